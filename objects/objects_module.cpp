@@ -1,17 +1,28 @@
 #include "objects/objects_module.h"
 
 #include "objects/cross_view.h"
+#include "objects/gradient_view.h"
+#include "objects/ole_view.h"
 #include "objects/rich_view.h"
 #include "objects/rich_view_binding.h"
 #include "objects/unicode_controls.h"
 #include "report/module_startup.h"
 
 void RegisterObjectsModule() {
-    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwCross", RegisterCrossViewClasses);
+    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwCross", RegisterCrossViewClasses,
+                   UnregisterCrossViewClasses);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwCrossRTTI", RegisterCrossViewBinding,
                    UnregisterCrossViewBinding);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwRich", RegisterRichViewClasses);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwRichRTTI", RegisterRichViewBinding);
+    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwOLE", RegisterOLEViewClasses,
+                   UnregisterOLEViewClasses);
+    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwOLERTTI", RegisterOLEViewBinding,
+                   UnregisterOLEViewBinding);
+    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwGradient", RegisterGradientViewClasses,
+                   UnregisterGradientViewClasses);
+    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwGradientRTTI", RegisterGradientViewBinding,
+                   UnregisterGradientViewBinding);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwUnicodeCtrls",
                    RegisterUnicodeControlClasses);
 }

@@ -11,6 +11,7 @@
 #include "engine/tests/engine_fixture.h"
 #include "objects/cross_view.h"
 #include "objects/objects_module.h"
+#include "objects/tests/object_images.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
@@ -31,11 +32,6 @@ namespace {
 
 bool liberationSans() {
     return TFontMeasurer::Get("Arial", {}, 83)->FaceName() == "Liberation Sans";
-}
-
-// Tile i of the test image list is a plain square of this colour.
-TColor TileColor(int i) {
-    return static_cast<TColor>(0x100000 + 0x0101 * i);
 }
 
 // A position in report units as the drawing rounds it to a pixel at scale 1.
@@ -75,16 +71,6 @@ protected:
         auto* picture = new TpgwPictureView(band);
         picture->SetBounds(left, top, 8, 6);
         return picture;
-    }
-    // Object images numbered 0 to 49, each a square of its own colour.
-    static void InstallObjectImages() {
-        TBitmap strip(16 * 50, 16);
-        for (int i = 0; i < 50; ++i) {
-            strip.Canvas().Brush().SetColor(TileColor(i));
-            strip.Canvas().FillRect(TRect{16 * i, 0, 16 * i + 16, 16});
-        }
-        GetObjectImages().Clear();
-        GetObjectImages().AddMasked(strip, clNone);
     }
     // Draws the object at a scale onto a canvas just large enough for it.
     std::unique_ptr<TRasterCanvas> Drawn(TpgwCustomCrossView* cross, double scale) {
