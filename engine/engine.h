@@ -26,14 +26,6 @@ class TpgwReportPage;
 // Installs TpgwEngine as the report's engine class.
 void InstallEngine();
 
-// Filled by the dialog page's module: whether a report child is a visible dialog page with at
-// least one control, and showing it modally (its modal result; 2 cancels the run).
-struct TpgwDialogPageHooks {
-    std::function<bool(TpgwComponent* child)> IsShowable;
-    std::function<int(TpgwComponent* page)> ShowModal;
-};
-TpgwDialogPageHooks& DialogPageHooks();
-
 struct TpgwHeaderListItem {
     TpgwBand* Band = nullptr;
     double X = 0;

@@ -11,10 +11,12 @@
 #include "platform/ui/application.h"
 #include "report/band.h"
 #include "report/data_set.h"
+#include "report/dialog_page.h"
 #include "report/options.h"
 #include "report/page.h"
 #include "report/report.h"
 #include "report/report_data_sets.h"
+#include "report/small_windows.h"
 
 void TpgwHeaderList::Remove(TpgwBand* band) {
     if (!band) return;
@@ -45,11 +47,6 @@ bool TpgwEngine::terminated() const {
 
 void TpgwEngine::processMessages() {
     Application()->ProcessMessages();
-}
-
-TpgwDialogPageHooks& DialogPageHooks() {
-    static TpgwDialogPageHooks hooks;
-    return hooks;
 }
 
 // ---- the run -----------------------------------------------------------------------------------
@@ -193,15 +190,17 @@ void TpgwEngine::runDialogs(bool& proceed) {
         proceed = params[0].IsNull() || params[0].IsEmpty() || params[0].AsBool();
         return;
     }
-    TpgwDialogPageHooks& hooks = DialogPageHooks();
-    if (!hooks.IsShowable) return;
     for (TpgwComponent* child : report.Objects()) {
-        if (!hooks.IsShowable(child)) continue;
+        auto* page = dynamic_cast<TpgwDialogPage*>(child);
+        // A page without controls has nothing to ask.
+        if (!page || !page->Visible() || !page->HasControls()) continue;
         int modalResult = 0;
-        if (OnShowDialogPage)
+        if (OnShowDialogPage) {
+            page->Form()->SetBorderStyle(page->BorderStyle());
             OnShowDialogPage(child, modalResult);
-        else if (hooks.ShowModal)
-            modalResult = hooks.ShowModal(child);
+        } else {
+            modalResult = page->ShowModal();
+        }
         if (modalResult == 2) {
             proceed = false;
             return;

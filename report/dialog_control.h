@@ -3,6 +3,7 @@
 // page, keeps it in step with the object's geometry, font and visibility, and routes its events
 // to the script procedures its event names give.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,10 @@ public:
     // Paints the control as it looks, at its absolute position; scale and offset do not apply.
     void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
               double offsetY) override;
+
+    // Called with the dialog page when its window is activated; controls that fill themselves
+    // from data when the dialog opens install it.
+    std::function<void(TpgwComponent* page)> ActivateHook;
 
     // Names of the script procedures the control's events run (published by the concrete
     // controls).

@@ -10,6 +10,9 @@
 #include "script/classes_binding.h"
 #include "script/ini_binding.h"
 #include "script/sys_functions.h"
+#include "script_ui/dialogs_binding.h"
+#include "script_ui/forms_binding.h"
+#include "script_ui/graphics_binding.h"
 #include "report/component.h"
 #include "report/data_set.h"
 #include "report/dmp_class.h"
@@ -82,13 +85,20 @@ void StartModules() {
                    ObjectModelShutdown);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwDMPClass", RegisterDMPClasses,
                    UnregisterDMPClasses);
-    // The built-ins come first in every script, then the class, INI and report bindings.
+    // The built-ins come first in every script, then the class, INI, graphics, controls,
+    // dialogs and report bindings.
     RegisterModule(TpgwModuleStage::ScriptBindings, "ks_isysfunctions", ksRegisterSysFunctions,
                    ksUnregisterSysFunctions);
     RegisterModule(TpgwModuleStage::ScriptBindings, "ks_iclassesrtti", ksRegisterClassesBinding,
                    ksUnregisterClassesBinding);
     RegisterModule(TpgwModuleStage::ScriptBindings, "ks_iinirtti", ksRegisterIniBinding,
                    ksUnregisterIniBinding);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_igraphicsrtti", ksRegisterGraphicsBinding,
+                   ksUnregisterGraphicsBinding);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_iformsrtti", ksRegisterFormsBinding,
+                   ksUnregisterFormsBinding);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_idialogsrtti", ksRegisterDialogsBinding,
+                   ksUnregisterDialogsBinding);
     RegisterModule(TpgwModuleStage::ScriptBindings, "pgwiReport", pgwRegisterReportBinding,
                    pgwUnregisterReportBinding);
     s.counter = 1;

@@ -8,6 +8,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/graphics/picture.h"
+#include "report/dialog_page.h"
 #include "report/band.h"
 #include "report/data_set.h"
 #include "report/picture_view.h"
@@ -362,7 +363,7 @@ void RegisterBandAndPageClasses() {
                     TpgwFooter, TpgwMasterData, TpgwDetailData, TpgwSubdetailData, TpgwDataBand4,
                     TpgwDataBand5, TpgwDataBand6, TpgwGroupHeader, TpgwGroupFooter,
                     TpgwColumnHeader, TpgwColumnFooter, TpgwChild, TpgwOverlay, TpgwNullBand,
-                    TpgwSubreport, TpgwReportPage, TpgwDataPage>();
+                    TpgwSubreport, TpgwReportPage, TpgwDataPage, TpgwDialogPage>();
     SetPropertyWriteOrder(TpgwReportPage::StaticClass(),
                           {"Orientation", "PaperWidth", "PaperHeight", "PaperSize", "LeftMargin",
                            "RightMargin", "TopMargin", "BottomMargin", "Columns", "ColumnWidth",

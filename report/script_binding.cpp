@@ -19,6 +19,7 @@
 #include "report/component.h"
 #include "report/data_set.h"
 #include "report/dialog_control.h"
+#include "report/dialog_page.h"
 #include "report/dmp_class.h"
 #include "report/line_view.h"
 #include "report/memo_view.h"
@@ -34,39 +35,30 @@
 #include "script/classes_binding.h"
 #include "script/script.h"
 #include "script/sys_functions.h"
+#include "script_ui/graphics_binding.h"
 
 namespace {
 
 constexpr const char* kModuleName = "pgwScriptBinding";
 constexpr std::string_view kCalcErrorPrefix = "Error in Calc expression: ";
 
-[[noreturn]] void InvalidReference() {
-    throw EInvalidObjectReference("Invalid object reference");
-}
-
-template <class T> T& As(TObject* instance) {
-    auto* object = dynamic_cast<T*>(instance);
-    if (!object) InvalidReference();
-    return *object;
-}
-
 // An object argument of class T; nil gives nullptr, another class an invalid reference.
 template <class T> T* ObjectArg(TksMethodHelper& caller, int index) {
     TObject* object = ksValueToObject(caller.Params(index));
     auto* typed = dynamic_cast<T*>(object);
-    if (object && !typed) InvalidReference();
+    if (object && !typed) ksInvalidReference();
     return typed;
 }
 
 template <class T> T& RequiredArg(TksMethodHelper& caller, int index) {
     T* object = ObjectArg<T>(caller, index);
-    if (!object) InvalidReference();
+    if (!object) ksInvalidReference();
     return *object;
 }
 
 TStream& StreamArg(TksMethodHelper& caller, int index) {
     TStream* stream = ksValueToStream(caller.Params(index));
-    if (!stream) InvalidReference();
+    if (!stream) ksInvalidReference();
     return *stream;
 }
 
@@ -254,6 +246,9 @@ TpgwReportModule::TpgwReportModule(TksScript* script) : TksRTTIModule(script) {
     s.AddClass(TpgwDMPCommand::StaticClass(), "TpgwView");
     if (TksClassVariable* c = s.AddClass(TpgwPictureView::StaticClass(), "TpgwView"))
         c->AddMember("procedure LoadFromFile(filename: String)", call);
+    // The picture formats of report pictures beside those of the graphics binding.
+    s.AddClass(ksGraphicScriptClass("TJPEGImage"), "TGraphic");
+    s.AddClass(ksGraphicScriptClass("TPNGObject"), "TGraphic");
     s.AddClass(TpgwSubreport::StaticClass(), "TpgwView");
     if (TksClassVariable* c = s.AddClass(TpgwBand::StaticClass(), "TpgwReportComponent"))
         c->AddProperty("Overflow", "Boolean", get);
@@ -275,6 +270,10 @@ TpgwReportModule::TpgwReportModule(TksScript* script) : TksRTTIModule(script) {
     s.AddClass(TpgwReportPage::StaticClass(), "TpgwPage");
     s.AddClass(TpgwDMPPage::StaticClass(), "TpgwReportPage");
     s.AddClass(TpgwDataPage::StaticClass(), "TpgwPage");
+    if (TksClassVariable* c = s.AddClass(TpgwDialogPage::StaticClass(), "TpgwPage")) {
+        c->AddMember("function ShowModal: Integer", call);
+        c->AddProperty("ModalResult", "Integer", get, set);
+    }
     if (TksClassVariable* c = s.AddClass(TpgwEngineOptions::StaticClass(), "TPersistent"))
         c->AddProperty("DestroyForms", "Boolean", get, set);
     for (const TClassInfo* cls :
@@ -367,7 +366,7 @@ Variant TpgwReportModule::CallMethod(TObject* instance, const TClassInfo* cls,
         if (name == "YEAROF") return Variant(DatePart(caller.Params(0), 'y'));
     } else if (cls == &TWideStrings::StaticClass()) {
         if (name == "CREATE") return ksObjectToValue(new TWideStrings());
-        auto& l = As<TWideStrings>(instance);
+        auto& l = ksAs<TWideStrings>(instance);
         if (name == "ADD") return Variant(l.Add(Utf8ToUtf16(TextArg(caller, 0))));
         if (name == "ADDOBJECT")
             return Variant(l.AddObject(Utf8ToUtf16(TextArg(caller, 0)),
@@ -386,7 +385,7 @@ Variant TpgwReportModule::CallMethod(TObject* instance, const TClassInfo* cls,
         if (name == "STRINGS.GET") return WideValue(l.Strings(IntArg(caller, 0)));
         if (name == "STRINGS.SET") l.SetStrings(IntArg(caller, 0), Utf8ToUtf16(TextArg(caller, 1)));
     } else if (cls == &TpgwDataSet::StaticClass()) {
-        auto& d = As<TpgwDataSet>(instance);
+        auto& d = ksAs<TpgwDataSet>(instance);
         if (name == "OPEN") d.Open();
         if (name == "CLOSE") d.Close();
         if (name == "FIRST") d.First();
@@ -403,8 +402,10 @@ Variant TpgwReportModule::CallMethod(TObject* instance, const TClassInfo* cls,
         if (name == "FIELDTYPE.GET")
             return Variant(static_cast<int>(d.GetFieldType(TextArg(caller, 0))));
         if (name == "VALUE.GET") return d.GetValue(TextArg(caller, 0));
+    } else if (cls == &TpgwDialogPage::StaticClass()) {
+        if (name == "SHOWMODAL") return Variant(ksAs<TpgwDialogPage>(instance).ShowModal());
     } else if (cls == &TpgwComponent::StaticClass()) {
-        auto& c = As<TpgwComponent>(instance);
+        auto& c = ksAs<TpgwComponent>(instance);
         if (name == "CLEAR") c.Clear();
         if (name == "FINDOBJECT") return ksObjectToValue(c.FindObject(TextArg(caller, 0)));
         if (name == "LOADFROMSTREAM") c.LoadFromStream(StreamArg(caller, 0));
@@ -415,24 +416,24 @@ Variant TpgwReportModule::CallMethod(TObject* instance, const TClassInfo* cls,
                         caller.Params(2).AsDouble(), caller.Params(3).AsDouble());
     } else if (cls == &TpgwDialogControl::StaticClass()) {
         if (name == "SETFOCUS")
-            if (auto* w = dynamic_cast<TWinControl*>(As<TpgwDialogControl>(instance).Control()))
+            if (auto* w = dynamic_cast<TWinControl*>(ksAs<TpgwDialogControl>(instance).Control()))
                 if (w->CanFocus()) w->SetFocus();
     } else if (cls == &TpgwStretcheable::StaticClass()) {
-        if (name == "CALCHEIGHT") return Variant(As<TpgwStretcheable>(instance).CalcHeight());
+        if (name == "CALCHEIGHT") return Variant(ksAs<TpgwStretcheable>(instance).CalcHeight());
     } else if (cls == &TpgwCustomMemoView::StaticClass()) {
-        if (name == "CALCWIDTH") return Variant(As<TpgwCustomMemoView>(instance).CalcWidth());
+        if (name == "CALCWIDTH") return Variant(ksAs<TpgwCustomMemoView>(instance).CalcWidth());
     } else if (cls == &TpgwPictureView::StaticClass()) {
         if (name == "LOADFROMFILE")
-            As<TpgwPictureView>(instance).Picture()->LoadFromFile(TextArg(caller, 0));
+            ksAs<TpgwPictureView>(instance).Picture()->LoadFromFile(TextArg(caller, 0));
     } else if (cls == &TpgwVariables::StaticClass()) {
         if (name == "CREATE") return ksObjectToValue(new TpgwVariables());
-        auto& v = As<TpgwVariables>(instance);
+        auto& v = ksAs<TpgwVariables>(instance);
         if (name == "VARIABLES.GET") return v.Variables(TextArg(caller, 0));
         if (name == "VARIABLES.SET") v.SetVariables(TextArg(caller, 0), caller.Params(1));
     } else if (cls == &TpgwStyles::StaticClass()) {
         if (name == "CREATE")
             return ksObjectToValue(new TpgwStyles(ObjectArg<TpgwCustomReport>(caller, 0)));
-        auto& st = As<TpgwStyles>(instance);
+        auto& st = ksAs<TpgwStyles>(instance);
         if (name == "ITEMS.GET") return ksObjectToValue(st.Items(IntArg(caller, 0)));
         if (name == "ADD") return ksObjectToValue(st.Add());
         if (name == "FIND") return ksObjectToValue(st.Find(TextArg(caller, 0)));
@@ -444,21 +445,21 @@ Variant TpgwReportModule::CallMethod(TObject* instance, const TClassInfo* cls,
         if (name == "SAVETOSTREAM") st.SaveToStream(StreamArg(caller, 0));
     } else if (cls == &TpgwArray::StaticClass()) {
         if (name == "CREATE") return ksObjectToValue(new TpgwArray());
-        auto& a = As<TpgwArray>(instance);
+        auto& a = ksAs<TpgwArray>(instance);
         if (name == "VARIABLES.GET") return a.Variables(caller.Params(0));
         if (name == "VARIABLES.SET") a.SetVariables(caller.Params(0), caller.Params(1));
     } else if (cls == &TpgwReport::StaticClass()) {
         // Calc and GetDataset are operations of every report root.
         if (name == "CALC")
-            return CalcFromScript(As<TpgwCustomReport>(instance), TextArg(caller, 0));
+            return CalcFromScript(ksAs<TpgwCustomReport>(instance), TextArg(caller, 0));
         if (name == "GETDATASET")
-            return ksObjectToValue(As<TpgwCustomReport>(instance).GetDataset(TextArg(caller, 0)));
+            return ksObjectToValue(ksAs<TpgwCustomReport>(instance).GetDataset(TextArg(caller, 0)));
         if (name == "LOADFROMFILE")
-            return Variant(As<TpgwReport>(instance).LoadFromFile(TextArg(caller, 0), false));
-        if (name == "SAVETOFILE") As<TpgwReport>(instance).SaveToFile(TextArg(caller, 0));
-        if (name == "SHOWREPORT") As<TpgwReport>(instance).ShowReport(true);
+            return Variant(ksAs<TpgwReport>(instance).LoadFromFile(TextArg(caller, 0), false));
+        if (name == "SAVETOFILE") ksAs<TpgwReport>(instance).SaveToFile(TextArg(caller, 0));
+        if (name == "SHOWREPORT") ksAs<TpgwReport>(instance).ShowReport(true);
     } else if (cls == &TpgwCustomEngine::StaticClass()) {
-        auto& e = As<TpgwCustomEngine>(instance);
+        auto& e = ksAs<TpgwCustomEngine>(instance);
         if (name == "NEWPAGE") e.NewPage();
         if (name == "NEWCOLUMN") e.NewColumn();
         if (name == "SHOWBAND") e.ShowBand(&RequiredArg<TpgwBand>(caller, 0));
@@ -467,7 +468,7 @@ Variant TpgwReportModule::CallMethod(TObject* instance, const TClassInfo* cls,
         if (name == "ADDANCHOR") e.AddAnchor(TextArg(caller, 0));
         if (name == "GETANCHORPAGE") return Variant(e.GetAnchorPage(TextArg(caller, 0)));
     } else if (cls == &TpgwCustomOutline::StaticClass()) {
-        auto& o = As<TpgwCustomOutline>(instance);
+        auto& o = ksAs<TpgwCustomOutline>(instance);
         if (name == "ADDITEM") {
             const TpgwCustomEngine* engine = o.GetEngine();
             o.AddItem(TextArg(caller, 0), engine ? static_cast<int>(Round(engine->CurY())) : 0);
@@ -481,13 +482,13 @@ Variant TpgwReportModule::CallMethod(TObject* instance, const TClassInfo* cls,
 Variant TpgwReportModule::GetProp(TObject* instance, const TClassInfo* cls,
                                   const std::string& name) {
     if (cls == &TWideStrings::StaticClass()) {
-        auto& l = As<TWideStrings>(instance);
+        auto& l = ksAs<TWideStrings>(instance);
         if (name == "COUNT") return Variant(l.Count());
         if (name == "TEXT") return WideValue(l.Text());
     } else if (cls == &TpgwDataSet::StaticClass()) {
-        if (name == "RECNO") return Variant(As<TpgwDataSet>(instance).RecNo());
+        if (name == "RECNO") return Variant(ksAs<TpgwDataSet>(instance).RecNo());
     } else if (cls == &TpgwComponent::StaticClass()) {
-        auto& c = As<TpgwComponent>(instance);
+        auto& c = ksAs<TpgwComponent>(instance);
         if (name == "OBJECTS") return ChildList(instance, false);
         if (name == "ALLOBJECTS") return ChildList(instance, true);
         if (name == "PARENT") return ksObjectToValue(c.Parent());
@@ -495,22 +496,24 @@ Variant TpgwReportModule::GetProp(TObject* instance, const TClassInfo* cls,
         if (name == "ABSLEFT") return Variant(c.AbsLeft());
         if (name == "ABSTOP") return Variant(c.AbsTop());
     } else if (cls == &TpgwView::StaticClass()) {
-        if (name == "TAGSTR") return Variant(As<TpgwView>(instance).TagStr());
+        if (name == "TAGSTR") return Variant(ksAs<TpgwView>(instance).TagStr());
+    } else if (cls == &TpgwDialogPage::StaticClass()) {
+        if (name == "MODALRESULT") return Variant(ksAs<TpgwDialogPage>(instance).ModalResult());
     } else if (cls == &TpgwCustomMemoView::StaticClass()) {
-        auto& m = As<TpgwCustomMemoView>(instance);
+        auto& m = ksAs<TpgwCustomMemoView>(instance);
         if (name == "TEXT") return Variant(m.Text());
         if (name == "ANSITEXT") return Variant(m.AnsiText());
         if (name == "LINES") return ksObjectToValue(m.Memo());
         if (name == "VALUE") return m.Value();
     } else if (cls == &TpgwBand::StaticClass()) {
-        if (name == "OVERFLOW") return Variant(As<TpgwBand>(instance).Overflow);
+        if (name == "OVERFLOW") return Variant(ksAs<TpgwBand>(instance).Overflow);
     } else if (cls == &TpgwReport::StaticClass()) {
-        auto& r = As<TpgwReport>(instance);
+        auto& r = ksAs<TpgwReport>(instance);
         if (name == "TERMINATED") return Variant(r.Terminated());
         if (name == "VARIABLES") return ksObjectToValue(r.Variables());
         if (name == "STYLES") return ksObjectToValue(r.Styles());
     } else if (cls == &TpgwEngineOptions::StaticClass()) {
-        if (name == "DESTROYFORMS") return Variant(As<TpgwEngineOptions>(instance).DestroyForms());
+        if (name == "DESTROYFORMS") return Variant(ksAs<TpgwEngineOptions>(instance).DestroyForms());
     }
     return Variant(0);
 }
@@ -518,18 +521,21 @@ Variant TpgwReportModule::GetProp(TObject* instance, const TClassInfo* cls,
 void TpgwReportModule::SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
                                const Variant& value) {
     if (cls == &TWideStrings::StaticClass()) {
-        if (name == "TEXT") As<TWideStrings>(instance).SetText(Utf8ToUtf16(VarToStr(value)));
+        if (name == "TEXT") ksAs<TWideStrings>(instance).SetText(Utf8ToUtf16(VarToStr(value)));
     } else if (cls == &TpgwComponent::StaticClass()) {
         if (name == "PARENT") {
             TObject* object = ksValueToObject(value);
             auto* parent = dynamic_cast<TpgwComponent*>(object);
-            if (object && !parent) InvalidReference();
-            As<TpgwComponent>(instance).SetParent(parent);
+            if (object && !parent) ksInvalidReference();
+            ksAs<TpgwComponent>(instance).SetParent(parent);
         }
     } else if (cls == &TpgwView::StaticClass()) {
-        if (name == "TAGSTR") As<TpgwView>(instance).SetTagStr(VarToStr(value));
+        if (name == "TAGSTR") ksAs<TpgwView>(instance).SetTagStr(VarToStr(value));
+    } else if (cls == &TpgwDialogPage::StaticClass()) {
+        if (name == "MODALRESULT")
+            ksAs<TpgwDialogPage>(instance).SetModalResult(static_cast<TModalResult>(value.AsInteger()));
     } else if (cls == &TpgwCustomMemoView::StaticClass()) {
-        auto& m = As<TpgwCustomMemoView>(instance);
+        auto& m = ksAs<TpgwCustomMemoView>(instance);
         if (name == "TEXT") m.SetText(VarToStr(value));
         if (name == "ANSITEXT") m.SetAnsiText(VarToStr(value));
         if (name == "LINES") {
@@ -542,19 +548,19 @@ void TpgwReportModule::SetProp(TObject* instance, const TClassInfo* cls, const s
             else if (!object)
                 m.Memo()->Clear();
             else
-                InvalidReference();
+                ksInvalidReference();
         }
     } else if (cls == &TpgwReport::StaticClass()) {
-        if (name == "TERMINATED") As<TpgwReport>(instance).SetTerminated(value.AsBool());
+        if (name == "TERMINATED") ksAs<TpgwReport>(instance).SetTerminated(value.AsBool());
     } else if (cls == &TpgwEngineOptions::StaticClass()) {
-        if (name == "DESTROYFORMS") As<TpgwEngineOptions>(instance).SetDestroyForms(value.AsBool());
+        if (name == "DESTROYFORMS") ksAs<TpgwEngineOptions>(instance).SetDestroyForms(value.AsBool());
     }
 }
 
 // ---- lists and stored objects ---------------------------------------------------------------
 
 Variant TpgwReportModule::ChildList(TObject* instance, bool allObjects) {
-    auto& c = As<TpgwComponent>(instance);
+    auto& c = ksAs<TpgwComponent>(instance);
     const std::int64_t key =
         (static_cast<std::int64_t>(ObjectHandles::HandleOf(instance)) << 1) | (allObjects ? 1 : 0);
     ListSlot& slot = lists_[key];
@@ -581,6 +587,6 @@ TObject* TpgwReportModule::RememberObject(TObject* object) {
 Variant TpgwReportModule::StoredObjectValue(TObject* object) const {
     auto it = storedObjects_.find(object);
     if (it == storedObjects_.end()) return ksObjectToValue(object);
-    if (!ObjectHandles::IsValid(it->second)) InvalidReference();
+    if (!ObjectHandles::IsValid(it->second)) ksInvalidReference();
     return Variant::FromHandle(it->second);
 }

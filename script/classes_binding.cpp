@@ -3,6 +3,7 @@
 #include "script/classes_binding.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "platform/core/collection.h"
@@ -17,23 +18,13 @@ namespace {
 
 constexpr const char* kModuleName = "ks_iclassesrtti";
 
-[[noreturn]] void InvalidReference() {
-    throw EInvalidObjectReference("Invalid object reference");
-}
-
-template <class T> T& As(TObject* instance) {
-    auto* object = dynamic_cast<T*>(instance);
-    if (!object) InvalidReference();
-    return *object;
-}
-
 TObject* ObjectArg(TksMethodHelper& caller, int index) {
     return ksValueToObject(caller.Params(index));
 }
 
 TStream& StreamArg(TksMethodHelper& caller, int index) {
     TStream* stream = ksValueToStream(caller.Params(index));
-    if (!stream) InvalidReference();
+    if (!stream) ksInvalidReference();
     return *stream;
 }
 
@@ -48,7 +39,7 @@ int IntArg(TksMethodHelper& caller, int index) {
 // cycle would never be freed), and not a document's root, which its document destroys.
 TksXMLItem& AdoptedItem(TksMethodHelper& caller, int index, const TksXMLItem& parent) {
     auto* item = dynamic_cast<TksXMLItem*>(ObjectArg(caller, index));
-    if (!item) InvalidReference();
+    if (!item) ksInvalidReference();
     if (item->IsDocumentRoot())
         throw EInvalidOperation("The root item of a document cannot be moved");
     for (const TksXMLItem* p = &parent; p; p = p->Parent())
@@ -135,20 +126,64 @@ const TClassInfo& TksXMLDocumentScriptClass() {
     return info;
 }
 
+namespace {
+
+struct ResolverList {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, TksScriptClassResolver>> entries;
+};
+
+ResolverList& Resolvers() {
+    static ResolverList list;
+    return list;
+}
+
+} // namespace
+
+void ksAddScriptClassResolver(const std::string& key, TksScriptClassResolver resolver) {
+    ResolverList& list = Resolvers();
+    std::lock_guard lock(list.mutex);
+    for (auto& entry : list.entries)
+        if (entry.first == key) {
+            entry.second = std::move(resolver);
+            return;
+        }
+    list.entries.emplace_back(key, std::move(resolver));
+}
+
+void ksRemoveScriptClassResolver(const std::string& key) {
+    ResolverList& list = Resolvers();
+    std::lock_guard lock(list.mutex);
+    std::erase_if(list.entries, [&](const auto& entry) { return entry.first == key; });
+}
+
+const TClassInfo* ksScriptClassOf(const TObject* object) {
+    if (!object) return nullptr;
+    if (auto* p = dynamic_cast<const TPersistent*>(object)) return &p->ClassType();
+    if (auto* s = dynamic_cast<const IksScriptClass*>(object)) return &s->ScriptClass();
+    {
+        ResolverList& list = Resolvers();
+        std::lock_guard lock(list.mutex);
+        for (const auto& entry : list.entries)
+            if (const TClassInfo* cls = entry.second(object)) return cls;
+    }
+    if (dynamic_cast<const TStream*>(object)) return &TStreamScriptClass();
+    if (dynamic_cast<const TksXMLItem*>(object)) return &TksXMLItemScriptClass();
+    if (dynamic_cast<const TksXMLDocument*>(object)) return &TksXMLDocumentScriptClass();
+    return nullptr;
+}
+
 std::string ksScriptClassName(const TObject* object) {
     if (auto* p = dynamic_cast<const TPersistent*>(object)) return p->ClassName();
-    if (auto* s = dynamic_cast<const IksScriptClass*>(object)) return s->ScriptClass().ClassName();
-    if (dynamic_cast<const TStream*>(object)) return "TStream";
-    if (dynamic_cast<const TksXMLItem*>(object)) return TksXMLItemScriptClass().ClassName();
-    if (dynamic_cast<const TksXMLDocument*>(object)) return TksXMLDocumentScriptClass().ClassName();
-    return "TObject";
+    const TClassInfo* cls = ksScriptClassOf(object);
+    return cls ? cls->ClassName() : "TObject";
 }
 
 TStream* ksValueToStream(const Variant& value) {
     TObject* object = ksValueToObject(value);
     if (!object) return nullptr;
     auto* stream = dynamic_cast<TStream*>(object);
-    if (!stream) InvalidReference();
+    if (!stream) ksInvalidReference();
     return stream;
 }
 
@@ -352,22 +387,22 @@ Variant TksClassesModule::CallMethod(TObject* instance, const TClassInfo* cls,
             return Variant(0);
         }
         if (name == "CLASSNAME") {
-            if (!instance) InvalidReference();
+            if (!instance) ksInvalidReference();
             return Variant(ksScriptClassName(instance));
         }
     } else if (cls == &TPersistent::StaticClass()) {
         if (name == "ASSIGN") {
             TObject* object = ObjectArg(caller, 0);
             auto* source = dynamic_cast<TPersistent*>(object);
-            if (object && !source) InvalidReference();
-            As<TPersistent>(instance).Assign(source);
+            if (object && !source) ksInvalidReference();
+            ksAs<TPersistent>(instance).Assign(source);
         }
     } else if (cls == &TCollection::StaticClass()) {
-        auto& c = As<TCollection>(instance);
+        auto& c = ksAs<TCollection>(instance);
         if (name == "CLEAR") c.Clear();
         if (name == "ITEMS.GET") return ksObjectToValue(c.Items(IntArg(caller, 0)));
     } else if (cls == &TListScriptClass()) {
-        auto& l = As<TksList>(instance);
+        auto& l = ksAs<TksList>(instance);
         if (name == "ADD") return Variant(l.Add(ObjectArg(caller, 0)));
         if (name == "CLEAR") l.Clear();
         if (name == "DELETE") l.Delete(IntArg(caller, 0));
@@ -377,7 +412,7 @@ Variant TksClassesModule::CallMethod(TObject* instance, const TClassInfo* cls,
         if (name == "ITEMS.GET") return ksObjectToValue(l.Items(IntArg(caller, 0)));
         if (name == "ITEMS.SET") l.SetItems(IntArg(caller, 0), ObjectArg(caller, 1));
     } else if (cls == &TStrings::StaticClass()) {
-        auto& l = As<TStrings>(instance);
+        auto& l = ksAs<TStrings>(instance);
         if (name == "ADD") return Variant(l.Add(TextArg(caller, 0)));
         if (name == "ADDOBJECT")
             return Variant(l.AddObject(TextArg(caller, 0), RememberObject(ObjectArg(caller, 1))));
@@ -404,7 +439,7 @@ Variant TksClassesModule::CallMethod(TObject* instance, const TClassInfo* cls,
         if (name == "STRINGS.GET") return Variant(l.Strings(IntArg(caller, 0)));
         if (name == "STRINGS.SET") l.SetStrings(IntArg(caller, 0), TextArg(caller, 1));
     } else if (cls == &TStringList::StaticClass()) {
-        auto& l = As<TStringList>(instance);
+        auto& l = ksAs<TStringList>(instance);
         if (name == "FIND") {
             int index = 0;
             const bool found = l.Find(TextArg(caller, 0), index);
@@ -413,7 +448,7 @@ Variant TksClassesModule::CallMethod(TObject* instance, const TClassInfo* cls,
         }
         if (name == "SORT") l.Sort();
     } else if (cls == &TStreamScriptClass()) {
-        TStream& s = As<TStream>(instance);
+        TStream& s = ksAs<TStream>(instance);
         if (name == "READ") {
             const std::int64_t count = std::max<std::int64_t>(0, caller.Params(1).AsInt64());
             // No more room than the stream can fill: a huge Count must not allocate it all.
@@ -448,7 +483,7 @@ Variant TksClassesModule::CallMethod(TObject* instance, const TClassInfo* cls,
             return ksObjectToValue(
                 new TksFileStream(TextArg(caller, 0), FileMode(IntArg(caller, 1))));
     } else if (cls == &TMemoryStreamScriptClass()) {
-        auto& m = As<TMemoryStream>(instance);
+        auto& m = ksAs<TMemoryStream>(instance);
         if (name == "CLEAR") m.Clear();
         if (name == "LOADFROMSTREAM") m.LoadFromStream(StreamArg(caller, 0));
         if (name == "LOADFROMFILE") m.LoadFromFile(TextArg(caller, 0));
@@ -460,13 +495,13 @@ Variant TksClassesModule::CallMethod(TObject* instance, const TClassInfo* cls,
             if (!target.InheritsFrom(TComponent::StaticClass()))
                 throw EInvalidOperation(target.ClassName() + " is not a component class");
             auto* owner = dynamic_cast<TComponent*>(ObjectArg(caller, 0));
-            if (!owner && ObjectArg(caller, 0)) InvalidReference();
+            if (!owner && ObjectArg(caller, 0)) ksInvalidReference();
             return ksObjectToValue(ConstructObject(target, owner));
         }
     } else if (cls == &TksXMLItemScriptClass()) {
         // A created item has no parent: whoever created it frees it, unless a parent adopts it.
         if (name == "CREATE") return ksObjectToValue(new TksXMLItem());
-        auto& x = As<TksXMLItem>(instance);
+        auto& x = ksAs<TksXMLItem>(instance);
         if (name == "ADDITEM") x.AddItem(&AdoptedItem(caller, 0, x));
         if (name == "CLEAR") x.Clear();
         if (name == "INSERTITEM") x.InsertItem(IntArg(caller, 0), &AdoptedItem(caller, 1, x));
@@ -479,7 +514,7 @@ Variant TksClassesModule::CallMethod(TObject* instance, const TClassInfo* cls,
         if (name == "PROP.SET") x.SetProp(TextArg(caller, 0), TextArg(caller, 1));
     } else if (cls == &TksXMLDocumentScriptClass()) {
         if (name == "CREATE") return ksObjectToValue(new TksXMLDocument());
-        auto& d = As<TksXMLDocument>(instance);
+        auto& d = ksAs<TksXMLDocument>(instance);
         if (name == "SAVETOSTREAM") d.SaveToStream(StreamArg(caller, 0));
         if (name == "LOADFROMSTREAM") d.LoadFromStream(StreamArg(caller, 0));
         if (name == "SAVETOFILE") d.SaveToFile(TextArg(caller, 0));
@@ -496,40 +531,40 @@ TObject* TksClassesModule::RememberObject(TObject* object) {
 Variant TksClassesModule::StoredObjectValue(TObject* object) const {
     auto it = storedObjects_.find(object);
     if (it == storedObjects_.end()) return ksObjectToValue(object); // put there by the host
-    if (!ObjectHandles::IsValid(it->second)) InvalidReference();
+    if (!ObjectHandles::IsValid(it->second)) ksInvalidReference();
     return Variant::FromHandle(it->second);
 }
 
 Variant TksClassesModule::GetProp(TObject* instance, const TClassInfo* cls,
                                   const std::string& name) {
     if (cls == &TCollection::StaticClass()) {
-        if (name == "COUNT") return Variant(As<TCollection>(instance).Count());
+        if (name == "COUNT") return Variant(ksAs<TCollection>(instance).Count());
     } else if (cls == &TListScriptClass()) {
-        if (name == "COUNT") return Variant(As<TksList>(instance).Count());
+        if (name == "COUNT") return Variant(ksAs<TksList>(instance).Count());
     } else if (cls == &TStrings::StaticClass()) {
-        auto& l = As<TStrings>(instance);
+        auto& l = ksAs<TStrings>(instance);
         if (name == "COMMATEXT") return Variant(l.CommaText());
         if (name == "COUNT") return Variant(l.Count());
         if (name == "TEXT") return Variant(l.Text());
     } else if (cls == &TStringList::StaticClass()) {
-        auto& l = As<TStringList>(instance);
+        auto& l = ksAs<TStringList>(instance);
         if (name == "DUPLICATES") return Variant(static_cast<int>(l.Duplicates()));
         if (name == "SORTED") return Variant(l.Sorted());
     } else if (cls == &TStreamScriptClass()) {
-        TStream* s = &As<TStream>(instance);
+        TStream* s = &ksAs<TStream>(instance);
         if (name == "POSITION") return Int64Value(s->Position());
         if (name == "SIZE") return Int64Value(s->Size());
     } else if (cls == &TComponent::StaticClass()) {
-        if (name == "OWNER") return ksObjectToValue(As<TComponent>(instance).Owner());
+        if (name == "OWNER") return ksObjectToValue(ksAs<TComponent>(instance).Owner());
     } else if (cls == &TksXMLItemScriptClass()) {
-        auto& x = As<TksXMLItem>(instance);
+        auto& x = ksAs<TksXMLItem>(instance);
         if (name == "DATA") return Variant(x.Data());
         if (name == "COUNT") return Variant(x.Count());
         if (name == "NAME") return Variant(x.Name());
         if (name == "PARENT") return ksObjectToValue(x.Parent());
         if (name == "TEXT") return Variant(x.Text());
     } else if (cls == &TksXMLDocumentScriptClass()) {
-        if (name == "ROOT") return ksObjectToValue(As<TksXMLDocument>(instance).Root());
+        if (name == "ROOT") return ksObjectToValue(ksAs<TksXMLDocument>(instance).Root());
     }
     return Variant(0);
 }
@@ -537,11 +572,11 @@ Variant TksClassesModule::GetProp(TObject* instance, const TClassInfo* cls,
 void TksClassesModule::SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
                                const Variant& value) {
     if (cls == &TStrings::StaticClass()) {
-        auto& l = As<TStrings>(instance);
+        auto& l = ksAs<TStrings>(instance);
         if (name == "COMMATEXT") l.SetCommaText(VarToStr(value));
         if (name == "TEXT") l.SetText(VarToStr(value));
     } else if (cls == &TStringList::StaticClass()) {
-        auto& l = As<TStringList>(instance);
+        auto& l = ksAs<TStringList>(instance);
         if (name == "DUPLICATES") {
             const int d = value.AsInteger();
             if (d < dupIgnore || d > dupError)
@@ -550,14 +585,14 @@ void TksClassesModule::SetProp(TObject* instance, const TClassInfo* cls, const s
         }
         if (name == "SORTED") l.SetSorted(value.AsBool());
     } else if (cls == &TStreamScriptClass()) {
-        TStream* s = &As<TStream>(instance);
+        TStream* s = &ksAs<TStream>(instance);
         if (name == "POSITION") {
             const std::int64_t position = value.AsInt64();
             if (PastMemoryEnd(*s, position)) throw EStreamError("Invalid stream position");
             s->SetPosition(position);
         }
     } else if (cls == &TksXMLItemScriptClass()) {
-        auto& x = As<TksXMLItem>(instance);
+        auto& x = ksAs<TksXMLItem>(instance);
         if (name == "DATA") x.SetData(value.AsInteger());
         if (name == "NAME") x.SetName(VarToStr(value));
         if (name == "TEXT") x.SetText(VarToStr(value));

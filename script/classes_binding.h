@@ -9,6 +9,8 @@
 // stream to a script hands one of those (or any class deriving from TObject and TStream).
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +69,14 @@ public:
     const TClassInfo& ScriptClass() const override { return TFileStreamScriptClass(); }
 };
 
+// Objects of other libraries that are neither persistent nor IksScriptClass (graphics,
+// canvases) get their script class from a resolver, which returns nullptr for objects it does
+// not know. A resolver added under a key already present replaces it.
+using TksScriptClassResolver = std::function<const TClassInfo*(const TObject*)>;
+void ksAddScriptClassResolver(const std::string& key, TksScriptClassResolver resolver);
+void ksRemoveScriptClassResolver(const std::string& key);
+// The script class of an object; nullptr for nil and for objects no class names.
+const TClassInfo* ksScriptClassOf(const TObject* object);
 // The class name scripts see for an object.
 std::string ksScriptClassName(const TObject* object);
 // A stream argument: nullptr for nil; EInvalidObjectReference for a value that is no stream.

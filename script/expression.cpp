@@ -24,6 +24,7 @@
 #endif
 
 #include "platform/core/persistent.h"
+#include "script/classes_binding.h"
 #include "script/messages.h"
 #include "script/script.h"
 #include "script/tools.h"
@@ -472,8 +473,8 @@ Variant ksEvalNode(TksExpressionNode* node) {
         if (r && r->Kind == TksNodeKind::Designator && !r->Designator->Steps.empty())
             cls = dynamic_cast<const TksClassVariable*>(r->Designator->Steps[0].Target);
         if (!cls) throw EInvalidCast("Invalid class typecast");
-        auto* object = dynamic_cast<TPersistent*>(ksValueToObject(l));
-        return Variant(object != nullptr && object->ClassType().InheritsFrom(*cls->HostClass));
+        const TClassInfo* objectClass = ksScriptClassOf(ksValueToObject(l));
+        return Variant(objectClass != nullptr && objectClass->InheritsFrom(*cls->HostClass));
     }
     case TksOp::StrCat: {
         Variant l = ksEvalNode(node->Left);

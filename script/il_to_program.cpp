@@ -5,6 +5,7 @@
 
 #include "platform/core/object_handle.h"
 #include "platform/core/persistent.h"
+#include "script/classes_binding.h"
 #include "script/il_parser.h"
 #include "script/messages.h"
 #include "script/parser.h"
@@ -814,11 +815,13 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
                 d->Steps.push_back(std::move(step));
                 continue;
             } else {
-                TObject* object = ksValueToObject(current);
-                auto* persistent = dynamic_cast<TPersistent*>(object);
-                if (!persistent) Fail(ksMessages().SClassRequired);
+                const TClassInfo* info = ksScriptClassOf(ksValueToObject(current));
+                if (!info) Fail(ksMessages().SClassRequired);
+                // A class the script does not know is served by its nearest known ancestor.
+                while (info->ClassParent() && !s.FindClass(info->ClassName()))
+                    info = info->ClassParent();
                 pType = kvtClass;
-                pTypeName = persistent->ClassType().ClassName();
+                pTypeName = info->ClassName();
             }
         }
         if (pType == kvtString) {

@@ -11,13 +11,9 @@ namespace {
 
 constexpr const char* kModuleName = "ks_iinirtti";
 
-[[noreturn]] void InvalidReference() {
-    throw EInvalidObjectReference("Invalid object reference");
-}
-
 TCustomIniFile& IniOf(TObject* instance) {
     auto* ini = dynamic_cast<TCustomIniFile*>(instance);
-    if (!ini) InvalidReference();
+    if (!ini) ksInvalidReference();
     return *ini;
 }
 
@@ -27,7 +23,7 @@ std::string Text(TksMethodHelper& caller, int index) {
 
 TStrings& StringsArg(TksMethodHelper& caller, int index) {
     auto* strings = dynamic_cast<TStrings*>(ksValueToObject(caller.Params(index)));
-    if (!strings) InvalidReference();
+    if (!strings) ksInvalidReference();
     return *strings;
 }
 
@@ -237,7 +233,7 @@ Variant TksIniModule::CallMethod(TObject* instance, const TClassInfo* cls, const
         if (name == "WRITETIME") ini.WriteTime(section, Text(caller, 1), caller.Params(2).AsDate());
         if (name == "READBINARYSTREAM" || name == "WRITEBINARYSTREAM") {
             TStream* stream = ksValueToStream(caller.Params(2));
-            if (!stream) InvalidReference();
+            if (!stream) ksInvalidReference();
             if (name == "WRITEBINARYSTREAM") {
                 ini.WriteBinaryStream(section, Text(caller, 1), *stream);
                 return Variant(0);
@@ -267,7 +263,7 @@ Variant TksIniModule::CallMethod(TObject* instance, const TClassInfo* cls, const
         if (name == "ERASESECTION") ini.EraseSection(Text(caller, 0));
         if (name == "CLEAR" || name == "GETSTRINGS" || name == "SETSTRINGS") {
             auto* memory = dynamic_cast<TMemIniFile*>(&ini);
-            if (!memory) InvalidReference();
+            if (!memory) ksInvalidReference();
             if (name == "CLEAR") memory->Clear();
             if (name == "GETSTRINGS") {
                 TStrings& list = StringsArg(caller, 0);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/object_handle.h"
 #include "script/script.h"
 
 // ---- array helper -----------------------------------------------------------------------------
@@ -71,6 +72,10 @@ void TksStringHelper::SetValue(const Variant& value) {
 
 // ---- event bridges ----------------------------------------------------------------------------
 
+void ksInvalidReference() {
+    throw EInvalidObjectReference("Invalid object reference");
+}
+
 TksCustomEvent::~TksCustomEvent() { *self_ = nullptr; }
 
 std::function<void(const std::vector<Variant>&)> TksCustomEvent::SafeCaller() {
@@ -79,13 +84,27 @@ std::function<void(const std::vector<Variant>&)> TksCustomEvent::SafeCaller() {
     };
 }
 
-void TksCustomEvent::CallHandler(const std::vector<Variant>& args) {
-    if (!Handler || Handler->Active) return;
+std::function<int(std::vector<Variant>&)> TksCustomEvent::SafeCallerWithResults() {
+    return [self = self_](std::vector<Variant>& args) {
+        if (!*self || !(*self)->CallHandler(args)) return 0;
+        // The handler may have freed the script and with it the bridge.
+        if (!*self) return 0;
+        TksProcVariable* handler = (*self)->Handler;
+        const int n = std::min(handler->ParamCount(), static_cast<int>(args.size()));
+        for (int i = 0; i < n; ++i)
+            args[static_cast<std::size_t>(i)] = handler->Param(i)->Value;
+        return n;
+    };
+}
+
+bool TksCustomEvent::CallHandler(const std::vector<Variant>& args) {
+    if (!Handler || Handler->Active) return false;
     for (int i = 0; i < Handler->ParamCount(); ++i)
         Handler->Param(i)->SetValue(static_cast<std::size_t>(i) < args.size()
                                         ? args[static_cast<std::size_t>(i)]
                                         : Variant::Null());
     Handler->GetValue();
+    return true;
 }
 
 // ---- host module list -------------------------------------------------------------------------

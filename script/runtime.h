@@ -41,10 +41,15 @@ public:
     // CallHandler for the installed handler, doing nothing once the bridge is freed (the
     // script that owned it was cleared while the host object lives on).
     std::function<void(const std::vector<Variant>&)> SafeCaller();
+    // As SafeCaller for events with by-reference arguments: after a call that ran, args[i]
+    // holds the value of the procedure's parameter i. Answers how many of args were read back
+    // (0 when nothing ran), so a handler declaring fewer parameters leaves the rest alone.
+    std::function<int(std::vector<Variant>&)> SafeCallerWithResults();
     // Puts the bridge's handler into the published event property of that name.
     virtual void InstallHandler(const std::string& eventName) = 0;
     // Runs the handler with the arguments; does nothing while the handler is executing.
-    void CallHandler(const std::vector<Variant>& args);
+    // True when it ran.
+    bool CallHandler(const std::vector<Variant>& args);
 
     TObject* Instance;
     TksProcVariable* Handler;
@@ -52,6 +57,15 @@ public:
 private:
     std::shared_ptr<TksCustomEvent*> self_ = std::make_shared<TksCustomEvent*>(this);
 };
+
+// Raises EInvalidObjectReference: a script handle that is stale or of the wrong class.
+[[noreturn]] void ksInvalidReference();
+// The object behind a handle as a T, or the invalid-reference error.
+template <class T> T& ksAs(TObject* instance) {
+    auto* object = dynamic_cast<T*>(instance);
+    if (!object) ksInvalidReference();
+    return *object;
+}
 
 // Base of binding modules: registers its classes, functions and constants into Script from its
 // constructor and answers their callbacks.

@@ -5,6 +5,7 @@
 
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
+#include "script/classes_binding.h"
 #include "script/il_to_program.h"
 #include "script/tools.h"
 
@@ -286,9 +287,7 @@ TksMethodHelper* TksScript::AddMethodParamArray(std::string_view syntax,
 }
 
 TksCustomVariable* TksScript::AddObject(std::string_view name, TObject* object) {
-    std::string className = "TObject";
-    if (auto* p = dynamic_cast<TPersistent*>(object)) className = p->ClassType().ClassName();
-    return AddVariable(name, className, ksObjectToValue(object));
+    return AddVariable(name, ksScriptClassName(object), ksObjectToValue(object));
 }
 
 TksCustomVariable* TksScript::AddVariable(std::string_view name, std::string_view typeName,

@@ -42,24 +42,11 @@ protected:
         AddHostVariable("NoValues", VarArrayOf({}));
     }
 
-    // Pascal-like statements in the syntax of the test's language: ":=" and "()" as Pascal
-    // has them, double quotes elsewhere; each statement's value written when asked.
+    // The steps as a whole program of the test's language.
     std::string Program(const std::vector<std::pair<std::string, bool>>& steps) const {
         const std::string language = GetParam();
         const bool pascal = language == "PascalScript";
-        const bool basic = language == "BasicScript";
-        std::string body;
-        for (auto [code, write] : steps) {
-            for (std::size_t p; !pascal && (p = code.find(" := ")) != std::string::npos;)
-                code.replace(p, 4, " = ");
-            for (std::size_t p; pascal && (p = code.find("()")) != std::string::npos;)
-                code.erase(p, 2);
-            if (!pascal)
-                for (char& c : code)
-                    if (c == '\'') c = '"';
-            if (write) code = "WriteLn(" + code + ")";
-            body += code + (basic ? "\r\n" : ";\r\n");
-        }
+        const std::string body = StepsIn(language, steps);
         if (pascal) return "begin\r\n" + body + "end.";
         if (language == "C++Script") return "{\r\n" + body + "}";
         return body;

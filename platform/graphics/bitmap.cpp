@@ -128,6 +128,9 @@ struct TBitmap::Impl {
     std::optional<std::vector<std::uint32_t>> colors;
     std::optional<TColor> transparentColor;
     std::unique_ptr<TRasterCanvas> canvas;
+    // The size asked for while one side is 0: there are no pixels, but the other side is kept
+    // for when both are set, one after the other.
+    int emptyWidth = 0, emptyHeight = 0;
 
     std::span<const std::uint32_t> Pixels() const
     {
@@ -226,6 +229,8 @@ TBitmap::TBitmap(int width, int height, TPixelFormat format) : TBitmap()
 TBitmap::TBitmap(const TBitmap& other) : TGraphic(other), d_(std::make_unique<Impl>())
 {
     d_->image = other.d_->image; // shared until either side writes
+    d_->emptyWidth = other.d_->emptyWidth;
+    d_->emptyHeight = other.d_->emptyHeight;
     d_->format = other.d_->format;
     d_->palette = other.d_->palette;
     d_->colors = other.d_->colors;
@@ -242,8 +247,8 @@ TBitmap::~TBitmap() = default;
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const { return std::make_unique<TBitmap>(*this); }
 bool TBitmap::Empty() const { return d_->image.isNull() || d_->image.width() == 0 || d_->image.height() == 0; }
-int TBitmap::Width() const { return d_->image.width(); }
-int TBitmap::Height() const { return d_->image.height(); }
+int TBitmap::Width() const { return d_->image.isNull() ? d_->emptyWidth : d_->image.width(); }
+int TBitmap::Height() const { return d_->image.isNull() ? d_->emptyHeight : d_->image.height(); }
 
 void TBitmap::SetSize(int width, int height)
 {
@@ -258,11 +263,13 @@ void TBitmap::SetSize(int width, int height)
         // New area takes the canvas brush colour, so callers choose what a grown bitmap shows.
         const std::uint32_t fill = d_->canvas ? argbOf(d_->canvas->Brush().Color()) : 0xFFFFFFFFu;
         next.fill(d_->Representable(fill));
-        const int w = std::min(width, Width()), h = std::min(height, Height());
+        const int w = std::min(width, d_->image.width()), h = std::min(height, d_->image.height());
         for (int y = 0; y < h; ++y) std::memcpy(next.scanLine(y), d_->image.constScanLine(y), static_cast<std::size_t>(w) * 4);
     }
     if (d_->canvas) d_->canvas->Rebind(nullptr);
     d_->image = std::move(next);
+    d_->emptyWidth = width;
+    d_->emptyHeight = height;
     d_->Rebind();
     Changed();
 }
@@ -364,19 +371,19 @@ TCanvas& TBitmap::Canvas()
 
 std::uint32_t* TBitmap::ScanLine(int y)
 {
-    if (y < 0 || y >= Height()) throw ERangeError("Scan line index out of range");
+    if (y < 0 || y >= d_->image.height()) throw ERangeError("Scan line index out of range");
     return reinterpret_cast<std::uint32_t*>(d_->image.scanLine(y));
 }
 
 const std::uint32_t* TBitmap::ScanLine(int y) const
 {
-    if (y < 0 || y >= Height()) throw ERangeError("Scan line index out of range");
+    if (y < 0 || y >= d_->image.height()) throw ERangeError("Scan line index out of range");
     return reinterpret_cast<const std::uint32_t*>(d_->image.constScanLine(y));
 }
 
 TRasterImage TBitmap::ToImage() const
 {
-    TRasterImage out(Width(), Height());
+    TRasterImage out(d_->image.width(), d_->image.height());
     for (int y = 0; y < out.Height; ++y)
         std::memcpy(&out.Pixels[static_cast<std::size_t>(y) * out.Width], d_->image.constScanLine(y),
                     static_cast<std::size_t>(out.Width) * 4);
@@ -413,6 +420,7 @@ void TBitmap::AssignImage(const TRasterImage& image)
             for (int x = 0; x < image.Width; ++x) row[x] = source[x] | 0xFF000000u;
     }
     d_->image = std::move(next);
+    d_->emptyWidth = d_->emptyHeight = 0;
     d_->Rebind();
     Changed();
 }
@@ -423,6 +431,8 @@ void TBitmap::Assign(const TGraphic& source)
     if (const auto* bmp = dynamic_cast<const TBitmap*>(&source)) {
         if (d_->canvas) d_->canvas->Rebind(nullptr);
         d_->image = bmp->d_->image; // shared until either side writes
+        d_->emptyWidth = bmp->d_->emptyWidth;
+        d_->emptyHeight = bmp->d_->emptyHeight;
         d_->format = bmp->d_->format;
         d_->palette = bmp->d_->palette;
         d_->colors = bmp->d_->colors;
@@ -532,6 +542,7 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data)
 
     if (d_->canvas) d_->canvas->Rebind(nullptr);
     d_->image = std::move(image);
+    d_->emptyWidth = d_->emptyHeight = 0;
     switch (bpp) {
     case 1: d_->format = pf1bit; break;
     case 4: d_->format = pf4bit; break;
@@ -555,7 +566,7 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data)
 
 std::vector<std::uint8_t> TBitmap::SaveToBytes() const
 {
-    const int width = Width(), height = Height();
+    const int width = d_->image.width(), height = d_->image.height();
     const int bpp = depthOf(d_->format);
     const bool bitfields = d_->format == pf16bit;  // 5-6-5 needs its masks spelled out
     const std::uint32_t stride = strideOf(bpp, width);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/object.h"
 #include "platform/graphics/brush.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/font_measurer.h"
@@ -39,7 +40,7 @@ struct TCanvasState {
 enum class TShapeKind : std::uint8_t { Rectangle, RoundRect, Ellipse, Arc, Pie, Chord };
 enum class TClipOp : std::uint8_t { Save, Restore, Intersect, Exclude };
 
-class TCanvas {
+class TCanvas : public TObject {
 public:
     virtual ~TCanvas();
     TCanvas(const TCanvas&) = delete;

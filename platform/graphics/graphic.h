@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/exception.h"
+#include "platform/core/object.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/raster_image.h"
@@ -22,7 +23,7 @@ LUMETRA_EXCEPTION(EInvalidGraphic, Exception);
 // A graphic cannot be converted to the class asked for.
 LUMETRA_EXCEPTION(EInvalidGraphicOperation, Exception);
 
-class TGraphic {
+class TGraphic : public TObject {
 public:
     virtual ~TGraphic();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/core/object_handle.h"
 #include "platform/graphics/raster_canvas.h"
 
 namespace {
@@ -547,6 +548,81 @@ void TMetafile::Assign(const TGraphic& source)
         return;
     }
     TGraphic::Assign(source);
+}
+
+void TMetafile::SetSize(int width, int height)
+{
+    if (width == Width() && height == Height()) return;
+    auto resized = std::make_shared<TRecording>(*recording_);
+    resized->SetSize(std::max(0, width), std::max(0, height));
+    recording_ = std::move(resized);
+    Changed();
+}
+
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile)
+    : TRecordingCanvas(metafile.Width(), metafile.Height()),
+      metafile_(ObjectHandles::HandleOf<TObject>(&metafile)),
+      sized_(!metafile.Empty())
+{
+}
+
+TMetafileCanvas::~TMetafileCanvas()
+{
+    if (!ObjectHandles::IsValid(metafile_)) return;
+    TRecording recording = TakeRecording();
+    if (!sized_) recording.SetSize(std::max(0, extent_.Right), std::max(0, extent_.Bottom));
+    try {
+        auto* metafile = ObjectHandles::ResolveAs<TMetafile, TObject>(metafile_);
+        metafile->Assign(TMetafile(std::move(recording)));
+    } catch (...) {
+        // A destructor cannot report; the metafile keeps its former picture.
+    }
+}
+
+void TMetafileCanvas::Extend(const TRect& r)
+{
+    extent_.Right = std::max({extent_.Right, r.Left, r.Right});
+    extent_.Bottom = std::max({extent_.Bottom, r.Top, r.Bottom});
+}
+
+void TMetafileCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points)
+{
+    for (TPoint p : points) Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
+    TRecordingCanvas::DrawPolyline(state, points);
+}
+
+void TMetafileCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points)
+{
+    for (TPoint p : points) Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
+    TRecordingCanvas::DrawPolygon(state, points);
+}
+
+void TMetafileCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
+                                TPoint p4)
+{
+    Extend(bounds);
+    TRecordingCanvas::DrawShape(state, kind, bounds, p3, p4);
+}
+
+void TMetafileCanvas::DrawFill(const TCanvasState& state, const TRect& r)
+{
+    Extend(r);
+    TRecordingCanvas::DrawFill(state, r);
+}
+
+void TMetafileCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
+                               std::u16string_view text, const int* advances)
+{
+    const TSize size = TextExtentW(text);
+    Extend({x, y, x + size.cx, y + size.cy});
+    if (rect) Extend(*rect);
+    TRecordingCanvas::DrawText(state, x, y, options, rect, text, advances);
+}
+
+void TMetafileCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image)
+{
+    Extend(r);
+    TRecordingCanvas::DrawRaster(r, std::move(image));
 }
 
 void TMetafile::LoadFromBytes(std::span<const std::uint8_t> data)

@@ -31,6 +31,12 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The frame the records play into; the records stay as they are.
+    void SetSize(int width, int height)
+    {
+        width_ = width;
+        height_ = height;
+    }
     int PixelsPerInchX() const { return dpiX_; }
     int PixelsPerInchY() const { return dpiY_; }
     std::size_t RecordCount() const;
@@ -56,7 +62,7 @@ private:
     std::unique_ptr<Data> d_;
 };
 
-class TRecordingCanvas final : public TCanvas {
+class TRecordingCanvas : public TCanvas {
 public:
     TRecordingCanvas(int width, int height, int dpiX = 96, int dpiY = 96);
     ~TRecordingCanvas() override;
@@ -99,7 +105,35 @@ public:
     std::vector<std::uint8_t> SaveToBytes() const override;
 
     const TRecording& Recording() const { return *recording_; }
+    // The frame the picture plays into; what is recorded is scaled into it when drawn.
+    void SetSize(int width, int height);
+    void SetWidth(int width) { SetSize(width, Height()); }
+    void SetHeight(int height) { SetSize(Width(), height); }
 
 private:
     std::shared_ptr<const TRecording> recording_;
+};
+
+// A canvas drawing into a metafile: what is drawn replaces the metafile's picture when the
+// canvas is freed. A metafile without a size takes the extent of the drawing. A metafile freed
+// before its canvas is left alone.
+class TMetafileCanvas : public TRecordingCanvas {
+public:
+    explicit TMetafileCanvas(TMetafile& metafile);
+    ~TMetafileCanvas() override;
+
+protected:
+    void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) override;
+    void DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) override;
+    void DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3, TPoint p4) override;
+    void DrawFill(const TCanvasState& state, const TRect& r) override;
+    void DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
+                  std::u16string_view text, const int* advances) override;
+    void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) override;
+
+private:
+    void Extend(const TRect& r);
+    std::int32_t metafile_;  // a checked handle: the script may free the metafile first
+    bool sized_;
+    TRect extent_;
 };

@@ -3,10 +3,11 @@
 
 #include <memory>
 
+#include "platform/core/object.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 
-class TPicture {
+class TPicture : public TObject {
 public:
     TPicture();
     TPicture(const TPicture& other);

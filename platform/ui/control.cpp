@@ -441,6 +441,7 @@ void TControl::RegisterProperties(TClassBuilder<TControl>& b) {
     b.AddMethod("OnClick", "TNotifyEvent");
     b.AddMethod("OnDblClick", "TNotifyEvent");
     b.AddMethod("OnResize", "TNotifyEvent");
+    b.AddMethod("OnCanResize", "TCanResizeEvent");
     b.AddMethod("OnMouseDown", "TMouseEvent");
     b.AddMethod("OnMouseUp", "TMouseEvent");
     b.AddMethod("OnMouseMove", "TMouseMoveEvent");
@@ -565,6 +566,16 @@ void TControl::SetClientHeight(int v) {
 void TControl::SetBounds(int left, int top, int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
+    if (OnCanResize && (width != d_->width || height != d_->height)) {
+        bool resize = true;
+        OnCanResize(this, width, height, resize);
+        if (!resize) {
+            width = d_->width;
+            height = d_->height;
+        }
+        width = std::max(0, width);
+        height = std::max(0, height);
+    }
     d_->constraints->Apply(width, height);
     const bool moved = left != d_->left || top != d_->top;
     const bool sized = width != d_->width || height != d_->height;

@@ -74,7 +74,8 @@ public:
     void SetTop(int v);
     void SetWidth(int v);
     void SetHeight(int v);
-    // Moves and sizes in one step (constraints apply); fires OnResize when the size changed.
+    // Moves and sizes in one step (OnCanResize, then constraints apply); fires OnResize when
+    // the size changed.
     virtual void SetBounds(int left, int top, int width, int height);
     TRect BoundsRect() const;
     // The client area: the part of the control its children and its painting use.
@@ -144,6 +145,7 @@ public:
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TNotifyEvent OnResize;
+    TCanResizeEvent OnCanResize;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;

@@ -31,6 +31,20 @@ const TTypeInfo& OpenOptionsType() {
     return t;
 }
 
+const TTypeInfo& PrintDialogOptionsType() {
+    static const TTypeInfo& element =
+        DefineEnumType("TPrintDialogOption", {"poPrintToFile", "poPageNums", "poSelection",
+                                              "poWarning", "poHelp", "poDisablePrintToFile"});
+    static const TTypeInfo& t = DefineSetType("TPrintDialogOptions", element);
+    return t;
+}
+
+const TTypeInfo& PrintRangeType() {
+    static const TTypeInfo& t =
+        DefineEnumType("TPrintRange", {"prAllPages", "prSelection", "prPageNums"});
+    return t;
+}
+
 std::function<bool(TPrinterSetupDialog&)>& PrinterSetupHandler() {
     static std::function<bool(TPrinterSetupDialog&)> handler;
     return handler;
@@ -110,6 +124,41 @@ bool TColorDialog::Execute() {
     r.Color = color_;
     if (!MessageReporter().ExecuteDialog(r)) return false;
     color_ = r.Color;
+    return true;
+}
+
+void TPrintDialog::RegisterProperties(TClassBuilder<TPrintDialog>& b) {
+    b.Add("Collate", &TPrintDialog::Collate, &TPrintDialog::SetCollate).Default(false);
+    b.Add("Copies", &TPrintDialog::Copies, &TPrintDialog::SetCopies).Default(0);
+    b.Add("FromPage", &TPrintDialog::FromPage, &TPrintDialog::SetFromPage).Default(0);
+    b.Add("MinPage", &TPrintDialog::MinPage, &TPrintDialog::SetMinPage).Default(0);
+    b.Add("MaxPage", &TPrintDialog::MaxPage, &TPrintDialog::SetMaxPage).Default(0);
+    b.Add("Options", PrintDialogOptionsType(), &TPrintDialog::Options, &TPrintDialog::SetOptions)
+        .Default(0);
+    b.Add("PrintRange", PrintRangeType(), &TPrintDialog::PrintRange, &TPrintDialog::SetPrintRange)
+        .Default(prAllPages);
+    b.Add("ToPage", &TPrintDialog::ToPage, &TPrintDialog::SetToPage).Default(0);
+}
+
+bool TPrintDialog::Execute() {
+    Application();
+    TDialogRequest r;
+    r.Kind = TDialogKind::Print;
+    r.Title = Title();
+    r.PrintOptions = options_;
+    r.PrintRange = printRange_;
+    r.FromPage = fromPage_;
+    r.ToPage = toPage_;
+    r.MinPage = minPage_;
+    r.MaxPage = maxPage_;
+    r.Copies = copies_;
+    r.Collate = collate_;
+    if (!MessageReporter().ExecuteDialog(r)) return false;
+    printRange_ = static_cast<TPrintRange>(r.PrintRange);
+    fromPage_ = r.FromPage;
+    toPage_ = r.ToPage;
+    copies_ = r.Copies;
+    collate_ = r.Collate;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Common dialogs: open and save file, font, colour, printer set-up, and the folder browser.
+// Common dialogs: open and save file, font, colour, print, printer set-up, and the folder
+// browser.
 // All of them run through the message reporter, so tests answer them.
 
 #include <functional>
@@ -118,6 +119,53 @@ public:
 
 private:
     TColor color_ = clBlack;
+};
+
+using TPrintDialogOptions = std::uint32_t; // bits of TPrintDialogOption
+enum TPrintDialogOption : std::uint8_t {
+    poPrintToFile,
+    poPageNums,
+    poSelection,
+    poWarning,
+    poHelp,
+    poDisablePrintToFile
+};
+enum TPrintRange : std::uint8_t { prAllPages, prSelection, prPageNums };
+
+// The print dialog: which pages, how many copies. Confirming takes back the range, the pages,
+// the copies and the collation the user chose.
+class TPrintDialog : public TCommonDialog {
+    LUMETRA_CLASS(TPrintDialog, TCommonDialog)
+public:
+    explicit TPrintDialog(TComponent* owner) : TCommonDialog(owner) {}
+    static void RegisterProperties(TClassBuilder<TPrintDialog>& b);
+    bool Execute() override;
+    TPrintDialogOptions Options() const { return options_; }
+    void SetOptions(TPrintDialogOptions value) { options_ = value; }
+    TPrintRange PrintRange() const { return printRange_; }
+    void SetPrintRange(TPrintRange value) { printRange_ = value; }
+    int FromPage() const { return fromPage_; }
+    void SetFromPage(int value) { fromPage_ = value; }
+    int ToPage() const { return toPage_; }
+    void SetToPage(int value) { toPage_ = value; }
+    int MinPage() const { return minPage_; }
+    void SetMinPage(int value) { minPage_ = value; }
+    int MaxPage() const { return maxPage_; }
+    void SetMaxPage(int value) { maxPage_ = value; }
+    int Copies() const { return copies_; }
+    void SetCopies(int value) { copies_ = value; }
+    bool Collate() const { return collate_; }
+    void SetCollate(bool value) { collate_ = value; }
+
+private:
+    TPrintDialogOptions options_ = 0;
+    TPrintRange printRange_ = prAllPages;
+    int fromPage_ = 0;
+    int toPage_ = 0;
+    int minPage_ = 0;
+    int maxPage_ = 0;
+    int copies_ = 0;
+    bool collate_ = false;
 };
 
 // The printer set-up dialog. The printer layer installs the handler that shows it; without

@@ -270,6 +270,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
         menu_ = nullptr;
         LayoutMenuBar();
     }
+    if (operation == TOperation::opRemove && component == activeControl_) activeControl_ = nullptr;
     if (operation == TOperation::opRemove && component == windowOwner_) {
         windowOwner_ = nullptr;
         ApplyWindowOwner();
@@ -329,10 +330,29 @@ void TCustomForm::VisibleChanged() {
         if (OnShow) OnShow(this);
         UpdateWidgetGeometry();
         w->show();
+        if (activeControl_ && activeControl_->CanFocus()) activeControl_->SetFocus();
     } else {
         if (OnHide) OnHide(this);
         w->hide();
     }
+}
+
+TWinControl* TCustomForm::ActiveControl() const {
+    const QWidget* w = Widget();
+    if (w && w->isVisible())
+        if (const QWidget* f = w->focusWidget())
+            if (auto* c = dynamic_cast<TWinControl*>(ControlFromWidget(f)); c && c != this)
+                return c;
+    return activeControl_;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+    if (control == this) control = nullptr;
+    if (activeControl_ && activeControl_ != control) activeControl_->RemoveFreeNotification(this);
+    activeControl_ = control;
+    if (!control) return;
+    control->FreeNotification(this);
+    if (Visible()) control->SetFocus();
 }
 
 bool TCustomForm::Active() const {

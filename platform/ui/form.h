@@ -31,6 +31,11 @@ public:
     void SetKeyPreview(bool value) { keyPreview_ = value; }
     TMainMenu* Menu() const { return menu_; }
     void SetMenu(TMainMenu* menu);
+    // The control on the form that has the focus; before the form shows, the one that will
+    // get it on showing.
+    TWinControl* ActiveControl() const;
+    // Raises EInvalidOperation when the form shows and the control cannot take the focus.
+    void SetActiveControl(TWinControl* control);
 
     // Setting a non-zero result ends a modal show (after the close query agrees).
     TModalResult ModalResult() const { return modalResult_; }
@@ -113,6 +118,7 @@ private:
     TWindowState windowState_ = wsNormal;
     bool keyPreview_ = false;
     TMainMenu* menu_ = nullptr;
+    TWinControl* activeControl_ = nullptr;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
     bool placed_ = false;

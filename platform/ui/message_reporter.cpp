@@ -5,8 +5,12 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -16,6 +20,10 @@
 #include "platform/ui/form.h"
 
 TMessageReporter::~TMessageReporter() = default;
+
+bool TMessageReporter::QueryText(TInputRequest&) {
+    return false;
+}
 
 TModalResult ButtonResult(TMsgDlgBtn button) {
     switch (button) {
@@ -171,8 +179,61 @@ public:
         case TDialogKind::PrinterSetup:
             // The printer layer installs its own reporter answer; nothing to show here.
             return false;
+        case TDialogKind::Print:
+            return ExecutePrintDialog(r);
         }
         return false;
+    }
+
+    bool QueryText(TInputRequest& r) override {
+        if (Headless()) return false;
+        bool ok = false;
+        const QString text = QInputDialog::getText(
+            nullptr, QString::fromStdString(r.Caption), QString::fromStdString(r.Prompt),
+            QLineEdit::Normal, QString::fromStdString(r.Value), &ok);
+        if (!ok) return false;
+        r.Value = text.toStdString();
+        return true;
+    }
+
+private:
+    static bool ExecutePrintDialog(TDialogRequest& r) {
+        // Bits of TPrintDialogOption.
+        constexpr std::uint32_t kPageNums = 1u << 1, kSelection = 1u << 2,
+                                kDisablePrintToFile = 1u << 5;
+        QPrinter printer;
+        printer.setCopyCount(std::max(1, r.Copies));
+        printer.setCollateCopies(r.Collate);
+        QPrintDialog dlg(&printer);
+        if (!r.Title.empty()) dlg.setWindowTitle(QString::fromStdString(r.Title));
+        QAbstractPrintDialog::PrintDialogOptions options;
+        if (r.PrintOptions & kPageNums) options |= QAbstractPrintDialog::PrintPageRange;
+        if (r.PrintOptions & kSelection) options |= QAbstractPrintDialog::PrintSelection;
+        if (!(r.PrintOptions & kDisablePrintToFile)) options |= QAbstractPrintDialog::PrintToFile;
+        options |= QAbstractPrintDialog::PrintCollateCopies;
+        dlg.setOptions(options);
+        if (r.MaxPage > 0) dlg.setMinMax(std::max(1, r.MinPage), r.MaxPage);
+        if (r.FromPage > 0 && r.ToPage >= r.FromPage) dlg.setFromTo(r.FromPage, r.ToPage);
+        dlg.setPrintRange(r.PrintRange == 1   ? QAbstractPrintDialog::Selection
+                          : r.PrintRange == 2 ? QAbstractPrintDialog::PageRange
+                                              : QAbstractPrintDialog::AllPages);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        switch (dlg.printRange()) {
+        case QAbstractPrintDialog::Selection:
+            r.PrintRange = 1;
+            break;
+        case QAbstractPrintDialog::PageRange:
+            r.PrintRange = 2;
+            break;
+        default:
+            r.PrintRange = 0;
+            break;
+        }
+        r.FromPage = dlg.fromPage();
+        r.ToPage = dlg.toPage();
+        r.Copies = printer.copyCount();
+        r.Collate = printer.collateCopies();
+        return true;
     }
 };
 
@@ -222,6 +283,16 @@ bool TRecordingReporter::ExecuteDialog(TDialogRequest& request) {
         a.Files.empty() && !a.FileName.empty() ? std::vector<std::string>{a.FileName} : a.Files;
     request.Font = a.Font;
     request.Color = a.Color;
+    return true;
+}
+
+bool TRecordingReporter::QueryText(TInputRequest& request) {
+    Inputs.push_back(request);
+    if (inputAnswers_.empty()) return false;
+    InputAnswer a = std::move(inputAnswers_.front());
+    inputAnswers_.pop_front();
+    if (!a.Confirmed) return false;
+    request.Value = std::move(a.Value);
     return true;
 }
 
@@ -328,4 +399,18 @@ int MessageBox(TControl* owner, const std::string& text, const std::string& capt
     r.DefaultButton = order[std::min(def, order.size() - 1)];
     // Modal results and the window manager's ID* values are the same numbers.
     return MessageReporter().ShowMessageBox(r);
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt,
+                     const std::string& def) {
+    std::string value = def;
+    return InputQuery(caption, prompt, value) ? value : def;
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    Application();
+    TInputRequest r{caption, prompt, value};
+    if (!MessageReporter().QueryText(r)) return false;
+    value = std::move(r.Value);
+    return true;
 }

@@ -63,7 +63,15 @@ struct TMessageBoxRequest {
     bool IsErrorBox = false;   // an exception shown by the application's handler
 };
 
-enum class TDialogKind : std::uint8_t { OpenFile, SaveFile, Folder, Font, Color, PrinterSetup };
+enum class TDialogKind : std::uint8_t {
+    OpenFile,
+    SaveFile,
+    Folder,
+    Font,
+    Color,
+    PrinterSetup,
+    Print
+};
 
 // A common dialog's request; the answer is written back into it.
 struct TDialogRequest {
@@ -81,6 +89,23 @@ struct TDialogRequest {
     std::vector<std::string> Files;
     TFontData Font;
     TColor Color = 0;
+    // The print dialog: options (bits of TPrintDialogOption) and page limits in; range (a
+    // TPrintRange), pages, copies and collation in and out.
+    std::uint32_t PrintOptions = 0;
+    int PrintRange = 0;
+    int FromPage = 0;
+    int ToPage = 0;
+    int MinPage = 0;
+    int MaxPage = 0;
+    int Copies = 0;
+    bool Collate = false;
+};
+
+// A one-line text query; Value is the initial text in, the entered one out.
+struct TInputRequest {
+    std::string Caption;
+    std::string Prompt;
+    std::string Value;
 };
 
 class TMessageReporter {
@@ -90,6 +115,9 @@ public:
     virtual TModalResult ShowMessageBox(const TMessageBoxRequest& request) = 0;
     // Runs the dialog; true when the user confirmed (the request then holds the answer).
     virtual bool ExecuteDialog(TDialogRequest& request) = 0;
+    // Asks for a text; true when the user confirmed (Value then holds the answer). Reporters
+    // that cannot ask cancel.
+    virtual bool QueryText(TInputRequest& request);
 };
 
 // The reporter in force. The default shows the toolkit's windows; without a display
@@ -99,8 +127,9 @@ TMessageReporter& MessageReporter();
 // Installs a reporter and returns the one it replaces; null restores the default.
 std::unique_ptr<TMessageReporter> SetMessageReporter(std::unique_ptr<TMessageReporter> reporter);
 
-// Records every box and dialog and answers from queues: a box takes the next queued result, or
-// its default button's result; a dialog takes the next queued answer, or is cancelled.
+// Records every box, dialog and text query and answers from queues: a box takes the next queued
+// result, or its default button's result; a dialog or a query takes the next queued answer, or
+// is cancelled.
 class TRecordingReporter : public TMessageReporter {
 public:
     struct DialogAnswer {
@@ -111,18 +140,27 @@ public:
         TColor Color = 0;
     };
 
+    struct InputAnswer {
+        bool Confirmed = false;
+        std::string Value;
+    };
+
     TModalResult ShowMessageBox(const TMessageBoxRequest& request) override;
     bool ExecuteDialog(TDialogRequest& request) override;
+    bool QueryText(TInputRequest& request) override;
 
     void QueueAnswer(TModalResult result) { boxAnswers_.push_back(result); }
     void QueueDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
+    void QueueInputAnswer(InputAnswer answer) { inputAnswers_.push_back(std::move(answer)); }
 
     std::vector<TMessageBoxRequest> Boxes;
     std::vector<TDialogRequest> Dialogs;
+    std::vector<TInputRequest> Inputs;
 
 private:
     std::deque<TModalResult> boxAnswers_;
     std::deque<DialogAnswer> dialogAnswers_;
+    std::deque<InputAnswer> inputAnswers_;
 };
 
 // Installs a reporter for a scope and restores the previous one when it ends.
@@ -144,3 +182,7 @@ void ShowMessage(const std::string& text);
 // The window manager's box: MB_* flags in, ID* result out.
 int MessageBox(TControl* owner, const std::string& text, const std::string& caption,
                unsigned flags);
+// The text query: the entered text, or def when cancelled.
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def);
+// True when confirmed; only then is value replaced by the entered text.
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);

@@ -110,6 +110,9 @@ using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, TShift
 using TKeyPressEvent = std::function<void(TObject* sender, char16_t& key)>;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
+// Before a control takes a new size: the handler may lower it, or refuse it (resize false).
+using TCanResizeEvent =
+    std::function<void(TObject* sender, int& newWidth, int& newHeight, bool& resize)>;
 
 // Declared types for the property tables.
 const TTypeInfo& TypeInfoAlign();

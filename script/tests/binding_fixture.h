@@ -6,9 +6,10 @@
 
 #include <initializer_list>
 #include <memory>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/format.h"
 #include "platform/core/variant.h"
@@ -70,6 +71,28 @@ protected:
     }
 
     // Runs a program and returns what it wrote.
+    // Pascal-like statements in the syntax of a language: ":=" and "()" as Pascal has them,
+    // double quotes elsewhere; each statement's value written when asked. The statements only,
+    // without the program around them.
+    static std::string StepsIn(std::string_view language,
+                               const std::vector<std::pair<std::string, bool>>& steps) {
+        const bool pascal = language == "PascalScript";
+        const bool basic = language == "BasicScript";
+        std::string body;
+        for (auto [code, write] : steps) {
+            for (std::size_t p; !pascal && (p = code.find(" := ")) != std::string::npos;)
+                code.replace(p, 4, " = ");
+            for (std::size_t p; pascal && (p = code.find("()")) != std::string::npos;)
+                code.erase(p, 2);
+            if (!pascal)
+                for (char& c : code)
+                    if (c == '\'') c = '"';
+            if (write) code = "WriteLn(" + code + ")";
+            body += code + (basic ? "\r\n" : ";\r\n");
+        }
+        return body;
+    }
+
     std::string Run(std::string_view text, std::string_view language = "PascalScript") {
         out.clear();
         if (Compile(text, language)) script.Execute();

@@ -1,0 +1,6 @@
+#pragma once
+// Script binding of the common dialogs and of MessageDlg, InputBox and InputQuery (module
+// "ks_idialogsrtti").
+
+void ksRegisterDialogsBinding();
+void ksUnregisterDialogsBinding();
