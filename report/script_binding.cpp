@@ -153,18 +153,9 @@ TpgwReportModule::TpgwReportModule(TksScript* script) : TksRTTIModule(script) {
     s.AddEnum("TpgwFieldType", "fftNumeric, fftString, fftBoolean");
     s.AddEnum("TpgwFormatKind", "fkText, fkNumeric, fkDateTime, fkBoolean");
 
-    const TksMethodCallback call = [this](TObject* instance, const TClassInfo* cls,
-                                          const std::string& name, TksMethodHelper& caller) {
-        return CallMethod(instance, cls, name, caller);
-    };
-    const TksPropertyGetter get = [this](TObject* instance, const TClassInfo* cls,
-                                         const std::string& name) {
-        return GetProp(instance, cls, name);
-    };
-    const TksPropertySetter set = [this](TObject* instance, const TClassInfo* cls,
-                                         const std::string& name, const Variant& value) {
-        SetProp(instance, cls, name, value);
-    };
+    const TksMethodCallback call = ksMethodCallback(this, &TpgwReportModule::CallMethod);
+    const TksPropertyGetter get = ksPropertyGetter(this, &TpgwReportModule::GetProp);
+    const TksPropertySetter set = ksPropertySetter(this, &TpgwReportModule::SetProp);
 
     if (s.FindClass("TPersistent"))
         if (TksClassVariable* c = s.AddClass(TWideStrings::StaticClass(), "TPersistent")) {

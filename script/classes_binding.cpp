@@ -258,18 +258,9 @@ TksClassesModule::TksClassesModule(TksScript* script) : TksRTTIModule(script) {
     s.AddEnum("TDuplicates", "dupIgnore, dupAccept, dupError");
     s.AddEnum("TPrinterOrientation", "poPortrait, poLandscape");
 
-    const TksMethodCallback call = [this](TObject* instance, const TClassInfo* cls,
-                                          const std::string& name, TksMethodHelper& caller) {
-        return CallMethod(instance, cls, name, caller);
-    };
-    const TksPropertyGetter get = [this](TObject* instance, const TClassInfo* cls,
-                                         const std::string& name) {
-        return GetProp(instance, cls, name);
-    };
-    const TksPropertySetter set = [this](TObject* instance, const TClassInfo* cls,
-                                         const std::string& name, const Variant& value) {
-        SetProp(instance, cls, name, value);
-    };
+    const TksMethodCallback call = ksMethodCallback(this, &TksClassesModule::CallMethod);
+    const TksPropertyGetter get = ksPropertyGetter(this, &TksClassesModule::GetProp);
+    const TksPropertySetter set = ksPropertySetter(this, &TksClassesModule::SetProp);
 
     if (TksClassVariable* c = s.AddClass(TObjectClassInfo(), "")) {
         c->AddConstructor("constructor Create", call);

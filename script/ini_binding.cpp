@@ -123,10 +123,7 @@ void ksUnregisterIniBinding() {
 
 TksIniModule::TksIniModule(TksScript* script) : TksRTTIModule(script) {
     TksScript& s = *script;
-    const TksMethodCallback call = [this](TObject* instance, const TClassInfo* cls,
-                                          const std::string& name, TksMethodHelper& caller) {
-        return CallMethod(instance, cls, name, caller);
-    };
+    const TksMethodCallback call = ksMethodCallback(this, &TksIniModule::CallMethod);
     if (TksClassVariable* c = s.AddClass(TCustomIniFileScriptClass(), "TObject")) {
         c->AddConstructor("constructor Create(const FileName: String)", call);
         c->AddMember(

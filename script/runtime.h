@@ -75,10 +75,37 @@ public:
     TksScript* Script;
 };
 
+// The callbacks of a module that answers its registrations through member functions of its own
+// (its method callback, property getter and property setter).
+template <class M>
+TksMethodCallback ksMethodCallback(M* module,
+                                   Variant (M::*method)(TObject*, const TClassInfo*,
+                                                        const std::string&, TksMethodHelper&)) {
+    return [module, method](TObject* instance, const TClassInfo* cls, const std::string& name,
+                            TksMethodHelper& caller) {
+        return (module->*method)(instance, cls, name, caller);
+    };
+}
+template <class M>
+TksPropertyGetter ksPropertyGetter(M* module, Variant (M::*getter)(TObject*, const TClassInfo*,
+                                                                   const std::string&)) {
+    return [module, getter](TObject* instance, const TClassInfo* cls, const std::string& name) {
+        return (module->*getter)(instance, cls, name);
+    };
+}
+template <class M>
+TksPropertySetter ksPropertySetter(M* module,
+                                   void (M::*setter)(TObject*, const TClassInfo*,
+                                                     const std::string&, const Variant&)) {
+    return
+        [module, setter](TObject* instance, const TClassInfo* cls, const std::string& name,
+                         const Variant& value) { (module->*setter)(instance, cls, name, value); };
+}
+
 using TksRTTIModuleClass = std::function<std::unique_ptr<TksRTTIModule>(TksScript* script)>;
 
 struct TksHostModuleEntry {
-    std::string Name;  // to remove it again
+    std::string Name; // to remove it again
     TksRTTIModuleClass Create;
 };
 

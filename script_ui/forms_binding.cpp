@@ -96,18 +96,9 @@ private:
 
 TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
     TksScript& s = *script;
-    const TksMethodCallback call = [this](TObject* instance, const TClassInfo* cls,
-                                          const std::string& name, TksMethodHelper& caller) {
-        return CallMethod(instance, cls, name, caller);
-    };
-    const TksPropertyGetter get = [this](TObject* instance, const TClassInfo* cls,
-                                         const std::string& name) {
-        return GetProp(instance, cls, name);
-    };
-    const TksPropertySetter set = [this](TObject* instance, const TClassInfo* cls,
-                                         const std::string& name, const Variant& value) {
-        SetProp(instance, cls, name, value);
-    };
+    const TksMethodCallback call = ksMethodCallback(this, &TFunctions::CallMethod);
+    const TksPropertyGetter get = ksPropertyGetter(this, &TFunctions::GetProp);
+    const TksPropertySetter set = ksPropertySetter(this, &TFunctions::SetProp);
 
     for (const TNamedValue& c : kConstants)
         s.AddConst(c.Name, "Integer", Variant(c.Value));
