@@ -1,8 +1,8 @@
 #include "report/dialog_page.h"
 
-#include <cmath>
 #include <mutex>
 
+#include "platform/core/numbers.h"
 #include "platform/core/properties.h"
 #include "platform/ui/form.h"
 #include "report/dialog_control.h"
@@ -16,12 +16,9 @@ namespace {
 
 constexpr int kThreadSafeCreationTag = 318;
 
+// The window takes whole pixels, rounded as the class library rounds (half to even).
 int RoundPixels(double value) {
-    return static_cast<int>(std::lround(value));
-}
-
-Variant Self(TpgwComponent* object) {
-    return ksObjectToValue(object);
+    return static_cast<int>(Round(value));
 }
 
 } // namespace
@@ -186,11 +183,11 @@ void TpgwDialogPage::routeEvents() {
         call(OnShow);
     };
     f.OnCloseQuery = [this](TObject*, bool& canClose) {
-        std::vector<Variant> params{Self(this), Variant(canClose)};
+        std::vector<Variant> params{ksObjectToValue(this), Variant(canClose)};
         if (callWith(OnCloseQuery, params)) canClose = params[1].AsBool();
     };
     auto keyEvent = [this](const std::string& procedure, std::uint16_t& key, TShiftState shift) {
-        std::vector<Variant> params{Self(this), Variant(static_cast<int>(key)),
+        std::vector<Variant> params{ksObjectToValue(this), Variant(static_cast<int>(key)),
                                     Variant(static_cast<int>(shift))};
         if (callWith(procedure, params)) key = static_cast<std::uint16_t>(params[1].AsInteger());
     };
@@ -201,7 +198,7 @@ void TpgwDialogPage::routeEvents() {
         keyEvent(OnKeyUp, key, shift);
     };
     f.OnKeyPress = [this](TObject*, char16_t& key) {
-        std::vector<Variant> params{Self(this), Variant(Utf16ToUtf8(std::u16string(1, key)))};
+        std::vector<Variant> params{ksObjectToValue(this), Variant(Utf16ToUtf8(std::u16string(1, key)))};
         if (!callWith(OnKeyPress, params)) return;
         const std::u16string text = Utf8ToUtf16(VarToStr(params[1]));
         key = text.empty() ? u'\0' : text[0];

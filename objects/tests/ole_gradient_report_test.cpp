@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(OleGradientReport, PreparesDrawsPrintsAndExportsAlike) {
-    if (!HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+    ASSERT_TRUE(HaveTool("pdftoppm")) << "poppler-utils is not installed";
     // Through a saved template, as the program opens it.
     const std::string file = dir / "views.pg3";
     report->SaveToFile(file);

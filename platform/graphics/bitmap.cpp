@@ -446,6 +446,34 @@ void TBitmap::Assign(const TGraphic& source)
     AssignImage(source.ToImage());
 }
 
+void TBitmap::LoadFromDib(std::span<const std::uint8_t> dib)
+{
+    // The file header says where the rows start: after the information header, the masks of a
+    // 40-byte header with bit fields, and the colour table.
+    BmpReader in(dib);
+    const std::uint32_t headerSize = in.U32(0);
+    std::uint64_t offset = 14;
+    if (headerSize == 12) {
+        const int bits = in.U16(10);
+        offset += 12 + (bits <= 8 ? 3ull << bits : 0);
+    } else {
+        const int bits = in.U16(14);
+        const std::uint32_t compression = in.U32(16);
+        const std::uint32_t used = in.U32(32);
+        const std::uint64_t colours = used ? used : bits <= 8 ? 1ull << bits : 0;
+        offset += std::uint64_t{headerSize} + 4 * colours;
+        if (headerSize == 40 && (compression == 3 || compression == 6)) offset += compression == 3 ? 12 : 16;
+    }
+    if (headerSize > dib.size() || offset > 14 + dib.size())
+        throw EInvalidGraphic("Bitmap image is not valid: the header runs past the data");
+    std::vector<std::uint8_t> file{'B', 'M'};
+    put32(file, static_cast<std::uint32_t>(14 + dib.size()));
+    put32(file, 0);
+    put32(file, static_cast<std::uint32_t>(offset));
+    file.insert(file.end(), dib.begin(), dib.end());
+    LoadFromBytes(file);
+}
+
 void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data)
 {
     BmpReader in(data);

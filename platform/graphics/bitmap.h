@@ -77,6 +77,9 @@ public:
 
     void LoadFromBytes(std::span<const std::uint8_t> data) override;
     std::vector<std::uint8_t> SaveToBytes() const override;
+    // A device-independent bitmap without the file header, as rich text and embedded objects
+    // store it; damaged data raises EInvalidGraphic as LoadFromBytes does.
+    void LoadFromDib(std::span<const std::uint8_t> dib);
 
     struct Impl;
 

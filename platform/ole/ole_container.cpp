@@ -30,44 +30,6 @@ void WriteU32(TStream& stream, std::uint32_t value) {
     stream.WriteBuffer(b, 4);
 }
 
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
-           std::uint32_t{b[at + 3]} << 24;
-}
-
-// A DIB as a bitmap file: the file header in front says where the rows start, after the
-// information header, the masks of a 40-byte header with bit fields, and the colour table.
-std::vector<std::uint8_t> DibToBitmapFile(const std::vector<std::uint8_t>& dib) {
-    if (dib.size() < 12) return {};
-    const std::uint32_t headerSize = Le32(dib, 0);
-    std::uint64_t offset = 14;
-    if (headerSize == 12) { // the old core header: 3-byte colours
-        const int bits = dib[10] | dib[11] << 8;
-        offset += 12 + (bits <= 8 ? 3ull << bits : 0);
-    } else {
-        if (headerSize < 40 || dib.size() < 40) return {};
-        const int bits = dib[14] | dib[15] << 8;
-        const std::uint32_t compression = Le32(dib, 16);
-        const std::uint32_t used = Le32(dib, 32);
-        std::uint64_t colours = used ? used : bits <= 8 ? 1ull << bits : 0;
-        if (colours > 256) return {};
-        offset += headerSize + 4 * colours;
-        if (headerSize == 40 && (compression == 3 || compression == 6))
-            offset += compression == 3 ? 12 : 16;
-    }
-    if (offset > 14 + dib.size()) return {};
-    std::vector<std::uint8_t> file(14);
-    const std::uint64_t size = 14 + dib.size();
-    file[0] = 'B';
-    file[1] = 'M';
-    for (int i = 0; i < 4; ++i) {
-        file[2 + i] = static_cast<std::uint8_t>(size >> (8 * i));
-        file[10 + i] = static_cast<std::uint8_t>(offset >> (8 * i));
-    }
-    file.insert(file.end(), dib.begin(), dib.end());
-    return file;
-}
-
 } // namespace
 
 // The cached picture, decoded once when the object is loaded.
@@ -124,11 +86,8 @@ void TOleContainer::LoadFromStream(TStream& stream) {
         picture->ExtentY = p->ExtentY;
         try {
             if (p->Format == TOlePictureFormat::Dib) {
-                const std::vector<std::uint8_t> file = DibToBitmapFile(p->Data);
-                if (!file.empty()) {
-                    picture->Bitmap.emplace();
-                    picture->Bitmap->LoadFromBytes(file);
-                }
+                picture->Bitmap.emplace();
+                picture->Bitmap->LoadFromDib(p->Data);
             } else {
                 picture->Recording = PlayWindowsMetafile(p->Data);
             }

@@ -376,25 +376,6 @@ std::span<const std::uint8_t> bytesOf(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-// A DIB as stored in rich text has no file header; the bitmap reader wants one.
-std::string dibAsBmp(const std::string& dib) {
-    if (dib.size() < 40) return {};
-    const std::uint32_t headerSize = u32(dib, 0);
-    const int bitCount = static_cast<std::uint8_t>(dib[14]) | static_cast<std::uint8_t>(dib[15])
-                                                                  << 8;
-    const std::uint32_t compression = u32(dib, 16);
-    std::uint64_t colours = headerSize >= 40 ? u32(dib, 32) : 0;
-    if (colours == 0 && bitCount <= 8) colours = std::uint64_t{1} << bitCount;
-    const std::uint64_t masks = compression == 3 && headerSize == 40 ? 12 : 0;
-    const std::uint64_t offBits = 14 + std::uint64_t{headerSize} + colours * 4 + masks;
-    if (headerSize > dib.size() || offBits > 14 + dib.size()) return {};
-    std::string bmp = "BM";
-    put32(bmp, static_cast<std::uint32_t>(14 + dib.size()));
-    put32(bmp, 0);
-    put32(bmp, static_cast<std::uint32_t>(offBits));
-    return bmp + dib;
-}
-
 // A metafile as stored in rich text is the bare WMF; the metafile class reads the placeable
 // form, whose box is in the records' own units. The window the records set gives that box;
 // without one the records are taken to be in twips. Either way the picture shows at its size.
@@ -449,10 +430,12 @@ std::unique_ptr<TGraphic> makeGraphic(const TRichPicture& pic) {
         std::string bytes;
         std::unique_ptr<TGraphic> g;
         switch (pic.Type) {
-        case TRichPicture::pkDib:
-            bytes = dibAsBmp(pic.Bytes);
-            g = std::make_unique<TBitmap>();
-            break;
+        case TRichPicture::pkDib: {
+            // Stored without the file header.
+            auto bitmap = std::make_unique<TBitmap>();
+            bitmap->LoadFromDib(bytesOf(pic.Bytes));
+            return bitmap;
+        }
         case TRichPicture::pkWmf:
             bytes = TWindowsMetafile::IsPlaceableWmf(bytesOf(pic.Bytes)) ? pic.Bytes
                                                                          : wmfAsPlaceable(pic);

@@ -438,13 +438,17 @@ void TControl::RegisterProperties(TClassBuilder<TControl>& b) {
     b.Add("Cursor", TypeInfoCursor(), &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
     b.Add("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     b.Publish("Tag").Default(0);
-    b.AddMethod("OnClick", "TNotifyEvent");
-    b.AddMethod("OnDblClick", "TNotifyEvent");
-    b.AddMethod("OnResize", "TNotifyEvent");
-    b.AddMethod("OnCanResize", "TCanResizeEvent");
-    b.AddMethod("OnMouseDown", "TMouseEvent");
-    b.AddMethod("OnMouseUp", "TMouseEvent");
-    b.AddMethod("OnMouseMove", "TMouseMoveEvent");
+    b.Add("OnClick", DefineMethodType("TNotifyEvent"), &TControl::OnClick, &TControl::OnClick);
+    b.Add("OnDblClick", DefineMethodType("TNotifyEvent"), &TControl::OnDblClick,
+          &TControl::OnDblClick);
+    b.Add("OnResize", DefineMethodType("TNotifyEvent"), &TControl::OnResize, &TControl::OnResize);
+    b.Add("OnCanResize", DefineMethodType("TCanResizeEvent"), &TControl::OnCanResize,
+          &TControl::OnCanResize);
+    b.Add("OnMouseDown", DefineMethodType("TMouseEvent"), &TControl::OnMouseDown,
+          &TControl::OnMouseDown);
+    b.Add("OnMouseUp", DefineMethodType("TMouseEvent"), &TControl::OnMouseUp, &TControl::OnMouseUp);
+    b.Add("OnMouseMove", DefineMethodType("TMouseMoveEvent"), &TControl::OnMouseMove,
+          &TControl::OnMouseMove);
     b.AddMethod("OnMouseWheel", "TMouseWheelEvent");
 }
 
@@ -901,11 +905,14 @@ bool TControl::MouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
 void TWinControl::RegisterProperties(TClassBuilder<TWinControl>& b) {
     b.Add("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
     b.Add("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(0);
-    b.AddMethod("OnEnter", "TNotifyEvent");
-    b.AddMethod("OnExit", "TNotifyEvent");
-    b.AddMethod("OnKeyDown", "TKeyEvent");
-    b.AddMethod("OnKeyUp", "TKeyEvent");
-    b.AddMethod("OnKeyPress", "TKeyPressEvent");
+    b.Add("OnEnter", DefineMethodType("TNotifyEvent"), &TWinControl::OnEnter,
+          &TWinControl::OnEnter);
+    b.Add("OnExit", DefineMethodType("TNotifyEvent"), &TWinControl::OnExit, &TWinControl::OnExit);
+    b.Add("OnKeyDown", DefineMethodType("TKeyEvent"), &TWinControl::OnKeyDown,
+          &TWinControl::OnKeyDown);
+    b.Add("OnKeyUp", DefineMethodType("TKeyEvent"), &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
+    b.Add("OnKeyPress", DefineMethodType("TKeyPressEvent"), &TWinControl::OnKeyPress,
+          &TWinControl::OnKeyPress);
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}

@@ -75,7 +75,8 @@ private:
 } // namespace
 
 void TCustomControl::RegisterProperties(TClassBuilder<TCustomControl>& b) {
-    b.AddMethod("OnPaint", "TNotifyEvent");
+    b.Add("OnPaint", DefineMethodType("TNotifyEvent"), &TCustomControl::OnPaint,
+          &TCustomControl::OnPaint);
 }
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {

@@ -69,15 +69,15 @@ void TCustomForm::RegisterProperties(TClassBuilder<TCustomForm>& b) {
           &TCustomForm::SetWindowState)
         .Default(wsNormal);
     b.Publish("Visible").Default(0);
-    b.AddMethod("OnActivate", "TNotifyEvent");
-    b.AddMethod("OnClose", "TCloseEvent");
-    b.AddMethod("OnCloseQuery", "TCloseQueryEvent");
-    b.AddMethod("OnCreate", "TNotifyEvent");
-    b.AddMethod("OnDeactivate", "TNotifyEvent");
-    b.AddMethod("OnDestroy", "TNotifyEvent");
-    b.AddMethod("OnHide", "TNotifyEvent");
-    b.AddMethod("OnPaint", "TNotifyEvent");
-    b.AddMethod("OnShow", "TNotifyEvent");
+    b.Add("OnActivate", DefineMethodType("TNotifyEvent"), &TCustomForm::OnActivate, &TCustomForm::OnActivate);
+    b.Add("OnClose", DefineMethodType("TCloseEvent"), &TCustomForm::OnClose, &TCustomForm::OnClose);
+    b.Add("OnCloseQuery", DefineMethodType("TCloseQueryEvent"), &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
+    b.Add("OnCreate", DefineMethodType("TNotifyEvent"), &TCustomForm::OnCreate, &TCustomForm::OnCreate);
+    b.Add("OnDeactivate", DefineMethodType("TNotifyEvent"), &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
+    b.Add("OnDestroy", DefineMethodType("TNotifyEvent"), &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
+    b.Add("OnHide", DefineMethodType("TNotifyEvent"), &TCustomForm::OnHide, &TCustomForm::OnHide);
+    b.Add("OnPaint", DefineMethodType("TNotifyEvent"), &TCustomForm::OnPaint, &TCustomForm::OnPaint);
+    b.Add("OnShow", DefineMethodType("TNotifyEvent"), &TCustomForm::OnShow, &TCustomForm::OnShow);
 }
 
 TCustomForm::TCustomForm(TComponent* owner)

@@ -214,10 +214,10 @@ void TCustomComboBox::RegisterProperties(TClassBuilder<TCustomComboBox>& b) {
     b.Add("Text", &TCustomComboBox::Text, &TCustomComboBox::SetText);
     b.Publish("TabStop").Default(1);
     b.Publish("Color").Default(clWindow);
-    b.AddMethod("OnChange", "TNotifyEvent");
-    b.AddMethod("OnCloseUp", "TNotifyEvent");
-    b.AddMethod("OnDropDown", "TNotifyEvent");
-    b.AddMethod("OnSelect", "TNotifyEvent");
+    b.Add("OnChange", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnChange, &TCustomComboBox::OnChange);
+    b.Add("OnCloseUp", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnCloseUp, &TCustomComboBox::OnCloseUp);
+    b.Add("OnDropDown", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnDropDown, &TCustomComboBox::OnDropDown);
+    b.Add("OnSelect", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnSelect, &TCustomComboBox::OnSelect);
     b.AddMethod("OnDrawItem", "TDrawItemEvent");
     b.AddMethod("OnMeasureItem", "TMeasureItemEvent");
 }

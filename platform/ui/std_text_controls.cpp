@@ -213,7 +213,7 @@ void TEdit::RegisterProperties(TClassBuilder<TEdit>& b) {
     b.Add("Text", &TEdit::Text, &TEdit::SetText);
     b.Publish("TabStop").Default(1);
     b.Publish("Color").Default(clWindow);
-    b.AddMethod("OnChange", "TNotifyEvent");
+    b.Add("OnChange", DefineMethodType("TNotifyEvent"), &TEdit::OnChange, &TEdit::OnChange);
 }
 
 TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
@@ -270,7 +270,7 @@ void TMemo::RegisterProperties(TClassBuilder<TMemo>& b) {
     b.Add("Text", &TMemo::Text, &TMemo::SetText).Stored(false);
     b.Publish("TabStop").Default(1);
     b.Publish("Color").Default(clWindow);
-    b.AddMethod("OnChange", "TNotifyEvent");
+    b.Add("OnChange", DefineMethodType("TNotifyEvent"), &TMemo::OnChange, &TMemo::OnChange);
 }
 
 TMemo::TMemo(TComponent* owner)
