@@ -57,6 +57,7 @@ class TpgwODSExport;
 class TpgwODTExport;
 class TpgwTXTExport;
 class TpgwCrossObject;
+class TpgwADOComponents;
 class TpgwMailExport;
 class TPicture;
 class Variant;
@@ -151,6 +152,8 @@ public:
     // Templates may hold cross-tabs.
     TpgwCrossObject* pgwCrossObject1 = nullptr;
     TpgwCrossObject* pgwCrossObject2 = nullptr;
+    // Templates may hold their own ADO databases; there is no default connection.
+    TpgwADOComponents* pgwADOComponents1 = nullptr;
 
     // Handlers, as the controls call them.
     void FormCreate(TObject* sender);

@@ -9,6 +9,7 @@
 #include "app/exam_schema.h"
 #include "app/main_form.h"
 #include "app/main_unit.h"
+#include "data/ado_components.h"
 #include "data/db_dataset.h"
 #include "engine/preview.h"
 #include "export/csv_export.h"
@@ -307,6 +308,8 @@ void TMainForm::BuildExportFilters() {
     pgwCrossObject1->SetName("pgwCrossObject1");
     pgwCrossObject2 = new TpgwCrossObject(this);
     pgwCrossObject2->SetName("pgwCrossObject2");
+    pgwADOComponents1 = new TpgwADOComponents(this);
+    pgwADOComponents1->SetName("pgwADOComponents1");
 }
 
 void TMainForm::ShowExamReport(const Variant& id) {

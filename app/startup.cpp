@@ -5,6 +5,7 @@
 #include "app/data_source_link.h"
 #include "app/dm_unit.h"
 #include "app/main_form.h"
+#include "data/data_module.h"
 #include "data/db_dataset.h"
 #include "engine/engine_module.h"
 #include "export/export_module.h"
@@ -24,6 +25,7 @@ TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     RegisterExportModule();
     RegisterObjectsModule();
     RegisterDBDatasetClasses();
+    RegisterDataModule();
     StartModules();
     app->SetTitle("Lumetra");
     TExamBrowser b;

@@ -121,6 +121,7 @@ TpgwComponent* TpgwComponent::CreateInDesigner(const TClassInfo& cls, TComponent
         throw EComponentError("Class " + cls.ClassName() + " is not a report object");
     }
     component->designTimeObject_ = true;
+    component->AfterCreateInDesigner();
     return component;
 }
 

@@ -62,7 +62,8 @@ public:
     explicit TpgwComponent(TComponent* owner);
     ~TpgwComponent() override;
 
-    // The designer's constructor: marks the object as created at design time.
+    // The designer's constructor: marks the object as created at design time, then lets it
+    // finish its set-up with AfterCreateInDesigner.
     static TpgwComponent* CreateInDesigner(const TClassInfo& cls, TComponent* owner);
 
     // ---- tree
@@ -162,6 +163,8 @@ public:
                               bool saveDefaultValues = false, bool ignoreInheritance = false);
     virtual void NotifyBandShown(TpgwComponent* /*band*/) {}
     virtual void AfterPaste() {}
+    // What an object does when the designer inserts it, once it stands in its parent.
+    virtual void AfterCreateInDesigner() {}
     // Attribute text of what differs from reference (prepared pages).
     virtual std::string ChangedAttributes(TpgwComponent* reference);
     virtual bool AcceptObject(TpgwComponent* /*object*/) { return false; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/object_handle.h"
+#include "platform/core/properties.h"
 #include "script/script.h"
 
 // ---- array helper -----------------------------------------------------------------------------
@@ -71,6 +72,13 @@ void TksStringHelper::SetValue(const Variant& value) {
 }
 
 // ---- event bridges ----------------------------------------------------------------------------
+
+void ksInstallEventHandler(TObject* instance, const std::string& eventName, std::any handler) {
+    const TPropInfo* info = instance ? GetPropInfo(*instance, eventName) : nullptr;
+    if (!info || info->Kind() != TTypeKind::tkMethod || !info->Access().setMethod)
+        throw EPropertyError("Event " + eventName + " cannot be handled by a script");
+    SetMethodProp(*instance, *info, std::move(handler));
+}
 
 void ksInvalidReference() {
     throw EInvalidObjectReference("Invalid object reference");

@@ -3,6 +3,7 @@
 // string values, the base of the event bridges, and the binding modules with the process-wide
 // list of binding-module classes every script instantiates.
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,18 @@ private:
 };
 
 // Raises EInvalidObjectReference: a script handle that is stale or of the wrong class.
+// Hands a bridge's native handler (the event's own std::function in the any) to the host
+// object's published event property; raises when the object has no settable event of that name.
+void ksInstallEventHandler(TObject* instance, const std::string& eventName, std::any handler);
+
+// A bridge class that only installs its handler.
+#define LUMETRA_KS_BRIDGE(Name)                                                                    \
+    class Name : public TksCustomEvent {                                                           \
+    public:                                                                                        \
+        using TksCustomEvent::TksCustomEvent;                                                      \
+        void InstallHandler(const std::string& eventName) override;                                \
+    }
+
 [[noreturn]] void ksInvalidReference();
 // The object behind a handle as a T, or the invalid-reference error.
 template <class T> T& ksAs(TObject* instance) {

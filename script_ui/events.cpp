@@ -13,14 +13,6 @@
 
 namespace {
 
-// Hands the handler to the event property, which takes the event's own std::function.
-template <class Event> void Install(TObject* instance, const std::string& name, Event handler) {
-    const TPropInfo* info = instance ? GetPropInfo(*instance, name) : nullptr;
-    if (!info || info->Kind() != TTypeKind::tkMethod || !info->Access().setMethod)
-        throw EPropertyError("Event " + name + " cannot be handled by a script");
-    SetMethodProp(*instance, *info, std::any(std::move(handler)));
-}
-
 Variant ShiftValue(TShiftState shift) {
     return Variant(static_cast<int>(shift));
 }
@@ -39,13 +31,13 @@ char16_t FirstChar(const Variant& value) {
 } // namespace
 
 void TksNotifyEvent::InstallHandler(const std::string& eventName) {
-    Install(Instance, eventName, TNotifyEvent([call = SafeCaller()](TObject* sender) {
+    ksInstallEventHandler(Instance, eventName, TNotifyEvent([call = SafeCaller()](TObject* sender) {
                 call({ksObjectToValue(sender)});
             }));
 }
 
 void TksMouseEvent::InstallHandler(const std::string& eventName) {
-    Install(Instance, eventName,
+    ksInstallEventHandler(Instance, eventName,
             TMouseEvent([call = SafeCaller()](TObject* sender, TMouseButton button,
                                               TShiftState shift, int x, int y) {
                 call({ksObjectToValue(sender), Variant(static_cast<int>(button)), ShiftValue(shift),
@@ -54,7 +46,7 @@ void TksMouseEvent::InstallHandler(const std::string& eventName) {
 }
 
 void TksMouseMoveEvent::InstallHandler(const std::string& eventName) {
-    Install(
+    ksInstallEventHandler(
         Instance, eventName,
         TMouseMoveEvent([call = SafeCaller()](TObject* sender, TShiftState shift, int x, int y) {
             call({ksObjectToValue(sender), ShiftValue(shift), Variant(x), Variant(y)});
@@ -62,7 +54,7 @@ void TksMouseMoveEvent::InstallHandler(const std::string& eventName) {
 }
 
 void TksKeyEvent::InstallHandler(const std::string& eventName) {
-    Install(Instance, eventName,
+    ksInstallEventHandler(Instance, eventName,
             TKeyEvent([call = SafeCallerWithResults()](TObject* sender, std::uint16_t& key,
                                                        TShiftState shift) {
                 std::vector<Variant> args{ksObjectToValue(sender), Variant(static_cast<int>(key)),
@@ -72,7 +64,7 @@ void TksKeyEvent::InstallHandler(const std::string& eventName) {
 }
 
 void TksKeyPressEvent::InstallHandler(const std::string& eventName) {
-    Install(Instance, eventName,
+    ksInstallEventHandler(Instance, eventName,
             TKeyPressEvent([call = SafeCallerWithResults()](TObject* sender, char16_t& key) {
                 std::vector<Variant> args{ksObjectToValue(sender), CharValue(key)};
                 if (call(args) > 1) key = FirstChar(args[1]);
@@ -80,7 +72,7 @@ void TksKeyPressEvent::InstallHandler(const std::string& eventName) {
 }
 
 void TksCloseEvent::InstallHandler(const std::string& eventName) {
-    Install(
+    ksInstallEventHandler(
         Instance, eventName,
         TCloseEvent([call = SafeCallerWithResults()](TObject* sender, TCloseAction& action) {
             std::vector<Variant> args{ksObjectToValue(sender), Variant(static_cast<int>(action))};
@@ -93,7 +85,7 @@ void TksCloseEvent::InstallHandler(const std::string& eventName) {
 }
 
 void TksCloseQueryEvent::InstallHandler(const std::string& eventName) {
-    Install(Instance, eventName,
+    ksInstallEventHandler(Instance, eventName,
             TCloseQueryEvent([call = SafeCallerWithResults()](TObject* sender, bool& canClose) {
                 std::vector<Variant> args{ksObjectToValue(sender), Variant(canClose)};
                 if (call(args) > 1) canClose = args[1].AsBool();
@@ -101,7 +93,7 @@ void TksCloseQueryEvent::InstallHandler(const std::string& eventName) {
 }
 
 void TksCanResizeEvent::InstallHandler(const std::string& eventName) {
-    Install(Instance, eventName,
+    ksInstallEventHandler(Instance, eventName,
             TCanResizeEvent([call = SafeCallerWithResults()](TObject* sender, int& newWidth,
                                                              int& newHeight, bool& resize) {
                 std::vector<Variant> args{ksObjectToValue(sender), Variant(newWidth),

@@ -9,13 +9,6 @@
 
 #include "script/runtime.h"
 
-#define LUMETRA_KS_BRIDGE(Name)                                                                    \
-    class Name : public TksCustomEvent {                                                           \
-    public:                                                                                        \
-        using TksCustomEvent::TksCustomEvent;                                                      \
-        void InstallHandler(const std::string& eventName) override;                                \
-    }
-
 LUMETRA_KS_BRIDGE(TksNotifyEvent);
 LUMETRA_KS_BRIDGE(TksMouseEvent);
 LUMETRA_KS_BRIDGE(TksMouseMoveEvent);
@@ -24,8 +17,6 @@ LUMETRA_KS_BRIDGE(TksKeyPressEvent);
 LUMETRA_KS_BRIDGE(TksCloseEvent);
 LUMETRA_KS_BRIDGE(TksCloseQueryEvent);
 LUMETRA_KS_BRIDGE(TksCanResizeEvent);
-
-#undef LUMETRA_KS_BRIDGE
 
 // The factory AddEvent takes for a bridge class.
 template <class Bridge> TksEventBridgeFactory ksBridge() {

@@ -85,6 +85,7 @@ TEST(ZoomWindow, TheWindowPlacesItsPictureAsItIsResizedAndKeepsACopy) {
 TEST(ExamDetails, LabelledLinesOfTheRecord) {
     const TempDir dir;
     TADOConnection db(nullptr);
+    db.SetLoginPrompt(false);
     db.SetConnectionString("Provider=SQLite;Data Source=" + (dir / "exams.db"));
     db.Execute(ExamTableDDL());
     db.Execute("insert into patient (id, csid, name, sex, age, ageunit, baogaoriqi, "

@@ -44,6 +44,7 @@ std::vector<Exam> ReadFixture(TADOConnection& conn) {
 // The rows of the Jet fixture copied into a SQLite archive of this system's table layout.
 void CopyToSqlite(TADOConnection& jet, const std::string& path) {
     TADOConnection out(nullptr);
+    out.SetLoginPrompt(false);
     out.SetConnectionString("Provider=SQLite;Data Source=" + path);
     out.Execute(ExamTableDDL());
     TADOQuery q(nullptr);
@@ -73,6 +74,7 @@ protected:
         BrowserTest::SetUp();
         if (!std::filesystem::exists(kFixture)) GTEST_SKIP() << kFixture << " is absent";
         TADOConnection jet(nullptr);
+        jet.SetLoginPrompt(false);
         jet.SetConnectionString(ExamConnectionString(kFixture));
         jet.Open();
         exams = ReadFixture(jet);

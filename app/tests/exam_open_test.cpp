@@ -29,6 +29,7 @@ protected:
         const std::string db = dir + "/exams.db";
         {
             TADOConnection c(nullptr);
+            c.SetLoginPrompt(false);
             c.SetConnectionString("Provider=SQLite;Data Source=" + db);
             c.Execute(ExamTableDDL());
             c.Execute("insert into patient (id, csid, name, sex, baogaoriqi, imagepath, "

@@ -68,6 +68,7 @@ protected:
         std::filesystem::copy_file(formats + "/a4p2.pg3", formats + "/custom.pg3",
                                    std::filesystem::copy_options::overwrite_existing);
         TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
         c.SetConnectionString("Provider=SQLite;Data Source=" + db);
         c.Execute(ExamTableDDL());
         TBitmap scan(640, 480, pf24bit);
@@ -192,6 +193,7 @@ TEST_F(ExamReport, EveryDemoTemplateGivesOnePageWithEverythingInside) {
         if (name == "custom.pg3") continue;
         SCOPED_TRACE(name);
         TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
         c.SetConnectionString("Provider=SQLite;Data Source=" + dir + "/exams.db");
         DM->Mqry->Close();
         // The archive is opened read-only by the browser; the template is switched through a

@@ -55,5 +55,7 @@ LUMETRA_EXCEPTION(EOutOfMemory, Exception);
 // load or save).
 LUMETRA_EXCEPTION(EOutOfResources, EOutOfMemory);
 LUMETRA_EXCEPTION(ENotSupported, Exception);
+// An operation a base class declares and only its descendants carry out.
+LUMETRA_EXCEPTION(EAbstractError, Exception);
 // A sequence of bytes that is not valid in the code page it claims.
 LUMETRA_EXCEPTION(EEncodingError, EConvertError);

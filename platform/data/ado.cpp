@@ -1,6 +1,7 @@
 #include "platform/data/ado.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +38,17 @@ std::string Prefixed(const TComponent& c, const std::string& msg) {
 } // namespace
 
 // ---- TADOConnection ----------------------------------------------------------------------------
+
+namespace {
+TLoginDialogHandler& LoginDialog() {
+    static TLoginDialogHandler handler;
+    return handler;
+}
+} // namespace
+
+void SetLoginDialogHandler(TLoginDialogHandler handler) {
+    LoginDialog() = std::move(handler);
+}
 
 void TADOConnection::RegisterProperties(TClassBuilder<TADOConnection>& b) {
     b.Add("ConnectionString", &TADOConnection::ConnectionString,
@@ -79,11 +91,14 @@ void TADOConnection::SetConnected(bool value) {
     if (value) {
         if (BeforeConnect) BeforeConnect(this);
         std::string cs = connectionString_;
-        if (loginPrompt_ && OnLogin) {
+        if (loginPrompt_ && (OnLogin || LoginDialog())) {
             TConnectionString parsed(cs);
             std::string user = parsed.Value("User ID"), password;
-            OnLogin(this, user, password);
-            cs += ";User ID=" + user + ";Password=" + password;
+            if (OnLogin)
+                OnLogin(this, user, password);
+            else if (!LoginDialog()(Name().empty() ? connectionString_ : Name(), user, password))
+                throw EDatabaseError(Prefixed(*this, "Login cancelled"));
+            cs = SetConnectionValue(SetConnectionValue(cs, "User ID", user), "Password", password);
         }
         provider_ = OpenProvider(cs, mode_);
         if (AfterConnect) AfterConnect(this);
@@ -258,7 +273,7 @@ std::string TCustomADODataSet::PrepareCommand(std::vector<Variant>& values) cons
 TDbResultSet TCustomADODataSet::OpenResult() {
     std::vector<Variant> values;
     std::string sql = PrepareCommand(values);
-    return Provider().Query(sql, values);
+    return QueryForWriting(sql, values);
 }
 
 std::vector<TDbColumn> TCustomADODataSet::DescribeColumns() {
@@ -406,7 +421,10 @@ void TADODataSet::SetCommandText(const std::string& value) {
 }
 
 TDbResultSet TADODataSet::OpenResult() {
-    if (preset_) return *preset_;
+    if (preset_) {
+        ForgetWritePlan();
+        return *preset_;
+    }
     return TCustomADODataSet::OpenResult();
 }
 
@@ -452,4 +470,116 @@ int TADOCommand::Execute() {
         values.push_back(p->Value().IsEmpty() ? Variant::Null() : p->Value());
     }
     return connection_->ActiveProvider().Execute(parsed.Text, values);
+}
+
+// ---- Sort --------------------------------------------------------------------------------------
+
+std::vector<TCustomADODataSet::TSortKey>
+TCustomADODataSet::ParseSort(const std::string& text) const {
+    std::vector<TSortKey> keys;
+    auto bad = [&] { return EDatabaseError(Prefixed(*this, "Invalid sort order '" + text + "'")); };
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+    };
+    auto word = [&] {
+        const std::size_t start = i;
+        while (i < n && text[i] != ',' && !std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        return text.substr(start, i - start);
+    };
+    skipBlanks();
+    if (i == n) return keys;
+    for (;;) {
+        skipBlanks();
+        std::string name;
+        if (i < n && text[i] == '[') {
+            const std::size_t close = text.find(']', i + 1);
+            if (close == std::string::npos) throw bad();
+            name = text.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            name = word();
+        }
+        if (name.empty()) throw bad();
+        skipBlanks();
+        bool descending = false;
+        if (i < n && text[i] != ',') {
+            const std::string direction = word();
+            if (SameText(direction, "DESC"))
+                descending = true;
+            else if (!SameText(direction, "ASC"))
+                throw bad();
+            skipBlanks();
+        }
+        keys.push_back({FieldByName(name)->FieldNo() - 1, descending});
+        if (i == n) break;
+        if (text[i] != ',') throw bad();
+        ++i;
+    }
+    return keys;
+}
+
+namespace {
+
+// Nulls first, then numbers, dates and booleans by value, then text without regard to case.
+int CompareSortValues(const Variant& a, const Variant& b) {
+    auto rank = [](const Variant& v) {
+        switch (v.Kind()) {
+        case VariantKind::Empty:
+        case VariantKind::Null:
+            return 0;
+        case VariantKind::String:
+            return 2;
+        case VariantKind::Array:
+            return 3;
+        default:
+            return 1;
+        }
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 2) return AnsiCompareText(a.StringValue(), b.StringValue());
+    if (ra != 1) return 0;
+    const bool integers = (a.Kind() == VariantKind::Int32 || a.Kind() == VariantKind::Int64) &&
+                          (b.Kind() == VariantKind::Int32 || b.Kind() == VariantKind::Int64);
+    if (integers) return a.Int64Value() < b.Int64Value() ? -1 : a.Int64Value() > b.Int64Value();
+    const double x = a.AsDouble(), y = b.AsDouble();
+    return x < y ? -1 : x > y;
+}
+
+} // namespace
+
+bool TCustomADODataSet::HasRowOrder() const {
+    return !Trim(sort_).empty();
+}
+
+void TCustomADODataSet::OrderRows(std::vector<int>& rows) const {
+    const std::vector<TSortKey> keys = ParseSort(sort_);
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        for (const TSortKey& k : keys) {
+            const int c = CompareSortValues(RowValue(a, k.Column), RowValue(b, k.Column));
+            if (c != 0) return k.Descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+void TCustomADODataSet::SetSort(const std::string& value) {
+    if (!Active()) {
+        sort_ = value;
+        return;
+    }
+    CheckBrowseMode();
+    ParseSort(value); // a bad text leaves the order as it was
+    std::string before = std::move(sort_);
+    sort_ = value;
+    try {
+        ReorderView();
+    } catch (...) {
+        sort_ = std::move(before);
+        throw;
+    }
 }

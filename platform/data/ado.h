@@ -30,6 +30,15 @@ class TADODataSet;
 using TLoginEvent =
     std::function<void(TObject* sender, std::string& userName, std::string& password)>;
 
+// The login dialog a connection with LoginPrompt shows when it has no OnLogin handler: the
+// database's name in, the user name (prefilled from the connection string) and the password
+// out; false when the user cancelled. The user interface installs it; without one no login is
+// asked and the connection string is used as it stands.
+using TLoginDialogHandler =
+    std::function<bool(const std::string& databaseName, std::string& userName,
+                       std::string& password)>;
+void SetLoginDialogHandler(TLoginDialogHandler handler);
+
 class TADOConnection : public TComponent {
     LUMETRA_CLASS(TADOConnection, TComponent)
 public:
@@ -97,6 +106,12 @@ public:
     int CommandTimeout() const { return commandTimeout_; }
     void SetCommandTimeout(int value) { commandTimeout_ = value; }
     TParameters* Parameters() { return &parameters_; }
+    // The ADO sort text: "field [ASC|DESC], ..." (names may be bracketed). The open data set
+    // shows its rows in that order at once (nulls first, ties in source order); empty restores
+    // the source order. An unknown field or a bad word raises EDatabaseError and keeps the
+    // order it had.
+    const std::string& Sort() const { return sort_; }
+    void SetSort(const std::string& value);
 
 protected:
     // The statement the data set runs, with ":name" markers.
@@ -118,9 +133,28 @@ protected:
     // knows the name.
     virtual bool MasterParam(const std::string& name, Variant& value) const;
 
+    // Rows go back to the one table a plain select reads (ado_editing.cpp), keyed by its
+    // primary key or its row id.
+    bool CanWriteRows(std::string& reason) const override;
+    void WriteRow(TRowChange change, const std::vector<Variant>& oldValues,
+                  std::vector<Variant>& values) override;
+    int HiddenColumns() const override;
+    bool HasRowOrder() const override;
+    void OrderRows(std::vector<int>& rows) const override;
+    // Runs the statement, with the columns that identify rows added when they can be written.
+    TDbResultSet QueryForWriting(const std::string& sql, const std::vector<Variant>& values);
+    // Forgets how the last result was written back (a result made without a statement).
+    void ForgetWritePlan();
+
 private:
     friend class TADOConnection;
+    struct TWritePlan;
+    struct TSortKey {
+        int Column;
+        bool Descending;
+    };
     void MasterChanged(TDataEvent event);
+    std::vector<TSortKey> ParseSort(const std::string& text) const;
 
     TDataSource* master_ = nullptr;
     int masterLinkId_ = 0;
@@ -129,6 +163,8 @@ private:
     TADOLockType lockType_ = ltOptimistic;
     int commandTimeout_ = 30;
     TParameters parameters_;
+    std::string sort_;
+    std::shared_ptr<TWritePlan> writePlan_; // set at open; null when rows cannot go back
 };
 
 class TADOQuery : public TCustomADODataSet {
@@ -187,6 +223,31 @@ private:
     std::string tableName_;
     std::string indexName_;
     std::string indexFieldNames_;
+};
+
+// A stored procedure or function of the database, called through ODBC's call syntax with
+// the parameters in order (output parameters and the result take the values of the first
+// row returned). Providers without stored procedures raise EDatabaseError naming themselves.
+class TADOStoredProc : public TCustomADODataSet {
+    LUMETRA_CLASS(TADOStoredProc, TCustomADODataSet)
+public:
+    explicit TADOStoredProc(TComponent* owner);
+    static void RegisterProperties(TClassBuilder<TADOStoredProc>& b);
+
+    const std::string& ProcedureName() const { return procedureName_; }
+    void SetProcedureName(const std::string& value);
+    // Runs the procedure without opening the data set.
+    void ExecProc();
+
+protected:
+    std::string CommandSQL() const override;
+    TDbResultSet OpenResult() override;
+    std::vector<TDbColumn> DescribeColumns() override;
+
+private:
+    // Calls the procedure with the input parameters' values; its rows.
+    TDbResultSet Call();
+    std::string procedureName_;
 };
 
 // A data set over command text; also the target of TADOConnection::OpenSchema.

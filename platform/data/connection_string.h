@@ -20,3 +20,11 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> items_;
 };
+
+// A value as TConnectionString reads it back: a braced value stays as it is; one that holds a
+// separator or a quote, starts with a brace or would lose blanks at its ends is quoted.
+std::string QuoteConnectionValue(const std::string& value);
+// The text with key set to value: the first pair of that key is replaced where it stands and
+// any later one removed (the reader takes the last); without one the pair is appended. Every
+// other pair stays as written.
+std::string SetConnectionValue(std::string text, std::string_view key, const std::string& value);

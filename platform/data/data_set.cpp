@@ -27,6 +27,26 @@ void TDataSet::RegisterProperties(TClassBuilder<TDataSet>& b) {
     b.Add("FilterOptions", TypeInfoFilterOptions(), &TDataSet::FilterOptions,
           &TDataSet::SetFilterOptions)
         .Default(0);
+    // Script bridges assign the events through these.
+    const TTypeInfo& notify = DefineMethodType("TDataSetNotifyEvent");
+    static constexpr struct {
+        const char* name;
+        TDataSetNotifyEvent TDataSet::*event;
+    } notifyEvents[] = {
+        {"BeforeOpen", &TDataSet::BeforeOpen},     {"AfterOpen", &TDataSet::AfterOpen},
+        {"BeforeClose", &TDataSet::BeforeClose},   {"AfterClose", &TDataSet::AfterClose},
+        {"BeforeScroll", &TDataSet::BeforeScroll}, {"AfterScroll", &TDataSet::AfterScroll},
+        {"BeforeInsert", &TDataSet::BeforeInsert}, {"AfterInsert", &TDataSet::AfterInsert},
+        {"BeforeEdit", &TDataSet::BeforeEdit},     {"AfterEdit", &TDataSet::AfterEdit},
+        {"BeforePost", &TDataSet::BeforePost},     {"AfterPost", &TDataSet::AfterPost},
+        {"BeforeCancel", &TDataSet::BeforeCancel}, {"AfterCancel", &TDataSet::AfterCancel},
+        {"BeforeDelete", &TDataSet::BeforeDelete}, {"AfterDelete", &TDataSet::AfterDelete},
+        {"OnCalcFields", &TDataSet::OnCalcFields}, {"OnNewRecord", &TDataSet::OnNewRecord},
+    };
+    for (const auto& e : notifyEvents)
+        b.Add(e.name, notify, e.event, e.event);
+    b.Add("OnFilterRecord", DefineMethodType("TFilterRecordEvent"), &TDataSet::OnFilterRecord,
+          &TDataSet::OnFilterRecord);
 }
 
 TDataSet::TDataSet(TComponent* owner) : TComponent(owner), fieldDefs_(this) {}
@@ -40,16 +60,18 @@ TDataSet::~TDataSet() {
     }
 }
 
+std::string TDataSet::Prefix() const {
+    return Name().empty() ? std::string() : Name() + ": ";
+}
+
 void TDataSet::CheckActive() const {
     if (!Active())
-        throw EDatabaseError((Name().empty() ? "" : Name() + ": ") +
-                             "Cannot perform this operation on a closed dataset");
+        throw EDatabaseError(Prefix() + "Cannot perform this operation on a closed dataset");
 }
 
 void TDataSet::CheckInactive(std::string_view what) const {
     if (Active())
-        throw EDatabaseError((Name().empty() ? "" : Name() + ": ") + "Cannot " + std::string(what) +
-                             " on an open dataset");
+        throw EDatabaseError(Prefix() + "Cannot " + std::string(what) + " on an open dataset");
 }
 
 void TDataSet::SetActive(bool value) {
@@ -72,9 +94,11 @@ void TDataSet::OpenCursor() {
     try {
         result_ = OpenResult();
         fields_.Clear();
-        for (int i = 0; i < result_.ColumnCount(); ++i) {
+        if (HiddenColumns() < 0 || HiddenColumns() > result_.ColumnCount())
+            throw EDatabaseError(Prefix() + "The result lacks the columns that identify rows");
+        for (int i = 0; i < VisibleColumns(); ++i) {
             const TDbColumn& c = result_.Columns[static_cast<std::size_t>(i)];
-            fields_.Add(std::make_unique<TField>(this, c.Name, c.DataType, c.Size, i + 1));
+            fields_.Add(CreateField(this, c.Name, c.DataType, c.Size, i + 1));
         }
         state_ = TDataSetState::dsBrowse;
         fieldDefs_.Update();
@@ -90,9 +114,13 @@ void TDataSet::OpenCursor() {
 
 void TDataSet::CloseCursor() {
     state_ = TDataSetState::dsInactive;
+    buffer_.clear();
+    modified_ = false;
     fields_.Clear();
     result_ = TDbResultSet{};
+    deleted_.clear();
     view_.clear();
+    ViewChanged();
     filterExpr_.reset();
     pos_ = -1;
     bof_ = eof_ = true;
@@ -100,17 +128,23 @@ void TDataSet::CloseCursor() {
 
 void TDataSet::BuildView() {
     view_.clear();
+    ViewChanged();
     filterExpr_.reset();
     if (filtered_ && !Trim(filter_).empty()) {
         filterExpr_ = std::make_unique<TFilterExpression>(
             filter_, [this](std::string_view n) { return ColumnOf(n); });
     }
-    // A filter sees every row; unfiltered, the view grows as rows are read.
-    if (filtered_) FetchAll();
+    // A filter and an order see every row; otherwise the view grows as rows are read.
+    const bool ordered = HasRowOrder();
+    if (filtered_ || ordered) FetchAll();
     const int rows = result_.RowCount();
     view_.reserve(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows; ++r) {
+        if (static_cast<std::size_t>(r) < deleted_.size() && deleted_[static_cast<std::size_t>(r)])
+            continue;
         if (!filtered_ || RowAccepted(r)) view_.push_back(r);
+    }
+    if (ordered) OrderRows(view_);
     if (view_.empty()) FetchTo(1);
 }
 
@@ -122,6 +156,7 @@ bool TDataSet::FetchMore(int rows) {
         TDataSet& ds;
         int before;
         ~Sync() {
+            ds.ViewChanged();
             if (ds.filtered_) return; // BuildView makes the view from all rows
             for (int r = before, end = ds.result_.RowCount(); r < end; ++r)
                 ds.view_.push_back(r);
@@ -172,8 +207,10 @@ bool TDataSet::RowAccepted(int row) {
 }
 
 Variant TDataSet::CurrentValue(int column) const {
-    if (!Active() || column < 0 || column >= result_.ColumnCount()) return Variant::Null();
+    if (!Active() || column < 0 || column >= VisibleColumns()) return Variant::Null();
     if (filterRow_ >= 0) return result_.At(filterRow_, column);
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+        return buffer_[static_cast<std::size_t>(column)];
     if (pos_ < 0 || pos_ >= static_cast<int>(view_.size())) return Variant::Null();
     return result_.At(view_[static_cast<std::size_t>(pos_)], column);
 }
@@ -189,14 +226,14 @@ void TDataSet::SetPosition(int index) {
 }
 
 void TDataSet::First() {
-    CheckActive();
+    CheckBrowseMode();
     SetPosition(view_.empty() ? -1 : 0);
     bof_ = true;
     eof_ = view_.empty();
 }
 
 void TDataSet::Last() {
-    CheckActive();
+    CheckBrowseMode();
     FetchAll();
     SetPosition(static_cast<int>(view_.size()) - 1);
     eof_ = true;
@@ -204,7 +241,7 @@ void TDataSet::Last() {
 }
 
 void TDataSet::Next() {
-    CheckActive();
+    CheckBrowseMode();
     FetchTo(pos_ + 2);
     if (pos_ + 1 < static_cast<int>(view_.size())) {
         SetPosition(pos_ + 1);
@@ -215,7 +252,7 @@ void TDataSet::Next() {
 }
 
 void TDataSet::Prior() {
-    CheckActive();
+    CheckBrowseMode();
     if (pos_ > 0) {
         SetPosition(pos_ - 1);
         bof_ = eof_ = false;
@@ -225,7 +262,7 @@ void TDataSet::Prior() {
 }
 
 int TDataSet::MoveBy(int distance) {
-    CheckActive();
+    CheckBrowseMode();
     int moved = 0;
     while (distance > 0 && !eof_) {
         int before = pos_;
@@ -247,7 +284,7 @@ int TDataSet::RecNo() const {
 }
 
 void TDataSet::SetRecNo(int value) {
-    CheckActive();
+    CheckBrowseMode();
     if (value > static_cast<int>(view_.size())) FetchTo(value);
     if (value < 1 || value > static_cast<int>(view_.size())) return;
     SetPosition(value - 1);
@@ -261,26 +298,39 @@ TBookmark TDataSet::GetBookmark() const {
     return TBookmark{view_[static_cast<std::size_t>(pos_)]};
 }
 
+int TDataSet::ViewPosOf(std::int64_t row) const {
+    if (row < 0 || row >= result_.RowCount()) return -1;
+    if (!viewIndexValid_) {
+        viewIndex_.assign(static_cast<std::size_t>(result_.RowCount()), -1);
+        for (std::size_t i = 0; i < view_.size(); ++i)
+            viewIndex_[static_cast<std::size_t>(view_[i])] = static_cast<int>(i);
+        viewIndexValid_ = true;
+    }
+    return viewIndex_[static_cast<std::size_t>(row)];
+}
+
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
-    if (!Active() || !bookmark.IsValid()) return false;
-    if (bookmark.Row < INT32_MAX)
-        const_cast<TDataSet*>(this)->FetchTo(static_cast<int>(bookmark.Row) + 1);
-    return std::binary_search(view_.begin(), view_.end(), static_cast<int>(bookmark.Row));
+    if (!Active() || !bookmark.IsValid() || bookmark.Row >= INT32_MAX) return false;
+    // Rows come in order, so a row not read yet is read before the answer.
+    auto* self = const_cast<TDataSet*>(this);
+    while (self->result_.More && result_.RowCount() <= bookmark.Row)
+        self->FetchMore(1000);
+    return ViewPosOf(bookmark.Row) >= 0;
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
-    CheckActive();
-    if (bookmark.IsValid() && bookmark.Row < INT32_MAX) FetchTo(static_cast<int>(bookmark.Row) + 1);
-    auto it = bookmark.IsValid()
-                  ? std::lower_bound(view_.begin(), view_.end(), static_cast<int>(bookmark.Row))
-                  : view_.end();
-    if (it == view_.end() || *it != bookmark.Row) throw EDatabaseError("Record not found");
-    SetPosition(static_cast<int>(it - view_.begin()));
+    CheckBrowseMode();
+    if (!BookmarkValid(bookmark)) throw EDatabaseError("Record not found");
+    SetPosition(ViewPosOf(bookmark.Row));
     bof_ = eof_ = false;
 }
 
 int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
     if (a.Row == b.Row) return 0;
+    if (!a.IsValid() || !b.IsValid()) return a.IsValid() ? 1 : -1;
+    // In the order the rows are shown; rows no longer shown by their place in the source.
+    const int pa = ViewPosOf(a.Row), pb = ViewPosOf(b.Row);
+    if (pa >= 0 && pb >= 0) return pa < pb ? -1 : 1;
     return a.Row < b.Row ? -1 : 1;
 }
 
@@ -288,7 +338,7 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
 
 bool TDataSet::Locate(std::string_view keyFields, const Variant& keyValues,
                       TLocateOptions options) {
-    CheckActive();
+    CheckBrowseMode();
     std::vector<int> columns;
     std::size_t start = 0;
     while (start <= keyFields.size()) {
@@ -377,9 +427,7 @@ int TDataSet::FieldIndexOrRaise(std::string_view name) const {
 
 TField* TDataSet::FieldByName(std::string_view name) const {
     TField* f = fields_.FindField(name);
-    if (!f)
-        throw EDatabaseError((Name().empty() ? "" : Name() + ": ") + "Field '" + std::string(name) +
-                             "' not found");
+    if (!f) throw EDatabaseError(Prefix() + "Field '" + std::string(name) + "' not found");
     return f;
 }
 
@@ -395,6 +443,7 @@ void TDataSet::GetFieldNames(TStrings& list) const {
 
 void TDataSet::DataChanged() {
     if (!Active()) return;
+    CheckBrowseMode();
     BuildView();
     pos_ = view_.empty() ? -1 : 0;
     bof_ = true;
@@ -403,6 +452,7 @@ void TDataSet::DataChanged() {
 }
 
 void TDataSet::SetFilter(const std::string& value) {
+    if (Active() && filtered_) CheckBrowseMode();
     if (Active() && filtered_ && !Trim(value).empty()) {
         // Check the text before taking it, so a bad filter leaves the old one in force.
         TFilterExpression check(value, [this](std::string_view n) { return ColumnOf(n); });
@@ -413,6 +463,7 @@ void TDataSet::SetFilter(const std::string& value) {
 
 void TDataSet::SetFiltered(bool value) {
     if (value == filtered_) return;
+    if (Active()) CheckBrowseMode();
     filtered_ = value;
     try {
         DataChanged();
@@ -479,4 +530,200 @@ void TDataSet::Notify(TDataEvent event) {
         return;
     }
     links_.Notify(*this, event);
+}
+
+// ---- editing -----------------------------------------------------------------------------------
+
+bool TDataSet::CanModify() const {
+    std::string reason;
+    return Active() && CanWriteRows(reason);
+}
+
+void TDataSet::CheckCanModify() const {
+    std::string reason;
+    if (!CanWriteRows(reason))
+        throw EDatabaseError(Prefix() + "Cannot modify a read-only dataset." +
+                             (reason.empty() ? "" : " " + reason));
+}
+
+void TDataSet::WriteRow(TRowChange, const std::vector<Variant>&, std::vector<Variant>&) {
+    CheckCanModify();
+    throw EDatabaseError(Prefix() + "Cannot modify a read-only dataset.");
+}
+
+void TDataSet::CheckBrowseMode() {
+    CheckActive();
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+    if (modified_)
+        Post();
+    else
+        Cancel();
+}
+
+void TDataSet::DropEdit() {
+    state_ = TDataSetState::dsBrowse;
+    buffer_.clear();
+    modified_ = false;
+}
+
+void TDataSet::Edit() {
+    CheckActive();
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
+    if (pos_ < 0) {
+        Insert();
+        return;
+    }
+    CheckCanModify();
+    if (BeforeEdit) BeforeEdit(this);
+    const int row = view_[static_cast<std::size_t>(pos_)];
+    buffer_.assign(result_.Cells.begin() + static_cast<std::ptrdiff_t>(row) * result_.ColumnCount(),
+                   result_.Cells.begin() +
+                       static_cast<std::ptrdiff_t>(row + 1) * result_.ColumnCount());
+    state_ = TDataSetState::dsEdit;
+    modified_ = false;
+    if (AfterEdit) AfterEdit(this);
+}
+
+void TDataSet::Insert() {
+    BeginNewRow(false);
+}
+
+void TDataSet::Append() {
+    BeginNewRow(true);
+}
+
+void TDataSet::BeginNewRow(bool append) {
+    CheckBrowseMode();
+    CheckCanModify();
+    // A posted row joins the rows read, after all of the source's.
+    FetchAll();
+    if (BeforeInsert) BeforeInsert(this);
+    if (BeforeScroll) BeforeScroll(this);
+    insertAt_ = append || pos_ < 0 ? view_.size() : static_cast<std::size_t>(pos_);
+    buffer_.assign(static_cast<std::size_t>(result_.ColumnCount()), Variant::Null());
+    state_ = TDataSetState::dsInsert;
+    try {
+        if (OnNewRecord) OnNewRecord(this);
+    } catch (...) {
+        DropEdit();
+        Notify(TDataEvent::deDataSetChanged);
+        throw;
+    }
+    if (state_ != TDataSetState::dsInsert) return; // the handler left the new row itself
+    // Defaults the handler set are not changes of the user's.
+    modified_ = false;
+    bof_ = eof_ = false;
+    Notify(TDataEvent::deDataSetChanged);
+    if (AfterInsert) AfterInsert(this);
+    if (AfterScroll) AfterScroll(this);
+}
+
+void TDataSet::SetFieldValue(int column, const Variant& value) {
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        throw EDatabaseError(Prefix() + "Dataset not in edit or insert mode");
+    if (column < 0 || column >= VisibleColumns())
+        throw EDatabaseError(Prefix() + "Field index out of range");
+    buffer_[static_cast<std::size_t>(column)] = value;
+    modified_ = true;
+}
+
+Variant TDataSet::OldFieldValue(int column) const {
+    if (state_ == TDataSetState::dsInsert) return Variant::Null();
+    if (state_ != TDataSetState::dsEdit || column < 0 || column >= VisibleColumns())
+        return CurrentValue(column);
+    return result_.At(view_[static_cast<std::size_t>(pos_)], column);
+}
+
+void TDataSet::Post() {
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+    if (BeforePost) BeforePost(this);
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+    const std::size_t n = static_cast<std::size_t>(result_.ColumnCount());
+    // The source may fill in what it assigned; the buffer stays as it was if writing fails.
+    std::vector<Variant> values = buffer_;
+    if (state_ == TDataSetState::dsEdit) {
+        const std::size_t row = static_cast<std::size_t>(view_[static_cast<std::size_t>(pos_)]);
+        auto first = result_.Cells.begin() + static_cast<std::ptrdiff_t>(row * n);
+        const std::vector<Variant> old(first, first + static_cast<std::ptrdiff_t>(n));
+        WriteRow(TRowChange::Update, old, values);
+        if (values.size() != n) throw EDatabaseError(Prefix() + "The row written lost columns");
+        std::move(values.begin(), values.end(), first);
+    } else {
+        WriteRow(TRowChange::Insert, {}, values);
+        if (values.size() != n) throw EDatabaseError(Prefix() + "The row written lost columns");
+        const int row = result_.RowCount();
+        result_.Cells.insert(result_.Cells.end(), std::make_move_iterator(values.begin()),
+                             std::make_move_iterator(values.end()));
+        view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(insertAt_), row);
+        ViewChanged();
+        pos_ = static_cast<int>(insertAt_);
+    }
+    DropEdit();
+    Notify(TDataEvent::deDataSetChanged);
+    if (AfterPost) AfterPost(this);
+}
+
+void TDataSet::Cancel() {
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+    if (BeforeCancel) BeforeCancel(this);
+    // Leaving a new row goes back to the row that was current.
+    const bool inserting = state_ == TDataSetState::dsInsert;
+    if (inserting && BeforeScroll) BeforeScroll(this);
+    DropEdit();
+    eof_ = view_.empty();
+    Notify(TDataEvent::deDataSetChanged);
+    if (AfterCancel) AfterCancel(this);
+    if (inserting && AfterScroll) AfterScroll(this);
+}
+
+void TDataSet::Delete() {
+    CheckActive();
+    if (state_ == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (pos_ < 0)
+        throw EDatabaseError(Prefix() + "Cannot perform this operation on an empty dataset");
+    CheckCanModify();
+    // The next row becomes current: have it read.
+    FetchTo(pos_ + 2);
+    if (BeforeDelete) BeforeDelete(this);
+    if (BeforeScroll) BeforeScroll(this);
+    const int row = view_[static_cast<std::size_t>(pos_)];
+    const std::size_t n = static_cast<std::size_t>(result_.ColumnCount());
+    auto first =
+        result_.Cells.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * n);
+    std::vector<Variant> values(first, first + static_cast<std::ptrdiff_t>(n));
+    WriteRow(TRowChange::Delete, std::vector<Variant>(values), values);
+    if (deleted_.size() <= static_cast<std::size_t>(row))
+        deleted_.resize(static_cast<std::size_t>(row) + 1);
+    deleted_[static_cast<std::size_t>(row)] = true;
+    view_.erase(view_.begin() + pos_);
+    ViewChanged();
+    if (pos_ >= static_cast<int>(view_.size())) pos_ = static_cast<int>(view_.size()) - 1;
+    DropEdit();
+    bof_ = pos_ <= 0;
+    eof_ = view_.empty();
+    Notify(TDataEvent::deDataSetChanged);
+    if (AfterDelete) AfterDelete(this);
+    if (AfterScroll) AfterScroll(this);
+}
+
+void TDataSet::ReorderView() {
+    if (!Active()) return;
+    CheckBrowseMode();
+    const TBookmark current = GetBookmark();
+    std::vector<int> before = view_;
+    try {
+        BuildView();
+    } catch (...) {
+        view_ = std::move(before);
+        ViewChanged();
+        throw;
+    }
+    const int at = current.IsValid() ? ViewPosOf(current.Row) : -1;
+    pos_ = at >= 0 ? at : (view_.empty() ? -1 : 0);
+    bof_ = pos_ <= 0;
+    eof_ = view_.empty();
+    Notify(TDataEvent::deDataSetChanged);
 }

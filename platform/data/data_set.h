@@ -1,6 +1,6 @@
 #pragma once
-// TDataSet: a read-only static cursor over the rows its subclass supplies at open, with the
-// class library's navigation, bookmarks, Locate, filters, events and data links.
+// TDataSet: a static cursor over the rows its subclass supplies at open, with the class
+// library's navigation, bookmarks, Locate, filters, editing, events and data links.
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,7 @@
 const TTypeInfo& TypeInfoFilterOptions();
 const TTypeInfo& TypeInfoLocateOptions();
 
-enum class TDataSetState { dsInactive, dsBrowse };
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 using TLocateOptions = unsigned;
 inline constexpr TLocateOptions loCaseInsensitive = 1u << 0;
@@ -123,6 +123,28 @@ public:
     bool FindNext();
     bool FindPrior();
 
+    // ---- editing. Edit, Insert and Append put the current row in an edit buffer that the
+    // fields' setters change; Post writes it through the subclass (WriteRow) and keeps the row
+    // in the view, Cancel drops it. Delete writes at once. A data set that cannot write raises
+    // EDatabaseError "<name>: Cannot modify a read-only dataset." (with the reason where one is
+    // known) and changes nothing; a failed write leaves the buffer and the source as they were.
+    void Edit();
+    // A new empty row before the current one (Insert) or after the last (Append); OnNewRecord
+    // may fill it.
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool CanModify() const;
+    // A field was set since Edit, Insert or Append.
+    bool Modified() const { return modified_; }
+    // Fields write and read the edit buffer through these. SetFieldValue outside dsEdit and
+    // dsInsert raises EDatabaseError "<name>: Dataset not in edit or insert mode".
+    void SetFieldValue(int column, const Variant& value);
+    // The value the current row had before the edit began (Null in an inserted row).
+    Variant OldFieldValue(int column) const;
+
     // ---- controls and data links
     void DisableControls() { ++disableCount_; }
     // At the last call, data links hear deDataSetChanged when anything happened meanwhile.
@@ -137,8 +159,37 @@ public:
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeScroll, AfterScroll;
     TFilterRecordEvent OnFilterRecord;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;
+    TDataSetNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+    // Kept for scripts that assign it: it fires only for calculated fields, which no data set
+    // here declares.
+    TDataSetNotifyEvent OnCalcFields;
+    TDataSetNotifyEvent OnNewRecord;
 
 protected:
+    enum class TRowChange { Insert, Update, Delete };
+    // Whether the source takes changes; reason (when false) says why for the error text.
+    virtual bool CanWriteRows(std::string& reason) const {
+        reason.clear();
+        return false;
+    }
+    // Writes one change to the source: oldValues are the row as read (Update, Delete),
+    // values the row to store (Insert, Update), one per column of the result, hidden ones
+    // included. The subclass may fill in values the source assigned (keys, defaults). Raising
+    // leaves the data set unchanged.
+    virtual void WriteRow(TRowChange change, const std::vector<Variant>& oldValues,
+                          std::vector<Variant>& values);
+    // Trailing columns of the result that no field shows: a row identity the subclass needs
+    // to write rows back.
+    virtual int HiddenColumns() const { return 0; }
+    // An order for the view: true when OrderRows sorts it (then every row is read first).
+    virtual bool HasRowOrder() const { return false; }
+    // Sorts rows (row numbers of the result) stably; raising leaves the view as it was.
+    virtual void OrderRows(std::vector<int>& rows) const { (void)rows; }
+    // Builds the view again for a new order, keeping the current row current.
+    void ReorderView();
+    // A cell of the result, hidden columns included.
+    const Variant& RowValue(int row, int column) const { return result_.At(row, column); }
     // The rows of the source; raising leaves the data set closed. Rows left in its More are
     // read as navigation reaches them (all of them at once for a filter, Last or a count the
     // source cannot give).
@@ -149,6 +200,8 @@ protected:
     void InvalidateFieldDefs() { fieldDefs_.SetUpdated(false); }
     void CheckInactive(std::string_view what) const;
     void CheckActive() const;
+    // Posts a modified edit buffer, drops an unmodified one; raises when closed.
+    void CheckBrowseMode();
 
 private:
     friend class TFieldDefs;
@@ -165,14 +218,32 @@ private:
     void SetPosition(int index); // into view_, with scroll events
     void Notify(TDataEvent event);
     void DataChanged();
+    void CheckCanModify() const;
+    void BeginNewRow(bool append);
+    void DropEdit();
+    std::string Prefix() const; // "<name>: " for messages, empty without a name
+    int VisibleColumns() const { return result_.ColumnCount() - HiddenColumns(); }
+    // The columns of the result that fields show.
+    std::vector<TDbColumn> ShownColumns() const {
+        return {result_.Columns.begin(), result_.Columns.begin() + VisibleColumns()};
+    }
+    // Where row stands in the view; -1 when it is not there.
+    int ViewPosOf(std::int64_t row) const;
+    void ViewChanged() { viewIndexValid_ = false; }
     int FieldIndexOrRaise(std::string_view name) const;
     int ColumnOf(std::string_view name) const; // -1 when there is no such field
 
     TDataSetState state_ = TDataSetState::dsInactive;
+    bool modified_ = false;
+    std::vector<Variant> buffer_; // the row being edited or inserted, hidden columns included
+    std::size_t insertAt_ = 0;    // where in the view an inserted row goes when posted
     TDbResultSet result_;
-    std::vector<int> view_; // rows of result_ that pass the filter, in order
-    int pos_ = -1;          // index into view_
-    int filterRow_ = -1;    // the row a filter is testing: fields read it meanwhile
+    std::vector<bool> deleted_;          // rows of result_ deleted from the source
+    std::vector<int> view_;              // rows of result_ that pass the filter, in order
+    mutable std::vector<int> viewIndex_; // row -> position in view_, -1 when absent
+    mutable bool viewIndexValid_ = false;
+    int pos_ = -1;       // index into view_
+    int filterRow_ = -1; // the row a filter is testing: fields read it meanwhile
     bool bof_ = true;
     bool eof_ = true;
     bool inScroll_ = false;

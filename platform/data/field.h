@@ -87,6 +87,21 @@ public:
 
     // The value of the current row; Null on an empty or closed data set.
     Variant Value() const;
+    // Setters write the data set's edit buffer (TDataSet::SetFieldValue): outside editing they
+    // raise. A value that does not convert to the field's type raises EDatabaseError and
+    // changes nothing.
+    void SetValue(const Variant& value);
+    void SetAsString(const std::string& value);
+    void SetAsInteger(std::int32_t value);
+    void SetAsFloat(double value);
+    void SetAsCurrency(double value) { SetAsFloat(value); }
+    void SetAsDateTime(TDateTime value);
+    void SetAsBoolean(bool value);
+    void Clear() { SetValue(Variant::Null()); }
+    // The value before the current edit (the value itself outside editing).
+    Variant OldValue() const;
+    // Only while the data set is closed.
+    void SetSize(int value);
     Variant AsVariant() const { return Value(); }
     bool IsNull() const { return Value().IsNull(); }
     // Conversions as the class library does them: a null value gives 0, "" or False.
@@ -125,8 +140,63 @@ private:
     int displayWidth_ = 0;
 };
 
-// The data set's fields, in column order. Owns them.
-class TFields {
+// The field classes by type, as the class library has them; CreateField picks one.
+#define LUMETRA_FIELD_CLASS(Name, Base)                                                            \
+    class Name : public Base {                                                                     \
+        LUMETRA_CLASS(Name, Base)                                                                  \
+    public:                                                                                        \
+        using Base::Base;                                                                          \
+    }
+LUMETRA_FIELD_CLASS(TStringField, TField);
+LUMETRA_FIELD_CLASS(TWideStringField, TStringField);
+LUMETRA_FIELD_CLASS(TNumericField, TField);
+LUMETRA_FIELD_CLASS(TIntegerField, TNumericField);
+LUMETRA_FIELD_CLASS(TSmallintField, TIntegerField);
+LUMETRA_FIELD_CLASS(TWordField, TIntegerField);
+LUMETRA_FIELD_CLASS(TAutoIncField, TIntegerField);
+LUMETRA_FIELD_CLASS(TLargeintField, TNumericField);
+LUMETRA_FIELD_CLASS(TFloatField, TNumericField);
+LUMETRA_FIELD_CLASS(TCurrencyField, TFloatField);
+LUMETRA_FIELD_CLASS(TBCDField, TNumericField);
+LUMETRA_FIELD_CLASS(TBooleanField, TField);
+LUMETRA_FIELD_CLASS(TDateTimeField, TField);
+LUMETRA_FIELD_CLASS(TDateField, TDateTimeField);
+LUMETRA_FIELD_CLASS(TTimeField, TDateTimeField);
+LUMETRA_FIELD_CLASS(TBinaryField, TField);
+LUMETRA_FIELD_CLASS(TBytesField, TBinaryField);
+LUMETRA_FIELD_CLASS(TVarBytesField, TBinaryField);
+LUMETRA_FIELD_CLASS(TGuidField, TStringField);
+#undef LUMETRA_FIELD_CLASS
+
+class TStream;
+class TBlobField : public TField {
+    LUMETRA_CLASS(TBlobField, TField)
+public:
+    using TField::TField;
+    // Loading sets the value (edit mode needed); saving writes the current bytes. File errors
+    // raise EFileError/EStreamError; a failed load leaves the value unchanged.
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromStream(TStream& stream);
+    void SaveToFile(const std::string& fileName) const;
+    void SaveToStream(TStream& stream) const;
+};
+class TMemoField : public TBlobField {
+    LUMETRA_CLASS(TMemoField, TBlobField)
+public:
+    using TBlobField::TBlobField;
+};
+class TGraphicField : public TBlobField {
+    LUMETRA_CLASS(TGraphicField, TBlobField)
+public:
+    using TBlobField::TBlobField;
+};
+
+// The field of the class its type calls for.
+std::unique_ptr<TField> CreateField(TDataSet* dataSet, std::string fieldName, TFieldType dataType,
+                                    int size, int fieldNo);
+
+// The data set's fields, in column order. Owns them. Scripts hold it as an object.
+class TFields : public TObject {
 public:
     int Count() const { return static_cast<int>(list_.size()); }
     TField* Fields(int index) const; // EListError outside the range
@@ -142,7 +212,9 @@ private:
     std::vector<std::unique_ptr<TField>> list_;
 };
 
-class TFieldDef {
+// Scripts hold definitions and their list as objects: a definition stays put until its list
+// is cleared or updated.
+class TFieldDef : public TObject {
 public:
     std::string Name;
     TFieldType DataType = ftUnknown;
@@ -150,11 +222,16 @@ public:
     bool Required = false;
 };
 
-class TFieldDefs {
+class TFieldDefs : public TObject {
 public:
     explicit TFieldDefs(TDataSet* dataSet) : dataSet_(dataSet) {}
+    TFieldDefs(const TFieldDefs&) = delete;
+    TFieldDefs& operator=(const TFieldDefs&) = delete;
     int Count() const { return static_cast<int>(items_.size()); }
     const TFieldDef& Items(int index) const;
+    TFieldDef* Item(int index); // EListError outside the range
+    // A new empty definition at the end.
+    TFieldDef* AddFieldDef();
     // Case-insensitive; null when absent.
     const TFieldDef* Find(std::string_view name) const;
     int IndexOf(std::string_view name) const;
@@ -168,6 +245,6 @@ public:
 
 private:
     TDataSet* dataSet_;
-    std::vector<TFieldDef> items_;
+    std::vector<std::unique_ptr<TFieldDef>> items_;
     bool updated_ = false;
 };

@@ -3,8 +3,10 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/core/text.h"
 #include "platform/data/field.h"
@@ -57,7 +59,8 @@ public:
         Ok(SQLPrepareW(h, buf.data(), SQL_NTS));
     }
 
-    void Bind(const std::vector<Variant>& params) {
+    // binary: flags of the string parameters that go as bytes.
+    void Bind(const std::vector<Variant>& params, const std::vector<bool>& binary = {}) {
         SQLSMALLINT expected = 0;
         if (SQL_SUCCEEDED(SQLNumParams(h, &expected)) &&
             expected != static_cast<SQLSMALLINT>(params.size()))
@@ -123,6 +126,14 @@ public:
                 break;
             }
             case VariantKind::String: {
+                if (i < binary.size() && binary[i]) {
+                    buf = v.StringValue();
+                    ctype = SQL_C_BINARY;
+                    sqltype = SQL_LONGVARBINARY;
+                    column = buf.empty() ? 1 : buf.size();
+                    ind = static_cast<SQLLEN>(buf.size());
+                    break;
+                }
                 std::u16string w = Utf8ToUtf16(v.StringValue());
                 buf.resize((w.size() + 1) * sizeof(SQLWCHAR));
                 auto* out = reinterpret_cast<SQLWCHAR*>(buf.data());
@@ -353,9 +364,14 @@ std::vector<TDbColumn> TOdbcProvider::Describe(const std::string& sql,
 }
 
 int TOdbcProvider::Execute(const std::string& sql, const std::vector<Variant>& params) {
+    return ExecuteBinary(sql, params, {});
+}
+
+int TOdbcProvider::ExecuteBinary(const std::string& sql, const std::vector<Variant>& params,
+                                 const std::vector<bool>& binary) {
     Stmt st(static_cast<SQLHDBC>(dbc_));
     st.Prepare(sql);
-    st.Bind(params);
+    st.Bind(params, binary);
     st.Ok(SQLExecute(st.h));
     SQLLEN rows = 0;
     SQLRowCount(st.h, &rows);
@@ -379,4 +395,100 @@ std::vector<TDbTableInfo> TOdbcProvider::Tables() {
         out.push_back(std::move(t));
     }
     return out;
+}
+
+TDbResultSet TOdbcProvider::CallProcedure(const std::string& name,
+                                          const std::vector<Variant>& args) {
+    std::string marks;
+    for (std::size_t i = 0; i < args.size(); ++i) marks += i ? ", ?" : "?";
+    return Query("{call " + name + "(" + marks + ")}", args);
+}
+
+// ---- writing rows back -------------------------------------------------------------------------
+
+std::string TOdbcProvider::InfoText(unsigned short type) const {
+    SQLCHAR buf[256] = {0};
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(dbc_), type, buf, sizeof buf, &len)))
+        return {};
+    return reinterpret_cast<char*>(buf);
+}
+
+bool TOdbcProvider::ReadOnly(std::string& reason) const {
+    const bool readOnly = InfoText(SQL_DATA_SOURCE_READ_ONLY) == "Y";
+    reason = readOnly ? "The data source is read-only." : "";
+    return readOnly;
+}
+
+std::vector<std::string> TOdbcProvider::PrimaryKey(const std::string& schema,
+                                                   const std::string& table) {
+    // Servers that fold unquoted names keep them in one case; the statement may use another.
+    for (const std::string& name : {table, LowerCase(table), UpperCase(table)}) {
+        Stmt st(static_cast<SQLHDBC>(dbc_));
+        std::vector<SQLCHAR> s(schema.begin(), schema.end()), t(name.begin(), name.end());
+        s.push_back(0);
+        t.push_back(0);
+        st.Ok(SQLPrimaryKeys(st.h, nullptr, 0, schema.empty() ? nullptr : s.data(),
+                             schema.empty() ? 0 : SQL_NTS, t.data(), SQL_NTS));
+        std::vector<std::pair<int, std::string>> key;
+        while (SQL_SUCCEEDED(SQLFetch(st.h))) {
+            Variant column = ReadCell(st, 4, ftWideString);
+            Variant seq = ReadCell(st, 5, ftInteger);
+            if (!column.IsNull())
+                key.emplace_back(seq.IsNull() ? 0 : seq.Int32Value(), column.StringValue());
+        }
+        if (key.empty()) continue;
+        std::sort(key.begin(), key.end());
+        std::vector<std::string> out;
+        for (auto& k : key)
+            out.push_back(std::move(k.second));
+        return out;
+    }
+    return {};
+}
+
+Variant TOdbcProvider::LastInsertId() {
+    // No ODBC call gives it: each server has its own function.
+    const std::string dbms = LowerCase(InfoText(SQL_DBMS_NAME));
+    const char* sql =
+        dbms.find("postgres") != std::string::npos ? "select lastval()"
+        : dbms.find("mysql") != std::string::npos || dbms.find("mariadb") != std::string::npos
+            ? "select last_insert_id()"
+        : dbms.find("sqlite") != std::string::npos     ? "select last_insert_rowid()"
+        : dbms.find("sql server") != std::string::npos ? "select scope_identity()"
+                                                       : nullptr;
+    if (!sql) return Variant::Null();
+    try {
+        TDbResultSet r = Query(sql, {});
+        return r.RowCount() == 1 ? r.At(0, 0) : Variant::Null();
+    } catch (const EDatabaseError&) {
+        return Variant::Null(); // nothing was inserted with an identity in this session
+    }
+}
+
+void TOdbcProvider::StartTransaction() {
+    Check(SQLSetConnectAttr(static_cast<SQLHDBC>(dbc_), SQL_ATTR_AUTOCOMMIT,
+                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
+          SQL_HANDLE_DBC, dbc_);
+}
+
+void TOdbcProvider::EndTransaction(bool commit) {
+    auto dbc = static_cast<SQLHDBC>(dbc_);
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+    std::string error = SQL_SUCCEEDED(rc) ? std::string() : Diagnostics(SQL_HANDLE_DBC, dbc);
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      SQL_IS_UINTEGER);
+    if (!error.empty()) throw EDatabaseError(error);
+}
+
+void TOdbcProvider::Commit() {
+    EndTransaction(true);
+}
+
+void TOdbcProvider::Rollback() {
+    try {
+        EndTransaction(false);
+    } catch (const EDatabaseError&) {
+        // The connection is gone or the server ended the transaction itself: nothing to undo.
+    }
 }

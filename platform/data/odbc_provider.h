@@ -16,9 +16,24 @@ public:
     std::vector<TDbColumn> Describe(const std::string& sql,
                                     const std::vector<Variant>& params) override;
     int Execute(const std::string& sql, const std::vector<Variant>& params) override;
+    int ExecuteBinary(const std::string& sql, const std::vector<Variant>& params,
+                      const std::vector<bool>& binary) override;
     std::vector<TDbTableInfo> Tables() override;
+    std::string Name() const override { return "ODBC"; }
+    // ODBC's escape "{call name(?, ...)}": the driver maps it to its own call syntax.
+    TDbResultSet CallProcedure(const std::string& name, const std::vector<Variant>& args) override;
+    bool ReadOnly(std::string& reason) const override;
+    std::vector<std::string> PrimaryKey(const std::string& schema,
+                                        const std::string& table) override;
+    Variant LastInsertId() override;
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
 
 private:
+    // The driver's SQLGetInfo text for an information type.
+    std::string InfoText(unsigned short type) const;
+    void EndTransaction(bool commit);
     void* env_ = nullptr;
     void* dbc_ = nullptr;
     bool connected_ = false;

@@ -52,10 +52,18 @@ TParsedSQL ParseSQLParams(std::string_view sql) {
 
 // ---- TParam ------------------------------------------------------------------------------------
 
+const TTypeInfo& TypeInfoParamType() {
+    static const TTypeInfo& t = DefineEnumType(
+        "TParamType", {"ptUnknown", "ptInput", "ptOutput", "ptInputOutput", "ptResult"});
+    return t;
+}
+
 void TParam::RegisterProperties(TClassBuilder<TParam>& b) {
     b.Add("Name", &TParam::Name, &TParam::SetName);
     b.Add("DataType", TypeInfoFieldType(), &TParam::DataType, &TParam::SetDataType)
         .Default(ftUnknown);
+    b.Add("ParamType", TypeInfoParamType(), &TParam::ParamType, &TParam::SetParamType)
+        .Default(ptInput);
     b.Add("Value", &TParam::Value, &TParam::SetValue);
 }
 
@@ -135,4 +143,26 @@ void TParams::ParseSQL(std::string_view sql) {
         if (k.bound) p->SetValue(k.value);
     }
     EndUpdate();
+}
+
+// ---- accessors: a null or unassigned parameter reads as 0, "" or False ----------------------
+
+std::int32_t TParam::AsInteger() const {
+    return IsNull() ? 0 : value_.AsInteger();
+}
+
+double TParam::AsFloat() const {
+    return IsNull() ? 0.0 : value_.AsDouble();
+}
+
+bool TParam::AsBoolean() const {
+    return !IsNull() && value_.AsBool();
+}
+
+TDateTime TParam::AsDateTime() const {
+    return IsNull() ? 0.0 : value_.AsDate();
+}
+
+void TParam::SetText(const std::string& value) {
+    SetValue(Variant(value));
 }

@@ -11,6 +11,8 @@
 #include "platform/data/field.h"
 
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
+// The enumeration type of TParamType for published properties and scripts.
+const TTypeInfo& TypeInfoParamType();
 
 class TParam : public TCollectionItem {
     LUMETRA_CLASS(TParam, TCollectionItem)
@@ -37,7 +39,21 @@ public:
     void SetAsFloat(double v) { SetTyped(Variant(v), ftFloat); }
     void SetAsBoolean(bool v) { SetTyped(Variant(v), ftBoolean); }
     void SetAsDateTime(TDateTime v) { SetTyped(Variant::FromDate(v), ftDateTime); }
+    void SetAsCurrency(double v) { SetTyped(Variant(v), ftCurrency); }
+    void SetAsDate(TDateTime v) { SetTyped(Variant::FromDate(v), ftDate); }
+    void SetAsTime(TDateTime v) { SetTyped(Variant::FromDate(v), ftTime); }
     std::string AsString() const { return VarToStr(value_); }
+    // Conversions as the class library does them: a null value gives 0, "" or False; a value
+    // that does not convert raises EVariantError.
+    std::int32_t AsInteger() const;
+    double AsFloat() const;
+    double AsCurrency() const { return AsFloat(); }
+    bool AsBoolean() const;
+    // AsDate and AsTime read the whole date-and-time value.
+    TDateTime AsDateTime() const;
+    // The value as text; setting it sets a string value without changing DataType.
+    std::string Text() const { return AsString(); }
+    void SetText(const std::string& value);
 
     std::string DisplayName() const override { return name_; }
     void Assign(const TPersistent* source) override;

@@ -33,14 +33,18 @@ std::unique_ptr<TDbProvider> OpenJet(const TConnectionString& cs, TConnectMode m
         if (!stored.empty() && stored != cs.Value("Jet OLEDB:Database Password"))
             throw EDatabaseError("Not a valid password.");
         const std::string copy = JetCacheFile(path);
+        std::unique_ptr<TSqliteProvider> provider;
         try {
-            return std::make_unique<TSqliteProvider>(copy, true, true, false);
+            provider = std::make_unique<TSqliteProvider>(copy, true, true, false);
         } catch (const EDatabaseError&) {
             // A copy damaged after it was made: make it again from the Jet file.
             std::error_code ec;
             std::filesystem::remove(copy, ec);
-            return std::make_unique<TSqliteProvider>(JetCacheFile(path), true, true, false);
+            provider = std::make_unique<TSqliteProvider>(JetCacheFile(path), true, true, false);
         }
+        // Changes would go to the copy and be lost: the archive itself is never written.
+        provider->SetReadOnlyReason("The Jet archive is read-only.");
+        return provider;
     }
     }
     throw EDatabaseError("Unrecognized database format '" + source + "'.");
@@ -91,3 +95,25 @@ std::unique_ptr<TDbProvider> OpenProvider(const std::string& connectionString, T
     throw EDatabaseError("Provider '" + provider +
                          "' cannot be found. It may not be properly installed.");
 }
+
+TDbResultSet TDbProvider::CallProcedure(const std::string& name, const std::vector<Variant>&) {
+    throw EDatabaseError("The " + Name() + " provider has no stored procedures (" + name + ")");
+}
+
+std::vector<std::string> TDbProvider::PrimaryKey(const std::string&, const std::string&) {
+    return {};
+}
+
+std::string TDbProvider::RowIdColumn(const std::string&, const std::string&) {
+    return {};
+}
+
+void TDbProvider::StartTransaction() {
+    throw EDatabaseError("The " + Name() + " provider has no transactions");
+}
+
+void TDbProvider::Commit() {
+    throw EDatabaseError("The " + Name() + " provider has no transactions");
+}
+
+void TDbProvider::Rollback() {}

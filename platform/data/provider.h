@@ -39,9 +39,42 @@ public:
     }
     // A statement that returns no rows; the number of rows it changed.
     virtual int Execute(const std::string& sql, const std::vector<Variant>& params) = 0;
+    // As Execute, the string parameters flagged in binary going as bytes rather than text.
+    virtual int ExecuteBinary(const std::string& sql, const std::vector<Variant>& params,
+                              const std::vector<bool>& binary) {
+        (void)binary;
+        return Execute(sql, params);
+    }
     virtual std::vector<TDbTableInfo> Tables() = 0;
-    // Quotes a table name for a "select * from" of a table data set.
+    // The provider's name in messages ("SQLite", "Jet", "ODBC").
+    virtual std::string Name() const = 0;
+    // Runs a stored procedure or function with positional arguments; the rows it returns
+    // (none for a procedure without a result). Providers without stored procedures raise
+    // EDatabaseError naming themselves.
+    virtual TDbResultSet CallProcedure(const std::string& name, const std::vector<Variant>& args);
+    // Quotes a table or column name for statements the data layer writes.
     virtual std::string QuoteName(const std::string& name) const { return "\"" + name + "\""; }
+
+    // ---- writing rows back
+    // Whether the database takes changes; when it does not, reason says why as a sentence.
+    virtual bool ReadOnly(std::string& reason) const {
+        reason.clear();
+        return false;
+    }
+    // The columns of a table's primary key in key order; empty when it has none or the table
+    // is unknown. schema may be empty.
+    virtual std::vector<std::string> PrimaryKey(const std::string& schema,
+                                                const std::string& table);
+    // A column every row of the table has that tells rows apart when the table has no primary
+    // key ("rowid"); empty when there is none.
+    virtual std::string RowIdColumn(const std::string& schema, const std::string& table);
+    // The identity the last insert on this connection assigned; Null when unknown.
+    virtual Variant LastInsertId() { return Variant::Null(); }
+    // Statements between StartTransaction and Commit take effect together, or not at all after
+    // Rollback. Providers that cannot raise EDatabaseError naming themselves.
+    virtual void StartTransaction();
+    virtual void Commit();
+    virtual void Rollback();
 };
 
 // Opens the provider that the connection string names (Provider=..., DSN=, Driver=). Raises

@@ -50,7 +50,8 @@ public:
     // Length of the statement's own text, up to its ";" if any.
     std::size_t Length() const { return length_; }
 
-    void Bind(const std::vector<Variant>& params) {
+    // binary: flags of the string parameters that go as blobs.
+    void Bind(const std::vector<Variant>& params, const std::vector<bool>& binary = {}) {
         int expected = sqlite3_bind_parameter_count(stmt_);
         if (expected != static_cast<int>(params.size()))
             throw EDatabaseError(Format("The statement expects %d parameter(s), %d given",
@@ -80,8 +81,15 @@ public:
                 break;
             }
             case VariantKind::String:
-                rc = sqlite3_bind_text(stmt_, i + 1, v.StringValue().data(),
-                                       static_cast<int>(v.StringValue().size()), SQLITE_TRANSIENT);
+                if (static_cast<std::size_t>(i) < binary.size() &&
+                    binary[static_cast<std::size_t>(i)])
+                    rc = sqlite3_bind_blob(stmt_, i + 1, v.StringValue().data(),
+                                           static_cast<int>(v.StringValue().size()),
+                                           SQLITE_TRANSIENT);
+                else
+                    rc = sqlite3_bind_text(stmt_, i + 1, v.StringValue().data(),
+                                           static_cast<int>(v.StringValue().size()),
+                                           SQLITE_TRANSIENT);
                 break;
             case VariantKind::Array:
                 throw EDatabaseError("An array cannot be a parameter value");
@@ -462,7 +470,7 @@ bool SqlTextToDateTime(std::string_view s, TDateTime& value) {
 
 TSqliteProvider::TSqliteProvider(const std::string& path, bool readOnly, bool jetDialect,
                                  bool create)
-    : jet_(jetDialect) {
+    : jet_(jetDialect), readOnly_(readOnly) {
     std::error_code ec;
     if (!create && !std::filesystem::exists(path, ec))
         throw EDatabaseError("Could not find file '" + path + "'.");
@@ -582,10 +590,15 @@ std::vector<TDbColumn> TSqliteProvider::Describe(const std::string& sql,
 }
 
 int TSqliteProvider::Execute(const std::string& sql, const std::vector<Variant>& params) {
+    return ExecuteBinary(sql, params, {});
+}
+
+int TSqliteProvider::ExecuteBinary(const std::string& sql, const std::vector<Variant>& params,
+                                   const std::vector<bool>& binary) {
     // Rows of results opened before the change are read as they were.
     ReadAheadCursors();
     Statement st(db_, Translate(sql));
-    st.Bind(params);
+    st.Bind(params, binary);
     for (;;) {
         int rc = sqlite3_step(st.get());
         if (rc == SQLITE_DONE) break;
@@ -607,4 +620,83 @@ std::vector<TDbTableInfo> TSqliteProvider::Tables() {
         out.push_back(std::move(t));
     }
     return out;
+}
+
+// ---- writing rows back -------------------------------------------------------------------------
+
+bool TSqliteProvider::ReadOnly(std::string& reason) const {
+    reason = !readOnly_                ? std::string()
+             : readOnlyReason_.empty() ? std::string("The connection is read-only.")
+                                       : readOnlyReason_;
+    return readOnly_;
+}
+
+bool TSqliteProvider::TableColumns(const std::string& schema, const std::string& table,
+                                   std::vector<std::pair<std::string, int>>& columns) {
+    columns.clear();
+    // Views have columns but no rows of their own to write.
+    Statement type(db_, "select type from " +
+                            (schema.empty() ? std::string("main") : "[" + schema + "]") +
+                            ".sqlite_master where name = ? collate nocase");
+    type.Bind({Variant(table)});
+    if (sqlite3_step(type.get()) != SQLITE_ROW ||
+        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(type.get(), 0)),
+                        "table") != 0)
+        return false;
+    Statement info(db_, "select name, pk from pragma_table_info(?, ?)");
+    info.Bind({Variant(table), schema.empty() ? Variant("main") : Variant(schema)});
+    while (sqlite3_step(info.get()) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0));
+        columns.emplace_back(name ? name : "", sqlite3_column_int(info.get(), 1));
+    }
+    return !columns.empty();
+}
+
+std::vector<std::string> TSqliteProvider::PrimaryKey(const std::string& schema,
+                                                     const std::string& table) {
+    std::vector<std::pair<std::string, int>> columns;
+    if (!TableColumns(schema, table, columns)) return {};
+    std::vector<std::pair<int, std::string>> key;
+    for (const auto& [name, pk] : columns)
+        if (pk > 0) key.emplace_back(pk, name);
+    std::sort(key.begin(), key.end());
+    std::vector<std::string> out;
+    for (auto& k : key)
+        out.push_back(std::move(k.second));
+    return out;
+}
+
+std::string TSqliteProvider::RowIdColumn(const std::string& schema, const std::string& table) {
+    std::vector<std::pair<std::string, int>> columns;
+    if (!TableColumns(schema, table, columns)) return {};
+    // A column of the table may take any of the three names of the row id.
+    for (const char* name : {"rowid", "_rowid_", "oid"})
+        if (std::none_of(columns.begin(), columns.end(), [name](const auto& c) {
+                return sqlite3_stricmp(c.first.c_str(), name) == 0;
+            }))
+            return name;
+    return {};
+}
+
+Variant TSqliteProvider::LastInsertId() {
+    return Variant(static_cast<long long>(sqlite3_last_insert_rowid(db_)));
+}
+
+void TSqliteProvider::StartTransaction() {
+    if (readOnly_)
+        throw EDatabaseError(readOnlyReason_.empty() ? "The connection is read-only."
+                                                     : readOnlyReason_);
+    ReadAheadCursors();
+    if (sqlite3_exec(db_, "savepoint lumetra_write", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(db_);
+}
+
+void TSqliteProvider::Commit() {
+    if (sqlite3_exec(db_, "release lumetra_write", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(db_);
+}
+
+void TSqliteProvider::Rollback() {
+    sqlite3_exec(db_, "rollback to lumetra_write", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "release lumetra_write", nullptr, nullptr, nullptr);
 }

@@ -3,6 +3,7 @@
 // statements are translated first (jet_sql.h) and the Jet functions are available.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/data/provider.h"
@@ -20,8 +21,22 @@ public:
     std::vector<TDbColumn> Describe(const std::string& sql,
                                     const std::vector<Variant>& params) override;
     int Execute(const std::string& sql, const std::vector<Variant>& params) override;
+    int ExecuteBinary(const std::string& sql, const std::vector<Variant>& params,
+                      const std::vector<bool>& binary) override;
     std::vector<TDbTableInfo> Tables() override;
     std::string QuoteName(const std::string& name) const override { return "[" + name + "]"; }
+    std::string Name() const override { return jet_ ? "Jet" : "SQLite"; }
+    bool ReadOnly(std::string& reason) const override;
+    // Why the connection is read-only, for the message of a refused change.
+    void SetReadOnlyReason(std::string reason) { readOnlyReason_ = std::move(reason); }
+    std::vector<std::string> PrimaryKey(const std::string& schema,
+                                        const std::string& table) override;
+    std::string RowIdColumn(const std::string& schema, const std::string& table) override;
+    Variant LastInsertId() override;
+    // A savepoint, so a transaction the caller began stays in force around it.
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
 
     sqlite3* Handle() const { return db_; }
 
@@ -34,8 +49,14 @@ private:
     // Reads the rest of every open cursor, so a change made on this connection doesn't reach
     // rows of a result opened before it, and no statement outlives the connection.
     void ReadAheadCursors() noexcept;
+    // The table's columns: name and place in the primary key (0: not in it); false when the
+    // schema has no such table.
+    bool TableColumns(const std::string& schema, const std::string& table,
+                      std::vector<std::pair<std::string, int>>& columns);
     sqlite3* db_ = nullptr;
     bool jet_;
+    bool readOnly_;
+    std::string readOnlyReason_;
     std::vector<TSqliteCursor*> cursors_;
 };
 

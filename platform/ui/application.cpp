@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "platform/core/properties.h"
+#include "platform/data/ado.h"
 #include "platform/graphics/gui_application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/form.h"
@@ -93,6 +94,8 @@ TApplication::TApplication(TComponent* owner)
     if (auto* dispatcher = QAbstractEventDispatcher::instance(qApp->thread()))
         idleHook_->connection = QObject::connect(
             dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this] { Idle(); });
+    // Connections that prompt for a login ask through the reporter, so tests can answer.
+    SetLoginDialogHandler(&LoginDialog);
 }
 
 TApplication::~TApplication() {

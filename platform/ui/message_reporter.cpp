@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -22,6 +26,10 @@
 TMessageReporter::~TMessageReporter() = default;
 
 bool TMessageReporter::QueryText(TInputRequest&) {
+    return false;
+}
+
+bool TMessageReporter::QueryLogin(TLoginRequest&) {
     return false;
 }
 
@@ -196,6 +204,33 @@ public:
         return true;
     }
 
+    bool QueryLogin(TLoginRequest& r) override {
+        if (Headless()) return false;
+        QDialog dlg(Screen().ActiveForm() && Screen().ActiveForm()->Widget()
+                        ? Screen().ActiveForm()->Widget()->window()
+                        : nullptr);
+        dlg.setWindowTitle(QStringLiteral("Database Login"));
+        auto* form = new QFormLayout(&dlg);
+        auto* database = new QLineEdit(QString::fromStdString(r.DatabaseName), &dlg);
+        database->setReadOnly(true);
+        auto* user = new QLineEdit(QString::fromStdString(r.UserName), &dlg);
+        auto* password = new QLineEdit(&dlg);
+        password->setEchoMode(QLineEdit::Password);
+        form->addRow(QStringLiteral("Database:"), database);
+        form->addRow(QStringLiteral("&User Name:"), user);
+        form->addRow(QStringLiteral("&Password:"), password);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+        form->addRow(buttons);
+        // A known user only has the password left to type.
+        (r.UserName.empty() ? user : password)->setFocus();
+        if (dlg.exec() != QDialog::Accepted) return false;
+        r.UserName = user->text().toStdString();
+        r.Password = password->text().toStdString();
+        return true;
+    }
+
 private:
     static bool ExecutePrintDialog(TDialogRequest& r) {
         // Bits of TPrintDialogOption.
@@ -293,6 +328,17 @@ bool TRecordingReporter::QueryText(TInputRequest& request) {
     inputAnswers_.pop_front();
     if (!a.Confirmed) return false;
     request.Value = std::move(a.Value);
+    return true;
+}
+
+bool TRecordingReporter::QueryLogin(TLoginRequest& request) {
+    Logins.push_back(request);
+    if (loginAnswers_.empty()) return false;
+    LoginAnswer a = std::move(loginAnswers_.front());
+    loginAnswers_.pop_front();
+    if (!a.Confirmed) return false;
+    request.UserName = std::move(a.UserName);
+    request.Password = std::move(a.Password);
     return true;
 }
 
@@ -412,5 +458,14 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     TInputRequest r{caption, prompt, value};
     if (!MessageReporter().QueryText(r)) return false;
     value = std::move(r.Value);
+    return true;
+}
+
+bool LoginDialog(const std::string& databaseName, std::string& userName, std::string& password) {
+    Application();
+    TLoginRequest request{databaseName, userName, {}};
+    if (!MessageReporter().QueryLogin(request)) return false;
+    userName = request.UserName;
+    password = request.Password;
     return true;
 }

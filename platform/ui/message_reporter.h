@@ -108,6 +108,13 @@ struct TInputRequest {
     std::string Value;
 };
 
+// The login dialog of a database connection; UserName comes prefilled, Password empty.
+struct TLoginRequest {
+    std::string DatabaseName;
+    std::string UserName;
+    std::string Password;
+};
+
 class TMessageReporter {
 public:
     virtual ~TMessageReporter();
@@ -118,6 +125,8 @@ public:
     // Asks for a text; true when the user confirmed (Value then holds the answer). Reporters
     // that cannot ask cancel.
     virtual bool QueryText(TInputRequest& request);
+    // Asks for a user name and password; true when confirmed. Reporters that cannot ask cancel.
+    virtual bool QueryLogin(TLoginRequest& request);
 };
 
 // The reporter in force. The default shows the toolkit's windows; without a display
@@ -127,9 +136,9 @@ TMessageReporter& MessageReporter();
 // Installs a reporter and returns the one it replaces; null restores the default.
 std::unique_ptr<TMessageReporter> SetMessageReporter(std::unique_ptr<TMessageReporter> reporter);
 
-// Records every box, dialog and text query and answers from queues: a box takes the next queued
-// result, or its default button's result; a dialog or a query takes the next queued answer, or
-// is cancelled.
+// Records every box, dialog, text query and login and answers from queues: a box takes the next
+// queued result, or its default button's result; a dialog, a query or a login takes the next
+// queued answer, or is cancelled.
 class TRecordingReporter : public TMessageReporter {
 public:
     struct DialogAnswer {
@@ -145,22 +154,32 @@ public:
         std::string Value;
     };
 
+    struct LoginAnswer {
+        bool Confirmed = false;
+        std::string UserName;
+        std::string Password;
+    };
+
     TModalResult ShowMessageBox(const TMessageBoxRequest& request) override;
     bool ExecuteDialog(TDialogRequest& request) override;
     bool QueryText(TInputRequest& request) override;
+    bool QueryLogin(TLoginRequest& request) override;
 
     void QueueAnswer(TModalResult result) { boxAnswers_.push_back(result); }
     void QueueDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
     void QueueInputAnswer(InputAnswer answer) { inputAnswers_.push_back(std::move(answer)); }
+    void QueueLoginAnswer(LoginAnswer answer) { loginAnswers_.push_back(std::move(answer)); }
 
     std::vector<TMessageBoxRequest> Boxes;
     std::vector<TDialogRequest> Dialogs;
     std::vector<TInputRequest> Inputs;
+    std::vector<TLoginRequest> Logins;
 
 private:
     std::deque<TModalResult> boxAnswers_;
     std::deque<DialogAnswer> dialogAnswers_;
     std::deque<InputAnswer> inputAnswers_;
+    std::deque<LoginAnswer> loginAnswers_;
 };
 
 // Installs a reporter for a scope and restores the previous one when it ends.
@@ -186,3 +205,7 @@ int MessageBox(TControl* owner, const std::string& text, const std::string& capt
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def);
 // True when confirmed; only then is value replaced by the entered text.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+
+// The login dialog of a database connection through the reporter in force; true when
+// confirmed (userName and password then hold the answer).
+bool LoginDialog(const std::string& databaseName, std::string& userName, std::string& password);

@@ -47,6 +47,19 @@ protected:
         script.OwnerTag = saved;
     }
 
+    // Modules of the process-wide list by name, in the order given (a binding whose classes
+    // derive from another module's comes after it).
+    void AddHostModules(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            for (const TksHostModuleEntry& entry : *HostModuleList())
+                if (entry.Name == name) {
+                    const void* saved = script.OwnerTag;
+                    script.OwnerTag = ksHostTag;
+                    script.AddItem("", entry.Create(&script));
+                    script.OwnerTag = saved;
+                }
+    }
+
     // A variable that survives the Clear before each compile.
     void AddHostVariable(std::string_view name, const Variant& value) {
         const void* saved = script.OwnerTag;

@@ -13,9 +13,7 @@ class DataSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir.Path().empty());
-        conn.SetLoginPrompt(false);
-        conn.SetConnectionString("Provider=SQLite;Data Source=" + (dir / "t.db"));
-        conn.Open();
+        OpenSqlite(conn, dir / "t.db");
         Exec(conn, "create table patient (id INTEGER, csid INTEGER, name VARCHAR(20), baogaoriqi "
                    "DATETIME, "
                    "money CURRENCY, lock BOOLEAN, jianchajielun LONGTEXT, photo BLOB, big BIGINT)");

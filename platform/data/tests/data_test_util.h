@@ -14,6 +14,13 @@
 #include "platform/core/tests/temp_dir.h"
 #include "platform/data/ado.h"
 
+// Connects to a SQLite file (made when missing) without a login.
+inline void OpenSqlite(TADOConnection& c, const std::string& path) {
+    c.SetLoginPrompt(false);
+    c.SetConnectionString("Provider=SQLite;Data Source=" + path);
+    c.Open();
+}
+
 inline void Exec(TADOConnection& c, const std::string& sql) {
     c.Execute(sql);
 }

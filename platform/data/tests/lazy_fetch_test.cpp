@@ -20,9 +20,7 @@ class LazyFetchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir.Path().empty());
-        conn.SetLoginPrompt(false);
-        conn.SetConnectionString("Provider=SQLite;Data Source=" + (dir / "t.db"));
-        conn.Open();
+        OpenSqlite(conn, dir / "t.db");
         Exec(conn, "create table big (id INTEGER, name VARCHAR(20), d DATETIME, note LONGTEXT)");
         Exec(conn, "insert into big with recursive n(i) as (select 1 union all select i + 1 from "
                    "n where i < " +

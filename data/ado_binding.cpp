@@ -1,0 +1,87 @@
+// Script binding of the ADO connection, parameters and data sets.
+#include <memory>
+#include <string>
+
+#include "data/db_binding.h"
+#include "platform/data/ado.h"
+#include "platform/data/params.h"
+#include "script/script.h"
+
+namespace {
+
+constexpr const char* kModuleName = "ks_iadortti";
+
+class TFunctions : public TksRTTIModule {
+public:
+    explicit TFunctions(TksScript* script);
+
+private:
+    Variant CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
+                       TksMethodHelper& caller);
+    Variant GetProp(TObject* instance, const TClassInfo* cls, const std::string& name);
+    void SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
+                 const Variant& value);
+};
+
+TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
+    TksScript& s = *script;
+    const TksMethodCallback call = ksMethodCallback(this, &TFunctions::CallMethod);
+    const TksPropertyGetter get = ksPropertyGetter(this, &TFunctions::GetProp);
+    const TksPropertySetter set = ksPropertySetter(this, &TFunctions::SetProp);
+
+    s.AddType("TDataType", kvtInt);
+    // Sort's type; a script that has it from elsewhere keeps that.
+    s.AddType("WideString", kvtString);
+
+    s.AddClass(TADOConnection::StaticClass(), "TComponent");
+    s.AddClass(TParameter::StaticClass(), "TCollectionItem");
+    if (TksClassVariable* c = s.AddClass(TParameters::StaticClass(), "TCollection")) {
+        c->AddMember("function AddParameter: TParameter", call);
+        c->AddDefaultIndexedProperty("Items", "Integer", "TParameter", call, true);
+    }
+    if (TksClassVariable* c = s.AddClass(TCustomADODataSet::StaticClass(), "TDataSet"))
+        c->AddProperty("Sort", "WideString", get, set);
+    s.AddClass(TADOTable::StaticClass(), "TCustomADODataSet");
+    if (TksClassVariable* c = s.AddClass(TADOQuery::StaticClass(), "TCustomADODataSet"))
+        c->AddMember("procedure ExecSQL", call);
+    if (TksClassVariable* c = s.AddClass(TADOStoredProc::StaticClass(), "TCustomADODataSet"))
+        c->AddMember("procedure ExecProc", call);
+}
+
+Variant TFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
+                               TksMethodHelper& caller) {
+    if (cls == &TParameters::StaticClass()) {
+        auto& p = ksAs<TParameters>(instance);
+        if (name == "ADDPARAMETER") return ksObjectToValue(p.AddParameter());
+        if (name == "ITEMS.GET") return ksObjectToValue(p.Items(caller.Params(0).AsInteger()));
+    } else if (cls == &TADOQuery::StaticClass()) {
+        if (name == "EXECSQL") ksAs<TADOQuery>(instance).ExecSQL();
+    } else if (cls == &TADOStoredProc::StaticClass()) {
+        if (name == "EXECPROC") ksAs<TADOStoredProc>(instance).ExecProc();
+    }
+    return Variant(0);
+}
+
+Variant TFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std::string& name) {
+    if (cls == &TCustomADODataSet::StaticClass() && name == "SORT")
+        return Variant(ksAs<TCustomADODataSet>(instance).Sort());
+    return Variant(0);
+}
+
+void TFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
+                         const Variant& value) {
+    if (cls == &TCustomADODataSet::StaticClass() && name == "SORT")
+        ksAs<TCustomADODataSet>(instance).SetSort(VarToStr(value));
+}
+
+} // namespace
+
+void RegisterAdoBindings() {
+    ksRegisterHostModule(kModuleName, [](TksScript* script) {
+        return std::unique_ptr<TksRTTIModule>(new TFunctions(script));
+    });
+}
+
+void UnregisterAdoBindings() {
+    ksUnregisterHostModule(kModuleName);
+}

@@ -1,0 +1,26 @@
+#include "data/data_module.h"
+
+#include "data/ado_components.h"
+#include "data/custom_db.h"
+#include "data/db_binding.h"
+#include "report/module_startup.h"
+
+void RegisterDataModule() {
+    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwCustomDB", RegisterCustomDBClasses,
+                   UnregisterCustomDBClasses);
+    RegisterModule(TpgwModuleStage::ObjectClasses, "pgwADOComponents", RegisterADOComponentClasses,
+                   UnregisterADOComponentClasses);
+    // The class library's data classes come before the report's components derived from them.
+    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_idbrtti", RegisterDbBindings,
+                   UnregisterDbBindings);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_iadortti", RegisterAdoBindings,
+                   UnregisterAdoBindings);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwCustomDBRTTI", RegisterCustomDBBinding,
+                   UnregisterCustomDBBinding);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwADORTTI", RegisterADOComponentsBinding,
+                   UnregisterADOComponentsBinding);
+}
+
+namespace {
+[[maybe_unused]] const bool registered = (RegisterDataModule(), true);
+} // namespace
