@@ -16,6 +16,11 @@ void TwynField::RegisterProperties(TClassBuilder<TwynField>& b) {
     b.Add("FieldType", &TwynField::FieldType, &TwynField::SetFieldType).Default(0);
 }
 
+std::string TwynField::QuotedName() const {
+    if (name_.find_first_of(" /") == std::string::npos) return name_;
+    return '"' + name_ + '"';
+}
+
 TwynFieldList::TwynFieldList(TPersistent* owner) : TCollection(TwynField::StaticClass(), owner) {}
 
 TwynField* TwynFieldList::AddField(const std::string& name, int fieldType) {

@@ -21,6 +21,8 @@ public:
     void SetName(const std::string& value) { name_ = value; }
     int FieldType() const { return fieldType_; }
     void SetFieldType(int value) { fieldType_ = value; }
+    // The name as it goes into SQL: in double quotes when it holds a blank or "/".
+    std::string QuotedName() const;
 
 private:
     std::string name_;

@@ -11,39 +11,15 @@
 
 #include "data/ado_components.h"
 #include "data/data_module.h"
+#include "data/tests/dbq_rows.h"
 #include "engine/tests/engine_fixture.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/run_tool.h"
 #include "platform/core/tests/temp_dir.h"
 #include "platform/data/ado.h"
 #include "platform/data/tests/data_test_util.h"
 #include "platform/data/tests/postgres_server.h"
 
 namespace {
-
-// A shell word holding text as it is.
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// The rows dbq prints for sql (field names dropped), one text per row, columns joined by tabs.
-std::vector<std::string> DbqRows(const std::string& connection, const std::string& sql) {
-    int status = -1;
-    const std::string out =
-        RunTool(std::string(DBQ_PATH) + " " + Quoted(connection) + " " + Quoted(sql), &status);
-    EXPECT_EQ(status, 0) << out;
-    std::vector<std::string> rows;
-    std::size_t start = out.find('\n');
-    while (start != std::string::npos && start + 1 < out.size()) {
-        const std::size_t end = out.find('\n', start + 1);
-        rows.push_back(out.substr(start + 1, end == std::string::npos ? end : end - start - 1));
-        start = end;
-    }
-    return rows;
-}
 
 // SQL text for a literal string.
 std::string Literal(const std::string& text) {

@@ -1,0 +1,3 @@
+SELECT 
+FROM
+    Customers C
