@@ -150,6 +150,16 @@ void TApplication::QueueCall(std::function<void()> fn) {
         qApp, [fn = std::move(fn)] { SafeCall(fn); }, Qt::QueuedConnection);
 }
 
+void TApplication::PostCall(TControl* control, std::function<void()> fn) {
+    if (!control) {
+        QueueCall(std::move(fn));
+        return;
+    }
+    QueueCall([life = LifeOf(control), fn = std::move(fn)] {
+        if (!life.expired()) fn();
+    });
+}
+
 void TApplication::QueueCallAfter(int delayMs, std::function<void()> fn) {
     TickSource().Start(std::max(0, delayMs), false, [fn = std::move(fn)] { SafeCall(fn); });
 }

@@ -15,6 +15,7 @@
 #include "platform/graphics/raster_image.h"
 #include "platform/ui/ui_types.h"
 
+class TControl;
 class TForm;
 
 using TExceptionEvent = std::function<void(TObject* sender, const std::exception& e)>;
@@ -63,6 +64,9 @@ public:
     void QueueCall(std::function<void()> fn);
     // Runs fn after delayMs milliseconds (once).
     void QueueCallAfter(int delayMs, std::function<void()> fn);
+    // QueueCall bound to a control: dropped when the control is freed before it runs (a null
+    // control binds nothing).
+    void PostCall(TControl* control, std::function<void()> fn);
 
     // The error handler: OnException when set, else ShowException. EAbort is silent.
     void HandleException(const std::exception& e);

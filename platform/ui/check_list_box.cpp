@@ -1,6 +1,8 @@
 #include "platform/ui/check_list_box.h"
 
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <string>
 
 #include "platform/core/properties.h"
@@ -49,6 +51,12 @@ void TCheckListBox::UserToggled(int index, bool value) {
     if (index < 0 || index >= static_cast<int>(checked_.size())) return;
     if (checked_[index] == value) return;
     checked_[index] = value;
+    // A click on an item's box makes it the current item first, as a click on its text does:
+    // tick handlers work on the current item.
+    if (ItemIndex() != index && !MultiSelect()) {
+        SetItemIndex(index);
+        Click();
+    }
     ClickCheck();
 }
 
@@ -74,4 +82,44 @@ void TCheckListBox::SetChecked(int index, bool value) {
     applying_ = true;
     w->item(index)->setCheckState(value ? Qt::Checked : Qt::Unchecked);
     applying_ = false;
+}
+
+TRect TCheckListBox::CheckRect(const TRect& rect) const {
+    // The toolkit takes the clicks that toggle: the box is drawn where it looks for them.
+    const auto* w = static_cast<const QListWidget*>(Widget());
+    QRect r(rect.Left, rect.Top + (rect.Height() - 13) / 2, 13, 13);
+    if (w) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(w->viewport());
+        opt.rect = QRect(rect.Left, rect.Top, rect.Width(), rect.Height());
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        r = w->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
+    }
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+void TCheckListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+    TCanvas& c = *Canvas();
+    const TRect box = CheckRect(rect);
+    const TRect strip{rect.Left, rect.Top, box.Right + 2, rect.Bottom};
+    const TColor brush = c.Brush().Color();
+    const TColor pen = c.Pen().Color();
+    const int penWidth = c.Pen().Width();
+    // The box's strip keeps the list's colour; the selection starts after it.
+    c.Brush().SetColor(Color());
+    c.FillRect(strip);
+    c.Brush().SetColor(Enabled() ? clWindow : clBtnFace);
+    c.Pen().SetColor(clBtnShadow);
+    c.Pen().SetWidth(1);
+    c.Rectangle(box);
+    if (index >= 0 && index < static_cast<int>(checked_.size()) && checked_[index]) {
+        c.Pen().SetColor(Enabled() ? clWindowText : clGrayText);
+        const int x = box.Left + 3, y = box.Top + box.Height() / 2;
+        for (int d = 0; d < 2; ++d)
+            c.Polyline({{x, y - 1 + d}, {x + 2, y + 1 + d}, {box.Right - 3, y - 3 + d}});
+    }
+    c.Brush().SetColor(brush);
+    c.Pen().SetColor(pen);
+    c.Pen().SetWidth(penWidth);
+    TCustomListBox::DrawItem(index, {strip.Right, rect.Top, rect.Right, rect.Bottom}, state);
 }

@@ -10,8 +10,10 @@
 #include <QTabBar>
 
 #include "platform/core/properties.h"
+#include "platform/graphics/raster_canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/std_controls.h"
 
 namespace {
 
@@ -158,6 +160,105 @@ TRect TGroupBox::AlignRect() const {
     const int textHeight = w ? QFontMetrics(w->font()).height() : 13;
     const TRect r = ClientRect();
     return {r.Left + 2, r.Top + textHeight + 2, r.Right - 2, r.Bottom - 2};
+}
+
+// ---- TRadioGroup
+// ---------------------------------------------------------------------------------
+
+void TRadioGroup::RegisterProperties(TClassBuilder<TRadioGroup>& b) {
+    b.Add("Columns", &TRadioGroup::Columns, &TRadioGroup::SetColumns).Default(1);
+    b.Add("ItemIndex", &TRadioGroup::ItemIndex, &TRadioGroup::SetItemIndex).Default(-1);
+    b.Add("Items", &TRadioGroup::ItemsProp, &TRadioGroup::SetItems);
+}
+
+TRadioGroup::TRadioGroup(TComponent* owner) : TGroupBox(owner) {
+    items_.OnChange = [this](TObject*) { ItemsChanged(); };
+}
+
+TRadioGroup::~TRadioGroup() {
+    items_.OnChange = nullptr;
+    for (TRadioButton* b : buttons_)
+        delete b;
+}
+
+TRadioButton* TRadioGroup::Buttons(int index) const {
+    return index >= 0 && index < static_cast<int>(buttons_.size())
+               ? buttons_[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+void TRadioGroup::ItemsChanged() {
+    const int count = items_.Count();
+    while (static_cast<int>(buttons_.size()) > count) {
+        delete buttons_.back();
+        buttons_.pop_back();
+    }
+    while (static_cast<int>(buttons_.size()) < count) {
+        auto* b = new TRadioButton(this);
+        b->SetParent(this);
+        b->OnClick = [this, b](TObject*) { ButtonClicked(b); };
+        buttons_.push_back(b);
+    }
+    if (itemIndex_ >= count) itemIndex_ = count - 1;
+    updating_ = true;
+    for (int i = 0; i < count; ++i) {
+        buttons_[static_cast<std::size_t>(i)]->SetCaption(items_.Strings(i));
+        buttons_[static_cast<std::size_t>(i)]->SetChecked(i == itemIndex_);
+    }
+    updating_ = false;
+    ArrangeButtons();
+}
+
+void TRadioGroup::SetItemIndex(int value) {
+    value = std::clamp(value, -1, items_.Count() - 1);
+    if (value == itemIndex_) return;
+    updating_ = true;
+    if (TRadioButton* old = Buttons(itemIndex_)) old->SetChecked(false);
+    itemIndex_ = value;
+    if (TRadioButton* b = Buttons(itemIndex_)) b->SetChecked(true);
+    updating_ = false;
+    Click();
+}
+
+void TRadioGroup::ButtonClicked(TRadioButton* button) {
+    if (updating_) return;
+    const auto it = std::find(buttons_.begin(), buttons_.end(), button);
+    const int index = it == buttons_.end() ? -1 : static_cast<int>(it - buttons_.begin());
+    if (index < 0 || index == itemIndex_) return;
+    itemIndex_ = index;
+    Click();
+}
+
+void TRadioGroup::SetColumns(int value) {
+    columns_ = std::clamp(value, 1, 16);
+    ArrangeButtons();
+}
+
+void TRadioGroup::Resize() {
+    TGroupBox::Resize();
+    ArrangeButtons();
+}
+
+void TRadioGroup::FontChanged() {
+    TGroupBox::FontChanged();
+    ArrangeButtons();
+}
+
+void TRadioGroup::ArrangeButtons() {
+    const int count = static_cast<int>(buttons_.size());
+    if (count == 0) return;
+    auto canvas = MakeMeasuringCanvas(96);
+    canvas->SetFont(*Font());
+    const int textHeight = canvas->TextHeight("Wg");
+    // The buttons share the room below the caption evenly, column by column.
+    const int perColumn = (count + columns_ - 1) / columns_;
+    const int width = (Width() - 10) / columns_;
+    const int room = Height() - textHeight - 5;
+    const int height = room / perColumn;
+    const int top = textHeight + 1 + (room % perColumn) / 2;
+    for (int i = 0; i < count; ++i)
+        buttons_[static_cast<std::size_t>(i)]->SetBounds(
+            (i / perColumn) * width + 8, (i % perColumn) * height + top, width, height);
 }
 
 // ---- TScrollBox

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/core/collection.h"
+#include "platform/core/string_list.h"
 #include "platform/ui/control.h"
+
+class TRadioButton;
 
 class TPanel : public TWinControl {
     LUMETRA_CLASS(TPanel, TWinControl)
@@ -51,6 +54,42 @@ public:
 protected:
     std::string GetControlText() const override;
     void SetControlText(const std::string& text) override;
+};
+
+// A group box of radio buttons, one per item, laid out in Columns columns. ItemIndex is the
+// checked one (-1: none); a change, by the user or by code, fires OnClick.
+class TRadioGroup : public TGroupBox {
+    LUMETRA_CLASS(TRadioGroup, TGroupBox)
+public:
+    explicit TRadioGroup(TComponent* owner);
+    ~TRadioGroup() override;
+    static void RegisterProperties(TClassBuilder<TRadioGroup>& b);
+    TStrings& Items() { return items_; }
+    TStrings* ItemsProp() const { return const_cast<TStringList*>(&items_); }
+    void SetItems(TStrings* value) {
+        if (value) items_.Assign(*value);
+    }
+    int ItemIndex() const { return itemIndex_; }
+    // Out of range values clamp to -1 and the last item.
+    void SetItemIndex(int value);
+    int Columns() const { return columns_; }
+    void SetColumns(int value);
+    // The button of an item (null outside the items).
+    TRadioButton* Buttons(int index) const;
+
+protected:
+    void Resize() override;
+    void FontChanged() override;
+
+private:
+    void ItemsChanged();
+    void ArrangeButtons();
+    void ButtonClicked(TRadioButton* button);
+    TStringList items_;
+    std::vector<TRadioButton*> buttons_;
+    int itemIndex_ = -1;
+    int columns_ = 1;
+    bool updating_ = false;
 };
 
 // A scroll bar of a scroll box: Range is the extent of the content (with AutoScroll, the

@@ -178,6 +178,53 @@ std::uint16_t VirtualKeyFromToolkit(int key) {
     }
 }
 
+// ---- mouse capture
+// ------------------------------------------------------------------------------
+
+namespace {
+
+TControl* captureHolder = nullptr;
+TPoint lastMousePoint;
+
+// The toolkit's grab keeps the pointer with the holder outside our windows too; events that
+// still reach another control are handed over by the event filter. Platforms without a pointer
+// cannot grab.
+bool toolkitCanGrab() {
+    static const bool can = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                            QGuiApplication::platformName() != QLatin1String("minimal");
+    return can;
+}
+
+void takeGrab(TControl* control) {
+    if (QWidget* w = control->Widget(); w && toolkitCanGrab()) w->grabMouse();
+}
+
+void releaseGrab(TControl* control) {
+    if (QWidget* w = control->Widget(); w && toolkitCanGrab()) w->releaseMouse();
+}
+
+} // namespace
+
+TPoint LastMousePoint() {
+    return lastMousePoint;
+}
+
+TControl* CaptureControl() {
+    return captureHolder;
+}
+
+void SetCaptureControl(TControl* control) {
+    TControl* old = captureHolder;
+    if (control == old) return;
+    captureHolder = control;
+    if (old) releaseGrab(old);
+    if (control) takeGrab(control);
+    if (!old) return;
+    const std::weak_ptr<int> life = LifeOf(old);
+    DragCaptureLost(old);
+    if (!life.expired()) SafeCall([&] { old->MouseCaptureLost(); });
+}
+
 TControl* ControlFromWidget(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant v = w->property(kControlProperty);
@@ -203,6 +250,43 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
     return mbLeft;
 }
 
+bool isMouseEvent(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
+}
+
+// A mouse event that reached another control while one holds the capture goes to the holder,
+// in its coordinates; the widget under the pointer never sees it.
+void routeToCapture(TControl* holder, QMouseEvent* me) {
+    QWidget* hw = holder->Widget();
+    if (!hw) return;
+    const QPoint g = me->globalPosition().toPoint();
+    const QPoint p = hw->mapFromGlobal(g);
+    const TPoint screen{g.x(), g.y()};
+    const TMouseButton button = ButtonOf(me->button());
+    TShiftState shift = ShiftFromToolkit(me->modifiers(), me->buttons());
+    switch (me->type()) {
+    case QEvent::MouseButtonDblClick:
+        shift |= ShiftBit(ssDouble);
+        [[fallthrough]];
+    case QEvent::MouseButtonPress:
+        SafeCall([&] { holder->MouseDown(button, shift, p.x(), p.y()); });
+        break;
+    case QEvent::MouseMove:
+        if (!DragMouseMove(holder, screen))
+            SafeCall([&] { holder->MouseMove(shift, p.x(), p.y()); });
+        break;
+    case QEvent::MouseButtonRelease: {
+        if (button == mbLeft) holder->Internals().leftPressed = false;
+        if (!DragMouseUp(holder, screen))
+            SafeCall([&] { holder->MouseUp(button, shift, p.x(), p.y()); });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -212,16 +296,31 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     auto* src = qobject_cast<QWidget*>(watched);
     if (!w || !src) return false;
     auto local = [&](QPointF p) { return src == w ? p.toPoint() : src->mapTo(w, p.toPoint()); };
+    TPoint screen;
+    if (isMouseEvent(event->type())) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint g = me->globalPosition().toPoint();
+        screen = lastMousePoint = TPoint{g.x(), g.y()};
+        if (captureHolder && captureHolder != c) {
+            routeToCapture(captureHolder, me);
+            return true;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = local(me->position());
         if (me->button() == Qt::LeftButton) c->Internals().leftPressed = true;
+        const std::weak_ptr<int> life = LifeOf(c);
         SafeCall([&] {
             c->MouseDown(ButtonOf(me->button()), ShiftFromToolkit(me->modifiers(), me->buttons()),
                          p.x(), p.y());
         });
-        return false;
+        if (life.expired()) return true;
+        // The press still reaches the widget (a list selects the item dragged).
+        if (me->button() == Qt::LeftButton && c->DragMode() == dmAutomatic && !DragSourceControl())
+            SafeCall([&] { c->BeginDrag(false); });
+        return life.expired();
     }
     case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -251,6 +350,8 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         if (!guard || !control_) return true;
         const bool wasPressed = c->Internals().leftPressed && button == mbLeft;
         if (button == mbLeft) c->Internals().leftPressed = false;
+        if (DragMouseUp(c, screen)) return true;
+        if (!guard || !control_) return true;
         if (wasPressed && !c->OwnClick() && w->rect().contains(p)) SafeCall([&] { c->Click(); });
         if (!guard || !control_) return true;
         SafeCall([&] { c->MouseUp(button, shift, p.x(), p.y()); });
@@ -259,6 +360,7 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = local(me->position());
+        if (DragMouseMove(c, screen)) return true;
         SafeCall(
             [&] { c->MouseMove(ShiftFromToolkit(me->modifiers(), me->buttons()), p.x(), p.y()); });
         return false;
@@ -310,7 +412,9 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         // library gives it to the focused control only (and to a previewing form).
         static const QEvent* handledKey = nullptr;
         static const TControl* handledBy = nullptr;
-        if (event == handledKey && handledBy != c) {
+        // A later event may reuse the address of one handled by a control that is gone since.
+        static QPointer<QWidget> handledWidget;
+        if (event == handledKey && handledWidget && handledBy != c) {
             bool ancestor = false;
             for (const TControl* p = handledBy ? handledBy->Parent() : nullptr; p; p = p->Parent())
                 if (p == c) ancestor = true;
@@ -318,6 +422,7 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         handledKey = event;
         handledBy = c;
+        handledWidget = w;
         auto* ke = static_cast<QKeyEvent*>(event);
         std::uint16_t vk = VirtualKeyFromToolkit(ke->key());
         const TShiftState shift = ShiftFromToolkit(ke->modifiers(), Qt::NoButton);
@@ -436,6 +541,10 @@ void TControl::RegisterProperties(TClassBuilder<TControl>& b) {
         [](TControl& c, const std::string& v) { c.SetHint(v); });
     b.Add("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(0);
     b.Add("Cursor", TypeInfoCursor(), &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
+    b.Add("DragCursor", TypeInfoCursor(), &TControl::DragCursor, &TControl::SetDragCursor)
+        .Default(crDrag);
+    b.Add("DragMode", TypeInfoDragMode(), &TControl::DragMode, &TControl::SetDragMode)
+        .Default(dmManual);
     b.Add("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     b.Publish("Tag").Default(0);
     b.Add("OnClick", DefineMethodType("TNotifyEvent"), &TControl::OnClick, &TControl::OnClick);
@@ -450,6 +559,14 @@ void TControl::RegisterProperties(TClassBuilder<TControl>& b) {
     b.Add("OnMouseMove", DefineMethodType("TMouseMoveEvent"), &TControl::OnMouseMove,
           &TControl::OnMouseMove);
     b.AddMethod("OnMouseWheel", "TMouseWheelEvent");
+    b.Add("OnDragDrop", DefineMethodType("TDragDropEvent"), &TControl::OnDragDrop,
+          &TControl::OnDragDrop);
+    b.Add("OnDragOver", DefineMethodType("TDragOverEvent"), &TControl::OnDragOver,
+          &TControl::OnDragOver);
+    b.Add("OnEndDrag", DefineMethodType("TEndDragEvent"), &TControl::OnEndDrag,
+          &TControl::OnEndDrag);
+    b.Add("OnStartDrag", DefineMethodType("TStartDragEvent"), &TControl::OnStartDrag,
+          &TControl::OnStartDrag);
 }
 
 TControl::TControl(TComponent* owner) : TComponent(owner), d_(std::make_unique<Impl>()) {
@@ -465,6 +582,9 @@ TControl::TControl(TComponent* owner) : TComponent(owner), d_(std::make_unique<I
 }
 
 TControl::~TControl() {
+    d_->life.reset();
+    DragControlDestroyed(this);
+    if (captureHolder == this) captureHolder = nullptr;
     if (auto* f = static_cast<ControlEventFilter*>(d_->filter)) f->Detach();
     SetPopupMenu(nullptr);
     if (parent_) parent_->RemoveControl(this);
@@ -879,6 +999,56 @@ void TControl::Click() {
 
 void TControl::DblClick() {
     if (OnDblClick) OnDblClick(this);
+}
+
+bool TControl::MouseCapture() const {
+    return captureHolder == this;
+}
+
+void TControl::SetMouseCapture(bool value) {
+    if (value) {
+        SetCaptureControl(this);
+    } else if (captureHolder == this) {
+        captureHolder = nullptr;
+        releaseGrab(this);
+    }
+}
+
+TDragMode TControl::DragMode() const {
+    return d_->dragMode;
+}
+
+void TControl::SetDragMode(TDragMode mode) {
+    d_->dragMode = mode;
+}
+
+TCursor TControl::DragCursor() const {
+    return d_->dragCursor;
+}
+
+void TControl::SetDragCursor(TCursor cursor) {
+    d_->dragCursor = cursor;
+}
+
+void TControl::DoStartDrag(TDragObject*& dragObject) {
+    if (OnStartDrag) OnStartDrag(this, dragObject);
+}
+
+void TControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept) {
+    accept = static_cast<bool>(OnDragOver);
+    if (OnDragOver) OnDragOver(this, source, x, y, state, accept);
+}
+
+void TControl::DragDrop(TObject* source, int x, int y) {
+    if (OnDragDrop) OnDragDrop(this, source, x, y);
+}
+
+void TControl::DoEndDrag(TObject* target, int x, int y) {
+    if (OnEndDrag) OnEndDrag(this, target, x, y);
+}
+
+void TControl::PostCall(std::function<void()> fn) {
+    Application()->PostCall(this, std::move(fn));
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

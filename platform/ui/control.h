@@ -20,6 +20,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/raster_image.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/ui_types.h"
 
 class QWidget;
@@ -142,6 +143,33 @@ public:
     virtual void Click();
     virtual void DblClick();
 
+    // All mouse input goes to this control until released: one control holds the capture, and
+    // taking it tells the one before through MouseCaptureLost. Releasing it here is silent.
+    bool MouseCapture() const;
+    void SetMouseCapture(bool value);
+
+    // Drag and drop (see drag_drop.h). threshold < 0: kDefaultDragThreshold.
+    TDragMode DragMode() const;
+    void SetDragMode(TDragMode mode);
+    TCursor DragCursor() const;
+    void SetDragCursor(TCursor cursor);
+    // Starts dragging this control: at once, or when the pointer has moved past threshold.
+    // Ignored while another drag is under way.
+    void BeginDrag(bool immediate, int threshold = -1);
+    // Ends this control's drag: drop, when the control under the pointer takes the source;
+    // otherwise cancelled.
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    // Whether this control takes source at (x, y) of its client area; the base asks
+    // OnDragOver.
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    // source was dropped here; the base fires OnDragDrop.
+    virtual void DragDrop(TObject* source, int x, int y);
+
+    // Runs fn from the event loop once the current event is handled, unless the control is
+    // freed first: the stand-in for a message posted to the control.
+    void PostCall(std::function<void()> fn);
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TNotifyEvent OnResize;
@@ -150,6 +178,10 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
     TMouseWheelEvent OnMouseWheel;
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
 
     // The toolkit widget behind the control (platform/ui internals and tests).
     QWidget* Widget() const;
@@ -189,12 +221,20 @@ protected:
     // Runs after the size changed; fires OnResize.
     virtual void Resize();
     virtual void VisibleChanged();
+    // Another control took the capture, or it was cleared (SetCaptureControl(nullptr)).
+    virtual void MouseCaptureLost() {}
+    // The drag starts (past its threshold); the base fires OnStartDrag.
+    virtual void DoStartDrag(TDragObject*& dragObject);
+    // The drag ended: target is where it dropped, null when cancelled or refused.
+    virtual void DoEndDrag(TObject* target, int x, int y);
     // Remember where an anchored control stands against its parent's client area.
     void UpdateAnchorRules();
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TWinControl;
+    friend void SetCaptureControl(TControl* control);
+    friend struct DragMachine;
     void ParentFontChanged();
     void ParentColorChanged();
 
@@ -290,6 +330,11 @@ class TScrollingWinControl : public TWinControl {
 public:
     explicit TScrollingWinControl(TComponent* owner) : TWinControl(owner) {}
 };
+
+// The control holding the mouse capture, or null. Setting another (or null) tells the holder
+// through MouseCaptureLost; a drag its holder was making is cancelled.
+TControl* CaptureControl();
+void SetCaptureControl(TControl* control);
 
 // Maps a key of the toolkit to a virtual key code (0 when it has none).
 std::uint16_t VirtualKeyFromToolkit(int qtKey);

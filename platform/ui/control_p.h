@@ -39,6 +39,10 @@ struct TControl::Impl {
     TCursor cursor = crDefault;
     bool leftPressed = false;
     bool applyingFont = false;
+    TDragMode dragMode = dmManual;
+    TCursor dragCursor = crDrag;
+    // Queued calls bound to the control hold it weakly; it goes when the control does.
+    std::shared_ptr<int> life = std::make_shared<int>(0);
 };
 
 // A widget the control paints itself.
@@ -70,6 +74,13 @@ private:
     TControl* control_;
     bool forwarding_ = false;
 };
+
+// Where the pointer was at the last mouse event any control saw, in screen pixels.
+TPoint LastMousePoint();
+// Whether the control is still alive, by a token taken before.
+inline std::weak_ptr<int> LifeOf(const TControl* control) {
+    return control->Internals().life;
+}
 
 // The control a widget (or its nearest ancestor) belongs to.
 inline constexpr const char* kControlProperty = "lumetraControl";

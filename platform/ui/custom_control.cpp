@@ -89,7 +89,6 @@ TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {
 
 TCustomControl::~TCustomControl() {
     if (auto* w = dynamic_cast<CustomWidget*>(Widget())) w->Detach();
-    if (mouseCapture_) SetMouseCapture(false);
 }
 
 TCanvas* TCustomControl::Canvas() const {
@@ -187,16 +186,6 @@ void TCustomControl::Resize() {
     LayoutBars();
     lastClient_ = ClientRect();
     TWinControl::Resize();
-}
-
-void TCustomControl::SetMouseCapture(bool value) {
-    mouseCapture_ = value;
-    if (QWidget* w = Widget()) {
-        if (value)
-            w->grabMouse();
-        else
-            w->releaseMouse();
-    }
 }
 
 void TCustomControl::PaintNow(void* qpainter) {

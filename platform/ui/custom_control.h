@@ -1,7 +1,7 @@
 #pragma once
 // TCustomControl: a control that paints itself on a canvas (Paint / OnPaint), with an optional
-// sunken border, mouse capture, a cursor, and scroll bars that it drives itself: it sets each
-// bar's range, page and position, and hears the user's scroll actions through Scroll.
+// sunken border, a cursor, and scroll bars that it drives itself: it sets each bar's range,
+// page and position, and hears the user's scroll actions through Scroll.
 
 #include <functional>
 #include <memory>
@@ -55,10 +55,6 @@ public:
     void SetScrollPos(TScrollBarKind kind, int pos);
     bool ScrollBarVisible(TScrollBarKind kind) const;
 
-    // All mouse input goes to this control until released.
-    bool MouseCapture() const { return mouseCapture_; }
-    void SetMouseCapture(bool value);
-
     // The client area: inside the border, less the visible bars.
     TRect ClientRect() const override;
     TPoint ChildOrigin() const override;
@@ -89,7 +85,6 @@ private:
     TFormBorderStyle borderStyle_ = bsNone;
     TScrollStyle scrollBars_ = ssNone;
     TScrollInfo info_[2];
-    bool mouseCapture_ = false;
     bool inScroll_ = false;
     TCanvas* paintCanvas_ = nullptr;
     mutable std::unique_ptr<TCanvas> measureCanvas_;

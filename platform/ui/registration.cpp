@@ -10,6 +10,7 @@
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image_list.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/timer.h"
@@ -24,6 +25,7 @@ void RegisterStandardControls() {
                         TDateTimePicker, TPageControl, TTabSheet, TSplitter, TImage, TScrollBox,
                         TStatusBar, TProgressBar, TTreeView, TMainMenu, TPopupMenu, TMenuItem,
                         TCustomControl, TDBGrid, TTimer, TOpenDialog, TSaveDialog, TFontDialog,
-                        TColorDialog, TUpDown, TImageList, TToolBar, TToolButton>();
+                        TColorDialog, TUpDown, TImageList, TToolBar, TToolButton, TListView,
+                        TRadioGroup>();
     });
 }

@@ -105,22 +105,51 @@ void PressKey(TControl& control, std::uint16_t key, TShiftState shift) {
         sendKey(w, toolkitKey(key), modifiersOf(shift), keyText(key, shift));
 }
 
-void MouseClick(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {
+namespace {
+
+Qt::MouseButton toolkitButton(TMouseButton button) {
+    return button == mbRight    ? Qt::RightButton
+           : button == mbMiddle ? Qt::MiddleButton
+                                : Qt::LeftButton;
+}
+
+// Sends one mouse event to the widget that takes the mouse for the control (a scroll area's
+// viewport); false when the widget went away.
+bool sendMouse(TControl& control, QEvent::Type type, int x, int y, Qt::MouseButton button,
+               Qt::MouseButtons held, TShiftState shift) {
     QWidget* w = control.Widget();
-    if (!w) return;
-    // Scroll areas take the mouse on their viewport.
+    if (!w) return false;
     QWidget* target = w;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
     const QPointF p = target->mapFrom(w, QPoint(x, y));
-    const Qt::MouseButton b = button == mbRight    ? Qt::RightButton
-                              : button == mbMiddle ? Qt::MiddleButton
-                                                   : Qt::LeftButton;
     QPointer<QWidget> guard(target);
-    QMouseEvent press(QEvent::MouseButtonPress, p, target->mapToGlobal(p), b, b,
-                      modifiersOf(shift));
-    QApplication::sendEvent(target, &press);
-    if (!guard) return;
-    QMouseEvent release(QEvent::MouseButtonRelease, p, target->mapToGlobal(p), b, Qt::NoButton,
-                        modifiersOf(shift));
-    QApplication::sendEvent(target, &release);
+    QMouseEvent e(type, p, target->mapToGlobal(p), button, held, modifiersOf(shift));
+    QApplication::sendEvent(target, &e);
+    return !guard.isNull();
+}
+
+} // namespace
+
+void MouseClick(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {
+    const Qt::MouseButton b = toolkitButton(button);
+    if (!sendMouse(control, QEvent::MouseButtonPress, x, y, b, b, shift)) return;
+    sendMouse(control, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift);
+}
+
+void MousePress(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {
+    const Qt::MouseButton b = toolkitButton(button);
+    sendMouse(control, QEvent::MouseButtonPress, x, y, b, b, shift);
+}
+
+void MouseMoveTo(TControl& control, int x, int y, TShiftState held) {
+    Qt::MouseButtons buttons;
+    if (held & ShiftBit(ssLeft)) buttons |= Qt::LeftButton;
+    if (held & ShiftBit(ssRight)) buttons |= Qt::RightButton;
+    if (held & ShiftBit(ssMiddle)) buttons |= Qt::MiddleButton;
+    sendMouse(control, QEvent::MouseMove, x, y, Qt::NoButton, buttons, held);
+}
+
+void MouseRelease(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {
+    sendMouse(control, QEvent::MouseButtonRelease, x, y, toolkitButton(button), Qt::NoButton,
+              shift);
 }

@@ -19,3 +19,11 @@ void PressKey(TControl& control, std::uint16_t key, TShiftState shift = 0);
 // A press and release at a point of the control's client area.
 void MouseClick(TControl& control, int x, int y, TMouseButton button = mbLeft,
                 TShiftState shift = 0);
+// The parts of a click or a drag, at a point of the control's client area; a move carries the
+// buttons held. Events go to the widget named, as without a capture: the program hands them to
+// the control holding it.
+void MousePress(TControl& control, int x, int y, TMouseButton button = mbLeft,
+                TShiftState shift = 0);
+void MouseMoveTo(TControl& control, int x, int y, TShiftState held = ShiftBit(ssLeft));
+void MouseRelease(TControl& control, int x, int y, TMouseButton button = mbLeft,
+                  TShiftState shift = 0);
