@@ -3,6 +3,7 @@
 #include "data/ado_components.h"
 #include "data/custom_db.h"
 #include "data/db_binding.h"
+#include "data/wyn_resources.h"
 #include "report/module_startup.h"
 
 void RegisterDataModule() {
@@ -10,6 +11,10 @@ void RegisterDataModule() {
                    UnregisterCustomDBClasses);
     RegisterModule(TpgwModuleStage::ObjectClasses, "pgwADOComponents", RegisterADOComponentClasses,
                    UnregisterADOComponentClasses);
+    // The query builder's texts: the store, then the window's table.
+    RegisterModule(TpgwModuleStage::ObjectClasses, "wynRes", [] { wynResources(); },
+                   ReleaseWynResources);
+    RegisterModule(TpgwModuleStage::ObjectClasses, "wynrcDesign", LoadWynDesignTexts);
     // The class library's data classes come before the report's components derived from them.
     RegisterModule(TpgwModuleStage::ScriptBindings, "ks_idbrtti", RegisterDbBindings,
                    UnregisterDbBindings);
