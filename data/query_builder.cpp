@@ -101,6 +101,31 @@ std::string wynFunctionText(int function) {
 TwynTable::TwynTable(TwynTableArea& area, std::string tableName, std::string alias)
     : area_(area), tableName_(std::move(tableName)), alias_(std::move(alias)) {}
 
+void TwynTable::SetTop(int value) {
+    top_ = value;
+    area_.TableChanged(*this);
+}
+
+void TwynTable::SetLeft(int value) {
+    left_ = value;
+    area_.TableChanged(*this);
+}
+
+void TwynTable::SetHeight(int value) {
+    height_ = value;
+    area_.TableChanged(*this);
+}
+
+void TwynTable::SetWidth(int value) {
+    width_ = value;
+    area_.TableChanged(*this);
+}
+
+void TwynTable::SetItemIndex(int value) {
+    itemIndex_ = value;
+    area_.TableChanged(*this);
+}
+
 bool TwynTable::Checked(int fieldIndex) const {
     return fieldIndex >= 0 && static_cast<std::size_t>(fieldIndex) < checked_.size() &&
            checked_[static_cast<std::size_t>(fieldIndex)];
@@ -111,6 +136,7 @@ void TwynTable::SetChecked(int fieldIndex, bool value) {
     if (checked_.size() < static_cast<std::size_t>(fields_.Count()))
         checked_.resize(static_cast<std::size_t>(fields_.Count()));
     checked_[static_cast<std::size_t>(fieldIndex)] = value;
+    area_.TableChanged(*this);
 }
 
 TwynField* TwynTable::SelectedField() const {
@@ -120,8 +146,8 @@ TwynField* TwynTable::SelectedField() const {
 
 void TwynTable::ClickCheck(int fieldIndex, bool checked) {
     TwynGrid& grid = wynCore().Grid();
-    SetChecked(fieldIndex, checked);
     itemIndex_ = fieldIndex;
+    SetChecked(fieldIndex, checked);
     const std::string fieldName = fields_.Items(fieldIndex)->QuotedName();
     if (checked) {
         TGridColumn& line = grid.Lines(grid.AddLine());
@@ -303,6 +329,22 @@ void TwynGrid::SwapLines(int a, int b) {
     if (b < 0 || b >= LineCount()) listIndexError(b);
     std::swap(lines_[static_cast<std::size_t>(a)], lines_[static_cast<std::size_t>(b)]);
     LinesSwapped(a, b);
+}
+
+void TwynGrid::SelectLine(int index) {
+    selected_ = index >= 0 && index < LineCount() ? index : -1;
+    TwynCore& core = wynCore();
+    if (selected_ < 0 || !core.TableAreaAssigned()) return;
+    const TGridColumn& line = Lines(selected_);
+    TwynTableArea& area = core.TableArea();
+    TwynTable* table = area.FindTable(line.TableName, line.Alias);
+    if (!table) return;
+    area.BringTableToFront(*table);
+    for (int i = table->Fields().Count() - 1; i >= 0; --i)
+        if (table->Fields().Items(i)->QuotedName() == line.FieldName) {
+            table->SetItemIndex(i);
+            break;
+        }
 }
 
 bool TwynGrid::CanMove(int delta) const {

@@ -43,20 +43,22 @@ public:
     const std::string& Alias() const { return alias_; }
     TwynFieldList& Fields() { return fields_; }
     const TwynFieldList& Fields() const { return fields_; }
+    // Position and size in the area; a change reaches the area's TableChanged hook, as do the
+    // ticks and the current item.
     int Top() const { return top_; }
-    void SetTop(int value) { top_ = value; }
+    void SetTop(int value);
     int Left() const { return left_; }
-    void SetLeft(int value) { left_ = value; }
+    void SetLeft(int value);
     int Height() const { return height_; }
-    void SetHeight(int value) { height_ = value; }
+    void SetHeight(int value);
     int Width() const { return width_; }
-    void SetWidth(int value) { width_ = value; }
+    void SetWidth(int value);
 
     // The tick of a field's box and the field list's current item (-1: none).
     bool Checked(int fieldIndex) const;
     void SetChecked(int fieldIndex, bool value);
     int ItemIndex() const { return itemIndex_; }
-    void SetItemIndex(int value) { itemIndex_ = value; }
+    void SetItemIndex(int value);
     // The field at the current item, or null.
     TwynField* SelectedField() const;
 
@@ -163,6 +165,11 @@ public:
     // The window's table list, refilled when a model is restored; null when there is none.
     virtual TStrings* TableList() { return nullptr; }
 
+    // Hooks for the controls: a panel's position, size, ticks or current item changed; a panel
+    // should come to the front of the others.
+    virtual void TableChanged(TwynTable&) {}
+    virtual void BringTableToFront(TwynTable&) {}
+
 protected:
     // The area's size for the cascade.
     virtual int AreaWidth() const = 0;
@@ -199,6 +206,10 @@ public:
     // The selected line, or -1.
     int Selected() const { return selected_; }
     void SetSelected(int index) { selected_ = index; }
+    // Selects a line (-1: none) and shows its field in the diagram: the panel with the line's
+    // table and alias comes to the front with the field (the last of that name) as its current
+    // item. Without a diagram in the core only the selection changes.
+    void SelectLine(int index);
     // The popup menu's moves: delta -1 up, +1 down; the moved line stays selected.
     bool CanMove(int delta) const;
     void MoveSelected(int delta);

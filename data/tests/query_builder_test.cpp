@@ -285,6 +285,22 @@ TEST_F(QueryModelTest, MovingLinesSwapsRecordsAndFollowsTheLine) {
     EXPECT_EQ(order(), "Total CustID OrderID ");
 }
 
+TEST_F(QueryModelTest, SelectingALineShowsItsFieldInItsOwnPanel) {
+    TwynTable& first = Add("Orders");
+    TwynTable& second = Add("Orders");
+    Tick(first, "Total");
+    Tick(second, "CustID");
+    first.SetItemIndex(-1);
+    second.SetItemIndex(-1);
+    grid.SelectLine(1);
+    EXPECT_EQ(grid.Selected(), 1);
+    EXPECT_EQ(first.ItemIndex(), -1) << "the other panel of the table stays as it was";
+    ASSERT_NE(second.SelectedField(), nullptr);
+    EXPECT_EQ(second.SelectedField()->Name(), "CustID");
+    grid.SelectLine(5);
+    EXPECT_EQ(grid.Selected(), -1);
+}
+
 TEST_F(QueryModelTest, CascadeStepsAndWrapsAtTheAreaEdge) {
     TwynHeadlessTableArea small(20, 40);
     wynCore().SetTableArea(&small);
