@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/data_source_link.h"
+#include "platform/ui/data_source_link.h"
 #include "app/dm_unit.h"
 #include "app/main_form.h"
 #include "data/data_module.h"

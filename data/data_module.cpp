@@ -3,6 +3,9 @@
 #include "data/ado_components.h"
 #include "data/custom_db.h"
 #include "data/db_binding.h"
+#include "data/query_builder.h"
+#include "data/wyn_designer.h"
+#include "data/wyn_grid.h"
 #include "data/wyn_resources.h"
 #include "report/module_startup.h"
 
@@ -15,6 +18,11 @@ void RegisterDataModule() {
     RegisterModule(TpgwModuleStage::ObjectClasses, "wynRes", [] { wynResources(); },
                    ReleaseWynResources);
     RegisterModule(TpgwModuleStage::ObjectClasses, "wynrcDesign", LoadWynDesignTexts);
+    RegisterModule(TpgwModuleStage::ObjectClasses, "wynClass", RegisterWynGridClasses,
+                   UnregisterWynGridClasses);
+    // The window the query-builder dialog opens.
+    RegisterModule(TpgwModuleStage::ObjectClasses, "wynDesign", InstallwynDesigner,
+                   [] { SetwynDesignerFactory(nullptr); });
     // The class library's data classes come before the report's components derived from them.
     RegisterModule(TpgwModuleStage::ScriptBindings, "ks_idbrtti", RegisterDbBindings,
                    UnregisterDbBindings);

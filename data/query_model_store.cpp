@@ -405,14 +405,22 @@ bool TwynDialog::Execute() {
         }
     } release{core};
 
+    const std::string given = core.FullText();
     TStringList list;
-    list.SetText(core.FullText());
+    list.SetText(given);
     try {
         core.LoadFromList(list);
     } catch (const Exception&) {
         // The window opens with what was restored.
     }
+    // SQL written by hand (or whose model was refused) opens as an empty model; confirming that
+    // empty model must not wipe the caller's SQL.
+    const bool keepGiven = core.Grid().LineCount() == 0 && !Trim(RemoveModelText(given)).empty();
     if (!window->ShowModal()) return false;
+    if (keepGiven && core.Grid().LineCount() == 0) {
+        core.SetFullText(given);
+        return true;
+    }
     list.Clear();
     core.StoreModel(list);
     core.SetFullText(list.Text());

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/core/properties.h"
 #include "platform/core/text.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/tree_view.h"
 
 namespace {
 
@@ -876,6 +878,45 @@ TFont uiFont(int points, TColor color, bool bold) {
 
 } // namespace
 
+const TTypeInfo& TypeInfoSyntaxType() {
+    static const TTypeInfo& t =
+        DefineEnumType("TSyntaxType", {"stPascal", "stCpp", "stSQL", "stText"});
+    return t;
+}
+
+void TwynSyntaxMemo::RegisterProperties(TClassBuilder<TwynSyntaxMemo>& b) {
+    b.Add("BlockColor", TypeInfoColor(), &TwynSyntaxMemo::BlockColor,
+          &TwynSyntaxMemo::SetBlockColor)
+        .Default(clHighlight);
+    b.Add("BlockFontColor", TypeInfoColor(), &TwynSyntaxMemo::BlockFontColor,
+          &TwynSyntaxMemo::SetBlockFontColor)
+        .Default(clHighlightText);
+    using FontSetter = void (TwynSyntaxMemo::*)(const TFont*);
+    const std::pair<const char*, std::pair<TFont* (TwynSyntaxMemo::*)() const, FontSetter>>
+        fonts[] = {
+            {"CommentAttr", {&TwynSyntaxMemo::CommentAttr, &TwynSyntaxMemo::SetCommentAttr}},
+            {"KeywordAttr", {&TwynSyntaxMemo::KeywordAttr, &TwynSyntaxMemo::SetKeywordAttr}},
+            {"StringAttr", {&TwynSyntaxMemo::StringAttr, &TwynSyntaxMemo::SetStringAttr}},
+            {"TextAttr", {&TwynSyntaxMemo::TextAttr, &TwynSyntaxMemo::SetTextAttr}},
+        };
+    for (const auto& [name, accessors] : fonts) {
+        const FontSetter setter = accessors.second;
+        b.Add(name, accessors.first,
+              [setter](TwynSyntaxMemo& m, TFont* font) { (m.*setter)(font); });
+    }
+    b.Add(
+        "Lines", [](TwynSyntaxMemo& m) { return m.Lines(); },
+        [](TwynSyntaxMemo& m, TStrings* lines) { m.SetLines(lines); });
+    b.Add("ReadOnly", &TwynSyntaxMemo::ReadOnly, &TwynSyntaxMemo::SetReadOnly).Default(0);
+    b.Add("SyntaxType", TypeInfoSyntaxType(), &TwynSyntaxMemo::SyntaxType,
+          &TwynSyntaxMemo::SetSyntaxType)
+        .Default(stPascal);
+    // Both turn on when the control is placed, so neither has a default to omit.
+    b.Add("ShowFooter", &TwynSyntaxMemo::ShowFooter, &TwynSyntaxMemo::SetShowFooter).NoDefault();
+    b.Add("ShowGutter", &TwynSyntaxMemo::ShowGutter, &TwynSyntaxMemo::SetShowGutter).NoDefault();
+    b.Publish("Color").Default(clWindow);
+}
+
 TwynSyntaxMemo::TwynSyntaxMemo(TComponent* owner) : TCustomControl(owner) {
     attrFonts_[0] = makeFont(clNavy, {fsItalic});
     attrFonts_[1] = makeFont(clWindowText, {fsBold});
@@ -1068,6 +1109,30 @@ void TwynSyntaxMemo::MouseMove(TShiftState shift, int x, int y) {
 void TwynSyntaxMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseUp(button, shift, x, y);
     model_.MouseRelease();
+}
+
+void TwynSyntaxMemo::DragOver(TObject* source, int x, int y, TDragState state, bool& accept) {
+    if (OnDragOver) {
+        TCustomControl::DragOver(source, x, y, state, accept);
+        return;
+    }
+    accept = dynamic_cast<TTreeView*>(source) != nullptr;
+}
+
+void TwynSyntaxMemo::DragDrop(TObject* source, int x, int y) {
+    if (OnDragDrop) {
+        TCustomControl::DragDrop(source, x, y);
+        return;
+    }
+    auto* tree = dynamic_cast<TTreeView*>(source);
+    const TTreeNode* node = tree ? tree->Selected() : nullptr;
+    if (!node) return;
+    const int line = std::clamp(y / lineHeight_ + model_.TopOffset() + 1, 1,
+                                static_cast<int>(model_.Lines().size()));
+    model_.SetCaret(model_.ColumnAtCell(std::max(0, (x - gutterWidth_) / charWidth_), line), line);
+    // The text goes in where it was dropped, not over a selection elsewhere.
+    model_.ClearSelection();
+    model_.InsertText(Utf8ToUtf16(node->Text()));
 }
 
 TPopupMenu* TwynSyntaxMemo::ContextPopupMenu() {

@@ -31,6 +31,7 @@ class TEdit;
 class TButton;
 
 enum TSyntaxType : std::uint8_t { stPascal, stCpp, stSQL, stText };
+const TTypeInfo& TypeInfoSyntaxType();
 
 // Attribute codes of a character.
 inline constexpr char kSynText = 1;
@@ -204,6 +205,7 @@ class TwynSyntaxMemo : public TCustomControl {
 public:
     explicit TwynSyntaxMemo(TComponent* owner);
     ~TwynSyntaxMemo() override;
+    static void RegisterProperties(TClassBuilder<TwynSyntaxMemo>& b);
 
     TwynSynEditModel& Editor() { return model_; }
     const TwynSynEditModel& Editor() const { return model_; }
@@ -263,6 +265,11 @@ public:
     void MouseMove(TShiftState shift, int x, int y) override;
     bool MouseWheel(TShiftState shift, int wheelDelta, int x, int y) override;
     void DblClick() override;
+    // A tree view's node may be dragged in: it is taken anywhere, and its selected node's text
+    // goes in at the cell under the pointer. OnDragOver and OnDragDrop, when assigned, decide
+    // instead.
+    void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
+    void DragDrop(TObject* source, int x, int y) override;
 
 protected:
     void Paint() override;

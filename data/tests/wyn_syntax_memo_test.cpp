@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/wyn_syntax_memo.h"
+#include "platform/core/properties.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
+#include "platform/ui/tree_view.h"
 
 namespace {
 
@@ -668,6 +670,71 @@ TEST_F(SyntaxMemoTest, PaintsKindsSelectionAndBookmarks) {
     auto dark = [](int r, int g, int b) { return r + g + b < 300; };
     EXPECT_GT(count(0, 20, 20 + 6 * memo->CharWidth(), dark),
               count(2, 20 + 4 * memo->CharWidth(), 20 + 10 * memo->CharWidth(), dark));
+}
+
+TEST_F(SyntaxMemoTest, PublishedPropertiesReachTheEditor) {
+    SetPropText(*memo, "SyntaxType", "stSQL");
+    EXPECT_EQ(memo->SyntaxType(), stSQL);
+    EXPECT_EQ(GetPropText(*memo, "SyntaxType"), "stSQL");
+    SetPropValue(*memo, "ReadOnly", Variant(true));
+    EXPECT_TRUE(memo->ReadOnly());
+    SetPropValue(*memo, "ShowGutter", Variant(false));
+    EXPECT_EQ(memo->GutterWidth(), 0);
+    SetPropValue(*memo, "KeywordAttr.Color", Variant(static_cast<int>(clRed)));
+    EXPECT_EQ(memo->KeywordAttr()->Color(), clRed);
+    TStringList lines;
+    lines.SetText("select a  \r\nfrom b");
+    const TPropInfo& linesProp = *GetPropInfo(*memo, "Lines");
+    SetObjectProp(*memo, linesProp, &lines);
+    EXPECT_EQ(memo->Editor().Lines().size(), 2u);
+    EXPECT_EQ(static_cast<TStrings*>(GetObjectProp(*memo, linesProp))->Text(),
+              "select a\r\nfrom b\r\n");
+
+    // Defaults are what the constructor sets, so a fresh editor stores none of them.
+    TwynSyntaxMemo fresh(nullptr);
+    for (const char* name : {"BlockColor", "BlockFontColor", "ReadOnly", "SyntaxType"})
+        EXPECT_TRUE(IsDefaultPropValue(fresh, *GetPropInfo(fresh, name))) << name;
+    for (const char* name : {"Align", "PopupMenu", "OnDragDrop", "OnKeyDown", "TabStop"})
+        EXPECT_TRUE(IsPublishedProp(fresh, name)) << name;
+}
+
+TEST_F(SyntaxMemoTest, TreeNodeDroppedGoesInAtTheCellUnderThePointer) {
+    form->SetBounds(0, 0, 600, 300);
+    memo->SetAlign(alNone);
+    memo->SetBounds(200, 0, 400, 300);
+    auto* tree = new TTreeView(form.get());
+    tree->SetParent(form.get());
+    tree->SetBounds(0, 0, 150, 200);
+    TTreeNode* node = tree->Items().Add(nullptr, "Patients");
+    tree->SetSelected(tree->Items().AddChild(node, "Name"));
+    auto* other = new TEdit(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(160, 210, 30, 20);
+    memo->Lines()->SetText("select  from x\r\nwhere");
+    memo->Editor().SetSelection({1, 2}, {6, 2});
+
+    const int cw = memo->CharWidth();
+    const int lh = memo->LineHeight();
+    auto drag = [&](TControl& source, int col, int line) {
+        source.BeginDrag(true);
+        const int x = memo->GutterWidth() + (col - 1) * cw + cw / 2;
+        const int y = (line - 1) * lh + lh / 2;
+        MouseMoveTo(*memo, x, y);
+        const TCursor shown = DragCursorShown();
+        MouseRelease(*memo, x, y);
+        return shown;
+    };
+    EXPECT_NE(drag(*tree, 8, 1), crNoDrop);
+    EXPECT_EQ(memo->Lines()->Text(), "select Name from x\r\nwhere\r\n")
+        << "inserted at the pointer, the selection elsewhere left alone";
+    EXPECT_EQ(memo->Editor().Caret(), (TSynPos{12, 1}));
+
+    EXPECT_EQ(drag(*other, 1, 2), crNoDrop) << "only a tree view's nodes are taken";
+    EXPECT_EQ(memo->Lines()->Text(), "select Name from x\r\nwhere\r\n");
+
+    memo->SetReadOnly(true);
+    drag(*tree, 1, 2);
+    EXPECT_EQ(memo->Lines()->Text(), "select Name from x\r\nwhere\r\n");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/widget_canvas_p.h"
 
 namespace {
 
@@ -318,7 +319,19 @@ TScrollBox::TScrollBox(TComponent* owner)
     vert_->horizontal_ = false;
     auto* area = new QScrollArea();
     area->setWidgetResizable(false);
-    area->setWidget(new QWidget());
+    auto* content = new PaintWidget();
+    content->onPaint = [this](QPainter& p) {
+        SafeCall([&] {
+            TWidgetCanvas canvas;
+            canvas.Begin(&p, ContainerWidget()->width(), ContainerWidget()->height());
+            struct End {
+                TWidgetCanvas& c;
+                ~End() { c.End(); }
+            } end{canvas};
+            PaintContent(canvas);
+        });
+    };
+    area->setWidget(content);
     area->widget()->setAutoFillBackground(false);
     SetBounds(0, 0, 185, 41);
     AttachWidget(area);
@@ -441,6 +454,13 @@ void TScrollBox::ScrollInView(TControl* control) {
     if (area && control && control->Widget()) area->ensureWidgetVisible(control->Widget(), 0, 0);
 }
 
+TPoint TScrollBox::ScreenToContent(TPoint screen) const {
+    const QWidget* content = ContainerWidget();
+    if (!content) return ScreenToClient(screen);
+    const QPoint l = content->mapFromGlobal(QPoint(screen.X, screen.Y));
+    return {l.x(), l.y()};
+}
+
 // ---- TTabSheet / TPageControl
 // --------------------------------------------------------------------
 
@@ -449,6 +469,8 @@ void TTabSheet::RegisterProperties(TClassBuilder<TTabSheet>& b) {
     b.Add("PageControl", &TTabSheet::PageControl, &TTabSheet::SetPageControl).Stored(false);
     b.Add("PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex).Stored(false);
     b.Add("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).Default(1);
+    b.AddMethod("OnShow", "TNotifyEvent");
+    b.AddMethod("OnHide", "TNotifyEvent");
 }
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
@@ -624,6 +646,9 @@ void TPageControl::SetActivePage(TTabSheet* page) {
     if (old) old->SetVisible(false);
     if (active_) active_->BringToFront();
     UpdateTabs();
+    // The page coming up hears first, then the one that went.
+    if (active_ && active_->OnShow) active_->OnShow(active_);
+    if (old && old->OnHide) old->OnHide(old);
 }
 
 void TPageControl::SetTabPosition(TTabPosition value) {

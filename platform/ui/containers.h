@@ -10,6 +10,7 @@
 #include "platform/core/string_list.h"
 #include "platform/ui/control.h"
 
+class TCanvas;
 class TRadioButton;
 
 class TPanel : public TWinControl {
@@ -133,6 +134,8 @@ public:
     void SetBorderStyle(TFormBorderStyle value);
     // Scrolls so that the control is in view.
     void ScrollInView(TControl* control);
+    // A screen point in the content's coordinates, where the children's Left and Top count.
+    TPoint ScreenToContent(TPoint screen) const;
 
     QWidget* ContainerWidget() const override;
     TRect AlignRect() const override;
@@ -144,6 +147,8 @@ protected:
     void ChildBoundsChanged(TControl* child) override;
     void ControlsChanged() override { UpdateScrollRange(); }
     void Resize() override;
+    // Draws on the content under the children, in content coordinates; the base draws nothing.
+    virtual void PaintContent(TCanvas&) {}
 
 private:
     friend class TControlScrollBar;
@@ -173,6 +178,9 @@ public:
     bool TabVisible() const { return tabVisible_; }
     void SetTabVisible(bool value);
     void SetParent(TWinControl* parent) override;
+    // The page became the active page, or stopped being it, by the user or by code.
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
 
 protected:
     void TextChanged() override;

@@ -205,7 +205,7 @@ void releaseGrab(TControl* control) {
 
 } // namespace
 
-TPoint LastMousePoint() {
+TPoint MouseCursorPos() {
     return lastMousePoint;
 }
 

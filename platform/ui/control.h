@@ -336,5 +336,8 @@ public:
 TControl* CaptureControl();
 void SetCaptureControl(TControl* control);
 
+// Where the mouse cursor was at the last mouse event the program saw, in screen pixels.
+TPoint MouseCursorPos();
+
 // Maps a key of the toolkit to a virtual key code (0 when it has none).
 std::uint16_t VirtualKeyFromToolkit(int qtKey);

@@ -75,8 +75,6 @@ private:
     bool forwarding_ = false;
 };
 
-// Where the pointer was at the last mouse event any control saw, in screen pixels.
-TPoint LastMousePoint();
 // Whether the control is still alive, by a token taken before.
 inline std::weak_ptr<int> LifeOf(const TControl* control) {
     return control->Internals().life;

@@ -112,7 +112,7 @@ struct DragMachine {
         active = false;
         target = nullptr;
         accepted = false;
-        start = last = LastMousePoint();
+        start = last = MouseCursorPos();
         threshold = thresholdPixels < 0 ? kDefaultDragThreshold : thresholdPixels;
         const unsigned gen = ++generation;
         if (!escape) {

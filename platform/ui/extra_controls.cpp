@@ -15,6 +15,7 @@
 
 #include "platform/core/format.h"
 #include "platform/core/properties.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
@@ -39,7 +40,18 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner), cache_(std::make_uni
     w->onPaint = [this](QPainter& p) {
         if (picture_.Empty()) return;
         if (!cache_->valid) {
-            cache_->image = ToQImage(picture_.Graphic()->ToImage());
+            TRasterImage image = picture_.Graphic()->ToImage();
+            // A transparent image leaves out a bitmap's transparent colour.
+            if (const auto* bmp = dynamic_cast<const TBitmap*>(picture_.Graphic());
+                bmp && transparent_) {
+                const std::uint32_t key = ColorToRGB(bmp->TransparentColor());
+                const std::uint32_t rgbKey =
+                    ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+                for (auto& px : image.Pixels)
+                    px = (px & 0xFFFFFF) == rgbKey ? 0 : (px | 0xFF000000u);
+                image.HasAlpha = true;
+            }
+            cache_->image = ToQImage(image);
             cache_->valid = true;
         }
         const TRect r = DestRect();
@@ -74,6 +86,7 @@ void TImage::SetProportional(bool value) {
 }
 void TImage::SetTransparent(bool value) {
     transparent_ = value;
+    cache_->valid = false;
     Invalidate();
 }
 

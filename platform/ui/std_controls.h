@@ -359,6 +359,8 @@ protected:
     TColor DefaultColor() const override { return clWindow; }
     // Draws an item: OnDrawItem when set, else the item's text over the brush colour.
     virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+    // The items scrolled, by the user or by code.
+    virtual void Scrolled() {}
 
 private:
     void SyncItems();
@@ -413,6 +415,11 @@ public:
     // The item's rectangle inside the list's frame, as OnDrawItem gets it (empty when out of
     // range).
     TRect ItemRect(int index) const;
+    // The client area: inside the frame, where ItemRect counts.
+    TRect ClientRect() const override;
+    // The item at a point in the coordinates the list's mouse events have; -1 when none is
+    // there (with existing false, the item count instead).
+    int ItemAtPos(TPoint pos, bool existing) const;
 
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
@@ -426,6 +433,8 @@ protected:
     TColor DefaultColor() const override { return clWindow; }
     // Draws an item: OnDrawItem when set, else the item's text over the brush colour.
     virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+    // The items scrolled, by the user or by code.
+    virtual void Scrolled() {}
 
 private:
     void SyncItems();

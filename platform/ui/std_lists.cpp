@@ -5,6 +5,7 @@
 #include <optional>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QEnterEvent>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -439,6 +440,8 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
     QObject::connect(w, &QListWidget::itemSelectionChanged, w, [this] {
         if (!syncing_) SafeCall([this] { Click(); });
     });
+    QObject::connect(w->verticalScrollBar(), &QScrollBar::valueChanged, w,
+                     [this] { SafeCall([this] { Scrolled(); }); });
 }
 
 void TCustomListBox::SyncItems() {
@@ -559,6 +562,21 @@ TRect TCustomListBox::ItemRect(int index) const {
     if (!w || index < 0 || index >= w->count()) return {};
     const QRect r = w->visualItemRect(w->item(index));
     return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+TRect TCustomListBox::ClientRect() const {
+    const auto* w = static_cast<const QListWidget*>(Widget());
+    if (!w) return TWinControl::ClientRect();
+    const QRect r = w->viewport()->geometry();
+    return {0, 0, r.width(), r.height()};
+}
+
+int TCustomListBox::ItemAtPos(TPoint pos, bool existing) const {
+    const auto* w = static_cast<const QListWidget*>(Widget());
+    if (!w) return -1;
+    const QPoint p = w->viewport()->mapFrom(w, QPoint(pos.X, pos.Y));
+    if (QListWidgetItem* item = w->itemAt(p)) return w->row(item);
+    return existing ? -1 : w->count();
 }
 
 void TCustomListBox::PaintItem(TCanvas& canvas, int row, const TRect& rect, TOwnerDrawState state) {

@@ -1,4 +1,4 @@
-#include "app/data_source_link.h"
+#include "platform/ui/data_source_link.h"
 
 #include <unordered_map>
 #include <vector>
