@@ -61,6 +61,9 @@ int main() {
     for (int round = 0; round < kRounds + 2; ++round) {
         const Clock::time_point start = Clock::now();
         auto* window = new TwynDesigner(nullptr);
+        // Opened means on the screen and painted, not only made.
+        window->Show();
+        Application()->ProcessMessages();
         const double made = Ms(start);
         listed = window->wynTableListBox1->Items().Count();
         const Clock::time_point gone = Clock::now();
@@ -75,8 +78,8 @@ int main() {
     wynCore().SetEngine(nullptr);
     connection.Close();
     std::filesystem::remove_all(folder);
-    std::printf("query-builder window over %d tables (%d listed): %.2f ms to create, %.2f ms to "
-                "destroy, %.2f ms together (medians of %d)\n",
+    std::printf("query-builder window over %d tables (%d listed): %.2f ms to open and paint, %.2f "
+                "ms to destroy, %.2f ms together (medians of %d)\n",
                 kTables, listed, Median(create), Median(destroy), Median(total), kRounds);
     return listed == kTables ? 0 : 1;
 }
