@@ -1,0 +1,17 @@
+#include "controls/oxl_base.h"
+
+#include <cerrno>
+#include <cstring>
+
+std::string SysErrorMessage(std::uint32_t errorCode) {
+    return std::strerror(static_cast<int>(errorCode));
+}
+
+EOxlWin32Error::EOxlWin32Error(const std::string& resourceText)
+    : EOxlWin32Error(static_cast<std::uint32_t>(errno), resourceText) {}
+
+EOxlWin32Error::EOxlWin32Error(std::uint32_t lastError, const std::string& resourceText)
+    : EOxlError(""), lastError_(lastError), lastErrorMsg_(SysErrorMessage(lastError)) {
+    SetMessage("Win32 error: " + lastErrorMsg_ + " (" + std::to_string(lastError_) + ")\r\n" +
+               resourceText);
+}
