@@ -40,3 +40,34 @@ void TBrush::SetStyle(TBrushStyle style)
     data_.Style = style;
     Changed();
 }
+
+void TBrush::SetPattern(const TBrushPattern& pattern)
+{
+    TBrushData data = data_;
+    data.Pattern = std::make_shared<const TBrushPattern>(pattern);
+    data.Style = bsSolid;
+    SetData(data);
+}
+
+void TBrush::ClearPattern()
+{
+    if (!data_.Pattern) return;
+    data_.Pattern.reset();
+    Changed();
+}
+
+TBrushPattern TBrushPattern::FromBits(const std::array<std::uint8_t, 8>& rows, TColor set, TColor clear)
+{
+    TBrushPattern p;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) p.At(x, y) = (rows[static_cast<std::size_t>(y)] & (0x80 >> x)) ? set : clear;
+    return p;
+}
+
+TBrushPattern TBrushPattern::Checker(TColor a, TColor b)
+{
+    TBrushPattern p;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) p.At(x, y) = (x % 2 == y % 2) ? b : a;
+    return p;
+}

@@ -1,8 +1,10 @@
 #pragma once
 // TBrush: how areas are filled.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/core/persistent.h"
 #include "platform/graphics/color.h"
@@ -18,10 +20,30 @@ enum TBrushStyle : std::uint8_t {
     bsDiagCross
 };
 
+// An 8 x 8 pattern tiled from the device origin, row by row from the top. A pixel of clNone
+// leaves what is below it.
+struct TBrushPattern {
+    std::array<TColor, 64> Pixels{};
+
+    TColor At(int x, int y) const { return Pixels[static_cast<std::size_t>((y & 7) * 8 + (x & 7))]; }
+    TColor& At(int x, int y) { return Pixels[static_cast<std::size_t>((y & 7) * 8 + (x & 7))]; }
+    // One byte a row, the leftmost pixel in the high bit: set bits in set, clear bits in clear.
+    static TBrushPattern FromBits(const std::array<std::uint8_t, 8>& rows, TColor set, TColor clear);
+    // a everywhere, b where the row and the column have the same parity.
+    static TBrushPattern Checker(TColor a, TColor b);
+    friend bool operator==(const TBrushPattern&, const TBrushPattern&) = default;
+};
+
 struct TBrushData {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
-    friend bool operator==(const TBrushData&, const TBrushData&) = default;
+    // When set, the brush fills with the pattern instead of Color (unless bsClear).
+    std::shared_ptr<const TBrushPattern> Pattern = nullptr;
+    friend bool operator==(const TBrushData& a, const TBrushData& b)
+    {
+        return a.Color == b.Color && a.Style == b.Style &&
+               (a.Pattern == b.Pattern || (a.Pattern && b.Pattern && *a.Pattern == *b.Pattern));
+    }
 };
 
 class TBrush : public TPersistent {
@@ -42,6 +64,10 @@ public:
     void SetColor(TColor color);
     TBrushStyle Style() const { return data_.Style; }
     void SetStyle(TBrushStyle style);
+    // The 8 x 8 pattern the brush fills with (null: none). Setting one makes the brush solid.
+    const TBrushPattern* Pattern() const { return data_.Pattern.get(); }
+    void SetPattern(const TBrushPattern& pattern);
+    void ClearPattern();
 
     const TBrushData& Data() const { return data_; }
     void SetData(const TBrushData& data);

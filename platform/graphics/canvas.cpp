@@ -1,8 +1,11 @@
 #include "platform/graphics/canvas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "platform/core/exception.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 
 TCanvas::TCanvas(int dpiX, int dpiY) : dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {
@@ -20,8 +23,21 @@ void TCanvas::SetPixelsPerInch(int dpiX, int dpiY) {
     font_.SetPixelsPerInch(dpiY_);
 }
 
+unsigned TCanvas::SetTextAlign(unsigned align) {
+    const unsigned old = textAlign_;
+    textAlign_ = align;
+    return old;
+}
+
+int TCanvas::SetPolyFillMode(int mode) {
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    const int old = polyFillMode_;
+    polyFillMode_ = mode;
+    return old;
+}
+
 TCanvasState TCanvas::State() const {
-    return {pen_.Data(), brush_.Data(), font_.Data(), bkMode_};
+    return {pen_.Data(), brush_.Data(), font_.Data(), bkMode_, static_cast<std::uint8_t>(polyFillMode_)};
 }
 
 void TCanvas::LineTo(int x, int y) {
@@ -100,7 +116,8 @@ void TCanvas::TextOut(int x, int y, std::string_view utf8) {
 
 void TCanvas::TextOutW(int x, int y, std::u16string_view text) {
     ExtTextOut(x, y, 0, nullptr, text, nullptr);
-    penPos_ = {x + TextExtentW(text).cx, y};
+    // With TA_UPDATECP the text call has moved the pen itself.
+    if (!(textAlign_ & TA_UPDATECP)) penPos_ = {x + TextExtentW(text).cx, y};
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view utf8) {
@@ -119,7 +136,34 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
         Measurer()->Advances(text, own.data());
         advances = own.data();
     }
-    DrawText(State(), x, y, options, rect, text, advances);
+    const TCanvasState state = State();
+    if (textAlign_ != (TA_LEFT | TA_TOP)) {
+        // The alignment names a point of the text; the backends take its cell's top-left, so
+        // the offset to it is turned with the text.
+        int width = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) width += advances[i];
+        if (textAlign_ & TA_UPDATECP) x = penPos_.X, y = penPos_.Y;
+        const unsigned horizontal = textAlign_ & TA_CENTER;
+        const unsigned vertical = textAlign_ & TA_BASELINE;
+        const double dx = horizontal == TA_CENTER ? -width / 2 : horizontal == TA_RIGHT ? -width : 0;
+        double dy = 0;
+        if (vertical == TA_BASELINE || vertical == TA_BOTTOM) {
+            const TTextMetric m = TFontMeasurer::ForFont(state.Font)->Metrics();
+            dy = vertical == TA_BASELINE ? -m.Ascent : -m.Height;
+        }
+        const double angle = state.Font.Orientation / 10.0 * std::numbers::pi / 180.0;
+        const double c = std::cos(angle), s = std::sin(angle);
+        const int ox = static_cast<int>(std::lround(dx * c + dy * s));
+        const int oy = static_cast<int>(std::lround(-dx * s + dy * c));
+        if (textAlign_ & TA_UPDATECP) {
+            // The pen moves to the far end of left- and right-aligned text, not for centred.
+            const double move = horizontal == TA_CENTER ? 0 : horizontal == TA_RIGHT ? -width : width;
+            penPos_ = {x + static_cast<int>(std::lround(move * c)), y - static_cast<int>(std::lround(move * s))};
+        }
+        x += ox;
+        y += oy;
+    }
+    DrawText(state, x, y, options, rect, text, advances);
 }
 
 std::shared_ptr<const TFontMeasurer> TCanvas::Measurer() const {
@@ -165,6 +209,37 @@ void TCanvas::DrawImage(const TRect& r, std::shared_ptr<const TRasterImage> imag
     if (image && !image->IsEmpty() && !r.IsEmpty()) DrawRaster(r, std::move(image));
 }
 
+void TCanvas::DrawTransparent(int x, int y, const TBitmap& bitmap, TColor key) {
+    StretchDrawTransparent(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap,
+                           {0, 0, bitmap.Width(), bitmap.Height()}, key);
+}
+
+void TCanvas::StretchDrawTransparent(const TRect& dest, const TBitmap& bitmap, const TRect& src,
+                                     TColor key) {
+    ChangeScope scope(*this);
+    if (dest.IsEmpty() || src.IsEmpty() || bitmap.Empty()) return;
+    if (static_cast<long long>(dest.Width()) * dest.Height() > (1LL << 28))
+        throw EInvalidArgument("transparent copy of " + std::to_string(dest.Width()) + " x " +
+                               std::to_string(dest.Height()) + " is too large");
+    const TRasterImage image = bitmap.ToImage();
+    const TColor rgb = ColorToRGB(key);
+    const std::uint32_t keyPixel = static_cast<std::uint32_t>(GetRValue(rgb)) << 16 |
+                                   static_cast<std::uint32_t>(GetGValue(rgb)) << 8 | GetBValue(rgb);
+    auto out = std::make_shared<TRasterImage>(dest.Width(), dest.Height(), 0u);
+    out->HasAlpha = true;
+    for (int y = 0; y < out->Height; ++y) {
+        const long long sy = src.Top + static_cast<long long>(y) * src.Height() / out->Height;
+        if (sy < 0 || sy >= image.Height) continue;
+        for (int x = 0; x < out->Width; ++x) {
+            const long long sx = src.Left + static_cast<long long>(x) * src.Width() / out->Width;
+            if (sx < 0 || sx >= image.Width) continue;
+            const std::uint32_t p = image.At(static_cast<int>(sx), static_cast<int>(sy)) & 0xFFFFFFu;
+            if (p != keyPixel) out->At(x, y) = p | 0xFF000000u;
+        }
+    }
+    DrawRaster(dest, std::move(out));
+}
+
 void TCanvas::Changing() {
     if (OnChanging) OnChanging(*this);
 }
@@ -191,16 +266,31 @@ void TCanvas::SetPixel(int, int, TColor) {
 }
 
 void TCanvas::SaveClip() {
-    Clip(TClipOp::Save, {});
+    Clip(TClipOp::Save, TRegion());
 }
 void TCanvas::RestoreClip() {
-    Clip(TClipOp::Restore, {});
+    Clip(TClipOp::Restore, TRegion());
 }
 void TCanvas::IntersectClipRect(const TRect& r) {
-    Clip(TClipOp::Intersect, r);
+    Clip(TClipOp::Intersect, TRegion(r));
 }
 void TCanvas::ExcludeClipRect(const TRect& r) {
-    Clip(TClipOp::Exclude, r);
+    Clip(TClipOp::Exclude, TRegion(r));
+}
+void TCanvas::SelectClipRegion(const TRegion* region) {
+    if (region)
+        Clip(TClipOp::Replace, *region);
+    else
+        Clip(TClipOp::Reset, TRegion());
+}
+void TCanvas::IntersectClipRegion(const TRegion& region) {
+    Clip(TClipOp::Intersect, region);
+}
+void TCanvas::ExcludeClipRegion(const TRegion& region) {
+    Clip(TClipOp::Exclude, region);
+}
+bool TCanvas::GetClipRegion(TRegion&) const {
+    return false;
 }
 
 void DrawShapeKind(TCanvas& canvas, TShapeKind kind, const TRect& b, TPoint p3, TPoint p4) {

@@ -17,7 +17,9 @@
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/pen.h"
 #include "platform/graphics/raster_image.h"
+#include "platform/graphics/region.h"
 
+class TBitmap;
 class TGraphic;
 class TRecording;
 
@@ -28,17 +30,31 @@ inline constexpr unsigned ETO_OPAQUE = 2;
 inline constexpr unsigned ETO_CLIPPED = 4;
 inline constexpr unsigned ETO_RTLREADING = 128;
 
+// Text alignment: which point of the text (x, y) names. Horizontal: left, right or centre of
+// the advance; vertical: top of the cell, baseline or bottom of the cell. With TA_UPDATECP the
+// text starts at the pen position, which then moves past it.
+inline constexpr unsigned TA_NOUPDATECP = 0;
+inline constexpr unsigned TA_UPDATECP = 1;
+inline constexpr unsigned TA_LEFT = 0;
+inline constexpr unsigned TA_RIGHT = 2;
+inline constexpr unsigned TA_CENTER = 6;
+inline constexpr unsigned TA_TOP = 0;
+inline constexpr unsigned TA_BOTTOM = 8;
+inline constexpr unsigned TA_BASELINE = 24;
+
 // Everything a primitive draws with.
 struct TCanvasState {
     TPenData Pen;
     TBrushData Brush;
     TFontData Font;
     TBackgroundMode BackgroundMode = bmOpaque;
+    std::uint8_t PolyFillMode = ALTERNATE;  // how Polygon fills: ALTERNATE or WINDING
     friend bool operator==(const TCanvasState&, const TCanvasState&) = default;
 };
 
 enum class TShapeKind : std::uint8_t { Rectangle, RoundRect, Ellipse, Arc, Pie, Chord };
-enum class TClipOp : std::uint8_t { Save, Restore, Intersect, Exclude };
+// Replace makes the region the clip; Reset removes the clip (the whole device).
+enum class TClipOp : std::uint8_t { Save, Restore, Intersect, Exclude, Replace, Reset };
 
 class TCanvas : public TObject {
 public:
@@ -63,6 +79,14 @@ public:
     // the mode opaque for a solid brush and transparent for any other, as the class library does.
     TBackgroundMode BackgroundMode() const { return bkMode_; }
     void SetBackgroundMode(TBackgroundMode mode) { bkMode_ = mode; }
+
+    // TA_* bits; SetTextAlign returns the previous ones. Default TA_LEFT | TA_TOP.
+    unsigned TextAlign() const { return textAlign_; }
+    unsigned SetTextAlign(unsigned align);
+    // ALTERNATE (default) or WINDING; returns the previous mode (0 for an invalid mode, which
+    // is ignored).
+    int PolyFillMode() const { return polyFillMode_; }
+    int SetPolyFillMode(int mode);
 
     int PixelsPerInchX() const { return dpiX_; }
     int PixelsPerInchY() const { return dpiY_; }
@@ -115,6 +139,10 @@ public:
     // Draws an image scaled into r (alpha-blended when it has alpha).
     void DrawImage(const TRect& r, const TRasterImage& image);
     void DrawImage(const TRect& r, std::shared_ptr<const TRasterImage> image);
+    // Copies the bitmap to (x, y) leaving out its pixels of colour key (RGB compared).
+    void DrawTransparent(int x, int y, const TBitmap& bitmap, TColor key);
+    // Stretches src of the bitmap into dest (nearest pixel), leaving out the pixels of key.
+    void StretchDrawTransparent(const TRect& dest, const TBitmap& bitmap, const TRect& src, TColor key);
 
     // Pixel access exists on raster canvases; the others raise ENotSupported.
     virtual TColor Pixel(int x, int y) const;
@@ -129,6 +157,13 @@ public:
     void RestoreClip();
     void IntersectClipRect(const TRect& r);
     void ExcludeClipRect(const TRect& r);
+    // The region becomes the clip; null removes the clip.
+    void SelectClipRegion(const TRegion* region);
+    void IntersectClipRegion(const TRegion& region);
+    void ExcludeClipRegion(const TRegion& region);
+    // The current clip region; false when there is none (the whole device is drawn on). Canvases
+    // that do not track their clip (recordings) report none.
+    virtual bool GetClipRegion(TRegion& out) const;
 
     // The state primitives draw with.
     TCanvasState State() const;
@@ -161,7 +196,8 @@ protected:
     virtual void DrawText(const TCanvasState& state, int x, int y, unsigned options,
                           const TRect* rect, std::u16string_view text, const int* advances) = 0;
     virtual void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) = 0;
-    virtual void Clip(TClipOp op, const TRect& r) = 0;
+    // region: for Intersect, Exclude and Replace; empty for the others.
+    virtual void Clip(TClipOp op, const TRegion& region) = 0;
 
     friend class TRecording;
 
@@ -171,6 +207,8 @@ private:
     TBrush brush_;
     TPoint penPos_;
     TBackgroundMode bkMode_ = bmOpaque;
+    unsigned textAlign_ = TA_LEFT | TA_TOP;
+    int polyFillMode_ = ALTERNATE;
     int dpiX_;
     int dpiY_;
     std::recursive_mutex lock_;

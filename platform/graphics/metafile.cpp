@@ -10,9 +10,13 @@
 
 namespace {
 
-enum class RecordKind : std::uint8_t { Polyline = 1, Polygon, Shape, Fill, Text, Image, Clip };
+// RegionClip: a clip operation with a region of several rectangles, or selecting / removing one.
+enum class RecordKind : std::uint8_t { Polyline = 1, Polygon, Shape, Fill, Text, Image, Clip, RegionClip };
 
 constexpr std::uint8_t kMagic[4] = {'L', 'M', 'F', '1'};
+// The second form adds to each state the polygon fill mode and the brush pattern, and may hold
+// region clips; it is written only when the drawing uses them.
+constexpr std::uint8_t kMagic2[4] = {'L', 'M', 'F', '2'};
 constexpr std::uint32_t kMaxCount = 1u << 26;
 // Whatever the file claims, rasterising its frame may not need more memory than this; ToImage
 // holds the canvas and the image it hands back, four bytes a pixel each.
@@ -104,7 +108,7 @@ private:
     std::size_t pos_ = 0;
 };
 
-void writeState(Writer& w, const TCanvasState& s)
+void writeState(Writer& w, const TCanvasState& s, bool extended)
 {
     w.I32(s.Pen.Color), w.I32(s.Pen.Width), w.U8(s.Pen.Style), w.U8(s.Pen.Mode), w.U8(s.Pen.EndCap), w.U8(s.Pen.JoinStyle);
     w.U32(static_cast<std::uint32_t>(s.Pen.Dashes.size()));
@@ -113,6 +117,10 @@ void writeState(Writer& w, const TCanvasState& s)
     w.Str(s.Font.Name), w.I32(s.Font.Height), w.U8(s.Font.Style.Bits()), w.U8(s.Font.Charset), w.I32(s.Font.Color),
         w.I32(s.Font.Orientation);
     w.U8(s.BackgroundMode);
+    if (!extended) return;
+    w.U8(s.PolyFillMode), w.U8(s.Brush.Pattern ? 1 : 0);
+    if (s.Brush.Pattern)
+        for (TColor c : s.Brush.Pattern->Pixels) w.I32(c);
 }
 
 template <typename E> E checkedEnum(Reader& r, int last, int first = 0) {
@@ -123,7 +131,7 @@ template <typename E> E checkedEnum(Reader& r, int last, int first = 0) {
     return static_cast<E>(v);
 }
 
-TCanvasState readState(Reader& r)
+TCanvasState readState(Reader& r, bool extended)
 {
     TCanvasState s;
     s.Pen.Color = r.I32(), s.Pen.Width = std::max(0, r.Coord());
@@ -143,6 +151,14 @@ TCanvasState readState(Reader& r)
     if (s.Font.Orientation < -kMaxCoordinate || s.Font.Orientation > kMaxCoordinate)
         s.Font.Orientation %= 3600;
     s.BackgroundMode = checkedEnum<TBackgroundMode>(r, bmOpaque);
+    if (extended) {
+        s.PolyFillMode = checkedEnum<std::uint8_t>(r, WINDING, ALTERNATE);
+        if (checkedEnum<std::uint8_t>(r, 1) != 0) {
+            auto pattern = std::make_shared<TBrushPattern>();
+            for (TColor& c : pattern->Pixels) c = r.I32();
+            s.Brush.Pattern = std::move(pattern);
+        }
+    }
     return s;
 }
 
@@ -154,6 +170,7 @@ struct TRecording::Record {
     std::vector<TPoint> points;  // polyline / polygon; shapes: p3, p4
     TShapeKind shape{};
     TClipOp clip{};
+    std::vector<TRect> clipRects;  // the clip's region
     TRect rect;
     bool hasRect = false;
     int x = 0, y = 0;
@@ -220,11 +237,20 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
         return t;
     };
 
-    target.Clip(TClipOp::Save, {});
-    if (!identity || dest.Left != 0 || dest.Top != 0) target.Clip(TClipOp::Intersect, dest);
+    // What the records may draw on: the target's clip, within dest when that is not the frame.
+    const bool framed = !identity || dest.Left != 0 || dest.Top != 0;
+    TRegion frame;
+    bool limited = target.GetClipRegion(frame);
+    if (framed) {
+        frame = limited ? frame.Intersected(TRegion(dest)) : TRegion(dest);
+        limited = true;
+    }
+    target.Clip(TClipOp::Save, TRegion());
+    if (framed) target.Clip(TClipOp::Intersect, TRegion(dest));
     int depth = 0;
     for (const Record& rec : d_->records) {
-        const TCanvasState state = rec.kind == RecordKind::Image || rec.kind == RecordKind::Clip
+        const TCanvasState state = rec.kind == RecordKind::Image || rec.kind == RecordKind::Clip ||
+                                           rec.kind == RecordKind::RegionClip
                                        ? TCanvasState{}
                                        : scaled(d_->states.at(rec.state));
         switch (rec.kind) {
@@ -266,18 +292,31 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
         }
         case RecordKind::Image: target.DrawRaster(R(rec.rect), rec.image); break;
         case RecordKind::Clip:
+        case RecordKind::RegionClip: {
             if (rec.clip == TClipOp::Save) {
                 ++depth;
             } else if (rec.clip == TClipOp::Restore) {
                 if (depth == 0) break;  // never pop past our own save
                 --depth;
             }
-            target.Clip(rec.clip, R(rec.rect));
+            std::vector<TRect> rects;
+            rects.reserve(rec.clipRects.size());
+            for (const TRect& r : rec.clipRects) rects.push_back(R(r));
+            TRegion region = TRegion::FromRects(rects);
+            // Selecting or removing a clip does so within the frame, never beyond it.
+            if (rec.clip == TClipOp::Reset) {
+                target.Clip(limited ? TClipOp::Replace : TClipOp::Reset, frame);
+            } else if (rec.clip == TClipOp::Replace) {
+                target.Clip(TClipOp::Replace, limited ? region.Intersected(frame) : region);
+            } else {
+                target.Clip(rec.clip, region);
+            }
             break;
         }
+        }
     }
-    for (; depth > 0; --depth) target.Clip(TClipOp::Restore, {});
-    target.Clip(TClipOp::Restore, {});
+    for (; depth > 0; --depth) target.Clip(TClipOp::Restore, TRegion());
+    target.Clip(TClipOp::Restore, TRegion());
 }
 
 std::vector<TTextRecord> TRecording::TextRecords() const
@@ -312,16 +351,20 @@ std::vector<TTextRecord> TRecording::TextRecords() const
 
 bool TRecording::IsRecording(std::span<const std::uint8_t> data)
 {
-    return data.size() >= 4 && std::memcmp(data.data(), kMagic, 4) == 0;
+    return data.size() >= 4 &&
+           (std::memcmp(data.data(), kMagic, 4) == 0 || std::memcmp(data.data(), kMagic2, 4) == 0);
 }
 
 std::vector<std::uint8_t> TRecording::Serialize() const
 {
     Writer w;
-    w.out.insert(w.out.end(), kMagic, kMagic + 4);
+    bool extended = false;
+    for (const auto& s : d_->states) extended = extended || s.PolyFillMode != ALTERNATE || s.Brush.Pattern;
+    for (const Record& rec : d_->records) extended = extended || rec.kind == RecordKind::RegionClip;
+    w.out.insert(w.out.end(), extended ? kMagic2 : kMagic, (extended ? kMagic2 : kMagic) + 4);
     w.I32(width_), w.I32(height_), w.I32(dpiX_), w.I32(dpiY_);
     w.U32(static_cast<std::uint32_t>(d_->states.size()));
-    for (const auto& s : d_->states) writeState(w, s);
+    for (const auto& s : d_->states) writeState(w, s, extended);
     w.U32(static_cast<std::uint32_t>(d_->records.size()));
     for (const Record& rec : d_->records) {
         w.U8(static_cast<std::uint8_t>(rec.kind));
@@ -347,7 +390,13 @@ std::vector<std::uint8_t> TRecording::Serialize() const
             w.Rect(rec.rect), w.I32(rec.image->Width), w.I32(rec.image->Height), w.U8(rec.image->HasAlpha);
             for (std::uint32_t p : rec.image->Pixels) w.U32(p);
             break;
-        case RecordKind::Clip: w.U8(static_cast<std::uint8_t>(rec.clip)), w.Rect(rec.rect); break;
+        case RecordKind::Clip:
+            w.U8(static_cast<std::uint8_t>(rec.clip)), w.Rect(rec.clipRects.empty() ? TRect{} : rec.clipRects[0]);
+            break;
+        case RecordKind::RegionClip:
+            w.U8(static_cast<std::uint8_t>(rec.clip)), w.U32(static_cast<std::uint32_t>(rec.clipRects.size()));
+            for (const TRect& r : rec.clipRects) w.Rect(r);
+            break;
         }
     }
     return std::move(w.out);
@@ -356,6 +405,7 @@ std::vector<std::uint8_t> TRecording::Serialize() const
 TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
 {
     if (!IsRecording(data)) throw EInvalidGraphic("Metafile is not valid: unknown signature");
+    const bool extended = std::memcmp(data.data(), kMagic2, 4) == 0;
     Reader r(data.subspan(4));
     TRecording rec;
     rec.width_ = r.I32(), rec.height_ = r.I32(), rec.dpiX_ = r.I32(), rec.dpiY_ = r.I32();
@@ -366,7 +416,7 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
         throw EInvalidGraphic("Metafile is not valid: frame of " + std::to_string(rec.width_) +
                               " x " + std::to_string(rec.height_) + " is too large");
     const std::uint32_t states = r.Count(20);
-    for (std::uint32_t i = 0; i < states; ++i) rec.d_->states.push_back(readState(r));
+    for (std::uint32_t i = 0; i < states; ++i) rec.d_->states.push_back(readState(r, extended));
     auto stateIndex = [&] {
         const std::uint32_t s = r.U32();
         if (s >= rec.d_->states.size()) throw EInvalidGraphic("Metafile is not valid: state index " + std::to_string(s));
@@ -375,7 +425,7 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
     const std::uint32_t count = r.Count(1);
     for (std::uint32_t i = 0; i < count; ++i) {
         Record x;
-        x.kind = checkedEnum<RecordKind>(r, static_cast<int>(RecordKind::Clip),
+        x.kind = checkedEnum<RecordKind>(r, static_cast<int>(extended ? RecordKind::RegionClip : RecordKind::Clip),
                                          static_cast<int>(RecordKind::Polyline));
         switch (x.kind) {
         case RecordKind::Polyline:
@@ -429,8 +479,14 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
         }
         case RecordKind::Clip:
             x.clip = checkedEnum<TClipOp>(r, static_cast<int>(TClipOp::Exclude));
-            x.rect = r.Rect();
+            x.clipRects.push_back(r.Rect());
             break;
+        case RecordKind::RegionClip: {
+            x.clip = checkedEnum<TClipOp>(r, static_cast<int>(TClipOp::Reset));
+            const std::uint32_t n = r.Count(16);
+            for (std::uint32_t k = 0; k < n; ++k) x.clipRects.push_back(r.Rect());
+            break;
+        }
         }
         rec.d_->records.push_back(std::move(x));
     }
@@ -512,12 +568,14 @@ void TRecordingCanvas::DrawRaster(const TRect& rect, std::shared_ptr<const TRast
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::Clip(TClipOp op, const TRect& rect)
+void TRecordingCanvas::Clip(TClipOp op, const TRegion& region)
 {
     TRecording::Record r;
-    r.kind = RecordKind::Clip;
     r.clip = op;
-    r.rect = rect;
+    r.clipRects = region.Rects();
+    // The first form's clip record holds one rectangle.
+    const bool simple = op != TClipOp::Replace && op != TClipOp::Reset && r.clipRects.size() <= 1;
+    r.kind = simple ? RecordKind::Clip : RecordKind::RegionClip;
     recording_.d_->records.push_back(std::move(r));
 }
 

@@ -79,7 +79,8 @@ protected:
     void DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
                   std::u16string_view text, const int* advances) override;
     void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) override;
-    void Clip(TClipOp op, const TRect& r) override;
+    // Region clips are recorded whole; the recording reports no clip of its own.
+    void Clip(TClipOp op, const TRegion& region) override;
 
 private:
     TRecording recording_;

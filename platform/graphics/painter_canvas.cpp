@@ -10,6 +10,7 @@
 
 #include "platform/graphics/font_engine_p.h"
 #include "platform/graphics/painter_canvas_p.h"
+#include "platform/graphics/region_p.h"
 
 namespace {
 
@@ -88,8 +89,26 @@ QPen makePen(const TPenData& d)
     return pen;
 }
 
+// The pattern as a texture the painter tiles from the device origin; clNone pixels stay clear.
+QBrush patternBrush(const TBrushPattern& pattern)
+{
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const TColor c = pattern.At(x, y);
+            if (c == clNone) {
+                tile.setPixel(x, y, 0);
+            } else {
+                const TColor rgb = ColorToRGB(c);
+                tile.setPixel(x, y, qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+            }
+        }
+    return QBrush(tile);
+}
+
 QBrush makeBrush(const TBrushData& b)
 {
+    if (b.Pattern && b.Style != bsClear) return patternBrush(*b.Pattern);
     const QColor color = qcolor(b.Color);
     switch (b.Style) {
     case bsSolid: return QBrush(color, Qt::SolidPattern);
@@ -116,7 +135,9 @@ void applyState(QPainter& p, const TCanvasState& s, bool withPen, bool withBrush
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(withPen ? makePen(s.Pen) : QPen(Qt::NoPen));
     p.setBrush(withBrush ? makeBrush(s.Brush) : QBrush(Qt::NoBrush));
-    p.setBackgroundMode(s.BackgroundMode == bmOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    // Pattern brushes carry their own colours; only hatches fill their gaps in opaque mode.
+    const bool opaque = s.BackgroundMode == bmOpaque && !(withBrush && s.Brush.Pattern);
+    p.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
     p.setBackground(QBrush(backgroundColor(s.Brush)));
     p.setCompositionMode(compositionFor(s.Pen.Mode));
 }
@@ -180,7 +201,7 @@ void TPainterCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TP
     applyState(*p, state, true, true);
     QPolygon poly;
     for (const auto& pt : points) poly << QPoint(pt.X, pt.Y);
-    p->drawPolygon(poly, Qt::OddEvenFill);
+    p->drawPolygon(poly, state.PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
 void TPainterCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
@@ -338,8 +359,9 @@ void TPainterCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterIma
     p->drawImage(qrect(r), source);
 }
 
-void TPainterCanvas::Clip(TClipOp op, const TRect& r)
+void TPainterCanvas::Clip(TClipOp op, const TRegion& region)
 {
+    const QRegion& r = region.Internals().region;
     switch (op) {
     case TClipOp::Save: p_->clipStack.push_back(p_->clip); break;
     case TClipOp::Restore:
@@ -347,14 +369,21 @@ void TPainterCanvas::Clip(TClipOp op, const TRect& r)
         p_->clip = p_->clipStack.back();
         p_->clipStack.pop_back();
         break;
-    case TClipOp::Intersect:
-        p_->clip = p_->clip ? p_->clip->intersected(qrect(r)) : QRegion(qrect(r));
-        break;
+    case TClipOp::Intersect: p_->clip = p_->clip ? p_->clip->intersected(r) : r; break;
     case TClipOp::Exclude: {
         const QRegion base = p_->clip ? *p_->clip : QRegion(0, 0, p_->width, p_->height);
-        p_->clip = base.subtracted(QRegion(qrect(r)));
+        p_->clip = base.subtracted(r);
         break;
     }
+    case TClipOp::Replace: p_->clip = r; break;
+    case TClipOp::Reset: p_->clip.reset(); break;
     }
     p_->ApplyClip();
+}
+
+bool TPainterCanvas::GetClipRegion(TRegion& out) const
+{
+    if (!p_->clip) return false;
+    out.Internals().region = *p_->clip;
+    return true;
 }

@@ -12,6 +12,7 @@ void takeState(TCanvas& target, const TCanvasState& state) {
     target.Brush().SetData(state.Brush);
     target.Font().SetData(state.Font);
     target.SetBackgroundMode(state.BackgroundMode);
+    target.SetPolyFillMode(state.PolyFillMode);
 }
 } // namespace
 
@@ -52,7 +53,7 @@ void TPrintPageCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterI
     target_->DrawImage(r, std::move(image));
 }
 
-void TPrintPageCanvas::Clip(TClipOp op, const TRect& r) {
+void TPrintPageCanvas::Clip(TClipOp op, const TRegion& region) {
     if (!target_) return;
     switch (op) {
     case TClipOp::Save:
@@ -62,10 +63,20 @@ void TPrintPageCanvas::Clip(TClipOp op, const TRect& r) {
         target_->RestoreClip();
         break;
     case TClipOp::Intersect:
-        target_->IntersectClipRect(r);
+        target_->IntersectClipRegion(region);
         break;
     case TClipOp::Exclude:
-        target_->ExcludeClipRect(r);
+        target_->ExcludeClipRegion(region);
+        break;
+    case TClipOp::Replace:
+        target_->SelectClipRegion(&region);
+        break;
+    case TClipOp::Reset:
+        target_->SelectClipRegion(nullptr);
         break;
     }
+}
+
+bool TPrintPageCanvas::GetClipRegion(TRegion& out) const {
+    return target_ && target_->GetClipRegion(out);
 }

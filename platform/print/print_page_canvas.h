@@ -23,7 +23,10 @@ protected:
     void DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
                   std::u16string_view text, const int* advances) override;
     void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) override;
-    void Clip(TClipOp op, const TRect& r) override;
+    void Clip(TClipOp op, const TRegion& region) override;
+
+public:
+    bool GetClipRegion(TRegion& out) const override;
 
 private:
     TCanvas* target_ = nullptr;
