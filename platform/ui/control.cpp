@@ -184,6 +184,7 @@ std::uint16_t VirtualKeyFromToolkit(int key) {
 namespace {
 
 TControl* captureHolder = nullptr;
+TControl* mouseHolder = nullptr;
 TPoint lastMousePoint;
 
 // The toolkit's grab keeps the pointer with the holder outside our windows too; events that
@@ -208,6 +209,34 @@ void releaseGrab(TControl* control) {
 TPoint MouseCursorPos() {
     return lastMousePoint;
 }
+
+TControl* MouseControl() {
+    return mouseHolder;
+}
+
+namespace {
+
+void setMouseControl(TControl* control) {
+    TControl* old = mouseHolder;
+    if (old == control) return;
+    mouseHolder = control;
+    std::weak_ptr<int> life;
+    if (control) life = LifeOf(control);
+    if (old) SafeCall([&] { old->MouseLeave(); });
+    if (control && !life.expired() && mouseHolder == control)
+        SafeCall([&] { control->MouseEnter(); });
+}
+
+// The mouse moved from a control's borders into its client area.
+void leaveNonClient(TControl* control) {
+    TControl::Impl& d = control->Internals();
+    if (d.ncHit == HTNOWHERE) return;
+    d.ncHit = HTNOWHERE;
+    if (auto* wc = dynamic_cast<TWinControl*>(control))
+        SafeCall([&] { wc->NonClientMouseLeave(); });
+}
+
+} // namespace
 
 TControl* CaptureControl() {
     return captureHolder;
@@ -301,12 +330,47 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint g = me->globalPosition().toPoint();
         screen = lastMousePoint = TPoint{g.x(), g.y()};
-        if (captureHolder && captureHolder != c) {
+        // The holder of the capture hears the mouse over its own borders as client input.
+        if (captureHolder &&
+            (captureHolder != c || (c->Internals().host && src == c->Internals().host))) {
             routeToCapture(captureHolder, me);
             return true;
         }
     }
+    QWidget* host = c->Internals().host;
+    if (host && src == host) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            setMouseControl(c);
+            return false;
+        case QEvent::Leave:
+            leaveNonClient(c);
+            if (mouseHolder == c) setMouseControl(nullptr);
+            return false;
+        case QEvent::MouseMove: {
+            const std::weak_ptr<int> life = LifeOf(c);
+            setMouseControl(c);
+            if (life.expired()) return true;
+            return NonClientMouseEvent(static_cast<TWinControl*>(c), event);
+        }
+        default:
+            return NonClientMouseEvent(static_cast<TWinControl*>(c), event);
+        }
+    }
     switch (event->type()) {
+    case QEvent::Enter:
+        // With a host, the host's enter stands for the control; the widget's means the
+        // mouse left the borders.
+        if (src == w) {
+            if (host)
+                leaveNonClient(c);
+            else
+                setMouseControl(c);
+        }
+        return false;
+    case QEvent::Leave:
+        if (src == w && !host && mouseHolder == c) setMouseControl(nullptr);
+        return false;
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = local(me->position());
@@ -360,6 +424,11 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = local(me->position());
+        // A move tells where the mouse is even when no enter came before (a child left).
+        const std::weak_ptr<int> life = LifeOf(c);
+        leaveNonClient(c);
+        setMouseControl(c);
+        if (life.expired()) return true;
         if (DragMouseMove(c, screen)) return true;
         SafeCall(
             [&] { c->MouseMove(ShiftFromToolkit(me->modifiers(), me->buttons()), p.x(), p.y()); });
@@ -585,12 +654,15 @@ TControl::~TControl() {
     d_->life.reset();
     DragControlDestroyed(this);
     if (captureHolder == this) captureHolder = nullptr;
+    if (mouseHolder == this) mouseHolder = nullptr;
     if (auto* f = static_cast<ControlEventFilter*>(d_->filter)) f->Detach();
     SetPopupMenu(nullptr);
     if (parent_) parent_->RemoveControl(this);
     parent_ = nullptr;
     if (auto* pw = dynamic_cast<PaintWidget*>(d_->widget.data())) pw->onPaint = nullptr;
-    delete d_->widget.data();
+    if (auto* host = static_cast<NonClientHost*>(d_->host.data())) host->Detach();
+    // The host holds the widget: deleting it deletes both.
+    delete OuterWidget(this);
     delete d_->filter;
 }
 
@@ -613,6 +685,8 @@ void TControl::AttachWidget(QWidget* widget) {
         d_->height = widget->height();
     }
     widget->setEnabled(d_->enabled);
+    if (!(d_->ncBorders == TBorderWidths{}))
+        if (auto* wc = dynamic_cast<TWinControl*>(this)) InstallNonClientHost(wc);
     FontChanged();
     if (d_->colorSet) ColorChanged();
     SetControlText(d_->text);
@@ -633,7 +707,7 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent && !Widget()) WidgetNeeded();
     if (parent_) parent_->RemoveControl(this);
     parent_ = parent;
-    if (QWidget* w = Widget()) {
+    if (QWidget* w = OuterWidget(this)) {
         const bool wasWindow = w->isWindow();
         w->setParent(parent ? parent->ContainerWidget() : nullptr);
         if (!parent && !wasWindow) w->hide();
@@ -677,7 +751,9 @@ TRect TControl::BoundsRect() const {
     return Bounds(d_->left, d_->top, d_->width, d_->height);
 }
 TRect TControl::ClientRect() const {
-    return {0, 0, d_->width, d_->height};
+    const TBorderWidths& b = d_->ncBorders;
+    return {0, 0, std::max(0, d_->width - b.Left - b.Right),
+            std::max(0, d_->height - b.Top - b.Bottom)};
 }
 
 void TControl::SetClientWidth(int v) {
@@ -715,8 +791,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TControl::UpdateWidgetGeometry() {
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (!w) return;
+    if (d_->host && d_->widget) {
+        const TBorderWidths& b = d_->ncBorders;
+        d_->widget->setGeometry(b.Left, b.Top, std::max(0, d_->width - b.Left - b.Right),
+                                std::max(0, d_->height - b.Top - b.Bottom));
+    }
     if (parent_) {
         const TPoint o = parent_->ChildOrigin();
         w->setGeometry(d_->left + o.X, d_->top + o.Y, d_->width, d_->height);
@@ -793,13 +874,13 @@ void TControl::SetVisible(bool visible) {
 }
 
 void TControl::VisibleChanged() {
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (!w || w->isWindow()) return;
     if (parent_) w->setVisible(d_->visible);
 }
 
 bool TControl::Showing() const {
-    const QWidget* w = Widget();
+    const QWidget* w = OuterWidget(this);
     return w && w->isVisible();
 }
 
@@ -808,8 +889,10 @@ bool TControl::Enabled() const {
 }
 
 void TControl::SetEnabled(bool enabled) {
+    const bool changed = enabled != d_->enabled;
     d_->enabled = enabled;
-    if (QWidget* w = Widget()) w->setEnabled(enabled);
+    if (QWidget* w = OuterWidget(this)) w->setEnabled(enabled);
+    if (changed) EnabledChanged();
 }
 
 std::string TControl::Text() const {
@@ -966,11 +1049,11 @@ void TControl::Repaint() {
 }
 
 void TControl::BringToFront() {
-    if (QWidget* w = Widget()) w->raise();
+    if (QWidget* w = OuterWidget(this)) w->raise();
 }
 
 void TControl::SendToBack() {
-    if (QWidget* w = Widget()) w->lower();
+    if (QWidget* w = OuterWidget(this)) w->lower();
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
@@ -988,7 +1071,7 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 }
 
 TRasterImage TControl::GrabImage() const {
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (!w) return {};
     return ToRasterImage(w->grab().toImage());
 }
@@ -1067,6 +1150,14 @@ bool TControl::MouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
     bool handled = false;
     if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, x, y, handled);
     return handled;
+}
+
+void TControl::MouseEnter() {
+    if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::MouseLeave() {
+    if (OnMouseLeave) OnMouseLeave(this);
 }
 
 // ---- TWinControl

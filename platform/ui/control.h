@@ -24,10 +24,20 @@
 #include "platform/ui/ui_types.h"
 
 class QWidget;
+class TCanvas;
 class TWinControl;
 class TPopupMenu;
 class TForm;
 template <class C> class TClassBuilder;
+
+// Widths of the non-client area on each side of a window control's client area.
+struct TBorderWidths {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const TBorderWidths&, const TBorderWidths&) = default;
+};
 
 // Minimum and maximum size of a control (0: no limit).
 class TSizeConstraints : public TPersistent {
@@ -182,6 +192,9 @@ public:
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
     TEndDragEvent OnEndDrag;
+    // The mouse came over the control, or left it (see MouseControl).
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
 
     // The toolkit widget behind the control (platform/ui internals and tests).
     QWidget* Widget() const;
@@ -194,6 +207,9 @@ public:
     virtual void MouseMove(TShiftState shift, int x, int y);
     // A wheel turn; true when handled (the widget then does not scroll by itself).
     virtual bool MouseWheel(TShiftState shift, int wheelDelta, int x, int y);
+    // The mouse came over the control or left it; the bases fire OnMouseEnter / OnMouseLeave.
+    virtual void MouseEnter();
+    virtual void MouseLeave();
     // The widget was resized from outside (a top-level window by the user).
     void WidgetResized(int width, int height);
     void WidgetMoved(int left, int top);
@@ -215,6 +231,8 @@ protected:
     virtual void TextChanged() {}
     virtual void FontChanged();
     virtual void ColorChanged();
+    // Enabled changed (after the widget followed).
+    virtual void EnabledChanged() {}
     // The colour a control of this class has by default; a colour equal to it leaves the
     // widget's own palette alone.
     virtual TColor DefaultColor() const { return clBtnFace; }
@@ -273,6 +291,33 @@ public:
     bool Focused() const;
     // Raises EInvalidOperation "Cannot focus a disabled or invisible window" when it cannot.
     void SetFocus();
+    // Queues a key press and release for the control, delivered from the event loop as a typed
+    // key is: the key handlers first, then the widget's own handling (Tab moves the focus on).
+    void PostKey(std::uint16_t key, TShiftState shift = 0);
+
+    // ---- Non-client area
+    // A window control may keep borders around its client area; they belong to the window
+    // (Width and Height include them, ClientRect and mouse coordinates do not), the control
+    // paints them in PaintNonClient and hears the mouse over them through the NonClient*
+    // calls. Window coordinates have their origin at the control's top-left corner.
+    TBorderWidths NonClientBorders() const;
+    // Repaints the non-client area (and the client area with it).
+    void InvalidateNonClient();
+    // Paints the non-client area; the base draws the platform's own border (a sunken
+    // two-pixel edge when every border is 2 wide or more, else a fill of Color). Overrides
+    // that add a frame call the base first. The client area is drawn over it afterwards.
+    virtual void PaintNonClient(TCanvas& canvas);
+    // What the window point is over: the base answers HTCLIENT inside the client area,
+    // HTBORDER in the borders and HTNOWHERE outside the window.
+    virtual int NonClientHitTest(int x, int y) const;
+    // The mouse over the borders, in window coordinates; hitCode as NonClientHitTest gave it.
+    virtual void NonClientMouseMove(int /*hitCode*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+    virtual void NonClientMouseDown(TMouseButton /*button*/, int /*hitCode*/, TShiftState /*shift*/,
+                                    int /*x*/, int /*y*/) {}
+    virtual void NonClientMouseUp(TMouseButton /*button*/, int /*hitCode*/, TShiftState /*shift*/,
+                                  int /*x*/, int /*y*/) {}
+    // The mouse left the borders (into the client area or out of the window).
+    virtual void NonClientMouseLeave() {}
 
     // Lays out the aligned and anchored children (alTop, alBottom, alLeft, alRight, then
     // alClient, each by position) in the client area.
@@ -291,8 +336,9 @@ public:
     virtual bool DoKeyDown(std::uint16_t& key, TShiftState shift);
     virtual bool DoKeyUp(std::uint16_t& key, TShiftState shift);
     virtual bool DoKeyPress(char16_t& key);
-    void DoEnter();
-    void DoExit();
+    // Focus came in or went out; the bases fire OnEnter / OnExit.
+    virtual void DoEnter();
+    virtual void DoExit();
 
     // The widget children are placed in, and the offset of child coordinates within it.
     virtual QWidget* ContainerWidget() const;
@@ -308,6 +354,11 @@ protected:
     virtual void ChildBoundsChanged(TControl* child);
     // A child came in or went out.
     virtual void ControlsChanged() {}
+    // Sets the non-client borders (negative widths count as 0); the client area shrinks or
+    // grows, the size of the window stays.
+    void SetNonClientBorders(const TBorderWidths& borders);
+    // The borders changed (an edit drops its own frame while it has some).
+    virtual void NonClientBordersChanged() {}
 
 private:
     friend class TControl;
@@ -335,6 +386,11 @@ public:
 // through MouseCaptureLost; a drag its holder was making is cancelled.
 TControl* CaptureControl();
 void SetCaptureControl(TControl* control);
+
+// The control the mouse is over (null: none of ours). It changes when the mouse enters a
+// control, moves over another, or leaves one: the one left hears MouseLeave, then the new one
+// MouseEnter. A parent counts as left while the mouse is over one of its children.
+TControl* MouseControl();
 
 // Where the mouse cursor was at the last mouse event the program saw, in screen pixels.
 TPoint MouseCursorPos();

@@ -43,7 +43,38 @@ struct TControl::Impl {
     TCursor dragCursor = crDrag;
     // Queued calls bound to the control hold it weakly; it goes when the control does.
     std::shared_ptr<int> life = std::make_shared<int>(0);
+    // With a non-client area the widget sits inside this outer one, which paints the borders.
+    QPointer<QWidget> host;
+    TBorderWidths ncBorders;
+    // The border part the mouse was last over (HTNOWHERE: not over the borders).
+    int ncHit = 0;
 };
+
+// The widget that stands for the whole control among its parent's widgets: the non-client
+// host when there is one, else the control's widget.
+inline QWidget* OuterWidget(const TControl* control) {
+    const TControl::Impl& d = control->Internals();
+    return d.host ? d.host.data() : d.widget.data();
+}
+
+// The outer widget painting a window control's non-client area (non_client.cpp).
+class NonClientHost final : public QWidget {
+public:
+    explicit NonClientHost(TWinControl* owner);
+    void Detach() { owner_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    TWinControl* owner_;
+};
+
+// Puts the control's widget into a non-client host (once).
+void InstallNonClientHost(TWinControl* control);
+
+// Hands a mouse event that reached the non-client host to its control; true when used.
+bool NonClientMouseEvent(TWinControl* control, QEvent* event);
 
 // A widget the control paints itself.
 class PaintWidget : public QWidget {

@@ -75,6 +75,7 @@ class TEdit : public TWinControl {
     LUMETRA_CLASS(TEdit, TWinControl)
 public:
     explicit TEdit(TComponent* owner);
+    ~TEdit() override;
     static void RegisterProperties(TClassBuilder<TEdit>& b);
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int value);
@@ -91,8 +92,19 @@ protected:
     std::string GetControlText() const override;
     void SetControlText(const std::string& text) override;
     TColor DefaultColor() const override { return clWindow; }
+    // ReadOnly changed.
+    virtual void ReadOnlyChanged() {}
+    // Where the text goes horizontally.
+    void SetTextAlignment(TAlignment alignment);
+    // The edit draws its own frame only while it has no non-client borders.
+    void NonClientBordersChanged() override;
+    // Draws over the edit's own painting, on the client area (a hint over an empty edit).
+    virtual void PaintOver(TCanvas& /*canvas*/) {}
+    // The area of the client rectangle the text is laid out in.
+    TRect TextArea() const;
 
 private:
+    friend class EditWidget;
     int maxLength_ = 0;
     bool readOnly_ = false;
     char passwordChar_ = 0;

@@ -2,13 +2,17 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 
 #include "platform/core/properties.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/widget_canvas_p.h"
 
 // ---- TTextLines
 // ----------------------------------------------------------------------------------
@@ -216,8 +220,34 @@ void TEdit::RegisterProperties(TClassBuilder<TEdit>& b) {
     b.Add("OnChange", DefineMethodType("TNotifyEvent"), &TEdit::OnChange, &TEdit::OnChange);
 }
 
+// The line edit of TEdit: the toolkit paints it, then the control may draw over it.
+class EditWidget final : public QLineEdit {
+public:
+    explicit EditWidget(TEdit* owner) : owner_(owner) {}
+    void Detach() { owner_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QLineEdit::paintEvent(e);
+        if (!owner_) return;
+        QPainter p(this);
+        TWidgetCanvas canvas;
+        canvas.SetFont(*owner_->Font());
+        canvas.Begin(&p, width(), height());
+        SafeCall([&] { owner_->PaintOver(canvas); });
+        canvas.End();
+    }
+
+private:
+    TEdit* owner_;
+};
+
+TEdit::~TEdit() {
+    if (auto* w = dynamic_cast<EditWidget*>(Widget())) w->Detach();
+}
+
 TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
-    auto* w = new QLineEdit();
+    auto* w = new EditWidget(this);
     SetBounds(0, 0, 121, 21);
     AttachWidget(w);
     SetTabStop(true);
@@ -244,8 +274,39 @@ void TEdit::SetMaxLength(int value) {
 }
 
 void TEdit::SetReadOnly(bool value) {
+    const bool changed = value != readOnly_;
     readOnly_ = value;
     if (auto* w = static_cast<QLineEdit*>(Widget())) w->setReadOnly(value);
+    if (changed) ReadOnlyChanged();
+}
+
+void TEdit::SetTextAlignment(TAlignment alignment) {
+    if (auto* w = static_cast<QLineEdit*>(Widget()))
+        w->setAlignment((alignment == taRightJustify ? Qt::AlignRight
+                         : alignment == taCenter     ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft) |
+                        Qt::AlignVCenter);
+}
+
+void TEdit::NonClientBordersChanged() {
+    if (auto* w = static_cast<QLineEdit*>(Widget()))
+        w->setFrame(NonClientBorders() == TBorderWidths{});
+}
+
+TRect TEdit::TextArea() const {
+    const auto* w = static_cast<const QLineEdit*>(Widget());
+    if (!w) return ClientRect();
+    QStyleOptionFrame opt;
+    opt.initFrom(w);
+    opt.lineWidth =
+        w->hasFrame() ? w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, w) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect contents = w->style()->subElementRect(QStyle::SE_LineEditContents, &opt, w);
+    const QMargins m = w->textMargins();
+    // The toolkit keeps two pixels beside the text and one above and below it.
+    const QRect r = contents.marginsRemoved(m).adjusted(2, 1, -2, -1);
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
 void TEdit::SetPasswordChar(char value) {

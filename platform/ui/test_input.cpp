@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -152,4 +153,68 @@ void MouseMoveTo(TControl& control, int x, int y, TShiftState held) {
 void MouseRelease(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {
     sendMouse(control, QEvent::MouseButtonRelease, x, y, toolkitButton(button), Qt::NoButton,
               shift);
+}
+
+void MouseEnterControl(TControl& control) {
+    QWidget* w = OuterWidget(&control);
+    if (!w) return;
+    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+    QEnterEvent e(p, p, w->mapToGlobal(p));
+    QApplication::sendEvent(w, &e);
+}
+
+void MouseLeaveControl(TControl& control) {
+    QWidget* w = OuterWidget(&control);
+    if (!w) return;
+    // Leaving the window leaves its inner widget first.
+    if (QWidget* inner = control.Widget(); inner && inner != w) {
+        QPointer<QWidget> guard(w);
+        QEvent innerLeave(QEvent::Leave);
+        QApplication::sendEvent(inner, &innerLeave);
+        if (!guard) return;
+    }
+    QEvent e(QEvent::Leave);
+    QApplication::sendEvent(w, &e);
+}
+
+namespace {
+
+void sendWindowMouse(TControl& control, QEvent::Type type, int x, int y, Qt::MouseButton button,
+                     Qt::MouseButtons held, TShiftState shift) {
+    const TControl::Impl& d = control.Internals();
+    const TBorderWidths& b = d.ncBorders;
+    const bool client = x >= b.Left && y >= b.Top && x < control.Width() - b.Right &&
+                        y < control.Height() - b.Bottom;
+    if (!d.host || client) {
+        sendMouse(control, type, x - b.Left, y - b.Top, button, held, shift);
+        return;
+    }
+    QWidget* host = d.host;
+    const QPointF p(x, y);
+    QMouseEvent e(type, p, host->mapToGlobal(p), button, held, modifiersOf(shift));
+    QApplication::sendEvent(host, &e);
+}
+
+Qt::MouseButtons heldButtons(TShiftState held) {
+    Qt::MouseButtons buttons;
+    if (held & ShiftBit(ssLeft)) buttons |= Qt::LeftButton;
+    if (held & ShiftBit(ssRight)) buttons |= Qt::RightButton;
+    if (held & ShiftBit(ssMiddle)) buttons |= Qt::MiddleButton;
+    return buttons;
+}
+
+} // namespace
+
+void WindowMouseMove(TControl& control, int x, int y, TShiftState held) {
+    sendWindowMouse(control, QEvent::MouseMove, x, y, Qt::NoButton, heldButtons(held), held);
+}
+
+void WindowMousePress(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {
+    const Qt::MouseButton b = toolkitButton(button);
+    sendWindowMouse(control, QEvent::MouseButtonPress, x, y, b, b, shift);
+}
+
+void WindowMouseRelease(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {
+    sendWindowMouse(control, QEvent::MouseButtonRelease, x, y, toolkitButton(button), Qt::NoButton,
+                    shift);
 }

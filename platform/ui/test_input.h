@@ -27,3 +27,14 @@ void MousePress(TControl& control, int x, int y, TMouseButton button = mbLeft,
 void MouseMoveTo(TControl& control, int x, int y, TShiftState held = ShiftBit(ssLeft));
 void MouseRelease(TControl& control, int x, int y, TMouseButton button = mbLeft,
                   TShiftState shift = 0);
+
+// The mouse comes over the control from outside, or leaves it, as the window system tells.
+void MouseEnterControl(TControl& control);
+void MouseLeaveControl(TControl& control);
+// Mouse input at a point of the window (its top-left corner the origin, non-client borders
+// included): over the borders it reaches the non-client area, else the client area.
+void WindowMouseMove(TControl& control, int x, int y, TShiftState held = 0);
+void WindowMousePress(TControl& control, int x, int y, TMouseButton button = mbLeft,
+                      TShiftState shift = 0);
+void WindowMouseRelease(TControl& control, int x, int y, TMouseButton button = mbLeft,
+                        TShiftState shift = 0);

@@ -1,0 +1,31 @@
+#pragma once
+// Fixed answers to what controls ask of the system they run on: whether visual styles are on,
+// which version of the window system it claims to be, and the few settings that shape
+// behaviour. Linux has no visual-style engine, so styles are off and the classic drawing paths
+// run; the version is one on which both version tests of the controls hold. Tests replace the
+// answers for a scope with TScopedSystemProfile.
+
+class TSystemProfile {
+public:
+    // Visual styles (themed drawing) on: never on this system.
+    bool VisualStylesOn = false;
+    // The window system's version on the NT line.
+    bool PlatformNT = true;
+    int MajorVersion = 6;
+    int MinorVersion = 1;
+};
+
+// The installed answers.
+const TSystemProfile& SystemProfile();
+
+// Installs other answers for its lifetime and puts the previous ones back.
+class TScopedSystemProfile {
+public:
+    explicit TScopedSystemProfile(const TSystemProfile& profile);
+    ~TScopedSystemProfile();
+    TScopedSystemProfile(const TScopedSystemProfile&) = delete;
+    TScopedSystemProfile& operator=(const TScopedSystemProfile&) = delete;
+
+private:
+    TSystemProfile previous_;
+};
