@@ -8,60 +8,8 @@
 
 void TLxCustomEdit::RegisterProperties(TClassBuilder<TLxCustomEdit>& b) {
     using C = TLxCustomEdit;
-    // Settings a controller pushes need no storing while it does.
-    auto unlessControlled = [](TLxFrameControllerProperty p) {
-        return [p](TObject& o) { return !static_cast<C&>(o).ControlledSetting(p); };
-    };
     b.Add("Alignment", TypeInfoAlignment(), &C::Alignment, &C::SetAlignment).Default(taLeftJustify);
-    b.Publish("Color").Stored([](TObject& o) {
-        auto& e = static_cast<C&>(o);
-        return !e.ParentColor() && e.Enabled() && !e.ControlledSetting(fcpColor);
-    });
-    b.Add("DisabledColor", TypeInfoColor(), &C::DisabledColor, &C::SetDisabledColor)
-        .Default(clBtnFace)
-        .Stored(unlessControlled(fcpDisabledColor));
-    b.Add("FocusColor", TypeInfoColor(), &C::FocusColor, &C::SetFocusColor)
-        .Default(clWindow)
-        .Stored([](TObject& o) {
-            auto& e = static_cast<C&>(o);
-            return !e.ControlledSetting(fcpFocusColor) &&
-                   ColorToRGB(e.FocusColor()) != ColorToRGB(e.Color());
-        });
-    b.Add("FrameColor", TypeInfoColor(), &C::FrameColor, &C::SetFrameColor)
-        .Default(clBtnShadow)
-        .Stored(unlessControlled(fcpFrameColor));
-    b.Add("FrameController", &C::FrameController, &C::SetFrameController);
-    b.Add("FrameControllerNotifications", TypeInfoFrameControllerNotifications(),
-          &C::FrameControllerNotifications, &C::SetFrameControllerNotifications)
-        .Default(fcnAll);
-    b.Add("FrameHotColor", TypeInfoColor(), &C::FrameHotColor, &C::SetFrameHotColor)
-        .Default(clBtnShadow)
-        .Stored(unlessControlled(fcpFrameHotColor));
-    b.Add("FrameHotStyle", TypeInfoFrameStyle(), &C::FrameHotStyle, &C::SetFrameHotStyle)
-        .Default(fsFlatBold)
-        .Stored(unlessControlled(fcpFrameHotStyle));
-    b.Add("FrameHotTrack", &C::FrameHotTrack, &C::SetFrameHotTrack)
-        .Default(0)
-        .Stored(unlessControlled(fcpFrameHotTrack));
-    b.Add("FrameSides", TypeInfoSides(), &C::FrameSides, &C::SetFrameSides)
-        .Default(sdAllSides)
-        .Stored(unlessControlled(fcpFrameSides));
-    b.Add("FrameStyle", TypeInfoFrameStyle(), &C::FrameStyle, &C::SetFrameStyle)
-        .Default(fsFlat)
-        .Stored(unlessControlled(fcpFrameStyle));
-    b.Add("FrameVisible", &C::FrameVisible, &C::SetFrameVisible)
-        .Default(0)
-        .Stored(unlessControlled(fcpFrameVisible));
-    b.Add("FramingPreference", TypeInfoFramingPreference(), &C::FramingPreference,
-          &C::SetFramingPreference)
-        .Default(fpXPThemes)
-        .Stored(unlessControlled(fcpFramingPreference));
-    b.Add("ReadOnlyColor", TypeInfoColor(), &C::ReadOnlyColor, &C::SetReadOnlyColor)
-        .Default(clInfoBk)
-        .Stored(unlessControlled(fcpReadOnlyColor));
-    b.Add("ReadOnlyColorOnFocus", &C::ReadOnlyColorOnFocus, &C::SetReadOnlyColorOnFocus)
-        .Default(0)
-        .Stored(unlessControlled(fcpReadOnlyColorOnFocus));
+    RegisterFrameProperties(b);
     b.Add("TabOnEnter", &C::TabOnEnter, &C::SetTabOnEnter).Default(0);
     b.Add(
         "TextHint", [](C& e) { return e.TextHint(); },
@@ -98,6 +46,12 @@ bool TLxCustomEdit::UseThemedFrame() const {
 // ---- colours
 // -------------------------------------------------------------------------------------
 
+TColor LxStateColor(const TLxStateColors& colors, bool enabled, bool focused, bool readOnly) {
+    if (!enabled) return colors.Disabled;
+    if (focused) return readOnly && colors.ReadOnlyOnFocus ? colors.ReadOnly : colors.Focus;
+    return readOnly ? colors.ReadOnly : colors.Normal;
+}
+
 void TLxCustomEdit::UpdateColors() {
     if (HasState(csLoading)) return;
     updatingColor_ = true;
@@ -105,13 +59,9 @@ void TLxCustomEdit::UpdateColors() {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{updatingColor_};
-    TColor color;
-    if (!Enabled())
-        color = disabledColor_;
-    else if (Focused())
-        color = ReadOnly() && readOnlyColorOnFocus_ ? readOnlyColor_ : focusColor_;
-    else
-        color = ReadOnly() ? readOnlyColor_ : normalColor_;
+    const TColor color = LxStateColor(
+        {disabledColor_, focusColor_, readOnlyColor_, normalColor_, readOnlyColorOnFocus_},
+        Enabled(), Focused(), ReadOnly());
     if (color != Color()) SetColor(color);
 }
 
@@ -249,16 +199,7 @@ void TLxCustomEdit::SetHotState(bool isMouse, bool value) {
 // ----------------------------------------------------------------------------------
 
 void TLxCustomEdit::SetFrameController(TLxFrameController* value) {
-    if (value == frameController_) return;
-    if (frameController_) {
-        frameController_->UnregisterControl(this);
-        frameController_->RemoveFreeNotification(this);
-    }
-    frameController_ = value;
-    if (frameController_) {
-        frameController_->RegisterControl(this);
-        frameController_->FreeNotification(this);
-    }
+    RelinkFrameController(*this, frameController_, value);
 }
 
 void TLxCustomEdit::Notification(TComponent* component, TOperation operation) {

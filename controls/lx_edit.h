@@ -10,7 +10,74 @@
 
 #include "controls/lx_common.h"
 #include "controls/lx_frame.h"
+#include "platform/core/properties.h"
 #include "platform/ui/std_controls.h"
+
+// The background a framed control shows by state: DisabledColor when disabled; focused:
+// ReadOnlyColor when read-only with ReadOnlyColorOnFocus, else FocusColor; otherwise
+// ReadOnlyColor when read-only, else the normal colour.
+struct TLxStateColors {
+    TColor Disabled, Focus, ReadOnly, Normal;
+    bool ReadOnlyOnFocus;
+};
+TColor LxStateColor(const TLxStateColors& colors, bool enabled, bool focused, bool readOnly);
+
+// Publishes Color and the frame and state-colour settings a framed control shares, in their
+// streamed order. Settings a controller pushes need no storing while it does.
+template <class C> void RegisterFrameProperties(TClassBuilder<C>& b) {
+    auto unlessControlled = [](TLxFrameControllerProperty p) {
+        return [p](TObject& o) { return !static_cast<C&>(o).ControlledSetting(p); };
+    };
+    b.Publish("Color").Stored([](TObject& o) {
+        auto& e = static_cast<C&>(o);
+        return !e.ParentColor() && e.Enabled() && !e.ControlledSetting(fcpColor);
+    });
+    b.Add("DisabledColor", TypeInfoColor(), &C::DisabledColor, &C::SetDisabledColor)
+        .Default(clBtnFace)
+        .Stored(unlessControlled(fcpDisabledColor));
+    b.Add("FocusColor", TypeInfoColor(), &C::FocusColor, &C::SetFocusColor)
+        .Default(clWindow)
+        .Stored([](TObject& o) {
+            auto& e = static_cast<C&>(o);
+            return !e.ControlledSetting(fcpFocusColor) &&
+                   ColorToRGB(e.FocusColor()) != ColorToRGB(e.Color());
+        });
+    b.Add("FrameColor", TypeInfoColor(), &C::FrameColor, &C::SetFrameColor)
+        .Default(clBtnShadow)
+        .Stored(unlessControlled(fcpFrameColor));
+    b.Add("FrameController", &C::FrameController, &C::SetFrameController);
+    b.Add("FrameControllerNotifications", TypeInfoFrameControllerNotifications(),
+          &C::FrameControllerNotifications, &C::SetFrameControllerNotifications)
+        .Default(fcnAll);
+    b.Add("FrameHotColor", TypeInfoColor(), &C::FrameHotColor, &C::SetFrameHotColor)
+        .Default(clBtnShadow)
+        .Stored(unlessControlled(fcpFrameHotColor));
+    b.Add("FrameHotStyle", TypeInfoFrameStyle(), &C::FrameHotStyle, &C::SetFrameHotStyle)
+        .Default(fsFlatBold)
+        .Stored(unlessControlled(fcpFrameHotStyle));
+    b.Add("FrameHotTrack", &C::FrameHotTrack, &C::SetFrameHotTrack)
+        .Default(0)
+        .Stored(unlessControlled(fcpFrameHotTrack));
+    b.Add("FrameSides", TypeInfoSides(), &C::FrameSides, &C::SetFrameSides)
+        .Default(sdAllSides)
+        .Stored(unlessControlled(fcpFrameSides));
+    b.Add("FrameStyle", TypeInfoFrameStyle(), &C::FrameStyle, &C::SetFrameStyle)
+        .Default(fsFlat)
+        .Stored(unlessControlled(fcpFrameStyle));
+    b.Add("FrameVisible", &C::FrameVisible, &C::SetFrameVisible)
+        .Default(0)
+        .Stored(unlessControlled(fcpFrameVisible));
+    b.Add("FramingPreference", TypeInfoFramingPreference(), &C::FramingPreference,
+          &C::SetFramingPreference)
+        .Default(fpXPThemes)
+        .Stored(unlessControlled(fcpFramingPreference));
+    b.Add("ReadOnlyColor", TypeInfoColor(), &C::ReadOnlyColor, &C::SetReadOnlyColor)
+        .Default(clInfoBk)
+        .Stored(unlessControlled(fcpReadOnlyColor));
+    b.Add("ReadOnlyColorOnFocus", &C::ReadOnlyColorOnFocus, &C::SetReadOnlyColorOnFocus)
+        .Default(0)
+        .Stored(unlessControlled(fcpReadOnlyColorOnFocus));
+}
 
 class TLxCustomEdit : public TEdit {
     LUMETRA_CLASS(TLxCustomEdit, TEdit)
@@ -98,10 +165,12 @@ protected:
     void PaintOver(TCanvas& canvas) override;
     void Notification(TComponent* component, TOperation operation) override;
 
-private:
-    bool CustomFrameInForce() const { return frameVisible_ && !UseThemedFrame(); }
+public:
     // Set by a controller with this setting's bit: then the form file need not keep it.
     bool ControlledSetting(TLxFrameControllerProperty property) const;
+
+private:
+    bool CustomFrameInForce() const { return frameVisible_ && !UseThemedFrame(); }
 
     TAlignment alignment_ = taLeftJustify;
     TColor disabledColor_ = clBtnFace;

@@ -399,3 +399,17 @@ void DefineObsoleteFrameProperties(TFiler& filer, const TLxObsoleteFrameTarget& 
         nullptr, false);
     filer.DefineProperty("FrameFlatStyle", &TLxOldPropReader::ReadObsoleteEnum, nullptr, false);
 }
+
+void RelinkFrameController(TControl& control, TLxFrameController*& current,
+                           TLxFrameController* value) {
+    if (value == current) return;
+    if (current) {
+        current->UnregisterControl(&control);
+        current->RemoveFreeNotification(&control);
+    }
+    current = value;
+    if (current) {
+        current->RegisterControl(&control);
+        current->FreeNotification(&control);
+    }
+}

@@ -169,3 +169,8 @@ struct TLxObsoleteFrameTarget {
     std::function<void(TFrameStyle)> SetFrameHotStyle;
 };
 void DefineObsoleteFrameProperties(TFiler& filer, const TLxObsoleteFrameTarget& target);
+
+// Moves a control from the controller it names (current) to value: it leaves the old one's
+// registration and free notice and joins the new one's.
+void RelinkFrameController(TControl& control, TLxFrameController*& current,
+                           TLxFrameController* value);

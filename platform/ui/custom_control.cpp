@@ -182,6 +182,11 @@ TPoint TCustomControl::ChildOrigin() const {
     return {FrameWidth(), FrameWidth()};
 }
 
+TRect TCustomControl::PaintRect() const {
+    const TRect client = ClientRect();
+    return {0, 0, client.Width(), client.Height()};
+}
+
 void TCustomControl::Resize() {
     LayoutBars();
     lastClient_ = ClientRect();
@@ -202,7 +207,7 @@ void TCustomControl::PaintNow(void* qpainter) {
         p.setPen(ToQColor(cl3DDkShadow));
         p.drawRect(r.adjusted(1, 1, -2, -2));
     }
-    const TRect client = ClientRect();
+    const TRect client = PaintRect();
     p.save();
     p.translate(f, f);
     p.setClipRect(0, 0, client.Width(), client.Height());

@@ -58,6 +58,9 @@ public:
     // The client area: inside the border, less the visible bars.
     TRect ClientRect() const override;
     TPoint ChildOrigin() const override;
+    // The area Paint draws on, from the canvas origin: the client area's size by default. A
+    // control that paints borders inside its client rectangle widens it to the whole window.
+    virtual TRect PaintRect() const;
 
     TNotifyEvent OnPaint;
     // A user's scroll action; pos is the proposed position and may be changed.

@@ -4,12 +4,17 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/richedit/rich_document.h"
 #include "platform/richedit/rich_document_p.h"
@@ -297,4 +302,95 @@ void TRichEditControl::EditorInput(std::u16string_view text) {
 void TRichEditControl::EditorAction(TRichEditorAction action) {
     if (action == eaUndo) document_->Undo();
     if (action == eaRedo) document_->Redo();
+}
+
+namespace {
+
+// One display line: its first position, its length and its top in document pixels.
+struct DisplayLine {
+    int start = 0;
+    int length = 0;
+    qreal top = 0;
+};
+
+std::vector<DisplayLine> displayLines(QTextDocument* doc, bool laidOut) {
+    std::vector<DisplayLine> lines;
+    QAbstractTextDocumentLayout* layout = laidOut ? doc->documentLayout() : nullptr;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* text = b.layout();
+        const qreal blockTop = layout ? layout->blockBoundingRect(b).top() : 0;
+        if (!layout || !text || text->lineCount() == 0) {
+            lines.push_back({b.position(), b.length() - 1, blockTop});
+            continue;
+        }
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            int length = line.textLength();
+            // The paragraph's last line does not count its mark.
+            if (i == text->lineCount() - 1) length = b.length() - 1 - line.textStart();
+            lines.push_back(
+                {b.position() + line.textStart(), std::max(0, length), blockTop + line.y()});
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+int TRichEditControl::LineCount() const {
+    QTextDocument* doc = editor_ ? editor_->document() : document_->Internals().doc.get();
+    return static_cast<int>(displayLines(doc, editor_ != nullptr).size());
+}
+
+int TRichEditControl::LineFromChar(int position) const {
+    QTextDocument* doc = editor_ ? editor_->document() : document_->Internals().doc.get();
+    const auto lines = displayLines(doc, editor_ != nullptr);
+    int found = 0;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        if (lines[i].start <= position) found = i;
+    return found;
+}
+
+int TRichEditControl::LineIndex(int line) const {
+    QTextDocument* doc = editor_ ? editor_->document() : document_->Internals().doc.get();
+    const auto lines = displayLines(doc, editor_ != nullptr);
+    if (line < 0 || line >= static_cast<int>(lines.size())) return -1;
+    return lines[static_cast<std::size_t>(line)].start;
+}
+
+int TRichEditControl::LineLength(int line) const {
+    QTextDocument* doc = editor_ ? editor_->document() : document_->Internals().doc.get();
+    const auto lines = displayLines(doc, editor_ != nullptr);
+    if (line < 0 || line >= static_cast<int>(lines.size())) return 0;
+    return lines[static_cast<std::size_t>(line)].length;
+}
+
+int TRichEditControl::FirstVisibleLine() const {
+    if (!editor_) return 0;
+    const auto lines = displayLines(editor_->document(), true);
+    const int top = editor_->verticalScrollBar()->value();
+    int found = 0;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        if (lines[i].top <= top + 0.5) found = i;
+    return found;
+}
+
+void TRichEditControl::LineScroll(int count) {
+    if (!editor_ || count == 0) return;
+    const auto lines = displayLines(editor_->document(), true);
+    const int target =
+        std::clamp(FirstVisibleLine() + count, 0, static_cast<int>(lines.size()) - 1);
+    editor_->verticalScrollBar()->setValue(
+        static_cast<int>(std::lround(lines[static_cast<std::size_t>(target)].top)));
+}
+
+bool TRichEditControl::ScrollStep(bool down, bool page) {
+    if (!editor_) return false;
+    QScrollBar* bar = editor_->verticalScrollBar();
+    const int before = bar->value();
+    if (page)
+        bar->setValue(before + (down ? bar->pageStep() : -bar->pageStep()));
+    else
+        LineScroll(down ? 1 : -1);
+    return bar->value() != before;
 }

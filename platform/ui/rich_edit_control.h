@@ -29,6 +29,21 @@ public:
     // editor.
     int CharFromPoint(int x, int y) const;
 
+    // Display lines: a paragraph, or each line of it the editor wraps; one a paragraph without
+    // an editor. Lines count from 0; positions are the document's.
+    int LineCount() const;
+    int LineFromChar(int position) const;
+    // The first position of a line; -1 past the last line.
+    int LineIndex(int line) const;
+    // The characters of a line, without its paragraph mark; 0 past the last line.
+    int LineLength(int line) const;
+    // The line at the top of the view (0 without an editor).
+    int FirstVisibleLine() const;
+    // Scrolls the view by whole lines (down for positive counts), as far as it goes.
+    void LineScroll(int lines);
+    // One line or one page up or down; false when the view could not move.
+    bool ScrollStep(bool down, bool page);
+
 protected:
     // Text from the editor for the selection: a typed character, an input method's commit,
     // CR for Enter, a tab, or nothing for a deletion (the editor has selected what goes). The

@@ -13,6 +13,8 @@ public:
     bool PlatformNT = true;
     int MajorVersion = 6;
     int MinorVersion = 1;
+    // Lines one wheel notch scrolls; 0xFFFF: a page.
+    int WheelScrollLines = 3;
 };
 
 // The installed answers.

@@ -1,0 +1,426 @@
+#include "controls/lx_rich_edit.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/core/properties.h"
+#include "platform/core/text.h"
+#include "platform/graphics/canvas.h"
+#include "platform/richedit/rich_document.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/system_profile.h"
+
+namespace {
+
+constexpr int kWheelNotch = 120;
+constexpr int kWheelPageScroll = 0xFFFF;
+
+} // namespace
+
+void TLxRichEdit::RegisterProperties(TClassBuilder<TLxRichEdit>& b) {
+    using C = TLxRichEdit;
+    RegisterFrameProperties(b);
+    b.Add("ReadOnly", &C::ReadOnly, &C::SetReadOnly).Default(0);
+    b.Add("TabOnEnter", &C::TabOnEnter, &C::SetTabOnEnter).Default(0);
+    b.Add("OnMouseEnter", DefineMethodType("TNotifyEvent"), &TControl::OnMouseEnter,
+          &TControl::OnMouseEnter);
+    b.Add("OnMouseLeave", DefineMethodType("TNotifyEvent"), &TControl::OnMouseLeave,
+          &TControl::OnMouseLeave);
+    b.Add("OnLineColChange", DefineMethodType("TLineColChangeEvent"), &C::OnLineColChange,
+          &C::OnLineColChange);
+    b.Add("OnClipboardChange", DefineMethodType("TClipboardChangeEvent"), &C::OnClipboardChange,
+          &C::OnClipboardChange);
+}
+
+TLxRichEdit::TLxRichEdit(TComponent* owner) : TRichEditControl(owner) {
+    // The window's client edge: the platform's sunken border, or the library's frame over it.
+    SetNonClientBorders({2, 2, 2, 2});
+    SetColor(clWindow);
+}
+
+TLxRichEdit::~TLxRichEdit() {
+    if (frameController_) {
+        frameController_->UnregisterControl(this);
+        frameController_->RemoveFreeNotification(this);
+        frameController_ = nullptr;
+    }
+}
+
+bool TLxRichEdit::ControlledSetting(TLxFrameControllerProperty property) const {
+    return frameController_ && (notifications_ & NotificationBit(property));
+}
+
+bool TLxRichEdit::UseThemedFrame() const {
+    return framingPreference_ == fpXPThemes && SystemProfile().VisualStylesOn;
+}
+
+// ---- text and clipboard
+// --------------------------------------------------------------------------
+
+std::string TLxRichEdit::GetControlText() const {
+    return Document().SaveText();
+}
+
+void TLxRichEdit::SetControlText(const std::string& text) {
+    Document().LoadText(text);
+}
+
+std::u16string TLxRichEdit::SelText() const {
+    return Document().TextRange(Document().SelStart(), Document().SelEnd());
+}
+
+void TLxRichEdit::CopyToClipboard() {
+    if (Document().SelStart() == Document().SelEnd()) return;
+    Clipboard().SetAsText(Utf16ToUtf8(SelText()));
+    ClipboardChange();
+}
+
+void TLxRichEdit::CutToClipboard() {
+    if (readOnly_) return;
+    CopyToClipboard();
+    EditorInput(u"");
+}
+
+void TLxRichEdit::PasteFromClipboard() {
+    if (readOnly_ || !Clipboard().HasFormat("text/plain")) return;
+    EditorInput(Utf8ToUtf16(Clipboard().AsText()));
+}
+
+void TLxRichEdit::EditorInput(std::u16string_view text) {
+    if (readOnly_) return;
+    TRichEditControl::EditorInput(text);
+}
+
+void TLxRichEdit::EditorAction(TRichEditorAction action) {
+    switch (action) {
+    case eaCut:
+        return CutToClipboard();
+    case eaCopy:
+        return CopyToClipboard();
+    case eaPaste:
+        return PasteFromClipboard();
+    default:
+        if (!readOnly_) TRichEditControl::EditorAction(action);
+    }
+}
+
+void TLxRichEdit::SetReadOnly(bool value) {
+    if (value == readOnly_) return;
+    readOnly_ = value;
+    UpdateColors();
+    RepaintFrame();
+}
+
+// ---- caret line and column
+// -----------------------------------------------------------------------
+
+int TLxRichEdit::CaretLine() const {
+    return LineFromChar(Document().SelEnd()) + 1;
+}
+
+int TLxRichEdit::CaretColumn() const {
+    const int caret = Document().SelEnd();
+    return caret - LineIndex(LineFromChar(caret)) + 1;
+}
+
+int TLxRichEdit::SetCaretColumn(int column) {
+    const int line = LineFromChar(Document().SelEnd());
+    const int start = LineIndex(line);
+    const int length = LineLength(line);
+    if (length + 1 < column) return length + 1;
+    // Columns before the first stay on the line rather than reaching into the one above.
+    if (column < 1) column = 1;
+    Document().SetSelection(start + column - 1, start + column - 1);
+    LineColChange();
+    return column;
+}
+
+int TLxRichEdit::SetCaretLine(int line) {
+    int start = LineIndex(line - 1);
+    if (start < 0) start = line < 1 ? 0 : Document().Length();
+    Document().SetSelection(start, start);
+    const int landed = CaretLine();
+    if (landed != line) return landed;
+    LineScroll(line - FirstVisibleLine() - 1);
+    LineColChange();
+    return line;
+}
+
+void TLxRichEdit::LineColChange() {
+    if (OnLineColChange) OnLineColChange(this, CaretLine(), CaretColumn());
+    ClipboardChange();
+}
+
+void TLxRichEdit::ClipboardChange() {
+    if (OnClipboardChange)
+        OnClipboardChange(this, Document().SelStart() != Document().SelEnd(),
+                          Clipboard().HasFormat("text/plain"));
+}
+
+// ---- notifications
+// -------------------------------------------------------------------------------
+
+void TLxRichEdit::DocumentChanged() {
+    TRichEditControl::DocumentChanged();
+    if (!creatingEditor_) LineColChange();
+}
+
+void TLxRichEdit::DocumentSelectionChanged() {
+    TRichEditControl::DocumentSelectionChanged();
+    if (!creatingEditor_) ClipboardChange();
+}
+
+void TLxRichEdit::WidgetNeeded() {
+    if (HasEditor()) return TRichEditControl::WidgetNeeded();
+    // The editor taking up the document is no change of the user's: one notification follows.
+    creatingEditor_ = true;
+    TRichEditControl::WidgetNeeded();
+    creatingEditor_ = false;
+    LineColChange();
+    ClipboardChange();
+}
+
+void TLxRichEdit::Click() {
+    TRichEditControl::Click();
+    LineColChange();
+}
+
+void TLxRichEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TRichEditControl::MouseUp(button, shift, x, y);
+    ClipboardChange();
+}
+
+void TLxRichEdit::KeyDown(std::uint16_t& key, TShiftState shift) {
+    TRichEditControl::KeyDown(key, shift);
+    LineColChange();
+}
+
+void TLxRichEdit::KeyUp(std::uint16_t& key, TShiftState shift) {
+    TRichEditControl::KeyUp(key, shift);
+    LineColChange();
+}
+
+void TLxRichEdit::KeyPress(char16_t& key) {
+    TRichEditControl::KeyPress(key);
+    if (key == u'\r' && tabOnEnter_) {
+        key = 0;
+        PostKey(VK_TAB);
+    }
+}
+
+// ---- wheel
+// ---------------------------------------------------------------------------------------
+
+bool TLxRichEdit::MouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+    if (OnMouseWheel) return TRichEditControl::MouseWheel(shift, wheelDelta, x, y);
+    // Deltas add up until they make whole notches; a turn the other way starts afresh.
+    if ((wheelRest_ > 0 && wheelDelta < 0) || (wheelRest_ < 0 && wheelDelta > 0)) wheelRest_ = 0;
+    wheelRest_ += wheelDelta;
+    int steps = wheelRest_ / kWheelNotch;
+    wheelRest_ -= steps * kWheelNotch;
+    if (steps == 0) return true;
+    const int lines = SystemProfile().WheelScrollLines;
+    const bool page = lines == kWheelPageScroll;
+    if (!page) steps *= lines;
+    const bool down = steps < 0;
+    for (int i = std::abs(steps); i > 0; --i)
+        if (!ScrollStep(down, page)) break;
+    return true;
+}
+
+// ---- colours
+// -------------------------------------------------------------------------------------
+
+void TLxRichEdit::UpdateColors() {
+    if (HasState(csLoading)) return;
+    updatingColor_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{updatingColor_};
+    const TColor color = LxStateColor(
+        {disabledColor_, focusColor_, readOnlyColor_, normalColor_, readOnlyColorOnFocus_},
+        Enabled(), Focused(), readOnly_);
+    if (color != Color()) SetColor(color);
+}
+
+void TLxRichEdit::ColorChanged() {
+    TRichEditControl::ColorChanged();
+    if (!updatingColor_) {
+        // A colour set from outside: the focus colour follows when it was the same.
+        if (focusColor_ == normalColor_) focusColor_ = Color();
+        normalColor_ = Color();
+    }
+    if (CustomFrameInForce()) InvalidateFrameArea();
+}
+
+void TLxRichEdit::SetDisabledColor(TColor value) {
+    if (value == disabledColor_) return;
+    disabledColor_ = value;
+    if (!Enabled()) UpdateColors();
+}
+
+void TLxRichEdit::SetFocusColor(TColor value) {
+    if (value == focusColor_) return;
+    focusColor_ = value;
+    if (Focused()) UpdateColors();
+}
+
+void TLxRichEdit::SetReadOnlyColor(TColor value) {
+    if (value == readOnlyColor_) return;
+    readOnlyColor_ = value;
+    if (readOnly_) UpdateColors();
+}
+
+void TLxRichEdit::SetReadOnlyColorOnFocus(bool value) {
+    if (value == readOnlyColorOnFocus_) return;
+    readOnlyColorOnFocus_ = value;
+    UpdateColors();
+}
+
+void TLxRichEdit::EnabledChanged() {
+    TRichEditControl::EnabledChanged();
+    UpdateColors();
+    RepaintFrame();
+}
+
+// ---- frame
+// ---------------------------------------------------------------------------------------
+
+void TLxRichEdit::PaintNonClient(TCanvas& canvas) {
+    TRichEditControl::PaintNonClient(canvas);
+    if (!CustomFrameInForce()) return;
+    // The focus is asked of the platform: no state of its own to fall out of step.
+    const bool hot = frameHotTrack_ && (Focused() || overControl_);
+    PaintNonClientFrame(canvas, Width(), Height(), Color(), hot ? frameHotColor_ : frameColor_,
+                        hot ? frameHotStyle_ : frameStyle_, frameSides_, false);
+}
+
+void TLxRichEdit::InvalidateFrameArea() {
+    InvalidateNonClientFrame(*this);
+}
+
+void TLxRichEdit::RepaintFrame() {
+    InvalidateNonClient();
+}
+
+void TLxRichEdit::Resize() {
+    TRichEditControl::Resize();
+    if (CustomFrameInForce()) InvalidateFrameArea();
+}
+
+void TLxRichEdit::SetFrameColor(TColor value) {
+    if (value == frameColor_) return;
+    frameColor_ = value;
+    InvalidateFrameArea();
+}
+
+void TLxRichEdit::SetFrameHotColor(TColor value) {
+    if (value == frameHotColor_) return;
+    frameHotColor_ = value;
+    InvalidateFrameArea();
+}
+
+void TLxRichEdit::SetFrameHotStyle(TFrameStyle value) {
+    if (value == frameHotStyle_) return;
+    frameHotStyle_ = value;
+    InvalidateFrameArea();
+}
+
+void TLxRichEdit::SetFrameSides(TSides value) {
+    value &= sdAllSides;
+    if (value == frameSides_) return;
+    frameSides_ = value;
+    InvalidateFrameArea();
+}
+
+void TLxRichEdit::SetFrameStyle(TFrameStyle value) {
+    if (value == frameStyle_) return;
+    frameStyle_ = value;
+    InvalidateFrameArea();
+}
+
+void TLxRichEdit::SetFrameVisible(bool value) {
+    if (value == frameVisible_) return;
+    frameVisible_ = value;
+    RepaintFrame();
+}
+
+void TLxRichEdit::SetFrameHotTrack(bool value) {
+    if (value == frameHotTrack_) return;
+    frameHotTrack_ = value;
+    if (value) {
+        SetFrameVisible(true);
+        if (!HasState(csLoading)) frameSides_ = sdAllSides;
+    }
+    InvalidateFrameArea();
+    Invalidate();
+}
+
+void TLxRichEdit::SetFramingPreference(TFramingPreference value) {
+    if (value == framingPreference_) return;
+    framingPreference_ = value;
+    if (value == fpCustomFraming) InvalidateFrameArea();
+}
+
+void TLxRichEdit::SetHotState(bool isMouse, bool value) {
+    if (isMouse) overControl_ = value;
+    if (frameHotTrack_) InvalidateFrameArea();
+    UpdateColors();
+}
+
+// ---- controller
+// ----------------------------------------------------------------------------------
+
+void TLxRichEdit::SetFrameController(TLxFrameController* value) {
+    RelinkFrameController(*this, frameController_, value);
+}
+
+void TLxRichEdit::Notification(TComponent* component, TOperation operation) {
+    if (operation == TOperation::opRemove && component == frameController_)
+        frameController_ = nullptr;
+    TRichEditControl::Notification(component, operation);
+}
+
+// ---- focus and mouse
+// -----------------------------------------------------------------------------
+
+void TLxRichEdit::DoEnter() {
+    SetHotState(false, true);
+    TRichEditControl::DoEnter();
+}
+
+void TLxRichEdit::DoExit() {
+    TRichEditControl::DoExit();
+    SetHotState(false, false);
+}
+
+void TLxRichEdit::MouseEnter() {
+    TRichEditControl::MouseEnter();
+    if (!HasState(csDesigning)) SetHotState(true, true);
+}
+
+void TLxRichEdit::MouseLeave() {
+    TRichEditControl::MouseLeave();
+    SetHotState(true, false);
+}
+
+// ---- streaming
+// -----------------------------------------------------------------------------------
+
+void TLxRichEdit::Loaded() {
+    TRichEditControl::Loaded();
+    UpdateColors();
+}
+
+void TLxRichEdit::DefineProperties(TFiler& filer) {
+    TRichEditControl::DefineProperties(filer);
+    DefineObsoleteFrameProperties(filer, {[this](bool v) { SetFrameHotTrack(v); },
+                                          [this](TFrameStyle v) { SetFrameStyle(v); },
+                                          [this](TFrameStyle v) { SetFrameHotStyle(v); }});
+}
+
+void RegisterFramedRichEditClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterClasses<TLxRichEdit>(); });
+}
