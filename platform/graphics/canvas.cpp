@@ -261,8 +261,15 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sr
 TColor TCanvas::Pixel(int, int) const {
     throw ENotSupported("this canvas has no pixels to read");
 }
-void TCanvas::SetPixel(int, int, TColor) {
-    throw ENotSupported("this canvas has no pixels to set");
+void TCanvas::SetPixel(int x, int y, TColor color) {
+    // Canvases without pixels of their own (windows, printers, recordings) get a one-pixel
+    // picture, so that pixel-wise drawing works on every canvas.
+    const TColor rgb = ColorToRGB(color);
+    TRasterImage dot(1, 1,
+                     0xFF000000u | (static_cast<std::uint32_t>(GetRValue(rgb)) << 16) |
+                         (static_cast<std::uint32_t>(GetGValue(rgb)) << 8) |
+                         static_cast<std::uint32_t>(GetBValue(rgb)));
+    DrawImage(TRect(x, y, x + 1, y + 1), dot);
 }
 
 void TCanvas::SaveClip() {

@@ -188,3 +188,17 @@ TEST(Region, RecordingKeepsRegionClipsFillModesAndPatterns) {
     const auto old = plain.Recording().Serialize();
     EXPECT_EQ(std::string(old.begin(), old.begin() + 4), "LMF1");
 }
+
+TEST(Region, PixelsSetOnACanvasWithoutPixelsKeepTheClip) {
+    TRecordingCanvas rc(4, 2);
+    rc.IntersectClipRect({0, 0, 2, 2});
+    rc.SetPixel(1, 1, clRed);
+    rc.SetPixel(3, 1, clRed); // outside the clip
+    rc.SetPixel(0, 0, clBtnFace);
+    TRasterCanvas played(4, 2, 96, clWhite);
+    rc.Recording().Play(played);
+    EXPECT_EQ(played.Pixel(1, 1), clRed);
+    EXPECT_EQ(played.Pixel(3, 1), clWhite);
+    EXPECT_EQ(played.Pixel(0, 0), ColorToRGB(clBtnFace));
+    EXPECT_EQ(played.Pixel(2, 0), clWhite);
+}
