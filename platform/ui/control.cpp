@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -177,6 +178,52 @@ std::uint16_t VirtualKeyFromToolkit(int key) {
         return 0;
     }
 }
+
+// ---- dialog keys, dialog characters and focus causes
+// -------------------------------------------------------------
+
+namespace {
+
+Qt::FocusReason FocusReasonOf(TFocusCause cause) {
+    switch (cause) {
+    case fcTab:
+        return Qt::TabFocusReason;
+    case fcBackTab:
+        return Qt::BacktabFocusReason;
+    case fcMouse:
+        return Qt::MouseFocusReason;
+    default:
+        return Qt::OtherFocusReason;
+    }
+}
+
+TFocusCause FocusCauseOf(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::TabFocusReason:
+        return fcTab;
+    case Qt::BacktabFocusReason:
+        return fcBackTab;
+    case Qt::MouseFocusReason:
+        return fcMouse;
+    default:
+        return fcOther;
+    }
+}
+
+// The focused control hears a dialog key first (a focused push button takes Enter before the
+// default one), then every control of the form.
+bool OfferDialogKey(TForm& form, TWinControl* focused, std::uint16_t key, TShiftState shift) {
+    const std::weak_ptr<int> life = LifeOf(&form);
+    if (focused && focused != &form && focused->DialogKey(key, shift)) return true;
+    return !life.expired() && form.DialogKey(key, shift);
+}
+
+bool OfferDialogChar(TWinControl& from, char16_t ch) {
+    TForm* form = from.ParentForm();
+    return form && form->DialogChar(ch);
+}
+
+} // namespace
 
 // ---- mouse capture
 // ------------------------------------------------------------------------------
@@ -503,17 +550,40 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         if (vk) SafeCall([&] { consumed = wc->DoKeyDown(vk, shift); });
         if (consumed || !guard || !control_) return true;
+        // Alt+letter: an accelerator of the form.
+        const bool alt = (shift & ShiftBit(ssAlt)) && !(shift & ShiftBit(ssCtrl));
+        if (alt && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) {
+            SafeCall([&] { consumed = OfferDialogChar(*wc, static_cast<char16_t>(vk)); });
+            if (consumed || !guard) return true;
+        }
         char16_t ch = 0;
         const QString text = ke->text();
         if (!text.isEmpty()) ch = text.at(0).unicode();
         if (ch) {
             SafeCall([&] { consumed = wc->DoKeyPress(ch); });
             if (consumed || !guard) return true;
+            // A plain character typed into a control that takes none (a button).
+            if (ch > u' ' && !(shift & (ShiftBit(ssCtrl) | ShiftBit(ssAlt))) &&
+                !wc->TakesCharacters()) {
+                SafeCall([&] { consumed = OfferDialogChar(*wc, ch); });
+                if (consumed || !guard) return true;
+            }
         }
         return false;
     }
     case QEvent::FocusIn:
-        if (auto* wc = dynamic_cast<TWinControl*>(c)) SafeCall([&] { wc->DoEnter(); });
+        if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+            const TFocusCause cause =
+                FocusCauseOf(static_cast<QFocusEvent*>(event)->reason());
+            const std::weak_ptr<int> life = LifeOf(c);
+            if (TForm* form = wc->ParentForm(); form && form != wc)
+                SafeCall([&] { form->FocusChanged(wc); });
+            if (life.expired()) return true;
+            wc->focusCause_ = cause;
+            SafeCall([&] { wc->DoEnter(); });
+            if (life.expired()) return true;
+            wc->focusCause_ = fcOther;
+        }
         return false;
     case QEvent::FocusOut:
         if (auto* wc = dynamic_cast<TWinControl*>(c)) SafeCall([&] { wc->DoExit(); });
@@ -614,6 +684,7 @@ void TControl::RegisterProperties(TClassBuilder<TControl>& b) {
         .Default(crDrag);
     b.Add("DragMode", TypeInfoDragMode(), &TControl::DragMode, &TControl::SetDragMode)
         .Default(dmManual);
+    b.Add("Action", &TControl::Action, &TControl::SetAction);
     b.Add("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     b.Publish("Tag").Default(0);
     b.Add("OnClick", DefineMethodType("TNotifyEvent"), &TControl::OnClick, &TControl::OnClick);
@@ -657,6 +728,7 @@ TControl::~TControl() {
     if (mouseHolder == this) mouseHolder = nullptr;
     if (auto* f = static_cast<ControlEventFilter*>(d_->filter)) f->Detach();
     SetPopupMenu(nullptr);
+    SetAction(nullptr);
     if (parent_) parent_->RemoveControl(this);
     parent_ = nullptr;
     if (auto* pw = dynamic_cast<PaintWidget*>(d_->widget.data())) pw->onPaint = nullptr;
@@ -1037,6 +1109,8 @@ void TControl::SetPopupMenu(TPopupMenu* menu) {
 
 void TControl::Notification(TComponent* component, TOperation operation) {
     if (operation == TOperation::opRemove && component == popupMenu_) popupMenu_ = nullptr;
+    if (operation == TOperation::opRemove && d_->actionLink && component == Action())
+        d_->actionLink.reset();
     TComponent::Notification(component, operation);
 }
 
@@ -1077,7 +1151,44 @@ TRasterImage TControl::GrabImage() const {
 }
 
 void TControl::Click() {
-    if (OnClick) OnClick(this);
+    if (OnClick)
+        OnClick(this);
+    else if (d_->actionLink)
+        d_->actionLink->Execute();
+}
+
+TBasicAction* TControl::Action() const {
+    return d_->actionLink ? d_->actionLink->Action() : nullptr;
+}
+
+TControlActionLink* TControl::ActionLink() const {
+    return d_->actionLink.get();
+}
+
+void TControl::SetAction(TBasicAction* action) {
+    if (action == Action()) return;
+    if (TBasicAction* old = Action()) old->RemoveFreeNotification(this);
+    if (!action) {
+        d_->actionLink.reset();
+        return;
+    }
+    if (!d_->actionLink) d_->actionLink = CreateActionLink();
+    d_->actionLink->SetAction(action);
+    action->FreeNotification(this);
+    ActionChange(*action, (action->ComponentState() & csLoading) != 0);
+}
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() {
+    return std::make_unique<TControlActionLink>(this);
+}
+
+void TControl::ActionChange(TBasicAction& sender, bool checkDefaults) {
+    auto* a = dynamic_cast<TCustomAction*>(&sender);
+    if (!a) return;
+    if (!checkDefaults || Caption().empty()) SetCaption(a->Caption());
+    if (!checkDefaults || Enabled()) SetEnabled(a->Enabled());
+    if (!checkDefaults || Hint().empty()) SetHint(a->Hint());
+    if (!checkDefaults || Visible()) SetVisible(a->Visible());
 }
 
 void TControl::DblClick() {
@@ -1265,10 +1376,66 @@ bool TWinControl::Focused() const {
 }
 
 void TWinControl::SetFocus() {
+    SetFocus(fcOther);
+}
+
+void TWinControl::SetFocus(TFocusCause cause) {
     if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
     QWidget* w = Widget();
     if (w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::ClickFocus);
-    w->setFocus(Qt::OtherFocusReason);
+    w->setFocus(FocusReasonOf(cause));
+}
+
+bool TControl::DialogKey(std::uint16_t /*key*/, TShiftState /*shift*/) {
+    return false;
+}
+
+bool TControl::DialogChar(char16_t /*ch*/) {
+    return false;
+}
+
+void TControl::FocusChanged(TWinControl* /*newlyFocused*/) {}
+
+// A window control passes the offers on to its children (which may go while one runs).
+bool TWinControl::DialogKey(std::uint16_t key, TShiftState shift) {
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children)
+        if (std::find(controls_.begin(), controls_.end(), c) != controls_.end() &&
+            c->DialogKey(key, shift))
+            return true;
+    return false;
+}
+
+bool TWinControl::DialogChar(char16_t ch) {
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children)
+        if (std::find(controls_.begin(), controls_.end(), c) != controls_.end() &&
+            c->DialogChar(ch))
+            return true;
+    return false;
+}
+
+void TWinControl::FocusChanged(TWinControl* newlyFocused) {
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children)
+        if (std::find(controls_.begin(), controls_.end(), c) != controls_.end())
+            c->FocusChanged(newlyFocused);
+}
+
+bool IsAccel(char16_t ch, std::string_view caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        // The accelerator is a whole (UTF-8) character.
+        const QString next = QString::fromUtf8(caption.data() + i + 1,
+                                               static_cast<qsizetype>(caption.size() - i - 1));
+        if (next.isEmpty()) return false;
+        return QString(next.at(0)).toUpper() == QString(QChar(ch)).toUpper();
+    }
+    return false;
 }
 
 QWidget* TWinControl::ContainerWidget() const {
@@ -1382,9 +1549,12 @@ bool TWinControl::DoKeyDown(std::uint16_t& key, TShiftState shift) {
         if (key == 0) return true;
     }
     KeyDown(key, shift);
-    // Enter and Escape press the form's default and cancel buttons (a memo keeps Enter).
-    if (form && (key == VK_ESCAPE || (key == VK_RETURN && !dynamic_cast<TMemo*>(this))) &&
-        PressDialogButton(form, key == VK_ESCAPE))
+    // Enter and Escape the control left unused are dialog keys of the form (a memo keeps
+    // Enter).
+    constexpr TShiftState modifiers = ShiftBit(ssShift) | ShiftBit(ssCtrl) | ShiftBit(ssAlt);
+    if (form && (shift & modifiers) == 0 &&
+        (key == VK_ESCAPE || (key == VK_RETURN && !dynamic_cast<TMemo*>(this))) &&
+        OfferDialogKey(*form, this, key, shift))
         key = 0;
     return key == 0;
 }

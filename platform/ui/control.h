@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -29,6 +30,9 @@ class TWinControl;
 class TPopupMenu;
 class TForm;
 template <class C> class TClassBuilder;
+
+// Why a window control is getting the focus: Tab, Shift+Tab, a mouse press, anything else.
+enum TFocusCause : std::uint8_t { fcOther, fcTab, fcBackTab, fcMouse };
 
 // Widths of the non-client area on each side of a window control's client area.
 struct TBorderWidths {
@@ -62,6 +66,9 @@ private:
     void Changed();
     int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
 };
+
+class TBasicAction;
+class TControlActionLink;
 
 class TControl : public TComponent {
     LUMETRA_CLASS(TControl, TComponent)
@@ -110,6 +117,7 @@ public:
     // Visible, and every parent up to a shown form visible.
     bool Showing() const;
     bool Enabled() const;
+    // Disabling the focused control moves the focus on to the form's next control.
     void SetEnabled(bool enabled);
 
     // Caption and Text are the same text; classes publish one or the other.
@@ -149,7 +157,13 @@ public:
     // The control's pixels as they would be shown (children included).
     TRasterImage GrabImage() const;
 
-    // Fire OnClick / OnDblClick (buttons add their own behaviour).
+    // The action the control shows and runs (null: none; see actions.h). The control follows
+    // the action's changes while it shows the action's values, and Click runs the action when
+    // there is no OnClick.
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* action);
+
+    // Fire OnClick (else the action) / OnDblClick (buttons add their own behaviour).
     virtual void Click();
     virtual void DblClick();
 
@@ -179,6 +193,18 @@ public:
     // Runs fn from the event loop once the current event is handled, unless the control is
     // freed first: the stand-in for a message posted to the control.
     void PostCall(std::function<void()> fn);
+
+    // ---- Dialog keys and characters
+    // The form offers Enter and Escape (without Shift, Ctrl and Alt) that the focused control
+    // left unused to its controls; true: handled, the offer stops. Window controls pass it on
+    // to their children; a control that answers overrides.
+    virtual bool DialogKey(std::uint16_t key, TShiftState shift);
+    // An accelerator character (Alt+letter, or a plain letter when the focused control takes
+    // no characters) offered the same way; see IsAccel.
+    virtual bool DialogChar(char16_t ch);
+    // The focus moved to newlyFocused (null: nowhere on the form); the form tells all its
+    // controls.
+    virtual void FocusChanged(TWinControl* newlyFocused);
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -245,6 +271,12 @@ protected:
     virtual void DoStartDrag(TDragObject*& dragObject);
     // The drag ended: target is where it dropped, null when cancelled or refused.
     virtual void DoEndDrag(TObject* target, int x, int y);
+    // The link SetAction makes; classes with more to take from an action return their own.
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+    TControlActionLink* ActionLink() const;
+    // The action was just linked: take its caption, enabled state, hint and visibility; with
+    // checkDefaults (the action is loading) only where the control still has its defaults.
+    virtual void ActionChange(TBasicAction& sender, bool checkDefaults);
     // Remember where an anchored control stands against its parent's client area.
     void UpdateAnchorRules();
     void Notification(TComponent* component, TOperation operation) override;
@@ -291,6 +323,16 @@ public:
     bool Focused() const;
     // Raises EInvalidOperation "Cannot focus a disabled or invisible window" when it cannot.
     void SetFocus();
+    // The same, telling the control why (see FocusCause).
+    void SetFocus(TFocusCause cause);
+    // Why the focus came in: valid while DoEnter runs (fcOther otherwise).
+    TFocusCause FocusCause() const { return focusCause_; }
+    // Whether typed characters are the control's own; a plain letter typed into a control
+    // that takes none is an accelerator of the form.
+    virtual bool TakesCharacters() const { return true; }
+    bool DialogKey(std::uint16_t key, TShiftState shift) override;
+    bool DialogChar(char16_t ch) override;
+    void FocusChanged(TWinControl* newlyFocused) override;
     // Queues a key press and release for the control, delivered from the event loop as a typed
     // key is: the key handlers first, then the widget's own handling (Tab moves the focus on).
     void PostKey(std::uint16_t key, TShiftState shift = 0);
@@ -362,6 +404,7 @@ protected:
 
 private:
     friend class TControl;
+    friend class ControlEventFilter;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void ApplyTabOrder();
@@ -370,6 +413,7 @@ private:
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;
+    TFocusCause focusCause_ = fcOther;
     bool aligning_ = false;
     int alignDisabled_ = 0;
     bool alignPending_ = false;
@@ -394,6 +438,10 @@ TControl* MouseControl();
 
 // Where the mouse cursor was at the last mouse event the program saw, in screen pixels.
 TPoint MouseCursorPos();
+
+// ch is the accelerator of caption: the character after a single "&" ("&&" is a literal
+// ampersand), compared without case.
+bool IsAccel(char16_t ch, std::string_view caption);
 
 // Maps a key of the toolkit to a virtual key code (0 when it has none).
 std::uint16_t VirtualKeyFromToolkit(int qtKey);

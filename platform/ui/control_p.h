@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/actions.h"
 #include "platform/ui/control.h"
 
 class QEvent;
@@ -46,6 +47,7 @@ struct TControl::Impl {
     // With a non-client area the widget sits inside this outer one, which paints the borders.
     QPointer<QWidget> host;
     TBorderWidths ncBorders;
+    std::unique_ptr<TControlActionLink> actionLink;
     // The border part the mouse was last over (HTNOWHERE: not over the borders).
     int ncHit = 0;
 };

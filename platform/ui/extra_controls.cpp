@@ -1,12 +1,23 @@
-// Pictures, progress bars and date-time pickers.
+// Pictures, progress bars, date-time pickers and up-down spinners.
 
 #include "platform/ui/extra_controls.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextCharFormat>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,8 +28,10 @@
 #include "platform/core/properties.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/window_drawing.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/widget_canvas_p.h"
 
 // ---- TImage
 // --------------------------------------------------------------------------------------
@@ -169,6 +182,18 @@ const TTypeInfo& DateFormatType() {
     return t;
 }
 
+const TTypeInfo& DateModeType() {
+    static const TTypeInfo& t = DefineEnumType("TDTDateMode", {"dmComboBox", "dmUpDown"});
+    return t;
+}
+
+const TTypeInfo& CalDayOfWeekType() {
+    static const TTypeInfo& t = DefineEnumType(
+        "TCalDayOfWeek", {"dowMonday", "dowTuesday", "dowWednesday", "dowThursday", "dowFriday",
+                          "dowSaturday", "dowSunday", "dowLocaleDefault"});
+    return t;
+}
+
 QDateTime ToQDateTime(TDateTime value) {
     int y, m, d, hh, nn, ss, ms;
     DecodeDate(value, y, m, d);
@@ -211,22 +236,449 @@ QString ToolkitTimeFormat(const std::string& format) {
     return out;
 }
 
+Qt::DayOfWeek ToQtDay(int day) {
+    return static_cast<Qt::DayOfWeek>(std::clamp(day, 0, 6) + 1);
+}
+
+// One month of the drop-down calendar: the trailing days and today's ring are ours.
+class MonthCalendarWidget final : public QCalendarWidget {
+public:
+    QColor monthBack, trailingText, circle;
+    bool todayCircle = true;
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+        if (date.month() != monthShown()) {
+            painter->fillRect(rect, monthBack);
+            painter->setPen(trailingText);
+            painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+        } else {
+            QCalendarWidget::paintCell(painter, rect, date);
+        }
+        if (todayCircle && date == QDate::currentDate()) {
+            painter->save();
+            painter->setPen(QPen(circle, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(rect.adjusted(1, 1, -2, -2));
+            painter->restore();
+        }
+    }
+};
+
+// The popup behind the button: a grid of months, each after the one before, and the "Today:"
+// line. It tells the picker when a date is chosen and when it closes.
+class CalendarPopup final : public QFrame {
+public:
+    explicit CalendarPopup(TDateTimePicker* owner) : QFrame(nullptr, Qt::Popup), owner_(owner) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+        setAutoFillBackground(true);
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(1, 1, 1, 1);
+        outer->setSpacing(0);
+        grid_ = new QGridLayout();
+        grid_->setContentsMargins(0, 0, 0, 0);
+        grid_->setSpacing(0);
+        outer->addLayout(grid_, 1);
+        today_ = new QToolButton(this);
+        today_->setAutoRaise(true);
+        QObject::connect(today_, &QToolButton::clicked, this,
+                         [this] { Choose(QDate::currentDate()); });
+        outer->addWidget(today_);
+    }
+    void Detach() { owner_ = nullptr; }
+
+    // A fresh opening: one month showing the date, the day and style given.
+    void Reset(QDate date, int firstDay) {
+        date_ = date.isValid() ? date : QDate::currentDate();
+        firstDay_ = firstDay;
+        style_ = 0;
+        SetGrid(1, 1);
+        ApplyStyle();
+        FitOneMonth();
+    }
+
+    int FirstDay() const { return firstDay_; }
+    void SetFirstDay(int day) {
+        firstDay_ = std::clamp(day, 0, 6);
+        for (auto* m : months_)
+            m->setFirstDayOfWeek(ToQtDay(firstDay_));
+    }
+    TMonthCalStyle Style() const { return style_; }
+    void SetStyle(TMonthCalStyle style) {
+        style_ = style;
+        ApplyStyle();
+        if (columns_ * rows_ == 1)
+            FitOneMonth();
+        else
+            adjustSize();
+    }
+
+    void SetColors(const TColor* colors) {
+        std::copy(colors, colors + kMonthCalColorCount, colors_);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, ToQColor(colors_[mccBackground]));
+        pal.setColor(QPalette::ButtonText, ToQColor(colors_[mccText]));
+        setPalette(pal);
+        for (auto* m : months_)
+            ColorMonth(*m);
+    }
+
+    TSize Months() const { return {columns_, rows_}; }
+    // Resizes to width x height, showing as many whole months as fit.
+    void SetSize(int width, int height) {
+        const int extraH = Chrome().height();
+        const int columns =
+            std::clamp((width - Chrome().width()) / std::max(1, month_.width()), 1, 12);
+        const int rows = std::clamp((height - extraH) / std::max(1, month_.height()), 1, 12);
+        SetGrid(columns, rows);
+        ApplyStyle();
+        adjustSize();
+        resize(std::max(width, minimumSizeHint().width()),
+               std::max(height, minimumSizeHint().height()));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape) {
+            e->accept();
+            hide();
+            return;
+        }
+        QFrame::keyPressEvent(e);
+    }
+    void hideEvent(QHideEvent* e) override {
+        QFrame::hideEvent(e);
+        if (owner_) {
+            TDateTimePicker* owner = owner_;
+            SafeCall([owner] { owner->CalendarClosed(); });
+        }
+    }
+
+private:
+    // What the popup adds around its months: the frame and the "Today:" line.
+    QSize Chrome() const {
+        const int frame = 2 * (frameWidth() + 1);
+        return {frame, frame + (today_->isHidden() ? 0 : today_->sizeHint().height())};
+    }
+    // Sizes the popup to its one month and takes that month's size as the unit of the grid.
+    void FitOneMonth() {
+        adjustSize();
+        month_ = size() - Chrome();
+    }
+
+    void SetGrid(int columns, int rows) {
+        columns_ = columns;
+        rows_ = rows;
+        const std::size_t count = static_cast<std::size_t>(columns * rows);
+        while (months_.size() > count) {
+            delete months_.back();
+            months_.pop_back();
+        }
+        while (months_.size() < count) {
+            auto* m = new MonthCalendarWidget();
+            m->setGridVisible(false);
+            const std::size_t index = months_.size();
+            QObject::connect(m, &QCalendarWidget::clicked, this, [this](QDate d) { Choose(d); });
+            QObject::connect(m, &QCalendarWidget::activated, this, [this](QDate d) { Choose(d); });
+            QObject::connect(m, &QCalendarWidget::currentPageChanged, this,
+                             [this, index](int y, int mo) { PageChanged(index, y, mo); });
+            months_.push_back(m);
+            ColorMonth(*m);
+        }
+        for (std::size_t i = 0; i < months_.size(); ++i) {
+            grid_->removeWidget(months_[i]);
+            grid_->addWidget(months_[i], static_cast<int>(i) / columns,
+                             static_cast<int>(i) % columns);
+            months_[i]->setFirstDayOfWeek(ToQtDay(firstDay_));
+        }
+        syncing_ = true;
+        const QDate first(date_.year(), date_.month(), 1);
+        for (std::size_t i = 0; i < months_.size(); ++i) {
+            months_[i]->setSelectedDate(date_);
+            const QDate page = first.addMonths(static_cast<int>(i));
+            months_[i]->setCurrentPage(page.year(), page.month());
+        }
+        syncing_ = false;
+    }
+
+    void ApplyStyle() {
+        for (auto* m : months_) {
+            m->setVerticalHeaderFormat((style_ & mcsWeekNumbers)
+                                           ? QCalendarWidget::ISOWeekNumbers
+                                           : QCalendarWidget::NoVerticalHeader);
+            m->todayCircle = !(style_ & mcsNoTodayCircle);
+            m->update();
+        }
+        today_->setText(QStringLiteral("Today: ") +
+                        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        today_->setVisible(!(style_ & mcsNoToday));
+    }
+
+    void ColorMonth(MonthCalendarWidget& m) {
+        const QColor text = ToQColor(colors_[mccText]);
+        const QColor monthBack = ToQColor(colors_[mccMonthBack]);
+        const QColor titleBack = ToQColor(colors_[mccTitleBack]);
+        QPalette pal = m.palette();
+        pal.setColor(QPalette::Base, monthBack);
+        pal.setColor(QPalette::AlternateBase, monthBack);
+        pal.setColor(QPalette::Text, text);
+        pal.setColor(QPalette::Window, ToQColor(colors_[mccBackground]));
+        m.setPalette(pal);
+        QTextCharFormat day;
+        day.setForeground(text);
+        for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
+            m.setWeekdayTextFormat(static_cast<Qt::DayOfWeek>(d), day);
+        QTextCharFormat header;
+        header.setForeground(titleBack);
+        header.setBackground(monthBack);
+        m.setHeaderTextFormat(header);
+        m.monthBack = monthBack;
+        m.trailingText = ToQColor(colors_[mccTrailingText]);
+        m.circle = titleBack;
+        if (auto* bar = m.findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+            QPalette barPal = bar->palette();
+            barPal.setColor(QPalette::Window, titleBack);
+            barPal.setColor(QPalette::Button, titleBack);
+            barPal.setColor(QPalette::Highlight, titleBack);
+            barPal.setColor(QPalette::HighlightedText, ToQColor(colors_[mccTitleText]));
+            barPal.setColor(QPalette::WindowText, ToQColor(colors_[mccTitleText]));
+            barPal.setColor(QPalette::ButtonText, ToQColor(colors_[mccTitleText]));
+            bar->setPalette(barPal);
+            bar->setAutoFillBackground(true);
+        }
+        m.update();
+    }
+
+    // Paging one month moves the others along, keeping them consecutive.
+    void PageChanged(std::size_t index, int year, int month) {
+        if (syncing_) return;
+        syncing_ = true;
+        const QDate first = QDate(year, month, 1).addMonths(-static_cast<int>(index));
+        for (std::size_t i = 0; i < months_.size(); ++i) {
+            if (i == index) continue;
+            const QDate page = first.addMonths(static_cast<int>(i));
+            months_[i]->setCurrentPage(page.year(), page.month());
+        }
+        syncing_ = false;
+    }
+
+    void Choose(QDate date) {
+        if (owner_ && date.isValid()) {
+            TDateTimePicker* owner = owner_;
+            SafeCall([owner, date] {
+                owner->CalendarDateChosen(EncodeDate(date.year(), date.month(), date.day()));
+            });
+        }
+        hide();
+    }
+
+    TDateTimePicker* owner_;
+    QGridLayout* grid_ = nullptr;
+    QToolButton* today_ = nullptr;
+    std::vector<MonthCalendarWidget*> months_;
+    QDate date_;
+    int firstDay_ = 0;
+    TMonthCalStyle style_ = 0;
+    int columns_ = 1, rows_ = 1;
+    QSize month_{1, 1};
+    bool syncing_ = false;
+    TColor colors_[kMonthCalColorCount] = {};
+};
+
+// The date edit: the platform paints it, the control may draw over it, and the button opens
+// our calendar, never the edit's own.
+class DateEditWidget final : public QDateTimeEdit {
+public:
+    explicit DateEditWidget(TDateTimePicker* owner) : owner_(owner) {}
+    void Detach() { owner_ = nullptr; }
+
+    // The edit's own arrow, in widget coordinates.
+    QRect ArrowRect() const {
+        QStyleOptionComboBox opt;
+        opt.initFrom(this);
+        opt.editable = true;
+        opt.frame = hasFrame();
+        opt.subControls = QStyle::SC_All;
+        return style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QDateTimeEdit::paintEvent(e);
+        if (!owner_) return;
+        QPainter p(this);
+        TWidgetCanvas canvas;
+        canvas.SetFont(*owner_->Font());
+        canvas.Begin(&p, width(), height());
+        TDateTimePicker* owner = owner_;
+        SafeCall([&] {
+            if (calendarPopup()) {
+                // The edit's arrow gives way to the system's button, a scroll bar wide, so
+                // that what draws over it knows its size.
+                const QRect arrow = ArrowRect();
+                const TRect button = owner->DropDownButtonRect();
+                canvas.Brush().SetStyle(bsSolid);
+                canvas.Brush().SetColor(owner->Color());
+                canvas.FillRect({arrow.left(), arrow.top(), button.Left, arrow.bottom() + 1});
+                DrawFrameControl(canvas, button, DFC_SCROLL,
+                                 DFCS_SCROLLCOMBOBOX | (isEnabled() ? 0u : DFCS_INACTIVE) |
+                                     (owner->DroppedDown() ? DFCS_PUSHED : 0u));
+            }
+            owner->PaintOverNow(canvas);
+        });
+        canvas.End();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (owner_ && calendarPopup() && e->button() == Qt::LeftButton) {
+            const TRect r = owner_->DropDownButtonRect();
+            const QPoint p = e->position().toPoint();
+            if (QRect(r.Left, r.Top, r.Width(), r.Height()).contains(p) ||
+                ArrowRect().contains(p)) {
+                e->accept();
+                TDateTimePicker* owner = owner_;
+                SafeCall([owner] { owner->DropDownCalendar(); });
+                return;
+            }
+        }
+        QDateTimeEdit::mousePressEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool alt = e->modifiers() & Qt::AltModifier;
+        if (owner_ && calendarPopup() &&
+            (e->key() == Qt::Key_F4 ||
+             (alt && (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up)))) {
+            e->accept();
+            TDateTimePicker* owner = owner_;
+            SafeCall([owner] { owner->DropDownCalendar(); });
+            return;
+        }
+        QDateTimeEdit::keyPressEvent(e);
+    }
+
+private:
+    TDateTimePicker* owner_;
+};
+
 } // namespace
+
+int LocaleFirstDayOfWeek() {
+    return static_cast<int>(QLocale::system().firstDayOfWeek()) - 1;
+}
+
+std::string DateTimePictureToEditFormat(std::string_view picture) {
+    std::string out;
+    std::string literal;
+    auto flushLiteral = [&] {
+        if (literal.empty()) return;
+        const bool quote = std::any_of(literal.begin(), literal.end(), [](char c) {
+            return c == '\'' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+        if (quote) {
+            out += '\'';
+            for (char c : literal)
+                out += c == '\'' ? std::string("''") : std::string(1, c);
+            out += '\'';
+        } else {
+            out += literal;
+        }
+        literal.clear();
+    };
+    auto field = [&](const std::string& f) {
+        flushLiteral();
+        out += f;
+    };
+    std::size_t i = 0;
+    const std::size_t n = picture.size();
+    while (i < n) {
+        const char c = picture[i];
+        if (c == '\'') {
+            if (i + 1 < n && picture[i + 1] == '\'') {
+                literal += '\'';
+                i += 2;
+                continue;
+            }
+            // Quoted text up to the closing quote (or the end); "''" within is one quote.
+            ++i;
+            while (i < n) {
+                if (picture[i] == '\'') {
+                    if (i + 1 < n && picture[i + 1] == '\'') {
+                        literal += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                literal += picture[i++];
+            }
+            continue;
+        }
+        std::size_t run = 1;
+        while (i + run < n && picture[i + run] == c)
+            ++run;
+        const int len = static_cast<int>(run);
+        switch (c) {
+        case 'd':
+            field(std::string(std::min(len, 4), 'd'));
+            break;
+        case 'M':
+            field(std::string(std::min(len, 4), 'M'));
+            break;
+        case 'y':
+            field(len <= 2 ? "yy" : "yyyy");
+            break;
+        case 'h':
+        case 'H':
+        case 'm':
+        case 's':
+            field(std::string(std::min(len, 2), c));
+            break;
+        case 't':
+            field("AP");
+            break;
+        case 'g':
+        case 'X':
+            break;
+        default:
+            literal.append(run, c);
+            break;
+        }
+        i += run;
+    }
+    flushLiteral();
+    return out;
+}
+
+struct TDateTimePicker::Calendar {
+    QPointer<CalendarPopup> popup;
+    bool dropped = false;
+    // Inside DropDown or while shown: the settings calls reach the calendar.
+    bool live = false;
+};
 
 void TDateTimePicker::RegisterProperties(TClassBuilder<TDateTimePicker>& b) {
     b.Add("Date", TypeInfoDate(), &TDateTimePicker::Date, &TDateTimePicker::SetDate);
     b.Add("DateFormat", DateFormatType(), &TDateTimePicker::DateFormat,
           &TDateTimePicker::SetDateFormat)
         .Default(dfShort);
+    b.Add("DateMode", DateModeType(), &TDateTimePicker::DateMode, &TDateTimePicker::SetDateMode)
+        .Default(dmComboBox);
+    b.Add("FirstDayOfWeek", CalDayOfWeekType(), &TDateTimePicker::FirstDayOfWeek,
+          &TDateTimePicker::SetFirstDayOfWeek)
+        .Default(dowLocaleDefault);
     b.Add("Kind", DateTimeKindType(), &TDateTimePicker::Kind, &TDateTimePicker::SetKind)
         .Default(dtkDate);
     b.Add("Time", TypeInfoTime(), &TDateTimePicker::Time, &TDateTimePicker::SetTime);
     b.Publish("TabStop").Default(1);
     b.AddMethod("OnChange", "TNotifyEvent");
+    b.AddMethod("OnCloseUp", "TNotifyEvent");
+    b.AddMethod("OnDropDown", "TNotifyEvent");
 }
 
-TDateTimePicker::TDateTimePicker(TComponent* owner) : TWinControl(owner) {
-    auto* w = new QDateTimeEdit();
+TDateTimePicker::TDateTimePicker(TComponent* owner)
+    : TWinControl(owner), calendar_(std::make_unique<Calendar>()) {
+    auto* w = new DateEditWidget(this);
     w->setCalendarPopup(true);
     w->setDateTime(QDateTime::currentDateTime());
     SetBounds(0, 0, 186, 21);
@@ -235,6 +687,14 @@ TDateTimePicker::TDateTimePicker(TComponent* owner) : TWinControl(owner) {
     ApplyFormat();
     QObject::connect(w, &QDateTimeEdit::dateTimeChanged, w,
                      [this] { SafeCall([this] { Change(); }); });
+}
+
+TDateTimePicker::~TDateTimePicker() {
+    if (auto* w = dynamic_cast<DateEditWidget*>(Widget())) w->Detach();
+    if (calendar_->popup) {
+        calendar_->popup->Detach();
+        delete calendar_->popup.data();
+    }
 }
 
 TDateTime TDateTimePicker::DateTime() const {
@@ -280,15 +740,150 @@ void TDateTimePicker::SetDateFormat(TDTDateFormat value) {
     ApplyFormat();
 }
 
+void TDateTimePicker::SetDateMode(TDTDateMode value) {
+    if (value == dateMode_) return;
+    if (value != dmComboBox) CloseUpCalendar();
+    dateMode_ = value;
+    if (auto* w = static_cast<QDateTimeEdit*>(Widget())) w->setCalendarPopup(value == dmComboBox);
+    Invalidate();
+}
+
+void TDateTimePicker::SetPictureFormat(const std::string& picture) {
+    pictureFormat_ = picture;
+    ApplyFormat();
+}
+
 void TDateTimePicker::ApplyFormat() {
     auto* w = static_cast<QDateTimeEdit*>(Widget());
     if (!w) return;
+    if (!pictureFormat_.empty()) {
+        w->setDisplayFormat(QString::fromStdString(DateTimePictureToEditFormat(pictureFormat_)));
+        return;
+    }
     const TFormatSettings& fs = FormatSettings();
     if (kind_ == dtkTime)
         w->setDisplayFormat(ToolkitTimeFormat(fs.LongTimeFormat));
     else
         w->setDisplayFormat(
             ToolkitDateFormat(dateFormat_ == dfLong ? fs.LongDateFormat : fs.ShortDateFormat));
+}
+
+void TDateTimePicker::NonClientBordersChanged() {
+    if (auto* w = static_cast<QDateTimeEdit*>(Widget()))
+        w->setFrame(NonClientBorders() == TBorderWidths{});
+}
+
+TColor TDateTimePicker::CalColor(TMonthCalColorIndex index) const {
+    return index < kMonthCalColorCount ? calColors_[index] : clNone;
+}
+
+void TDateTimePicker::SetCalColor(TMonthCalColorIndex index, TColor color) {
+    if (index >= kMonthCalColorCount) return;
+    calColors_[index] = color;
+    if (calendar_->popup) calendar_->popup->SetColors(calColors_);
+}
+
+bool TDateTimePicker::DroppedDown() const {
+    return calendar_->dropped;
+}
+
+void TDateTimePicker::DropDownCalendar() {
+    if (calendar_->dropped || dateMode_ != dmComboBox || !Enabled() || !Widget()) return;
+    if (!calendar_->popup) calendar_->popup = new CalendarPopup(this);
+    CalendarPopup* popup = calendar_->popup;
+    popup->SetColors(calColors_);
+    const int firstDay =
+        firstDayOfWeek_ == dowLocaleDefault ? LocaleFirstDayOfWeek() : int(firstDayOfWeek_);
+    const QDate date = static_cast<QDateTimeEdit*>(Widget())->date();
+    popup->Reset(date, firstDay);
+    calendar_->live = true;
+    calendar_->dropped = true;
+    try {
+        DropDown();
+    } catch (...) {
+        // A failing handler leaves the calendar closed, not half open.
+        calendar_->live = false;
+        calendar_->dropped = false;
+        throw;
+    }
+    if (!calendar_->popup || !calendar_->dropped) return;
+    const TPoint below =
+        ClientToScreen({-NonClientBorders().Left, ClientHeight() + NonClientBorders().Bottom});
+    popup->move(below.X, below.Y);
+    popup->show();
+}
+
+void TDateTimePicker::CloseUpCalendar() {
+    if (calendar_->popup && calendar_->popup->isVisible())
+        calendar_->popup->hide();
+    else if (calendar_->dropped)
+        CalendarClosed();
+}
+
+void TDateTimePicker::CalendarClosed() {
+    if (!calendar_->dropped) return;
+    calendar_->dropped = false;
+    calendar_->live = false;
+    CloseUp();
+}
+
+void TDateTimePicker::CalendarDateChosen(TDateTime date) {
+    auto* w = static_cast<QDateTimeEdit*>(Widget());
+    if (!w) return;
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    // The user's choice: OnChange fires.
+    w->setDate(QDate(y, m, d));
+}
+
+bool TDateTimePicker::HasCalendar() const {
+    return calendar_->live && calendar_->popup;
+}
+
+int TDateTimePicker::CalendarFirstDayOfWeek() const {
+    return HasCalendar() ? calendar_->popup->FirstDay() : 0;
+}
+
+void TDateTimePicker::SetCalendarFirstDayOfWeek(int day) {
+    if (HasCalendar()) calendar_->popup->SetFirstDay(day);
+}
+
+TMonthCalStyle TDateTimePicker::CalendarStyle() const {
+    return HasCalendar() ? calendar_->popup->Style() : 0;
+}
+
+void TDateTimePicker::SetCalendarStyle(TMonthCalStyle style) {
+    if (HasCalendar()) calendar_->popup->SetStyle(style);
+}
+
+TSize TDateTimePicker::CalendarSize() const {
+    if (!HasCalendar()) return {0, 0};
+    return {calendar_->popup->width(), calendar_->popup->height()};
+}
+
+void TDateTimePicker::SetCalendarSize(int width, int height) {
+    if (HasCalendar()) calendar_->popup->SetSize(width, height);
+}
+
+TSize TDateTimePicker::CalendarMonths() const {
+    return HasCalendar() ? calendar_->popup->Months() : TSize{0, 0};
+}
+
+TRect TDateTimePicker::DropDownButtonRect() const {
+    if (dateMode_ != dmComboBox) return {};
+    const auto* w = dynamic_cast<const DateEditWidget*>(Widget());
+    if (!w) return {};
+    const QRect arrow = w->ArrowRect();
+    const int right = arrow.right() + 1;
+    return {std::max(0, right - VerticalScrollBarWidth()), arrow.top(), right, arrow.bottom() + 1};
+}
+
+void TDateTimePicker::DropDown() {
+    if (OnDropDown) OnDropDown(this);
+}
+
+void TDateTimePicker::CloseUp() {
+    if (OnCloseUp) OnCloseUp(this);
 }
 
 void TDateTimePicker::Change() {

@@ -1,9 +1,11 @@
 #pragma once
-// Pictures, progress bars, date-time pickers and up-down spinners.
+// Pictures, progress bars, date-time pickers with their drop-down calendar, and up-down
+// spinners.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/date_time.h"
 #include "platform/graphics/picture.h"
@@ -70,11 +72,49 @@ private:
 
 enum TDateTimeKind : std::uint8_t { dtkDate, dtkTime };
 enum TDTDateFormat : std::uint8_t { dfShort, dfLong };
+// dmComboBox: a drop-down calendar behind a button; dmUpDown: none.
+enum TDTDateMode : std::uint8_t { dmComboBox, dmUpDown };
+enum TCalDayOfWeek : std::uint8_t {
+    dowMonday,
+    dowTuesday,
+    dowWednesday,
+    dowThursday,
+    dowFriday,
+    dowSaturday,
+    dowSunday,
+    dowLocaleDefault,
+};
+// The drop-down calendar's colours.
+enum TMonthCalColorIndex : std::uint8_t {
+    mccBackground,   // around and between the months
+    mccText,         // the days
+    mccTitleBack,    // the title bar (and the weekday names' colour)
+    mccTitleText,    // the title bar's text
+    mccMonthBack,    // behind the days
+    mccTrailingText, // days of the neighbouring months
+};
+inline constexpr int kMonthCalColorCount = 6;
+// Style bits of the drop-down calendar.
+using TMonthCalStyle = std::uint8_t;
+inline constexpr TMonthCalStyle mcsNoToday = 1;       // no "Today:" line at the bottom
+inline constexpr TMonthCalStyle mcsNoTodayCircle = 2; // today's date not ringed
+inline constexpr TMonthCalStyle mcsWeekNumbers = 4;   // week numbers left of each month
+
+// The locale's first day of the week: 0 Monday .. 6 Sunday.
+int LocaleFirstDayOfWeek();
+
+// A date picture of the window system's picker ("dd.MM.yyyy", "h':'mm tt", quoted text) in the
+// date edit's own notation. "d".."dddd" and "M".."MMMM" (longer runs as four), "y" and "yy"
+// (two digits: the edit has no one-digit year), "yyy" and longer (four), "h"/"hh", "H"/"HH",
+// "m"/"mm", "s"/"ss", "t"/"tt" (both the edit's AM/PM text); era ("g") and callback ("X")
+// fields are left out; every other character, and quoted text ("''" a quote), stays as text.
+std::string DateTimePictureToEditFormat(std::string_view picture);
 
 class TDateTimePicker : public TWinControl {
     LUMETRA_CLASS(TDateTimePicker, TWinControl)
 public:
     explicit TDateTimePicker(TComponent* owner);
+    ~TDateTimePicker() override;
     static void RegisterProperties(TClassBuilder<TDateTimePicker>& b);
     TDateTime DateTime() const;
     // Setting the value does not fire OnChange (the user's changes do).
@@ -88,16 +128,79 @@ public:
     void SetKind(TDateTimeKind value);
     TDTDateFormat DateFormat() const { return dateFormat_; }
     void SetDateFormat(TDTDateFormat value);
+    TDTDateMode DateMode() const { return dateMode_; }
+    void SetDateMode(TDTDateMode value);
+    // The calendar's first day when it opens; dowLocaleDefault: the locale's.
+    TCalDayOfWeek FirstDayOfWeek() const { return firstDayOfWeek_; }
+    void SetFirstDayOfWeek(TCalDayOfWeek value) { firstDayOfWeek_ = value; }
+
+    // A date picture (see DateTimePictureToEditFormat) shown in place of the Kind and
+    // DateFormat's format; empty: back to those.
+    const std::string& PictureFormat() const { return pictureFormat_; }
+    void SetPictureFormat(const std::string& picture);
+
+    // The calendar keeps its colours from one opening to the next; an open one takes a new
+    // colour at once.
+    TColor CalColor(TMonthCalColorIndex index) const;
+    void SetCalColor(TMonthCalColorIndex index, TColor color);
+
+    // ---- The drop-down calendar
+    bool DroppedDown() const;
+    // Opens it as a press on the button does (nothing while dmUpDown, disabled or open), or
+    // closes it.
+    void DropDownCalendar();
+    void CloseUpCalendar();
+    // Settings of the calendar as it opens (from DropDown) or while open; each opening starts
+    // anew with the FirstDayOfWeek's day, no style bits and one month's size. Elsewhere they
+    // do nothing and read 0.
+    bool HasCalendar() const;
+    int CalendarFirstDayOfWeek() const; // 0 Monday .. 6 Sunday
+    void SetCalendarFirstDayOfWeek(int day);
+    TMonthCalStyle CalendarStyle() const;
+    void SetCalendarStyle(TMonthCalStyle style);
+    // The calendar window's size; set larger, it shows as many whole months as the size holds
+    // across and down, each month after the one before.
+    TSize CalendarSize() const;
+    void SetCalendarSize(int width, int height);
+    // Months shown across (cx) and down (cy).
+    TSize CalendarMonths() const;
+
+    // The drop-down button, a scroll bar wide at the right of the client area (empty while
+    // dmUpDown); a press there opens the calendar.
+    TRect DropDownButtonRect() const;
+
     TNotifyEvent OnChange;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
     virtual void Change();
+
+    // Plumbing: the calendar reports a chosen date or its closing.
+    void CalendarDateChosen(TDateTime date);
+    void CalendarClosed();
+    // Draws over what the platform painted (the edit's client area).
+    void PaintOverNow(TCanvas& canvas) { PaintOver(canvas); }
 
 protected:
     TColor DefaultColor() const override { return clWindow; }
+    void NonClientBordersChanged() override;
+    // The calendar is about to show (it exists: its settings may be changed); fires OnDropDown.
+    virtual void DropDown();
+    // The calendar closed; fires OnCloseUp.
+    virtual void CloseUp();
+    // Draws over the platform's painting of the client area (a flat button, say).
+    virtual void PaintOver(TCanvas& /*canvas*/) {}
 
 private:
     void ApplyFormat();
     TDateTimeKind kind_ = dtkDate;
     TDTDateFormat dateFormat_ = dfShort;
+    TDTDateMode dateMode_ = dmComboBox;
+    TCalDayOfWeek firstDayOfWeek_ = dowLocaleDefault;
+    std::string pictureFormat_;
+    TColor calColors_[kMonthCalColorCount] = {clWindow,      clWindowText, clActiveCaption,
+                                              clCaptionText, clWindow,     TColor(0x808080)};
+    struct Calendar;
+    std::unique_ptr<Calendar> calendar_;
 };
 
 enum TUDAlignButton : std::uint8_t { udLeft, udRight };

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/core/persistent.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/db_grid.h"
@@ -26,6 +27,6 @@ void RegisterStandardControls() {
                         TStatusBar, TProgressBar, TTreeView, TMainMenu, TPopupMenu, TMenuItem,
                         TCustomControl, TDBGrid, TTimer, TOpenDialog, TSaveDialog, TFontDialog,
                         TColorDialog, TUpDown, TImageList, TToolBar, TToolButton, TListView,
-                        TRadioGroup>();
+                        TRadioGroup, TAction>();
     });
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QIcon>
 #include <QPixmap>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -13,20 +14,20 @@
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
 
-namespace {
-
-const TTypeInfo& BitBtnKindType() {
+const TTypeInfo& TypeInfoBitBtnKind() {
     static const TTypeInfo& t =
         DefineEnumType("TBitBtnKind", {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo",
                                        "bkClose", "bkAbort", "bkRetry", "bkIgnore", "bkAll"});
     return t;
 }
 
-const TTypeInfo& ButtonLayoutType() {
+const TTypeInfo& TypeInfoButtonLayout() {
     static const TTypeInfo& t = DefineEnumType(
         "TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"});
     return t;
 }
+
+namespace {
 
 const TTypeInfo& CheckBoxStateType() {
     static const TTypeInfo& t =
@@ -79,7 +80,11 @@ std::string TButton::GetControlText() const {
 }
 
 void TButton::SetControlText(const std::string& text) {
-    if (auto* w = static_cast<QPushButton*>(Widget())) w->setText(QString::fromStdString(text));
+    if (auto* w = static_cast<QPushButton*>(Widget())) {
+        w->setText(QString::fromStdString(text));
+        // The accelerator is the form's dialog character (DialogChar), not a toolkit shortcut.
+        w->setShortcut(QKeySequence());
+    }
 }
 
 void TButton::SetDefault(bool value) {
@@ -92,27 +97,37 @@ void TButton::Click() {
     TWinControl::Click();
 }
 
-// Enter presses the form's default button, Escape its cancel button.
-bool PressDialogButton(TWinControl* root, bool cancel) {
-    for (int i = 0; i < root->ControlCount(); ++i) {
-        TControl* c = root->Controls(i);
-        if (!c->Visible() || !c->Enabled()) continue;
-        if (auto* b = dynamic_cast<TButton*>(c); b && (cancel ? b->Cancel() : b->Default())) {
-            b->Click();
-            return true;
-        }
-        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && PressDialogButton(wc, cancel))
-            return true;
-    }
-    return false;
+namespace {
+
+// Visible and enabled up to its form: the form itself may still be hidden.
+bool UsableOnForm(const TControl& control) {
+    for (const TControl* c = &control; c && c != control.ParentForm(); c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return control.Widget() != nullptr;
+}
+
+} // namespace
+
+bool TButton::DialogKey(std::uint16_t key, TShiftState shift) {
+    if (shift & (ShiftBit(ssShift) | ShiftBit(ssCtrl) | ShiftBit(ssAlt))) return false;
+    const bool mine = key == VK_RETURN ? Focused() || default_ : key == VK_ESCAPE && cancel_;
+    if (!mine || !UsableOnForm(*this)) return false;
+    Click();
+    return true;
+}
+
+bool TButton::DialogChar(char16_t ch) {
+    if (!IsAccel(ch, Caption()) || !CanFocus()) return false;
+    Click();
+    return true;
 }
 
 // ---- TBitBtn
 // -------------------------------------------------------------------------------------
 
 void TBitBtn::RegisterProperties(TClassBuilder<TBitBtn>& b) {
-    b.Add("Kind", BitBtnKindType(), &TBitBtn::Kind, &TBitBtn::SetKind).Default(bkCustom);
-    b.Add("Layout", ButtonLayoutType(), &TBitBtn::Layout, &TBitBtn::SetLayout).Default(blGlyphLeft);
+    b.Add("Kind", TypeInfoBitBtnKind(), &TBitBtn::Kind, &TBitBtn::SetKind).Default(bkCustom);
+    b.Add("Layout", TypeInfoButtonLayout(), &TBitBtn::Layout, &TBitBtn::SetLayout).Default(blGlyphLeft);
     b.Add("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs).Default(1);
 }
 

@@ -35,40 +35,79 @@ private:
     std::function<void(const std::string&)> set_;
 };
 
-class TLabel : public TGraphicControl {
-    LUMETRA_CLASS(TLabel, TGraphicControl)
+// The base of labels that draw themselves: the platform label's settings, with the text
+// painted on a canvas by Paint (from DoDrawText) and the automatic size computed by
+// AdjustBounds with the same text measuring, so descendants change either by overriding.
+class TCustomLabel : public TGraphicControl {
+    LUMETRA_CLASS(TCustomLabel, TGraphicControl)
 public:
-    explicit TLabel(TComponent* owner);
-    static void RegisterProperties(TClassBuilder<TLabel>& b);
+    explicit TCustomLabel(TComponent* owner);
+    ~TCustomLabel() override;
+    static void RegisterProperties(TClassBuilder<TCustomLabel>& b);
+
     TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment value);
+    virtual void SetAlignment(TAlignment value);
     TTextLayout Layout() const { return layout_; }
-    void SetLayout(TTextLayout value);
+    virtual void SetLayout(TTextLayout value);
     // Sizes the label to its text (default true).
     bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool value);
+    virtual void SetAutoSize(bool value);
     bool WordWrap() const { return wordWrap_; }
-    void SetWordWrap(bool value);
+    virtual void SetWordWrap(bool value);
     bool Transparent() const { return transparent_; }
-    void SetTransparent(bool value);
-    // An auto-sized label keeps the size of its text whatever size it is given.
-    void SetBounds(int left, int top, int width, int height) override;
+    virtual void SetTransparent(bool value);
+    // "&x" underlines x and makes Alt+x focus FocusControl (default true).
+    bool ShowAccelChar() const { return showAccelChar_; }
+    virtual void SetShowAccelChar(bool value);
+    TWinControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(TWinControl* value);
+
+    // While Paint runs, the canvas it draws on; otherwise one that only measures, in Font.
+    TCanvas* Canvas() const;
+    bool DialogChar(char16_t ch) override;
+    void Loaded() override;
+
+    // Plumbing: paints onto canvas (the widget's, while its paint event runs).
+    void PaintNow(TCanvas& canvas);
 
 protected:
+    // The base fills the client area with Color unless Transparent and draws the text by
+    // Layout.
+    virtual void Paint();
+    // Draws the text into rect with the DT_ flags, or with DT_CALCRECT measures it.
+    virtual void DoDrawText(TRect& rect, unsigned flags);
+    // With AutoSize (and not while loading) takes the size of the text; right-aligned labels
+    // keep their right edge.
+    virtual void AdjustBounds();
+    virtual std::string GetLabelText() const { return Caption(); }
     void TextChanged() override;
     void FontChanged() override;
+    void ColorChanged() override;
+    void EnabledChanged() override;
     std::string GetControlText() const override { return text_; }
-    void SetControlText(const std::string& text) override;
+    void SetControlText(const std::string& text) override { text_ = text; }
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    void AdjustSize();
-    void ApplyAlignment();
     std::string text_;
     TAlignment alignment_ = taLeftJustify;
     TTextLayout layout_ = tlTop;
     bool autoSize_ = true;
     bool wordWrap_ = false;
     bool transparent_ = false;
+    bool showAccelChar_ = true;
+    TWinControl* focusControl_ = nullptr;
+    TCanvas* paintCanvas_ = nullptr;
+    mutable std::unique_ptr<TCanvas> measureCanvas_;
+};
+
+// The standard label: a TCustomLabel whose automatic size also holds against sizes given to it.
+class TLabel : public TCustomLabel {
+    LUMETRA_CLASS(TLabel, TCustomLabel)
+public:
+    explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
+    // An auto-sized label keeps the size of its text whatever size it is given.
+    void SetBounds(int left, int top, int width, int height) override;
 };
 
 class TEdit : public TWinControl {
@@ -158,6 +197,11 @@ public:
     void SetModalResult(TModalResult value) { modalResult_ = value; }
     // Gives the parent form this button's ModalResult, then fires OnClick.
     void Click() override;
+    // Enter clicks the focused button, else the default one; Escape the cancel one.
+    bool DialogKey(std::uint16_t key, TShiftState shift) override;
+    // The caption's accelerator clicks the button.
+    bool DialogChar(char16_t ch) override;
+    bool TakesCharacters() const override { return false; }
 
 protected:
     std::string GetControlText() const override;
@@ -183,6 +227,8 @@ enum TBitBtnKind : std::uint8_t {
     bkAll
 };
 enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+const TTypeInfo& TypeInfoBitBtnKind();
+const TTypeInfo& TypeInfoButtonLayout();
 
 class TBitBtn : public TButton {
     LUMETRA_CLASS(TBitBtn, TButton)
@@ -466,5 +512,3 @@ public:
     explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
 };
 
-// Presses the visible, enabled default (or cancel) button under root; true when one was found.
-bool PressDialogButton(TWinControl* root, bool cancel);

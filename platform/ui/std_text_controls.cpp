@@ -1,6 +1,5 @@
 // Labels, edits and memos.
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -9,6 +8,7 @@
 #include <QTextBlock>
 
 #include "platform/core/properties.h"
+#include "platform/graphics/window_drawing.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/std_controls.h"
@@ -94,117 +94,15 @@ void TTextLines::SetText(std::string_view text) {
 // ---- TLabel
 // --------------------------------------------------------------------------------------
 
-namespace {
-
-// "&File" shows as "File" with the accelerator; "&&" is a plain "&".
-QString WithoutAccel(const std::string& text) {
-    QString out;
-    const QString s = QString::fromStdString(text);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == '&' && i + 1 < s.size()) ++i;
-        out += s[i];
-    }
-    return out;
-}
-
-} // namespace
-
-void TLabel::RegisterProperties(TClassBuilder<TLabel>& b) {
-    b.Add("Alignment", TypeInfoAlignment(), &TLabel::Alignment, &TLabel::SetAlignment)
-        .Default(taLeftJustify);
-    b.Add("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(1);
-    b.Add("Caption", &TLabel::Caption, &TLabel::SetCaption);
-    b.Add("Layout", TypeInfoTextLayout(), &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
-    b.Add("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(0);
-    b.Add("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(0);
-    b.Publish("ParentColor").Default(1);
-}
-
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-    Internals().parentColor = true;
-    auto* w = new QLabel();
-    w->setContentsMargins(0, 0, 0, 0);
-    w->setMargin(0);
-    w->setIndent(0);
-    SetBounds(0, 0, 65, 17);
-    AttachWidget(w);
-    ApplyAlignment();
-}
-
-void TLabel::SetControlText(const std::string& text) {
-    text_ = text;
-    if (auto* w = static_cast<QLabel*>(Widget())) w->setText(WithoutAccel(text));
-}
-
-void TLabel::TextChanged() {
-    AdjustSize();
-}
-
-void TLabel::FontChanged() {
-    TGraphicControl::FontChanged();
-    AdjustSize();
-}
-
-void TLabel::SetAlignment(TAlignment value) {
-    alignment_ = value;
-    ApplyAlignment();
-}
-
-void TLabel::SetLayout(TTextLayout value) {
-    layout_ = value;
-    ApplyAlignment();
-}
-
-void TLabel::SetAutoSize(bool value) {
-    autoSize_ = value;
-    AdjustSize();
-}
-
-void TLabel::SetWordWrap(bool value) {
-    wordWrap_ = value;
-    if (auto* w = static_cast<QLabel*>(Widget())) w->setWordWrap(value);
-    AdjustSize();
-}
-
-void TLabel::SetTransparent(bool value) {
-    transparent_ = value;
-    if (QWidget* w = Widget()) w->setAutoFillBackground(!value && !ParentColor());
-}
-
-void TLabel::ApplyAlignment() {
-    auto* w = static_cast<QLabel*>(Widget());
-    if (!w) return;
-    Qt::Alignment a = alignment_ == taRightJustify ? Qt::AlignRight
-                      : alignment_ == taCenter     ? Qt::AlignHCenter
-                                                   : Qt::AlignLeft;
-    a |= layout_ == tlCenter   ? Qt::AlignVCenter
-         : layout_ == tlBottom ? Qt::AlignBottom
-                               : Qt::AlignTop;
-    w->setAlignment(a);
-}
-
-void TLabel::AdjustSize() {
-    SetBounds(Left(), Top(), Width(), Height());
-}
-
 void TLabel::SetBounds(int left, int top, int width, int height) {
-    auto* w = static_cast<QLabel*>(Widget());
-    if (autoSize_ && w) {
-        const QFontMetrics fm(w->font());
-        const QString shown = WithoutAccel(text_);
-        if (wordWrap_) {
-            height =
-                fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, shown)
-                    .height();
-        } else {
-            int textWidth = 0;
-            for (const QString& line : shown.split('\n'))
-                textWidth = std::max(textWidth, fm.horizontalAdvance(line));
-            width = textWidth;
-            height = fm.height() * std::max<int>(1, static_cast<int>(shown.count('\n')) + 1);
-        }
+    if (AutoSize() && !HasState(csLoading | csReading)) {
+        // Measured as AdjustBounds measures: word-wrapped text keeps the width it is given.
+        TRect r{0, 0, std::max(1, width), std::max(1, height)};
+        DoDrawText(r, DT_EXPANDTABS | DT_CALCRECT | (WordWrap() ? DT_WORDBREAK : 0u));
+        if (!WordWrap()) width = r.Right;
+        height = r.Bottom;
     }
-    TGraphicControl::SetBounds(left, top, width, height);
+    TCustomLabel::SetBounds(left, top, width, height);
 }
 
 // ---- TEdit

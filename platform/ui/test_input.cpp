@@ -218,3 +218,12 @@ void WindowMouseRelease(TControl& control, int x, int y, TMouseButton button, TS
     sendWindowMouse(control, QEvent::MouseButtonRelease, x, y, toolkitButton(button), Qt::NoButton,
                     shift);
 }
+
+void FocusControl(TWinControl& control, TFocusCause cause) {
+    QWidget* w = control.Widget();
+    if (!w) return;
+    // Without a window manager the window is made the active one by hand.
+    if (QWidget* window = w->window(); window->isVisible() && !window->isActiveWindow())
+        window->activateWindow();
+    control.SetFocus(cause);
+}

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/ui/control.h"
 #include "platform/ui/ui_types.h"
-
-class TControl;
 
 // One key press and release per character (a surrogate pair is one character), carrying the
 // character as its text.
@@ -38,3 +37,7 @@ void WindowMousePress(TControl& control, int x, int y, TMouseButton button = mbL
                       TShiftState shift = 0);
 void WindowMouseRelease(TControl& control, int x, int y, TMouseButton button = mbLeft,
                         TShiftState shift = 0);
+
+// Gives the control the focus as the window system does for the cause (Tab, Shift+Tab, a
+// click, other); the form's window becomes the active one first.
+void FocusControl(TWinControl& control, TFocusCause cause = fcOther);

@@ -1,0 +1,218 @@
+// The date edit's picture format and its drop-down calendar.
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/test_input.h"
+#include "ui_test_support.h"
+
+namespace {
+
+constexpr std::uint16_t kF4 = VK_F1 + 3;
+
+TEST(DateTimePictureTest, ConvertsToTheEditsNotation) {
+    const struct {
+        const char* picture;
+        const char* expected;
+    } cases[] = {
+        {"", ""},
+        {"dd.MM.yyyy", "dd.MM.yyyy"},
+        {"d/M/yy", "d/M/yy"},
+        {"ddd, d MMM yyyy", "ddd, d MMM yyyy"},
+        {"dddd d MMMM", "dddd d MMMM"},
+        {"ddddd MMMMM", "dddd MMMM"}, // longer runs are the longest form
+        {"y", "yy"},                  // no one-digit year in the edit
+        {"yyy", "yyyy"},
+        {"yyyyy", "yyyy"},
+        {"HH:mm:ss", "HH:mm:ss"},
+        {"H:m:s", "H:m:s"},
+        {"hhh:mmm", "hh:mm"},
+        {"h:mm tt", "h:mm AP"},
+        {"h:mm t", "h:mm AP"},
+        {"'Date: 'dd", "'Date: 'dd"},
+        {"'o''clock' h", "'o''clock 'h"},
+        {"''dd", "''''dd"}, // a quote outside quoted text
+        {"d 'of' MMMM", "d' of 'MMMM"},
+        {"yyyy'年'M'月'd'日'", "yyyy年M月d日"}, // only letters need quoting
+        {"'unterminated", "'unterminated'"},
+        {"gg yyyy", " yyyy"}, // era left out
+        {"XX dd", " dd"},     // callback fields left out
+        {"dd zz", "dd' zz'"}, // unknown letters stay text
+        {"yyyy-MM-dd'T'HH", "yyyy-MM-dd'T'HH"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateTimePictureToEditFormat(c.picture), c.expected) << c.picture;
+}
+
+class DateTimePickerTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        picker = new TDateTimePicker(&form);
+        picker->SetParent(&form);
+        picker->SetBounds(10, 10, 186, 21);
+        form.Show();
+        Application()->ProcessMessages();
+    }
+    void TearDown() override {
+        picker->OnDropDown = nullptr;
+        picker->OnCloseUp = nullptr;
+        picker->OnChange = nullptr;
+        picker->CloseUpCalendar();
+        UiTest::TearDown();
+    }
+    // The open calendar's months, in order.
+    static std::vector<QCalendarWidget*> Months() {
+        std::vector<QCalendarWidget*> out;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && (top->windowFlags() & Qt::Popup) == Qt::Popup)
+                for (auto* m : top->findChildren<QCalendarWidget*>())
+                    out.push_back(m);
+        return out;
+    }
+    TForm form{nullptr};
+    TDateTimePicker* picker = nullptr;
+};
+
+TEST_F(DateTimePickerTest, PictureFormatReplacesTheKindsFormatUntilCleared) {
+    auto* edit = static_cast<QDateTimeEdit*>(picker->Widget());
+    const QString before = edit->displayFormat();
+    picker->SetPictureFormat("dd'.'MM'.'yyyy");
+    EXPECT_EQ(edit->displayFormat(), QStringLiteral("dd.MM.yyyy"));
+    picker->SetDate(EncodeDate(2026, 3, 7));
+    EXPECT_EQ(edit->text(), QStringLiteral("07.03.2026"));
+    picker->SetPictureFormat("d 'of' M, h 'o''clock'");
+    picker->SetTime(EncodeTime(9, 0, 0, 0));
+    EXPECT_EQ(edit->text(), QStringLiteral("7 of 3, 9 o'clock"));
+    picker->SetPictureFormat("");
+    EXPECT_EQ(edit->displayFormat(), before);
+}
+
+TEST_F(DateTimePickerTest, DropDownConfiguresTheCalendarBeforeItShows) {
+    EventLog log;
+    EXPECT_FALSE(picker->HasCalendar());
+    picker->OnDropDown = [&](TObject*) {
+        log("drop visible=" + std::to_string(!Months().empty()));
+        ASSERT_TRUE(picker->HasCalendar());
+        picker->SetCalendarFirstDayOfWeek(6);
+        picker->SetCalendarStyle(mcsNoToday | mcsWeekNumbers);
+        const TSize one = picker->CalendarSize();
+        picker->SetCalendarSize(2 * one.cx + 8, 2 * one.cy);
+    };
+    picker->OnCloseUp = [&](TObject*) { log("close"); };
+    picker->SetDate(EncodeDate(2026, 11, 20));
+    picker->DropDownCalendar();
+    ASSERT_TRUE(picker->DroppedDown());
+    EXPECT_EQ(picker->CalendarMonths(), (TSize{2, 2}));
+    const std::vector<QCalendarWidget*> months = Months();
+    ASSERT_EQ(months.size(), 4u);
+    // Consecutive months from the picker's, each with the settings made while dropping.
+    const int expected[][2] = {{2026, 11}, {2026, 12}, {2027, 1}, {2027, 2}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(months[i]->yearShown(), expected[i][0]);
+        EXPECT_EQ(months[i]->monthShown(), expected[i][1]);
+        EXPECT_EQ(months[i]->firstDayOfWeek(), Qt::Sunday);
+        EXPECT_EQ(months[i]->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    }
+    // Paging one month moves the others along.
+    months[0]->showNextMonth();
+    EXPECT_EQ(months[3]->monthShown(), 3);
+    picker->DropDownCalendar(); // already open: nothing
+    picker->CloseUpCalendar();
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_FALSE(picker->HasCalendar());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"drop visible=0", "close"}));
+
+    // The next opening starts anew: one month, the property's first day, default style.
+    picker->OnDropDown = nullptr;
+    picker->SetFirstDayOfWeek(dowWednesday);
+    picker->DropDownCalendar();
+    EXPECT_EQ(picker->CalendarMonths(), (TSize{1, 1}));
+    EXPECT_EQ(picker->CalendarFirstDayOfWeek(), 2);
+    EXPECT_EQ(picker->CalendarStyle(), 0);
+    picker->CloseUpCalendar();
+    picker->SetFirstDayOfWeek(dowLocaleDefault);
+    picker->DropDownCalendar();
+    EXPECT_EQ(picker->CalendarFirstDayOfWeek(), LocaleFirstDayOfWeek());
+}
+
+TEST_F(DateTimePickerTest, ChoosingADateSetsItFiresChangeAndCloses) {
+    EventLog log;
+    picker->OnChange = [&](TObject*) { log("change"); };
+    picker->OnCloseUp = [&](TObject*) { log("close"); };
+    picker->SetDateTime(EncodeDate(2026, 5, 1) + EncodeTime(9, 30, 0, 0));
+    picker->DropDownCalendar();
+    const std::vector<QCalendarWidget*> months = Months();
+    ASSERT_EQ(months.size(), 1u);
+    emit months[0]->clicked(QDate(2026, 5, 17));
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_DOUBLE_EQ(picker->Date(), EncodeDate(2026, 5, 17));
+    EXPECT_NEAR(picker->Time(), EncodeTime(9, 30, 0, 0), 1e-6) << "the time stays";
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"change", "close"}));
+}
+
+TEST_F(DateTimePickerTest, EscapeOrAFailingHandlerLeavesTheCalendarClosed) {
+    int changes = 0;
+    picker->OnChange = [&](TObject*) { ++changes; };
+    picker->DropDownCalendar();
+    ASSERT_EQ(Months().size(), 1u);
+    SendKey(Months()[0]->window(), Qt::Key_Escape);
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(changes, 0);
+
+    picker->OnDropDown = [](TObject*) { throw std::runtime_error("no calendar today"); };
+    EXPECT_THROW(picker->DropDownCalendar(), std::runtime_error);
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_FALSE(picker->HasCalendar());
+    EXPECT_TRUE(Months().empty());
+    picker->OnDropDown = nullptr;
+    picker->DropDownCalendar();
+    EXPECT_TRUE(picker->DroppedDown());
+}
+
+TEST_F(DateTimePickerTest, ButtonAndKeysOpenTheCalendarOnlyInComboMode) {
+    const TRect button = picker->DropDownButtonRect();
+    ASSERT_FALSE(button.IsEmpty());
+    EXPECT_LE(button.Right, picker->ClientWidth());
+    EXPECT_GT(button.Right, picker->ClientWidth() - 4) << "at the right, inside the edit's frame";
+    EXPECT_EQ(button.Width(), VerticalScrollBarWidth());
+    MouseClick(*picker, button.Left + button.Width() / 2, button.Height() / 2);
+    EXPECT_TRUE(picker->DroppedDown());
+    picker->CloseUpCalendar();
+    MouseClick(*picker, 5, 5); // on the text: no calendar
+    EXPECT_FALSE(picker->DroppedDown());
+    PressKey(*picker, kF4);
+    EXPECT_TRUE(picker->DroppedDown());
+    picker->CloseUpCalendar();
+
+    picker->SetDateMode(dmUpDown);
+    EXPECT_TRUE(picker->DropDownButtonRect().IsEmpty());
+    picker->DropDownCalendar();
+    PressKey(*picker, kF4);
+    EXPECT_FALSE(picker->DroppedDown());
+    picker->SetDateMode(dmComboBox);
+    picker->SetEnabled(false);
+    picker->DropDownCalendar();
+    EXPECT_FALSE(picker->DroppedDown());
+}
+
+TEST_F(DateTimePickerTest, CalendarColoursPersistAndReachAnOpenCalendar) {
+    EXPECT_EQ(picker->CalColor(mccTitleBack), clActiveCaption);
+    EXPECT_EQ(picker->CalColor(mccTrailingText), 0x808080);
+    picker->SetCalColor(mccMonthBack, RGB(250, 250, 200));
+    picker->DropDownCalendar();
+    ASSERT_EQ(Months().size(), 1u);
+    EXPECT_EQ(Months()[0]->palette().color(QPalette::Base), QColor(250, 250, 200));
+    picker->SetCalColor(mccMonthBack, RGB(200, 250, 250));
+    EXPECT_EQ(Months()[0]->palette().color(QPalette::Base), QColor(200, 250, 250));
+    picker->CloseUpCalendar();
+    EXPECT_EQ(picker->CalColor(mccMonthBack), RGB(200, 250, 250));
+}
+
+} // namespace
