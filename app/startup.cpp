@@ -5,6 +5,7 @@
 #include "platform/ui/data_source_link.h"
 #include "app/dm_unit.h"
 #include "app/main_form.h"
+#include "controls/controls_module.h"
 #include "data/data_module.h"
 #include "data/db_dataset.h"
 #include "engine/engine_module.h"
@@ -26,6 +27,7 @@ TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     RegisterObjectsModule();
     RegisterDBDatasetClasses();
     RegisterDataModule();
+    RegisterControlsModule();
     StartModules();
     app->SetTitle("Lumetra");
     TExamBrowser b;

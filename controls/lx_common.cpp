@@ -143,6 +143,33 @@ TDesignerModifiedHook& DesignerHook() {
 
 } // namespace
 
+const TTypeInfo& TypeInfoTextStyle() {
+    static const TTypeInfo& t =
+        DefineEnumType("TTextStyle", {"tsNormal", "tsRaised", "tsRecessed", "tsShadow"});
+    return t;
+}
+
+std::vector<TLxTextPass> TextStylePasses(TTextStyle style, bool light, TColor highlight,
+                                         TColor shadow, int shadowDx, int shadowDy) {
+    std::vector<TLxTextPass> passes;
+    switch (style) {
+    case tsRaised:
+        if (!light) passes.push_back({1, 1, shadow});
+        passes.push_back({-1, -1, highlight});
+        break;
+    case tsRecessed:
+        passes.push_back({1, 1, highlight});
+        if (!light) passes.push_back({-1, -1, shadow});
+        break;
+    case tsShadow:
+        passes.push_back({shadowDx, shadowDy, shadow});
+        break;
+    case tsNormal:
+        break;
+    }
+    return passes;
+}
+
 // ---- Process-wide values -------------------------------------------------------------------
 
 bool ScreenHasFullColor() {

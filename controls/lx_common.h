@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/lx_grafx.h"
 #include "platform/graphics/canvas.h"
@@ -17,6 +18,7 @@
 #include "platform/graphics/geometry.h"
 
 class TControl;
+class TTypeInfo;
 class TWinControl;
 
 enum TFrameStyleEx : std::uint8_t {
@@ -49,6 +51,19 @@ inline constexpr bool HasSide(TSides sides, TSide side) {
 enum TLxGradientColorStyle : std::uint8_t { gcsSystem, gcsMSOffice, gcsCustom };
 enum TLxVisualStyle : std::uint8_t { vsClassic, vsWinXP, vsGradient };
 enum TTextStyle : std::uint8_t { tsNormal, tsRaised, tsRecessed, tsShadow };
+const TTypeInfo& TypeInfoTextStyle();
+
+// One drawing of a caption: its offset and colour.
+struct TLxTextPass {
+    int dx;
+    int dy;
+    TColor color;
+};
+// The drawings under the text of a styled caption, in order: raised puts the shadow colour at
+// (1, 1) (not with light) and the highlight at (-1, -1); recessed the highlight at (1, 1) and
+// the shadow colour at (-1, -1) (not with light); a shadow lies at (shadowDx, shadowDy).
+std::vector<TLxTextPass> TextStylePasses(TTextStyle style, bool light, TColor highlight,
+                                         TColor shadow, int shadowDx, int shadowDy);
 enum TAlignmentVertical : std::uint8_t { avTop, avCenter, avBottom };
 enum TOrientation : std::uint8_t { orHorizontal, orVertical };
 enum TFramingPreference : std::uint8_t { fpCustomFraming, fpXPThemes };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/lx_framed.h"
 #include "controls/lx_reg_ini_file.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
@@ -53,17 +54,7 @@ void TLxFrameController::RegisterProperties(TClassBuilder<TLxFrameController>& b
     b.Add("FlatButtons", &C::FlatButtons, &C::SetFlatButtons).Default(1);
     b.Add("FocusColor", TypeInfoColor(), &C::FocusColor, &C::SetFocusColor).Default(clWindow);
     b.Add("FrameColor", TypeInfoColor(), &C::FrameColor, &C::SetFrameColor).Default(clBtnShadow);
-    b.Add("FrameHotColor", TypeInfoColor(), &C::FrameHotColor, &C::SetFrameHotColor)
-        .Default(clBtnShadow);
-    b.Add("FrameHotStyle", TypeInfoFrameStyle(), &C::FrameHotStyle, &C::SetFrameHotStyle)
-        .Default(fsFlatBold);
-    b.Add("FrameHotTrack", &C::FrameHotTrack, &C::SetFrameHotTrack).Default(0);
-    b.Add("FrameSides", TypeInfoSides(), &C::FrameSides, &C::SetFrameSides).Default(sdAllSides);
-    b.Add("FrameStyle", TypeInfoFrameStyle(), &C::FrameStyle, &C::SetFrameStyle).Default(fsFlat);
-    b.Add("FrameVisible", &C::FrameVisible, &C::SetFrameVisible).Default(0);
-    b.Add("FramingPreference", TypeInfoFramingPreference(), &C::FramingPreference,
-          &C::SetFramingPreference)
-        .Default(fpXPThemes);
+    RegisterFrameLookProperties(b);
     b.Add("ParentColor", &C::ParentColor, &C::SetParentColor).Default(0);
     b.Add("ReadOnlyColor", TypeInfoColor(), &C::ReadOnlyColor, &C::SetReadOnlyColor)
         .Default(clInfoBk);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster_canvas.h"
 #include "platform/ui/control.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/form.h"
@@ -254,4 +255,13 @@ void PaintParentBackground(TControl& control, TCanvas& canvas, bool invalidatePa
     if (invalidateParent && !designing && !dynamic_cast<TCustomControl*>(parent) &&
         !dynamic_cast<TCustomForm*>(parent))
         parent->Invalidate();
+}
+
+void PaintBuffered(TCanvas& target, int width, int height, TColor background, const TFont& font,
+                   const std::function<void(TCanvas&)>& paint) {
+    if (width <= 0 || height <= 0) return;
+    TRasterCanvas buffer(width, height, 96, background);
+    buffer.SetFont(font);
+    paint(buffer);
+    target.DrawImage({0, 0, width, height}, buffer.ToImage());
 }

@@ -2,6 +2,8 @@
 // Gradients, transparent bitmaps and the parent's background: the raster half of the kit the
 // library's controls draw with.
 
+#include <functional>
+
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
@@ -37,3 +39,9 @@ void DrawTransparentBitmap(TCanvas& canvas, const TBitmap& bitmap, const TRect& 
 // control's top-left corner. With invalidateParent, a parent that is neither a custom control
 // nor a form is invalidated as well (its background comes from elsewhere and may be stale).
 void PaintParentBackground(TControl& control, TCanvas& canvas, bool invalidateParent = false);
+
+// Paints through an off-screen raster canvas of width x height, filled with background and set
+// to font, then copies it onto target at (0, 0): the kit's looks set single pixels, which only
+// raster canvases allow, and one copy never flickers.
+void PaintBuffered(TCanvas& target, int width, int height, TColor background, const TFont& font,
+                   const std::function<void(TCanvas&)>& paint);

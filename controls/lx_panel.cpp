@@ -12,13 +12,6 @@
 
 namespace {
 
-const TTypeInfo& FrameStyleExType() {
-    static const TTypeInfo& t =
-        DefineEnumType("TFrameStyleEx", {"fsNone", "fsFlat", "fsGroove", "fsBump", "fsLowered",
-                                         "fsButtonDown", "fsRaised", "fsButtonUp", "fsStatus",
-                                         "fsPopup", "fsFlatBold", "fsFlatRounded"});
-    return t;
-}
 const TTypeInfo& AlignmentVerticalType() {
     static const TTypeInfo& t =
         DefineEnumType("TAlignmentVertical", {"avTop", "avCenter", "avBottom"});
@@ -52,20 +45,6 @@ const TTypeInfo& GroupBoxStyleType() {
         DefineEnumType("TLxGroupBoxStyle", {"gsStandard", "gsCustom", "gsTopLine", "gsFlat",
                                             "gsBanner", "gsUnderline"});
     return t;
-}
-
-int BorderStyleWidth(TFrameStyleEx style, int bevelWidth) {
-    switch (style) {
-    case fsNone:
-        return 0;
-    case fsFlat:
-        return 1;
-    case fsStatus:
-    case fsPopup:
-        return bevelWidth;
-    default:
-        return 2;
-    }
 }
 
 void ShrinkSides(TRect& r, TSides sides, int by) {
@@ -103,6 +82,36 @@ template <typename T> bool Change(T& field, T value) {
 
 } // namespace
 
+const TTypeInfo& TypeInfoFrameStyleEx() {
+    static const TTypeInfo& t =
+        DefineEnumType("TFrameStyleEx", {"fsNone", "fsFlat", "fsGroove", "fsBump", "fsLowered",
+                                         "fsButtonDown", "fsRaised", "fsButtonUp", "fsStatus",
+                                         "fsPopup", "fsFlatBold", "fsFlatRounded"});
+    return t;
+}
+
+int BorderStyleWidth(TFrameStyleEx style, int bevelWidth) {
+    switch (style) {
+    case fsNone:
+        return 0;
+    case fsFlat:
+        return 1;
+    case fsStatus:
+    case fsPopup:
+        return bevelWidth;
+    default:
+        return 2;
+    }
+}
+
+void FixBorderedClientRect(TRect& rect, bool includeBorderWidth, int borderWidth,
+                           TFrameStyleEx borderOuter, TFrameStyleEx borderInner, TSides borderSides,
+                           int bevelWidth) {
+    if (includeBorderWidth) ShrinkSides(rect, sdAllSides, borderWidth);
+    ShrinkSides(rect, borderSides, BorderStyleWidth(borderOuter, bevelWidth));
+    ShrinkSides(rect, borderSides, BorderStyleWidth(borderInner, bevelWidth));
+}
+
 // ---- TLxCustomPanel
 // ------------------------------------------------------------------------------
 
@@ -114,8 +123,10 @@ void TLxCustomPanel::RegisterProperties(TClassBuilder<TLxCustomPanel>& b) {
     b.Add("Caption", &C::Caption, &C::SetCaption);
     b.Add("FullRepaint", &C::FullRepaint, &C::SetFullRepaint).Default(1);
     b.Add("Locked", &C::Locked, &C::SetLocked).Default(0);
-    b.Add("BorderOuter", FrameStyleExType(), &C::BorderOuter, &C::SetBorderOuter).Default(fsRaised);
-    b.Add("BorderInner", FrameStyleExType(), &C::BorderInner, &C::SetBorderInner).Default(fsNone);
+    b.Add("BorderOuter", TypeInfoFrameStyleEx(), &C::BorderOuter, &C::SetBorderOuter)
+        .Default(fsRaised);
+    b.Add("BorderInner", TypeInfoFrameStyleEx(), &C::BorderInner, &C::SetBorderInner)
+        .Default(fsNone);
     b.Add("BorderSides", TypeInfoSides(), &C::BorderSides, &C::SetBorderSides).Default(sdAllSides);
     b.Add("BorderColor", TypeInfoColor(), &C::BorderColor, &C::SetBorderColor).Default(clBtnFace);
     b.Add("BorderHighlight", TypeInfoColor(), &C::BorderHighlight, &C::SetBorderHighlight)
@@ -271,9 +282,8 @@ void TLxCustomPanel::SetTransparent(bool value) {
 // ------------------------------------------------------------------------------------
 
 void TLxCustomPanel::FixClientRect(TRect& rect, bool includeBorderWidth) const {
-    if (includeBorderWidth) ShrinkSides(rect, sdAllSides, borderWidth_);
-    ShrinkSides(rect, borderSides_, BorderStyleWidth(borderOuter_, bevelWidth_));
-    ShrinkSides(rect, borderSides_, BorderStyleWidth(borderInner_, bevelWidth_));
+    FixBorderedClientRect(rect, includeBorderWidth, borderWidth_, borderOuter_, borderInner_,
+                          borderSides_, bevelWidth_);
 }
 
 TRect TLxCustomPanel::ContentRect() const {
@@ -323,14 +333,9 @@ std::pair<TColor, int> TLxCustomPanel::GetFlatColors() const {
 }
 
 void TLxCustomPanel::Paint() {
-    // Through a back buffer: the kit sets single pixels, which only raster canvases allow.
-    TCanvas& target = *Canvas();
-    const int w = Width(), h = Height();
-    if (w <= 0 || h <= 0) return;
-    TRasterCanvas buffer(w, h, 96, Color());
-    buffer.SetFont(*Font());
-    PaintTo(buffer);
-    target.DrawImage({0, 0, w, h}, buffer.ToImage());
+    if (Width() <= 0 || Height() <= 0) return;
+    PaintBuffered(*Canvas(), Width(), Height(), Color(), *Font(),
+                  [this](TCanvas& buffer) { PaintTo(buffer); });
     if (OnPaint) OnPaint(this);
 }
 

@@ -16,6 +16,16 @@
 #include "controls/lx_grafx.h"
 #include "platform/ui/custom_control.h"
 
+// The panel's border rules, shared with the label.
+const TTypeInfo& TypeInfoFrameStyleEx();
+// The width a border of style takes on each side it is drawn on.
+int BorderStyleWidth(TFrameStyleEx style, int bevelWidth);
+// Shrinks rect by borderWidth on all four sides (when asked), then by the outer and inner
+// borders on borderSides.
+void FixBorderedClientRect(TRect& rect, bool includeBorderWidth, int borderWidth,
+                           TFrameStyleEx borderOuter, TFrameStyleEx borderInner, TSides borderSides,
+                           int bevelWidth);
+
 enum TLxGridStyle : std::uint8_t { gsDots, gsDottedLines, gsSolidLines };
 
 class TLxCustomPanel : public TCustomControl, public ICustomFramingNotification {

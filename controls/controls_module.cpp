@@ -1,0 +1,20 @@
+#include "controls/controls_module.h"
+
+#include "controls/lx_button.h"
+#include "controls/lx_check_box.h"
+#include "controls/lx_dtp.h"
+#include "controls/lx_edit.h"
+#include "controls/lx_label.h"
+#include "controls/lx_panel.h"
+#include "controls/lx_rich_edit.h"
+
+void RegisterControlsModule() {
+    // Each registration runs once however often it is asked for.
+    RegisterFramedEditClasses();
+    RegisterPanelClasses();
+    RegisterLabelClasses();
+    RegisterFramedRichEditClasses();
+    RegisterButtonClasses();
+    RegisterCheckBoxClasses();
+    RegisterDateTimePickerClasses();
+}
