@@ -1550,12 +1550,13 @@ bool TWinControl::DoKeyDown(std::uint16_t& key, TShiftState shift) {
     }
     KeyDown(key, shift);
     // Enter and Escape the control left unused are dialog keys of the form (a memo keeps
-    // Enter).
+    // Enter), and so is Ctrl+Tab (page controls step through their pages).
     constexpr TShiftState modifiers = ShiftBit(ssShift) | ShiftBit(ssCtrl) | ShiftBit(ssAlt);
-    if (form && (shift & modifiers) == 0 &&
-        (key == VK_ESCAPE || (key == VK_RETURN && !dynamic_cast<TMemo*>(this))) &&
-        OfferDialogKey(*form, this, key, shift))
-        key = 0;
+    const bool plainKey = (shift & modifiers) == 0 &&
+                          (key == VK_ESCAPE || (key == VK_RETURN && !dynamic_cast<TMemo*>(this)));
+    const bool ctrlTab =
+        key == VK_TAB && (shift & (ShiftBit(ssCtrl) | ShiftBit(ssAlt))) == ShiftBit(ssCtrl);
+    if (form && (plainKey || ctrlTab) && OfferDialogKey(*form, this, key, shift)) key = 0;
     return key == 0;
 }
 

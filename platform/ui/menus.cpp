@@ -267,7 +267,14 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
 void TPopupMenu::Popup(int x, int y) {
     if (OnPopup) OnPopup(this);
-    if (QMenu* m = Items()->SubMenu()) m->popup(QPoint(x, y));
+    QMenu* m = Items()->SubMenu();
+    if (!m) return;
+    // The window system's menus swallow the click that dismisses them.
+    m->setAttribute(Qt::WA_NoMouseReplay, true);
+    const int width = m->sizeHint().width();
+    if (alignment_ == paRight) x -= width;
+    else if (alignment_ == paCenter) x -= width / 2;
+    m->popup(QPoint(x, y));
 }
 
 void TPopupMenu::Notification(TComponent* component, TOperation operation) {

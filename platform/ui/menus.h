@@ -119,13 +119,19 @@ private:
     QMenuBar* bar_ = nullptr;
 };
 
+// Where a popup stands relative to its point: its left edge, its right edge or its middle there.
+enum TPopupAlignment : std::uint8_t { paLeft, paRight, paCenter };
+
 class TPopupMenu : public TMenu {
     LUMETRA_CLASS(TPopupMenu, TMenu)
 public:
     explicit TPopupMenu(TComponent* owner);
     static void RegisterProperties(TClassBuilder<TPopupMenu>& b);
-    // Shows the menu at a screen position (returns at once; items click later).
+    // Shows the menu at a screen position, placed by Alignment (returns at once; items click
+    // later). A click outside that closes it ends there: the control under it never sees it.
     void Popup(int x, int y);
+    TPopupAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TPopupAlignment value) { alignment_ = value; }
     bool AutoPopup() const { return autoPopup_; }
     void SetAutoPopup(bool value) { autoPopup_ = value; }
     // The control the menu was last shown for.
@@ -141,5 +147,6 @@ protected:
 
 private:
     bool autoPopup_ = true;
+    TPopupAlignment alignment_ = paLeft;
     TComponent* popupComponent_ = nullptr;
 };

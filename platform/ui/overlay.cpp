@@ -1,0 +1,94 @@
+#include "platform/ui/overlay.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/control.h"
+#include "platform/ui/control_p.h"
+
+namespace {
+
+struct Mark {
+    TRegion shape;
+    TColor color;
+};
+
+// A see-through child laid over the host's children; it paints the marks and lets every
+// mouse event through to what lies below.
+class OverlayWidget final : public QWidget {
+public:
+    OverlayWidget(QWidget* parent, const std::vector<Mark>& marks)
+        : QWidget(parent), marks_(marks) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAutoFillBackground(false);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QPoint origin;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        for (const Mark& mark : marks_) {
+            const QColor color = ToQColor(mark.color);
+            for (const TRect& r : mark.shape.Rects())
+                painter.fillRect(
+                    QRect(r.Left + origin.x(), r.Top + origin.y(), r.Width(), r.Height()), color);
+        }
+    }
+
+private:
+    const std::vector<Mark>& marks_;
+};
+
+} // namespace
+
+struct TOverlay::Impl {
+    std::vector<Mark> marks;
+    QPointer<OverlayWidget> widget;
+};
+
+TOverlay::TOverlay(TWinControl& host) : host_(host), d_(std::make_unique<Impl>()) {}
+
+TOverlay::~TOverlay() {
+    delete d_->widget.data();
+}
+
+void TOverlay::Toggle(const TRegion& shape, TColor color) {
+    auto& marks = d_->marks;
+    auto same = std::find_if(marks.begin(), marks.end(),
+                             [&](const Mark& m) { return m.color == color && m.shape == shape; });
+    if (same != marks.end())
+        marks.erase(same);
+    else if (!shape.IsEmpty())
+        marks.push_back({shape, color});
+
+    QWidget* container = host_.ContainerWidget();
+    if (!container) return;
+    if (!d_->widget || d_->widget->parentWidget() != container) {
+        delete d_->widget.data();
+        d_->widget = new OverlayWidget(container, marks);
+    }
+    OverlayWidget* w = d_->widget.data();
+    const TPoint origin = host_.ChildOrigin();
+    w->origin = QPoint(origin.X, origin.Y);
+    w->setGeometry(container->rect());
+    w->raise();
+    w->setVisible(!marks.empty());
+    w->update();
+}
+
+void TOverlay::Clear() {
+    d_->marks.clear();
+    if (d_->widget) d_->widget->hide();
+}
+
+int TOverlay::Count() const {
+    return static_cast<int>(d_->marks.size());
+}
