@@ -5,8 +5,10 @@
 #include "controls/lx_dtp.h"
 #include "controls/lx_edit.h"
 #include "controls/lx_label.h"
+#include "controls/lx_page_control.h"
 #include "controls/lx_panel.h"
 #include "controls/lx_rich_edit.h"
+#include "controls/lx_tabs.h"
 
 void RegisterControlsModule() {
     // Each registration runs once however often it is asked for.
@@ -17,4 +19,6 @@ void RegisterControlsModule() {
     RegisterButtonClasses();
     RegisterCheckBoxClasses();
     RegisterDateTimePickerClasses();
+    RegisterPageControlClasses();
+    RegisterTabControlClasses();
 }
