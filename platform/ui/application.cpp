@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "platform/core/properties.h"
 #include "platform/data/ado.h"
@@ -280,7 +281,49 @@ void TScreen::SetCursor(TCursor cursor) {
     Application();
     if (cursor_ != crDefault) QGuiApplication::restoreOverrideCursor();
     cursor_ = cursor;
-    if (cursor_ != crDefault) QGuiApplication::setOverrideCursor(QCursor(ToQtCursor(cursor)));
+    if (cursor_ != crDefault) QGuiApplication::setOverrideCursor(ToQCursor(cursor));
+}
+
+namespace {
+
+struct AddedCursor {
+    TRasterImage image;
+    TPoint hotSpot;
+};
+
+// The predefined cursors are 0 or negative; added ones count up from 1.
+std::map<TCursor, AddedCursor>& AddedCursors() {
+    static std::map<TCursor, AddedCursor> cursors;
+    return cursors;
+}
+
+} // namespace
+
+TCursor TScreen::AddCursor(const TRasterImage& image, TPoint hotSpot) {
+    static TCursor next = 1;
+    AddedCursors()[next] = {image, hotSpot};
+    return next++;
+}
+
+void TScreen::RemoveCursor(TCursor cursor) {
+    AddedCursors().erase(cursor);
+}
+
+bool TScreen::CursorImage(TCursor cursor, TRasterImage& image, TPoint& hotSpot) const {
+    const auto it = AddedCursors().find(cursor);
+    if (it == AddedCursors().end()) return false;
+    image = it->second.image;
+    hotSpot = it->second.hotSpot;
+    return true;
+}
+
+QCursor ToQCursor(TCursor cursor) {
+    const auto it = AddedCursors().find(cursor);
+    if (it == AddedCursors().end() || it->second.image.IsEmpty())
+        return QCursor(ToQtCursor(cursor));
+    Application();
+    return QCursor(QPixmap::fromImage(ToQImage(it->second.image)), it->second.hotSpot.X,
+                   it->second.hotSpot.Y);
 }
 
 TForm* TScreen::ActiveForm() const {

@@ -137,6 +137,13 @@ public:
     // A cursor over every window (crHourGlass while working); crDefault restores.
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor);
+    // A cursor of our own: image (transparent pixels show what lies below) with its active
+    // point. Returns its number, above every predefined cursor; any control takes it as Cursor.
+    TCursor AddCursor(const TRasterImage& image, TPoint hotSpot);
+    // Forgets an added cursor; controls still showing it fall back to the arrow.
+    void RemoveCursor(TCursor cursor);
+    // The image and active point of an added cursor; false for any other number.
+    bool CursorImage(TCursor cursor, TRasterImage& image, TPoint& hotSpot) const;
     // The form that has the input focus, or null.
     TForm* ActiveForm() const;
     // The whole screen as shown now.

@@ -1096,7 +1096,7 @@ void TControl::SetCursor(TCursor cursor) {
         if (cursor == crDefault)
             w->unsetCursor();
         else
-            w->setCursor(ToQtCursor(cursor));
+            w->setCursor(ToQCursor(cursor));
     }
 }
 

@@ -121,6 +121,8 @@ QFont ToQFont(const TFontData& font);
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
 Qt::CursorShape ToQtCursor(TCursor cursor);
+// The toolkit cursor for any cursor number, the added ones (TScreen::AddCursor) included.
+QCursor ToQCursor(TCursor cursor);
 TShiftState ShiftFromToolkit(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 TRasterImage ToRasterImage(const QImage& image);
 QImage ToQImage(const TRasterImage& image);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/text.h"
+#include "platform/data/field.h"
 
 TDataLinkClient::~TDataLinkClient() = default;
 TDataSourceLink::~TDataSourceLink() = default;
@@ -20,6 +21,17 @@ int TDataSourceLink::FieldIndex(std::string_view name) const {
         if (CompareText(FieldName(i), name) == 0) return i;
     }
     return -1;
+}
+
+Variant TDataSourceLink::FieldValue(int row, std::string_view fieldName) const {
+    const int field = FieldIndex(fieldName);
+    if (field < 0) throw EDatabaseError("Field '" + std::string(fieldName) + "' not found");
+    std::string text = CellText(row, field);
+    return text.empty() ? Variant::Null() : Variant(std::move(text));
+}
+
+void TDataSourceLink::SetCellText(int, int, const std::string&) {
+    throw EDatabaseError("Cannot modify a read-only dataset");
 }
 
 void TDataSourceLink::NotifyDataSetChanged() {

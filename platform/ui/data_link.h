@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/variant.h"
 #include "platform/ui/ui_types.h"
 
 class TComponent;
@@ -39,6 +40,16 @@ public:
     virtual int CurrentRow() const = 0;
     // Moves the data set's cursor; the link then reports CurrentRowChanged.
     virtual void SetCurrentRow(int row) = 0;
+    // Whether the data set numbers its records, so that a scroll bar can follow the record
+    // number.
+    virtual bool IsSequenced() const { return true; }
+    // A field's value in a row; the base reads the display text (a string, Null when empty).
+    // A field the data set lacks raises EDatabaseError "Field '<name>' not found".
+    virtual Variant FieldValue(int row, std::string_view fieldName) const;
+    // Editing through the grid: whether cells can be written, and writing one (the base
+    // refuses with EDatabaseError "Cannot modify a read-only dataset").
+    virtual bool CanModify() const { return false; }
+    virtual void SetCellText(int row, int field, const std::string& text);
 
     // Case-insensitive; -1 when the data set has no such field.
     int FieldIndex(std::string_view name) const;

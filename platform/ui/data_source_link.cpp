@@ -5,6 +5,7 @@
 
 #include "platform/data/data_set.h"
 #include "platform/data/data_source.h"
+#include "platform/data/field.h"
 
 namespace {
 
@@ -46,9 +47,44 @@ public:
     std::string CellText(int row, int field) const override {
         if (!Active() || row < 0 || row >= RowCount() || field < 0 || field >= FieldCount())
             return {};
-        auto it = cache_.find(row);
-        if (it == cache_.end()) it = cache_.emplace(row, ReadRow(row)).first;
-        return it->second.at(static_cast<std::size_t>(field));
+        return Row(row).texts.at(static_cast<std::size_t>(field));
+    }
+    // The field's value, read with the row; a field the data set lacks raises the data set's
+    // own "field not found" error.
+    Variant FieldValue(int row, std::string_view fieldName) const override {
+        if (!Active()) throw EDatabaseError("Field '" + std::string(fieldName) + "' not found");
+        const int field = FieldIndex(fieldName);
+        if (field < 0) (void)source_->DataSet()->FieldByName(fieldName); // raises
+        if (row < 0 || row >= RowCount()) return Variant::Null();
+        return Row(row).values.at(static_cast<std::size_t>(field));
+    }
+    bool CanModify() const override { return Active() && source_->DataSet()->CanModify(); }
+    // Edits and posts the row, then comes back to the row the cursor was on.
+    void SetCellText(int row, int field, const std::string& text) override {
+        if (!Active() || row < 0 || row >= RowCount() || field < 0 || field >= FieldCount()) return;
+        TDataSet* ds = source_->DataSet();
+        const int back = ds->RecNo();
+        // The visit is silent; the grid hears one change when the row is written.
+        reading_ = true;
+        try {
+            ds->SetRecNo(row + 1);
+            ds->Edit();
+            try {
+                Field(field)->SetAsString(text);
+                ds->Post();
+            } catch (...) {
+                ds->Cancel();
+                throw;
+            }
+            if (back > 0 && back != row + 1) ds->SetRecNo(back);
+        } catch (...) {
+            reading_ = false;
+            if (back > 0 && ds->RecNo() != back) ds->SetRecNo(back);
+            throw;
+        }
+        reading_ = false;
+        cache_.clear();
+        NotifyDataSetChanged();
     }
     int CurrentRow() const override {
         return Active() && !source_->DataSet()->IsEmpty() ? source_->DataSet()->RecNo() - 1 : -1;
@@ -62,12 +98,22 @@ private:
 
     // The data set reads fields of its current row only: visit the row and come back. The
     // visit is silent for this link; rows are kept once read, as the grid asks cell by cell.
-    std::vector<std::string> ReadRow(int row) const {
+    struct RowData {
+        std::vector<std::string> texts;
+        std::vector<Variant> values;
+    };
+    const RowData& Row(int row) const {
+        auto it = cache_.find(row);
+        if (it == cache_.end()) it = cache_.emplace(row, ReadRow(row)).first;
+        return it->second;
+    }
+
+    RowData ReadRow(int row) const {
         TDataSet* ds = source_->DataSet();
         const int back = ds->RecNo();
         const bool bof = ds->Bof(), eof = ds->Eof();
         reading_ = true;
-        std::vector<std::string> texts;
+        RowData texts;
         try {
             if (back != row + 1) {
                 ds->SetRecNo(row + 1);
@@ -88,12 +134,15 @@ private:
         return texts;
     }
 
-    static std::vector<std::string> RowTexts(const TDataSet& ds) {
-        std::vector<std::string> texts;
-        texts.reserve(static_cast<std::size_t>(ds.FieldCount()));
-        for (const auto& f : ds.Fields())
-            texts.push_back(f->DisplayText());
-        return texts;
+    static RowData RowTexts(const TDataSet& ds) {
+        RowData data;
+        data.texts.reserve(static_cast<std::size_t>(ds.FieldCount()));
+        data.values.reserve(static_cast<std::size_t>(ds.FieldCount()));
+        for (const auto& f : ds.Fields()) {
+            data.texts.push_back(f->DisplayText());
+            data.values.push_back(f->Value());
+        }
+        return data;
     }
 
     void Heard(TDataEvent e) {
@@ -116,7 +165,7 @@ private:
     TDataSource* source_;
     int linkId_ = 0;
     mutable bool reading_ = false;
-    mutable std::unordered_map<int, std::vector<std::string>> cache_;
+    mutable std::unordered_map<int, RowData> cache_;
 };
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "platform/ui/db_grid.h"
 
-#include <QAbstractTableModel>
-#include <QHeaderView>
-#include <QTableView>
+#include <algorithm>
 
 #include "platform/core/properties.h"
-#include "platform/ui/application.h"
-#include "platform/ui/control_p.h"
+#include "platform/data/field.h"
+#include "platform/graphics/canvas.h"
 
 namespace {
 
@@ -20,54 +18,7 @@ const TTypeInfo& GridOptionsType() {
     return t;
 }
 
-Qt::Alignment QtAlign(TAlignment a) {
-    return (a == taRightJustify ? Qt::AlignRight
-            : a == taCenter     ? Qt::AlignHCenter
-                                : Qt::AlignLeft) |
-           Qt::AlignVCenter;
-}
-
 } // namespace
-
-struct TDBGrid::Model final : QAbstractTableModel {
-    explicit Model(TDBGrid* g) : grid(g) {}
-    TDBGrid* grid;
-    void Reset() {
-        beginResetModel();
-        endResetModel();
-    }
-    void RowMarkChanged() { emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1)); }
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() || !grid ? 0 : grid->RowCount();
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() || !grid ? 0 : grid->ColumnCount();
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!grid || !index.isValid()) return {};
-        if (role == Qt::DisplayRole)
-            return QString::fromStdString(grid->CellText(index.row(), index.column()));
-        if (role == Qt::TextAlignmentRole)
-            return static_cast<int>(QtAlign(grid->ColumnAlignment(index.column())));
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (!grid) return {};
-        if (orientation == Qt::Horizontal) {
-            if (role == Qt::DisplayRole) return QString::fromStdString(grid->ColumnTitle(section));
-            if (role == Qt::TextAlignmentRole) {
-                TColumn* c = grid->ShownColumn(section);
-                return static_cast<int>(QtAlign(c ? c->Title()->Alignment() : taLeftJustify));
-            }
-            if (role == Qt::FontRole) return ToQFont(grid->TitleFont()->Data());
-            return {};
-        }
-        // The row indicator marks the current row.
-        if (role == Qt::DisplayRole)
-            return section == grid->CurrentRow() ? QStringLiteral("\u25B8") : QString();
-        return {};
-    }
-};
 
 // ---- columns
 // -------------------------------------------------------------------------------------
@@ -151,13 +102,602 @@ std::string TColumn::DisplayName() const {
     return fieldName_.empty() ? TCollectionItem::DisplayName() : fieldName_;
 }
 
-TDBGridColumns::TDBGridColumns(TDBGrid* grid)
+TDBGridColumns::TDBGridColumns(TCustomDBGrid* grid)
     : TCollection(TColumn::StaticClass(), grid), grid_(grid) {
     SetPropName("Columns");
 }
 
 void TDBGridColumns::Update(TCollectionItem*) {
     if (grid_) grid_->ColumnsChanged();
+}
+
+// ---- TCustomDBGrid
+// -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kIndicatorWidth = 11;
+
+TGridOptions GridOptionsOf(TDBGridOptions o) {
+    auto has = [o](TDBGridOption d) { return (o & (1u << d)) != 0; };
+    TGridOptions g = 0;
+    if (has(dgColLines)) g |= GridOption(goFixedVertLine) | GridOption(goVertLine);
+    if (has(dgRowLines)) g |= GridOption(goFixedHorzLine) | GridOption(goHorzLine);
+    if (has(dgColumnResize)) g |= GridOption(goColSizing);
+    if (has(dgEditing)) g |= GridOption(goEditing);
+    if (has(dgAlwaysShowEditor)) g |= GridOption(goAlwaysShowEditor);
+    if (has(dgTabs)) g |= GridOption(goTabs);
+    if (has(dgRowSelect)) g |= GridOption(goRowSelect);
+    return g;
+}
+
+// Text with an alignment and the class library's 2-pixel inset, clipped to the cell.
+void CellTextOut(TCanvas& c, const TRect& r, TAlignment align, const std::string& text) {
+    const int width = c.TextWidth(text);
+    int x = r.Left + 2;
+    if (align == taRightJustify)
+        x = r.Right - 2 - width;
+    else if (align == taCenter)
+        x = r.Left + (r.Width() - width) / 2;
+    c.TextRect(r, x, r.Top + 2, text);
+}
+
+} // namespace
+
+TCustomDBGrid::TCustomDBGrid(TComponent* owner)
+    : TCustomGrid(owner), columns_(std::make_unique<TDBGridColumns>(this)),
+      titleFont_(std::make_unique<TFont>()) {
+    SetBounds(0, 0, 320, 120);
+    titleFont_->Assign(*Font());
+    titleFont_->OnChange = [this](TFont&) { LayoutGrid(); };
+    SetGridOptions(GridOptionsOf(options_));
+    LayoutGrid();
+}
+
+TCustomDBGrid::~TCustomDBGrid() {
+    if (link_) link_->SetClient(nullptr);
+    titleFont_->OnChange = nullptr;
+}
+
+void TCustomDBGrid::SetDataSource(TComponent* value) {
+    if (value == dataSource_) return;
+    if (dataSource_) dataSource_->RemoveFreeNotification(this);
+    dataSource_ = value;
+    if (dataSource_) dataSource_->FreeNotification(this);
+    SetDataLink(CreateDataLink(value));
+}
+
+void TCustomDBGrid::SetDataLink(std::unique_ptr<TDataSourceLink> link) {
+    if (link_) link_->SetClient(nullptr);
+    link_ = std::move(link);
+    if (link_) link_->SetClient(this);
+    DataSetChanged();
+}
+
+void TCustomDBGrid::Notification(TComponent* component, TOperation operation) {
+    if (operation == TOperation::opRemove && component == dataSource_) {
+        dataSource_ = nullptr;
+        SetDataLink(nullptr);
+    }
+    TCustomGrid::Notification(component, operation);
+}
+
+void TCustomDBGrid::SetColumns(TDBGridColumns* value) {
+    if (value) columns_->Assign(value);
+}
+
+void TCustomDBGrid::SetOptions(TDBGridOptions value) {
+    if (value == options_) return;
+    options_ = value;
+    SetGridOptions(GridOptionsOf(options_));
+    LayoutGrid();
+}
+
+void TCustomDBGrid::SetTitleFont(TFont* value) {
+    if (value) titleFont_->Assign(*value);
+}
+
+// ---- columns shown
+
+TColumn* TCustomDBGrid::ShownColumn(int column) const {
+    if (columns_->Count() == 0) return nullptr;
+    int shown = -1;
+    for (int i = 0; i < columns_->Count(); ++i) {
+        TColumn* c = columns_->Items(i);
+        if (c && c->Visible() && ++shown == column) return c;
+    }
+    return nullptr;
+}
+
+int TCustomDBGrid::ColumnCount() const {
+    if (columns_->Count() == 0) return DataLinkActive() ? link_->FieldCount() : 0;
+    int n = 0;
+    for (int i = 0; i < columns_->Count(); ++i)
+        if (TColumn* c = columns_->Items(i); c && c->Visible()) ++n;
+    return n;
+}
+
+int TCustomDBGrid::ColumnField(int column) const {
+    if (!DataLinkActive()) return -1;
+    if (columns_->Count() == 0) return column >= 0 && column < link_->FieldCount() ? column : -1;
+    TColumn* c = ShownColumn(column);
+    return c ? link_->FieldIndex(c->FieldName()) : -1;
+}
+
+std::string TCustomDBGrid::ColumnTitle(int column) const {
+    if (TColumn* c = ShownColumn(column)) {
+        if (!c->Title()->Caption().empty()) return c->Title()->Caption();
+        const int field = ColumnField(column);
+        return field >= 0 ? link_->DisplayLabel(field) : c->FieldName();
+    }
+    const int field = ColumnField(column);
+    return field >= 0 ? link_->DisplayLabel(field) : std::string();
+}
+
+int TCustomDBGrid::ColumnWidth(int column) const {
+    if (TColumn* c = ShownColumn(column); c && c->Width() >= 0) return c->Width();
+    const int field = ColumnField(column);
+    if (columns_->Count() == 0 && field >= 0 && field < static_cast<int>(defaultWidths_.size()) &&
+        defaultWidths_[field] > 0)
+        return defaultWidths_[field];
+    const int chars = field >= 0 ? link_->DisplayWidth(field) : 10;
+    TCanvas* c = Canvas();
+    c->SetFont(*Font());
+    return chars * std::max(1, c->TextMetrics().AveCharWidth) + 4;
+}
+
+TAlignment TCustomDBGrid::ColumnAlignment(int column) const {
+    if (TColumn* c = ShownColumn(column)) return c->Alignment();
+    const int field = ColumnField(column);
+    return field >= 0 ? link_->FieldAlignment(field) : taLeftJustify;
+}
+
+int TCustomDBGrid::RowCount() const {
+    return DataLinkActive() ? link_->RowCount() : 0;
+}
+
+std::string TCustomDBGrid::CellText(int row, int column) const {
+    const int field = ColumnField(column);
+    if (field < 0 || row < 0 || row >= RowCount()) return {};
+    return link_->CellText(row, field);
+}
+
+int TCustomDBGrid::CurrentRow() const {
+    return DataLinkActive() ? link_->CurrentRow() : -1;
+}
+
+void TCustomDBGrid::SetCurrentRow(int row) {
+    if (DataLinkActive() && row >= 0 && row < RowCount() && row != link_->CurrentRow()) {
+        link_->SetCurrentRow(row);
+        UpdateBuffer(true);
+    }
+}
+
+void TCustomDBGrid::RowActivated(int row) {
+    SetCurrentRow(row);
+}
+
+void TCustomDBGrid::CellClicked(int column) {
+    if (OnCellClick) OnCellClick(this, ShownColumn(column));
+}
+
+// ---- record buffer
+
+int TCustomDBGrid::ActiveRecord() const {
+    const int cur = CurrentRow();
+    if (cur < 0 || firstRecord_ < 0 || cur < firstRecord_ || cur >= firstRecord_ + bufferCount_)
+        return -1;
+    return cur - firstRecord_;
+}
+
+int TCustomDBGrid::RecordNumber() const {
+    const int cur = CurrentRow();
+    return cur < 0 ? -1 : cur + 1;
+}
+
+bool TCustomDBGrid::IsSequenced() const {
+    return DataLinkActive() && link_->IsSequenced();
+}
+
+int TCustomDBGrid::MoveBy(int distance) {
+    if (!DataLinkActive() || RowCount() == 0) return 0;
+    const int cur = std::max(0, CurrentRow());
+    const int target = std::clamp(cur + distance, 0, RowCount() - 1);
+    if (target != link_->CurrentRow()) link_->SetCurrentRow(target);
+    UpdateBuffer(true);
+    return target - cur;
+}
+
+void TCustomDBGrid::First() {
+    MoveBy(-RowCount());
+}
+
+void TCustomDBGrid::Last() {
+    MoveBy(RowCount());
+}
+
+int TCustomDBGrid::RecordOfRow(int gridRow) const {
+    const int i = gridRow - TitleOffset();
+    if (i < 0 || i >= bufferCount_) return -1;
+    return firstRecord_ + i;
+}
+
+Variant TCustomDBGrid::FieldValue(int record, std::string_view fieldName) const {
+    if (!link_) throw EDatabaseError("Field '" + std::string(fieldName) + "' not found");
+    return link_->FieldValue(record, fieldName);
+}
+
+int TCustomDBGrid::DataRowsThatFit() const {
+    const int lw = HasOption(dgRowLines) ? GridLineWidth() : 0;
+    int space = ClientHeight();
+    if (TitleOffset()) space -= RowHeights(0) + lw;
+    return std::max(1, space / std::max(1, DefaultRowHeight() + lw));
+}
+
+void TCustomDBGrid::UpdateBuffer(bool) {
+    const int oldFirst = firstRecord_;
+    const int count = RowCount();
+    if (count == 0) {
+        firstRecord_ = -1;
+        bufferCount_ = 0;
+    } else {
+        const int fit = DataRowsThatFit();
+        const int cur = std::clamp(CurrentRow(), 0, count - 1);
+        int first = std::max(0, firstRecord_);
+        if (cur < first) first = cur;
+        if (cur >= first + fit) first = cur - fit + 1;
+        // The buffer stays full while there are records for it.
+        first = std::clamp(first, 0, std::max(0, count - fit));
+        firstRecord_ = first;
+        bufferCount_ = std::min(fit, count - first);
+    }
+    const bool was = syncing_;
+    syncing_ = true;
+    struct Reset {
+        bool& flag;
+        bool value;
+        ~Reset() { flag = value; }
+    } reset{syncing_, was};
+    SetRowCount(TitleOffset() + std::max(1, bufferCount_));
+    const int active = ActiveRecord();
+    FocusCell(Col(), TitleOffset() + std::max(0, active));
+    if (oldFirst >= 0 && firstRecord_ >= 0 && firstRecord_ != oldFirst)
+        ScrollRecords(firstRecord_ - oldFirst);
+    UpdateScrollRange();
+    Invalidate();
+}
+
+void TCustomDBGrid::ScrollRecords(int) {
+    Invalidate();
+}
+
+void TCustomDBGrid::LayoutGrid() {
+    if (laying_) return;
+    laying_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{laying_};
+    const int columns = ColumnCount();
+    SetColCount(IndicatorOffset() + std::max(1, columns));
+    SetFixedCols(IndicatorOffset());
+    if (RowCount() == 0 && TCustomGrid::RowCount() < TitleOffset() + 1)
+        SetRowCount(TitleOffset() + 1);
+    SetFixedRows(TitleOffset());
+    if (IndicatorOffset()) SetColWidths(0, kIndicatorWidth);
+    for (int i = 0; i < columns; ++i)
+        SetColWidths(IndicatorOffset() + i, ColumnWidth(i));
+    if (columns == 0) SetColWidths(IndicatorOffset(), DefaultColWidth());
+    TCanvas* c = Canvas();
+    c->SetFont(*Font());
+    SetDefaultRowHeight(c->TextHeight("Wg") + 4);
+    if (TitleOffset()) {
+        c->SetFont(*titleFont_);
+        SetRowHeights(0, c->TextHeight("Wg") + 4);
+    }
+    UpdateBuffer(true);
+}
+
+void TCustomDBGrid::ColumnsChanged() {
+    LayoutGrid();
+}
+
+void TCustomDBGrid::DataSetChanged() {
+    if (!DataLinkActive()) defaultWidths_.clear();
+    firstRecord_ = std::min(firstRecord_, std::max(-1, RowCount() - 1));
+    LayoutGrid();
+}
+
+void TCustomDBGrid::CurrentRowChanged(int) {
+    UpdateBuffer(true);
+}
+
+void TCustomDBGrid::Resize() {
+    TCustomGrid::Resize();
+    LayoutGrid();
+}
+
+void TCustomDBGrid::FontChanged() {
+    TCustomGrid::FontChanged();
+    LayoutGrid();
+}
+
+void TCustomDBGrid::ColumnResized(int col, int width) {
+    const int dataCol = col - IndicatorOffset();
+    if (TColumn* c = ShownColumn(dataCol)) {
+        c->SetWidth(width);
+        return;
+    }
+    if (const int field = ColumnField(dataCol); field >= 0) {
+        if (field >= static_cast<int>(defaultWidths_.size())) defaultWidths_.resize(field + 1, 0);
+        defaultWidths_[field] = width;
+    }
+    LayoutGrid();
+}
+
+// ---- moving
+
+bool TCustomDBGrid::SelectCell(int, int row) {
+    if (syncing_) return true;
+    const int record = RecordOfRow(row);
+    if (record >= 0 && DataLinkActive() && record != link_->CurrentRow()) {
+        const bool was = syncing_;
+        syncing_ = true;
+        try {
+            link_->SetCurrentRow(record);
+        } catch (...) {
+            syncing_ = was;
+            throw;
+        }
+        syncing_ = was;
+    }
+    return true;
+}
+
+void TCustomDBGrid::KeyDown(std::uint16_t& key, TShiftState shift) {
+    const bool ctrl = (shift & ShiftBit(ssCtrl)) != 0;
+    const bool recordKey = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT ||
+                           (ctrl && (key == VK_HOME || key == VK_END));
+    // Column keys are the grid's own.
+    if (!recordKey) {
+        TCustomGrid::KeyDown(key, shift);
+        return;
+    }
+    // The handlers first; a key they consume moves nothing.
+    TCustomControl::KeyDown(key, shift);
+    const int page = std::max(1, VisibleRowCount());
+    switch (key) {
+    case VK_UP:
+        MoveBy(-1);
+        break;
+    case VK_DOWN:
+        MoveBy(1);
+        break;
+    case VK_PRIOR:
+        MoveBy(-page);
+        break;
+    case VK_NEXT:
+        MoveBy(page);
+        break;
+    case VK_HOME:
+        First();
+        break;
+    case VK_END:
+        Last();
+        break;
+    default:
+        return;
+    }
+    key = 0;
+}
+
+void TCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    const bool plain = button == mbLeft && !(shift & ShiftBit(ssDouble));
+    const bool sizing = plain && HasOption(dgColumnResize) && SizingColumnAt(x, y) >= 0;
+    TCustomGrid::MouseDown(button, shift, x, y);
+    if (!plain || sizing) return;
+    const TGridCoord cell = MouseCoord(x, y);
+    const int dataCol = cell.X - IndicatorOffset();
+    if (cell.X < 0 || dataCol < 0) return;
+    if (cell.Y < TitleOffset()) {
+        if (OnTitleClick) OnTitleClick(this, ShownColumn(dataCol));
+    } else if (RecordOfRow(cell.Y) >= 0) {
+        CellClicked(dataCol);
+    }
+}
+
+bool TCustomDBGrid::MouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
+    if (TCustomGrid::MouseWheel(shift, wheelDelta, x, y)) return true;
+    if (!DataLinkActive()) return false;
+    MoveBy(wheelDelta > 0 ? -1 : 1);
+    return true;
+}
+
+void TCustomDBGrid::UpdateScrollRange() {
+    TScrollInfo si;
+    const int count = RowCount();
+    if (count > 0) {
+        if (IsSequenced()) {
+            si.Min = 1;
+            si.Page = std::max(1, VisibleRowCount());
+            si.Max = count + si.Page - 1;
+            si.Pos = std::max(1, RecordNumber());
+        } else {
+            si.Min = 0;
+            si.Max = 4;
+            si.Page = 0;
+            const int cur = CurrentRow();
+            si.Pos = cur <= 0 ? 0 : cur >= count - 1 ? 4 : 2;
+        }
+    }
+    const TScrollInfo old = ScrollInfo(sbVertical);
+    if (!(si.Min == old.Min && si.Max == old.Max && si.Page == old.Page && si.Pos == old.Pos))
+        SetScrollInfo(sbVertical, si);
+    // The horizontal bar coming or going changes the rows that fit.
+    const int height = ClientHeight();
+    UpdateHorzScrollRange();
+    if (ClientHeight() != height && !laying_) LayoutGrid();
+}
+
+void TCustomDBGrid::Scroll(TScrollBarKind kind, TScrollCode code, int& pos) {
+    if (kind == sbHorizontal) {
+        TCustomGrid::Scroll(kind, code, pos);
+        return;
+    }
+    if (OnScroll) OnScroll(this, kind, code, pos);
+    if (!DataLinkActive()) return;
+    const int page = std::max(1, VisibleRowCount());
+    switch (code) {
+    case scLineUp:
+        // The record above the first visible row.
+        MoveBy(-std::max(0, ActiveRecord()) - 1);
+        break;
+    case scLineDown:
+        // The record below the last visible row.
+        MoveBy(bufferCount_ - std::max(0, ActiveRecord()));
+        break;
+    case scPageUp:
+        MoveBy(-page);
+        break;
+    case scPageDown:
+        MoveBy(page);
+        break;
+    case scPosition:
+        if (IsSequenced()) {
+            if (pos <= 1)
+                First();
+            else if (pos >= RowCount())
+                Last();
+            else
+                SetCurrentRow(pos - 1);
+        } else {
+            switch (pos) {
+            case 0:
+                First();
+                break;
+            case 1:
+                MoveBy(-page);
+                break;
+            case 3:
+                MoveBy(page);
+                break;
+            case 4:
+                Last();
+                break;
+            default:
+                break;
+            }
+        }
+        break;
+    case scTop:
+        First();
+        break;
+    case scBottom:
+        Last();
+        break;
+    case scTrack:
+    case scEndScroll:
+        break;
+    }
+    UpdateScrollRange();
+}
+
+// ---- editing
+
+bool TCustomDBGrid::CanEditShow() const {
+    if (!HasOption(dgEditing) || HasOption(dgRowSelect) || !DataLinkActive() || !link_->CanModify())
+        return false;
+    const int dataCol = Col() - IndicatorOffset();
+    if (RecordOfRow(Row()) < 0 || ColumnField(dataCol) < 0) return false;
+    const TColumn* c = ShownColumn(dataCol);
+    return !(c && c->ReadOnly());
+}
+
+std::string TCustomDBGrid::GetEditText(int col, int row) const {
+    return CellText(RecordOfRow(row), col - IndicatorOffset());
+}
+
+void TCustomDBGrid::SetEditText(int col, int row, const std::string& value) {
+    const int record = RecordOfRow(row), field = ColumnField(col - IndicatorOffset());
+    if (record < 0 || field < 0 || !DataLinkActive()) return;
+    if (link_->CellText(record, field) == value) return;
+    link_->SetCellText(record, field, value);
+    Invalidate();
+}
+
+// ---- drawing
+
+bool TCustomDBGrid::HighlightCell(int, int, const std::string&, TGridDrawState state) const {
+    return (state & GridState(gdSelected)) != 0 &&
+           (HasOption(dgAlwaysShowSelection) || HasFocusInForm()) && !EditorMode();
+}
+
+void TCustomDBGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
+    TCanvas* c = Canvas();
+    const int dataCol = col - IndicatorOffset();
+    if (row < TitleOffset()) {
+        if (dataCol >= 0) DrawTitleCell(dataCol, rect);
+        return;
+    }
+    if (dataCol < 0) {
+        DrawIndicatorCell(row, rect);
+        return;
+    }
+    const int bufferRow = row - TitleOffset();
+    if (bufferRow >= bufferCount_ || dataCol >= ColumnCount()) return;
+    drawingRow_ = bufferRow;
+    struct Reset {
+        int& row;
+        ~Reset() { row = -1; }
+    } reset{drawingRow_};
+    TColumn* column = ShownColumn(dataCol);
+    c->SetFont(*Font());
+    c->Brush().SetColor(Color());
+    if (HighlightCell(dataCol, bufferRow, CellText(DrawingRecord(), dataCol), state)) {
+        c->Brush().SetColor(clHighlight);
+        c->Font().SetColor(clHighlightText);
+    }
+    if (!Enabled()) c->Font().SetColor(clGrayText);
+    PaintColumnCell(rect, dataCol, column, state);
+}
+
+void TCustomDBGrid::PaintColumnCell(const TRect& rect, int dataCol, TColumn* column,
+                                    TGridDrawState state) {
+    if (DefaultDrawing()) DefaultDrawColumnCell(rect, dataCol, column, state);
+    DrawColumnCell(rect, dataCol, column, state);
+}
+
+void TCustomDBGrid::DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn*,
+                                          TGridDrawState) {
+    TCanvas* c = Canvas();
+    const int record = drawingRow_ >= 0 ? DrawingRecord() : CurrentRow();
+    c->FillRect(rect);
+    CellTextOut(*c, rect, ColumnAlignment(dataCol), CellText(record, dataCol));
+}
+
+void TCustomDBGrid::DrawColumnCell(const TRect& rect, int dataCol, TColumn* column,
+                                   TGridDrawState state) {
+    if (OnDrawColumnCell) OnDrawColumnCell(this, rect, dataCol, column, state);
+}
+
+void TCustomDBGrid::DrawTitleCell(int dataCol, const TRect& rect) {
+    if (dataCol >= ColumnCount()) return;
+    TCanvas* c = Canvas();
+    c->SetFont(*titleFont_);
+    c->Brush().SetColor(FixedColor());
+    TColumn* column = ShownColumn(dataCol);
+    CellTextOut(*c, rect, column ? column->Title()->Alignment() : taLeftJustify,
+                ColumnTitle(dataCol));
+}
+
+void TCustomDBGrid::DrawIndicatorCell(int row, const TRect& rect) {
+    if (RecordOfRow(row) < 0 || RecordOfRow(row) != CurrentRow()) return;
+    // The current record's arrow, a small solid triangle pointing right.
+    TCanvas* c = Canvas();
+    const int cx = rect.Left + rect.Width() / 2, cy = rect.Top + rect.Height() / 2;
+    c->Brush().SetColor(clWindowText);
+    c->Pen().SetColor(clWindowText);
+    c->Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
 }
 
 // ---- TDBGrid
@@ -173,218 +713,4 @@ void TDBGrid::RegisterProperties(TClassBuilder<TDBGrid>& b) {
     b.Publish("Color").Default(clWindow);
     b.AddMethod("OnCellClick", "TDBGridClickEvent");
     b.AddMethod("OnTitleClick", "TDBGridClickEvent");
-}
-
-TDBGrid::TDBGrid(TComponent* owner)
-    : TWinControl(owner), columns_(std::make_unique<TDBGridColumns>(this)),
-      titleFont_(std::make_unique<TFont>()) {
-    auto* view = new QTableView();
-    model_ = new Model(this);
-    view->setModel(model_);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    SetBounds(0, 0, 320, 120);
-    AttachWidget(view);
-    static_cast<ControlEventFilter*>(Internals().filter)->Watch(view->viewport());
-    SetTabStop(true);
-    titleFont_->Assign(*Font());
-    titleFont_->OnChange = [this](TFont&) { ApplyColumns(); };
-    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
-                     [this](const QModelIndex& current) {
-                         if (!syncing_)
-                             SafeCall([this, row = current.row()] { RowActivated(row); });
-                     });
-    QObject::connect(view, &QTableView::clicked, view, [this](const QModelIndex& index) {
-        SafeCall([this, c = index.column()] { CellClicked(c); });
-    });
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view,
-                     [this](int section) {
-                         SafeCall([this, section] {
-                             if (OnTitleClick) OnTitleClick(this, ShownColumn(section));
-                         });
-                     });
-    ApplyOptions();
-}
-
-TDBGrid::~TDBGrid() {
-    if (link_) link_->SetClient(nullptr);
-    titleFont_->OnChange = nullptr;
-    model_->grid = nullptr;
-    if (QWidget* w = Widget()) static_cast<QTableView*>(w)->setModel(nullptr);
-    delete model_;
-}
-
-void TDBGrid::SetDataSource(TComponent* value) {
-    if (value == dataSource_) return;
-    if (dataSource_) dataSource_->RemoveFreeNotification(this);
-    dataSource_ = value;
-    if (dataSource_) dataSource_->FreeNotification(this);
-    SetDataLink(CreateDataLink(value));
-}
-
-void TDBGrid::SetDataLink(std::unique_ptr<TDataSourceLink> link) {
-    if (link_) link_->SetClient(nullptr);
-    link_ = std::move(link);
-    if (link_) link_->SetClient(this);
-    DataSetChanged();
-}
-
-void TDBGrid::Notification(TComponent* component, TOperation operation) {
-    if (operation == TOperation::opRemove && component == dataSource_) {
-        dataSource_ = nullptr;
-        SetDataLink(nullptr);
-    }
-    TWinControl::Notification(component, operation);
-}
-
-void TDBGrid::SetColumns(TDBGridColumns* value) {
-    if (value) columns_->Assign(value);
-}
-
-void TDBGrid::SetOptions(TDBGridOptions value) {
-    options_ = value;
-    ApplyOptions();
-}
-
-void TDBGrid::SetTitleFont(TFont* value) {
-    if (value) titleFont_->Assign(*value);
-}
-
-void TDBGrid::ApplyOptions() {
-    auto* view = static_cast<QTableView*>(Widget());
-    if (!view) return;
-    auto has = [this](TDBGridOption o) { return (options_ & (1u << o)) != 0; };
-    view->horizontalHeader()->setVisible(has(dgTitles));
-    view->verticalHeader()->setVisible(has(dgIndicator));
-    view->setShowGrid(has(dgColLines) || has(dgRowLines));
-    view->setSelectionBehavior(has(dgRowSelect) ? QAbstractItemView::SelectRows
-                                                : QAbstractItemView::SelectItems);
-    view->setSelectionMode(has(dgMultiSelect) ? QAbstractItemView::ExtendedSelection
-                                              : QAbstractItemView::SingleSelection);
-    view->setTabKeyNavigation(has(dgTabs));
-    view->horizontalHeader()->setSectionResizeMode(has(dgColumnResize) ? QHeaderView::Interactive
-                                                                       : QHeaderView::Fixed);
-    ApplyColumns();
-}
-
-TColumn* TDBGrid::ShownColumn(int column) const {
-    if (columns_->Count() == 0) return nullptr;
-    int shown = -1;
-    for (int i = 0; i < columns_->Count(); ++i) {
-        TColumn* c = columns_->Items(i);
-        if (c && c->Visible() && ++shown == column) return c;
-    }
-    return nullptr;
-}
-
-int TDBGrid::ColumnCount() const {
-    if (columns_->Count() == 0) return link_ && link_->Active() ? link_->FieldCount() : 0;
-    int n = 0;
-    for (int i = 0; i < columns_->Count(); ++i)
-        if (TColumn* c = columns_->Items(i); c && c->Visible()) ++n;
-    return n;
-}
-
-int TDBGrid::ColumnField(int column) const {
-    if (!link_ || !link_->Active()) return -1;
-    if (columns_->Count() == 0) return column >= 0 && column < link_->FieldCount() ? column : -1;
-    TColumn* c = ShownColumn(column);
-    return c ? link_->FieldIndex(c->FieldName()) : -1;
-}
-
-std::string TDBGrid::ColumnTitle(int column) const {
-    if (TColumn* c = ShownColumn(column)) {
-        if (!c->Title()->Caption().empty()) return c->Title()->Caption();
-        const int field = ColumnField(column);
-        return field >= 0 ? link_->DisplayLabel(field) : c->FieldName();
-    }
-    const int field = ColumnField(column);
-    return field >= 0 ? link_->DisplayLabel(field) : std::string();
-}
-
-int TDBGrid::ColumnWidth(int column) const {
-    if (TColumn* c = ShownColumn(column); c && c->Width() >= 0) return c->Width();
-    const int field = ColumnField(column);
-    const int chars = field >= 0 ? link_->DisplayWidth(field) : 10;
-    const QFontMetrics fm(ToQFont(Font()->Data()));
-    return chars * fm.averageCharWidth() + 4;
-}
-
-TAlignment TDBGrid::ColumnAlignment(int column) const {
-    if (TColumn* c = ShownColumn(column)) return c->Alignment();
-    const int field = ColumnField(column);
-    return field >= 0 ? link_->FieldAlignment(field) : taLeftJustify;
-}
-
-int TDBGrid::RowCount() const {
-    return link_ && link_->Active() ? link_->RowCount() : 0;
-}
-
-std::string TDBGrid::CellText(int row, int column) const {
-    const int field = ColumnField(column);
-    if (field < 0 || row < 0 || row >= RowCount()) return {};
-    return link_->CellText(row, field);
-}
-
-int TDBGrid::CurrentRow() const {
-    return link_ && link_->Active() ? link_->CurrentRow() : -1;
-}
-
-void TDBGrid::SetCurrentRow(int row) {
-    if (link_ && link_->Active() && row >= 0 && row < RowCount()) link_->SetCurrentRow(row);
-}
-
-void TDBGrid::RowActivated(int row) {
-    if (row >= 0 && link_ && link_->Active() && row != link_->CurrentRow())
-        link_->SetCurrentRow(row);
-}
-
-void TDBGrid::CellClicked(int column) {
-    if (OnCellClick) OnCellClick(this, ShownColumn(column));
-}
-
-void TDBGrid::ColumnsChanged() {
-    model_->Reset();
-    ApplyColumns();
-    CurrentRowChanged(CurrentRow());
-}
-
-void TDBGrid::ApplyColumns() {
-    auto* view = static_cast<QTableView*>(Widget());
-    if (!view) return;
-    view->horizontalHeader()->setFont(ToQFont(titleFont_->Data()));
-    for (int c = 0; c < ColumnCount(); ++c)
-        view->setColumnWidth(c, ColumnWidth(c));
-    const QFontMetrics fm(view->font());
-    view->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
-    view->verticalHeader()->setFixedWidth(12);
-}
-
-void TDBGrid::DataSetChanged() {
-    syncing_ = true;
-    model_->Reset();
-    ApplyColumns();
-    syncing_ = false;
-    CurrentRowChanged(CurrentRow());
-}
-
-void TDBGrid::CurrentRowChanged(int row) {
-    auto* view = static_cast<QTableView*>(Widget());
-    if (!view) return;
-    syncing_ = true;
-    if (row >= 0 && row < RowCount()) {
-        const QModelIndex index = model_->index(row, std::max(0, view->currentIndex().column()));
-        view->selectionModel()->setCurrentIndex(index, (options_ & (1u << dgRowSelect))
-                                                           ? QItemSelectionModel::ClearAndSelect |
-                                                                 QItemSelectionModel::Rows
-                                                           : QItemSelectionModel::ClearAndSelect);
-        view->scrollTo(index);
-    } else {
-        view->selectionModel()->clearCurrentIndex();
-        view->clearSelection();
-    }
-    model_->RowMarkChanged();
-    syncing_ = false;
 }

@@ -6,8 +6,7 @@
 #include "platform/ui/form.h"
 #include "ui_test_support.h"
 
-#include <QHeaderView>
-#include <QTableView>
+#include "platform/ui/test_input.h"
 
 namespace {
 
@@ -58,7 +57,8 @@ protected:
         link = l.get();
         grid->SetDataLink(std::move(l));
     }
-    QTableView* View() const { return static_cast<QTableView*>(grid->Widget()); }
+    // The record the grid's current row shows.
+    int GridCurrentRecord() const { return grid->RecordOfRow(grid->Row()); }
 };
 
 TEST_F(DBGridTest, WithoutDesignedColumnsEveryFieldIsAColumn) {
@@ -66,8 +66,11 @@ TEST_F(DBGridTest, WithoutDesignedColumnsEveryFieldIsAColumn) {
     EXPECT_EQ(grid->ColumnTitle(2), "name");
     EXPECT_EQ(grid->CellText(1, 2), "李四");
     EXPECT_EQ(grid->ColumnAlignment(0), taRightJustify);
-    EXPECT_EQ(View()->model()->rowCount(), 3);
-    EXPECT_EQ(View()->model()->headerData(3, Qt::Horizontal).toString(), "sex");
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->BufferCount(), 3);
+    EXPECT_EQ(grid->ColumnTitle(3), "sex");
+    // The indicator column comes before the four data columns.
+    EXPECT_EQ(grid->TCustomGrid::ColCount(), 5);
 }
 
 TEST_F(DBGridTest, DesignedColumnsGiveTitlesWidthsAndAlignment) {
@@ -92,36 +95,36 @@ TEST_F(DBGridTest, DesignedColumnsGiveTitlesWidthsAndAlignment) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(grid->ColumnTitle(i), cols[i].title);
         EXPECT_EQ(grid->ColumnWidth(i), cols[i].width);
-        EXPECT_EQ(View()->columnWidth(i), cols[i].width);
+        EXPECT_EQ(grid->ColWidths(grid->IndicatorOffset() + i), cols[i].width);
         EXPECT_EQ(grid->ColumnAlignment(i), cols[i].align);
     }
     EXPECT_EQ(grid->CellText(0, 0), "1001");
     EXPECT_EQ(grid->CellText(2, 1), "王五");
     EXPECT_EQ(grid->CellText(0, 2), ""); // a column whose field the data set lacks stays empty
-    const int titleAlign =
-        View()->model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
-    EXPECT_TRUE(titleAlign & Qt::AlignHCenter);
+    EXPECT_EQ(grid->ShownColumn(0)->Title()->Alignment(), taCenter);
 
     // Removing the layout falls back to one column per field.
     grid->Columns()->Clear();
     EXPECT_EQ(grid->ColumnCount(), 4);
-    EXPECT_EQ(View()->model()->columnCount(), 4);
+    EXPECT_EQ(grid->TCustomGrid::ColCount(), 5);
 }
 
 TEST_F(DBGridTest, CurrentRowFollowsTheDataSetBothWays) {
-    EXPECT_EQ(View()->currentIndex().row(), 0);
+    EXPECT_EQ(GridCurrentRecord(), 0);
     link->MoveTo(2);
-    EXPECT_EQ(View()->currentIndex().row(), 2);
+    EXPECT_EQ(GridCurrentRecord(), 2);
     EXPECT_EQ(link->moves, 0); // following the data set does not move it again
-    View()->setCurrentIndex(View()->model()->index(1, 0));
+    form.Show();
+    const TRect second = grid->CellRect(2, grid->TitleOffset() + 1);
+    MouseClick(*grid, second.Left + 3, second.Top + 3);
     EXPECT_EQ(link->current, 1);
     EXPECT_EQ(link->moves, 1);
+    EXPECT_EQ(GridCurrentRecord(), 1);
 
     // Double-clicking a row is the grid's OnDblClick.
     int dbl = 0;
     grid->OnDblClick = [&](TObject*) { ++dbl; };
-    form.Show();
-    SendMouse(View()->viewport(), QEvent::MouseButtonDblClick, {20, 5});
+    SendMouse(grid->Widget(), QEvent::MouseButtonDblClick, {20, second.Top + 3});
     EXPECT_EQ(dbl, 1);
 }
 
@@ -130,11 +133,11 @@ TEST_F(DBGridTest, ClosedDataSetAndRefreshedRows) {
     link->Changed();
     EXPECT_EQ(grid->ColumnCount(), 0);
     EXPECT_EQ(grid->RowCount(), 0);
-    EXPECT_EQ(View()->model()->rowCount(), 0);
+    EXPECT_EQ(grid->BufferCount(), 0);
     link->active = true;
     link->rows.push_back({"4", "1004", "赵六", "女"});
     link->Changed();
-    EXPECT_EQ(View()->model()->rowCount(), 4);
+    EXPECT_EQ(grid->BufferCount(), 4);
     EXPECT_EQ(grid->CellText(3, 2), "赵六");
 }
 
@@ -160,9 +163,11 @@ TEST_F(DBGridTest, DataSourceComponentIsLinkedThroughTheFactoryAndForgotten) {
 
 TEST_F(DBGridTest, OptionsShowTitlesIndicatorAndRowSelect) {
     SetPropText(*grid, "Options", "[dgTitles,dgColumnResize,dgRowSelect]");
-    EXPECT_TRUE(View()->horizontalHeader()->isVisibleTo(View()));
-    EXPECT_FALSE(View()->verticalHeader()->isVisibleTo(View()));
-    EXPECT_EQ(View()->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(grid->FixedRows(), 1); // the title row
+    EXPECT_EQ(grid->FixedCols(), 0); // no indicator
+    EXPECT_TRUE(grid->HasGridOption(goRowSelect));
+    EXPECT_TRUE(grid->HasGridOption(goColSizing));
+    EXPECT_FALSE(grid->HasGridOption(goVertLine));
     EXPECT_EQ(GetPropText(*grid, "Options"), "[dgTitles,dgColumnResize,dgRowSelect]");
 }
 
