@@ -2,12 +2,15 @@
 
 #include "controls/lx_button.h"
 #include "controls/lx_check_box.h"
+#include "controls/lx_db_grid.h"
 #include "controls/lx_dtp.h"
 #include "controls/lx_edit.h"
+#include "controls/lx_fil_sys.h"
 #include "controls/lx_label.h"
 #include "controls/lx_page_control.h"
 #include "controls/lx_panel.h"
 #include "controls/lx_rich_edit.h"
+#include "controls/lx_splitter.h"
 #include "controls/lx_tabs.h"
 
 void RegisterControlsModule() {
@@ -21,4 +24,7 @@ void RegisterControlsModule() {
     RegisterDateTimePickerClasses();
     RegisterPageControlClasses();
     RegisterTabControlClasses();
+    RegisterSplitterClasses();
+    RegisterFileListBoxClasses();
+    RegisterDBGridClasses();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_test_support.h"
 #include "platform/core/date_time.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
@@ -293,18 +294,8 @@ TEST(LxDateTimePickerTest, ControllerSettingsAndStoredProperties) {
     EXPECT_TRUE(stored("FlatButtonColor"));
 
     // Older form files: read, never written.
-    TMemoryStream stream;
-    {
-        TWriter w(stream);
-        w.WriteStr("FrameFlat");
-        w.WriteBoolean(true);
-        w.WriteStr("FrameFocusStyle");
-        w.WriteIdent("fsGroove");
-    }
-    stream.SetPosition(0);
     p->SetFrameHotTrack(false);
-    TReader r(stream);
-    r.ReadPropertiesToEnd(*p);
+    ReadObsoleteFrameProperties(*p);
     EXPECT_TRUE(p->FrameHotTrack());
     EXPECT_EQ(p->FrameStyle(), fsStatus);
     EXPECT_EQ(p->FrameHotStyle(), fsGroove);

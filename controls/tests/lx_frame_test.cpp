@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_test_support.h"
 #include "controls/lx_edit.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
@@ -338,19 +339,7 @@ TEST(LxEditTest, ObsoleteFramePropertiesAreReadButNeverWritten) {
         TComponent owner(nullptr);
         TComponent* target = controller ? static_cast<TComponent*>(new TLxFrameController(&owner))
                                         : new TLxEdit(&owner);
-        TMemoryStream stream;
-        {
-            TWriter w(stream);
-            w.WriteStr("FrameFlat");
-            w.WriteBoolean(true);
-            w.WriteStr("FrameFocusStyle");
-            w.WriteIdent("fsGroove");
-            w.WriteStr("FrameFlatStyle");
-            w.WriteIdent("fsBump");
-        }
-        stream.SetPosition(0);
-        TReader r(stream);
-        r.ReadPropertiesToEnd(*target);
+        ReadObsoleteFrameProperties(*target, true);
         EXPECT_EQ(GetPropText(*target, "FrameHotTrack"), "True");
         EXPECT_EQ(GetPropText(*target, "FrameStyle"), "fsStatus");
         EXPECT_EQ(GetPropText(*target, "FrameHotStyle"), "fsGroove");

@@ -1,0 +1,517 @@
+#include "controls/lx_splitter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/property_stream.h"
+#include "platform/core/stream.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
+
+namespace {
+
+TColor Pixel(const TRasterImage& image, int x, int y) {
+    const std::uint32_t argb = image.At(x, y);
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+constexpr TColor kFace = RGB(230, 230, 230);
+constexpr TColor kLeft = RGB(250, 250, 200);
+constexpr TColor kRight = RGB(200, 250, 250);
+constexpr TColor kHotFill = RGB(255, 255, 255);
+constexpr TColor kHotLit = RGB(255, 220, 120);
+constexpr TColor kDot = RGB(200, 0, 0);
+constexpr TColor kFrame = RGB(0, 0, 140);
+
+// A shown form with a splitter loaded as the application's main window has it.
+struct MainWindow {
+    explicit MainWindow(int width = 891, int height = 642)
+        : form(std::make_unique<TForm>(nullptr)) {
+        form->SetBounds(0, 0, width + 20, height + 20);
+        splitter = new TLxSplitter(form.get());
+        splitter->SetName("LxSplitter1");
+        splitter->SetParent(form.get());
+        splitter->SetBounds(0, 0, width, height);
+        splitter->BeginLoading();
+        splitter->SetHotSpotVisible(true);
+        splitter->SetHotSpotDirection(hsdBoth);
+        splitter->SetSplitterWidth(7);
+        splitter->SetPosition(304);
+        splitter->SetPercent(34);
+        splitter->Loaded();
+        splitter->SetColor(kFace);
+        splitter->UpperLeft()->SetColor(kLeft);
+        splitter->LowerRight()->SetColor(kRight);
+        splitter->SetHotSpotColor(kHotFill);
+        splitter->SetHotSpotHighlight(kHotLit);
+        splitter->SetHotSpotDotColor(kDot);
+        splitter->SetHotSpotFrameColor(kFrame);
+        form->Show();
+        Application()->ProcessMessages();
+    }
+    TRasterImage Grab() const {
+        Application()->ProcessMessages();
+        return form->GrabImage();
+    }
+    // A click on the hot spot's upper or lower half (left or right for orVertical).
+    void ClickHotSpot(bool firstHalf) const {
+        const TRect& h = splitter->HotSpotRect();
+        const int cx = (h.Left + h.Right) / 2, cy = (h.Top + h.Bottom) / 2;
+        if (splitter->Orientation() == orHorizontal)
+            MouseClick(*splitter, cx, firstHalf ? h.Top + 10 : h.Bottom - 10);
+        else
+            MouseClick(*splitter, firstHalf ? h.Left + 10 : h.Right - 10, cy);
+    }
+    void Drag(int x, int y, int dx, int dy) const {
+        MousePress(*splitter, x, y);
+        MouseMoveTo(*splitter, x + dx / 2, y + dy / 2);
+        MouseMoveTo(*splitter, x + dx, y + dy);
+        MouseRelease(*splitter, x + dx, y + dy);
+    }
+    std::unique_ptr<TForm> form;
+    TLxSplitter* splitter = nullptr;
+};
+
+TRect BoundsOf(const TControl& c) {
+    return Bounds(c.Left(), c.Top(), c.Width(), c.Height());
+}
+
+} // namespace
+
+TEST(LxSplitterTest, TheMainWindowLayoutSharesItsWidthBetweenPanesAndBar) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    EXPECT_EQ(BoundsOf(*s.UpperLeftPane()), Bounds(0, 0, 304, 642));
+    EXPECT_EQ(BoundsOf(*s.LowerRightPane()), Bounds(311, 0, 580, 642));
+    EXPECT_EQ(s.BarRect(), Rect(304, 0, 311, 642));
+    EXPECT_EQ(s.HotSpotRect(), Rect(304, 193, 311, 449));
+    // 304 of the 888 usable pixels; a Percent read with the form is only stored.
+    EXPECT_EQ(s.Percent(), 34);
+    EXPECT_FALSE(s.UsePercent());
+    EXPECT_EQ(s.ManualPosition(), 304);
+
+    const TRasterImage img = w.Grab();
+    EXPECT_EQ(Pixel(img, 100, 50), kLeft);
+    EXPECT_EQ(Pixel(img, 307, 50), kFace); // the bar
+    EXPECT_EQ(Pixel(img, 600, 50), kRight);
+    EXPECT_EQ(Pixel(img, 304, 300), kFrame); // the hot spot's outline
+}
+
+TEST(LxSplitterTest, ResizingClampsAndThenBringsBackTheHandChosenSize) {
+    struct Case {
+        TFixedPane fixed;
+        int width;
+        int position;
+    };
+    // The squeezed pane comes back when the splitter grows again (the width sequence runs
+    // on one splitter per fixed pane).
+    const std::vector<Case> cases = {
+        {fpUpperLeft, 200, 193},  {fpUpperLeft, 600, 304},   {fpUpperLeft, 891, 304},
+        {fpUpperLeft, 1000, 304}, {fpLowerRight, 1000, 413}, {fpLowerRight, 400, 0},
+        {fpLowerRight, 700, 113}, {fpLowerRight, 891, 304},
+    };
+    std::unique_ptr<MainWindow> w;
+    TFixedPane current = fpLowerRight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fixed " << int(c.fixed) << " width " << c.width);
+        if (!w || current != c.fixed) {
+            w = std::make_unique<MainWindow>();
+            w->splitter->SetFixedPane(c.fixed);
+            current = c.fixed;
+        }
+        TLxSplitter& s = *w->splitter;
+        s.SetWidth(c.width);
+        EXPECT_EQ(s.Position(), c.position);
+        EXPECT_GE(s.LowerRightPane()->Width(), 0);
+        EXPECT_EQ(s.UpperLeftPane()->Width(), c.position);
+    }
+}
+
+TEST(LxSplitterTest, TheHotSpotCollapsesEitherPaneByTheClickedHalfAndRestores) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    int clicks = 0;
+    s.OnHotSpotClick = [&](TObject*) { ++clicks; };
+
+    w.ClickHotSpot(true);
+    EXPECT_EQ(s.Position(), 0);
+    EXPECT_TRUE(s.HotSpotClosedToMin());
+    EXPECT_EQ(s.UpperLeftPane()->Width(), 0);
+    // A collapse survives resizing, and the other pane takes the new size.
+    s.SetWidth(700);
+    EXPECT_EQ(s.Position(), 0);
+    EXPECT_EQ(s.LowerRightPane()->Width(), 693);
+    s.SetWidth(891);
+    w.ClickHotSpot(false);
+    EXPECT_EQ(s.Position(), 304);
+    EXPECT_FALSE(s.HotSpotClosed());
+
+    w.ClickHotSpot(false);
+    EXPECT_EQ(s.Position(), 884);
+    EXPECT_TRUE(s.HotSpotClosedToMax());
+    EXPECT_EQ(s.LowerRightPane()->Width(), 0);
+    s.SetWidth(700);
+    EXPECT_EQ(s.Position(), 693);
+    s.SetWidth(891);
+    EXPECT_EQ(s.Position(), 884);
+    w.ClickHotSpot(true);
+    EXPECT_EQ(s.Position(), 304);
+    EXPECT_EQ(clicks, 4);
+}
+
+TEST(LxSplitterTest, OneWayHotSpotsCollapseTheirOwnPaneWhereverClicked) {
+    for (THotSpotDirection dir : {hsdMin, hsdMax}) {
+        MainWindow w;
+        w.splitter->SetHotSpotDirection(dir);
+        w.ClickHotSpot(dir == hsdMax); // the half that would mean the other way with hsdBoth
+        EXPECT_EQ(w.splitter->Position(), dir == hsdMin ? 0 : 884) << int(dir);
+    }
+}
+
+TEST(LxSplitterTest, AClosedHotSpotIgnoresTheMarginsOnlyWhenAsked) {
+    for (bool ignore : {true, false}) {
+        MainWindow w;
+        w.splitter->SetMarginMin(50);
+        w.splitter->SetHotSpotIgnoreMargins(ignore);
+        w.ClickHotSpot(true);
+        EXPECT_EQ(w.splitter->Position(), ignore ? 0 : 50) << ignore;
+        EXPECT_TRUE(w.splitter->HotSpotClosed());
+    }
+}
+
+TEST(LxSplitterTest, DraggingFromTheHotSpotMovesTheBarAndOpensIt) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    int clicks = 0, changes = 0;
+    s.OnHotSpotClick = [&](TObject*) { ++clicks; };
+    s.OnChange = [&](TObject*) { ++changes; };
+    w.ClickHotSpot(true); // closed at 0
+    ASSERT_TRUE(s.HotSpotClosed());
+    clicks = changes = 0;
+
+    w.Drag(3, 300, 40, 0);
+    EXPECT_EQ(s.Position(), 40);
+    EXPECT_FALSE(s.HotSpotClosed());
+    EXPECT_FALSE(s.HotSpotClosedToMin());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(s.ManualPosition(), 40);
+    EXPECT_FALSE(s.Sliding());
+
+    // The bar outside the hot spot drags too, clamped to the last allowed place.
+    w.Drag(43, 50, 2000, 0);
+    EXPECT_EQ(s.Position(), 884);
+}
+
+TEST(LxSplitterTest, ARefusedPositionLeavesTheBarWhereItWas) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    s.OnChanging = [](TObject*, int pos, bool& allow) { allow = pos < 320; };
+    s.SetPosition(400);
+    EXPECT_EQ(s.Position(), 304);
+    w.Drag(307, 50, 10, 0);
+    EXPECT_EQ(s.Position(), 314);
+    w.Drag(317, 50, 30, 0); // every step past 320 is refused
+    EXPECT_EQ(s.Position(), 314);
+}
+
+TEST(LxSplitterTest, ALockedBarDoesNotDragButItsHotSpotStillWorks) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    MouseMoveTo(s, 307, 50, 0);
+    EXPECT_EQ(s.Cursor(), s.SplitterCursor(orHorizontal, false));
+    MouseMoveTo(s, 307, 300, 0);
+    EXPECT_EQ(s.Cursor(), s.SplitterCursor(orHorizontal, true));
+    MouseMoveTo(s, 100, 50, 0);
+    EXPECT_EQ(s.Cursor(), crDefault);
+
+    s.SetLockBar(true);
+    MouseMoveTo(s, 307, 50, 0);
+    EXPECT_EQ(s.Cursor(), crDefault);
+    w.Drag(307, 50, 60, 0);
+    EXPECT_EQ(s.Position(), 304);
+    // Pressed on the hot spot, the locked bar still does not follow the mouse.
+    w.Drag(307, 300, 60, 0);
+    EXPECT_EQ(s.Position(), 304);
+    w.ClickHotSpot(true);
+    EXPECT_EQ(s.Position(), 0);
+    w.ClickHotSpot(true);
+    EXPECT_EQ(s.Position(), 304);
+}
+
+TEST(LxSplitterTest, EscapeEndsTheDragWithoutMovingAndTakesTheFeedbackAway) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    const TRasterImage before = w.Grab();
+    MousePress(s, 307, 50);
+    MouseMoveTo(s, 367, 50);
+    EXPECT_TRUE(s.Sliding());
+    EXPECT_TRUE(s.Focused());
+    const TRasterImage dragging = w.Grab();
+    // The feedback stands where the bar would go; the panes have not moved yet.
+    EXPECT_NE(Pixel(dragging, 367, 50), Pixel(before, 367, 50));
+    EXPECT_EQ(Pixel(dragging, 360, 50), kRight);
+    EXPECT_EQ(s.UpperLeftPane()->Width(), 304);
+
+    PressKey(s, VK_ESCAPE);
+    EXPECT_FALSE(s.Sliding());
+    EXPECT_EQ(s.Position(), 304);
+    MouseRelease(s, 367, 50);
+    EXPECT_EQ(s.Position(), 304);
+    EXPECT_EQ(w.Grab().Pixels, before.Pixels);
+}
+
+TEST(LxSplitterTest, AVisibleHotSpotOrAStyledBarWidensTheBar) {
+    struct Case {
+        bool hotSpot;
+        TSplitterStyle style;
+        int width;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {false, ssStandard, 4, 4}, {true, ssStandard, 4, 7}, {false, ssGroove, 4, 6},
+        {false, ssBump, 9, 9},     {true, ssGroove, 4, 7},
+    };
+    for (const Case& c : cases) {
+        TLxSplitter s(nullptr);
+        s.SetSplitterWidth(c.width);
+        s.SetHotSpotVisible(c.hotSpot);
+        s.SetSplitterStyle(c.style);
+        EXPECT_EQ(s.SplitterWidth(), c.expected) << c.hotSpot << " " << int(c.style);
+        EXPECT_EQ(s.BarRect().Width(), c.expected);
+        EXPECT_EQ(s.LowerRightPane()->Left(), s.Position() + c.expected);
+    }
+}
+
+TEST(LxSplitterTest, TheHotSpotDrawsOutlineArrowsAndGripDots) {
+    struct Case {
+        THotSpotDirection dir;
+        std::vector<int> dots;  // offsets from the hot spot's top that show a dot
+        std::vector<int> plain; // offsets that show the fill
+    };
+    // A 40-pixel hot spot: n = 2, dots at 15, 18, 21; open hsdBoth leaves out those within
+    // three pixels of its middle (20) and draws the divider there.
+    const std::vector<Case> cases = {
+        {hsdMin, {15, 18, 21}, {16, 17, 19, 24}},
+        {hsdBoth, {15}, {16, 18, 21, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.dir));
+        MainWindow w(300, 100);
+        TLxSplitter& s = *w.splitter;
+        s.SetHotSpotDirection(c.dir);
+        const TRect h = s.HotSpotRect();
+        ASSERT_EQ(h.Height(), 40);
+        const int cx = (h.Left + h.Right) / 2;
+        const TRasterImage img = w.Grab();
+        for (int d : c.dots)
+            EXPECT_EQ(Pixel(img, cx, h.Top + d), kDot) << d;
+        for (int d : c.plain)
+            EXPECT_EQ(Pixel(img, cx, h.Top + d), kHotFill) << d;
+        EXPECT_EQ(Pixel(img, h.Left, h.Top + 30), kFrame);
+        EXPECT_EQ(Pixel(img, h.Right - 1, h.Top + 30), kFrame);
+        EXPECT_EQ(Pixel(img, cx, h.Top + 8), kDot);    // the upper arrow
+        EXPECT_EQ(Pixel(img, cx, h.Bottom - 8), kDot); // the lower arrow
+        EXPECT_EQ(Pixel(img, cx + 2, h.Top + 12), kHotFill);
+        if (c.dir == hsdBoth) {
+            EXPECT_EQ(Pixel(img, h.Left + 2, h.Top + 20), kFrame);
+        }
+    }
+}
+
+TEST(LxSplitterTest, TheHotSpotLightsTheHalfUnderTheMouse) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    const TRect h = s.HotSpotRect();
+    MouseMoveTo(s, 306, h.Top + 20, 0);
+    TRasterImage img = w.Grab();
+    EXPECT_EQ(Pixel(img, 306, h.Top + 20), kHotLit);
+    EXPECT_EQ(Pixel(img, 306, h.Bottom - 20), kHotFill);
+    MouseMoveTo(s, 306, h.Bottom - 20, 0);
+    img = w.Grab();
+    EXPECT_EQ(Pixel(img, 306, h.Top + 20), kHotFill);
+    EXPECT_EQ(Pixel(img, 306, h.Bottom - 20), kHotLit);
+    MouseMoveTo(s, 307, 20, 0);
+    img = w.Grab();
+    EXPECT_EQ(Pixel(img, 306, h.Bottom - 20), kHotFill);
+}
+
+TEST(LxSplitterTest, ASplitterNarrowerThanItsBarGivesNoPaneANegativeSize) {
+    for (TOrientation o : {orHorizontal, orVertical}) {
+        MainWindow w;
+        TLxSplitter& s = *w.splitter;
+        s.SetOrientation(o);
+        s.SetBounds(0, 0, 3, 3);
+        EXPECT_GE(s.Position(), 0) << int(o);
+        for (TControl* pane : {static_cast<TControl*>(s.UpperLeftPane()),
+                               static_cast<TControl*>(s.LowerRightPane())}) {
+            EXPECT_GE(pane->Width(), 0);
+            EXPECT_GE(pane->Height(), 0);
+        }
+        EXPECT_GE(s.Percent(), 0);
+    }
+}
+
+TEST(LxSplitterTest, PercentKeepsTheShareAndItsMarginsAcrossResizes) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    s.SetPercent(50);
+    EXPECT_TRUE(s.UsePercent());
+    EXPECT_EQ(s.Position(), 444); // half of 888
+    s.SetWidth(491);
+    EXPECT_EQ(s.Position(), 244); // half of 488
+    s.SetPercentMin(60);
+    EXPECT_EQ(s.MarginMin(), 293);
+    s.SetWidth(891);
+    EXPECT_EQ(s.Position(), 533); // held at 60 percent of 888
+    EXPECT_EQ(s.Percent(), 50);
+
+    // fpLowerRight does not keep percentages.
+    s.SetFixedPane(fpLowerRight);
+    EXPECT_FALSE(s.UsePercent());
+}
+
+TEST(LxSplitterTest, VerticalPanesStackWithTheBarBetween) {
+    MainWindow w(300, 400);
+    TLxSplitter& s = *w.splitter;
+    s.SetOrientation(orVertical);
+    s.SetPosition(100);
+    EXPECT_EQ(BoundsOf(*s.UpperLeftPane()), Bounds(0, 0, 300, 100));
+    EXPECT_EQ(s.BarRect(), Rect(0, 100, 300, 107));
+    EXPECT_EQ(BoundsOf(*s.LowerRightPane()), Bounds(0, 107, 300, 293));
+    w.ClickHotSpot(false); // right half: toward the end
+    EXPECT_EQ(s.Position(), 393);
+    w.Drag(150, 395, 0, -200);
+    EXPECT_EQ(s.Position(), 193);
+
+    // A hidden pane leaves the whole area to the other and no bar.
+    s.UpperLeftPane()->SetVisible(false);
+    EXPECT_EQ(BoundsOf(*s.LowerRightPane()), Bounds(0, 0, 300, 400));
+    EXPECT_TRUE(s.BarRect().IsEmpty());
+}
+
+TEST(LxSplitterTest, BordersKeepThePanesInsideAndLimitTheBar) {
+    MainWindow w(300, 200);
+    TLxSplitter& s = *w.splitter;
+    s.SetBorderOuter(fsRaised);
+    s.SetBorderWidth(1);
+    EXPECT_EQ(s.TotalBorderWidth(), 1 + 2 + 2);
+    s.SetPosition(100);
+    EXPECT_EQ(BoundsOf(*s.UpperLeftPane()), Bounds(3, 3, 100, 194));
+    EXPECT_EQ(s.BarRect(), Rect(103, 3, 110, 197));
+    EXPECT_EQ(BoundsOf(*s.LowerRightPane()), Bounds(110, 3, 187, 194));
+    s.SetPosition(1000);
+    EXPECT_EQ(s.Position(), 300 - 7 - 10);
+}
+
+TEST(LxSplitterTest, TheFormFileCarriesTheBarTheHotSpotAndThePaneControls) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    auto* filter = new TButton(w.form.get());
+    filter->SetName("FilterPanel");
+    filter->SetParent(s.UpperLeftPane());
+    auto* pages = new TButton(w.form.get());
+    pages->SetName("Pages");
+    pages->SetParent(s.LowerRightPane());
+    w.ClickHotSpot(false);
+
+    TMemoryStream stream;
+    {
+        TWriter writer(stream);
+        writer.WriteProperties(s);
+    }
+    std::vector<std::string> children;
+    s.GetChildren([&](TComponent* c) { children.push_back(c->Name()); }, w.form.get());
+    EXPECT_EQ(children, (std::vector<std::string>{"FilterPanel", "Pages"}));
+
+    // Read back into a fresh splitter on a form that has the two controls loose.
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 911, 662);
+    auto* loose1 = new TButton(&form);
+    loose1->SetName("FilterPanel");
+    loose1->SetParent(&form);
+    auto* loose2 = new TButton(&form);
+    loose2->SetName("Pages");
+    loose2->SetParent(&form);
+    auto* t = new TLxSplitter(&form);
+    t->SetParent(&form);
+    t->BeginLoading();
+    stream.SetPosition(0);
+    TReader reader(stream);
+    reader.ReadPropertiesToEnd(*t);
+    t->Loaded();
+    EXPECT_EQ(t->Width(), 891);
+    EXPECT_TRUE(t->HotSpotClosedToMax());
+    EXPECT_EQ(t->HotSpotPosition(), 304);
+    EXPECT_EQ(t->Position(), 884);
+    EXPECT_EQ(t->PaneControlNames(1), (std::vector<std::string>{"FilterPanel"}));
+    EXPECT_EQ(loose1->Parent(), t->UpperLeftPane());
+    EXPECT_EQ(loose2->Parent(), t->LowerRightPane());
+    EXPECT_EQ(t->UpperLeft()->Color(), kLeft);
+    EXPECT_EQ(t->BarRect(), Rect(884, 0, 891, 642));
+}
+
+TEST(LxSplitterTest, OldAndUnknownStreamedValuesAreHandled) {
+    TMemoryStream stream;
+    {
+        TWriter writer(stream);
+        writer.WriteStr("PositionMin");
+        writer.WriteInteger(10);
+        writer.WriteStr("UpperLeftControls");
+        writer.WriteListBegin();
+        writer.WriteIdent("NoSuchControl");
+        writer.WriteListEnd();
+        writer.WriteStr("Position");
+        writer.WriteInteger(60);
+    }
+    TForm form(nullptr);
+    auto* s = new TLxSplitter(&form);
+    s->SetParent(&form);
+    s->BeginLoading();
+    stream.SetPosition(0);
+    TReader reader(stream);
+    reader.ReadPropertiesToEnd(*s);
+    s->Loaded();
+    EXPECT_EQ(s->Position(), 60);
+    EXPECT_EQ(s->UpperLeftPane()->ControlCount(), 0);
+
+    // An open hot spot writes none of its closed state.
+    TMemoryStream out;
+    TWriter writer(out);
+    writer.WriteProperties(*s);
+    const std::string bytes(reinterpret_cast<const char*>(out.Memory()),
+                            static_cast<std::size_t>(out.Size()));
+    EXPECT_EQ(bytes.find("HotSpotClosed"), std::string::npos);
+    EXPECT_NE(bytes.find("BarSize"), std::string::npos);
+    EXPECT_EQ(bytes.find("PositionMin"), std::string::npos);
+}
+
+TEST(LxSplitterTest, TheFourCursorsAreOurImagesWithTheirActivePoints) {
+    std::vector<TCursor> cursors;
+    {
+        TLxSplitter s(nullptr);
+        for (TOrientation o : {orHorizontal, orVertical})
+            for (bool hot : {false, true}) {
+                TRasterImage image;
+                TPoint hotSpot;
+                const TCursor c = s.SplitterCursor(o, hot);
+                ASSERT_TRUE(Screen().CursorImage(c, image, hotSpot));
+                EXPECT_EQ(image.Width, 32);
+                EXPECT_EQ(image.Height, 32);
+                EXPECT_EQ(hotSpot.X, hot ? 0 : 8);
+                EXPECT_EQ(hotSpot.Y, hot ? 0 : 8);
+                // Something is drawn at the active point or right next to it.
+                EXPECT_NE(image.At(hotSpot.X, hotSpot.Y) >> 24, 0u);
+                cursors.push_back(c);
+            }
+    }
+    TRasterImage image;
+    TPoint hotSpot;
+    for (TCursor c : cursors)
+        EXPECT_FALSE(Screen().CursorImage(c, image, hotSpot));
+}
