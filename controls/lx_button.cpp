@@ -28,28 +28,15 @@ const TTypeInfo& HotTrackColorTypeType() {
     return t;
 }
 
-TRect Inflated(TRect r, int by) {
-    return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by};
-}
-TRect Offset(TRect r, int dx, int dy) {
-    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-}
-
-void Fill(TCanvas& canvas, const TRect& r, TColor color) {
-    if (r.IsEmpty()) return;
-    canvas.Brush().SetStyle(bsSolid);
-    canvas.Brush().SetColor(color);
-    canvas.FillRect(r);
-}
 // Lines as fills, ends exclusive: every canvas draws them to the pixel.
 void HLine(TCanvas& canvas, int x1, int x2, int y, TColor color) {
-    Fill(canvas, {x1, y, x2, y + 1}, color);
+    FillSolid(canvas, {x1, y, x2, y + 1}, color);
 }
 void VLine(TCanvas& canvas, int x, int y1, int y2, TColor color) {
-    Fill(canvas, {x, y1, x + 1, y2}, color);
+    FillSolid(canvas, {x, y1, x + 1, y2}, color);
 }
 void Dot(TCanvas& canvas, int x, int y, TColor color) {
-    Fill(canvas, {x, y, x + 1, y + 1}, color);
+    FillSolid(canvas, {x, y, x + 1, y + 1}, color);
 }
 
 // ---- Kind table and glyphs
@@ -152,7 +139,7 @@ TColor ArtColor(char c) {
 std::unique_ptr<TBitmap> MakeKindGlyph(const GlyphArt& art) {
     auto bmp = std::make_unique<TBitmap>(32, 16, pf24bit);
     TCanvas& c = bmp->Canvas();
-    Fill(c, {0, 0, 32, 16}, kGlyphMask);
+    FillSolid(c, {0, 0, 32, 16}, kGlyphMask);
     // The disabled cell: the mark's shape in the shadow colour over a highlight copy one pixel
     // down and right, as greyed glyphs look.
     for (int y = 0; y < 16; ++y)
@@ -313,7 +300,7 @@ void TLxCustomButton::MouseDown(TMouseButton button, TShiftState shift, int x, i
 void TLxCustomButton::MouseMove(TShiftState shift, int x, int y) {
     if (tracking_) {
         const TRect r = ClientRect();
-        const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+        const bool inside = RectContains(r, x, y);
         if (inside != pressedLook_) {
             pressedLook_ = inside;
             RepaintButton();
@@ -327,7 +314,7 @@ void TLxCustomButton::MouseUp(TMouseButton button, TShiftState shift, int x, int
         tracking_ = false;
         pressedLook_ = false;
         const TRect r = ClientRect();
-        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) ChangeState();
+        if (RectContains(r, x, y)) ChangeState();
         RepaintButton();
     }
     TCustomControl::MouseUp(button, shift, x, y);
@@ -407,11 +394,11 @@ void TLxCustomButton::DrawCaptionText(TCanvas& canvas, const TRect& rect, unsign
         for (const TLxTextPass& pass :
              TextStylePasses(textStyle_, lightTextStyle_, textHighlightColor_, textShadowColor_,
                              rightAligned ? 0 : textShadowDepth_, textShadowDepth_))
-            draw(Offset(r, pass.dx, pass.dy), pass.color);
-        if (rightAligned) r = Offset(r, -textShadowDepth_, 0);
+            draw(OffsetRect(r, pass.dx, pass.dy), pass.color);
+        if (rightAligned) r = OffsetRect(r, -textShadowDepth_, 0);
         draw(r, Font()->Color());
     } else {
-        if (rightAligned) r = Offset(r, -textShadowDepth_, 0);
+        if (rightAligned) r = OffsetRect(r, -textShadowDepth_, 0);
         draw(r, ColorsNearlyEqual(Color(), clGrayText) ? cl3DDkShadow : clGrayText);
     }
     canvas.Font().SetColor(Font()->Color());
@@ -422,7 +409,7 @@ void TLxCustomButton::EraseBackground(TCanvas& canvas) {
     if (transparent_)
         PaintParentBackground(canvas);
     else
-        Fill(canvas, ClientRect(), Color());
+        FillSolid(canvas, ClientRect(), Color());
 }
 
 void TLxCustomButton::TextChanged() {
@@ -638,11 +625,12 @@ bool TLxButton::DrawnPressed() const {
 
 void TLxButton::EraseBackground(TCanvas& canvas) {
     if (!Transparent()) {
-        Fill(canvas, ClientRect(), Color());
+        FillSolid(canvas, ClientRect(), Color());
         return;
     }
     // Only the cut corners show the parent: clip out the button's body.
-    TRect d = Inflated(ClientRect(), Enabled() ? -1 : -2);
+    const int inset = Enabled() ? -1 : -2;
+    TRect d = InflatedRect(ClientRect(), inset, inset);
     canvas.SaveClip();
     canvas.ExcludeClipRect(d);
     d = {d.Left - 1, d.Top + 1, d.Right + 1, d.Bottom - 1};
@@ -666,13 +654,14 @@ void TLxButton::PaintTo(TCanvas& canvas) {
     const bool grouped = groupIndex_ != 0;
     const bool focused = Focused();
     const bool themed = ThemesInUse();
-    TRect focus = Inflated(r, HotTrack() || themed ? -3 : -4);
-    if (grouped && pressed) focus = Offset(focus, 1, 1);
+    const int focusInset = HotTrack() || themed ? -3 : -4;
+    TRect focus = InflatedRect(r, focusInset, focusInset);
+    if (grouped && pressed) focus = OffsetRect(focus, 1, 1);
 
     EraseBackground(canvas);
     if (themed) {
         // Visual styles are never on here; a plain raised face stands in for the element.
-        Fill(canvas, r, Color());
+        FillSolid(canvas, r, Color());
         r = PaintButtonFrame(canvas, r, pressed);
     } else if (HotTrack()) {
         const TColor p = Parent() ? Parent()->Color() : clBtnFace;
@@ -688,7 +677,7 @@ void TLxButton::PaintTo(TCanvas& canvas) {
         Dot(canvas, r.Right - 2, r.Top + 1, ul);
         Dot(canvas, r.Left + 1, r.Bottom - 2, ul);
         Dot(canvas, r.Right - 2, r.Bottom - 2, lr);
-        r = Inflated(r, -1);
+        r = InflatedRect(r, -1, -1);
         // The frame with cut corners.
         TColor frame = frameColor_;
         if (!enabled)
@@ -697,11 +686,11 @@ void TLxButton::PaintTo(TCanvas& canvas) {
         HLine(canvas, r.Left + 1, r.Right - 1, r.Top, frame);
         VLine(canvas, r.Right - 1, r.Top + 1, r.Bottom - 1, frame);
         HLine(canvas, r.Left + 1, r.Right - 1, r.Bottom - 1, frame);
-        r = Inflated(r, -1);
+        r = InflatedRect(r, -1, -1);
         if (!enabled) {
-            Fill(canvas, r, Color());
+            FillSolid(canvas, r, Color());
         } else if (pressed) {
-            Fill(canvas, r, DarkenColor(Color(), 10));
+            FillSolid(canvas, r, DarkenColor(Color(), 10));
         } else {
             HLine(canvas, r.Left, r.Right, r.Bottom - 2, DarkenColor(Color(), 20));
             HLine(canvas, r.Left, r.Right, r.Bottom - 1, DarkenColor(Color(), 30));
@@ -710,7 +699,7 @@ void TLxButton::PaintTo(TCanvas& canvas) {
                 FillGradient(canvas, r, gdHorizontalEnd, LightenColor(Color(), 30),
                              DarkenColor(Color(), 10));
             else
-                Fill(canvas, r, Color());
+                FillSolid(canvas, r, Color());
             if (MouseOver()) {
                 TColor start, stop;
                 if (HotTrackColorType() == htctActual) {
@@ -742,7 +731,7 @@ void TLxButton::PaintTo(TCanvas& canvas) {
             r = pressed ? PaintColorStyleBorder(canvas, r, Color(), fsLowered)
                         : PaintColorButtonFrame(canvas, r, Color(), false);
         }
-        Fill(canvas, r, Color());
+        FillSolid(canvas, r, Color());
     }
 
     if (grouped && buttonState_ == 3 && showDownPattern_) {
@@ -767,25 +756,14 @@ TBrushPattern TLxButton::BuildDownPattern() const {
 }
 
 TRect TLxButton::GetCaptionRect() const {
-    TRect r = Inflated(ClientRect(), -5);
+    TRect r = InflatedRect(ClientRect(), -5, -5);
     if (!HotTrack() && !ThemesInUse() && ((groupIndex_ != 0 && buttonState_ == 3) || PressedLook()))
-        r = Offset(r, 1, 1);
+        r = OffsetRect(r, 1, 1);
     return r;
 }
 
 void TLxButton::DrawCaption(TCanvas& canvas) {
-    unsigned flags = DT_WORDBREAK | DT_EXPANDTABS;
-    switch (alignment_) {
-    case taLeftJustify:
-        flags |= DT_LEFT;
-        break;
-    case taRightJustify:
-        flags |= DT_RIGHT;
-        break;
-    case taCenter:
-        flags |= DT_CENTER;
-        break;
-    }
+    const unsigned flags = DT_WORDBREAK | DT_EXPANDTABS | TextAlignmentFlag(alignment_);
     DrawCaptionText(canvas, GetCaptionRect(), flags);
 }
 
@@ -1029,7 +1007,7 @@ TRect TLxBitBtn::GetGlyphRect() const {
     const int m = margin_, s = spacing_;
     const bool themed = ThemesInUse();
     TRect r = TLxButton::GetCaptionRect();
-    if (PressedLook()) r = themed ? Offset(r, -1, 0) : Offset(r, -1, -1);
+    if (PressedLook()) r = themed ? OffsetRect(r, -1, 0) : OffsetRect(r, -1, -1);
     const bool vertical = layout_ == blGlyphTop || layout_ == blGlyphBottom;
     const int th = vertical && m < 0 ? CaptionHeight() : 0;
     switch (layout_) {
@@ -1058,7 +1036,7 @@ TRect TLxBitBtn::GetGlyphRect() const {
         r.Top += (r.Bottom - r.Top - g.cy + 1) / 2;
     r.Right = r.Left + g.cx;
     r.Bottom = r.Top + g.cy;
-    if (PressedLook()) r = themed ? Offset(r, 2, 0) : Offset(r, 1, 1);
+    if (PressedLook()) r = themed ? OffsetRect(r, 2, 0) : OffsetRect(r, 1, 1);
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "controls/lx_common.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -1071,4 +1072,8 @@ bool IsWindowsVersion(int kind) {
     default:
         return false;
     }
+}
+
+int RoundToInt(double value) {
+    return static_cast<int>(std::clamp<std::int64_t>(Round(value), INT_MIN, INT_MAX));
 }

@@ -214,6 +214,14 @@ int DrawString(TCanvas& canvas, std::string_view text, TRect& rect, unsigned for
 bool CharIsInSet(char c, std::string_view set);
 // The last byte of text, or '\0' for empty text.
 char LastChar(std::string_view text);
+// Stores value in field when it differs; true when it did (setters repaint only then).
+template <typename T> bool ChangeValue(T& field, T value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+// Rounded half to even and clamped to the int range.
+int RoundToInt(double value);
 // Drops every "&" except that "&&" yields one; the last character is always kept.
 std::string RemoveAmpersands(std::string_view caption);
 

@@ -265,3 +265,10 @@ void PaintBuffered(TCanvas& target, int width, int height, TColor background, co
     paint(buffer);
     target.DrawImage({0, 0, width, height}, buffer.ToImage());
 }
+
+void FillSolid(TCanvas& canvas, const TRect& r, TColor color) {
+    if (r.IsEmpty()) return;
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(color);
+    canvas.FillRect(r);
+}

@@ -40,6 +40,9 @@ void DrawTransparentBitmap(TCanvas& canvas, const TBitmap& bitmap, const TRect& 
 // nor a form is invalidated as well (its background comes from elsewhere and may be stale).
 void PaintParentBackground(TControl& control, TCanvas& canvas, bool invalidateParent = false);
 
+// Fills r with a solid brush of color (an empty r: nothing).
+void FillSolid(TCanvas& canvas, const TRect& r, TColor color);
+
 // Paints through an off-screen raster canvas of width x height, filled with background and set
 // to font, then copies it onto target at (0, 0): the kit's looks set single pixels, which only
 // raster canvases allow, and one copy never flickers.

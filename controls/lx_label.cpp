@@ -43,22 +43,8 @@ void FreeBlinkingListIfEmpty() {
     }
 }
 
-int RoundToInt(double value) {
-    return static_cast<int>(RoundHalfEven(value));
-}
-
 int ClampWord(int value) {
     return std::clamp(value, 0, 65535);
-}
-
-template <typename T> bool Change(T& field, T value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-
-unsigned AlignmentFlag(TAlignment a) {
-    return a == taRightJustify ? DT_RIGHT : a == taCenter ? DT_CENTER : DT_LEFT;
 }
 
 unsigned EllipsisFlag(TLxCondenseCaption condense) {
@@ -233,7 +219,7 @@ void TLxLabel::EnsureTrueTypeFont() {
 void TLxLabel::SetAngle(int value) {
     // Kept in 0..359 for any value, however far below -360.
     const int stored = ((value % 360) + 360) % 360;
-    if (!Change(angle_, stored)) return;
+    if (!ChangeValue(angle_, stored)) return;
     if (!Loading() && value != 0) EnsureTrueTypeFont();
     // Also while loading: a Rotation of roFlat read afterwards must not reset the angle.
     if (angle_ != 0 && rotation_ == roNone) rotation_ = roFlat;
@@ -241,7 +227,7 @@ void TLxLabel::SetAngle(int value) {
 }
 
 void TLxLabel::SetRotation(TRotation value) {
-    if (!Change(rotation_, value)) return;
+    if (!ChangeValue(rotation_, value)) return;
     if (!Loading() && value != roNone) EnsureTrueTypeFont();
     if (value == roNone || value == roFlat) angle_ = 0;
     if (value == roFlat) centerPoint_ = cpCenter;
@@ -249,35 +235,35 @@ void TLxLabel::SetRotation(TRotation value) {
 }
 
 void TLxLabel::SetCenterPoint(TCenterPoint value) {
-    if (Change(centerPoint_, value)) Invalidate();
+    if (ChangeValue(centerPoint_, value)) Invalidate();
 }
 void TLxLabel::SetTextStyle(TTextStyle value) {
-    if (Change(textStyle_, value)) Invalidate();
+    if (ChangeValue(textStyle_, value)) Invalidate();
 }
 void TLxLabel::SetLightTextStyle(bool value) {
-    if (Change(lightTextStyle_, value)) Invalidate();
+    if (ChangeValue(lightTextStyle_, value)) Invalidate();
 }
 void TLxLabel::SetShadowColor(TColor value) {
-    if (Change(shadowColor_, value)) Invalidate();
+    if (ChangeValue(shadowColor_, value)) Invalidate();
 }
 void TLxLabel::SetHighlightColor(TColor value) {
-    if (Change(highlightColor_, value)) Invalidate();
+    if (ChangeValue(highlightColor_, value)) Invalidate();
 }
 void TLxLabel::SetShadowDepth(int value) {
-    if (Change(shadowDepth_, value)) Invalidate();
+    if (ChangeValue(shadowDepth_, value)) Invalidate();
 }
 void TLxLabel::SetTextMargin(int value) {
-    if (Change(textMargin_, value)) Invalidate();
+    if (ChangeValue(textMargin_, value)) Invalidate();
 }
 
 void TLxLabel::SetCondenseCaption(TLxCondenseCaption value) {
-    if (!Change(condenseCaption_, value)) return;
+    if (!ChangeValue(condenseCaption_, value)) return;
     if (value != ccNone) SetAutoSize(false);
     Invalidate();
 }
 
 void TLxLabel::SetFlyByEnabled(bool value) {
-    if (!Change(flyByEnabled_, value)) return;
+    if (!ChangeValue(flyByEnabled_, value)) return;
     // Restores only what fly-by put in the font: a label the mouse never entered keeps its
     // colour.
     if (!value && flyByShowing_) {
@@ -288,17 +274,17 @@ void TLxLabel::SetFlyByEnabled(bool value) {
 }
 
 void TLxLabel::SetFlyByColor(TColor value) {
-    if (Change(flyByColor_, value)) Invalidate();
+    if (ChangeValue(flyByColor_, value)) Invalidate();
 }
 
 void TLxLabel::SetBlinking(bool value) {
-    if (!Change(blinking_, value)) return;
+    if (!ChangeValue(blinking_, value)) return;
     if (!value) currentColor_ = fontColor_;
     Invalidate();
 }
 
 void TLxLabel::SetBlinkColor(TColor value) {
-    if (Change(blinkColor_, value)) Invalidate();
+    if (ChangeValue(blinkColor_, value)) Invalidate();
 }
 
 int TLxLabel::BlinkIntervalOn() const {
@@ -315,34 +301,34 @@ void TLxLabel::SetBlinkIntervalOff(int value) {
 }
 
 void TLxLabel::SetBorderOuter(TFrameStyleEx value) {
-    if (Change(borderOuter_, value)) ResizeChanged();
+    if (ChangeValue(borderOuter_, value)) ResizeChanged();
 }
 void TLxLabel::SetBorderInner(TFrameStyleEx value) {
-    if (Change(borderInner_, value)) ResizeChanged();
+    if (ChangeValue(borderInner_, value)) ResizeChanged();
 }
 void TLxLabel::SetBorderSides(TSides value) {
-    if (Change(borderSides_, static_cast<TSides>(value & sdAllSides))) ResizeChanged();
+    if (ChangeValue(borderSides_, static_cast<TSides>(value & sdAllSides))) ResizeChanged();
 }
 void TLxLabel::SetBorderWidth(int value) {
-    if (Change(borderWidth_, std::max(0, value))) ResizeChanged();
+    if (ChangeValue(borderWidth_, std::max(0, value))) ResizeChanged();
 }
 void TLxLabel::SetBevelWidth(int value) {
-    if (Change(bevelWidth_, std::max(1, value))) ResizeChanged();
+    if (ChangeValue(bevelWidth_, std::max(1, value))) ResizeChanged();
 }
 void TLxLabel::SetBorderColor(TColor value) {
-    if (Change(borderColor_, value)) Invalidate();
+    if (ChangeValue(borderColor_, value)) Invalidate();
 }
 void TLxLabel::SetBorderHighlight(TColor value) {
-    if (Change(borderHighlight_, value)) Invalidate();
+    if (ChangeValue(borderHighlight_, value)) Invalidate();
 }
 void TLxLabel::SetBorderShadow(TColor value) {
-    if (Change(borderShadow_, value)) Invalidate();
+    if (ChangeValue(borderShadow_, value)) Invalidate();
 }
 void TLxLabel::SetFlatColor(TColor value) {
-    if (Change(flatColor_, value)) Invalidate();
+    if (ChangeValue(flatColor_, value)) Invalidate();
 }
 void TLxLabel::SetFlatColorAdjustment(int value) {
-    if (Change(flatColorAdjustment_, value)) Invalidate();
+    if (ChangeValue(flatColorAdjustment_, value)) Invalidate();
 }
 
 void TLxLabel::SetFrameController(TLxFrameController* value) {
@@ -555,7 +541,7 @@ void TLxLabel::PaintTo(TCanvas& canvas) {
 }
 
 unsigned TLxLabel::TextFlags() const {
-    return AlignmentFlag(Alignment()) | DT_EXPANDTABS | (WordWrap() ? DT_WORDBREAK : 0u) |
+    return TextAlignmentFlag(Alignment()) | DT_EXPANDTABS | (WordWrap() ? DT_WORDBREAK : 0u) |
            (ShowAccelChar() ? 0u : DT_NOPREFIX);
 }
 

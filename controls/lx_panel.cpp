@@ -8,6 +8,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/window_drawing.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/ui_types.h"
 
 namespace {
@@ -68,16 +69,6 @@ void Line(TCanvas& canvas, int x1, int y1, int x2, int y2, TColor color) {
     canvas.Pen().SetWidth(1);
     canvas.MoveTo(x1, y1);
     canvas.LineTo(x2, y2);
-}
-
-unsigned AlignmentFlag(TAlignment a) {
-    return a == taRightJustify ? DT_RIGHT : a == taCenter ? DT_CENTER : DT_LEFT;
-}
-
-template <typename T> bool Change(T& field, T value) {
-    if (field == value) return false;
-    field = value;
-    return true;
 }
 
 } // namespace
@@ -194,85 +185,85 @@ void TLxCustomPanel::InvalidateTransparentChildren() {
 }
 
 void TLxCustomPanel::SetAlignment(TAlignment value) {
-    if (Change(alignment_, value)) Invalidate();
+    if (ChangeValue(alignment_, value)) Invalidate();
 }
 void TLxCustomPanel::SetBorderWidth(int value) {
-    if (Change(borderWidth_, std::max(0, value))) BordersChanged();
+    if (ChangeValue(borderWidth_, std::max(0, value))) BordersChanged();
 }
 void TLxCustomPanel::SetBevelWidth(int value) {
-    if (Change(bevelWidth_, std::max(1, value))) BordersChanged();
+    if (ChangeValue(bevelWidth_, std::max(1, value))) BordersChanged();
 }
 void TLxCustomPanel::SetBorderOuter(TFrameStyleEx value) {
-    if (Change(borderOuter_, value)) BordersChanged();
+    if (ChangeValue(borderOuter_, value)) BordersChanged();
 }
 void TLxCustomPanel::SetBorderInner(TFrameStyleEx value) {
-    if (Change(borderInner_, value)) BordersChanged();
+    if (ChangeValue(borderInner_, value)) BordersChanged();
 }
 void TLxCustomPanel::SetBorderSides(TSides value) {
-    if (Change(borderSides_, static_cast<TSides>(value & sdAllSides))) BordersChanged();
+    if (ChangeValue(borderSides_, static_cast<TSides>(value & sdAllSides))) BordersChanged();
 }
 void TLxCustomPanel::SetBorderColor(TColor value) {
-    if (Change(borderColor_, value)) Invalidate();
+    if (ChangeValue(borderColor_, value)) Invalidate();
 }
 void TLxCustomPanel::SetBorderHighlight(TColor value) {
-    if (Change(borderHighlight_, value)) Invalidate();
+    if (ChangeValue(borderHighlight_, value)) Invalidate();
 }
 void TLxCustomPanel::SetBorderShadow(TColor value) {
-    if (Change(borderShadow_, value)) Invalidate();
+    if (ChangeValue(borderShadow_, value)) Invalidate();
 }
 void TLxCustomPanel::SetFlatColor(TColor value) {
-    if (Change(flatColor_, value)) Invalidate();
+    if (ChangeValue(flatColor_, value)) Invalidate();
 }
 void TLxCustomPanel::SetFlatColorAdjustment(int value) {
-    if (Change(flatColorAdjustment_, value)) Invalidate();
+    if (ChangeValue(flatColorAdjustment_, value)) Invalidate();
 }
 void TLxCustomPanel::SetAlignmentVertical(TAlignmentVertical value) {
-    if (Change(alignmentVertical_, value)) Invalidate();
+    if (ChangeValue(alignmentVertical_, value)) Invalidate();
 }
 void TLxCustomPanel::SetTextMargin(int value) {
-    if (Change(textMargin_, value)) Invalidate();
+    if (ChangeValue(textMargin_, value)) Invalidate();
 }
 void TLxCustomPanel::SetTextMarginVertical(int value) {
-    if (Change(textMarginVertical_, value)) Invalidate();
+    if (ChangeValue(textMarginVertical_, value)) Invalidate();
 }
 void TLxCustomPanel::SetWordWrap(bool value) {
-    if (Change(wordWrap_, value)) Invalidate();
+    if (ChangeValue(wordWrap_, value)) Invalidate();
 }
 void TLxCustomPanel::SetVisualStyle(TLxVisualStyle value) {
-    if (Change(visualStyle_, value)) Invalidate();
+    if (ChangeValue(visualStyle_, value)) Invalidate();
 }
 void TLxCustomPanel::SetGradientColorStyle(TLxGradientColorStyle value) {
-    if (Change(gradientColorStyle_, value)) Invalidate();
+    if (ChangeValue(gradientColorStyle_, value)) Invalidate();
 }
 void TLxCustomPanel::SetGradientColorStart(TColor value) {
-    if (Change(gradientColorStart_, value)) InvalidateTransparentChildren();
+    if (ChangeValue(gradientColorStart_, value)) InvalidateTransparentChildren();
 }
 void TLxCustomPanel::SetGradientColorStop(TColor value) {
-    if (Change(gradientColorStop_, value)) InvalidateTransparentChildren();
+    if (ChangeValue(gradientColorStop_, value)) InvalidateTransparentChildren();
 }
 void TLxCustomPanel::SetGradientDirection(TGradientDirection value) {
-    if (Change(gradientDirection_, value)) InvalidateTransparentChildren();
+    if (ChangeValue(gradientDirection_, value)) InvalidateTransparentChildren();
 }
 void TLxCustomPanel::SetShowGrid(bool value) {
-    if (Change(showGrid_, value)) Invalidate();
+    if (ChangeValue(showGrid_, value)) Invalidate();
 }
 void TLxCustomPanel::SetGridColor(TColor value) {
-    if (Change(gridColor_, value)) Invalidate();
+    if (ChangeValue(gridColor_, value)) Invalidate();
 }
 void TLxCustomPanel::SetGridStyle(TLxGridStyle value) {
-    if (Change(gridStyle_, value)) Invalidate();
+    if (ChangeValue(gridStyle_, value)) Invalidate();
 }
 void TLxCustomPanel::SetGridXSize(int value) {
-    if (Change(gridXSize_, std::clamp(value, 0, 65535))) Invalidate();
+    if (ChangeValue(gridXSize_, std::clamp(value, 0, 65535))) Invalidate();
 }
 void TLxCustomPanel::SetGridYSize(int value) {
-    if (Change(gridYSize_, std::clamp(value, 0, 65535))) Invalidate();
+    if (ChangeValue(gridYSize_, std::clamp(value, 0, 65535))) Invalidate();
 }
 void TLxCustomPanel::SetPaintClientArea(bool value) {
-    if (Change(paintClientArea_, value)) Invalidate();
+    if (ChangeValue(paintClientArea_, value)) Invalidate();
 }
 void TLxCustomPanel::SetTransparent(bool value) {
-    if (!Change(transparent_, value)) return;
+    if (!ChangeValue(transparent_, value)) return;
     Invalidate();
     for (int i = 0; i < ControlCount(); ++i)
         Controls(i)->Invalidate();
@@ -384,7 +375,7 @@ void TLxCustomPanel::DrawCaption(TCanvas& canvas, const TRect& inner) {
     canvas.SetFont(*Font());
     TRect t{inner.Left + textMargin_, inner.Top + textMarginVertical_, inner.Right - textMargin_,
             inner.Bottom - textMarginVertical_};
-    const unsigned align = AlignmentFlag(alignment_);
+    const unsigned align = TextAlignmentFlag(alignment_);
     const unsigned wrap = wordWrap_ ? DT_WORDBREAK : 0u;
     TRect measure = t;
     DrawString(canvas, caption, measure, DT_CALCRECT | DT_EXPANDTABS | DT_VCENTER | align | wrap);
@@ -536,11 +527,11 @@ TLxCustomGroupBox::~TLxCustomGroupBox() {
 }
 
 void TLxCustomGroupBox::SetGroupStyle(TLxGroupBoxStyle value) {
-    if (Change(groupStyle_, value)) BordersChanged();
+    if (ChangeValue(groupStyle_, value)) BordersChanged();
 }
 
 void TLxCustomGroupBox::SetBannerHeight(int value) {
-    if (Change(bannerHeight_, value)) BordersChanged();
+    if (ChangeValue(bannerHeight_, value)) BordersChanged();
 }
 
 void TLxCustomGroupBox::SetCaptionFont(TFont* value) {
@@ -705,7 +696,7 @@ void TLxCustomGroupBox::PaintTo(TCanvas& canvas) {
             canvas.Font().SetColor(clGrayText);
         else if (VisualStyle() == vsWinXP && VisualStylesEnabled())
             canvas.Font().SetColor(GetXPThemeColor(6));
-        DrawString(canvas, caption, c, AlignmentFlag(Alignment()) | DT_VCENTER | DT_SINGLELINE);
+        DrawString(canvas, caption, c, TextAlignmentFlag(Alignment()) | DT_VCENTER | DT_SINGLELINE);
     }
     canvas.SetFont(*Font());
 }

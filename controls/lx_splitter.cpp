@@ -50,20 +50,6 @@ const TTypeInfo& GradientPathType() {
     return t;
 }
 
-template <typename T> bool Change(T& field, T value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-
-bool Inside(const TRect& r, int x, int y) {
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-}
-
-int RoundToInt(double value) {
-    return static_cast<int>(std::clamp<std::int64_t>(Round(value), INT_MIN, INT_MAX));
-}
-
 // ---- cursor images
 // The bar cursors are drawn around their active point (8, 8); the hot-spot cursors put an
 // arrow at (0, 0) with a small bar glyph below it. Black shapes get a white outline so they
@@ -359,7 +345,7 @@ void TLxSplitter::RecomputeMargins() {
 }
 
 void TLxSplitter::SetOrientation(TOrientation value) {
-    if (!Change(orientation_, value)) return;
+    if (!ChangeValue(orientation_, value)) return;
     barRect_ = {};
     if (usePercent_) {
         const int saved = percent_;
@@ -373,7 +359,7 @@ void TLxSplitter::SetOrientation(TOrientation value) {
 }
 
 void TLxSplitter::SetPercent(int value) {
-    if (!Change(percent_, value) || Loading()) return;
+    if (!ChangeValue(percent_, value) || Loading()) return;
     usePercent_ = true;
     SetPosition(RoundToInt(value / 100.0 * UsableSize()));
     // The position's own percentage is rounded from pixels; the one asked for stays.
@@ -381,7 +367,7 @@ void TLxSplitter::SetPercent(int value) {
 }
 
 void TLxSplitter::SetUsePercent(bool value) {
-    if (!Change(usePercent_, value)) return;
+    if (!ChangeValue(usePercent_, value)) return;
     if (value) {
         fixedPane_ = fpUpperLeft;
         RecomputeMargins();
@@ -391,13 +377,13 @@ void TLxSplitter::SetUsePercent(bool value) {
 }
 
 void TLxSplitter::SetPercentMin(int value) {
-    if (!Change(percentMin_, std::max(0, value))) return;
+    if (!ChangeValue(percentMin_, std::max(0, value))) return;
     if (!Loading() && usePercent_) RecomputeMargins();
     Invalidate();
 }
 
 void TLxSplitter::SetPercentMax(int value) {
-    if (!Change(percentMax_, std::min(100, value))) return;
+    if (!ChangeValue(percentMax_, std::min(100, value))) return;
     if (!Loading() && usePercent_) RecomputeMargins();
     Invalidate();
 }
@@ -406,18 +392,18 @@ void TLxSplitter::SetMarginMin(int value) {
     value = std::max(0, value);
     const int s = AxisSize();
     if (value + marginMax_ > s) value = std::max(0, s - marginMax_);
-    if (Change(marginMin_, value)) Invalidate();
+    if (ChangeValue(marginMin_, value)) Invalidate();
 }
 
 void TLxSplitter::SetMarginMax(int value) {
     value = std::max(0, value);
     const int s = AxisSize();
     if (value + marginMin_ > s) value = std::max(0, s - marginMin_);
-    if (Change(marginMax_, value)) Invalidate();
+    if (ChangeValue(marginMax_, value)) Invalidate();
 }
 
 void TLxSplitter::SetFixedPane(TFixedPane value) {
-    if (!Change(fixedPane_, value)) return;
+    if (!ChangeValue(fixedPane_, value)) return;
     if (value == fpLowerRight) usePercent_ = false;
     SetManualPosition(position_);
     UpdateFixedSize();
@@ -426,7 +412,7 @@ void TLxSplitter::SetFixedPane(TFixedPane value) {
 
 void TLxSplitter::SetSplitterWidth(int value) {
     value = std::clamp(value, 0, 65535);
-    if (!Change(splitterWidth_, value)) return;
+    if (!ChangeValue(splitterWidth_, value)) return;
     if (orientation_ == orVertical)
         barRect_.Bottom = barRect_.Top + value;
     else
@@ -436,7 +422,7 @@ void TLxSplitter::SetSplitterWidth(int value) {
 }
 
 void TLxSplitter::SetSplitterStyle(TSplitterStyle value) {
-    if (!Change(splitterStyle_, value)) return;
+    if (!ChangeValue(splitterStyle_, value)) return;
     if (value != ssStandard && splitterWidth_ < 6) SetSplitterWidth(6);
     Invalidate();
 }
@@ -447,38 +433,38 @@ void TLxSplitter::SetSelectedPane(TSelectedPane value) {
 }
 
 void TLxSplitter::SetHotSpotVisible(bool value) {
-    if (!Change(hotSpotVisible_, value)) return;
+    if (!ChangeValue(hotSpotVisible_, value)) return;
     if (value && splitterWidth_ < 7) SetSplitterWidth(7);
     Invalidate();
 }
 
 void TLxSplitter::SetHotSpotDirection(THotSpotDirection value) {
-    if (Change(hotSpotDirection_, value)) Invalidate();
+    if (ChangeValue(hotSpotDirection_, value)) Invalidate();
 }
 
 void TLxSplitter::SetHotSpotSizePercent(int value) {
-    if (!Change(hotSpotSizePercent_, value)) return;
+    if (!ChangeValue(hotSpotSizePercent_, value)) return;
     CalcHotSpotRect();
     Invalidate();
 }
 
 void TLxSplitter::SetHotSpotColor(TColor value) {
-    if (Change(hotSpotColor_, value)) Invalidate();
+    if (ChangeValue(hotSpotColor_, value)) Invalidate();
 }
 void TLxSplitter::SetHotSpotHighlight(TColor value) {
-    if (Change(hotSpotHighlight_, value)) Invalidate();
+    if (ChangeValue(hotSpotHighlight_, value)) Invalidate();
 }
 void TLxSplitter::SetHotSpotDotColor(TColor value) {
-    if (Change(hotSpotDotColor_, value)) Invalidate();
+    if (ChangeValue(hotSpotDotColor_, value)) Invalidate();
 }
 void TLxSplitter::SetHotSpotFrameColor(TColor value) {
-    if (Change(hotSpotFrameColor_, value)) Invalidate();
+    if (ChangeValue(hotSpotFrameColor_, value)) Invalidate();
 }
 void TLxSplitter::SetGradientPath(TLxGroupBarGradientPath value) {
-    if (Change(gradientPath_, value)) Invalidate();
+    if (ChangeValue(gradientPath_, value)) Invalidate();
 }
 void TLxSplitter::SetGradientColorAdjustment(int value) {
-    if (Change(gradientColorAdjustment_, value)) Invalidate();
+    if (ChangeValue(gradientColorAdjustment_, value)) Invalidate();
 }
 
 void TLxSplitter::SetParentColor(bool value) {
@@ -715,11 +701,7 @@ void TLxSplitter::PaintTo(TCanvas& canvas) {
 
 void TLxSplitter::DrawSplitterBar(TCanvas& canvas) {
     const bool horizontal = orientation_ == orHorizontal;
-    auto fill = [&](const TRect& r, TColor color) {
-        canvas.Brush().SetStyle(bsSolid);
-        canvas.Brush().SetColor(color);
-        canvas.FillRect(r);
-    };
+    auto fill = [&](const TRect& r, TColor color) { FillSolid(canvas, r, color); };
     if (splitterStyle_ == ssGroove || splitterStyle_ == ssBump) {
         fill(barRect_, Color());
         const TFrameStyle grip = splitterStyle_ == ssBump ? fsPopup : fsStatus;
@@ -766,11 +748,7 @@ void TLxSplitter::DrawHotSpot(TCanvas& canvas, bool highlight, TPoint mousePos) 
         return horizontal ? TRect{inner.Left, from, inner.Right, to}
                           : TRect{from, inner.Top, to, inner.Bottom};
     };
-    auto fill = [&](const TRect& r, TColor color) {
-        canvas.Brush().SetStyle(bsSolid);
-        canvas.Brush().SetColor(color);
-        canvas.FillRect(r);
-    };
+    auto fill = [&](const TRect& r, TColor color) { FillSolid(canvas, r, color); };
 
     const TRect inner = PaintSides(canvas, hs, hotSpotFrameColor_, hotSpotFrameColor_);
     const int innerStart = horizontal ? inner.Top : inner.Left;
@@ -835,7 +813,7 @@ void TLxSplitter::DrawHotSpot(TCanvas& canvas, bool highlight, TPoint mousePos) 
 // -----------------------------------------------------------------------------
 
 bool TLxSplitter::InHotSpot(int x, int y) const {
-    return Inside(hotSpotRect_, x, y);
+    return RectContains(hotSpotRect_, x, y);
 }
 
 void TLxSplitter::UpdateHotSpotHighlight(TPoint mouse, bool inside) {
@@ -856,7 +834,7 @@ void TLxSplitter::UpdateHotSpotHighlight(TPoint mouse, bool inside) {
 
 void TLxSplitter::UpdateCursor(int x, int y) {
     TCursor cursor = crDefault;
-    if (Inside(barRect_, x, y) && !lockBar_)
+    if (RectContains(barRect_, x, y) && !lockBar_)
         cursor = SplitterCursor(orientation_, hotSpotVisible_ && InHotSpot(x, y));
     if (cursor != Cursor()) SetCursor(cursor);
 }
@@ -887,7 +865,7 @@ void TLxSplitter::PaintDragLine(int pos) {
 
 void TLxSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TLxCustomPanel::MouseDown(button, shift, x, y);
-    if (button != mbLeft || sliding_ || !Inside(barRect_, x, y)) return;
+    if (button != mbLeft || sliding_ || !RectContains(barRect_, x, y)) return;
     const bool onHotSpot = hotSpotVisible_ && InHotSpot(x, y);
     if (lockBar_ && !onHotSpot) return;
     // With the focus, Escape reaches the splitter during the drag.

@@ -112,10 +112,6 @@ TLxCustomTabControl* tabControlOf(TComponent* owner) {
     return dynamic_cast<TLxCustomTabControl*>(owner);
 }
 
-bool contains(const TRect& r, int x, int y) {
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-}
-
 void faceOf(TCanvas& canvas, const TRect& rect, const TLxCustomTabControl* tc, bool enabled,
             bool pressed, bool hot, TColor frameColor) {
     DrawStripButtonFace(canvas, rect, tc ? tc->ButtonColor() : clBtnFace,
@@ -137,7 +133,7 @@ void TLxTabStripButton::SetFrameColor(TColor value) {
 }
 
 bool TLxTabStripButton::InsidePress(int x, int y) const {
-    return contains(ClientRect(), x, y);
+    return RectContains(ClientRect(), x, y);
 }
 
 void TLxTabStripButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -159,7 +155,7 @@ void TLxTabStripButton::MouseMove(TShiftState shift, int x, int y) {
         }
     } else if (!mouseOver_) {
         // The window system's enter notice can be missed while another control held the mouse.
-        if (contains(ClientRect(), x, y))
+        if (RectContains(ClientRect(), x, y))
             MouseEnter();
         else
             MouseLeave();
@@ -212,12 +208,12 @@ int TLxTabScroller::HalfAt(int x, int y) const {
 }
 
 bool TLxTabScroller::InsidePress(int x, int y) const {
-    return contains(ClientRect(), x, y) && HalfAt(x, y) == pressedHalf_;
+    return RectContains(ClientRect(), x, y) && HalfAt(x, y) == pressedHalf_;
 }
 
 void TLxTabScroller::MouseMove(TShiftState shift, int x, int y) {
     TLxTabStripButton::MouseMove(shift, x, y);
-    const int hot = !pressing_ && contains(ClientRect(), x, y) ? HalfAt(x, y) : -1;
+    const int hot = !pressing_ && RectContains(ClientRect(), x, y) ? HalfAt(x, y) : -1;
     if (hot != hotHalf_) {
         hotHalf_ = hot;
         Invalidate();
@@ -425,13 +421,13 @@ void TLxActiveTabCloseButton::MouseDown(TMouseButton button, TShiftState shift, 
 void TLxActiveTabCloseButton::MouseMove(TShiftState shift, int x, int y) {
     TCustomLabel::MouseMove(shift, x, y);
     if (pressing_) {
-        const bool now = contains(ClientRect(), x, y);
+        const bool now = RectContains(ClientRect(), x, y);
         if (now != inside_) {
             inside_ = now;
             Invalidate();
         }
     } else if (!mouseOver_) {
-        if (contains(ClientRect(), x, y))
+        if (RectContains(ClientRect(), x, y))
             MouseEnter();
         else
             MouseLeave();
@@ -445,7 +441,7 @@ void TLxActiveTabCloseButton::MouseUp(TMouseButton button, TShiftState shift, in
         if (OnClose) OnClose(this);
         Invalidate();
         // Closing may have moved the tab and with it this button.
-        if (mouseOver_ && !contains(ClientRect(), x, y)) MouseLeave();
+        if (mouseOver_ && !RectContains(ClientRect(), x, y)) MouseLeave();
     }
     TCustomLabel::MouseUp(button, shift, x, y);
 }

@@ -17,19 +17,6 @@ bool HorizontalStrip(TLxTabOrientation o) {
     return o == toTop || o == toBottom;
 }
 
-TRect Inflated(TRect r, int dx, int dy) {
-    return {r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy};
-}
-
-TRect Moved(TRect r, int dx, int dy) {
-    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-}
-
-void Fill(TCanvas& canvas, const TRect& r, TColor color) {
-    canvas.Brush().SetStyle(bsSolid);
-    canvas.Brush().SetColor(color);
-    canvas.FillRect(r);
-}
 
 TLxPointMapper Mapper(const TLxTabLayout& layout) {
     return [&layout](TPoint p) { return layout.LogicalToClient(p); };
@@ -169,7 +156,7 @@ void PaintCard(TCanvas& canvas, const TLxTabPaintContext& ctx, int row) {
     const TRect filled{card.Left, card.Top, card.Right + 1, card.Bottom + 1};
     if (!ctx.PaintCardBackgroundHook || !ctx.PaintCardBackgroundHook(canvas, row, filled)) {
         const bool tabColor = ctx.UseColoredTabs && HasItem(ctx, ctx.TabIndex);
-        Fill(canvas, filled, tabColor ? ctx.Tabs[ctx.TabIndex].Color : ctx.Color);
+        FillSolid(canvas, filled, tabColor ? ctx.Tabs[ctx.TabIndex].Color : ctx.Color);
     }
     if (!layout.Options.ShowCardFrame) return;
 
@@ -221,7 +208,7 @@ void PaintTabBackground(TCanvas& canvas, const TLxTabPaintContext& ctx, int inde
         }
     }
     if (index == ctx.TabIndex) {
-        Fill(canvas, rect, base);
+        FillSolid(canvas, rect, base);
         return;
     }
     if (ctx.UseGradients && FullColorSupported()) {
@@ -233,7 +220,7 @@ void PaintTabBackground(TCanvas& canvas, const TLxTabPaintContext& ctx, int inde
             FillGradient(canvas, rect, direction, dark, light);
         return;
     }
-    Fill(canvas, rect, light);
+    FillSolid(canvas, rect, light);
 }
 
 TRect TabContentRect(const TLxTabPaintContext& ctx, const TRect& tabRect) {
@@ -249,27 +236,27 @@ TRect TabContentRect(const TLxTabPaintContext& ctx, const TRect& tabRect) {
     bool shifted = false;
     switch (o.TabStyle) {
     case tsSingleSlant:
-        r = Inflated(r, -1, -1);
+        r = InflatedRect(r, -1, -1);
         if (alongX) {
             r.Right -= 2 * ovH + 2;
-            r = Moved(r, 2, 0);
+            r = OffsetRect(r, 2, 0);
         } else if (orient == toLeft) {
             r.Top += 2 * ovW + 2;
-            r = Moved(r, 0, -2);
+            r = OffsetRect(r, 0, -2);
         } else {
             r.Bottom -= 2 * ovW + 2;
-            r = Moved(r, 0, 2);
+            r = OffsetRect(r, 0, 2);
         }
         shift = 1;
         shifted = true;
         break;
     case tsDoubleSlant:
         if (alongX) {
-            r = Inflated(r, 1, -1);
-            r = Inflated(r, -ovH, 0);
+            r = InflatedRect(r, 1, -1);
+            r = InflatedRect(r, -ovH, 0);
         } else {
-            r = Inflated(r, -1, 1);
-            r = Inflated(r, 0, -ovW);
+            r = InflatedRect(r, -1, 1);
+            r = InflatedRect(r, 0, -ovW);
             r.Bottom += 2;
         }
         shift = 1;
@@ -278,70 +265,70 @@ TRect TabContentRect(const TLxTabPaintContext& ctx, const TRect& tabRect) {
     case tsCutCorner:
         if (layout.VerticalText()) {
             if (alongX) {
-                r = Inflated(r, -4, -1);
+                r = InflatedRect(r, -4, -1);
                 if (orient == toTop)
                     r.Top += C + 3;
                 else
-                    r = Moved({r.Left, r.Top, r.Right, r.Bottom - (C + 3)}, 0, 1);
+                    r = OffsetRect({r.Left, r.Top, r.Right, r.Bottom - (C + 3)}, 0, 1);
             } else {
-                r = Inflated(r, -1, -C - 3);
+                r = InflatedRect(r, -1, -C - 3);
                 if (orient == toLeft)
                     r.Left += 5;
                 else
-                    r = Moved({r.Left, r.Top, r.Right - 5, r.Bottom}, 1, 0);
+                    r = OffsetRect({r.Left, r.Top, r.Right - 5, r.Bottom}, 1, 0);
             }
         } else if (alongX) {
-            r = Inflated(r, -C - 3, -1);
+            r = InflatedRect(r, -C - 3, -1);
             if (orient == toTop)
                 r.Top += 3;
             else
-                r = Moved({r.Left, r.Top, r.Right, r.Bottom - 3}, 0, 1);
+                r = OffsetRect({r.Left, r.Top, r.Right, r.Bottom - 3}, 0, 1);
         } else {
-            r = Inflated(r, -1, -4);
+            r = InflatedRect(r, -1, -4);
             if (orient == toLeft)
                 r.Left += C + 5;
             else
-                r = Moved({r.Left, r.Top, r.Right - (C + 5), r.Bottom}, 1, 0);
+                r = OffsetRect({r.Left, r.Top, r.Right - (C + 5), r.Bottom}, 1, 0);
         }
         break;
     case tsBackSlant:
-        r = Inflated(r, -1, -1);
+        r = InflatedRect(r, -1, -1);
         if (alongX) {
             r.Left += 2 * ovH + 2;
-            r = Moved(r, -2, 0);
+            r = OffsetRect(r, -2, 0);
         } else if (orient == toLeft) {
             r.Bottom -= 2 * ovW + 2;
-            r = Moved(r, 0, 2);
+            r = OffsetRect(r, 0, 2);
         } else {
             r.Top += 2 * ovW + 2;
-            r = Moved(r, 0, -2);
+            r = OffsetRect(r, 0, -2);
         }
         shift = -1;
         shifted = true;
         break;
     case tsRoundCorners:
     case tsSquareCorners:
-        r = layout.VerticalText() ? Inflated(r, -2, -4) : Inflated(r, -4, -2);
+        r = layout.VerticalText() ? InflatedRect(r, -2, -4) : InflatedRect(r, -4, -2);
         break;
     }
     if (shifted) {
         if (alongX) {
-            r = Moved(r, shift, 0);
+            r = OffsetRect(r, shift, 0);
             if (orient == toTop)
                 r.Top += 2;
             else
                 r.Bottom -= 2;
-            if (orient == toBottom) r = Moved(r, 0, shift);
+            if (orient == toBottom) r = OffsetRect(r, 0, shift);
         } else {
-            r = Moved(r, 0, shift);
+            r = OffsetRect(r, 0, shift);
             if (orient == toLeft)
                 r.Left += 2;
             else
                 r.Right -= 2;
-            if (orient == toRight) r = Moved(r, 1, 0);
+            if (orient == toRight) r = OffsetRect(r, 1, 0);
         }
     }
-    if (ctx.ShowFocusRect) r = Inflated(r, -1, -1);
+    if (ctx.ShowFocusRect) r = InflatedRect(r, -1, -1);
     return r;
 }
 
@@ -416,18 +403,18 @@ void PaintTabContent(TCanvas& canvas, const TLxTabPaintContext& ctx, int index, 
             const int away = kCloseButtonRoom;
             switch (o.ImagePosition) {
             case ipLeft:
-                if (alongX && !standard) imageRect = Moved(imageRect, away, 0);
+                if (alongX && !standard) imageRect = OffsetRect(imageRect, away, 0);
                 break;
             case ipTop:
                 if ((orient == toLeft && standard) || (orient == toRight && !standard))
-                    imageRect = Moved(imageRect, 0, away);
+                    imageRect = OffsetRect(imageRect, 0, away);
                 break;
             case ipRight:
-                if (alongX && standard) imageRect = Moved(imageRect, -away, 0);
+                if (alongX && standard) imageRect = OffsetRect(imageRect, -away, 0);
                 break;
             case ipBottom:
                 if ((orient == toLeft && !standard) || (orient == toRight && standard))
-                    imageRect = Moved(imageRect, 0, -away);
+                    imageRect = OffsetRect(imageRect, 0, -away);
                 break;
             default:
                 break;
@@ -482,7 +469,7 @@ void PaintTabContent(TCanvas& canvas, const TLxTabPaintContext& ctx, int index, 
         if (ctx.GetTextColorHook(index, style, own)) color = own;
     }
     if (bar) {
-        TRect b = Inflated(rect, 1, 1);
+        TRect b = InflatedRect(rect, 1, 1);
         switch (orient) {
         case toTop:
             b.Bottom = b.Top + 6;
@@ -497,7 +484,7 @@ void PaintTabContent(TCanvas& canvas, const TLxTabPaintContext& ctx, int index, 
             b.Left = b.Right - 4;
             break;
         }
-        Fill(canvas, b, barColor);
+        FillSolid(canvas, b, barColor);
     }
 
     // 6. The caption.
@@ -583,7 +570,7 @@ void PaintTabContent(TCanvas& canvas, const TLxTabPaintContext& ctx, int index, 
 
     // 8. The focus rectangle.
     if (index == ctx.TabIndex && ctx.ShowFocusRect && ctx.Focused) {
-        TRect f = alongX ? Inflated(text, 1, 0) : Inflated(text, 0, 1);
+        TRect f = alongX ? InflatedRect(text, 1, 0) : InflatedRect(text, 0, 1);
         if (alongX) f.Bottom += 1;
         if (layout.SquareStyle()) {
             switch (orient) {

@@ -79,9 +79,6 @@ const TTypeInfo& HotTrackColorTypeType() {
     return t;
 }
 
-bool PointIn(const TRect& r, int x, int y) {
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-}
 
 } // namespace
 
@@ -621,7 +618,7 @@ void TLxCustomTabControl::SetTabHints(bool value) {
             if (tab >= 0) {
                 info.HintStr = GetShortHint(tabs_[tab]->Hint);
                 info.CursorRect = GetTabRect(tab);
-            } else if (PointIn(TabAreaRect(), info.CursorPos.X, info.CursorPos.Y)) {
+            } else if (RectContains(TabAreaRect(), info.CursorPos.X, info.CursorPos.Y)) {
                 info.HintStr.clear();
                 info.CursorRect = TabAreaRect();
             }
@@ -896,7 +893,7 @@ int TLxCustomTabControl::TabAtPos(int x, int y) {
     if (count == 0 || firstShownTab_ < 0) return -1;
     auto hit = [&](int i) {
         if (!IsTabFullyShown(i)) return false;
-        if (!PointIn(GetTabRect(i), x, y)) return false;
+        if (!RectContains(GetTabRect(i), x, y)) return false;
         const TRegion* region = GetTabRegion(i);
         return region && region->Contains(x, y);
     };
@@ -1201,7 +1198,7 @@ void TLxCustomTabControl::MouseMove(TShiftState shift, int x, int y) {
     if (!HasState(csDesigning) && (hotTrack_ || tabHints_)) {
         const int tab = TabAtPos(x, y);
         if (tab < 0) {
-            if (hotTab_ >= 0 || PointIn(TabAreaRect(), x, y)) Hints().CancelHint();
+            if (hotTab_ >= 0 || RectContains(TabAreaRect(), x, y)) Hints().CancelHint();
             if (hotTab_ >= 0) CancelHotTrack();
         } else if (tab != hotTab_) {
             hotTab_ = tab;

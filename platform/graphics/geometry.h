@@ -32,3 +32,17 @@ inline TRect Bounds(int left, int top, int width, int height)
     return {left, top, left + width, top + height};
 }
 inline TPoint Point(int x, int y) { return {x, y}; }
+// Whether (x, y) lies inside r (right and bottom edges excluded).
+inline bool RectContains(const TRect& r, int x, int y)
+{
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
+// r grown by dx on the left and right and by dy at the top and bottom (negative: shrunk).
+inline TRect InflatedRect(const TRect& r, int dx, int dy)
+{
+    return {r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy};
+}
+inline TRect OffsetRect(const TRect& r, int dx, int dy)
+{
+    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}

@@ -32,10 +32,6 @@ private:
     TCustomLabel* owner_;
 };
 
-unsigned AlignmentFlag(TAlignment a) {
-    return a == taRightJustify ? DT_RIGHT : a == taCenter ? DT_CENTER : DT_LEFT;
-}
-
 } // namespace
 
 void TCustomLabel::RegisterProperties(TClassBuilder<TCustomLabel>& b) {
@@ -91,7 +87,7 @@ void TCustomLabel::Paint() {
     canvas.Brush().SetStyle(bsClear);
     TRect r = client;
     const unsigned flags =
-        DT_EXPANDTABS | AlignmentFlag(alignment_) | (wordWrap_ ? DT_WORDBREAK : 0u);
+        DT_EXPANDTABS | TextAlignmentFlag(alignment_) | (wordWrap_ ? DT_WORDBREAK : 0u);
     if (layout_ != tlTop) {
         TRect measure = r;
         DoDrawText(measure, flags | DT_CALCRECT);
@@ -209,4 +205,8 @@ bool TCustomLabel::DialogChar(char16_t ch) {
         return true;
     }
     return TGraphicControl::DialogChar(ch);
+}
+
+unsigned TextAlignmentFlag(TAlignment alignment) {
+    return alignment == taRightJustify ? DT_RIGHT : alignment == taCenter ? DT_CENTER : DT_LEFT;
 }

@@ -35,6 +35,9 @@ private:
     std::function<void(const std::string&)> set_;
 };
 
+// The DrawText flag (DT_LEFT, DT_CENTER, DT_RIGHT) of an alignment.
+unsigned TextAlignmentFlag(TAlignment alignment);
+
 // The base of labels that draw themselves: the platform label's settings, with the text
 // painted on a canvas by Paint (from DoDrawText) and the automatic size computed by
 // AdjustBounds with the same text measuring, so descendants change either by overriding.

@@ -11,10 +11,6 @@ namespace {
 // The part of a drop-down button that opens its menu.
 constexpr int kArrowWidth = 12;
 
-bool Inside(const TRect& r, int x, int y) {
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-}
-
 void Edge(TCanvas& c, const TRect& r, bool sunken) {
     const TColor light = sunken ? clBtnShadow : clBtnHighlight;
     const TColor dark = sunken ? clBtnHighlight : clBtnShadow;
@@ -235,7 +231,7 @@ TToolButton* TToolBar::ButtonAtPos(int x, int y) const {
     for (const Item& item : items_) {
         TToolButton* b = item.button;
         if (!b || !b->visible_ || b->style_ == tbsSeparator || b->style_ == tbsDivider) continue;
-        if (Inside(b->bounds_, x, y)) return b;
+        if (RectContains(b->bounds_, x, y)) return b;
     }
     return nullptr;
 }
@@ -422,7 +418,7 @@ void TToolBar::MouseMove(TShiftState shift, int x, int y) {
         Invalidate();
     }
     if (pressed_) {
-        const bool inside = Inside(pressed_->bounds_, cx, cy);
+        const bool inside = RectContains(pressed_->bounds_, cx, cy);
         if (inside != pressedInside_) {
             pressedInside_ = inside;
             Invalidate();
@@ -437,7 +433,7 @@ void TToolBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TToolButton* target = nullptr;
     if (button == mbLeft && pressed_) {
         SetMouseCapture(false);
-        if (Inside(pressed_->bounds_, cx, cy) && pressed_->enabled_) target = pressed_;
+        if (RectContains(pressed_->bounds_, cx, cy) && pressed_->enabled_) target = pressed_;
         pressed_ = nullptr;
         Invalidate();
     }
