@@ -759,6 +759,7 @@ void TControl::AttachWidget(QWidget* widget) {
     widget->setEnabled(d_->enabled);
     if (!(d_->ncBorders == TBorderWidths{}))
         if (auto* wc = dynamic_cast<TWinControl*>(this)) InstallNonClientHost(wc);
+    if (auto* wc = dynamic_cast<TWinControl*>(this); wc && wc->AcceptFiles()) UpdateFileDrops(wc);
     FontChanged();
     if (d_->colorSet) ColorChanged();
     SetControlText(d_->text);

@@ -361,6 +361,14 @@ public:
     // The mouse left the borders (into the client area or out of the window).
     virtual void NonClientMouseLeave() {}
 
+    // ---- Dropped files
+    // Whether the window takes files and folders dropped on it from the desktop (the only use
+    // of the toolkit's own drag and drop); DropFiles then hears their local paths in order.
+    bool AcceptFiles() const { return acceptFiles_; }
+    void SetAcceptFiles(bool value);
+    // Local files were dropped on the window (called by the plumbing, through SafeCall).
+    virtual void DropFiles(const std::vector<std::string>& /*names*/) {}
+
     // Lays out the aligned and anchored children (alTop, alBottom, alLeft, alRight, then
     // alClient, each by position) in the client area.
     void Realign();
@@ -417,6 +425,7 @@ private:
     bool aligning_ = false;
     int alignDisabled_ = 0;
     bool alignPending_ = false;
+    bool acceptFiles_ = false;
 };
 
 // The base of windows that can scroll their content (scroll boxes, forms).

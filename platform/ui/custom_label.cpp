@@ -1,38 +1,12 @@
 // TCustomLabel: a windowless label painted on the canvas.
 
-#include <QPainter>
 #include <QWidget>
 
 #include "platform/core/properties.h"
-#include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/window_drawing.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/std_controls.h"
-#include "platform/ui/widget_canvas_p.h"
-
-namespace {
-
-class LabelWidget final : public QWidget {
-public:
-    explicit LabelWidget(TCustomLabel* owner) : owner_(owner) {}
-    void Detach() { owner_ = nullptr; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!owner_) return;
-        QPainter p(this);
-        TWidgetCanvas canvas;
-        canvas.Begin(&p, width(), height());
-        SafeCall([&] { owner_->PaintNow(canvas); });
-        canvas.End();
-    }
-
-private:
-    TCustomLabel* owner_;
-};
-
-} // namespace
 
 void TCustomLabel::RegisterProperties(TClassBuilder<TCustomLabel>& b) {
     using C = TCustomLabel;
@@ -47,33 +21,9 @@ void TCustomLabel::RegisterProperties(TClassBuilder<TCustomLabel>& b) {
     b.Publish("ParentColor").Default(1);
 }
 
-TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
+TCustomLabel::TCustomLabel(TComponent* owner) : TPaintedGraphicControl(owner) {
     Internals().parentColor = true;
-    auto* w = new LabelWidget(this);
-    w->setAttribute(Qt::WA_OpaquePaintEvent, true);
     SetBounds(0, 0, 65, 17);
-    AttachWidget(w);
-}
-
-TCustomLabel::~TCustomLabel() {
-    if (auto* w = dynamic_cast<LabelWidget*>(Widget())) w->Detach();
-}
-
-TCanvas* TCustomLabel::Canvas() const {
-    if (paintCanvas_) return paintCanvas_;
-    if (!measureCanvas_) measureCanvas_ = MakeMeasuringCanvas(96);
-    measureCanvas_->SetFont(*Font());
-    return measureCanvas_.get();
-}
-
-void TCustomLabel::PaintNow(TCanvas& canvas) {
-    struct Scope {
-        TCanvas*& slot;
-        ~Scope() { slot = nullptr; }
-    } scope{paintCanvas_};
-    paintCanvas_ = &canvas;
-    canvas.SetFont(*Font());
-    Paint();
 }
 
 void TCustomLabel::Paint() {
@@ -118,7 +68,7 @@ void TCustomLabel::AdjustBounds() {
 }
 
 void TCustomLabel::Loaded() {
-    TGraphicControl::Loaded();
+    TPaintedGraphicControl::Loaded();
     AdjustBounds();
 }
 
@@ -128,19 +78,19 @@ void TCustomLabel::TextChanged() {
 }
 
 void TCustomLabel::FontChanged() {
-    TGraphicControl::FontChanged();
+    TPaintedGraphicControl::FontChanged();
     AdjustBounds();
     Invalidate();
 }
 
 void TCustomLabel::ColorChanged() {
-    TGraphicControl::ColorChanged();
+    TPaintedGraphicControl::ColorChanged();
     if (QWidget* w = Widget(); w && transparent_) w->setAutoFillBackground(false);
     Invalidate();
 }
 
 void TCustomLabel::EnabledChanged() {
-    TGraphicControl::EnabledChanged();
+    TPaintedGraphicControl::EnabledChanged();
     Invalidate();
 }
 
@@ -172,11 +122,7 @@ void TCustomLabel::SetWordWrap(bool value) {
 void TCustomLabel::SetTransparent(bool value) {
     if (transparent_ == value) return;
     transparent_ = value;
-    if (QWidget* w = Widget()) {
-        w->setAttribute(Qt::WA_OpaquePaintEvent, !value);
-        if (value) w->setAutoFillBackground(false);
-    }
-    Invalidate();
+    SetOpaquePaint(!value);
 }
 
 void TCustomLabel::SetShowAccelChar(bool value) {
@@ -195,7 +141,7 @@ void TCustomLabel::SetFocusControl(TWinControl* value) {
 
 void TCustomLabel::Notification(TComponent* component, TOperation operation) {
     if (operation == TOperation::opRemove && component == focusControl_) focusControl_ = nullptr;
-    TGraphicControl::Notification(component, operation);
+    TPaintedGraphicControl::Notification(component, operation);
 }
 
 bool TCustomLabel::DialogChar(char16_t ch) {
@@ -204,7 +150,7 @@ bool TCustomLabel::DialogChar(char16_t ch) {
         focusControl_->SetFocus();
         return true;
     }
-    return TGraphicControl::DialogChar(ch);
+    return TPaintedGraphicControl::DialogChar(ch);
 }
 
 unsigned TextAlignmentFlag(TAlignment alignment) {

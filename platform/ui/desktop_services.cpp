@@ -6,6 +6,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QUrl>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/ui/control_p.h"
 
@@ -88,4 +92,31 @@ TScopedFileOpener::TScopedFileOpener(std::unique_ptr<TFileOpener> opener)
 
 TScopedFileOpener::~TScopedFileOpener() {
     installedOpener() = previous_;
+}
+
+std::vector<std::string> CompletePath(const std::string& typed, bool includeFiles) {
+    std::vector<std::string> out;
+    const std::size_t slash = typed.rfind('/');
+    if (typed.empty() || typed.front() != '/' || slash == std::string::npos) return out;
+    const std::string folder = typed.substr(0, slash + 1);
+    const std::string rest = typed.substr(slash + 1);
+    const auto lower = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string prefix = lower(rest);
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || (name.front() == '.' && (rest.empty() || rest.front() != '.')))
+            continue;
+        if (lower(name).compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code typeError;
+        if (!includeFiles && !it->is_directory(typeError)) continue;
+        out.push_back(folder + name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/raster_image.h"
+#include "platform/ui/std_controls.h"
 
 // A small icon: an image with alpha, released when the last holder lets it go.
 using TDesktopIcon = std::shared_ptr<const TRasterImage>;
@@ -57,4 +59,25 @@ public:
 private:
     std::unique_ptr<TFileOpener> opener_;
     TFileOpener* previous_;
+};
+
+// ---- Path completion for edits
+// The paths that complete a typed one: the entries of the folder the typed path names up to its
+// last "/" whose names start with the rest (letter case ignored, as the stored paths come from a
+// system that ignores it), as that folder's path + name, folders only unless includeFiles, in
+// name order. Hidden entries are offered only when the rest starts with a ".". A typed path that
+// is not absolute, or a folder that cannot be read, completes to nothing.
+std::vector<std::string> CompletePath(const std::string& typed, bool includeFiles);
+
+// CompletePath as an edit's completion source (TEdit::SetCompletion).
+class TPathCompletionSource final : public TCompletionSource {
+public:
+    explicit TPathCompletionSource(bool includeFiles) : includeFiles_(includeFiles) {}
+    std::vector<std::string> Candidates(const std::string& typed) override {
+        return CompletePath(typed, includeFiles_);
+    }
+    bool IncludeFiles() const { return includeFiles_; }
+
+private:
+    bool includeFiles_;
 };

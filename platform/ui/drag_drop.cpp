@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/properties.h"
 #include "platform/ui/application.h"
@@ -303,4 +308,80 @@ void TControl::EndDrag(bool drop) {
 
 bool TControl::Dragging() const {
     return drag().source == this;
+}
+
+// ---- Dropped files
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+    std::vector<std::string> names;
+    if (!data || !data->hasUrls()) return names;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) names.push_back(url.toLocalFile().toStdString());
+    return names;
+}
+
+// Sits on the widget of a control that takes dropped files: it takes drags that carry local
+// files before the widget sees them (an edit would otherwise insert their URLs as text).
+class FileDropFilter final : public QObject {
+public:
+    FileDropFilter(TWinControl* control, QObject* parent)
+        : QObject(parent), control_(control), life_(LifeOf(control)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (LocalFiles(e->mimeData()).empty()) return false;
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            const std::vector<std::string> names = LocalFiles(e->mimeData());
+            if (names.empty()) return false;
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            if (life_.expired()) return true;
+            TWinControl* control = control_;
+            SafeCall([control, &names] { control->DropFiles(names); });
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TWinControl* control_;
+    std::weak_ptr<int> life_;
+};
+
+} // namespace
+
+void UpdateFileDrops(TWinControl* control) {
+    QWidget* w = control->Widget();
+    if (!w) return; // applied when the widget comes
+    // Found by name: the filter has no meta-object of its own to be found by type.
+    QObject* filter =
+        w->findChild<QObject*>(QStringLiteral("lumetraFileDrops"), Qt::FindDirectChildrenOnly);
+    if (control->AcceptFiles() == (filter != nullptr)) return;
+    if (control->AcceptFiles()) {
+        auto* added = new FileDropFilter(control, w);
+        added->setObjectName(QStringLiteral("lumetraFileDrops"));
+        w->installEventFilter(added);
+        w->setAcceptDrops(true);
+    } else {
+        delete filter;
+    }
+}
+
+void TWinControl::SetAcceptFiles(bool value) {
+    if (acceptFiles_ == value) return;
+    acceptFiles_ = value;
+    UpdateFileDrops(this);
 }

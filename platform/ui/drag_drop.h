@@ -17,6 +17,7 @@
 #include "platform/ui/ui_types.h"
 
 class TControl;
+class TWinControl;
 class TTypeInfo;
 
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
@@ -60,3 +61,8 @@ bool DragMouseMove(TControl* control, TPoint screenPoint);
 bool DragMouseUp(TControl* control, TPoint screenPoint);
 void DragCaptureLost(TControl* control);
 void DragControlDestroyed(TControl* control);
+
+// Dropped files (TWinControl::SetAcceptFiles): the toolkit's drop of local files, the one place
+// its own drag and drop is used. Makes the control's widget take such drops, or stop taking
+// them, as AcceptFiles says; runs again whenever the control gets its widget.
+void UpdateFileDrops(TWinControl* control);

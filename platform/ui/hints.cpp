@@ -94,7 +94,7 @@ void THintWindow::Paint() {
     TCanvas* c = Canvas();
     const TRect r = Rect(0, 0, Width(), Height());
     c->Brush().SetStyle(bsSolid);
-    c->Brush().SetColor(clInfoBk);
+    c->Brush().SetColor(Color());
     c->FillRect(r);
     c->Brush().SetColor(clWindowFrame);
     c->FrameRect(r);
@@ -184,6 +184,14 @@ void THintManager::SetHintQuery(TControl* control, THintQuery query) {
         control->FreeNotification(this);
 }
 
+bool THintManager::QueryHint(TControl* control, THintInfo& info) {
+    auto q = queries_.find(control);
+    if (q == queries_.end()) return false;
+    THintQuery query = q->second; // the query may remove itself
+    query(info);
+    return true;
+}
+
 TControl* THintManager::HintTarget(TControl* control) const {
     // The nearest control up the parents that shows hints answers for the point.
     for (TControl* c = control; c; c = c->Parent())
@@ -247,6 +255,7 @@ void THintManager::ShowNow() {
     info.CursorPos = pos_;
     info.CursorRect = Rect(0, 0, control_->Width(), control_->Height());
     info.HintStr = GetShortHint(control_->Hint());
+    info.HintColor = hintColor_;
     auto q = queries_.find(control_);
     if (q != queries_.end()) {
         THintQuery query = q->second; // the query may remove itself
@@ -260,6 +269,7 @@ void THintManager::ShowNow() {
         return;
     }
     if (!window_) window_ = new THintWindow(nullptr);
+    window_->SetColor(info.HintColor);
     const TPoint at = control_->ClientToScreen(pos_);
     window_->ActivateHint({at.X, at.Y + kCursorHeight}, info.HintStr);
     active_ = true;

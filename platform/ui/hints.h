@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/tick_source.h"
@@ -23,6 +24,8 @@ struct THintInfo {
     std::string HintStr;
     // Milliseconds the hint stays; 0 takes the manager's HintHidePause.
     int HideTimeout = 0;
+    // The hint window's colour; by default the manager's HintColor.
+    TColor HintColor = clInfoBk;
 };
 
 using THintQuery = std::function<void(THintInfo& info)>;
@@ -67,8 +70,15 @@ public:
     int HintHidePause() const { return hidePause_; }
     void SetHintHidePause(int ms) { hidePause_ = ms; }
 
+    // The colour of hint windows (the application's hint colour).
+    TColor HintColor() const { return hintColor_; }
+    void SetHintColor(TColor value) { hintColor_ = value; }
+
     // Per-point answers for a control; an empty query removes it.
     void SetHintQuery(TControl* control, THintQuery query);
+    // Runs control's query on info (a control asking how another would show its hint); false
+    // when control has none.
+    bool QueryHint(TControl* control, THintInfo& info);
 
     // The mouse is at pos (control coordinates) over control. The toolkit's events call this.
     void MouseMoved(TControl* control, TPoint pos);
@@ -91,6 +101,7 @@ private:
     void HideWindow();
 
     bool showHint_ = true;
+    TColor hintColor_ = clInfoBk;
     int shortPause_ = 50;
     int hidePause_ = 2500;
     std::map<const TComponent*, THintQuery> queries_; // keyed as components: erased while they go

@@ -277,6 +277,11 @@ void TPopupMenu::Popup(int x, int y) {
     m->popup(QPoint(x, y));
 }
 
+bool TPopupMenu::Showing() const {
+    QMenu* m = Items()->SubMenu();
+    return m && m->isVisible();
+}
+
 void TPopupMenu::Notification(TComponent* component, TOperation operation) {
     if (operation == TOperation::opRemove && component == popupComponent_)
         popupComponent_ = nullptr;

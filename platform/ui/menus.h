@@ -130,6 +130,8 @@ public:
     // Shows the menu at a screen position, placed by Alignment (returns at once; items click
     // later). A click outside that closes it ends there: the control under it never sees it.
     void Popup(int x, int y);
+    // The menu is open on the screen.
+    bool Showing() const;
     TPopupAlignment Alignment() const { return alignment_; }
     void SetAlignment(TPopupAlignment value) { alignment_ = value; }
     bool AutoPopup() const { return autoPopup_; }

@@ -4,7 +4,10 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -14,6 +17,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -75,6 +80,87 @@ QString ToQtFilter(const std::string& filter, int index, QString* selected) {
     if (selected && index >= 1 && index <= out.size()) *selected = out[index - 1];
     return out.join(";;");
 }
+
+bool InsideFolder(const QString& path, const QString& root) {
+    if (root.isEmpty()) return true;
+    const QString r = QDir::cleanPath(root), p = QDir::cleanPath(path);
+    return p == r || p.startsWith(r.endsWith('/') ? r : r + '/');
+}
+
+// Hides the items the request's filter refuses.
+class FolderFilterModel final : public QSortFilterProxyModel {
+public:
+    explicit FolderFilterModel(std::function<bool(const std::string&)> filter)
+        : filter_(std::move(filter)) {}
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        const QString path = files->filePath(files->index(row, 0, parent));
+        // Folders on the way down to the current one must stay, or the view loses its place.
+        if (path.isEmpty() || path == QStringLiteral("/")) return true;
+        bool shown = true;
+        try {
+            shown = filter_(path.toStdString());
+        } catch (...) {
+            shown = true;
+        }
+        return shown;
+    }
+
+private:
+    std::function<bool(const std::string&)> filter_;
+};
+
+// The toolkit's folder dialog (its own, not the desktop's, so that the filter, the root and
+// the selection hooks can reach it).
+class FolderChooser final : public QFileDialog {
+public:
+    FolderChooser(TDialogRequest& r, const QString& dir)
+        : QFileDialog(nullptr, QString::fromStdString(r.Title).replace('\r', QStringLiteral(" - ")),
+                      dir),
+          r_(r), root_(QString::fromStdString(r.RootFolder)) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly, !(r.FolderOptions & fdoIncludeFiles));
+        setOption(QFileDialog::ReadOnly, (r.FolderOptions & fdoNoNewFolder) != 0);
+        if (!r.StatusText.empty())
+            setLabelText(QFileDialog::LookIn, QString::fromStdString(r.StatusText));
+        if (r.FolderFilter) setProxyModel(new FolderFilterModel(r.FolderFilter));
+        if (!root_.isEmpty()) {
+            setSidebarUrls({QUrl::fromLocalFile(root_)});
+            if (!InsideFolder(directory().absolutePath(), root_)) setDirectory(root_);
+            connect(this, &QFileDialog::directoryEntered, this, [this](const QString& entered) {
+                if (!InsideFolder(entered, root_)) setDirectory(root_);
+            });
+        }
+        if (r.OnFolderSelected)
+            connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
+                const QFileInfo info(path);
+                accepted_ = r_.OnFolderSelected(info.isDir() ? path.toStdString() : std::string());
+            });
+    }
+
+    void accept() override {
+        if (!accepted_) return; // the selection was refused
+        QFileDialog::accept();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QFileDialog::showEvent(e);
+        if (shown_) return;
+        shown_ = true;
+        if (r_.OnFolderShown) r_.OnFolderShown();
+    }
+
+private:
+    TDialogRequest& r_;
+    QString root_;
+    bool accepted_ = true;
+    bool shown_ = false;
+};
 
 class ToolkitReporter final : public TMessageReporter {
 public:
@@ -157,12 +243,8 @@ public:
             r.FilterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
             return true;
         }
-        case TDialogKind::Folder: {
-            const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, dir);
-            if (chosen.isEmpty()) return false;
-            r.FileName = chosen.toStdString();
-            return true;
-        }
+        case TDialogKind::Folder:
+            return ExecuteFolderDialog(r, dir);
         case TDialogKind::Font: {
             bool ok = false;
             const QFont f = QFontDialog::getFont(&ok, ToQFont(r.Font), nullptr, title);
@@ -232,6 +314,16 @@ public:
     }
 
 private:
+    static bool ExecuteFolderDialog(TDialogRequest& r, const QString& dir) {
+        FolderChooser dlg(r, dir);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        const QStringList chosen = dlg.selectedFiles();
+        if (chosen.isEmpty() || chosen.front().isEmpty()) return false;
+        if (!InsideFolder(chosen.front(), QString::fromStdString(r.RootFolder))) return false;
+        r.FileName = chosen.front().toStdString();
+        return true;
+    }
+
     static bool ExecutePrintDialog(TDialogRequest& r) {
         // Bits of TPrintDialogOption.
         constexpr std::uint32_t kPageNums = 1u << 1, kSelection = 1u << 2,

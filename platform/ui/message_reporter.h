@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,15 @@ enum class TDialogKind : std::uint8_t {
     Print
 };
 
+// What the folder chooser offers beyond picking a folder (TDialogRequest::FolderOptions).
+using TFolderOptions = std::uint32_t;
+enum TFolderOption : std::uint32_t {
+    fdoIncludeFiles = 1u << 0,   // files are listed (and may be chosen) besides folders
+    fdoEditBox = 1u << 1,        // a box to type the name in
+    fdoNoNewFolder = 1u << 2,    // no button that makes a new folder
+    fdoFileSystemOnly = 1u << 3, // only folders of the file system may be chosen
+};
+
 // A common dialog's request; the answer is written back into it.
 struct TDialogRequest {
     TDialogKind Kind = TDialogKind::OpenFile;
@@ -99,6 +109,19 @@ struct TDialogRequest {
     int MaxPage = 0;
     int Copies = 0;
     bool Collate = false;
+    // The folder chooser (Folder): it starts at InitialDir and hands the chosen folder back in
+    // FileName. Title is the text above the folders; StatusText a line under it; RootFolder,
+    // when set, the folder it does not leave. The hooks are optional: FolderFilter decides
+    // whether an item (its full path) is listed; OnFolderShown runs once the chooser is up;
+    // OnFolderSelected hears each new selection (its path, empty for an item that is no
+    // folder of the file system) and answers whether it may be confirmed. A chooser that
+    // cannot honour a hook leaves it uncalled.
+    std::string StatusText;
+    std::string RootFolder;
+    TFolderOptions FolderOptions = 0;
+    std::function<bool(const std::string& path)> FolderFilter;
+    std::function<void()> OnFolderShown;
+    std::function<bool(const std::string& path)> OnFolderSelected;
 };
 
 // A one-line text query; Value is the initial text in, the entered one out.

@@ -5,9 +5,11 @@
 // OnClick fires whenever Checked changes; a combo box's OnChange fires for what the user types
 // or picks, not for ItemIndex set by code.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/string_list.h"
 #include "platform/graphics/bitmap.h"
@@ -38,14 +40,39 @@ private:
 // The DrawText flag (DT_LEFT, DT_CENTER, DT_RIGHT) of an alignment.
 unsigned TextAlignmentFlag(TAlignment alignment);
 
+// A graphic control that paints itself on a canvas: Paint (the base fires OnPaint) draws the
+// client area while the widget paints; outside painting Canvas() only measures.
+class TPaintedGraphicControl : public TGraphicControl {
+    LUMETRA_CLASS(TPaintedGraphicControl, TGraphicControl)
+public:
+    explicit TPaintedGraphicControl(TComponent* owner);
+    ~TPaintedGraphicControl() override;
+    TCanvas* Canvas() const;
+    TNotifyEvent OnPaint;
+
+    // Plumbing: paints onto canvas (the widget's, while its paint event runs).
+    void PaintNow(TCanvas& canvas);
+
+protected:
+    virtual void Paint();
+    // An opaque control paints every pixel of its client area (the default); a transparent one
+    // shows its parent where it paints nothing.
+    bool OpaquePaint() const { return opaque_; }
+    void SetOpaquePaint(bool value);
+
+private:
+    TCanvas* paintCanvas_ = nullptr;
+    mutable std::unique_ptr<TCanvas> measureCanvas_;
+    bool opaque_ = true;
+};
+
 // The base of labels that draw themselves: the platform label's settings, with the text
 // painted on a canvas by Paint (from DoDrawText) and the automatic size computed by
 // AdjustBounds with the same text measuring, so descendants change either by overriding.
-class TCustomLabel : public TGraphicControl {
-    LUMETRA_CLASS(TCustomLabel, TGraphicControl)
+class TCustomLabel : public TPaintedGraphicControl {
+    LUMETRA_CLASS(TCustomLabel, TPaintedGraphicControl)
 public:
     explicit TCustomLabel(TComponent* owner);
-    ~TCustomLabel() override;
     static void RegisterProperties(TClassBuilder<TCustomLabel>& b);
 
     TAlignment Alignment() const { return alignment_; }
@@ -65,18 +92,13 @@ public:
     TWinControl* FocusControl() const { return focusControl_; }
     void SetFocusControl(TWinControl* value);
 
-    // While Paint runs, the canvas it draws on; otherwise one that only measures, in Font.
-    TCanvas* Canvas() const;
     bool DialogChar(char16_t ch) override;
     void Loaded() override;
-
-    // Plumbing: paints onto canvas (the widget's, while its paint event runs).
-    void PaintNow(TCanvas& canvas);
 
 protected:
     // The base fills the client area with Color unless Transparent and draws the text by
     // Layout.
-    virtual void Paint();
+    void Paint() override;
     // Draws the text into rect with the DT_ flags, or with DT_CALCRECT measures it.
     virtual void DoDrawText(TRect& rect, unsigned flags);
     // With AutoSize (and not while loading) takes the size of the text; right-aligned labels
@@ -100,8 +122,6 @@ private:
     bool transparent_ = false;
     bool showAccelChar_ = true;
     TWinControl* focusControl_ = nullptr;
-    TCanvas* paintCanvas_ = nullptr;
-    mutable std::unique_ptr<TCanvas> measureCanvas_;
 };
 
 // The standard label: a TCustomLabel whose automatic size also holds against sizes given to it.
@@ -112,6 +132,21 @@ public:
     // An auto-sized label keeps the size of its text whatever size it is given.
     void SetBounds(int left, int top, int width, int height) override;
 };
+
+// The edit commands that reach the clipboard or the undo buffer.
+enum TEditCommand : std::uint8_t { ecCut, ecCopy, ecPaste, ecClear, ecUndo };
+
+// Offers completions of what was typed into an edit (see TEdit::SetCompletion).
+class TCompletionSource {
+public:
+    virtual ~TCompletionSource() = default;
+    // Whole texts that complete typed, best first.
+    virtual std::vector<std::string> Candidates(const std::string& typed) = 0;
+};
+// Completion modes: a list of the candidates under the edit; the rest of the first candidate
+// appended to the typed text and selected.
+inline constexpr std::uint32_t cmSuggest = 1;
+inline constexpr std::uint32_t cmAppend = 2;
 
 class TEdit : public TWinControl {
     LUMETRA_CLASS(TEdit, TWinControl)
@@ -127,6 +162,27 @@ public:
     void SetPasswordChar(char value);
     void SelectAll();
     void Clear() { SetText(""); }
+    // The selection, in characters (code points) of Text.
+    int SelStart() const;
+    void SetSelStart(int value);
+    int SelLength() const;
+    void SetSelLength(int value);
+    std::string SelText() const;
+    // Replaces the selection (or inserts at the caret), as typing would.
+    void SetSelText(const std::string& value);
+    // Each goes through EditCommand, as do the keys (Ctrl+X/C/V/Z, Shift+Del, Shift+Ins,
+    // Ctrl+Ins) and the entries of the edit's context menu.
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void ClearSelection();
+    void Undo();
+    // The text is laid out inside the client area less these margins (a child button may
+    // stand in the right one).
+    void SetTextMargins(int left, int top, int right);
+    // Completion of typed text from source in the modes (cmSuggest, cmAppend); a null source
+    // or no modes removes it.
+    void SetCompletion(std::shared_ptr<TCompletionSource> source, std::uint32_t modes);
     TNotifyEvent OnChange;
     virtual void Change();
 
@@ -134,6 +190,12 @@ protected:
     std::string GetControlText() const override;
     void SetControlText(const std::string& text) override;
     TColor DefaultColor() const override { return clWindow; }
+    // Carries out an edit command; false: not done (the base refuses cut, paste, clear and
+    // undo while read-only). Overrides may refuse or replace commands.
+    virtual bool EditCommand(TEditCommand command);
+    // Erases the client area before the toolkit draws the text. true: erased here, the
+    // toolkit draws no background of its own; the base answers false.
+    virtual bool EraseBackground(TCanvas& /*canvas*/) { return false; }
     // ReadOnly changed.
     virtual void ReadOnlyChanged() {}
     // Where the text goes horizontally.
@@ -147,9 +209,11 @@ protected:
 
 private:
     friend class EditWidget;
+    struct Completion;
     int maxLength_ = 0;
     bool readOnly_ = false;
     char passwordChar_ = 0;
+    std::unique_ptr<Completion> completion_;
 };
 
 class TMemo : public TWinControl {

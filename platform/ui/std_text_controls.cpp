@@ -1,13 +1,30 @@
 // Labels, edits and memos.
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QRegularExpression>
+#include <QStringListModel>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 
 #include "platform/core/properties.h"
+#include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/window_drawing.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
@@ -118,14 +135,157 @@ void TEdit::RegisterProperties(TClassBuilder<TEdit>& b) {
     b.Add("OnChange", DefineMethodType("TNotifyEvent"), &TEdit::OnChange, &TEdit::OnChange);
 }
 
-// The line edit of TEdit: the toolkit paints it, then the control may draw over it.
+// Completion of typed text: the candidates of the source feed a list under the edit
+// (cmSuggest), and the rest of the first one is appended and selected (cmAppend).
+struct TEdit::Completion {
+    std::shared_ptr<TCompletionSource> source;
+    std::uint32_t modes = 0;
+    QPointer<QCompleter> completer;
+    QStringListModel* model = nullptr;
+    QMetaObject::Connection edited;
+    // Deleting letters must not bring back what was just deleted.
+    qsizetype lastLength = 0;
+    ~Completion() {
+        QObject::disconnect(edited);
+        delete completer.data();
+    }
+};
+
+namespace {
+
+// Leaves out the edit's own background where the control erased it itself; everything else is
+// the application style's.
+class EditStyle final : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w) const override {
+        if (pe == PE_PanelLineEdit && w && w->property("lumetraErased").toBool()) {
+            if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(opt);
+                frame && frame->lineWidth > 0)
+                QProxyStyle::drawPrimitive(PE_FrameLineEdit, opt, p, w);
+            return;
+        }
+        QProxyStyle::drawPrimitive(pe, opt, p, w);
+    }
+};
+
+QStyle* editStyle() {
+    static QPointer<EditStyle> style;
+    if (!style) {
+        style = new EditStyle; // widgets do not own their styles: the application does
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// Which edit command a key stands for, if any.
+std::optional<TEditCommand> keyCommand(const QKeyEvent* e) {
+    const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = e->key();
+    if (mods == Qt::ControlModifier) {
+        if (key == Qt::Key_X) return ecCut;
+        if (key == Qt::Key_C || key == Qt::Key_Insert) return ecCopy;
+        if (key == Qt::Key_V) return ecPaste;
+        if (key == Qt::Key_Z) return ecUndo;
+    }
+    if (mods == Qt::ShiftModifier) {
+        if (key == Qt::Key_Delete) return ecCut;
+        if (key == Qt::Key_Insert) return ecPaste;
+    }
+    if (mods == Qt::NoModifier) {
+        if (key == Qt::Key_Cut) return ecCut;
+        if (key == Qt::Key_Copy) return ecCopy;
+        if (key == Qt::Key_Paste) return ecPaste;
+        if (key == Qt::Key_Undo) return ecUndo;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The line edit of TEdit: the toolkit paints it, then the control may draw over it. Clipboard
+// and undo keys and the context menu's entries go through the control's EditCommand.
 class EditWidget final : public QLineEdit {
 public:
-    explicit EditWidget(TEdit* owner) : owner_(owner) {}
+    explicit EditWidget(TEdit* owner) : owner_(owner) { setStyle(editStyle()); }
     void Detach() { owner_ = nullptr; }
 
 protected:
+    bool event(QEvent* e) override {
+        // Our commands must reach keyPressEvent, not the toolkit's shortcut handling.
+        if (e->type() == QEvent::ShortcutOverride && keyCommand(static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
+        return QLineEdit::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (owner_) {
+            if (auto command = keyCommand(e)) {
+                SafeCall([&] { owner_->EditCommand(*command); });
+                e->accept();
+                return;
+            }
+            // The edit has no redo of its own: undo undoes the last undo.
+            if (e->matches(QKeySequence::Redo)) {
+                e->accept();
+                return;
+            }
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+    // The toolkit's standard menu calls its own slots; ours offers the same entries through
+    // the control's commands.
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        if (!owner_) return QLineEdit::contextMenuEvent(e);
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const bool editable = !isReadOnly();
+        const bool selected = hasSelectedText() && echoMode() == QLineEdit::Normal;
+        QPointer<EditWidget> self(this);
+        const auto add = [&](const char* name, const QString& text, const QKeySequence& keys,
+                             bool enabled, std::function<void()> run) {
+            QAction* action =
+                menu->addAction(keys.isEmpty() ? text
+                                               : text + QLatin1Char('\t') +
+                                                     keys.toString(QKeySequence::NativeText));
+            action->setObjectName(QLatin1String(name));
+            action->setEnabled(enabled);
+            QObject::connect(action, &QAction::triggered, this, [self, run] {
+                if (self && self->owner_) SafeCall(run);
+            });
+        };
+        const auto command = [this](TEditCommand c) {
+            return [this, c] { owner_->EditCommand(c); };
+        };
+        add("edit-undo", QLineEdit::tr("&Undo"), QKeySequence::Undo, editable && isUndoAvailable(),
+            command(ecUndo));
+        menu->addSeparator();
+        add("edit-cut", QLineEdit::tr("Cu&t"), QKeySequence::Cut, editable && selected,
+            command(ecCut));
+        add("edit-copy", QLineEdit::tr("&Copy"), QKeySequence::Copy, selected, command(ecCopy));
+        add("edit-paste", QLineEdit::tr("&Paste"), QKeySequence::Paste,
+            editable && !QGuiApplication::clipboard()->text().isEmpty(), command(ecPaste));
+        add("edit-delete", QLineEdit::tr("Delete"), {}, editable && hasSelectedText(),
+            command(ecClear));
+        menu->addSeparator();
+        add("select-all", QLineEdit::tr("Select All"), QKeySequence::SelectAll,
+            !text().isEmpty() && selectedText() != text(), [this] { selectAll(); });
+        menu->popup(e->globalPos());
+    }
     void paintEvent(QPaintEvent* e) override {
+        if (!owner_) return QLineEdit::paintEvent(e);
+        bool erased = false;
+        {
+            QPainter p(this);
+            TWidgetCanvas canvas;
+            canvas.SetFont(*owner_->Font());
+            canvas.Begin(&p, width(), height());
+            SafeCall([&] { erased = owner_->EraseBackground(canvas); });
+            canvas.End();
+        }
+        // A property, not the palette: a palette change would repaint, and repaint again.
+        setProperty("lumetraErased", erased);
         QLineEdit::paintEvent(e);
         if (!owner_) return;
         QPainter p(this);
@@ -141,6 +301,7 @@ private:
 };
 
 TEdit::~TEdit() {
+    completion_.reset();
     if (auto* w = dynamic_cast<EditWidget*>(Widget())) w->Detach();
 }
 
@@ -217,6 +378,182 @@ void TEdit::SelectAll() {
     if (auto* w = static_cast<QLineEdit*>(Widget())) w->selectAll();
 }
 
+// Selections are counted in code points, as the text's users count them; the toolkit counts
+// UTF-16 units.
+namespace {
+
+int unitsToPoints(const QString& text, int units) {
+    units = std::clamp(units, 0, static_cast<int>(text.size()));
+    return static_cast<int>(text.left(units).toUcs4().size());
+}
+
+int pointsToUnits(const QString& text, int points) {
+    int units = 0;
+    for (int i = 0; i < points && units < text.size(); ++i)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return units;
+}
+
+} // namespace
+
+int TEdit::SelStart() const {
+    const auto* w = static_cast<const QLineEdit*>(Widget());
+    if (!w) return 0;
+    const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+    return unitsToPoints(w->text(), start);
+}
+
+void TEdit::SetSelStart(int value) {
+    if (auto* w = static_cast<QLineEdit*>(Widget()))
+        w->setCursorPosition(pointsToUnits(w->text(), std::max(0, value)));
+}
+
+int TEdit::SelLength() const {
+    const auto* w = static_cast<const QLineEdit*>(Widget());
+    if (!w || !w->hasSelectedText()) return 0;
+    const int start = w->selectionStart();
+    return unitsToPoints(w->text(), start + w->selectionLength()) - unitsToPoints(w->text(), start);
+}
+
+void TEdit::SetSelLength(int value) {
+    auto* w = static_cast<QLineEdit*>(Widget());
+    if (!w) return;
+    const QString text = w->text();
+    const int startPoints = SelStart();
+    const int start = pointsToUnits(text, startPoints);
+    const int end = pointsToUnits(text, startPoints + std::max(0, value));
+    if (end > start)
+        w->setSelection(start, end - start);
+    else
+        w->setCursorPosition(start);
+}
+
+std::string TEdit::SelText() const {
+    const auto* w = static_cast<const QLineEdit*>(Widget());
+    return w ? w->selectedText().toStdString() : std::string();
+}
+
+void TEdit::SetSelText(const std::string& value) {
+    if (auto* w = static_cast<QLineEdit*>(Widget())) w->insert(QString::fromStdString(value));
+}
+
+void TEdit::CutToClipboard() {
+    EditCommand(ecCut);
+}
+
+void TEdit::CopyToClipboard() {
+    EditCommand(ecCopy);
+}
+
+void TEdit::PasteFromClipboard() {
+    EditCommand(ecPaste);
+}
+
+void TEdit::ClearSelection() {
+    EditCommand(ecClear);
+}
+
+void TEdit::Undo() {
+    EditCommand(ecUndo);
+}
+
+bool TEdit::EditCommand(TEditCommand command) {
+    auto* w = static_cast<QLineEdit*>(Widget());
+    if (!w) return false;
+    if (command != ecCopy && readOnly_) return false;
+    switch (command) {
+    case ecCut:
+        if (!w->hasSelectedText() || passwordChar_) return false;
+        w->cut();
+        return true;
+    case ecCopy:
+        if (!w->hasSelectedText() || passwordChar_) return false;
+        w->copy();
+        return true;
+    case ecPaste: {
+        // A single-line edit takes the clipboard's first line only.
+        QString clip = QGuiApplication::clipboard()->text();
+        const qsizetype lineEnd = clip.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (lineEnd >= 0) clip.truncate(lineEnd);
+        if (clip.isEmpty() && !w->hasSelectedText()) return false;
+        w->insert(clip);
+        return true;
+    }
+    case ecClear:
+        if (!w->hasSelectedText()) return false;
+        w->del();
+        return true;
+    case ecUndo:
+        if (!w->isUndoAvailable()) return false;
+        w->undo();
+        return true;
+    }
+    return false;
+}
+
+void TEdit::SetTextMargins(int left, int top, int right) {
+    if (auto* w = static_cast<QLineEdit*>(Widget()))
+        w->setTextMargins(std::max(0, left), std::max(0, top), std::max(0, right), 0);
+}
+
+void TEdit::SetCompletion(std::shared_ptr<TCompletionSource> source, std::uint32_t modes) {
+    auto* w = static_cast<QLineEdit*>(Widget());
+    completion_.reset();
+    modes &= cmSuggest | cmAppend;
+    if (!w || !source || !modes) return;
+    completion_ = std::make_unique<Completion>();
+    completion_->source = std::move(source);
+    completion_->modes = modes;
+    if (modes & cmSuggest) {
+        auto* c = new QCompleter(w);
+        completion_->model = new QStringListModel(c);
+        c->setModel(completion_->model);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        c->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        c->setWidget(w);
+        QObject::connect(c, qOverload<const QString&>(&QCompleter::activated), w,
+                         [w](const QString& text) {
+                             w->setText(text);
+                             w->end(false);
+                         });
+        completion_->completer = c;
+    }
+    // Typed text only: setting Text from code completes nothing.
+    completion_->lastLength = w->text().size();
+    completion_->edited =
+        QObject::connect(w, &QLineEdit::textEdited, w, [this, w](const QString& typed) {
+            SafeCall([&] {
+                if (!completion_) return;
+                Completion& cp = *completion_;
+                std::vector<std::string> found;
+                if (!typed.isEmpty()) found = cp.source->Candidates(typed.toStdString());
+                const bool grew = typed.size() > cp.lastLength;
+                cp.lastLength = typed.size();
+                if ((cp.modes & cmAppend) && grew && !found.empty() &&
+                    w->cursorPosition() == typed.size()) {
+                    const QString first = QString::fromStdString(found.front());
+                    if (first.size() > typed.size() &&
+                        first.startsWith(typed, Qt::CaseInsensitive)) {
+                        // The typed letters stay as typed; the rest is offered.
+                        w->setText(typed + first.mid(typed.size()));
+                        w->setSelection(static_cast<int>(typed.size()),
+                                        static_cast<int>(first.size() - typed.size()));
+                    }
+                }
+                if (cp.completer && cp.model) {
+                    QStringList list;
+                    for (const std::string& f : found)
+                        list << QString::fromStdString(f);
+                    cp.model->setStringList(list);
+                    if (list.isEmpty())
+                        cp.completer->popup()->hide();
+                    else
+                        cp.completer->complete();
+                }
+            });
+        });
+}
+
 // ---- TMemo
 // ---------------------------------------------------------------------------------------
 
@@ -286,4 +623,78 @@ void TMemo::ApplyScrollBars() {
     w->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // A horizontal scroll bar turns wrapping off, as in the class library.
     w->setLineWrapMode(wordWrap_ && !h ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+// ---- TPaintedGraphicControl
+// ------------------------------------------------------------------------
+
+namespace {
+
+class PaintedGraphicWidget final : public QWidget {
+public:
+    explicit PaintedGraphicWidget(TPaintedGraphicControl* owner) : owner_(owner) {}
+    void Detach() { owner_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!owner_) return;
+        QPainter p(this);
+        TWidgetCanvas canvas;
+        canvas.Begin(&p, width(), height());
+        SafeCall([&] { owner_->PaintNow(canvas); });
+        canvas.End();
+    }
+
+private:
+    TPaintedGraphicControl* owner_;
+};
+
+} // namespace
+
+TPaintedGraphicControl::TPaintedGraphicControl(TComponent* owner) : TGraphicControl(owner) {
+    auto* w = new PaintedGraphicWidget(this);
+    w->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    SetBounds(0, 0, 23, 22);
+    AttachWidget(w);
+}
+
+TPaintedGraphicControl::~TPaintedGraphicControl() {
+    if (auto* w = dynamic_cast<PaintedGraphicWidget*>(Widget())) w->Detach();
+}
+
+TCanvas* TPaintedGraphicControl::Canvas() const {
+    if (paintCanvas_) return paintCanvas_;
+    if (!measureCanvas_) measureCanvas_ = MakeMeasuringCanvas(96);
+    measureCanvas_->SetFont(*Font());
+    return measureCanvas_.get();
+}
+
+void TPaintedGraphicControl::PaintNow(TCanvas& canvas) {
+    struct Scope {
+        TCanvas*& slot;
+        ~Scope() { slot = nullptr; }
+    } scope{paintCanvas_};
+    paintCanvas_ = &canvas;
+    canvas.SetFont(*Font());
+    Paint();
+}
+
+void TPaintedGraphicControl::Paint() {
+    if (opaque_) {
+        TCanvas& canvas = *Canvas();
+        canvas.Brush().SetStyle(bsSolid);
+        canvas.Brush().SetColor(Color());
+        canvas.FillRect(ClientRect());
+    }
+    if (OnPaint) OnPaint(this);
+}
+
+void TPaintedGraphicControl::SetOpaquePaint(bool value) {
+    if (opaque_ == value) return;
+    opaque_ = value;
+    if (QWidget* w = Widget()) {
+        w->setAttribute(Qt::WA_OpaquePaintEvent, value);
+        if (!value) w->setAutoFillBackground(false);
+    }
+    Invalidate();
 }

@@ -13,6 +13,8 @@ public:
     bool PlatformNT = true;
     int MajorVersion = 6;
     int MinorVersion = 1;
+    // The shell's version, major << 16 | minor.
+    int ShellVersion = 0x60001;
     // Lines one wheel notch scrolls; 0xFFFF: a page.
     int WheelScrollLines = 3;
 };

@@ -2,11 +2,14 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDropEvent>
 #include <QEnterEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QUrl>
 
 #include "platform/ui/control.h"
 #include "platform/ui/control_p.h"
@@ -226,4 +229,42 @@ void FocusControl(TWinControl& control, TFocusCause cause) {
     if (QWidget* window = w->window(); window->isVisible() && !window->isActiveWindow())
         window->activateWindow();
     control.SetFocus(cause);
+}
+
+bool DropFilesOn(TWinControl& control, const std::vector<std::string>& paths) {
+    QWidget* w = control.Widget();
+    if (!w) return false;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& p : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+    data.setUrls(urls);
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+    return drop.isAccepted();
+}
+
+void ScreenMouseClick(int x, int y) {
+    const QPoint global(x, y);
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::widgetAt(global);
+    if (!target) return;
+    QPointer<QWidget> guard(target);
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    // A popup the press closed is gone; the release goes where the press would go now.
+    if (!guard || !guard->isVisible()) {
+        target = QApplication::activePopupWidget();
+        if (!target) return;
+    }
+    const QPointF at = target->mapFromGlobal(QPointF(global));
+    QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
 }

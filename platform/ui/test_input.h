@@ -3,7 +3,9 @@
 // delivers them to the focused control, with no window manager involved.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/control.h"
 #include "platform/ui/ui_types.h"
@@ -41,3 +43,11 @@ void WindowMouseRelease(TControl& control, int x, int y, TMouseButton button = m
 // Gives the control the focus as the window system does for the cause (Tab, Shift+Tab, a
 // click, other); the form's window becomes the active one first.
 void FocusControl(TWinControl& control, TFocusCause cause = fcOther);
+
+// Files dropped from the desktop on the middle of the control, as the toolkit delivers them
+// (a drag entering, then the drop). Returns whether the control took the drop.
+bool DropFilesOn(TWinControl& control, const std::vector<std::string>& paths);
+
+// A left click at a screen point as the window system delivers it: to the open popup menu when
+// there is one (a click outside it closes it and goes no further), else to the window there.
+void ScreenMouseClick(int x, int y);
