@@ -1,0 +1,18 @@
+#pragma once
+// Background erasing through the parent: a control without a background of its own shows its
+// parent's.
+
+#include <optional>
+
+#include "platform/graphics/geometry.h"
+
+class TCanvas;
+class TControl;
+
+// The parent erases its background onto canvas, which shows the control's client area: the
+// parent's client area, shifted by -offset (the control's position when none is given), is
+// filled with the parent's colour, clipped to clip (canvas coordinates; it replaces the clip
+// for the while) when one is given. The canvas's clip and brush are restored afterwards.
+// Nothing happens without a parent.
+void EraseThroughParent(TControl& control, TCanvas& canvas, std::optional<TPoint> offset = {},
+                        std::optional<TRect> clip = {});
