@@ -1,0 +1,357 @@
+#include "controls/ox_tool_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/property_stream.h"
+#include "platform/core/stream.h"
+#include "platform/graphics/color.h"
+#include "platform/ui/application.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/form.h"
+#include "platform/ui/system_profile.h"
+#include "platform/ui/test_input.h"
+
+namespace {
+
+TColor pixel(const TRasterImage& image, int x, int y) {
+    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+// Opens the protected parts the tests look at.
+class ProbeEdit : public TOxCustomComboEdit {
+public:
+    using TOxCustomComboEdit::SetReadOnly;
+    using TOxCustomComboEdit::TextArea;
+    using TOxCustomComboEdit::TOxCustomComboEdit;
+    int actions = 0;
+
+protected:
+    void RunButtonAction() override {
+        ++actions;
+        TOxCustomComboEdit::RunButtonAction();
+    }
+};
+
+struct EditForm {
+    EditForm() : form(std::make_unique<TForm>(nullptr)) {
+        form->SetBounds(0, 0, 300, 200);
+        a = make("EditA", 10);
+        b = make("EditB", 40);
+        form->Show();
+        Application()->ProcessMessages();
+        a->SetFocus();
+    }
+    ProbeEdit* make(const char* name, int top) {
+        auto* e = new ProbeEdit(form.get());
+        e->SetName(name);
+        e->SetParent(form.get());
+        e->SetBounds(10, top, 150, 21);
+        return e;
+    }
+    std::unique_ptr<TForm> form;
+    ProbeEdit* a = nullptr;
+    ProbeEdit* b = nullptr;
+};
+
+TEST(OxComboEditLayout, CalcButtonBoundsTable) {
+    struct Case {
+        bool styles;
+        TFormBorderStyle border;
+        bool ctl3D;
+        TBevelKind kind;
+        TBevelCut inner, outer;
+        TRect expected;
+    } cases[] = {
+        // W 100, H 21, BW 21.
+        {true, bsSingle, true, bkNone, bvNone, bvNone, TRect(77, 0, 98, 19)},
+        {true, bsSingle, false, bkNone, bvNone, bvNone, TRect(78, 1, 99, 20)},
+        {false, bsSingle, true, bkNone, bvNone, bvNone, TRect(75, 0, 96, 17)},
+        {false, bsSingle, false, bkNone, bvNone, bvNone, TRect(77, 2, 98, 19)},
+        {false, bsNone, true, bkNone, bvNone, bvNone, TRect(79, 0, 100, 21)},
+        {true, bsNone, false, bkNone, bvNone, bvNone, TRect(79, 0, 100, 21)},
+        // Bevels take two pixels each, but only with a bevel kind.
+        {false, bsNone, true, bkTile, bvRaised, bvNone, TRect(77, 0, 98, 19)},
+        {false, bsNone, true, bkTile, bvRaised, bvLowered, TRect(75, 0, 96, 17)},
+        {false, bsNone, true, bkNone, bvRaised, bvLowered, TRect(79, 0, 100, 21)},
+    };
+    for (const Case& c : cases) {
+        TOxButtonBoundsInput in;
+        in.VisualStyles = c.styles;
+        in.BorderStyle = c.border;
+        in.Ctl3D = c.ctl3D;
+        in.BevelKind = c.kind;
+        in.BevelInner = c.inner;
+        in.BevelOuter = c.outer;
+        in.Width = 100;
+        in.Height = 21;
+        in.ButtonWidth = 21;
+        EXPECT_EQ(CalcButtonBounds(in), c.expected)
+            << c.styles << " " << int(c.border) << " " << c.ctl3D << " " << int(c.kind);
+    }
+}
+
+TEST(OxComboEditLayout, EllipsisGlyphDots) {
+    struct Case {
+        int buttonWidth;
+        int width;
+        std::vector<int> dotColumns;
+    } cases[] = {
+        {21, 15, {1, 6, 11}}, // gap limited to 3
+        {16, 10, {0, 4, 8}},  // gap 2
+        {13, 7, {0, 3, 6}},   // gap at least 1; the last dot half outside
+        {3, 1, {-3, 0, 3}},   // width at least 1: the middle dot's left half
+    };
+    for (const Case& c : cases) {
+        const TBitmap bmp = CreateEllipsisGlyph(c.buttonWidth);
+        ASSERT_EQ(bmp.Width(), c.width);
+        ASSERT_EQ(bmp.Height(), 4);
+        EXPECT_TRUE(bmp.Monochrome());
+        const TRasterImage img =
+            const_cast<TBitmap&>(bmp).Canvas().CopyPixels(TRect(0, 0, c.width, 4));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                bool dot = false;
+                for (int d : c.dotColumns)
+                    dot |= (x == d || x == d + 1) && (y == 1 || y == 2);
+                EXPECT_EQ(pixel(img, x, y), dot ? clBlack : clWhite)
+                    << "bw " << c.buttonWidth << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(OxComboEditLayout, ButtonWidthOneHidesAndShowButtonRestores) {
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    EXPECT_EQ(e.ButtonWidth(), 21);
+    const int withButton = e.TextArea().Right;
+    EXPECT_LT(withButton, e.ClientWidth() - 21);
+
+    e.SetButtonWidth(1);
+    EXPECT_FALSE(e.ShowButton());
+    EXPECT_FALSE(e.ButtonHost()->Visible());
+    EXPECT_GE(e.TextArea().Right, e.ClientWidth() - 3) << "the text reaches the right edge";
+
+    e.SetShowButton(true);
+    EXPECT_TRUE(e.ButtonHost()->Visible());
+    EXPECT_EQ(e.ButtonWidth(), 21);
+    EXPECT_EQ(e.TextArea().Right, withButton);
+    // The host stands at the client's right edge, by the table for classic bsSingle + 3-D.
+    EXPECT_EQ(e.ButtonHost()->Left(), e.Width() - 21 - 4);
+}
+
+TEST(OxComboEditKeys, AltDownPressesTheButtonUnlessReadOnly) {
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    int clicks = 0;
+    e.OnButtonClick = [&](TObject*) { ++clicks; };
+    PressKey(e, VK_DOWN, ShiftBit(ssAlt));
+    EXPECT_EQ(clicks, 1);
+    PressKey(e, VK_DOWN);
+    EXPECT_EQ(clicks, 1) << "a plain Down is the edit's";
+
+    e.SetReadOnly(true);
+    PressKey(e, VK_DOWN, ShiftBit(ssAlt));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(e.actions, 1);
+
+    e.SetAlwaysEnableButton(true);
+    PressKey(e, VK_DOWN, ShiftBit(ssAlt));
+    EXPECT_EQ(clicks, 2);
+
+    // A mouse click on the button goes the same way.
+    e.SetAlwaysEnableButton(false);
+    MouseClick(*e.Button(), 5, 5);
+    EXPECT_EQ(clicks, 2);
+    e.SetReadOnly(false);
+    MouseClick(*e.Button(), 5, 5);
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST(OxComboEditKeys, GroupMembersClearEachOther) {
+    EditForm f;
+    f.a->SetText("a");
+    f.b->SetText("b");
+    // -1: no group.
+    TypeText(*f.a, u"x");
+    EXPECT_EQ(f.b->Text(), "b");
+
+    f.a->SetGroupIndex(1);
+    f.b->SetGroupIndex(1); // joining the group clears the others
+    EXPECT_EQ(f.a->Text(), "");
+    f.b->SetText("b");
+    TypeText(*f.a, u"y");
+    EXPECT_EQ(f.a->Text(), "y");
+    EXPECT_EQ(f.b->Text(), "");
+
+    f.b->SetText("b");
+    f.b->SetGroupIndex(2);
+    TypeText(*f.a, u"z");
+    EXPECT_EQ(f.b->Text(), "b");
+}
+
+TEST(OxComboEditText, OneOnChangePerChange) {
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    int changes = 0;
+    e.OnChange = [&](TObject*) { ++changes; };
+    e.SetText("C:\\data");
+    EXPECT_EQ(changes, 1);
+    e.SetText("C:\\data");
+    EXPECT_EQ(changes, 1) << "the same text is no change";
+    TypeText(e, u"x");
+    EXPECT_EQ(changes, 2);
+    e.SetText("");
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(OxComboEditText, ClipboardCommandsCopyOnly) {
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    e.SetText("abc");
+    e.SetClipboardCommands(OxClipboardBit(caCopy));
+    Clipboard().SetAsText("pasted");
+    e.SelectAll();
+    e.CutToClipboard();
+    EXPECT_EQ(e.Text(), "abc");
+    EXPECT_EQ(Clipboard().AsText(), "pasted");
+    e.PasteFromClipboard();
+    e.ClearSelection();
+    e.Undo();
+    EXPECT_EQ(e.Text(), "abc");
+    e.SelectAll();
+    e.CopyToClipboard();
+    EXPECT_EQ(Clipboard().AsText(), "abc");
+
+    // Read-only keeps nothing but copy; DirectInput off refuses paste on its own.
+    e.SetClipboardCommands(caAllClipboardCommands);
+    e.SetDirectInput(false);
+    e.SelectAll();
+    Clipboard().SetAsText("pasted");
+    e.PasteFromClipboard();
+    EXPECT_EQ(e.Text(), "abc");
+    e.SetDirectInput(true);
+    e.SetReadOnly(true);
+    e.SetClipboardCommands(caAllClipboardCommands);
+    EXPECT_EQ(e.ClipboardCommands(), OxClipboardBit(caCopy));
+}
+
+TEST(OxComboEditPaint, DisabledTextIsGrayOnWindow) {
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    e.Font()->SetName("DejaVu Sans");
+    e.Font()->SetSize(10);
+    e.SetText("WWWWWW");
+    e.SetEnabled(false);
+    Application()->ProcessMessages();
+    const TRasterImage img = e.GrabImage();
+    const TRect area = e.TextArea();
+    const TBorderWidths b = e.NonClientBorders();
+    const TColor grayText = ColorToRGB(clGrayText);
+    int gray = 0, darker = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+        for (int x = area.Left; x < area.Right; ++x) {
+            const TColor c = pixel(img, x + b.Left, y + b.Top);
+            if (c == grayText) ++gray;
+            // Anti-aliased edges lie between the text colour and the background.
+            if (GetRValue(c) < GetRValue(grayText)) ++darker;
+        }
+    EXPECT_GT(gray, 10) << "text in clGrayText";
+    EXPECT_EQ(darker, 0) << "nothing darker than clGrayText (the enabled text is black)";
+    EXPECT_EQ(pixel(img, b.Left + 1, b.Top + area.Bottom - 1), ColorToRGB(clWindow));
+}
+
+TEST(OxComboEditData, ConnectorShowsAndWritesBackTheField) {
+    struct Field : IOxDataField {
+        std::string text = "stored";
+    };
+    struct Source : IOxDataSource, IOxDataSourceRegistration {
+        Field field;
+        IOxDataSourceRegistration* Registration() override { return this; }
+        void RegisterConnector(TOxDataConnector*) override {}
+        void UnregisterConnector(TOxDataConnector*) override {}
+        void Edit() override {}
+        bool DataSetConnected() const override { return true; }
+        IOxDataField* FieldByName(const std::string& n) override {
+            return n == "Path" ? &field : nullptr;
+        }
+        bool CanModify(IOxDataField*) const override { return true; }
+        std::string FieldText(IOxDataField* f) const override {
+            return static_cast<Field*>(f)->text;
+        }
+        void SetFieldText(IOxDataField* f, const std::string& t) override {
+            static_cast<Field*>(f)->text = t;
+        }
+    };
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    e.SetText("mine");
+    // An unbound connector leaves the edit alone.
+    e.DataConnector()->SetDataField("Path");
+    EXPECT_EQ(e.Text(), "mine");
+    EXPECT_FALSE(e.ReadOnly());
+
+    auto source = std::make_shared<Source>();
+    e.DataConnector()->SetDataSource(source);
+    EXPECT_EQ(e.Text(), "stored");
+    TypeText(e, u"x");
+    EXPECT_TRUE(e.DataConnector()->Modified());
+    f.b->SetFocus(); // leaving the edit writes the value back
+    EXPECT_EQ(source->field.text, e.Text());
+    EXPECT_FALSE(e.DataConnector()->Modified());
+}
+
+TEST(OxComboEditText, AutoCompleteSourceEnumerates) {
+    auto items = std::make_shared<TStringList>();
+    items->Add("alpha");
+    items->Add("Beta");
+    items->Add("albatross");
+    TAutoCompleteSource s(items);
+    std::vector<std::string> out;
+    int fetched = -1;
+    EXPECT_EQ(s.Next(2, &out, &fetched), oxerOk);
+    EXPECT_EQ(out, (std::vector<std::string>{"alpha", "Beta"}));
+    EXPECT_EQ(fetched, 2);
+    std::shared_ptr<TAutoCompleteSource> clone;
+    EXPECT_EQ(s.Clone(&clone), oxerOk);
+    EXPECT_EQ(s.Next(5, &out, &fetched), oxerFalse);
+    EXPECT_EQ(fetched, 1);
+    EXPECT_EQ(s.Next(1, nullptr), oxerFail);
+    EXPECT_EQ(clone->Position(), 2);
+    EXPECT_EQ(s.Reset(), oxerOk);
+    EXPECT_EQ(s.Skip(4), oxerFalse);
+    EXPECT_EQ(s.Position(), 3);
+    EXPECT_EQ(s.Candidates("AL"), (std::vector<std::string>{"alpha", "albatross"}));
+    EXPECT_EQ(CompletionModesFor(OxAutoCompleteBit(acoAutoSuggest) |
+                                 OxAutoCompleteBit(acoAutoAppend) | OxAutoCompleteBit(acoUseTab)),
+              cmSuggest | cmAppend);
+}
+
+TEST(OxComboEditStream, LegacyPropertiesAreRead) {
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    TMemoryStream stream;
+    {
+        TWriter w(stream);
+        w.WriteStr("GlyphKind");
+        w.WriteIdent("GKELLIPSIS");
+        w.WriteStr("Ctl3D");
+        w.WriteBoolean(false);
+        w.WriteStr("ParentCtl3D");
+        w.WriteBoolean(true);
+    }
+    stream.SetPosition(0);
+    TReader r(stream);
+    r.ReadPropertiesToEnd(e);
+    EXPECT_EQ(e.ImageKind(), ikEllipsis);
+    EXPECT_TRUE(e.Flat());
+    EXPECT_TRUE(e.ParentFlat());
+    // The ellipsis picture is the button's glyph.
+    EXPECT_EQ(e.Button()->ButtonGlyph().Glyph().Width(), 15);
+}
+
+} // namespace
