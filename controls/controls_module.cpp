@@ -12,6 +12,10 @@
 #include "controls/lx_rich_edit.h"
 #include "controls/lx_splitter.h"
 #include "controls/lx_tabs.h"
+#include "controls/ox_browse_folder.h"
+#include "controls/ox_file_dir_edit.h"
+#include "controls/ox_speed_button.h"
+#include "controls/ox_tool_edit.h"
 
 void RegisterControlsModule() {
     // Each registration runs once however often it is asked for.
@@ -27,4 +31,8 @@ void RegisterControlsModule() {
     RegisterSplitterClasses();
     RegisterFileListBoxClasses();
     RegisterDBGridClasses();
+    RegisterOxSpeedButtonClasses();
+    RegisterOxToolEditClasses();
+    RegisterOxBrowseFolderClasses();
+    RegisterOxFileDirEditClasses();
 }
