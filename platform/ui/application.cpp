@@ -23,6 +23,7 @@
 #include "platform/ui/control_p.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/tick_source.h"
 
 void RegisterStandardControls(); // registration.cpp
@@ -163,6 +164,38 @@ void TApplication::PostCall(TControl* control, std::function<void()> fn) {
 
 void TApplication::QueueCallAfter(int delayMs, std::function<void()> fn) {
     TickSource().Start(std::max(0, delayMs), false, [fn = std::move(fn)] { SafeCall(fn); });
+}
+
+namespace {
+unsigned inputGenerations[2] = {0, 0};
+} // namespace
+
+unsigned QueuedInputGeneration(unsigned kind) {
+    return kind == qiKeys ? inputGenerations[1] : inputGenerations[0];
+}
+
+void TApplication::FlushPaints() {
+    // Repaints wait as update requests on the top-level windows; nothing else is dispatched.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
+void TApplication::DiscardQueuedInput(unsigned kinds) {
+    static constexpr QEvent::Type mouse[] = {
+        QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+        QEvent::MouseMove, QEvent::Wheel};
+    static constexpr QEvent::Type keys[] = {QEvent::KeyPress, QEvent::KeyRelease,
+                                            QEvent::ShortcutOverride};
+    if (kinds & qiMouse) {
+        ++inputGenerations[0];
+        for (QEvent::Type t : mouse)
+            QCoreApplication::removePostedEvents(nullptr, t);
+    }
+    if (kinds & qiKeys) {
+        ++inputGenerations[1];
+        for (QEvent::Type t : keys)
+            QCoreApplication::removePostedEvents(nullptr, t);
+    }
 }
 
 void TApplication::Idle() {
@@ -324,6 +357,29 @@ QCursor ToQCursor(TCursor cursor) {
     Application();
     return QCursor(QPixmap::fromImage(ToQImage(it->second.image)), it->second.hotSpot.X,
                    it->second.hotSpot.Y);
+}
+
+std::vector<TScreen::TMonitor> TScreen::Monitors() const {
+    std::vector<TMonitor> out;
+    QScreen* primary = PrimaryScreen();
+    std::vector<QScreen*> screens;
+    if (primary) screens.push_back(primary);
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != primary) screens.push_back(s);
+    for (QScreen* s : screens) {
+        const QRect g = s->geometry();
+        const QRect a = s->availableGeometry();
+        out.push_back({Bounds(g.x(), g.y(), g.width(), g.height()),
+                       Bounds(a.x(), a.y(), a.width(), a.height())});
+    }
+    return out;
+}
+
+TFont TScreen::MenuFont() const {
+    TFont font;
+    font.SetName(SystemProfile().MenuFontName);
+    font.SetHeight(SystemProfile().MenuFontHeight);
+    return font;
 }
 
 TForm* TScreen::ActiveForm() const {

@@ -9,14 +9,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/raster_image.h"
 #include "platform/ui/ui_types.h"
 
 class TControl;
 class TForm;
+
+// Kinds of queued input DiscardQueuedInput drops.
+enum TQueuedInputKind : std::uint8_t { qiMouse = 1, qiKeys = 2 };
 
 using TExceptionEvent = std::function<void(TObject* sender, const std::exception& e)>;
 using TIdleEvent = std::function<void(TObject* sender, bool& done)>;
@@ -84,6 +89,11 @@ public:
     int HintPause() const { return hintPause_; }
     void SetHintPause(int ms) { hintPause_ = ms; }
 
+    // Paints every control waiting for a repaint now; other queued work waits.
+    void FlushPaints();
+    // Drops queued input of the kinds (bits of TQueuedInputKind) that has not been delivered.
+    void DiscardQueuedInput(unsigned kinds);
+
     // Number of modal loops running.
     int ModalLevel() const { return modalLevel_; }
     void ModalStarted() { ++modalLevel_; }
@@ -144,6 +154,14 @@ public:
     void RemoveCursor(TCursor cursor);
     // The image and active point of an added cursor; false for any other number.
     bool CursorImage(TCursor cursor, TRasterImage& image, TPoint& hotSpot) const;
+    // The screens: their whole areas and their work areas, the primary first.
+    struct TMonitor {
+        TRect Bounds;
+        TRect WorkArea;
+    };
+    std::vector<TMonitor> Monitors() const;
+    // The font menus use (the system profile's).
+    TFont MenuFont() const;
     // The form that has the input focus, or null.
     TForm* ActiveForm() const;
     // The whole screen as shown now.

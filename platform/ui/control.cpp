@@ -722,6 +722,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), d_(std::make_unique<I
 }
 
 TControl::~TControl() {
+    AnnounceDestruction(this);
     d_->life.reset();
     DragControlDestroyed(this);
     if (captureHolder == this) captureHolder = nullptr;
@@ -1151,6 +1152,25 @@ TRasterImage TControl::GrabImage() const {
     return ToRasterImage(w->grab().toImage());
 }
 
+TRasterImage TControl::GrabImage(bool nonClient, bool children) const {
+    QWidget* inner = d_->widget.data();
+    QWidget* outer = OuterWidget(this);
+    if (!inner || !outer) return {};
+    if (nonClient && children) return GrabImage();
+    QWidget* w = nonClient ? outer : inner;
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QWidget::RenderFlags flags =
+        children ? QWidget::RenderFlags(QWidget::DrawWindowBackground | QWidget::DrawChildren)
+                 : QWidget::RenderFlags(QWidget::DrawWindowBackground);
+    w->render(&image, QPoint(), QRegion(), flags);
+    // The client widget is a child of the non-client host: without the other children it is
+    // still drawn.
+    if (nonClient && outer != inner)
+        inner->render(&image, inner->pos(), QRegion(), QWidget::DrawWindowBackground);
+    return ToRasterImage(image);
+}
+
 void TControl::Click() {
     if (OnClick)
         OnClick(this);
@@ -1291,6 +1311,8 @@ void TWinControl::RegisterProperties(TClassBuilder<TWinControl>& b) {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+    // Listeners hear of a window control while it is still one, before its children.
+    AnnounceDestruction(this);
     // Children go first, whoever owns them, while this control is still whole.
     Destroying();
     while (!controls_.empty()) {

@@ -156,6 +156,9 @@ public:
     TPoint ScreenToClient(TPoint p) const;
     // The control's pixels as they would be shown (children included).
     TRasterImage GrabImage() const;
+    // The same in parts: the non-client borders around the client area or the client area
+    // alone (then the image is the client's size), with or without the children.
+    TRasterImage GrabImage(bool nonClient, bool children) const;
 
     // The action the control shows and runs (null: none; see actions.h). The control follows
     // the action's changes while it shows the action's values, and Click runs the action when

@@ -50,7 +50,16 @@ struct TControl::Impl {
     std::unique_ptr<TControlActionLink> actionLink;
     // The border part the mouse was last over (HTNOWHERE: not over the borders).
     int ncHit = 0;
+    // The application hooks heard that the control is going.
+    bool destructionAnnounced = false;
 };
+
+// Counts the discards of queued input of a kind (application.cpp); input posted by us drops
+// itself when the count changed since.
+unsigned QueuedInputGeneration(unsigned kind);
+
+// Tells the application hooks, once, that the control is about to be destroyed.
+void AnnounceDestruction(TControl* control);
 
 // The widget that stands for the whole control among its parent's widgets: the non-client
 // host when there is one, else the control's widget.

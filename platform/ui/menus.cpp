@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
 #include "platform/core/properties.h"
 #include "platform/ui/application.h"
@@ -20,6 +22,55 @@ TShortCut ShortCut(std::uint16_t key, TShiftState shift) {
 }
 
 namespace {
+
+// The name of a key as menus show it; empty when it has none.
+std::string KeyName(std::uint16_t vk) {
+    switch (vk) {
+    case VK_BACK: return "BkSp";
+    case VK_TAB: return "Tab";
+    case VK_RETURN: return "Enter";
+    case VK_ESCAPE: return "Esc";
+    case VK_SPACE: return "Space";
+    case VK_PRIOR: return "PgUp";
+    case VK_NEXT: return "PgDn";
+    case VK_END: return "End";
+    case VK_HOME: return "Home";
+    case VK_LEFT: return "Left";
+    case VK_UP: return "Up";
+    case VK_RIGHT: return "Right";
+    case VK_DOWN: return "Down";
+    case VK_INSERT: return "Ins";
+    case VK_DELETE: return "Del";
+    case 0x6A: return "Num *";
+    case 0x6B: return "Num +";
+    case 0x6D: return "Num -";
+    case 0x6E: return "Num Del";
+    case 0x6F: return "Num /";
+    case 0xBA: return ";";
+    case 0xBB: return "=";
+    case 0xBC: return ",";
+    case 0xBD: return "-";
+    case 0xBE: return ".";
+    case 0xBF: return "/";
+    case 0xC0: return "`";
+    case 0xDB: return "[";
+    case 0xDC: return "\\";
+    case 0xDD: return "]";
+    case 0xDE: return "'";
+    default: break;
+    }
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return std::string(1, char(vk));
+    if (vk >= 0x60 && vk <= 0x69) return "Num " + std::string(1, char('0' + vk - 0x60));
+    if (vk >= VK_F1 && vk < VK_F1 + 24) return "F" + std::to_string(vk - VK_F1 + 1);
+    return {};
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 QKeySequence ToKeySequence(TShortCut s) {
     const int vk = s & 0xFF;
@@ -66,6 +117,36 @@ QKeySequence ToKeySequence(TShortCut s) {
 }
 
 } // namespace
+
+std::string ShortCutToText(TShortCut shortCut) {
+    const std::string key = KeyName(shortCut & 0xFF);
+    if (key.empty()) return {};
+    std::string text;
+    if (shortCut & scShift) text += "Shift+";
+    if (shortCut & scCtrl) text += "Ctrl+";
+    if (shortCut & scAlt) text += "Alt+";
+    return text + key;
+}
+
+TShortCut TextToShortCut(std::string_view text) {
+    static constexpr std::pair<std::string_view, TShortCut> modifiers[] = {
+        {"Shift+", scShift}, {"Ctrl+", scCtrl}, {"Alt+", scAlt}};
+    TShortCut shift = 0;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& [name, bit] : modifiers)
+            if (text.size() > name.size() && EqualNoCase(text.substr(0, name.size()), name)) {
+                shift |= bit;
+                text.remove_prefix(name.size());
+                found = true;
+            }
+    }
+    for (int vk = 0x08; vk <= 0xFF; ++vk) {
+        const std::string name = KeyName(static_cast<std::uint16_t>(vk));
+        if (!name.empty() && EqualNoCase(name, text)) return static_cast<TShortCut>(vk | shift);
+    }
+    return 0;
+}
 
 // ---- TMenuItem
 // -----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -20,6 +21,11 @@ template <class C> class TClassBuilder;
 using TShortCut = std::uint16_t; // virtual key | scShift | scCtrl | scAlt
 inline constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
 TShortCut ShortCut(std::uint16_t key, TShiftState shift);
+// A shortcut as menus show it: "Shift+", "Ctrl+", "Alt+" in that order, then the key ("S",
+// "F4", "Ins", "PgDn", ...). Empty for 0 and for keys without a name.
+std::string ShortCutToText(TShortCut shortCut);
+// The reverse, ignoring case (modifiers in any order); 0 when the text names no shortcut.
+TShortCut TextToShortCut(std::string_view text);
 
 class TMenuItem : public TComponent {
     LUMETRA_CLASS(TMenuItem, TComponent)

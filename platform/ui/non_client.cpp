@@ -140,7 +140,9 @@ int TWinControl::NonClientHitTest(int x, int y) const {
 }
 
 void TWinControl::PostKey(std::uint16_t key, TShiftState shift) {
-    PostCall([this, key, shift] {
+    PostCall([this, key, shift, generation = QueuedInputGeneration(qiKeys)] {
+        // Dropped with the queued keys.
+        if (generation != QueuedInputGeneration(qiKeys)) return;
         QWidget* w = Widget();
         if (!w) return;
         Qt::KeyboardModifiers mods;

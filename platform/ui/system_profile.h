@@ -5,6 +5,8 @@
 // run; the version is one on which both version tests of the controls hold. Tests replace the
 // answers for a scope with TScopedSystemProfile.
 
+#include <string>
+
 class TSystemProfile {
 public:
     // Visual styles (themed drawing) on: never on this system.
@@ -17,6 +19,18 @@ public:
     int ShellVersion = 0x60001;
     // Lines one wheel notch scrolls; 0xFFFF: a page.
     int WheelScrollLines = 3;
+    // The delay before a submenu opens, in ms.
+    int MenuShowDelay = 400;
+    // Whether the sound scheme has sounds for menus opening and commands chosen.
+    bool MenuSounds = false;
+    // Flat menus (a frame of one colour, a highlight without an edge).
+    bool FlatMenus = false;
+    // Accelerators are underlined at all times, as the toolkit's styles show them, not only
+    // once the keyboard is used.
+    bool KeyboardCuesAlwaysOn = true;
+    // The font of menus.
+    std::string MenuFontName = "Tahoma";
+    int MenuFontHeight = -11;
 };
 
 // The installed answers.
