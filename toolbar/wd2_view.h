@@ -1,0 +1,325 @@
+#pragma once
+// Views and item viewers: a view presents the subitems of one item in one window, one viewer
+// per shown item. The view keeps its viewers in step with the item tree through two item
+// listeners, lays them out (wd2_view_layout.cpp), paints them (wd2_item_paint.cpp) and holds
+// the selection, open popup and pending action that the modal menu loop works with.
+//
+// A view is not a control: it draws into its Window (any TWinControl) and onto any canvas
+// through DrawAll. Selection, popups, timers, the modal loop and accessibility belong to later
+// pieces: their operations here are seams that do nothing or the least.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/font_measurer.h"
+#include "platform/graphics/geometry.h"
+#include "platform/ui/ui_types.h"
+#include "toolbar/wd2_common.h"
+#include "toolbar/wd2_item.h"
+
+class TCanvas;
+class TImageList;
+class TWinControl;
+class TWdView;
+
+// ---- Measuring
+
+// The measuring "canvas" of one layout run: a copy of the view's font over the installed text
+// measurer (WdTextMeasurer; tests install a fixed-pitch one).
+class TWdMeasureCanvas {
+public:
+    TWdMeasureCanvas(const TWdTextMeasurer& measurer, const TFont& font);
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+    int TextWidth(std::string_view text) const;
+    // The font's cell height (tmHeight).
+    int TextHeight() const;
+    TTextMetric TextMetrics() const;
+
+private:
+    const TWdTextMeasurer& measurer_;
+    TFont font_;
+};
+
+// ---- Viewers
+
+// Viewer-state flags.
+inline constexpr std::uint8_t vsRepaintOffScreen = 0x01;
+inline constexpr std::uint8_t vsLineBreak = 0x02;
+
+// One shown item in one view. Created through the item's GetViewerClass; owned by the view.
+// It counts among the thread's click-queue members, so its queued accessibility calls are
+// dropped once it is gone.
+class TWdItemViewer : public TObject, public TWdClickQueueClient {
+public:
+    // The virtual constructor's part: counts the thread's live objects (click queue).
+    TWdItemViewer(TWdView* view, TWdCustomItem* item, int groupLevel);
+    ~TWdItemViewer() override;
+    TWdItemViewer(const TWdItemViewer&) = delete;
+    TWdItemViewer& operator=(const TWdItemViewer&) = delete;
+
+    // --- Overridable operations, in table order
+    virtual void MeasureSize(TWdMeasureCanvas& canvas, int& width, int& height);
+    // Records a click of the item as the root view's pending action; true.
+    virtual bool RecordClick();
+    virtual void DrawCaption(TCanvas& canvas, const TRect& r, unsigned format, bool embossed,
+                             const std::string& text);
+    virtual void SelectionEntered(TWdItemViewer* previousSelected);
+    virtual int GetAccessibleRole();
+    virtual bool GetAccessibleValue(std::string& value);
+    // Caption up to its first tab.
+    virtual std::string CaptionText();
+    virtual void GetCursorAt(TPoint pt, TCursor& cursor);
+    virtual bool HasToolbarSize();
+    // Viewer-relative point in the button part (not the combo's arrow part).
+    virtual bool IsInButtonPart(int x, int y);
+    virtual void HandleKeyDown(std::uint16_t& key, TShiftState shift);
+    virtual void SelectionLeft();
+    virtual void CaptureLost();
+    virtual void HandleMouseDown(TShiftState shift, int x, int y, bool& mouseDownOnMenu);
+    virtual void HandleMouseMove(int x, int y);
+    virtual void HandleMouseUp(int x, int y, bool mouseWasDownOnMenu);
+    virtual void HandleMouseWheel(int delta, int x, int y);
+    virtual void Paint(TCanvas& canvas, const TRect& r, bool isSelected, bool isPushed,
+                       bool embossed);
+    virtual bool SharesWidth();
+    virtual bool HasToolbarStyle();
+
+    // --- Further operations
+    virtual bool CaptionVisible();
+    bool ImageVisible();
+    // The item's Images, else the SubMenuImages of the shown item (then its parent item) of
+    // this view and its parent views, first found; null when none.
+    TImageList* ImageList();
+    bool IsRotated();
+    bool IsShownOrClipped() const { return Show || OffEdge || Clipped; }
+    // RecordClick, then (when it answered true and asked) the view's RaisePriority.
+    void Execute(bool raisePriority);
+    std::string HintText();
+    TPoint ScreenToViewer(TPoint screen) const;
+    // Queues an accessibility event for this viewer through the click queue.
+    void QueueAccEvent(int flag);
+    // The queued accessibility event: handed to the accessibility object (later piece).
+    void QueuedCallArrived(int flag) override;
+
+    TWdView* View() const { return view_; }
+    TWdCustomItem* Item() const { return item_; }
+    int GroupLevel() const { return groupLevel_; }
+
+    // Fields the layout and the view write.
+    TRect BoundsRect;
+    bool Clipped = false;
+    bool OffEdge = false;
+    bool Show = false;
+    std::uint8_t State = 0;
+
+private:
+    friend class TWdView;
+    int groupLevel_;
+    TWdCustomItem* item_;
+    TWdView* view_;
+    TObject* accObject_ = nullptr; // created on demand by the accessibility piece
+};
+
+class TWdSeparatorItemViewer : public TWdItemViewer {
+public:
+    using TWdItemViewer::TWdItemViewer;
+    void MeasureSize(TWdMeasureCanvas& canvas, int& width, int& height) override;
+    void Paint(TCanvas& canvas, const TRect& r, bool isSelected, bool isPushed,
+               bool embossed) override;
+    bool SharesWidth() override { return false; }
+};
+
+// ---- Views
+
+enum TWdViewOrientation : std::uint8_t { vorHorizontal, vorVertical, vorFloating };
+
+// State flags.
+inline constexpr std::uint8_t vfModalLoop = 0x01;
+inline constexpr std::uint8_t vfMouseInside = 0x02;
+inline constexpr std::uint8_t vfPaintInOrder = 0x04;
+inline constexpr std::uint8_t vfPopupsOpenLeft = 0x08;
+inline constexpr std::uint8_t vfAccelsShown = 0x20;
+inline constexpr std::uint8_t vfMenuMode = 0x40;
+inline constexpr std::uint8_t vfNoAnimation = 0x80;
+// Style flags.
+inline constexpr std::uint8_t vopMenuBar = 0x01;
+inline constexpr std::uint8_t vopHiddenAccels = 0x02;
+inline constexpr std::uint8_t vopShowHints = 0x04;
+
+enum TWdPendingActionKind : std::uint8_t { actNone, actCancel, actClickItem, actSysKey, actHelp };
+struct TWdPendingAction {
+    TWdPendingActionKind Kind = actNone;
+    TWdCustomItem* Item = nullptr; // actClickItem
+    TWinControl* Wnd = nullptr;    // actSysKey
+    std::int32_t SoundOrKey = 0;   // sound flag, character, or help context
+};
+
+enum TWdViewTimer : std::uint8_t { tmOpenSubmenu, tmCloseSubmenu, tmScrollUp, tmScrollDown };
+using TWdViewTimers = std::uint8_t; // bits of TWdViewTimer
+
+class TWdView : public TComponent {
+    LUMETRA_CLASS(TWdView, TComponent)
+public:
+    // ParentItem, when set, is listened to; its SubitemSource gives the viewers. The viewers
+    // are built here, before a subclass exists: a subclass that answers GetLeadingItem,
+    // GetTrailingItemsSource or QueryChevronItem calls RebuildAllViewers once constructed.
+    TWdView(TComponent* owner, TWdView* parentView, TWdCustomItem* parentItem, TWinControl* window,
+            bool isToolbar, bool customizing, bool usePriorityList);
+    ~TWdView() override;
+
+    // --- Overridable operations, in table order
+    virtual void ResizeWindow(int width, int height);
+    // Lays out in commit mode; size starts at the caller's value and comes back as the
+    // laid-out size.
+    virtual void Reposition(TPoint& size);
+    virtual TWdCustomItem* QueryChevronItem();
+    virtual void QueryMargins(TWdViewOrientation orientation, TRect& margins);
+    virtual TWdCustomItem* GetTrailingItemsSource();
+    virtual TWdCustomItem* GetLeadingItem();
+    // Keyboard navigation (later piece).
+    virtual void HandleKeyDown(std::uint16_t& key, TShiftState shift);
+    // The font text is measured and drawn with.
+    virtual const TFont& GetFont();
+    virtual void MarkPositionsStale();
+
+    // --- Layout
+    // The one layout computation; trial mode (commit false) changes nothing but ScrollOffset,
+    // the arrows and BaseSize.
+    bool ComputePositions(bool commit, TWdViewOrientation orientation, int wrapOffset,
+                          int chevronOffset, int chevronSize, TPoint& baseSize, TPoint& totalSize,
+                          int& wrappedLines);
+    void EnsurePositions();
+    TPoint RefreshPositions();
+    void ValidatePositionsIfNeeded();
+    void BeginUpdate();
+    void EndUpdate();
+
+    // --- Viewers
+    int ViewerCount() const { return static_cast<int>(viewers_.size()); }
+    TWdItemViewer* Viewers(int index) const { return viewers_[static_cast<size_t>(index)].get(); }
+    // Raises EWdItemError when the item has no viewer.
+    TWdItemViewer* ViewerOfItem(TWdCustomItem* item) const;
+    int ViewerIndex(const TWdItemViewer* viewer) const;
+    TWdItemViewer* ViewerAtPoint(TPoint clientPoint);
+    void InvalidateViewer(TWdItemViewer* viewer);
+    void RaisePriority(TWdItemViewer* viewer);
+    void EnablePriorityList(bool value);
+    TWdItemViewer* TopPriorityVisibleViewer();
+    // Adds the window controls of control items that were moved into the chevron.
+    void GatherHiddenControls(std::vector<TControl*>& list);
+    void UpdateItemActions();
+    void RebuildAllViewers();
+    bool IsAncestorOf(const TWdView* view) const;
+    TWdView* RootView();
+    TWdView* NearestToolbarView();
+    // Priority order, highest first (empty: array order).
+    const std::vector<TWdItemViewer*>& PriorityList() const { return priorityList_; }
+
+    // --- Painting (wd2_item_paint.cpp)
+    void DrawAll(TCanvas& canvas);
+    void DrawItem(TWdItemViewer* viewer, TCanvas& canvas, bool offScreen);
+
+    // --- Selection, popups and the modal loop: seams for later pieces
+    virtual void Select(TWdItemViewer* viewer, bool byMouse);
+    virtual void CloseOpenPopup();
+    virtual void CancelPressing();
+    // Raises the accessibility focus event (later piece).
+    virtual void NotifyFocusEvent();
+
+    TWdCustomItem* ParentItem() const { return parentItem_; }
+    TWdCustomItem* SourceItem() const { return sourceItem_; }
+    TWdView* ParentView() const { return parentView_; }
+    TWinControl* Window() const { return window_; }
+    bool IsPopup() const { return isPopup_; }
+    bool IsToolbar() const { return isToolbar_; }
+    bool Customizing() const { return customizing_; }
+    bool UsePriorityList() const { return usePriorityList_; }
+    bool PositionsValid() const { return positionsValid_; }
+    int Updating() const { return updating_; }
+    TWdViewOrientation Orientation() const { return orientation_; }
+    void SetOrientation(TWdViewOrientation value) { orientation_ = value; }
+    TWdItemViewer* Selected() const { return selected_; }
+    TWdItemViewer* OpenViewer() const { return openViewer_; }
+    TWdView* OpenPopupView() const { return openPopupView_; }
+    int LeadingInternalViewers() const { return leadingInternalViewers_; }
+    int TrailingInternalViewers() const { return trailingInternalViewers_; }
+
+    // Fields the owner, the modal loop and the layout read and write.
+    TWdViewTimers ActiveTimers = 0;
+    TColor BackgroundColor = clDefault;
+    TPoint BaseSize;
+    bool Pressing = false;
+    TWinControl* CaptureWnd = nullptr;
+    int ChevronOffset = 0;
+    int ChevronSize = 0;
+    TWdView* ChevronSourceView = nullptr;
+    TWdPendingAction PendingAction;
+    int MaxHeight = 0;
+    TRect MonitorRect;
+    bool HoverOnSelected = false;
+    bool NewViewersFirst = true;
+    TObject* OpenPopupWindow = nullptr; // the popup window piece sets it
+    int ScrollOffset = 0;
+    bool SelectedByMouse = false;
+    bool ShowDownArrow = false;
+    bool ShowUpArrow = false;
+    std::uint8_t State = 0;
+    std::uint8_t Style = 0;
+    int WrapOffset = 0;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+    // The item tree's changes: A on SourceItem, B on ParentItem.
+    void SourceItemChanged(TWdCustomItem* ancestor, bool relayed, TWdCustomItem* item, int index,
+                           TWdItemChange change);
+    void ParentItemChanged(TWdCustomItem* ancestor, bool relayed, TWdCustomItem* item, int index,
+                           TWdItemChange change);
+
+    TWdItemViewer* selected_ = nullptr;
+    TWdItemViewer* openViewer_ = nullptr;
+    TWdView* openPopupView_ = nullptr;
+    TWdViewOrientation orientation_ = vorHorizontal;
+    bool positionsValid_ = false;
+
+private:
+    static void ListenerA(void* data, TWdCustomItem* ancestor, bool relayed, TWdCustomItem* item,
+                          int index, TWdItemChange change);
+    static void ListenerB(void* data, TWdCustomItem* ancestor, bool relayed, TWdCustomItem* item,
+                          int index, TWdItemChange change);
+    void RefreshSourceItem();
+    void RefreshImages();
+    int AddViewersForItem(int index, TWdCustomItem* item, bool atFront, bool addToPriority,
+                          int level);
+    void RebuildViewer(int index);
+    // Forgets the viewer as selection or open viewer before it goes.
+    void ForgetViewer(TWdItemViewer* viewer);
+    void RemoveViewerAt(int index);
+    void ItemInserted(TWdCustomItem* ancestor, TWdCustomItem* item);
+    void ItemDeleting(TWdCustomItem* item);
+    void FreeAllViewers();
+    // A viewer of the item's current viewer class (for layout's recreate and trial measuring).
+    std::unique_ptr<TWdItemViewer> NewViewerFor(TWdCustomItem* item, int level);
+
+    std::vector<std::unique_ptr<TWdItemViewer>> viewers_;
+    std::vector<TWdItemViewer*> priorityList_;
+    TWdView* parentView_;
+    TWdCustomItem* parentItem_;
+    TWdCustomItem* sourceItem_ = nullptr;
+    TWinControl* window_;
+    TObject* accObject_ = nullptr; // created on demand by the accessibility piece
+    TFont font_;                   // what the base GetFont answers
+    int leadingInternalViewers_ = 0;
+    int trailingInternalViewers_ = 0;
+    int updating_ = 0;
+    bool isPopup_;
+    bool isToolbar_;
+    bool customizing_;
+    bool usePriorityList_;
+};
