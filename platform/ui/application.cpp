@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
@@ -31,6 +33,32 @@ void RegisterStandardControls(); // registration.cpp
 namespace {
 
 TApplication* gApplication = nullptr;
+TPoint lastInputPos;
+
+// Sees every mouse and wheel event first (before the widgets), so the position is known
+// whoever takes the event; a tracking loop's filter, installed later, notes its own.
+class InputPosRecorder final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window hands each event on to a widget: counted there, where a tracking loop
+        // may put it back into the queue.
+        if (!watched->isWidgetType()) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel: {
+            const QPoint g = static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint();
+            lastInputPos = TPoint{g.x(), g.y()};
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 void StartToolkit() {
     if (QCoreApplication* existing = QCoreApplication::instance()) {
@@ -96,6 +124,10 @@ TApplication::TApplication(TComponent* owner)
     if (auto* dispatcher = QAbstractEventDispatcher::instance(qApp->thread()))
         idleHook_->connection = QObject::connect(
             dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this] { Idle(); });
+    // Never removed: it lives as long as the toolkit's application.
+    auto* recorder = new InputPosRecorder;
+    recorder->setParent(qApp);
+    qApp->installEventFilter(recorder);
     // Connections that prompt for a login ask through the reporter, so tests can answer.
     SetLoginDialogHandler(&LoginDialog);
 }
@@ -169,6 +201,23 @@ void TApplication::QueueCallAfter(int delayMs, std::function<void()> fn) {
 namespace {
 unsigned inputGenerations[2] = {0, 0};
 } // namespace
+
+void NoteInputPos(TPoint screen) {
+    lastInputPos = screen;
+}
+
+TPoint LastInputPos() {
+    return lastInputPos;
+}
+
+TPoint GetCursorPos() {
+    Application();
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return lastInputPos;
+    const QPoint p = QCursor::pos();
+    return TPoint{p.x(), p.y()};
+}
 
 unsigned QueuedInputGeneration(unsigned kind) {
     return kind == qiKeys ? inputGenerations[1] : inputGenerations[0];

@@ -130,6 +130,16 @@ void SafeCall(const std::function<void()>& fn);
 
 // Milliseconds since an arbitrary start (monotonic, wraps at 2^32).
 std::uint32_t GetTickCount();
+// Where the pointer was, in screen pixels, when the last mouse or wheel input was taken from
+// the queue (by a control, a tracking loop or anything else): the position of the latest input,
+// keys included, since keys leave the pointer where it was.
+TPoint LastInputPos();
+// Where the pointer is now, in screen pixels: the window system's answer where it keeps a
+// pointer, else LastInputPos.
+TPoint GetCursorPos();
+// The control at a screen point, disabled ones included: FindDragTarget(point, true)
+// (drag_drop.h).
+
 // The toolkit's double-click interval in ms.
 int GetDoubleClickTime();
 // The width of the toolkit's vertical scroll bar (the height of a horizontal one).

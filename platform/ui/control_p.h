@@ -58,6 +58,9 @@ struct TControl::Impl {
 // itself when the count changed since.
 unsigned QueuedInputGeneration(unsigned kind);
 
+// Records the pointer's screen position of an input event taken from the queue (LastInputPos).
+void NoteInputPos(TPoint screen);
+
 // Tells the application hooks, once, that the control is about to be destroyed.
 void AnnounceDestruction(TControl* control);
 

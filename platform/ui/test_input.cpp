@@ -13,6 +13,7 @@
 
 #include "platform/ui/control.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/screen_input_p.h"
 
 namespace {
 
@@ -267,4 +268,24 @@ void ScreenMouseClick(int x, int y) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(global), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
+}
+
+void PostScreenMousePress(int x, int y, TMouseButton button, TShiftState shift) {
+    const Qt::MouseButton b = toolkitButton(button);
+    PostMouseAtScreen(QEvent::MouseButtonPress, QPoint(x, y), b, b, modifiersOf(shift), 0);
+}
+
+void PostScreenMouseMove(int x, int y, TShiftState held) {
+    PostMouseAtScreen(QEvent::MouseMove, QPoint(x, y), Qt::NoButton, heldButtons(held),
+                      modifiersOf(held), 0);
+}
+
+void PostScreenMouseRelease(int x, int y, TMouseButton button, TShiftState shift) {
+    PostMouseAtScreen(QEvent::MouseButtonRelease, QPoint(x, y), toolkitButton(button),
+                      Qt::NoButton, modifiersOf(shift), 0);
+}
+
+void PostScreenMouseWheel(int x, int y, int delta, TShiftState shift) {
+    PostMouseAtScreen(QEvent::Wheel, QPoint(x, y), Qt::NoButton, heldButtons(shift),
+                      modifiersOf(shift), delta);
 }

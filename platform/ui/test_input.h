@@ -48,6 +48,14 @@ void FocusControl(TWinControl& control, TFocusCause cause = fcOther);
 // (a drag entering, then the drop). Returns whether the control took the drop.
 bool DropFilesOn(TWinControl& control, const std::vector<std::string>& paths);
 
+// Mouse input posted to the event queue at a screen point, as the window system queues it: it
+// is taken from the queue by the event loop (a nested loop sees it as the user's) and goes to
+// the window under the point then. A move carries the buttons held; delta is 120 a notch.
+void PostScreenMousePress(int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
+void PostScreenMouseMove(int x, int y, TShiftState held = 0);
+void PostScreenMouseRelease(int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
+void PostScreenMouseWheel(int x, int y, int delta, TShiftState shift = 0);
+
 // A left click at a screen point as the window system delivers it: to the open popup menu when
 // there is one (a click outside it closes it and goes no further), else to the window there.
 void ScreenMouseClick(int x, int y);
