@@ -23,6 +23,10 @@ public:
     int MenuShowDelay = 400;
     // Whether the sound scheme has sounds for menus opening and commands chosen.
     bool MenuSounds = false;
+    // Popups appear animated; with MenuFade they fade in, else they slide. Off on this system
+    // unless the user asks for it.
+    bool MenuAnimation = false;
+    bool MenuFade = false;
     // Flat menus (a frame of one colour, a highlight without an edge).
     bool FlatMenus = false;
     // Accelerators are underlined at all times, as the toolkit's styles show them, not only
