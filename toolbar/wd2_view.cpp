@@ -9,6 +9,7 @@
 #include "platform/ui/hints.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/menus.h"
+#include "toolbar/wd2_acc.h"
 #include "toolbar/wd2_consts.h"
 #include "toolbar/wd2_paint_helpers.h"
 
@@ -52,7 +53,7 @@ TWdItemViewer::TWdItemViewer(TWdView* view, TWdCustomItem* item, int groupLevel)
     : groupLevel_(groupLevel), item_(item), view_(view) {}
 
 TWdItemViewer::~TWdItemViewer() {
-    delete accObject_;
+    if (accObject_) accObject_->DetachClient();
 }
 
 bool TWdItemViewer::RecordClick() {
@@ -177,7 +178,14 @@ void TWdItemViewer::QueueAccEvent(int flag) {
     QueueClick(this, flag);
 }
 
-void TWdItemViewer::QueuedCallArrived(int) {}
+void TWdItemViewer::QueuedCallArrived(int flag) {
+    PerformQueuedAccAction(this, flag != 0);
+}
+
+TAccRef TWdItemViewer::GetAccObject() {
+    if (!accObject_ && AccessibilityAvailable()) accObject_ = new TWdItemViewerAccObject(this);
+    return TAccRef(accObject_);
+}
 
 // ---- TWdView: construction and destruction
 
@@ -191,12 +199,17 @@ TWdView::TWdView(TComponent* owner, TWdView* parentView, TWdCustomItem* parentIt
         FreeNotification(parentItem_);
     }
     RefreshSourceItem();
+    if (window_) SetAccessibleSource(*window_, this, [this] { return GetAccObject(); });
 }
 
 TWdView::~TWdView() {
     CloseOpenPopup();
-    delete accObject_;
-    accObject_ = nullptr;
+    if (window_) ClearAccessibleSource(*window_, this);
+    if (TWdBaseAccObject* acc = accObject_) {
+        acc->DetachClient();
+        accObject_ = nullptr;
+        acc->Release();
+    }
     if (parentView_ && parentView_->IsToolbar()) {
         parentView_->State |= vfNoAnimation;
         if (parentView_->OpenViewer()) parentView_->InvalidateViewer(parentView_->OpenViewer());
@@ -276,7 +289,43 @@ void TWdView::CancelPressing() {
     Pressing = false;
 }
 
-void TWdView::NotifyFocusEvent() {}
+void TWdView::DismissChildPopups() {
+    if (isToolbar_) State &= static_cast<std::uint8_t>(~vfMenuMode);
+    CloseOpenPopup();
+}
+
+void TWdView::FinishModal() {
+    RootView()->PendingAction.Kind = actCancel;
+}
+
+void TWdView::RunSelected(bool) {}
+
+void TWdView::ScrollIntoView() {}
+
+void TWdView::RunModalLoop(int) {}
+
+void TWdView::NotifyFocusEvent() {
+    if (!(State & vfModalLoop) || !(RootView()->State & vfModalLoop)) return;
+    if (!window_ || !window_->Showing()) return;
+    if (selected_ && selected_->IsShownOrClipped()) {
+        int childId = 1;
+        for (const auto& v : viewers_) {
+            if (v.get() == selected_) break;
+            if (v->IsShownOrClipped()) ++childId;
+        }
+        NotifyAccessibilityEvent(EVENT_OBJECT_FOCUS, window_, OBJID_CLIENT, childId);
+    } else if (parentView_) {
+        parentView_->NotifyFocusEvent();
+    }
+}
+
+TAccRef TWdView::GetAccObject() {
+    if (!accObject_ && AccessibilityAvailable()) {
+        accObject_ = new TWdViewAccObject(this);
+        accObject_->AddRef();
+    }
+    return TAccRef(accObject_);
+}
 
 // ---- The source item and the listeners
 

@@ -5,8 +5,8 @@
 // the selection, open popup and pending action that the modal menu loop works with.
 //
 // A view is not a control: it draws into its Window (any TWinControl) and onto any canvas
-// through DrawAll. Selection, popups, timers, the modal loop and accessibility belong to later
-// pieces: their operations here are seams that do nothing or the least.
+// through DrawAll. Selection, popups, timers and the modal loop belong to later pieces: their
+// operations here are seams that do nothing or the least.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +19,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/geometry.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/ui_types.h"
 #include "toolbar/wd2_common.h"
 #include "toolbar/wd2_item.h"
@@ -27,6 +28,7 @@ class TCanvas;
 class TImageList;
 class TWinControl;
 class TWdView;
+class TWdBaseAccObject;
 
 // ---- Measuring
 
@@ -105,8 +107,11 @@ public:
     TPoint ScreenToViewer(TPoint screen) const;
     // Queues an accessibility event for this viewer through the click queue.
     void QueueAccEvent(int flag);
-    // The queued accessibility event: handed to the accessibility object (later piece).
+    // The queued accessibility request: runs its deferred action (PerformQueuedAccAction).
     void QueuedCallArrived(int flag) override;
+    // The viewer's accessible object, created on the first request; null when accessibility
+    // is unavailable. The viewer keeps no reference of its own.
+    virtual TAccRef GetAccObject();
 
     TWdView* View() const { return view_; }
     TWdCustomItem* Item() const { return item_; }
@@ -121,10 +126,11 @@ public:
 
 private:
     friend class TWdView;
+    friend class TWdItemViewerAccObject;
     int groupLevel_;
     TWdCustomItem* item_;
     TWdView* view_;
-    TObject* accObject_ = nullptr; // created on demand by the accessibility piece
+    TWdBaseAccObject* accObject_ = nullptr; // uncounted; the object clears it when it goes
 };
 
 class TWdSeparatorItemViewer : public TWdItemViewer {
@@ -230,8 +236,22 @@ public:
     virtual void Select(TWdItemViewer* viewer, bool byMouse);
     virtual void CloseOpenPopup();
     virtual void CancelPressing();
-    // Raises the accessibility focus event (later piece).
+    // Closes the open popup; a toolbar view leaves menu mode first.
+    virtual void DismissChildPopups();
+    // Ends the modal loop: the root view's pending action becomes actCancel.
+    virtual void FinishModal();
+    // Seams of the selection piece; they do nothing yet.
+    virtual void RunSelected(bool raisePriority);
+    virtual void ScrollIntoView();
+    // Options: 1 mouse button down on the selection, 2 execute the selection at once, 4 started
+    // by an accessibility client.
+    virtual void RunModalLoop(int options);
+    // Raises the accessibility focus event of the selection.
     virtual void NotifyFocusEvent();
+    // The view's accessible object, created on the first request (the view keeps one
+    // reference); null when accessibility is unavailable. It is what the window offers to the
+    // desktop's accessibility.
+    virtual TAccRef GetAccObject();
 
     TWdCustomItem* ParentItem() const { return parentItem_; }
     TWdCustomItem* SourceItem() const { return sourceItem_; }
@@ -313,7 +333,8 @@ private:
     TWdCustomItem* parentItem_;
     TWdCustomItem* sourceItem_ = nullptr;
     TWinControl* window_;
-    TObject* accObject_ = nullptr; // created on demand by the accessibility piece
+    friend class TWdViewAccObject;
+    TWdBaseAccObject* accObject_ = nullptr; // counted; the object clears it when it goes
     TFont font_;                   // what the base GetFont answers
     int leadingInternalViewers_ = 0;
     int trailingInternalViewers_ = 0;
