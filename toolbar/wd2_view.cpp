@@ -96,22 +96,15 @@ bool TWdItemViewer::HasToolbarStyle() {
     return view_->IsToolbar() || HasOption(item_, wdoToolbarStyle);
 }
 
-bool TWdItemViewer::IsInButtonPart(int x, int) {
-    if (!(item_->ItemStyle() & stySplitButton)) return !(item_->ItemStyle() & styHasSubmenu);
-    const int arrow = HasToolbarStyle() ? 11 : wdpaint::kMenuCheckWidth;
-    return x < BoundsRect.Width() - arrow;
-}
-
 void TWdItemViewer::HandleKeyDown(std::uint16_t&, TShiftState) {}
 
 void TWdItemViewer::CaptureLost() {
     view_->InvalidateViewer(this);
 }
 
-// The mouse protocol belongs to the selection piece; until it exists a viewer ignores the mouse.
-void TWdItemViewer::HandleMouseDown(TShiftState, int, int, bool&) {}
+// A plain viewer does nothing with moves and the wheel; the press protocol is in
+// wd2_view_select.cpp.
 void TWdItemViewer::HandleMouseMove(int, int) {}
-void TWdItemViewer::HandleMouseUp(int, int, bool) {}
 void TWdItemViewer::HandleMouseWheel(int, int, int) {}
 
 bool TWdItemViewer::SharesWidth() {
@@ -203,6 +196,7 @@ TWdView::TWdView(TComponent* owner, TWdView* parentView, TWdCustomItem* parentIt
 }
 
 TWdView::~TWdView() {
+    StopAllTimers();
     CloseOpenPopup();
     if (window_) ClearAccessibleSource(*window_, this);
     if (TWdBaseAccObject* acc = accObject_) {
@@ -210,6 +204,8 @@ TWdView::~TWdView() {
         accObject_ = nullptr;
         acc->Release();
     }
+    // A popup view that goes first must not stay its parent's open popup view.
+    if (parentView_ && parentView_->openPopupView_ == this) parentView_->openPopupView_ = nullptr;
     if (parentView_ && parentView_->IsToolbar()) {
         parentView_->State |= vfNoAnimation;
         if (parentView_->OpenViewer()) parentView_->InvalidateViewer(parentView_->OpenViewer());
@@ -239,6 +235,12 @@ void TWdView::Notification(TComponent* component, TOperation operation) {
         parentItem_ = nullptr;
         RefreshSourceItem();
     }
+    if (OpenPopupWindow && static_cast<TObject*>(component) == OpenPopupWindow) {
+        OpenPopupWindow = nullptr;
+        openPopupView_ = nullptr;
+        openViewer_ = nullptr;
+    }
+    if (component == ChevronSourceView) ChevronSourceView = nullptr;
 }
 
 // ---- Overridable operations
@@ -261,8 +263,6 @@ TWdCustomItem* TWdView::GetLeadingItem() {
     return nullptr;
 }
 
-void TWdView::HandleKeyDown(std::uint16_t&, TShiftState) {}
-
 const TFont& TWdView::GetFont() {
     font_ = MenuFont();
     return font_;
@@ -273,36 +273,6 @@ void TWdView::MarkPositionsStale() {
     positionsValid_ = false;
     if (window_) window_->Invalidate();
 }
-
-void TWdView::Select(TWdItemViewer* viewer, bool byMouse) {
-    if (viewer == selected_) return;
-    CancelPressing();
-    TWdItemViewer* old = selected_;
-    selected_ = viewer;
-    SelectedByMouse = byMouse;
-    if (old) old->SelectionLeft();
-}
-
-void TWdView::CloseOpenPopup() {}
-
-void TWdView::CancelPressing() {
-    Pressing = false;
-}
-
-void TWdView::DismissChildPopups() {
-    if (isToolbar_) State &= static_cast<std::uint8_t>(~vfMenuMode);
-    CloseOpenPopup();
-}
-
-void TWdView::FinishModal() {
-    RootView()->PendingAction.Kind = actCancel;
-}
-
-void TWdView::RunSelected(bool) {}
-
-void TWdView::ScrollIntoView() {}
-
-void TWdView::RunModalLoop(int) {}
 
 void TWdView::NotifyFocusEvent() {
     if (!(State & vfModalLoop) || !(RootView()->State & vfModalLoop)) return;

@@ -5,11 +5,12 @@
 // the selection, open popup and pending action that the modal menu loop works with.
 //
 // A view is not a control: it draws into its Window (any TWinControl) and onto any canvas
-// through DrawAll. Selection, popups, timers and the modal loop belong to later pieces: their
-// operations here are seams that do nothing or the least.
+// through DrawAll. Selection and navigation are in wd2_view_select.cpp; popup windows and the
+// modal loop build on them.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,6 +168,11 @@ struct TWdPendingAction {
     std::int32_t SoundOrKey = 0;   // sound flag, character, or help context
 };
 
+// The modal loop's remembered mouse position (screen). X == kWdPosNotSet marks it as not set:
+// the loop then takes its next message's position and refreshes the selection from it.
+inline constexpr int kWdPosNotSet = -2147483647 - 1;
+TPoint& WdModalMousePos();
+
 enum TWdViewTimer : std::uint8_t { tmOpenSubmenu, tmCloseSubmenu, tmScrollUp, tmScrollDown };
 using TWdViewTimers = std::uint8_t; // bits of TWdViewTimer
 
@@ -189,7 +195,7 @@ public:
     virtual void QueryMargins(TWdViewOrientation orientation, TRect& margins);
     virtual TWdCustomItem* GetTrailingItemsSource();
     virtual TWdCustomItem* GetLeadingItem();
-    // Keyboard navigation (later piece).
+    // Keyboard navigation of the modal loop; handled keys come back as 0.
     virtual void HandleKeyDown(std::uint16_t& key, TShiftState shift);
     // The font text is measured and drawn with.
     virtual const TFont& GetFont();
@@ -232,17 +238,44 @@ public:
     void DrawAll(TCanvas& canvas);
     void DrawItem(TWdItemViewer* viewer, TCanvas& canvas, bool offScreen);
 
-    // --- Selection, popups and the modal loop: seams for later pieces
+    // --- Selection, navigation and popups (wd2_view_select.cpp)
+    // Selects viewer (null: nothing); hot-tracking, submenu delays and menu mode follow.
     virtual void Select(TWdItemViewer* viewer, bool byMouse);
+    // Updates the selection from a screen point (none: keep or drop it as the loop state says).
+    void TrackSelection(std::optional<TPoint> screenPoint, bool allowNewSelection);
+    // Opens the selection's popup unless it is open already; whether a popup is open after.
+    bool OpenSelected(bool selectFirst);
+    // Frees the open popup window, deepest first.
     virtual void CloseOpenPopup();
+    // What opening a popup records: the window (freed by CloseOpenPopup), its view and the
+    // viewer it belongs to.
+    void SetOpenPopup(TObject* window, TWdView* view, TWdItemViewer* viewer);
     virtual void CancelPressing();
     // Closes the open popup; a toolbar view leaves menu mode first.
     virtual void DismissChildPopups();
+    // Timers run only while the window is a popup window: platform timer 9000 + kind.
+    void StartTimer(TWdViewTimer kind, int intervalMs);
+    void StopTimer(TWdViewTimer kind);
+    void StopAllTimers();
+    // What a fired timer of the kind does; the modal loop calls it for timers 9000 to 9003.
+    void TimerFired(TWdViewTimer kind);
+    void SelectNext(bool forward);
+    TWdItemViewer* FirstSelectableViewer();
+    TWdItemViewer* NextSelectableViewer(TWdItemViewer* from, bool forward);
+    // The next viewer whose accelerator (then, unless primaryOnly, whose first letter) is ch;
+    // unique tells whether pressing ch again would land on the same one.
+    TWdItemViewer* NextByAccelerator(TWdItemViewer* from, char16_t ch, bool& unique,
+                                     bool primaryOnly);
     // Ends the modal loop: the root view's pending action becomes actCancel.
     virtual void FinishModal();
-    // Seams of the selection piece; they do nothing yet.
+    // Opens the selection's popup, else executes it; with nothing enabled selected, FinishModal.
     virtual void RunSelected(bool raisePriority);
     virtual void ScrollIntoView();
+    void ScrollOneItem(bool down);
+    void ShowAccelMarks(bool show);
+    // The other pending actions; they go to the root view, as clicks do.
+    void RecordHelp(int helpContext);
+    void RecordSysKey(TWinControl* wnd, char16_t ch);
     // Options: 1 mouse button down on the selection, 2 execute the selection at once, 4 started
     // by an accessibility client.
     virtual void RunModalLoop(int options);
