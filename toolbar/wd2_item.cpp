@@ -662,11 +662,6 @@ void TWdCustomItem::NotifyChanged(bool needResize) {
     if (parent_) parent_->NotifyListeners(needResize ? chgRepaintAndResize : chgRepaint, -1, this);
 }
 
-TWdPopupWindow* TWdCustomItem::OpenPopup(TWdView*, TWdItemViewer*, bool, bool, bool, TPoint,
-                                         TWdPopupAlignment) {
-    return nullptr;
-}
-
 void TWdCustomItem::FirePopup(TWdCustomItem* sender, bool fromLink) {
     if (OnPopup) {
         const TWdPopupEvent handler = OnPopup;
@@ -685,12 +680,6 @@ TWdView* TWdCustomItem::GetChevronSourceView() {
 
 TWdItemViewerClass TWdCustomItem::GetViewerClass(TWdView*) {
     return &NewItemViewer;
-}
-
-void TWdCustomItem::PlacePopup(TWdView*, TWdPopupWindow*, TWdPopupPositionRec&) {}
-
-TWdPopupWindowClass TWdCustomItem::GetPopupClass() {
-    return nullptr;
 }
 
 bool TWdCustomItem::ViewerNeedsRecreate(TWdItemViewer*) {

@@ -292,7 +292,7 @@ public:
 
     // -- virtual operations
     virtual void NotifyChanged(bool needResize);
-    // Popups are not built yet: answers null.
+    // Opens the popup of the subitems (wd2_popup.cpp).
     virtual TWdPopupWindow* OpenPopup(TWdView* parentView, TWdItemViewer* parentViewer,
                                       bool positionAsSubmenu, bool selectFirst, bool customizing,
                                       TPoint point, TWdPopupAlignment alignment);
@@ -304,7 +304,7 @@ public:
     virtual TWdItemViewerClass GetViewerClass(TWdView* view);
     virtual void PlacePopup(TWdView* parentView, TWdPopupWindow* popupWindow,
                             TWdPopupPositionRec& position);
-    // Popups are not built yet: answers null.
+    // The maker of TWdPopupWindow.
     virtual TWdPopupWindowClass GetPopupClass();
     virtual bool ViewerNeedsRecreate(TWdItemViewer* viewer);
     virtual void Click();
