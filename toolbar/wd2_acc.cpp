@@ -126,6 +126,53 @@ TWdCustomAccObject::~TWdCustomAccObject() {
     if (gListHead == this) gListHead = prev_;
 }
 
+namespace {
+TAccResult EmptyText(std::string& text) {
+    text.clear();
+    return R::S_FALSE;
+}
+} // namespace
+
+TAccResult TWdCustomAccObject::SelfCheck(const Variant& child) const {
+    if (!Attached()) return R::E_FAIL;
+    return IsChildSelf(child) ? R::S_OK : R::E_INVALIDARG;
+}
+
+TAccResult TWdCustomAccObject::get_accDescription(const Variant& child, std::string& text) {
+    text.clear();
+    if (const TAccResult r = SelfCheck(child); r != R::S_OK) return r;
+    return EmptyText(text);
+}
+
+TAccResult TWdCustomAccObject::get_accHelp(const Variant& child, std::string& text) {
+    text.clear();
+    if (const TAccResult r = SelfCheck(child); r != R::S_OK) return r;
+    return EmptyText(text);
+}
+
+TAccResult TWdCustomAccObject::get_accHelpTopic(std::string& helpFile, const Variant& child,
+                                                int& topic) {
+    helpFile.clear();
+    topic = 0;
+    if (const TAccResult r = SelfCheck(child); r != R::S_OK) return r;
+    return R::S_FALSE;
+}
+
+TAccResult TWdCustomAccObject::get_accSelection(TAccTarget& selection) {
+    selection = {};
+    return Attached() ? R::S_FALSE : R::E_FAIL;
+}
+
+TAccResult TWdCustomAccObject::put_accName(const Variant& child, const std::string&) {
+    if (const TAccResult r = SelfCheck(child); r != R::S_OK) return r;
+    return R::S_FALSE;
+}
+
+TAccResult TWdCustomAccObject::put_accValue(const Variant& child, const std::string&) {
+    if (const TAccResult r = SelfCheck(child); r != R::S_OK) return r;
+    return R::S_FALSE;
+}
+
 TWdCustomAccObject* WdAccObjectListHead() {
     std::lock_guard lock(gListLock);
     return gListHead;
@@ -151,9 +198,8 @@ void TWdViewAccObject::DetachClient() {
 }
 
 // The checks every operation with a child argument starts with.
-#define VIEW_SELF_CHECK(child)                                                                     \
-    if (!view_) return R::E_FAIL;                                                                  \
-    if (!IsChildSelf(child)) return R::E_INVALIDARG
+#define SELF_CHECK(child)                                                                          \
+    if (const TAccResult check = SelfCheck(child); check != R::S_OK) return check
 
 TAccResult TWdViewAccObject::get_accParent(TAccRef& parent) {
     parent.Reset();
@@ -200,7 +246,7 @@ TAccResult TWdViewAccObject::get_accChild(const Variant& child, TAccRef& object)
 
 TAccResult TWdViewAccObject::get_accName(const Variant& child, std::string& name) {
     name.clear();
-    VIEW_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         TWdView* pv = view_->ParentView();
         if (pv && pv->OpenViewer()) name = RemoveAccelMarkers(pv->OpenViewer()->CaptionText());
@@ -209,28 +255,15 @@ TAccResult TWdViewAccObject::get_accName(const Variant& child, std::string& name
     });
 }
 
-namespace {
-TAccResult EmptyText(std::string& text) {
-    text.clear();
-    return R::S_FALSE;
-}
-} // namespace
-
 TAccResult TWdViewAccObject::get_accValue(const Variant& child, std::string& value) {
     value.clear();
-    VIEW_SELF_CHECK(child);
+    SELF_CHECK(child);
     return EmptyText(value);
-}
-
-TAccResult TWdViewAccObject::get_accDescription(const Variant& child, std::string& text) {
-    text.clear();
-    VIEW_SELF_CHECK(child);
-    return EmptyText(text);
 }
 
 TAccResult TWdViewAccObject::get_accRole(const Variant& child, int& role) {
     role = 0;
-    VIEW_SELF_CHECK(child);
+    SELF_CHECK(child);
     if (view_->IsPopup())
         role = ROLE_SYSTEM_MENUPOPUP;
     else if (view_->Style & vopMenuBar)
@@ -242,27 +275,13 @@ TAccResult TWdViewAccObject::get_accRole(const Variant& child, int& role) {
 
 TAccResult TWdViewAccObject::get_accState(const Variant& child, std::uint32_t& state) {
     state = 0;
-    VIEW_SELF_CHECK(child);
+    SELF_CHECK(child);
     return R::S_OK;
-}
-
-TAccResult TWdViewAccObject::get_accHelp(const Variant& child, std::string& text) {
-    text.clear();
-    VIEW_SELF_CHECK(child);
-    return EmptyText(text);
-}
-
-TAccResult TWdViewAccObject::get_accHelpTopic(std::string& helpFile, const Variant& child,
-                                              int& topic) {
-    helpFile.clear();
-    topic = 0;
-    VIEW_SELF_CHECK(child);
-    return R::S_FALSE;
 }
 
 TAccResult TWdViewAccObject::get_accKeyboardShortcut(const Variant& child, std::string& shortcut) {
     shortcut.clear();
-    VIEW_SELF_CHECK(child);
+    SELF_CHECK(child);
     if (!(view_->Style & vopMenuBar)) return R::S_FALSE;
     return Guarded([&] {
         shortcut = AltKeyName();
@@ -275,26 +294,21 @@ TAccResult TWdViewAccObject::get_accFocus(TAccTarget& focus) {
     return view_ ? R::S_FALSE : R::E_FAIL;
 }
 
-TAccResult TWdViewAccObject::get_accSelection(TAccTarget& selection) {
-    selection = {};
-    return view_ ? R::S_FALSE : R::E_FAIL;
-}
-
 TAccResult TWdViewAccObject::get_accDefaultAction(const Variant& child, std::string& action) {
     action.clear();
-    VIEW_SELF_CHECK(child);
+    SELF_CHECK(child);
     return EmptyText(action);
 }
 
 TAccResult TWdViewAccObject::accSelect(int, const Variant& child) {
-    VIEW_SELF_CHECK(child);
+    SELF_CHECK(child);
     return R::DISP_E_MEMBERNOTFOUND;
 }
 
 TAccResult TWdViewAccObject::accLocation(int& left, int& top, int& width, int& height,
                                          const Variant& child) {
     left = top = width = height = 0;
-    VIEW_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         if (TWinControl* w = view_->Window())
             SetLocation(WindowScreenRect(w), left, top, width, height);
@@ -304,7 +318,7 @@ TAccResult TWdViewAccObject::accLocation(int& left, int& top, int& width, int& h
 
 TAccResult TWdViewAccObject::accNavigate(int direction, const Variant& start, TAccTarget& end) {
     end = {};
-    VIEW_SELF_CHECK(start);
+    SELF_CHECK(start);
     return Guarded([&] {
         if (direction != NAVDIR_FIRSTCHILD && direction != NAVDIR_LASTCHILD) return R::S_FALSE;
         const std::vector<TWdItemViewer*> viewers = CountedViewers(view_);
@@ -339,21 +353,9 @@ TAccResult TWdViewAccObject::accHitTest(int x, int y, TAccTarget& hit) {
 }
 
 TAccResult TWdViewAccObject::accDoDefaultAction(const Variant& child) {
-    VIEW_SELF_CHECK(child);
+    SELF_CHECK(child);
     return R::S_FALSE;
 }
-
-TAccResult TWdViewAccObject::put_accName(const Variant& child, const std::string&) {
-    VIEW_SELF_CHECK(child);
-    return R::S_FALSE;
-}
-
-TAccResult TWdViewAccObject::put_accValue(const Variant& child, const std::string&) {
-    VIEW_SELF_CHECK(child);
-    return R::S_FALSE;
-}
-
-#undef VIEW_SELF_CHECK
 
 // ---- Viewer object
 
@@ -386,10 +388,6 @@ void PerformQueuedAccAction(TWdItemViewer* viewer, bool execute) {
         view->RunModalLoop(execute ? 6 : 4);
     }
 }
-
-#define VIEWER_SELF_CHECK(child)                                                                   \
-    if (!viewer_) return R::E_FAIL;                                                                \
-    if (!IsChildSelf(child)) return R::E_INVALIDARG
 
 TAccResult TWdItemViewerAccObject::get_accParent(TAccRef& parent) {
     parent.Reset();
@@ -428,7 +426,7 @@ TAccResult TWdItemViewerAccObject::get_accChild(const Variant& child, TAccRef& o
 
 TAccResult TWdItemViewerAccObject::get_accName(const Variant& child, std::string& name) {
     name.clear();
-    VIEWER_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         name = RemoveAccelMarkers(viewer_->CaptionText());
         if (!viewer_->HasToolbarStyle()) {
@@ -441,22 +439,16 @@ TAccResult TWdItemViewerAccObject::get_accName(const Variant& child, std::string
 
 TAccResult TWdItemViewerAccObject::get_accValue(const Variant& child, std::string& value) {
     value.clear();
-    VIEWER_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         if (viewer_->GetAccessibleValue(value)) return R::S_OK;
         return EmptyText(value);
     });
 }
 
-TAccResult TWdItemViewerAccObject::get_accDescription(const Variant& child, std::string& text) {
-    text.clear();
-    VIEWER_SELF_CHECK(child);
-    return EmptyText(text);
-}
-
 TAccResult TWdItemViewerAccObject::get_accRole(const Variant& child, int& role) {
     role = 0;
-    VIEWER_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         role = viewer_->GetAccessibleRole();
         return R::S_OK;
@@ -465,7 +457,7 @@ TAccResult TWdItemViewerAccObject::get_accRole(const Variant& child, int& role) 
 
 TAccResult TWdItemViewerAccObject::get_accState(const Variant& child, std::uint32_t& state) {
     state = 0;
-    VIEWER_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         TWdView* view = viewer_->View();
         TWdCustomItem* item = viewer_->Item();
@@ -488,24 +480,10 @@ TAccResult TWdItemViewerAccObject::get_accState(const Variant& child, std::uint3
     });
 }
 
-TAccResult TWdItemViewerAccObject::get_accHelp(const Variant& child, std::string& text) {
-    text.clear();
-    VIEWER_SELF_CHECK(child);
-    return EmptyText(text);
-}
-
-TAccResult TWdItemViewerAccObject::get_accHelpTopic(std::string& helpFile, const Variant& child,
-                                                    int& topic) {
-    helpFile.clear();
-    topic = 0;
-    VIEWER_SELF_CHECK(child);
-    return R::S_FALSE;
-}
-
 TAccResult TWdItemViewerAccObject::get_accKeyboardShortcut(const Variant& child,
                                                            std::string& shortcut) {
     shortcut.clear();
-    VIEWER_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         const char16_t accel =
             viewer_->CaptionVisible() ? AccelCharOf(viewer_->Item()->Caption()) : char16_t{0};
@@ -525,14 +503,9 @@ TAccResult TWdItemViewerAccObject::get_accFocus(TAccTarget& focus) {
     return R::S_OK;
 }
 
-TAccResult TWdItemViewerAccObject::get_accSelection(TAccTarget& selection) {
-    selection = {};
-    return viewer_ ? R::S_FALSE : R::E_FAIL;
-}
-
 TAccResult TWdItemViewerAccObject::get_accDefaultAction(const Variant& child, std::string& action) {
     action.clear();
-    VIEWER_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         if (!WdCanDoAction(viewer_)) return R::S_FALSE;
         TWdView* view = viewer_->View();
@@ -549,7 +522,7 @@ TAccResult TWdItemViewerAccObject::get_accDefaultAction(const Variant& child, st
 }
 
 TAccResult TWdItemViewerAccObject::accSelect(int flags, const Variant& child) {
-    VIEWER_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         if (flags != SELFLAG_TAKEFOCUS) return R::E_INVALIDARG;
         TWdView* view = viewer_->View();
@@ -565,7 +538,7 @@ TAccResult TWdItemViewerAccObject::accSelect(int flags, const Variant& child) {
 TAccResult TWdItemViewerAccObject::accLocation(int& left, int& top, int& width, int& height,
                                                const Variant& child) {
     left = top = width = height = 0;
-    VIEWER_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         SetLocation(ViewerScreenRect(viewer_), left, top, width, height);
         return R::S_OK;
@@ -575,7 +548,7 @@ TAccResult TWdItemViewerAccObject::accLocation(int& left, int& top, int& width, 
 TAccResult TWdItemViewerAccObject::accNavigate(int direction, const Variant& start,
                                                TAccTarget& end) {
     end = {};
-    VIEWER_SELF_CHECK(start);
+    SELF_CHECK(start);
     return Guarded([&] {
         TWdView* view = viewer_->View();
         switch (direction) {
@@ -621,7 +594,7 @@ TAccResult TWdItemViewerAccObject::accHitTest(int x, int y, TAccTarget& hit) {
 }
 
 TAccResult TWdItemViewerAccObject::accDoDefaultAction(const Variant& child) {
-    VIEWER_SELF_CHECK(child);
+    SELF_CHECK(child);
     return Guarded([&] {
         if (!WdCanDoAction(viewer_)) return R::E_FAIL;
         TWdView* view = viewer_->View();
@@ -637,14 +610,4 @@ TAccResult TWdItemViewerAccObject::accDoDefaultAction(const Variant& child) {
     });
 }
 
-TAccResult TWdItemViewerAccObject::put_accName(const Variant& child, const std::string&) {
-    VIEWER_SELF_CHECK(child);
-    return R::S_FALSE;
-}
-
-TAccResult TWdItemViewerAccObject::put_accValue(const Variant& child, const std::string&) {
-    VIEWER_SELF_CHECK(child);
-    return R::S_FALSE;
-}
-
-#undef VIEWER_SELF_CHECK
+#undef SELF_CHECK

@@ -35,8 +35,21 @@ public:
     TWdCustomAccObject* PrevAccObject() const { return prev_; }
     TWdCustomAccObject* NextAccObject() const { return next_; }
 
+    // Answers views and viewers share: nothing to describe, help or select, and names and
+    // values that cannot be set.
+    TAccResult get_accDescription(const Variant& child, std::string& text) override;
+    TAccResult get_accHelp(const Variant& child, std::string& text) override;
+    TAccResult get_accHelpTopic(std::string& helpFile, const Variant& child, int& topic) override;
+    TAccResult get_accSelection(TAccTarget& selection) override;
+    TAccResult put_accName(const Variant& child, const std::string& name) override;
+    TAccResult put_accValue(const Variant& child, const std::string& value) override;
+
 protected:
     ~TWdCustomAccObject() override;
+    // Whether the view or viewer is still there.
+    virtual bool Attached() const = 0;
+    // S_OK for the object itself while attached; E_FAIL detached, E_INVALIDARG for a child.
+    TAccResult SelfCheck(const Variant& child) const;
 
 private:
     TWdCustomAccObject* prev_ = nullptr;
@@ -60,14 +73,10 @@ public:
     TAccResult get_accChild(const Variant& child, TAccRef& object) override;
     TAccResult get_accName(const Variant& child, std::string& name) override;
     TAccResult get_accValue(const Variant& child, std::string& value) override;
-    TAccResult get_accDescription(const Variant& child, std::string& text) override;
     TAccResult get_accRole(const Variant& child, int& role) override;
     TAccResult get_accState(const Variant& child, std::uint32_t& state) override;
-    TAccResult get_accHelp(const Variant& child, std::string& text) override;
-    TAccResult get_accHelpTopic(std::string& helpFile, const Variant& child, int& topic) override;
     TAccResult get_accKeyboardShortcut(const Variant& child, std::string& shortcut) override;
     TAccResult get_accFocus(TAccTarget& focus) override;
-    TAccResult get_accSelection(TAccTarget& selection) override;
     TAccResult get_accDefaultAction(const Variant& child, std::string& action) override;
     TAccResult accSelect(int flags, const Variant& child) override;
     TAccResult accLocation(int& left, int& top, int& width, int& height,
@@ -75,11 +84,10 @@ public:
     TAccResult accNavigate(int direction, const Variant& start, TAccTarget& end) override;
     TAccResult accHitTest(int x, int y, TAccTarget& hit) override;
     TAccResult accDoDefaultAction(const Variant& child) override;
-    TAccResult put_accName(const Variant& child, const std::string& name) override;
-    TAccResult put_accValue(const Variant& child, const std::string& value) override;
 
 protected:
     ~TWdViewAccObject() override;
+    bool Attached() const override { return view_ != nullptr; }
 
 private:
     TWdView* view_;
@@ -99,14 +107,10 @@ public:
     TAccResult get_accChild(const Variant& child, TAccRef& object) override;
     TAccResult get_accName(const Variant& child, std::string& name) override;
     TAccResult get_accValue(const Variant& child, std::string& value) override;
-    TAccResult get_accDescription(const Variant& child, std::string& text) override;
     TAccResult get_accRole(const Variant& child, int& role) override;
     TAccResult get_accState(const Variant& child, std::uint32_t& state) override;
-    TAccResult get_accHelp(const Variant& child, std::string& text) override;
-    TAccResult get_accHelpTopic(std::string& helpFile, const Variant& child, int& topic) override;
     TAccResult get_accKeyboardShortcut(const Variant& child, std::string& shortcut) override;
     TAccResult get_accFocus(TAccTarget& focus) override;
-    TAccResult get_accSelection(TAccTarget& selection) override;
     TAccResult get_accDefaultAction(const Variant& child, std::string& action) override;
     TAccResult accSelect(int flags, const Variant& child) override;
     TAccResult accLocation(int& left, int& top, int& width, int& height,
@@ -114,11 +118,10 @@ public:
     TAccResult accNavigate(int direction, const Variant& start, TAccTarget& end) override;
     TAccResult accHitTest(int x, int y, TAccTarget& hit) override;
     TAccResult accDoDefaultAction(const Variant& child) override;
-    TAccResult put_accName(const Variant& child, const std::string& name) override;
-    TAccResult put_accValue(const Variant& child, const std::string& value) override;
 
 protected:
     ~TWdItemViewerAccObject() override;
+    bool Attached() const override { return viewer_ != nullptr; }
 
 private:
     TWdItemViewer* viewer_;

@@ -206,8 +206,12 @@ TWdPopupWindowTarget::~TWdPopupWindowTarget() {
     StopAnimation(this);
 }
 
-bool TWdPopupWindowTarget::PaintFrame(TCanvas& canvas) const {
+bool TWdPopupWindowTarget::PaintFrame(TCanvas& canvas, bool nonClient) const {
     if (!frame_) return false;
+    if (nonClient) {
+        canvas.Draw(frameAt_.X, frameAt_.Y, *frame_);
+        return true;
+    }
     const TPoint client = window_.ClientToScreen(TPoint{0, 0});
     const TRect bounds = window_.BoundsRect();
     canvas.Draw(frameAt_.X - (client.X - bounds.Left), frameAt_.Y - (client.Y - bounds.Top),
@@ -257,6 +261,7 @@ void TWdPopupWindowTarget::DrawSnapshot(const TBitmap& snapshot, TPoint at) {
     frame_ = &snapshot;
     frameAt_ = at;
     window_.Invalidate();
+    window_.InvalidateNonClient();
 }
 
 void TWdPopupWindowTarget::PostAnimationStep(std::uint32_t generation) {
@@ -266,6 +271,7 @@ void TWdPopupWindowTarget::PostAnimationStep(std::uint32_t generation) {
 void TWdPopupWindowTarget::AnimationDone() {
     frame_ = nullptr;
     window_.Invalidate();
+    window_.InvalidateNonClient();
     if (OnAnimationDone) OnAnimationDone();
 }
 

@@ -95,9 +95,10 @@ public:
     // The window's handler of AnimationDoneMessage.
     std::function<void()> OnAnimationDone;
 
-    // While a frame of the animation shows, paints it onto canvas (the window's client area)
-    // and returns true; false when the window paints itself.
-    bool PaintFrame(TCanvas& canvas) const;
+    // While a frame of the animation shows, paints it onto canvas (the window's client area, or
+    // the whole window for its non-client painting) and returns true; false when the window
+    // paints itself.
+    bool PaintFrame(TCanvas& canvas, bool nonClient) const;
 
     bool CanFade() const override;
     TRect WindowScreenRect() const override;

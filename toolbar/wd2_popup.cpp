@@ -11,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/drag_drop.h"
 #include "platform/ui/form.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/tracking_loop.h"
 #include "toolbar/wd2_common.h"
 
@@ -47,17 +48,10 @@ TWdPopupView::TWdPopupView(TWdPopupWindow* window, bool customizing, TWdCustomIt
     : TWdView(nullptr, parentView, parentItem, window, false, customizing, false),
       popupWindow_(window) {}
 
-// The frame is drawn inside the window's client area (a top-level window of the platform
-// cannot keep borders of its own), so the layout leaves room for it through the margins and
-// its size is the window's.
-void TWdPopupView::QueryMargins(TWdViewOrientation orientation, TRect& margins) {
-    TWdView::QueryMargins(orientation, margins);
-    const TPoint n = popupWindow_->GetNonClientSize();
-    margins = {margins.Left + n.X, margins.Top + n.Y, margins.Right + n.X, margins.Bottom + n.Y};
-}
-
 void TWdPopupView::ResizeWindow(int width, int height) {
-    popupWindow_->SetBounds(popupWindow_->Left(), popupWindow_->Top(), width, height);
+    const TPoint n = popupWindow_->GetNonClientSize();
+    popupWindow_->SetBounds(popupWindow_->Left(), popupWindow_->Top(), width + 2 * n.X,
+                            height + 2 * n.Y);
 }
 
 const TFont& TWdPopupView::GetFont() {
@@ -71,10 +65,19 @@ TWdPopupWindow::TWdPopupWindow(TComponent* owner, bool customizing, TWdCustomIte
     : TPopupWindow(owner), parentView_(parentView), parentItem_(parentItem),
       customizing_(customizing) {
     SetBounds(0, 0, 320, 240);
+    const TPoint n = GetNonClientSize();
+    SetNonClientBorders({n.X, n.Y, n.X, n.Y});
     SetShowHint(true);
     SetColor(clMenu);
     target_ = std::make_unique<TWdPopupWindowTarget>(*this);
     target_->OnAnimationDone = [this] { SendShowing(2); };
+    Hints().SetHintQuery(this, [this](THintInfo& info) {
+        info.HintStr.clear();
+        TWdItemViewer* selected = view_ ? view_->Selected() : nullptr;
+        if (!selected) return;
+        info.CursorRect = selected->BoundsRect;
+        info.HintStr = selected->HintText();
+    });
     if (parentView_) FreeNotification(parentView_);
 }
 
@@ -138,12 +141,17 @@ void TWdPopupWindow::ShowPopup() {
 
 void TWdPopupWindow::Paint() {
     TCanvas& canvas = *Canvas();
-    if (target_ && target_->PaintFrame(canvas)) return;
+    if (target_ && target_->PaintFrame(canvas, false)) return;
     canvas.Brush().SetColor(Color());
     canvas.FillRect(ClientRect());
     if (view_) view_->DrawAll(canvas);
-    PaintFrame(canvas);
     PaintScrollArrows(canvas);
+}
+
+void TWdPopupWindow::PaintNonClient(TCanvas& canvas) {
+    // While an animation runs its frame covers the whole window, borders included.
+    if (target_ && target_->PaintFrame(canvas, true)) return;
+    PaintFrame(canvas);
 }
 
 void TWdPopupWindow::PaintScrollArrows(TCanvas& canvas) {
@@ -167,7 +175,7 @@ void TWdPopupWindow::PaintScrollArrows(TCanvas& canvas) {
 }
 
 void TWdPopupWindow::PaintFrame(TCanvas& canvas) {
-    TRect r = ClientRect();
+    TRect r = Rect(0, 0, Width(), Height());
     if (FlatMenusOn()) {
         canvas.Brush().SetColor(clBtnShadow);
         canvas.FrameRect(r);
@@ -468,11 +476,33 @@ void FindTarget(TWdView* root, TWdView*& view, TWdItemViewer*& viewer) {
         }
 }
 
+// The long hint of the deepest selected item along the open chain (empty without one).
+std::string ChainLongHint(TWdView* root) {
+    TWdItemViewer* deepestSelected = nullptr;
+    for (TWdView* v = root; v; v = v->OpenPopupView())
+        if (v->Selected()) deepestSelected = v->Selected();
+    return deepestSelected ? GetLongHint(deepestSelected->Item()->Hint()) : std::string();
+}
+
 void RefreshSelectionAndCursor(TWdView* root) {
     UpdateChain(root, WdModalMousePos(), true);
     TWdView* deepest = DeepestView(root);
     TWdItemViewer* selected = deepest->Selected();
-    if (!selected || !deepest->Window()) return;
+    if (!selected || !deepest->Window()) {
+        if (!selected) Hints().CancelHint();
+        return;
+    }
+    TWinControl* window = deepest->Window();
+    const TPoint client = window->ScreenToClient(WdModalMousePos());
+    if (((deepest->Style & vopShowHints) ||
+         (selected->Item()->EffectiveOptions() & OptionBit(wdoShowHint))) &&
+        !deepest->Pressing) {
+        // The selection's look must be on the screen before a hint covers part of it.
+        window->Repaint();
+        Hints().MouseMoved(window, client);
+    } else {
+        Hints().CancelHint();
+    }
     TCursor cursor = crDefault;
     selected->GetCursorAt(selected->ScreenToViewer(WdModalMousePos()), cursor);
     deepest->Window()->SetCursor(cursor == crDefault ? crArrow : cursor);
@@ -493,6 +523,7 @@ public:
             WdModalMousePos() = e.ScreenPos;
             RefreshSelectionAndCursor(root_);
         }
+        Application()->SetHint(ChainLongHint(root_));
         return result;
     }
 
@@ -524,6 +555,7 @@ private:
         case teMouseDown:
             if ((e.Button == mbLeft || e.Button == mbRight) && !PressIsOurs(e)) return trEndLoop;
             if (e.Button != mbLeft) return trEat;
+            Hints().CancelHint();
             mouseDownOnMenu_ = false;
             UpdateChain(root_, e.ScreenPos, true);
             FindTarget(root_, targetView, target);
@@ -563,19 +595,22 @@ private:
             }
             return trEat;
         case teKeyDown: {
+            Hints().CancelHint();
             std::uint16_t key = e.Key;
             if (leftDown && key != VK_F1) return trEat;
             TWdView* deepest = DeepestView(root_);
             if (TWdItemViewer* s = deepest->Selected()) s->HandleKeyDown(key, e.Shift);
             if (key != 0) DeepestView(root_)->HandleKeyDown(key, e.Shift);
             if (root_->PendingAction.Kind != actNone) loop_.End();
-            // A key left over may still type a character (an accelerator).
-            return key != 0 && root_->PendingAction.Kind == actNone ? trDispatch : trEat;
+            // A key left over may still type a character (an accelerator); the key itself
+            // reaches no control while the menus are tracked.
+            return key != 0 && root_->PendingAction.Kind == actNone ? trTranslate : trEat;
         }
         case teChar:
             if (!leftDown) TypeChar(e.Char);
             return trEat;
         case teKeyUp:
+            Hints().CancelHint();
             return trEat;
         case teTimer:
             if (auto* popup = dynamic_cast<TWdPopupWindow*>(e.Target);
@@ -638,6 +673,9 @@ void TWdModalHandler::Loop(TWdView* root, bool mouseDown, bool fromAccessibility
         ~Exit() {
             root->CancelPressing();
             root->CaptureWnd = nullptr;
+            Application()->SetHint(std::string());
+            // Characters meant for the menus must not type into a control afterwards.
+            Application()->DiscardQueuedInput(qiChars);
         }
     } exit{root};
 

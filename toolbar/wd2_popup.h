@@ -43,10 +43,8 @@ class TWdPopupView : public TWdView {
 public:
     TWdPopupView(TWdPopupWindow* window, bool customizing, TWdCustomItem* parentItem,
                  TWdView* parentView);
-    // The laid-out size (the frame included, see QueryMargins); the position stays.
+    // The laid-out size plus the window's frame on each side; the position stays.
     void ResizeWindow(int width, int height) override;
-    // The base margins plus the window's frame on each side.
-    void QueryMargins(TWdViewOrientation orientation, TRect& margins) override;
     // The popup window's font.
     const TFont& GetFont() override;
 
@@ -92,7 +90,9 @@ public:
 
 protected:
     void Paint() override;
-    // The three-pixel frame around the window's edge.
+    // The frame, in the window's non-client area.
+    void PaintNonClient(TCanvas& canvas) override;
+    // The three-pixel frame around the window's edge (window coordinates).
     void PaintFrame(TCanvas& canvas);
     void Notification(TComponent* component, TOperation operation) override;
 

@@ -199,7 +199,7 @@ void TApplication::QueueCallAfter(int delayMs, std::function<void()> fn) {
 }
 
 namespace {
-unsigned inputGenerations[2] = {0, 0};
+unsigned inputGenerations[3] = {0, 0, 0};
 } // namespace
 
 void NoteInputPos(TPoint screen) {
@@ -220,7 +220,9 @@ TPoint GetCursorPos() {
 }
 
 unsigned QueuedInputGeneration(unsigned kind) {
-    return kind == qiKeys ? inputGenerations[1] : inputGenerations[0];
+    return kind == qiChars  ? inputGenerations[2]
+           : kind == qiKeys ? inputGenerations[1]
+                            : inputGenerations[0];
 }
 
 void TApplication::FlushPaints() {
@@ -229,10 +231,16 @@ void TApplication::FlushPaints() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
+void TApplication::SetHint(const std::string& value) {
+    if (value == hint_) return;
+    hint_ = value;
+    if (OnHint) OnHint(this);
+}
+
 void TApplication::DiscardQueuedInput(unsigned kinds) {
-    static constexpr QEvent::Type mouse[] = {
-        QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-        QEvent::MouseMove, QEvent::Wheel};
+    static constexpr QEvent::Type mouse[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                             QEvent::MouseButtonDblClick, QEvent::MouseMove,
+                                             QEvent::Wheel};
     static constexpr QEvent::Type keys[] = {QEvent::KeyPress, QEvent::KeyRelease,
                                             QEvent::ShortcutOverride};
     if (kinds & qiMouse) {
@@ -244,6 +252,10 @@ void TApplication::DiscardQueuedInput(unsigned kinds) {
         ++inputGenerations[1];
         for (QEvent::Type t : keys)
             QCoreApplication::removePostedEvents(nullptr, t);
+    }
+    if (kinds & qiChars) {
+        ++inputGenerations[2];
+        QCoreApplication::removePostedEvents(nullptr, QEvent::InputMethod);
     }
 }
 

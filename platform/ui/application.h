@@ -21,7 +21,8 @@ class TControl;
 class TForm;
 
 // Kinds of queued input DiscardQueuedInput drops.
-enum TQueuedInputKind : std::uint8_t { qiMouse = 1, qiKeys = 2 };
+// qiChars: characters an input method committed, which no key carries.
+enum TQueuedInputKind : std::uint8_t { qiMouse = 1, qiKeys = 2, qiChars = 4 };
 
 using TExceptionEvent = std::function<void(TObject* sender, const std::exception& e)>;
 using TIdleEvent = std::function<void(TObject* sender, bool& done)>;
@@ -88,6 +89,10 @@ public:
     // The hint pause in ms; kept for forms that read it.
     int HintPause() const { return hintPause_; }
     void SetHintPause(int ms) { hintPause_ = ms; }
+    // The long hint of what the user points at (a status bar shows it); OnHint runs on a change.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& value);
+    TNotifyEvent OnHint;
 
     // Paints every control waiting for a repaint now; other queued work waits.
     void FlushPaints();
@@ -117,6 +122,7 @@ private:
     bool inIdle_ = false;
     int modalLevel_ = 0;
     int hintPause_ = 500;
+    std::string hint_;
 };
 
 // The process's application object. The first call creates it and the toolkit's application

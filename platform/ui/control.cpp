@@ -573,8 +573,7 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn:
         if (auto* wc = dynamic_cast<TWinControl*>(c)) {
-            const TFocusCause cause =
-                FocusCauseOf(static_cast<QFocusEvent*>(event)->reason());
+            const TFocusCause cause = FocusCauseOf(static_cast<QFocusEvent*>(event)->reason());
             const std::weak_ptr<int> life = LifeOf(c);
             if (TForm* form = wc->ParentForm(); form && form != wc)
                 SafeCall([&] { form->FocusChanged(wc); });
@@ -589,14 +588,17 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         if (auto* wc = dynamic_cast<TWinControl*>(c)) SafeCall([&] { wc->DoExit(); });
         return false;
     case QEvent::Resize:
-        if (src == w && w->isWindow()) {
+        // A window's own size and place, wherever its non-client host put the outer widget.
+        if (src == OuterWidget(c) && src->isWindow()) {
             const QSize s = static_cast<QResizeEvent*>(event)->size();
             SafeCall([&] { c->WidgetResized(s.width(), s.height()); });
         }
         return false;
     case QEvent::Move:
-        if (src == w && w->isWindow())
-            SafeCall([&] { c->WidgetMoved(w->geometry().x(), w->geometry().y()); });
+        if (src == OuterWidget(c) && src->isWindow()) {
+            const QRect g = src->geometry();
+            SafeCall([&] { c->WidgetMoved(g.x(), g.y()); });
+        }
         return false;
     default:
         return false;

@@ -172,7 +172,8 @@ TRect TCustomControl::ClientRect() const {
     const QWidget* w = Widget();
     const int f = FrameWidth();
     const int extent = w ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w) : 16;
-    int width = Width() - 2 * f, height = Height() - 2 * f;
+    const TBorderWidths b = NonClientBorders();
+    int width = Width() - b.Left - b.Right - 2 * f, height = Height() - b.Top - b.Bottom - 2 * f;
     if (ScrollBarVisible(sbVertical)) width -= extent;
     if (ScrollBarVisible(sbHorizontal)) height -= extent;
     return {0, 0, std::max(0, width), std::max(0, height)};

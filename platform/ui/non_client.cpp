@@ -35,12 +35,27 @@ void InstallNonClientHost(TWinControl* control) {
     QWidget* inner = d.widget;
     auto* host = new NonClientHost(control);
     host->installEventFilter(d.filter);
-    // The host takes the widget's place among its parent's widgets.
+    // The host takes the widget's place among its parent's widgets, or as the window: then it
+    // takes over the window's kind, flags and look, and the widget becomes a plain child.
     QWidget* parent = inner->parentWidget();
-    const bool shown = parent && !inner->isHidden();
-    host->setParent(parent);
+    const bool window = inner->isWindow();
+    const bool shown = (parent || window) && !inner->isHidden();
+    if (window) {
+        host->setWindowFlags(inner->windowFlags());
+        for (Qt::WidgetAttribute a :
+             {Qt::WA_ShowWithoutActivating, Qt::WA_X11NetWmWindowTypePopupMenu,
+              Qt::WA_X11NetWmWindowTypeToolTip, Qt::WA_X11DoNotAcceptFocus, Qt::WA_QuitOnClose})
+            host->setAttribute(a, inner->testAttribute(a));
+        host->setWindowOpacity(inner->windowOpacity());
+        if (!inner->mask().isEmpty()) host->setMask(inner->mask());
+        inner->clearMask();
+        inner->setWindowOpacity(1.0);
+        inner->hide();
+    } else {
+        host->setParent(parent);
+    }
     host->setEnabled(inner->isEnabled());
-    inner->setParent(host);
+    inner->setParent(host, Qt::Widget);
     inner->show();
     host->setVisible(shown);
     d.host = host;
@@ -158,11 +173,8 @@ void TWinControl::PostKey(std::uint16_t key, TShiftState shift) {
                     QChar(key >= 'A' && key <= 'Z' && !(shift & ShiftBit(ssShift)) ? key - 'A' + 'a'
                                                                                    : key);
         } else {
-            for (int k = Qt::Key_Escape; k <= Qt::Key_ScrollLock; ++k)
-                if (VirtualKeyFromToolkit(k) == key) {
-                    qtKey = k;
-                    break;
-                }
+            for (int k = Qt::Key_Escape; k <= Qt::Key_F24 && qtKey == Qt::Key_unknown; ++k)
+                if (VirtualKeyFromToolkit(k) == key) qtKey = k;
             if (key == VK_TAB && (shift & ShiftBit(ssShift))) qtKey = Qt::Key_Backtab;
             if (key == VK_TAB) text = QStringLiteral("\t");
             if (key == VK_RETURN) text = QStringLiteral("\r");

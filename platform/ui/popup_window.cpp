@@ -44,7 +44,7 @@ TPopupWindow::TPopupWindow(TComponent* owner) : TCustomControl(owner) {
 }
 
 TPopupWindow::~TPopupWindow() {
-    if (QWidget* w = Widget()) w->hide();
+    if (QWidget* w = OuterWidget(this)) w->hide();
 }
 
 void TPopupWindow::SetParent(TWinControl* parent) {
@@ -53,7 +53,7 @@ void TPopupWindow::SetParent(TWinControl* parent) {
 }
 
 void TPopupWindow::VisibleChanged() {
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (!w) return;
     if (Visible()) {
         UpdateWidgetGeometry();
@@ -68,7 +68,7 @@ void TPopupWindow::VisibleChanged() {
 void TPopupWindow::SetOpacity(std::uint8_t value) {
     if (value == opacity_) return;
     opacity_ = value;
-    if (QWidget* w = Widget()) w->setWindowOpacity(value / 255.0);
+    if (QWidget* w = OuterWidget(this)) w->setWindowOpacity(value / 255.0);
 }
 
 TRegion TPopupWindow::WindowRegion() const {
@@ -77,13 +77,13 @@ TRegion TPopupWindow::WindowRegion() const {
 
 void TPopupWindow::SetWindowRegion(const TRegion& region) {
     region_ = std::make_unique<TRegion>(region);
-    if (QWidget* w = Widget()) w->setMask(toQRegion(region));
+    if (QWidget* w = OuterWidget(this)) w->setMask(toQRegion(region));
 }
 
 void TPopupWindow::ClearWindowRegion() {
     if (!region_) return;
     region_.reset();
-    if (QWidget* w = Widget()) w->clearMask();
+    if (QWidget* w = OuterWidget(this)) w->clearMask();
 }
 
 namespace {

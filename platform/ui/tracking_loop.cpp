@@ -164,11 +164,12 @@ struct TTrackingLoop::Impl {
                               we->modifiers(), we->angleDelta().y());
         } else {
             std::shared_ptr<QEvent> copy(event->clone());
+            const unsigned kind = type == QEvent::InputMethod ? qiChars : qiKeys;
             QMetaObject::invokeMethod(
                 qApp,
-                [target = QPointer<QObject>(watched), copy,
-                 generation = QueuedInputGeneration(qiKeys)] {
-                    if (!target || generation != QueuedInputGeneration(qiKeys)) return;
+                [target = QPointer<QObject>(watched), copy, kind,
+                 generation = QueuedInputGeneration(kind)] {
+                    if (!target || generation != QueuedInputGeneration(kind)) return;
                     QCoreApplication::sendEvent(target, copy.get());
                 },
                 Qt::QueuedConnection);
@@ -192,7 +193,8 @@ struct TTrackingLoop::Impl {
             return true;
         }
         if ((!mouse && !key && !ime) || !watched->isWidgetType()) return false;
-        auto* input = static_cast<QInputEvent*>(event);
+        // An input method's commit is no input event of the toolkit's (no modifiers, no time).
+        auto* input = ime ? nullptr : static_cast<QInputEvent*>(event);
         QPointF global;
         int qtKey = 0;
         if (isMouseType(type))
@@ -258,10 +260,19 @@ struct TTrackingLoop::Impl {
             e.Kind = type == QEvent::KeyPress ? teKeyDown : teKeyUp;
             e.Key = VirtualKeyFromToolkit(ke->key());
             result = Offer(e);
-            // A key down let through types its characters; Ctrl and Alt chords type none.
-            if (result == trDispatch && type == QEvent::KeyPress && !ended &&
+            if (result == trTranslate && type != QEvent::KeyPress) result = trEat;
+            // A key down let through or translated types its characters; Ctrl and Alt chords
+            // type none.
+            const bool translate = result == trTranslate;
+            if ((result == trDispatch || translate) && type == QEvent::KeyPress && !ended &&
                 !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
                 charsOf(ke->text());
+            if (translate) {
+                // The characters were the key's only way on: a loop they ended has no use for
+                // them afterwards, and the key goes to no control.
+                if (result == trEndLoop) Finish(terEnded);
+                result = trEat;
+            }
         } else {
             charsOf(static_cast<QInputMethodEvent*>(event)->commitString());
         }
@@ -274,6 +285,7 @@ struct TTrackingLoop::Impl {
             }
             return false;
         case trEat:
+        case trTranslate:
             event->accept();
             return true;
         case trEndLoop:

@@ -26,7 +26,8 @@ enum TTrackEventKind : std::uint8_t {
     teMouseWheel,
     teKeyDown,
     teKeyUp,
-    teChar,  // a character a key down typed (offered only when the key down was let through)
+    teChar,  // a character a key down typed (offered only when the key down was let through or
+             // translated)
     teTimer, // a control timer (SetControlTimer) fired
 };
 
@@ -49,10 +50,12 @@ struct TTrackEvent {
 };
 
 enum TTrackResult : std::uint8_t {
-    trDispatch, // handled as without the loop (mouse input goes to the capture control)
-    trEat,      // consumed: nobody else sees it
-    trEndLoop,  // the loop ends and the event stays queued: it is delivered after the loop, to
-                // whatever is under the pointer then (keys: to their control)
+    trDispatch,  // handled as without the loop (mouse input goes to the capture control)
+    trEat,       // consumed: nobody else sees it
+    trEndLoop,   // the loop ends and the event stays queued: it is delivered after the loop, to
+                 // whatever is under the pointer then (keys: to their control)
+    trTranslate, // teKeyDown only: the key types its characters (offered as teChar), but the key
+                 // itself reaches no control
 };
 
 using TTrackFilter = std::function<TTrackResult(const TTrackEvent& event)>;

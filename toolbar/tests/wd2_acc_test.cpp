@@ -14,6 +14,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/test_input.h"
+#include "platform/ui/tracking_loop.h"
 #include "toolbar/wd2_acc.h"
 #include "toolbar/wd2_common.h"
 #include "toolbar/wd2_item.h"
@@ -442,6 +443,35 @@ TEST_F(AccTest, TheToolkitSeesAToolbarWithTheSameChildren) {
     EXPECT_EQ(ToolkitAccessibleInfo(*window_).Role, ROLE_SYSTEM_MENUBAR);
     view_.reset();
     EXPECT_NE(ToolkitAccessibleInfo(*window_).Role, ROLE_SYSTEM_MENUBAR);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccTest, InALiveLoopTheDefaultActionClicksOnceAfterTheLoop) {
+    TWdCustomItem* print = Add("打印");
+    int clicks = 0;
+    bool clickedInLoop = false;
+    print->OnClick = [&](TObject*) {
+        ++clicks;
+        clickedInLoop = clickedInLoop || CurrentTrackingLoop() != nullptr;
+    };
+    TWdView view(nullptr, nullptr, root_.get(), window_, true, false, false);
+    view.RefreshPositions();
+    Application()->ProcessMessages();
+    FocusControl(*window_);
+    ASSERT_TRUE(WdViewReachable(&view));
+
+    EXPECT_EQ(view.Viewers(0)->GetAccObject()->accDoDefaultAction(kSelf), R::S_OK);
+    EXPECT_EQ(clicks, 0) << "never inside the client's call";
+    Application()->ProcessMessages();
+    Application()->ProcessMessages();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(clickedInLoop);
+    EXPECT_EQ(view.State & vfModalLoop, 0);
+    EXPECT_EQ(view.Selected(), nullptr);
+    EXPECT_EQ(CaptureControl(), nullptr);
 }
 
 } // namespace

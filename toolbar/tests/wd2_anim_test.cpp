@@ -257,7 +257,7 @@ public:
 
 protected:
     void Paint() override {
-        if (target.PaintFrame(*Canvas())) return;
+        if (target.PaintFrame(*Canvas(), false)) return;
         Canvas()->Brush().SetColor(clRed);
         Canvas()->FillRect(ClientRect());
     }
@@ -283,7 +283,7 @@ TEST(PopupWindowTargetTest, SlidesThePopupWindowInThroughItsRegionAndSnapshot) {
     TBitmap frame(80, 40);
     frame.Canvas().Brush().SetColor(clWhite);
     frame.Canvas().FillRect(Rect(0, 0, 80, 40));
-    ASSERT_TRUE(popup.target.PaintFrame(frame.Canvas()));
+    ASSERT_TRUE(popup.target.PaintFrame(frame.Canvas(), false));
     EXPECT_EQ(frame.Canvas().Pixel(40, 1), clRed);
     EXPECT_EQ(frame.Canvas().Pixel(40, 10), clWhite);
 
@@ -291,7 +291,7 @@ TEST(PopupWindowTargetTest, SlidesThePopupWindowInThroughItsRegionAndSnapshot) {
     Application()->ProcessMessages();
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(popup.HasWindowRegion());
-    EXPECT_FALSE(popup.target.PaintFrame(frame.Canvas()));
+    EXPECT_FALSE(popup.target.PaintFrame(frame.Canvas(), false));
 }
 
 TEST(PopupAppearanceTest, FollowsTheMenuSettingsAndTheShowingPopup) {

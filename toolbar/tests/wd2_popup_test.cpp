@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/window_drawing.h"
 #include "platform/ui/application.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/form.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tick_source.h"
@@ -228,6 +231,12 @@ TEST(PlacePopupTest, KeepsThePopupOnTheMonitor) {
 
 // ---- The modal loop
 
+// A colour as a raster pixel's RGB bits.
+std::uint32_t Argb(TColor color) {
+    const std::uint32_t c = ColorToRGB(color);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
 class ModalLoopTest : public ::testing::Test {
 protected:
     ModalLoopTest() {
@@ -443,6 +452,86 @@ TEST_F(ModalLoopTest, ASubmenuOpensAfterTheShowDelayAndMovingOnStartsTheCloseDel
     EXPECT_EQ(view_->OpenPopupView(), nullptr);
     Application()->ProcessMessages();
     EXPECT_EQ(clicks_, "");
+}
+
+TEST_F(ModalLoopTest, KeysTheMenusLeaveAloneReachNoControlAndCharactersAreAccelerators) {
+    int barKeys = 0;
+    bar_->OnKeyDown = [&](TObject*, std::uint16_t&, TShiftState) { ++barKeys; };
+    bar_->OnKeyPress = [&](TObject*, char16_t&) { ++barKeys; };
+    PressOn(export_, [&] {
+        TWdView* popup = view_->OpenPopupView();
+        ASSERT_NE(popup, nullptr);
+        const TPoint p = Centre(*view_, ViewerOf(*view_, export_));
+        PostScreenMouseRelease(p.X, p.Y);
+        bar_->PostKey(VK_F5); // no menu key: dropped, not handed to the bar
+        bar_->PostKey('R');   // types "r": the unique accelerator of "RTF" runs it
+    });
+    EXPECT_EQ(barKeys, 0);
+    EXPECT_EQ(view_->PendingAction.Kind, actClickItem);
+    Application()->ProcessMessages();
+    EXPECT_EQ(clicks_, "RTF;");
+    EXPECT_EQ(barKeys, 0) << "the accelerator's key and character are gone with the loop";
+}
+
+TEST_F(ModalLoopTest, CharactersLeftQueuedByTheLoopAreDropped) {
+    auto* edit = new TEdit(&otherForm_);
+    edit->SetParent(&otherForm_);
+    edit->SetBounds(0, 70, 100, 20);
+    PressOn(export_, [&] {
+        CurrentTrackingLoop()->End();
+        CommitText(*edit, u"q"); // arrives after the end: it stays queued ...
+    });
+    Application()->ProcessMessages();
+    EXPECT_EQ(edit->Text(), ""); // ... and goes with the loop
+    CommitText(*edit, u"q");
+    EXPECT_EQ(edit->Text(), "q");
+}
+
+TEST_F(ModalLoopTest, TheSelectedItemsLongHintIsTheApplicationsHintWhileTracked) {
+    pdf_->SetHint("PDF|导出为 PDF 文件");
+    int changes = 0;
+    Application()->OnHint = [&](TObject*) { ++changes; };
+    std::string during;
+    PressOn(export_, [&] {
+        TWdView* popup = view_->OpenPopupView();
+        ASSERT_NE(popup, nullptr);
+        const TPoint p = Centre(*popup, ViewerOf(*popup, pdf_));
+        PostScreenMouseMove(p.X, p.Y, ShiftBit(ssLeft));
+        FromLoop([&] {
+            during = Application()->Hint();
+            CurrentTrackingLoop()->End();
+        });
+    });
+    Application()->OnHint = nullptr;
+    EXPECT_EQ(during, "导出为 PDF 文件");
+    EXPECT_EQ(Application()->Hint(), "");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ModalLoopTest, APopupsFrameLiesOutsideItsClientArea) {
+    TWdItemViewer* button = ViewerOf(*view_, export_);
+    view_->Select(button, false);
+    TWdPopupWindow* popup =
+        export_->OpenPopup(view_.get(), button, false, false, false, {}, wdpaLeft);
+    Application()->ProcessMessages();
+    EXPECT_EQ(popup->Width(), popup->ClientWidth() + 6);
+    EXPECT_EQ(popup->Height(), popup->ClientHeight() + 6);
+    const TPoint client = popup->ClientToScreen({0, 0});
+    EXPECT_EQ(client.X, popup->Left() + 3);
+    EXPECT_EQ(client.Y, popup->Top() + 3);
+
+    TBitmap expected(popup->Width(), popup->Height());
+    expected.Canvas().Brush().SetColor(clMenu);
+    expected.Canvas().FillRect(Rect(0, 0, popup->Width(), popup->Height()));
+    TRect r = Rect(0, 0, popup->Width(), popup->Height());
+    DrawEdge(expected.Canvas(), r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    const TRasterImage shot = popup->GrabImage(true, false);
+    ASSERT_EQ(shot.Width, popup->Width());
+    for (const TPoint& at : {TPoint{0, 0}, TPoint{1, 1}, TPoint{shot.Width - 1, shot.Height - 1},
+                             TPoint{shot.Width - 2, 5}})
+        EXPECT_EQ(shot.At(at.X, at.Y) & 0xFFFFFF, Argb(expected.Canvas().Pixel(at.X, at.Y)))
+            << at.X << "," << at.Y;
+    view_->CloseOpenPopup();
 }
 
 TEST_F(ModalLoopTest, OnlyTheFirstMousePopupOfALoopAnimates) {

@@ -4,6 +4,7 @@
 #include "platform/ui/tracking_loop.h"
 
 #include "platform/core/exception.h"
+#include "platform/graphics/canvas.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/drag_drop.h"
 #include "platform/ui/form.h"
@@ -135,6 +136,37 @@ TEST_F(TrackingLoopTest, KeysAndTheirCharactersReachTheFilterUnlessTheKeyIsEaten
         });
         EXPECT_EQ(seen, c.expected) << "eat key down " << c.eatKeyDown;
     }
+}
+
+TEST_F(TrackingLoopTest, ATranslatedKeyTypesItsCharactersButReachesNoControl) {
+    FocusControl(*bar);
+    int keyDowns = 0, keyPresses = 0;
+    bar->OnKeyDown = [&](TObject*, std::uint16_t&, TShiftState) { ++keyDowns; };
+    bar->OnKeyPress = [&](TObject*, char16_t&) { ++keyPresses; };
+    bar->PostKey('A');
+    Application()->ProcessMessages();
+    ASSERT_EQ(keyDowns, 1) << "without a loop the key reaches the control";
+    ASSERT_EQ(keyPresses, 1);
+    keyDowns = keyPresses = 0;
+    bar->PostKey('A');
+    bar->PostKey('B');
+    bar->PostKey(VK_F5);
+    TTrackingLoop loop(bar);
+    std::vector<std::string> seen;
+    loop.Run([&](const TTrackEvent& e) {
+        seen.push_back(Describe(e));
+        if (e.Kind == teKeyUp && e.Key == VK_F5) loop.End();
+        if (e.Kind == teChar && e.Char == u'b') return trEndLoop; // the character ends it
+        return e.Kind == teKeyDown ? trTranslate : trEat;
+    });
+    // The loop ended on "b": the rest of the keys wait in the queue; the "b" itself is gone.
+    EXPECT_EQ(seen, (std::vector<std::string>{"keydown 65", "char a", "keyup 65", "keydown 66",
+                                              "char b"}));
+    EXPECT_EQ(keyDowns, 0);
+    EXPECT_EQ(keyPresses, 0);
+    Application()->ProcessMessages();
+    EXPECT_EQ(keyDowns, 1) << "only F5, queued after the end, reaches the control";
+    EXPECT_EQ(keyPresses, 0);
 }
 
 TEST_F(TrackingLoopTest, LosingTheCaptureEndsTheLoopAndLaterInputIsDeliveredNormally) {
@@ -329,6 +361,66 @@ TEST_F(TrackingLoopTest, PopupWindowKeepsTheActiveWindowActiveAndStaysWhereItIsP
     EXPECT_FALSE(window.Showing());
     EXPECT_THROW(window.SetParent(form.get()), EInvalidOperation);
     EXPECT_EQ(window.Parent(), nullptr);
+}
+
+// A popup window with borders of its own: the outer window carries them and the popup's
+// nature, the client area lies inside.
+class FramedPopup : public TPopupWindow {
+public:
+    explicit FramedPopup(EventLog& log) : TPopupWindow(nullptr), log_(log) {
+        SetNonClientBorders({3, 3, 3, 3});
+    }
+    void PaintNonClient(TCanvas& canvas) override {
+        canvas.Brush().SetColor(clRed);
+        canvas.FillRect({0, 0, Width(), Height()});
+    }
+    void Paint() override {
+        Canvas()->Brush().SetColor(clBlue);
+        Canvas()->FillRect(ClientRect());
+    }
+    void NonClientMouseDown(TMouseButton, int hit, TShiftState, int x, int y) override {
+        log_("nc down " + std::to_string(hit) + " " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void MouseDown(TMouseButton, TShiftState, int x, int y) override {
+        log_("down " + std::to_string(x) + "," + std::to_string(y));
+    }
+
+private:
+    EventLog& log_;
+};
+
+TEST_F(TrackingLoopTest, APopupWithBordersKeepsItsPlaceFlagsAndLook) {
+    form->Widget()->activateWindow();
+    Application()->ProcessMessages();
+    FramedPopup window(log);
+    window.SetBounds(650, 420, 120, 80);
+    window.Show();
+    Application()->ProcessMessages();
+    EXPECT_TRUE(window.Showing());
+    EXPECT_EQ(Screen().ActiveForm(), form.get());
+    const TPoint client = window.ClientToScreen({0, 0});
+    EXPECT_EQ(client.X, 653);
+    EXPECT_EQ(client.Y, 423);
+    EXPECT_EQ(window.ClientWidth(), 114);
+
+    const TRasterImage image = window.GrabImage(true, false);
+    ASSERT_EQ(image.Width, 120);
+    EXPECT_EQ(image.At(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(image.At(60, 40), 0xFF0000FFu);
+
+    PostScreenMousePress(651, 440);
+    PostScreenMousePress(663, 440);
+    Application()->ProcessMessages();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"nc down " + std::to_string(HTBORDER) + " 1,20",
+                                                   "down 10,17"}));
+    EXPECT_EQ(Screen().ActiveForm(), form.get());
+
+    window.SetOpacity(64);
+    window.SetWindowRegion(TRegion::FromEllipse(TRect{0, 0, 120, 80}));
+    window.SetBounds(10, 15, 50, 60);
+    EXPECT_EQ(window.ClientToScreen({0, 0}).X, 13);
+    window.Hide();
+    EXPECT_FALSE(window.Showing());
 }
 
 TEST_F(TrackingLoopTest, PopupOpacityAndRegionRoundTrip) {
