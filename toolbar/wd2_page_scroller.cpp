@@ -151,11 +151,13 @@ void TWdxCustomPageScroller::RefreshButtons() {
         if (position_ > 0) shownButtons_ |= BackButton;
         if (extent < range_ - position_) shownButtons_ |= ForwardButton;
     }
-    if (shownButtons_ != old) {
-        const int back = (shownButtons_ & BackButton) ? buttonSize_ : 0;
-        const int forward = (shownButtons_ & ForwardButton) ? buttonSize_ : 0;
-        SetNonClientBorders(Horizontal() ? TBorderWidths{back, 0, forward, 0}
-                                         : TBorderWidths{0, back, 0, forward});
+    // The frame follows the button size and the axis as well, not only the set.
+    const int back = (shownButtons_ & BackButton) ? buttonSize_ : 0;
+    const int forward = (shownButtons_ & ForwardButton) ? buttonSize_ : 0;
+    const TBorderWidths borders =
+        Horizontal() ? TBorderWidths{back, 0, forward, 0} : TBorderWidths{0, back, 0, forward};
+    if (shownButtons_ != old || !(NonClientBorders() == borders)) {
+        SetNonClientBorders(borders);
         realign = true;
     }
     inButtonRefresh_ = false;

@@ -85,6 +85,10 @@ TEST_F(PageScrollerTest, RangeFromTheChildrenAndTheButtonsAtEachEnd) {
     EXPECT_EQ(scroller_->Position(), 284) << "clamped";
     scroller_->SetPosition(100);
     EXPECT_EQ(scroller_->ShownButtons(), BackButton | ForwardButton);
+    // The same buttons at another size: the frame follows.
+    scroller_->SetButtonSize(16);
+    EXPECT_EQ(scroller_->NonClientBorders(), (TBorderWidths{16, 0, 16, 0}));
+    EXPECT_EQ(scroller_->NonClientHitTest(15, 30), HTSCROLLBACK);
 }
 
 TEST_F(PageScrollerTest, ButtonsOnlyWhereTheStripIsLongerAndMoreThanThreeButtonsWide) {
@@ -106,6 +110,29 @@ TEST_F(PageScrollerTest, ButtonsOnlyWhereTheStripIsLongerAndMoreThanThreeButtons
         EXPECT_EQ(scroller_->MaxPosition(), c.maxPosition) << c.name;
         EXPECT_EQ(scroller_->Position(), 0) << c.name;
     }
+}
+
+TEST_F(PageScrollerTest, VerticalStripUsesTopAlignedChildrenAndTheHeight) {
+    auto* column = new TWdxPageScroller(&form_);
+    column->SetParent(&form_);
+    column->SetBounds(0, 0, 80, 150);
+    std::vector<TCustomControl*> rows;
+    for (int i = 0; i < 4; ++i) {
+        auto* row = new TCustomControl(&form_);
+        row->SetAlign(alTop);
+        row->SetBounds(0, 50 * i, 80, 50);
+        row->SetParent(column);
+        rows.push_back(row);
+    }
+    column->SetAutoRange(true);
+    EXPECT_EQ(column->Range(), 200);
+    EXPECT_EQ(column->NonClientBorders(), (TBorderWidths{0, 0, 0, 10}));
+    EXPECT_EQ(column->NonClientHitTest(40, 145), HTSCROLLFORWARD);
+    EXPECT_EQ(rows[0]->Width(), column->ClientWidth());
+    column->SetPosition(20);
+    EXPECT_EQ(column->NonClientBorders(), (TBorderWidths{0, 10, 0, 10}));
+    EXPECT_EQ(rows[0]->Top(), -30);
+    EXPECT_EQ(column->NonClientHitTest(40, 3), HTSCROLLBACK);
 }
 
 TEST_F(PageScrollerTest, ChildrenMoveByThePositionAndTheBackButton) {
