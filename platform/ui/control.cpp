@@ -1497,6 +1497,7 @@ void TWinControl::AlignControls() {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{aligning_};
+    AligningControls();
     TRect r = AlignRect();
     auto ordered = [&](TAlign align) {
         std::vector<TControl*> list;

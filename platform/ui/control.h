@@ -407,6 +407,10 @@ protected:
     virtual void ChildBoundsChanged(TControl* child);
     // A child came in or went out.
     virtual void ControlsChanged() {}
+    // Runs at the start of every alignment pass, before AlignRect is read (a control whose
+    // alignment area depends on its children settles it here); re-alignments asked for
+    // meanwhile are dropped, as the pass lays everything out anyway.
+    virtual void AligningControls() {}
     // Sets the non-client borders (negative widths count as 0); the client area shrinks or
     // grows, the size of the window stays.
     void SetNonClientBorders(const TBorderWidths& borders);
