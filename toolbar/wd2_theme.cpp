@@ -235,7 +235,11 @@ std::unique_ptr<TWdxNexus>& NexusSlot() {
 }
 
 void OnAppHook(const TAppHookEvent& event, void* data) {
-    static_cast<TWdxThemeManager*>(data)->AppActivated(event.Active);
+    auto* manager = static_cast<TWdxThemeManager*>(data);
+    if (event.Kind == ahAppActivation)
+        manager->AppActivated(event.Active);
+    else if (event.System != scFonts)
+        manager->SystemChanged();
 }
 
 } // namespace
@@ -247,7 +251,7 @@ TWdxThemeState& WdxThemeState() {
 
 TWdxThemeManager::TWdxThemeManager() {
     UpdateVariables();
-    AddAppHookListener(&OnAppHook, this, AppHookBit(ahAppActivation));
+    AddAppHookListener(&OnAppHook, this, AppHookBit(ahAppActivation) | AppHookBit(ahSystemChanged));
 }
 
 TWdxThemeManager::~TWdxThemeManager() {

@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 #include "platform/ui/application.h"
@@ -21,6 +23,9 @@ struct Listener {
 };
 
 class HookFilter final : public QObject {
+public:
+    HookFilter();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -69,9 +74,46 @@ bool isAncestor(const QWidget* ancestor, const QWidget* w) {
     return false;
 }
 
+void raiseSystemChange(TSystemChange change) {
+    TAppHookEvent e;
+    e.Kind = ahSystemChanged;
+    e.System = change;
+    RaiseAppHook(e);
+}
+
+HookFilter::HookFilter() {
+    // Screens tell of themselves by signals, not events.
+    auto watchScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, [] { raiseSystemChange(scDisplay); });
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [watchScreen](QScreen* screen) {
+        watchScreen(screen);
+        raiseSystemChange(scDisplay);
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [] { raiseSystemChange(scDisplay); });
+}
+
 bool HookFilter::eventFilter(QObject* watched, QEvent* event) {
     TAppHookEvent e;
     switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::ApplicationFontChange:
+        if (watched != qApp) return false;
+        raiseSystemChange(event->type() == QEvent::ApplicationPaletteChange ? scColors : scFonts);
+        return false;
+    case QEvent::ThemeChange: {
+        // Every window hears it in turn: one notice for them all, once they have.
+        static bool pending = false;
+        if (!qobject_cast<QWindow*>(watched) || pending) return false;
+        pending = true;
+        Application()->QueueCall([] {
+            pending = false;
+            raiseSystemChange(scStyle);
+        });
+        return false;
+    }
     case QEvent::ApplicationActivate:
     case QEvent::ApplicationDeactivate:
         if (watched != qApp) return false;

@@ -22,6 +22,8 @@ enum TAppHookKind : std::uint8_t {
     // A key or character is taken from the input queue for a control (Removed: taken out, not
     // only looked at).
     ahMessageRetrieved,
+    // The desktop's colours, fonts, screens or style changed (System tells which).
+    ahSystemChanged,
 };
 using TAppHookKinds = std::uint32_t; // bits of TAppHookKind
 inline constexpr TAppHookKinds AppHookBit(TAppHookKind k) {
@@ -29,6 +31,9 @@ inline constexpr TAppHookKinds AppHookBit(TAppHookKind k) {
 }
 
 enum TWindowChange : std::uint8_t { wcMoved, wcResized, wcShown, wcHidden };
+
+// scDisplay: a screen came, went or changed its size; scStyle: the look of controls.
+enum TSystemChange : std::uint8_t { scColors, scFonts, scDisplay, scStyle };
 
 // A key going down or up carries its virtual key; a character follows a key down that types one.
 enum TRetrievedKind : std::uint8_t { rkKeyDown, rkKeyUp, rkChar };
@@ -45,10 +50,11 @@ struct TAppHookEvent {
     // The window concerned: the top-level window that changed, the control about to go, the
     // control the key is for. Null where none of ours is concerned.
     TControl* Window = nullptr;
-    bool Active = false;            // ahAppActivation
-    TWindowChange Change = wcMoved; // ahWindowChanged
-    bool Removed = true;            // ahMessageRetrieved
-    TRetrievedMessage Message;      // ahMessageRetrieved
+    bool Active = false;             // ahAppActivation
+    TWindowChange Change = wcMoved;  // ahWindowChanged
+    bool Removed = true;             // ahMessageRetrieved
+    TRetrievedMessage Message;       // ahMessageRetrieved
+    TSystemChange System = scColors; // ahSystemChanged
 };
 
 using TAppHookProc = void (*)(const TAppHookEvent& event, void* data);

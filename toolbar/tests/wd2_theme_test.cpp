@@ -315,6 +315,15 @@ TEST_F(WdxLayerTest, DefaultThemeColoursFollowOnlyTheColourChangeCode) {
     EXPECT_EQ(counting.setups, 0);
     WdxThemeManager()->SystemChanged();
     EXPECT_EQ(counting.setups, 1) << "1, 2, 3 in turn: the colours are set up on 2 only";
+    // The desktop's notices reach the manager; a font change is not one of its.
+    TAppHookEvent notice;
+    notice.Kind = ahSystemChanged;
+    notice.System = scColors;
+    RaiseAppHook(notice);
+    EXPECT_EQ(counting.setups, 2);
+    notice.System = scFonts;
+    RaiseAppHook(notice);
+    EXPECT_EQ(counting.setups, 2);
 }
 
 TEST_F(WdxLayerTest, DefaultThemeMetricsAndMargins) {

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QPalette>
+#include <QWindow>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,6 +122,46 @@ TEST_F(AppHooksTest, TheApplicationsEventsBecomeNoticesOfTheirKind) {
         EXPECT_EQ(e.Window, child);
     }
     form.Hide();
+}
+
+TEST_F(AppHooksTest, TheDesktopsChangesBecomeSystemNotices) {
+    AddAppHookListener(&Record, &heard, AppHookBit(ahSystemChanged));
+    auto changes = [&] {
+        std::vector<TSystemChange> out;
+        for (const TAppHookEvent& e : heard.events) {
+            EXPECT_EQ(e.Kind, ahSystemChanged);
+            out.push_back(e.System);
+        }
+        heard.events.clear();
+        return out;
+    };
+    const QPalette palette = QApplication::palette();
+    QPalette changed = palette;
+    changed.setColor(QPalette::Button, Qt::darkCyan);
+    QApplication::setPalette(changed);
+    QApplication::setPalette(palette);
+    EXPECT_EQ(changes(), (std::vector<TSystemChange>{scColors, scColors}));
+
+    const QFont font = QApplication::font();
+    QFont bigger = font;
+    bigger.setPointSize(font.pointSize() + 3);
+    QApplication::setFont(bigger);
+    QApplication::setFont(font);
+    EXPECT_EQ(changes(), (std::vector<TSystemChange>{scFonts, scFonts}));
+
+    // The style: every window hears it, one notice follows.
+    TForm a(nullptr), b(nullptr);
+    a.Show();
+    b.Show();
+    Application()->ProcessMessages();
+    heard.events.clear();
+    for (TForm* f : {&a, &b}) {
+        QEvent theme(QEvent::ThemeChange);
+        QApplication::sendEvent(f->Widget()->windowHandle(), &theme);
+    }
+    EXPECT_TRUE(changes().empty());
+    Application()->ProcessMessages();
+    EXPECT_EQ(changes(), (std::vector<TSystemChange>{scStyle}));
 }
 
 TEST_F(AppHooksTest, DestructionIsAnnouncedOnceParentBeforeChildren) {
