@@ -21,7 +21,6 @@ constexpr int kArrowBand = 19;
 constexpr int kScrollIntervalMs = 100;
 // Platform timer ids of the view timers: kTimerBase + kind.
 constexpr int kTimerBase = 9000;
-constexpr std::uint16_t VK_F10 = 121;
 
 bool HasStyle(const TWdCustomItem* item, TWdItemStyle style) {
     return (item->ItemStyle() & style) != 0;

@@ -14,6 +14,7 @@
 
 #include "platform/core/properties.h"
 #include "platform/graphics/font_measurer.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/form.h"
@@ -224,6 +225,42 @@ bool OfferDialogChar(TWinControl& from, char16_t ch) {
 }
 
 } // namespace
+
+// ---- held notices
+// ------------------------------------------------------------------------------
+
+namespace {
+
+int holdDepth = 0;
+std::vector<std::pair<std::weak_ptr<int>, std::function<void()>>>& heldNotices() {
+    static auto* list = new std::vector<std::pair<std::weak_ptr<int>, std::function<void()>>>;
+    return *list;
+}
+
+// Focus, move and size notices of the toolkit: at once, or after the last TEventHold goes.
+void DeliverOrHold(std::weak_ptr<int> life, std::function<void()> fn) {
+    if (holdDepth > 0) {
+        heldNotices().emplace_back(std::move(life), std::move(fn));
+        return;
+    }
+    fn();
+}
+
+} // namespace
+
+TEventHold::TEventHold() {
+    ++holdDepth;
+}
+
+TEventHold::~TEventHold() {
+    if (--holdDepth > 0) return;
+    // Notices held meanwhile arrive in their order; those of controls gone since are dropped.
+    while (holdDepth == 0 && !heldNotices().empty()) {
+        auto [life, fn] = std::move(heldNotices().front());
+        heldNotices().erase(heldNotices().begin());
+        if (!life.expired()) fn();
+    }
+}
 
 // ---- mouse capture
 // ------------------------------------------------------------------------------
@@ -545,9 +582,16 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         bool consumed = false;
         QPointer<QWidget> guard(w);
         if (event->type() == QEvent::KeyRelease) {
+            if (!ke->isAutoRepeat()) SafeCall([&] { consumed = NoteAppKeyUp(vk, shift, wc); });
+            if (consumed || !guard) return true;
             if (vk) SafeCall([&] { consumed = wc->DoKeyUp(vk, shift); });
             return consumed || !guard;
         }
+        // The application's key listeners (toolbar shortcuts of the form) come before the
+        // focused control.
+        if (!ke->isAutoRepeat()) NoteAppKeyDown(vk);
+        if (vk) SafeCall([&] { consumed = OfferAppKey({akKeyDown, vk, shift, wc}); });
+        if (consumed || !guard || !control_) return true;
         if (vk) SafeCall([&] { consumed = wc->DoKeyDown(vk, shift); });
         if (consumed || !guard || !control_) return true;
         // Alt+letter: an accelerator of the form.
@@ -576,27 +620,35 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
             const TFocusCause cause =
                 FocusCauseOf(static_cast<QFocusEvent*>(event)->reason());
             const std::weak_ptr<int> life = LifeOf(c);
-            if (TForm* form = wc->ParentForm(); form && form != wc)
-                SafeCall([&] { form->FocusChanged(wc); });
+            DeliverOrHold(life, [wc, cause, life] {
+                if (TForm* form = wc->ParentForm(); form && form != wc)
+                    SafeCall([&] { form->FocusChanged(wc); });
+                if (life.expired()) return;
+                wc->focusCause_ = cause;
+                SafeCall([&] { wc->DoEnter(); });
+                if (life.expired()) return;
+                wc->focusCause_ = fcOther;
+            });
             if (life.expired()) return true;
-            wc->focusCause_ = cause;
-            SafeCall([&] { wc->DoEnter(); });
-            if (life.expired()) return true;
-            wc->focusCause_ = fcOther;
         }
         return false;
     case QEvent::FocusOut:
-        if (auto* wc = dynamic_cast<TWinControl*>(c)) SafeCall([&] { wc->DoExit(); });
+        if (auto* wc = dynamic_cast<TWinControl*>(c))
+            DeliverOrHold(LifeOf(c), [wc] { SafeCall([&] { wc->DoExit(); }); });
         return false;
     case QEvent::Resize:
         if (src == w && w->isWindow()) {
             const QSize s = static_cast<QResizeEvent*>(event)->size();
-            SafeCall([&] { c->WidgetResized(s.width(), s.height()); });
+            DeliverOrHold(LifeOf(c), [c, s] {
+                SafeCall([&] { c->WidgetResized(s.width(), s.height()); });
+            });
         }
         return false;
     case QEvent::Move:
-        if (src == w && w->isWindow())
-            SafeCall([&] { c->WidgetMoved(w->geometry().x(), w->geometry().y()); });
+        if (src == w && w->isWindow()) {
+            const QPoint p = w->geometry().topLeft();
+            DeliverOrHold(LifeOf(c), [c, p] { SafeCall([&] { c->WidgetMoved(p.x(), p.y()); }); });
+        }
         return false;
     default:
         return false;
@@ -950,7 +1002,18 @@ void TControl::SetVisible(bool visible) {
 void TControl::VisibleChanged() {
     QWidget* w = OuterWidget(this);
     if (!w || w->isWindow()) return;
-    if (parent_) w->setVisible(d_->visible);
+    if (parent_) w->setVisible(d_->visible && !d_->windowHidden);
+}
+
+bool TControl::WindowHidden() const {
+    return d_->windowHidden;
+}
+
+void TControl::SetWindowHidden(bool value) {
+    if (value == d_->windowHidden) return;
+    d_->windowHidden = value;
+    QWidget* w = OuterWidget(this);
+    if (w && !w->isWindow() && parent_) w->setVisible(d_->visible && !value);
 }
 
 bool TControl::Showing() const {
@@ -1555,6 +1618,7 @@ void TWinControl::AlignControls() {
         }
         c->SetBounds(left, top, width, height);
     }
+    ControlsAligned();
 }
 
 void TWinControl::DoEnter() {

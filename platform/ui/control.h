@@ -116,6 +116,10 @@ public:
     void Hide() { SetVisible(false); }
     // Visible, and every parent up to a shown form visible.
     bool Showing() const;
+    // Keeps the window hidden while Visible stays as it is: a window the program takes off the
+    // screen for a while (re-parenting, a floating window of an inactive application).
+    bool WindowHidden() const;
+    void SetWindowHidden(bool value);
     bool Enabled() const;
     // Disabling the focused control moves the focus on to the form's next control.
     void SetEnabled(bool enabled);
@@ -407,6 +411,8 @@ protected:
     virtual void ChildBoundsChanged(TControl* child);
     // A child came in or went out.
     virtual void ControlsChanged() {}
+    // The children were aligned (Realign): containers with a layout of their own lay out here.
+    virtual void ControlsAligned() {}
     // Sets the non-client borders (negative widths count as 0); the client area shrinks or
     // grows, the size of the window stays.
     void SetNonClientBorders(const TBorderWidths& borders);
@@ -436,6 +442,17 @@ class TScrollingWinControl : public TWinControl {
     LUMETRA_CLASS(TScrollingWinControl, TWinControl)
 public:
     explicit TScrollingWinControl(TComponent* owner) : TWinControl(owner) {}
+};
+
+// While one is alive, the toolkit's focus, move and size notices are held; they arrive in their
+// order when the last one goes (those of controls freed meanwhile are dropped). Re-parenting a
+// window keeps the program's own notices in the order it gives them.
+class TEventHold {
+public:
+    TEventHold();
+    ~TEventHold();
+    TEventHold(const TEventHold&) = delete;
+    TEventHold& operator=(const TEventHold&) = delete;
 };
 
 // The control holding the mouse capture, or null. Setting another (or null) tells the holder

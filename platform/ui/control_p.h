@@ -28,6 +28,7 @@ struct TControl::Impl {
     bool rulesValid = false;
     std::unique_ptr<TSizeConstraints> constraints;
     bool visible = true;
+    bool windowHidden = false;
     bool enabled = true;
     std::string text;
     std::unique_ptr<TFont> font;
