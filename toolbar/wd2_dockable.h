@@ -173,6 +173,9 @@ public:
 
     // --- Arranging
     void Arrange();
+    // Resizes the client area to (width, height) as arranging does (a docked window lays out
+    // its dock instead).
+    void ResizeToContent(int width, int height);
     void BeginArrange() { ++disableArrange_; }
     void EndArrange();
     bool ArrangeNeeded = false;
@@ -235,8 +238,6 @@ protected:
     void RecalcNCArea();
     // Whether the window sizes itself: AutoResize, docked or floating.
     bool SizesItself() const { return autoResize_ || docked_ || floating_; }
-    // Resizes the client area to (width, height) as arranging does.
-    void ResizeToContent(int width, int height);
 
 private:
     static void HookProc(TWdHookKind kind, TControl* wnd, const TAppHookEvent& event);
