@@ -44,8 +44,15 @@ TWdDock::TWdDock(TComponent* owner) : TCustomControl(owner) {
 TWdDock::~TWdDock() {
     if (background_) background_->UnregisterChanges(&TWdDock::BackgroundChanged, this);
     // Windows still listed must not call back into a dock that is going.
-    for (TWdCustomDockableWindow* w : std::vector(dockList_))
+    std::vector<TWdCustomDockableWindow*> windows = dockList_;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWdCustomDockableWindow*>(Controls(i))) AppendToList(windows, w);
+    for (TWdCustomDockableWindow* w : windows) {
+        w->ForgetDock(this);
         RemoveFreeNotification(w);
+    }
+    dockList_.clear();
+    visibleList_.clear();
 }
 
 void TWdDock::RegisterProperties(TClassBuilder<TWdDock>& b) {
@@ -76,7 +83,7 @@ void TWdDock::SetAllowDrag(bool value) {
     allowDrag_ = value;
     // The drag handle appears or goes.
     for (int i = 0; i < ControlCount(); ++i)
-        if (auto* w = dynamic_cast<TWdCustomDockableWindow*>(Controls(i))) w->Arrange();
+        if (auto* w = dynamic_cast<TWdCustomDockableWindow*>(Controls(i))) w->RecalcNCArea();
     LayOutRows();
 }
 
@@ -529,9 +536,7 @@ void TWdDock::LayOutRows() {
             } else {
                 w->BaseSizeOf(content);
             }
-            TPoint nc;
-            w->DockedNCSizeOf(nc);
-            w->LastRowSize = vertical ? content.X + nc.X : content.Y + nc.Y;
+            w->LastRowSize = vertical ? content.X : content.Y;
             thickness = std::max(thickness, w->LastRowSize);
         }
         if (thickness > 0) thickness += 4;

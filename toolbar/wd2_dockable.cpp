@@ -140,6 +140,12 @@ bool TWdCustomDockableWindow::SysKeyMenu(char16_t) {
     return false;
 }
 
+void TWdCustomDockableWindow::ForgetDock(TWdDock* dock) {
+    if (defaultDock_ == dock) defaultDock_ = nullptr;
+    if (lastDock_ == dock) lastDock_ = nullptr;
+    if (currentDock_ == dock) currentDock_ = nullptr;
+}
+
 // ---- Properties
 
 void TWdCustomDockableWindow::SetDockRow(int value) {
@@ -619,9 +625,15 @@ void TWdCustomDockableWindow::HookProc(TWdHookKind kind, TControl* wnd,
         }
         break;
     case hookBeforeDestroy:
-        for (TWdCustomDockableWindow* w : list)
-            if (stillFloating(w) && w->floatParent_ && w->floatParent_->WindowOwner() == wnd)
-                w->floatParent_->SetWindowOwner(nullptr);
+        for (TWdCustomDockableWindow* w : list) {
+            if (!stillFloating(w) || !w->floatParent_) continue;
+            if (w->floatParent_->WindowOwner() == wnd) w->floatParent_->SetWindowOwner(nullptr);
+            // The form is past being a form already: the window must not ask it anything.
+            if (w->floatParent_->ParentForm() == wnd) {
+                w->floatParent_->SetParentForm(nullptr);
+                w->UpdateVisibility();
+            }
+        }
         break;
     default:
         break;

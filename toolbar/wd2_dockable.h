@@ -107,6 +107,9 @@ public:
     void SetFloating(bool value);
     TWdFloatingWindowParent* FloatParent() const { return floatParent_; }
 
+    // The dock is going: every reference to it is dropped.
+    void ForgetDock(TWdDock* dock);
+
     // --- Row data the dock reads and writes
     int DockRow() const { return dockRow_; }
     void SetDockRow(int value);
@@ -166,6 +169,8 @@ public:
     bool SmoothDragging = false;
 
     // --- Non-client sizes
+    // Recomputes the docked non-client borders and repaints them.
+    void RecalcNCArea();
     // The drag handle's extent across the row start (0 without a handle).
     int DragHandleSize() const;
     int NonClientWidth() const;
@@ -234,8 +239,6 @@ protected:
     void VisibleChanged() override;
     void TextChanged() override;
     void ColorChanged() override;
-    // Recomputes the docked non-client borders and repaints them.
-    void RecalcNCArea();
     // Whether the window sizes itself: AutoResize, docked or floating.
     bool SizesItself() const { return autoResize_ || docked_ || floating_; }
 
