@@ -548,6 +548,8 @@ void TWdDock::LayOutRows() {
                 w->SetBounds(offset, r.position, thickness, r.size);
             else
                 w->SetBounds(r.position, offset, r.size, thickness);
+            // Sizing the window may lay it out again, which forgets the granted size.
+            w->CurrentSize = keep;
             if (r.needArrange) w->Arrange();
             w->CurrentSize = keep;
         }

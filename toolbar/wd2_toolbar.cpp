@@ -106,7 +106,7 @@ void TWdToolbarView::MarkPositionsStale() {
 // -------------------------------------------------------------------------------
 
 TWdChevronItem::TWdChevronItem(TWdCustomToolbar* toolbar)
-    : TWdCustomItem(toolbar), toolbar_(toolbar) {
+    : TWdCustomItem(nullptr), toolbar_(toolbar) {
     SetItemStyle(ItemStyle() | styHasSubmenu | styNoAutoOpen);
     SetHint(kWdChevronHint);
     SetCaption(DoubleAmpersands(ShortHint(kWdChevronHint)));
@@ -176,7 +176,8 @@ struct TWdCustomToolbar::SizeData {
 };
 
 TWdCustomToolbar::TWdCustomToolbar(TComponent* owner) : TWdCustomDockableWindow(owner) {
-    items_ = new TWdRootItem(this);
+    // The toolbar frees its items itself, after its view has stopped listening to them.
+    items_ = new TWdRootItem(nullptr);
     items_->SetParentComponentField(this);
     chevronItem_ = new TWdChevronItem(this);
     chevronItem_->SetLinkSubitems(items_);
