@@ -617,8 +617,7 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn:
         if (auto* wc = dynamic_cast<TWinControl*>(c)) {
-            const TFocusCause cause =
-                FocusCauseOf(static_cast<QFocusEvent*>(event)->reason());
+            const TFocusCause cause = FocusCauseOf(static_cast<QFocusEvent*>(event)->reason());
             const std::weak_ptr<int> life = LifeOf(c);
             DeliverOrHold(life, [wc, cause, life] {
                 if (TForm* form = wc->ParentForm(); form && form != wc)
@@ -639,9 +638,8 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
         if (src == w && w->isWindow()) {
             const QSize s = static_cast<QResizeEvent*>(event)->size();
-            DeliverOrHold(LifeOf(c), [c, s] {
-                SafeCall([&] { c->WidgetResized(s.width(), s.height()); });
-            });
+            DeliverOrHold(LifeOf(c),
+                          [c, s] { SafeCall([&] { c->WidgetResized(s.width(), s.height()); }); });
         }
         return false;
     case QEvent::Move:
