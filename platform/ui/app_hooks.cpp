@@ -276,3 +276,14 @@ bool NoteAppKeyUp(std::uint16_t key, TShiftState shift, TControl* focused) {
     e.Focused = focused;
     return OfferAppKey(e);
 }
+
+bool OfferAppSysChar(std::uint16_t key, TShiftState shift, char16_t ch, TControl* focused) {
+    if (ch == 0) return false;
+    TAppKeyEvent e;
+    e.Kind = akMenuKey;
+    e.Key = key;
+    e.Shift = shift;
+    e.Focused = focused;
+    e.Char = ch;
+    return OfferAppKey(e);
+}

@@ -516,6 +516,8 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         if (DragMouseMove(c, screen)) return true;
         SafeCall(
             [&] { c->MouseMove(ShiftFromToolkit(me->modifiers(), me->buttons()), p.x(), p.y()); });
+        if (life.expired()) return true;
+        ShowCursorAt(c, w, HTCLIENT, p.x(), p.y());
         return false;
     }
     case QEvent::Wheel: {
@@ -603,6 +605,16 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         char16_t ch = 0;
         const QString text = ke->text();
         if (!text.isEmpty()) ch = text.at(0).unicode();
+        if (alt) {
+            // No accelerator took it: the system-menu key (a menu bar's letters). Some
+            // platforms give no text with Alt held; a letter or digit key stands for itself.
+            char16_t sys = ch;
+            if (!sys && vk >= 'A' && vk <= 'Z')
+                sys = static_cast<char16_t>((shift & ShiftBit(ssShift)) ? vk : vk - 'A' + 'a');
+            if (!sys && vk >= '0' && vk <= '9') sys = static_cast<char16_t>(vk);
+            SafeCall([&] { consumed = OfferAppSysChar(vk, shift, sys, wc); });
+            if (consumed || !guard) return true;
+        }
         if (ch) {
             SafeCall([&] { consumed = wc->DoKeyPress(ch); });
             if (consumed || !guard) return true;
@@ -1144,7 +1156,9 @@ bool TControl::ShowHint() const {
 }
 
 void TControl::SetShowHint(bool value) {
+    const bool changed = value != d_->showHint;
     d_->showHint = value;
+    if (changed) ShowHintChanged();
     // Our hint window shows it; the manager starts listening with the first hinted control.
     if (value) Hints();
 }
@@ -1153,8 +1167,29 @@ TCursor TControl::Cursor() const {
     return d_->cursor;
 }
 
+TCursor TControl::CursorAt(int hitCode, int, int) {
+    return hitCode == HTCLIENT ? d_->cursor : crDefault;
+}
+
+void ShowCursorAt(TControl* control, QWidget* target, int hitCode, int x, int y) {
+    if (!target) return;
+    TCursor cursor = crDefault;
+    const std::weak_ptr<int> life = LifeOf(control);
+    SafeCall([&] { cursor = control->CursorAt(hitCode, x, y); });
+    if (life.expired()) return;
+    TControl::Impl& d = control->Internals();
+    TCursor& shown = hitCode == HTCLIENT ? d.shownCursor : d.shownNonClientCursor;
+    if (cursor == shown) return;
+    shown = cursor;
+    if (cursor == crDefault)
+        target->unsetCursor();
+    else
+        target->setCursor(ToQCursor(cursor));
+}
+
 void TControl::SetCursor(TCursor cursor) {
     d_->cursor = cursor;
+    d_->shownCursor = cursor;
     if (QWidget* w = Widget()) {
         if (cursor == crDefault)
             w->unsetCursor();
@@ -1409,13 +1444,34 @@ void TWinControl::RemoveControl(TControl* control) {
     }
 }
 
+namespace {
+
+// The focus policy a widget had before it left Tab navigation.
+constexpr char kTabPolicyProperty[] = "lumetraTabPolicy";
+
+void keepOutOfTabs(QWidget* w, bool out) {
+    const QVariant kept = w->property(kTabPolicyProperty);
+    if (out && !kept.isValid()) {
+        w->setProperty(kTabPolicyProperty, static_cast<int>(w->focusPolicy()));
+        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(w->focusPolicy() & ~Qt::TabFocus));
+    } else if (!out && kept.isValid()) {
+        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(kept.toInt()));
+        w->setProperty(kTabPolicyProperty, QVariant());
+    }
+}
+
+} // namespace
+
 void TWinControl::SetTabStop(bool value) {
     tabStop_ = value;
     if (QWidget* w = Widget()) {
+        // Out of Tab navigation, the policy changes where it will come back from.
+        keepOutOfTabs(w, false);
         if (value)
             w->setFocusPolicy(Qt::StrongFocus);
         else if (w->focusPolicy() == Qt::StrongFocus)
             w->setFocusPolicy(Qt::ClickFocus);
+        if (Internals().outOfTabOrder) keepOutOfTabs(w, true);
     }
 }
 
@@ -1433,6 +1489,20 @@ void TWinControl::SetTabOrder(int order) {
     order = std::clamp(order, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + order, this);
     Parent()->ApplyTabOrder();
+}
+
+bool TWinControl::OutOfTabOrder() const {
+    return Internals().outOfTabOrder;
+}
+
+void TWinControl::SetOutOfTabOrder(bool value) {
+    if (value == Internals().outOfTabOrder) return;
+    Internals().outOfTabOrder = value;
+    if (QWidget* w = Widget()) {
+        keepOutOfTabs(w, value);
+        for (QWidget* inner : w->findChildren<QWidget*>())
+            keepOutOfTabs(inner, value);
+    }
 }
 
 void TWinControl::ApplyTabOrder() {

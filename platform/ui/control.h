@@ -146,6 +146,10 @@ public:
     void SetShowHint(bool value);
     TCursor Cursor() const;
     void SetCursor(TCursor cursor);
+    // The cursor shown over a point as the mouse moves there (the window system's set-cursor
+    // query): hitCode HTCLIENT with client coordinates, else a non-client hit code with window
+    // coordinates. The base answers Cursor() over the client area and the default elsewhere.
+    virtual TCursor CursorAt(int hitCode, int x, int y);
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* menu);
     // The menu a right click shows: PopupMenu, unless the control adds to it.
@@ -266,6 +270,8 @@ protected:
     virtual void ColorChanged();
     // Enabled changed (after the widget followed).
     virtual void EnabledChanged() {}
+    // ShowHint changed.
+    virtual void ShowHintChanged() {}
     // The colour a control of this class has by default; a colour equal to it leaves the
     // widget's own palette alone.
     virtual TColor DefaultColor() const { return clBtnFace; }
@@ -325,6 +331,10 @@ public:
     // Position in the parent's tab order.
     int TabOrder() const;
     void SetTabOrder(int order);
+    // Keeps the control and every control inside it out of Tab navigation while set, whatever
+    // their TabStop (a toolbar's controls hidden behind its chevron); clearing restores them.
+    bool OutOfTabOrder() const;
+    void SetOutOfTabOrder(bool value);
 
     bool CanFocus() const;
     bool Focused() const;
