@@ -55,15 +55,35 @@ TWdDock::~TWdDock() {
     visibleList_.clear();
 }
 
-void TWdDock::RegisterProperties(TClassBuilder<TWdDock>& b) {
-    static const TTypeInfo& positionType =
+const TTypeInfo& TypeInfoWdDockPosition() {
+    static const TTypeInfo& t =
         DefineEnumType("TWdDockPosition", {"dpTop", "dpBottom", "dpLeft", "dpRight"});
-    b.Add("AllowDrag", &TWdDock::AllowDrag, &TWdDock::SetAllowDrag).Default(1);
-    b.Add("BackgroundOnToolbars", &TWdDock::BackgroundOnToolbars, &TWdDock::SetBackgroundOnToolbars)
-        .Default(1);
-    b.Add("FixAlign", &TWdDock::FixAlign, &TWdDock::SetFixAlign).Default(0);
-    b.Add("LimitToOneRow", &TWdDock::LimitToOneRow, &TWdDock::SetLimitToOneRow).Default(0);
-    b.Add("Position", positionType, &TWdDock::Position, &TWdDock::SetPosition).Default(dpTop);
+    return t;
+}
+
+const TTypeInfo& TypeInfoWdDockableTo() {
+    static const TTypeInfo& t = DefineSetType("TWdDockableTo", TypeInfoWdDockPosition());
+    return t;
+}
+
+void TWdDock::RegisterProperties(TClassBuilder<TWdDock>& b) {
+    using D = TWdDock;
+    static const TTypeInfo& boundLine =
+        DefineEnumType("TWdDockBoundLinesValues", {"blTop", "blBottom", "blLeft", "blRight"});
+    static const TTypeInfo& boundLines = DefineSetType("TWdDockBoundLines", boundLine);
+    b.Add("AllowDrag", &D::AllowDrag, &D::SetAllowDrag).Default(1);
+    b.Add("Background", TypeInfoOfClass(TWdBasicBackground::StaticClass()), &D::Background,
+          &D::SetBackground);
+    b.Add("BackgroundOnToolbars", &D::BackgroundOnToolbars, &D::SetBackgroundOnToolbars).Default(1);
+    b.Add("BoundLines", boundLines, &D::BoundLines, &D::SetBoundLines).Default(0);
+    b.Publish("Color").Default(clBtnFace);
+    b.Add("FixAlign", &D::FixAlign, &D::SetFixAlign).Default(0);
+    b.Add("LimitToOneRow", &D::LimitToOneRow, &D::SetLimitToOneRow).Default(0);
+    b.Add("Position", TypeInfoWdDockPosition(), &D::Position, &D::SetPosition).Default(dpTop);
+    b.Add("OnInsertRemoveBar", DefineMethodType("TWdInsertRemoveEvent"), &D::OnInsertRemoveBar,
+          &D::OnInsertRemoveBar);
+    b.Add("OnRequestDock", DefineMethodType("TWdRequestDockEvent"), &D::OnRequestDock,
+          &D::OnRequestDock);
 }
 
 bool TWdDock::DockAllowsDrag() {

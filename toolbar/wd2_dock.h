@@ -152,6 +152,10 @@ private:
     std::vector<TWdCustomDockableWindow*> visibleList_;
 };
 
+// The published types of dock positions and of a set of them.
+const TTypeInfo& TypeInfoWdDockPosition();
+const TTypeInfo& TypeInfoWdDockableTo();
+
 // The dock type of a window in dock (null: not docked) or floating.
 TWdDockType DockTypeOf(const TWdDock* dock, bool floating);
 

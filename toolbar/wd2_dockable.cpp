@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "platform/core/exception.h"
+#include "platform/core/property_stream.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/window_drawing.h"
 #include "platform/ui/application.h"
+#include "platform/ui/menus.h"
 #include "toolbar/wd2_common.h"
 
 namespace {
@@ -138,6 +140,16 @@ TWdFloatingWindowParentClass TWdCustomDockableWindow::FloatingWindowParentClass(
 void TWdCustomDockableWindow::BeginMoving(TPoint) {}
 bool TWdCustomDockableWindow::SysKeyMenu(char16_t) {
     return false;
+}
+void TWdCustomDockableWindow::LoadedOrdering() {}
+void TWdCustomDockableWindow::ReadPositionData(const TWdPositionReadIntProc&) {}
+void TWdCustomDockableWindow::WritePositionData(const TWdPositionWriteIntProc&) {}
+
+void TWdCustomDockableWindow::DefineProperties(TFiler& filer) {
+    TCustomControl::DefineProperties(filer);
+    filer.DefineProperty(
+        "SavedAtRunTime", [this](TReader& reader) { SavedAtRunTime = reader.ReadBoolean(); },
+        [](TWriter& writer) { writer.WriteBoolean(true); }, !HasState(csDesigning));
 }
 
 void TWdCustomDockableWindow::ForgetDock(TWdDock* dock) {
@@ -339,6 +351,7 @@ void TWdCustomDockableWindow::Loaded() {
         }
         MoveOnScreen(false);
     }
+    LoadedOrdering();
     Arrange();
 }
 
@@ -808,8 +821,13 @@ void TWdCustomDockableWindow::NonClientMouseDown(TMouseButton button, int hitCod
     }
 }
 
-void TWdCustomDockableWindow::NonClientMouseUp(TMouseButton button, int hitCode, TShiftState, int,
-                                               int) {
+void TWdCustomDockableWindow::NonClientMouseUp(TMouseButton button, int hitCode, TShiftState, int x,
+                                               int y) {
+    if (button == mbRight) {
+        const TBorderWidths b = NonClientBorders();
+        ContextMenuAt(ClientToScreen({x - b.Left, y - b.Top}));
+        return;
+    }
     if (button != mbLeft || !CloseButtonDown) return;
     CloseButtonDown = false;
     SetMouseCapture(false);
@@ -837,4 +855,25 @@ void TWdCustomDockableWindow::MouseDown(TMouseButton button, TShiftState shift, 
         DoubleClick();
     else
         BeginMoving({x, y});
+}
+
+TCursor TWdCustomDockableWindow::CursorAt(int hitCode, int x, int y) {
+    if (hitCode == HitDragHandle && docked_ && currentDock_->DockAllowsDrag() &&
+        dragHandleStyle_ != dhNone) {
+        const int reach = DragHandleSize() + 2;
+        if (currentDock_->IsVertical() ? y < reach : x < reach) return crSizeAll;
+    }
+    return TCustomControl::CursorAt(hitCode, x, y);
+}
+
+void TWdCustomDockableWindow::ContextMenuAt(TPoint screenPoint) {
+    if (HasState(csDesigning)) return;
+    const TPoint p = ScreenToClient(screenPoint);
+    if (RectContains(ClientRect(), p.X, p.Y)) return;
+    bool handled = false;
+    if (OnContextPopup) OnContextPopup(this, screenPoint, handled);
+    TPopupMenu* menu = PopupMenu();
+    if (handled || !menu || !menu->AutoPopup()) return;
+    menu->SetPopupComponent(this);
+    menu->Popup(screenPoint.X, screenPoint.Y);
 }

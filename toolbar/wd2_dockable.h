@@ -68,6 +68,16 @@ private:
 
 using TWdFloatingWindowParentClass = TWdFloatingWindowParent* (*)(TComponent* owner);
 
+// Saved window layouts: one named integer of a window read (the default when absent) or
+// written through the caller's store.
+using TWdPositionReadIntProc = std::function<int(const std::string& windowName,
+                                                 const std::string& valueName, int defaultValue)>;
+using TWdPositionWriteIntProc =
+    std::function<void(const std::string& windowName, const std::string& valueName, int value)>;
+// A context menu asked for at a screen point; handled keeps the popup menu away.
+using TWdContextPopupEvent =
+    std::function<void(TObject* sender, TPoint screenPoint, bool& handled)>;
+
 class TWdCustomDockableWindow : public TCustomControl {
     LUMETRA_CLASS(TWdCustomDockableWindow, TCustomControl)
 public:
@@ -97,6 +107,11 @@ public:
     virtual void BeginMoving(TPoint clientPoint);
     // The key of a menu-bar system command (0: Alt or F10 alone); true when handled.
     virtual bool SysKeyMenu(char16_t ch);
+    // Runs at the end of loading, before the window arranges itself.
+    virtual void LoadedOrdering();
+    // The window's values in a saved layout; the base keeps none.
+    virtual void ReadPositionData(const TWdPositionReadIntProc& readInt);
+    virtual void WritePositionData(const TWdPositionWriteIntProc& writeInt);
 
     // --- State
     bool Docked() const { return docked_; }
@@ -210,6 +225,7 @@ public:
 
     TNotifyEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
+    TWdContextPopupEvent OnContextPopup;
     TNotifyEvent OnDockChanged;
     TWdDockChangingEvent OnDockChanging;
     TWdDockChangingEvent OnDockChangingHidden;
@@ -230,6 +246,13 @@ public:
                           int y) override;
     void NonClientMouseLeave() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    // Over the drag handle, the four-way arrow.
+    TCursor CursorAt(int hitCode, int x, int y) override;
+    // A context menu asked for at a screen point (the frame's right button): points in the
+    // client area are the client's; elsewhere OnContextPopup, then the popup menu.
+    void ContextMenuAt(TPoint screenPoint);
+    // "SavedAtRunTime": written as true outside design time; reading sets SavedAtRunTime.
+    void DefineProperties(TFiler& filer) override;
 
     // Floating windows of the process, in the order they started floating.
     static const std::vector<TWdCustomDockableWindow*>& FloatingWindows();

@@ -197,6 +197,7 @@ TWdCustomToolbar::~TWdCustomToolbar() {
         RemoveAppKeyListener(&TWdCustomToolbar::AppKeyProc, nullptr);
     }
     RemoveIdleListener(&TWdCustomToolbar::IdleProc, this);
+    if (hintQueryInstalled_) Hints().SetHintQuery(this, {});
     delete view_;
     view_ = nullptr;
     delete chevronItem_;
@@ -310,6 +311,7 @@ void TWdCustomToolbar::ComputeContentSize(bool update, TWdDockType dockType, TPo
     if (update) {
         ApplyOrientationAndOffsets();
         size = view_->RefreshPositions();
+        UpdateTabOrder();
         return;
     }
     const TWdViewOrientation orientation = OrientationOf(DockTypeOf(dock, floating));
@@ -377,7 +379,19 @@ void TWdCustomToolbar::WrapChildControls() {
             if (auto* ci = dynamic_cast<TWdControlItem*>(items_->ItemAt(k));
                 ci && ci->Control() == c)
                 wrapped = true;
-        if (!wrapped) items_->Add(new TWdControlItem(Owner(), c));
+        if (wrapped) continue;
+        auto* item = new TWdControlItem(Owner(), c);
+        if (HasState(csDesigning) && Owner()) {
+            // The designer needs a name; the first number its owner has free.
+            for (int n = 1;; ++n) {
+                const std::string name = "WdControlItem" + std::to_string(n);
+                if (!Owner()->FindComponent(name)) {
+                    item->SetName(name);
+                    break;
+                }
+            }
+        }
+        items_->Add(item);
     }
     // Control items whose control left the toolbar go, leaving the control alone.
     for (int k = items_->Count(); k-- > 0;) {
@@ -392,6 +406,67 @@ void TWdCustomToolbar::WrapChildControls() {
 void TWdCustomToolbar::Loaded() {
     TWdCustomDockableWindow::Loaded();
     WrapChildControls();
+}
+
+void TWdCustomToolbar::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+    items_->GetChildren(proc, root);
+    for (int i = 0; i < ControlCount(); ++i)
+        if (Controls(i)->Owner() == root) proc(Controls(i));
+}
+
+void TWdCustomToolbar::SetChildOrder(TComponent* child, int order) {
+    items_->SetChildOrder(child, order);
+}
+
+void TWdCustomToolbar::ReadPositionData(const TWdPositionReadIntProc& readInt) {
+    TWdCustomDockableWindow::ReadPositionData(readInt);
+    if (readInt) SetFloatingWidth(readInt(Name(), "FloatRightX", 0));
+}
+
+void TWdCustomToolbar::WritePositionData(const TWdPositionWriteIntProc& writeInt) {
+    TWdCustomDockableWindow::WritePositionData(writeInt);
+    if (writeInt) writeInt(Name(), "FloatRightX", floatingWidth_);
+}
+
+void TWdCustomToolbar::UpdateTabOrder() {
+    std::vector<TControl*> hidden;
+    view_->GatherHiddenControls(hidden);
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* c = dynamic_cast<TWinControl*>(Controls(i)))
+            c->SetOutOfTabOrder(std::find(hidden.begin(), hidden.end(), c) != hidden.end());
+}
+
+void TWdCustomToolbar::ShowHintChanged() {
+    TWdCustomDockableWindow::ShowHintChanged();
+    if (ShowHint())
+        view_->Style |= vopShowHints;
+    else
+        view_->Style &= static_cast<std::uint8_t>(~vopShowHints);
+    if (ShowHint() && !hintQueryInstalled_ && !HasState(csDesigning)) {
+        hintQueryInstalled_ = true;
+        Hints().SetHintQuery(this, [this](THintInfo& info) { HintQuery(info); });
+    }
+}
+
+void TWdCustomToolbar::HintQuery(THintInfo& info) {
+    // Each item has its own hint, held while the mouse stays on it.
+    info.HintStr.clear();
+    TWdItemViewer* v = view_->ViewerAtPoint(info.CursorPos);
+    if (!v || v->BoundsRect.Width() <= 0 || v->BoundsRect.Height() <= 0) return;
+    info.CursorRect = v->BoundsRect;
+    info.HintStr = v->HintText();
+}
+
+TCursor TWdCustomToolbar::CursorAt(int hitCode, int x, int y) {
+    if (hitCode == HTCLIENT && !HasState(csDesigning)) {
+        view_->TrackSelection(ClientToScreen({x, y}), true);
+        if (TWdItemViewer* v = view_->Selected()) {
+            TCursor cursor = crDefault;
+            v->GetCursorAt({x - v->BoundsRect.Left, y - v->BoundsRect.Top}, cursor);
+            if (cursor != crDefault) return cursor;
+        }
+    }
+    return TWdCustomDockableWindow::CursorAt(hitCode, x, y);
 }
 
 void TWdCustomToolbar::ColorChanged() {
@@ -593,9 +668,12 @@ bool TWdCustomToolbar::DialogChar(char16_t ch) {
 }
 
 bool TWdCustomToolbar::SysKeyMenu(char16_t ch) {
+    // Alt+Space keeps the system menu.
     if (!menuBar_ || !Enabled() || !Showing() || ch == u' ' || CaptureControl()) return false;
     if (AcceleratorSearch(ch)) return true;
-    return false;
+    // "-" stays for the window's system menu; any other key a menu bar swallows (where the
+    // desktop would beep: this one has no beep for menus).
+    return ch != u'-';
 }
 
 bool TWdCustomToolbar::HandleShortCut(std::uint16_t key, TShiftState shift) {
@@ -621,15 +699,17 @@ bool TWdCustomToolbar::AppKeyProc(const TAppKeyEvent& event, void*) {
     TCustomForm* active = Screen().ActiveForm();
     if (!active && event.Focused) active = event.Focused->ParentForm();
     if (event.Kind == akMenuKey) {
-        // Alt or F10 alone: the active form's menu bars, docks first found first.
+        // The system-menu key (Alt or F10 alone, or Alt with a character): the active form's
+        // menu bars and docks, depth first; the first that answers ends the search.
         if (!active) return false;
         std::vector<TWinControl*> stack{active};
         while (!stack.empty()) {
             TWinControl* c = stack.back();
             stack.pop_back();
             if (!c->Visible() || !c->Enabled()) continue;
-            if (auto* t = dynamic_cast<TWdCustomToolbar*>(c); t && t->SysKeyMenu(0)) return true;
-            if (auto* d = dynamic_cast<TWdDock*>(c); d && d->SysKeyMenu(0)) return true;
+            if (auto* t = dynamic_cast<TWdCustomToolbar*>(c); t && t->SysKeyMenu(event.Char))
+                return true;
+            if (auto* d = dynamic_cast<TWdDock*>(c); d && d->SysKeyMenu(event.Char)) return true;
             for (int i = c->ControlCount(); i-- > 0;)
                 if (auto* w = dynamic_cast<TWinControl*>(c->Controls(i))) stack.push_back(w);
         }
@@ -700,25 +780,88 @@ void TWdCustomToolbar::MouseDown(TMouseButton button, TShiftState shift, int x, 
 
 void TWdToolbar::RegisterProperties(TClassBuilder<TWdToolbar>& b) {
     using T = TWdToolbar;
+    using W = TWdCustomDockableWindow;
     static const TTypeInfo& shrinkType =
         DefineEnumType("TWdShrinkMode", {"wdsmNone", "wdsmWrap", "wdsmChevron"});
-    b.Add("AutoResize", &T::AutoResize, &T::SetAutoResize).Default(1);
+    static const TTypeInfo& priorityType =
+        DefineEnumType("TWdChevronPriorityForNewItems", {"wdcpHighest", "wdcpLowest"});
+    static const TTypeInfo& dockModeType = DefineEnumType(
+        "TWdDockMode", {"dmCanFloat", "dmCannotFloat", "dmCannotFloatOrChangeDocks"});
+    static const TTypeInfo& handleType =
+        DefineEnumType("TWdDragHandleStyle", {"dhDouble", "dhNone", "dhSingle"});
+    static const TTypeInfo& floatingModeType =
+        DefineEnumType("TWdFloatingMode", {"fmOnTopOfParentForm", "fmOnTopOfAllForms"});
+    const TTypeInfo& dockType = TypeInfoOfClass(TWdDock::StaticClass());
+    // Docked or floating, the dock or the floating form decides the size.
+    auto standalone = [](TObject& o) {
+        const auto& t = static_cast<T&>(static_cast<TPersistent&>(o));
+        return !t.Docked() && !t.Floating();
+    };
+    b.Add("ActivateParent", &W::ActivateParent, &W::SetActivateParent).Default(1);
+    b.Add("AutoResize", &W::AutoResize, &W::SetAutoResize).Default(1);
+    b.Add("BorderStyle", TypeInfoFormBorderStyle(), &W::BorderStyle, &W::SetBorderStyle)
+        .Default(bsSingle);
+    b.Add("Caption", &TControl::Caption, &TControl::SetCaption);
     b.Add("ChevronHint", &T::ChevronHint, &T::SetChevronHint).Stored([](TObject& o) {
-        return static_cast<T&>(o).ChevronHint() != kWdChevronHint;
+        return static_cast<T&>(static_cast<TPersistent&>(o)).ChevronHint() != kWdChevronHint;
     });
     b.Add("ChevronMoveItems", &T::ChevronMoveItems, &T::SetChevronMoveItems).Default(1);
-    b.Add("CloseButtonWhenDocked", &T::CloseButtonWhenDocked, &T::SetCloseButtonWhenDocked)
+    b.Add("ChevronPriorityForNewItems", priorityType, &T::ChevronPriorityForNewItems,
+          &T::SetChevronPriorityForNewItems)
+        .Default(wdcpHighest);
+    b.Add("CloseButton", &W::CloseButton, &W::SetCloseButton).Default(1);
+    b.Add("CloseButtonWhenDocked", &W::CloseButtonWhenDocked, &W::SetCloseButtonWhenDocked)
         .Default(0);
-    b.Add("DockPos", &T::DockPos, &T::SetDockPos).Default(-1);
-    b.Add("DockRow", &T::DockRow, &T::SetDockRow).Default(0);
+    b.Publish("Color").Default(clBtnFace);
+    b.Add("CurrentDock", dockType, &W::CurrentDock, &W::SetCurrentDock).Stored(false);
+    b.Add("DefaultDock", dockType, &W::DefaultDock, &W::SetDefaultDock);
+    b.Add("DockableTo", TypeInfoWdDockableTo(), &W::DockableTo, &W::SetDockableTo)
+        .Default(kWdAllDockPositions);
+    b.Add("DockMode", dockModeType, &W::DockMode, &W::SetDockMode).Default(dmCanFloat);
+    b.Add("DockPos", &W::DockPos, &W::SetDockPos).Default(-1);
+    b.Add("DockRow", &W::DockRow, &W::SetDockRow).Default(0);
+    b.Add("DragHandleStyle", handleType, &W::DragHandleStyle, &W::SetDragHandleStyle)
+        .Default(dhSingle);
+    b.Add("FloatingMode", floatingModeType, &W::FloatingMode, &W::SetFloatingMode)
+        .Default(fmOnTopOfParentForm);
     b.Add("FloatingWidth", &T::FloatingWidth, &T::SetFloatingWidth).Default(0);
-    b.Add("FullSize", &T::FullSize, &T::SetFullSize).Default(0);
+    b.Add("FullSize", &W::FullSize, &W::SetFullSize).Default(0);
+    b.Add("HideWhenInactive", &W::HideWhenInactive, &W::SetHideWhenInactive).Default(1);
+    b.Add("Images", TypeInfoOfClass(TImageList::StaticClass()), &T::Images, &T::SetImages);
+    b.Add("Items", TypeInfoOfClass(TWdRootItem::StaticClass()), &T::Items, nullptr);
+    b.Add("LastDock", dockType, &W::LastDock, &W::SetLastDock).Stored([](TObject& o) {
+        return !static_cast<T&>(static_cast<TPersistent&>(o)).Docked();
+    });
+    b.Add("LinkSubitems", TypeInfoOfClass(TWdCustomItem::StaticClass()), &T::LinkSubitems,
+          &T::SetLinkSubitems);
     b.Add("MenuBar", &T::MenuBar, &T::SetMenuBar).Default(0);
+    b.Add("Options", TypeInfoWdItemOptions(), &T::Options, &T::SetOptions).Default(0);
     b.Add("ProcessShortCuts", &T::ProcessShortCuts, &T::SetProcessShortCuts).Default(0);
+    b.Add("Resizable", &W::Resizable, &W::SetResizable).Default(1);
+    b.Add("ShowCaption", &W::ShowCaption, &W::SetShowCaption).Default(1);
     b.Add("ShrinkMode", shrinkType, &T::ShrinkMode, &T::SetShrinkMode).Default(wdsmChevron);
-    b.Add("Stretch", &T::Stretch, &T::SetStretch).Default(0);
+    b.Add("SmoothDrag", &W::SmoothDrag, &W::SetSmoothDrag).Default(1);
+    b.Add("Stretch", &W::Stretch, &W::SetStretch).Default(0);
     b.Add("SystemFont", &T::SystemFont, &T::SetSystemFont).Default(1);
     b.Add("UpdateActions", &T::UpdateActions, &T::SetUpdateActions).Default(1);
+    b.Add("UseLastDock", &W::UseLastDock, &W::SetUseLastDock).Default(1);
+    b.Publish("Width").Stored(standalone);
+    b.Publish("Height").Stored(standalone);
+    b.Add("OnClose", DefineMethodType("TNotifyEvent"), &W::OnClose, &W::OnClose);
+    b.Add("OnCloseQuery", DefineMethodType("TCloseQueryEvent"), &W::OnCloseQuery, &W::OnCloseQuery);
+    b.Add("OnContextPopup", DefineMethodType("TWdContextPopupEvent"), &W::OnContextPopup,
+          &W::OnContextPopup);
+    b.Add("OnDockChanged", DefineMethodType("TNotifyEvent"), &W::OnDockChanged, &W::OnDockChanged);
+    b.Add("OnDockChanging", DefineMethodType("TWdDockChangingEvent"), &W::OnDockChanging,
+          &W::OnDockChanging);
+    b.Add("OnDockChangingHidden", DefineMethodType("TWdDockChangingEvent"),
+          &W::OnDockChangingHidden, &W::OnDockChangingHidden);
+    b.Add("OnMove", DefineMethodType("TNotifyEvent"), &W::OnMove, &W::OnMove);
+    b.Add("OnRecreated", DefineMethodType("TNotifyEvent"), &W::OnRecreated, &W::OnRecreated);
+    b.Add("OnRecreating", DefineMethodType("TNotifyEvent"), &W::OnRecreating, &W::OnRecreating);
+    b.Add("OnShortCut", DefineMethodType("TWdShortCutEvent"), &T::OnShortCut, &T::OnShortCut);
+    b.Add("OnVisibleChanged", DefineMethodType("TNotifyEvent"), &W::OnVisibleChanged,
+          &W::OnVisibleChanged);
 }
 
 void RegisterWdToolbarClasses() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/font.h"
+#include "platform/ui/hints.h"
 #include "toolbar/wd2_dockable.h"
 #include "toolbar/wd2_item.h"
 #include "toolbar/wd2_view.h"
@@ -145,6 +146,14 @@ public:
     void InitiateAction();
 
     void Loaded() override;
+    // The items of Items, then the child controls the root owns.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+    void SetChildOrder(TComponent* child, int order);
+    // "FloatRightX": FloatingWidth in a saved layout.
+    void ReadPositionData(const TWdPositionReadIntProc& readInt) override;
+    void WritePositionData(const TWdPositionWriteIntProc& writeInt) override;
+    // The cursor the viewer under the point asks for.
+    TCursor CursorAt(int hitCode, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseLeave() override;
@@ -155,12 +164,16 @@ protected:
     void ControlsAligned() override;
     void ColorChanged() override;
     void FontChanged() override;
+    void ShowHintChanged() override;
 
 private:
     struct SizeData;
     void ApplyOrientationAndOffsets();
     void UpdateMainWindowHook();
     void WrapChildControls();
+    // The controls of items moved into the chevron leave Tab navigation.
+    void UpdateTabOrder();
+    void HintQuery(THintInfo& info);
     static bool AppKeyProc(const TAppKeyEvent& event, void* data);
     static void IdleProc(void* data);
 
@@ -177,6 +190,7 @@ private:
     bool systemFont_ = true;
     bool updateActions_ = true;
     bool mainWindowHookInstalled_ = false;
+    bool hintQueryInstalled_ = false;
     std::unique_ptr<SizeData> sizeData_;
     TFont menuFont_;
 };
