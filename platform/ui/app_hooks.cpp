@@ -230,3 +230,102 @@ void AnnounceDestruction(TControl* control) {
     e.Window = control;
     RaiseAppHook(e);
 }
+
+// ---- Application keys
+// ------------------------------------------------------------------------------
+
+namespace {
+
+struct KeyListener {
+    TAppKeyProc proc;
+    void* data;
+    int uses;
+};
+
+std::vector<KeyListener>& keyListeners() {
+    static auto* list = new std::vector<KeyListener>;
+    return *list;
+}
+
+// The menu key pressed last with nothing else pressed since; 0 when another key broke it.
+std::uint16_t pendingMenuKey = 0;
+
+} // namespace
+
+void AddAppKeyListener(TAppKeyProc proc, void* data) {
+    if (!proc) return;
+    for (KeyListener& l : keyListeners())
+        if (l.proc == proc && l.data == data) {
+            ++l.uses;
+            return;
+        }
+    keyListeners().push_back({proc, data, 1});
+}
+
+bool RemoveAppKeyListener(TAppKeyProc proc, void* data) {
+    auto& list = keyListeners();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->proc == proc && it->data == data) {
+            if (--it->uses == 0) list.erase(it);
+            return true;
+        }
+    return false;
+}
+
+int AppKeyListenerCount() {
+    return static_cast<int>(keyListeners().size());
+}
+
+bool OfferAppKey(const TAppKeyEvent& event) {
+    // A listener may remove itself or others while it runs: walk a copy, skipping the gone.
+    const std::vector<KeyListener> snapshot = keyListeners();
+    for (const KeyListener& l : snapshot) {
+        bool present = false;
+        for (const KeyListener& now : keyListeners())
+            present = present || (now.proc == l.proc && now.data == l.data);
+        if (!present) continue;
+        bool handled = false;
+        try {
+            handled = l.proc(event, l.data);
+        } catch (...) {
+            Application()->HandleCurrentException();
+            handled = true;
+        }
+        if (handled) return true;
+    }
+    return false;
+}
+
+void NoteAppKeyDown(std::uint16_t key) {
+    if (key == VK_MENU || key == VK_F10) {
+        // Auto-repeat of the same key keeps it pending.
+        if (pendingMenuKey != key) pendingMenuKey = key;
+    } else {
+        pendingMenuKey = 0;
+    }
+}
+
+bool NoteAppKeyUp(std::uint16_t key, TShiftState shift, TControl* focused) {
+    const bool alone = key != 0 && key == pendingMenuKey;
+    pendingMenuKey = 0;
+    if (!alone) return false;
+    // F10 with Shift or Ctrl is another command (the context menu).
+    if (key == VK_F10 && (shift & (ShiftBit(ssShift) | ShiftBit(ssCtrl)))) return false;
+    TAppKeyEvent e;
+    e.Kind = akMenuKey;
+    e.Key = key;
+    e.Shift = shift;
+    e.Focused = focused;
+    return OfferAppKey(e);
+}
+
+bool OfferAppSysChar(std::uint16_t key, TShiftState shift, char16_t ch, TControl* focused) {
+    if (ch == 0) return false;
+    TAppKeyEvent e;
+    e.Kind = akMenuKey;
+    e.Key = key;
+    e.Shift = shift;
+    e.Focused = focused;
+    e.Char = ch;
+    return OfferAppKey(e);
+}

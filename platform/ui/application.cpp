@@ -259,8 +259,59 @@ void TApplication::DiscardQueuedInput(unsigned kinds) {
     }
 }
 
+namespace {
+
+struct IdleListener {
+    TIdleProc proc;
+    void* data;
+    int uses;
+};
+
+std::vector<IdleListener>& idleListeners() {
+    static auto* list = new std::vector<IdleListener>;
+    return *list;
+}
+
+} // namespace
+
+void AddIdleListener(TIdleProc proc, void* data) {
+    if (!proc) return;
+    for (IdleListener& l : idleListeners())
+        if (l.proc == proc && l.data == data) {
+            ++l.uses;
+            return;
+        }
+    idleListeners().push_back({proc, data, 1});
+}
+
+bool RemoveIdleListener(TIdleProc proc, void* data) {
+    auto& list = idleListeners();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->proc == proc && it->data == data) {
+            if (--it->uses == 0) list.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void RunIdleListeners() {
+    const std::vector<IdleListener> snapshot = idleListeners();
+    for (const IdleListener& l : snapshot) {
+        bool present = false;
+        for (const IdleListener& now : idleListeners())
+            present = present || (now.proc == l.proc && now.data == l.data);
+        if (present) SafeCall([&] { l.proc(l.data); });
+    }
+}
+
 void TApplication::Idle() {
-    if (inIdle_ || !OnIdle) return;
+    if (inIdle_) return;
+    if (!idleListeners().empty()) {
+        inIdle_ = true;
+        RunIdleListeners();
+        inIdle_ = false;
+    }
+    if (!OnIdle) return;
     inIdle_ = true;
     bool done = true;
     SafeCall([&] { OnIdle(this, done); });

@@ -77,7 +77,9 @@ bool NonClientMouseEvent(TWinControl* control, QEvent* event) {
     SafeCall([&] { hit = control->NonClientHitTest(p.x(), p.y()); });
     if (type == QEvent::MouseMove) {
         control->Internals().ncHit = hit;
+        const std::weak_ptr<int> life = LifeOf(control);
         SafeCall([&] { control->NonClientMouseMove(hit, shift, p.x(), p.y()); });
+        if (!life.expired()) ShowCursorAt(control, control->Internals().host, hit, p.x(), p.y());
     } else if (type == QEvent::MouseButtonRelease) {
         SafeCall([&] { control->NonClientMouseUp(button, hit, shift, p.x(), p.y()); });
     } else {
