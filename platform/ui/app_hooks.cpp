@@ -12,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/control.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/listener_list_p.h"
 
 namespace {
 
@@ -236,14 +237,8 @@ void AnnounceDestruction(TControl* control) {
 
 namespace {
 
-struct KeyListener {
-    TAppKeyProc proc;
-    void* data;
-    int uses;
-};
-
-std::vector<KeyListener>& keyListeners() {
-    static auto* list = new std::vector<KeyListener>;
+TUseCountedListeners<TAppKeyProc>& keyListeners() {
+    static auto* list = new TUseCountedListeners<TAppKeyProc>;
     return *list;
 }
 
@@ -253,37 +248,19 @@ std::uint16_t pendingMenuKey = 0;
 } // namespace
 
 void AddAppKeyListener(TAppKeyProc proc, void* data) {
-    if (!proc) return;
-    for (KeyListener& l : keyListeners())
-        if (l.proc == proc && l.data == data) {
-            ++l.uses;
-            return;
-        }
-    keyListeners().push_back({proc, data, 1});
+    keyListeners().Add(proc, data);
 }
 
 bool RemoveAppKeyListener(TAppKeyProc proc, void* data) {
-    auto& list = keyListeners();
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->proc == proc && it->data == data) {
-            if (--it->uses == 0) list.erase(it);
-            return true;
-        }
-    return false;
+    return keyListeners().Remove(proc, data);
 }
 
 int AppKeyListenerCount() {
-    return static_cast<int>(keyListeners().size());
+    return keyListeners().Count();
 }
 
 bool OfferAppKey(const TAppKeyEvent& event) {
-    // A listener may remove itself or others while it runs: walk a copy, skipping the gone.
-    const std::vector<KeyListener> snapshot = keyListeners();
-    for (const KeyListener& l : snapshot) {
-        bool present = false;
-        for (const KeyListener& now : keyListeners())
-            present = present || (now.proc == l.proc && now.data == l.data);
-        if (!present) continue;
+    return keyListeners().Deliver([&](const auto& l) {
         bool handled = false;
         try {
             handled = l.proc(event, l.data);
@@ -291,9 +268,8 @@ bool OfferAppKey(const TAppKeyEvent& event) {
             Application()->HandleCurrentException();
             handled = true;
         }
-        if (handled) return true;
-    }
-    return false;
+        return handled;
+    });
 }
 
 void NoteAppKeyDown(std::uint16_t key) {

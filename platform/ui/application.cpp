@@ -24,6 +24,7 @@
 #include "platform/graphics/gui_application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/form.h"
+#include "platform/ui/listener_list_p.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/system_profile.h"
 #include "platform/ui/tick_source.h"
@@ -261,52 +262,31 @@ void TApplication::DiscardQueuedInput(unsigned kinds) {
 
 namespace {
 
-struct IdleListener {
-    TIdleProc proc;
-    void* data;
-    int uses;
-};
-
-std::vector<IdleListener>& idleListeners() {
-    static auto* list = new std::vector<IdleListener>;
+TUseCountedListeners<TIdleProc>& idleListeners() {
+    static auto* list = new TUseCountedListeners<TIdleProc>;
     return *list;
 }
 
 } // namespace
 
 void AddIdleListener(TIdleProc proc, void* data) {
-    if (!proc) return;
-    for (IdleListener& l : idleListeners())
-        if (l.proc == proc && l.data == data) {
-            ++l.uses;
-            return;
-        }
-    idleListeners().push_back({proc, data, 1});
+    idleListeners().Add(proc, data);
 }
 
 bool RemoveIdleListener(TIdleProc proc, void* data) {
-    auto& list = idleListeners();
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->proc == proc && it->data == data) {
-            if (--it->uses == 0) list.erase(it);
-            return true;
-        }
-    return false;
+    return idleListeners().Remove(proc, data);
 }
 
 void RunIdleListeners() {
-    const std::vector<IdleListener> snapshot = idleListeners();
-    for (const IdleListener& l : snapshot) {
-        bool present = false;
-        for (const IdleListener& now : idleListeners())
-            present = present || (now.proc == l.proc && now.data == l.data);
-        if (present) SafeCall([&] { l.proc(l.data); });
-    }
+    idleListeners().Deliver([](const auto& l) {
+        SafeCall([&] { l.proc(l.data); });
+        return false;
+    });
 }
 
 void TApplication::Idle() {
     if (inIdle_) return;
-    if (!idleListeners().empty()) {
+    if (!idleListeners().Empty()) {
         inIdle_ = true;
         RunIdleListeners();
         inIdle_ = false;
