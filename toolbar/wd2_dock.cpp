@@ -486,7 +486,9 @@ void TWdDock::LayOutRows() {
                 if (row.size() > 1 && r.window == DragToolbar) DragCanSplit = true;
                 accumulated = std::min(accumulated + r.overlap, excess);
                 bool dragShrunk = false;
-                for (std::size_t b = k + 1; b-- > 0 && accumulated > 0 && !dragShrunk;) {
+                // The earlier records give way, the nearest first: a toolbar dragged into its
+                // predecessor shrinks the predecessor, not itself.
+                for (std::size_t b = k; b-- > 0 && accumulated > 0 && !dragShrunk;) {
                     RowRecord& o = *row[b];
                     if (!IsChevron(o)) continue;
                     const int give = std::min(accumulated, o.size - o.minSize);

@@ -9,7 +9,9 @@
 #include "platform/graphics/window_drawing.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/system_profile.h"
 #include "toolbar/wd2_common.h"
+#include "toolbar/wd2_drag.h"
 
 namespace {
 
@@ -39,32 +41,6 @@ bool WdFloatingWindowVisible(const TWdFloatingVisibility& in) {
         (!in.formExists || in.appMinimised || !in.formVisible || in.formMinimised))
         return false;
     return !(in.hideWhenInactive && !in.appActive);
-}
-
-// ---- TWdFloatingWindowParent
-// ----------------------------------------------------------------------
-
-TWdFloatingWindowParent::TWdFloatingWindowParent(TComponent* owner) : TForm(owner) {
-    SetBorderStyle(bsNone);
-    SetNoActivate(true);
-    SetShowHint(true);
-}
-
-TWdFloatingWindowParent::~TWdFloatingWindowParent() {
-    if (dockableWindow_ && dockableWindow_->FloatParent() == this)
-        dockableWindow_->RemoveFreeNotification(this);
-}
-
-void TWdFloatingWindowParent::SetParentForm(TCustomForm* value) {
-    if (value == parentForm_) return;
-    if (parentForm_) parentForm_->RemoveFreeNotification(this);
-    parentForm_ = value;
-    if (parentForm_) parentForm_->FreeNotification(this);
-}
-
-void TWdFloatingWindowParent::Notification(TComponent* component, TOperation operation) {
-    if (operation == TOperation::opRemove && component == parentForm_) parentForm_ = nullptr;
-    TForm::Notification(component, operation);
 }
 
 // ---- TWdCustomDockableWindow
@@ -125,8 +101,15 @@ TWdShrinkMode TWdCustomDockableWindow::ShrinkModeOf() {
 }
 void TWdCustomDockableWindow::BeforeResize(int, int) {}
 void TWdCustomDockableWindow::FloatingBorderSizeOf(TPoint& size) {
-    // The floating form is frameless until it gets its own frame.
-    size = {0, 0};
+    const int frame =
+        resizable_ ? SystemProfile().SizingFrameWidth : SystemProfile().FixedFrameWidth;
+    size = {frame, frame};
+}
+
+TPoint TWdCustomDockableWindow::FloatingNCSizeOf() {
+    TPoint border;
+    FloatingBorderSizeOf(border);
+    return {2 * border.X, 2 * border.Y + (showCaption_ ? SystemProfile().SmallCaptionHeight : 0)};
 }
 bool TWdCustomDockableWindow::IsChildExcluded(TControl*) {
     return false;
@@ -137,7 +120,13 @@ void TWdCustomDockableWindow::DockChangingHidden(bool floating, TWdDock* dock) {
 TWdFloatingWindowParentClass TWdCustomDockableWindow::FloatingWindowParentClass() {
     return [](TComponent* owner) { return new TWdFloatingWindowParent(owner); };
 }
-void TWdCustomDockableWindow::BeginMoving(TPoint) {}
+void TWdCustomDockableWindow::BeginMoving(TPoint clientPoint) {
+    WdRunDragLoop(*this, clientPoint);
+}
+void TWdCustomDockableWindow::SizingStarted(int) {}
+void TWdCustomDockableWindow::SizingTrack(TRect&, const TRect&) {}
+void TWdCustomDockableWindow::SizingAccept() {}
+void TWdCustomDockableWindow::SizingEnded() {}
 bool TWdCustomDockableWindow::SysKeyMenu(char16_t) {
     return false;
 }
@@ -220,7 +209,32 @@ void TWdCustomDockableWindow::SetAutoResize(bool value) {
 void TWdCustomDockableWindow::SetShowCaption(bool value) {
     if (value == showCaption_) return;
     showCaption_ = value;
+    if (floating_ && floatParent_) floatParent_->RecalcFrame();
     if (floating_) Arrange();
+}
+
+void TWdCustomDockableWindow::SetResizable(bool value) {
+    if (value == resizable_) return;
+    resizable_ = value;
+    // The frame's width changes with it.
+    if (floating_ && floatParent_) {
+        floatParent_->RecalcFrame();
+        Arrange();
+    }
+}
+
+void TWdCustomDockableWindow::SetCloseButton(bool value) {
+    if (value == closeButton_) return;
+    closeButton_ = value;
+    if (floating_ && floatParent_) floatParent_->InvalidateNonClient();
+}
+
+void TWdCustomDockableWindow::AddDockForm(TCustomForm* form) {
+    if (form && AppendToList(dockForms_, form)) form->FreeNotification(this);
+}
+
+void TWdCustomDockableWindow::RemoveDockForm(TCustomForm* form) {
+    DeleteFromList(dockForms_, form);
 }
 
 void TWdCustomDockableWindow::SetCloseButtonWhenDocked(bool value) {
@@ -256,7 +270,32 @@ void TWdCustomDockableWindow::SetFloatingMode(TWdFloatingMode value) {
 // ---- Non-client sizes
 
 int TWdCustomDockableWindow::DragHandleSize() const {
-    if (!docked_ || !currentDock_->DockAllowsDrag()) return 0;
+    return docked_ ? DragHandleSizeIn(currentDock_) : 0;
+}
+
+TPoint TWdCustomDockableWindow::DockedNCSizeIn(const TWdDock* dock) const {
+    if (!dock) return {0, 0};
+    const int handle = DragHandleSizeIn(dock);
+    return dock->IsVertical() ? TPoint{4, 4 + handle} : TPoint{4 + handle, 4};
+}
+
+TRect TWdCustomDockableWindow::ScreenBoundsRect() const {
+    if (floating_ && floatParent_) return floatParent_->BoundsRect();
+    const TBorderWidths b = NonClientBorders();
+    const TPoint origin = ClientToScreen({-b.Left, -b.Top});
+    return Bounds(origin.X, origin.Y, Width(), Height());
+}
+
+void TWdCustomDockableWindow::FreeUnusedFloatParent() {
+    if (!floatParent_ || floatParent_ == Parent()) return;
+    TWdFloatingWindowParent* fp = floatParent_;
+    floatParent_ = nullptr;
+    fp->SetDockableWindow(nullptr);
+    delete fp;
+}
+
+int TWdCustomDockableWindow::DragHandleSizeIn(const TWdDock* dock) const {
+    if (!dock || !const_cast<TWdDock*>(dock)->DockAllowsDrag()) return 0;
     if (closeButtonWhenDocked_) return 14;
     switch (dragHandleStyle_) {
     case dhDouble:
@@ -674,6 +713,7 @@ void TWdCustomDockableWindow::Notification(TComponent* component, TOperation ope
             }
         }
         if (component == floatParent_) floatParent_ = nullptr;
+        if (auto* form = dynamic_cast<TCustomForm*>(component)) DeleteFromList(dockForms_, form);
     }
     TCustomControl::Notification(component, operation);
 }

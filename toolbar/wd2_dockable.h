@@ -13,6 +13,7 @@
 #include "platform/ui/custom_control.h"
 #include "platform/ui/form.h"
 #include "toolbar/wd2_dock.h"
+#include "toolbar/wd2_floating.h"
 #include "toolbar/wd2_hook.h"
 
 class TCanvas;
@@ -21,6 +22,11 @@ class TWdCustomDockableWindow;
 enum TWdDockMode : std::uint8_t { dmCanFloat, dmCannotFloat, dmCannotFloatOrChangeDocks };
 enum TWdDragHandleStyle : std::uint8_t { dhDouble, dhNone, dhSingle };
 enum TWdFloatingMode : std::uint8_t { fmOnTopOfParentForm, fmOnTopOfAllForms };
+
+// Resize styles (bits): the floating frame offers corner sizing; the cursor is confined to the
+// screen during a floating resize (not built: the window system keeps the pointer).
+inline constexpr std::uint8_t wdrsEightCornerSizing = 1;
+inline constexpr std::uint8_t wdrsClipCursor = 2;
 
 // Hit codes of the docked frame.
 inline constexpr int HitDragHandle = 2000;
@@ -42,31 +48,6 @@ bool WdFloatingWindowVisible(const TWdFloatingVisibility& in);
 
 using TWdDockChangingEvent =
     std::function<void(TObject* sender, bool floating, TWdDock* dockingTo)>;
-
-// The frameless tool window a floating dockable window lives in. Its frame, caption and
-// resizing come with the floating form; here it is the transient window that stays with its
-// form and is shown without taking the activation.
-class TWdFloatingWindowParent : public TForm {
-    LUMETRA_CLASS(TWdFloatingWindowParent, TForm)
-public:
-    explicit TWdFloatingWindowParent(TComponent* owner);
-    ~TWdFloatingWindowParent() override;
-    TCustomForm* ParentForm() const { return parentForm_; }
-    void SetParentForm(TCustomForm* value);
-    TWdCustomDockableWindow* DockableWindow() const { return dockableWindow_; }
-    void SetDockableWindow(TWdCustomDockableWindow* value) { dockableWindow_ = value; }
-    // The non-client size of the floating form around the window's client area.
-    TPoint FloatingNCSize() const { return {0, 0}; }
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
-private:
-    TCustomForm* parentForm_ = nullptr;
-    TWdCustomDockableWindow* dockableWindow_ = nullptr;
-};
-
-using TWdFloatingWindowParentClass = TWdFloatingWindowParent* (*)(TComponent* owner);
 
 // Saved window layouts: one named integer of a window read (the default when absent) or
 // written through the caller's store.
@@ -103,8 +84,14 @@ public:
     virtual bool IsChildExcluded(TControl* control);
     virtual void DockChangingHidden(bool floating, TWdDock* dock);
     virtual TWdFloatingWindowParentClass FloatingWindowParentClass();
-    // Starts the drag loop; the dock-and-drag machinery overrides it.
+    // Runs the drag-and-dock loop, the mouse grabbing the window at a client point.
     virtual void BeginMoving(TPoint clientPoint);
+    // The floating resize's hooks: started (side as the floating form numbers them), a track
+    // step that may change the rectangle, the accepted size about to be applied, the end.
+    virtual void SizingStarted(int side);
+    virtual void SizingTrack(TRect& rect, const TRect& startRect);
+    virtual void SizingAccept();
+    virtual void SizingEnded();
     // The key of a menu-bar system command (0: Alt or F10 alone); true when handled.
     virtual bool SysKeyMenu(char16_t ch);
     // Runs at the end of loading, before the window arranges itself.
@@ -150,11 +137,16 @@ public:
     bool AutoResize() const { return autoResize_; }
     void SetAutoResize(bool value);
     bool Resizable() const { return resizable_; }
-    void SetResizable(bool value) { resizable_ = value; }
+    void SetResizable(bool value);
     bool ShowCaption() const { return showCaption_; }
     void SetShowCaption(bool value);
     bool CloseButton() const { return closeButton_; }
-    void SetCloseButton(bool value) { closeButton_ = value; }
+    void SetCloseButton(bool value);
+    std::uint8_t ResizeStyles = wdrsEightCornerSizing | wdrsClipCursor;
+    // Further forms whose docks the window may be dragged to (free-notified).
+    const std::vector<TCustomForm*>& DockForms() const { return dockForms_; }
+    void AddDockForm(TCustomForm* form);
+    void RemoveDockForm(TCustomForm* form);
     bool CloseButtonWhenDocked() const { return closeButtonWhenDocked_; }
     void SetCloseButtonWhenDocked(bool value);
     bool ActivateParent() const { return activateParent_; }
@@ -186,8 +178,24 @@ public:
     // --- Non-client sizes
     // Recomputes the docked non-client borders and repaints them.
     void RecalcNCArea();
-    // The drag handle's extent across the row start (0 without a handle).
+    // The drag handle's extent across the row start (0 without a handle), here or as it would
+    // be in dock.
     int DragHandleSize() const;
+    int DragHandleSizeIn(const TWdDock* dock) const;
+    // The docked non-client size the window would have in dock.
+    TPoint DockedNCSizeIn(const TWdDock* dock) const;
+    // The floating form's size around the client area: the border on every side and the
+    // caption band with ShowCaption.
+    TPoint FloatingNCSizeOf();
+    // Stores a row and position without arranging the dock (the drag loop commits them).
+    void StoreDockPlace(int row, int pos) {
+        dockRow_ = row;
+        dockPos_ = pos;
+    }
+    // Frees a floating form kept from an earlier float that the window no longer sits in.
+    void FreeUnusedFloatParent();
+    // The outer rectangle on the screen: the floating form's when floating.
+    TRect ScreenBoundsRect() const;
     int NonClientWidth() const;
     int NonClientHeight() const;
 
@@ -300,4 +308,5 @@ private:
     int disableArrange_ = 0;
     int hidden_ = 0;
     bool reparenting_ = false;
+    std::vector<TCustomForm*> dockForms_;
 };

@@ -186,6 +186,7 @@ TWdCustomToolbar::TWdCustomToolbar(TComponent* owner) : TWdCustomDockableWindow(
     view_->RebuildAllViewers();
     view_->BackgroundColor = clBtnFace;
     SetColor(clBtnFace);
+    ResizeStyles = 0;
     SetBounds(Left(), Top(), 23, 22);
     if (!HasState(csDesigning)) AddIdleListener(&TWdCustomToolbar::IdleProc, this);
 }
@@ -541,7 +542,7 @@ void TWdCustomToolbar::SizingStarted(int side) {
     d.side = side;
     TWinControl* form = FloatParent() ? static_cast<TWinControl*>(FloatParent()) : this;
     d.start = form->BoundsRect();
-    d.leftDistance = FloatParent() ? ClientToScreen({0, 0}).X - form->ClientToScreen({0, 0}).X : 0;
+    d.leftDistance = FloatParent() ? ClientToScreen({0, 0}).X - form->Left() : 0;
     d.floatingWidth = floatingWidth_;
     const TPoint nc = FloatParent() ? FloatParent()->FloatingNCSize() : TPoint{};
     d.sizes = FloatingSizes();

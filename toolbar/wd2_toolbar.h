@@ -128,10 +128,10 @@ public:
     // For each achievable number of wrapped lines, the narrowest floating client size.
     std::vector<TPoint> FloatingSizes();
     // The resize steps of the floating form: side 0 left, 1 right, 2 top, 5 bottom.
-    void SizingStarted(int side);
-    void SizingTrack(TRect& rect, const TRect& startRect);
-    void SizingAccept();
-    void SizingEnded();
+    void SizingStarted(int side) override;
+    void SizingTrack(TRect& rect, const TRect& startRect) override;
+    void SizingAccept() override;
+    void SizingEnded() override;
     bool Sizing() const { return sizeData_ != nullptr; }
 
     // --- Keyboard

@@ -211,6 +211,11 @@ TPoint LastInputPos() {
     return lastInputPos;
 }
 
+TShiftState KeyboardShiftState() {
+    Application();
+    return ShiftFromToolkit(QGuiApplication::keyboardModifiers(), Qt::NoButton);
+}
+
 TPoint GetCursorPos() {
     Application();
     const QString platform = QGuiApplication::platformName();

@@ -151,6 +151,8 @@ TPoint LastInputPos();
 // Where the pointer is now, in screen pixels: the window system's answer where it keeps a
 // pointer, else LastInputPos.
 TPoint GetCursorPos();
+// The Shift, Ctrl and Alt keys held now, as the latest input told.
+TShiftState KeyboardShiftState();
 // The control at a screen point, disabled ones included: FindDragTarget(point, true)
 // (drag_drop.h).
 

@@ -84,6 +84,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // As the window of a form: close requests and activation are the form's.
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TWinControl* owner_;
