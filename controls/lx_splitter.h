@@ -39,17 +39,11 @@ public:
     static void RegisterProperties(TClassBuilder<TLxSplitterPane>& b);
 
     TLxSplitter* Splitter() const;
-    // Kept for form files until panes can be dock sites.
-    bool DockSite() const { return dockSite_; }
-    void SetDockSite(bool value) { dockSite_ = value; }
 
 protected:
     void VisibleChanged() override;
     void DoEnter() override;
     void DoExit() override;
-
-private:
-    bool dockSite_ = false;
 };
 
 // One pane's own settings as the splitter publishes them; each forwards to the pane.

@@ -686,6 +686,8 @@ void TControl::RegisterProperties(TClassBuilder<TControl>& b) {
         .Default(crDrag);
     b.Add("DragMode", TypeInfoDragMode(), &TControl::DragMode, &TControl::SetDragMode)
         .Default(dmManual);
+    b.Add("DragKind", TypeInfoDragKind(), &TControl::DragKind, &TControl::SetDragKind)
+        .Default(dkDrag);
     b.Add("Action", &TControl::Action, &TControl::SetAction);
     b.Add("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     b.Publish("Tag").Default(0);
@@ -727,6 +729,7 @@ TControl::~TControl() {
     AnnounceDestruction(this);
     d_->life.reset();
     DragControlDestroyed(this);
+    DockControlDestroyed(this);
     if (captureHolder == this) captureHolder = nullptr;
     if (mouseHolder == this) mouseHolder = nullptr;
     if (auto* f = static_cast<ControlEventFilter*>(d_->filter)) f->Detach();
@@ -950,6 +953,8 @@ void TControl::SetVisible(bool visible) {
 }
 
 void TControl::VisibleChanged() {
+    // A floating control's host window shows and hides with it.
+    if (d_->hostDockSite && Floating()) d_->hostDockSite->SetVisible(d_->visible);
     QWidget* w = OuterWidget(this);
     if (!w || w->isWindow()) return;
     if (parent_) w->setVisible(d_->visible);
@@ -1300,6 +1305,9 @@ void TControl::MouseLeave() {
 void TWinControl::RegisterProperties(TClassBuilder<TWinControl>& b) {
     b.Add("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
     b.Add("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(0);
+    b.Add("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).Default(0);
+    b.Add("UseDockManager", &TWinControl::UseDockManager, &TWinControl::SetUseDockManager)
+        .Default(0);
     b.Add("OnEnter", DefineMethodType("TNotifyEvent"), &TWinControl::OnEnter,
           &TWinControl::OnEnter);
     b.Add("OnExit", DefineMethodType("TNotifyEvent"), &TWinControl::OnExit, &TWinControl::OnExit);
@@ -1537,6 +1545,7 @@ void TWinControl::AlignControls() {
     }
     for (TControl* c : ordered(alClient))
         c->SetBounds(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+    CustomAlignControls(r);
 
     // Anchored controls keep their distances to the edges they are anchored to.
     const TRect area = AlignRect();
