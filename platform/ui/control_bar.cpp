@@ -85,8 +85,7 @@ void TControlBar::DoAddDockClient(TControl* client, const TRect& rect) {
     dropAt_ = {};
 }
 
-void TControlBar::DockOver(TDragDockObject& source, int x, int y, TDragState state,
-                           bool& accept) {
+void TControlBar::DockOver(TDragDockObject& source, int x, int y, TDragState state, bool& accept) {
     TCustomControl::DockOver(source, x, y, state, accept);
     if (!source.Control) return;
     // The band would take the pointer's row, from where it was grabbed.

@@ -101,13 +101,15 @@ void TDockTree::InsertControl(TControl* control, TAlign align, TControl* dropCon
     TDockOrientation want = orientationFor(align);
     if (!target) {
         TDockZone& root = *root_;
-        if (want == doNoOrient) want = root.Orientation == doNoOrient ? doVertical : root.Orientation;
+        if (want == doNoOrient)
+            want = root.Orientation == doNoOrient ? doVertical : root.Orientation;
         if (root.Orientation != want && root.Children.size() >= 2) {
             // The root turns: what it held becomes one zone across the new axis.
             auto inner = std::make_unique<TDockZone>();
             inner->Orientation = root.Orientation;
             inner->Children = std::move(root.Children);
-            for (auto& c : inner->Children) c->Parent = inner.get();
+            for (auto& c : inner->Children)
+                c->Parent = inner.get();
             inner->Size = want == doHorizontal ? site_.ClientWidth() : site_.ClientHeight();
             inner->Parent = &root;
             root.Children.clear();
@@ -120,7 +122,8 @@ void TDockTree::InsertControl(TControl* control, TAlign align, TControl* dropCon
         return;
     }
     TDockZone* parent = target->Parent;
-    if (want == doNoOrient) want = parent->Orientation == doNoOrient ? doVertical : parent->Orientation;
+    if (want == doNoOrient)
+        want = parent->Orientation == doNoOrient ? doVertical : parent->Orientation;
     auto& kids = parent->Children;
     auto at = std::find_if(kids.begin(), kids.end(), [&](auto& z) { return z.get() == target; });
     if (parent->Orientation == want || kids.size() == 1) {
@@ -159,7 +162,8 @@ void TDockTree::RemoveControl(TControl* control) {
         std::unique_ptr<TDockZone> held = std::move(kids.front());
         parent->Orientation = held->Orientation;
         parent->Children = std::move(held->Children);
-        for (auto& c : parent->Children) c->Parent = parent;
+        for (auto& c : parent->Children)
+            c->Parent = parent;
         return;
     }
     // An inner zone with one child left gives its place to that child.
@@ -235,7 +239,8 @@ void saveZone(TStream& s, const TDockZone& zone) {
         return;
     }
     putU16(s, static_cast<std::uint16_t>(zone.Children.size()));
-    for (const auto& c : zone.Children) saveZone(s, *c);
+    for (const auto& c : zone.Children)
+        saveZone(s, *c);
 }
 
 } // namespace
@@ -270,34 +275,35 @@ void TDockTree::LoadFromStream(TStream& stream) {
     in.extent(limit);
     in.extent(limit);
     std::set<TControl*> seen;
-    std::function<std::unique_ptr<TDockZone>(TDockZone*, int)> readZone =
-        [&](TDockZone* parent, int depth) {
-            if (depth > kMaxDepth) bad("zones nested too deep");
-            auto zone = std::make_unique<TDockZone>();
-            zone->Parent = parent;
-            const std::uint8_t kind = in.u8();
-            const std::uint8_t orientation = in.u8();
-            if (kind > 1 || orientation > doVertical) bad("an unknown zone");
-            zone->Orientation = static_cast<TDockOrientation>(orientation);
-            zone->Size = in.extent(limit);
-            if (kind == 0) {
-                const std::uint16_t length = in.u16();
-                if (length == 0) bad("a zone without a control");
-                std::string name(length, '\0');
-                in.get(name.data(), length);
-                TControl* control = site_.ReloadDockedControl(name);
-                if (!control) bad("no control named " + name);
-                for (TControl* p = &site_; p; p = p->Parent())
-                    if (p == control) bad(name + " holds the site");
-                if (!seen.insert(control).second) bad(name + " is named twice");
-                zone->Control = control;
-                return zone;
-            }
-            const std::uint16_t count = in.u16();
-            if (count > kMaxChildren) bad("too many zones");
-            for (int i = 0; i < count; ++i) zone->Children.push_back(readZone(zone.get(), depth + 1));
+    std::function<std::unique_ptr<TDockZone>(TDockZone*, int)> readZone = [&](TDockZone* parent,
+                                                                              int depth) {
+        if (depth > kMaxDepth) bad("zones nested too deep");
+        auto zone = std::make_unique<TDockZone>();
+        zone->Parent = parent;
+        const std::uint8_t kind = in.u8();
+        const std::uint8_t orientation = in.u8();
+        if (kind > 1 || orientation > doVertical) bad("an unknown zone");
+        zone->Orientation = static_cast<TDockOrientation>(orientation);
+        zone->Size = in.extent(limit);
+        if (kind == 0) {
+            const std::uint16_t length = in.u16();
+            if (length == 0) bad("a zone without a control");
+            std::string name(length, '\0');
+            in.get(name.data(), length);
+            TControl* control = site_.ReloadDockedControl(name);
+            if (!control) bad("no control named " + name);
+            for (TControl* p = &site_; p; p = p->Parent())
+                if (p == control) bad(name + " holds the site");
+            if (!seen.insert(control).second) bad(name + " is named twice");
+            zone->Control = control;
             return zone;
-        };
+        }
+        const std::uint16_t count = in.u16();
+        if (count > kMaxChildren) bad("too many zones");
+        for (int i = 0; i < count; ++i)
+            zone->Children.push_back(readZone(zone.get(), depth + 1));
+        return zone;
+    };
     std::unique_ptr<TDockZone> root = readZone(nullptr, 0);
     if (root->Control) bad("a control at the root");
     std::uint8_t extra = 0;
@@ -318,15 +324,16 @@ void TDockTree::LoadFromStream(TStream& stream) {
     // A control that would not leave its old site has no zone here.
     std::function<void(TDockZone&)> prune = [&](TDockZone& zone) {
         auto& kids = zone.Children;
-        kids.erase(std::remove_if(kids.begin(), kids.end(),
-                                  [&](auto& z) {
-                                      return z->Control && z->Control->HostDockSite() != &site_;
-                                  }),
+        kids.erase(std::remove_if(
+                       kids.begin(), kids.end(),
+                       [&](auto& z) { return z->Control && z->Control->HostDockSite() != &site_; }),
                    kids.end());
-        for (auto& k : kids) prune(*k);
+        for (auto& k : kids)
+            prune(*k);
     };
     prune(*root_);
     loading_ = false;
-    for (TControl* c : stay) InsertControl(c, alNone, nullptr);
+    for (TControl* c : stay)
+        InsertControl(c, alNone, nullptr);
     site_.Realign();
 }

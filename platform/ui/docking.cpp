@@ -113,7 +113,8 @@ void DockControlDestroyed(TControl* control) {
             form && form->DockClientCount() == 0 && !(form->ComponentState() & csDestroying))
             form->Release();
     }
-    for (TControl* c : d.dockClients) c->Internals().hostDockSite = nullptr;
+    for (TControl* c : d.dockClients)
+        c->Internals().hostDockSite = nullptr;
     d.dockClients.clear();
     d.dockManager.reset();
 }
@@ -223,8 +224,7 @@ void TWinControl::GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mou
         SafeCall([&] { OnGetSiteInfo(this, client, influenceRect, mousePos, canDock); });
 }
 
-void TWinControl::DockOver(TDragDockObject& source, int x, int y, TDragState state,
-                           bool& accept) {
+void TWinControl::DockOver(TDragDockObject& source, int x, int y, TDragState state, bool& accept) {
     if (TDockTree* m = DockManager()) {
         m->PositionDockRect(source.Control, source.DropOnControl, source.DropAlign,
                             source.DockRect);
@@ -236,7 +236,8 @@ void TWinControl::DockOver(TDragDockObject& source, int x, int y, TDragState sta
 }
 
 void TWinControl::DockDrop(TDragDockObject& source, int x, int y) {
-    if (!source.Control || !source.Control->ManualDock(this, source.DropOnControl, source.DropAlign))
+    if (!source.Control ||
+        !source.Control->ManualDock(this, source.DropOnControl, source.DropAlign))
         return;
     if (OnDockDrop) SafeCall([&] { OnDockDrop(this, &source, x, y); });
 }
@@ -353,8 +354,7 @@ void DockDragDone(TControl* source, TDragObject* object, bool drop, bool taken, 
     }
     if (!life.expired()) {
         const TPoint p = source->ScreenToClient(screen);
-        if (source->OnEndDock)
-            SafeCall([&] { source->OnEndDock(source, endTarget, p.X, p.Y); });
+        if (source->OnEndDock) SafeCall([&] { source->OnEndDock(source, endTarget, p.X, p.Y); });
     }
     if (m.owned.get() == object) m.owned.reset();
 }

@@ -79,7 +79,8 @@ TControl* windowControlAt(QWidget* top, QPoint screen) {
     if (!top || !top->isVisible() || !top->rect().contains(top->mapFromGlobal(screen)))
         return nullptr;
     // A shaped window is not there outside its shape.
-    if (const QRegion mask = top->mask(); !mask.isEmpty() && !mask.contains(top->mapFromGlobal(screen)))
+    if (const QRegion mask = top->mask();
+        !mask.isEmpty() && !mask.contains(top->mapFromGlobal(screen)))
         return nullptr;
     const QVariant v = top->property(kControlProperty);
     return v.isValid() ? static_cast<TControl*>(v.value<void*>()) : nullptr;

@@ -57,8 +57,8 @@ using TStartDockEvent = std::function<void(TObject* sender, TDragDockObject*& dr
 using TDockOverEvent = std::function<void(TObject* sender, TDragDockObject* source, int x, int y,
                                           TDragState state, bool& accept)>;
 using TDockDropEvent = std::function<void(TObject* sender, TDragDockObject* source, int x, int y)>;
-using TUnDockEvent = std::function<void(TObject* sender, TControl* client, TWinControl* newTarget,
-                                        bool& allow)>;
+using TUnDockEvent =
+    std::function<void(TObject* sender, TControl* client, TWinControl* newTarget, bool& allow)>;
 using TGetSiteInfoEvent = std::function<void(TObject* sender, TControl* dockClient,
                                              TRect& influenceRect, TPoint mousePos, bool& canDock)>;
 
