@@ -39,11 +39,15 @@ struct DockMachine {
         site->Realign();
     }
 
-    static void RemoveClient(TWinControl* site, TControl* control) {
+    // The client leaves the site's books; Removed tells the site once the client has its new
+    // place (a site may free what held it).
+    static void Detach(TWinControl* site, TControl* control) {
         auto& list = site->d_->dockClients;
         list.erase(std::remove(list.begin(), list.end(), control), list.end());
         control->d_->hostDockSite = nullptr;
         if (site->d_->dockManager) site->d_->dockManager->RemoveControl(control);
+    }
+    static void Removed(TWinControl* site, TControl* control) {
         if (site->ComponentState() & csDestroying) return;
         site->DoRemoveDockClient(control);
         site->Realign();
@@ -108,7 +112,8 @@ void DockControlDestroyed(TControl* control) {
     if (m.owned && m.owned->Control == control) m.owned->Control = nullptr;
     TControl::Impl& d = control->Internals();
     if (TWinControl* host = d.hostDockSite) {
-        DockMachine::RemoveClient(host, control);
+        DockMachine::Detach(host, control);
+        DockMachine::Removed(host, control);
         if (auto* form = dynamic_cast<TCustomDockForm*>(host);
             form && form->DockClientCount() == 0 && !(form->ComponentState() & csDestroying))
             form->Release();
@@ -147,7 +152,9 @@ bool TControl::ManualDock(TWinControl* site, TControl* dropControl, TAlign align
     }
     if (old) {
         if (!old->DoUnDock(site, this)) return false;
-        DockMachine::RemoveClient(old, this);
+        DockMachine::Detach(old, this);
+        // How the old site aligned it does not come along.
+        SetAlign(alNone);
     }
     if (site) {
         DockMachine::AddClient(site, this, dropControl, align);
@@ -155,6 +162,7 @@ bool TControl::ManualDock(TWinControl* site, TControl* dropControl, TAlign align
         SetAlign(alNone);
         SetParent(nullptr);
     }
+    if (old) DockMachine::Removed(old, this);
     if (auto* form = dynamic_cast<TCustomDockForm*>(old); form && form->DockClientCount() == 0) {
         form->Hide();
         form->Release();
@@ -263,11 +271,6 @@ TCustomDockForm::TCustomDockForm(TComponent* owner) : TCustomForm(owner) {
 void TCustomDockForm::DoAddDockClient(TControl* client, const TRect& rect) {
     TCustomForm::DoAddDockClient(client, rect);
     SetCaption(client->Caption());
-}
-
-void TCustomDockForm::DoRemoveDockClient(TControl* client) {
-    TCustomForm::DoRemoveDockClient(client);
-    if (client->Align() == alClient) client->SetAlign(alNone);
 }
 
 void TCustomDockForm::DoClose(TCloseAction& action) {

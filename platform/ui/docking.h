@@ -22,7 +22,6 @@ public:
 
 protected:
     void DoAddDockClient(TControl* client, const TRect& rect) override;
-    void DoRemoveDockClient(TControl* client) override;
     void DoClose(TCloseAction& action) override;
 };
 
