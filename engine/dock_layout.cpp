@@ -185,7 +185,9 @@ void RestoreFormPosition(TCustomIniFile& store, TCustomForm& form) {
             target = FindComponentByPath(form.Owner(), dock);
         } catch (const Exception&) {
         }
-        if (auto* site = dynamic_cast<TWinControl*>(target); site && site != &form)
+        // Already there (its dock panel's layout brought it): its zone stays as loaded.
+        if (auto* site = dynamic_cast<TWinControl*>(target);
+            site && site != &form && site != form.HostDockSite())
             form.ManualDock(site);
     }
     if (!dynamic_cast<TpgwCustomDesigner*>(&form))
