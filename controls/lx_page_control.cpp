@@ -542,3 +542,10 @@ void TLxPageControl::DoRemoveDockClient(TControl* client) {
     if (emptied == ActivePage()) SelectNextPage(true);
     delete emptied;
 }
+
+void TLxPageControl::DockClientTextChanged(TControl* client) {
+    auto* sheet = dynamic_cast<TLxTabSheet*>(client->Parent());
+    if (!sheet || sheet->PageControl() != this) return;
+    const std::string text = client->Caption();
+    sheet->SetCaption(text.substr(0, text.find_first_of("\r\n")));
+}

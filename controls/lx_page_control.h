@@ -156,6 +156,8 @@ protected:
     void SwitchToPage(TLxTabSheet* sheet);
     void DoAddDockClient(TControl* client, const TRect& rect) override;
     void DoRemoveDockClient(TControl* client) override;
+    // The sheet takes the caption up to its first line break.
+    void DockClientTextChanged(TControl* client) override;
 
 private:
     friend class TLxTabSheet;

@@ -127,6 +127,10 @@ TEST(LxPageControlDockingTest, DockedWindowsBecomePagesAndADoubleClickFloatsThem
     pc->DockOver(again, 5, 5, dsDragMove, accept);
     EXPECT_FALSE(accept);
 
+    // The tab follows the window's caption, up to a line break.
+    tool->SetCaption("Properties\r\nof the page");
+    EXPECT_EQ(sheet->Caption(), "Properties");
+
     // Hiding the window hides its tab.
     f.clients[0]->Hide();
     EXPECT_FALSE(pc->Pages(0)->TabVisible());

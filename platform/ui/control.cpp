@@ -984,6 +984,7 @@ void TControl::SetText(const std::string& text) {
     if (GetControlText() == text) return;
     SetControlText(text);
     TextChanged();
+    if (d_->hostDockSite) d_->hostDockSite->DockClientTextChanged(this);
 }
 
 std::string TControl::GetControlText() const {

@@ -465,8 +465,10 @@ protected:
     // A client docks in: the base makes the site its parent with the given bounds (client
     // coordinates) and tells the dock manager.
     virtual void DoAddDockClient(TControl* client, const TRect& rect);
-    // A client left (it is still a child until the new host takes it).
+    // A client left (it has its new place already, or is being destroyed).
     virtual void DoRemoveDockClient(TControl* /*client*/) {}
+    // A docked client's caption changed.
+    virtual void DockClientTextChanged(TControl* /*client*/) {}
     // Sets the non-client borders (negative widths count as 0); the client area shrinks or
     // grows, the size of the window stays.
     void SetNonClientBorders(const TBorderWidths& borders);

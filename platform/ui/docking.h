@@ -22,6 +22,7 @@ public:
 
 protected:
     void DoAddDockClient(TControl* client, const TRect& rect) override;
+    void DockClientTextChanged(TControl* client) override { SetCaption(client->Caption()); }
     void DoClose(TCloseAction& action) override;
 };
 

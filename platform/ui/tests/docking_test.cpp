@@ -71,6 +71,8 @@ TEST_F(DockingTest, FloatsInAHostFormAndDocksBackLeavingNoHostBehind) {
     EXPECT_EQ(host->BoundsRect(), (TRect{100, 50, 300, 80}));
     EXPECT_EQ(t->Parent(), host);
     EXPECT_EQ(t->Width(), 200);
+    t->SetCaption("Tools");
+    EXPECT_EQ(host->Caption(), "Tools");
     // Hiding the client hides its window; floating again only moves the window.
     t->Hide();
     EXPECT_FALSE(host->Visible());
