@@ -318,9 +318,11 @@ void TDockTree::LoadFromStream(TStream& stream) {
     std::vector<TControl*> stay;
     for (int i = 0; i < site_.DockClientCount(); ++i)
         if (!seen.count(site_.DockClients(i))) stay.push_back(site_.DockClients(i));
-    root_ = std::move(root);
+    // Docked while the old tree still lays the site out, so nothing moves a control that is
+    // still elsewhere; then the loaded tree takes over.
     for (TControl* c : seen)
         if (c->HostDockSite() != &site_) c->ManualDock(&site_);
+    root_ = std::move(root);
     // A control that would not leave its old site has no zone here.
     std::function<void(TDockZone&)> prune = [&](TDockZone& zone) {
         auto& kids = zone.Children;
