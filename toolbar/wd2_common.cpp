@@ -399,6 +399,19 @@ bool TrackMouseLeave(TControl& /*control*/) {
     return true;
 }
 
+TWdFreeWatch::TWdFreeWatch(TComponent* watched) : TComponent(nullptr), watched_(watched) {
+    if (watched_) watched_->FreeNotification(this);
+}
+
+TWdFreeWatch::~TWdFreeWatch() {
+    if (watched_) watched_->RemoveFreeNotification(this);
+}
+
+void TWdFreeWatch::Notification(TComponent* component, TOperation operation) {
+    if (operation == TOperation::opRemove && component == watched_) watched_ = nullptr;
+    TComponent::Notification(component, operation);
+}
+
 void FlushPaintMessages() {
     Application()->FlushPaints();
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/component.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
@@ -240,6 +241,24 @@ TRect PrimaryMonitorRect(bool workArea);
 // area when asked.
 TRect MonitorRectOfRect(const TRect& rect, bool workArea);
 TRect MonitorRectOfPoint(TPoint point, bool workArea);
+
+// ---- Lifetimes
+// ----------------------------------------------------------------------------------
+
+// Tells whether a component was freed while it was watched (a modal loop runs events that may
+// free the window it serves).
+class TWdFreeWatch final : public TComponent {
+public:
+    explicit TWdFreeWatch(TComponent* watched);
+    ~TWdFreeWatch() override;
+    bool Freed() const { return watched_ == nullptr; }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TComponent* watched_;
+};
 
 // ---- Mouse and messages
 // ---------------------------------------------------------------------------

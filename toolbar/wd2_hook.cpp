@@ -40,6 +40,7 @@ TWdHookKind KindOf(TAppHookKind kind) {
     case ahBeforeDestroy:
         return hookBeforeDestroy;
     case ahMessageRetrieved:
+    case ahSystemChanged: // never asked for: no hook kind hears it
         break;
     }
     return hookMessageRetrieved;

@@ -926,3 +926,7 @@ void TWdControlItem::RegisterProperties(TClassBuilder<TWdControlItem>& b) {
 void RegisterWdItemClasses() {
     RegisterClasses<TWdItem, TWdSubmenuItem, TWdSeparatorItem, TWdControlItem, TWdRootItem>();
 }
+
+const TTypeInfo& TypeInfoWdItemOptions() {
+    return OptionsType();
+}

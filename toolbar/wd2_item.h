@@ -110,6 +110,9 @@ using TWdItemViewerClass = TWdItemViewer* (*)(TWdView* view, TWdCustomItem* item
 using TWdPopupWindowClass = TWdPopupWindow* (*)(TComponent* owner, bool customizing,
                                                 TWdCustomItem* parentItem, TWdView* parentView);
 
+// The published type of TWdItemOptions.
+const TTypeInfo& TypeInfoWdItemOptions();
+
 // The component that holds a toolbar's items (the toolbar): streaming puts children read
 // under it into that item.
 class IWdItemContainer {

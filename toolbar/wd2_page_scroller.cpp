@@ -6,9 +6,11 @@
 
 #include "platform/core/properties.h"
 #include "platform/graphics/brush.h"
+#include "platform/graphics/metafile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/tracking_loop.h"
+#include "toolbar/wd2_dock.h"
 #include "toolbar/wd2_theme.h"
 #include "toolbar/wd2_theme_utils.h"
 
@@ -19,9 +21,22 @@ constexpr int kStepTimerId = 1;
 constexpr int kStepInterval = 75;
 constexpr int kFirstStepDelay = 300;
 
-TWdDockBackdropPainter& DockBackdropPainter() {
-    static TWdDockBackdropPainter painter = nullptr;
-    return painter;
+// The dock's background continues under a transparent scroller: the dock paints in its own
+// coordinates, so it draws into a recording of its client area that is played back shifted by
+// where the scroller's canvas origin lies in the dock. Behind a dock without a background in
+// use there is the dock's colour.
+void PaintDockBackdrop(TWdDock& dock, TCanvas& canvas, const TRect& rect, TPoint offset) {
+    FillRectColor(canvas, rect, dock.Color());
+    if (!dock.DockBackgroundInUse()) return;
+    // The frame reaches as far as the part painted, whatever the dock's own size.
+    const int w = std::max(1, rect.Right + offset.X), h = std::max(1, rect.Bottom + offset.Y);
+    TRecordingCanvas recording(w, h, canvas.PixelsPerInchX(), canvas.PixelsPerInchY());
+    dock.PaintDockBackground(recording, {rect.Left + offset.X, rect.Top + offset.Y,
+                                         rect.Right + offset.X, rect.Bottom + offset.Y});
+    canvas.SaveClip();
+    canvas.IntersectClipRect(rect);
+    recording.Recording().Play(canvas, {-offset.X, -offset.Y, w - offset.X, h - offset.Y});
+    canvas.RestoreClip();
 }
 
 const TTypeInfo& OrientationType() {
@@ -31,10 +46,6 @@ const TTypeInfo& OrientationType() {
 }
 
 } // namespace
-
-void SetWdDockBackdropPainter(TWdDockBackdropPainter painter) {
-    DockBackdropPainter() = painter;
-}
 
 // ---- Backdrop
 // ---------------------------------------------------------------------------------------
@@ -60,9 +71,10 @@ void PaintParentBackdrop(TWinControl& control, TCanvas& canvas, const TRect& rec
     if (auto* source = dynamic_cast<TWdxBackdropSource*>(parent);
         source && source->PaintBackdrop(canvas, rect, offset))
         return;
-    if (TWdDockBackdropPainter painter = DockBackdropPainter();
-        painter && painter(*parent, canvas, rect, offset))
+    if (auto* dock = dynamic_cast<TWdDock*>(parent)) {
+        PaintDockBackdrop(*dock, canvas, rect, offset);
         return;
+    }
     if (UsesVisualStyles() && !control.HasState(csDesigning) && dynamic_cast<TTabSheet*>(parent)) {
         // The stand-in styles' tab body is plain window colour.
         FillRectColor(canvas, rect, clWindow);

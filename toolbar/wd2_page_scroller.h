@@ -23,13 +23,6 @@ inline constexpr TWdxPageScrollerButtons ForwardButton = 0x2;
 inline constexpr int HTSCROLLBACK = 30;
 inline constexpr int HTSCROLLFORWARD = 31;
 
-// Paints the background of a dock standing behind a transparent page scroller: rect is in the
-// canvas's coordinates, and the canvas's origin lies at offset in the dock's client area. True
-// when parent was a dock and painted. The dock module installs it.
-using TWdDockBackdropPainter = bool (*)(TWinControl& parent, TCanvas& canvas, const TRect& rect,
-                                        TPoint offset);
-void SetWdDockBackdropPainter(TWdDockBackdropPainter painter);
-
 // A parent that paints its own background behind transparent children (nothing in the program
 // does yet).
 class TWdxBackdropSource {

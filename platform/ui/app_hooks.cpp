@@ -12,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/control.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/listener_list_p.h"
 
 namespace {
 
@@ -229,4 +230,78 @@ void AnnounceDestruction(TControl* control) {
     e.Kind = ahBeforeDestroy;
     e.Window = control;
     RaiseAppHook(e);
+}
+
+// ---- Application keys
+// ------------------------------------------------------------------------------
+
+namespace {
+
+TUseCountedListeners<TAppKeyProc>& keyListeners() {
+    static auto* list = new TUseCountedListeners<TAppKeyProc>;
+    return *list;
+}
+
+// The menu key pressed last with nothing else pressed since; 0 when another key broke it.
+std::uint16_t pendingMenuKey = 0;
+
+} // namespace
+
+void AddAppKeyListener(TAppKeyProc proc, void* data) {
+    keyListeners().Add(proc, data);
+}
+
+bool RemoveAppKeyListener(TAppKeyProc proc, void* data) {
+    return keyListeners().Remove(proc, data);
+}
+
+int AppKeyListenerCount() {
+    return keyListeners().Count();
+}
+
+bool OfferAppKey(const TAppKeyEvent& event) {
+    return keyListeners().Deliver([&](const auto& l) {
+        bool handled = false;
+        try {
+            handled = l.proc(event, l.data);
+        } catch (...) {
+            Application()->HandleCurrentException();
+            handled = true;
+        }
+        return handled;
+    });
+}
+
+void NoteAppKeyDown(std::uint16_t key) {
+    if (key == VK_MENU || key == VK_F10) {
+        // Auto-repeat of the same key keeps it pending.
+        if (pendingMenuKey != key) pendingMenuKey = key;
+    } else {
+        pendingMenuKey = 0;
+    }
+}
+
+bool NoteAppKeyUp(std::uint16_t key, TShiftState shift, TControl* focused) {
+    const bool alone = key != 0 && key == pendingMenuKey;
+    pendingMenuKey = 0;
+    if (!alone) return false;
+    // F10 with Shift or Ctrl is another command (the context menu).
+    if (key == VK_F10 && (shift & (ShiftBit(ssShift) | ShiftBit(ssCtrl)))) return false;
+    TAppKeyEvent e;
+    e.Kind = akMenuKey;
+    e.Key = key;
+    e.Shift = shift;
+    e.Focused = focused;
+    return OfferAppKey(e);
+}
+
+bool OfferAppSysChar(std::uint16_t key, TShiftState shift, char16_t ch, TControl* focused) {
+    if (ch == 0) return false;
+    TAppKeyEvent e;
+    e.Kind = akMenuKey;
+    e.Key = key;
+    e.Shift = shift;
+    e.Focused = focused;
+    e.Char = ch;
+    return OfferAppKey(e);
 }

@@ -73,3 +73,35 @@ bool AppHookFilterInstalled();
 // listener removed by an earlier one is not called. Tests raise synthetic notices with it; the
 // controls' destruction raises ahBeforeDestroy through it.
 void RaiseAppHook(const TAppHookEvent& event);
+
+// ---- Application keys
+// A key going down is offered to the application's key listeners before the focused control
+// sees it (the forms' shortcut routing: a toolbar runs its items' shortcuts from any control of
+// its form). The system-menu key is offered too, as akMenuKey: Alt or F10 pressed and released
+// alone (Char 0, once released), or Alt with a character that no accelerator of the form took
+// (Char that character, as typed).
+enum TAppKeyKind : std::uint8_t { akKeyDown, akMenuKey };
+struct TAppKeyEvent {
+    TAppKeyKind Kind = akKeyDown;
+    std::uint16_t Key = 0; // VK_*; VK_MENU or VK_F10 for a menu key alone
+    TShiftState Shift = 0;
+    TControl* Focused = nullptr; // the control the key is for
+    char16_t Char = 0;           // akMenuKey: the character typed with Alt, 0 for a key alone
+};
+// True: handled, the key goes no further.
+using TAppKeyProc = bool (*)(const TAppKeyEvent& event, void* data);
+
+// Registers (proc, data), or counts one more use; listeners are asked in registration order.
+void AddAppKeyListener(TAppKeyProc proc, void* data);
+// One use less; false when the pair was not registered.
+bool RemoveAppKeyListener(TAppKeyProc proc, void* data);
+int AppKeyListenerCount();
+// Asks the listeners until one handles the event (the key pipeline and tests call it).
+bool OfferAppKey(const TAppKeyEvent& event);
+// The key pipeline's record of keys going down and up, which detects Alt or F10 alone; true
+// when a menu key was offered and handled.
+void NoteAppKeyDown(std::uint16_t key);
+bool NoteAppKeyUp(std::uint16_t key, TShiftState shift, TControl* focused);
+// Alt with the character ch, which no accelerator of the form took, offered as the system-menu
+// key; true when handled.
+bool OfferAppSysChar(std::uint16_t key, TShiftState shift, char16_t ch, TControl* focused);

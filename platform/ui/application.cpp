@@ -24,6 +24,7 @@
 #include "platform/graphics/gui_application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/form.h"
+#include "platform/ui/listener_list_p.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/system_profile.h"
 #include "platform/ui/tick_source.h"
@@ -210,6 +211,11 @@ TPoint LastInputPos() {
     return lastInputPos;
 }
 
+TShiftState KeyboardShiftState() {
+    Application();
+    return ShiftFromToolkit(QGuiApplication::keyboardModifiers(), Qt::NoButton);
+}
+
 TPoint GetCursorPos() {
     Application();
     const QString platform = QGuiApplication::platformName();
@@ -259,8 +265,38 @@ void TApplication::DiscardQueuedInput(unsigned kinds) {
     }
 }
 
+namespace {
+
+TUseCountedListeners<TIdleProc>& idleListeners() {
+    static auto* list = new TUseCountedListeners<TIdleProc>;
+    return *list;
+}
+
+} // namespace
+
+void AddIdleListener(TIdleProc proc, void* data) {
+    idleListeners().Add(proc, data);
+}
+
+bool RemoveIdleListener(TIdleProc proc, void* data) {
+    return idleListeners().Remove(proc, data);
+}
+
+void RunIdleListeners() {
+    idleListeners().Deliver([](const auto& l) {
+        SafeCall([&] { l.proc(l.data); });
+        return false;
+    });
+}
+
 void TApplication::Idle() {
-    if (inIdle_ || !OnIdle) return;
+    if (inIdle_) return;
+    if (!idleListeners().Empty()) {
+        inIdle_ = true;
+        RunIdleListeners();
+        inIdle_ = false;
+    }
+    if (!OnIdle) return;
     inIdle_ = true;
     bool done = true;
     SafeCall([&] { OnIdle(this, done); });

@@ -125,6 +125,14 @@ private:
     std::string hint_;
 };
 
+// Idle listeners, apart from OnIdle: each runs when the event queue has emptied (a toolbar
+// updates its items from their actions). Registering a pair twice counts two uses.
+using TIdleProc = void (*)(void* data);
+void AddIdleListener(TIdleProc proc, void* data);
+bool RemoveIdleListener(TIdleProc proc, void* data);
+// Runs the idle listeners now, as the loop does before it waits (tests).
+void RunIdleListeners();
+
 // The process's application object. The first call creates it and the toolkit's application
 // (a widget application: it must come before anything else starts the toolkit). Without a
 // display it runs on the offscreen platform. Registers the standard control classes.
@@ -143,6 +151,8 @@ TPoint LastInputPos();
 // Where the pointer is now, in screen pixels: the window system's answer where it keeps a
 // pointer, else LastInputPos.
 TPoint GetCursorPos();
+// The Shift, Ctrl and Alt keys held now, as the latest input told.
+TShiftState KeyboardShiftState();
 // The control at a screen point, disabled ones included: FindDragTarget(point, true)
 // (drag_drop.h).
 

@@ -14,8 +14,10 @@
 
 #include "platform/core/properties.h"
 #include "platform/graphics/font_measurer.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/dock_tree.h"
 #include "platform/ui/form.h"
 #include "platform/ui/hints.h"
 #include "platform/ui/menus.h"
@@ -224,6 +226,42 @@ bool OfferDialogChar(TWinControl& from, char16_t ch) {
 }
 
 } // namespace
+
+// ---- held notices
+// ------------------------------------------------------------------------------
+
+namespace {
+
+int holdDepth = 0;
+std::vector<std::pair<std::weak_ptr<int>, std::function<void()>>>& heldNotices() {
+    static auto* list = new std::vector<std::pair<std::weak_ptr<int>, std::function<void()>>>;
+    return *list;
+}
+
+// Focus, move and size notices of the toolkit: at once, or after the last TEventHold goes.
+void DeliverOrHold(std::weak_ptr<int> life, std::function<void()> fn) {
+    if (holdDepth > 0) {
+        heldNotices().emplace_back(std::move(life), std::move(fn));
+        return;
+    }
+    fn();
+}
+
+} // namespace
+
+TEventHold::TEventHold() {
+    ++holdDepth;
+}
+
+TEventHold::~TEventHold() {
+    if (--holdDepth > 0) return;
+    // Notices held meanwhile arrive in their order; those of controls gone since are dropped.
+    while (holdDepth == 0 && !heldNotices().empty()) {
+        auto [life, fn] = std::move(heldNotices().front());
+        heldNotices().erase(heldNotices().begin());
+        if (!life.expired()) fn();
+    }
+}
 
 // ---- mouse capture
 // ------------------------------------------------------------------------------
@@ -479,6 +517,8 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         if (DragMouseMove(c, screen)) return true;
         SafeCall(
             [&] { c->MouseMove(ShiftFromToolkit(me->modifiers(), me->buttons()), p.x(), p.y()); });
+        if (life.expired()) return true;
+        ShowCursorAt(c, w, HTCLIENT, p.x(), p.y());
         return false;
     }
     case QEvent::Wheel: {
@@ -545,9 +585,16 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         bool consumed = false;
         QPointer<QWidget> guard(w);
         if (event->type() == QEvent::KeyRelease) {
+            if (!ke->isAutoRepeat()) SafeCall([&] { consumed = NoteAppKeyUp(vk, shift, wc); });
+            if (consumed || !guard) return true;
             if (vk) SafeCall([&] { consumed = wc->DoKeyUp(vk, shift); });
             return consumed || !guard;
         }
+        // The application's key listeners (toolbar shortcuts of the form) come before the
+        // focused control.
+        if (!ke->isAutoRepeat()) NoteAppKeyDown(vk);
+        if (vk) SafeCall([&] { consumed = OfferAppKey({akKeyDown, vk, shift, wc}); });
+        if (consumed || !guard || !control_) return true;
         if (vk) SafeCall([&] { consumed = wc->DoKeyDown(vk, shift); });
         if (consumed || !guard || !control_) return true;
         // Alt+letter: an accelerator of the form.
@@ -559,6 +606,16 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         char16_t ch = 0;
         const QString text = ke->text();
         if (!text.isEmpty()) ch = text.at(0).unicode();
+        if (alt) {
+            // No accelerator took it: the system-menu key (a menu bar's letters). Some
+            // platforms give no text with Alt held; a letter or digit key stands for itself.
+            char16_t sys = ch;
+            if (!sys && vk >= 'A' && vk <= 'Z')
+                sys = static_cast<char16_t>((shift & ShiftBit(ssShift)) ? vk : vk - 'A' + 'a');
+            if (!sys && vk >= '0' && vk <= '9') sys = static_cast<char16_t>(vk);
+            SafeCall([&] { consumed = OfferAppSysChar(vk, shift, sys, wc); });
+            if (consumed || !guard) return true;
+        }
         if (ch) {
             SafeCall([&] { consumed = wc->DoKeyPress(ch); });
             if (consumed || !guard) return true;
@@ -575,29 +632,34 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         if (auto* wc = dynamic_cast<TWinControl*>(c)) {
             const TFocusCause cause = FocusCauseOf(static_cast<QFocusEvent*>(event)->reason());
             const std::weak_ptr<int> life = LifeOf(c);
-            if (TForm* form = wc->ParentForm(); form && form != wc)
-                SafeCall([&] { form->FocusChanged(wc); });
+            DeliverOrHold(life, [wc, cause, life] {
+                if (TForm* form = wc->ParentForm(); form && form != wc)
+                    SafeCall([&] { form->FocusChanged(wc); });
+                if (life.expired()) return;
+                wc->focusCause_ = cause;
+                SafeCall([&] { wc->DoEnter(); });
+                if (life.expired()) return;
+                wc->focusCause_ = fcOther;
+            });
             if (life.expired()) return true;
-            wc->focusCause_ = cause;
-            SafeCall([&] { wc->DoEnter(); });
-            if (life.expired()) return true;
-            wc->focusCause_ = fcOther;
         }
         return false;
     case QEvent::FocusOut:
-        if (auto* wc = dynamic_cast<TWinControl*>(c)) SafeCall([&] { wc->DoExit(); });
+        if (auto* wc = dynamic_cast<TWinControl*>(c))
+            DeliverOrHold(LifeOf(c), [wc] { SafeCall([&] { wc->DoExit(); }); });
         return false;
     case QEvent::Resize:
         // A window's own size and place, wherever its non-client host put the outer widget.
         if (src == OuterWidget(c) && src->isWindow()) {
             const QSize s = static_cast<QResizeEvent*>(event)->size();
-            SafeCall([&] { c->WidgetResized(s.width(), s.height()); });
+            DeliverOrHold(LifeOf(c),
+                          [c, s] { SafeCall([&] { c->WidgetResized(s.width(), s.height()); }); });
         }
         return false;
     case QEvent::Move:
         if (src == OuterWidget(c) && src->isWindow()) {
-            const QRect g = src->geometry();
-            SafeCall([&] { c->WidgetMoved(g.x(), g.y()); });
+            const QPoint p = src->geometry().topLeft();
+            DeliverOrHold(LifeOf(c), [c, p] { SafeCall([&] { c->WidgetMoved(p.x(), p.y()); }); });
         }
         return false;
     default:
@@ -957,7 +1019,18 @@ void TControl::VisibleChanged() {
     if (d_->hostDockSite && Floating()) d_->hostDockSite->SetVisible(d_->visible);
     QWidget* w = OuterWidget(this);
     if (!w || w->isWindow()) return;
-    if (parent_) w->setVisible(d_->visible);
+    if (parent_) w->setVisible(d_->visible && !d_->windowHidden);
+}
+
+bool TControl::WindowHidden() const {
+    return d_->windowHidden;
+}
+
+void TControl::SetWindowHidden(bool value) {
+    if (value == d_->windowHidden) return;
+    d_->windowHidden = value;
+    QWidget* w = OuterWidget(this);
+    if (w && !w->isWindow() && parent_) w->setVisible(d_->visible && !value);
 }
 
 bool TControl::Showing() const {
@@ -1091,7 +1164,9 @@ bool TControl::ShowHint() const {
 }
 
 void TControl::SetShowHint(bool value) {
+    const bool changed = value != d_->showHint;
     d_->showHint = value;
+    if (changed) ShowHintChanged();
     // Our hint window shows it; the manager starts listening with the first hinted control.
     if (value) Hints();
 }
@@ -1100,8 +1175,29 @@ TCursor TControl::Cursor() const {
     return d_->cursor;
 }
 
+TCursor TControl::CursorAt(int hitCode, int, int) {
+    return hitCode == HTCLIENT ? d_->cursor : crDefault;
+}
+
+void ShowCursorAt(TControl* control, QWidget* target, int hitCode, int x, int y) {
+    if (!target) return;
+    TCursor cursor = crDefault;
+    const std::weak_ptr<int> life = LifeOf(control);
+    SafeCall([&] { cursor = control->CursorAt(hitCode, x, y); });
+    if (life.expired()) return;
+    TControl::Impl& d = control->Internals();
+    TCursor& shown = hitCode == HTCLIENT ? d.shownCursor : d.shownNonClientCursor;
+    if (cursor == shown) return;
+    shown = cursor;
+    if (cursor == crDefault)
+        target->unsetCursor();
+    else
+        target->setCursor(ToQCursor(cursor));
+}
+
 void TControl::SetCursor(TCursor cursor) {
     d_->cursor = cursor;
+    d_->shownCursor = cursor;
     if (QWidget* w = Widget()) {
         if (cursor == crDefault)
             w->unsetCursor();
@@ -1359,13 +1455,34 @@ void TWinControl::RemoveControl(TControl* control) {
     }
 }
 
+namespace {
+
+// The focus policy a widget had before it left Tab navigation.
+constexpr char kTabPolicyProperty[] = "lumetraTabPolicy";
+
+void keepOutOfTabs(QWidget* w, bool out) {
+    const QVariant kept = w->property(kTabPolicyProperty);
+    if (out && !kept.isValid()) {
+        w->setProperty(kTabPolicyProperty, static_cast<int>(w->focusPolicy()));
+        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(w->focusPolicy() & ~Qt::TabFocus));
+    } else if (!out && kept.isValid()) {
+        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(kept.toInt()));
+        w->setProperty(kTabPolicyProperty, QVariant());
+    }
+}
+
+} // namespace
+
 void TWinControl::SetTabStop(bool value) {
     tabStop_ = value;
     if (QWidget* w = Widget()) {
+        // Out of Tab navigation, the policy changes where it will come back from.
+        keepOutOfTabs(w, false);
         if (value)
             w->setFocusPolicy(Qt::StrongFocus);
         else if (w->focusPolicy() == Qt::StrongFocus)
             w->setFocusPolicy(Qt::ClickFocus);
+        if (Internals().outOfTabOrder) keepOutOfTabs(w, true);
     }
 }
 
@@ -1383,6 +1500,20 @@ void TWinControl::SetTabOrder(int order) {
     order = std::clamp(order, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + order, this);
     Parent()->ApplyTabOrder();
+}
+
+bool TWinControl::OutOfTabOrder() const {
+    return Internals().outOfTabOrder;
+}
+
+void TWinControl::SetOutOfTabOrder(bool value) {
+    if (value == Internals().outOfTabOrder) return;
+    Internals().outOfTabOrder = value;
+    if (QWidget* w = Widget()) {
+        keepOutOfTabs(w, value);
+        for (QWidget* inner : w->findChildren<QWidget*>())
+            keepOutOfTabs(inner, value);
+    }
 }
 
 void TWinControl::ApplyTabOrder() {
@@ -1546,7 +1677,8 @@ void TWinControl::AlignControls() {
     }
     for (TControl* c : ordered(alClient))
         c->SetBounds(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
-    CustomAlignControls(r);
+    // A dock site's manager tiles its clients in what the aligned children left.
+    if (d_->useDockManager && d_->dockManager) d_->dockManager->ResetBounds(r);
 
     // Anchored controls keep their distances to the edges they are anchored to.
     const TRect area = AlignRect();
@@ -1568,6 +1700,7 @@ void TWinControl::AlignControls() {
         }
         c->SetBounds(left, top, width, height);
     }
+    ControlsAligned();
 }
 
 void TWinControl::DoEnter() {

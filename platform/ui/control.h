@@ -117,6 +117,10 @@ public:
     void Hide() { SetVisible(false); }
     // Visible, and every parent up to a shown form visible.
     bool Showing() const;
+    // Keeps the window hidden while Visible stays as it is: a window the program takes off the
+    // screen for a while (re-parenting, a floating window of an inactive application).
+    bool WindowHidden() const;
+    void SetWindowHidden(bool value);
     bool Enabled() const;
     // Disabling the focused control moves the focus on to the form's next control.
     void SetEnabled(bool enabled);
@@ -143,6 +147,10 @@ public:
     void SetShowHint(bool value);
     TCursor Cursor() const;
     void SetCursor(TCursor cursor);
+    // The cursor shown over a point as the mouse moves there (the window system's set-cursor
+    // query): hitCode HTCLIENT with client coordinates, else a non-client hit code with window
+    // coordinates. The base answers Cursor() over the client area and the default elsewhere.
+    virtual TCursor CursorAt(int hitCode, int x, int y);
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* menu);
     // The menu a right click shows: PopupMenu, unless the control adds to it.
@@ -279,6 +287,8 @@ protected:
     virtual void ColorChanged();
     // Enabled changed (after the widget followed).
     virtual void EnabledChanged() {}
+    // ShowHint changed.
+    virtual void ShowHintChanged() {}
     // The colour a control of this class has by default; a colour equal to it leaves the
     // widget's own palette alone.
     virtual TColor DefaultColor() const { return clBtnFace; }
@@ -339,6 +349,10 @@ public:
     // Position in the parent's tab order.
     int TabOrder() const;
     void SetTabOrder(int order);
+    // Keeps the control and every control inside it out of Tab navigation while set, whatever
+    // their TabStop (a toolbar's controls hidden behind its chevron); clearing restores them.
+    bool OutOfTabOrder() const;
+    void SetOutOfTabOrder(bool value);
 
     bool CanFocus() const;
     bool Focused() const;
@@ -457,9 +471,8 @@ protected:
     // alignment area depends on its children settles it here); re-alignments asked for
     // meanwhile are dropped, as the pass lays everything out anyway.
     virtual void AligningControls() {}
-    // Layout hook: runs after the aligned children took their places, with the area they left;
-    // the base lets the dock manager tile the docked clients in it.
-    virtual void CustomAlignControls(TRect& rest);
+    // The children were aligned (Realign): containers with a layout of their own lay out here.
+    virtual void ControlsAligned() {}
     // The dock manager a site with UseDockManager gets (the base: a plain TDockTree).
     virtual std::unique_ptr<TDockTree> CreateDockManager();
     // A client docks in: the base makes the site its parent with the given bounds (client
@@ -499,6 +512,17 @@ class TScrollingWinControl : public TWinControl {
     LUMETRA_CLASS(TScrollingWinControl, TWinControl)
 public:
     explicit TScrollingWinControl(TComponent* owner) : TWinControl(owner) {}
+};
+
+// While one is alive, the toolkit's focus, move and size notices are held; they arrive in their
+// order when the last one goes (those of controls freed meanwhile are dropped). Re-parenting a
+// window keeps the program's own notices in the order it gives them.
+class TEventHold {
+public:
+    TEventHold();
+    ~TEventHold();
+    TEventHold(const TEventHold&) = delete;
+    TEventHold& operator=(const TEventHold&) = delete;
 };
 
 // The control holding the mouse capture, or null. Setting another (or null) tells the holder

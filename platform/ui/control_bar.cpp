@@ -41,8 +41,8 @@ void TControlBar::ChildBoundsChanged(TControl* child) {
     Realign();
 }
 
-void TControlBar::CustomAlignControls(TRect& rest) {
-    TCustomControl::CustomAlignControls(rest);
+void TControlBar::ControlsAligned() {
+    TCustomControl::ControlsAligned();
     arranging_ = true;
     struct Reset {
         bool& flag;

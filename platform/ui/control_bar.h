@@ -21,7 +21,7 @@ public:
     int RowOf(const TControl* band) const;
 
 protected:
-    void CustomAlignControls(TRect& rest) override;
+    void ControlsAligned() override;
     void ChildBoundsChanged(TControl* child) override;
     void DoAddDockClient(TControl* client, const TRect& rect) override;
     void DockOver(TDragDockObject& source, int x, int y, TDragState state, bool& accept) override;

@@ -29,6 +29,11 @@ struct TControl::Impl {
     bool rulesValid = false;
     std::unique_ptr<TSizeConstraints> constraints;
     bool visible = true;
+    bool windowHidden = false;
+    bool outOfTabOrder = false;
+    // What CursorAt last put on the widget and on the non-client host.
+    TCursor shownCursor = crDefault;
+    TCursor shownNonClientCursor = crDefault;
     bool enabled = true;
     std::string text;
     std::unique_ptr<TFont> font;
@@ -91,6 +96,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // As the window of a form: close requests and activation are the form's.
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TWinControl* owner_;
@@ -101,6 +109,9 @@ void InstallNonClientHost(TWinControl* control);
 
 // Hands a mouse event that reached the non-client host to its control; true when used.
 bool NonClientMouseEvent(TWinControl* control, QEvent* event);
+// Asks the control's CursorAt for the point and puts the answer on target (the widget for
+// HTCLIENT, else the non-client host) when it changed.
+void ShowCursorAt(TControl* control, QWidget* target, int hitCode, int x, int y);
 
 // A widget the control paints itself.
 class PaintWidget : public QWidget {

@@ -140,6 +140,8 @@ bool TControl::Floating() const {
 }
 
 bool TControl::ManualDock(TWinControl* site, TControl* dropControl, TAlign align) {
+    // The toolkit's focus, move and size notices of the re-parenting come after our own.
+    TEventHold hold;
     TWinControl* old = d_->hostDockSite;
     if (site && inside(site, this)) throw EInvalidOperation("Control cannot dock into itself");
     if (old && old == site) {
@@ -215,10 +217,6 @@ TControl* TWinControl::DockClients(int index) const {
 
 std::unique_ptr<TDockTree> TWinControl::CreateDockManager() {
     return std::make_unique<TDockTree>(*this);
-}
-
-void TWinControl::CustomAlignControls(TRect& rest) {
-    if (d_->useDockManager && d_->dockManager) d_->dockManager->ResetBounds(rest);
 }
 
 void TWinControl::DoAddDockClient(TControl* client, const TRect& rect) {

@@ -69,14 +69,20 @@ void TCustomForm::RegisterProperties(TClassBuilder<TCustomForm>& b) {
           &TCustomForm::SetWindowState)
         .Default(wsNormal);
     b.Publish("Visible").Default(0);
-    b.Add("OnActivate", DefineMethodType("TNotifyEvent"), &TCustomForm::OnActivate, &TCustomForm::OnActivate);
+    b.Add("OnActivate", DefineMethodType("TNotifyEvent"), &TCustomForm::OnActivate,
+          &TCustomForm::OnActivate);
     b.Add("OnClose", DefineMethodType("TCloseEvent"), &TCustomForm::OnClose, &TCustomForm::OnClose);
-    b.Add("OnCloseQuery", DefineMethodType("TCloseQueryEvent"), &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
-    b.Add("OnCreate", DefineMethodType("TNotifyEvent"), &TCustomForm::OnCreate, &TCustomForm::OnCreate);
-    b.Add("OnDeactivate", DefineMethodType("TNotifyEvent"), &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
-    b.Add("OnDestroy", DefineMethodType("TNotifyEvent"), &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
+    b.Add("OnCloseQuery", DefineMethodType("TCloseQueryEvent"), &TCustomForm::OnCloseQuery,
+          &TCustomForm::OnCloseQuery);
+    b.Add("OnCreate", DefineMethodType("TNotifyEvent"), &TCustomForm::OnCreate,
+          &TCustomForm::OnCreate);
+    b.Add("OnDeactivate", DefineMethodType("TNotifyEvent"), &TCustomForm::OnDeactivate,
+          &TCustomForm::OnDeactivate);
+    b.Add("OnDestroy", DefineMethodType("TNotifyEvent"), &TCustomForm::OnDestroy,
+          &TCustomForm::OnDestroy);
     b.Add("OnHide", DefineMethodType("TNotifyEvent"), &TCustomForm::OnHide, &TCustomForm::OnHide);
-    b.Add("OnPaint", DefineMethodType("TNotifyEvent"), &TCustomForm::OnPaint, &TCustomForm::OnPaint);
+    b.Add("OnPaint", DefineMethodType("TNotifyEvent"), &TCustomForm::OnPaint,
+          &TCustomForm::OnPaint);
     b.Add("OnShow", DefineMethodType("TNotifyEvent"), &TCustomForm::OnShow, &TCustomForm::OnShow);
 }
 
@@ -104,12 +110,12 @@ TCustomForm::~TCustomForm() {
 }
 
 std::string TCustomForm::GetControlText() const {
-    const QWidget* w = Widget();
+    const QWidget* w = OuterWidget(this);
     return w ? w->windowTitle().toStdString() : std::string();
 }
 
 void TCustomForm::SetControlText(const std::string& text) {
-    if (QWidget* w = Widget()) w->setWindowTitle(QString::fromStdString(text));
+    if (QWidget* w = OuterWidget(this)) w->setWindowTitle(QString::fromStdString(text));
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
@@ -124,7 +130,7 @@ void TCustomForm::SetFormStyle(TFormStyle value) {
 
 void TCustomForm::SetWindowState(TWindowState value) {
     windowState_ = value;
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (!w) return;
     Qt::WindowStates s = Qt::WindowNoState;
     if (value == wsMinimized) s = Qt::WindowMinimized;
@@ -133,7 +139,7 @@ void TCustomForm::SetWindowState(TWindowState value) {
 }
 
 void TCustomForm::ApplyWindowFlags() {
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (!w) return;
     Qt::WindowFlags f = Qt::Window;
     switch (borderStyle_) {
@@ -163,9 +169,9 @@ void TCustomForm::ApplyWindowFlags() {
 }
 
 void TCustomForm::ApplyWindowOwner() {
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (!w || (!windowOwner_ && !w->windowHandle())) return;
-    QWidget* ownerWidget = windowOwner_ ? windowOwner_->Widget() : nullptr;
+    QWidget* ownerWidget = windowOwner_ ? OuterWidget(windowOwner_) : nullptr;
     w->winId();
     if (ownerWidget) ownerWidget->winId();
     w->windowHandle()->setTransientParent(ownerWidget ? ownerWidget->windowHandle() : nullptr);
@@ -192,7 +198,7 @@ void TCustomForm::SetWindowOwner(TCustomForm* owner) {
 
 void TCustomForm::SetFullScreen(bool value) {
     if (value == fullScreen_) return;
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (value) {
         boundsBeforeFullScreen_ = BoundsRect();
         fullScreen_ = true;
@@ -214,7 +220,7 @@ void TCustomForm::SetFullScreen(bool value) {
 }
 
 void TCustomForm::ApplySizeLimits() {
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (!w) return;
     const bool fixed =
         borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
@@ -252,7 +258,15 @@ void TCustomForm::LayoutMenuBar() {
 
 TRect TCustomForm::ClientRect() const {
     const int bar = menu_ ? menu_->BarHeight() : 0;
-    return {0, 0, Width(), std::max(0, Height() - bar)};
+    const TRect inner = TScrollingWinControl::ClientRect();
+    return {0, 0, inner.Right, std::max(0, inner.Bottom - bar)};
+}
+
+void TCustomForm::NonClientBordersChanged() {
+    // A non-client host took the window's place: it takes over its title, flags and owner.
+    if (QWidget* outer = OuterWidget(this); outer && outer != Widget())
+        if (const QWidget* w = Widget()) outer->setWindowTitle(w->windowTitle());
+    ApplyWindowFlags();
 }
 
 TPoint TCustomForm::ChildOrigin() const {
@@ -306,7 +320,7 @@ void TCustomForm::PlaceByPosition() {
 void TCustomForm::Show() {
     SetVisible(true);
     // The offscreen platform has no stacking and says so on every call.
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (w && !noActivate_ && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         w->raise();
         w->activateWindow();
@@ -318,7 +332,7 @@ void TCustomForm::Hide() {
 }
 
 void TCustomForm::VisibleChanged() {
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     if (!w) return;
     if (Parent()) {
         TWinControl::VisibleChanged();
@@ -338,7 +352,7 @@ void TCustomForm::VisibleChanged() {
 }
 
 TWinControl* TCustomForm::ActiveControl() const {
-    const QWidget* w = Widget();
+    const QWidget* w = OuterWidget(this);
     if (w && w->isVisible())
         if (const QWidget* f = w->focusWidget())
             if (auto* c = dynamic_cast<TWinControl*>(ControlFromWidget(f)); c && c != this)
@@ -356,7 +370,7 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 }
 
 bool TCustomForm::Active() const {
-    const QWidget* w = Widget();
+    const QWidget* w = OuterWidget(this);
     return w && w->isActiveWindow();
 }
 
@@ -446,7 +460,7 @@ TCustomForm* ModalForm() {
 TModalResult TCustomForm::ShowModal() {
     if (Visible() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
     TApplication* app = Application();
-    QWidget* w = Widget();
+    QWidget* w = OuterWidget(this);
     std::weak_ptr<bool> alive = alive_;
     modal_ = true;
     modalResult_ = mrNone;
@@ -461,7 +475,7 @@ TModalResult TCustomForm::ShowModal() {
             if (auto a = alive.lock(); a && *a) {
                 form->modal_ = false;
                 if (form->Visible()) form->Hide();
-                if (QWidget* w = form->Widget()) w->setWindowModality(Qt::NonModal);
+                if (QWidget* w = OuterWidget(form)) w->setWindowModality(Qt::NonModal);
             }
         }
     } finish{this, alive};

@@ -91,8 +91,9 @@ public:
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
 
-    // Widget plumbing.
-    void WindowCloseRequested();
+    // Widget plumbing. A close request of the window system (Alt+F4, the frame's button);
+    // the base runs Close.
+    virtual void WindowCloseRequested();
     void Activated(bool active);
     void PaintForm(void* qpainter);
 
@@ -102,6 +103,7 @@ protected:
     void VisibleChanged() override;
     void Resize() override;
     void Notification(TComponent* component, TOperation operation) override;
+    void NonClientBordersChanged() override;
     virtual void DoClose(TCloseAction& action);
 
 private:

@@ -2,6 +2,7 @@
 // which the control paints its borders and hears the mouse over them.
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/form.h"
 #include "platform/ui/widget_canvas_p.h"
 
 NonClientHost::NonClientHost(TWinControl* owner) : owner_(owner) {
@@ -27,6 +29,26 @@ void NonClientHost::paintEvent(QPaintEvent*) {
     canvas.Begin(&p, width(), height());
     SafeCall([&] { owner_->PaintNonClient(canvas); });
     canvas.End();
+}
+
+void NonClientHost::closeEvent(QCloseEvent* event) {
+    auto* form = dynamic_cast<TCustomForm*>(owner_);
+    if (!form) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // The form decides by its closing protocol; the window never closes by itself.
+    event->ignore();
+    SafeCall([form] { form->WindowCloseRequested(); });
+}
+
+void NonClientHost::changeEvent(QEvent* event) {
+    if (auto* form = dynamic_cast<TCustomForm*>(owner_);
+        form && isWindow() && event->type() == QEvent::ActivationChange) {
+        const bool active = isActiveWindow();
+        SafeCall([form, active] { form->Activated(active); });
+    }
+    QWidget::changeEvent(event);
 }
 
 void InstallNonClientHost(TWinControl* control) {
@@ -77,7 +99,9 @@ bool NonClientMouseEvent(TWinControl* control, QEvent* event) {
     SafeCall([&] { hit = control->NonClientHitTest(p.x(), p.y()); });
     if (type == QEvent::MouseMove) {
         control->Internals().ncHit = hit;
+        const std::weak_ptr<int> life = LifeOf(control);
         SafeCall([&] { control->NonClientMouseMove(hit, shift, p.x(), p.y()); });
+        if (!life.expired()) ShowCursorAt(control, control->Internals().host, hit, p.x(), p.y());
     } else if (type == QEvent::MouseButtonRelease) {
         SafeCall([&] { control->NonClientMouseUp(button, hit, shift, p.x(), p.y()); });
     } else {

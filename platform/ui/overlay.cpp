@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/application.h"
 #include "platform/ui/control.h"
 #include "platform/ui/control_p.h"
 
@@ -47,14 +48,77 @@ private:
     const std::vector<Mark>& marks_;
 };
 
+// A window shaped to the marks, above every other window, that takes neither the mouse nor
+// the focus. Its shape is a mask, which works with or without a compositor.
+class ScreenOverlayWidget final : public QWidget {
+public:
+    explicit ScreenOverlayWidget(const std::vector<Mark>& marks)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
+                               Qt::X11BypassWindowManagerHint),
+          marks_(marks) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QPoint origin; // the screen point at the widget's top-left corner
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        for (const Mark& mark : marks_) {
+            const QColor color = ToQColor(mark.color);
+            for (const TRect& r : mark.shape.Rects())
+                painter.fillRect(
+                    QRect(r.Left - origin.x(), r.Top - origin.y(), r.Width(), r.Height()), color);
+        }
+    }
+
+private:
+    const std::vector<Mark>& marks_;
+};
+
+TRegion unionOf(const std::vector<Mark>& marks) {
+    TRegion all;
+    for (const Mark& m : marks)
+        all = all.United(m.shape);
+    return all;
+}
+
 } // namespace
 
 struct TOverlay::Impl {
     std::vector<Mark> marks;
     QPointer<OverlayWidget> widget;
+    std::unique_ptr<ScreenOverlayWidget> screenWidget;
+
+    void UpdateScreen() {
+        const TRegion all = unionOf(marks);
+        if (all.IsEmpty()) {
+            if (screenWidget) screenWidget->hide();
+            return;
+        }
+        if (!screenWidget) screenWidget = std::make_unique<ScreenOverlayWidget>(marks);
+        ScreenOverlayWidget* w = screenWidget.get();
+        const TRect b = all.Bounds();
+        w->origin = QPoint(b.Left, b.Top);
+        w->setGeometry(b.Left, b.Top, b.Width(), b.Height());
+        QRegion mask;
+        for (const TRect& r : all.Rects())
+            mask += QRect(r.Left - b.Left, r.Top - b.Top, r.Width(), r.Height());
+        w->setMask(mask);
+        w->show();
+        w->raise();
+        w->update();
+    }
 };
 
-TOverlay::TOverlay(TWinControl& host) : host_(host), d_(std::make_unique<Impl>()) {}
+TOverlay::TOverlay(TWinControl& host) : host_(&host), d_(std::make_unique<Impl>()) {}
+
+TOverlay::TOverlay() : host_(nullptr), d_(std::make_unique<Impl>()) {
+    Application();
+}
 
 TOverlay::~TOverlay() {
     delete d_->widget.data();
@@ -69,14 +133,18 @@ void TOverlay::Toggle(const TRegion& shape, TColor color) {
     else if (!shape.IsEmpty())
         marks.push_back({shape, color});
 
-    QWidget* container = host_.ContainerWidget();
+    if (!host_) {
+        d_->UpdateScreen();
+        return;
+    }
+    QWidget* container = host_->ContainerWidget();
     if (!container) return;
     if (!d_->widget || d_->widget->parentWidget() != container) {
         delete d_->widget.data();
         d_->widget = new OverlayWidget(container, marks);
     }
     OverlayWidget* w = d_->widget.data();
-    const TPoint origin = host_.ChildOrigin();
+    const TPoint origin = host_->ChildOrigin();
     w->origin = QPoint(origin.X, origin.Y);
     w->setGeometry(container->rect());
     w->raise();
@@ -87,6 +155,11 @@ void TOverlay::Toggle(const TRegion& shape, TColor color) {
 void TOverlay::Clear() {
     d_->marks.clear();
     if (d_->widget) d_->widget->hide();
+    if (d_->screenWidget) d_->screenWidget->hide();
+}
+
+TRect TOverlay::ScreenBounds() const {
+    return unionOf(d_->marks).Bounds();
 }
 
 int TOverlay::Count() const {

@@ -32,6 +32,12 @@ public:
     // Accelerators are underlined at all times, as the toolkit's styles show them, not only
     // once the keyboard is used.
     bool KeyboardCuesAlwaysOn = true;
+    // Frame metrics: the small caption's height, the width of a fixed and of a sizing frame.
+    int SmallCaptionHeight = 15;
+    int FixedFrameWidth = 3;
+    int SizingFrameWidth = 4;
+    // Captions are drawn as a gradient from the caption colour to its gradient partner.
+    bool GradientCaptions = true;
     // The font of menus.
     std::string MenuFontName = "Tahoma";
     int MenuFontHeight = -11;

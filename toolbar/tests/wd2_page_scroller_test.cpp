@@ -13,6 +13,7 @@
 #include "platform/ui/test_input.h"
 #include "platform/ui/tick_source.h"
 #include "platform/ui/tracking_loop.h"
+#include "toolbar/wd2_dock.h"
 #include "toolbar/wd2_page_scroller.h"
 #include "toolbar/wd2_theme.h"
 #include "toolbar/wd2_theme_utils.h"
@@ -329,32 +330,43 @@ TEST_F(PageScrollerTest, ButtonsArePaintedByTheThemeRaisedAtRestFlatWhenHot) {
     EXPECT_EQ(hot.At(715, 59) & 0xFFFFFF, static_cast<std::uint32_t>(SwapRedBlue(shadow)));
 }
 
-struct DockCall {
-    int calls = 0;
-    TPoint offset;
-    TRect rect;
+// A background of two colours split at x = 40 of the dock, so that where it lands shows the
+// offset.
+class SplitBackground : public TWdBasicBackground {
+public:
+    SplitBackground() : TWdBasicBackground(nullptr) {}
+    void Draw(TCanvas& canvas, const TRect& rect) override {
+        FillRectColor(canvas, {rect.Left, rect.Top, 40, rect.Bottom}, clRed);
+        FillRectColor(canvas, {40, rect.Top, rect.Right, rect.Bottom}, clBlue);
+    }
+    void RegisterChanges(TChangeProc, void*) override {}
+    void SysColorChanged() override {}
+    void UnregisterChanges(TChangeProc, void*) override {}
+    bool InUse() override { return inUse; }
+    bool inUse = true;
 };
-DockCall gDockCall;
 
 TEST_F(PageScrollerTest, TransparentScrollerShowsTheDockBehindIt) {
-    SetWdDockBackdropPainter([](TWinControl&, TCanvas& canvas, const TRect& rect, TPoint offset) {
-        ++gDockCall.calls;
-        gDockCall.offset = offset;
-        gDockCall.rect = rect;
-        canvas.Brush().SetColor(clRed);
-        canvas.FillRect(rect);
-        return true;
-    });
+    auto* dock = new TWdDock(&form_);
+    dock->SetParent(&form_);
+    dock->SetColor(clLime);
+    SplitBackground background;
+    dock->SetBackground(&background);
     for (TCustomControl* t : thumbs_)
         t->Hide();
     scroller_->SetAutoRange(false);
-    scroller_->SetLeft(30);
+    scroller_->SetParent(dock);
+    scroller_->SetBounds(30, 0, 60, 20);
     scroller_->SetColor(clNone);
-    const TRasterImage image = scroller_->GrabImage(false, false);
-    SetWdDockBackdropPainter(nullptr);
-    EXPECT_GE(gDockCall.calls, 1);
-    EXPECT_EQ(gDockCall.offset.X, 30);
-    EXPECT_EQ(image.At(10, 10) & 0xFFFFFF, 0xFF0000u) << "red as the dock painted it";
+    TRasterImage image = scroller_->GrabImage(false, false);
+    EXPECT_EQ(image.At(5, 10) & 0xFFFFFF, 0xFF0000u) << "dock x 35: the background's red";
+    EXPECT_EQ(image.At(15, 10) & 0xFFFFFF, 0x0000FFu) << "dock x 45: its blue";
+
+    background.inUse = false;
+    scroller_->Invalidate();
+    image = scroller_->GrabImage(false, false);
+    EXPECT_EQ(image.At(15, 10) & 0xFFFFFF, 0x00FF00u) << "without a background, the dock's colour";
+    dock->SetBackground(nullptr);
     EXPECT_EQ(EffectiveBackgroundColor(nullptr), clBtnFace);
     EXPECT_EQ(EffectiveBackgroundColor(&form_), form_.Color());
 }
