@@ -473,3 +473,79 @@ void RegisterPageControlClasses() {
     static std::once_flag once;
     std::call_once(once, [] { RegisterClasses<TLxPageControl, TLxTabSheet>(); });
 }
+
+// ---- Docking
+
+void TLxTabSheet::ChildBoundsChanged(TControl* child) {
+    TCustomControl::ChildBoundsChanged(child);
+    if (pageControl_ && child->HostDockSite() == pageControl_ && TabVisible() != child->Visible())
+        SetTabVisible(child->Visible());
+}
+
+TControl* TLxPageControl::HostedControl(int tabIndex) const {
+    TLxTabSheet* sheet = SheetOfTab(tabIndex);
+    if (!sheet || sheet->ControlCount() == 0) return nullptr;
+    TControl* c = sheet->Controls(0);
+    return c->HostDockSite() == this ? c : nullptr;
+}
+
+void TLxPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TControl* hosted = button == mbLeft ? HostedControl(TabAtPos(x, y)) : nullptr;
+    TLxCustomTabControl::MouseDown(button, shift, x, y);
+    // The tab change's handlers may have moved the window.
+    if (!hosted || HostedControl(TabAtPos(x, y)) != hosted || HasState(csDesigning)) return;
+    if (shift & ShiftBit(ssDouble)) {
+        if (!dblClickUndocks_) return;
+        const TPoint at = hosted->ClientToScreen({0, 0});
+        hosted->ManualFloat(Bounds(at.X, at.Y, hosted->Width(), hosted->Height()));
+        return;
+    }
+    hosted->BeginDrag(false);
+}
+
+void TLxPageControl::DockOver(TDragDockObject& source, int x, int y, TDragState state,
+                              bool& accept) {
+    TLxCustomTabControl::DockOver(source, x, y, state, accept);
+    const TPoint tl = ClientToScreen({0, 0});
+    source.DockRect = Bounds(tl.X, tl.Y, Width(), Height());
+    if (source.Control && source.Control->HostDockSite() == this) accept = false;
+}
+
+void TLxPageControl::DoAddDockClient(TControl* client, const TRect&) {
+    auto* sheet = new TLxTabSheet(this);
+    if (dynamic_cast<TCustomForm*>(client)) sheet->SetCaption(client->Caption());
+    try {
+        sheet->SetPageControl(this);
+        client->SetParent(sheet);
+    } catch (...) {
+        delete sheet;
+        throw;
+    }
+    sheet->SetTabVisible(client->Visible());
+    if (client->Visible()) SetActivePage(sheet);
+    client->SetAlign(alClient);
+}
+
+void TLxPageControl::DoRemoveDockClient(TControl* client) {
+    TLxCustomTabControl::DoRemoveDockClient(client);
+    TLxTabSheet* emptied = nullptr;
+    for (TLxTabSheet* sheet : pages_)
+        if (client->Parent() != sheet && sheet->ControlCount() == 0 && sheet->Owner() == this)
+            emptied = sheet;
+    if (client->Parent() && client->Parent()->Parent() == this) {
+        // The window goes with its sheet (it is being destroyed in it): free the sheet later.
+        auto* sheet = static_cast<TLxTabSheet*>(client->Parent());
+        sheet->PostCall([sheet] { delete sheet; });
+        return;
+    }
+    if (!emptied) return;
+    if (emptied == ActivePage()) SelectNextPage(true);
+    delete emptied;
+}
+
+void TLxPageControl::DockClientTextChanged(TControl* client) {
+    auto* sheet = dynamic_cast<TLxTabSheet*>(client->Parent());
+    if (!sheet || sheet->PageControl() != this) return;
+    const std::string text = client->Caption();
+    sheet->SetCaption(text.substr(0, text.find_first_of("\r\n")));
+}

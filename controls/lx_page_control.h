@@ -5,10 +5,9 @@
 // OnPageChange, OnTabClick). Sheets may hide their tabs, so a control without any switches its
 // pages only in code. Ctrl+Tab and Ctrl+Shift+Tab step through the pages with a tab.
 //
-// Docking windows into the control as pages (a docked window gets a sheet of its own, a double
-// click on its tab floats it again) waits for the platform's docking: the sheets join and leave
-// through InsertPage and RemovePage, which docking will call for the sheets it makes, and
-// DblClickUndocks is kept and streamed meanwhile.
+// With DockSite on, windows dock into the control as pages: a docked window gets a sheet of its
+// own that goes when the window leaves; pressing its tab drags the window, a double click
+// floats it (DblClickUndocks).
 
 #include <vector>
 
@@ -65,6 +64,8 @@ protected:
     void Paint() override;
     void TextChanged() override;
     void VisibleChanged() override;
+    // A docked window's visibility shows or hides the tab.
+    void ChildBoundsChanged(TControl* child) override;
 
 private:
     friend class TLxPageControl;
@@ -133,6 +134,13 @@ public:
     // With the active page's tab hidden, the focus goes on into the page.
     void DoEnter() override;
 
+    // The window docked in the sheet of a tab (the sheet's first child, docked here), or null.
+    TControl* HostedControl(int tabIndex) const;
+    // A press on a docked window's tab starts dragging the window; a double click floats it.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    // The whole control is the dock rectangle; a window docked here already cannot dock again.
+    void DockOver(TDragDockObject& source, int x, int y, TDragState state, bool& accept) override;
+
 protected:
     void DoChanging(int newIndex, bool& allow) override;
     void FireChange() override;
@@ -146,6 +154,10 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     // Shows sheet and hides the active page, moving the focus along when it was inside.
     void SwitchToPage(TLxTabSheet* sheet);
+    void DoAddDockClient(TControl* client, const TRect& rect) override;
+    void DoRemoveDockClient(TControl* client) override;
+    // The sheet takes the caption up to its first line break.
+    void DockClientTextChanged(TControl* client) override;
 
 private:
     friend class TLxTabSheet;

@@ -1,5 +1,7 @@
 #include "controls/lx_panel.h"
 
+#include "controls/lx_panel_dock_manager.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -283,14 +285,37 @@ TRect TLxCustomPanel::ContentRect() const {
 
 TRect TLxCustomPanel::ClientRect() const {
     TRect r = TCustomControl::ClientRect();
-    FixClientRect(r, false);
+    if (!DockSite()) FixClientRect(r, false);
     return r;
 }
 
 TRect TLxCustomPanel::AlignRect() const {
     TRect r = ClientRect();
     ShrinkSides(r, sdAllSides, borderWidth_);
+    // A dock site's client area keeps its borders; its docked clients stay inside them.
+    if (DockSite()) FixClientRect(r, false);
     return r;
+}
+
+std::unique_ptr<TDockTree> TLxCustomPanel::CreateDockManager() {
+    return std::make_unique<TLxPanelDockManager>(*this);
+}
+
+void TLxCustomPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    auto* m = dynamic_cast<TLxPanelDockManager*>(DockManager());
+    if (!m || button != mbLeft || !UseDockManager()) return;
+    TLxDockGrabberPart part = dgpNone;
+    TControl* client = m->GrabberAt(x, y, part);
+    if (part == dgpClose)
+        client->Hide();
+    else if (part == dgpCaption)
+        client->BeginDrag(false);
+}
+
+void TLxCustomPanel::FocusChanged(TWinControl* newlyFocused) {
+    TCustomControl::FocusChanged(newlyFocused);
+    if (DockManager() && UseDockManager()) Invalidate();
 }
 
 TRect TLxCustomPanel::PaintRect() const {
@@ -325,8 +350,10 @@ std::pair<TColor, int> TLxCustomPanel::GetFlatColors() const {
 
 void TLxCustomPanel::Paint() {
     if (Width() <= 0 || Height() <= 0) return;
-    PaintBuffered(*Canvas(), Width(), Height(), Color(), *Font(),
-                  [this](TCanvas& buffer) { PaintTo(buffer); });
+    PaintBuffered(*Canvas(), Width(), Height(), Color(), *Font(), [this](TCanvas& buffer) {
+        PaintTo(buffer);
+        if (TDockTree* m = DockManager(); m && UseDockManager()) m->PaintSite(buffer);
+    });
     if (OnPaint) OnPaint(this);
 }
 

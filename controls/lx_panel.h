@@ -127,6 +127,11 @@ public:
 
     // From the frame controller.
     void CustomFramingChanged() override;
+    // On a docked client's grabber: the close glyph hides the client, the caption starts
+    // dragging it.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    // The grabbers follow the focus.
+    void FocusChanged(TWinControl* newlyFocused) override;
 
     void DefineProperties(TFiler& filer) override;
 
@@ -140,6 +145,7 @@ protected:
     virtual bool AcceptsCustomFraming() const { return true; }
 
     void Paint() override;
+    std::unique_ptr<TDockTree> CreateDockManager() override;
     void EnabledChanged() override;
     void TextChanged() override { Invalidate(); }
     void Notification(TComponent* component, TOperation operation) override;

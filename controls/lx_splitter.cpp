@@ -309,6 +309,30 @@ TLxSplitter::TLxSplitter(TComponent* owner) : TLxCustomPanel(owner) {
     upperLeftPane_->SetParent(this);
     lowerRightPane_ = new TLxSplitterPane(this);
     lowerRightPane_->SetParent(this);
+    // Each pane's dock events go out through the splitter's, the splitter as sender.
+    auto forward = [this](TLxSplitterPane* pane, TGetSiteInfoEvent TLxSplitter::*info,
+                          TDockOverEvent TLxSplitter::*over, TDockDropEvent TLxSplitter::*drop,
+                          TUnDockEvent TLxSplitter::*undock) {
+        pane->OnGetSiteInfo = [this, info](TObject*, TControl* client, TRect& r, TPoint p,
+                                           bool& can) {
+            if (this->*info) (this->*info)(this, client, r, p, can);
+        };
+        pane->OnDockOver = [this, over](TObject*, TDragDockObject* src, int x, int y,
+                                        TDragState state, bool& accept) {
+            if (this->*over) (this->*over)(this, src, x, y, state, accept);
+        };
+        pane->OnDockDrop = [this, drop](TObject*, TDragDockObject* src, int x, int y) {
+            if (this->*drop) (this->*drop)(this, src, x, y);
+        };
+        pane->OnUnDock = [this, undock](TObject*, TControl* client, TWinControl* target,
+                                        bool& allow) {
+            if (this->*undock) (this->*undock)(this, client, target, allow);
+        };
+    };
+    forward(upperLeftPane_, &TLxSplitter::OnULGetSiteInfo, &TLxSplitter::OnULDockOver,
+            &TLxSplitter::OnULDockDrop, &TLxSplitter::OnULUnDock);
+    forward(lowerRightPane_, &TLxSplitter::OnLRGetSiteInfo, &TLxSplitter::OnLRDockOver,
+            &TLxSplitter::OnLRDockDrop, &TLxSplitter::OnLRUnDock);
     upperLeftData_ = std::make_unique<TLxPaneData>(upperLeftPane_);
     lowerRightData_ = std::make_unique<TLxPaneData>(lowerRightPane_);
     SetBounds(Left(), Top(), 200, 100);

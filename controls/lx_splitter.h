@@ -6,8 +6,8 @@
 // placed into the panes are streamed as children of the splitter and moved into their pane
 // after loading.
 //
-// Docking into the panes (DockSite and the panes' dock events) waits for the platform's
-// docking: TLxPaneData keeps DockSite so form files keep it, and nothing else uses it yet.
+// Either pane may be a dock site (TLxPaneData's DockSite); the panes' dock events reach the
+// splitter's OnUL* and OnLR* events with the splitter as sender.
 
 #include <array>
 #include <cstdint>
@@ -39,17 +39,11 @@ public:
     static void RegisterProperties(TClassBuilder<TLxSplitterPane>& b);
 
     TLxSplitter* Splitter() const;
-    // Kept for form files until panes can be dock sites.
-    bool DockSite() const { return dockSite_; }
-    void SetDockSite(bool value) { dockSite_ = value; }
 
 protected:
     void VisibleChanged() override;
     void DoEnter() override;
     void DoExit() override;
-
-private:
-    bool dockSite_ = false;
 };
 
 // One pane's own settings as the splitter publishes them; each forwards to the pane.
@@ -208,6 +202,15 @@ public:
     TLxSplitterChangingEvent OnChanging;
     TNotifyEvent OnChange;
     TNotifyEvent OnHotSpotClick;
+    // The panes' dock events, with the splitter as sender.
+    TGetSiteInfoEvent OnULGetSiteInfo;
+    TDockOverEvent OnULDockOver;
+    TDockDropEvent OnULDockDrop;
+    TUnDockEvent OnULUnDock;
+    TGetSiteInfoEvent OnLRGetSiteInfo;
+    TDockOverEvent OnLRDockOver;
+    TDockDropEvent OnLRDockDrop;
+    TUnDockEvent OnLRUnDock;
 
 protected:
     virtual void UpdateFixedSize();

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/dock_site.h"
 #include "engine/preview_combos.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -104,9 +105,10 @@ TToolButton* TpgwPreviewForm::addSeparator() {
     return b;
 }
 
-TPanel* TpgwPreviewForm::addPanel(int width) {
-    auto* p = new TPanel(this);
-    p->SetBevelOuter(bvNone);
+TpgwTBPanel* TpgwPreviewForm::addPanel(int width) {
+    auto* p = new TpgwTBPanel(this);
+    // The toolbar places its controls itself.
+    p->SetAlign(alNone);
     p->SetBounds(0, 0, width, ToolBar->ButtonHeight());
     ToolBar->AddControl(p);
     return p;
@@ -122,6 +124,9 @@ void TpgwPreviewForm::buildControls() {
     ToolBar->SetButtonHeight(23);
     ToolBar->SetAutoSize(true);
     ToolBar->SetImages(&GetPreviewButtonImages());
+    // It floats and docks into control bars as the designer's toolbars do.
+    ToolBar->SetName("ToolBar");
+    ToolBar->SetDragKind(dkDock);
 
     ExportPopup = new TPopupMenu(this);
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/dock_site.h"
 #include "engine/preview.h"
 #include "report/abstract_bases.h"
 
 class TEdit;
 class TMenuItem;
-class TPanel;
 class TPopupMenu;
 class TSpeedButton;
 class TStatusBar;
@@ -72,7 +72,7 @@ public:
     TToolButton* FindB = nullptr;
     TToolButton* Sep1 = nullptr;
     TToolButton* ZoomPlusB = nullptr;
-    TPanel* Sep3 = nullptr;
+    TpgwTBPanel* Sep3 = nullptr;
     TpgwComboBox* ZoomCB = nullptr;
     TToolButton* ZoomMinusB = nullptr;
     TToolButton* FullScreenBtn = nullptr;
@@ -84,11 +84,11 @@ public:
     TToolButton* Sep5 = nullptr;
     TToolButton* FirstB = nullptr;
     TToolButton* PriorB = nullptr;
-    TPanel* Sep4 = nullptr;
+    TpgwTBPanel* Sep4 = nullptr;
     TEdit* PageE = nullptr;
     TToolButton* NextB = nullptr;
     TToolButton* LastB = nullptr;
-    TPanel* pgTBPanel1 = nullptr;
+    TpgwTBPanel* pgTBPanel1 = nullptr;
     TSpeedButton* CancelB = nullptr;
     TStatusBar* StatusBar = nullptr;
     TPopupMenu* ExportPopup = nullptr;
@@ -115,7 +115,7 @@ protected:
 private:
     TToolButton* addButton(int image, int captionId, int hintId, std::function<void()> click);
     TToolButton* addSeparator();
-    TPanel* addPanel(int width);
+    TpgwTBPanel* addPanel(int width);
     void buildControls();
     void fillExportMenu();
     void fillRightMenu();

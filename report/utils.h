@@ -106,6 +106,8 @@ void ShowInfoMessage(const std::string& text);
 // property stream's finder, so that both resolve "Form.Component" alike.
 using TpgwGlobalComponentLookup = std::function<TComponent*(std::string_view name)>;
 void SetGlobalComponentLookup(TpgwGlobalComponentLookup lookup);
+// The global form or data module of that name through the lookup, or null.
+TComponent* FindGlobalComponent(std::string_view name);
 // "Name": owned by root (or, for a report with an owner, by that owner); "Form.Name" and
 // "Form.Frame.Name": through the global lookup. None when a link is missing; a lookup that
 // raises becomes EClassNotFound "Missing " + path.

@@ -63,6 +63,10 @@ void ShowInfoMessage(const std::string& text) {
     MessageBox(nullptr, text, GetResources().GetText("mbInfo"), MB_ICONINFORMATION);
 }
 
+TComponent* FindGlobalComponent(std::string_view name) {
+    return globalComponent(name);
+}
+
 void SetGlobalComponentLookup(TpgwGlobalComponentLookup lookup) {
     {
         std::lock_guard lock(lookupMutex());

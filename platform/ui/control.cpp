@@ -17,6 +17,7 @@
 #include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/dock_tree.h"
 #include "platform/ui/form.h"
 #include "platform/ui/hints.h"
 #include "platform/ui/menus.h"
@@ -747,6 +748,8 @@ void TControl::RegisterProperties(TClassBuilder<TControl>& b) {
         .Default(crDrag);
     b.Add("DragMode", TypeInfoDragMode(), &TControl::DragMode, &TControl::SetDragMode)
         .Default(dmManual);
+    b.Add("DragKind", TypeInfoDragKind(), &TControl::DragKind, &TControl::SetDragKind)
+        .Default(dkDrag);
     b.Add("Action", &TControl::Action, &TControl::SetAction);
     b.Add("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     b.Publish("Tag").Default(0);
@@ -788,6 +791,7 @@ TControl::~TControl() {
     AnnounceDestruction(this);
     d_->life.reset();
     DragControlDestroyed(this);
+    DockControlDestroyed(this);
     if (captureHolder == this) captureHolder = nullptr;
     if (mouseHolder == this) mouseHolder = nullptr;
     if (auto* f = static_cast<ControlEventFilter*>(d_->filter)) f->Detach();
@@ -1011,6 +1015,8 @@ void TControl::SetVisible(bool visible) {
 }
 
 void TControl::VisibleChanged() {
+    // A floating control's host window shows and hides with it.
+    if (d_->hostDockSite && Floating()) d_->hostDockSite->SetVisible(d_->visible);
     QWidget* w = OuterWidget(this);
     if (!w || w->isWindow()) return;
     if (parent_) w->setVisible(d_->visible && !d_->windowHidden);
@@ -1051,6 +1057,7 @@ void TControl::SetText(const std::string& text) {
     if (GetControlText() == text) return;
     SetControlText(text);
     TextChanged();
+    if (d_->hostDockSite) d_->hostDockSite->DockClientTextChanged(this);
 }
 
 std::string TControl::GetControlText() const {
@@ -1395,6 +1402,9 @@ void TControl::MouseLeave() {
 void TWinControl::RegisterProperties(TClassBuilder<TWinControl>& b) {
     b.Add("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
     b.Add("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(0);
+    b.Add("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).Default(0);
+    b.Add("UseDockManager", &TWinControl::UseDockManager, &TWinControl::SetUseDockManager)
+        .Default(0);
     b.Add("OnEnter", DefineMethodType("TNotifyEvent"), &TWinControl::OnEnter,
           &TWinControl::OnEnter);
     b.Add("OnExit", DefineMethodType("TNotifyEvent"), &TWinControl::OnExit, &TWinControl::OnExit);
@@ -1667,6 +1677,8 @@ void TWinControl::AlignControls() {
     }
     for (TControl* c : ordered(alClient))
         c->SetBounds(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+    // A dock site's manager tiles its clients in what the aligned children left.
+    if (d_->useDockManager && d_->dockManager) d_->dockManager->ResetBounds(r);
 
     // Anchored controls keep their distances to the edges they are anchored to.
     const TRect area = AlignRect();

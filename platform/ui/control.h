@@ -29,6 +29,7 @@ class TCanvas;
 class TWinControl;
 class TPopupMenu;
 class TForm;
+class TDockTree;
 template <class C> class TClassBuilder;
 
 // Why a window control is getting the focus: Tab, Shift+Tab, a mouse press, anything else.
@@ -201,6 +202,22 @@ public:
     // source was dropped here; the base fires OnDragDrop.
     virtual void DragDrop(TObject* source, int x, int y);
 
+    // ---- Docking (docking.h)
+    // dkDock: a drag docks the control into a dock site or floats it.
+    TDragKind DragKind() const;
+    void SetDragKind(TDragKind kind);
+    // The site the control is docked in (its floating host form while it floats), or null.
+    TWinControl* HostDockSite() const;
+    // Docked in a floating host form.
+    bool Floating() const;
+    // Docks the control into site, beside dropControl on the side align names (the site's
+    // dock manager decides; alNone: at the end). False when the old site refused to let go.
+    bool ManualDock(TWinControl* site, TControl* dropControl = nullptr, TAlign align = alNone);
+    // Floats the control in a host form with these outer bounds (screen coordinates).
+    bool ManualFloat(const TRect& screenRect);
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
+
     // Runs fn from the event loop once the current event is handled, unless the control is
     // freed first: the stand-in for a message posted to the control.
     void PostCall(std::function<void()> fn);
@@ -297,6 +314,7 @@ protected:
 private:
     friend class TWinControl;
     friend void SetCaptureControl(TControl* control);
+    friend struct DockMachine;
     friend struct DragMachine;
     void ParentFontChanged();
     void ParentColorChanged();
@@ -386,6 +404,34 @@ public:
     // Local files were dropped on the window (called by the plumbing, through SafeCall).
     virtual void DropFiles(const std::vector<std::string>& /*names*/) {}
 
+    // ---- Dock site (docking.h)
+    // Controls of dock kind may dock here.
+    bool DockSite() const;
+    void SetDockSite(bool value);
+    // The site tiles its clients through its dock manager (made by CreateDockManager).
+    bool UseDockManager() const;
+    void SetUseDockManager(bool value);
+    TDockTree* DockManager() const;
+    int DockClientCount() const;
+    TControl* DockClients(int index) const;
+    // Where a dragged client counts as over the site (screen coordinates; the base: the site
+    // grown by 10 pixels) and whether it may dock; fires OnGetSiteInfo.
+    virtual void GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos,
+                             bool& canDock);
+    // A dock drag over the site; the base lets the manager place source's DockRect and fires
+    // OnDockOver.
+    virtual void DockOver(TDragDockObject& source, int x, int y, TDragState state, bool& accept);
+    // The drag dropped here: the base docks the control and fires OnDockDrop.
+    virtual void DockDrop(TDragDockObject& source, int x, int y);
+    // A client leaves for newTarget (null: floating); false refuses. Fires OnUnDock.
+    virtual bool DoUnDock(TWinControl* newTarget, TControl* client);
+    // The control a saved dock layout names (the base: the owner's component of that name).
+    virtual TControl* ReloadDockedControl(const std::string& name);
+    TDockOverEvent OnDockOver;
+    TDockDropEvent OnDockDrop;
+    TUnDockEvent OnUnDock;
+    TGetSiteInfoEvent OnGetSiteInfo;
+
     // Lays out the aligned and anchored children (alTop, alBottom, alLeft, alRight, then
     // alClient, each by position) in the client area.
     void Realign();
@@ -427,6 +473,15 @@ protected:
     virtual void AligningControls() {}
     // The children were aligned (Realign): containers with a layout of their own lay out here.
     virtual void ControlsAligned() {}
+    // The dock manager a site with UseDockManager gets (the base: a plain TDockTree).
+    virtual std::unique_ptr<TDockTree> CreateDockManager();
+    // A client docks in: the base makes the site its parent with the given bounds (client
+    // coordinates) and tells the dock manager.
+    virtual void DoAddDockClient(TControl* client, const TRect& rect);
+    // A client left (it has its new place already, or is being destroyed).
+    virtual void DoRemoveDockClient(TControl* /*client*/) {}
+    // A docked client's caption changed.
+    virtual void DockClientTextChanged(TControl* /*client*/) {}
     // Sets the non-client borders (negative widths count as 0); the client area shrinks or
     // grows, the size of the window stays.
     void SetNonClientBorders(const TBorderWidths& borders);
@@ -436,6 +491,7 @@ protected:
 private:
     friend class TControl;
     friend class ControlEventFilter;
+    friend struct DockMachine;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void ApplyTabOrder();

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/actions.h"
 #include "platform/ui/control.h"
@@ -47,6 +48,13 @@ struct TControl::Impl {
     bool applyingFont = false;
     TDragMode dragMode = dmManual;
     TCursor dragCursor = crDrag;
+    TDragKind dragKind = dkDrag;
+    TWinControl* hostDockSite = nullptr;
+    // Of a dock site.
+    bool dockSite = false;
+    bool useDockManager = false;
+    std::shared_ptr<TDockTree> dockManager;
+    std::vector<TControl*> dockClients;
     // Queued calls bound to the control hold it weakly; it goes when the control does.
     std::shared_ptr<int> life = std::make_shared<int>(0);
     // With a non-client area the widget sits inside this outer one, which paints the borders.
@@ -65,6 +73,10 @@ unsigned QueuedInputGeneration(unsigned kind);
 
 // Records the pointer's screen position of an input event taken from the queue (LastInputPos).
 void NoteInputPos(TPoint screen);
+
+// A control is going: it leaves its dock site, a site drops its clients and manager, and an
+// emptied floating host form is released (docking.cpp).
+void DockControlDestroyed(TControl* control);
 
 // Tells the application hooks, once, that the control is about to be destroyed.
 void AnnounceDestruction(TControl* control);

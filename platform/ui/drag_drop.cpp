@@ -17,6 +17,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/custom_control.h"
+#include "platform/ui/docking.h"
 
 const TTypeInfo& TypeInfoDragMode() {
     static const TTypeInfo& t = DefineEnumType("TDragMode", {"dmManual", "dmAutomatic"});
@@ -78,7 +79,8 @@ TControl* windowControlAt(QWidget* top, QPoint screen) {
     if (!top || !top->isVisible() || !top->rect().contains(top->mapFromGlobal(screen)))
         return nullptr;
     // A shaped window is not there outside its shape.
-    if (const QRegion mask = top->mask(); !mask.isEmpty() && !mask.contains(top->mapFromGlobal(screen)))
+    if (const QRegion mask = top->mask();
+        !mask.isEmpty() && !mask.contains(top->mapFromGlobal(screen)))
         return nullptr;
     const QVariant v = top->property(kControlProperty);
     return v.isValid() ? static_cast<TControl*>(v.value<void*>()) : nullptr;
@@ -103,6 +105,7 @@ struct DragMachine {
     EscapeWatch* escape = nullptr;
 
     TObject* sourceObject() const { return object ? object : static_cast<TObject*>(source); }
+    bool docking() const { return source && source->DragKind() == dkDock; }
 
     void showCursor() {
         const Qt::CursorShape shape = ToQtCursor(DragCursorShown());
@@ -137,7 +140,10 @@ struct DragMachine {
         const unsigned gen = generation;
         TDragObject* made = nullptr;
         TControl* src = source;
-        SafeCall([&] { src->DoStartDrag(made); });
+        if (docking())
+            made = DockDragStart(src, start);
+        else
+            SafeCall([&] { src->DoStartDrag(made); });
         if (gen != generation) return;
         object = made;
         showCursor();
@@ -155,6 +161,16 @@ struct DragMachine {
 
     void moveTo(TPoint screen) {
         last = screen;
+        if (docking()) {
+            const unsigned gen = generation;
+            TControl* over = target;
+            const bool taken = DockDragMove(object, screen, over);
+            if (gen != generation) return;
+            target = over;
+            accepted = taken;
+            showCursor();
+            return;
+        }
         TControl* over = FindDragTarget(screen);
         const std::weak_ptr<int> overLife = over ? LifeOf(over) : std::weak_ptr<int>();
         bool accept = false;
@@ -179,6 +195,8 @@ struct DragMachine {
         TControl* src = source;
         TObject* srcObject = sourceObject();
         TControl* tgt = target;
+        const bool dock = docking();
+        const bool taken = accepted;
         const bool dropped = drop && active && tgt && accepted;
         const bool wasActive = active;
         const TPoint at = last;
@@ -195,6 +213,11 @@ struct DragMachine {
         }
         src->SetMouseCapture(false);
         if (!wasActive) return;
+        if (dock) {
+            DockDragDone(src, srcObject == src ? nullptr : static_cast<TDragObject*>(srcObject),
+                         drop, taken, tgt, at);
+            return;
+        }
         const std::weak_ptr<int> srcLife = LifeOf(src);
         const std::weak_ptr<int> tgtLife = LifeOf(tgt ? tgt : src);
         if (tgt) {

@@ -21,11 +21,27 @@ class TWinControl;
 class TTypeInfo;
 
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
+// dkDock: dragging the control docks it into a dock site or floats it (docking.h).
+enum TDragKind : std::uint8_t { dkDrag, dkDock };
 enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
 // What a source may hand over in place of itself (from OnStartDrag). Its maker frees it, at the
 // earliest in OnEndDrag.
 class TDragObject : public TObject {};
+
+// What a dock drag carries: the control, the rectangle it would take (screen coordinates),
+// and where in the site it would go. Floating is true while no site takes it.
+class TDragDockObject : public TDragObject {
+public:
+    explicit TDragDockObject(TControl* control) : Control(control) {}
+    TControl* Control = nullptr;
+    TRect DockRect;
+    TAlign DropAlign = alNone;
+    TControl* DropOnControl = nullptr;
+    bool Floating = true;
+    // Where the pointer grabbed the control, from its top-left corner.
+    TPoint GrabOffset;
+};
 
 // dragObject starts null: the source control itself is then what targets see.
 using TStartDragEvent = std::function<void(TObject* sender, TDragObject*& dragObject)>;
@@ -36,7 +52,18 @@ using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int 
 // target is null when the drag was cancelled or refused.
 using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 
+// Dock events (docking.h). accept starts true; canDock starts true.
+using TStartDockEvent = std::function<void(TObject* sender, TDragDockObject*& dragObject)>;
+using TDockOverEvent = std::function<void(TObject* sender, TDragDockObject* source, int x, int y,
+                                          TDragState state, bool& accept)>;
+using TDockDropEvent = std::function<void(TObject* sender, TDragDockObject* source, int x, int y)>;
+using TUnDockEvent =
+    std::function<void(TObject* sender, TControl* client, TWinControl* newTarget, bool& allow)>;
+using TGetSiteInfoEvent = std::function<void(TObject* sender, TControl* dockClient,
+                                             TRect& influenceRect, TPoint mousePos, bool& canDock)>;
+
 const TTypeInfo& TypeInfoDragMode();
+const TTypeInfo& TypeInfoDragKind();
 
 // Pixels the pointer moves past the press point, in either direction, before a pending drag
 // starts.
