@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Drags the demo's toolbars on a virtual X display with xdotool: the first out of the dock to
-# float, the second down into a new row under the third; then checks the arrangement
-# the demo writes when it closes. Exit 77 (skipped) without xvfb-run or xdotool.
+# float, the second down into a new row under the third; the demo saves its layout when it
+# closes. Then starts the demo again with that layout and checks that it shows the same
+# arrangement, every toolbar at the same place on the screen. Exit 77 (skipped) without
+# xvfb-run or xdotool.
 set -u
 demo="$1"
 out="$2"
@@ -12,11 +14,13 @@ for tool in xvfb-run xdotool; do
   fi
 done
 mkdir -p "$out"
-rm -f "$out/places.txt" "$out/arrangement.txt"
+rm -f "$out/places.txt" "$out/arrangement.txt" "$out/layout.ini" "$out/restored.txt"
 cat > "$out/run.sh" <<'INNER'
 set -u
 demo="$1"; out="$2"
-"$demo" --places "$out/places.txt" --arrangement "$out/arrangement.txt" --quit-after 9000 &
+# Run 1: drag, then close; the layout is saved.
+"$demo" --places "$out/places.txt" --arrangement "$out/arrangement.txt" \
+  --layout "$out/layout.ini" --quit-after 9000 &
 pid=$!
 for _ in $(seq 50); do [ -s "$out/places.txt" ] && break; sleep 0.1; done
 [ -s "$out/places.txt" ] || { echo "no places written"; kill $pid; exit 1; }
@@ -33,7 +37,11 @@ read -r _ x1 y1 < <(grep WdToolbar1 "$out/places.txt")
 read -r _ x2 y2 < <(grep WdToolbar2 "$out/places.txt")
 drag "$x1" "$y1" 40 150   # out of the dock: floats
 drag "$x2" "$y2" 0 24     # a row down: a new row after the third's
-wait $pid
+wait $pid || exit $?
+[ -s "$out/layout.ini" ] || { echo "no layout saved"; exit 1; }
+# Run 2: the saved layout restored; what shows is written, then the demo closes.
+xdotool mousemove 5 5
+"$demo" --layout "$out/layout.ini" --shown "$out/restored.txt" --quit-after 2000
 INNER
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 60 \
   xvfb-run -a -s "-screen 0 1024x768x24" bash "$out/run.sh" "$demo" "$out"
@@ -42,9 +50,14 @@ if [ "$status" -ne 0 ]; then
   echo "demo run exited with status $status"
   exit 1
 fi
-cat "$out/arrangement.txt"
+echo "run 1, at closing:"; cat "$out/arrangement.txt"
+echo "run 2, restored:"; cat "$out/restored.txt"
 fail=0
 grep -q "^WdToolbar1 floating " "$out/arrangement.txt" || { echo "WdToolbar1 is not floating"; fail=1; }
 grep -q "^WdToolbar2 docked 1 " "$out/arrangement.txt" || { echo "WdToolbar2 is not in a new row"; fail=1; }
 grep -q "^WdToolbar3 docked 0 " "$out/arrangement.txt" || { echo "WdToolbar3 left its row"; fail=1; }
+if ! diff -u "$out/arrangement.txt" "$out/restored.txt"; then
+  echo "the restarted demo does not show the saved arrangement"
+  fail=1
+fi
 exit $fail

@@ -1,10 +1,9 @@
 // dockdemo: a form with a top dock holding three toolbars in one row. It writes where the toolbars
 // stand: with --places FILE once the form is shown (each toolbar's drag handle on the screen), with
-// --arrangement FILE when it closes (each toolbar docked in a row at a position, or floating at
-// a screen point). --quit-after MS closes the form after that time.
-//
-// Saving the arrangement and restoring it at the next start joins here: the lines written at
-// closing are what a saved layout must give back (see writeArrangement).
+// --arrangement FILE when it closes and with --shown FILE once the form is shown (each toolbar
+// docked in a row at a position, or floating at a screen point, and where it is on the screen).
+// --layout FILE (an INI file) restores the saved arrangement at the start when the file exists
+// and saves it when the form closes. --quit-after MS closes the form after that time.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +11,11 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/ini_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "toolbar/wd2_dock.h"
+#include "toolbar/wd2_layout_store.h"
 #include "toolbar/wd2_toolbar.h"
 
 namespace {
@@ -63,36 +64,46 @@ void writePlaces(const DemoForm& form, const std::string& path) {
     }
 }
 
-// One line a toolbar: "name docked ROW POS" or "name floating X Y".
+// One line a toolbar: "name docked ROW POS at X Y WxH" or "name floating X Y at X Y WxH", the
+// part after "at" being the toolbar's client area on the screen.
 void writeArrangement(const DemoForm& form, const std::string& path) {
     std::ofstream out(path);
     for (TWdToolbar* bar : {form.First, form.Second, form.Third}) {
         out << bar->Name();
         if (bar->Docked())
-            out << " docked " << bar->EffectiveDockRow << ' ' << bar->EffectiveDockPos << '\n';
+            out << " docked " << bar->EffectiveDockRow << ' ' << bar->EffectiveDockPos;
         else if (bar->Floating() && bar->FloatParent())
-            out << " floating " << bar->FloatParent()->Left() << ' ' << bar->FloatParent()->Top()
-                << '\n';
+            out << " floating " << bar->FloatParent()->Left() << ' ' << bar->FloatParent()->Top();
         else
-            out << " elsewhere\n";
+            out << " elsewhere";
+        const TPoint origin = bar->ClientToScreen({0, 0});
+        out << " at " << origin.X << ' ' << origin.Y << ' ' << bar->ClientWidth() << 'x'
+            << bar->ClientHeight() << '\n';
     }
 }
+
+const char* const kLayoutSection = "DockDemo.";
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string places, arrangement;
+    std::string places, arrangement, shown, layout;
     int quitAfter = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--places") && i + 1 < argc)
             places = argv[++i];
         else if (!std::strcmp(argv[i], "--arrangement") && i + 1 < argc)
             arrangement = argv[++i];
+        else if (!std::strcmp(argv[i], "--shown") && i + 1 < argc)
+            shown = argv[++i];
+        else if (!std::strcmp(argv[i], "--layout") && i + 1 < argc)
+            layout = argv[++i];
         else if (!std::strcmp(argv[i], "--quit-after") && i + 1 < argc)
             quitAfter = std::atoi(argv[++i]);
         else {
-            std::fprintf(
-                stderr, "usage: dockdemo [--places FILE] [--arrangement FILE] [--quit-after MS]\n");
+            std::fprintf(stderr,
+                         "usage: dockdemo [--places FILE] [--arrangement FILE] [--shown FILE] "
+                         "[--layout FILE] [--quit-after MS]\n");
             return 2;
         }
     }
@@ -100,10 +111,24 @@ int main(int argc, char** argv) {
         TApplication* app = Application();
         app->SetTitle("Lumetra dock demo");
         auto* form = app->CreateForm<DemoForm>();
+        if (!layout.empty() && std::ifstream(layout)) {
+            TMemIniFile store(layout);
+            WdRestoreLayout(store, *form, kLayoutSection);
+        }
         if (!places.empty())
             app->QueueCallAfter(500, [form, places] { writePlaces(*form, places); });
-        form->OnClose = [form, arrangement](TObject*, TCloseAction&) {
+        if (!shown.empty())
+            app->QueueCallAfter(500, [form, shown] { writeArrangement(*form, shown); });
+        form->OnClose = [form, arrangement, layout](TObject*, TCloseAction&) {
             if (!arrangement.empty()) writeArrangement(*form, arrangement);
+            if (layout.empty()) return;
+            try {
+                TMemIniFile store(layout);
+                WdSaveLayout(store, *form, kLayoutSection);
+                store.UpdateFile();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "dockdemo: the layout was not saved: %s\n", e.what());
+            }
         };
         if (quitAfter > 0) app->QueueCallAfter(quitAfter, [form] { form->Close(); });
         app->Run();
