@@ -15,7 +15,7 @@ function(lumetra_library target)
 endfunction()
 
 # lumetra_tests(<label> [DEPS <libs...>])
-# One GoogleTest executable from tests/*.cpp, discovered by CTest under <label>.
+# One GoogleTest executable from tests/*.cpp, run by CTest in shards under <label>.
 function(lumetra_tests label)
   if(NOT LUMETRA_TESTS)
     return()
@@ -33,11 +33,23 @@ function(lumetra_tests label)
     LUMETRA_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata"
     LUMETRA_SHARED_DIR="${LUMETRA_SHARED_DIR}"
     LUMETRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # Tests never see the machine's printers: new pages take the virtual printer's A4.
-  gtest_discover_tests(${exe}
-    PROPERTIES LABELS "${label}" ENVIRONMENT "LUMETRA_PRINTERS=none"
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST)
+  # Starting a sanitized test program with its toolkit costs more than most tests take, so the
+  # program runs its tests in a few shards (about one per three test files) rather than one
+  # process per test. Tests never see the machine's printers: new pages take the virtual
+  # printer's A4.
+  list(LENGTH sources files)
+  math(EXPR shards "(${files} + 2) / 3")
+  if(shards GREATER 8)
+    set(shards 8)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(test "${name}.${index}")
+    add_test(NAME ${test} COMMAND ${exe})
+    set_tests_properties(${test} PROPERTIES
+      LABELS "${label}"
+      ENVIRONMENT "LUMETRA_PRINTERS=none;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # lumetra_embed(<target> <file> <function>)
