@@ -29,17 +29,6 @@ void fillPixel(TCanvas& canvas, TPoint p) {
     canvas.FillRect({p.X, p.Y, p.X + 1, p.Y + 1});
 }
 
-// Runs body with a solid brush of color, putting the caller's brush back afterwards.
-template <class Body> void withSolidBrush(TCanvas& canvas, TColor color, Body body) {
-    const TBrushData saved = canvas.Brush().Data();
-    TBrushData solid;
-    solid.Color = color;
-    solid.Style = bsSolid;
-    canvas.Brush().SetData(solid);
-    body();
-    canvas.Brush().SetData(saved);
-}
-
 // A convex polygon as the window system draws it with a one-pixel pen of the fill colour:
 // outline and inside together, one span per row.
 void fillConvex(TCanvas& canvas, const std::vector<TPoint>& corners, TColor color) {
@@ -52,7 +41,7 @@ void fillConvex(TCanvas& canvas, const std::vector<TPoint>& corners, TColor colo
         if (!added)
             it->second = {std::min(it->second.first, p.X), std::max(it->second.second, p.X)};
     }
-    withSolidBrush(canvas, color, [&] {
+    WithSolidBrush(canvas, color, [&] {
         for (const auto& [y, span] : spans)
             canvas.FillRect({span.first, y, span.second + 1, y + 1});
     });
@@ -64,7 +53,7 @@ void polylinePixels(TCanvas& canvas, const std::vector<TPoint>& points, TPoint o
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
         segmentPixels({origin.X + points[i].X, origin.Y + points[i].Y},
                       {origin.X + points[i + 1].X, origin.Y + points[i + 1].Y}, false, pixels);
-    withSolidBrush(canvas, color, [&] {
+    WithSolidBrush(canvas, color, [&] {
         for (const TPoint& p : pixels)
             fillPixel(canvas, p);
     });
@@ -103,7 +92,7 @@ void DrawCheckMark(TCanvas& canvas, const TRect& cell, TColor shape, TColor high
 void DrawMenuArrowGlyph(TCanvas& canvas, int x, int y, int width, int height, TColor color) {
     const int depth = std::max(1, (std::min(width, height) - 5) / 2);
     const int left = x + (width - depth) / 2, cy = y + height / 2;
-    withSolidBrush(canvas, color, [&] {
+    WithSolidBrush(canvas, color, [&] {
         for (int i = 0; i < depth; ++i) {
             const int half = depth - 1 - i;
             canvas.FillRect({left + i, cy - half, left + i + 1, cy + half + 1});

@@ -11,6 +11,17 @@
 
 namespace wdpaint {
 
+// Runs body with a solid brush of color, putting the caller's brush back afterwards.
+template <class Body> void WithSolidBrush(TCanvas& canvas, TColor color, Body body) {
+    const TBrushData saved = canvas.Brush().Data();
+    TBrushData solid;
+    solid.Color = color;
+    solid.Style = bsSolid;
+    canvas.Brush().SetData(solid);
+    body();
+    canvas.Brush().SetData(saved);
+}
+
 // The system's menu check glyph size: it sizes menu check cells and the submenu arrow.
 inline constexpr int kMenuCheckWidth = 13;
 inline constexpr int kMenuCheckHeight = 13;

@@ -10,6 +10,7 @@
 #include "platform/graphics/brush.h"
 #include "platform/graphics/pen.h"
 #include "toolbar/wd2_common.h"
+#include "toolbar/wd2_paint_helpers.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ std::uint32_t ArgbOf(TColor plain) {
 TColor ColorOfArgb(std::uint32_t argb) {
     return RGB(static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
                static_cast<int>(argb & 0xFF));
-}
-
-// Runs body with a solid brush of color, putting the caller's brush back afterwards.
-template <class Body> void WithSolidBrush(TCanvas& canvas, TColor color, Body body) {
-    const TBrushData saved = canvas.Brush().Data();
-    TBrushData solid;
-    solid.Color = color;
-    solid.Style = bsSolid;
-    canvas.Brush().SetData(solid);
-    body();
-    canvas.Brush().SetData(saved);
 }
 
 } // namespace
@@ -98,13 +88,13 @@ void SelectBrushColor(TCanvas& canvas, TColor color) {
 
 bool FillRectColor(TCanvas& canvas, const TRect& r, TColor color) {
     if (color == clNone) return false;
-    WithSolidBrush(canvas, color, [&] { canvas.FillRect(r); });
+    wdpaint::WithSolidBrush(canvas, color, [&] { canvas.FillRect(r); });
     return true;
 }
 
 bool FrameRectColor(TCanvas& canvas, TRect& r, TColor color, bool shrink) {
     if (color == clNone) return false;
-    WithSolidBrush(canvas, color, [&] { canvas.FrameRect(r); });
+    wdpaint::WithSolidBrush(canvas, color, [&] { canvas.FrameRect(r); });
     if (shrink) r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
     return true;
 }
@@ -172,7 +162,7 @@ void DrawGlyph(TCanvas& canvas, const TRect& r, int width, int height,
     const int y0 = (r.Top + r.Bottom - height + 1) / 2;
     const int rows = std::min(height, static_cast<int>(pattern.size()));
     const int cols = std::min(width, 8);
-    WithSolidBrush(canvas, color, [&] {
+    wdpaint::WithSolidBrush(canvas, color, [&] {
         for (int y = 0; y < rows; ++y) {
             // Runs of set bits as one span each.
             for (int x = 0; x < cols;) {

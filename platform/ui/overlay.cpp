@@ -19,6 +19,17 @@ struct Mark {
     TColor color;
 };
 
+// Paints the marks shifted by offset.
+void paintMarks(QWidget* widget, const std::vector<Mark>& marks, QPoint offset) {
+    QPainter painter(widget);
+    for (const Mark& mark : marks) {
+        const QColor color = ToQColor(mark.color);
+        for (const TRect& r : mark.shape.Rects())
+            painter.fillRect(QRect(r.Left + offset.x(), r.Top + offset.y(), r.Width(), r.Height()),
+                             color);
+    }
+}
+
 // A see-through child laid over the host's children; it paints the marks and lets every
 // mouse event through to what lies below.
 class OverlayWidget final : public QWidget {
@@ -34,15 +45,7 @@ public:
     QPoint origin;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        for (const Mark& mark : marks_) {
-            const QColor color = ToQColor(mark.color);
-            for (const TRect& r : mark.shape.Rects())
-                painter.fillRect(
-                    QRect(r.Left + origin.x(), r.Top + origin.y(), r.Width(), r.Height()), color);
-        }
-    }
+    void paintEvent(QPaintEvent*) override { paintMarks(this, marks_, origin); }
 
 private:
     const std::vector<Mark>& marks_;
@@ -65,15 +68,7 @@ public:
     QPoint origin; // the screen point at the widget's top-left corner
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        for (const Mark& mark : marks_) {
-            const QColor color = ToQColor(mark.color);
-            for (const TRect& r : mark.shape.Rects())
-                painter.fillRect(
-                    QRect(r.Left - origin.x(), r.Top - origin.y(), r.Width(), r.Height()), color);
-        }
-    }
+    void paintEvent(QPaintEvent*) override { paintMarks(this, marks_, -origin); }
 
 private:
     const std::vector<Mark>& marks_;

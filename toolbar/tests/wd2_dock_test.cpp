@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toolbar/tests/dock_test_support.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,31 +16,6 @@
 #include "toolbar/wd2_dockable.h"
 
 namespace {
-
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
-
-// A window whose content is a fixed size; a chevron one may shrink to minimum.
-class FakeWindow : public TWdCustomDockableWindow {
-public:
-    FakeWindow(TComponent* owner, TPoint content, TWdShrinkMode mode = wdsmNone, int minimum = 0)
-        : TWdCustomDockableWindow(owner), content_(content), mode_(mode), minimum_(minimum) {}
-    void ComputeContentSize(bool, TWdDockType, TPoint& size, TWdDock*, bool) override {
-        size = content_;
-    }
-    void BaseSizeOf(TPoint& size) override { size = content_; }
-    void MinRowSizeOf(TPoint& size) override { size.X = minimum_; }
-    TWdShrinkMode ShrinkModeOf() override { return mode_; }
-
-private:
-    TPoint content_;
-    TWdShrinkMode mode_;
-    int minimum_;
-};
 
 class DockTest : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toolbar/tests/dock_test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -13,22 +15,6 @@
 #include "toolbar/wd2_dockable.h"
 
 namespace {
-
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
-
-class Window : public TWdCustomDockableWindow {
-public:
-    explicit Window(TComponent* owner) : TWdCustomDockableWindow(owner) {}
-    void ComputeContentSize(bool, TWdDockType, TPoint& size, TWdDock*, bool) override {
-        size = {60, 18};
-    }
-    void BaseSizeOf(TPoint& size) override { size = {60, 18}; }
-};
 
 class DockableTest : public ::testing::Test {
 protected:

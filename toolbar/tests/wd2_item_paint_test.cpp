@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toolbar/tests/dock_test_support.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,13 +26,6 @@ using namespace wdpaint;
 
 // Views here may sit in real controls, which need the widget application; drawing a font first
 // would start a plain one, so the widget one starts before any test runs.
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
-
 const TColor kFace = ColorToRGB(clBtnFace);
 const TColor kHighlight = ColorToRGB(clBtnHighlight);
 const TColor kShadow = ColorToRGB(clBtnShadow);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toolbar/tests/dock_test_support.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +17,6 @@
 #include "toolbar/wd2_toolbar.h"
 
 namespace {
-
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 // A form with two docks and three toolbars, all in the top dock's first row, as a program
 // builds it before restoring.

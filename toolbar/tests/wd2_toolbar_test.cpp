@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toolbar/tests/dock_test_support.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -24,13 +26,6 @@
 #include "toolbar/wd2_toolbar.h"
 
 namespace {
-
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 class ToolbarTest : public ::testing::Test {
 protected:
