@@ -29,14 +29,6 @@ template <class F> TAccResult Guarded(F&& f) {
     }
 }
 
-TRect WindowScreenRect(TWinControl* w) {
-    const TPoint client = w->ClientToScreen({0, 0});
-    const TBorderWidths b = w->NonClientBorders();
-    const int left = client.X - b.Left;
-    const int top = client.Y - b.Top;
-    return {left, top, left + w->Width(), top + w->Height()};
-}
-
 TRect ViewerScreenRect(TWdItemViewer* viewer) {
     TRect r = viewer->BoundsRect;
     if (TWinControl* w = viewer->View()->Window()) {
@@ -311,7 +303,7 @@ TAccResult TWdViewAccObject::accLocation(int& left, int& top, int& width, int& h
     SELF_CHECK(child);
     return Guarded([&] {
         if (TWinControl* w = view_->Window())
-            SetLocation(WindowScreenRect(w), left, top, width, height);
+            SetLocation(WindowScreenRect(*w), left, top, width, height);
         return R::S_OK;
     });
 }
@@ -334,10 +326,10 @@ TAccResult TWdViewAccObject::accHitTest(int x, int y, TAccTarget& hit) {
     if (!view_) return R::E_FAIL;
     return Guarded([&] {
         TWinControl* w = view_->Window();
-        if (!w || !RectContains(WindowScreenRect(w), x, y)) return R::S_FALSE;
+        if (!w || !RectContains(WindowScreenRect(*w), x, y)) return R::S_FALSE;
         for (int i = w->ControlCount() - 1; i >= 0; --i) {
             auto* c = dynamic_cast<TWinControl*>(w->Controls(i));
-            if (!c || !c->Visible() || !RectContains(WindowScreenRect(c), x, y)) continue;
+            if (!c || !c->Visible() || !RectContains(WindowScreenRect(*c), x, y)) continue;
             TAccRef object;
             if (!WindowAccessible(c, object)) return R::E_UNEXPECTED;
             hit = TAccTarget::OfObject(object);

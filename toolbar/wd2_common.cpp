@@ -399,6 +399,13 @@ bool TrackMouseLeave(TControl& /*control*/) {
     return true;
 }
 
+TRect WindowScreenRect(const TControl& control) {
+    TBorderWidths b;
+    if (auto* w = dynamic_cast<const TWinControl*>(&control)) b = w->NonClientBorders();
+    const TPoint origin = control.ClientToScreen({-b.Left, -b.Top});
+    return Bounds(origin.X, origin.Y, control.Width(), control.Height());
+}
+
 TWdFreeWatch::TWdFreeWatch(TComponent* watched) : TComponent(nullptr), watched_(watched) {
     if (watched_) watched_->FreeNotification(this);
 }

@@ -260,6 +260,9 @@ private:
     TComponent* watched_;
 };
 
+// The control's whole window, borders included, in screen coordinates.
+TRect WindowScreenRect(const TControl& control);
+
 // ---- Mouse and messages
 // ---------------------------------------------------------------------------
 

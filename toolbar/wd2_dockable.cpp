@@ -281,9 +281,7 @@ TPoint TWdCustomDockableWindow::DockedNCSizeIn(const TWdDock* dock) const {
 
 TRect TWdCustomDockableWindow::ScreenBoundsRect() const {
     if (floating_ && floatParent_) return floatParent_->BoundsRect();
-    const TBorderWidths b = NonClientBorders();
-    const TPoint origin = ClientToScreen({-b.Left, -b.Top});
-    return Bounds(origin.X, origin.Y, Width(), Height());
+    return WindowScreenRect(*this);
 }
 
 void TWdCustomDockableWindow::FreeUnusedFloatParent() {

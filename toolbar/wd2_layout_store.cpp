@@ -1,6 +1,5 @@
 #include "toolbar/wd2_layout_store.h"
 
-#include <charconv>
 #include <climits>
 #include <optional>
 #include <set>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/format.h"
 #include "platform/core/ini_file.h"
 #include "toolbar/wd2_dock.h"
 #include "toolbar/wd2_dockable.h"
@@ -28,15 +28,12 @@ std::vector<TWdCustomDockableWindow*> NamedWindows(const TComponent& owner) {
     return windows;
 }
 
-// A decimal integer within [low, high]; nothing for a missing value, junk or one out of range
-// (the store's own reading would give a default that looks like a real place).
+// An integer (as the store writes them) within [low, high]; nothing for a missing value, junk or
+// one out of range (the store's own reading would give a default that looks like a real place).
 std::optional<int> ReadStrictInt(TCustomIniFile& store, const std::string& section,
                                  std::string_view name, int low, int high) {
-    const std::string text = store.ReadString(section, name, "");
     int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value < low || value > high)
+    if (!TryStrToInt(store.ReadString(section, name, ""), value) || value < low || value > high)
         return std::nullopt;
     return value;
 }

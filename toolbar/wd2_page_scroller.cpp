@@ -10,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/tracking_loop.h"
+#include "toolbar/wd2_common.h"
 #include "toolbar/wd2_dock.h"
 #include "toolbar/wd2_theme.h"
 #include "toolbar/wd2_theme_utils.h"
@@ -425,14 +426,8 @@ void TWdxCustomPageScroller::ClickScroll(int hitCode) {
     if (CaptureControl() == this) SetCaptureControl(nullptr);
 }
 
-TRect TWdxCustomPageScroller::WindowScreenRect() const {
-    const TBorderWidths b = NonClientBorders();
-    const TPoint origin = ClientToScreen({-b.Left, -b.Top});
-    return {origin.X, origin.Y, origin.X + Width(), origin.Y + Height()};
-}
-
 void TWdxCustomPageScroller::StepTimerTick() {
-    const TRect window = WindowScreenRect();
+    const TRect window = WindowScreenRect(*this);
     const TPoint cursor = GetCursorPos();
     if (cursor.X < window.Left || cursor.Y < window.Top || cursor.X >= window.Right ||
         cursor.Y >= window.Bottom) {

@@ -115,7 +115,6 @@ private:
     void SetStepTimer(bool enabled, int intervalMs);
     int Extent() const;
     bool Horizontal() const { return orientation_ == tpsoHorizontal; }
-    TRect WindowScreenRect() const;
 
     int resizeLevel_ = 0;
     bool autoRange_ = false;
