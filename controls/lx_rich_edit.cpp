@@ -39,12 +39,25 @@ TLxRichEdit::TLxRichEdit(TComponent* owner) : TLxFramedControl(owner) {
 // ---- text and clipboard
 // --------------------------------------------------------------------------
 
+// A control's text is UTF-8; the document's plain-text stream is the legacy code page unless it
+// is asked for UTF-16, so the text goes through UTF-16 and no character is lost.
 std::string TLxRichEdit::GetControlText() const {
-    return Document().SaveText();
+    const std::string bytes = Document().SaveText(TRichDocument::sfUnicode);
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                             static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+    return Utf16ToUtf8(text);
 }
 
 void TLxRichEdit::SetControlText(const std::string& text) {
-    Document().LoadText(text);
+    std::string bytes;
+    for (char16_t c : Utf8ToUtf16(text)) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    Document().LoadText(bytes, TRichDocument::sfUnicode);
 }
 
 std::u16string TLxRichEdit::SelText() const {

@@ -155,6 +155,14 @@ TEST(LxRichEditTest, ReadOnlyRefusesTypingButNotCode) {
     EXPECT_EQ(re.Text(), "new");
 }
 
+TEST(LxRichEditTest, TextKeepsEveryCharacterAndGivesParagraphsBackWithCrLf) {
+    FormWithRichEdits f(1);
+    TLxRichEdit& re = *f.edits[0];
+    re.SetText("【 姓  名 】:张伟\r\n€ ✓ 😀\nend");
+    EXPECT_EQ(re.Text(), "【 姓  名 】:张伟\r\n€ ✓ 😀\r\nend");
+    EXPECT_EQ(re.Document().ParagraphCount(), 3);
+}
+
 TEST(LxRichEditTest, SmallWheelStepsAddUpToWholeNotches) {
     FormWithRichEdits f(2);
     TLxRichEdit& fine = *f.edits[0];
