@@ -242,8 +242,10 @@ void PaintParentBackground(TControl& control, TCanvas& canvas, bool invalidatePa
     if (!parent) return;
     // The parent's erase: its colour over its client area, seen from the control's origin.
     canvas.SaveClip();
+    // The client area where it lies: a group box's starts below its caption.
     const TRect client = parent->ClientRect();
-    const TRect seen = Bounds(-control.Left(), -control.Top(), client.Width(), client.Height());
+    const TRect seen = Rect(client.Left - control.Left(), client.Top - control.Top(),
+                            client.Right - control.Left(), client.Bottom - control.Top());
     canvas.IntersectClipRect(seen);
     const TBrushData saved = canvas.Brush().Data();
     canvas.Brush().SetColor(parent->Color());

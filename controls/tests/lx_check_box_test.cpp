@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/lx_frame.h"
+#include "controls/lx_panel.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
@@ -430,6 +431,27 @@ TEST(LxCheckBoxTest, GlyphPixels) {
         EXPECT_EQ(pixel(img, rg.Left + 4, rg.Top), BlendColorPair(8409372, back, 128));
         EXPECT_EQ(pixel(img, rg.Left + 3, rg.Top), BlendColorPair(8409372, back, 40));
     }
+}
+
+TEST(LxCheckBoxTest, HotTrackedBoxInAGroupBoxShowsTheGroupBehindItsWholeArea) {
+    // The group box's client area starts below its caption; the box near its bottom must still
+    // show the group's colour down to its last row.
+    Form f;
+    auto* group = new TLxGroupBox(f.form.get());
+    group->SetParent(f.form.get());
+    group->SetBounds(5, 4, 289, 150);
+    group->SetColor(RGB(90, 160, 200));
+    auto* box = new TLxCheckBox(f.form.get());
+    box->SetParent(group);
+    pinFont(*box);
+    box->SetCaption("Group");
+    box->SetHotTrack(true);
+    box->SetBounds(8, 124, 260, 20);
+    Application()->ProcessMessages();
+    const TRasterImage img = box->GrabImage();
+    // Rows 0 and 19 carry the focus rectangle's dots.
+    for (const int y : {2, 10, 17})
+        EXPECT_EQ(pixel(img, 250, y), RGB(90, 160, 200)) << "row " << y;
 }
 
 TEST(LxCheckBoxTest, StreamingReadsTheObsoleteFlatAndSkipsDefaults) {
