@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/core/exception.h"
+#include "platform/core/files.h"
 #include "platform/core/format.h"
 #include "platform/core/ini_text.h"
 #include "platform/core/safe_file.h"
@@ -653,7 +654,17 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) {
 
 void TMemIniFile::UpdateFile() {
     try {
-        WriteFileAtomically(FileName(), doc_->Serialize());
+        const std::string bytes = doc_->Serialize();
+        // A file that already holds these bytes is left alone: its time keeps saying when
+        // something last changed.
+        if (FileSize(FileName()) == static_cast<std::int64_t>(bytes.size())) {
+            try {
+                if (ReadFileBytes(FileName()) == bytes) return;
+            } catch (const Exception&) {
+                // Unreadable: write it anew.
+            }
+        }
+        WriteFileAtomically(FileName(), bytes);
     } catch (const Exception& e) {
         throw EIniFileException("Unable to write to " + FileName() + ". " + e.Message());
     }
