@@ -43,7 +43,7 @@ void TWdxDefaultTheme::SetupColors() {
     toolbarText_ = clBtnText;
     statusBarColor_ = clBtnFace;
     // The stand-in visual styles have no colours of their own to offer.
-    dockPanelColor_ = MixColorsNearest(toolbarColor_, clWindow, 64);
+    dockPanelColor_ = wdtheme::MixColorsNearest(toolbarColor_, clWindow, 64);
 }
 
 void TWdxDefaultTheme::WdxMessage(TWdxMessage& message) {

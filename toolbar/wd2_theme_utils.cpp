@@ -39,7 +39,7 @@ TColor ColorOfArgb(std::uint32_t argb) {
 // ---- Colour arithmetic
 // ----------------------------------------------------------------------------
 
-TColor MixColors(TColor c1, TColor c2, int weight) {
+TColor wdtheme::MixColors(TColor c1, TColor c2, int weight) {
     assert(weight >= 0 && weight <= 255 && "blend weight out of 0..255");
     weight = std::clamp(weight, 0, 255);
     const TColor a = Plain(c1), b = Plain(c2);
@@ -48,7 +48,7 @@ TColor MixColors(TColor c1, TColor c2, int weight) {
                mix(GetBValue(a), GetBValue(b)));
 }
 
-TColor MixColorsNearest(TColor c1, TColor c2, int weight) {
+TColor wdtheme::MixColorsNearest(TColor c1, TColor c2, int weight) {
     return MixColors(c1, c2, weight);
 }
 

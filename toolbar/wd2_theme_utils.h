@@ -16,12 +16,15 @@
 // ---- Colour arithmetic
 // ----------------------------------------------------------------------------
 
+// In a namespace of their own: the preview has a MixColors by percent.
+namespace wdtheme {
 // Per channel (c1 * weight + c2 * (255 - weight)) shr 8; weight must be 0..255. Weight 255 keeps
 // a trace of c2 (white over black gives 0xFEFEFE), as the themes' colours expect.
 TColor MixColors(TColor c1, TColor c2, int weight);
 // MixColors, then the nearest colour the screen shows; our surfaces are all true colour, so
 // that is the mix itself.
 TColor MixColorsNearest(TColor c1, TColor c2, int weight);
+} // namespace wdtheme
 // Adds amount to each channel, clamped to 0..255.
 TColor ShiftColor(TColor color, int amount);
 // 76 red + 150 green + 30 blue below threshold * 256.

@@ -35,14 +35,14 @@ TEST(WdxColorTest, MixShiftAndDarkness) {
         TColor want;
     };
     const Case cases[] = {
-        {"white over black at 64", MixColors(clWhite, clBlack, 64), 0x3F3F3F},
-        {"white over black at 255 keeps a trace of black", MixColors(clWhite, clBlack, 255),
-         0xFEFEFE},
-        {"weight 0 gives a trace of the second", MixColors(clBlack, clWhite, 0), 0xFEFEFE},
-        {"channels mix apart", MixColors(RGB(200, 0, 100), RGB(0, 255, 100), 128),
+        {"white over black at 64", wdtheme::MixColors(clWhite, clBlack, 64), 0x3F3F3F},
+        {"white over black at 255 keeps a trace of black",
+         wdtheme::MixColors(clWhite, clBlack, 255), 0xFEFEFE},
+        {"weight 0 gives a trace of the second", wdtheme::MixColors(clBlack, clWhite, 0), 0xFEFEFE},
+        {"channels mix apart", wdtheme::MixColors(RGB(200, 0, 100), RGB(0, 255, 100), 128),
          RGB(100, 126, 99)},
-        {"system colours are resolved first", MixColors(clBtnFace, clBtnFace, 255),
-         MixColors(Rgb(clBtnFace), Rgb(clBtnFace), 255)},
+        {"system colours are resolved first", wdtheme::MixColors(clBtnFace, clBtnFace, 255),
+         wdtheme::MixColors(Rgb(clBtnFace), Rgb(clBtnFace), 255)},
         {"shift clamps at 255", ShiftColor(0xF0F0F0, 32), 0xFFFFFF},
         {"shift clamps at 0", ShiftColor(RGB(10, 200, 40), -32), RGB(0, 168, 8)},
         {"red and blue swap", SwapRedBlue(0x00123456), 0x00563412},
@@ -302,7 +302,7 @@ struct CountingTheme : TWdxDefaultTheme {
 TEST_F(WdxLayerTest, DefaultThemeColoursFollowOnlyTheColourChangeCode) {
     auto* theme = static_cast<TWdxDefaultTheme*>(ActiveTheme());
     EXPECT_EQ(theme->ToolbarColor(), clBtnFace);
-    EXPECT_EQ(theme->DockPanelColor(), MixColors(clBtnFace, clWindow, 64));
+    EXPECT_EQ(theme->DockPanelColor(), wdtheme::MixColors(clBtnFace, clWindow, 64));
     EXPECT_EQ(theme->ViewFillColor(vkDockPanel), theme->DockPanelColor());
     EXPECT_EQ(theme->ViewFillColor(vkPopup | vkMenuPopup), clMenu);
 
