@@ -63,7 +63,6 @@ constexpr std::array<KindInfo, 11> kKinds = {{
 }};
 
 // 16 x 16 marks; '.' is the transparent background, letters are colours.
-using GlyphArt = std::array<const char*, 16>;
 constexpr std::array<GlyphArt, 10> kArt = {{
     // OK: a check
     {"................", "................", "................", "............G...",
@@ -136,7 +135,9 @@ TColor ArtColor(char c) {
     }
 }
 
-std::unique_ptr<TBitmap> MakeKindGlyph(const GlyphArt& art) {
+} // namespace
+
+std::unique_ptr<TBitmap> MakeTwoStateGlyph(const GlyphArt& art) {
     auto bmp = std::make_unique<TBitmap>(32, 16, pf24bit);
     TCanvas& c = bmp->Canvas();
     FillSolid(c, {0, 0, 32, 16}, kGlyphMask);
@@ -157,8 +158,6 @@ std::unique_ptr<TBitmap> MakeKindGlyph(const GlyphArt& art) {
     return bmp;
 }
 
-} // namespace
-
 const TBitmap& KindGlyph(TBitBtnKind kind) {
     static std::array<std::unique_ptr<TBitmap>, 11> cache;
     auto& slot = cache[kind];
@@ -166,7 +165,7 @@ const TBitmap& KindGlyph(TBitBtnKind kind) {
         if (kind == bkCustom)
             slot = std::make_unique<TBitmap>();
         else
-            slot = MakeKindGlyph(kArt[kind - 1]);
+            slot = MakeTwoStateGlyph(kArt[kind - 1]);
     }
     return *slot;
 }

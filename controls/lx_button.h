@@ -6,6 +6,7 @@
 // a group and three looks (visual style, hot track, classic); TLxBitBtn adds a glyph or an
 // image-list image and the predefined kinds.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -209,6 +210,11 @@ private:
     bool clicking_ = false;
     int buttonState_ = 0;
 };
+
+// A 16 x 16 glyph drawn from 16 rows of art ('.' clear; G green, R red, B blue, C teal, W white,
+// anything else black) as a two-state bitmap: the normal cell, then its greyed copy.
+using GlyphArt = std::array<const char*, 16>;
+std::unique_ptr<TBitmap> MakeTwoStateGlyph(const GlyphArt& art);
 
 class TLxBitBtn : public TLxButton {
     LUMETRA_CLASS(TLxBitBtn, TLxButton)
