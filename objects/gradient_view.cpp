@@ -160,7 +160,7 @@ void TpgwGradientView::Draw(TCanvas& canvas, double scaleX, double scaleY, doubl
 }
 
 void RegisterGradientViewClasses() {
-    RegisterClasses<TpgwGradientView>();
+    RegisterClasses<TpgwGradientView, TpgwGradientObject>();
     GetRegisteredObjects().RegisterObject(TpgwGradientView::StaticClass(), nullptr, 0, 50);
 }
 
@@ -177,3 +177,7 @@ void RegisterGradientViewBinding() {
 void UnregisterGradientViewBinding() {
     ksUnregisterHostModule(kBindingModuleName);
 }
+
+TpgwGradientObject::TpgwGradientObject(TComponent* owner) : TComponent(owner) {}
+
+TpgwGradientObject::~TpgwGradientObject() = default;

@@ -38,6 +38,14 @@ private:
     TpgwGradientStyle style_ = gsHorizontal;
 };
 
+// An empty component a form holds so that the gradient module is linked in.
+class TpgwGradientObject : public TComponent {
+    LUMETRA_CLASS(TpgwGradientObject, TComponent)
+public:
+    explicit TpgwGradientObject(TComponent* owner);
+    ~TpgwGradientObject() override;
+};
+
 // Module "pgwGradient": enters the view in the object registry and its class by name, and
 // takes it out of the registry again at shutdown.
 void RegisterGradientViewClasses();

@@ -152,7 +152,7 @@ void CopyOleObject(const TOleContainer& source, TOleContainer& target) {
 }
 
 void RegisterOLEViewClasses() {
-    RegisterClasses<TOleContainer, TpgwOLEView>();
+    RegisterClasses<TOleContainer, TpgwOLEView, TpgwOLEObject>();
     GetRegisteredObjects().RegisterObject(TpgwOLEView::StaticClass(), nullptr, 0, kOLEImage);
 }
 
@@ -193,3 +193,7 @@ void RegisterOLEViewBinding() {
 void UnregisterOLEViewBinding() {
     ksUnregisterHostModule(kBindingName);
 }
+
+TpgwOLEObject::TpgwOLEObject(TComponent* owner) : TComponent(owner) {}
+
+TpgwOLEObject::~TpgwOLEObject() = default;

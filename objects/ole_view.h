@@ -45,6 +45,14 @@ private:
     bool stretched_ = false;
 };
 
+// An empty component a form holds so that the OLE object module is linked in.
+class TpgwOLEObject : public TComponent {
+    LUMETRA_CLASS(TpgwOLEObject, TComponent)
+public:
+    explicit TpgwOLEObject(TComponent* owner);
+    ~TpgwOLEObject() override;
+};
+
 // Copies the object of one container into another through its stored form; without an object
 // in the source the target's object is destroyed.
 void CopyOleObject(const TOleContainer& source, TOleContainer& target);

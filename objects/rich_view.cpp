@@ -325,6 +325,10 @@ void TpgwRichView::ExportText(std::string& text) {
 
 void RegisterRichViewClasses() {
     RegisterRichEditClasses();
-    RegisterClasses<TpgwRichView>();
+    RegisterClasses<TpgwRichView, TpgwRichObject>();
     GetRegisteredObjects().RegisterObject(TpgwRichView::StaticClass(), nullptr, 0, 26);
 }
+
+TpgwRichObject::TpgwRichObject(TComponent* owner) : TComponent(owner) {}
+
+TpgwRichObject::~TpgwRichObject() = default;

@@ -80,5 +80,13 @@ private:
     bool receivedFlow_ = false;
 };
 
+// An empty component a form holds so that the rich text module is linked in.
+class TpgwRichObject : public TComponent {
+    LUMETRA_CLASS(TpgwRichObject, TComponent)
+public:
+    explicit TpgwRichObject(TComponent* owner);
+    ~TpgwRichObject() override;
+};
+
 // Enters the rich view in the object registry and its classes by name.
 void RegisterRichViewClasses();
