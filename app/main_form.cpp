@@ -1,22 +1,34 @@
 #include "app/main_form.h"
 
+#include <algorithm>
 #include <cmath>
-#include <tuple>
-#include <utility>
 
 #include "app/dm_unit.h"
 #include "app/exam_query.h"
 #include "app/main_unit.h"
+#include "controls/lx_button.h"
+#include "controls/lx_check_box.h"
+#include "controls/lx_db_grid.h"
+#include "controls/lx_dtp.h"
+#include "controls/lx_edit.h"
+#include "controls/lx_fil_sys.h"
+#include "controls/lx_label.h"
+#include "controls/lx_page_control.h"
+#include "controls/lx_panel.h"
+#include "controls/lx_reg_ini_file.h"
+#include "controls/lx_rich_edit.h"
+#include "controls/lx_splitter.h"
+#include "controls/ox_file_dir_edit.h"
 #include "platform/core/files.h"
 #include "platform/core/ini_file.h"
 #include "platform/data/ado.h"
-#include "platform/ui/containers.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "toolbar/wd2_page_scroller.h"
 
 namespace {
 
@@ -25,6 +37,22 @@ using namespace lumetra_ini;
 constexpr int kFontPixels = 15;
 constexpr const char* kFontName = "宋体";
 
+// The buttons' hot-track face and frame, the check marks' frame and highlight.
+constexpr TColor kButtonColor = 15791348;
+constexpr TColor kButtonFrame = 7617536;
+constexpr TColor kCheckFrame = 8409372;
+constexpr TColor kCheckHighlight = 2203937;
+constexpr TColor kCalendarTitle = 11184004;
+constexpr TColor kFilmListColor = 15003377;
+constexpr TColor kTabHotTrack = 0x149BF0;
+
+// The save button's picture: a diskette.
+const GlyphArt kSaveArt = {
+    "................", ".BBBBBBBBBBBBBB.", ".BCWWWWWWWWWWCB.", ".BCWWWWWWWWWWCB.",
+    ".BCWWWWWWWWWWCB.", ".BCWWWWWWWWWWCB.", ".BCCCCCCCCCCCCB.", ".BCCCCCCCCCCCCB.",
+    ".BCCKKKKKKKKCCB.", ".BCCKKKKKKWKCCB.", ".BCCKKKKKKWKCCB.", ".BCCKKKKKKWKCCB.",
+    ".BCCKKKKKKKKCCB.", "..BBBBBBBBBBBBB.", "................", "................"};
+
 template <class T> T* Make(TComponent* owner, TWinControl* parent, const char* name) {
     T* c = new T(owner);
     if (name && *name) c->SetName(name);
@@ -32,6 +60,7 @@ template <class T> T* Make(TComponent* owner, TWinControl* parent, const char* n
     return c;
 }
 
+// A plain mark or note of the filter panel.
 TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const std::string& text, int left,
                   int top, TColor color = clWindowText) {
     auto* label = Make<TLabel>(owner, parent, "");
@@ -41,26 +70,60 @@ TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const std::string& tex
     return label;
 }
 
+// The caption of a field.
+TLxLabel* MakeFieldLabel(TComponent* owner, TWinControl* parent, const std::string& text, int left,
+                         int top) {
+    auto* label = Make<TLxLabel>(owner, parent, "");
+    // Placed first: the caption then sizes it.
+    label->SetBounds(left, top, 0, 0);
+    label->SetCaption(text);
+    return label;
+}
+
 // The red mark of the fields that match parts of a text.
 TLabel* MakeStar(TComponent* owner, TWinControl* parent, int left, int top) {
     return MakeLabel(owner, parent, "*", left, top, clRed);
 }
 
-// A labelled folder field of the settings area; its "..." button browses from the field's folder.
-std::pair<TEdit*, TSpeedButton*> MakeFolderRow(TComponent* owner, TWinControl* parent,
-                                               const std::string& label, const char* editName,
-                                               const char* buttonName, int top) {
-    MakeLabel(owner, parent, label, 310, top);
-    auto* edit = Make<TEdit>(owner, parent, editName);
-    edit->SetBounds(310, top + 20, 300, 23);
-    auto* button = Make<TSpeedButton>(owner, parent, buttonName);
-    button->SetCaption("...");
-    button->SetBounds(614, top + 20, 28, 23);
-    button->OnClick = [edit](TObject*) {
-        const std::string folder = BrowseFolder("", edit->Text());
-        if (!folder.empty()) edit->SetText(folder);
-    };
-    return {edit, button};
+TLxBitBtn* MakeButton(TComponent* owner, TWinControl* parent, const char* name,
+                      const std::string& caption, int left, int top, int width, int height) {
+    auto* b = Make<TLxBitBtn>(owner, parent, name);
+    b->SetCaption(caption);
+    b->SetHotTrack(true);
+    b->SetColor(kButtonColor);
+    b->SetFrameColor(kButtonFrame);
+    b->SetBounds(left, top, width, height);
+    return b;
+}
+
+template <class T>
+T* MakeChoice(TComponent* owner, TWinControl* parent, const char* name, const std::string& caption,
+              int left, int top, int width, int height) {
+    auto* c = Make<T>(owner, parent, name);
+    c->SetCaption(caption);
+    c->SetHotTrack(true);
+    c->SetFrameColor(kCheckFrame);
+    c->SetHighlightColor(kCheckHighlight);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
+TOxDirectoryEdit* MakeFolderEdit(TComponent* owner, TWinControl* parent, const char* name,
+                                 int top) {
+    auto* edit = Make<TOxDirectoryEdit>(owner, parent, name);
+    edit->SetDialogKind(dkWin32);
+    edit->SetBounds(310, top, 290, 23);
+    return edit;
+}
+
+TLxTabSheet* MakeSheet(TComponent* owner, TLxPageControl* pages, const char* name,
+                       const std::string& caption, bool tabVisible) {
+    auto* sheet = new TLxTabSheet(owner);
+    sheet->SetName(name);
+    sheet->SetCaption(caption);
+    sheet->SetTabVisible(tabVisible);
+    sheet->SetPageControl(pages);
+    return sheet;
 }
 
 struct GridColumn {
@@ -113,13 +176,19 @@ TMainForm::TMainForm(TComponent* owner, const std::string& exeFolder)
     N1->SetName("N1");
     N1->SetCaption("删除");
     delimgpop->Items()->Add(N1);
+    RegIniFile = new TLxRegIniFile(this);
+    RegIniFile->SetName("RegIniFile");
 
-    // The right pane fills what the left pane and the bar leave, so it is made last.
+    LxSplitter1 = Make<TLxSplitter>(this, this, "LxSplitter1");
+    LxSplitter1->SetAlign(alClient);
+    LxSplitter1->BeginLoading();
+    LxSplitter1->SetHotSpotVisible(true);
+    LxSplitter1->SetHotSpotDirection(hsdBoth);
+    LxSplitter1->SetSplitterWidth(7);
+    LxSplitter1->SetPosition(304);
+    LxSplitter1->SetPercent(34);
+    LxSplitter1->Loaded();
     BuildLeftPane();
-    LxSplitter1 = Make<TSplitter>(this, this, "LxSplitter1");
-    LxSplitter1->SetAlign(alLeft);
-    LxSplitter1->SetWidth(7);
-    LxSplitter1->SetLeft(LxPanel1->Width());
     BuildSettingsArea();
     BuildRightPane();
     BuildReportPage();
@@ -131,75 +200,74 @@ TMainForm::TMainForm(TComponent* owner, const std::string& exeFolder)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::BuildLeftPane() {
-    LxPanel1 = Make<TPanel>(this, this, "LxPanel1");
+    LxPanel1 = Make<TLxPanel>(this, LxSplitter1->UpperLeftPane(), "LxPanel1");
     LxPanel1->SetCaption("");
-    LxPanel1->SetBevelOuter(bvNone);
-    LxPanel1->SetAlign(alLeft);
-    LxPanel1->SetWidth(304);
+    LxPanel1->SetBorderOuter(fsNone);
+    LxPanel1->SetAlign(alClient);
 
-    FilterGroup = Make<TGroupBox>(this, LxPanel1, "FilterGroup");
+    FilterGroup = Make<TLxGroupBox>(this, LxPanel1, "FilterGroup");
     FilterGroup->SetCaption("检索条件");
     FilterGroup->SetBounds(5, 4, 289, 213);
     TWinControl* g = FilterGroup;
 
-    MakeLabel(this, g, "姓名:", 14, 26);
+    MakeFieldLabel(this, g, "姓名:", 14, 26);
     MakeStar(this, g, 4, 26);
-    edt_name = Make<TEdit>(this, g, "edt_name");
+    edt_name = Make<TLxEdit>(this, g, "edt_name");
     edt_name->SetBounds(92, 22, 185, 23);
 
-    MakeLabel(this, g, "诊断医生:", 14, 54);
+    MakeFieldLabel(this, g, "诊断医生:", 14, 54);
     MakeStar(this, g, 4, 54);
-    Edt_Doc = Make<TEdit>(this, g, "Edt_Doc");
+    Edt_Doc = Make<TLxEdit>(this, g, "Edt_Doc");
     Edt_Doc->SetBounds(92, 50, 185, 23);
 
-    MakeLabel(this, g, "档案号:", 14, 82);
-    Edt_CSID = Make<TEdit>(this, g, "Edt_CSID");
+    MakeFieldLabel(this, g, "档案号:", 14, 82);
+    Edt_CSID = Make<TLxEdit>(this, g, "Edt_CSID");
     Edt_CSID->SetBounds(92, 78, 185, 23);
 
-    TLabel* dateLabel = MakeLabel(this, g, "检查日期:", 8, 110, clNavy);
+    TLxLabel* dateLabel = MakeFieldLabel(this, g, "检查日期:", 8, 110);
+    dateLabel->Font()->SetColor(clNavy);
     dateLabel->Font()->SetHeight(-16);
     dateLabel->Font()->SetStyle({fsBold});
-    sq_jcdatemin = Make<TDateTimePicker>(this, g, "sq_jcdatemin");
+    dateLabel->SetTransparent(true);
+    sq_jcdatemin = Make<TLxDateTimePicker>(this, g, "sq_jcdatemin");
     sq_jcdatemin->SetBounds(92, 106, 185, 23);
     MakeLabel(this, g, "=>", 66, 138);
-    sq_jcdatemax = Make<TDateTimePicker>(this, g, "sq_jcdatemax");
+    sq_jcdatemax = Make<TLxDateTimePicker>(this, g, "sq_jcdatemax");
     sq_jcdatemax->SetBounds(92, 134, 185, 23);
+    sq_jcdatemax->SetFrameVisible(true);
+    for (TLxDateTimePicker* picker : {sq_jcdatemin, sq_jcdatemax}) {
+        picker->SetFlatButtons(true);
+        picker->CalColors()->SetTitleBackColor(kCalendarTitle);
+    }
 
     // The conclusion filter stays on the panel, hidden, so it is always empty.
-    ZhenDuanLabel = MakeLabel(this, g, "超声诊断:", 14, 166);
+    ZhenDuanLabel = MakeFieldLabel(this, g, "超声诊断:", 14, 166);
     ZhenDuanLabel->SetVisible(false);
-    sq_ZhenDuan = Make<TEdit>(this, g, "sq_ZhenDuan");
+    sq_ZhenDuan = Make<TLxEdit>(this, g, "sq_ZhenDuan");
     sq_ZhenDuan->SetBounds(92, 162, 185, 23);
     sq_ZhenDuan->SetVisible(false);
 
     MakeStar(this, g, 8, 166);
     MakeLabel(this, g, "代表当前字段支付模糊查询", 20, 166, clRed);
-    Check_GroupDoc = Make<TCheckBox>(this, g, "Check_GroupDoc");
-    Check_GroupDoc->SetCaption("按检查医生分组显示");
-    Check_GroupDoc->SetBounds(8, 186, 260, 20);
+    Check_GroupDoc =
+        MakeChoice<TLxCheckBox>(this, g, "Check_GroupDoc", "按检查医生分组显示", 8, 186, 260, 20);
 
-    ViewGroup = Make<TGroupBox>(this, LxPanel1, "ViewGroup");
+    ViewGroup = Make<TLxGroupBox>(this, LxPanel1, "ViewGroup");
     ViewGroup->SetCaption("视图");
     ViewGroup->SetBounds(5, 222, 289, 52);
-    Check_View_Report = Make<TRadioButton>(this, ViewGroup, "Check_View_Report");
-    Check_View_Report->SetCaption("报告");
-    Check_View_Report->SetBounds(40, 22, 80, 20);
-    Check_View_All = Make<TRadioButton>(this, ViewGroup, "Check_View_All");
-    Check_View_All->SetCaption("详细");
-    Check_View_All->SetBounds(160, 22, 80, 20);
+    Check_View_Report =
+        MakeChoice<TLxRadioButton>(this, ViewGroup, "Check_View_Report", "报告", 40, 22, 80, 20);
+    Check_View_All =
+        MakeChoice<TLxRadioButton>(this, ViewGroup, "Check_View_All", "详细", 160, 22, 80, 20);
     Check_View_Report->OnClick = [this](TObject* s) { Check_View_ReportClick(s); };
     Check_View_All->OnClick = [this](TObject* s) { Check_View_ReportClick(s); };
 
-    Butt_Select = Make<TBitBtn>(this, LxPanel1, "Butt_Select");
-    Butt_Select->SetCaption("查询(&S)");
-    Butt_Select->SetBounds(30, 288, 100, 30);
+    Butt_Select = MakeButton(this, LxPanel1, "Butt_Select", "查询(&S)", 30, 288, 100, 30);
     Butt_Select->OnClick = [this](TObject* s) { Butt_SelectClick(s); };
-    suiButton2 = Make<TBitBtn>(this, LxPanel1, "suiButton2");
-    suiButton2->SetCaption("退出(&Q)");
-    suiButton2->SetBounds(170, 288, 100, 30);
+    suiButton2 = MakeButton(this, LxPanel1, "suiButton2", "退出(&Q)", 170, 288, 100, 30);
     suiButton2->OnClick = [this](TObject* s) { suiButton2Click(s); };
 
-    DBGridX = Make<TDBGrid>(this, LxPanel1, "DBGridX");
+    DBGridX = Make<TLxDBGrid>(this, LxPanel1, "DBGridX");
     DBGridX->SetBounds(8, 360, 289, 285);
     DBGridX->SetAnchors(kAllAnchors);
     DBGridX->SetOptions((1u << dgTitles) | (1u << dgIndicator) | (1u << dgColumnResize) |
@@ -230,81 +298,74 @@ void TMainForm::BuildGridColumns() {
 void TMainForm::BuildSettingsArea() {
     // Beyond the pane's first width: the user drags the splitter to reach it.
     TWinControl* p = LxPanel1;
-    MakeLabel(this, p, "备份数据库文件路径", 310, 10);
-    Edt_CDPath = Make<TEdit>(this, p, "Edt_CDPath");
+    MakeFieldLabel(this, p, "备份数据库文件路径", 310, 10);
+    Edt_CDPath = Make<TLxEdit>(this, p, "Edt_CDPath");
     Edt_CDPath->SetBounds(310, 30, 300, 23);
     SpeedButton1 = Make<TSpeedButton>(this, p, "SpeedButton1");
     SpeedButton1->SetCaption("...");
     SpeedButton1->SetBounds(614, 30, 28, 23);
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 
-    std::tie(Edt_ImagePath, ImagePathButton) =
-        MakeFolderRow(this, p, "影像目录路径", "Edt_ImagePath", "ImagePathButton", 62);
+    MakeFieldLabel(this, p, "影像目录路径", 310, 62);
+    Edt_ImagePath = MakeFolderEdit(this, p, "Edt_ImagePath", 82);
     Edt_ImagePath->OnChange = [this](TObject* s) { Edt_ImagePathChange(s); };
-    std::tie(Edt_RptFmtPath, RptFmtPathButton) =
-        MakeFolderRow(this, p, "报告格式路径", "Edt_RptFmtPath", "RptFmtPathButton", 114);
+    MakeFieldLabel(this, p, "报告格式路径", 310, 114);
+    Edt_RptFmtPath = MakeFolderEdit(this, p, "Edt_RptFmtPath", 134);
     Edt_RptFmtPath->OnChange = [this](TObject* s) { Edt_RptFmtPathChange(s); };
 
-    MakeLabel(this, p, "报告单显示医院名称", 310, 166);
-    Edt_hostName = Make<TEdit>(this, p, "Edt_hostName");
+    MakeFieldLabel(this, p, "报告单显示医院名称", 310, 166);
+    Edt_hostName = Make<TLxEdit>(this, p, "Edt_hostName");
     Edt_hostName->SetBounds(310, 186, 250, 23);
-    LxBitBtn1 = Make<TBitBtn>(this, p, "LxBitBtn1");
-    LxBitBtn1->SetCaption("保存");
-    LxBitBtn1->SetBounds(566, 184, 76, 27);
+    LxBitBtn1 = MakeButton(this, p, "LxBitBtn1", "保存", 566, 184, 76, 27);
+    LxBitBtn1->SetGlyph(MakeTwoStateGlyph(kSaveArt).get());
     LxBitBtn1->OnClick = [this](TObject* s) { LxBitBtn1Click(s); };
 }
 
 void TMainForm::BuildRightPane() {
-    LxPageControl1 = Make<TPageControl>(this, this, "LxPageControl1");
+    LxPageControl1 = Make<TLxPageControl>(this, LxSplitter1->LowerRightPane(), "LxPageControl1");
     LxPageControl1->SetAlign(alClient);
+    TabSheet1 = MakeSheet(this, LxPageControl1, "TabSheet1", "", false);
+    TabSheet2 = MakeSheet(this, LxPageControl1, "TabSheet2", "", false);
+    // The details page shows at start; as the active page it has its size for what follows.
+    LxPageControl1->SetActivePage(TabSheet2);
 
-    TabSheet1 = new TTabSheet(this);
-    TabSheet1->SetName("TabSheet1");
-    TabSheet1->SetPageControl(LxPageControl1);
-    TabSheet1->SetTabVisible(false);
-    WdDock1 = Make<TPanel>(this, TabSheet1, "WdDock1");
-    WdDock1->SetCaption("");
-    WdDock1->SetAlign(alTop);
-    WdDock1->SetHeight(22);
-
-    TabSheet2 = new TTabSheet(this);
-    TabSheet2->SetName("TabSheet2");
-    TabSheet2->SetPageControl(LxPageControl1);
-    TabSheet2->SetTabVisible(false);
-
-    LxPageControl2 = Make<TPageControl>(this, TabSheet2, "LxPageControl2");
+    LxPageControl2 = Make<TLxPageControl>(this, TabSheet2, "LxPageControl2");
     LxPageControl2->SetAlign(alBottom);
     LxPageControl2->SetHeight(106);
-    LxPageControl2->SetTabPosition(tpBottom);
-    StillSheet = new TTabSheet(this);
-    StillSheet->SetName("StillSheet");
-    StillSheet->SetCaption("静态图像");
-    StillSheet->SetPageControl(LxPageControl2);
-    BottomBar = Make<TScrollBox>(this, StillSheet, "BottomBar");
+    LxPageControl2->SetTabOrientation(toBottom);
+    LxPageControl2->SetFixedDimension(21);
+    LxPageControl2->SetHotTrackColor(kTabHotTrack);
+    StillSheet = MakeSheet(this, LxPageControl2, "StillSheet", "静态图像", true);
+    BottomBar = Make<TWdxPageScroller>(this, StillSheet, "BottomBar");
     BottomBar->SetAlign(alClient);
-    BottomBar->VertScrollBar()->SetVisible(false);
-    MovieSheet = new TTabSheet(this);
-    MovieSheet->SetName("MovieSheet");
-    MovieSheet->SetCaption("动态图像");
-    MovieSheet->SetPageControl(LxPageControl2);
-    FilmLIst = Make<TListBox>(this, MovieSheet, "FilmLIst");
-    FilmLIst->SetAlign(alClient);
+    BottomBar->SetOrientation(tpsoHorizontal);
+    BottomBar->SetAutoRange(true);
+    MovieSheet = MakeSheet(this, LxPageControl2, "MovieSheet", "动态图像", true);
+    LxPageControl2->SetActivePage(MovieSheet);
+    FilmLIst = Make<TLxFileListBox>(this, MovieSheet, "FilmLIst");
+    FilmLIst->SetMask("*.avi");
     FilmLIst->SetColumns(2);
     FilmLIst->SetItemHeight(18);
+    FilmLIst->SetColor(kFilmListColor);
+    FilmLIst->SetFrameVisible(true);
+    FilmLIst->SetFrameHotTrack(true);
+    FilmLIst->SetFrameHotStyle(fsFlat);
+    // The list keeps the sheet's left side and height and leaves the play button its column,
+    // whatever size the sheet takes.
+    LxPageControl2->PrepareLayout();
+    const int sheetWidth = MovieSheet->ClientWidth(), sheetHeight = MovieSheet->ClientHeight();
+    FilmLIst->SetBounds(0, 0, std::max(0, sheetWidth - 66), sheetHeight);
+    FilmLIst->SetAnchors(kAllAnchors);
     Play_button = Make<TSpeedButton>(this, MovieSheet, "Play_button");
     Play_button->SetCaption("播放");
     Play_button->SetFlat(true);
+    Play_button->SetBounds(sheetWidth - 60, sheetHeight - 26, 56, 24);
     Play_button->SetAnchors(AnchorBit(akRight) | AnchorBit(akBottom));
-    LxPageControl2->SetActivePage(MovieSheet);
-    Play_button->SetBounds(MovieSheet->ClientWidth() - 60, MovieSheet->ClientHeight() - 26, 56, 24);
-    Play_button->BringToFront();
     Play_button->OnClick = [this](TObject* s) { Play_buttonClick(s); };
 
-    RE = Make<TMemo>(this, TabSheet2, "RE");
+    RE = Make<TLxRichEdit>(this, TabSheet2, "RE");
     RE->SetAlign(alClient);
-    RE->SetScrollBars(ssBoth);
-    RE->SetWordWrap(false);
-    LxPageControl1->SetActivePage(TabSheet2);
+    RE->SetFrameVisible(true);
 }
 
 void TMainForm::FormCreate(TObject*) {
@@ -315,18 +376,17 @@ void TMainForm::FormCreate(TObject*) {
         TIniFile writer(iniName);
         writer.WriteString(kNote, kNoteKey, kNoteText);
     }
-    regIniFile_ = std::make_unique<TIniFile>(iniName);
-    TIniFile& ini = *regIniFile_;
-    v.ImageRoot = ini.ReadString(kImage, kImagePath, kDefaultImagePath);
-    v.DbFile = ini.ReadString(kDb, kDbFile, kDefaultDbFile);
+    RegIniFile->SetPath(iniName);
+    v.ImageRoot = RegIniFile->ReadString(kImage, kImagePath, kDefaultImagePath);
+    v.DbFile = RegIniFile->ReadString(kDb, kDbFile, kDefaultDbFile);
     Edt_CDPath->SetText(v.DbFile);
     Edt_ImagePath->SetText(v.ImageRoot);
-    v.LogoFile = ini.ReadString(kAutorun, kCross, kDefaultLogo);
-    v.ReportFormatDir = ini.ReadString(kReport, kRptfmt, kDefaultRptfmt);
+    v.LogoFile = RegIniFile->ReadString(kAutorun, kCross, kDefaultLogo);
+    v.ReportFormatDir = RegIniFile->ReadString(kReport, kRptfmt, kDefaultRptfmt);
     Edt_RptFmtPath->SetText(v.ReportFormatDir);
-    v.HospitalName = ini.ReadString(kReport, kHospital, kDefaultHospital);
+    v.HospitalName = RegIniFile->ReadString(kReport, kHospital, kDefaultHospital);
     Edt_hostName->SetText(v.HospitalName);
-    Edt_CSID->Clear();
+    Edt_CSID->SetText("");
     const TDateTime today = std::floor(Date());
     sq_jcdatemin->SetDate(today - 30);
     sq_jcdatemax->SetDate(today);
@@ -334,17 +394,20 @@ void TMainForm::FormCreate(TObject*) {
 
 void TMainForm::Edt_ImagePathChange(TObject*) {
     MainUnit().ImageRoot = Edt_ImagePath->Text();
-    if (regIniFile_) regIniFile_->WriteString(kImage, kImagePath, MainUnit().ImageRoot);
+    if (!RegIniFile->Path().empty())
+        RegIniFile->WriteString(kImage, kImagePath, MainUnit().ImageRoot);
 }
 
 void TMainForm::Edt_RptFmtPathChange(TObject*) {
     MainUnit().ReportFormatDir = Edt_RptFmtPath->Text();
-    if (regIniFile_) regIniFile_->WriteString(kReport, kRptfmt, MainUnit().ReportFormatDir);
+    if (!RegIniFile->Path().empty())
+        RegIniFile->WriteString(kReport, kRptfmt, MainUnit().ReportFormatDir);
 }
 
 void TMainForm::LxBitBtn1Click(TObject*) {
     MainUnit().HospitalName = Edt_hostName->Text();
-    if (regIniFile_) regIniFile_->WriteString(kReport, kHospital, MainUnit().HospitalName);
+    if (!RegIniFile->Path().empty())
+        RegIniFile->WriteString(kReport, kHospital, MainUnit().HospitalName);
 }
 
 void TMainForm::SpeedButton1Click(TObject*) {
@@ -356,7 +419,7 @@ void TMainForm::SpeedButton1Click(TObject*) {
     }
     MainUnit().DbFile = chosen;
     Edt_CDPath->SetText(chosen);
-    if (regIniFile_) regIniFile_->WriteString(kDb, kDbFile, chosen);
+    if (!RegIniFile->Path().empty()) RegIniFile->WriteString(kDb, kDbFile, chosen);
     if (DM) DM->Connect(true);
 }
 

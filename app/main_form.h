@@ -2,10 +2,6 @@
 // The main window of the exam browser: the filter panel and exam list on the left, the
 // settings area beyond them (reached by dragging the splitter), and the right pane with the
 // report page and the details page.
-//
-// Controls that the toolbar and control libraries will supply (framed edits, splitter, tabs,
-// grid, date pickers, directory edits, rich edit, page scroller, file list) are the platform's
-// standard controls for now, under the names they will keep.
 
 #include <memory>
 #include <string>
@@ -13,30 +9,33 @@
 
 #include "platform/ui/form.h"
 
-class TCheckBox;
-class TDateTimePicker;
-class TDBGrid;
-class TEdit;
-class TGroupBox;
-class TIniFile;
-class TLabel;
-class TListBox;
-class TMemo;
-class TOpenDialog;
-class TPageControl;
-class TPanel;
-class TPopupMenu;
-class TMenuItem;
-class TRadioButton;
-class TScrollBox;
-class TSpeedButton;
-class TSplitter;
-class TTabSheet;
-class TBitBtn;
 class TImage;
+class TLxBitBtn;
+class TLxCheckBox;
+class TLxDateTimePicker;
+class TLxDBGrid;
+class TLxEdit;
+class TLxFileListBox;
+class TLxGroupBox;
+class TLxLabel;
+class TLxPageControl;
+class TLxPanel;
+class TLxRadioButton;
+class TLxRegIniFile;
+class TLxRichEdit;
+class TLxSplitter;
+class TLxTabSheet;
+class TMenuItem;
+class TOpenDialog;
+class TOxDirectoryEdit;
+class TPopupMenu;
+class TSpeedButton;
+class TWdDock;
+class TWdItem;
+class TWdSubmenuItem;
+class TWdToolbar;
+class TWdxPageScroller;
 class Tfd_imageform;
-class TToolBar;
-class TToolButton;
 class TpgwComponent;
 class TpgwReport;
 class TpgwDBDataset;
@@ -57,6 +56,10 @@ class TpgwODSExport;
 class TpgwODTExport;
 class TpgwTXTExport;
 class TpgwCrossObject;
+class TpgwGradientObject;
+class TpgwOLEObject;
+class TpgwRichObject;
+class TpgwUserDataSet;
 class TpgwADOComponents;
 class TpgwMailExport;
 class TPicture;
@@ -69,64 +72,58 @@ public:
     TMainForm(TComponent* owner, const std::string& exeFolder);
     ~TMainForm() override;
 
-    // The settings store over "lumetra.ini" (RegIniFile).
-    TIniFile& RegIniFile() { return *regIniFile_; }
-
     // ---- left pane
-    TPanel* LxPanel1 = nullptr;
-    TSplitter* LxSplitter1 = nullptr;
-    TGroupBox* FilterGroup = nullptr; // "检索条件"
-    TEdit* edt_name = nullptr;
-    TEdit* Edt_Doc = nullptr;
-    TEdit* Edt_CSID = nullptr;
-    TDateTimePicker* sq_jcdatemin = nullptr;
-    TDateTimePicker* sq_jcdatemax = nullptr;
-    TLabel* ZhenDuanLabel = nullptr;
-    TEdit* sq_ZhenDuan = nullptr;
-    TCheckBox* Check_GroupDoc = nullptr;
-    TGroupBox* ViewGroup = nullptr; // "视图"
-    TRadioButton* Check_View_Report = nullptr;
-    TRadioButton* Check_View_All = nullptr;
-    TBitBtn* Butt_Select = nullptr;
-    TBitBtn* suiButton2 = nullptr;
-    TDBGrid* DBGridX = nullptr;
+    TLxSplitter* LxSplitter1 = nullptr;
+    TLxPanel* LxPanel1 = nullptr;
+    TLxGroupBox* FilterGroup = nullptr; // "检索条件"
+    TLxEdit* edt_name = nullptr;
+    TLxEdit* Edt_Doc = nullptr;
+    TLxEdit* Edt_CSID = nullptr;
+    TLxDateTimePicker* sq_jcdatemin = nullptr;
+    TLxDateTimePicker* sq_jcdatemax = nullptr;
+    TLxLabel* ZhenDuanLabel = nullptr;
+    TLxEdit* sq_ZhenDuan = nullptr;
+    TLxCheckBox* Check_GroupDoc = nullptr;
+    TLxGroupBox* ViewGroup = nullptr; // "视图"
+    TLxRadioButton* Check_View_Report = nullptr;
+    TLxRadioButton* Check_View_All = nullptr;
+    TLxBitBtn* Butt_Select = nullptr;
+    TLxBitBtn* suiButton2 = nullptr;
+    TLxDBGrid* DBGridX = nullptr;
     // ---- settings area
-    TEdit* Edt_CDPath = nullptr;
+    TLxEdit* Edt_CDPath = nullptr;
     TSpeedButton* SpeedButton1 = nullptr;
-    TEdit* Edt_ImagePath = nullptr;
-    TSpeedButton* ImagePathButton = nullptr;
-    TEdit* Edt_RptFmtPath = nullptr;
-    TSpeedButton* RptFmtPathButton = nullptr;
-    TEdit* Edt_hostName = nullptr;
-    TBitBtn* LxBitBtn1 = nullptr;
+    TOxDirectoryEdit* Edt_ImagePath = nullptr;
+    TOxDirectoryEdit* Edt_RptFmtPath = nullptr;
+    TLxEdit* Edt_hostName = nullptr;
+    TLxBitBtn* LxBitBtn1 = nullptr;
     // ---- right pane
-    TPageControl* LxPageControl1 = nullptr;
-    TTabSheet* TabSheet1 = nullptr; // the report page
-    TPanel* WdDock1 = nullptr;
-    TToolBar* WdToolbar1 = nullptr;
-    TToolButton* WdItem10 = nullptr;       // 缩小
-    TToolButton* WdItem9 = nullptr;        // 放大
-    TToolButton* WdItem8 = nullptr;        // 100%
-    TToolButton* WdItem7 = nullptr;        // 整页显示
-    TToolButton* WdItem6 = nullptr;        // 页面宽度
-    TToolButton* WdItem5 = nullptr;        // 多页显示
-    TToolButton* WdSubmenuItem2 = nullptr; // 导出
-    TPopupMenu* WdSubmenu2 = nullptr;
-    TMenuItem* WdItem1 = nullptr;   // PDF
-    TMenuItem* WdItem2 = nullptr;   // TIFF
-    TMenuItem* WdItem11 = nullptr;  // WORD
-    TMenuItem* WdItem12 = nullptr;  // BMP
-    TMenuItem* WdItem13 = nullptr;  // JPG
-    TMenuItem* WdItem14 = nullptr;  // html
-    TToolButton* WdItem3 = nullptr; // 打印
+    TLxPageControl* LxPageControl1 = nullptr;
+    TLxTabSheet* TabSheet1 = nullptr; // the report page
+    TWdDock* WdDock1 = nullptr;
+    TWdToolbar* WdToolbar1 = nullptr;
+    TWdItem* WdItem10 = nullptr;              // 缩小
+    TWdItem* WdItem9 = nullptr;               // 放大
+    TWdItem* WdItem8 = nullptr;               // 100%
+    TWdItem* WdItem7 = nullptr;               // 整页显示
+    TWdItem* WdItem6 = nullptr;               // 页面宽度
+    TWdItem* WdItem5 = nullptr;               // 多页显示
+    TWdSubmenuItem* WdSubmenuItem2 = nullptr; // 导出
+    TWdItem* WdItem1 = nullptr;               // PDF
+    TWdItem* WdItem2 = nullptr;               // TIFF
+    TWdItem* WdItem11 = nullptr;              // WORD
+    TWdItem* WdItem12 = nullptr;              // BMP
+    TWdItem* WdItem13 = nullptr;              // JPG
+    TWdItem* WdItem14 = nullptr;              // html
+    TWdItem* WdItem3 = nullptr;               // 打印
     TpgwPreview* pgwPrv = nullptr;
-    TTabSheet* TabSheet2 = nullptr; // the details page
-    TMemo* RE = nullptr;
-    TPageControl* LxPageControl2 = nullptr;
-    TTabSheet* StillSheet = nullptr; // "静态图像"
-    TScrollBox* BottomBar = nullptr;
-    TTabSheet* MovieSheet = nullptr; // "动态图像"
-    TListBox* FilmLIst = nullptr;
+    TLxTabSheet* TabSheet2 = nullptr; // the details page
+    TLxRichEdit* RE = nullptr;
+    TLxPageControl* LxPageControl2 = nullptr;
+    TLxTabSheet* StillSheet = nullptr; // "静态图像"
+    TWdxPageScroller* BottomBar = nullptr;
+    TLxTabSheet* MovieSheet = nullptr; // "动态图像"
+    TLxFileListBox* FilmLIst = nullptr;
     TSpeedButton* Play_button = nullptr;
     // ---- non-visual
     TOpenDialog* OD = nullptr;
@@ -149,11 +146,18 @@ public:
     TpgwODTExport* pgwODTExport1 = nullptr;
     TpgwTXTExport* pgwTXTExport1 = nullptr;
     TpgwMailExport* pgwMailExport1 = nullptr;
-    // Templates may hold cross-tabs.
+    // Templates may hold these kinds of objects.
+    TpgwOLEObject* pgwOLEObject1 = nullptr;
+    TpgwRichObject* pgwRichObject1 = nullptr;
     TpgwCrossObject* pgwCrossObject1 = nullptr;
     TpgwCrossObject* pgwCrossObject2 = nullptr;
+    TpgwGradientObject* pgwGradientObject1 = nullptr;
+    TpgwUserDataSet* pgwUserDataSet1 = nullptr;
     // Templates may hold their own ADO databases; there is no default connection.
     TpgwADOComponents* pgwADOComponents1 = nullptr;
+
+    // The settings store over "lumetra.ini".
+    TLxRegIniFile* RegIniFile = nullptr;
 
     // Handlers, as the controls call them.
     void FormCreate(TObject* sender);
@@ -214,9 +218,7 @@ private:
     ExamPictures& Pictures();
 
     std::string exeFolder_;
-    std::unique_ptr<TIniFile> regIniFile_;
     std::string examFolder_;
-    std::string videoFolder_; // the video list's folder
     std::vector<TImage*> thumbnails_;
     Tfd_imageform* imageForm_ = nullptr;     // owned as a component
     std::shared_ptr<ExamPictures> pictures_; // shared: the type is complete in one file only

@@ -8,16 +8,20 @@
 #include "app/image_form.h"
 #include "app/main_form.h"
 #include "app/main_unit.h"
+#include "controls/lx_check_box.h"
+#include "controls/lx_fil_sys.h"
+#include "controls/lx_page_control.h"
+#include "controls/lx_rich_edit.h"
 #include "engine/page_output.h"
 #include "platform/core/files.h"
 #include "platform/data/ado.h"
 #include "platform/data/field.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
-#include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "toolbar/wd2_page_scroller.h"
 
 namespace {
 
@@ -41,7 +45,7 @@ void placeholder(TPicture& picture) {
 
 void TMainForm::DBGridxDblClick(TObject*) {
     if (!DM || !DM->Mqry->Active()) return;
-    RE->Clear();
+    RE->SetText("");
     ShowRecord();
     Check_View_ReportClick(nullptr);
 }
@@ -78,13 +82,9 @@ std::string TMainForm::AskImageFolder() {
 
 void TMainForm::ShowThumbnails(const std::string& folder) {
     const bool exists = !folder.empty() && DirectoryExists(folder);
-    if (exists) {
-        // The video list keeps the last folder that existed.
-        FilmLIst->Items().Clear();
-        for (const std::string& name : FindFiles(folder, "*.avi"))
-            FilmLIst->Items().Add(name);
-        videoFolder_ = folder;
-    }
+    // The video list keeps the last folder that existed.
+    if (exists) FilmLIst->SetDirectory(folder);
+    // Each removal re-aligns the strip, so a scrolled strip is back at its start.
     for (TImage* image : thumbnails_)
         delete image;
     thumbnails_.clear();
@@ -125,7 +125,7 @@ Tfd_imageform& TMainForm::ImageForm() {
 void TMainForm::Play_buttonClick(TObject*) {
     const int index = FilmLIst->ItemIndex();
     if (index < 0) return;
-    const std::string file = videoFolder_ + "/" + FilmLIst->Items().Strings(index);
+    const std::string file = FilmLIst->Directory() + "/" + FilmLIst->Items().Strings(index);
     if (FileExists(file)) OpenLink(file);
 }
 

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "app/dm_unit.h"
 #include "app/exam_report.h"
 #include "app/exam_schema.h"
 #include "app/main_form.h"
 #include "app/main_unit.h"
+#include "controls/lx_page_control.h"
 #include "data/ado_components.h"
 #include "data/db_dataset.h"
 #include "engine/preview.h"
@@ -16,7 +19,6 @@
 #include "export/html_export.h"
 #include "export/image_export.h"
 #include "export/mail_export.h"
-#include "objects/cross_view.h"
 #include "export/odf_export.h"
 #include "export/pdf_export.h"
 #include "export/rtf_export.h"
@@ -24,6 +26,9 @@
 #include "export/txt_export.h"
 #include "export/xls_export.h"
 #include "export/xml_export.h"
+#include "objects/cross_view.h"
+#include "objects/gradient_view.h"
+#include "objects/ole_view.h"
 #include "objects/rich_view.h"
 #include "platform/core/date_time.h"
 #include "platform/core/files.h"
@@ -32,17 +37,18 @@
 #include "platform/data/ado.h"
 #include "platform/data/field.h"
 #include "platform/graphics/picture.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/menus.h"
 #include "platform/ui/timer.h"
-#include "platform/ui/tool_bar.h"
 #include "report/abstract_bases.h"
+#include "report/data_set.h"
 #include "report/memo_view.h"
 #include "report/options.h"
 #include "report/page.h"
 #include "report/picture_view.h"
 #include "report/report.h"
 #include "report/report_data_sets.h"
+#include "toolbar/wd2_dock.h"
+#include "toolbar/wd2_item.h"
+#include "toolbar/wd2_toolbar.h"
 
 namespace {
 
@@ -107,57 +113,49 @@ TMainForm::ExamPictures& TMainForm::Pictures() {
 }
 
 void TMainForm::BuildReportPage() {
-    WdToolbar1 = new TToolBar(this);
+    WdDock1 = new TWdDock(this);
+    WdDock1->SetName("WdDock1");
+    WdDock1->SetPosition(dpTop);
+    WdDock1->SetParent(TabSheet1);
+    WdToolbar1 = new TWdToolbar(this);
     WdToolbar1->SetName("WdToolbar1");
-    WdToolbar1->SetParent(WdDock1);
-    WdToolbar1->SetAlign(alClient);
-    WdToolbar1->SetShowCaptions(true);
-    WdToolbar1->SetButtonHeight(22);
+    TWdCustomItem* items = WdToolbar1->Items();
 
-    auto button = [this](const char* name, const char* caption,
-                         void (TMainForm::*handler)(TObject*)) {
-        auto* b = new TToolButton(this);
-        b->SetName(name);
-        b->SetCaption(caption);
-        if (handler) b->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
-        WdToolbar1->AddButton(b);
-        return b;
+    auto command = [this](TWdCustomItem* parent, const char* name, const char* caption,
+                          std::function<void(TObject*)> handler) {
+        auto* item = new TWdItem(this);
+        item->SetName(name);
+        item->SetCaption(caption);
+        item->OnClick = std::move(handler);
+        parent->Add(item);
+        return item;
     };
-    auto separator = [this] {
-        auto* b = new TToolButton(this);
-        b->SetStyle(tbsSeparator);
-        WdToolbar1->AddButton(b);
+    auto handler = [this](void (TMainForm::*method)(TObject*)) {
+        return [this, method](TObject* s) { (this->*method)(s); };
     };
-    WdItem10 = button("WdItem10", "缩小", &TMainForm::WdItem10Click);
-    WdItem9 = button("WdItem9", "放大", &TMainForm::WdItem9Click);
-    WdItem8 = button("WdItem8", "100%", &TMainForm::WdItem8Click);
+    auto separator = [this, items] { items->Add(new TWdSeparatorItem(this)); };
+    WdItem10 = command(items, "WdItem10", "缩小", handler(&TMainForm::WdItem10Click));
+    WdItem9 = command(items, "WdItem9", "放大", handler(&TMainForm::WdItem9Click));
+    WdItem8 = command(items, "WdItem8", "100%", handler(&TMainForm::WdItem8Click));
     separator();
-    WdItem7 = button("WdItem7", "整页显示", &TMainForm::WdItem7Click);
-    WdItem6 = button("WdItem6", "页面宽度", &TMainForm::WdItem6Click);
-    WdItem5 = button("WdItem5", "多页显示", &TMainForm::WdItem5Click);
+    WdItem7 = command(items, "WdItem7", "整页显示", handler(&TMainForm::WdItem7Click));
+    WdItem6 = command(items, "WdItem6", "页面宽度", handler(&TMainForm::WdItem6Click));
+    WdItem5 = command(items, "WdItem5", "多页显示", handler(&TMainForm::WdItem5Click));
     separator();
-    WdSubmenu2 = new TPopupMenu(this);
-    WdSubmenu2->SetName("WdSubmenu2");
-    auto item = [this](const char* name, const char* caption) {
-        auto* i = new TMenuItem(this);
-        i->SetName(name);
-        i->SetCaption(caption);
-        i->OnClick = [this](TObject* s) { ExportClick(s); };
-        WdSubmenu2->Items()->Add(i);
-        return i;
-    };
-    WdItem1 = item("WdItem1", "PDF");
-    WdItem2 = item("WdItem2", "TIFF");
-    WdItem11 = item("WdItem11", "WORD");
-    WdItem12 = item("WdItem12", "BMP");
-    WdItem13 = item("WdItem13", "JPG");
-    WdItem14 = item("WdItem14", "html");
-    WdSubmenuItem2 = button("WdSubmenuItem2", "导出", nullptr);
-    WdSubmenuItem2->SetStyle(tbsDropDown);
-    WdSubmenuItem2->SetDropdownMenu(WdSubmenu2);
+    WdSubmenuItem2 = new TWdSubmenuItem(this);
+    WdSubmenuItem2->SetName("WdSubmenuItem2");
+    WdSubmenuItem2->SetCaption("导出");
+    items->Add(WdSubmenuItem2);
+    const auto exportClick = [this](TObject* s) { ExportClick(s); };
+    WdItem1 = command(WdSubmenuItem2, "WdItem1", "PDF", exportClick);
+    WdItem2 = command(WdSubmenuItem2, "WdItem2", "TIFF", exportClick);
+    WdItem11 = command(WdSubmenuItem2, "WdItem11", "WORD", exportClick);
+    WdItem12 = command(WdSubmenuItem2, "WdItem12", "BMP", exportClick);
+    WdItem13 = command(WdSubmenuItem2, "WdItem13", "JPG", exportClick);
+    WdItem14 = command(WdSubmenuItem2, "WdItem14", "html", exportClick);
     separator();
-    WdItem3 = button("WdItem3", "打印", &TMainForm::WdItem3Click);
-    WdDock1->SetHeight(std::max(WdDock1->Height(), WdToolbar1->ButtonSize().cy));
+    WdItem3 = command(items, "WdItem3", "打印", handler(&TMainForm::WdItem3Click));
+    WdToolbar1->SetParent(WdDock1);
 
     pgwPrv = new TpgwPreview(this);
     pgwPrv->SetName("pgwPrv");
@@ -308,8 +306,17 @@ void TMainForm::BuildExportFilters() {
     pgwCrossObject1->SetName("pgwCrossObject1");
     pgwCrossObject2 = new TpgwCrossObject(this);
     pgwCrossObject2->SetName("pgwCrossObject2");
+    pgwOLEObject1 = new TpgwOLEObject(this);
+    pgwOLEObject1->SetName("pgwOLEObject1");
+    pgwRichObject1 = new TpgwRichObject(this);
+    pgwRichObject1->SetName("pgwRichObject1");
+    pgwGradientObject1 = new TpgwGradientObject(this);
+    pgwGradientObject1->SetName("pgwGradientObject1");
     pgwADOComponents1 = new TpgwADOComponents(this);
     pgwADOComponents1->SetName("pgwADOComponents1");
+    pgwUserDataSet1 = new TpgwUserDataSet(this);
+    pgwUserDataSet1->SetName("pgwUserDataSet1");
+    pgwUserDataSet1->SetUserName("pgwUserDataSet1");
 }
 
 void TMainForm::ShowExamReport(const Variant& id) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/ui/data_source_link.h"
 #include "app/dm_unit.h"
 #include "app/main_form.h"
 #include "controls/controls_module.h"
+#include "controls/lx_db_grid.h"
 #include "data/data_module.h"
 #include "data/db_dataset.h"
 #include "engine/engine_module.h"
@@ -14,6 +14,7 @@
 #include "platform/data/ado.h"
 #include "platform/data/data_source.h"
 #include "platform/ui/application.h"
+#include "platform/ui/data_source_link.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/std_controls.h"
 #include "report/module_startup.h"

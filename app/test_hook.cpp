@@ -12,19 +12,21 @@
 #include "app/main_form.h"
 #include "app/main_unit.h"
 #include "app/startup.h"
+#include "controls/lx_button.h"
+#include "controls/lx_check_box.h"
+#include "controls/lx_db_grid.h"
 #include "export/export_filter.h"
 #include "platform/core/files.h"
 #include "platform/core/safe_file.h"
 #include "platform/data/ado.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_grid.h"
-#include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
-#include "platform/ui/tool_bar.h"
 #include "report/abstract_bases.h"
 #include "report/memo_view.h"
 #include "report/report.h"
+#include "toolbar/wd2_item.h"
 
 namespace {
 
@@ -127,8 +129,8 @@ void driveExam(TMainForm* form, const std::string& exam, const std::string& out)
 
     form->WdItem3->Click();
     log << "printed\n";
-    for (TMenuItem* item : {form->WdItem1, form->WdItem2, form->WdItem11, form->WdItem12,
-                            form->WdItem13, form->WdItem14}) {
+    for (TWdItem* item : {form->WdItem1, form->WdItem2, form->WdItem11, form->WdItem12,
+                          form->WdItem13, form->WdItem14}) {
         answerOptions(true);
         item->Click();
         log << "exported\t" << item->Caption() << "\n";

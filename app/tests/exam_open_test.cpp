@@ -64,8 +64,10 @@ protected:
 TEST_F(ExamOpen, DetailsThumbnailsAndVideos) {
     Start();
     OpenExam();
-    // The memo gives its lines back with LF.
-    const std::string text = form->RE->Text();
+    // The rich edit gives its paragraphs back with CRLF.
+    std::string text = form->RE->Text();
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+        text.erase(at, 1);
     EXPECT_NE(text.find("【 姓  名 】:张伟\n"), std::string::npos) << text;
     EXPECT_NE(text.find("【检查所见】:\n肝脏大小正常。\n胆囊未见异常。\n【检查结论】:\n未见异常"),
               std::string::npos)

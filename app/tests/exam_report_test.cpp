@@ -237,7 +237,7 @@ TEST_F(ExamReport, ZoomButtonsAndTheirFloor) {
         form->WdItem10->Click();
     EXPECT_DOUBLE_EQ(preview.Zoom(), 0.25);
     EXPECT_EQ(preview.ZoomMode(), zmDefault);
-    const std::pair<TToolButton*, TpgwZoomMode> modes[] = {
+    const std::pair<TWdItem*, TpgwZoomMode> modes[] = {
         {form->WdItem7, zmWholePage}, {form->WdItem6, zmPageWidth}, {form->WdItem5, zmManyPages}};
     for (auto [button, mode] : modes) {
         button->Click();
@@ -298,7 +298,7 @@ TEST_F(ExamReport, ExportsOfferTheExamsCleanedName) {
     EXPECT_EQ(ReadAll(out).substr(0, 5), "%PDF-");
 
     // Each item reaches its own filter.
-    const std::pair<TMenuItem*, const char*> items[] = {
+    const std::pair<TWdItem*, const char*> items[] = {
         {form->WdItem1, "TpgwPDFExport"},   {form->WdItem2, "TpgwTIFFExport"},
         {form->WdItem11, "TpgwRTFExport"},  {form->WdItem12, "TpgwBMPExport"},
         {form->WdItem13, "TpgwJPEGExport"}, {form->WdItem14, "TpgwHTMLExport"}};
