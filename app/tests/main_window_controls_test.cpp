@@ -5,12 +5,44 @@
 #include <string>
 #include <vector>
 
+#include "app/exam_schema.h"
 #include "app/tests/app_test_support.h"
+#include "engine/preview.h"
+#include "platform/core/date_time.h"
+#include "platform/core/ini_file.h"
+#include "platform/data/ado.h"
+#include "platform/graphics/font.h"
+#include "platform/ui/test_input.h"
+#include "report/tests/golden_image.h"
 #include "toolbar/wd2_dock.h"
 
 namespace {
 
-using MainWindowControls = BrowserTest;
+class MainWindowControls : public BrowserTest {
+protected:
+    // Three exams of September 2010.
+    void MakeArchive() {
+        const std::string db = dir + "/exams.db";
+        TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
+        c.SetConnectionString("Provider=SQLite;Data Source=" + db);
+        c.Execute(ExamTableDDL());
+        c.Execute("insert into patient (id, csid, name, sex, age, ageunit, baogaoriqi) values "
+                  "(1, 260001, '张伟', '男', 45, '岁', '2010-09-05'), "
+                  "(2, 260002, '王芳', '女', 32, '岁', '2010-09-06'), "
+                  "(3, 260003, '李娜', '女', 28, '岁', '2010-09-07')");
+        TIniFile(IniPath()).WriteString("db", "dbfile", db);
+    }
+};
+
+// A pixel of the colour in the column x between rows y0 and y1.
+bool ColumnHas(const TRasterImage& image, int x, int y0, int y1, TColor color) {
+    for (int y = y0; y <= y1; ++y)
+        if (RGB((image.At(x, y) >> 16) & 0xFF, (image.At(x, y) >> 8) & 0xFF,
+                image.At(x, y) & 0xFF) == ColorToRGB(color))
+            return true;
+    return false;
+}
 
 template <class T> bool Is(const TComponent* c) {
     return dynamic_cast<const T*>(c) != nullptr;
@@ -157,6 +189,80 @@ TEST_F(MainWindowControls, EachNamedControlHasItsClassAndSettings) {
     EXPECT_EQ(Captions(*f.WdSubmenuItem2),
               (std::vector<std::string>{"PDF", "TIFF", "WORD", "BMP", "JPG", "html"}));
     EXPECT_EQ(f.RegIniFile->Path(), IniPath());
+}
+
+TRasterImage Crop(const TRasterImage& image, const TRect& r) {
+    TRasterImage out(r.Width(), r.Height());
+    for (int y = 0; y < r.Height(); ++y)
+        for (int x = 0; x < r.Width(); ++x)
+            out.At(x, y) = image.At(r.Left + x, r.Top + y);
+    return out;
+}
+
+TColor PixelAt(const TRasterImage& image, int x, int y) {
+    const std::uint32_t p = image.At(x, y);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// Every font of the window in one installed face, whatever "宋体" resolves to on this machine.
+void PinFonts(TControl& control) {
+    if (control.Font()->Name() == "宋体") control.Font()->SetName("AR PL UMing CN");
+    if (auto* grid = dynamic_cast<TLxDBGrid*>(&control))
+        grid->TitleFont()->SetName("AR PL UMing CN");
+    if (auto* parent = dynamic_cast<TWinControl*>(&control))
+        for (int i = 0; i < parent->ControlCount(); ++i)
+            PinFonts(*parent->Controls(i));
+}
+
+TEST_F(MainWindowControls, TheFilterPaneAndTheLandmarksOfTheWindow) {
+    MakeArchive();
+    Start();
+    TMainForm& f = *form;
+    PinFonts(f);
+    f.sq_jcdatemin->SetDate(EncodeDate(2010, 9, 1));
+    f.sq_jcdatemax->SetDate(EncodeDate(2010, 9, 19));
+    f.Butt_Select->Click();
+    f.Show();
+    Application()->ProcessMessages();
+    // No caret: the focus rests on the grid.
+    f.DBGridX->SetFocus();
+    MouseLeaveControl(f);
+    Application()->ProcessMessages();
+    const TRasterImage window = f.GrabImage();
+    EXPECT_TRUE(
+        golden::MatchesGolden(Crop(window, Rect(0, 0, 304, 335)), "main_window_filter_pane"));
+
+    // The splitter's bar at 304..310 with its hot spot in the middle.
+    TLxSplitter& s = *f.LxSplitter1;
+    EXPECT_EQ(s.BarRect(), Rect(304, 0, 311, 642));
+    const TRect hot = s.HotSpotRect();
+    EXPECT_EQ(hot.Left, 304);
+    EXPECT_EQ(hot.Right, 311);
+    EXPECT_EQ(PixelAt(window, 307, 20), ColorToRGB(s.Color()));
+    EXPECT_NE(PixelAt(window, 304, (hot.Top + hot.Bottom) / 2), ColorToRGB(s.Color()));
+
+    // The grid's lines: dark grey between the fixed cells, light grey between the data cells.
+    const TRasterImage grid = f.DBGridX->GrabImage();
+    const TRect title = f.DBGridX->CellRect(2, 0);
+    EXPECT_TRUE(ColumnHas(grid, title.Left + 5, title.Bottom, title.Bottom + 2, clBtnShadow));
+    const TRect data = f.DBGridX->CellRect(2, 3); // not the selected row
+    EXPECT_TRUE(ColumnHas(grid, data.Left + 5, data.Bottom, data.Bottom + 2, clBtnFace));
+    EXPECT_EQ(PixelAt(grid, data.Left + 2, data.Top + 2), ColorToRGB(clWindow));
+
+    // The image tabs at the bottom of their page control, one row of 21 pixels.
+    TLxPageControl& pages = *f.LxPageControl2;
+    EXPECT_GE(pages.DisplayRect().Bottom, pages.Height() - 21 - 2);
+    EXPECT_LE(pages.DisplayRect().Bottom, pages.Height() - 21);
+
+    // The toolbar's row: its items' height and the dock's frame (22 pixels with a 12-pixel menu
+    // font, 23 with this machine's 13), the preview right below.
+    f.Check_View_Report->SetChecked(true);
+    f.Check_View_ReportClick(nullptr);
+    Application()->ProcessMessages();
+    EXPECT_GE(f.WdDock1->Height(), 22);
+    EXPECT_LE(f.WdDock1->Height(), 23);
+    EXPECT_EQ(f.WdToolbar1->Height(), f.WdDock1->Height());
+    EXPECT_EQ(f.pgwPrv->Top(), f.WdDock1->Height());
 }
 
 } // namespace
