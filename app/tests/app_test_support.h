@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/dm_unit.h"
+#include "app/exam_schema.h"
 #include "app/main_form.h"
 #include "app/main_unit.h"
 #include "app/startup.h"
@@ -29,12 +30,20 @@
 #include "controls/lx_splitter.h"
 #include "controls/ox_file_dir_edit.h"
 #include "platform/core/format.h"
+#include "platform/data/ado.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
 #include "toolbar/wd2_dock.h"
 #include "toolbar/wd2_item.h"
 #include "toolbar/wd2_page_scroller.h"
 #include "toolbar/wd2_toolbar.h"
+
+// Makes a SQLite exam archive of this system's table layout at path and connects c to it.
+inline void CreateExamArchive(TADOConnection& c, const std::string& path) {
+    c.SetLoginPrompt(false);
+    c.SetConnectionString("Provider=SQLite;Data Source=" + path);
+    c.Execute(ExamTableDDL());
+}
 
 class BrowserTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 
 #include "app/exam_schema.h"
 #include "app/image_form.h"
+#include "app/tests/app_test_support.h"
 #include "platform/core/date_time.h"
 #include "platform/core/format.h"
 #include "platform/core/tests/temp_dir.h"
@@ -85,9 +86,7 @@ TEST(ZoomWindow, TheWindowPlacesItsPictureAsItIsResizedAndKeepsACopy) {
 TEST(ExamDetails, LabelledLinesOfTheRecord) {
     const TempDir dir;
     TADOConnection db(nullptr);
-    db.SetLoginPrompt(false);
-    db.SetConnectionString("Provider=SQLite;Data Source=" + (dir / "exams.db"));
-    db.Execute(ExamTableDDL());
+    CreateExamArchive(db, dir / "exams.db");
     db.Execute("insert into patient (id, csid, name, sex, age, ageunit, baogaoriqi, "
                "jinchasuojian, jianchajielun) values (1, '260001', '张伟', '男', 45, '岁', "
                "'2026-12-01 00:00:00', '肝脏大小正常。\r\n胆囊未见异常。', '未见异常')");

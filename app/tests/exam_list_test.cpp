@@ -44,9 +44,7 @@ std::vector<Exam> ReadFixture(TADOConnection& conn) {
 // The rows of the Jet fixture copied into a SQLite archive of this system's table layout.
 void CopyToSqlite(TADOConnection& jet, const std::string& path) {
     TADOConnection out(nullptr);
-    out.SetLoginPrompt(false);
-    out.SetConnectionString("Provider=SQLite;Data Source=" + path);
-    out.Execute(ExamTableDDL());
+    CreateExamArchive(out, path);
     TADOQuery q(nullptr);
     q.SetConnection(&jet);
     q.SQL().SetText("select * from patient");

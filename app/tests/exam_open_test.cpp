@@ -29,9 +29,7 @@ protected:
         const std::string db = dir + "/exams.db";
         {
             TADOConnection c(nullptr);
-            c.SetLoginPrompt(false);
-            c.SetConnectionString("Provider=SQLite;Data Source=" + db);
-            c.Execute(ExamTableDDL());
+            CreateExamArchive(c, db);
             c.Execute("insert into patient (id, csid, name, sex, baogaoriqi, imagepath, "
                       "jinchasuojian, jianchajielun) values (1, '260001', '张伟', '男', "
                       "datetime('now', 'localtime'), 'D:\\exam\\2010exam\\0001', "

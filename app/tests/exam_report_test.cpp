@@ -68,9 +68,7 @@ protected:
         std::filesystem::copy_file(formats + "/a4p2.pg3", formats + "/custom.pg3",
                                    std::filesystem::copy_options::overwrite_existing);
         TADOConnection c(nullptr);
-        c.SetLoginPrompt(false);
-        c.SetConnectionString("Provider=SQLite;Data Source=" + db);
-        c.Execute(ExamTableDDL());
+        CreateExamArchive(c, db);
         TBitmap scan(640, 480, pf24bit);
         scan.Canvas().Brush().SetColor(clNavy);
         scan.Canvas().FillRect({0, 0, 640, 480});

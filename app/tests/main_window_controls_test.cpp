@@ -24,9 +24,7 @@ protected:
     void MakeArchive() {
         const std::string db = dir + "/exams.db";
         TADOConnection c(nullptr);
-        c.SetLoginPrompt(false);
-        c.SetConnectionString("Provider=SQLite;Data Source=" + db);
-        c.Execute(ExamTableDDL());
+        CreateExamArchive(c, db);
         c.Execute("insert into patient (id, csid, name, sex, age, ageunit, baogaoriqi) values "
                   "(1, 260001, '张伟', '男', 45, '岁', '2010-09-05'), "
                   "(2, 260002, '王芳', '女', 32, '岁', '2010-09-06'), "

@@ -33,9 +33,7 @@ bool SameTime(timespec a, timespec b) {
 // A small SQLite exam archive with one exam.
 void MakeArchive(const std::string& path) {
     TADOConnection conn(nullptr);
-    conn.SetLoginPrompt(false);
-    conn.SetConnectionString("Provider=SQLite;Data Source=" + path);
-    conn.Execute(ExamTableDDL());
+    CreateExamArchive(conn, path);
     conn.Execute("insert into patient (id, csid, name, baogaoriqi) values "
                  "(1, 100, '张三', '2010-09-05 10:00:00')");
 }
