@@ -1,5 +1,7 @@
 // The hook end-to-end tests drive the real program through: environment variables name what to
-// do and where to write what it saw. Without them it does nothing.
+// do and where to write what it saw. Without them it does nothing. With LUMETRA_TEST_POINTER it
+// presses nothing itself: it writes where on the screen the script's real pointer must press,
+// answers the export's dialogs and writes what happened.
 
 #include <chrono>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/dm_unit.h"
 #include "app/main_form.h"
@@ -15,6 +18,7 @@
 #include "controls/lx_button.h"
 #include "controls/lx_check_box.h"
 #include "controls/lx_db_grid.h"
+#include "controls/lx_page_control.h"
 #include "export/export_filter.h"
 #include "platform/core/files.h"
 #include "platform/core/safe_file.h"
@@ -27,6 +31,8 @@
 #include "report/memo_view.h"
 #include "report/report.h"
 #include "toolbar/wd2_item.h"
+#include "toolbar/wd2_toolbar.h"
+#include "toolbar/wd2_view.h"
 
 namespace {
 
@@ -52,7 +58,7 @@ std::string GridText(TDBGrid* grid) {
 // in the output folder (or cancelled), everything written to the log.
 class DrivingReporter : public TMessageReporter {
 public:
-    DrivingReporter(std::string folder, std::ofstream& log)
+    DrivingReporter(std::string folder, std::ostream& log)
         : folder_(std::move(folder)), log_(log) {}
     TModalResult ShowMessageBox(const TMessageBoxRequest& request) override {
         log_ << "box\t" << request.Caption << "\t" << request.Text << "\n";
@@ -69,7 +75,7 @@ public:
 
 private:
     std::string folder_;
-    std::ofstream& log_;
+    std::ostream& log_;
 };
 
 void pumpWhile(const std::function<bool()>& busy) {
@@ -141,6 +147,179 @@ void driveExam(TMainForm* form, const std::string& exam, const std::string& out)
     log << "done\t" << MainUnit().ExportBaseName << "\n";
 }
 
+// ---- The pointer run
+
+// Where the pointer must press, on the screen.
+TPoint centreOf(TControl* control, const TRect& rect) {
+    return control->ClientToScreen({(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2});
+}
+TPoint centreOf(TControl* control) {
+    return centreOf(control, control->ClientRect());
+}
+
+// A toolbar item as its view shows it (the toolbar's, or an open menu's); null while hidden.
+const TWdItemViewer* shownViewer(TWdView* view, TWdCustomItem* item) {
+    if (!view || !view->Window() || !view->Window()->Showing()) return nullptr;
+    const TWdItemViewer* viewer = view->ViewerOfItem(item);
+    return viewer && viewer->Show && !viewer->BoundsRect.IsEmpty() ? viewer : nullptr;
+}
+
+// The stages in the order the script's pointer goes through them: "报告", 查询(&S), the exam's row
+// (double-click), 导出, PDF. Each place is written to the places file ("name X Y" a line) once
+// what it names can be pressed; the form's own handlers are wrapped only to see that they ran.
+class PointerRun : public std::enable_shared_from_this<PointerRun> {
+public:
+    PointerRun(TMainForm* form, std::string places, std::string dump, std::string shot,
+               std::string exam, std::string out)
+        : form_(form), placesFile_(std::move(places)), dumpFile_(std::move(dump)),
+          shotFile_(std::move(shot)), exam_(std::move(exam)), out_(std::move(out)) {}
+    ~PointerRun() {
+        // The reporter writes to this run's log.
+        if (installed_) SetMessageReporter(std::move(previous_));
+    }
+
+    void Start() {
+        ForceDirectories(out_ + "/exports");
+        log_.open(out_ + "/e2e.log", std::ios::binary | std::ios::trunc);
+        previous_ = SetMessageReporter(std::make_unique<DrivingReporter>(out_ + "/exports", log_));
+        installed_ = true;
+        // The form's handlers hold the run; the timers only look for it.
+        std::shared_ptr<PointerRun> self = shared_from_this();
+        std::weak_ptr<PointerRun> weak = self;
+        wrap(form_->Butt_Select->OnClick, [self, weak] {
+            Application()->QueueCallAfter(200, [weak] {
+                if (auto run = weak.lock()) run->Queried();
+            });
+        });
+        wrap(form_->DBGridX->OnDblClick, [self] { self->Opened(); });
+        // The options dialog the export is about to show is answered with OK.
+        TNotifyEvent exportClick = std::move(form_->WdItem1->OnClick);
+        form_->WdItem1->OnClick = [self, exportClick](TObject* sender) {
+            answerOptions(true);
+            if (exportClick) exportClick(sender);
+            self->Exported();
+        };
+        Place("report", centreOf(form_->Check_View_Report));
+        Place("query", centreOf(form_->Butt_Select));
+        Application()->QueueCallAfter(kTimeoutMs, [weak] {
+            if (auto run = weak.lock()) run->Finish("timed out");
+        });
+    }
+
+private:
+    static constexpr int kTimeoutMs = 40000;
+    static constexpr int kPollMs = 100;
+
+    // Runs the handler as before, then what the run notes.
+    static void wrap(TNotifyEvent& event, std::function<void()> after) {
+        event = [before = std::move(event), after = std::move(after)](TObject* sender) {
+            if (before) before(sender);
+            after();
+        };
+    }
+
+    void Place(const std::string& name, TPoint at) {
+        places_ += name + " " + std::to_string(at.X) + " " + std::to_string(at.Y) + "\n";
+        WriteFileAtomically(placesFile_, places_);
+        log_ << "place\t" << name << "\t" << at.X << "\t" << at.Y << std::endl;
+    }
+
+    void Poll(void (PointerRun::*step)()) {
+        std::weak_ptr<PointerRun> weak = weak_from_this();
+        Application()->QueueCallAfter(kPollMs, [weak, step] {
+            if (auto run = weak.lock(); run && !run->finished_) ((*run).*step)();
+        });
+    }
+
+    // The list after the query: written, pictured, and the exam's row placed.
+    void Queried() {
+        if (finished_ || queried_) return;
+        queried_ = true;
+        TLxDBGrid* grid = form_->DBGridX;
+        WriteFileAtomically(dumpFile_, GridText(grid));
+        if (!shotFile_.empty()) SaveImageAsPng(form_->GrabImage(), shotFile_);
+        int nameColumn = -1;
+        for (int c = 0; c < grid->ColumnCount() && nameColumn < 0; ++c)
+            if (grid->ColumnTitle(c) == "姓名") nameColumn = c;
+        for (int r = 0; r < grid->RowCount() && nameColumn >= 0; ++r) {
+            if (grid->CellText(r, nameColumn) != exam_) continue;
+            const int gridRow = r - grid->FirstVisibleRecord() + grid->TitleOffset();
+            if (grid->RecordOfRow(gridRow) != r) break; // scrolled out of sight
+            Place("exam",
+                  centreOf(grid, grid->CellRect(grid->IndicatorOffset() + nameColumn, gridRow)));
+            return;
+        }
+        Finish("exam not listed");
+    }
+
+    void Opened() {
+        if (finished_) return;
+        const TField* name = DM->Mqry->FindField("name");
+        log_ << "opened\t" << (name ? name->AsString() : std::string()) << std::endl;
+        Poll(&PointerRun::WatchReport);
+    }
+
+    // Once the report is prepared and shows: its texts and picture, and where 导出 is.
+    void WatchReport() {
+        TpgwReport& report = *form_->pgwpt;
+        const TWdItemViewer* viewer = shownViewer(form_->WdToolbar1->View(), form_->WdSubmenuItem2);
+        if (form_->ReportPreparing() || report.PreviewPages()->GetCount() == 0 || !viewer) {
+            Poll(&PointerRun::WatchReport);
+            return;
+        }
+        const int pages = report.PreviewPages()->GetCount();
+        log_ << "view\t" << form_->LxPageControl1->ActivePageIndex() << "\n";
+        log_ << "pages\t" << pages << std::endl;
+        std::string texts;
+        for (int p = 0; p < pages; ++p)
+            for (TpgwComponent* c : report.PreviewPages()->GetPage(p)->AllObjects())
+                if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(c)) texts += memo->Text();
+        WriteFileAtomically(out_ + "/report.txt", texts);
+        SaveImageAsPng(form_->GrabImage(), out_ + "/report.png");
+        Place("export", centreOf(viewer->View()->Window(), viewer->BoundsRect));
+        Poll(&PointerRun::WatchMenu);
+    }
+
+    // The export menu, once it is open: where its PDF item is.
+    void WatchMenu() {
+        TWdView* menu = form_->WdToolbar1->View()->OpenPopupView();
+        const TWdItemViewer* viewer = shownViewer(menu, form_->WdItem1);
+        if (!viewer) {
+            Poll(&PointerRun::WatchMenu);
+            return;
+        }
+        Place("pdf", centreOf(viewer->View()->Window(), viewer->BoundsRect));
+    }
+
+    void Exported() {
+        log_ << "exported\t" << form_->WdItem1->Caption() << std::endl;
+        // Closed from the event loop, once the export's handler has returned.
+        std::weak_ptr<PointerRun> weak = weak_from_this();
+        Application()->QueueCall([weak] {
+            if (auto run = weak.lock()) run->Finish("");
+        });
+    }
+
+    void Finish(const std::string& failure) {
+        if (finished_) return;
+        finished_ = true;
+        if (!failure.empty()) log_ << "failed\t" << failure << "\n";
+        log_ << "done\t" << MainUnit().ExportBaseName << std::endl;
+        SetMessageReporter(std::move(previous_));
+        installed_ = false;
+        form_->Close();
+    }
+
+    TMainForm* form_;
+    std::string placesFile_, dumpFile_, shotFile_, exam_, out_;
+    std::string places_;
+    std::ofstream log_;
+    std::unique_ptr<TMessageReporter> previous_;
+    bool installed_ = false;
+    bool queried_ = false;
+    bool finished_ = false;
+};
+
 } // namespace
 
 void InstallTestHook(TMainForm* form) {
@@ -149,6 +328,13 @@ void InstallTestHook(TMainForm* form) {
     const std::string shotFile = env("LUMETRA_TEST_SCREENSHOT");
     const std::string exam = env("LUMETRA_TEST_EXAM");
     const std::string out = env("LUMETRA_TEST_OUT");
+    const std::string places = env("LUMETRA_TEST_POINTER");
+    if (!places.empty()) {
+        auto run = std::make_shared<PointerRun>(form, places, dumpFile, shotFile, exam, out);
+        // Places are taken once the window stands where it is shown.
+        Application()->QueueCallAfter(300, [run] { run->Start(); });
+        return;
+    }
     Application()->QueueCall([form, dumpFile, shotFile, exam, out] {
         Application()->ProcessMessages();
         SafeCall([form] { form->Butt_Select->Click(); });

@@ -4,15 +4,21 @@
 # and a screenshot, opens 张伟's exam, prints its report on a printer that writes a PDF file and
 # exports it through the six items of the export menu, then closes the window) and checks the
 # listed exams, the report, the printout and each exported file with independent readers.
-# Exit 77 (skipped) without xvfb-run.
+# Then a second run with the real pointer: the hook presses nothing and writes where the controls
+# are on the screen; xdotool chooses "报告", presses 查询(&S), double-clicks 张伟's row and
+# chooses 导出 → PDF, the hook answering the export's dialogs. Its screenshot of the list
+# (pointer/main-window.png) is the README's picture of the main window.
+# Exit 77 (skipped) without xvfb-run or xdotool.
 set -u
 lumetra="$1"
 make_demo="$2"
 out="$3"
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "xvfb-run is not installed: end-to-end run skipped"
-  exit 77
-fi
+for tool in xvfb-run xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is not installed: end-to-end run skipped"
+    exit 77
+  fi
+done
 work="$(mktemp -d /tmp/lumetra-e2e-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$out"
@@ -126,5 +132,76 @@ if [ -s "$name.html" ]; then
   done < <(grep -o 'src="[^"]*"' "$name.html" | sed 's/^src="//; s/"$//')
 fi
 
-[ "$fail" -eq 0 ] && echo "exam list, report, printout and exports in $out"
+
+# ---- the pointer run
+ptr="$out/pointer"
+rm -rf "$ptr"
+mkdir -p "$ptr"
+cat > "$work/pointer.sh" <<'INNER'
+set -u
+lumetra="$1"; places="$2"
+"$lumetra" &
+pid=$!
+# The place NAME's line of the places file ("X Y"), once the hook has written it.
+place() {
+  local line
+  for _ in $(seq 300); do
+    line=$(grep "^$1 " "$places" 2>/dev/null) && { echo "${line#"$1" }"; return 0; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "the hook wrote no place for $1" >&2
+  return 1
+}
+# press NAME [CLICKS]: moves the pointer there, lets it rest (hover), then clicks.
+press() {
+  local at
+  at=$(place "$1") || return 1
+  # shellcheck disable=SC2086 # "X Y"
+  xdotool mousemove $at
+  sleep 0.3
+  xdotool click --repeat "${2:-1}" --delay 80 1
+  sleep 0.3
+}
+if ! { press report && press query && press exam 2 && press export && press pdf; }; then
+  kill "$pid" 2>/dev/null
+  wait "$pid"
+  exit 1
+fi
+wait "$pid"
+INNER
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+  LUMETRA_TEST_GRID_DUMP="$ptr/grid.txt" LUMETRA_TEST_SCREENSHOT="$ptr/main-window.png" \
+  LUMETRA_TEST_EXAM="张伟" LUMETRA_TEST_OUT="$ptr" LUMETRA_TEST_POINTER="$ptr/places.txt" \
+  timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/pointer.sh" "$work/bin/lumetra" \
+  "$ptr/places.txt"
+status=$?
+plog="$ptr/e2e.log"
+if [ "$status" -ne 0 ]; then
+  bad "the pointer run exited with status $status"
+  [ -s "$plog" ] && cat "$plog"
+fi
+if [ -s "$plog" ]; then
+  if grep -q "^failed" "$plog"; then bad "the pointer run failed: $(grep '^failed' "$plog")"; fi
+  if grep -q "^box" "$plog"; then bad "message boxes in the pointer run: $(grep '^box' "$plog")"; fi
+  grep -qxF "$(printf 'opened\t张伟')" "$plog" || bad "the double-click did not open 张伟's exam"
+  grep -qxF "$(printf 'view\t0')" "$plog" || bad "the report page did not show"
+  [ "$(grep -c '^exported' "$plog")" -eq 1 ] || bad "the pointer's export did not run once"
+else
+  bad "the pointer run wrote no log"
+fi
+grep -qF "$(printf '260001\t张伟')" "$ptr/grid.txt" 2>/dev/null || bad "the pointer's query listed no exams"
+if [ "$(head -c 8 "$ptr/main-window.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  bad "no PNG screenshot of the pointer run"
+fi
+pdfs=("$ptr"/exports/*.pdf)
+if [ "${#pdfs[@]}" -ne 1 ] || [ ! -s "${pdfs[0]}" ]; then
+  bad "the pointer's export wrote $(ls "$ptr"/exports/*.pdf 2>/dev/null | wc -l) PDF files, not one"
+else
+  qpdf --check "${pdfs[0]}" >/dev/null 2>&1 || bad "qpdf rejects the pointer's PDF"
+  pdftotext "${pdfs[0]}" "$ptr/export.txt" 2>/dev/null
+  grep -qF 张伟 "$ptr/export.txt" 2>/dev/null || bad "the pointer's PDF lacks the name"
+fi
+
+[ "$fail" -eq 0 ] && echo "exam list, report, printout, exports and the pointer's PDF in $out"
 exit "$fail"
