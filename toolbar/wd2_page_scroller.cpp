@@ -198,6 +198,13 @@ void TWdxCustomPageScroller::AligningControls() {
     RefreshButtons();
 }
 
+void TWdxCustomPageScroller::ChildBoundsChanged(TControl* child) {
+    TCustomControl::ChildBoundsChanged(child);
+    // A child placed, moved or shown by hand changes the range as an aligned one does; during
+    // a scroll the re-alignment waits until every child has moved.
+    if (autoRange_) Realign();
+}
+
 void TWdxCustomPageScroller::ComputeAutoRange() {
     if (resizeLevel_ > 0 || !autoRange_) return;
     if (!AutoRangeAllowed()) {

@@ -107,6 +107,7 @@ protected:
     void Paint() override;
     void Resize() override;
     void AligningControls() override;
+    void ChildBoundsChanged(TControl* child) override;
 
 private:
     void ComputeAutoRange();

@@ -141,6 +141,14 @@ void MouseClick(TControl& control, int x, int y, TMouseButton button, TShiftStat
     sendMouse(control, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift);
 }
 
+void MouseDoubleClick(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {
+    const Qt::MouseButton b = toolkitButton(button);
+    if (!sendMouse(control, QEvent::MouseButtonPress, x, y, b, b, shift)) return;
+    if (!sendMouse(control, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift)) return;
+    if (!sendMouse(control, QEvent::MouseButtonDblClick, x, y, b, b, shift)) return;
+    sendMouse(control, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift);
+}
+
 void MousePress(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {
     const Qt::MouseButton b = toolkitButton(button);
     sendMouse(control, QEvent::MouseButtonPress, x, y, b, b, shift);
@@ -281,8 +289,8 @@ void PostScreenMouseMove(int x, int y, TShiftState held) {
 }
 
 void PostScreenMouseRelease(int x, int y, TMouseButton button, TShiftState shift) {
-    PostMouseAtScreen(QEvent::MouseButtonRelease, QPoint(x, y), toolkitButton(button),
-                      Qt::NoButton, modifiersOf(shift), 0);
+    PostMouseAtScreen(QEvent::MouseButtonRelease, QPoint(x, y), toolkitButton(button), Qt::NoButton,
+                      modifiersOf(shift), 0);
 }
 
 void PostScreenMouseWheel(int x, int y, int delta, TShiftState shift) {

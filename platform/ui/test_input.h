@@ -20,6 +20,10 @@ void PressKey(TControl& control, std::uint16_t key, TShiftState shift = 0);
 // A press and release at a point of the control's client area.
 void MouseClick(TControl& control, int x, int y, TMouseButton button = mbLeft,
                 TShiftState shift = 0);
+// Two clicks as the window system delivers a double click: a press and a release, then the
+// second press as a double click, and its release.
+void MouseDoubleClick(TControl& control, int x, int y, TMouseButton button = mbLeft,
+                      TShiftState shift = 0);
 // The parts of a click or a drag, at a point of the control's client area; a move carries the
 // buttons held. Events go to the widget named, as without a capture: the program hands them to
 // the control holding it.

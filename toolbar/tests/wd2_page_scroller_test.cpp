@@ -164,6 +164,37 @@ TEST_F(PageScrollerTest, RangeSettersAndAutoRange) {
     EXPECT_EQ(scroller_->ShownButtons(), 0);
 }
 
+TEST_F(PageScrollerTest, HandPlacedChildrenSetTheRangeAndTheirRemovalRealigns) {
+    // The thumbnail strip's way: children placed one by one after AutoRange is on.
+    auto* strip = new TWdxPageScroller(&form_);
+    strip->SetParent(&form_);
+    strip->SetOrientation(tpsoHorizontal);
+    strip->SetBounds(0, 100, 300, 60);
+    strip->SetAutoRange(true);
+    std::vector<TCustomControl*> thumbs;
+    for (int i = 0; i < 5; ++i) {
+        auto* thumb = new TCustomControl(&form_);
+        thumb->SetParent(strip);
+        thumb->SetBounds(2 + 108 * i, 0, 106, 60);
+        thumbs.push_back(thumb);
+    }
+    EXPECT_EQ(strip->Range(), 2 + 108 * 4 + 106);
+    EXPECT_EQ(strip->ShownButtons(), ForwardButton);
+    strip->SetPosition(100);
+    EXPECT_EQ(thumbs[0]->Left() + strip->NonClientBorders().Left, 2 - 100);
+    EXPECT_EQ(strip->Range(), 2 + 108 * 4 + 106) << "scrolling keeps the range";
+
+    for (TCustomControl* thumb : thumbs)
+        delete thumb;
+    EXPECT_EQ(strip->Position(), 0);
+    EXPECT_EQ(strip->ShownButtons(), 0);
+    auto* next = new TCustomControl(&form_);
+    next->SetParent(strip);
+    next->SetBounds(2, 0, 106, 60);
+    EXPECT_EQ(strip->Range(), 108);
+    EXPECT_EQ(next->Left(), 2);
+}
+
 TEST_F(PageScrollerTest, ReAlignmentAskedDuringOneIsDropped) {
     scroller_->maxDepth = 0;
     scroller_->passes = 0;

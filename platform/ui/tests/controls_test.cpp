@@ -17,6 +17,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tree_view.h"
 #include "ui_test_support.h"
 
@@ -214,6 +215,13 @@ TEST_F(ControlsTest, ClickOrderIsMouseDownClickMouseUp) {
         ASSERT_GE(log.lines.size(), 2u);
         EXPECT_EQ(log.lines[0], "dblclick");
         EXPECT_EQ(log.lines[1], "down2");
+        EXPECT_EQ(log.lines.back(), "up");
+        // The synthetic double click is the whole sequence.
+        log.lines.clear();
+        MouseDoubleClick(*c, 3, 3);
+        ASSERT_GE(log.lines.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 5),
+                  (std::vector<std::string>{"down", "click", "up", "dblclick", "down2"}));
         EXPECT_EQ(log.lines.back(), "up");
         // A release outside the control is no click.
         log.lines.clear();

@@ -1,0 +1,239 @@
+// The main window driven by synthetic input: a double-click on the exam list fills the thumbnail
+// strip and the video list, the view buttons switch the right pane, the splitter uncovers the
+// settings area and collapses the left pane, and a folder field writes the settings file.
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/exam_schema.h"
+#include "app/tests/app_test_support.h"
+#include "platform/core/ini_file.h"
+#include "platform/data/ado.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/jpeg_image.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/test_input.h"
+#include "platform/ui/tick_source.h"
+
+namespace {
+
+// Counts the times one file of a folder is written, whether in place or by a rename over it.
+class FileWrites {
+public:
+    FileWrites(const std::string& folder, std::string name) : name_(std::move(name)) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+    }
+    ~FileWrites() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Watching() const { return fd_ >= 0; }
+    int Count() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len && name_ == e->name) ++count_;
+                p += sizeof(inotify_event) + e->len;
+            }
+        return count_;
+    }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+    int count_ = 0;
+};
+
+class MainWindowEvents : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        const std::string db = dir + "/exams.db";
+        TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
+        c.SetConnectionString("Provider=SQLite;Data Source=" + db);
+        c.Execute(ExamTableDDL());
+        images = dir + "/images";
+        TBitmap picture(64, 48, pf24bit);
+        TJPEGImage jpeg;
+        jpeg.Assign(picture);
+        const std::vector<std::uint8_t> bytes = jpeg.SaveToBytes();
+        const std::string jpg(bytes.begin(), bytes.end());
+        // The first exam has more thumbnails than the strip shows, the second two.
+        const int thumbs[] = {12, 2};
+        for (int id = 1; id <= 2; ++id) {
+            const std::string folder = images + "/000" + std::to_string(id);
+            std::filesystem::create_directories(folder);
+            for (int k = 1; k <= thumbs[id - 1]; ++k)
+                WriteAll(folder + "/c" + std::to_string(k) + ".jpg", jpg);
+            c.Execute("insert into patient (id, csid, name, baogaoriqi, imagepath) values (" +
+                      std::to_string(id) + ", '26000" + std::to_string(id) +
+                      "', '张伟', datetime('now', 'localtime'), 'D:\\exam\\000" +
+                      std::to_string(id) + "')");
+        }
+        for (const char* name : {"C1.AVI", "c2.avi", "notes.txt", "c3.avi.bak"})
+            WriteAll(images + "/0001/" + name, "RIFF");
+        TIniFile ini(IniPath());
+        ini.WriteString("db", "dbfile", db);
+        ini.WriteString("Image", "ImagePath", images);
+    }
+
+    void StartShown() {
+        Start();
+        form->Show();
+        Application()->ProcessMessages();
+    }
+    // Queries with the button and double-clicks the list's row (0 the first).
+    void DoubleClickRow(int row) {
+        if (!DM->Mqry->Active()) {
+            MouseClick(*form->Butt_Select, 10, 10);
+            ASSERT_TRUE(DM->Mqry->Active());
+        }
+        TLxDBGrid& grid = *form->DBGridX;
+        const TRect cell = grid.CellRect(1, grid.TitleOffset() + row);
+        MouseDoubleClick(grid, cell.Left + 3, cell.Top + 3);
+    }
+    // Where a thumbnail starts in the strip's window.
+    int InWindow(const TImage* thumb) const {
+        return thumb->Left() + form->BottomBar->NonClientBorders().Left;
+    }
+
+    std::string images;
+};
+
+TEST_F(MainWindowEvents, ThumbnailsFillTheStripAndTheNextExamStartsItAgain) {
+    StartShown();
+    TWdxPageScroller& strip = *form->BottomBar;
+    form->LxPageControl2->SetActivePage(form->StillSheet);
+    DoubleClickRow(0);
+    ASSERT_EQ(form->ExamFolder(), images + "/0001");
+    const std::vector<TImage*>& thumbs = form->Thumbnails();
+    ASSERT_EQ(thumbs.size(), 12u);
+    for (std::size_t i = 0; i < thumbs.size(); ++i)
+        EXPECT_EQ(thumbs[i]->Left(), 2 + 108 * static_cast<int>(i)) << i;
+    EXPECT_EQ(strip.ShownButtons(), ForwardButton);
+    EXPECT_EQ(strip.Position(), 0);
+
+    // Resting the mouse on the forward button scrolls the strip.
+    {
+        TScopedTestClock clock;
+        WindowMouseMove(strip, strip.Width() - 3, strip.Height() / 2);
+        clock.Advance(300 + 75 * 10);
+        WindowMouseMove(strip, strip.Width() / 2, strip.Height() / 2);
+    }
+    ASSERT_GT(strip.Position(), 0);
+    EXPECT_EQ(strip.ShownButtons(), BackButton | ForwardButton);
+    EXPECT_EQ(InWindow(thumbs[0]), 2 - strip.Position());
+
+    // The next exam's strip starts at its beginning again.
+    DoubleClickRow(1);
+    ASSERT_EQ(form->ExamFolder(), images + "/0002");
+    ASSERT_EQ(thumbs.size(), 2u);
+    EXPECT_EQ(strip.Position(), 0);
+    EXPECT_EQ(strip.ShownButtons(), 0);
+    EXPECT_EQ(thumbs[0]->Left(), 2);
+    EXPECT_EQ(thumbs[1]->Left(), 110);
+    EXPECT_EQ(InWindow(thumbs[0]), 2);
+}
+
+TEST_F(MainWindowEvents, TheVideoListShowsTheExamsVideosAndTheCurrentFolderStays) {
+    StartShown();
+    const std::filesystem::path before = std::filesystem::current_path();
+    DoubleClickRow(0);
+    ASSERT_EQ(form->ExamFolder(), images + "/0001");
+    std::vector<std::string> listed;
+    for (int i = 0; i < form->FilmLIst->Items().Count(); ++i)
+        listed.push_back(form->FilmLIst->Items().Strings(i));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"C1.AVI", "c2.avi"}));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(MainWindowEvents, TheViewButtonsSwitchThePageWithOneClickEach) {
+    StartShown();
+    int reportClicks = 0, allClicks = 0;
+    for (auto [button, count] : {std::pair{form->Check_View_Report, &reportClicks},
+                                 std::pair{form->Check_View_All, &allClicks}}) {
+        button->OnClick = [count, handler = button->OnClick](TObject* s) {
+            ++*count;
+            handler(s);
+        };
+    }
+    MouseClick(*form->Check_View_Report, 10, 10);
+    EXPECT_EQ(form->LxPageControl1->ActivePageIndex(), 0);
+    EXPECT_EQ(reportClicks, 1);
+    EXPECT_EQ(allClicks, 0);
+    MouseClick(*form->Check_View_All, 10, 10);
+    EXPECT_EQ(form->LxPageControl1->ActivePageIndex(), 1);
+    EXPECT_EQ(reportClicks, 1);
+    EXPECT_EQ(allClicks, 1);
+    EXPECT_FALSE(form->Check_View_Report->Checked());
+}
+
+TEST_F(MainWindowEvents, TheSplitterUncoversTheSettingsAndTheHotSpotCollapsesTheLeftPane) {
+    StartShown();
+    TLxSplitter& s = *form->LxSplitter1;
+    TLxPanel& pane = *form->LxPanel1;
+    auto settingsShown = [&] {
+        for (TControl* c : std::vector<TControl*>{form->Edt_CDPath, form->SpeedButton1,
+                                                  form->Edt_ImagePath, form->LxBitBtn1})
+            if (c->Left() + c->Width() > pane.ClientWidth()) return false;
+        return true;
+    };
+    EXPECT_FALSE(settingsShown());
+
+    MousePress(s, 307, 50);
+    MouseMoveTo(s, 500, 50);
+    MouseMoveTo(s, 707, 50);
+    MouseRelease(s, 707, 50);
+    EXPECT_EQ(s.Position(), 704);
+    EXPECT_GT(pane.Width(), 645);
+    EXPECT_TRUE(settingsShown());
+
+    const TRect& h = s.HotSpotRect();
+    MouseClick(s, (h.Left + h.Right) / 2, h.Top + 10);
+    EXPECT_TRUE(s.HotSpotClosedToMin());
+    EXPECT_EQ(s.UpperLeftPane()->Width(), 0);
+    MouseClick(s, (h.Left + h.Right) / 2, h.Top + 10);
+    EXPECT_FALSE(s.HotSpotClosed());
+    EXPECT_EQ(s.Position(), 704);
+    EXPECT_TRUE(settingsShown());
+}
+
+TEST_F(MainWindowEvents, AFolderFieldWritesTheSettingsOncePerChange) {
+    StartShown();
+    FileWrites writes(dir, "lumetra.ini");
+    ASSERT_TRUE(writes.Watching());
+    TOxDirectoryEdit& edit = *form->Edt_ImagePath;
+    FocusControl(edit);
+    const std::string picked = dir + "/archive";
+    std::filesystem::create_directories(picked);
+    TRecordingReporter::DialogAnswer answer;
+    answer.Confirmed = true;
+    answer.FileName = picked;
+    reporter->QueueDialogAnswer(answer);
+    PressKey(edit, VK_DOWN, ShiftBit(ssAlt));
+    ASSERT_EQ(edit.Text(), picked);
+    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_EQ(TIniFile(IniPath()).ReadString("Image", "ImagePath", ""), picked);
+
+    TypeText(edit, u"2");
+    EXPECT_EQ(writes.Count(), 2);
+    EXPECT_EQ(TIniFile(IniPath()).ReadString("Image", "ImagePath", ""), picked + "2");
+    EXPECT_EQ(MainUnit().ImageRoot, picked + "2");
+
+    // The same text again is no change.
+    edit.SetText(picked + "2");
+    EXPECT_EQ(writes.Count(), 2);
+}
+
+} // namespace
