@@ -59,9 +59,7 @@ protected:
         BrowserTest::SetUp();
         const std::string db = dir + "/exams.db";
         TADOConnection c(nullptr);
-        c.SetLoginPrompt(false);
-        c.SetConnectionString("Provider=SQLite;Data Source=" + db);
-        c.Execute(ExamTableDDL());
+        CreateExamArchive(c, db);
         images = dir + "/images";
         TBitmap picture(64, 48, pf24bit);
         TJPEGImage jpeg;

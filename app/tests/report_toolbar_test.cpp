@@ -54,9 +54,7 @@ protected:
         std::filesystem::create_directories(dir + "/images/0001");
         WriteDemoTemplates(formats);
         TADOConnection c(nullptr);
-        c.SetLoginPrompt(false);
-        c.SetConnectionString("Provider=SQLite;Data Source=" + db);
-        c.Execute(ExamTableDDL());
+        CreateExamArchive(c, db);
         c.Execute("insert into patient (id, csid, name, sex, baogaoriqi, imagepath, rep_format, "
                   "jinchasuojian, jianchajielun) values (1, '260001', '张伟', '男', "
                   "datetime('now', 'localtime'), 'D:\\exam\\0001', "
