@@ -46,6 +46,7 @@ double Ms(Clock::time_point since) {
 void MakeArchive(const std::string& path) {
     TADOConnection conn(nullptr);
     conn.SetConnectionString("Provider=SQLite;Data Source=" + path);
+    conn.SetLoginPrompt(false);
     conn.Execute(ExamTableDDL());
     TADOCommand insert(nullptr);
     insert.SetConnection(&conn);

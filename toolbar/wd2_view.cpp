@@ -661,10 +661,11 @@ void TWdView::Reposition(TPoint& size) {
     }
     positionsValid_ = true;
     ResizeWindow(size.X, size.Y);
-    // Everything moved: the whole window repaints in one go (the platform paints it through a
-    // back buffer, so this does not flicker).
+    // Everything moved: the whole window repaints in one go. Not at once: a re-layout can come
+    // from inside another control's paint (a page control placing its sheets as it paints),
+    // and a paint nested there breaks the paint of the window under way.
     if (window_ && window_->Visible() && window_->ClientWidth() > 0 &&
         window_->ClientHeight() > 0) {
-        window_->Repaint();
+        window_->Invalidate();
     }
 }
