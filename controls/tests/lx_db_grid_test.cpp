@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/properties.h"
@@ -28,9 +29,10 @@ public:
                                       90, 15, 62, 30, 61, 59, 66, 21, 64, 10};
     bool sequenced = true;
     int current = 0;
+    int rows = 20;
 
     bool Active() const override { return true; }
-    int RowCount() const override { return 20; }
+    int RowCount() const override { return rows; }
     int FieldCount() const override { return 3; }
     std::string FieldName(int f) const override {
         static const char* names[] = {"id", "name", "age"};
@@ -460,6 +462,79 @@ TEST(LxDBGridTest, HotFrameAndEditorColour) {
     MouseLeaveControl(*g);
     MouseEnterControl(*g);
     EXPECT_FALSE(g->OverControl());
+}
+
+// The pixels of the rectangle (left, top, width x height) of image that differ from those of
+// other from (otherLeft, otherTop), as "x,y" of the first one and a count; empty when alike.
+std::string Differences(const TRasterImage& image, int left, int top, int width, int height,
+                        const TRasterImage& other, int otherLeft, int otherTop) {
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixel(image, left + x, top + y) != pixel(other, otherLeft + x, otherTop + y) &&
+                count++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y);
+    return count ? first + " and " + std::to_string(count - 1) + " more" : "";
+}
+
+// A shown form holding a grid with both scroll bars over three records (fewer than fit).
+struct ShortListForm {
+    ShortListForm(bool library, int width, int height) {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 400, 300);
+        grid = library ? new TLxDBGrid(form.get()) : new TDBGrid(form.get());
+        grid->SetParent(form.get());
+        grid->SetBounds(20, 30, width, height);
+        for (const char* field : {"id", "name", "age"}) {
+            TColumn* c = grid->Columns()->Add();
+            c->SetFieldName(field);
+            c->SetWidth(120);
+        }
+        auto l = std::make_unique<RecordsLink>();
+        l->rows = 3;
+        l->sequenced = false;
+        grid->SetDataLink(std::move(l));
+        form->Show();
+        Application()->ProcessMessages();
+        window = form->GrabImage();
+    }
+    std::unique_ptr<TForm> form;
+    TDBGrid* grid = nullptr;
+    TRasterImage window;
+};
+
+TEST(LxDBGridTest, DataAreaMeetsTheScrollBarsOnTheWindow) {
+    // Without a frame of its own the library's grid is the platform's grid inside the sunken
+    // border: past the last row (the empty data area, the bars and the corner between them)
+    // and along the vertical bar they show the same; only the cells are painted their own way.
+    ShortListForm plain(false, 256, 196);
+    ShortListForm lx(true, 260, 200);
+    for (ShortListForm* f : {&plain, &lx}) {
+        ASSERT_TRUE(f->grid->ScrollBarVisible(sbHorizontal));
+        ASSERT_TRUE(f->grid->ScrollBarVisible(sbVertical));
+    }
+    const TRect client = plain.grid->ClientRect();
+    ASSERT_EQ(lx.grid->ClientRect(), client);
+    const int below = plain.grid->CellRect(0, 3).Bottom + 1;
+    EXPECT_EQ(
+        Differences(lx.window, 22, 32 + below, 256, 196 - below, plain.window, 20, 30 + below), "");
+    EXPECT_EQ(Differences(lx.window, 22 + client.Right, 32, 256 - client.Right, 196, plain.window,
+                          20 + client.Right, 30),
+              "");
+
+    // What the window shows of each grid is what the grid paints.
+    for (ShortListForm* f : {&plain, &lx}) {
+        const TRasterImage own = f->grid->GrabImage();
+        EXPECT_EQ(Differences(f->window, 20, 30, own.Width, own.Height, own, 0, 0), "");
+    }
+    // Past the last row the data area is the grid's colour up to the bars; the square between
+    // the bars is the button face.
+    for (const auto& [x, y] :
+         {std::pair{client.Right - 1, below + 5}, std::pair{client.Right / 2, client.Bottom - 1}})
+        EXPECT_EQ(pixel(lx.window, 22 + x, 32 + y), ColorToRGB(clWindow)) << x << "," << y;
+    EXPECT_EQ(pixel(lx.window, 22 + client.Right + 3, 32 + client.Bottom + 3),
+              ColorToRGB(clBtnFace));
 }
 
 TEST(LxDBGridTest, ExamListDefaults) {

@@ -146,13 +146,29 @@ bool TCustomControl::ScrollBarVisible(TScrollBarKind kind) const {
     return allowed && i.Max - i.Min + 1 > std::max(0, i.Page) && i.Max > i.Min;
 }
 
+TRect TCustomControl::BarCorner() const {
+    const QWidget* w = Widget();
+    if (!w || !ScrollBarVisible(sbHorizontal) || !ScrollBarVisible(sbVertical)) return {};
+    const int f = FrameWidth();
+    const int extent = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
+    const TBorderWidths b = NonClientBorders();
+    const int innerW = Width() - b.Left - b.Right - 2 * f;
+    const int innerH = Height() - b.Top - b.Bottom - 2 * f;
+    return {f + innerW - extent, f + innerH - extent, f + innerW, f + innerH};
+}
+
 void TCustomControl::LayoutBars() {
     auto* w = static_cast<CustomWidget*>(Widget());
     if (!w) return;
     const int f = FrameWidth();
     const int extent = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
     const bool h = ScrollBarVisible(sbHorizontal), v = ScrollBarVisible(sbVertical);
-    const int innerW = Width() - 2 * f, innerH = Height() - 2 * f;
+    // The bars sit in the widget, which is the window less its non-client borders: placed by
+    // the window's size they would leave a strip between the client area and themselves that
+    // nothing paints.
+    const TBorderWidths b = NonClientBorders();
+    const int innerW = Width() - b.Left - b.Right - 2 * f;
+    const int innerH = Height() - b.Top - b.Bottom - 2 * f;
     w->Bar(sbHorizontal)->setVisible(h);
     w->Bar(sbVertical)->setVisible(v);
     if (h)
@@ -223,6 +239,12 @@ void TCustomControl::PaintNow(void* qpainter) {
     Paint();
     canvas.End();
     p.restore();
+    // The square between two bars belongs to neither bar nor the client area; the widget is
+    // opaque, so it is painted here.
+    const TRect corner = BarCorner();
+    if (!corner.IsEmpty())
+        p.fillRect(QRect(corner.Left, corner.Top, corner.Width(), corner.Height()),
+                   ToQColor(clBtnFace));
 }
 
 void TCustomControl::Paint() {

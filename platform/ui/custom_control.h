@@ -84,6 +84,8 @@ protected:
 private:
     void LayoutBars();
     int FrameWidth() const;
+    // The square between the two bars when both show (widget coordinates), else empty.
+    TRect BarCorner() const;
 
     TFormBorderStyle borderStyle_ = bsNone;
     TScrollStyle scrollBars_ = ssNone;

@@ -10,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/control.h"
+#include "platform/ui/custom_control.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/system_profile.h"
@@ -52,6 +53,14 @@ TColor pixel(const TRasterImage& image, int x, int y) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
+// A self-painted control with uneven borders (4 left, 2 top, 3 right, 5 bottom).
+class BorderedCustom : public TCustomControl {
+public:
+    explicit BorderedCustom(TComponent* owner) : TCustomControl(owner) {
+        SetNonClientBorders({4, 2, 3, 5});
+    }
+};
+
 class NonClientTest : public UiTest {};
 
 } // namespace
@@ -92,6 +101,38 @@ TEST_F(NonClientTest, BordersBelongToTheWindowAndArePaintedAfterThePlatformsEdge
     edit->Show();
     EXPECT_TRUE(edit->Showing());
     EXPECT_EQ(edit->ClientToScreen({0, 0}).X - panel->ClientToScreen({0, 0}).X, 10 + 4);
+}
+
+TEST_F(NonClientTest, ScrollBarsSitInsideTheBordersAgainstTheClientArea) {
+    // Both bars inside uneven borders: the bars and the square between them fill the widget
+    // from the client area's edges to the borders, leaving nothing unpainted.
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* control = new BorderedCustom(&form);
+    control->SetParent(&form);
+    control->SetBounds(10, 20, 140, 110);
+    control->SetColor(clLime);
+    control->SetScrollBars(ssBoth);
+    for (TScrollBarKind kind : {sbHorizontal, sbVertical})
+        control->SetScrollInfo(kind, {0, 100, 10, 0});
+    form.Show();
+    Application()->ProcessMessages();
+    const TRect client = control->ClientRect();
+    const int extent = 140 - 7 - client.Right;
+    ASSERT_GT(extent, 0);
+    ASSERT_EQ(client.Bottom, 110 - 7 - extent);
+
+    const TRasterImage image = form.GrabImage();
+    const TPoint o = form.ScreenToClient(control->ClientToScreen({0, 0}));
+    ASSERT_EQ(o.X, 14);
+    ASSERT_EQ(o.Y, 22);
+    EXPECT_EQ(pixel(image, o.X + client.Right - 1, o.Y + client.Bottom - 1), clLime);
+    for (int y = client.Bottom; y < client.Bottom + extent; ++y)
+        for (int x = client.Right; x < client.Right + extent; ++x)
+            ASSERT_EQ(pixel(image, o.X + x, o.Y + y), ColorToRGB(clBtnFace)) << x << "," << y;
+    // Past the bars: the border the control paints (its colour, then the platform's edge).
+    EXPECT_EQ(pixel(image, o.X + client.Right + extent, o.Y + 10), clLime);
+    EXPECT_EQ(pixel(image, o.X + 10, o.Y + client.Bottom + extent), clLime);
 }
 
 TEST_F(NonClientTest, MouseOverTheBordersIsNonClientInput) {
