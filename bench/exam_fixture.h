@@ -10,12 +10,17 @@
 #include <vector>
 
 #include "app/exam_schema.h"
+#include "app/main_form.h"
+#include "app/startup.h"
+#include "controls/lx_button.h"
+#include "controls/lx_check_box.h"
 #include "platform/core/date_time.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/safe_file.h"
 #include "platform/data/ado.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
+#include "platform/ui/application.h"
 #include "tools/make-demo/report_templates.h"
 
 namespace exam_fixture {
@@ -82,6 +87,19 @@ inline void MakeFixture(const std::string& dir) {
     ini.WriteString("Image", "ImagePath", dir + "/images");
     ini.WriteString("Report", "Rptfmt", formats);
     ini.WriteString("autorun", "cross", "cross.bmp");
+}
+
+// The browser started on the fixture in dir, 1280 x 900, on its report view, the query run.
+inline TExamBrowser StartOnReportView(TApplication* app, const std::string& dir) {
+    MakeFixture(dir);
+    TExamBrowser browser = StartExamBrowser(app, dir);
+    TMainForm& form = *browser.MainForm;
+    form.SetBounds(0, 0, 1280, 900);
+    form.Check_View_Report->SetChecked(true);
+    form.Show();
+    form.Butt_Select->Click();
+    app->ProcessMessages();
+    return browser;
 }
 
 } // namespace exam_fixture

@@ -32,14 +32,8 @@ int main() {
     if (!::mkdtemp(pattern)) return 1;
     const std::string dir = pattern;
     TApplication* app = Application();
-    exam_fixture::MakeFixture(dir);
-    TExamBrowser browser = StartExamBrowser(app, dir);
+    TExamBrowser browser = exam_fixture::StartOnReportView(app, dir);
     TMainForm& form = *browser.MainForm;
-    form.SetBounds(0, 0, 1280, 900);
-    form.Check_View_Report->SetChecked(true);
-    form.Show();
-    form.Butt_Select->Click();
-    app->ProcessMessages();
     TpgwReport& report = *form.pgwpt;
 
     std::vector<double> firstPage, prepared;
