@@ -265,7 +265,7 @@ void PaintBuffered(TCanvas& target, int width, int height, TColor background, co
     TRasterCanvas buffer(width, height, 96, background);
     buffer.SetFont(font);
     paint(buffer);
-    target.DrawImage({0, 0, width, height}, buffer.ToImage());
+    target.CopyRect({0, 0, width, height}, buffer, {0, 0, width, height});
 }
 
 void FillSolid(TCanvas& canvas, const TRect& r, TColor color) {

@@ -1423,6 +1423,9 @@ void TLxCustomTabControl::DoExit() {
 void TLxCustomTabControl::Resize() {
     TCustomControl::Resize();
     UpdateTabs();
+    // Once shown, the pages take their new place now: placed from the paint, what they hold
+    // would be painted a second time.
+    if (paintedOnce_ && !HasState(csLoading)) PrepareLayout();
 }
 
 void TLxCustomTabControl::FontChanged() {

@@ -367,3 +367,20 @@ TEST(LxPageControlTest, MainWindowBottomPageControl) {
     EXPECT_EQ(still->BoundsRect(), pc->DisplayRect());
     EXPECT_TRUE(golden::MatchesGolden(pc->GrabImage(), "lx_page_control_bottom"));
 }
+
+TEST(LxPageControlTest, AResizeOnceShownPlacesTheActivePageAtOnce) {
+    PageForm f;
+    TLxTabSheet* sheet = f.Add("One");
+    f.Add("Two");
+    f.pc->SetActivePage(sheet);
+    f.Show();
+    f.form->Repaint();
+    const TRect before = sheet->BoundsRect();
+    // Placed from the next paint instead, the page would be laid out and painted twice.
+    f.pc->SetBounds(10, 10, 250, 120);
+    const TRect after = sheet->BoundsRect();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, f.pc->DisplayRect());
+    EXPECT_LE(after.Right, 250);
+    EXPECT_LE(after.Bottom, 120);
+}

@@ -395,6 +395,12 @@ TRasterImage TBitmap::ToImage() const
 void TBitmap::Draw(TCanvas& canvas, const TRect& r) const
 {
     if (Empty()) return;
+    // Straight from the pixels where they are opaque: a photo on a report page is drawn at
+    // every repaint.
+    if (!Transparent() && d_->image.format() == QImage::Format_RGB32) {
+        canvas.DrawImagePixels(r, d_->image, {0, 0, d_->image.width(), d_->image.height()});
+        return;
+    }
     auto image = std::make_shared<TRasterImage>(ToImage());
     image->HasAlpha = false;
     if (Transparent()) {

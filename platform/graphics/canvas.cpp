@@ -1,5 +1,8 @@
 #include "platform/graphics/canvas.h"
 
+#include <QImage>
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -7,6 +10,8 @@
 #include "platform/core/exception.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/painter_canvas_p.h"
+#include "platform/graphics/raster_canvas.h"
 
 TCanvas::TCanvas(int dpiX, int dpiY) : dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {
     font_.SetPixelsPerInch(dpiY_);
@@ -209,6 +214,20 @@ void TCanvas::DrawImage(const TRect& r, std::shared_ptr<const TRasterImage> imag
     if (image && !image->IsEmpty() && !r.IsEmpty()) DrawRaster(r, std::move(image));
 }
 
+void TCanvas::DrawImagePixels(const TRect& dest, const QImage& image, const TRect& src) {
+    ChangeScope scope(*this);
+    if (dest.IsEmpty() || src.IsEmpty() || image.isNull()) return;
+    if (DrawImageDirect(dest, image, src)) return;
+    const QImage part = image.copy(src.Left, src.Top, src.Width(), src.Height())
+                            .convertToFormat(QImage::Format_RGB32);
+    auto pixels = std::make_shared<TRasterImage>(part.width(), part.height());
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(&pixels->Pixels[static_cast<std::size_t>(y) * part.width()],
+                    part.constScanLine(y), static_cast<std::size_t>(part.width()) * 4);
+    for (auto& p : pixels->Pixels) p |= 0xFF000000u;
+    DrawRaster(dest, std::move(pixels));
+}
+
 void TCanvas::DrawTransparent(int x, int y, const TBitmap& bitmap, TColor key) {
     StretchDrawTransparent(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap,
                            {0, 0, bitmap.Width(), bitmap.Height()}, key);
@@ -255,6 +274,15 @@ TRasterImage TCanvas::CopyPixels(const TRect&) const {
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& src) {
     ChangeScope scope(*this);
     if (src.IsEmpty() || dest.IsEmpty()) return;
+    const auto* raster = dynamic_cast<const TRasterCanvas*>(&source);
+    const QImage* image = raster ? RasterCanvasImage(*raster) : nullptr;
+    // Straight from an opaque source's pixels where src lies within them; a canvas copying
+    // onto itself goes through a copy.
+    if (image && &source != this && image->format() == QImage::Format_RGB32 && src.Left >= 0 &&
+        src.Top >= 0 && src.Right <= image->width() && src.Bottom <= image->height()) {
+        DrawImagePixels(dest, *image, src);
+        return;
+    }
     DrawImage(dest, source.CopyPixels(src));
 }
 

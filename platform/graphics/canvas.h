@@ -19,6 +19,7 @@
 #include "platform/graphics/raster_image.h"
 #include "platform/graphics/region.h"
 
+class QImage;
 class TBitmap;
 class TGraphic;
 class TRecording;
@@ -139,6 +140,9 @@ public:
     // Draws an image scaled into r (alpha-blended when it has alpha).
     void DrawImage(const TRect& r, const TRasterImage& image);
     void DrawImage(const TRect& r, std::shared_ptr<const TRasterImage> image);
+    // Draws src of image (opaque: its alpha is ignored) scaled into dest, without copying its
+    // pixels where the canvas allows; for the platform's own images.
+    void DrawImagePixels(const TRect& dest, const QImage& image, const TRect& src);
     // Copies the bitmap to (x, y) leaving out its pixels of colour key (RGB compared).
     void DrawTransparent(int x, int y, const TBitmap& bitmap, TColor key);
     // Stretches src of the bitmap into dest (nearest pixel), leaving out the pixels of key.
@@ -198,6 +202,9 @@ protected:
     virtual void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) = 0;
     // region: for Intersect, Exclude and Replace; empty for the others.
     virtual void Clip(TClipOp op, const TRegion& region) = 0;
+    // Draws src of an opaque 32-bit image scaled into dest straight from its pixels; false
+    // where this canvas cannot (DrawImagePixels then goes through a copy).
+    virtual bool DrawImageDirect(const TRect&, const QImage&, const TRect&) { return false; }
 
     friend class TRecording;
 

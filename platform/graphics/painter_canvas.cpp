@@ -359,6 +359,16 @@ void TPainterCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterIma
     p->drawImage(qrect(r), source);
 }
 
+bool TPainterCanvas::DrawImageDirect(const TRect& dest, const QImage& image, const TRect& src)
+{
+    QPainter* p = p_->painter;
+    if (!p || image.format() != QImage::Format_RGB32) return false;
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->drawImage(qrect(dest), image, qrect(src));
+    return true;
+}
+
 void TPainterCanvas::Clip(TClipOp op, const TRegion& region)
 {
     const QRegion& r = region.Internals().region;

@@ -28,6 +28,7 @@ protected:
                   std::u16string_view text, const int* advances) override;
     void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) override;
     void Clip(TClipOp op, const TRegion& region) override;
+    bool DrawImageDirect(const TRect& dest, const QImage& image, const TRect& src) override;
 
 public:
     bool GetClipRegion(TRegion& out) const override;

@@ -11,6 +11,10 @@
 #include "platform/graphics/painter_canvas.h"
 
 struct FontFace;
+class TRasterCanvas;
+
+// The image a raster canvas draws on (null without one).
+const QImage* RasterCanvasImage(const TRasterCanvas& canvas);
 
 struct TPainterCanvas::Painter {
     QPainter* painter = nullptr;

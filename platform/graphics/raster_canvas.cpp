@@ -44,6 +44,11 @@ TRasterCanvas::TRasterCanvas(QImage* external, int dpi) : TPainterCanvas(dpi, dp
     Begin(external);
 }
 
+const QImage* RasterCanvasImage(const TRasterCanvas& canvas)
+{
+    return canvas.s_->image;
+}
+
 TRasterCanvas::~TRasterCanvas()
 {
     if (s_->painter.isActive()) s_->painter.end();

@@ -7,6 +7,8 @@
 
 class QImage;
 
+class QImage;
+
 class TRasterCanvas final : public TPainterCanvas {
 public:
     // An image of its own, filled with background (32-bit, opaque).
@@ -29,6 +31,7 @@ public:
     TRasterImage ToImage() const;
 
 private:
+    friend const QImage* RasterCanvasImage(const TRasterCanvas& canvas);
     struct Surface;
     std::unique_ptr<Surface> s_;
     void Begin(QImage* image);

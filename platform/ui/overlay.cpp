@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -43,6 +44,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
     QPoint origin;
+    bool Empty() const { return marks_.empty(); }
 
 protected:
     void paintEvent(QPaintEvent*) override { paintMarks(this, marks_, origin); }
@@ -139,12 +141,33 @@ void TOverlay::Toggle(const TRegion& shape, TColor color) {
         d_->widget = new OverlayWidget(container, marks);
     }
     OverlayWidget* w = d_->widget.data();
+    if (container->children().last() != w) w->raise();
+    // The overlay is see-through, so whatever of it is repainted is repainted beneath it
+    // too: it covers only its marks' bounds and updates only the toggled shape. A drag that
+    // takes its mark away and shows the next one at once keeps it shown; it goes only when
+    // still empty once the event is over.
+    if (marks.empty()) {
+        QTimer::singleShot(0, w, [w] {
+            if (w->Empty()) w->hide();
+        });
+        w->update();
+        return;
+    }
     const TPoint origin = host_->ChildOrigin();
-    w->origin = QPoint(origin.X, origin.Y);
-    w->setGeometry(container->rect());
-    w->raise();
-    w->setVisible(!marks.empty());
-    w->update();
+    const TRect b = unionOf(marks).Bounds();
+    const QRect bounds(b.Left + origin.X, b.Top + origin.Y, b.Width(), b.Height());
+    const QPoint offset = QPoint(origin.X, origin.Y) - bounds.topLeft();
+    if (w->geometry() != bounds || w->isHidden() || w->origin != offset) {
+        w->origin = offset;
+        w->setGeometry(bounds);
+        w->show();
+        w->update();
+        return;
+    }
+    QRegion changed;
+    for (const TRect& r : shape.Rects())
+        changed += QRect(r.Left + w->origin.x(), r.Top + w->origin.y(), r.Width(), r.Height());
+    w->update(changed);
 }
 
 void TOverlay::Clear() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/exception.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/raster_canvas.h"
 #include "pixel_helpers.h"
 
@@ -209,4 +210,38 @@ TEST(RasterCanvas, TextAfterOtherDrawingLandsWhereAsked)
                   c.LineTo(5, 0);
               }),
               alone);
+}
+
+// Copies from a raster canvas or an opaque bitmap are drawn straight from their pixels; they
+// must land as the copying path put them: scaled to the nearest pixel, under the clip, and
+// white where the source has none.
+TEST(RasterCanvas, CopiesFromPixelsScaleClipAndFillOutsideTheSourceWithWhite)
+{
+    const TColor colors[] = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia};
+    TRasterCanvas src(3, 2);
+    TBitmap bmp;
+    bmp.SetSize(3, 2);
+    for (int i = 0; i < 6; ++i) {
+        src.SetPixel(i % 3, i / 3, colors[i]);
+        bmp.Canvas().SetPixel(i % 3, i / 3, colors[i]);
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "canvas" : "bitmap");
+        TRasterCanvas c(8, 6, 96, clBlack);
+        c.IntersectClipRect({0, 0, 5, 6});
+        if (kind == 0)
+            c.CopyRect({1, 1, 7, 5}, src, {0, 0, 3, 2});
+        else
+            c.StretchDraw({1, 1, 7, 5}, bmp);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                TColor want = clBlack;
+                if (x >= 1 && x < 5 && y >= 1 && y < 5) want = colors[(y - 1) / 2 * 3 + (x - 1) / 2];
+                EXPECT_EQ(c.Pixel(x, y), want) << x << "," << y;
+            }
+    }
+    TRasterCanvas c(2, 1, 96, clBlack);
+    c.CopyRect({0, 0, 2, 1}, src, {2, 0, 4, 1});
+    EXPECT_EQ(c.Pixel(0, 0), clBlue);
+    EXPECT_EQ(c.Pixel(1, 0), clWhite);
 }

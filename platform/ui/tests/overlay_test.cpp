@@ -83,6 +83,40 @@ TEST_F(OverlayTest, MarksComeAndGoIndependently) {
     EXPECT_EQ(Grab().Pixels, before.Pixels);
 }
 
+// A drag step takes the mark away and shows the next: only where they were and are is
+// repainted, not everything under the host.
+TEST_F(OverlayTest, ADragStepRepaintsNothingAwayFromItsMarks) {
+    struct Counting : TCustomControl {
+        using TCustomControl::TCustomControl;
+        int paints = 0;
+        void Paint() override {
+            ++paints;
+            TCustomControl::Paint();
+        }
+    };
+    auto* far = new Counting(form.get());
+    far->SetParent(form.get());
+    far->SetBounds(150, 60, 40, 40);
+    const TRasterImage before = Grab();
+    TOverlay overlay(*form);
+    overlay.Toggle(Rect(10, 10, 17, 110), kMark);
+    Grab();
+    far->paints = 0;
+    for (int x = 18; x <= 42; x += 8) {
+        overlay.Toggle(Rect(x - 8, 10, x - 1, 110), kMark);
+        overlay.Toggle(Rect(x, 10, x + 7, 110), kMark);
+        Application()->ProcessMessages();
+    }
+    EXPECT_EQ(far->paints, 0);
+    const TRasterImage img = Grab();
+    EXPECT_EQ(PixelAt(img, 45, 50), kMark);
+    EXPECT_EQ(PixelAt(img, 12, 50), PixelAt(before, 12, 50));
+    EXPECT_EQ(PixelAt(img, 30, 50), PixelAt(before, 30, 50));
+
+    overlay.Toggle(Rect(42, 10, 49, 110), kMark);
+    EXPECT_EQ(Grab().Pixels, before.Pixels);
+}
+
 TEST_F(OverlayTest, TheHostGoingFirstLeavesTheOverlaySafeToDestroy) {
     auto overlay = std::make_unique<TOverlay>(*child);
     overlay->Toggle(Rect(0, 0, 5, 5), kMark);
