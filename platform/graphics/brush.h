@@ -25,10 +25,13 @@ enum TBrushStyle : std::uint8_t {
 struct TBrushPattern {
     std::array<TColor, 64> Pixels{};
 
-    TColor At(int x, int y) const { return Pixels[static_cast<std::size_t>((y & 7) * 8 + (x & 7))]; }
+    TColor At(int x, int y) const {
+        return Pixels[static_cast<std::size_t>((y & 7) * 8 + (x & 7))];
+    }
     TColor& At(int x, int y) { return Pixels[static_cast<std::size_t>((y & 7) * 8 + (x & 7))]; }
     // One byte a row, the leftmost pixel in the high bit: set bits in set, clear bits in clear.
-    static TBrushPattern FromBits(const std::array<std::uint8_t, 8>& rows, TColor set, TColor clear);
+    static TBrushPattern FromBits(const std::array<std::uint8_t, 8>& rows, TColor set,
+                                  TColor clear);
     // a everywhere, b where the row and the column have the same parity.
     static TBrushPattern Checker(TColor a, TColor b);
     friend bool operator==(const TBrushPattern&, const TBrushPattern&) = default;
@@ -39,8 +42,7 @@ struct TBrushData {
     TBrushStyle Style = bsSolid;
     // When set, the brush fills with the pattern instead of Color (unless bsClear).
     std::shared_ptr<const TBrushPattern> Pattern = nullptr;
-    friend bool operator==(const TBrushData& a, const TBrushData& b)
-    {
+    friend bool operator==(const TBrushData& a, const TBrushData& b) {
         return a.Color == b.Color && a.Style == b.Style &&
                (a.Pattern == b.Pattern || (a.Pattern && b.Pattern && *a.Pattern == *b.Pattern));
     }

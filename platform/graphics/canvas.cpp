@@ -42,7 +42,8 @@ int TCanvas::SetPolyFillMode(int mode) {
 }
 
 TCanvasState TCanvas::State() const {
-    return {pen_.Data(), brush_.Data(), font_.Data(), bkMode_, static_cast<std::uint8_t>(polyFillMode_)};
+    return {pen_.Data(), brush_.Data(), font_.Data(), bkMode_,
+            static_cast<std::uint8_t>(polyFillMode_)};
 }
 
 void TCanvas::LineTo(int x, int y) {
@@ -146,11 +147,14 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
         // The alignment names a point of the text; the backends take its cell's top-left, so
         // the offset to it is turned with the text.
         int width = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) width += advances[i];
+        for (std::size_t i = 0; i < text.size(); ++i)
+            width += advances[i];
         if (textAlign_ & TA_UPDATECP) x = penPos_.X, y = penPos_.Y;
         const unsigned horizontal = textAlign_ & TA_CENTER;
         const unsigned vertical = textAlign_ & TA_BASELINE;
-        const double dx = horizontal == TA_CENTER ? -width / 2 : horizontal == TA_RIGHT ? -width : 0;
+        const double dx = horizontal == TA_CENTER  ? -width / 2
+                          : horizontal == TA_RIGHT ? -width
+                                                   : 0;
         double dy = 0;
         if (vertical == TA_BASELINE || vertical == TA_BOTTOM) {
             const TTextMetric m = TFontMeasurer::ForFont(state.Font)->Metrics();
@@ -162,8 +166,11 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
         const int oy = static_cast<int>(std::lround(-dx * s + dy * c));
         if (textAlign_ & TA_UPDATECP) {
             // The pen moves to the far end of left- and right-aligned text, not for centred.
-            const double move = horizontal == TA_CENTER ? 0 : horizontal == TA_RIGHT ? -width : width;
-            penPos_ = {x + static_cast<int>(std::lround(move * c)), y - static_cast<int>(std::lround(move * s))};
+            const double move = horizontal == TA_CENTER  ? 0
+                                : horizontal == TA_RIGHT ? -width
+                                                         : width;
+            penPos_ = {x + static_cast<int>(std::lround(move * c)),
+                       y - static_cast<int>(std::lround(move * s))};
         }
         x += ox;
         y += oy;
@@ -224,7 +231,8 @@ void TCanvas::DrawImagePixels(const TRect& dest, const QImage& image, const TRec
     for (int y = 0; y < part.height(); ++y)
         std::memcpy(&pixels->Pixels[static_cast<std::size_t>(y) * part.width()],
                     part.constScanLine(y), static_cast<std::size_t>(part.width()) * 4);
-    for (auto& p : pixels->Pixels) p |= 0xFF000000u;
+    for (auto& p : pixels->Pixels)
+        p |= 0xFF000000u;
     DrawRaster(dest, std::move(pixels));
 }
 
@@ -252,7 +260,8 @@ void TCanvas::StretchDrawTransparent(const TRect& dest, const TBitmap& bitmap, c
         for (int x = 0; x < out->Width; ++x) {
             const long long sx = src.Left + static_cast<long long>(x) * src.Width() / out->Width;
             if (sx < 0 || sx >= image.Width) continue;
-            const std::uint32_t p = image.At(static_cast<int>(sx), static_cast<int>(sy)) & 0xFFFFFFu;
+            const std::uint32_t p =
+                image.At(static_cast<int>(sx), static_cast<int>(sy)) & 0xFFFFFFu;
             if (p != keyPixel) out->At(x, y) = p | 0xFF000000u;
         }
     }

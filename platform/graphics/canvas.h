@@ -49,7 +49,7 @@ struct TCanvasState {
     TBrushData Brush;
     TFontData Font;
     TBackgroundMode BackgroundMode = bmOpaque;
-    std::uint8_t PolyFillMode = ALTERNATE;  // how Polygon fills: ALTERNATE or WINDING
+    std::uint8_t PolyFillMode = ALTERNATE; // how Polygon fills: ALTERNATE or WINDING
     friend bool operator==(const TCanvasState&, const TCanvasState&) = default;
 };
 
@@ -146,7 +146,8 @@ public:
     // Copies the bitmap to (x, y) leaving out its pixels of colour key (RGB compared).
     void DrawTransparent(int x, int y, const TBitmap& bitmap, TColor key);
     // Stretches src of the bitmap into dest (nearest pixel), leaving out the pixels of key.
-    void StretchDrawTransparent(const TRect& dest, const TBitmap& bitmap, const TRect& src, TColor key);
+    void StretchDrawTransparent(const TRect& dest, const TBitmap& bitmap, const TRect& src,
+                                TColor key);
 
     // Pixel access exists on raster canvases; the others raise ENotSupported.
     virtual TColor Pixel(int x, int y) const;

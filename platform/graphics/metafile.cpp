@@ -11,7 +11,16 @@
 namespace {
 
 // RegionClip: a clip operation with a region of several rectangles, or selecting / removing one.
-enum class RecordKind : std::uint8_t { Polyline = 1, Polygon, Shape, Fill, Text, Image, Clip, RegionClip };
+enum class RecordKind : std::uint8_t {
+    Polyline = 1,
+    Polygon,
+    Shape,
+    Fill,
+    Text,
+    Image,
+    Clip,
+    RegionClip
+};
 
 constexpr std::uint8_t kMagic[4] = {'L', 'M', 'F', '1'};
 // The second form adds to each state the polygon fill mode and the brush pattern, and may hold
@@ -40,14 +49,13 @@ class Writer {
 public:
     std::vector<std::uint8_t> out;
     void U8(std::uint8_t v) { out.push_back(v); }
-    void U32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    void U32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
     void Rect(const TRect& r) { I32(r.Left), I32(r.Top), I32(r.Right), I32(r.Bottom); }
-    void Str(const std::string& s)
-    {
+    void Str(const std::string& s) {
         U32(static_cast<std::uint32_t>(s.size()));
         out.insert(out.end(), s.begin(), s.end());
     }
@@ -56,20 +64,20 @@ public:
 class Reader {
 public:
     explicit Reader(std::span<const std::uint8_t> d) : d_(d) {}
-    void Need(std::size_t n)
-    {
-        if (n > d_.size() - pos_) throw EInvalidGraphic("Metafile is not valid: truncated at offset " + std::to_string(pos_));
+    void Need(std::size_t n) {
+        if (n > d_.size() - pos_)
+            throw EInvalidGraphic("Metafile is not valid: truncated at offset " +
+                                  std::to_string(pos_));
     }
-    std::uint8_t U8()
-    {
+    std::uint8_t U8() {
         Need(1);
         return d_[pos_++];
     }
-    std::uint32_t U32()
-    {
+    std::uint32_t U32() {
         Need(4);
         std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(d_[pos_ + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(d_[pos_ + i]) << (8 * i);
         pos_ += 4;
         return v;
     }
@@ -79,22 +87,20 @@ public:
         const int x = Coord();
         return {x, Coord()};
     }
-    TRect Rect()
-    {
+    TRect Rect() {
         TRect r;
         r.Left = Coord(), r.Top = Coord(), r.Right = Coord(), r.Bottom = Coord();
         return r;
     }
     // A count of items each at least itemSize bytes long must fit what remains.
-    std::uint32_t Count(std::size_t itemSize)
-    {
+    std::uint32_t Count(std::size_t itemSize) {
         const std::uint32_t n = U32();
         if (n > kMaxCount || static_cast<std::size_t>(n) * itemSize > d_.size() - pos_)
-            throw EInvalidGraphic("Metafile is not valid: count " + std::to_string(n) + " at offset " + std::to_string(pos_ - 4));
+            throw EInvalidGraphic("Metafile is not valid: count " + std::to_string(n) +
+                                  " at offset " + std::to_string(pos_ - 4));
         return n;
     }
-    std::string Str()
-    {
+    std::string Str() {
         const std::uint32_t n = Count(1);
         std::string s(reinterpret_cast<const char*>(d_.data() + pos_), n);
         pos_ += n;
@@ -108,19 +114,21 @@ private:
     std::size_t pos_ = 0;
 };
 
-void writeState(Writer& w, const TCanvasState& s, bool extended)
-{
-    w.I32(s.Pen.Color), w.I32(s.Pen.Width), w.U8(s.Pen.Style), w.U8(s.Pen.Mode), w.U8(s.Pen.EndCap), w.U8(s.Pen.JoinStyle);
+void writeState(Writer& w, const TCanvasState& s, bool extended) {
+    w.I32(s.Pen.Color), w.I32(s.Pen.Width), w.U8(s.Pen.Style), w.U8(s.Pen.Mode), w.U8(s.Pen.EndCap),
+        w.U8(s.Pen.JoinStyle);
     w.U32(static_cast<std::uint32_t>(s.Pen.Dashes.size()));
-    for (int d : s.Pen.Dashes) w.I32(d);
+    for (int d : s.Pen.Dashes)
+        w.I32(d);
     w.I32(s.Brush.Color), w.U8(s.Brush.Style);
-    w.Str(s.Font.Name), w.I32(s.Font.Height), w.U8(s.Font.Style.Bits()), w.U8(s.Font.Charset), w.I32(s.Font.Color),
-        w.I32(s.Font.Orientation);
+    w.Str(s.Font.Name), w.I32(s.Font.Height), w.U8(s.Font.Style.Bits()), w.U8(s.Font.Charset),
+        w.I32(s.Font.Color), w.I32(s.Font.Orientation);
     w.U8(s.BackgroundMode);
     if (!extended) return;
     w.U8(s.PolyFillMode), w.U8(s.Brush.Pattern ? 1 : 0);
     if (s.Brush.Pattern)
-        for (TColor c : s.Brush.Pattern->Pixels) w.I32(c);
+        for (TColor c : s.Brush.Pattern->Pixels)
+            w.I32(c);
 }
 
 template <typename E> E checkedEnum(Reader& r, int last, int first = 0) {
@@ -131,8 +139,7 @@ template <typename E> E checkedEnum(Reader& r, int last, int first = 0) {
     return static_cast<E>(v);
 }
 
-TCanvasState readState(Reader& r, bool extended)
-{
+TCanvasState readState(Reader& r, bool extended) {
     TCanvasState s;
     s.Pen.Color = r.I32(), s.Pen.Width = std::max(0, r.Coord());
     s.Pen.Style = checkedEnum<TPenStyle>(r, psAlternate);
@@ -155,22 +162,23 @@ TCanvasState readState(Reader& r, bool extended)
         s.PolyFillMode = checkedEnum<std::uint8_t>(r, WINDING, ALTERNATE);
         if (checkedEnum<std::uint8_t>(r, 1) != 0) {
             auto pattern = std::make_shared<TBrushPattern>();
-            for (TColor& c : pattern->Pixels) c = r.I32();
+            for (TColor& c : pattern->Pixels)
+                c = r.I32();
             s.Brush.Pattern = std::move(pattern);
         }
     }
     return s;
 }
 
-}  // namespace
+} // namespace
 
 struct TRecording::Record {
     RecordKind kind{};
     std::uint32_t state = 0;
-    std::vector<TPoint> points;  // polyline / polygon; shapes: p3, p4
+    std::vector<TPoint> points; // polyline / polygon; shapes: p3, p4
     TShapeKind shape{};
     TClipOp clip{};
-    std::vector<TRect> clipRects;  // the clip's region
+    std::vector<TRect> clipRects; // the clip's region
     TRect rect;
     bool hasRect = false;
     int x = 0, y = 0;
@@ -184,24 +192,19 @@ struct TRecording::Data {
     std::vector<TCanvasState> states;
     std::vector<Record> records;
 
-    std::uint32_t StateIndex(const TCanvasState& s)
-    {
+    std::uint32_t StateIndex(const TCanvasState& s) {
         if (states.empty() || !(states.back() == s)) states.push_back(s);
         return static_cast<std::uint32_t>(states.size() - 1);
     }
 };
 
 TRecording::TRecording(int width, int height, int dpiX, int dpiY)
-    : width_(width), height_(height), dpiX_(dpiX), dpiY_(dpiY), d_(std::make_unique<Data>())
-{
-}
+    : width_(width), height_(height), dpiX_(dpiX), dpiY_(dpiY), d_(std::make_unique<Data>()) {}
 TRecording::~TRecording() = default;
 TRecording::TRecording(const TRecording& o)
-    : width_(o.width_), height_(o.height_), dpiX_(o.dpiX_), dpiY_(o.dpiY_), d_(std::make_unique<Data>(*o.d_))
-{
-}
-TRecording& TRecording::operator=(const TRecording& o)
-{
+    : width_(o.width_), height_(o.height_), dpiX_(o.dpiX_), dpiY_(o.dpiY_),
+      d_(std::make_unique<Data>(*o.d_)) {}
+TRecording& TRecording::operator=(const TRecording& o) {
     if (this != &o) {
         width_ = o.width_, height_ = o.height_, dpiX_ = o.dpiX_, dpiY_ = o.dpiY_;
         d_ = std::make_unique<Data>(*o.d_);
@@ -212,10 +215,11 @@ TRecording& TRecording::operator=(const TRecording& o)
 TRecording::TRecording(TRecording&&) noexcept = default;
 TRecording& TRecording::operator=(TRecording&&) noexcept = default;
 
-std::size_t TRecording::RecordCount() const { return d_->records.size(); }
+std::size_t TRecording::RecordCount() const {
+    return d_->records.size();
+}
 
-void TRecording::Play(TCanvas& target, const TRect& dest) const
-{
+void TRecording::Play(TCanvas& target, const TRect& dest) const {
     if (width_ <= 0 || height_ <= 0 || dest.IsEmpty()) return;
     const double sx = static_cast<double>(dest.Width()) / width_;
     const double sy = static_cast<double>(dest.Height()) / height_;
@@ -258,7 +262,8 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
         case RecordKind::Polygon: {
             std::vector<TPoint> pts;
             pts.reserve(rec.points.size());
-            for (auto p : rec.points) pts.push_back(P(p));
+            for (auto p : rec.points)
+                pts.push_back(P(p));
             if (rec.kind == RecordKind::Polyline)
                 target.DrawPolyline(state, pts);
             else
@@ -274,7 +279,9 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
             target.DrawShape(state, rec.shape, R(rec.rect), p3, p4);
             break;
         }
-        case RecordKind::Fill: target.DrawFill(state, R(rec.rect)); break;
+        case RecordKind::Fill:
+            target.DrawFill(state, R(rec.rect));
+            break;
         case RecordKind::Text: {
             // Whole-pixel positions are scaled cumulatively so the line keeps its length.
             std::vector<int> adv(rec.advances.size());
@@ -287,21 +294,25 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
                 prev = pos;
             }
             const TRect rr = R(rec.rect);
-            target.DrawText(state, X(rec.x), Y(rec.y), rec.options, rec.hasRect ? &rr : nullptr, rec.text, adv.data());
+            target.DrawText(state, X(rec.x), Y(rec.y), rec.options, rec.hasRect ? &rr : nullptr,
+                            rec.text, adv.data());
             break;
         }
-        case RecordKind::Image: target.DrawRaster(R(rec.rect), rec.image); break;
+        case RecordKind::Image:
+            target.DrawRaster(R(rec.rect), rec.image);
+            break;
         case RecordKind::Clip:
         case RecordKind::RegionClip: {
             if (rec.clip == TClipOp::Save) {
                 ++depth;
             } else if (rec.clip == TClipOp::Restore) {
-                if (depth == 0) break;  // never pop past our own save
+                if (depth == 0) break; // never pop past our own save
                 --depth;
             }
             std::vector<TRect> rects;
             rects.reserve(rec.clipRects.size());
-            for (const TRect& r : rec.clipRects) rects.push_back(R(r));
+            for (const TRect& r : rec.clipRects)
+                rects.push_back(R(r));
             TRegion region = TRegion::FromRects(rects);
             // Selecting or removing a clip does so within the frame, never beyond it.
             if (rec.clip == TClipOp::Reset) {
@@ -315,12 +326,12 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
         }
         }
     }
-    for (; depth > 0; --depth) target.Clip(TClipOp::Restore, TRegion());
+    for (; depth > 0; --depth)
+        target.Clip(TClipOp::Restore, TRegion());
     target.Clip(TClipOp::Restore, TRegion());
 }
 
-std::vector<TTextRecord> TRecording::TextRecords() const
-{
+std::vector<TTextRecord> TRecording::TextRecords() const {
     std::vector<TTextRecord> out;
     for (const Record& rec : d_->records) {
         if (rec.kind != RecordKind::Text) continue;
@@ -333,7 +344,8 @@ std::vector<TTextRecord> TRecording::TextRecords() const
         t.Rect = rec.rect;
         t.Font = d_->states.at(rec.state).Font;
         int width = 0;
-        for (int a : rec.advances) width += a;
+        for (int a : rec.advances)
+            width += a;
         const int height = TFontMeasurer::ForFont(t.Font)->Metrics().Height;
         const double angle = t.Font.Orientation / 10.0 * 3.14159265358979323846 / 180.0;
         const double c = std::cos(angle), s = std::sin(angle);
@@ -349,22 +361,23 @@ std::vector<TTextRecord> TRecording::TextRecords() const
     return out;
 }
 
-bool TRecording::IsRecording(std::span<const std::uint8_t> data)
-{
+bool TRecording::IsRecording(std::span<const std::uint8_t> data) {
     return data.size() >= 4 &&
            (std::memcmp(data.data(), kMagic, 4) == 0 || std::memcmp(data.data(), kMagic2, 4) == 0);
 }
 
-std::vector<std::uint8_t> TRecording::Serialize() const
-{
+std::vector<std::uint8_t> TRecording::Serialize() const {
     Writer w;
     bool extended = false;
-    for (const auto& s : d_->states) extended = extended || s.PolyFillMode != ALTERNATE || s.Brush.Pattern;
-    for (const Record& rec : d_->records) extended = extended || rec.kind == RecordKind::RegionClip;
+    for (const auto& s : d_->states)
+        extended = extended || s.PolyFillMode != ALTERNATE || s.Brush.Pattern;
+    for (const Record& rec : d_->records)
+        extended = extended || rec.kind == RecordKind::RegionClip;
     w.out.insert(w.out.end(), extended ? kMagic2 : kMagic, (extended ? kMagic2 : kMagic) + 4);
     w.I32(width_), w.I32(height_), w.I32(dpiX_), w.I32(dpiY_);
     w.U32(static_cast<std::uint32_t>(d_->states.size()));
-    for (const auto& s : d_->states) writeState(w, s, extended);
+    for (const auto& s : d_->states)
+        writeState(w, s, extended);
     w.U32(static_cast<std::uint32_t>(d_->records.size()));
     for (const Record& rec : d_->records) {
         w.U8(static_cast<std::uint8_t>(rec.kind));
@@ -373,60 +386,75 @@ std::vector<std::uint8_t> TRecording::Serialize() const
         case RecordKind::Polygon:
             w.U32(rec.state);
             w.U32(static_cast<std::uint32_t>(rec.points.size()));
-            for (auto p : rec.points) w.I32(p.X), w.I32(p.Y);
+            for (auto p : rec.points)
+                w.I32(p.X), w.I32(p.Y);
             break;
         case RecordKind::Shape:
             w.U32(rec.state), w.U8(static_cast<std::uint8_t>(rec.shape)), w.Rect(rec.rect);
-            w.I32(rec.points[0].X), w.I32(rec.points[0].Y), w.I32(rec.points[1].X), w.I32(rec.points[1].Y);
+            w.I32(rec.points[0].X), w.I32(rec.points[0].Y), w.I32(rec.points[1].X),
+                w.I32(rec.points[1].Y);
             break;
-        case RecordKind::Fill: w.U32(rec.state), w.Rect(rec.rect); break;
+        case RecordKind::Fill:
+            w.U32(rec.state), w.Rect(rec.rect);
+            break;
         case RecordKind::Text:
-            w.U32(rec.state), w.I32(rec.x), w.I32(rec.y), w.U32(rec.options), w.U8(rec.hasRect), w.Rect(rec.rect);
+            w.U32(rec.state), w.I32(rec.x), w.I32(rec.y), w.U32(rec.options), w.U8(rec.hasRect),
+                w.Rect(rec.rect);
             w.U32(static_cast<std::uint32_t>(rec.text.size()));
-            for (char16_t c : rec.text) w.U8(static_cast<std::uint8_t>(c)), w.U8(static_cast<std::uint8_t>(c >> 8));
-            for (int a : rec.advances) w.I32(a);
+            for (char16_t c : rec.text)
+                w.U8(static_cast<std::uint8_t>(c)), w.U8(static_cast<std::uint8_t>(c >> 8));
+            for (int a : rec.advances)
+                w.I32(a);
             break;
         case RecordKind::Image:
-            w.Rect(rec.rect), w.I32(rec.image->Width), w.I32(rec.image->Height), w.U8(rec.image->HasAlpha);
-            for (std::uint32_t p : rec.image->Pixels) w.U32(p);
+            w.Rect(rec.rect), w.I32(rec.image->Width), w.I32(rec.image->Height),
+                w.U8(rec.image->HasAlpha);
+            for (std::uint32_t p : rec.image->Pixels)
+                w.U32(p);
             break;
         case RecordKind::Clip:
-            w.U8(static_cast<std::uint8_t>(rec.clip)), w.Rect(rec.clipRects.empty() ? TRect{} : rec.clipRects[0]);
+            w.U8(static_cast<std::uint8_t>(rec.clip)),
+                w.Rect(rec.clipRects.empty() ? TRect{} : rec.clipRects[0]);
             break;
         case RecordKind::RegionClip:
-            w.U8(static_cast<std::uint8_t>(rec.clip)), w.U32(static_cast<std::uint32_t>(rec.clipRects.size()));
-            for (const TRect& r : rec.clipRects) w.Rect(r);
+            w.U8(static_cast<std::uint8_t>(rec.clip)),
+                w.U32(static_cast<std::uint32_t>(rec.clipRects.size()));
+            for (const TRect& r : rec.clipRects)
+                w.Rect(r);
             break;
         }
     }
     return std::move(w.out);
 }
 
-TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
-{
+TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
     if (!IsRecording(data)) throw EInvalidGraphic("Metafile is not valid: unknown signature");
     const bool extended = std::memcmp(data.data(), kMagic2, 4) == 0;
     Reader r(data.subspan(4));
     TRecording rec;
     rec.width_ = r.I32(), rec.height_ = r.I32(), rec.dpiX_ = r.I32(), rec.dpiY_ = r.I32();
-    if (rec.width_ < 0 || rec.height_ < 0) throw EInvalidGraphic("Metafile is not valid: negative frame");
+    if (rec.width_ < 0 || rec.height_ < 0)
+        throw EInvalidGraphic("Metafile is not valid: negative frame");
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(rec.width_) * static_cast<std::uint64_t>(rec.height_);
     if (pixels * kFrameBytesPerPixel > kMaxFrameBytes)
         throw EInvalidGraphic("Metafile is not valid: frame of " + std::to_string(rec.width_) +
                               " x " + std::to_string(rec.height_) + " is too large");
     const std::uint32_t states = r.Count(20);
-    for (std::uint32_t i = 0; i < states; ++i) rec.d_->states.push_back(readState(r, extended));
+    for (std::uint32_t i = 0; i < states; ++i)
+        rec.d_->states.push_back(readState(r, extended));
     auto stateIndex = [&] {
         const std::uint32_t s = r.U32();
-        if (s >= rec.d_->states.size()) throw EInvalidGraphic("Metafile is not valid: state index " + std::to_string(s));
+        if (s >= rec.d_->states.size())
+            throw EInvalidGraphic("Metafile is not valid: state index " + std::to_string(s));
         return s;
     };
     const std::uint32_t count = r.Count(1);
     for (std::uint32_t i = 0; i < count; ++i) {
         Record x;
-        x.kind = checkedEnum<RecordKind>(r, static_cast<int>(extended ? RecordKind::RegionClip : RecordKind::Clip),
-                                         static_cast<int>(RecordKind::Polyline));
+        x.kind = checkedEnum<RecordKind>(
+            r, static_cast<int>(extended ? RecordKind::RegionClip : RecordKind::Clip),
+            static_cast<int>(RecordKind::Polyline));
         switch (x.kind) {
         case RecordKind::Polyline:
         case RecordKind::Polygon: {
@@ -444,7 +472,9 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
                 x.points.push_back(r.Point());
             break;
         }
-        case RecordKind::Fill: x.state = stateIndex(), x.rect = r.Rect(); break;
+        case RecordKind::Fill:
+            x.state = stateIndex(), x.rect = r.Rect();
+            break;
         case RecordKind::Text: {
             x.state = stateIndex();
             x.x = r.Coord(), x.y = r.Coord(), x.options = r.U32();
@@ -469,11 +499,13 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
             const int w = r.I32(), h = r.I32();
             if (w <= 0 || h <= 0 ||
                 static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 > data.size())
-                throw EInvalidGraphic("Metafile is not valid: image of " + std::to_string(w) + " x " + std::to_string(h));
+                throw EInvalidGraphic("Metafile is not valid: image of " + std::to_string(w) +
+                                      " x " + std::to_string(h));
             auto image = std::make_shared<TRasterImage>(w, h);
             image->HasAlpha = r.U8() != 0;
             r.Need(image->Pixels.size() * 4);
-            for (auto& p : image->Pixels) p = r.U32();
+            for (auto& p : image->Pixels)
+                p = r.U32();
             x.image = std::move(image);
             break;
         }
@@ -484,31 +516,30 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
         case RecordKind::RegionClip: {
             x.clip = checkedEnum<TClipOp>(r, static_cast<int>(TClipOp::Reset));
             const std::uint32_t n = r.Count(16);
-            for (std::uint32_t k = 0; k < n; ++k) x.clipRects.push_back(r.Rect());
+            for (std::uint32_t k = 0; k < n; ++k)
+                x.clipRects.push_back(r.Rect());
             break;
         }
         }
         rec.d_->records.push_back(std::move(x));
     }
-    if (!r.AtEnd()) throw EInvalidGraphic("Metafile is not valid: trailing bytes at offset " + std::to_string(r.Pos() + 4));
+    if (!r.AtEnd())
+        throw EInvalidGraphic("Metafile is not valid: trailing bytes at offset " +
+                              std::to_string(r.Pos() + 4));
     return rec;
 }
 
 TRecordingCanvas::TRecordingCanvas(int width, int height, int dpiX, int dpiY)
-    : TCanvas(dpiX, dpiY), recording_(width, height, dpiX, dpiY)
-{
-}
+    : TCanvas(dpiX, dpiY), recording_(width, height, dpiX, dpiY) {}
 TRecordingCanvas::~TRecordingCanvas() = default;
 
-TRecording TRecordingCanvas::TakeRecording()
-{
+TRecording TRecordingCanvas::TakeRecording() {
     TRecording out = std::move(recording_);
     recording_ = TRecording(out.Width(), out.Height(), out.PixelsPerInchX(), out.PixelsPerInchY());
     return out;
 }
 
-void TRecordingCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points)
-{
+void TRecordingCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) {
     TRecording::Record r;
     r.kind = RecordKind::Polyline;
     r.state = recording_.d_->StateIndex(state);
@@ -516,8 +547,7 @@ void TRecordingCanvas::DrawPolyline(const TCanvasState& state, const std::vector
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points)
-{
+void TRecordingCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) {
     TRecording::Record r;
     r.kind = RecordKind::Polygon;
     r.state = recording_.d_->StateIndex(state);
@@ -525,8 +555,8 @@ void TRecordingCanvas::DrawPolygon(const TCanvasState& state, const std::vector<
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3, TPoint p4)
-{
+void TRecordingCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds,
+                                 TPoint p3, TPoint p4) {
     TRecording::Record r;
     r.kind = RecordKind::Shape;
     r.state = recording_.d_->StateIndex(state);
@@ -536,8 +566,7 @@ void TRecordingCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, con
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawFill(const TCanvasState& state, const TRect& rect)
-{
+void TRecordingCanvas::DrawFill(const TCanvasState& state, const TRect& rect) {
     TRecording::Record r;
     r.kind = RecordKind::Fill;
     r.state = recording_.d_->StateIndex(state);
@@ -545,9 +574,8 @@ void TRecordingCanvas::DrawFill(const TCanvasState& state, const TRect& rect)
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
-                                std::u16string_view text, const int* advances)
-{
+void TRecordingCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options,
+                                const TRect* rect, std::u16string_view text, const int* advances) {
     TRecording::Record r;
     r.kind = RecordKind::Text;
     r.state = recording_.d_->StateIndex(state);
@@ -559,8 +587,7 @@ void TRecordingCanvas::DrawText(const TCanvasState& state, int x, int y, unsigne
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawRaster(const TRect& rect, std::shared_ptr<const TRasterImage> image)
-{
+void TRecordingCanvas::DrawRaster(const TRect& rect, std::shared_ptr<const TRasterImage> image) {
     TRecording::Record r;
     r.kind = RecordKind::Image;
     r.rect = rect;
@@ -568,8 +595,7 @@ void TRecordingCanvas::DrawRaster(const TRect& rect, std::shared_ptr<const TRast
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::Clip(TClipOp op, const TRegion& region)
-{
+void TRecordingCanvas::Clip(TClipOp op, const TRegion& region) {
     TRecording::Record r;
     r.clip = op;
     r.clipRects = region.Rects();
@@ -580,26 +606,35 @@ void TRecordingCanvas::Clip(TClipOp op, const TRegion& region)
 }
 
 TMetafile::TMetafile() : recording_(std::make_shared<TRecording>()) {}
-TMetafile::TMetafile(TRecording recording) : recording_(std::make_shared<TRecording>(std::move(recording))) {}
+TMetafile::TMetafile(TRecording recording)
+    : recording_(std::make_shared<TRecording>(std::move(recording))) {}
 TMetafile::TMetafile(const TMetafile& other) = default;
 TMetafile::~TMetafile() = default;
 
-std::unique_ptr<TGraphic> TMetafile::Clone() const { return std::make_unique<TMetafile>(*this); }
-bool TMetafile::Empty() const { return recording_->Width() <= 0 || recording_->Height() <= 0; }
-int TMetafile::Width() const { return recording_->Width(); }
-int TMetafile::Height() const { return recording_->Height(); }
-void TMetafile::Draw(TCanvas& canvas, const TRect& r) const { recording_->Play(canvas, r); }
+std::unique_ptr<TGraphic> TMetafile::Clone() const {
+    return std::make_unique<TMetafile>(*this);
+}
+bool TMetafile::Empty() const {
+    return recording_->Width() <= 0 || recording_->Height() <= 0;
+}
+int TMetafile::Width() const {
+    return recording_->Width();
+}
+int TMetafile::Height() const {
+    return recording_->Height();
+}
+void TMetafile::Draw(TCanvas& canvas, const TRect& r) const {
+    recording_->Play(canvas, r);
+}
 
-TRasterImage TMetafile::ToImage() const
-{
+TRasterImage TMetafile::ToImage() const {
     if (Empty()) return {};
     TRasterCanvas canvas(Width(), Height());
     recording_->Play(canvas);
     return canvas.ToImage();
 }
 
-void TMetafile::Assign(const TGraphic& source)
-{
+void TMetafile::Assign(const TGraphic& source) {
     if (const auto* m = dynamic_cast<const TMetafile*>(&source)) {
         recording_ = m->recording_;
         Changed();
@@ -608,8 +643,7 @@ void TMetafile::Assign(const TGraphic& source)
     TGraphic::Assign(source);
 }
 
-void TMetafile::SetSize(int width, int height)
-{
+void TMetafile::SetSize(int width, int height) {
     if (width == Width() && height == Height()) return;
     auto resized = std::make_shared<TRecording>(*recording_);
     resized->SetSize(std::max(0, width), std::max(0, height));
@@ -619,13 +653,9 @@ void TMetafile::SetSize(int width, int height)
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile)
     : TRecordingCanvas(metafile.Width(), metafile.Height()),
-      metafile_(ObjectHandles::HandleOf<TObject>(&metafile)),
-      sized_(!metafile.Empty())
-{
-}
+      metafile_(ObjectHandles::HandleOf<TObject>(&metafile)), sized_(!metafile.Empty()) {}
 
-TMetafileCanvas::~TMetafileCanvas()
-{
+TMetafileCanvas::~TMetafileCanvas() {
     if (!ObjectHandles::IsValid(metafile_)) return;
     TRecording recording = TakeRecording();
     if (!sized_) recording.SetSize(std::max(0, extent_.Right), std::max(0, extent_.Bottom));
@@ -637,56 +667,52 @@ TMetafileCanvas::~TMetafileCanvas()
     }
 }
 
-void TMetafileCanvas::Extend(const TRect& r)
-{
+void TMetafileCanvas::Extend(const TRect& r) {
     extent_.Right = std::max({extent_.Right, r.Left, r.Right});
     extent_.Bottom = std::max({extent_.Bottom, r.Top, r.Bottom});
 }
 
-void TMetafileCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points)
-{
-    for (TPoint p : points) Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
+void TMetafileCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) {
+    for (TPoint p : points)
+        Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
     TRecordingCanvas::DrawPolyline(state, points);
 }
 
-void TMetafileCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points)
-{
-    for (TPoint p : points) Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
+void TMetafileCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) {
+    for (TPoint p : points)
+        Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
     TRecordingCanvas::DrawPolygon(state, points);
 }
 
-void TMetafileCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
-                                TPoint p4)
-{
+void TMetafileCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds,
+                                TPoint p3, TPoint p4) {
     Extend(bounds);
     TRecordingCanvas::DrawShape(state, kind, bounds, p3, p4);
 }
 
-void TMetafileCanvas::DrawFill(const TCanvasState& state, const TRect& r)
-{
+void TMetafileCanvas::DrawFill(const TCanvasState& state, const TRect& r) {
     Extend(r);
     TRecordingCanvas::DrawFill(state, r);
 }
 
-void TMetafileCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
-                               std::u16string_view text, const int* advances)
-{
+void TMetafileCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options,
+                               const TRect* rect, std::u16string_view text, const int* advances) {
     const TSize size = TextExtentW(text);
     Extend({x, y, x + size.cx, y + size.cy});
     if (rect) Extend(*rect);
     TRecordingCanvas::DrawText(state, x, y, options, rect, text, advances);
 }
 
-void TMetafileCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image)
-{
+void TMetafileCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) {
     Extend(r);
     TRecordingCanvas::DrawRaster(r, std::move(image));
 }
 
-void TMetafile::LoadFromBytes(std::span<const std::uint8_t> data)
-{
+void TMetafile::LoadFromBytes(std::span<const std::uint8_t> data) {
     recording_ = std::make_shared<TRecording>(TRecording::Deserialize(data));
     Changed();
 }
 
-std::vector<std::uint8_t> TMetafile::SaveToBytes() const { return recording_->Serialize(); }
+std::vector<std::uint8_t> TMetafile::SaveToBytes() const {
+    return recording_->Serialize();
+}

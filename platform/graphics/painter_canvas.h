@@ -10,7 +10,7 @@ class TPainterCanvas : public TCanvas {
 public:
     ~TPainterCanvas() override;
 
-    struct Painter;  // private: the painter, clip stack and glyph caches
+    struct Painter; // private: the painter, clip stack and glyph caches
 
 protected:
     TPainterCanvas(int dpiX, int dpiY);
