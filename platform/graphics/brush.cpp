@@ -1,5 +1,7 @@
 #include "platform/graphics/brush.h"
 
+#include "platform/graphics/bitmap.h"
+
 TBrush::TBrush() = default;
 TBrush::TBrush(const TBrush& other) : TPersistent(), data_(other.data_) {}
 TBrush& TBrush::operator=(const TBrush& other) {
@@ -38,6 +40,7 @@ void TBrush::SetStyle(TBrushStyle style) {
 void TBrush::SetPattern(const TBrushPattern& pattern) {
     TBrushData data = data_;
     data.Pattern = std::make_shared<const TBrushPattern>(pattern);
+    data.Bitmap.reset();
     data.Style = bsSolid;
     SetData(data);
 }
@@ -45,6 +48,32 @@ void TBrush::SetPattern(const TBrushPattern& pattern) {
 void TBrush::ClearPattern() {
     if (!data_.Pattern) return;
     data_.Pattern.reset();
+    Changed();
+}
+
+void TBrush::SetBitmap(const TBitmap& bitmap) {
+    if (bitmap.Empty()) {
+        ClearBitmap();
+        return;
+    }
+    SetBitmap(std::make_shared<const TRasterImage>(bitmap.ToImage()));
+}
+
+void TBrush::SetBitmap(std::shared_ptr<const TRasterImage> image) {
+    if (!image || image->IsEmpty()) {
+        ClearBitmap();
+        return;
+    }
+    TBrushData data = data_;
+    data.Bitmap = std::move(image);
+    data.Pattern.reset();
+    data.Style = bsSolid;
+    SetData(data);
+}
+
+void TBrush::ClearBitmap() {
+    if (!data_.Bitmap) return;
+    data_.Bitmap.reset();
     Changed();
 }
 

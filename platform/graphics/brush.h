@@ -8,6 +8,9 @@
 
 #include "platform/core/persistent.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/raster_image.h"
+
+class TBitmap;
 
 enum TBrushStyle : std::uint8_t {
     bsSolid,
@@ -42,9 +45,15 @@ struct TBrushData {
     TBrushStyle Style = bsSolid;
     // When set, the brush fills with the pattern instead of Color (unless bsClear).
     std::shared_ptr<const TBrushPattern> Pattern = nullptr;
+    // When set, the brush paints this picture tiled from the device origin, in its own
+    // colours (unless bsClear); it goes before Pattern.
+    std::shared_ptr<const TRasterImage> Bitmap = nullptr;
     friend bool operator==(const TBrushData& a, const TBrushData& b) {
         return a.Color == b.Color && a.Style == b.Style &&
-               (a.Pattern == b.Pattern || (a.Pattern && b.Pattern && *a.Pattern == *b.Pattern));
+               (a.Pattern == b.Pattern || (a.Pattern && b.Pattern && *a.Pattern == *b.Pattern)) &&
+               (a.Bitmap == b.Bitmap ||
+                (a.Bitmap && b.Bitmap && a.Bitmap->Width == b.Bitmap->Width &&
+                 a.Bitmap->Height == b.Bitmap->Height && a.Bitmap->Pixels == b.Bitmap->Pixels));
     }
 };
 
@@ -70,6 +79,12 @@ public:
     const TBrushPattern* Pattern() const { return data_.Pattern.get(); }
     void SetPattern(const TBrushPattern& pattern);
     void ClearPattern();
+    // A pattern brush: the picture tiled (its pixels are copied; an empty one clears the
+    // bitmap). Setting one makes the brush solid and drops the 8 x 8 pattern.
+    const TRasterImage* Bitmap() const { return data_.Bitmap.get(); }
+    void SetBitmap(const TBitmap& bitmap);
+    void SetBitmap(std::shared_ptr<const TRasterImage> image);
+    void ClearBitmap();
 
     const TBrushData& Data() const { return data_; }
     void SetData(const TBrushData& data);

@@ -7,6 +7,7 @@
 
 #include "platform/core/object_handle.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/graphics/region_p.h"
 
 namespace {
 
@@ -19,13 +20,18 @@ enum class RecordKind : std::uint8_t {
     Text,
     Image,
     Clip,
-    RegionClip
+    RegionClip,
+    ShapeClip, // a clip by a region made from one shape, kept as the shape
+    Path       // figures stroked, filled or both
 };
 
 constexpr std::uint8_t kMagic[4] = {'L', 'M', 'F', '1'};
 // The second form adds to each state the polygon fill mode and the brush pattern, and may hold
 // region clips; it is written only when the drawing uses them.
 constexpr std::uint8_t kMagic2[4] = {'L', 'M', 'F', '2'};
+// The third adds to each state the background colour and the brush bitmap, and may hold shape
+// clips, paths and xor / union clips.
+constexpr std::uint8_t kMagic3[4] = {'L', 'M', 'F', '3'};
 constexpr std::uint32_t kMaxCount = 1u << 26;
 // Whatever the file claims, rasterising its frame may not need more memory than this; ToImage
 // holds the canvas and the image it hands back, four bytes a pixel each.
@@ -54,6 +60,11 @@ public:
             out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void F64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        U32(static_cast<std::uint32_t>(bits)), U32(static_cast<std::uint32_t>(bits >> 32));
+    }
     void Rect(const TRect& r) { I32(r.Left), I32(r.Top), I32(r.Right), I32(r.Bottom); }
     void Str(const std::string& s) {
         U32(static_cast<std::uint32_t>(s.size()));
@@ -82,6 +93,17 @@ public:
         return v;
     }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    // A path coordinate: any finite double, held in range.
+    double F64() {
+        const std::uint64_t lo = U32();
+        const std::uint64_t bits = lo | static_cast<std::uint64_t>(U32()) << 32;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v))
+            throw EInvalidGraphic("Metafile is not valid: bad coordinate at offset " +
+                                  std::to_string(pos_ - 8));
+        return std::clamp<double>(v, -kMaxCoordinate, kMaxCoordinate);
+    }
     int Coord() { return clampCoordinate(I32()); }
     TPoint Point() {
         const int x = Coord();
@@ -114,7 +136,23 @@ private:
     std::size_t pos_ = 0;
 };
 
-void writeState(Writer& w, const TCanvasState& s, bool extended) {
+void writeImage(Writer& w, const TRasterImage& image) {
+    w.I32(image.Width), w.I32(image.Height), w.U8(image.HasAlpha);
+    for (std::uint32_t p : image.Pixels)
+        w.U32(p);
+}
+
+void writePath(Writer& w, const TPath& path) {
+    w.U32(static_cast<std::uint32_t>(path.Figures.size()));
+    for (const auto& figure : path.Figures) {
+        w.U32(static_cast<std::uint32_t>(figure.size()));
+        for (const TPointF& p : figure)
+            w.F64(p.X), w.F64(p.Y);
+    }
+}
+
+// form: 1, 2 or 3, the signature's number.
+void writeState(Writer& w, const TCanvasState& s, int form) {
     w.I32(s.Pen.Color), w.I32(s.Pen.Width), w.U8(s.Pen.Style), w.U8(s.Pen.Mode), w.U8(s.Pen.EndCap),
         w.U8(s.Pen.JoinStyle);
     w.U32(static_cast<std::uint32_t>(s.Pen.Dashes.size()));
@@ -124,11 +162,14 @@ void writeState(Writer& w, const TCanvasState& s, bool extended) {
     w.Str(s.Font.Name), w.I32(s.Font.Height), w.U8(s.Font.Style.Bits()), w.U8(s.Font.Charset),
         w.I32(s.Font.Color), w.I32(s.Font.Orientation);
     w.U8(s.BackgroundMode);
-    if (!extended) return;
+    if (form < 2) return;
     w.U8(s.PolyFillMode), w.U8(s.Brush.Pattern ? 1 : 0);
     if (s.Brush.Pattern)
         for (TColor c : s.Brush.Pattern->Pixels)
             w.I32(c);
+    if (form < 3) return;
+    w.I32(s.BackgroundColor), w.U8(s.Brush.Bitmap ? 1 : 0);
+    if (s.Brush.Bitmap) writeImage(w, *s.Brush.Bitmap);
 }
 
 template <typename E> E checkedEnum(Reader& r, int last, int first = 0) {
@@ -139,7 +180,38 @@ template <typename E> E checkedEnum(Reader& r, int last, int first = 0) {
     return static_cast<E>(v);
 }
 
-TCanvasState readState(Reader& r, bool extended) {
+// total: the size of the whole data, which no image's pixels can exceed.
+std::shared_ptr<TRasterImage> readImage(Reader& r, std::size_t total) {
+    const int w = r.I32(), h = r.I32();
+    if (w <= 0 || h <= 0 ||
+        static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 > total)
+        throw EInvalidGraphic("Metafile is not valid: image of " + std::to_string(w) + " x " +
+                              std::to_string(h));
+    auto image = std::make_shared<TRasterImage>(w, h);
+    image->HasAlpha = r.U8() != 0;
+    r.Need(image->Pixels.size() * 4);
+    for (auto& p : image->Pixels)
+        p = r.U32();
+    return image;
+}
+
+TPath readPath(Reader& r) {
+    TPath path;
+    const std::uint32_t figures = r.Count(4);
+    for (std::uint32_t i = 0; i < figures; ++i) {
+        const std::uint32_t n = r.Count(16);
+        std::vector<TPointF> figure;
+        figure.reserve(n);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const double x = r.F64();
+            figure.push_back({x, r.F64()});
+        }
+        path.Figures.push_back(std::move(figure));
+    }
+    return path;
+}
+
+TCanvasState readState(Reader& r, int form, std::size_t total) {
     TCanvasState s;
     s.Pen.Color = r.I32(), s.Pen.Width = std::max(0, r.Coord());
     s.Pen.Style = checkedEnum<TPenStyle>(r, psAlternate);
@@ -158,7 +230,7 @@ TCanvasState readState(Reader& r, bool extended) {
     if (s.Font.Orientation < -kMaxCoordinate || s.Font.Orientation > kMaxCoordinate)
         s.Font.Orientation %= 3600;
     s.BackgroundMode = checkedEnum<TBackgroundMode>(r, bmOpaque);
-    if (extended) {
+    if (form >= 2) {
         s.PolyFillMode = checkedEnum<std::uint8_t>(r, WINDING, ALTERNATE);
         if (checkedEnum<std::uint8_t>(r, 1) != 0) {
             auto pattern = std::make_shared<TBrushPattern>();
@@ -166,6 +238,10 @@ TCanvasState readState(Reader& r, bool extended) {
                 c = r.I32();
             s.Brush.Pattern = std::move(pattern);
         }
+    }
+    if (form >= 3) {
+        s.BackgroundColor = r.I32();
+        if (checkedEnum<std::uint8_t>(r, 1) != 0) s.Brush.Bitmap = readImage(r, total);
     }
     return s;
 }
@@ -186,6 +262,9 @@ struct TRecording::Record {
     std::u16string text;
     std::vector<int> advances;
     std::shared_ptr<const TRasterImage> image;
+    TPath path;
+    TPathDraw how{};
+    std::shared_ptr<const TRegionShape> region; // ShapeClip
 };
 
 struct TRecording::Data {
@@ -251,10 +330,28 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
     }
     target.Clip(TClipOp::Save, TRegion());
     if (framed) target.Clip(TClipOp::Intersect, TRegion(dest));
+    // Selecting, removing or adding to a clip does so within the frame, never beyond it.
+    auto applyClip = [&](TClipOp op, const TRegion& region) {
+        if (op == TClipOp::Reset)
+            target.Clip(limited ? TClipOp::Replace : TClipOp::Reset, frame);
+        else if (op == TClipOp::Replace || op == TClipOp::Xor || op == TClipOp::Unite)
+            target.Clip(op, limited ? region.Intersected(frame) : region);
+        else
+            target.Clip(op, region);
+    };
+    auto scaledPath = [&](const TPath& path) {
+        if (identity && dest.Left == 0 && dest.Top == 0) return path;
+        TPath out = path;
+        for (auto& figure : out.Figures)
+            for (TPointF& p : figure)
+                p = {dest.Left + p.X * sx, dest.Top + p.Y * sy};
+        return out;
+    };
     int depth = 0;
     for (const Record& rec : d_->records) {
         const TCanvasState state = rec.kind == RecordKind::Image || rec.kind == RecordKind::Clip ||
-                                           rec.kind == RecordKind::RegionClip
+                                           rec.kind == RecordKind::RegionClip ||
+                                           rec.kind == RecordKind::ShapeClip
                                        ? TCanvasState{}
                                        : scaled(d_->states.at(rec.state));
         switch (rec.kind) {
@@ -301,6 +398,23 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
         case RecordKind::Image:
             target.DrawRaster(R(rec.rect), rec.image);
             break;
+        case RecordKind::Path:
+            target.DrawPath(state, scaledPath(rec.path), rec.how);
+            break;
+        case RecordKind::ShapeClip: {
+            TRegionShape shape = *rec.region;
+            shape.rect = R(shape.rect);
+            shape.corner = {length(shape.corner.cx * sx), length(shape.corner.cy * sy)};
+            if (shape.kind == TRegionShape::Kind::Polygon)
+                for (auto& figure : shape.path.Figures)
+                    for (TPointF& p : figure)
+                        p = {static_cast<double>(X(static_cast<int>(p.X))),
+                             static_cast<double>(Y(static_cast<int>(p.Y)))};
+            else
+                shape.path = scaledPath(shape.path);
+            applyClip(rec.clip, shape.Build());
+            break;
+        }
         case RecordKind::Clip:
         case RecordKind::RegionClip: {
             if (rec.clip == TClipOp::Save) {
@@ -313,15 +427,7 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
             rects.reserve(rec.clipRects.size());
             for (const TRect& r : rec.clipRects)
                 rects.push_back(R(r));
-            TRegion region = TRegion::FromRects(rects);
-            // Selecting or removing a clip does so within the frame, never beyond it.
-            if (rec.clip == TClipOp::Reset) {
-                target.Clip(limited ? TClipOp::Replace : TClipOp::Reset, frame);
-            } else if (rec.clip == TClipOp::Replace) {
-                target.Clip(TClipOp::Replace, limited ? region.Intersected(frame) : region);
-            } else {
-                target.Clip(rec.clip, region);
-            }
+            applyClip(rec.clip, TRegion::FromRects(rects));
             break;
         }
         }
@@ -368,16 +474,24 @@ bool TRecording::IsRecording(std::span<const std::uint8_t> data) {
 
 std::vector<std::uint8_t> TRecording::Serialize() const {
     Writer w;
-    bool extended = false;
-    for (const auto& s : d_->states)
-        extended = extended || s.PolyFillMode != ALTERNATE || s.Brush.Pattern;
-    for (const Record& rec : d_->records)
-        extended = extended || rec.kind == RecordKind::RegionClip;
-    w.out.insert(w.out.end(), extended ? kMagic2 : kMagic, (extended ? kMagic2 : kMagic) + 4);
+    // The oldest form that holds the drawing, so readers of the older forms keep reading it.
+    int form = 1;
+    for (const auto& s : d_->states) {
+        if (s.BackgroundColor != clNone || s.Brush.Bitmap) form = 3;
+        if (s.PolyFillMode != ALTERNATE || s.Brush.Pattern) form = std::max(form, 2);
+    }
+    for (const Record& rec : d_->records) {
+        if (rec.kind == RecordKind::ShapeClip || rec.kind == RecordKind::Path ||
+            rec.clip == TClipOp::Xor || rec.clip == TClipOp::Unite)
+            form = 3;
+        if (rec.kind == RecordKind::RegionClip) form = std::max(form, 2);
+    }
+    const std::uint8_t* magic = form == 3 ? kMagic3 : form == 2 ? kMagic2 : kMagic;
+    w.out.insert(w.out.end(), magic, magic + 4);
     w.I32(width_), w.I32(height_), w.I32(dpiX_), w.I32(dpiY_);
     w.U32(static_cast<std::uint32_t>(d_->states.size()));
     for (const auto& s : d_->states)
-        writeState(w, s, extended);
+        writeState(w, s, form);
     w.U32(static_cast<std::uint32_t>(d_->records.size()));
     for (const Record& rec : d_->records) {
         w.U8(static_cast<std::uint8_t>(rec.kind));
@@ -422,6 +536,17 @@ std::vector<std::uint8_t> TRecording::Serialize() const {
             for (const TRect& r : rec.clipRects)
                 w.Rect(r);
             break;
+        case RecordKind::ShapeClip:
+            w.U8(static_cast<std::uint8_t>(rec.clip)),
+                w.U8(static_cast<std::uint8_t>(rec.region->kind));
+            w.Rect(rec.region->rect), w.I32(rec.region->corner.cx), w.I32(rec.region->corner.cy);
+            w.U8(static_cast<std::uint8_t>(rec.region->fillMode));
+            writePath(w, rec.region->path);
+            break;
+        case RecordKind::Path:
+            w.U32(rec.state), w.U8(static_cast<std::uint8_t>(rec.how));
+            writePath(w, rec.path);
+            break;
         }
     }
     return std::move(w.out);
@@ -429,7 +554,9 @@ std::vector<std::uint8_t> TRecording::Serialize() const {
 
 TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
     if (!IsRecording(data)) throw EInvalidGraphic("Metafile is not valid: unknown signature");
-    const bool extended = std::memcmp(data.data(), kMagic2, 4) == 0;
+    const int form = std::memcmp(data.data(), kMagic3, 4) == 0   ? 3
+                     : std::memcmp(data.data(), kMagic2, 4) == 0 ? 2
+                                                                 : 1;
     Reader r(data.subspan(4));
     TRecording rec;
     rec.width_ = r.I32(), rec.height_ = r.I32(), rec.dpiX_ = r.I32(), rec.dpiY_ = r.I32();
@@ -442,7 +569,7 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
                               " x " + std::to_string(rec.height_) + " is too large");
     const std::uint32_t states = r.Count(20);
     for (std::uint32_t i = 0; i < states; ++i)
-        rec.d_->states.push_back(readState(r, extended));
+        rec.d_->states.push_back(readState(r, form, data.size()));
     auto stateIndex = [&] {
         const std::uint32_t s = r.U32();
         if (s >= rec.d_->states.size())
@@ -452,9 +579,11 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
     const std::uint32_t count = r.Count(1);
     for (std::uint32_t i = 0; i < count; ++i) {
         Record x;
-        x.kind = checkedEnum<RecordKind>(
-            r, static_cast<int>(extended ? RecordKind::RegionClip : RecordKind::Clip),
-            static_cast<int>(RecordKind::Polyline));
+        x.kind = checkedEnum<RecordKind>(r,
+                                         static_cast<int>(form == 3   ? RecordKind::Path
+                                                          : form == 2 ? RecordKind::RegionClip
+                                                                      : RecordKind::Clip),
+                                         static_cast<int>(RecordKind::Polyline));
         switch (x.kind) {
         case RecordKind::Polyline:
         case RecordKind::Polygon: {
@@ -496,17 +625,7 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
         }
         case RecordKind::Image: {
             x.rect = r.Rect();
-            const int w = r.I32(), h = r.I32();
-            if (w <= 0 || h <= 0 ||
-                static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 > data.size())
-                throw EInvalidGraphic("Metafile is not valid: image of " + std::to_string(w) +
-                                      " x " + std::to_string(h));
-            auto image = std::make_shared<TRasterImage>(w, h);
-            image->HasAlpha = r.U8() != 0;
-            r.Need(image->Pixels.size() * 4);
-            for (auto& p : image->Pixels)
-                p = r.U32();
-            x.image = std::move(image);
+            x.image = readImage(r, data.size());
             break;
         }
         case RecordKind::Clip:
@@ -514,12 +633,36 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
             x.clipRects.push_back(r.Rect());
             break;
         case RecordKind::RegionClip: {
-            x.clip = checkedEnum<TClipOp>(r, static_cast<int>(TClipOp::Reset));
+            x.clip = checkedEnum<TClipOp>(
+                r, static_cast<int>(form == 3 ? TClipOp::Unite : TClipOp::Reset));
             const std::uint32_t n = r.Count(16);
             for (std::uint32_t k = 0; k < n; ++k)
                 x.clipRects.push_back(r.Rect());
             break;
         }
+        case RecordKind::ShapeClip: {
+            x.clip = checkedEnum<TClipOp>(r, static_cast<int>(TClipOp::Unite),
+                                          static_cast<int>(TClipOp::Intersect));
+            auto shape = std::make_shared<TRegionShape>();
+            shape->kind =
+                checkedEnum<TRegionShape::Kind>(r, static_cast<int>(TRegionShape::Kind::Path),
+                                                static_cast<int>(TRegionShape::Kind::RoundRect));
+            shape->rect = r.Rect();
+            shape->corner.cx = r.Coord(), shape->corner.cy = r.Coord();
+            shape->fillMode = checkedEnum<std::uint8_t>(r, WINDING, ALTERNATE);
+            shape->path = readPath(r);
+            if (shape->kind == TRegionShape::Kind::Polygon && shape->path.Figures.size() != 1)
+                throw EInvalidGraphic("Metafile is not valid: polygon clip of " +
+                                      std::to_string(shape->path.Figures.size()) + " figures");
+            x.region = std::move(shape);
+            break;
+        }
+        case RecordKind::Path:
+            x.state = stateIndex();
+            x.how = checkedEnum<TPathDraw>(r, static_cast<int>(TPathDraw::StrokeAndFill),
+                                           static_cast<int>(TPathDraw::Stroke));
+            x.path = readPath(r);
+            break;
         }
         rec.d_->records.push_back(std::move(x));
     }
@@ -595,12 +738,31 @@ void TRecordingCanvas::DrawRaster(const TRect& rect, std::shared_ptr<const TRast
     recording_.d_->records.push_back(std::move(r));
 }
 
+void TRecordingCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) {
+    TRecording::Record r;
+    r.kind = RecordKind::Path;
+    r.state = recording_.d_->StateIndex(state);
+    r.path = path;
+    r.how = how;
+    recording_.d_->records.push_back(std::move(r));
+}
+
 void TRecordingCanvas::Clip(TClipOp op, const TRegion& region) {
     TRecording::Record r;
     r.clip = op;
+    const bool combines = op != TClipOp::Save && op != TClipOp::Restore && op != TClipOp::Reset;
+    // A region made from one shape keeps the shape, so the clip scales with the drawing.
+    if (combines && region.Internals().shape) {
+        r.kind = RecordKind::ShapeClip;
+        r.region = region.Internals().shape;
+        recording_.d_->records.push_back(std::move(r));
+        return;
+    }
     r.clipRects = region.Rects();
     // The first form's clip record holds one rectangle.
-    const bool simple = op != TClipOp::Replace && op != TClipOp::Reset && r.clipRects.size() <= 1;
+    const bool simple = (op == TClipOp::Intersect || op == TClipOp::Exclude ||
+                         op == TClipOp::Save || op == TClipOp::Restore) &&
+                        r.clipRects.size() <= 1;
     r.kind = simple ? RecordKind::Clip : RecordKind::RegionClip;
     recording_.d_->records.push_back(std::move(r));
 }
@@ -693,6 +855,11 @@ void TMetafileCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, cons
 void TMetafileCanvas::DrawFill(const TCanvasState& state, const TRect& r) {
     Extend(r);
     TRecordingCanvas::DrawFill(state, r);
+}
+
+void TMetafileCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) {
+    Extend(InflatedRect(path.Bounds(), state.Pen.Width, state.Pen.Width));
+    TRecordingCanvas::DrawPath(state, path, how);
 }
 
 void TMetafileCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options,

@@ -10,6 +10,7 @@
 
 #include "platform/graphics/font_engine_p.h"
 #include "platform/graphics/painter_canvas_p.h"
+#include "platform/graphics/path_p.h"
 #include "platform/graphics/region_p.h"
 
 namespace {
@@ -130,7 +131,16 @@ QBrush patternBrush(const TBrushPattern& pattern) {
     return QBrush(tile);
 }
 
+// The picture as a texture the painter tiles from the device origin.
+QBrush bitmapBrush(const TRasterImage& image) {
+    const QImage view(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Width,
+                      image.Height, image.Width * 4,
+                      image.HasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return QBrush(view.copy());
+}
+
 QBrush makeBrush(const TBrushData& b) {
+    if (b.Bitmap && b.Style != bsClear) return bitmapBrush(*b.Bitmap);
     if (b.Pattern && b.Style != bsClear) return patternBrush(*b.Pattern);
     const QColor color = qcolor(b.Color);
     switch (b.Style) {
@@ -155,7 +165,9 @@ QBrush makeBrush(const TBrushData& b) {
 }
 
 // The colour that fills text cells, dash gaps and hatch backgrounds in opaque mode.
-QColor backgroundColor(const TBrushData& b) {
+QColor backgroundColor(const TCanvasState& s) {
+    if (s.BackgroundColor != clNone) return qcolor(s.BackgroundColor);
+    const TBrushData& b = s.Brush;
     const TColor rgb = ColorToRGB(b.Color);
     return qcolor(b.Style == bsSolid ? rgb : (~rgb & 0xFFFFFF));
 }
@@ -165,9 +177,10 @@ void applyState(QPainter& p, const TCanvasState& s, bool withPen, bool withBrush
     p.setPen(withPen ? makePen(s.Pen) : QPen(Qt::NoPen));
     p.setBrush(withBrush ? makeBrush(s.Brush) : QBrush(Qt::NoBrush));
     // Pattern brushes carry their own colours; only hatches fill their gaps in opaque mode.
-    const bool opaque = s.BackgroundMode == bmOpaque && !(withBrush && s.Brush.Pattern);
+    const bool opaque =
+        s.BackgroundMode == bmOpaque && !(withBrush && (s.Brush.Pattern || s.Brush.Bitmap));
     p.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    p.setBackground(QBrush(backgroundColor(s.Brush)));
+    p.setBackground(QBrush(backgroundColor(s)));
     p.setCompositionMode(compositionFor(s.Pen.Mode));
 }
 
@@ -281,6 +294,16 @@ void TPainterCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const
     }
 }
 
+void TPainterCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) {
+    QPainter* p = p_->painter;
+    if (!p) return;
+    const bool stroke = how != TPathDraw::Fill && hasPen(state.Pen);
+    const bool fill = how != TPathDraw::Stroke;
+    if (!stroke && !fill) return;
+    applyState(*p, state, stroke, fill);
+    p->drawPath(ToPainterPath(path, state.PolyFillMode));
+}
+
 void TPainterCanvas::DrawFill(const TCanvasState& state, const TRect& r) {
     QPainter* p = p_->painter;
     if (!p || state.Brush.Style == bsClear) return;
@@ -296,7 +319,7 @@ void TPainterCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned 
     auto measurer = TFontMeasurer::ForFont(state.Font);
     const auto& impl = measurer->Internals();
     const TTextMetric& m = measurer->Metrics();
-    const QColor bk = backgroundColor(state.Brush);
+    const QColor bk = backgroundColor(state);
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
@@ -412,6 +435,12 @@ void TPainterCanvas::Clip(TClipOp op, const TRegion& region) {
     case TClipOp::Exclude: {
         const QRegion base = p_->clip ? *p_->clip : QRegion(0, 0, p_->width, p_->height);
         p_->clip = base.subtracted(r);
+        break;
+    }
+    case TClipOp::Xor:
+    case TClipOp::Unite: {
+        const QRegion base = p_->clip ? *p_->clip : QRegion(0, 0, p_->width, p_->height);
+        p_->clip = op == TClipOp::Xor ? base.xored(r) : base.united(r);
         break;
     }
     case TClipOp::Replace:
