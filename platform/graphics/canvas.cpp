@@ -201,10 +201,14 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
         advances = own.data();
     }
     const TCanvasState state = State();
-    int width = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        width += advances[i];
-    AlignTextOrigin(textAlign_, penPos_, x, y, width, state.Font);
+    if (textAlign_ != (TA_LEFT | TA_TOP)) {
+        long long width = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            width += advances[i];
+        AlignTextOrigin(textAlign_, penPos_, x, y,
+                        static_cast<int>(std::clamp<long long>(width, -(1 << 29), 1 << 29)),
+                        state.Font);
+    }
     DrawText(state, x, y, options, rect, text, advances);
 }
 

@@ -469,7 +469,8 @@ std::vector<TTextRecord> TRecording::TextRecords() const {
 
 bool TRecording::IsRecording(std::span<const std::uint8_t> data) {
     return data.size() >= 4 &&
-           (std::memcmp(data.data(), kMagic, 4) == 0 || std::memcmp(data.data(), kMagic2, 4) == 0);
+           (std::memcmp(data.data(), kMagic, 4) == 0 || std::memcmp(data.data(), kMagic2, 4) == 0 ||
+            std::memcmp(data.data(), kMagic3, 4) == 0);
 }
 
 std::vector<std::uint8_t> TRecording::Serialize() const {
