@@ -8,6 +8,9 @@
 
 #include "platform/core/persistent.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/raster_image.h"
+
+class TBitmap;
 
 enum TBrushStyle : std::uint8_t {
     bsSolid,
@@ -25,10 +28,13 @@ enum TBrushStyle : std::uint8_t {
 struct TBrushPattern {
     std::array<TColor, 64> Pixels{};
 
-    TColor At(int x, int y) const { return Pixels[static_cast<std::size_t>((y & 7) * 8 + (x & 7))]; }
+    TColor At(int x, int y) const {
+        return Pixels[static_cast<std::size_t>((y & 7) * 8 + (x & 7))];
+    }
     TColor& At(int x, int y) { return Pixels[static_cast<std::size_t>((y & 7) * 8 + (x & 7))]; }
     // One byte a row, the leftmost pixel in the high bit: set bits in set, clear bits in clear.
-    static TBrushPattern FromBits(const std::array<std::uint8_t, 8>& rows, TColor set, TColor clear);
+    static TBrushPattern FromBits(const std::array<std::uint8_t, 8>& rows, TColor set,
+                                  TColor clear);
     // a everywhere, b where the row and the column have the same parity.
     static TBrushPattern Checker(TColor a, TColor b);
     friend bool operator==(const TBrushPattern&, const TBrushPattern&) = default;
@@ -39,10 +45,15 @@ struct TBrushData {
     TBrushStyle Style = bsSolid;
     // When set, the brush fills with the pattern instead of Color (unless bsClear).
     std::shared_ptr<const TBrushPattern> Pattern = nullptr;
-    friend bool operator==(const TBrushData& a, const TBrushData& b)
-    {
+    // When set, the brush paints this picture tiled from the device origin, in its own
+    // colours (unless bsClear); it goes before Pattern.
+    std::shared_ptr<const TRasterImage> Bitmap = nullptr;
+    friend bool operator==(const TBrushData& a, const TBrushData& b) {
         return a.Color == b.Color && a.Style == b.Style &&
-               (a.Pattern == b.Pattern || (a.Pattern && b.Pattern && *a.Pattern == *b.Pattern));
+               (a.Pattern == b.Pattern || (a.Pattern && b.Pattern && *a.Pattern == *b.Pattern)) &&
+               (a.Bitmap == b.Bitmap ||
+                (a.Bitmap && b.Bitmap && a.Bitmap->Width == b.Bitmap->Width &&
+                 a.Bitmap->Height == b.Bitmap->Height && a.Bitmap->Pixels == b.Bitmap->Pixels));
     }
 };
 
@@ -68,6 +79,12 @@ public:
     const TBrushPattern* Pattern() const { return data_.Pattern.get(); }
     void SetPattern(const TBrushPattern& pattern);
     void ClearPattern();
+    // A pattern brush: the picture tiled (its pixels are copied; an empty one clears the
+    // bitmap). Setting one makes the brush solid and drops the 8 x 8 pattern.
+    const TRasterImage* Bitmap() const { return data_.Bitmap.get(); }
+    void SetBitmap(const TBitmap& bitmap);
+    void SetBitmap(std::shared_ptr<const TRasterImage> image);
+    void ClearBitmap();
 
     const TBrushData& Data() const { return data_; }
     void SetData(const TBrushData& data);

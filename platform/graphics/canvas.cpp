@@ -17,6 +17,7 @@ TCanvas::TCanvas(int dpiX, int dpiY) : dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY >
     font_.SetPixelsPerInch(dpiY_);
     brush_.OnChange = [this](TBrush& b) {
         bkMode_ = b.Style() == bsSolid ? bmOpaque : bmTransparent;
+        bkColor_ = clNone;
     };
 }
 
@@ -34,6 +35,18 @@ unsigned TCanvas::SetTextAlign(unsigned align) {
     return old;
 }
 
+TColor TCanvas::BackgroundColor() const {
+    if (bkColor_ != clNone) return bkColor_;
+    const TColor rgb = ColorToRGB(brush_.Color());
+    return brush_.Style() == bsSolid ? rgb : (~rgb & 0xFFFFFF);
+}
+
+int TCanvas::SetTextCharacterExtra(int extra) {
+    const int old = charExtra_;
+    charExtra_ = extra;
+    return old;
+}
+
 int TCanvas::SetPolyFillMode(int mode) {
     if (mode != ALTERNATE && mode != WINDING) return 0;
     const int old = polyFillMode_;
@@ -42,7 +55,9 @@ int TCanvas::SetPolyFillMode(int mode) {
 }
 
 TCanvasState TCanvas::State() const {
-    return {pen_.Data(), brush_.Data(), font_.Data(), bkMode_, static_cast<std::uint8_t>(polyFillMode_)};
+    return {
+        pen_.Data(), brush_.Data(), font_.Data(), bkMode_, static_cast<std::uint8_t>(polyFillMode_),
+        bkColor_};
 }
 
 void TCanvas::LineTo(int x, int y) {
@@ -132,41 +147,67 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view utf8) {
     ExtTextOut(x, y, options, &r, text, nullptr);
 }
 
+// Moves (x, y) from the point the alignment names to the top-left of the text's cell, turned
+// with the text; with TA_UPDATECP the text starts at the pen, which moves past it.
+void AlignTextOrigin(unsigned align, TPoint& penPos, int& x, int& y, int width,
+                     const TFontData& font) {
+    if (align == (TA_LEFT | TA_TOP)) return;
+    if (align & TA_UPDATECP) x = penPos.X, y = penPos.Y;
+    const unsigned horizontal = align & TA_CENTER;
+    const unsigned vertical = align & TA_BASELINE;
+    const double dx = horizontal == TA_CENTER ? -width / 2 : horizontal == TA_RIGHT ? -width : 0;
+    double dy = 0;
+    if (vertical == TA_BASELINE || vertical == TA_BOTTOM) {
+        const TTextMetric m = TFontMeasurer::ForFont(font)->Metrics();
+        dy = vertical == TA_BASELINE ? -m.Ascent : -m.Height;
+    }
+    const double angle = font.Orientation / 10.0 * std::numbers::pi / 180.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int ox = static_cast<int>(std::lround(dx * c + dy * s));
+    const int oy = static_cast<int>(std::lround(-dx * s + dy * c));
+    if (align & TA_UPDATECP) {
+        // The pen moves to the far end of left- and right-aligned text, not for centred.
+        const double move = horizontal == TA_CENTER ? 0 : horizontal == TA_RIGHT ? -width : width;
+        penPos = {x + static_cast<int>(std::lround(move * c)),
+                  y - static_cast<int>(std::lround(move * s))};
+    }
+    x += ox;
+    y += oy;
+}
+
+namespace {
+
+bool isLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u < 0xE000;
+}
+
+} // namespace
+
+std::vector<int> TCanvas::OwnAdvances(std::u16string_view text) const {
+    std::vector<int> advances(text.size());
+    Measurer()->Advances(text, advances.data());
+    if (charExtra_ != 0)
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!isLowSurrogate(text[i])) advances[i] += charExtra_;
+    return advances;
+}
+
 void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
                          std::u16string_view text, const int* advances) {
     ChangeScope scope(*this);
     std::vector<int> own;
     if (!advances) {
-        own.resize(text.size());
-        Measurer()->Advances(text, own.data());
+        own = OwnAdvances(text);
         advances = own.data();
     }
     const TCanvasState state = State();
     if (textAlign_ != (TA_LEFT | TA_TOP)) {
-        // The alignment names a point of the text; the backends take its cell's top-left, so
-        // the offset to it is turned with the text.
-        int width = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) width += advances[i];
-        if (textAlign_ & TA_UPDATECP) x = penPos_.X, y = penPos_.Y;
-        const unsigned horizontal = textAlign_ & TA_CENTER;
-        const unsigned vertical = textAlign_ & TA_BASELINE;
-        const double dx = horizontal == TA_CENTER ? -width / 2 : horizontal == TA_RIGHT ? -width : 0;
-        double dy = 0;
-        if (vertical == TA_BASELINE || vertical == TA_BOTTOM) {
-            const TTextMetric m = TFontMeasurer::ForFont(state.Font)->Metrics();
-            dy = vertical == TA_BASELINE ? -m.Ascent : -m.Height;
-        }
-        const double angle = state.Font.Orientation / 10.0 * std::numbers::pi / 180.0;
-        const double c = std::cos(angle), s = std::sin(angle);
-        const int ox = static_cast<int>(std::lround(dx * c + dy * s));
-        const int oy = static_cast<int>(std::lround(-dx * s + dy * c));
-        if (textAlign_ & TA_UPDATECP) {
-            // The pen moves to the far end of left- and right-aligned text, not for centred.
-            const double move = horizontal == TA_CENTER ? 0 : horizontal == TA_RIGHT ? -width : width;
-            penPos_ = {x + static_cast<int>(std::lround(move * c)), y - static_cast<int>(std::lround(move * s))};
-        }
-        x += ox;
-        y += oy;
+        long long width = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            width += advances[i];
+        AlignTextOrigin(textAlign_, penPos_, x, y,
+                        static_cast<int>(std::clamp<long long>(width, -(1 << 29), 1 << 29)),
+                        state.Font);
     }
     DrawText(state, x, y, options, rect, text, advances);
 }
@@ -181,11 +222,18 @@ TSize TCanvas::TextExtent(std::string_view utf8) const {
 
 TSize TCanvas::TextExtentW(std::u16string_view text) const {
     auto m = Measurer();
-    return {m->TextWidth(text), m->Metrics().Height};
+    int width = m->TextWidth(text);
+    if (charExtra_ != 0)
+        for (char16_t u : text)
+            if (!isLowSurrogate(u)) width += charExtra_;
+    return {width, m->Metrics().Height};
 }
 
 int TCanvas::TextExtents(std::u16string_view text, int* cumulative) const {
-    const int total = Measurer()->Advances(text, cumulative);
+    const std::vector<int> advances = OwnAdvances(text);
+    int total = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        cumulative[i] = advances[i], total += advances[i];
     for (std::size_t i = 1; i < text.size(); ++i)
         cumulative[i] += cumulative[i - 1];
     return total;
@@ -224,7 +272,8 @@ void TCanvas::DrawImagePixels(const TRect& dest, const QImage& image, const TRec
     for (int y = 0; y < part.height(); ++y)
         std::memcpy(&pixels->Pixels[static_cast<std::size_t>(y) * part.width()],
                     part.constScanLine(y), static_cast<std::size_t>(part.width()) * 4);
-    for (auto& p : pixels->Pixels) p |= 0xFF000000u;
+    for (auto& p : pixels->Pixels)
+        p |= 0xFF000000u;
     DrawRaster(dest, std::move(pixels));
 }
 
@@ -252,7 +301,8 @@ void TCanvas::StretchDrawTransparent(const TRect& dest, const TBitmap& bitmap, c
         for (int x = 0; x < out->Width; ++x) {
             const long long sx = src.Left + static_cast<long long>(x) * src.Width() / out->Width;
             if (sx < 0 || sx >= image.Width) continue;
-            const std::uint32_t p = image.At(static_cast<int>(sx), static_cast<int>(sy)) & 0xFFFFFFu;
+            const std::uint32_t p =
+                image.At(static_cast<int>(sx), static_cast<int>(sy)) & 0xFFFFFFu;
             if (p != keyPixel) out->At(x, y) = p | 0xFF000000u;
         }
     }
@@ -323,6 +373,43 @@ void TCanvas::IntersectClipRegion(const TRegion& region) {
 }
 void TCanvas::ExcludeClipRegion(const TRegion& region) {
     Clip(TClipOp::Exclude, region);
+}
+void TCanvas::XorClipRegion(const TRegion& region) {
+    Clip(TClipOp::Xor, region);
+}
+void TCanvas::CombineClipRegion(const TRegion& region, int mode) {
+    switch (mode) {
+    case RGN_AND:
+        Clip(TClipOp::Intersect, region);
+        return;
+    case RGN_OR:
+        Clip(TClipOp::Unite, region);
+        return;
+    case RGN_XOR:
+        Clip(TClipOp::Xor, region);
+        return;
+    case RGN_DIFF:
+        Clip(TClipOp::Exclude, region);
+        return;
+    case RGN_COPY:
+        Clip(TClipOp::Replace, region);
+        return;
+    default:
+        throw EInvalidArgument("unknown clip combination " + std::to_string(mode));
+    }
+}
+
+void TCanvas::StrokePath(const TPath& path) {
+    ChangeScope scope(*this);
+    if (!path.IsEmpty()) DrawPath(State(), path, TPathDraw::Stroke);
+}
+void TCanvas::FillPath(const TPath& path) {
+    ChangeScope scope(*this);
+    if (!path.IsEmpty()) DrawPath(State(), path, TPathDraw::Fill);
+}
+void TCanvas::StrokeAndFillPath(const TPath& path) {
+    ChangeScope scope(*this);
+    if (!path.IsEmpty()) DrawPath(State(), path, TPathDraw::StrokeAndFill);
 }
 bool TCanvas::GetClipRegion(TRegion&) const {
     return false;

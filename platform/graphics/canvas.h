@@ -15,6 +15,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/path.h"
 #include "platform/graphics/pen.h"
 #include "platform/graphics/raster_image.h"
 #include "platform/graphics/region.h"
@@ -49,13 +50,17 @@ struct TCanvasState {
     TBrushData Brush;
     TFontData Font;
     TBackgroundMode BackgroundMode = bmOpaque;
-    std::uint8_t PolyFillMode = ALTERNATE;  // how Polygon fills: ALTERNATE or WINDING
+    std::uint8_t PolyFillMode = ALTERNATE; // how Polygon fills: ALTERNATE or WINDING
+    // What opaque text cells, dash gaps and hatch gaps are filled with; clNone: derived from
+    // the brush (its colour when solid).
+    TColor BackgroundColor = clNone;
     friend bool operator==(const TCanvasState&, const TCanvasState&) = default;
 };
 
 enum class TShapeKind : std::uint8_t { Rectangle, RoundRect, Ellipse, Arc, Pie, Chord };
 // Replace makes the region the clip; Reset removes the clip (the whole device).
-enum class TClipOp : std::uint8_t { Save, Restore, Intersect, Exclude, Replace, Reset };
+// Xor and Unite combine with the current clip (the whole device when there is none).
+enum class TClipOp : std::uint8_t { Save, Restore, Intersect, Exclude, Replace, Reset, Xor, Unite };
 
 class TCanvas : public TObject {
 public:
@@ -80,6 +85,15 @@ public:
     // the mode opaque for a solid brush and transparent for any other, as the class library does.
     TBackgroundMode BackgroundMode() const { return bkMode_; }
     void SetBackgroundMode(TBackgroundMode mode) { bkMode_ = mode; }
+    // The colour opaque backgrounds are filled with. A brush change makes it follow the brush
+    // again (its colour when solid); setting clNone does the same.
+    TColor BackgroundColor() const;
+    void SetBackgroundColor(TColor color) { bkColor_ = color; }
+
+    // Extra pixels after every character of text drawn or measured with the font's own
+    // advances (not when the caller gives the advances). Returns the previous value.
+    int TextCharacterExtra() const { return charExtra_; }
+    int SetTextCharacterExtra(int extra);
 
     // TA_* bits; SetTextAlign returns the previous ones. Default TA_LEFT | TA_TOP.
     unsigned TextAlign() const { return textAlign_; }
@@ -146,7 +160,8 @@ public:
     // Copies the bitmap to (x, y) leaving out its pixels of colour key (RGB compared).
     void DrawTransparent(int x, int y, const TBitmap& bitmap, TColor key);
     // Stretches src of the bitmap into dest (nearest pixel), leaving out the pixels of key.
-    void StretchDrawTransparent(const TRect& dest, const TBitmap& bitmap, const TRect& src, TColor key);
+    void StretchDrawTransparent(const TRect& dest, const TBitmap& bitmap, const TRect& src,
+                                TColor key);
 
     // Pixel access exists on raster canvases; the others raise ENotSupported.
     virtual TColor Pixel(int x, int y) const;
@@ -165,9 +180,26 @@ public:
     void SelectClipRegion(const TRegion* region);
     void IntersectClipRegion(const TRegion& region);
     void ExcludeClipRegion(const TRegion& region);
+    void XorClipRegion(const TRegion& region);
+    // The region combined with the clip by RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF or RGN_COPY;
+    // an unknown mode raises EInvalidArgument.
+    void CombineClipRegion(const TRegion& region, int mode);
     // The current clip region; false when there is none (the whole device is drawn on). Canvases
     // that do not track their clip (recordings) report none.
     virtual bool GetClipRegion(TRegion& out) const;
+
+    // Text as outlines: the figures of the glyphs TextOut(x, y, text) would draw, with the
+    // font, the alignment (TA_UPDATECP moves the pen as TextOut does), the rotation, the
+    // character extra, and the underline and strike-out bars.
+    TPath TextPath(int x, int y, std::string_view utf8);
+    TPath TextPathW(int x, int y, std::u16string_view text);
+    // The pen's outline along the path, as a path to fill or clip to.
+    TPath WidenPath(const TPath& path) const { return ::WidenPath(path, pen_.Data()); }
+    // The path's figures outlined with the pen, filled with the brush (by the polygon fill
+    // mode), or both. A clip to a path is a region: CombineClipRegion(TRegion::FromPath(...)).
+    void StrokePath(const TPath& path);
+    void FillPath(const TPath& path);
+    void StrokeAndFillPath(const TPath& path);
 
     // The state primitives draw with.
     TCanvasState State() const;
@@ -200,7 +232,8 @@ protected:
     virtual void DrawText(const TCanvasState& state, int x, int y, unsigned options,
                           const TRect* rect, std::u16string_view text, const int* advances) = 0;
     virtual void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) = 0;
-    // region: for Intersect, Exclude and Replace; empty for the others.
+    virtual void DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) = 0;
+    // region: for Intersect, Exclude, Replace, Xor and Unite; empty for the others.
     virtual void Clip(TClipOp op, const TRegion& region) = 0;
     // Draws src of an opaque 32-bit image scaled into dest straight from its pixels; false
     // where this canvas cannot (DrawImagePixels then goes through a copy).
@@ -209,17 +242,28 @@ protected:
     friend class TRecording;
 
 private:
+    // The font's advances per UTF-16 unit with the character extra added.
+    std::vector<int> OwnAdvances(std::u16string_view text) const;
+
     TFont font_;
     TPen pen_;
     TBrush brush_;
     TPoint penPos_;
     TBackgroundMode bkMode_ = bmOpaque;
+    TColor bkColor_ = clNone;
+    int charExtra_ = 0;
     unsigned textAlign_ = TA_LEFT | TA_TOP;
     int polyFillMode_ = ALTERNATE;
     int dpiX_;
     int dpiY_;
     std::recursive_mutex lock_;
 };
+
+// Moves (x, y) from the point the TA_* alignment names to the top-left of a text cell of the
+// given width, turned with the font; with TA_UPDATECP the text starts at penPos, which moves
+// past it.
+void AlignTextOrigin(unsigned align, TPoint& penPos, int& x, int& y, int width,
+                     const TFontData& font);
 
 // Draws a shape of the given kind with the canvas's pen and brush: bounds, and for the round
 // rectangle the corner size in p3, for arcs, pies and chords the start and end points.

@@ -7,16 +7,31 @@
 
 #include "platform/core/object_handle.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/graphics/region_p.h"
 
 namespace {
 
 // RegionClip: a clip operation with a region of several rectangles, or selecting / removing one.
-enum class RecordKind : std::uint8_t { Polyline = 1, Polygon, Shape, Fill, Text, Image, Clip, RegionClip };
+enum class RecordKind : std::uint8_t {
+    Polyline = 1,
+    Polygon,
+    Shape,
+    Fill,
+    Text,
+    Image,
+    Clip,
+    RegionClip,
+    ShapeClip, // a clip by a region made from one shape, kept as the shape
+    Path       // figures stroked, filled or both
+};
 
 constexpr std::uint8_t kMagic[4] = {'L', 'M', 'F', '1'};
 // The second form adds to each state the polygon fill mode and the brush pattern, and may hold
 // region clips; it is written only when the drawing uses them.
 constexpr std::uint8_t kMagic2[4] = {'L', 'M', 'F', '2'};
+// The third adds to each state the background colour and the brush bitmap, and may hold shape
+// clips, paths and xor / union clips.
+constexpr std::uint8_t kMagic3[4] = {'L', 'M', 'F', '3'};
 constexpr std::uint32_t kMaxCount = 1u << 26;
 // Whatever the file claims, rasterising its frame may not need more memory than this; ToImage
 // holds the canvas and the image it hands back, four bytes a pixel each.
@@ -40,14 +55,18 @@ class Writer {
 public:
     std::vector<std::uint8_t> out;
     void U8(std::uint8_t v) { out.push_back(v); }
-    void U32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    void U32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void F64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        U32(static_cast<std::uint32_t>(bits)), U32(static_cast<std::uint32_t>(bits >> 32));
+    }
     void Rect(const TRect& r) { I32(r.Left), I32(r.Top), I32(r.Right), I32(r.Bottom); }
-    void Str(const std::string& s)
-    {
+    void Str(const std::string& s) {
         U32(static_cast<std::uint32_t>(s.size()));
         out.insert(out.end(), s.begin(), s.end());
     }
@@ -56,45 +75,54 @@ public:
 class Reader {
 public:
     explicit Reader(std::span<const std::uint8_t> d) : d_(d) {}
-    void Need(std::size_t n)
-    {
-        if (n > d_.size() - pos_) throw EInvalidGraphic("Metafile is not valid: truncated at offset " + std::to_string(pos_));
+    void Need(std::size_t n) {
+        if (n > d_.size() - pos_)
+            throw EInvalidGraphic("Metafile is not valid: truncated at offset " +
+                                  std::to_string(pos_));
     }
-    std::uint8_t U8()
-    {
+    std::uint8_t U8() {
         Need(1);
         return d_[pos_++];
     }
-    std::uint32_t U32()
-    {
+    std::uint32_t U32() {
         Need(4);
         std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(d_[pos_ + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(d_[pos_ + i]) << (8 * i);
         pos_ += 4;
         return v;
     }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    // A path coordinate: any finite double, held in range.
+    double F64() {
+        const std::uint64_t lo = U32();
+        const std::uint64_t bits = lo | static_cast<std::uint64_t>(U32()) << 32;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v))
+            throw EInvalidGraphic("Metafile is not valid: bad coordinate at offset " +
+                                  std::to_string(pos_ - 8));
+        return std::clamp<double>(v, -kMaxCoordinate, kMaxCoordinate);
+    }
     int Coord() { return clampCoordinate(I32()); }
     TPoint Point() {
         const int x = Coord();
         return {x, Coord()};
     }
-    TRect Rect()
-    {
+    TRect Rect() {
         TRect r;
         r.Left = Coord(), r.Top = Coord(), r.Right = Coord(), r.Bottom = Coord();
         return r;
     }
     // A count of items each at least itemSize bytes long must fit what remains.
-    std::uint32_t Count(std::size_t itemSize)
-    {
+    std::uint32_t Count(std::size_t itemSize) {
         const std::uint32_t n = U32();
         if (n > kMaxCount || static_cast<std::size_t>(n) * itemSize > d_.size() - pos_)
-            throw EInvalidGraphic("Metafile is not valid: count " + std::to_string(n) + " at offset " + std::to_string(pos_ - 4));
+            throw EInvalidGraphic("Metafile is not valid: count " + std::to_string(n) +
+                                  " at offset " + std::to_string(pos_ - 4));
         return n;
     }
-    std::string Str()
-    {
+    std::string Str() {
         const std::uint32_t n = Count(1);
         std::string s(reinterpret_cast<const char*>(d_.data() + pos_), n);
         pos_ += n;
@@ -108,19 +136,40 @@ private:
     std::size_t pos_ = 0;
 };
 
-void writeState(Writer& w, const TCanvasState& s, bool extended)
-{
-    w.I32(s.Pen.Color), w.I32(s.Pen.Width), w.U8(s.Pen.Style), w.U8(s.Pen.Mode), w.U8(s.Pen.EndCap), w.U8(s.Pen.JoinStyle);
+void writeImage(Writer& w, const TRasterImage& image) {
+    w.I32(image.Width), w.I32(image.Height), w.U8(image.HasAlpha);
+    for (std::uint32_t p : image.Pixels)
+        w.U32(p);
+}
+
+void writePath(Writer& w, const TPath& path) {
+    w.U32(static_cast<std::uint32_t>(path.Figures.size()));
+    for (const auto& figure : path.Figures) {
+        w.U32(static_cast<std::uint32_t>(figure.size()));
+        for (const TPointF& p : figure)
+            w.F64(p.X), w.F64(p.Y);
+    }
+}
+
+// form: 1, 2 or 3, the signature's number.
+void writeState(Writer& w, const TCanvasState& s, int form) {
+    w.I32(s.Pen.Color), w.I32(s.Pen.Width), w.U8(s.Pen.Style), w.U8(s.Pen.Mode), w.U8(s.Pen.EndCap),
+        w.U8(s.Pen.JoinStyle);
     w.U32(static_cast<std::uint32_t>(s.Pen.Dashes.size()));
-    for (int d : s.Pen.Dashes) w.I32(d);
+    for (int d : s.Pen.Dashes)
+        w.I32(d);
     w.I32(s.Brush.Color), w.U8(s.Brush.Style);
-    w.Str(s.Font.Name), w.I32(s.Font.Height), w.U8(s.Font.Style.Bits()), w.U8(s.Font.Charset), w.I32(s.Font.Color),
-        w.I32(s.Font.Orientation);
+    w.Str(s.Font.Name), w.I32(s.Font.Height), w.U8(s.Font.Style.Bits()), w.U8(s.Font.Charset),
+        w.I32(s.Font.Color), w.I32(s.Font.Orientation);
     w.U8(s.BackgroundMode);
-    if (!extended) return;
+    if (form < 2) return;
     w.U8(s.PolyFillMode), w.U8(s.Brush.Pattern ? 1 : 0);
     if (s.Brush.Pattern)
-        for (TColor c : s.Brush.Pattern->Pixels) w.I32(c);
+        for (TColor c : s.Brush.Pattern->Pixels)
+            w.I32(c);
+    if (form < 3) return;
+    w.I32(s.BackgroundColor), w.U8(s.Brush.Bitmap ? 1 : 0);
+    if (s.Brush.Bitmap) writeImage(w, *s.Brush.Bitmap);
 }
 
 template <typename E> E checkedEnum(Reader& r, int last, int first = 0) {
@@ -131,8 +180,38 @@ template <typename E> E checkedEnum(Reader& r, int last, int first = 0) {
     return static_cast<E>(v);
 }
 
-TCanvasState readState(Reader& r, bool extended)
-{
+// total: the size of the whole data, which no image's pixels can exceed.
+std::shared_ptr<TRasterImage> readImage(Reader& r, std::size_t total) {
+    const int w = r.I32(), h = r.I32();
+    if (w <= 0 || h <= 0 ||
+        static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 > total)
+        throw EInvalidGraphic("Metafile is not valid: image of " + std::to_string(w) + " x " +
+                              std::to_string(h));
+    auto image = std::make_shared<TRasterImage>(w, h);
+    image->HasAlpha = r.U8() != 0;
+    r.Need(image->Pixels.size() * 4);
+    for (auto& p : image->Pixels)
+        p = r.U32();
+    return image;
+}
+
+TPath readPath(Reader& r) {
+    TPath path;
+    const std::uint32_t figures = r.Count(4);
+    for (std::uint32_t i = 0; i < figures; ++i) {
+        const std::uint32_t n = r.Count(16);
+        std::vector<TPointF> figure;
+        figure.reserve(n);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const double x = r.F64();
+            figure.push_back({x, r.F64()});
+        }
+        path.Figures.push_back(std::move(figure));
+    }
+    return path;
+}
+
+TCanvasState readState(Reader& r, int form, std::size_t total) {
     TCanvasState s;
     s.Pen.Color = r.I32(), s.Pen.Width = std::max(0, r.Coord());
     s.Pen.Style = checkedEnum<TPenStyle>(r, psAlternate);
@@ -151,26 +230,31 @@ TCanvasState readState(Reader& r, bool extended)
     if (s.Font.Orientation < -kMaxCoordinate || s.Font.Orientation > kMaxCoordinate)
         s.Font.Orientation %= 3600;
     s.BackgroundMode = checkedEnum<TBackgroundMode>(r, bmOpaque);
-    if (extended) {
+    if (form >= 2) {
         s.PolyFillMode = checkedEnum<std::uint8_t>(r, WINDING, ALTERNATE);
         if (checkedEnum<std::uint8_t>(r, 1) != 0) {
             auto pattern = std::make_shared<TBrushPattern>();
-            for (TColor& c : pattern->Pixels) c = r.I32();
+            for (TColor& c : pattern->Pixels)
+                c = r.I32();
             s.Brush.Pattern = std::move(pattern);
         }
+    }
+    if (form >= 3) {
+        s.BackgroundColor = r.I32();
+        if (checkedEnum<std::uint8_t>(r, 1) != 0) s.Brush.Bitmap = readImage(r, total);
     }
     return s;
 }
 
-}  // namespace
+} // namespace
 
 struct TRecording::Record {
     RecordKind kind{};
     std::uint32_t state = 0;
-    std::vector<TPoint> points;  // polyline / polygon; shapes: p3, p4
+    std::vector<TPoint> points; // polyline / polygon; shapes: p3, p4
     TShapeKind shape{};
     TClipOp clip{};
-    std::vector<TRect> clipRects;  // the clip's region
+    std::vector<TRect> clipRects; // the clip's region
     TRect rect;
     bool hasRect = false;
     int x = 0, y = 0;
@@ -178,30 +262,28 @@ struct TRecording::Record {
     std::u16string text;
     std::vector<int> advances;
     std::shared_ptr<const TRasterImage> image;
+    TPath path;
+    TPathDraw how{};
+    std::shared_ptr<const TRegionShape> region; // ShapeClip
 };
 
 struct TRecording::Data {
     std::vector<TCanvasState> states;
     std::vector<Record> records;
 
-    std::uint32_t StateIndex(const TCanvasState& s)
-    {
+    std::uint32_t StateIndex(const TCanvasState& s) {
         if (states.empty() || !(states.back() == s)) states.push_back(s);
         return static_cast<std::uint32_t>(states.size() - 1);
     }
 };
 
 TRecording::TRecording(int width, int height, int dpiX, int dpiY)
-    : width_(width), height_(height), dpiX_(dpiX), dpiY_(dpiY), d_(std::make_unique<Data>())
-{
-}
+    : width_(width), height_(height), dpiX_(dpiX), dpiY_(dpiY), d_(std::make_unique<Data>()) {}
 TRecording::~TRecording() = default;
 TRecording::TRecording(const TRecording& o)
-    : width_(o.width_), height_(o.height_), dpiX_(o.dpiX_), dpiY_(o.dpiY_), d_(std::make_unique<Data>(*o.d_))
-{
-}
-TRecording& TRecording::operator=(const TRecording& o)
-{
+    : width_(o.width_), height_(o.height_), dpiX_(o.dpiX_), dpiY_(o.dpiY_),
+      d_(std::make_unique<Data>(*o.d_)) {}
+TRecording& TRecording::operator=(const TRecording& o) {
     if (this != &o) {
         width_ = o.width_, height_ = o.height_, dpiX_ = o.dpiX_, dpiY_ = o.dpiY_;
         d_ = std::make_unique<Data>(*o.d_);
@@ -212,10 +294,11 @@ TRecording& TRecording::operator=(const TRecording& o)
 TRecording::TRecording(TRecording&&) noexcept = default;
 TRecording& TRecording::operator=(TRecording&&) noexcept = default;
 
-std::size_t TRecording::RecordCount() const { return d_->records.size(); }
+std::size_t TRecording::RecordCount() const {
+    return d_->records.size();
+}
 
-void TRecording::Play(TCanvas& target, const TRect& dest) const
-{
+void TRecording::Play(TCanvas& target, const TRect& dest) const {
     if (width_ <= 0 || height_ <= 0 || dest.IsEmpty()) return;
     const double sx = static_cast<double>(dest.Width()) / width_;
     const double sy = static_cast<double>(dest.Height()) / height_;
@@ -247,10 +330,28 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
     }
     target.Clip(TClipOp::Save, TRegion());
     if (framed) target.Clip(TClipOp::Intersect, TRegion(dest));
+    // Selecting, removing or adding to a clip does so within the frame, never beyond it.
+    auto applyClip = [&](TClipOp op, const TRegion& region) {
+        if (op == TClipOp::Reset)
+            target.Clip(limited ? TClipOp::Replace : TClipOp::Reset, frame);
+        else if (op == TClipOp::Replace || op == TClipOp::Xor || op == TClipOp::Unite)
+            target.Clip(op, limited ? region.Intersected(frame) : region);
+        else
+            target.Clip(op, region);
+    };
+    auto scaledPath = [&](const TPath& path) {
+        if (identity && dest.Left == 0 && dest.Top == 0) return path;
+        TPath out = path;
+        for (auto& figure : out.Figures)
+            for (TPointF& p : figure)
+                p = {dest.Left + p.X * sx, dest.Top + p.Y * sy};
+        return out;
+    };
     int depth = 0;
     for (const Record& rec : d_->records) {
         const TCanvasState state = rec.kind == RecordKind::Image || rec.kind == RecordKind::Clip ||
-                                           rec.kind == RecordKind::RegionClip
+                                           rec.kind == RecordKind::RegionClip ||
+                                           rec.kind == RecordKind::ShapeClip
                                        ? TCanvasState{}
                                        : scaled(d_->states.at(rec.state));
         switch (rec.kind) {
@@ -258,7 +359,8 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
         case RecordKind::Polygon: {
             std::vector<TPoint> pts;
             pts.reserve(rec.points.size());
-            for (auto p : rec.points) pts.push_back(P(p));
+            for (auto p : rec.points)
+                pts.push_back(P(p));
             if (rec.kind == RecordKind::Polyline)
                 target.DrawPolyline(state, pts);
             else
@@ -274,7 +376,9 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
             target.DrawShape(state, rec.shape, R(rec.rect), p3, p4);
             break;
         }
-        case RecordKind::Fill: target.DrawFill(state, R(rec.rect)); break;
+        case RecordKind::Fill:
+            target.DrawFill(state, R(rec.rect));
+            break;
         case RecordKind::Text: {
             // Whole-pixel positions are scaled cumulatively so the line keeps its length.
             std::vector<int> adv(rec.advances.size());
@@ -287,40 +391,53 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const
                 prev = pos;
             }
             const TRect rr = R(rec.rect);
-            target.DrawText(state, X(rec.x), Y(rec.y), rec.options, rec.hasRect ? &rr : nullptr, rec.text, adv.data());
+            target.DrawText(state, X(rec.x), Y(rec.y), rec.options, rec.hasRect ? &rr : nullptr,
+                            rec.text, adv.data());
             break;
         }
-        case RecordKind::Image: target.DrawRaster(R(rec.rect), rec.image); break;
+        case RecordKind::Image:
+            target.DrawRaster(R(rec.rect), rec.image);
+            break;
+        case RecordKind::Path:
+            target.DrawPath(state, scaledPath(rec.path), rec.how);
+            break;
+        case RecordKind::ShapeClip: {
+            TRegionShape shape = *rec.region;
+            shape.rect = R(shape.rect);
+            shape.corner = {length(shape.corner.cx * sx), length(shape.corner.cy * sy)};
+            if (shape.kind == TRegionShape::Kind::Polygon)
+                for (auto& figure : shape.path.Figures)
+                    for (TPointF& p : figure)
+                        p = {static_cast<double>(X(static_cast<int>(p.X))),
+                             static_cast<double>(Y(static_cast<int>(p.Y)))};
+            else
+                shape.path = scaledPath(shape.path);
+            applyClip(rec.clip, shape.Build());
+            break;
+        }
         case RecordKind::Clip:
         case RecordKind::RegionClip: {
             if (rec.clip == TClipOp::Save) {
                 ++depth;
             } else if (rec.clip == TClipOp::Restore) {
-                if (depth == 0) break;  // never pop past our own save
+                if (depth == 0) break; // never pop past our own save
                 --depth;
             }
             std::vector<TRect> rects;
             rects.reserve(rec.clipRects.size());
-            for (const TRect& r : rec.clipRects) rects.push_back(R(r));
-            TRegion region = TRegion::FromRects(rects);
-            // Selecting or removing a clip does so within the frame, never beyond it.
-            if (rec.clip == TClipOp::Reset) {
-                target.Clip(limited ? TClipOp::Replace : TClipOp::Reset, frame);
-            } else if (rec.clip == TClipOp::Replace) {
-                target.Clip(TClipOp::Replace, limited ? region.Intersected(frame) : region);
-            } else {
-                target.Clip(rec.clip, region);
-            }
+            for (const TRect& r : rec.clipRects)
+                rects.push_back(R(r));
+            applyClip(rec.clip, TRegion::FromRects(rects));
             break;
         }
         }
     }
-    for (; depth > 0; --depth) target.Clip(TClipOp::Restore, TRegion());
+    for (; depth > 0; --depth)
+        target.Clip(TClipOp::Restore, TRegion());
     target.Clip(TClipOp::Restore, TRegion());
 }
 
-std::vector<TTextRecord> TRecording::TextRecords() const
-{
+std::vector<TTextRecord> TRecording::TextRecords() const {
     std::vector<TTextRecord> out;
     for (const Record& rec : d_->records) {
         if (rec.kind != RecordKind::Text) continue;
@@ -333,7 +450,8 @@ std::vector<TTextRecord> TRecording::TextRecords() const
         t.Rect = rec.rect;
         t.Font = d_->states.at(rec.state).Font;
         int width = 0;
-        for (int a : rec.advances) width += a;
+        for (int a : rec.advances)
+            width += a;
         const int height = TFontMeasurer::ForFont(t.Font)->Metrics().Height;
         const double angle = t.Font.Orientation / 10.0 * 3.14159265358979323846 / 180.0;
         const double c = std::cos(angle), s = std::sin(angle);
@@ -349,22 +467,32 @@ std::vector<TTextRecord> TRecording::TextRecords() const
     return out;
 }
 
-bool TRecording::IsRecording(std::span<const std::uint8_t> data)
-{
+bool TRecording::IsRecording(std::span<const std::uint8_t> data) {
     return data.size() >= 4 &&
-           (std::memcmp(data.data(), kMagic, 4) == 0 || std::memcmp(data.data(), kMagic2, 4) == 0);
+           (std::memcmp(data.data(), kMagic, 4) == 0 || std::memcmp(data.data(), kMagic2, 4) == 0 ||
+            std::memcmp(data.data(), kMagic3, 4) == 0);
 }
 
-std::vector<std::uint8_t> TRecording::Serialize() const
-{
+std::vector<std::uint8_t> TRecording::Serialize() const {
     Writer w;
-    bool extended = false;
-    for (const auto& s : d_->states) extended = extended || s.PolyFillMode != ALTERNATE || s.Brush.Pattern;
-    for (const Record& rec : d_->records) extended = extended || rec.kind == RecordKind::RegionClip;
-    w.out.insert(w.out.end(), extended ? kMagic2 : kMagic, (extended ? kMagic2 : kMagic) + 4);
+    // The oldest form that holds the drawing, so readers of the older forms keep reading it.
+    int form = 1;
+    for (const auto& s : d_->states) {
+        if (s.BackgroundColor != clNone || s.Brush.Bitmap) form = 3;
+        if (s.PolyFillMode != ALTERNATE || s.Brush.Pattern) form = std::max(form, 2);
+    }
+    for (const Record& rec : d_->records) {
+        if (rec.kind == RecordKind::ShapeClip || rec.kind == RecordKind::Path ||
+            rec.clip == TClipOp::Xor || rec.clip == TClipOp::Unite)
+            form = 3;
+        if (rec.kind == RecordKind::RegionClip) form = std::max(form, 2);
+    }
+    const std::uint8_t* magic = form == 3 ? kMagic3 : form == 2 ? kMagic2 : kMagic;
+    w.out.insert(w.out.end(), magic, magic + 4);
     w.I32(width_), w.I32(height_), w.I32(dpiX_), w.I32(dpiY_);
     w.U32(static_cast<std::uint32_t>(d_->states.size()));
-    for (const auto& s : d_->states) writeState(w, s, extended);
+    for (const auto& s : d_->states)
+        writeState(w, s, form);
     w.U32(static_cast<std::uint32_t>(d_->records.size()));
     for (const Record& rec : d_->records) {
         w.U8(static_cast<std::uint8_t>(rec.kind));
@@ -373,59 +501,89 @@ std::vector<std::uint8_t> TRecording::Serialize() const
         case RecordKind::Polygon:
             w.U32(rec.state);
             w.U32(static_cast<std::uint32_t>(rec.points.size()));
-            for (auto p : rec.points) w.I32(p.X), w.I32(p.Y);
+            for (auto p : rec.points)
+                w.I32(p.X), w.I32(p.Y);
             break;
         case RecordKind::Shape:
             w.U32(rec.state), w.U8(static_cast<std::uint8_t>(rec.shape)), w.Rect(rec.rect);
-            w.I32(rec.points[0].X), w.I32(rec.points[0].Y), w.I32(rec.points[1].X), w.I32(rec.points[1].Y);
+            w.I32(rec.points[0].X), w.I32(rec.points[0].Y), w.I32(rec.points[1].X),
+                w.I32(rec.points[1].Y);
             break;
-        case RecordKind::Fill: w.U32(rec.state), w.Rect(rec.rect); break;
+        case RecordKind::Fill:
+            w.U32(rec.state), w.Rect(rec.rect);
+            break;
         case RecordKind::Text:
-            w.U32(rec.state), w.I32(rec.x), w.I32(rec.y), w.U32(rec.options), w.U8(rec.hasRect), w.Rect(rec.rect);
+            w.U32(rec.state), w.I32(rec.x), w.I32(rec.y), w.U32(rec.options), w.U8(rec.hasRect),
+                w.Rect(rec.rect);
             w.U32(static_cast<std::uint32_t>(rec.text.size()));
-            for (char16_t c : rec.text) w.U8(static_cast<std::uint8_t>(c)), w.U8(static_cast<std::uint8_t>(c >> 8));
-            for (int a : rec.advances) w.I32(a);
+            for (char16_t c : rec.text)
+                w.U8(static_cast<std::uint8_t>(c)), w.U8(static_cast<std::uint8_t>(c >> 8));
+            for (int a : rec.advances)
+                w.I32(a);
             break;
         case RecordKind::Image:
-            w.Rect(rec.rect), w.I32(rec.image->Width), w.I32(rec.image->Height), w.U8(rec.image->HasAlpha);
-            for (std::uint32_t p : rec.image->Pixels) w.U32(p);
+            w.Rect(rec.rect), w.I32(rec.image->Width), w.I32(rec.image->Height),
+                w.U8(rec.image->HasAlpha);
+            for (std::uint32_t p : rec.image->Pixels)
+                w.U32(p);
             break;
         case RecordKind::Clip:
-            w.U8(static_cast<std::uint8_t>(rec.clip)), w.Rect(rec.clipRects.empty() ? TRect{} : rec.clipRects[0]);
+            w.U8(static_cast<std::uint8_t>(rec.clip)),
+                w.Rect(rec.clipRects.empty() ? TRect{} : rec.clipRects[0]);
             break;
         case RecordKind::RegionClip:
-            w.U8(static_cast<std::uint8_t>(rec.clip)), w.U32(static_cast<std::uint32_t>(rec.clipRects.size()));
-            for (const TRect& r : rec.clipRects) w.Rect(r);
+            w.U8(static_cast<std::uint8_t>(rec.clip)),
+                w.U32(static_cast<std::uint32_t>(rec.clipRects.size()));
+            for (const TRect& r : rec.clipRects)
+                w.Rect(r);
+            break;
+        case RecordKind::ShapeClip:
+            w.U8(static_cast<std::uint8_t>(rec.clip)),
+                w.U8(static_cast<std::uint8_t>(rec.region->kind));
+            w.Rect(rec.region->rect), w.I32(rec.region->corner.cx), w.I32(rec.region->corner.cy);
+            w.U8(static_cast<std::uint8_t>(rec.region->fillMode));
+            writePath(w, rec.region->path);
+            break;
+        case RecordKind::Path:
+            w.U32(rec.state), w.U8(static_cast<std::uint8_t>(rec.how));
+            writePath(w, rec.path);
             break;
         }
     }
     return std::move(w.out);
 }
 
-TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
-{
+TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
     if (!IsRecording(data)) throw EInvalidGraphic("Metafile is not valid: unknown signature");
-    const bool extended = std::memcmp(data.data(), kMagic2, 4) == 0;
+    const int form = std::memcmp(data.data(), kMagic3, 4) == 0   ? 3
+                     : std::memcmp(data.data(), kMagic2, 4) == 0 ? 2
+                                                                 : 1;
     Reader r(data.subspan(4));
     TRecording rec;
     rec.width_ = r.I32(), rec.height_ = r.I32(), rec.dpiX_ = r.I32(), rec.dpiY_ = r.I32();
-    if (rec.width_ < 0 || rec.height_ < 0) throw EInvalidGraphic("Metafile is not valid: negative frame");
+    if (rec.width_ < 0 || rec.height_ < 0)
+        throw EInvalidGraphic("Metafile is not valid: negative frame");
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(rec.width_) * static_cast<std::uint64_t>(rec.height_);
     if (pixels * kFrameBytesPerPixel > kMaxFrameBytes)
         throw EInvalidGraphic("Metafile is not valid: frame of " + std::to_string(rec.width_) +
                               " x " + std::to_string(rec.height_) + " is too large");
     const std::uint32_t states = r.Count(20);
-    for (std::uint32_t i = 0; i < states; ++i) rec.d_->states.push_back(readState(r, extended));
+    for (std::uint32_t i = 0; i < states; ++i)
+        rec.d_->states.push_back(readState(r, form, data.size()));
     auto stateIndex = [&] {
         const std::uint32_t s = r.U32();
-        if (s >= rec.d_->states.size()) throw EInvalidGraphic("Metafile is not valid: state index " + std::to_string(s));
+        if (s >= rec.d_->states.size())
+            throw EInvalidGraphic("Metafile is not valid: state index " + std::to_string(s));
         return s;
     };
     const std::uint32_t count = r.Count(1);
     for (std::uint32_t i = 0; i < count; ++i) {
         Record x;
-        x.kind = checkedEnum<RecordKind>(r, static_cast<int>(extended ? RecordKind::RegionClip : RecordKind::Clip),
+        x.kind = checkedEnum<RecordKind>(r,
+                                         static_cast<int>(form == 3   ? RecordKind::Path
+                                                          : form == 2 ? RecordKind::RegionClip
+                                                                      : RecordKind::Clip),
                                          static_cast<int>(RecordKind::Polyline));
         switch (x.kind) {
         case RecordKind::Polyline:
@@ -444,7 +602,9 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
                 x.points.push_back(r.Point());
             break;
         }
-        case RecordKind::Fill: x.state = stateIndex(), x.rect = r.Rect(); break;
+        case RecordKind::Fill:
+            x.state = stateIndex(), x.rect = r.Rect();
+            break;
         case RecordKind::Text: {
             x.state = stateIndex();
             x.x = r.Coord(), x.y = r.Coord(), x.options = r.U32();
@@ -466,15 +626,7 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
         }
         case RecordKind::Image: {
             x.rect = r.Rect();
-            const int w = r.I32(), h = r.I32();
-            if (w <= 0 || h <= 0 ||
-                static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 > data.size())
-                throw EInvalidGraphic("Metafile is not valid: image of " + std::to_string(w) + " x " + std::to_string(h));
-            auto image = std::make_shared<TRasterImage>(w, h);
-            image->HasAlpha = r.U8() != 0;
-            r.Need(image->Pixels.size() * 4);
-            for (auto& p : image->Pixels) p = r.U32();
-            x.image = std::move(image);
+            x.image = readImage(r, data.size());
             break;
         }
         case RecordKind::Clip:
@@ -482,33 +634,56 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data)
             x.clipRects.push_back(r.Rect());
             break;
         case RecordKind::RegionClip: {
-            x.clip = checkedEnum<TClipOp>(r, static_cast<int>(TClipOp::Reset));
+            x.clip = checkedEnum<TClipOp>(
+                r, static_cast<int>(form == 3 ? TClipOp::Unite : TClipOp::Reset));
             const std::uint32_t n = r.Count(16);
-            for (std::uint32_t k = 0; k < n; ++k) x.clipRects.push_back(r.Rect());
+            for (std::uint32_t k = 0; k < n; ++k)
+                x.clipRects.push_back(r.Rect());
             break;
         }
+        case RecordKind::ShapeClip: {
+            x.clip = checkedEnum<TClipOp>(r, static_cast<int>(TClipOp::Unite),
+                                          static_cast<int>(TClipOp::Intersect));
+            auto shape = std::make_shared<TRegionShape>();
+            shape->kind =
+                checkedEnum<TRegionShape::Kind>(r, static_cast<int>(TRegionShape::Kind::Path),
+                                                static_cast<int>(TRegionShape::Kind::RoundRect));
+            shape->rect = r.Rect();
+            shape->corner.cx = r.Coord(), shape->corner.cy = r.Coord();
+            shape->fillMode = checkedEnum<std::uint8_t>(r, WINDING, ALTERNATE);
+            shape->path = readPath(r);
+            if (shape->kind == TRegionShape::Kind::Polygon && shape->path.Figures.size() != 1)
+                throw EInvalidGraphic("Metafile is not valid: polygon clip of " +
+                                      std::to_string(shape->path.Figures.size()) + " figures");
+            x.region = std::move(shape);
+            break;
+        }
+        case RecordKind::Path:
+            x.state = stateIndex();
+            x.how = checkedEnum<TPathDraw>(r, static_cast<int>(TPathDraw::StrokeAndFill),
+                                           static_cast<int>(TPathDraw::Stroke));
+            x.path = readPath(r);
+            break;
         }
         rec.d_->records.push_back(std::move(x));
     }
-    if (!r.AtEnd()) throw EInvalidGraphic("Metafile is not valid: trailing bytes at offset " + std::to_string(r.Pos() + 4));
+    if (!r.AtEnd())
+        throw EInvalidGraphic("Metafile is not valid: trailing bytes at offset " +
+                              std::to_string(r.Pos() + 4));
     return rec;
 }
 
 TRecordingCanvas::TRecordingCanvas(int width, int height, int dpiX, int dpiY)
-    : TCanvas(dpiX, dpiY), recording_(width, height, dpiX, dpiY)
-{
-}
+    : TCanvas(dpiX, dpiY), recording_(width, height, dpiX, dpiY) {}
 TRecordingCanvas::~TRecordingCanvas() = default;
 
-TRecording TRecordingCanvas::TakeRecording()
-{
+TRecording TRecordingCanvas::TakeRecording() {
     TRecording out = std::move(recording_);
     recording_ = TRecording(out.Width(), out.Height(), out.PixelsPerInchX(), out.PixelsPerInchY());
     return out;
 }
 
-void TRecordingCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points)
-{
+void TRecordingCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) {
     TRecording::Record r;
     r.kind = RecordKind::Polyline;
     r.state = recording_.d_->StateIndex(state);
@@ -516,8 +691,7 @@ void TRecordingCanvas::DrawPolyline(const TCanvasState& state, const std::vector
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points)
-{
+void TRecordingCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) {
     TRecording::Record r;
     r.kind = RecordKind::Polygon;
     r.state = recording_.d_->StateIndex(state);
@@ -525,8 +699,8 @@ void TRecordingCanvas::DrawPolygon(const TCanvasState& state, const std::vector<
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3, TPoint p4)
-{
+void TRecordingCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds,
+                                 TPoint p3, TPoint p4) {
     TRecording::Record r;
     r.kind = RecordKind::Shape;
     r.state = recording_.d_->StateIndex(state);
@@ -536,8 +710,7 @@ void TRecordingCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, con
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawFill(const TCanvasState& state, const TRect& rect)
-{
+void TRecordingCanvas::DrawFill(const TCanvasState& state, const TRect& rect) {
     TRecording::Record r;
     r.kind = RecordKind::Fill;
     r.state = recording_.d_->StateIndex(state);
@@ -545,9 +718,8 @@ void TRecordingCanvas::DrawFill(const TCanvasState& state, const TRect& rect)
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
-                                std::u16string_view text, const int* advances)
-{
+void TRecordingCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options,
+                                const TRect* rect, std::u16string_view text, const int* advances) {
     TRecording::Record r;
     r.kind = RecordKind::Text;
     r.state = recording_.d_->StateIndex(state);
@@ -559,8 +731,7 @@ void TRecordingCanvas::DrawText(const TCanvasState& state, int x, int y, unsigne
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::DrawRaster(const TRect& rect, std::shared_ptr<const TRasterImage> image)
-{
+void TRecordingCanvas::DrawRaster(const TRect& rect, std::shared_ptr<const TRasterImage> image) {
     TRecording::Record r;
     r.kind = RecordKind::Image;
     r.rect = rect;
@@ -568,38 +739,65 @@ void TRecordingCanvas::DrawRaster(const TRect& rect, std::shared_ptr<const TRast
     recording_.d_->records.push_back(std::move(r));
 }
 
-void TRecordingCanvas::Clip(TClipOp op, const TRegion& region)
-{
+void TRecordingCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) {
+    TRecording::Record r;
+    r.kind = RecordKind::Path;
+    r.state = recording_.d_->StateIndex(state);
+    r.path = path;
+    r.how = how;
+    recording_.d_->records.push_back(std::move(r));
+}
+
+void TRecordingCanvas::Clip(TClipOp op, const TRegion& region) {
     TRecording::Record r;
     r.clip = op;
+    const bool combines = op != TClipOp::Save && op != TClipOp::Restore && op != TClipOp::Reset;
+    // A region made from one shape keeps the shape, so the clip scales with the drawing.
+    if (combines && region.Internals().shape) {
+        r.kind = RecordKind::ShapeClip;
+        r.region = region.Internals().shape;
+        recording_.d_->records.push_back(std::move(r));
+        return;
+    }
     r.clipRects = region.Rects();
     // The first form's clip record holds one rectangle.
-    const bool simple = op != TClipOp::Replace && op != TClipOp::Reset && r.clipRects.size() <= 1;
+    const bool simple = (op == TClipOp::Intersect || op == TClipOp::Exclude ||
+                         op == TClipOp::Save || op == TClipOp::Restore) &&
+                        r.clipRects.size() <= 1;
     r.kind = simple ? RecordKind::Clip : RecordKind::RegionClip;
     recording_.d_->records.push_back(std::move(r));
 }
 
 TMetafile::TMetafile() : recording_(std::make_shared<TRecording>()) {}
-TMetafile::TMetafile(TRecording recording) : recording_(std::make_shared<TRecording>(std::move(recording))) {}
+TMetafile::TMetafile(TRecording recording)
+    : recording_(std::make_shared<TRecording>(std::move(recording))) {}
 TMetafile::TMetafile(const TMetafile& other) = default;
 TMetafile::~TMetafile() = default;
 
-std::unique_ptr<TGraphic> TMetafile::Clone() const { return std::make_unique<TMetafile>(*this); }
-bool TMetafile::Empty() const { return recording_->Width() <= 0 || recording_->Height() <= 0; }
-int TMetafile::Width() const { return recording_->Width(); }
-int TMetafile::Height() const { return recording_->Height(); }
-void TMetafile::Draw(TCanvas& canvas, const TRect& r) const { recording_->Play(canvas, r); }
+std::unique_ptr<TGraphic> TMetafile::Clone() const {
+    return std::make_unique<TMetafile>(*this);
+}
+bool TMetafile::Empty() const {
+    return recording_->Width() <= 0 || recording_->Height() <= 0;
+}
+int TMetafile::Width() const {
+    return recording_->Width();
+}
+int TMetafile::Height() const {
+    return recording_->Height();
+}
+void TMetafile::Draw(TCanvas& canvas, const TRect& r) const {
+    recording_->Play(canvas, r);
+}
 
-TRasterImage TMetafile::ToImage() const
-{
+TRasterImage TMetafile::ToImage() const {
     if (Empty()) return {};
     TRasterCanvas canvas(Width(), Height());
     recording_->Play(canvas);
     return canvas.ToImage();
 }
 
-void TMetafile::Assign(const TGraphic& source)
-{
+void TMetafile::Assign(const TGraphic& source) {
     if (const auto* m = dynamic_cast<const TMetafile*>(&source)) {
         recording_ = m->recording_;
         Changed();
@@ -608,8 +806,7 @@ void TMetafile::Assign(const TGraphic& source)
     TGraphic::Assign(source);
 }
 
-void TMetafile::SetSize(int width, int height)
-{
+void TMetafile::SetSize(int width, int height) {
     if (width == Width() && height == Height()) return;
     auto resized = std::make_shared<TRecording>(*recording_);
     resized->SetSize(std::max(0, width), std::max(0, height));
@@ -619,13 +816,9 @@ void TMetafile::SetSize(int width, int height)
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile)
     : TRecordingCanvas(metafile.Width(), metafile.Height()),
-      metafile_(ObjectHandles::HandleOf<TObject>(&metafile)),
-      sized_(!metafile.Empty())
-{
-}
+      metafile_(ObjectHandles::HandleOf<TObject>(&metafile)), sized_(!metafile.Empty()) {}
 
-TMetafileCanvas::~TMetafileCanvas()
-{
+TMetafileCanvas::~TMetafileCanvas() {
     if (!ObjectHandles::IsValid(metafile_)) return;
     TRecording recording = TakeRecording();
     if (!sized_) recording.SetSize(std::max(0, extent_.Right), std::max(0, extent_.Bottom));
@@ -637,56 +830,57 @@ TMetafileCanvas::~TMetafileCanvas()
     }
 }
 
-void TMetafileCanvas::Extend(const TRect& r)
-{
+void TMetafileCanvas::Extend(const TRect& r) {
     extent_.Right = std::max({extent_.Right, r.Left, r.Right});
     extent_.Bottom = std::max({extent_.Bottom, r.Top, r.Bottom});
 }
 
-void TMetafileCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points)
-{
-    for (TPoint p : points) Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
+void TMetafileCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) {
+    for (TPoint p : points)
+        Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
     TRecordingCanvas::DrawPolyline(state, points);
 }
 
-void TMetafileCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points)
-{
-    for (TPoint p : points) Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
+void TMetafileCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) {
+    for (TPoint p : points)
+        Extend({p.X, p.Y, p.X + state.Pen.Width, p.Y + state.Pen.Width});
     TRecordingCanvas::DrawPolygon(state, points);
 }
 
-void TMetafileCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
-                                TPoint p4)
-{
+void TMetafileCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds,
+                                TPoint p3, TPoint p4) {
     Extend(bounds);
     TRecordingCanvas::DrawShape(state, kind, bounds, p3, p4);
 }
 
-void TMetafileCanvas::DrawFill(const TCanvasState& state, const TRect& r)
-{
+void TMetafileCanvas::DrawFill(const TCanvasState& state, const TRect& r) {
     Extend(r);
     TRecordingCanvas::DrawFill(state, r);
 }
 
-void TMetafileCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
-                               std::u16string_view text, const int* advances)
-{
+void TMetafileCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) {
+    Extend(InflatedRect(path.Bounds(), state.Pen.Width, state.Pen.Width));
+    TRecordingCanvas::DrawPath(state, path, how);
+}
+
+void TMetafileCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options,
+                               const TRect* rect, std::u16string_view text, const int* advances) {
     const TSize size = TextExtentW(text);
     Extend({x, y, x + size.cx, y + size.cy});
     if (rect) Extend(*rect);
     TRecordingCanvas::DrawText(state, x, y, options, rect, text, advances);
 }
 
-void TMetafileCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image)
-{
+void TMetafileCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) {
     Extend(r);
     TRecordingCanvas::DrawRaster(r, std::move(image));
 }
 
-void TMetafile::LoadFromBytes(std::span<const std::uint8_t> data)
-{
+void TMetafile::LoadFromBytes(std::span<const std::uint8_t> data) {
     recording_ = std::make_shared<TRecording>(TRecording::Deserialize(data));
     Changed();
 }
 
-std::vector<std::uint8_t> TMetafile::SaveToBytes() const { return recording_->Serialize(); }
+std::vector<std::uint8_t> TMetafile::SaveToBytes() const {
+    return recording_->Serialize();
+}

@@ -11,12 +11,12 @@
 
 struct TTextRecord {
     std::u16string Text;
-    int X = 0, Y = 0;           // top-left of the character cell of the first character
-    std::vector<int> Advances;  // one per UTF-16 unit
-    unsigned Options = 0;       // ETO_*
+    int X = 0, Y = 0;          // top-left of the character cell of the first character
+    std::vector<int> Advances; // one per UTF-16 unit
+    unsigned Options = 0;      // ETO_*
     bool HasRect = false;
-    TRect Rect;                 // the clipping / opaque rectangle when HasRect
-    TRect Bounds;               // the cells the text covers (rotation taken into account)
+    TRect Rect;   // the clipping / opaque rectangle when HasRect
+    TRect Bounds; // the cells the text covers (rotation taken into account)
     TFontData Font;
 };
 
@@ -32,8 +32,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     // The frame the records play into; the records stay as they are.
-    void SetSize(int width, int height)
-    {
+    void SetSize(int width, int height) {
         width_ = width;
         height_ = height;
     }
@@ -74,8 +73,10 @@ public:
 protected:
     void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) override;
     void DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) override;
-    void DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3, TPoint p4) override;
+    void DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
+                   TPoint p4) override;
     void DrawFill(const TCanvasState& state, const TRect& r) override;
+    void DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) override;
     void DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
                   std::u16string_view text, const int* advances) override;
     void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) override;
@@ -126,15 +127,17 @@ public:
 protected:
     void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) override;
     void DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) override;
-    void DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3, TPoint p4) override;
+    void DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
+                   TPoint p4) override;
     void DrawFill(const TCanvasState& state, const TRect& r) override;
+    void DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) override;
     void DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
                   std::u16string_view text, const int* advances) override;
     void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) override;
 
 private:
     void Extend(const TRect& r);
-    std::int32_t metafile_;  // a checked handle: the script may free the metafile first
+    std::int32_t metafile_; // a checked handle: the script may free the metafile first
     bool sized_;
     TRect extent_;
 };

@@ -10,88 +10,113 @@
 
 #include "platform/graphics/font_engine_p.h"
 #include "platform/graphics/painter_canvas_p.h"
+#include "platform/graphics/path_p.h"
 #include "platform/graphics/region_p.h"
 
 namespace {
 
-QColor qcolor(TColor c)
-{
+QColor qcolor(TColor c) {
     c = ColorToRGB(c);
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-QRect qrect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+QRect qrect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 
-QPainter::CompositionMode compositionFor(TPenMode mode)
-{
+QPainter::CompositionMode compositionFor(TPenMode mode) {
     switch (mode) {
-    case pmNot: return QPainter::RasterOp_NotDestination;
-    case pmNotCopy: return QPainter::RasterOp_NotSource;
-    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
-    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case pmMask: return QPainter::RasterOp_SourceAndDestination;
-    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case pmXor: return QPainter::RasterOp_SourceXorDestination;
-    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    case pmNot:
+        return QPainter::RasterOp_NotDestination;
+    case pmNotCopy:
+        return QPainter::RasterOp_NotSource;
+    case pmMergePenNot:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge:
+        return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask:
+        return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor:
+        return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor:
+        return QPainter::RasterOp_NotSourceXorDestination;
     case pmBlack:
     case pmWhite:
     case pmNop:
-    case pmCopy: return QPainter::CompositionMode_SourceOver;
+    case pmCopy:
+        return QPainter::CompositionMode_SourceOver;
     }
     return QPainter::CompositionMode_SourceOver;
 }
 
 // The dash patterns of one-pixel pens, in pixels.
-QList<qreal> dashPattern(const TPenData& d)
-{
+QList<qreal> dashPattern(const TPenData& d) {
     switch (d.Style) {
-    case psDash: return {18, 6};
-    case psDot: return {3, 3};
-    case psDashDot: return {9, 6, 3, 6};
-    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
-    case psAlternate: return {1, 1};
+    case psDash:
+        return {18, 6};
+    case psDot:
+        return {3, 3};
+    case psDashDot:
+        return {9, 6, 3, 6};
+    case psDashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    case psAlternate:
+        return {1, 1};
     case psUserStyle: {
         QList<qreal> pattern;
         // The stroker draws nothing for an empty dash; a sliver still gets its two end caps.
-        for (int v : d.Dashes) pattern.push_back(std::max<qreal>(v, 0.01) / std::max(1, d.Width));
+        for (int v : d.Dashes)
+            pattern.push_back(std::max<qreal>(v, 0.01) / std::max(1, d.Width));
         if (pattern.size() % 2) pattern.append(pattern);
         return pattern;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
-bool hasPen(const TPenData& d) { return d.Style != psClear && d.Mode != pmNop; }
+bool hasPen(const TPenData& d) {
+    return d.Style != psClear && d.Mode != pmNop;
+}
 
-QPen makePen(const TPenData& d)
-{
+QPen makePen(const TPenData& d) {
     if (!hasPen(d)) return QPen(Qt::NoPen);
-    const QColor color = d.Mode == pmBlack ? QColor(Qt::black)
-                       : d.Mode == pmWhite ? QColor(Qt::white)
-                                           : qcolor(d.Color);
+    const QColor color = d.Mode == pmBlack   ? QColor(Qt::black)
+                         : d.Mode == pmWhite ? QColor(Qt::white)
+                                             : qcolor(d.Color);
     QPen pen(color);
     const int width = std::max(1, d.Width);
     pen.setWidth(width);
     const auto pattern = dashPattern(d);
     // Wide pens draw the stock dash styles solid; only user patterns stay dashed.
     if (!pattern.isEmpty() && (width == 1 || d.Style == psUserStyle)) pen.setDashPattern(pattern);
-    const bool hasDots = d.Style == psUserStyle && std::find(d.Dashes.begin(), d.Dashes.end(), 0) != d.Dashes.end();
+    const bool hasDots =
+        d.Style == psUserStyle && std::find(d.Dashes.begin(), d.Dashes.end(), 0) != d.Dashes.end();
     if (width == 1 && !hasDots) {
-        pen.setCapStyle(Qt::FlatCap);  // thin lines leave out their last pixel
+        pen.setCapStyle(Qt::FlatCap); // thin lines leave out their last pixel
     } else {
-        pen.setCapStyle(d.EndCap == pecRound ? Qt::RoundCap : d.EndCap == pecSquare ? Qt::SquareCap : Qt::FlatCap);
+        pen.setCapStyle(d.EndCap == pecRound    ? Qt::RoundCap
+                        : d.EndCap == pecSquare ? Qt::SquareCap
+                                                : Qt::FlatCap);
     }
-    pen.setJoinStyle(d.JoinStyle == pjsRound ? Qt::RoundJoin : d.JoinStyle == pjsBevel ? Qt::BevelJoin : Qt::MiterJoin);
+    pen.setJoinStyle(d.JoinStyle == pjsRound   ? Qt::RoundJoin
+                     : d.JoinStyle == pjsBevel ? Qt::BevelJoin
+                                               : Qt::MiterJoin);
     return pen;
 }
 
 // The pattern as a texture the painter tiles from the device origin; clNone pixels stay clear.
-QBrush patternBrush(const TBrushPattern& pattern)
-{
+QBrush patternBrush(const TBrushPattern& pattern) {
     QImage tile(8, 8, QImage::Format_ARGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -106,52 +131,67 @@ QBrush patternBrush(const TBrushPattern& pattern)
     return QBrush(tile);
 }
 
-QBrush makeBrush(const TBrushData& b)
-{
+// The picture as a texture the painter tiles from the device origin.
+QBrush bitmapBrush(const TRasterImage& image) {
+    const QImage view(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Width,
+                      image.Height, image.Width * 4,
+                      image.HasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return QBrush(view.copy());
+}
+
+QBrush makeBrush(const TBrushData& b) {
+    if (b.Bitmap && b.Style != bsClear) return bitmapBrush(*b.Bitmap);
     if (b.Pattern && b.Style != bsClear) return patternBrush(*b.Pattern);
     const QColor color = qcolor(b.Color);
     switch (b.Style) {
-    case bsSolid: return QBrush(color, Qt::SolidPattern);
-    case bsClear: return QBrush(Qt::NoBrush);
-    case bsHorizontal: return QBrush(color, Qt::HorPattern);
-    case bsVertical: return QBrush(color, Qt::VerPattern);
-    case bsFDiagonal: return QBrush(color, Qt::FDiagPattern);
-    case bsBDiagonal: return QBrush(color, Qt::BDiagPattern);
-    case bsCross: return QBrush(color, Qt::CrossPattern);
-    case bsDiagCross: return QBrush(color, Qt::DiagCrossPattern);
+    case bsSolid:
+        return QBrush(color, Qt::SolidPattern);
+    case bsClear:
+        return QBrush(Qt::NoBrush);
+    case bsHorizontal:
+        return QBrush(color, Qt::HorPattern);
+    case bsVertical:
+        return QBrush(color, Qt::VerPattern);
+    case bsFDiagonal:
+        return QBrush(color, Qt::FDiagPattern);
+    case bsBDiagonal:
+        return QBrush(color, Qt::BDiagPattern);
+    case bsCross:
+        return QBrush(color, Qt::CrossPattern);
+    case bsDiagCross:
+        return QBrush(color, Qt::DiagCrossPattern);
     }
     return QBrush(Qt::NoBrush);
 }
 
 // The colour that fills text cells, dash gaps and hatch backgrounds in opaque mode.
-QColor backgroundColor(const TBrushData& b)
-{
+QColor backgroundColor(const TCanvasState& s) {
+    if (s.BackgroundColor != clNone) return qcolor(s.BackgroundColor);
+    const TBrushData& b = s.Brush;
     const TColor rgb = ColorToRGB(b.Color);
     return qcolor(b.Style == bsSolid ? rgb : (~rgb & 0xFFFFFF));
 }
 
-void applyState(QPainter& p, const TCanvasState& s, bool withPen, bool withBrush)
-{
+void applyState(QPainter& p, const TCanvasState& s, bool withPen, bool withBrush) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(withPen ? makePen(s.Pen) : QPen(Qt::NoPen));
     p.setBrush(withBrush ? makeBrush(s.Brush) : QBrush(Qt::NoBrush));
     // Pattern brushes carry their own colours; only hatches fill their gaps in opaque mode.
-    const bool opaque = s.BackgroundMode == bmOpaque && !(withBrush && s.Brush.Pattern);
+    const bool opaque =
+        s.BackgroundMode == bmOpaque && !(withBrush && (s.Brush.Pattern || s.Brush.Bitmap));
     p.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    p.setBackground(QBrush(backgroundColor(s.Brush)));
+    p.setBackground(QBrush(backgroundColor(s)));
     p.setCompositionMode(compositionFor(s.Pen.Mode));
 }
 
-double radialAngle(const TRect& b, TPoint p)
-{
+double radialAngle(const TRect& b, TPoint p) {
     const double cx = (b.Left + b.Right) / 2.0, cy = (b.Top + b.Bottom) / 2.0;
     return std::atan2(cy - p.Y, p.X - cx) * 180.0 / std::numbers::pi;
 }
 
-}  // namespace
+} // namespace
 
-void TPainterCanvas::Painter::ApplyClip()
-{
+void TPainterCanvas::Painter::ApplyClip() {
     if (!painter) return;
     if (clip)
         painter->setClipRegion(*clip);
@@ -159,8 +199,7 @@ void TPainterCanvas::Painter::ApplyClip()
         painter->setClipping(false);
 }
 
-const QRawFont& TPainterCanvas::Painter::RawFont(const FontFace* face, int em)
-{
+const QRawFont& TPainterCanvas::Painter::RawFont(const FontFace* face, int em) {
     auto& slot = rawFonts[{face, em}];
     if (!slot.isValid()) {
         std::lock_guard lock(face->mutex);
@@ -170,11 +209,11 @@ const QRawFont& TPainterCanvas::Painter::RawFont(const FontFace* face, int em)
     return slot;
 }
 
-TPainterCanvas::TPainterCanvas(int dpiX, int dpiY) : TCanvas(dpiX, dpiY), p_(std::make_unique<Painter>()) {}
+TPainterCanvas::TPainterCanvas(int dpiX, int dpiY)
+    : TCanvas(dpiX, dpiY), p_(std::make_unique<Painter>()) {}
 TPainterCanvas::~TPainterCanvas() = default;
 
-void TPainterCanvas::BindPainter(void* qpainter, int deviceWidth, int deviceHeight)
-{
+void TPainterCanvas::BindPainter(void* qpainter, int deviceWidth, int deviceHeight) {
     p_->painter = static_cast<QPainter*>(qpainter);
     p_->width = deviceWidth;
     p_->height = deviceHeight;
@@ -184,29 +223,28 @@ void TPainterCanvas::BindPainter(void* qpainter, int deviceWidth, int deviceHeig
     p_->ApplyClip();
 }
 
-void TPainterCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points)
-{
+void TPainterCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) {
     QPainter* p = p_->painter;
     if (!p || !hasPen(state.Pen)) return;
     applyState(*p, state, true, false);
     QPolygon poly;
-    for (const auto& pt : points) poly << QPoint(pt.X, pt.Y);
+    for (const auto& pt : points)
+        poly << QPoint(pt.X, pt.Y);
     p->drawPolyline(poly);
 }
 
-void TPainterCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points)
-{
+void TPainterCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) {
     QPainter* p = p_->painter;
     if (!p) return;
     applyState(*p, state, true, true);
     QPolygon poly;
-    for (const auto& pt : points) poly << QPoint(pt.X, pt.Y);
+    for (const auto& pt : points)
+        poly << QPoint(pt.X, pt.Y);
     p->drawPolygon(poly, state.PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
-void TPainterCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
-                               TPoint p4)
-{
+void TPainterCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds,
+                               TPoint p3, TPoint p4) {
     QPainter* p = p_->painter;
     if (!p || bounds.IsEmpty()) return;
     TRect b = bounds;
@@ -240,8 +278,10 @@ void TPainterCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const
     case TShapeKind::Chord: {
         const double start = radialAngle(b, p3);
         double span = radialAngle(b, p4) - start;
-        while (span <= 0) span += 360.0;
-        const int a = static_cast<int>(std::lround(start * 16)), s = static_cast<int>(std::lround(span * 16));
+        while (span <= 0)
+            span += 360.0;
+        const int a = static_cast<int>(std::lround(start * 16)),
+                  s = static_cast<int>(std::lround(span * 16));
         applyState(*p, state, true, kind != TShapeKind::Arc);
         if (kind == TShapeKind::Arc)
             p->drawArc(outline, a, s);
@@ -254,8 +294,17 @@ void TPainterCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const
     }
 }
 
-void TPainterCanvas::DrawFill(const TCanvasState& state, const TRect& r)
-{
+void TPainterCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) {
+    QPainter* p = p_->painter;
+    if (!p) return;
+    const bool stroke = how != TPathDraw::Fill && hasPen(state.Pen);
+    const bool fill = how != TPathDraw::Stroke;
+    if (!stroke && !fill) return;
+    applyState(*p, state, stroke, fill);
+    p->drawPath(ToPainterPath(path, state.PolyFillMode));
+}
+
+void TPainterCanvas::DrawFill(const TCanvasState& state, const TRect& r) {
     QPainter* p = p_->painter;
     if (!p || state.Brush.Style == bsClear) return;
     applyState(*p, state, false, true);
@@ -263,15 +312,14 @@ void TPainterCanvas::DrawFill(const TCanvasState& state, const TRect& r)
     p->drawRect(qrect(r));
 }
 
-void TPainterCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
-                              std::u16string_view text, const int* advances)
-{
+void TPainterCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options,
+                              const TRect* rect, std::u16string_view text, const int* advances) {
     QPainter* p = p_->painter;
     if (!p) return;
     auto measurer = TFontMeasurer::ForFont(state.Font);
     const auto& impl = measurer->Internals();
     const TTextMetric& m = measurer->Metrics();
-    const QColor bk = backgroundColor(state.Brush);
+    const QColor bk = backgroundColor(state);
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
@@ -283,7 +331,8 @@ void TPainterCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned 
     if (rect && (options & ETO_CLIPPED)) p->setClipRect(qrect(*rect), Qt::IntersectClip);
 
     int total = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) total += advances[i];
+    for (std::size_t i = 0; i < text.size(); ++i)
+        total += advances[i];
     // Unrotated text keeps the painter's transform and is placed through the drawing positions:
     // the raster engine's glyph cache draws runs at the device origin when a translation was
     // added to the painter after a fill.
@@ -318,7 +367,8 @@ void TPainterCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned 
         char32_t c = text[i];
         const int at = pen;
         pen += advances[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             pen += advances[++i];
         }
@@ -348,19 +398,18 @@ void TPainterCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned 
     p->restore();
 }
 
-void TPainterCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image)
-{
+void TPainterCanvas::DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) {
     QPainter* p = p_->painter;
     if (!p) return;
-    const QImage source(reinterpret_cast<const uchar*>(image->Pixels.data()), image->Width, image->Height,
-                        image->Width * 4, image->HasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage source(reinterpret_cast<const uchar*>(image->Pixels.data()), image->Width,
+                        image->Height, image->Width * 4,
+                        image->HasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);
     p->drawImage(qrect(r), source);
 }
 
-bool TPainterCanvas::DrawImageDirect(const TRect& dest, const QImage& image, const TRect& src)
-{
+bool TPainterCanvas::DrawImageDirect(const TRect& dest, const QImage& image, const TRect& src) {
     QPainter* p = p_->painter;
     if (!p || image.format() != QImage::Format_RGB32) return false;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -369,30 +418,42 @@ bool TPainterCanvas::DrawImageDirect(const TRect& dest, const QImage& image, con
     return true;
 }
 
-void TPainterCanvas::Clip(TClipOp op, const TRegion& region)
-{
+void TPainterCanvas::Clip(TClipOp op, const TRegion& region) {
     const QRegion& r = region.Internals().region;
     switch (op) {
-    case TClipOp::Save: p_->clipStack.push_back(p_->clip); break;
+    case TClipOp::Save:
+        p_->clipStack.push_back(p_->clip);
+        break;
     case TClipOp::Restore:
         if (p_->clipStack.empty()) return;
         p_->clip = p_->clipStack.back();
         p_->clipStack.pop_back();
         break;
-    case TClipOp::Intersect: p_->clip = p_->clip ? p_->clip->intersected(r) : r; break;
+    case TClipOp::Intersect:
+        p_->clip = p_->clip ? p_->clip->intersected(r) : r;
+        break;
     case TClipOp::Exclude: {
         const QRegion base = p_->clip ? *p_->clip : QRegion(0, 0, p_->width, p_->height);
         p_->clip = base.subtracted(r);
         break;
     }
-    case TClipOp::Replace: p_->clip = r; break;
-    case TClipOp::Reset: p_->clip.reset(); break;
+    case TClipOp::Xor:
+    case TClipOp::Unite: {
+        const QRegion base = p_->clip ? *p_->clip : QRegion(0, 0, p_->width, p_->height);
+        p_->clip = op == TClipOp::Xor ? base.xored(r) : base.united(r);
+        break;
+    }
+    case TClipOp::Replace:
+        p_->clip = r;
+        break;
+    case TClipOp::Reset:
+        p_->clip.reset();
+        break;
     }
     p_->ApplyClip();
 }
 
-bool TPainterCanvas::GetClipRegion(TRegion& out) const
-{
+bool TPainterCanvas::GetClipRegion(TRegion& out) const {
     if (!p_->clip) return false;
     out.Internals().region = *p_->clip;
     return true;

@@ -1,13 +1,15 @@
 #pragma once
 // TRegion: an area of whole device pixels, for clips, hit tests and window shapes. Built from
 // rectangles, ellipses and polygons and combined like the window system's regions; a pixel
-// belongs to a region when its centre does.
+// belongs to a region when its centre does. A region made from one shape (ellipse, round
+// rectangle, polygon, path) remembers it until it is combined, so a recording keeps the shape.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/path.h"
 
 // Polygon fill modes: alternate fills what an odd number of edges encloses, winding what a
 // non-zero winding number does.
@@ -33,9 +35,15 @@ public:
     static TRegion FromRect(const TRect& r) { return TRegion(r); }
     // The pixels of the ellipse inscribed in r.
     static TRegion FromEllipse(const TRect& r);
+    // The rectangle with its corners rounded by quarter ellipses of cornerWidth x cornerHeight
+    // (held to the rectangle's size); the corners are the pixels of those ellipses.
+    static TRegion FromRoundRect(const TRect& r, int cornerWidth, int cornerHeight);
     // fillMode: ALTERNATE or WINDING (anything else is taken as ALTERNATE).
     static TRegion FromPolygon(const std::vector<TPoint>& points, int fillMode = ALTERNATE);
     static TRegion FromRects(const std::vector<TRect>& rects);
+    // The pixels a fill of the path covers (ALTERNATE or WINDING), the same pixels a canvas's
+    // path fill paints.
+    static TRegion FromPath(const TPath& path, int fillMode = ALTERNATE);
 
     TRegion(const TRegion& other);
     TRegion& operator=(const TRegion& other);

@@ -12,6 +12,7 @@ void takeState(TCanvas& target, const TCanvasState& state) {
     target.Brush().SetData(state.Brush);
     target.Font().SetData(state.Font);
     target.SetBackgroundMode(state.BackgroundMode);
+    target.SetBackgroundColor(state.BackgroundColor);
     target.SetPolyFillMode(state.PolyFillMode);
 }
 } // namespace
@@ -39,6 +40,17 @@ void TPrintPageCanvas::DrawFill(const TCanvasState& state, const TRect& r) {
     if (!target_) return;
     takeState(*target_, state);
     target_->FillRect(r);
+}
+
+void TPrintPageCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) {
+    if (!target_) return;
+    takeState(*target_, state);
+    if (how == TPathDraw::Stroke)
+        target_->StrokePath(path);
+    else if (how == TPathDraw::Fill)
+        target_->FillPath(path);
+    else
+        target_->StrokeAndFillPath(path);
 }
 
 void TPrintPageCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options,
@@ -73,6 +85,12 @@ void TPrintPageCanvas::Clip(TClipOp op, const TRegion& region) {
         break;
     case TClipOp::Reset:
         target_->SelectClipRegion(nullptr);
+        break;
+    case TClipOp::Xor:
+        target_->XorClipRegion(region);
+        break;
+    case TClipOp::Unite:
+        target_->CombineClipRegion(region, RGN_OR);
         break;
     }
 }

@@ -20,6 +20,7 @@ protected:
     void DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
                    TPoint p4) override;
     void DrawFill(const TCanvasState& state, const TRect& r) override;
+    void DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) override;
     void DrawText(const TCanvasState& state, int x, int y, unsigned options, const TRect* rect,
                   std::u16string_view text, const int* advances) override;
     void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) override;

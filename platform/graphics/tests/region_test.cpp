@@ -165,7 +165,8 @@ TEST(Region, RecordingKeepsRegionClipsFillModesAndPatterns) {
     direct.Polygon({{0, 18}, {4, 18}, {4, 20}, {0, 20}});
 
     const auto bytes = rc.Recording().Serialize();
-    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "LMF2");
+    // The polygon clip is kept as its polygon, which takes the third form.
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "LMF3");
     for (const TRecording& rec : {rc.Recording(), TRecording::Deserialize(bytes)}) {
         TRasterCanvas played(21, 20);
         rec.Play(played);
