@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "chart/canvas/vex_edit_color.h"
+#include "chart/canvas/vex_flat_combo.h"
 #include "chart/canvas/vex_messages.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/font.h"
+#include "platform/ui/system_profile.h"
 
 namespace {
 
@@ -58,10 +61,9 @@ void InitializeChartCanvasModule() {
     CanvasModuleState& s = State();
     if (s.initialized) return;
     LoadChartMessages();
-    // The platform canvas draws every pen the extended pens give; the two optional libraries
-    // do not exist here, so their services stay unbound.
+    // The two optional libraries do not exist here, so their services stay unbound.
     s.services = TCanvasServices{};
-    s.services.NTFamily = true;
+    s.services.NTFamily = SystemProfile().PlatformNT;
 
     // A translated size that is no number raises EConvertError here, at start-up.
     s.defaultFontSize = StrToInt(ChartMessages()[msgDefaultFontSize]);
@@ -70,6 +72,7 @@ void InitializeChartCanvasModule() {
         if (s.defaultFontSize == 8) s.defaultFontSize = PlatformDefaultFontSize();
         if (s.defaultFontName == "Arial") s.defaultFontName = TFontData{}.Name;
     }
+    RegisterComboFlatClasses();
     s.initialized = true;
 }
 
@@ -79,6 +82,7 @@ void FinalizeChartCanvasModule() {
     s.initialized = false;
     s.services = TCanvasServices{};
     s.defaultFontName.clear();
+    ClearEditColorCustomColors();
     ClearChartMessages();
 }
 
