@@ -167,27 +167,6 @@ void TChartBrush::SetImage(const TVexPicture* value) {
 
 // ---- chart default font -----------------------------------------------------------------------
 
-namespace {
-struct DefaultFont {
-    int size = 8;
-    std::string name = "Arial";
-};
-DefaultFont& defaultFont() {
-    static DefaultFont font;
-    return font;
-}
-} // namespace
-
-int ChartDefaultFontSize() {
-    return defaultFont().size;
-}
-const std::string& ChartDefaultFontName() {
-    return defaultFont().name;
-}
-void SetChartDefaultFont(int size, const std::string& name) {
-    defaultFont() = DefaultFont{size, name};
-}
-
 // ---- TVexFont ---------------------------------------------------------------------------------
 
 TVexFont::TVexFont(TNotifyEvent onChange, TPersistent* owner)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/canvas/vex_canvas_module.h"
 #include "chart/canvas/vex_gradient.h"
 #include "chart/canvas/vex_picture.h"
 #include "chart/canvas/vex_shadow.h"
@@ -148,12 +149,6 @@ private:
 };
 
 // ---- font -------------------------------------------------------------------------------------
-
-// The size and face of chart texts unless an element says otherwise ("8" and "Arial" of the
-// message table), set once at start-up.
-int ChartDefaultFontSize();
-const std::string& ChartDefaultFontName();
-void SetChartDefaultFont(int size, const std::string& name);
 
 class TVexFont : public TFont {
     LUMETRA_CLASS(TVexFont, TFont)

@@ -431,8 +431,15 @@ std::map<TCursor, AddedCursor>& AddedCursors() {
 
 TCursor TScreen::AddCursor(const TRasterImage& image, TPoint hotSpot) {
     static TCursor next = 1;
+    while (AddedCursors().count(next))
+        ++next;
     AddedCursors()[next] = {image, hotSpot};
     return next++;
+}
+
+void TScreen::SetCursorImage(TCursor cursor, const TRasterImage& image, TPoint hotSpot) {
+    if (cursor <= crDefault) return;
+    AddedCursors()[cursor] = {image, hotSpot};
 }
 
 void TScreen::RemoveCursor(TCursor cursor) {

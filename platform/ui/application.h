@@ -176,6 +176,9 @@ public:
     // A cursor of our own: image (transparent pixels show what lies below) with its active
     // point. Returns its number, above every predefined cursor; any control takes it as Cursor.
     TCursor AddCursor(const TRasterImage& image, TPoint hotSpot);
+    // Places a cursor of our own under a number the caller chose (a positive one), replacing
+    // what that number showed; AddCursor never hands that number out while it is taken.
+    void SetCursorImage(TCursor cursor, const TRasterImage& image, TPoint hotSpot);
     // Forgets an added cursor; controls still showing it fall back to the arrow.
     void RemoveCursor(TCursor cursor);
     // The image and active point of an added cursor; false for any other number.

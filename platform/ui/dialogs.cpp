@@ -122,8 +122,10 @@ bool TColorDialog::Execute() {
     r.Kind = TDialogKind::Color;
     r.Title = Title();
     r.Color = color_;
+    r.CustomColors = customColors_;
     if (!MessageReporter().ExecuteDialog(r)) return false;
     color_ = r.Color;
+    customColors_ = r.CustomColors;
     return true;
 }
 

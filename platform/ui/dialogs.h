@@ -116,9 +116,14 @@ public:
     bool Execute() override;
     TColor Color() const { return color_; }
     void SetColor(TColor value) { color_ = value; }
+    // The dialog's custom colours (at most 16 are offered); confirming takes back the ones the
+    // user left there.
+    const std::vector<TColor>& CustomColors() const { return customColors_; }
+    void SetCustomColors(std::vector<TColor> colors) { customColors_ = std::move(colors); }
 
 private:
     TColor color_ = clBlack;
+    std::vector<TColor> customColors_;
 };
 
 using TPrintDialogOptions = std::uint32_t; // bits of TPrintDialogOption

@@ -261,9 +261,15 @@ public:
             return true;
         }
         case TDialogKind::Color: {
+            const int offered = std::min<int>(QColorDialog::customCount(), r.CustomColors.size());
+            for (int i = 0; i < offered; ++i)
+                QColorDialog::setCustomColor(i, ToQColor(r.CustomColors[i]));
             const QColor c = QColorDialog::getColor(ToQColor(r.Color), nullptr, title);
             if (!c.isValid()) return false;
             r.Color = FromQColor(c);
+            r.CustomColors.clear();
+            for (int i = 0; i < QColorDialog::customCount(); ++i)
+                r.CustomColors.push_back(FromQColor(QColorDialog::customColor(i)));
             return true;
         }
         case TDialogKind::PrinterSetup:
@@ -410,6 +416,7 @@ bool TRecordingReporter::ExecuteDialog(TDialogRequest& request) {
         a.Files.empty() && !a.FileName.empty() ? std::vector<std::string>{a.FileName} : a.Files;
     request.Font = a.Font;
     request.Color = a.Color;
+    if (a.CustomColors) request.CustomColors = *a.CustomColors;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct TDialogRequest {
     std::vector<std::string> Files;
     TFontData Font;
     TColor Color = 0;
+    // The colour dialog's custom colours, in and out.
+    std::vector<TColor> CustomColors;
     // The print dialog: options (bits of TPrintDialogOption) and page limits in; range (a
     // TPrintRange), pages, copies and collation in and out.
     std::uint32_t PrintOptions = 0;
@@ -170,6 +173,8 @@ public:
         std::vector<std::string> Files;
         TFontData Font;
         TColor Color = 0;
+        // Replaces the colour dialog's custom colours when set.
+        std::optional<std::vector<TColor>> CustomColors;
     };
 
     struct InputAnswer {

@@ -5,6 +5,7 @@
 // OnClick fires whenever Checked changes; a combo box's OnChange fires for what the user types
 // or picks, not for ItemIndex set by code.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -445,6 +446,9 @@ public:
     void SetDroppedDown(bool value);
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int value);
+    // The width of the open list: never narrower than the box.
+    int DroppedWidth() const { return std::max(droppedWidth_, Width()); }
+    void SetDroppedWidth(int value);
     // The owner-draw styles are list-only: the face shows the chosen item, drawn too.
     bool OwnerDrawn() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
     // While an item is drawn, the canvas it is drawn on; otherwise one that only measures.
@@ -494,6 +498,7 @@ private:
     int dropDownCount_ = 8;
     int maxLength_ = 0;
     int itemHeight_ = 16;
+    int droppedWidth_ = 0;
     bool syncing_ = false;
     bool mouseOverFace_ = false;
     TCanvas* drawCanvas_ = nullptr;
@@ -578,4 +583,3 @@ class TListBox : public TCustomListBox {
 public:
     explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
 };
-

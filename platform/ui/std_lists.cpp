@@ -2,13 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <optional>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
-#include <QEnterEvent>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <optional>
 
 #include "platform/core/properties.h"
 #include "platform/graphics/raster_canvas.h"
@@ -106,7 +107,8 @@ protected:
                 TCustomComboBox* owner = owner_;
                 const TRect all{0, 0, width(), height()};
                 SafeCall([&] {
-                    OnWidgetCanvas(&painter, all, [&](TCanvas& c) { painted = owner->PaintFace(c); });
+                    OnWidgetCanvas(&painter, all,
+                                   [&](TCanvas& c) { painted = owner->PaintFace(c); });
                 });
             }
             if (painted) return;
@@ -215,10 +217,14 @@ void TCustomComboBox::RegisterProperties(TClassBuilder<TCustomComboBox>& b) {
     b.Add("Text", &TCustomComboBox::Text, &TCustomComboBox::SetText);
     b.Publish("TabStop").Default(1);
     b.Publish("Color").Default(clWindow);
-    b.Add("OnChange", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnChange, &TCustomComboBox::OnChange);
-    b.Add("OnCloseUp", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnCloseUp, &TCustomComboBox::OnCloseUp);
-    b.Add("OnDropDown", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnDropDown, &TCustomComboBox::OnDropDown);
-    b.Add("OnSelect", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnSelect, &TCustomComboBox::OnSelect);
+    b.Add("OnChange", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnChange,
+          &TCustomComboBox::OnChange);
+    b.Add("OnCloseUp", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnCloseUp,
+          &TCustomComboBox::OnCloseUp);
+    b.Add("OnDropDown", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnDropDown,
+          &TCustomComboBox::OnDropDown);
+    b.Add("OnSelect", DefineMethodType("TNotifyEvent"), &TCustomComboBox::OnSelect,
+          &TCustomComboBox::OnSelect);
     b.AddMethod("OnDrawItem", "TDrawItemEvent");
     b.AddMethod("OnMeasureItem", "TMeasureItemEvent");
 }
@@ -236,6 +242,12 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
     QObject::connect(w, &QComboBox::activated, w, [this] { SafeCall([this] { Selected(); }); });
     QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w,
                      [this] { SafeCall([this] { Change(); }); });
+}
+
+void TCustomComboBox::SetDroppedWidth(int value) {
+    droppedWidth_ = value;
+    if (auto* w = static_cast<QComboBox*>(Widget()); w && w->view())
+        w->view()->setMinimumWidth(std::max(value, 0));
 }
 
 bool TCustomComboBox::PaintFace(TCanvas&) {

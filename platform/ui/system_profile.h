@@ -36,6 +36,9 @@ public:
     int SmallCaptionHeight = 15;
     int FixedFrameWidth = 3;
     int SizingFrameWidth = 4;
+    // The width of a caption's buttons (close, minimise), which flat combo boxes take for their
+    // button area.
+    int CaptionButtonWidth = 18;
     // Captions are drawn as a gradient from the caption colour to its gradient partner.
     bool GradientCaptions = true;
     // The font of menus.

@@ -7,7 +7,12 @@
 
 namespace {
 
-struct FontFixture : testing::Test {
+// Chart fonts start from the default font the module's start-up sets.
+struct ModuleStarted {
+    ModuleStarted() { InitializeChartCanvasModule(); }
+};
+
+struct FontFixture : testing::Test, ModuleStarted {
     int changes = 0;
     TVexFont font{[this](TObject*) { ++changes; }};
 };

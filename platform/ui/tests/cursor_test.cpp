@@ -60,3 +60,22 @@ TEST_F(CursorTest, AnAddedCursorShowsItsImageWithItsActivePointUntilRemoved) {
     control->SetCursor(first);
     EXPECT_EQ(control->Widget()->cursor().shape(), Qt::ArrowCursor);
 }
+
+TEST_F(CursorTest, ACursorPlacedUnderAChosenNumberIsNeverHandedOutAgain) {
+    const TRasterImage image = CrossImage();
+    const TCursor next = Screen().AddCursor(image, Point(0, 0));
+    Screen().RemoveCursor(next);
+    // The number AddCursor would give next is taken by hand first.
+    Screen().SetCursorImage(next + 1, image, Point(4, 5));
+    const TCursor added = Screen().AddCursor(image, Point(0, 0));
+    EXPECT_NE(added, next + 1);
+
+    TRasterImage stored;
+    TPoint hotSpot;
+    ASSERT_TRUE(Screen().CursorImage(next + 1, stored, hotSpot));
+    EXPECT_EQ(hotSpot, Point(4, 5));
+    Screen().SetCursorImage(crHandPoint, image, Point(0, 0));
+    EXPECT_FALSE(Screen().CursorImage(crHandPoint, stored, hotSpot));
+    Screen().RemoveCursor(next + 1);
+    Screen().RemoveCursor(added);
+}
