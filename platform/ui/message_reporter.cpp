@@ -416,7 +416,8 @@ bool TRecordingReporter::ExecuteDialog(TDialogRequest& request) {
         a.Files.empty() && !a.FileName.empty() ? std::vector<std::string>{a.FileName} : a.Files;
     request.Font = a.Font;
     request.Color = a.Color;
-    if (a.CustomColors) request.CustomColors = *a.CustomColors;
+    if (request.Kind == TDialogKind::Color && !CustomColorsAnswer.empty())
+        request.CustomColors = CustomColorsAnswer;
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,8 +172,6 @@ public:
         std::vector<std::string> Files;
         TFontData Font;
         TColor Color = 0;
-        // Replaces the colour dialog's custom colours when set.
-        std::optional<std::vector<TColor>> CustomColors;
     };
 
     struct InputAnswer {
@@ -197,6 +194,9 @@ public:
     void QueueDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
     void QueueInputAnswer(InputAnswer answer) { inputAnswers_.push_back(std::move(answer)); }
     void QueueLoginAnswer(LoginAnswer answer) { loginAnswers_.push_back(std::move(answer)); }
+
+    // The custom colours a confirmed colour dialog hands back; empty: those it was given.
+    std::vector<TColor> CustomColorsAnswer;
 
     std::vector<TMessageBoxRequest> Boxes;
     std::vector<TDialogRequest> Dialogs;

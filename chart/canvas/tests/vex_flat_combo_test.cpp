@@ -86,13 +86,15 @@ TEST(VexEditColor, RemembersCustomColoursOfConfirmedDialogs) {
     TColor color = clRed;
     EXPECT_FALSE(EditColorChanged(nullptr, color));
 
-    r->QueueDialogAnswer({true, {}, {}, {}, clBlue, std::vector<TColor>{clAqua, clLime}});
+    r->CustomColorsAnswer = {clAqua, clLime};
+    r->QueueDialogAnswer({true, {}, {}, {}, clBlue});
     EXPECT_TRUE(EditColorChanged(nullptr, color));
     EXPECT_EQ(color, clBlue);
     EXPECT_EQ(EditColorCustomColors(), (std::vector<TColor>{clAqua, clLime}));
 
     // The next dialog starts from the colour and the remembered custom colours.
-    r->QueueDialogAnswer({true, {}, {}, {}, clBlue, std::nullopt});
+    r->CustomColorsAnswer.clear();
+    r->QueueDialogAnswer({true, {}, {}, {}, clBlue});
     EXPECT_FALSE(EditColorChanged(nullptr, color));
     ASSERT_EQ(r->Dialogs.size(), 4u);
     EXPECT_EQ(r->Dialogs.back().Color, clBlue);
