@@ -4,6 +4,7 @@
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/tests/pixel_helpers.h"
@@ -206,6 +207,22 @@ TEST_F(ChartCanvas, BrushSelection) {
     EXPECT_EQ(canvas.Brush().Color(), clWhite);
 }
 
+TEST_F(ChartCanvas, ImageBrushPaintsItsPictureOverTheBackColour) {
+    TChartBrush brush;
+    auto bitmap = std::make_unique<TBitmap>(2, 2);
+    bitmap->Canvas().SetPixel(0, 0, clRed);
+    brush.Image()->SetGraphic(std::move(bitmap));
+    canvas.AssignBrushColor(brush, clBlue, clYellow);
+    ASSERT_NE(canvas.Brush().Bitmap(), nullptr);
+    EXPECT_EQ(canvas.BackgroundMode(), kBackOpaque);
+    EXPECT_EQ(canvas.BackgroundColor(), clYellow);
+    canvas.FillRect({0, 0, 4, 4});
+    EXPECT_EQ(raster.Pixel(2, 2), clRed);
+    // A plain brush drops the picture again.
+    canvas.AssignBrushColor(TChartBrush(), clBlue, clNone);
+    EXPECT_EQ(canvas.Brush().Bitmap(), nullptr);
+}
+
 // ---- text --------------------------------------------------------------------------------------
 
 struct ChartText : ChartCanvas {
@@ -293,6 +310,24 @@ TEST_F(ChartText, OutlineTextInNoColourHasNoFill) {
     for (TPoint p : inside)
         EXPECT_EQ(raster.Pixel(p.X, p.Y), clWhite) << p.X << "," << p.Y;
     EXPECT_NE(PixelMap(raster, clGreen).find('#'), std::string::npos);
+}
+
+TEST_F(ChartText, GradientTextFillsOnlyTheGlyphs) {
+    font.SetHeight(-30);
+    font.SetStyle({fsBold});
+    font.Gradient()->SetVisible(true);
+    font.Gradient()->SetStartColor(clRed);
+    font.Gradient()->SetEndColor(clRed);
+    canvas.AssignFont(font);
+    canvas.TextOut(5, 2, "H");
+    TRasterCanvas glyphs(60, 40);
+    glyphs.Font().Assign(canvas.Font());
+    glyphs.Brush().SetColor(clBlack);
+    glyphs.FillPath(glyphs.TextPath(5, 2, "H"));
+    const std::string painted = PixelMap(raster, clRed);
+    EXPECT_NE(painted.find('#'), std::string::npos);
+    EXPECT_EQ(painted, PixelMap(glyphs, clBlack));
+    EXPECT_EQ(canvas.SavedClipCount(), 0); // the glyph clip is gone again
 }
 
 TEST_F(ChartText, RotatedTextRecordsItsEscapement) {
