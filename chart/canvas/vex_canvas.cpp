@@ -16,6 +16,7 @@
 TVexCanvas::TVexCanvas() = default;
 
 TVexCanvas::~TVexCanvas() {
+    if (canvas_) FlushLines();
     if (font_ && font_->SelectedCanvas() == this) font_->SetSelectedCanvas(nullptr);
 }
 
@@ -24,9 +25,28 @@ void TVexCanvas::ForgetFont(const TVexFont* font) {
 }
 
 void TVexCanvas::AttachCanvas(TCanvas& canvas) {
+    if (canvas_) FlushLines();
     // Clips saved on the previous target stay with it.
     if (canvas_ != &canvas) savedClips_ = 0;
     canvas_ = &canvas;
+}
+
+void TVexCanvas::FlushLines() const {
+    if (run_.size() >= 2) {
+        // The pen may have moved on since the run ended.
+        const TPoint penPos = canvas_->PenPos();
+        TPen& pen = canvas_->Pen();
+        if (pen.Data() == runPen_) {
+            canvas_->LineRun(run_);
+        } else {
+            const TPenData current = pen.Data();
+            pen.SetData(runPen_);
+            canvas_->LineRun(run_);
+            pen.SetData(current);
+        }
+        canvas_->SetPenPos(penPos);
+    }
+    run_.clear();
 }
 
 void TVexCanvas::ResetState() {
@@ -140,33 +160,33 @@ bool TVexCanvas::HasVisibleShadow() const {
 }
 
 int TVexCanvas::TextWidth(const std::string& text) {
-    int w = canvas_->TextWidth(text);
+    int w = Dc().TextWidth(text);
     if (HasVisibleShadow()) w += std::abs(font_->Shadow()->HorizSize());
     return w;
 }
 
 int TVexCanvas::TextHeight(const std::string& text) {
-    int h = canvas_->TextHeight(text);
+    int h = Dc().TextHeight(text);
     if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
     return h;
 }
 
 int TVexCanvas::WideTextWidth(const std::u16string& text) {
-    int w = canvas_->TextExtentW(text).cx;
+    int w = Dc().TextExtentW(text).cx;
     if (HasVisibleShadow()) w += std::abs(font_->Shadow()->HorizSize());
     return w;
 }
 
 int TVexCanvas::WideTextHeight(const std::u16string& text) {
-    int h = canvas_->TextExtentW(text).cy;
+    int h = Dc().TextExtentW(text).cy;
     if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
     return h;
 }
 
 void TVexCanvas::ClipRegion(const TRegion& region, int mode) {
-    canvas_->SaveClip();
+    Dc().SaveClip();
     ++savedClips_;
-    canvas_->CombineClipRegion(region, mode);
+    Dc().CombineClipRegion(region, mode);
 }
 
 void TVexCanvas::ClipRoundRectangle(const TRect& rect, int cornerSize) {
@@ -175,7 +195,7 @@ void TVexCanvas::ClipRoundRectangle(const TRect& rect, int cornerSize) {
 
 void TVexCanvas::ClipEllipse(const TRect& rect, bool exclusive) {
     if (exclusive)
-        canvas_->CombineClipRegion(TRegion::FromEllipse(rect), RGN_XOR);
+        Dc().CombineClipRegion(TRegion::FromEllipse(rect), RGN_XOR);
     else
         ClipRegion(TRegion::FromEllipse(rect), RGN_AND);
 }
@@ -251,8 +271,8 @@ void TVexCanvas::AssignFont(TVexFont& font) {
     Font().Assign(static_cast<const TFont&>(font));
     if (fontZoom_ != 100) Font().SetSize(static_cast<int>(Round(Font().Size() * fontZoom_ / 100)));
     if (IsMonochrome()) Font().SetColor(clBlack);
-    if (canvas_->TextCharacterExtra() != font.InterCharSize())
-        canvas_->SetTextCharacterExtra(font.InterCharSize());
+    if (Dc().TextCharacterExtra() != font.InterCharSize())
+        Dc().SetTextCharacterExtra(font.InterCharSize());
     // Only the current font points back at the canvas, so no font outlives it pointing here.
     if (font_ && font_ != &font && font_->SelectedCanvas() == this)
         font_->SetSelectedCanvas(nullptr);
@@ -269,14 +289,14 @@ void TVexCanvas::DarkenBrush(TColor color, int amount) {
 }
 
 TRect TVexCanvas::TextRectAt(int x, int y, const std::string& text) const {
-    const TSize size = canvas_->TextExtent(text);
-    const unsigned align = canvas_->TextAlign();
+    const TSize size = Dc().TextExtent(text);
+    const unsigned align = Dc().TextAlign();
     if ((align & TA_CENTER) == TA_CENTER)
         x -= size.cx / 2;
     else if (align & TA_RIGHT)
         x -= size.cx;
     if ((align & TA_BASELINE) == TA_BASELINE)
-        y -= canvas_->TextMetrics().Ascent;
+        y -= Dc().TextMetrics().Ascent;
     else if (align & TA_BOTTOM)
         y -= size.cy;
     return {x, y, x + size.cx, y + size.cy};

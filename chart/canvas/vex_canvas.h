@@ -156,10 +156,18 @@ public:
     }
 
     // The platform canvas's own pen, brush and font. The canvas must be attached.
-    TPen& Pen() const { return canvas_->Pen(); }
-    TBrush& Brush() const { return canvas_->Brush(); }
-    TFont& Font() const { return canvas_->Font(); }
-    TCanvas* ReferenceCanvas() const { return canvas_; }
+    TPen& Pen() const { return Dc().Pen(); }
+    TBrush& Brush() const { return Dc().Brush(); }
+    TFont& Font() const { return Dc().Font(); }
+    TCanvas* ReferenceCanvas() const {
+        FlushLines();
+        return canvas_;
+    }
+    // LineTo calls with one thin solid pen are drawn as one polyline (the same pixels, far
+    // fewer platform calls). Every other call of the chart canvas, and reaching the platform
+    // canvas through it, draws the pending run first; whoever reads or draws on the platform
+    // canvas behind the chart canvas's back calls this first.
+    void FlushLines() const;
 
     // Set by the chart panel while it records a metafile.
     bool Metafiling() const { return metafiling_; }
@@ -178,6 +186,11 @@ public:
     int SavedClipCount() const { return savedClips_; }
 
 protected:
+    // The platform canvas with the pending line run drawn.
+    TCanvas& Dc() const {
+        if (!run_.empty()) FlushLines();
+        return *canvas_;
+    }
     // Saves the clip in force, then combines region into it by mode (RGN_*).
     void ClipRegion(const TRegion& region, int mode);
     // The text cell at (x, y) under the canvas's text alignment.
@@ -193,6 +206,9 @@ protected:
     // Clips saved on the platform canvas's clip stack by this canvas: each clip operation
     // that narrows the clip saves the one before, so nested clips come back in turn.
     int savedClips_ = 0;
+    // The pending run of LineTo points (the first is where it starts) and its pen.
+    mutable std::vector<TPoint> run_;
+    mutable TPenData runPen_;
 };
 
 // The depth state shared by the 3-D canvases.
@@ -216,7 +232,7 @@ public:
 
     TColor BackgroundColor() const override;
     int BackgroundMode() const override;
-    TCanvas* DeviceHandle() const override { return canvas_; }
+    TCanvas* DeviceHandle() const override { return ReferenceCanvas(); }
     bool IsMonochrome() const override { return monochrome_; }
     TColor PixelColor(int x, int y) const override;
     bool HandlesFullRotation() const override { return false; }

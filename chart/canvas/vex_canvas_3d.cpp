@@ -42,27 +42,27 @@ TVexCanvas3D::TVexCanvas3D() = default;
 TVexCanvas3D::~TVexCanvas3D() = default;
 
 TColor TVexCanvas3D::BackgroundColor() const {
-    return canvas_->BackgroundColor();
+    return Dc().BackgroundColor();
 }
 
 int TVexCanvas3D::BackgroundMode() const {
-    return canvas_->BackgroundMode() == bmOpaque ? kBackOpaque : kBackTransparent;
+    return Dc().BackgroundMode() == bmOpaque ? kBackOpaque : kBackTransparent;
 }
 
 TColor TVexCanvas3D::PixelColor(int x, int y) const {
-    return canvas_->Pixel(x, y);
+    return Dc().Pixel(x, y);
 }
 
 unsigned TVexCanvas3D::TextAlignment() const {
-    return canvas_->TextAlign();
+    return Dc().TextAlign();
 }
 
 void TVexCanvas3D::SetBackgroundColor(TColor color) {
-    canvas_->SetBackgroundColor(ColorToRGB(color));
+    Dc().SetBackgroundColor(ColorToRGB(color));
 }
 
 void TVexCanvas3D::SetBackgroundMode(int mode) {
-    canvas_->SetBackgroundMode(mode == kBackOpaque ? bmOpaque : bmTransparent);
+    Dc().SetBackgroundMode(mode == kBackOpaque ? bmOpaque : bmTransparent);
 }
 
 void TVexCanvas3D::SetMonochrome(bool value) {
@@ -73,11 +73,11 @@ void TVexCanvas3D::SetMonochrome(bool value) {
 }
 
 void TVexCanvas3D::SetPixelColor(int x, int y, TColor color) {
-    canvas_->SetPixel(x, y, ColorToRGB(color));
+    Dc().SetPixel(x, y, ColorToRGB(color));
 }
 
 void TVexCanvas3D::SetTextAlignment(unsigned flags) {
-    canvas_->SetTextAlign(flags);
+    Dc().SetTextAlign(flags);
 }
 
 void TVexCanvas3D::SetBuffered(bool value) {
@@ -94,7 +94,7 @@ void TVexCanvas3D::SetBuffered(bool value) {
 }
 
 void TVexCanvas3D::ArcByPoints(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    canvas_->Arc(x1, y1, x2, y2, x3, y3, x4, y4);
+    Dc().Arc(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 void TVexCanvas3D::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius, double startAngle,
@@ -105,11 +105,11 @@ void TVexCanvas3D::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius
     const double rix = RoundInt(ix), riy = RoundInt(iy);
     const TPoint innerStart = EllipsePoint(xCenter, yCenter, rix, riy, startAngle);
     const TPoint innerEnd = EllipsePoint(xCenter, yCenter, rix, riy, endAngle);
-    canvas_->MoveTo(outerStart.X, outerStart.Y);
+    Dc().MoveTo(outerStart.X, outerStart.Y);
     if (innerStart == innerEnd) {
         // No hole to go round: the slice closes at the centre, as a pie does.
-        canvas_->Pie(xCenter - xRadius, yCenter - yRadius, xCenter + xRadius, yCenter + yRadius,
-                     outerStart.X, outerStart.Y, outerEnd.X, outerEnd.Y);
+        Dc().Pie(xCenter - xRadius, yCenter - yRadius, xCenter + xRadius, yCenter + yRadius,
+                 outerStart.X, outerStart.Y, outerEnd.X, outerEnd.Y);
         return;
     }
     double sweep = std::fmod(endAngle - startAngle, 2 * kPi);
@@ -119,43 +119,65 @@ void TVexCanvas3D::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius
     auto& figure = path.Figures.back();
     AppendArc(figure, xCenter, yCenter, xRadius, yRadius, startAngle, sweep, outerStart, outerEnd);
     AppendArc(figure, xCenter, yCenter, rix, riy, startAngle + sweep, -sweep, innerEnd, innerStart);
-    canvas_->StrokeAndFillPath(path);
+    Dc().StrokeAndFillPath(path);
 }
 
 void TVexCanvas3D::Draw(int x, int y, const TGraphic* graphic) {
-    if (graphic && !graphic->Empty()) canvas_->Draw(x, y, *graphic);
+    if (graphic && !graphic->Empty()) Dc().Draw(x, y, *graphic);
 }
 
 void TVexCanvas3D::Ellipse(int x1, int y1, int x2, int y2) {
-    canvas_->Ellipse(x1, y1, x2, y2);
+    Dc().Ellipse(x1, y1, x2, y2);
 }
 
 void TVexCanvas3D::FillRect(const TRect& rect) {
-    canvas_->FillRect(rect);
+    Dc().FillRect(rect);
 }
 
 void TVexCanvas3D::LineTo(int x, int y) {
-    canvas_->LineTo(x, y);
+    constexpr std::size_t kMaxRun = 16384;
+    const TPenData& pen = canvas_->Pen().Data();
+    // Runs of thin solid lines go to the platform canvas in one call; dashed patterns and
+    // other pen modes keep going line by line.
+    if (pen.Style != psSolid || pen.Width > 1 || pen.Mode != pmCopy) {
+        Dc().LineTo(x, y);
+        return;
+    }
+    const TPoint from = canvas_->PenPos();
+    if (!run_.empty() && (run_.back() != from || !(pen == runPen_))) FlushLines();
+    if (run_.empty()) {
+        run_.reserve(kMaxRun);
+        run_.push_back(from);
+        runPen_ = pen;
+    }
+    run_.push_back({x, y});
+    canvas_->SetPenPos({x, y});
+    if (run_.size() >= kMaxRun) {
+        FlushLines();
+        // The next line goes on from here.
+        run_.push_back({x, y});
+    }
 }
 
+// A pending run stays: a LineTo from elsewhere starts a new one.
 void TVexCanvas3D::MoveTo(int x, int y) {
     canvas_->MoveTo(x, y);
 }
 
 void TVexCanvas3D::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    canvas_->Pie(x1, y1, x2, y2, x3, y3, x4, y4);
+    Dc().Pie(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 void TVexCanvas3D::Rectangle(int x1, int y1, int x2, int y2) {
-    canvas_->Rectangle(x1, y1, x2, y2);
+    Dc().Rectangle(x1, y1, x2, y2);
 }
 
 void TVexCanvas3D::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
-    canvas_->RoundRect(x1, y1, x2, y2, x3, y3);
+    Dc().RoundRect(x1, y1, x2, y2, x3, y3);
 }
 
 void TVexCanvas3D::StretchDraw(const TRect& rect, const TGraphic* graphic) {
-    if (graphic && !graphic->Empty()) canvas_->StretchDraw(rect, *graphic);
+    if (graphic && !graphic->Empty()) Dc().StretchDraw(rect, *graphic);
 }
 
 void TVexCanvas3D::ClipRectangle(const TRect& rect) {
@@ -165,9 +187,9 @@ void TVexCanvas3D::ClipRectangle(const TRect& rect) {
 void TVexCanvas3D::ResetClip() {
     if (savedClips_ > 0) {
         --savedClips_;
-        canvas_->RestoreClip();
+        Dc().RestoreClip();
     } else {
-        canvas_->SelectClipRegion(nullptr);
+        Dc().SelectClipRegion(nullptr);
     }
 }
 
@@ -193,9 +215,8 @@ void TVexCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor end
         };
         band.Color = static_cast<TColor>(mix(r0, r1) | (mix(g0, g1) << 8) | (mix(b0, b1) << 16));
         Brush().SetData(band);
-        canvas_->FillRect(horizontal
-                              ? TRect{rect.Left + from, rect.Top, rect.Left + to, rect.Bottom}
-                              : TRect{rect.Left, rect.Top + from, rect.Right, rect.Top + to});
+        Dc().FillRect(horizontal ? TRect{rect.Left + from, rect.Top, rect.Left + to, rect.Bottom}
+                                 : TRect{rect.Left, rect.Top + from, rect.Right, rect.Top + to});
         from = to;
     }
     Brush().SetData(saved);
@@ -203,12 +224,12 @@ void TVexCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor end
 
 void TVexCanvas3D::Polyline(const TPoint* points, int lastIndex) {
     if (!points || lastIndex < 0) return;
-    canvas_->Polyline(std::vector<TPoint>(points, points + lastIndex + 1));
+    Dc().Polyline(std::vector<TPoint>(points, points + lastIndex + 1));
 }
 
 void TVexCanvas3D::Polygon(const TPoint* points, int lastIndex) {
     if (!points || lastIndex < 0) return;
-    canvas_->Polygon(std::vector<TPoint>(points, points + lastIndex + 1));
+    Dc().Polygon(std::vector<TPoint>(points, points + lastIndex + 1));
 }
 
 void TVexCanvas3D::Arrow(bool filled, TPoint from, TPoint to, int headWidth, int headLength, int,

@@ -26,15 +26,15 @@ void TVexCanvas3D::TextOut(int x, int y, const std::string& text) {
             std::unique_ptr<TVexBlend> blend;
             if (shadow.Transparency() > 0) {
                 // The bottom bit is left out: the rectangle hangs from sy.
-                const unsigned align = canvas_->TextAlign();
-                canvas_->SetTextAlign(align & ~unsigned(TA_BOTTOM));
+                const unsigned align = Dc().TextAlign();
+                Dc().SetTextAlign(align & ~unsigned(TA_BOTTOM));
                 const TRect r = TextRectAt(sx, sy, text);
-                canvas_->SetTextAlign(align);
+                Dc().SetTextAlign(align);
                 blend = BeginTransparency(r, shadow.Transparency());
             }
             const TColor color = Font().Color();
             Font().SetColor(shadow.Color());
-            canvas_->TextOut(sx, sy, text);
+            Dc().TextOut(sx, sy, text);
             Font().SetColor(color);
             // The smooth blur works on the off-screen bitmap, which this view does not have
             // until buffering builds one.
@@ -49,7 +49,7 @@ void TVexCanvas3D::TextOut(int x, int y, const std::string& text) {
     if (outline || gradient || picture)
         drawOutlinedText(x, y, text);
     else if (!font || font->Color() != clNone)
-        canvas_->TextOut(x, y, text);
+        Dc().TextOut(x, y, text);
 }
 
 void TVexCanvas3D::drawOutlinedText(int x, int y, const std::string& text) {
@@ -65,11 +65,11 @@ void TVexCanvas3D::drawOutlinedText(int x, int y, const std::string& text) {
     Brush().SetData(brush);
     SetBackgroundMode(kBackTransparent);
     const TRect textRect = TextRectAt(x, y, text);
-    TPath path = canvas_->TextPath(x, y, text);
+    TPath path = Dc().TextPath(x, y, text);
     bool filled = brush.Style == bsSolid;
     if (font.HasGradient() && font.Gradient()->Visible()) {
         TVexFontGradient& g = *font.Gradient();
-        const TPath clip = g.Outline() ? canvas_->WidenPath(path) : path;
+        const TPath clip = g.Outline() ? Dc().WidenPath(path) : path;
         ClipRegion(TRegion::FromPath(clip), RGN_AND);
         GradientFill(textRect, g.StartColor(), g.EndColor(), g.Direction(), g.Balance(),
                      g.RadialX(), g.RadialY());
@@ -86,9 +86,9 @@ void TVexCanvas3D::drawOutlinedText(int x, int y, const std::string& text) {
     }
     if (!outline) return;
     if (filled)
-        canvas_->StrokeAndFillPath(path);
+        Dc().StrokeAndFillPath(path);
     else
-        canvas_->StrokePath(path);
+        Dc().StrokePath(path);
 }
 
 void TVexCanvas3D::RotatedTextOut(int x, int y, const std::string& text, double angle) {

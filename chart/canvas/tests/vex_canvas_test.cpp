@@ -74,6 +74,48 @@ TEST_F(ChartCanvas, SmallDotsLeaveSmallSpacePlusOneBetweenDots) {
     }
 }
 
+TEST_F(ChartCanvas, RunsOfLinesGiveThePixelsOfSingleLines) {
+    TRasterCanvas single(60, 40);
+    std::uint32_t seed = 7;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    TChartPen pen;
+    canvas.AssignVisiblePen(pen);
+    single.Pen().SetData(canvas.Pen().Data());
+    canvas.MoveTo(30, 20);
+    single.MoveTo(30, 20);
+    for (int i = 0; i < 400; ++i) {
+        const int x = next(70) - 5, y = next(50) - 5; // some off the canvas
+        if (i % 97 == 50) {                           // a jump starts a new run
+            canvas.MoveTo(x, y);
+            single.MoveTo(x, y);
+            continue;
+        }
+        if (i % 131 == 70) { // another colour ends the run
+            pen.SetColor(i % 2 ? clRed : clBlue);
+            canvas.AssignVisiblePen(pen);
+            single.Pen().SetColor(pen.Color());
+        }
+        canvas.LineTo(x, y);
+        single.LineTo(x, y);
+    }
+    EXPECT_EQ(canvas.ReferenceCanvas()->PenPos(), single.PenPos());
+    EXPECT_TRUE(SamePixels(raster, single));
+    // Another drawing call lands on top of the lines drawn before it.
+    canvas.LineTo(0, 0);
+    canvas.Brush().SetColor(clLime);
+    canvas.FillRect({0, 0, 10, 10});
+    EXPECT_EQ(raster.Pixel(5, 5), clLime);
+    // A move after a run is kept when the run is drawn later.
+    canvas.MoveTo(0, 39);
+    canvas.LineTo(59, 39);
+    canvas.MoveTo(20, 20);
+    EXPECT_EQ(canvas.PixelColor(30, 39), clBlue);
+    EXPECT_EQ(raster.PenPos(), (TPoint{20, 20}));
+}
+
 TEST_F(ChartCanvas, WideFlatCapStopsAtTheEndPointRoundCapGoesPast) {
     TChartPen pen;
     pen.SetWidth(3);
