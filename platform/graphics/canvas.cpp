@@ -71,6 +71,18 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
     if (points.size() >= 2) DrawPolyline(State(), points);
 }
 
+void TCanvas::LineRun(const std::vector<TPoint>& points) {
+    if (points.empty()) return;
+    ChangeScope scope(*this);
+    if (points.size() >= 2) DrawLineRun(State(), points);
+    penPos_ = points.back();
+}
+
+void TCanvas::DrawLineRun(const TCanvasState& state, const std::vector<TPoint>& points) {
+    for (std::size_t i = 1; i < points.size(); ++i)
+        DrawPolyline(state, {points[i - 1], points[i]});
+}
+
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
     ChangeScope scope(*this);
     if (points.size() >= 2) DrawPolygon(State(), points);

@@ -115,6 +115,9 @@ public:
     // Draws from the pen position to (x, y), excluding the end point, and moves the pen there.
     void LineTo(int x, int y);
     void Polyline(const std::vector<TPoint>& points);
+    // The lines LineTo would draw from points[0] through each following point, with the same
+    // pixels, in one call: for long runs of one pen. The pen ends at the last point.
+    void LineRun(const std::vector<TPoint>& points);
     void Polygon(const std::vector<TPoint>& points);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
@@ -224,6 +227,8 @@ protected:
     // Backend primitives. `state` is the complete state the primitive draws with.
     virtual void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) = 0;
     virtual void DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) = 0;
+    // Each pair of neighbouring points as one line; by default one DrawPolyline per line.
+    virtual void DrawLineRun(const TCanvasState& state, const std::vector<TPoint>& points);
     // bounds; for RoundRect p3.X/p3.Y = corner width/height; for arcs p3 and p4 the radials.
     virtual void DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds,
                            TPoint p3, TPoint p4) = 0;

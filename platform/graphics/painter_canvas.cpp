@@ -233,6 +233,21 @@ void TPainterCanvas::DrawPolyline(const TCanvasState& state, const std::vector<T
     p->drawPolyline(poly);
 }
 
+void TPainterCanvas::DrawLineRun(const TCanvasState& state, const std::vector<TPoint>& points) {
+    QPainter* p = p_->painter;
+    if (!p || !hasPen(state.Pen)) return;
+    applyState(*p, state, true, false);
+    // Each line on its own, as DrawPolyline draws it: the painter's multi-line call leaves out
+    // other end pixels. Only the state is applied once.
+    QPoint line[2];
+    line[1] = QPoint(points[0].X, points[0].Y);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        line[0] = line[1];
+        line[1] = QPoint(points[i].X, points[i].Y);
+        p->drawPolyline(line, 2);
+    }
+}
+
 void TPainterCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) {
     QPainter* p = p_->painter;
     if (!p) return;

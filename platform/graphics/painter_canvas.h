@@ -21,6 +21,7 @@ protected:
 
     void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) override;
     void DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) override;
+    void DrawLineRun(const TCanvasState& state, const std::vector<TPoint>& points) override;
     void DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
                    TPoint p4) override;
     void DrawFill(const TCanvasState& state, const TRect& r) override;

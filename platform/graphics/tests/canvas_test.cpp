@@ -40,6 +40,30 @@ TEST(RasterCanvas, LinesLeaveOutTheirEndPoint)
     EXPECT_EQ(c.PenPos(), Point(4, 1));
 }
 
+TEST(RasterCanvas, LineRunDrawsTheLinesOfLineTo)
+{
+    // Every direction, wide and dotted pens, a repeated point and lines leaving the canvas.
+    const std::vector<TPoint> run{{10, 10}, {25, 10}, {3, 12}, {3, 1},   {20, 18},
+                                  {20, 18}, {-4, 6},  {30, 9}, {12, 25}, {12, 2}};
+    const auto makePen = [](int width, TPenStyle style) {
+        TPenData d;
+        d.Width = width;
+        d.Style = style;
+        return d;
+    };
+    for (const TPenData& pen : {makePen(1, psSolid), makePen(3, psSolid), makePen(1, psDot)}) {
+        SCOPED_TRACE(pen.Width * 10 + pen.Style);
+        TRasterCanvas single(28, 22), batched(28, 22);
+        single.Pen().SetData(pen);
+        batched.Pen().SetData(pen);
+        single.MoveTo(run[0].X, run[0].Y);
+        for (std::size_t i = 1; i < run.size(); ++i) single.LineTo(run[i].X, run[i].Y);
+        batched.LineRun(run);
+        EXPECT_TRUE(SamePixels(single, batched));
+        EXPECT_EQ(batched.PenPos(), Point(12, 2));
+    }
+}
+
 TEST(RasterCanvas, DashedPen)
 {
     TRasterCanvas c(60, 3);

@@ -82,6 +82,17 @@ TEST(Recording, ReplayGivesTheSamePixelsAsDirectDrawing)
     EXPECT_FALSE(fromBytes.Font().Style().Contains(fsBold));
 }
 
+TEST(Recording, LineRunRecordsTheLinesOfLineTo)
+{
+    const std::vector<TPoint> run{{1, 1}, {9, 1}, {2, 7}, {2, 2}};
+    TRecordingCanvas single(12, 10), batched(12, 10);
+    single.MoveTo(1, 1);
+    for (std::size_t i = 1; i < run.size(); ++i) single.LineTo(run[i].X, run[i].Y);
+    batched.LineRun(run);
+    EXPECT_EQ(batched.Recording().RecordCount(), 3u);
+    EXPECT_EQ(batched.Recording().Serialize(), single.Recording().Serialize());
+}
+
 TEST(Recording, ReplayAtScaleTwo)
 {
     TRecordingCanvas recorder(12, 10);
