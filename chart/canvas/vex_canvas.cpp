@@ -1,0 +1,281 @@
+#include "chart/canvas/vex_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "chart/canvas/vex_attributes.h"
+#include "chart/canvas/vex_canvas_module.h"
+#include "chart/canvas/vex_utils.h"
+#include "platform/core/numbers.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/graphic.h"
+
+// ---- TVexCanvas: the base operations ----------------------------------------------------------
+
+TVexCanvas::TVexCanvas() = default;
+
+TVexCanvas::~TVexCanvas() {
+    if (font_ && font_->SelectedCanvas() == this) font_->SetSelectedCanvas(nullptr);
+}
+
+void TVexCanvas::ForgetFont(const TVexFont* font) {
+    if (font_ == font) font_ = nullptr;
+}
+
+void TVexCanvas::AttachCanvas(TCanvas& canvas) {
+    // Clips saved on the previous target stay with it.
+    if (canvas_ != &canvas) savedClips_ = 0;
+    canvas_ = &canvas;
+}
+
+void TVexCanvas::ResetState() {
+    TPenData pen;
+    pen.Color = clBlack;
+    Pen().SetData(pen);
+    TBrushData brush;
+    brush.Color = clWhite;
+    Brush().SetData(brush);
+    TFontData font;
+    font.Color = clBlack;
+    font.Charset = DEFAULT_CHARSET;
+    font.Name = ChartDefaultFontName().empty() ? font.Name : ChartDefaultFontName();
+    Font().SetData(font);
+    Font().SetSize(ChartDefaultFontSize());
+    transparency_ = 0;
+    if (font_ && font_->SelectedCanvas() == this) font_->SetSelectedCanvas(nullptr);
+    font_ = nullptr;
+    SetBackgroundColor(clWhite);
+    SetBackgroundMode(kBackTransparent);
+    SetTextAlignment(TA_LEFT | TA_TOP);
+}
+
+void TVexCanvas::SelectPen(const TPen& pen, TColor color) {
+    if (IsMonochrome()) color = clBlack;
+    const auto* chartPen = dynamic_cast<const TChartPen*>(&pen);
+    if (chartPen && !chartPen->Visible()) {
+        Pen().SetStyle(psClear);
+        return;
+    }
+    if (chartPen && CanvasServices().NTFamily && !HandlesFullRotation()) {
+        TPenData data = chartPen->Data();
+        data.Color = color;
+        if (chartPen->SmallDots()) {
+            // One-pixel dots: every other pixel, or a dot and a gap of SmallSpace + 1.
+            data.Width = 1;
+            data.EndCap = pecRound;
+            if (chartPen->SmallSpace() <= 0) {
+                data.Style = psAlternate;
+                data.Dashes.clear();
+            } else {
+                data.Style = psUserStyle;
+                data.Dashes = {0, chartPen->SmallSpace() + 1};
+            }
+        } else if (data.Width >= 2) {
+            switch (chartPen->EndStyle()) {
+            case esRound:
+                data.EndCap = pecRound, data.JoinStyle = pjsRound;
+                break;
+            case esSquare:
+                data.EndCap = pecSquare, data.JoinStyle = pjsBevel;
+                break;
+            case esFlat:
+                data.EndCap = pecFlat, data.JoinStyle = pjsMiter;
+                break;
+            }
+        }
+        Pen().SetData(data);
+        return;
+    }
+    Pen().Assign(pen);
+    Pen().SetColor(color);
+}
+
+std::unique_ptr<TVexBlend> TVexCanvas::BeginTransparency(const TRect& rect, int percent) {
+    transparency_ = percent & 0x7F;
+    return std::make_unique<TVexBlend>(*canvas_, rect, transparency_);
+}
+
+void TVexCanvas::EndTransparency(std::unique_ptr<TVexBlend> blend) {
+    if (blend) blend->DoBlend();
+}
+
+void TVexCanvas::ArcByAngles(int left, int top, int right, int bottom, double startAngle,
+                             double endAngle) {
+    const int hw = (right - left) / 2, hh = (bottom - top) / 2;
+    const int cx = left + hw, cy = top + hh;
+    constexpr double kRad = 3.14159265358979323846 / 180;
+    auto at = [&](double a) {
+        return TPoint{cx + static_cast<int>(Round(std::cos(a * kRad) * hw)),
+                      cy - static_cast<int>(Round(std::sin(a * kRad) * hh))};
+    };
+    const TPoint s = at(startAngle), e = at(endAngle);
+    ArcByPoints(left, top, right, bottom, s.X, s.Y, e.X, e.Y);
+}
+
+void TVexCanvas::BevelFrame(TRect& rect, TColor topLeftColor, int width, TColor bottomRightColor) {
+    Pen().SetWidth(1);
+    Pen().SetStyle(psSolid);
+    --rect.Right;
+    --rect.Bottom;
+    for (int i = 0; i < width; ++i) {
+        Pen().SetColor(topLeftColor);
+        const TPoint topLeft[] = {
+            {rect.Left, rect.Bottom}, {rect.Left, rect.Top}, {rect.Right, rect.Top}};
+        Polyline(topLeft, 2);
+        Pen().SetColor(bottomRightColor);
+        const TPoint bottomRight[] = {
+            {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left - 1, rect.Bottom}};
+        Polyline(bottomRight, 2);
+        ++rect.Left, ++rect.Top, --rect.Right, --rect.Bottom;
+    }
+    ++rect.Right;
+    ++rect.Bottom;
+}
+
+bool TVexCanvas::HasVisibleShadow() const {
+    return font_ && font_->HasShadow() && font_->Shadow()->Visible();
+}
+
+int TVexCanvas::TextWidth(const std::string& text) {
+    int w = canvas_->TextWidth(text);
+    if (HasVisibleShadow()) w += std::abs(font_->Shadow()->HorizSize());
+    return w;
+}
+
+int TVexCanvas::TextHeight(const std::string& text) {
+    int h = canvas_->TextHeight(text);
+    if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
+    return h;
+}
+
+int TVexCanvas::WideTextWidth(const std::u16string& text) {
+    int w = canvas_->TextExtentW(text).cx;
+    if (HasVisibleShadow()) w += std::abs(font_->Shadow()->HorizSize());
+    return w;
+}
+
+int TVexCanvas::WideTextHeight(const std::u16string& text) {
+    int h = canvas_->TextExtentW(text).cy;
+    if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
+    return h;
+}
+
+void TVexCanvas::ClipRegion(const TRegion& region, int mode) {
+    canvas_->SaveClip();
+    ++savedClips_;
+    canvas_->CombineClipRegion(region, mode);
+}
+
+void TVexCanvas::ClipRoundRectangle(const TRect& rect, int cornerSize) {
+    ClipRegion(TRegion::FromRoundRect(rect, cornerSize, cornerSize), RGN_AND);
+}
+
+void TVexCanvas::ClipEllipse(const TRect& rect, bool exclusive) {
+    if (exclusive)
+        canvas_->CombineClipRegion(TRegion::FromEllipse(rect), RGN_XOR);
+    else
+        ClipRegion(TRegion::FromEllipse(rect), RGN_AND);
+}
+
+void TVexCanvas::ClipPolygon(const TPoint* points, int count, bool exclude) {
+    std::vector<TPoint> pts;
+    if (points && count > 0) pts.assign(points, points + count);
+    ClipRegion(TRegion::FromPolygon(pts, ALTERNATE), exclude ? RGN_DIFF : RGN_AND);
+}
+
+void TVexCanvas::HorizontalLine(int x0, int x1, int y) {
+    MoveTo(x0, y);
+    LineTo(x1, y);
+}
+
+void TVexCanvas::VerticalLine(int x, int y0, int y1) {
+    MoveTo(x, y0);
+    LineTo(x, y1);
+}
+
+void TVexCanvas::Line(int x0, int y0, int x1, int y1) {
+    MoveTo(x0, y0);
+    LineTo(x1, y1);
+}
+
+void TVexCanvas::PolygonGradient(const TPoint* points, int lastIndex,
+                                 const TCustomVexGradient& gradient) {
+    if (!points || lastIndex < 0) return;
+    ClipPolygon(points, lastIndex + 1, false);
+    GradientFill(FillBoundsOfPoints(points, lastIndex + 1), gradient.StartColor(),
+                 gradient.EndColor(), gradient.Direction(), gradient.Balance(), gradient.RadialX(),
+                 gradient.RadialY());
+    ResetClip();
+    if (Pen().Style() != psClear) {
+        const TBrushStyle style = Brush().Style();
+        Brush().SetStyle(bsClear);
+        Polygon(points, lastIndex);
+        Brush().SetStyle(style);
+    }
+}
+
+void TVexCanvas::AssignBrush(const TChartBrush& brush, TColor color) {
+    AssignBrushColor(brush, color, brush.Color());
+}
+
+void TVexCanvas::AssignBrushColor(const TChartBrush& brush, TColor color, TColor backColor) {
+    if (IsMonochrome()) color = clWhite;
+    auto& chartBrush = const_cast<TChartBrush&>(brush);
+    const TGraphic* graphic = chartBrush.HasImage() ? chartBrush.Image()->Graphic() : nullptr;
+    if ((graphic && !graphic->Empty()) || brush.Bitmap()) {
+        if (graphic && !graphic->Empty())
+            Brush().SetBitmap(std::make_shared<const TRasterImage>(graphic->ToImage()));
+        else
+            Brush().SetBitmap(std::make_shared<const TRasterImage>(*brush.Bitmap()));
+        Font().SetColor(color);
+        SetBackgroundMode(kBackOpaque);
+        SetBackgroundColor(backColor);
+        return;
+    }
+    if (Brush().Bitmap()) Brush().ClearBitmap();
+    if (Brush().Color() != color) Brush().SetColor(color);
+    if (Brush().Style() != brush.Style()) Brush().SetStyle(brush.Style());
+    if (backColor == clNone) {
+        SetBackgroundMode(kBackTransparent);
+    } else {
+        SetBackgroundMode(kBackOpaque);
+        SetBackgroundColor(backColor);
+    }
+}
+
+void TVexCanvas::AssignFont(TVexFont& font) {
+    font.SetPixelsPerInch(Font().PixelsPerInch());
+    Font().Assign(static_cast<const TFont&>(font));
+    if (fontZoom_ != 100) Font().SetSize(static_cast<int>(Round(Font().Size() * fontZoom_ / 100)));
+    if (IsMonochrome()) Font().SetColor(clBlack);
+    if (canvas_->TextCharacterExtra() != font.InterCharSize())
+        canvas_->SetTextCharacterExtra(font.InterCharSize());
+    // Only the current font points back at the canvas, so no font outlives it pointing here.
+    if (font_ && font_ != &font && font_->SelectedCanvas() == this)
+        font_->SetSelectedCanvas(nullptr);
+    font_ = &font;
+    font.SetSelectedCanvas(this);
+}
+
+void TVexCanvas::DarkenBrush(TColor color, int amount) {
+    const TColor dark = DarkerColor(color, amount);
+    if (Brush().Style() != bsSolid)
+        SetBackgroundColor(dark);
+    else
+        Brush().SetColor(dark);
+}
+
+TRect TVexCanvas::TextRectAt(int x, int y, const std::string& text) const {
+    const TSize size = canvas_->TextExtent(text);
+    const unsigned align = canvas_->TextAlign();
+    if ((align & TA_CENTER) == TA_CENTER)
+        x -= size.cx / 2;
+    else if (align & TA_RIGHT)
+        x -= size.cx;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        y -= canvas_->TextMetrics().Ascent;
+    else if (align & TA_BOTTOM)
+        y -= size.cy;
+    return {x, y, x + size.cx, y + size.cy};
+}

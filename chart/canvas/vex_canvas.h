@@ -1,0 +1,285 @@
+#pragma once
+// The chart canvas: every pixel of a chart goes through TVexCanvas. It selects chart pens,
+// brushes and fonts onto a platform canvas (raster, printer or recording) and draws lines,
+// shapes, donut slices, bevel frames and shadowed, outlined, filled or rotated text, and clips
+// to shapes. TVexCanvas3D is the one concrete canvas; TCanvas3D holds the depth state the
+// projection works with.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/geometry.h"
+
+class TBitmap;
+class TChartBrush;
+class TCustomVexGradient;
+class TGraphic;
+class TVexFont;
+class TView3DOptions;
+
+// Background modes as the chart reads them back.
+inline constexpr int kBackTransparent = 1;
+inline constexpr int kBackOpaque = 2;
+
+// A transparent drawing in progress: what is drawn between BeginTransparency and
+// EndTransparency over Rect. This canvas draws it as it comes (no blending yet).
+class TVexBlend {
+public:
+    TVexBlend(TCanvas& canvas, const TRect& rect, int percent)
+        : canvas_(canvas), rect_(rect), percent_(percent) {}
+    virtual ~TVexBlend() = default;
+    const TRect& Rect() const { return rect_; }
+    int Percent() const { return percent_; }
+    TCanvas& Canvas() const { return canvas_; }
+    // Combines what was drawn since the blend began with what was there before.
+    virtual void DoBlend() {}
+
+private:
+    TCanvas& canvas_;
+    TRect rect_;
+    int percent_;
+};
+
+class TVexCanvas {
+public:
+    TVexCanvas();
+    virtual ~TVexCanvas();
+    TVexCanvas(const TVexCanvas&) = delete;
+    TVexCanvas& operator=(const TVexCanvas&) = delete;
+
+    // ---- the interface, in slot order ---------------------------------------------------------
+    virtual TColor BackgroundColor() const = 0;
+    // kBackTransparent or kBackOpaque.
+    virtual int BackgroundMode() const = 0;
+    // The platform canvas drawn on (null before AttachCanvas).
+    virtual TCanvas* DeviceHandle() const = 0;
+    virtual bool IsMonochrome() const = 0;
+    virtual TColor PixelColor(int x, int y) const = 0;
+    // True only for a canvas that renders depth itself: callers then skip smooth shadows,
+    // geometric pens and bitmap effects.
+    virtual bool HandlesFullRotation() const = 0;
+    virtual unsigned TextAlignment() const = 0;
+    virtual bool IsBuffered() const = 0;
+    virtual void SetBackgroundColor(TColor color) = 0;
+    virtual void SetBackgroundMode(int mode) = 0;
+    virtual void SetMonochrome(bool value) = 0;
+    virtual void SetPixelColor(int x, int y, TColor color) = 0;
+    virtual void SetTextAlignment(unsigned flags) = 0;
+    virtual void SetBuffered(bool value) = 0;
+    // A chart pen selects its visibility, dots, width, caps and joins; any other pen is copied.
+    virtual void SelectPen(const TPen& pen, TColor color);
+    // Percent keeps its low 7 bits. The blend is handed back to EndTransparency.
+    virtual std::unique_ptr<TVexBlend> BeginTransparency(const TRect& rect, int percent);
+    virtual void EndTransparency(std::unique_ptr<TVexBlend> blend);
+    virtual void ArcByPoints(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
+    // Angles in degrees, counter-clockwise from three o'clock.
+    virtual void ArcByAngles(int left, int top, int right, int bottom, double startAngle,
+                             double endAngle);
+    // Angles in radians; holePercent of the radii is left out in the middle (0: a pie slice).
+    virtual void DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius, double startAngle,
+                            double endAngle, double holePercent) = 0;
+    // Nothing for a null or empty graphic.
+    virtual void Draw(int x, int y, const TGraphic* graphic) = 0;
+    virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
+    virtual void FillRect(const TRect& rect) = 0;
+    // width rings of one pixel inside rect, top-left and bottom-right in their colours; rect
+    // comes back shrunk by width.
+    virtual void BevelFrame(TRect& rect, TColor topLeftColor, int width, TColor bottomRightColor);
+    virtual void LineTo(int x, int y) = 0;
+    virtual void MoveTo(int x, int y) = 0;
+    virtual void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
+    virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
+    virtual void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) = 0;
+    virtual void StretchDraw(const TRect& rect, const TGraphic* graphic) = 0;
+    // UTF-8 text with the current chart font's shadow, outline, gradient and picture.
+    virtual void TextOut(int x, int y, const std::string& text) = 0;
+    // The platform extent plus the size of the current chart font's visible shadow.
+    virtual int TextWidth(const std::string& text);
+    virtual int TextHeight(const std::string& text);
+    virtual int WideTextWidth(const std::u16string& text);
+    virtual int WideTextHeight(const std::u16string& text);
+    // Clip operations narrow the clip and save the one before; ResetClip goes back to it.
+    virtual void ClipRectangle(const TRect& rect) = 0;
+    virtual void ClipRoundRectangle(const TRect& rect, int cornerSize);
+    // Exclusive: the ellipse is xor-ed into the clip and nothing is saved.
+    virtual void ClipEllipse(const TRect& rect, bool exclusive = false);
+    // Takes the count of points, not the last index.
+    virtual void ClipPolygon(const TPoint* points, int count, bool exclude = false);
+    virtual void HorizontalLine(int x0, int x1, int y);
+    virtual void VerticalLine(int x, int y0, int y1);
+    virtual void EraseRect(const TRect& rect) = 0;
+    virtual void GradientFill(const TRect& rect, TColor startColor, TColor endColor, int direction,
+                              int balance = 50, int radialX = 0, int radialY = 0) = 0;
+    virtual void MarkDirty() = 0;
+    virtual void Line(int x0, int y0, int x1, int y1);
+    virtual void Polyline(const TPoint* points, int lastIndex) = 0;
+    virtual void Polygon(const TPoint* points, int lastIndex) = 0;
+    virtual void PolygonGradient(const TPoint* points, int lastIndex,
+                                 const TCustomVexGradient& gradient);
+    // Angle in degrees, counter-clockwise.
+    virtual void RotatedTextOut(int x, int y, const std::string& text, double angle) = 0;
+    virtual void ResetClip() = 0;
+    // The arrow of the 3-D canvas at depth z; bodyPercent is the shaft's share of headWidth.
+    virtual void Arrow(bool filled, TPoint from, TPoint to, int headWidth, int headLength, int z,
+                       double bodyPercent) = 0;
+
+    // ---- non-virtual operations ---------------------------------------------------------------
+    // canvas becomes the drawing target; its pen, font and brush are the chart canvas's.
+    void AttachCanvas(TCanvas& canvas);
+    void ResetState();
+    int FontHeight() { return TextHeight("W"); }
+    void AssignVisiblePen(const TPen& pen) { SelectPen(pen, pen.Color()); }
+    void AssignBrush(const TChartBrush& brush, TColor color);
+    void AssignBrushColor(const TChartBrush& brush, TColor color, TColor backColor);
+    void AssignFont(TVexFont& font);
+    void DarkenBrush(TColor color, int amount);
+    void RectangleR(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    void EllipseR(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+    void RoundRectR(const TRect& r, int x3, int y3) {
+        RoundRect(r.Left, r.Top, r.Right, r.Bottom, x3, y3);
+    }
+    void MoveToPoint(TPoint p) { MoveTo(p.X, p.Y); }
+    void LineToPoint(TPoint p) { LineTo(p.X, p.Y); }
+    void LinePoints(TPoint p0, TPoint p1) { Line(p0.X, p0.Y, p1.X, p1.Y); }
+    void TextOutMarkup(int x, int y, bool isMarkup, const std::string& text);
+    void ArrowDefault(bool filled, TPoint from, TPoint to, int headWidth, int headLength, int z) {
+        Arrow(filled, from, to, headWidth, headLength, z, 50);
+    }
+    void Polyline(const std::vector<TPoint>& points) {
+        if (!points.empty()) Polyline(points.data(), static_cast<int>(points.size()) - 1);
+    }
+    void Polygon(const std::vector<TPoint>& points) {
+        if (!points.empty()) Polygon(points.data(), static_cast<int>(points.size()) - 1);
+    }
+
+    // The platform canvas's own pen, brush and font. The canvas must be attached.
+    TPen& Pen() const { return canvas_->Pen(); }
+    TBrush& Brush() const { return canvas_->Brush(); }
+    TFont& Font() const { return canvas_->Font(); }
+    TCanvas* ReferenceCanvas() const { return canvas_; }
+
+    // Set by the chart panel while it records a metafile.
+    bool Metafiling() const { return metafiling_; }
+    void SetMetafiling(bool value) { metafiling_ = value; }
+    // The percent of the transparent drawing in progress (0..127).
+    int Transparency() const { return transparency_; }
+    const TRect& Bounds() const { return bounds_; }
+    void SetBounds(const TRect& r) { bounds_ = r; }
+    // The chart font selected last (null after ResetState).
+    TVexFont* CurrentFont() const { return font_; }
+    // A font being destroyed leaves the canvas.
+    void ForgetFont(const TVexFont* font);
+    double FontZoom() const { return fontZoom_; }
+    void SetFontZoom(double percent) { fontZoom_ = percent; }
+    // How many clip operations ResetClip can still go back over.
+    int SavedClipCount() const { return savedClips_; }
+
+protected:
+    // Saves the clip in force, then combines region into it by mode (RGN_*).
+    void ClipRegion(const TRegion& region, int mode);
+    // The text cell at (x, y) under the canvas's text alignment.
+    TRect TextRectAt(int x, int y, const std::string& text) const;
+    bool HasVisibleShadow() const;
+
+    TCanvas* canvas_ = nullptr;
+    bool metafiling_ = false;
+    int transparency_ = 0;
+    TRect bounds_;
+    TVexFont* font_ = nullptr;
+    double fontZoom_ = 100;
+    // Clips saved on the platform canvas's clip stack by this canvas: each clip operation
+    // that narrows the clip saves the one before, so nested clips come back in turn.
+    int savedClips_ = 0;
+};
+
+// The depth state shared by the 3-D canvases.
+class TCanvas3D : public TVexCanvas {
+public:
+    TView3DOptions* View3DOptions() const { return view3DOptions_; }
+    bool IsOrthogonal() const { return orthogonal_; }
+
+protected:
+    TView3DOptions* view3DOptions_ = nullptr;
+    int rotationDisabled_ = 0;
+    bool orthogonal_ = false;
+    int xc_ = 0, yc_ = 0, zc_ = 0;
+    double rotationCenter_[3] = {0, 0, 0};
+};
+
+class TVexCanvas3D : public TCanvas3D {
+public:
+    TVexCanvas3D();
+    ~TVexCanvas3D() override;
+
+    TColor BackgroundColor() const override;
+    int BackgroundMode() const override;
+    TCanvas* DeviceHandle() const override { return canvas_; }
+    bool IsMonochrome() const override { return monochrome_; }
+    TColor PixelColor(int x, int y) const override;
+    bool HandlesFullRotation() const override { return false; }
+    unsigned TextAlignment() const override;
+    bool IsBuffered() const override { return buffered_; }
+    void SetBackgroundColor(TColor color) override;
+    void SetBackgroundMode(int mode) override;
+    void SetMonochrome(bool value) override;
+    void SetPixelColor(int x, int y, TColor color) override;
+    void SetTextAlignment(unsigned flags) override;
+    void SetBuffered(bool value) override;
+    void ArcByPoints(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+    void DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius, double startAngle,
+                    double endAngle, double holePercent) override;
+    void Draw(int x, int y, const TGraphic* graphic) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
+    void FillRect(const TRect& rect) override;
+    void LineTo(int x, int y) override;
+    void MoveTo(int x, int y) override;
+    void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) override;
+    void StretchDraw(const TRect& rect, const TGraphic* graphic) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void ClipRectangle(const TRect& rect) override;
+    void EraseRect(const TRect& rect) override { FillRect(rect); }
+    void GradientFill(const TRect& rect, TColor startColor, TColor endColor, int direction,
+                      int balance = 50, int radialX = 0, int radialY = 0) override;
+    void MarkDirty() override { dirty_ = true; }
+    void Polyline(const TPoint* points, int lastIndex) override;
+    void Polygon(const TPoint* points, int lastIndex) override;
+    void RotatedTextOut(int x, int y, const std::string& text, double angle) override;
+    void ResetClip() override;
+    void Arrow(bool filled, TPoint from, TPoint to, int headWidth, int headLength, int z,
+               double bodyPercent) override;
+    using TVexCanvas::Polygon;
+    using TVexCanvas::Polyline;
+
+    bool IsDirty() const { return dirty_; }
+    // The off-screen bitmap (null until a buffered view needs one).
+    TBitmap* BufferBitmap() const { return bitmap_.get(); }
+    double ZoomFactor() const { return zoom_; }
+    bool ZoomText() const { return zoomText_; }
+
+private:
+    void drawOutlinedText(int x, int y, const std::string& text);
+
+    // Projection state, set up per view.
+    long double sE_ = 0, cE_ = 1, sR_ = 0, cR_ = 1, sT_ = 0, cT_ = 1;
+    double c2s3_ = 0, c2c3_ = 1, tempXX_ = 1, tempYX_ = 0, tempXZ_ = 0, tempYZ_ = 0;
+    bool hasPerspective_ = false;
+    bool hasTilt_ = false;
+    double orthoX_ = 1, orthoY_ = 1;
+    double perspective_ = 0;
+    double zoom_ = 1;
+    bool zoomText_ = true;
+    bool buffered_ = true;
+    bool is3D_ = false;
+    bool was3D_ = false;
+    bool keepBitmap_ = false;
+    std::unique_ptr<TBitmap> bitmap_;
+    bool dirty_ = true;
+    bool monochrome_ = false;
+    int xo_ = 0, yo_ = 0;
+    TPoint scratch_[4]{};
+};

@@ -1,0 +1,108 @@
+// TVexCanvas3D: text with the chart font's shadow, outline, gradient and picture, and rotated
+// text.
+
+#include <algorithm>
+
+#include "chart/canvas/vex_attributes.h"
+#include "chart/canvas/vex_canvas.h"
+#include "platform/core/numbers.h"
+#include "platform/graphics/graphic.h"
+
+void TVexCanvas3D::TextOut(int x, int y, const std::string& text) {
+    TVexFont* font = font_;
+    if (HasVisibleShadow()) {
+        TVexShadow& shadow = *font->Shadow();
+        const int hs = shadow.HorizSize(), vs = shadow.VertSize();
+        if (hs != 0 || vs != 0) {
+            int sx = x, sy = y;
+            if (hs >= 0)
+                sx += hs;
+            else
+                x -= hs;
+            if (vs >= 0)
+                sy += vs;
+            else
+                y -= vs;
+            std::unique_ptr<TVexBlend> blend;
+            if (shadow.Transparency() > 0) {
+                // The bottom bit is left out: the rectangle hangs from sy.
+                const unsigned align = canvas_->TextAlign();
+                canvas_->SetTextAlign(align & ~unsigned(TA_BOTTOM));
+                const TRect r = TextRectAt(sx, sy, text);
+                canvas_->SetTextAlign(align);
+                blend = BeginTransparency(r, shadow.Transparency());
+            }
+            const TColor color = Font().Color();
+            Font().SetColor(shadow.Color());
+            canvas_->TextOut(sx, sy, text);
+            Font().SetColor(color);
+            // The smooth blur works on the off-screen bitmap, which this view does not have
+            // until buffering builds one.
+            if (blend) EndTransparency(std::move(blend));
+        }
+    }
+    if (font && font->Color() != clNone && Font().Color() != font->Color() && !IsMonochrome())
+        Font().SetColor(font->Color());
+    const bool outline = font && font->HasOutLine() && font->OutLine()->Visible();
+    const bool gradient = font && font->HasGradient() && font->Gradient()->Visible();
+    const bool picture = font && font->HasPicture() && !font->Picture()->Empty();
+    if (outline || gradient || picture)
+        drawOutlinedText(x, y, text);
+    else if (!font || font->Color() != clNone)
+        canvas_->TextOut(x, y, text);
+}
+
+void TVexCanvas3D::drawOutlinedText(int x, int y, const std::string& text) {
+    TVexFont& font = *font_;
+    const bool outline = font.HasOutLine() && font.OutLine()->Visible();
+    if (outline)
+        AssignVisiblePen(*font.OutLine());
+    else
+        Pen().SetStyle(psClear);
+    TBrushData brush;
+    brush.Color = font.Color();
+    brush.Style = font.Color() == clNone ? bsClear : bsSolid;
+    Brush().SetData(brush);
+    SetBackgroundMode(kBackTransparent);
+    const TRect textRect = TextRectAt(x, y, text);
+    TPath path = canvas_->TextPath(x, y, text);
+    bool filled = brush.Style == bsSolid;
+    if (font.HasGradient() && font.Gradient()->Visible()) {
+        TVexFontGradient& g = *font.Gradient();
+        const TPath clip = g.Outline() ? canvas_->WidenPath(path) : path;
+        ClipRegion(TRegion::FromPath(clip), RGN_AND);
+        GradientFill(textRect, g.StartColor(), g.EndColor(), g.Direction(), g.Balance(),
+                     g.RadialX(), g.RadialY());
+        ResetClip();
+        if (g.Outline()) return;
+        Brush().SetStyle(bsClear);
+        filled = false;
+    } else if (font.HasPicture() && !font.Picture()->Empty()) {
+        ClipRegion(TRegion::FromPath(path), RGN_AND);
+        if (const TGraphic* graphic = font.Picture()->Filtered()) StretchDraw(textRect, graphic);
+        ResetClip();
+        Brush().SetStyle(bsClear);
+        filled = false;
+    }
+    if (!outline) return;
+    if (filled)
+        canvas_->StrokeAndFillPath(path);
+    else
+        canvas_->StrokePath(path);
+}
+
+void TVexCanvas3D::RotatedTextOut(int x, int y, const std::string& text, double angle) {
+    while (angle > 360)
+        angle -= 360;
+    Brush().SetStyle(bsClear);
+    const TFontData saved = Font().Data();
+    TFontData rotated = saved;
+    rotated.Orientation = static_cast<int>(Round(angle * 10));
+    if (zoomText_ && zoom_ != 1) {
+        const int size = std::max(1, static_cast<int>(Round(Font().Size() * zoom_)));
+        rotated.Height = -MulDiv(size, Font().PixelsPerInch(), 72);
+    }
+    Font().SetData(rotated);
+    TextOut(x, y, text);
+    Font().SetData(saved);
+}
