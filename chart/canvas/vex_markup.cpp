@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_markup_p.h"
@@ -14,14 +15,14 @@
 #include "platform/core/format.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
-#include "platform/graphics/font.h"
 #include "platform/graphics/brush.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/pen.h"
 
 namespace {
 
-constexpr TColor kRuleColor = 8421504;  // grey
+constexpr TColor kRuleColor = 8421504; // grey
 constexpr int kRuleLength = 100;
 constexpr int kPlaceholderSize = 40;
 constexpr int kHeadingSizes[] = {48, 36, 24, 18, 12, 8};
@@ -46,6 +47,19 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
     return s;
 }
 
+std::vector<std::string> Lines(const TStringList& list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines.push_back(list.Strings(i));
+    return lines;
+}
+
+void SetLines(TStringList& list, const std::vector<std::string>& lines) {
+    list.Clear();
+    for (const std::string& line : lines)
+        list.Add(line);
+}
+
 TStringList& RequireList(TStringList* list) {
     if (!list) throw EInvalidOperation("markup text needs the chart canvas module started");
     return *list;
@@ -60,7 +74,8 @@ public:
     }
 
     TSize Read(std::string_view text) {
-        while (!text.empty()) ReadMarkupToken(SplitMarkupToken(text));
+        while (!text.empty())
+            ReadMarkupToken(SplitMarkupToken(text));
         return extent_;
     }
 
@@ -319,6 +334,31 @@ TSize MeasureMarkupText(TVexCanvas& canvas, const std::string& text) {
     return TMarkupReader(canvas, 0, 0, /*display=*/false).Read(text);
 }
 
+void RenderMarkupTextOrPlain(TVexCanvas& canvas, int x, int y, const std::string& text) {
+    // A dry run finds the error before anything is drawn; the font and the stacks then go back
+    // to what they were, so the drawing reads the text as the dry run did.
+    const TFontData font = canvas.Font().Data();
+    const TStringList* states = MarkupFontStates();
+    const TStringList* tags = MarkupStyleTags();
+    const std::vector<std::string> savedStates =
+        states ? Lines(*states) : std::vector<std::string>{};
+    const std::vector<std::string> savedTags = tags ? Lines(*tags) : std::vector<std::string>{};
+    const auto restore = [&] {
+        canvas.Font().SetData(font);
+        if (MarkupFontStates()) SetLines(*MarkupFontStates(), savedStates);
+        if (MarkupStyleTags()) SetLines(*MarkupStyleTags(), savedTags);
+    };
+    try {
+        MeasureMarkupText(canvas, text);
+    } catch (const Exception&) {
+        restore();
+        canvas.TextOut(x, y, text);
+        return;
+    }
+    restore();
+    RenderMarkupText(canvas, x, y, text);
+}
+
 std::unique_ptr<TGraphic> LoadMarkupPictureFile(const std::string& source) {
     std::string path = source;
     if (StartsWith(UpperCase(path), "FILE://")) path = path.substr(7);
@@ -326,9 +366,7 @@ std::unique_ptr<TGraphic> LoadMarkupPictureFile(const std::string& source) {
     if (path.find("://") != std::string::npos) return nullptr;
     path = ResolveFileCase(ToNativePath(path));
     if (path.empty()) return nullptr;
-    const std::string bytes = ReadFileBytes(path);
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                             bytes.size());
+    const std::vector<std::uint8_t> data = ReadFileBytes(path);
     std::unique_ptr<TGraphic> graphic = CreateGraphicForContent(data);
     if (graphic) graphic->LoadFromBytes(data);
     return graphic;

@@ -27,6 +27,10 @@ LUMETRA_EXCEPTION(HtmlParserException, Exception);
 void RenderMarkupText(TVexCanvas& canvas, int x, int y, const std::string& text);
 // The size the text takes, read as RenderMarkupText reads it but without drawing.
 TSize MeasureMarkupText(TVexCanvas& canvas, const std::string& text);
+// Draws a chart text as markup or, when it does not read as markup (a stray "<", an unknown
+// FONT attribute, a bad number), plainly in the font it came with: a chart never goes blank
+// over one of its texts.
+void RenderMarkupTextOrPlain(TVexCanvas& canvas, int x, int y, const std::string& text);
 
 // Takes the next token off the front of rest: a tag up to its ">", or the text before the
 // next "<". Empty when rest is empty.
