@@ -1,4 +1,5 @@
 #include "chart/canvas/vex_attributes.h"
+#include "chart/canvas/vex_canvas.h"
 
 #include <cmath>
 #include <numbers>
@@ -177,7 +178,9 @@ TVexFont::TVexFont(TNotifyEvent onChange, TPersistent* owner)
     OnChange = senderEvent<TFont>(onChange_);
 }
 
-TVexFont::~TVexFont() = default;
+TVexFont::~TVexFont() {
+    if (canvas_) canvas_->ForgetFont(this);
+}
 
 void TVexFont::notify() {
     if (onChange_) onChange_(this);

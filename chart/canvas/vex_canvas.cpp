@@ -63,13 +63,15 @@ void TVexCanvas::SelectPen(const TPen& pen, TColor color) {
         if (chartPen->SmallDots()) {
             // One-pixel dots: every other pixel, or a dot and a gap of SmallSpace + 1.
             data.Width = 1;
-            data.EndCap = pecRound;
             if (chartPen->SmallSpace() <= 0) {
                 data.Style = psAlternate;
                 data.Dashes.clear();
             } else {
+                // A one-pixel dash, not a zero-length one: the platform starts a pattern that
+                // begins with a zero-length dash at its gap, so the first dot would be lost.
                 data.Style = psUserStyle;
-                data.Dashes = {0, chartPen->SmallSpace() + 1};
+                data.EndCap = pecFlat;
+                data.Dashes = {1, chartPen->SmallSpace()};
             }
         } else if (data.Width >= 2) {
             switch (chartPen->EndStyle()) {
