@@ -6,7 +6,7 @@
 
 void TVexCanvas::TextOutMarkup(int x, int y, bool isMarkup, const std::string& text) {
     if (isMarkup)
-        RenderMarkupText(*this, x, y, text);
+        RenderMarkupTextOrPlain(*this, x, y, text);
     else
         TextOut(x, y, text);
 }

@@ -5,6 +5,7 @@
 
 #include "chart/canvas/vex_edit_color.h"
 #include "chart/canvas/vex_flat_combo.h"
+#include "chart/canvas/vex_markup.h"
 #include "chart/canvas/vex_messages.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
@@ -74,6 +75,7 @@ void InitializeChartCanvasModule() {
         if (s.defaultFontName == "Arial") s.defaultFontName = TFontData{}.Name;
     }
     RegisterComboFlatClasses();
+    InitializeMarkupLists();
     s.initialized = true;
 }
 
@@ -84,6 +86,7 @@ void FinalizeChartCanvasModule() {
     s.services = TCanvasServices{};
     s.defaultFontName.clear();
     ClearEditColorCustomColors();
+    FinalizeMarkupLists();
     ClearChartMessages();
 }
 

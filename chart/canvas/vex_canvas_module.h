@@ -34,9 +34,11 @@ const std::string& ChartDefaultFontName();
 // in; 0 when it is not known.
 int SystemPrimaryLanguage();
 
-// Runs once until finalised again: loads the message table, binds the services and sets the
-// chart default font. The chart library's start-up calls it before any chart exists.
+// Runs once until finalised again: loads the message table, binds the services, sets the
+// chart default font and creates the markup reader's stacks. The chart library's start-up calls
+// it before any chart exists.
 void InitializeChartCanvasModule();
-// Clears the message table and the default font name and unbinds the services.
+// Clears the message table and the default font name, unbinds the services and frees the
+// markup stacks.
 void FinalizeChartCanvasModule();
 bool ChartCanvasModuleInitialized();
