@@ -357,6 +357,10 @@ void RenderMarkupTextOrPlain(TVexCanvas& canvas, int x, int y, const std::string
     }
     restore();
     RenderMarkupText(canvas, x, y, text);
+    // A chart text repainted with a tag left open ("<B>Title") would otherwise add to the
+    // process-wide stacks at every paint.
+    if (MarkupFontStates()) SetLines(*MarkupFontStates(), savedStates);
+    if (MarkupStyleTags()) SetLines(*MarkupStyleTags(), savedTags);
 }
 
 std::unique_ptr<TGraphic> LoadMarkupPictureFile(const std::string& source) {

@@ -185,6 +185,16 @@ TEST_F(MarkupTest, MalformedChartTextsAreDrawnPlainly) {
     EXPECT_TRUE(canvas.Font().Style().Contains(fsBold)) << "sound markup is still read";
 }
 
+TEST_F(MarkupTest, ChartTextsWithOpenTagsLeaveTheStacksAsTheyFoundThem) {
+    for (int paint = 0; paint < 3; ++paint) {
+        PinFont();
+        canvas.TextOutMarkup(4, 6, true, "<B><FONT size=12>Title");
+        EXPECT_TRUE(canvas.Font().Style().Contains(fsBold));
+    }
+    EXPECT_EQ(MarkupStyleTags()->Count(), 0);
+    EXPECT_EQ(MarkupFontStates()->Count(), 0);
+}
+
 TEST_F(MarkupTest, RuleIsAGreyLineAtTheLeftMargin) {
     RenderMarkupText(canvas, 10, 20, "ab<HR>");
     for (int x : {10, 60, 109})
