@@ -12,6 +12,7 @@
 #include "platform/graphics/painter_canvas_p.h"
 #include "platform/graphics/path_p.h"
 #include "platform/graphics/region_p.h"
+#include "platform/graphics/thin_line_p.h"
 
 namespace {
 
@@ -227,6 +228,13 @@ void TPainterCanvas::DrawPolyline(const TCanvasState& state, const std::vector<T
     QPainter* p = p_->painter;
     if (!p || !hasPen(state.Pen)) return;
     applyState(*p, state, true, false);
+    if (points.size() == 2) {
+        if (QImage* image = ThinLineTarget(*p)) {
+            DrawThinLine(*image, points[0].X, points[0].Y, points[1].X, points[1].Y,
+                         p->pen().color().rgba());
+            return;
+        }
+    }
     QPolygon poly;
     for (const auto& pt : points)
         poly << QPoint(pt.X, pt.Y);
@@ -237,6 +245,12 @@ void TPainterCanvas::DrawLineRun(const TCanvasState& state, const std::vector<TP
     QPainter* p = p_->painter;
     if (!p || !hasPen(state.Pen)) return;
     applyState(*p, state, true, false);
+    if (QImage* image = ThinLineTarget(*p)) {
+        const QRgb color = p->pen().color().rgba();
+        for (std::size_t i = 1; i < points.size(); ++i)
+            DrawThinLine(*image, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, color);
+        return;
+    }
     // Each line on its own, as DrawPolyline draws it: the painter's multi-line call leaves out
     // other end pixels. Only the state is applied once.
     QPoint line[2];

@@ -1,0 +1,95 @@
+// Thin lines written straight into an image must be the painter's own pixels, line for line,
+// or a chart drawn one way would differ from the same chart drawn the other.
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <functional>
+#include <random>
+
+#include "platform/graphics/gui_application.h"
+#include "platform/graphics/thin_line_p.h"
+
+namespace {
+
+QPen ThinPen() {
+    QPen pen(QColor(10, 20, 30));
+    pen.setWidth(1);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+TEST(ThinLine, DrawsThePaintersPixelsForEveryDirectionLengthAndClipping) {
+    EnsureGuiApplication();
+    std::mt19937 random(2026);
+    // Short lines inside, lines across the edges, and lines from far away.
+    const int spans[][2] = {{80, 8}, {120, 30}, {4000, 2000}};
+    int differing = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const auto [range, offset] = spans[i % 3];
+        std::uniform_int_distribution<int> coordinate(-offset, range - offset - 1);
+        const int x1 = coordinate(random), y1 = coordinate(random);
+        const int x2 = coordinate(random), y2 = coordinate(random);
+        QImage painted(64, 48, QImage::Format_RGB32), direct(64, 48, QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        direct.fill(Qt::white);
+        {
+            QPainter p(&painted);
+            p.setPen(ThinPen());
+            const QPoint line[2] = {{x1, y1}, {x2, y2}};
+            p.drawPolyline(line, 2);
+        }
+        DrawThinLine(direct, x1, y1, x2, y2, QColor(10, 20, 30).rgba());
+        if (painted != direct) {
+            ADD_FAILURE() << x1 << "," << y1 << " -> " << x2 << "," << y2;
+            if (++differing == 5) break;
+        }
+    }
+}
+
+TEST(ThinLine, OnlyPlainOpaqueLinesOnAnUnsharedImageGoStraight) {
+    EnsureGuiApplication();
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        std::function<void(QPainter&)> set;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"plain", QImage::Format_RGB32, [](QPainter&) {}, true},
+        {"premultiplied", QImage::Format_ARGB32_Premultiplied, [](QPainter&) {}, true},
+        {"other format", QImage::Format_ARGB32, [](QPainter&) {}, false},
+        {"clipped", QImage::Format_RGB32, [](QPainter& p) { p.setClipRect(0, 0, 5, 5); }, false},
+        {"dashed", QImage::Format_RGB32,
+         [](QPainter& p) {
+             QPen pen = ThinPen();
+             pen.setStyle(Qt::DotLine);
+             p.setPen(pen);
+         },
+         false},
+        {"wide", QImage::Format_RGB32,
+         [](QPainter& p) {
+             QPen pen = ThinPen();
+             pen.setWidth(2);
+             p.setPen(pen);
+         },
+         false},
+        {"translucent", QImage::Format_RGB32,
+         [](QPainter& p) { p.setPen(QPen(QColor(0, 0, 0, 128), 1, Qt::SolidLine, Qt::FlatCap)); },
+         false},
+        {"xor", QImage::Format_RGB32,
+         [](QPainter& p) { p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }, false},
+        {"moved", QImage::Format_RGB32, [](QPainter& p) { p.translate(1, 0); }, false},
+        {"antialiased", QImage::Format_RGB32,
+         [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing); }, false},
+    };
+    for (const Case& c : cases) {
+        QImage image(8, 8, c.format);
+        QPainter p(&image);
+        p.setPen(ThinPen());
+        c.set(p);
+        EXPECT_EQ(ThinLineTarget(p) != nullptr, c.direct) << c.name;
+    }
+}
+
+} // namespace
