@@ -211,11 +211,115 @@ protected:
     mutable TPenData runPen_;
 };
 
-// The depth state shared by the 3-D canvases.
+// A point in chart space: X right, Y down (pixels), Z into the screen (depth pixels).
+struct TPoint3D {
+    int X = 0, Y = 0, Z = 0;
+};
+struct TPointFloat {
+    double X = 0, Y = 0;
+};
+
+// Sides of cylinders and cones; the bar series sets 4 while it draws slanted cubes.
+extern int CylinderSides;
+
+// The canvas that takes depth coordinates: every (X, Y, Z) is projected to the screen.
 class TCanvas3D : public TVexCanvas {
 public:
+    // ---- the depth interface, in slot order -----------------------------------------------------
+    // Named groups ("title", "axis", series names ...) for canvases that keep structure.
+    virtual void BeginGroup(const std::string&) {}
+    virtual void EndGroup() {}
+    virtual TColor PixelColorAtDepth(int x, int y, int z) = 0;
+    // False: callers zoom fonts and project text positions themselves.
+    virtual bool DrawsTextIn3D() const = 0;
+    virtual void SetPixelAtDepth(int x, int y, int z, TColor color) = 0;
+    // A screen point back to chart coordinates at depth z.
+    virtual void UnprojectPoint(int& x, int& y, int z) const = 0;
+    virtual TPoint ProjectPoint(int x, int y, int z) const = 0;
+    // Per paint: options may be null; drawRect comes back as the rectangle to draw in.
+    virtual void SetupView(TCanvas& canvas, TView3DOptions* options, TRect& drawRect,
+                           const TRect& bounds, bool is3D) = 0;
+    virtual void CopySettingsFrom(const TCanvas3D& canvas) = 0;
+    virtual void CalculateProjection(int maxDepth, const TRect& rect) = 0;
+    // Copies the off-screen picture to dest at origin, then draws on next (when given).
+    virtual void FinishView(TCanvas& dest, TCanvas* next, TPoint origin) = 0;
+    // True when the window was repainted from a clean off-screen picture.
+    virtual bool RepaintFromBuffer() = 0;
+    virtual void ClipBox(const TRect& rect, int z0, int z1) = 0;
+    virtual void Cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+                      bool darkCover, int conePercent) = 0;
+    virtual void Cuboid(int left, int right, int top, int bottom, int z0, int z1,
+                        bool darkSides) = 0;
+    virtual void Cylinder(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+                          bool darkCover) = 0;
+    virtual void SuspendDepth() = 0;
+    virtual void EllipseAtDepth(int x1, int y1, int x2, int y2, int z) = 0;
+    virtual void ResumeDepth() = 0;
+    virtual void HorizontalLineAtDepth(int x0, int x1, int y, int z) = 0;
+    virtual void VerticalLineAtDepth(int x, int y0, int y1, int z) = 0;
+    virtual void DepthLine(int x, int y, int z0, int z1) = 0;
+    // Nested: depth stays suspended until the outermost EnableRotation.
+    virtual void DisableRotation() = 0;
+    virtual void EnableRotation() = 0;
+    virtual void LineAtDepth(int x0, int y0, int x1, int y1, int z) = 0;
+    virtual void MoveToAtDepth(int x, int y, int z) = 0;
+    virtual void LineToAtDepth(int x, int y, int z) = 0;
+    // Angles in radians; the face lies at z1, the far side at z0. gradient may be null.
+    virtual void PieSlice3D(int xCenter, int yCenter, int xRadius, int yRadius, int z0, int z1,
+                            double startAngle, double endAngle, bool darkSides, bool drawSides,
+                            double donutPercent, const TCustomVexGradient* gradient) = 0;
+    // The face p0 at z0, p1 at z0, p1 at z1, p0 at z1.
+    virtual void PlaneBetween(TPoint p0, TPoint p1, int z0, int z1) = 0;
+    virtual void QuadAtDepth(TPoint p0, TPoint p1, TPoint p2, TPoint p3, int z) = 0;
+    // Four points: 0 and 1 at z0, 2 and 3 at z1.
+    virtual void PlaneTwoDepths(const TPointFloat* points, int z0, int z1) = 0;
+    virtual void Polygon3D(const TPoint3D* points, int lastIndex) = 0;
+    virtual void PolygonAtDepth(const TPoint* points, int lastIndex, int z);
+    virtual void PolylineAtDepth(const TPoint* points, int lastIndex, int z);
+    virtual void Pyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+                         bool darkSides) = 0;
+    virtual void TruncatedPyramid(const TRect& rect, int z0, int z1, int truncX, int truncZ) = 0;
+    virtual void RectangleAtDepth(const TRect& rect, int z) = 0;
+    virtual void RectangleAtY(int left, int y, int right, int z0, int z1) = 0;
+    virtual void RectangleAtX(int x, int top, int bottom, int z0, int z1) = 0;
+    virtual void RotatedTextAtDepth(int x, int y, int z, const std::string& text,
+                                    double angle) = 0;
+    virtual void DiscAtDepth(int x, int y, int z, double radius) = 0;
+    virtual void TextOutAtDepth(int x, int y, int z, const std::string& text) = 0;
+    // Three points; the brush takes color unless it is clear.
+    virtual void Triangle3D(const TPoint3D* points, TColor color) = 0;
+    virtual void TriangleAtDepth(TPoint p0, TPoint p1, TPoint p2, int z) = 0;
+
+    // ---- non-virtual ------------------------------------------------------------------------------
+    // The corners (Left, Top) and (Right, Bottom) projected.
+    TRect ProjectRect(const TRect& rect, int z) const;
+    // The bounding rectangle of the four projected corners.
+    TRect ProjectRectBounds(const TRect& rect, int z) const;
+    void LineAtDepthP(TPoint p0, TPoint p1, int z) { LineAtDepth(p0.X, p0.Y, p1.X, p1.Y, z); }
+    void EllipseAtDepthR(const TRect& r, int z) {
+        EllipseAtDepth(r.Left, r.Top, r.Right, r.Bottom, z);
+    }
+    void CuboidR(const TRect& r, int z0, int z1, bool darkSides) {
+        Cuboid(r.Left, r.Right, r.Top, r.Bottom, z0, z1, darkSides);
+    }
+    void QuadAtDepthR(const TPoint* points, int z) {
+        QuadAtDepth(points[0], points[1], points[2], points[3], z);
+    }
+    void RectangleAtDepthI(int left, int top, int right, int bottom, int z) {
+        RectangleAtDepth(TRect{left, top, right, bottom}, z);
+    }
+
     TView3DOptions* View3DOptions() const { return view3DOptions_; }
+    void SetView3DOptions(TView3DOptions* options) { view3DOptions_ = options; }
     bool IsOrthogonal() const { return orthogonal_; }
+    int RotationDisabled() const { return rotationDisabled_; }
+    int XCenter() const { return xc_; }
+    int YCenter() const { return yc_; }
+    int ZCenter() const { return zc_; }
+    // An offset of the rotation centre; zero unless a caller sets it.
+    void SetRotationCenter(double x, double y, double z) {
+        rotationCenter_[0] = x, rotationCenter_[1] = y, rotationCenter_[2] = z;
+    }
 
 protected:
     TView3DOptions* view3DOptions_ = nullptr;
@@ -270,6 +374,69 @@ public:
                double bodyPercent) override;
     using TVexCanvas::Polygon;
     using TVexCanvas::Polyline;
+
+    // ---- depth (projection) ---------------------------------------------------------------------
+    TColor PixelColorAtDepth(int x, int y, int z) override;
+    bool DrawsTextIn3D() const override { return false; }
+    void SetPixelAtDepth(int x, int y, int z, TColor color) override;
+    void UnprojectPoint(int& x, int& y, int z) const override;
+    TPoint ProjectPoint(int x, int y, int z) const override;
+    // The same projection from floating X and Y (always the tilt form).
+    TPoint ProjectPointF(double x, double y, int z) const;
+    void SetupView(TCanvas& canvas, TView3DOptions* options, TRect& drawRect, const TRect& bounds,
+                   bool is3D) override;
+    void CopySettingsFrom(const TCanvas3D& canvas) override;
+    void CalculateProjection(int maxDepth, const TRect& rect) override;
+    void FinishView(TCanvas& dest, TCanvas* next, TPoint origin) override;
+    bool RepaintFromBuffer() override;
+    void SuspendDepth() override;
+    void ResumeDepth() override;
+    void HorizontalLineAtDepth(int x0, int x1, int y, int z) override;
+    void VerticalLineAtDepth(int x, int y0, int y1, int z) override;
+    void DepthLine(int x, int y, int z0, int z1) override;
+    void DisableRotation() override;
+    void EnableRotation() override;
+    void LineAtDepth(int x0, int y0, int x1, int y1, int z) override;
+    void MoveToAtDepth(int x, int y, int z) override;
+    void LineToAtDepth(int x, int y, int z) override;
+    void RotatedTextAtDepth(int x, int y, int z, const std::string& text, double angle) override;
+    void TextOutAtDepth(int x, int y, int z, const std::string& text) override;
+    // The canvas takes bitmap as its off-screen picture (null: none).
+    virtual void SetBufferBitmap(std::unique_ptr<TBitmap> bitmap);
+    virtual void FreeBuffer();
+    // The whole off-screen picture onto canvas at (x, y), pixel for pixel.
+    virtual void CopyBufferTo(int x, int y, TCanvas& canvas);
+    void SetKeepBitmap(bool value) { keepBitmap_ = value; }
+    bool Is3D() const { return is3D_; }
+
+    // ---- solids ---------------------------------------------------------------------------------
+    void ClipBox(const TRect& rect, int z0, int z1) override;
+    void Cone(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+              bool darkCover, int conePercent) override;
+    void Cuboid(int left, int right, int top, int bottom, int z0, int z1, bool darkSides) override;
+    void Cylinder(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+                  bool darkCover) override;
+    void EllipseAtDepth(int x1, int y1, int x2, int y2, int z) override;
+    void PieSlice3D(int xCenter, int yCenter, int xRadius, int yRadius, int z0, int z1,
+                    double startAngle, double endAngle, bool darkSides, bool drawSides,
+                    double donutPercent, const TCustomVexGradient* gradient) override;
+    void PlaneBetween(TPoint p0, TPoint p1, int z0, int z1) override;
+    void QuadAtDepth(TPoint p0, TPoint p1, TPoint p2, TPoint p3, int z) override;
+    void PlaneTwoDepths(const TPointFloat* points, int z0, int z1) override;
+    void Polygon3D(const TPoint3D* points, int lastIndex) override;
+    void Pyramid(bool vertical, int left, int top, int right, int bottom, int z0, int z1,
+                 bool darkSides) override;
+    void TruncatedPyramid(const TRect& rect, int z0, int z1, int truncX, int truncZ) override;
+    void RectangleAtDepth(const TRect& rect, int z) override;
+    void RectangleAtY(int left, int y, int right, int z0, int z1) override;
+    void RectangleAtX(int x, int top, int bottom, int z0, int z1) override;
+    void DiscAtDepth(int x, int y, int z, double radius) override;
+    void Triangle3D(const TPoint3D* points, TColor color) override;
+    void TriangleAtDepth(TPoint p0, TPoint p1, TPoint p2, int z) override;
+    // The four scratch points as a polygon.
+    virtual void DrawScratchQuad();
+    // A picture laid pixel by pixel on a plane: 0 at X = depth, 1 at Y = depth, 2 at Z = depth.
+    void PictureAtDepth(const TRect& rect, const TGraphic* graphic, int plane, int depth);
 
     bool IsDirty() const { return dirty_; }
     // The off-screen bitmap (null until a buffered view needs one).

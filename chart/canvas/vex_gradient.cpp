@@ -160,3 +160,15 @@ void TVexFontGradient::SetOutline(bool value) {
 void TVexFontGradient::RegisterProperties(TClassBuilder<TVexFontGradient>& b) {
     b.Add("Outline", &TVexFontGradient::Outline, &TVexFontGradient::SetOutline).Default(false);
 }
+
+namespace {
+TGradientRotateHook gRotateHook = nullptr;
+} // namespace
+
+void SetGradientRotateHook(TGradientRotateHook hook) {
+    gRotateHook = hook;
+}
+
+TGradientRotateHook GradientRotateHook() {
+    return gRotateHook;
+}

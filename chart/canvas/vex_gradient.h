@@ -9,9 +9,16 @@
 #include "platform/core/persistent.h"
 #include "platform/graphics/color.h"
 
+class TBitmap;
 class TTypeInfo;
 template <class C> class TClassBuilder;
 class TSubGradient;
+
+// Turns the bitmap of a gradient drawn at an angle by that angle (degrees). The filter module
+// installs it at start-up; without it such a gradient is drawn unrotated.
+using TGradientRotateHook = void (*)(TBitmap& bitmap, int angle);
+void SetGradientRotateHook(TGradientRotateHook hook);
+TGradientRotateHook GradientRotateHook();
 
 enum TGradientDirection : std::uint8_t {
     gdTopBottom,
