@@ -443,9 +443,14 @@ public:
     TBitmap* BufferBitmap() const { return bitmap_.get(); }
     double ZoomFactor() const { return zoom_; }
     bool ZoomText() const { return zoomText_; }
+    // Depth scale per pixel of the rotated view (0 without perspective).
+    double PerspectiveFactor() const { return perspective_; }
 
 private:
     void drawOutlinedText(int x, int y, const std::string& text);
+    void calcRotationConstants();
+    // Leaves the off-screen picture when it is the drawing target.
+    void detachBuffer();
 
     // Projection state, set up per view.
     long double sE_ = 0, cE_ = 1, sR_ = 0, cR_ = 1, sT_ = 0, cT_ = 1;
