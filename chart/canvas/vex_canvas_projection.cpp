@@ -23,8 +23,10 @@ constexpr long long kMaxBufferSide = 16384;
 
 // round(v) + offset without overflowing int: far-off points stay far off.
 inline int Place(double v, int offset) {
-    const long long p = static_cast<long long>(RoundToInt(v)) + offset;
-    return static_cast<int>(std::clamp<long long>(p, INT_MIN, INT_MAX));
+    const int r = RoundToInt(v);
+    int p;
+    if (__builtin_add_overflow(r, offset, &p)) return r > 0 ? INT_MAX : INT_MIN;
+    return p;
 }
 
 } // namespace
@@ -48,6 +50,14 @@ TRect TCanvas3D::ProjectRectBounds(const TRect& rect, int z) const {
 
 void TVexCanvas3D::SetupView(TCanvas& canvas, TView3DOptions* options, TRect& drawRect,
                              const TRect& bounds, bool is3D) {
+    // Checked before anything changes: a refused view leaves the canvas as it was.
+    const long long w = static_cast<long long>(bounds.Right) - bounds.Left;
+    const long long h = static_cast<long long>(bounds.Bottom) - bounds.Top;
+    if (buffered_ && (w > kMaxBufferSide || h > kMaxBufferSide))
+        throw EInvalidOperation("Chart picture of " + std::to_string(w) + " x " +
+                                std::to_string(h) + " pixels is too large (at most " +
+                                std::to_string(kMaxBufferSide) + " x " +
+                                std::to_string(kMaxBufferSide) + ")");
     bounds_ = bounds;
     view3DOptions_ = options;
     if (options) SetFontZoom(options->FontZoom());
@@ -70,13 +80,6 @@ void TVexCanvas3D::SetupView(TCanvas& canvas, TView3DOptions* options, TRect& dr
     if (is3D) calcRotationConstants();
 
     if (buffered_) {
-        const long long w = static_cast<long long>(bounds.Right) - bounds.Left;
-        const long long h = static_cast<long long>(bounds.Bottom) - bounds.Top;
-        if (w > kMaxBufferSide || h > kMaxBufferSide)
-            throw EInvalidOperation("Chart picture of " + std::to_string(w) + " x " +
-                                    std::to_string(h) + " pixels is too large (at most " +
-                                    std::to_string(kMaxBufferSide) + " x " +
-                                    std::to_string(kMaxBufferSide) + ")");
         const int width = static_cast<int>(std::max(0LL, w));
         const int height = static_cast<int>(std::max(0LL, h));
         if (!bitmap_) {
@@ -109,6 +112,9 @@ void TVexCanvas3D::calcRotationConstants() {
     sR_ = std::sin(r * kDegToRad), cR_ = std::cos(r * kDegToRad);
     hasTilt_ = t != 0;
     sT_ = std::sin(t * kDegToRad), cT_ = std::cos(t * kDegToRad);
+    sEd_ = static_cast<double>(sE_), cEd_ = static_cast<double>(cE_);
+    sRd_ = static_cast<double>(sR_), cRd_ = static_cast<double>(cR_);
+    sTd_ = static_cast<double>(sT_), cTd_ = static_cast<double>(cT_);
     // The clamps keep the inverse projection clear of a division by zero.
     c2s3_ = static_cast<double>(cR_ * sT_);
     c2c3_ = std::max(static_cast<double>(cR_ * cT_), 1e-5);
@@ -153,19 +159,8 @@ TPoint TVexCanvas3D::ProjectPoint(int x, int y, int z) const {
         return {Place((z * orthoX_ + dx) * zoom_, xo_), Place((dy - z * orthoY_) * zoom_, yo_)};
     }
     if (!is3D_) return {x, y};
-    const long double dx = static_cast<long double>(x) - xc_;
-    const long double dy = static_cast<long double>(y) - yc_;
-    const long double dz = static_cast<long double>(z) - zc_;
-    // Rotation about the vertical axis, elevation about the horizontal one, then perspective.
-    const long double d = dz * cR_ - dx * sR_;
-    const long double xr = dx * cR_ + dz * sR_;
-    const long double yr = dy * cE_ - sE_ * d;
-    const long double g =
-        hasPerspective_ ? zoom_ / ((cE_ * d + dy * sE_) * perspective_ + 1) : zoom_;
-    if (hasTilt_)
-        return {Place(static_cast<double>((cT_ * xr - sT_ * yr) * g), xo_),
-                Place(static_cast<double>((cT_ * yr + sT_ * xr) * g), yo_)};
-    return {Place(static_cast<double>(xr * g), xo_), Place(static_cast<double>(yr * g), yo_)};
+    return projectRotated(static_cast<double>(x) - xc_, static_cast<double>(y) - yc_,
+                          static_cast<double>(z) - zc_, hasTilt_);
 }
 
 TPoint TVexCanvas3D::ProjectPointF(double x, double y, int z) const {
@@ -173,15 +168,19 @@ TPoint TVexCanvas3D::ProjectPointF(double x, double y, int z) const {
         return {Place((z * orthoX_ + (x - xc_)) * zoom_, xo_),
                 Place(((y - yc_) - z * orthoY_) * zoom_, yo_)};
     if (!is3D_) return {RoundToInt(x), RoundToInt(y)};
-    const long double dx = x - xc_, dy = y - yc_;
-    const long double dz = static_cast<long double>(z) - zc_;
-    const long double d = dz * cR_ - dx * sR_;
-    const long double xr = dx * cR_ + dz * sR_;
-    const long double yr = dy * cE_ - sE_ * d;
-    const long double g =
-        hasPerspective_ ? zoom_ / ((cE_ * d + dy * sE_) * perspective_ + 1) : zoom_;
-    return {Place(static_cast<double>((cT_ * xr - sT_ * yr) * g), xo_),
-            Place(static_cast<double>((cT_ * yr + sT_ * xr) * g), yo_)};
+    return projectRotated(x - xc_, y - yc_, static_cast<double>(z) - zc_, true);
+}
+
+TPoint TVexCanvas3D::projectRotated(double dx, double dy, double dz, bool tilt) const {
+    // Rotation about the vertical axis, elevation about the horizontal one, then perspective
+    // and the tilt in the screen plane.
+    const double d = dz * cRd_ - dx * sRd_;
+    const double xr = dx * cRd_ + dz * sRd_;
+    const double yr = dy * cEd_ - sEd_ * d;
+    const double g = hasPerspective_ ? zoom_ / ((cEd_ * d + dy * sEd_) * perspective_ + 1) : zoom_;
+    if (tilt)
+        return {Place((cTd_ * xr - sTd_ * yr) * g, xo_), Place((cTd_ * yr + sTd_ * xr) * g, yo_)};
+    return {Place(xr * g, xo_), Place(yr * g, yo_)};
 }
 
 void TVexCanvas3D::UnprojectPoint(int& x, int& y, int z) const {
@@ -229,10 +228,9 @@ TColor TVexCanvas3D::PixelColorAtDepth(int x, int y, int z) {
 
 void TVexCanvas3D::SetPixelAtDepth(int x, int y, int z, TColor color) {
     const TPoint p = ProjectPoint(x, y, z);
-    if (Pen().Width() == 1) {
+    if (Pen().Width() <= 1) {
         SetPixelColor(p.X, p.Y, color);
     } else {
-        // A dot as wide as the pen.
         Pen().SetColor(color);
         MoveTo(p.X, p.Y);
         LineTo(p.X, p.Y);
