@@ -57,6 +57,18 @@ TEST_F(Projection, FlatRotatedViewOnlyShiftsByTheOffsets) {
     }
 }
 
+TEST_F(Projection, ViewTakesFontZoomAndOtherCanvasesCopyTheirSettings) {
+    options.SetFontZoom(150);
+    View({0, 0, 100, 100});
+    EXPECT_EQ(canvas.FontZoom(), 150);
+    EXPECT_EQ(canvas.View3DOptions(), &options);
+    TVexCanvas3D copy;
+    canvas.SetMonochrome(true);
+    copy.CopySettingsFrom(canvas);
+    EXPECT_TRUE(copy.IsMonochrome());
+    EXPECT_EQ(copy.View3DOptions(), &options);
+}
+
 TEST_F(Projection, DefaultPerspectiveOnA400PixelRectangle) {
     Rotated(345, 345, 0, 15); // the options' defaults, orthogonal off
     View({0, 0, 400, 300}, 100);
