@@ -39,7 +39,11 @@ void AppendArc(std::vector<TPointF>& out, int xc, int yc, double hw, double hh, 
 
 TVexCanvas3D::TVexCanvas3D() = default;
 
-TVexCanvas3D::~TVexCanvas3D() = default;
+TVexCanvas3D::~TVexCanvas3D() {
+    // The base class flushes pending lines into the attached canvas after the off-screen
+    // picture is gone: leave it first.
+    FreeBuffer();
+}
 
 TColor TVexCanvas3D::BackgroundColor() const {
     return Dc().BackgroundColor();
@@ -78,19 +82,6 @@ void TVexCanvas3D::SetPixelColor(int x, int y, TColor color) {
 
 void TVexCanvas3D::SetTextAlignment(unsigned flags) {
     Dc().SetTextAlign(flags);
-}
-
-void TVexCanvas3D::SetBuffered(bool value) {
-    if (buffered_ == value) return;
-    buffered_ = value;
-    if (!bitmap_) return;
-    if (!value) {
-        if (keepBitmap_) return;
-        bitmap_.reset();
-        MarkDirty();
-    } else {
-        AttachCanvas(bitmap_->Canvas());
-    }
 }
 
 void TVexCanvas3D::ArcByPoints(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
