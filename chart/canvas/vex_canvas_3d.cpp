@@ -222,31 +222,3 @@ void TVexCanvas3D::Polygon(const TPoint* points, int lastIndex) {
     if (!points || lastIndex < 0) return;
     Dc().Polygon(std::vector<TPoint>(points, points + lastIndex + 1));
 }
-
-void TVexCanvas3D::Arrow(bool filled, TPoint from, TPoint to, int headWidth, int headLength, int,
-                         double bodyPercent) {
-    const double dx = to.X - from.X, dy = from.Y - to.Y;
-    const double l = std::sqrt(dx * dx + dy * dy);
-    if (l <= 0) return;
-    const double c = dx / l, s = dy / l;
-    // Along (u) and across (v) the arrow, and back.
-    const auto u = [&](TPoint p) { return p.X * c - p.Y * s; };
-    const auto v = [&](TPoint p) { return p.X * s + p.Y * c; };
-    const auto back = [&](double pu, double pv) {
-        return TPoint{RoundInt(pu * c + pv * s), RoundInt(-pu * s + pv * c)};
-    };
-    const double h = std::min<double>(headLength, RoundInt(l));
-    const double ut = u(to), vt = v(to), hw = headWidth / 2.0;
-    const TPoint cornerMinus = back(ut - h, vt - hw), cornerPlus = back(ut - h, vt + hw);
-    if (!filled) {
-        Line(from.X, from.Y, to.X, to.Y);
-        Line(to.X, to.Y, cornerMinus.X, cornerMinus.Y);
-        Line(to.X, to.Y, cornerPlus.X, cornerPlus.Y);
-        return;
-    }
-    const double b = headWidth * bodyPercent / 200, uf = u(from);
-    const TPoint pts[] = {
-        back(uf, vt + b), back(uf, vt - b),    back(ut - h, vt - b), cornerMinus, to,
-        cornerPlus,       back(ut - h, vt + b)};
-    Polygon(pts, 6);
-}
