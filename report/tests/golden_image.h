@@ -1,7 +1,8 @@
 #pragma once
 // Exact comparison of rendered images with PNG files checked in under testdata/golden. With
 // LUMETRA_UPDATE_GOLDEN set in the environment the PNG is (re)written from the image first.
-// The files are plain 8-bit RGB PNGs, written and read with the report's own zlib wrapper.
+// The files are plain 8-bit RGB PNGs, written and read with zlib directly, so any folder's
+// tests can use them.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/raster_image.h"
-#include "report/compression.h"
-#include "report/utils.h"
 
 namespace golden {
 
@@ -31,11 +32,11 @@ inline std::uint32_t getU32(const std::uint8_t* p) {
 inline void putChunk(std::vector<std::uint8_t>& out, const char* type,
                      const std::vector<std::uint8_t>& data) {
     putU32(out, static_cast<std::uint32_t>(data.size()));
-    TMemoryStream crcInput;
-    crcInput.Write(type, 4);
-    if (!data.empty()) crcInput.Write(data.data(), static_cast<std::int64_t>(data.size()));
-    out.insert(out.end(), crcInput.Memory(), crcInput.Memory() + crcInput.Size());
-    putU32(out, StreamCRC32(crcInput));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
+    putU32(out, static_cast<std::uint32_t>(crc));
 }
 
 inline std::vector<std::uint8_t> EncodePng(const TRasterImage& image) {
@@ -45,22 +46,23 @@ inline std::vector<std::uint8_t> EncodePng(const TRasterImage& image) {
     putU32(header, static_cast<std::uint32_t>(image.Height));
     header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, no interlace
     putChunk(out, "IHDR", header);
-    TMemoryStream raw;
-    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> raw;
     for (int y = 0; y < image.Height; ++y) {
-        row.assign(1, 0); // filter: none
+        raw.push_back(0); // filter: none
         for (int x = 0; x < image.Width; ++x) {
             const std::uint32_t p = image.At(x, y);
-            row.insert(row.end(),
+            raw.insert(raw.end(),
                        {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                         static_cast<std::uint8_t>(p)});
         }
-        raw.Write(row.data(), static_cast<std::int64_t>(row.size()));
     }
-    TMemoryStream packed;
-    CompressStream(raw, packed, TZCompressionLevel::zcMax);
-    putChunk(out, "IDAT",
-             std::vector<std::uint8_t>(packed.Memory(), packed.Memory() + packed.Size()));
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    packed.resize(packedSize);
+    putChunk(out, "IDAT", packed);
     putChunk(out, "IEND", {});
     return out;
 }
@@ -91,9 +93,12 @@ inline TRasterImage DecodePng(const std::vector<std::uint8_t>& file) {
         pos += 12 + length;
     }
     if (width <= 0 || height <= 0 || channels == 0) return {};
-    const std::vector<std::uint8_t> raw = DecompressBuf(idat.data(), idat.size());
     const std::size_t stride = static_cast<std::size_t>(width) * channels;
-    if (raw.size() < (stride + 1) * height) return {};
+    std::vector<std::uint8_t> raw((stride + 1) * height);
+    uLongf rawSize = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &rawSize, idat.data(), static_cast<uLong>(idat.size())) != Z_OK ||
+        rawSize < raw.size())
+        return {};
     TRasterImage image(width, height);
     std::vector<std::uint8_t> prior(stride, 0), cur(stride);
     for (int y = 0; y < height; ++y) {
@@ -134,10 +139,18 @@ inline TRasterImage DecodePng(const std::vector<std::uint8_t>& file) {
     return image;
 }
 
-// Compares image with testdata/golden/<name>.png pixel by pixel (alpha ignored). A mismatch
-// leaves the rendered image beside the temporary files for a look.
-inline ::testing::AssertionResult MatchesGolden(const TRasterImage& image,
-                                                const std::string& name) {
+inline bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// Compares image with testdata/golden/<name>.png pixel by pixel (alpha ignored). A pixel
+// matches when no channel differs by more than tolerance. A mismatch leaves the rendered image
+// beside the temporary files for a look.
+inline ::testing::AssertionResult MatchesGolden(const TRasterImage& image, const std::string& name,
+                                                int tolerance = 0) {
     const std::string path = std::string(LUMETRA_TESTDATA_DIR) + "/golden/" + name + ".png";
     if (std::getenv("LUMETRA_UPDATE_GOLDEN")) {
         const std::vector<std::uint8_t> bytes = EncodePng(image);
@@ -157,7 +170,7 @@ inline ::testing::AssertionResult MatchesGolden(const TRasterImage& image,
     int differing = 0, firstX = -1, firstY = -1;
     for (int y = 0; y < image.Height; ++y)
         for (int x = 0; x < image.Width; ++x)
-            if ((image.At(x, y) & 0xFFFFFF) != (expected.At(x, y) & 0xFFFFFF) && differing++ == 0)
+            if (!near(image.At(x, y), expected.At(x, y), tolerance) && differing++ == 0)
                 firstX = x, firstY = y;
     if (differing == 0) return ::testing::AssertionSuccess();
     const std::string actualPath = GetTempDir() + "/" + name + ".actual.png";
