@@ -7,6 +7,7 @@
 #include "chart/canvas/vex_flat_combo.h"
 #include "chart/canvas/vex_markup.h"
 #include "chart/canvas/vex_messages.h"
+#include "chart/canvas/vex_standard_filters.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/font.h"
@@ -76,6 +77,7 @@ void InitializeChartCanvasModule() {
     }
     RegisterComboFlatClasses();
     InitializeMarkupLists();
+    InitializeFilterModule();
     s.initialized = true;
 }
 
@@ -83,6 +85,7 @@ void FinalizeChartCanvasModule() {
     CanvasModuleState& s = State();
     if (!s.initialized) return;
     s.initialized = false;
+    FinalizeFilterModule();
     s.services = TCanvasServices{};
     s.defaultFontName.clear();
     ClearEditColorCustomColors();

@@ -35,10 +35,11 @@ const std::string& ChartDefaultFontName();
 int SystemPrimaryLanguage();
 
 // Runs once until finalised again: loads the message table, binds the services, sets the
-// chart default font and creates the markup reader's stacks. The chart library's start-up calls
-// it before any chart exists.
+// chart default font, creates the markup reader's stacks and starts the bitmap filters (their
+// classes and the gradient rotation). The chart library's start-up calls it before any chart
+// exists.
 void InitializeChartCanvasModule();
-// Clears the message table and the default font name, unbinds the services and frees the
-// markup stacks.
+// Clears the message table and the default font name, unbinds the services, frees the
+// markup stacks and the filter class list and removes the gradient rotation.
 void FinalizeChartCanvasModule();
 bool ChartCanvasModuleInitialized();

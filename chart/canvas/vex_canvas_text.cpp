@@ -5,7 +5,9 @@
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
+#include "chart/canvas/vex_standard_filters.h"
 #include "platform/core/numbers.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 
 void TVexCanvas3D::TextOut(int x, int y, const std::string& text) {
@@ -23,21 +25,34 @@ void TVexCanvas3D::TextOut(int x, int y, const std::string& text) {
                 sy += vs;
             else
                 y -= vs;
-            std::unique_ptr<TVexBlend> blend;
-            if (shadow.Transparency() > 0) {
+            // The smooth blur works on the off-screen bitmap, so only a buffered view has it.
+            TBitmap* buffer = BufferBitmap();
+            const bool blur = shadow.Smooth() && shadow.SmoothBlur() > 0 && buffer;
+            TRect r;
+            if (shadow.Transparency() > 0 || blur) {
                 // The bottom bit is left out: the rectangle hangs from sy.
                 const unsigned align = Dc().TextAlign();
                 Dc().SetTextAlign(align & ~unsigned(TA_BOTTOM));
-                const TRect r = TextRectAt(sx, sy, text);
+                r = TextRectAt(sx, sy, text);
                 Dc().SetTextAlign(align);
-                blend = BeginTransparency(r, shadow.Transparency());
             }
+            std::unique_ptr<TVexBlend> blend;
+            if (shadow.Transparency() > 0) blend = BeginTransparency(r, shadow.Transparency());
             const TColor color = Font().Color();
             Font().SetColor(shadow.Color());
             Dc().TextOut(sx, sy, text);
             Font().SetColor(color);
-            // The smooth blur works on the off-screen bitmap, which this view does not have
-            // until buffering builds one.
+            if (blur) {
+                TBlurFilter filter(nullptr);
+                filter.SetSteps(shadow.SmoothBlur());
+                filter.SetAmount(1);
+                const TRect area{std::max(r.Left - 1, 0), std::max(r.Top, 0),
+                                 std::min(r.Right, buffer->Width() - 1),
+                                 std::min(r.Bottom, buffer->Height() - 1)};
+                if (area.Left <= area.Right && area.Top <= area.Bottom)
+                    filter.ApplyToRect(*buffer, area);
+                SetBackgroundMode(kBackTransparent);
+            }
             if (blend) EndTransparency(std::move(blend));
         }
     }

@@ -76,7 +76,20 @@ void TVexFilter::SetRegion(const TFilterRegion* value) {
         Region()->Assign(value);
 }
 
-void TVexFilter::ApplyToRect(TBitmap&, const TRect&) {}
+void TVexFilter::ApplyToRect(TBitmap& bitmap, const TRect&) {
+    bitmap.SetPixelFormat(pf24bit);
+    if (reuseLines_ && lines_.size() == static_cast<std::size_t>(bitmap.Height())) return;
+    lines_.resize(static_cast<std::size_t>(bitmap.Height()));
+    for (int y = 0; y < bitmap.Height(); ++y)
+        lines_[static_cast<std::size_t>(y)] = bitmap.ScanLine(y);
+}
+
+void TVexFilter::ApplyClassToBitmap(const TClassInfo& filterClass, TBitmap& bitmap) {
+    if (!filterClass.InheritsFrom(TVexFilter::StaticClass()) || !filterClass.CanCreateItem())
+        throw EInvalidArgument(filterClass.ClassName() + " is not a filter class");
+    std::unique_ptr<TVexFilter> filter(static_cast<TVexFilter*>(filterClass.CreateItem(nullptr)));
+    filter->ApplyToBitmap(bitmap);
+}
 
 void TVexFilter::ApplyToBitmap(TBitmap& bitmap) {
     const int width = bitmap.Width();
@@ -164,4 +177,9 @@ void RegisterFilterClass(const TClassInfo& filterClass) {
 
 const std::vector<const TClassInfo*>& FilterClasses() {
     return filterClassList();
+}
+
+void ClearFilterClasses() {
+    std::lock_guard lock(filterClassMutex());
+    filterClassList().clear();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Bitmap filters of chart pictures: the filter base (a collection item with published
 // parameters), its optional region, the filter list a picture owns and the process-wide list
-// of filter classes that stored filter lists are read by.
+// of filter classes that stored filter lists are read by. The filters themselves are in
+// vex_standard_filters.h.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,19 +49,29 @@ public:
     bool HasRegion() const { return region_ != nullptr; }
     bool AllowRegion() const { return allowRegion_; }
 
-    // Works in place on the inclusive rectangle r of the bitmap. The base changes nothing.
+    // Works in place on the inclusive rectangle r of the bitmap. The base makes the bitmap
+    // 24-bit and takes its row table (unless a filter asked to reuse the last one); filters
+    // call it first.
     virtual void ApplyToRect(TBitmap& bitmap, const TRect& r);
-    // The whole bitmap, or the region when there is one.
+    // The whole bitmap, or the region (clipped to the bitmap) when there is one.
     void ApplyToBitmap(TBitmap& bitmap);
+    // A filter of the class, with its defaults, over the whole bitmap.
+    static void ApplyClassToBitmap(const TClassInfo& filterClass, TBitmap& bitmap);
 
 protected:
     // Filters whose result cannot be limited to a part of the bitmap clear this.
     void SetAllowRegion(bool value) { allowRegion_ = value; }
+    // The next ApplyToRect keeps the row table of the last one (the bitmap must be the same).
+    void SetReuseLines(bool value) { reuseLines_ = value; }
+    // Row y of the bitmap last given to ApplyToRect, as 0xAARRGGBB pixels.
+    std::uint32_t* Line(int y) const { return lines_[static_cast<std::size_t>(y)]; }
 
 private:
     static void RegisterProperties(TClassBuilder<TVexFilter>& b);
     bool enabled_ = true;
     bool allowRegion_ = true;
+    bool reuseLines_ = false;
+    std::vector<std::uint32_t*> lines_;
     std::unique_ptr<TFilterRegion> region_;
 };
 
@@ -87,3 +100,5 @@ protected:
 // class once and registers it with the class registry.
 void RegisterFilterClass(const TClassInfo& filterClass);
 const std::vector<const TClassInfo*>& FilterClasses();
+// Empties the list (the classes stay known to the class registry).
+void ClearFilterClasses();

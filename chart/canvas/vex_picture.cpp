@@ -35,14 +35,16 @@ void TVexPicture::Assign(const TPicture& source) {
     TPicture::Assign(source);
 }
 
+void TVexPicture::adoptFilters(std::unique_ptr<TFilterItems> list) {
+    filters_ = std::move(list);
+    filters_->OnChange = [this](TObject*) {
+        filtered_.reset();
+        notify();
+    };
+}
+
 TFilterItems* TVexPicture::Filters() {
-    if (!filters_) {
-        filters_ = std::make_unique<TFilterItems>(this);
-        filters_->OnChange = [this](TObject*) {
-            filtered_.reset();
-            notify();
-        };
-    }
+    if (!filters_) adoptFilters(std::make_unique<TFilterItems>(this));
     return filters_.get();
 }
 
@@ -151,30 +153,27 @@ void TVexPicture::writeFilterItems(TWriter& writer) {
 }
 
 void TVexPicture::readFilterItems(TReader& reader) {
-    TFilterItems& filters = *Filters();
-    filters.BeginUpdate();
-    try {
-        filters.Clear();
-        if (reader.ReadValue() != TValueType::vaCollection)
-            throw EReadError("FilterItems: a filter list was expected");
-        while (!reader.EndOfList()) {
-            if (isIntegerTag(reader.NextValue())) reader.ReadInt64();
-            reader.ReadListBegin();
-            if (!SameText(reader.ReadStr(), "ItemClass"))
-                throw EReadError("FilterItems: each filter must start with its ItemClass");
-            const std::string className = reader.ReadString();
-            const TClassInfo& cls = FindClass(className);
-            if (!cls.InheritsFrom(TVexFilter::StaticClass()))
-                throw EReadError("FilterItems: " + className + " is not a filter class");
-            TVexFilter* filter = filters.AddFilter(cls);
-            while (!reader.EndOfList())
-                reader.ReadProperty(*filter);
-            reader.ReadListEnd();
-        }
+    // Into a list of its own, so a list that cannot be read (a filter class this program does
+    // not know) leaves the picture as it was.
+    auto filters = std::make_unique<TFilterItems>(this);
+    if (reader.ReadValue() != TValueType::vaCollection)
+        throw EReadError("FilterItems: a filter list was expected");
+    while (!reader.EndOfList()) {
+        if (isIntegerTag(reader.NextValue())) reader.ReadInt64();
+        reader.ReadListBegin();
+        if (!SameText(reader.ReadStr(), "ItemClass"))
+            throw EReadError("FilterItems: each filter must start with its ItemClass");
+        const std::string className = reader.ReadString();
+        const TClassInfo& cls = FindClass(className);
+        if (!cls.InheritsFrom(TVexFilter::StaticClass()))
+            throw EReadError("FilterItems: " + className + " is not a filter class");
+        TVexFilter* filter = filters->AddFilter(cls);
+        while (!reader.EndOfList())
+            reader.ReadProperty(*filter);
         reader.ReadListEnd();
-    } catch (...) {
-        filters.EndUpdate();
-        throw;
     }
-    filters.EndUpdate();
+    reader.ReadListEnd();
+    adoptFilters(std::move(filters));
+    filtered_.reset();
+    notify();
 }

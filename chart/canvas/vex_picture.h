@@ -40,6 +40,8 @@ public:
 
 private:
     void notify();
+    // The list becomes the picture's, its changes heard by the picture.
+    void adoptFilters(std::unique_ptr<TFilterItems> list);
     void readFilterItems(TReader& reader);
     void writeFilterItems(TWriter& writer);
     void readData(TStream& stream);
