@@ -454,12 +454,21 @@ public:
     TBitmap* BufferBitmap() const { return bitmap_.get(); }
     double ZoomFactor() const { return zoom_; }
     bool ZoomText() const { return zoomText_; }
+    // Depth scale per pixel of the rotated view (0 without perspective).
+    double PerspectiveFactor() const { return perspective_; }
 
 private:
     void drawOutlinedText(int x, int y, const std::string& text);
+    void calcRotationConstants();
+    // Offsets from the projection centre to the screen.
+    TPoint projectRotated(double dx, double dy, double dz, bool tilt) const;
+    // Leaves the off-screen picture when it is the drawing target.
+    void detachBuffer();
 
     // Projection state, set up per view.
     long double sE_ = 0, cE_ = 1, sR_ = 0, cR_ = 1, sT_ = 0, cT_ = 1;
+    // The same as doubles for the per-point arithmetic, which extended precision slows down.
+    double sEd_ = 0, cEd_ = 1, sRd_ = 0, cRd_ = 1, sTd_ = 0, cTd_ = 1;
     double c2s3_ = 0, c2c3_ = 1, tempXX_ = 1, tempYX_ = 0, tempXZ_ = 0, tempYZ_ = 0;
     bool hasPerspective_ = false;
     bool hasTilt_ = false;

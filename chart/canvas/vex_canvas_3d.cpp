@@ -39,7 +39,11 @@ void AppendArc(std::vector<TPointF>& out, int xc, int yc, double hw, double hh, 
 
 TVexCanvas3D::TVexCanvas3D() = default;
 
-TVexCanvas3D::~TVexCanvas3D() = default;
+TVexCanvas3D::~TVexCanvas3D() {
+    // The base class flushes pending lines into the attached canvas after the off-screen
+    // picture is gone: leave it first.
+    FreeBuffer();
+}
 
 TColor TVexCanvas3D::BackgroundColor() const {
     return Dc().BackgroundColor();
@@ -78,19 +82,6 @@ void TVexCanvas3D::SetPixelColor(int x, int y, TColor color) {
 
 void TVexCanvas3D::SetTextAlignment(unsigned flags) {
     Dc().SetTextAlign(flags);
-}
-
-void TVexCanvas3D::SetBuffered(bool value) {
-    if (buffered_ == value) return;
-    buffered_ = value;
-    if (!bitmap_) return;
-    if (!value) {
-        if (keepBitmap_) return;
-        bitmap_.reset();
-        MarkDirty();
-    } else {
-        AttachCanvas(bitmap_->Canvas());
-    }
 }
 
 void TVexCanvas3D::ArcByPoints(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
@@ -201,32 +192,4 @@ void TVexCanvas3D::Polyline(const TPoint* points, int lastIndex) {
 void TVexCanvas3D::Polygon(const TPoint* points, int lastIndex) {
     if (!points || lastIndex < 0) return;
     Dc().Polygon(std::vector<TPoint>(points, points + lastIndex + 1));
-}
-
-void TVexCanvas3D::Arrow(bool filled, TPoint from, TPoint to, int headWidth, int headLength, int,
-                         double bodyPercent) {
-    const double dx = to.X - from.X, dy = from.Y - to.Y;
-    const double l = std::sqrt(dx * dx + dy * dy);
-    if (l <= 0) return;
-    const double c = dx / l, s = dy / l;
-    // Along (u) and across (v) the arrow, and back.
-    const auto u = [&](TPoint p) { return p.X * c - p.Y * s; };
-    const auto v = [&](TPoint p) { return p.X * s + p.Y * c; };
-    const auto back = [&](double pu, double pv) {
-        return TPoint{RoundInt(pu * c + pv * s), RoundInt(-pu * s + pv * c)};
-    };
-    const double h = std::min<double>(headLength, RoundInt(l));
-    const double ut = u(to), vt = v(to), hw = headWidth / 2.0;
-    const TPoint cornerMinus = back(ut - h, vt - hw), cornerPlus = back(ut - h, vt + hw);
-    if (!filled) {
-        Line(from.X, from.Y, to.X, to.Y);
-        Line(to.X, to.Y, cornerMinus.X, cornerMinus.Y);
-        Line(to.X, to.Y, cornerPlus.X, cornerPlus.Y);
-        return;
-    }
-    const double b = headWidth * bodyPercent / 200, uf = u(from);
-    const TPoint pts[] = {
-        back(uf, vt + b), back(uf, vt - b),    back(ut - h, vt - b), cornerMinus, to,
-        cornerPlus,       back(ut - h, vt + b)};
-    Polygon(pts, 6);
 }
