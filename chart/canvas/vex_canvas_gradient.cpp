@@ -9,6 +9,7 @@
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_gradient.h"
+#include "chart/canvas/vex_int_math.h"
 #include "chart/canvas/vex_utils.h"
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The largest side of the bitmap a gradient at an angle is painted into.
 constexpr long long kMaxBitmapSide = 16384;
-
-int RoundInt(double v) {
-    return static_cast<int>(Round(v));
-}
 
 int Channel(long long v) {
     return static_cast<int>(std::clamp<long long>(v, 0, 255));
@@ -44,8 +41,8 @@ public:
                        Channel(g0_ + static_cast<long long>(i) * dg_ / s),
                        Channel(b0_ + static_cast<long long>(i) * db_ / s));
         const double x = Share(i, s);
-        return RGB(Channel(r0_ + Round(dr_ * x)), Channel(g0_ + Round(dg_ * x)),
-                   Channel(b0_ + Round(db_ * x)));
+        return RGB(Channel(r0_ + RoundToInt(dr_ * x)), Channel(g0_ + RoundToInt(dg_ * x)),
+                   Channel(b0_ + RoundToInt(db_ * x)));
     }
     double Share(int i, int s) const {
         return std::pow(static_cast<double>(i + 1) / (s + 1), 0.5 + 0.015 * balance_);
@@ -323,9 +320,10 @@ void TCustomVexGradient::drawRotated(TVexCanvas& canvas, const TRect& rect) cons
         bh = std::llabs(Round(w * s - h * c)) + 2;
     }
     if (bw > kMaxBitmapSide || bh > kMaxBitmapSide)
-        throw EInvalidArgument("gradient at an angle needs a bitmap of " + std::to_string(bw) +
-                               " x " + std::to_string(bh) + " pixels, more than " +
-                               std::to_string(kMaxBitmapSide) + " on a side");
+        throw EInvalidOperation("Gradient picture of " + std::to_string(bw) + " x " +
+                                std::to_string(bh) + " pixels is too large (at most " +
+                                std::to_string(kMaxBitmapSide) + " x " +
+                                std::to_string(kMaxBitmapSide) + ")");
     TBitmap bitmap(static_cast<int>(bw), static_cast<int>(bh), pf24bit);
     {
         TVexCanvas3D upright;
@@ -372,10 +370,12 @@ void TCustomVexGradient::DrawRadial(TVexCanvas& canvas, const TRect& rect) const
     const StepColors shares(startColor_, endColor_, balance_);
     for (int n = a; n >= 0; --n) {
         const double x = even ? n : shares.Share(n, a);
-        canvas.Brush().SetColor(RGB(Channel(r0 + Round(sr * x)), Channel(g0 + Round(sg * x)),
-                                    Channel(b0 + Round(sb * x))));
+        canvas.Brush().SetColor(RGB(Channel(r0 + RoundToInt(sr * x)),
+                                    Channel(g0 + RoundToInt(sg * x)),
+                                    Channel(b0 + RoundToInt(sb * x))));
         const double rx = inv * w / 2 * n, ry = inv * h / 2 * n;
-        canvas.Ellipse(RoundInt(cx - rx), RoundInt(cy - ry), RoundInt(cx + rx), RoundInt(cy + ry));
+        canvas.Ellipse(RoundToInt(cx - rx), RoundToInt(cy - ry), RoundToInt(cx + rx),
+                       RoundToInt(cy + ry));
     }
     canvas.Pen().SetStyle(penStyle);
     canvas.Brush().SetData(brush);

@@ -11,10 +11,10 @@
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_gradient.h"
+#include "chart/canvas/vex_int_math.h"
 #include "chart/canvas/vex_shadow.h"
 #include "chart/canvas/vex_utils.h"
 #include "platform/core/exception.h"
-#include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
@@ -23,10 +23,6 @@ namespace {
 // picture, up to this many pixels on a side; the whole shadow may be larger.
 constexpr long long kMaxBitmapSide = 16384;
 constexpr long long kMaxShadowSide = 1 << 30;
-
-int RoundInt(double v) {
-    return static_cast<int>(Round(v));
-}
 
 // The shadow coordinates were made for a device on which a rectangle drawn without a pen
 // leaves out its last column and row; the platform canvas fills all of it.
@@ -45,7 +41,7 @@ std::vector<std::int64_t> KernelWeights(int radius, double base) {
     std::vector<std::int64_t> weights(2 * static_cast<std::size_t>(radius) + 1);
     for (int k = 0; k <= 2 * radius; ++k) {
         const double d = k - radius;
-        weights[k] = radius == 0 ? 100000 : Round(100000 * std::pow(base, -(d * d) / radius));
+        weights[k] = radius == 0 ? 100000 : RoundToInt(100000 * std::pow(base, -(d * d) / radius));
     }
     return weights;
 }
@@ -58,21 +54,22 @@ struct Rgb {
 // Where the shadow bitmap lies: the whole shadow is width x height pixels at (X, Y) of the
 // target; only the part that can reach the target is painted, from (CropLeft, CropTop) of it.
 struct ShadowPlace {
-    int X, Y;
+    long long X, Y;
     long long Width, Height;
-    int U0, U1, V0, V1; // the part inside the target
+    int U0, U1, V0, V1; // the part inside the target (none when U0 >= U1 or V0 >= V1)
     int CropLeft, CropTop, CropRight, CropBottom;
 };
 
-ShadowPlace PlaceShadow(int x, int y, long long width, long long height, const TBitmap& target,
-                        int h, int v) {
+ShadowPlace PlaceShadow(long long x, long long y, long long width, long long height,
+                        const TBitmap& target, int h, int v) {
     ShadowPlace p{};
     p.X = x, p.Y = y, p.Width = width, p.Height = height;
-    p.U0 = static_cast<int>(std::max<long long>(0, -static_cast<long long>(x)));
-    p.U1 = static_cast<int>(std::min<long long>(width, static_cast<long long>(target.Width()) - x));
-    p.V0 = static_cast<int>(std::max<long long>(0, -static_cast<long long>(y)));
-    p.V1 =
-        static_cast<int>(std::min<long long>(height, static_cast<long long>(target.Height()) - y));
+    const auto span = [](long long from, long long to, long long size, int& first, int& last) {
+        first = static_cast<int>(std::clamp(from, 0LL, size));
+        last = static_cast<int>(std::clamp(to, 0LL, size));
+    };
+    span(-x, target.Width() - x, width, p.U0, p.U1);
+    span(-y, target.Height() - y, height, p.V0, p.V1);
     p.CropLeft = std::max(0, p.U0 - h);
     p.CropTop = std::max(0, p.V0 - v);
     p.CropRight = static_cast<int>(std::min<long long>(width, static_cast<long long>(p.U1) + h));
@@ -87,9 +84,10 @@ ShadowPlace PlaceShadow(int x, int y, long long width, long long height, const T
 void BlurMultiply(const TBitmap& shadow, const ShadowPlace& place, TBitmap& target, int h, int v,
                   double strength, bool full, const TRegion* clip) {
     const int bw = static_cast<int>(place.Width), bh = static_cast<int>(place.Height);
-    const int tx = place.X, ty = place.Y;
     const int u0 = place.U0, u1 = place.U1, v0 = place.V0, v1 = place.V1;
     if (u0 >= u1 || v0 >= v1) return;
+    // Some of the shadow lies on the target, so its place fits an int.
+    const int tx = static_cast<int>(place.X), ty = static_cast<int>(place.Y);
     const double base = (strength + 180) / 100;
     const std::vector<std::int64_t> across = KernelWeights(h, base), down = KernelWeights(v, base);
     const int lastColumns = bw - (2 * h + 1), lastRows = bh - (2 * v + 1);
@@ -168,11 +166,9 @@ void BlurMultiply(const TBitmap& shadow, const ShadowPlace& place, TBitmap& targ
                 factorG = static_cast<double>(g) / 255 / static_cast<double>(w);
                 factorB = static_cast<double>(b) / 255 / static_cast<double>(w);
             }
-            // The products lie in 0..255: nearbyint rounds halves to even there, as Round
-            // does, without Round's range checks in this inner loop.
             const auto times = [](std::uint32_t channel, double factor) {
                 return static_cast<std::uint32_t>(
-                    std::clamp(std::nearbyint(static_cast<double>(channel) * factor), 0.0, 255.0));
+                    std::clamp(RoundToInt(static_cast<double>(channel) * factor), 0, 255));
             };
             std::uint32_t& pixel = dest[tx + u];
             pixel = (pixel & 0xFF000000u) | times((pixel >> 16) & 0xFF, factorR) << 16 |
@@ -259,7 +255,7 @@ void TVexShadow::drawStepped(TCanvas3D& canvas, const TRect& rect, int z, bool r
     if (v != 0) {
         TColor color = color_;
         canvas.Pen().SetColor(color);
-        const int step = RoundInt((255 - average) / v);
+        const int step = RoundToInt((255 - average) / v);
         for (int i = 1; i <= v; ++i) {
             const int y = r.Bottom + i - 1, x0 = r.Left + h, x1 = r.Right + h + i - v - 1;
             if (rotation)
@@ -273,7 +269,7 @@ void TVexShadow::drawStepped(TCanvas3D& canvas, const TRect& rect, int z, bool r
     if (h != 0) {
         TColor color = color_;
         canvas.Pen().SetColor(color);
-        const int step = RoundInt((255 - average) / h);
+        const int step = RoundToInt((255 - average) / h);
         for (int i = 1; i <= h; ++i) {
             const int x = r.Right + i - 1, y0 = r.Top + v, y1 = r.Bottom + v + i - h - 1;
             const int px = r.Right + i - 2, py = r.Bottom + v + i - h - 2;
@@ -297,21 +293,22 @@ void TVexShadow::drawSmooth(TCanvas3D& canvas, const TRect& rect, Shape shape, i
     const int h = std::abs(horizSize_), v = std::abs(vertSize_);
     const long long bw = std::max(1LL, static_cast<long long>(rect.Width()) + 2LL * h + 1);
     const long long bh = std::max(1LL, static_cast<long long>(rect.Height()) + 2LL * v + 1);
-    int tx = rect.Left, ty = rect.Top;
-    bool full = fullDraw_ || shape != Shape::Rectangle;
-    if (horizSize_ < 0) tx -= 2 * h, full = true;
-    if (vertSize_ < 0) ty -= 2 * v, full = true;
     if (bw > kMaxShadowSide || bh > kMaxShadowSide)
-        throw EInvalidArgument("smooth shadow of " + std::to_string(bw) + " x " +
-                               std::to_string(bh) + " pixels is too large");
+        throw EInvalidOperation("Smooth shadow of " + std::to_string(bw) + " x " +
+                                std::to_string(bh) + " pixels is too large");
+    long long tx = rect.Left, ty = rect.Top;
+    bool full = fullDraw_ || shape != Shape::Rectangle;
+    if (horizSize_ < 0) tx -= 2LL * h, full = true;
+    if (vertSize_ < 0) ty -= 2LL * v, full = true;
     const ShadowPlace place = PlaceShadow(tx, ty, bw, bh, target, h, v);
     if (place.U0 >= place.U1 || place.V0 >= place.V1) return;
     const int cropWidth = place.CropRight - place.CropLeft;
     const int cropHeight = place.CropBottom - place.CropTop;
     if (cropWidth > kMaxBitmapSide || cropHeight > kMaxBitmapSide)
-        throw EInvalidArgument("smooth shadow needs a bitmap of " + std::to_string(cropWidth) +
-                               " x " + std::to_string(cropHeight) + " pixels, more than " +
-                               std::to_string(kMaxBitmapSide) + " on a side");
+        throw EInvalidOperation("Smooth shadow picture of " + std::to_string(cropWidth) + " x " +
+                                std::to_string(cropHeight) + " pixels is too large (at most " +
+                                std::to_string(kMaxBitmapSide) + " x " +
+                                std::to_string(kMaxBitmapSide) + ")");
 
     // The shape in the shadow's own coordinates, moved to the painted part.
     TBitmap bitmap(cropWidth, cropHeight, pf24bit);

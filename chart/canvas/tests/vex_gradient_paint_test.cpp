@@ -163,7 +163,7 @@ TEST_F(GradientPaint, AnAngleDrawsThroughATurnedBitmapClippedToTheRectangle) {
     EXPECT_EQ(canvas.SavedClipCount(), 0);
     // A turned bitmap beyond a sane size is refused before anything is allocated or clipped.
     gradient.SetAngle(45);
-    EXPECT_THROW(gradient.Draw(canvas, {0, 0, 30000, 10}), EInvalidArgument);
+    EXPECT_THROW(gradient.Draw(canvas, {0, 0, 30000, 10}), EInvalidOperation);
     EXPECT_EQ(canvas.SavedClipCount(), 0);
 }
 
