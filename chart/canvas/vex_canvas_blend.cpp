@@ -101,7 +101,7 @@ TVexBlend::TVexBlend(TVexCanvas& canvas, const TRect& rect, int percent)
     const TPoint limit = CanvasLimit(canvas);
     rect_.Right = std::min(rect_.Right, limit.X);
     rect_.Bottom = std::min(rect_.Bottom, limit.Y);
-    if (rect_.IsEmpty() || canvas.DrawsIntoMetafile()) return;
+    if (rect_.IsEmpty() || canvas.DrawsIntoMetafile() || !canvas.ReferenceCanvas()) return;
     if (TBitmap* bitmap = OffscreenBitmap(canvas)) {
         canvas.FlushLines();
         saved_ = CopyFromBitmap(*bitmap, rect_);
@@ -126,10 +126,11 @@ void TVexBlend::DoBlend() {
                   [bitmap](int y) { return bitmap->ScanLine(y); });
         return;
     }
-    TCanvas& dc = *canvas_.ReferenceCanvas();
+    TCanvas* dc = canvas_.ReferenceCanvas();
+    if (!dc) return;
     TRasterImage current;
     try {
-        current = dc.CopyPixels(rect_);
+        current = dc->CopyPixels(rect_);
     } catch (const ENotSupported&) {
         return;
     }
@@ -137,6 +138,6 @@ void TVexBlend::DoBlend() {
         return &current.Pixels[static_cast<std::size_t>(y) * current.Width];
     });
     current.HasAlpha = false;
-    dc.DrawImage({rect_.Left, rect_.Top, rect_.Left + current.Width, rect_.Top + current.Height},
-                 current);
+    dc->DrawImage({rect_.Left, rect_.Top, rect_.Left + current.Width, rect_.Top + current.Height},
+                  current);
 }
