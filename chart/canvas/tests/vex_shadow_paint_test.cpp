@@ -180,6 +180,9 @@ TEST_F(ShadowPaint, SmoothShadowMultipliesABlurIntoTheOffscreenPicture) {
     // An ellipse is worked on all over: its inside darkens too.
     shadow.DrawEllipse(canvas, {10, 50, 40, 70});
     EXPECT_LT(red(29, 64), 200);
+    // Recording a metafile there is no picture to blur into.
+    canvas.SetMetafiling(true);
+    EXPECT_FALSE(shadow.CanSmooth(canvas));
 }
 
 TEST_F(ShadowPaint, SmoothShadowReachingPastThePictureBlursAsIfWhole) {
