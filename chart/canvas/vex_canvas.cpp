@@ -113,15 +113,6 @@ void TVexCanvas::SelectPen(const TPen& pen, TColor color) {
     Pen().SetColor(color);
 }
 
-std::unique_ptr<TVexBlend> TVexCanvas::BeginTransparency(const TRect& rect, int percent) {
-    transparency_ = percent & 0x7F;
-    return std::make_unique<TVexBlend>(*canvas_, rect, transparency_);
-}
-
-void TVexCanvas::EndTransparency(std::unique_ptr<TVexBlend> blend) {
-    if (blend) blend->DoBlend();
-}
-
 void TVexCanvas::ArcByAngles(int left, int top, int right, int bottom, double startAngle,
                              double endAngle) {
     const int hw = (right - left) / 2, hh = (bottom - top) / 2;
@@ -225,9 +216,7 @@ void TVexCanvas::PolygonGradient(const TPoint* points, int lastIndex,
                                  const TCustomVexGradient& gradient) {
     if (!points || lastIndex < 0) return;
     ClipPolygon(points, lastIndex + 1, false);
-    GradientFill(FillBoundsOfPoints(points, lastIndex + 1), gradient.StartColor(),
-                 gradient.EndColor(), gradient.Direction(), gradient.Balance(), gradient.RadialX(),
-                 gradient.RadialY());
+    gradient.Draw(*this, FillBoundsOfPoints(points, lastIndex + 1));
     ResetClip();
     if (Pen().Style() != psClear) {
         const TBrushStyle style = Brush().Style();

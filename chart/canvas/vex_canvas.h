@@ -12,11 +12,13 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/raster_image.h"
 
 class TBitmap;
 class TChartBrush;
 class TCustomVexGradient;
 class TGraphic;
+class TVexCanvas;
 class TVexFont;
 class TView3DOptions;
 
@@ -24,23 +26,30 @@ class TView3DOptions;
 inline constexpr int kBackTransparent = 1;
 inline constexpr int kBackOpaque = 2;
 
-// A transparent drawing in progress: what is drawn between BeginTransparency and
-// EndTransparency over Rect. This canvas draws it as it comes (no blending yet).
+// A transparent drawing in progress over Rect: the area is saved when the blend begins and, when
+// it ends, blended back over what was drawn there since, the saved pixels weighing Percent.
 class TVexBlend {
 public:
-    TVexBlend(TCanvas& canvas, const TRect& rect, int percent)
-        : canvas_(canvas), rect_(rect), percent_(percent) {}
-    virtual ~TVexBlend() = default;
+    // Saves the area of rect, normalised and held to the canvas (at least one pixel each way).
+    TVexBlend(TVexCanvas& canvas, const TRect& rect, int percent);
+    virtual ~TVexBlend();
+    TVexBlend(const TVexBlend&) = delete;
+    TVexBlend& operator=(const TVexBlend&) = delete;
     const TRect& Rect() const { return rect_; }
     int Percent() const { return percent_; }
-    TCanvas& Canvas() const { return canvas_; }
+    TVexCanvas& Canvas() const { return canvas_; }
+    // False when nothing could be saved (no pixels to read, or drawing into a metafile): the
+    // drawing then simply stays as drawn.
+    bool ValidSize() const { return valid_; }
     // Combines what was drawn since the blend began with what was there before.
-    virtual void DoBlend() {}
+    virtual void DoBlend();
 
 private:
-    TCanvas& canvas_;
+    TVexCanvas& canvas_;
     TRect rect_;
     int percent_;
+    TRasterImage saved_;
+    bool valid_ = false;
 };
 
 class TVexCanvas {
@@ -172,6 +181,8 @@ public:
     // Set by the chart panel while it records a metafile.
     bool Metafiling() const { return metafiling_; }
     void SetMetafiling(bool value) { metafiling_ = value; }
+    // Metafiling, or a recording canvas as the target: no pixels to read back.
+    bool DrawsIntoMetafile() const;
     // The percent of the transparent drawing in progress (0..127).
     int Transparency() const { return transparency_; }
     const TRect& Bounds() const { return bounds_; }

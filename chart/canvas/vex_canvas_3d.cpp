@@ -184,35 +184,6 @@ void TVexCanvas3D::ResetClip() {
     }
 }
 
-// A plain linear blend from the start to the end colour along the direction (top to bottom
-// for the directions that are not left-right); the full gradient painter replaces it.
-void TVexCanvas3D::GradientFill(const TRect& rect, TColor startColor, TColor endColor,
-                                int direction, int, int, int) {
-    if (rect.IsEmpty()) return;
-    const TBrushData saved = Brush().Data();
-    const bool horizontal = direction == gdLeftRight || direction == gdRightLeft;
-    if (direction == gdBottomTop || direction == gdRightLeft) std::swap(startColor, endColor);
-    int r0, g0, b0, r1, g1, b1;
-    const TColor a = ColorToRGB(startColor), b = ColorToRGB(endColor);
-    r0 = a & 0xFF, g0 = (a >> 8) & 0xFF, b0 = (a >> 16) & 0xFF;
-    r1 = b & 0xFF, g1 = (b >> 8) & 0xFF, b1 = (b >> 16) & 0xFF;
-    const int length = horizontal ? rect.Right - rect.Left : rect.Bottom - rect.Top;
-    TBrushData band;
-    int from = 0;
-    while (from < length) {
-        const int to = from + 1;
-        const auto mix = [&](int c0, int c1) {
-            return length > 1 ? c0 + (c1 - c0) * from / (length - 1) : c0;
-        };
-        band.Color = static_cast<TColor>(mix(r0, r1) | (mix(g0, g1) << 8) | (mix(b0, b1) << 16));
-        Brush().SetData(band);
-        Dc().FillRect(horizontal ? TRect{rect.Left + from, rect.Top, rect.Left + to, rect.Bottom}
-                                 : TRect{rect.Left, rect.Top + from, rect.Right, rect.Top + to});
-        from = to;
-    }
-    Brush().SetData(saved);
-}
-
 void TVexCanvas3D::Polyline(const TPoint* points, int lastIndex) {
     if (!points || lastIndex < 0) return;
     Dc().Polyline(std::vector<TPoint>(points, points + lastIndex + 1));

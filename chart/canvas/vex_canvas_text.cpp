@@ -86,8 +86,7 @@ void TVexCanvas3D::drawOutlinedText(int x, int y, const std::string& text) {
         TVexFontGradient& g = *font.Gradient();
         const TPath clip = g.Outline() ? Dc().WidenPath(path) : path;
         ClipRegion(TRegion::FromPath(clip), RGN_AND);
-        GradientFill(textRect, g.StartColor(), g.EndColor(), g.Direction(), g.Balance(),
-                     g.RadialX(), g.RadialY());
+        g.Draw(*this, textRect);
         ResetClip();
         if (g.Outline()) return;
         Brush().SetStyle(bsClear);

@@ -8,8 +8,11 @@
 
 #include "platform/core/persistent.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/geometry.h"
 
 class TBitmap;
+class TCanvas3D;
+class TVexCanvas;
 class TTypeInfo;
 template <class C> class TClassBuilder;
 class TSubGradient;
@@ -72,12 +75,28 @@ public:
     void SetSubGradient(const TSubGradient* value);
     bool HasSubGradient() const { return subGradient_ != nullptr; }
 
+    // Paints the gradient over rect (clipped to a rounded rectangle when roundRectSize > 0),
+    // then a visible sub-gradient over it at the sub-gradient's transparency. At an Angle the
+    // gradient is painted upright into a bitmap, turned and drawn clipped to rect, outlined
+    // with the current pen.
+    void Draw(TVexCanvas& canvas, const TRect& rect, int roundRectSize = 0) const;
+    // Concentric ellipses from EndColor at the edge to StartColor at the centre, then the
+    // sub-gradient. An empty rectangle paints nothing.
+    void DrawRadial(TVexCanvas& canvas, const TRect& rect) const;
+    // The four points filled with the gradient, without an outline (the pen becomes clear).
+    void DrawQuad(TVexCanvas& canvas, const TPoint* points) const;
+    void DrawQuadAtDepth(TCanvas3D& canvas, const TPoint* points, int z) const;
+
     TNotifyEvent OnChange;
 
 protected:
     void Changed();
 
 private:
+    void drawUpright(TVexCanvas& canvas, const TRect& rect, int roundRectSize) const;
+    void drawRotated(TVexCanvas& canvas, const TRect& rect) const;
+    void drawSubGradient(TVexCanvas& canvas, const TRect& rect, int roundRectSize) const;
+
     TPersistent* owner_;
     int angle_ = 0;
     int balance_ = 50;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "chart/canvas/vex_canvas.h"
 #include "platform/core/properties.h"
 
 const TTypeInfo& TypeInfoVexTransparency() {
@@ -12,6 +13,8 @@ const TTypeInfo& TypeInfoVexTransparency() {
 
 TVexShadow::TVexShadow(TNotifyEvent onChange, TPersistent* owner)
     : OnChange(std::move(onChange)), owner_(owner) {}
+
+TVexShadow::~TVexShadow() = default;
 
 void TVexShadow::RegisterProperties(TClassBuilder<TVexShadow>& b) {
     using S = TVexShadow;

@@ -1,13 +1,18 @@
 #pragma once
-// TVexShadow: the shadow settings of chart shapes and text. The canvas and the shapes draw
-// them; this object only holds them, stores them and tells its owner when they change.
+// TVexShadow: the shadow settings of chart shapes and text, and the drawing of shape shadows in
+// their three looks: flat (one colour), stepped (lines fading to white) and smooth (a blur
+// multiplied into the canvas's off-screen picture), each possibly transparent.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/persistent.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/geometry.h"
 
+class TCanvas3D;
 class TTypeInfo;
+class TVexBlend;
 template <class C> class TClassBuilder;
 
 // 0..100 percent; the type range-checks values that arrive through streams and scripts.
@@ -20,6 +25,7 @@ public:
     static constexpr TColor kDefaultColor = clSilver;
 
     explicit TVexShadow(TNotifyEvent onChange = {}, TPersistent* owner = nullptr);
+    ~TVexShadow() override;
 
     // From another shadow: everything but Clip (the clip belongs to where the shadow is used).
     void Assign(const TPersistent* source) override;
@@ -53,9 +59,29 @@ public:
     bool FullDraw() const { return fullDraw_; }
     void SetFullDraw(bool value) { fullDraw_ = value; }
 
+    // ---- drawing --------------------------------------------------------------------------------
+    // False (nothing to draw) for the colour clNone or both sizes 0. Otherwise selects the
+    // shadow's brush and a clear pen (unless it will be drawn smooth) and, with a transparency,
+    // begins a blend over the shadow's area at depth z; FinishDrawing ends it.
+    bool PrepareCanvas(TCanvas3D& canvas, const TRect& rect, int z = 0);
+    void FinishDrawing(TCanvas3D& canvas);
+    // Smooth shadows need a chart canvas with an off-screen picture that is not recording a
+    // metafile.
+    bool CanSmooth(const TCanvas3D& canvas) const;
+    // The shadow of rect, the shape that casts it.
+    void DrawRect(TCanvas3D& canvas, const TRect& rect) { DrawRoundRect(canvas, rect, 0, 0); }
+    void DrawRoundRect(TCanvas3D& canvas, const TRect& rect, int roundSize, int z = 0);
+    void DrawEllipse(TCanvas3D& canvas, const TRect& rect, int z = 0);
+    void DrawPolygon(TCanvas3D& canvas, const TPoint* points, int lastIndex);
+
     TNotifyEvent OnChange;
 
 private:
+    enum class Shape : std::uint8_t { Rectangle, RoundRect, Ellipse, Polygon };
+    void drawFlat(TCanvas3D& canvas, const TRect& rect, int roundSize, int z, bool rotation);
+    void drawStepped(TCanvas3D& canvas, const TRect& rect, int z, bool rotation);
+    void drawSmooth(TCanvas3D& canvas, const TRect& rect, Shape shape, int roundSize,
+                    const TPoint* points, int lastIndex);
     static void RegisterProperties(TClassBuilder<TVexShadow>& b);
     void changed();
     bool isColorStored() const { return color_ != defaultColor_; }
@@ -76,4 +102,5 @@ private:
     int defaultSize_ = 0;
     bool defaultVisible_ = true;
     bool fullDraw_ = false;
+    std::unique_ptr<TVexBlend> blend_;
 };
