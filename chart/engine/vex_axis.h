@@ -435,6 +435,18 @@ private:
     PositionFunction toPixel_ = &TChartAxis::linearY;
     PositionFunction toPixelX_ = &TChartAxis::linearX;
     PositionFunction toPixelY_ = &TChartAxis::linearY;
+
+    // ---- label passes of Draw (vex_axis_draw.cpp)
+    // The depth label row: the chart rectangle's bottom or top, moved by the axis depth.
+    int depthLabelY() const;
+    // One value label at its pixel, with its tick, recorded among the automatic items.
+    void drawValueLabel(double value);
+    void drawValueLabels(double step, int stepIndex);
+    void drawLinearLabels(double step, int stepIndex);
+    void drawLogarithmicLabels();
+    void drawSeriesTitleLabels();
+    // With LabelsAlternate: whether the next label stays on the labels row.
+    bool alternateLabel_ = false;
 };
 
 // The depth axes: values of series depth, labelled with series titles unless the series carry
