@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
+#include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_axis_labels.h"
+#include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_chart_library.h"
 #include "platform/core/date_time.h"
 #include "platform/core/format.h"
@@ -225,4 +230,270 @@ TEST_F(ExponentText, TheExponentIsRaisedInAFontAQuarterSmaller) {
     DrawExponentText(canvas, 10, 10, 0, "125");
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Utf8(Texts()[0].Text), "125");
+}
+
+namespace {
+
+// The 400 x 250 chart's plot rectangle with the default margins, drawn into a recording.
+struct AxisDraw : testing::Test {
+    AxisDraw() {
+        InitializeChartLibrary();
+        chart = std::make_unique<TCustomAxisPanel>();
+        chart->SetCustomChartRect(true);
+        chart->SetPlotRect(kPlot);
+        canvas().AttachCanvas(recorder);
+        canvas().ResetState();
+    }
+    ~AxisDraw() override {
+        chart.reset();
+        FinalizeChartLibrary();
+    }
+    TCanvas3D& canvas() const { return *chart->Canvas(); }
+
+    // The chart's order of calls: range, extent, room in the rectangle, extent again, draw.
+    TRect LayOut(TChartAxis& axis, double minimum, double maximum) {
+        axis.SetLabelStyle(talValue);
+        axis.SetAxisRange(minimum, maximum);
+        axis.ComputeAutoRange();
+        axis.ComputePixelExtent();
+        TRect r = kPlot;
+        axis.ReserveAxisRect(r, true);
+        chart->SetPlotRect(r);
+        axis.ComputePixelExtent();
+        axis.RoundRangeToSteps();
+        return r;
+    }
+    std::vector<TTextRecord> Draw(TChartAxis& axis) {
+        recorder.TakeRecording();
+        axis.Draw(true);
+        return recorder.Recording().TextRecords();
+    }
+    // Height and width of text in the axis' label font.
+    int LabelHeight(TChartAxis& axis) {
+        canvas().AssignFont(axis.LabelsFont());
+        return canvas().FontHeight();
+    }
+    int LabelWidth(TChartAxis& axis, const std::string& text) {
+        canvas().AssignFont(axis.LabelsFont());
+        return canvas().TextWidth(text);
+    }
+
+    static constexpr TRect kPlot{12, 10, 388, 240};
+    PinnedFormats pinned;
+    std::unique_ptr<TCustomAxisPanel> chart;
+    TRecordingCanvas recorder{400, 250};
+};
+
+} // namespace
+
+TEST_F(AxisDraw, BottomLabelsSitOnTheirValuesCentredOnTheLabelsRow) {
+    TChartAxis& axis = *chart->BottomAxis();
+    const TRect r = LayOut(axis, 0, 100);
+    const int h = LabelHeight(axis);
+    // Labels, then the axis line (2 + 1) and the ticks (4) come off the bottom.
+    EXPECT_EQ(axis.LabelsPosition(), kPlot.Bottom - h);
+    EXPECT_EQ(r, (TRect{12, 10, 388, kPlot.Bottom - h - 7}));
+
+    const double step = axis.ComputeLabelStep();
+    ASSERT_GT(step, 0);
+    const auto texts = Draw(axis);
+    const int count = static_cast<int>(std::lround(100 / step)) + 1;
+    ASSERT_EQ(static_cast<int>(texts.size()), count);
+    for (int i = 0; i < count; ++i) { // from the maximum down
+        const double value = 100 - i * step;
+        const std::string text = FormatFloat("#,##0.###", value);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Utf8(texts[i].Text), text);
+        EXPECT_EQ(texts[i].X, axis.ValueToPixel(value) - LabelWidth(axis, text) / 2);
+        EXPECT_EQ(texts[i].Y, axis.LabelsPosition());
+    }
+    EXPECT_EQ(Utf8(texts.front().Text), "100");
+    EXPECT_EQ(Utf8(texts.back().Text), "0");
+    // Each label was recorded as an automatic item, and its tick kept for the grid.
+    EXPECT_TRUE(axis.Items().Auto());
+    EXPECT_EQ(axis.Items().Count(), count);
+    EXPECT_EQ(axis.TickPositions().size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(axis.TickPositions().front(), axis.ValueToPixel(100));
+}
+
+TEST_F(AxisDraw, TwoLineLabelsStepDownByTheFontHeight) {
+    TChartAxis& axis = *chart->BottomAxis();
+    axis.SetLabelsMultiLine(true);
+    axis.SetAxisValuesFormat("0 'mm'");
+    LayOut(axis, 0, 100);
+    const int h = LabelHeight(axis);
+    const auto texts = Draw(axis);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(Utf8(texts[0].Text), "100");
+    EXPECT_EQ(Utf8(texts[1].Text), "mm");
+    EXPECT_EQ(texts[0].Y, axis.LabelsPosition());
+    EXPECT_EQ(texts[1].Y, axis.LabelsPosition() + h);
+    EXPECT_EQ(texts[1].X, axis.ValueToPixel(100) - LabelWidth(axis, "mm") / 2);
+}
+
+TEST_F(AxisDraw, ExponentLabelsRaiseTheExponentInASmallerFont) {
+    TChartAxis& axis = *chart->BottomAxis();
+    axis.SetLabelsExponent(true);
+    axis.SetAxisValuesFormat("0E+0");
+    LayOut(axis, 0, 100);
+    const int h = LabelHeight(axis);
+    const int size = axis.LabelsFont().Size();
+    const auto texts = Draw(axis);
+    ASSERT_GE(texts.size(), 4u);
+    // Centred labels draw the exponent first, then the mantissa left of it.
+    EXPECT_EQ(Utf8(texts[0].Text), "+2");
+    EXPECT_EQ(Utf8(texts[1].Text), "1");
+    EXPECT_EQ(texts[0].Y, axis.LabelsPosition() - ((h - 1) / 2 - 2));
+    EXPECT_EQ(texts[1].Y, axis.LabelsPosition());
+    TFont font;
+    font.SetSize(size - size / 4);
+    EXPECT_EQ(texts[0].Font.Height, font.Height());
+    font.SetSize(size);
+    EXPECT_EQ(texts[1].Font.Height, font.Height());
+    // The title never takes the exponent form.
+    axis.Title().SetCaption("1E5 Hz");
+    LayOut(axis, 0, 100);
+    bool titleWhole = false;
+    for (const auto& t : Draw(axis))
+        titleWhole = titleWhole || Utf8(t.Text) == "1E5 Hz";
+    EXPECT_TRUE(titleWhole);
+    EXPECT_TRUE(axis.LabelsExponent());
+}
+
+TEST_F(AxisDraw, MinusNinetyDegreesIsKeptAndDrawnLeftAlignedWithoutShift) {
+    TChartAxis& axis = *chart->BottomAxis();
+    axis.SetLabelsAngle(-90);
+    EXPECT_EQ(axis.LabelsAngle(), -90);
+    axis.SetLabelsAngle(450);
+    EXPECT_EQ(axis.LabelsAngle(), 90);
+    axis.SetLabelsAngle(-90);
+    LayOut(axis, 0, 100);
+    const auto texts = Draw(axis);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(Utf8(texts[0].Text), "100");
+    EXPECT_EQ(texts[0].X, axis.ValueToPixel(100));
+    EXPECT_EQ(texts[0].Y, axis.LabelsPosition());
+    EXPECT_NE(texts[0].Font.Orientation, 0);
+}
+
+TEST_F(AxisDraw, AnEmptyTitleIsNeitherDrawnNorLaidOut) {
+    TChartAxis& axis = *chart->BottomAxis();
+    axis.Title().SetCaption("");
+    const TRect without = LayOut(axis, 0, 100);
+    const auto texts = Draw(axis);
+    for (const auto& t : texts)
+        EXPECT_NE(Utf8(t.Text), "");
+    const std::size_t labelCount = texts.size();
+
+    // A caption takes a font height below the labels and is centred under the axis.
+    axis.Title().SetCaption("Depth");
+    chart->SetPlotRect(kPlot);
+    const TRect with = LayOut(axis, 0, 100);
+    canvas().AssignFont(*axis.Title().Font());
+    const int titleHeight = canvas().FontHeight();
+    const int titleWidth = canvas().TextWidth("Depth");
+    EXPECT_EQ(with.Bottom, without.Bottom - titleHeight);
+    EXPECT_EQ(axis.TitlePosition(), kPlot.Bottom - titleHeight);
+    const auto titled = Draw(axis);
+    ASSERT_EQ(titled.size(), labelCount + 1);
+    EXPECT_EQ(Utf8(titled[0].Text), "Depth");
+    EXPECT_EQ(titled[0].X, axis.CenterPixel() - titleWidth / 2);
+    EXPECT_EQ(titled[0].Y, axis.TitlePosition());
+    // The title's box (for hit-testing) frames the caption with half a "W" each side.
+    const TRect box = axis.Title().ShapeBounds();
+    EXPECT_EQ(box.Top, axis.TitlePosition());
+    EXPECT_EQ(box.Bottom - box.Top, titleHeight);
+    EXPECT_GT(box.Right - box.Left, titleWidth);
+}
+
+TEST_F(AxisDraw, CustomItemsOutsideMinimumToMaximumGetNoLabelNorTick) {
+    TChartAxis& axis = *chart->BottomAxis();
+    axis.SetTickOnLabelsOnly(false);
+    axis.Items().Add(50, "half");
+    axis.Items().Add(100.5, "beyond");
+    axis.Items().Add(-1, "below");
+    axis.Items().Add(25); // no text: the value's own label
+    axis.Items().Add(75, "hidden").Hide();
+    LayOut(axis, 0, 100);
+    const auto texts = Draw(axis);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(Utf8(texts[0].Text), "half");
+    EXPECT_EQ(Utf8(texts[1].Text), "25");
+    // A hidden item still has its tick.
+    EXPECT_EQ(axis.TickPositions(), (std::vector<int>{axis.ValueToPixel(50), axis.ValueToPixel(25),
+                                                      axis.ValueToPixel(75)}));
+    EXPECT_FALSE(axis.Items().Auto());
+    EXPECT_EQ(axis.Items().Count(), 5);
+}
+
+TEST_F(AxisDraw, LeftAndBottomAxesTakeTitleLabelsAndTicks) {
+    TChartAxis& left = *chart->LeftAxis();
+    TChartAxis& bottom = *chart->BottomAxis();
+    left.Title().SetCaption("Velocity");
+    bottom.Title().SetCaption("Time");
+    canvas().AssignFont(*left.Title().Font());
+    const int titleHeight = canvas().FontHeight();
+    const int labelHeight = LabelHeight(bottom);
+    // The left axis' labels stand level: their widest text plus a space is their room.
+    const int widest = LabelWidth(left, "100") + LabelWidth(left, " ");
+
+    TRect r = LayOut(left, 0, 100);
+    EXPECT_EQ(left.Title().Angle(), 90);
+    EXPECT_EQ(left.TitlePosition(), kPlot.Left + titleHeight);
+    EXPECT_EQ(left.LabelsPosition(), kPlot.Left + titleHeight + widest);
+    EXPECT_EQ(r, (TRect{kPlot.Left + titleHeight + widest + 7, 10, 388, 240}));
+
+    chart->SetPlotRect(kPlot);
+    r = LayOut(bottom, 0, 100);
+    EXPECT_EQ(bottom.TitlePosition(), kPlot.Bottom - titleHeight);
+    EXPECT_EQ(bottom.LabelsPosition(), kPlot.Bottom - titleHeight - labelHeight);
+    EXPECT_EQ(r.Bottom, kPlot.Bottom - titleHeight - labelHeight - 7);
+
+    // Fixed sizes replace the measures; hidden labels, axis line and ticks take nothing.
+    chart->SetPlotRect(kPlot);
+    bottom.SetTitleSize(30);
+    bottom.SetLabelsSize(20);
+    r = LayOut(bottom, 0, 100);
+    EXPECT_EQ(r.Bottom, kPlot.Bottom - 30 - 20 - 7);
+    chart->SetPlotRect(kPlot);
+    bottom.SetLabels(false);
+    bottom.Axis().Hide();
+    bottom.Ticks().Hide();
+    r = LayOut(bottom, 0, 100);
+    EXPECT_EQ(r.Bottom, kPlot.Bottom - 30 - bottom.MinorTickLength()); // minor ticks remain
+    chart->SetPlotRect(kPlot);
+    bottom.MinorTicks().Hide();
+    r = LayOut(bottom, 0, 100);
+    EXPECT_EQ(r.Bottom, kPlot.Bottom - 30);
+
+    // A custom axis only takes its positions: the rectangle stays.
+    TChartAxis& custom = *chart->CustomAxes().Add();
+    custom.SetHorizontal(false);
+    custom.SetPositionPercent(50);
+    r = kPlot;
+    custom.ReserveAxisRect(r, false);
+    EXPECT_EQ(r, kPlot);
+    EXPECT_EQ(custom.AxisPosition(), kPlot.Left + 188); // half of 376 into the chart
+    EXPECT_EQ(custom.LabelsPosition(), custom.AxisPosition() - custom.TickRoom());
+}
+
+TEST_F(AxisDraw, RangesThatAreNotFiniteDrawNoLabelsAndHugeValuesEnd) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double minimum, maximum;
+        bool labels;
+    } cases[] = {{0, inf, false},
+                 {-inf, 0, false},
+                 {nan, 5, false},
+                 // A step lost in the values' precision: one label, no endless loop.
+                 {1e20, 1e20 + 3e5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minimum << " .. " << c.maximum);
+        TChartAxis& axis = *chart->BottomAxis();
+        chart->SetPlotRect(kPlot);
+        LayOut(axis, c.minimum, c.maximum);
+        const auto texts = Draw(axis);
+        EXPECT_EQ(!texts.empty(), c.labels);
+    }
 }
