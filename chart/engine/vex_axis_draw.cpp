@@ -301,10 +301,8 @@ void TChartAxis::drawTitle(int x, int y) {
 void TChartAxis::drawThisLabel(int pixel, const std::string& text, TVexCustomShape* shape) {
     if (tickOnLabelsOnly_) addTick(pixel);
     TCanvas3D& canvas = *chart_->Canvas();
-    if (shape)
-        canvas.AssignFont(*shape->Font());
-    else
-        canvas.AssignFont(LabelsFont());
+    TVexFont& font = shape ? *shape->Font() : LabelsFont();
+    canvas.AssignFont(font);
     canvas.Brush().SetStyle(bsClear);
     canvas.SetBackgroundMode(kBackTransparent);
 
@@ -312,7 +310,7 @@ void TChartAxis::drawThisLabel(int pixel, const std::string& text, TVexCustomSha
     if (isDepthAxis_) {
         canvas.SetTextAlignment(otherSide_ ? TA_LEFT : TA_RIGHT);
         const TView3DOptions* view = chart_->View3DOptions();
-        if ((view && view->Rotation() == 360) || canvas.IsOrthogonal())
+        if (view && (view->Rotation() == 360 || view->Orthogonal()))
             pixel += canvas.FontHeight() / 2;
         x = otherSide_ ? posLabels_ : posLabels_ - canvas.TextWidth("W") / 2 - 2;
         y = depthLabelY();
@@ -320,9 +318,15 @@ void TChartAxis::drawThisLabel(int pixel, const std::string& text, TVexCustomSha
     } else {
         int position = posLabels_;
         if (labelsAlternate_) {
-            if (!alternateLabel_)
-                position =
-                    OutwardPos(position, horizontal_ ? canvas.FontHeight() : WidestAxisLabel());
+            if (!alternateLabel_) {
+                if (horizontal_) {
+                    position = OutwardPos(position, canvas.FontHeight());
+                } else {
+                    // Measuring items selects their fonts: this label's comes back after.
+                    position = OutwardPos(position, WidestAxisLabel());
+                    canvas.AssignFont(font);
+                }
+            }
             alternateLabel_ = !alternateLabel_;
         }
         x = horizontal_ ? pixel : position;

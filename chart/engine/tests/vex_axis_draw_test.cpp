@@ -497,3 +497,142 @@ TEST_F(AxisDraw, RangesThatAreNotFiniteDrawNoLabelsAndHugeValuesEnd) {
         EXPECT_EQ(!texts.empty(), c.labels);
     }
 }
+
+TEST_F(AxisDraw, LeftLabelsEndAtTheLabelsPositionCentredOnTheirPixel) {
+    TChartAxis& axis = *chart->LeftAxis();
+    LayOut(axis, 0, 100);
+    const int h = LabelHeight(axis);
+    const auto texts = Draw(axis);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(Utf8(texts[0].Text), "100");
+    EXPECT_EQ(texts[0].X, axis.LabelsPosition() - LabelWidth(axis, "100"));
+    EXPECT_EQ(texts[0].Y, axis.ValueToPixel(100) - h / 2);
+
+    // Opposite alignment starts the labels at the far edge of their room.
+    axis.SetLabelsAlign(alOpposite);
+    chart->SetPlotRect(kPlot);
+    LayOut(axis, 0, 100);
+    const int room = axis.LabelRoom();
+    const auto opposite = Draw(axis);
+    ASSERT_FALSE(opposite.empty());
+    EXPECT_EQ(opposite[0].X, axis.LabelsPosition() - room);
+}
+
+TEST_F(AxisDraw, LogarithmicLabelsMultiplyByTheBase) {
+    TChartAxis& axis = *chart->LeftAxis();
+    axis.SetAxisRange(1, 1000);
+    axis.SetLogarithmic(true);
+    LayOut(axis, 1, 1000);
+    std::vector<std::string> texts;
+    for (const auto& t : Draw(axis))
+        texts.push_back(Utf8(t.Text));
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "10", "100", "1,000"}));
+    EXPECT_EQ(axis.TickPositions().front(), axis.ValueToPixel(1));
+
+    // A base below 1 never ends by multiplication; the labels still do.
+    axis.SetLogarithmicBase(0.5);
+    chart->SetPlotRect(kPlot);
+    LayOut(axis, 1, 1000);
+    Draw(axis);
+    SUCCEED();
+}
+
+TEST_F(AxisDraw, TheChartsEventsChooseValuesAndTexts) {
+    TChartAxis& axis = *chart->BottomAxis();
+    std::vector<double> values{10, 35, 70, 250, 80};
+    chart->OnGetNextAxisLabel = [&](TChartAxis&, int index, double& value, bool& stop) {
+        stop = false;
+        value = values[static_cast<std::size_t>(index)];
+    };
+    chart->OnGetAxisLabel = [](TChartAxis&, TChartSeries* series, int index, std::string& text) {
+        EXPECT_EQ(series, nullptr);
+        EXPECT_EQ(index, -1);
+        text = "<" + text + ">";
+    };
+    LayOut(axis, 0, 100);
+    std::vector<std::string> texts;
+    for (const auto& t : Draw(axis))
+        texts.push_back(Utf8(t.Text));
+    // The first value outside the range ends the labels.
+    EXPECT_EQ(texts, (std::vector<std::string>{"<10>", "<35>", "<70>"}));
+
+    // A handler that stops at once leaves the labels to the axis.
+    chart->OnGetNextAxisLabel = [](TChartAxis&, int, double&, bool&) {};
+    EXPECT_EQ(Utf8(Draw(axis).front().Text), "<100>");
+
+    // The axis' own handler moves, rewrites or drops single labels.
+    axis.OnDrawLabel = [](TChartAxis&, int& x, int& y, int&, std::string& text, bool& draw) {
+        if (text == "<50>") draw = false;
+        if (text == "<100>") {
+            text = "top\rend";
+            x = 5, y = 6;
+        }
+    };
+    const auto drawn = Draw(axis);
+    ASSERT_GE(drawn.size(), 2u);
+    EXPECT_EQ(Utf8(drawn[0].Text), "top");
+    EXPECT_EQ(Utf8(drawn[1].Text), "end");
+    EXPECT_EQ(drawn[1].Y - drawn[0].Y, LabelHeight(axis));
+    for (const auto& t : drawn)
+        EXPECT_NE(Utf8(t.Text), "<50>");
+}
+
+TEST_F(AxisDraw, AlternateLabelsTakeTwoRowsAndLabelsOffTheAxisEndsCanBeDropped) {
+    TChartAxis& axis = *chart->BottomAxis();
+    axis.SetLabelsAlternate(true);
+    const int h = LabelHeight(axis);
+    const TRect r = LayOut(axis, 0, 100);
+    EXPECT_EQ(r.Bottom, kPlot.Bottom - 2 * h - 7);
+    const auto texts = Draw(axis);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0].Y, axis.LabelsPosition());
+    EXPECT_EQ(texts[1].Y, axis.LabelsPosition() + h);
+    EXPECT_EQ(texts[2].Y, axis.LabelsPosition());
+
+    axis.SetLabelsAlternate(false);
+    axis.SetLabelsOnAxis(false);
+    chart->SetPlotRect(kPlot);
+    LayOut(axis, 0, 100);
+    std::vector<std::string> inside;
+    for (const auto& t : Draw(axis))
+        inside.push_back(Utf8(t.Text));
+    ASSERT_FALSE(inside.empty());
+    EXPECT_NE(inside.front(), "100");
+    EXPECT_NE(inside.back(), "0");
+}
+
+TEST(AxisAssign, CopiesSettingsButNotDepthOrHandler) {
+    InitializeChartLibrary();
+    {
+        TCustomAxisPanel chart;
+        TChartAxis& source = *chart.LeftAxis();
+        source.SetLabelsAngle(45);
+        source.SetLabelsExponent(true);
+        source.SetLabelStyle(talText);
+        source.SetTickLength(9);
+        source.SetAxisValuesFormat("0.0");
+        source.SetAxisRange(-5, 5);
+        source.SetZPosition(40);
+        source.Title().SetCaption("Pressure");
+        source.Items().Add(3, "three");
+        source.OnDrawLabel = [](TChartAxis&, int&, int&, int&, std::string&, bool&) {};
+        TChartAxis& target = *chart.RightAxis();
+        const double z = target.ZPosition();
+        target.Assign(&source);
+        EXPECT_EQ(target.LabelsAngle(), 45);
+        EXPECT_TRUE(target.LabelsExponent());
+        EXPECT_EQ(target.LabelStyle(), talText);
+        EXPECT_EQ(target.TickLength(), 9);
+        EXPECT_EQ(target.AxisValuesFormat(), "0.0");
+        EXPECT_EQ(target.Minimum(), -5);
+        EXPECT_EQ(target.Maximum(), 5);
+        EXPECT_FALSE(target.Automatic());
+        EXPECT_EQ(target.Title().Caption(), "Pressure");
+        EXPECT_FALSE(target.OtherSide());
+        ASSERT_EQ(target.Items().Count(), 1);
+        EXPECT_EQ(target.Items()[0].Text(), "three");
+        EXPECT_EQ(target.ZPosition(), z);
+        EXPECT_FALSE(target.OnDrawLabel);
+    }
+    FinalizeChartLibrary();
+}
