@@ -636,3 +636,34 @@ TEST(AxisAssign, CopiesSettingsButNotDepthOrHandler) {
     }
     FinalizeChartLibrary();
 }
+
+TEST_F(AxisDraw, UprightSideTitlesFillTheirStripCentredOnTheAxis) {
+    const struct {
+        TChartAxis* axis;
+        int angle;
+    } cases[] = {{chart->LeftAxis(), 90}, {chart->RightAxis(), 270}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        TChartAxis& axis = *c.axis;
+        axis.Title().SetCaption("Velocity");
+        EXPECT_EQ(axis.Title().Angle(), c.angle);
+        chart->SetPlotRect(kPlot);
+        LayOut(axis, 0, 100);
+        canvas().AssignFont(*axis.Title().Font());
+        const int h = canvas().FontHeight();
+        const int w = canvas().TextWidth("Velocity");
+        const auto texts = Draw(axis);
+        ASSERT_FALSE(texts.empty());
+        const TTextRecord& title = texts[0];
+        EXPECT_EQ(Utf8(title.Text), "Velocity");
+        // The strip between the chart's side and the title position, a font height wide
+        // (turned cells may take a pixel more).
+        const int outer = c.angle == 90 ? kPlot.Left : kPlot.Right;
+        EXPECT_EQ(std::abs(axis.TitlePosition() - outer), h);
+        EXPECT_NEAR(std::min(title.Bounds.Left, title.Bounds.Right),
+                    std::min(outer, axis.TitlePosition()), 1);
+        EXPECT_NEAR(std::abs(title.Bounds.Right - title.Bounds.Left), h, 1);
+        EXPECT_NEAR((title.Bounds.Top + title.Bounds.Bottom) / 2.0, axis.CenterPixel(), 1);
+        EXPECT_NEAR(std::abs(title.Bounds.Bottom - title.Bounds.Top), w, 1);
+    }
+}
