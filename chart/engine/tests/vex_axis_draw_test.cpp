@@ -667,3 +667,21 @@ TEST_F(AxisDraw, UprightSideTitlesFillTheirStripCentredOnTheAxis) {
         EXPECT_NEAR(std::abs(title.Bounds.Bottom - title.Bounds.Top), w, 1);
     }
 }
+
+TEST_F(AxisDraw, DepthLabelsStandOnTheDepthRowAtTheirDepth) {
+    chart->SetTotalDepth(90);
+    TChartDepthAxis& axis = *chart->DepthAxis();
+    axis.SetVisible(true);
+    const TRect r = LayOut(axis, 0, 3);
+    EXPECT_EQ(axis.LabelsPosition(), r.Right + axis.TickRoom());
+    std::vector<std::string> texts;
+    for (const auto& t : Draw(axis)) {
+        texts.push_back(Utf8(t.Text));
+        // Left-aligned beside the chart at the depth row, not raised by half a line.
+        EXPECT_EQ(t.X, axis.LabelsPosition());
+        EXPECT_EQ(t.Y, r.Bottom - axis.DepthPixels());
+    }
+    EXPECT_EQ(texts.front(), "3");
+    EXPECT_EQ(texts.back(), "0");
+    EXPECT_EQ(axis.TickPositions().front(), axis.ValueToPixel(3));
+}
