@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_int_math.h"
