@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "chart/canvas/vex_int_math.h"
 #include "chart/canvas/vex_messages.h"
 #include "chart/engine/vex_axis_panel.h"
@@ -691,56 +695,64 @@ namespace {
 
 inline int clampedPixel(double p) {
     const double limit = MaxPixelPos;
-    return RoundToInt(p < -limit ? -limit : p > limit ? limit : p);
+    if (p >= -limit && p <= limit) {
+#if defined(__SSE2__)
+        // In range for an int; the conversion rounds to nearest, halves to even.
+        return _mm_cvtsd_si32(_mm_set_sd(p));
+#else
+        return RoundToInt(p);
+#endif
+    }
+    return p > 0 ? MaxPixelPos : p < 0 ? -MaxPixelPos : 0; // NaN: 0
 }
 
 } // namespace
 
 void TChartAxis::SelectPositionFunctions() {
     if (isDepthAxis_) {
-        toPixelX_ = toPixelY_ = &TChartAxis::depthPixel;
+        toPixelX_ = toPixelY_ = &depthPixel;
     } else if (logarithmic_) {
-        toPixelX_ = &TChartAxis::logX;
-        toPixelY_ = &TChartAxis::logY;
+        toPixelX_ = &logX;
+        toPixelY_ = &logY;
     } else {
-        toPixelX_ = &TChartAxis::linearX;
-        toPixelY_ = &TChartAxis::linearY;
+        toPixelX_ = &linearX;
+        toPixelY_ = &linearY;
     }
     toPixel_ = horizontal_ ? toPixelX_ : toPixelY_;
 }
 
-int TChartAxis::linearX(double value) const {
-    if (iRangeZero_) return iCenterPos_;
-    const double d = (value - iMinimum_) * iAxisSizeRange_;
-    return clampedPixel(inverted_ ? iEndPos_ - d : iStartPos_ + d);
+int TChartAxis::linearX(const TChartAxis& a, double value) {
+    if (a.iRangeZero_) return a.iCenterPos_;
+    const double d = (value - a.iMinimum_) * a.iAxisSizeRange_;
+    return clampedPixel(a.inverted_ ? a.iEndPos_ - d : a.iStartPos_ + d);
 }
 
-int TChartAxis::linearY(double value) const {
-    if (iRangeZero_) return iCenterPos_;
-    const double d = (value - iMinimum_) * iAxisSizeRange_;
-    return clampedPixel(inverted_ ? iStartPos_ + d : iEndPos_ - d);
+int TChartAxis::linearY(const TChartAxis& a, double value) {
+    if (a.iRangeZero_) return a.iCenterPos_;
+    const double d = (value - a.iMinimum_) * a.iAxisSizeRange_;
+    return clampedPixel(a.inverted_ ? a.iStartPos_ + d : a.iEndPos_ - d);
 }
 
-int TChartAxis::logX(double value) const {
-    if (iLogRange_ == 0) return iCenterPos_;
-    if (!(value > 0)) return inverted_ ? iEndPos_ : iStartPos_;
+int TChartAxis::logX(const TChartAxis& a, double value) {
+    if (a.iLogRange_ == 0) return a.iCenterPos_;
+    if (!(value > 0)) return a.inverted_ ? a.iEndPos_ : a.iStartPos_;
     const double l = std::log(value);
-    return iStartPos_ + RoundToInt(inverted_ ? iAxisLogSizeRange_ * (iLogMax_ - l)
-                                             : iAxisLogSizeRange_ * (l - iLogMin_));
+    return a.iStartPos_ + RoundToInt(a.inverted_ ? a.iAxisLogSizeRange_ * (a.iLogMax_ - l)
+                                                 : a.iAxisLogSizeRange_ * (l - a.iLogMin_));
 }
 
-int TChartAxis::logY(double value) const {
-    if (iLogRange_ == 0) return iCenterPos_;
-    if (!(value > 0)) return inverted_ ? iStartPos_ : iEndPos_;
+int TChartAxis::logY(const TChartAxis& a, double value) {
+    if (a.iLogRange_ == 0) return a.iCenterPos_;
+    if (!(value > 0)) return a.inverted_ ? a.iStartPos_ : a.iEndPos_;
     const double l = std::log(value);
-    return iEndPos_ - RoundToInt(inverted_ ? iAxisLogSizeRange_ * (iLogMax_ - l)
-                                           : (l - iLogMin_) * iAxisLogSizeRange_);
+    return a.iEndPos_ - RoundToInt(a.inverted_ ? a.iAxisLogSizeRange_ * (a.iLogMax_ - l)
+                                               : (l - a.iLogMin_) * a.iAxisLogSizeRange_);
 }
 
-int TChartAxis::depthPixel(double value) const {
-    if (iRangeZero_) return iCenterPos_;
-    return RoundToInt(inverted_ ? iAxisSizeRange_ * (iMaximum_ - value)
-                                : (value - iMinimum_) * iAxisSizeRange_);
+int TChartAxis::depthPixel(const TChartAxis& a, double value) {
+    if (a.iRangeZero_) return a.iCenterPos_;
+    return RoundToInt(a.inverted_ ? a.iAxisSizeRange_ * (a.iMaximum_ - value)
+                                  : (value - a.iMinimum_) * a.iAxisSizeRange_);
 }
 
 double TChartAxis::PixelToValue(int pixel) const {

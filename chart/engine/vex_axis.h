@@ -269,9 +269,9 @@ public:
     void SelectPositionFunctions();
 
     // Value to pixel along this axis, as a horizontal axis, as a vertical axis.
-    int ValueToPixel(double value) const { return (this->*toPixel_)(value); }
-    int ValueToPixelX(double value) const { return (this->*toPixelX_)(value); }
-    int ValueToPixelY(double value) const { return (this->*toPixelY_)(value); }
+    int ValueToPixel(double value) const { return toPixel_(*this, value); }
+    int ValueToPixelX(double value) const { return toPixelX_(*this, value); }
+    int ValueToPixelY(double value) const { return toPixelY_(*this, value); }
     double PixelToValue(int pixel) const;
     // Pixels that value measures from 0.
     int ValueToPixelLength(double value) const;
@@ -347,12 +347,13 @@ private:
     bool isHorizontalStored() const;
     bool isZPositionStored() const;
 
-    using PositionFunction = int (TChartAxis::*)(double) const;
-    int linearX(double value) const;
-    int linearY(double value) const;
-    int logX(double value) const;
-    int logY(double value) const;
-    int depthPixel(double value) const;
+    // Plain functions rather than member pointers: series call them for every point.
+    using PositionFunction = int (*)(const TChartAxis& axis, double value);
+    static int linearX(const TChartAxis& axis, double value);
+    static int linearY(const TChartAxis& axis, double value);
+    static int logX(const TChartAxis& axis, double value);
+    static int logY(const TChartAxis& axis, double value);
+    static int depthPixel(const TChartAxis& axis, double value);
 
     double numericLabelStep(int maxLabels) const;
     double dateTimeLabelStep(int maxLabels) const;
