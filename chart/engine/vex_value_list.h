@@ -4,9 +4,9 @@
 // of magnitudes are computed on demand, once per burst of changes.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/core/persistent.h"
 
@@ -81,8 +81,8 @@ public:
     // ---- values
     int Count() const { return count_; }
     // Entries the array holds (at least Count).
-    int Capacity() const { return static_cast<int>(values_.size()); }
-    std::span<const double> Values() const { return {values_.data(), std::size_t(count_)}; }
+    int Capacity() const { return capacity_; }
+    std::span<const double> Values() const { return {values_.get(), std::size_t(count_)}; }
 
     // Indexes outside 0 .. Count - 1 raise EListError (insertion also takes Count).
     double ValueAt(int index) const;
@@ -152,8 +152,9 @@ private:
     bool modified_ = true;
     int count_ = 0;
     double pending_ = 0;
-    // The array; its size is the capacity, the first count_ entries are in use.
-    std::vector<double> values_;
+    // The array: capacity_ entries, the first count_ of them in use.
+    std::unique_ptr<double[]> values_;
+    int capacity_ = 0;
     double highest_ = 0;
     double lowest_ = 0;
     double sum_ = 0;
