@@ -273,6 +273,38 @@ TEST(VexPanelWindow, NoWidgetUntilPlacedInAWindow) {
     EXPECT_NE(placed->Widget(), nullptr);
 }
 
+TEST(VexPanelWindow, PaintsItsWindowThroughTheOffScreenPicture) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 500, 400);
+    auto* panel = new FramedPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clLime);
+    const auto pixel = [&](const TRasterImage& image, int x, int y) {
+        return image.At(x, y) & 0xFFFFFF;
+    };
+    const TRasterImage first = panel->GrabImage();
+    ASSERT_EQ(first.Width, 400);
+    EXPECT_EQ(pixel(first, 200, 125), 0x00FF00u);
+    auto& canvas = static_cast<TVexCanvas3D&>(*panel->Canvas());
+    EXPECT_FALSE(canvas.IsDirty());
+    ASSERT_NE(canvas.BufferBitmap(), nullptr);
+    EXPECT_EQ(canvas.BufferBitmap()->Width(), 400);
+
+    // A clean picture is copied as it is; a change draws the chart again.
+    EXPECT_EQ(pixel(panel->GrabImage(), 200, 125), 0x00FF00u);
+    panel->SetColor(clRed);
+    EXPECT_TRUE(canvas.IsDirty());
+    EXPECT_EQ(pixel(panel->GrabImage(), 200, 125), 0xFF0000u);
+    panel->SetBevelOuter(bvRaised);
+    EXPECT_TRUE(canvas.IsDirty());
+    panel->SetBounds(0, 0, 300, 200);
+    const TRasterImage resized = panel->GrabImage();
+    EXPECT_EQ(resized.Width, 300);
+    EXPECT_EQ(canvas.BufferBitmap()->Width(), 300);
+    EXPECT_EQ(pixel(resized, 150, 100), 0xFF0000u);
+}
+
 // ---- stored form --------------------------------------------------------------------------------
 
 TEST(VexPanelStream, ObsoleteZoomAndBorderStyleLoad) {
