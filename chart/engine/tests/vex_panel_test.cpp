@@ -506,6 +506,34 @@ TEST(VexPanelSettings, SelectBrushWithBackKeepsHatchesVisible) {
     EXPECT_EQ(panel.Canvas()->Brush().Color(), clRed);
 }
 
+TEST(VexPanelSettings, ZoomRectangleInvertsAgainstThePanelColour) {
+    TCustomVexPanelExtended panel(nullptr);
+    panel.SetColor(clYellow);
+    TBitmap bitmap(60, 50, pf32bit);
+    bitmap.Canvas().Brush().SetColor(clYellow);
+    bitmap.Canvas().FillRect({0, 0, 60, 50});
+    panel.Canvas()->AttachCanvas(bitmap.Canvas());
+    panel.Zoom()->Activate(40, 30);
+    panel.Zoom()->X0 = 10;
+    panel.Zoom()->Y0 = 10;
+    panel.DrawZoomRectangle();
+    EXPECT_EQ(At(bitmap, 10, 20), clWhite);
+    EXPECT_EQ(At(bitmap, 25, 20), clYellow);
+    // Drawn twice, it is gone.
+    panel.DrawZoomRectangle();
+    EXPECT_EQ(At(bitmap, 10, 20), clYellow);
+}
+
+TEST(VexPanelSettings, DoubleClickCancelledByAHandlerEndsSilently) {
+    TCustomVexPanel panel(nullptr);
+    int clicks = 0;
+    panel.OnDblClick = [&](TObject*) { ++clicks; };
+    EXPECT_NO_THROW(panel.DblClick());
+    panel.OnDblClick = [&](TObject*) { panel.SetCancelMouse(true); };
+    EXPECT_THROW(panel.DblClick(), EAbort);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(VexPanelSettings, AssignCopiesPanelSettings) {
     TCustomVexPanelExtended source(nullptr), target(nullptr);
     source.SetMarginLeft(7);
