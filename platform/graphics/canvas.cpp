@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "platform/core/exception.h"
+#include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/painter_canvas_p.h"
@@ -22,6 +23,12 @@ TCanvas::TCanvas(int dpiX, int dpiY) : dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY >
 }
 
 TCanvas::~TCanvas() = default;
+
+TSize TCanvas::PixelsToMm(int width, int height) const {
+    if (dpiX_ <= 0 || dpiY_ <= 0) return {};
+    return {static_cast<int>(Round(width * 25.4 / dpiX_)),
+            static_cast<int>(Round(height * 25.4 / dpiY_))};
+}
 
 void TCanvas::SetPixelsPerInch(int dpiX, int dpiY) {
     dpiX_ = dpiX > 0 ? dpiX : 96;

@@ -105,6 +105,9 @@ public:
 
     int PixelsPerInchX() const { return dpiX_; }
     int PixelsPerInchY() const { return dpiY_; }
+    // The drawing surface's physical size in whole millimetres, from its pixels and resolution
+    // (a printer's printable area); {0, 0} for a canvas with no surface.
+    virtual TSize PhysicalSizeMm() const { return {}; }
 
     // Serialises drawing from several threads (the text layout locks its measuring canvas).
     void Lock() { lock_.lock(); }
@@ -223,6 +226,8 @@ protected:
 
     TCanvas(int dpiX, int dpiY);
     void SetPixelsPerInch(int dpiX, int dpiY);
+    // width x height pixels in whole millimetres at this canvas's resolution.
+    TSize PixelsToMm(int width, int height) const;
 
     // Backend primitives. `state` is the complete state the primitive draws with.
     virtual void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) = 0;

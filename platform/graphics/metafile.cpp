@@ -677,6 +677,10 @@ TRecordingCanvas::TRecordingCanvas(int width, int height, int dpiX, int dpiY)
     : TCanvas(dpiX, dpiY), recording_(width, height, dpiX, dpiY) {}
 TRecordingCanvas::~TRecordingCanvas() = default;
 
+TSize TRecordingCanvas::PhysicalSizeMm() const {
+    return PixelsToMm(recording_.Width(), recording_.Height());
+}
+
 TRecording TRecordingCanvas::TakeRecording() {
     TRecording out = std::move(recording_);
     recording_ = TRecording(out.Width(), out.Height(), out.PixelsPerInchX(), out.PixelsPerInchY());

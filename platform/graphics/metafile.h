@@ -83,6 +83,9 @@ protected:
     // Region clips are recorded whole; the recording reports no clip of its own.
     void Clip(TClipOp op, const TRegion& region) override;
 
+public:
+    TSize PhysicalSizeMm() const override;
+
 private:
     TRecording recording_;
 };

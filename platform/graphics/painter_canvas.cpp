@@ -214,6 +214,11 @@ TPainterCanvas::TPainterCanvas(int dpiX, int dpiY)
     : TCanvas(dpiX, dpiY), p_(std::make_unique<Painter>()) {}
 TPainterCanvas::~TPainterCanvas() = default;
 
+TSize TPainterCanvas::PhysicalSizeMm() const {
+    if (!p_->painter) return {};
+    return PixelsToMm(p_->width, p_->height);
+}
+
 void TPainterCanvas::BindPainter(void* qpainter, int deviceWidth, int deviceHeight) {
     p_->painter = static_cast<QPainter*>(qpainter);
     p_->width = deviceWidth;

@@ -34,6 +34,7 @@ protected:
 
 public:
     bool GetClipRegion(TRegion& out) const override;
+    TSize PhysicalSizeMm() const override;
 
 private:
     std::unique_ptr<Painter> p_;

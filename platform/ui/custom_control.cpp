@@ -79,12 +79,26 @@ void TCustomControl::RegisterProperties(TClassBuilder<TCustomControl>& b) {
           &TCustomControl::OnPaint);
 }
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {
+TCustomControl::TCustomControl(TComponent* owner)
+    : TCustomControl(owner, TWidgetCreation::Immediate) {}
+
+TCustomControl::TCustomControl(TComponent* owner, TWidgetCreation creation) : TWinControl(owner) {
+    SetBounds(0, 0, 100, 100);
+    if (creation == TWidgetCreation::Immediate) createWidget();
+    lastClient_ = ClientRect();
+}
+
+void TCustomControl::createWidget() {
     auto* w = new CustomWidget(this);
     w->setAttribute(Qt::WA_OpaquePaintEvent, true);
-    SetBounds(0, 0, 100, 100);
     AttachWidget(w);
-    lastClient_ = ClientRect();
+    // Bars set up while the control had no widget take their state now.
+    for (TScrollBarKind kind : {sbHorizontal, sbVertical})
+        SetScrollInfo(kind, info_[kind]);
+}
+
+void TCustomControl::WidgetNeeded() {
+    if (!Widget()) createWidget();
 }
 
 TCustomControl::~TCustomControl() {

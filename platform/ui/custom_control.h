@@ -74,6 +74,11 @@ public:
     void MouseMove(TShiftState shift, int x, int y) override;
 
 protected:
+    // WhenPlaced: the control stays windowless until it is placed on a parent, so controls
+    // that mostly draw off screen (charts in reports and exports) need no widget and no display.
+    enum class TWidgetCreation : std::uint8_t { Immediate, WhenPlaced };
+    TCustomControl(TComponent* owner, TWidgetCreation creation);
+    void WidgetNeeded() override;
     // Draws the control; the base fills the client area with Color and fires OnPaint.
     virtual void Paint();
     // The user moved a bar: the base computes the new position (line 1, page Page, thumb as
@@ -82,6 +87,7 @@ protected:
     void Resize() override;
 
 private:
+    void createWidget();
     void LayoutBars();
     int FrameWidth() const;
     // The square between the two bars when both show (widget coordinates), else empty.
