@@ -8,6 +8,7 @@
 #include "platform/core/property_stream.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/graphics/region.h"
 
 namespace {
 
@@ -240,30 +241,29 @@ void TCustomPanelNoCaption::RegisterProperties(TClassBuilder<TCustomPanelNoCapti
 void TCustomPanelNoCaption::SetBevelInner(TBevelCut value) {
     if (bevelInner_ == value) return;
     bevelInner_ = value;
-    Invalidate();
+    FrameChanged();
 }
 
 void TCustomPanelNoCaption::SetBevelOuter(TBevelCut value) {
     if (bevelOuter_ == value) return;
     bevelOuter_ = value;
-    Invalidate();
+    FrameChanged();
 }
 
 void TCustomPanelNoCaption::SetBevelWidth(int value) {
     if (bevelWidth_ == value) return;
     bevelWidth_ = std::max(1, value);
-    Invalidate();
+    FrameChanged();
 }
 
 void TCustomPanelNoCaption::SetBorderWidth(int value) {
     if (borderWidth_ == value) return;
     borderWidth_ = std::max(0, value);
-    Invalidate();
+    FrameChanged();
 }
 
 TCustomVexPanel::TCustomVexPanel(TComponent* owner)
     : TCustomPanelNoCaption(owner), idleCanvas_(MakeMeasuringCanvas(96)) {
-    SetBounds(Left(), Top(), 400, 250);
     listeners_ = std::make_unique<TVexEventListeners>();
     const TNotifyEvent changed = [this](TObject* sender) { SubObjectChanged(sender); };
     view3DOptions_ = std::make_unique<TView3DOptions>(changed, this);
@@ -275,6 +275,7 @@ TCustomVexPanel::TCustomVexPanel(TComponent* owner)
     border_ = std::make_unique<TChartHiddenPen>(changed, this);
     border_->SetDefaultEndStyle(esFlat);
     border_->SetEndStyle(esFlat);
+    SetBounds(Left(), Top(), 400, 250);
 }
 
 TCustomVexPanel::~TCustomVexPanel() {
@@ -448,7 +449,7 @@ void TCustomVexPanel::UpdateStringProperty(std::string& variable, const std::str
 }
 
 void TCustomVexPanel::Invalidate() {
-    if (!autoRepaint_) return;
+    if (!autoRepaint_ || !canvas_) return;
     canvas_->MarkDirty();
     TCustomPanelNoCaption::Invalidate();
 }
@@ -632,14 +633,29 @@ double TCustomVexPanel::DeviceAspectRatio(const TCanvas& canvas) {
 void TCustomVexPanel::ApplyBorderRound() {
     if (applyingBorderRound_ || !Parent()) return;
     applyingBorderRound_ = true;
-    // The rounded outline is painted by the frame; the platform gives windows no shaped region,
-    // so the window itself stays rectangular.
-    applyingBorderRound_ = false;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{applyingBorderRound_};
+    if (borderRound_ > 0) {
+        const TRegion region =
+            TRegion::FromRoundRect({0, 0, Width(), Height()}, borderRound_, borderRound_);
+        SetWindowRegion(&region);
+    } else {
+        SetWindowRegion(nullptr);
+    }
 }
 
 void TCustomVexPanel::Resize() {
     if (borderRound_ > 0 && !HasState(csLoading)) ApplyBorderRound();
+    // The off-screen picture has the old size.
+    Invalidate();
     TCustomPanelNoCaption::Resize();
+}
+
+void TCustomVexPanel::ColorChanged() {
+    TCustomPanelNoCaption::ColorChanged();
+    Invalidate();
 }
 
 // ---- listeners and mouse ------------------------------------------------------------------------

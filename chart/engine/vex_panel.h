@@ -216,6 +216,10 @@ public:
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int value);
 
+protected:
+    // A frame setting changed: repaint.
+    virtual void FrameChanged() { Invalidate(); }
+
 private:
     static void RegisterProperties(TClassBuilder<TCustomPanelNoCaption>& b);
 
@@ -366,6 +370,8 @@ public:
 protected:
     void Paint() override;
     void Resize() override;
+    void ColorChanged() override;
+    void FrameChanged() override { Invalidate(); }
     TColor DefaultColor() const override { return clBtnFace; }
 
 private:

@@ -28,6 +28,7 @@ class QWidget;
 class TCanvas;
 class TWinControl;
 class TPopupMenu;
+class TRegion;
 class TForm;
 class TDockTree;
 template <class C> class TClassBuilder;
@@ -380,6 +381,9 @@ public:
     TBorderWidths NonClientBorders() const;
     // Repaints the non-client area (and the client area with it).
     void InvalidateNonClient();
+    // The window takes the shape of region in its own coordinates: outside it nothing shows
+    // and no input arrives. Null: the whole rectangle. Only for a control with a widget.
+    void SetWindowRegion(const TRegion* region);
     // Paints the non-client area; the base draws the platform's own border (a sunken
     // two-pixel edge when every border is 2 wide or more, else a fill of Color). Overrides
     // that add a frame call the base first. The client area is drawn over it afterwards.

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/region_p.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/form.h"
@@ -141,6 +142,15 @@ void TWinControl::InvalidateNonClient() {
     Impl& d = Internals();
     if (d.host) d.host->update();
     if (d.widget) d.widget->update();
+}
+
+void TWinControl::SetWindowRegion(const TRegion* region) {
+    QWidget* w = OuterWidget(this);
+    if (!w) return;
+    if (region)
+        w->setMask(region->Internals().region);
+    else
+        w->clearMask();
 }
 
 void TWinControl::PaintNonClient(TCanvas& canvas) {

@@ -273,6 +273,38 @@ TEST(VexPanelWindow, NoWidgetUntilPlacedInAWindow) {
     EXPECT_NE(placed->Widget(), nullptr);
 }
 
+TEST(VexPanelWindow, PaintsItsWindowThroughTheOffScreenPicture) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 500, 400);
+    auto* panel = new FramedPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clLime);
+    const auto pixel = [&](const TRasterImage& image, int x, int y) {
+        return image.At(x, y) & 0xFFFFFF;
+    };
+    const TRasterImage first = panel->GrabImage();
+    ASSERT_EQ(first.Width, 400);
+    EXPECT_EQ(pixel(first, 200, 125), 0x00FF00u);
+    auto& canvas = static_cast<TVexCanvas3D&>(*panel->Canvas());
+    EXPECT_FALSE(canvas.IsDirty());
+    ASSERT_NE(canvas.BufferBitmap(), nullptr);
+    EXPECT_EQ(canvas.BufferBitmap()->Width(), 400);
+
+    // A clean picture is copied as it is; a change draws the chart again.
+    EXPECT_EQ(pixel(panel->GrabImage(), 200, 125), 0x00FF00u);
+    panel->SetColor(clRed);
+    EXPECT_TRUE(canvas.IsDirty());
+    EXPECT_EQ(pixel(panel->GrabImage(), 200, 125), 0xFF0000u);
+    panel->SetBevelOuter(bvRaised);
+    EXPECT_TRUE(canvas.IsDirty());
+    panel->SetBounds(0, 0, 300, 200);
+    const TRasterImage resized = panel->GrabImage();
+    EXPECT_EQ(resized.Width, 300);
+    EXPECT_EQ(canvas.BufferBitmap()->Width(), 300);
+    EXPECT_EQ(pixel(resized, 150, 100), 0xFF0000u);
+}
+
 // ---- stored form --------------------------------------------------------------------------------
 
 TEST(VexPanelStream, ObsoleteZoomAndBorderStyleLoad) {
@@ -472,6 +504,34 @@ TEST(VexPanelSettings, SelectBrushWithBackKeepsHatchesVisible) {
     solid.SetStyle(bsSolid);
     panel.SelectBrushWithBack(solid, clRed, clRed);
     EXPECT_EQ(panel.Canvas()->Brush().Color(), clRed);
+}
+
+TEST(VexPanelSettings, ZoomRectangleInvertsAgainstThePanelColour) {
+    TCustomVexPanelExtended panel(nullptr);
+    panel.SetColor(clYellow);
+    TBitmap bitmap(60, 50, pf32bit);
+    bitmap.Canvas().Brush().SetColor(clYellow);
+    bitmap.Canvas().FillRect({0, 0, 60, 50});
+    panel.Canvas()->AttachCanvas(bitmap.Canvas());
+    panel.Zoom()->Activate(40, 30);
+    panel.Zoom()->X0 = 10;
+    panel.Zoom()->Y0 = 10;
+    panel.DrawZoomRectangle();
+    EXPECT_EQ(At(bitmap, 10, 20), clWhite);
+    EXPECT_EQ(At(bitmap, 25, 20), clYellow);
+    // Drawn twice, it is gone.
+    panel.DrawZoomRectangle();
+    EXPECT_EQ(At(bitmap, 10, 20), clYellow);
+}
+
+TEST(VexPanelSettings, DoubleClickCancelledByAHandlerEndsSilently) {
+    TCustomVexPanel panel(nullptr);
+    int clicks = 0;
+    panel.OnDblClick = [&](TObject*) { ++clicks; };
+    EXPECT_NO_THROW(panel.DblClick());
+    panel.OnDblClick = [&](TObject*) { panel.SetCancelMouse(true); };
+    EXPECT_THROW(panel.DblClick(), EAbort);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(VexPanelSettings, AssignCopiesPanelSettings) {

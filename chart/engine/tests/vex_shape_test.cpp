@@ -120,6 +120,20 @@ TEST_F(ShapeDrawing, StylesGradientAndTransparent) {
     EXPECT_EQ(At(bitmap, 50, 60), clWhite);
 }
 
+TEST_F(ShapeDrawing, PictureFillIsClippedToTheEllipse) {
+    shape.SetShadow(nullptr);
+    shape.SetShapeStyle(fosEllipse);
+    auto picture = std::make_unique<TBitmap>(10, 10, pf32bit);
+    picture->Canvas().Brush().SetColor(clBlue);
+    picture->Canvas().FillRect({0, 0, 10, 10});
+    shape.Picture()->SetGraphic(std::move(picture));
+    shape.DrawShape(box);
+    EXPECT_EQ(At(bitmap, 100, 60), clBlue);
+    EXPECT_EQ(At(bitmap, 52, 32), clWhite);
+    // The outline is drawn over the picture with a clear brush.
+    EXPECT_EQ(At(bitmap, 50, 60), clBlack);
+}
+
 TEST_F(ShapeDrawing, TransparencyBlendsWithWhatIsBehind) {
     shape.SetShadow(nullptr);
     shape.SetColor(clBlack);

@@ -1,5 +1,6 @@
 #include <QScrollBar>
 
+#include "platform/graphics/region.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/form.h"
 #include "ui_test_support.h"
@@ -38,6 +39,13 @@ TEST_F(CustomControlTest, WhenPlacedMakesTheWidgetOnlyOnAParentWithTheStateSetBe
     ASSERT_NE(vertical, bars.end());
     EXPECT_FALSE((*vertical)->isHidden());
     EXPECT_EQ((*vertical)->value(), 30);
+
+    const TRegion rounded = TRegion::FromRoundRect({0, 0, 120, 80}, 20, 20);
+    control->SetWindowRegion(&rounded);
+    EXPECT_FALSE(widget->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(widget->mask().contains(QPoint(60, 40)));
+    control->SetWindowRegion(nullptr);
+    EXPECT_TRUE(widget->mask().isEmpty());
 
     // Controls made the ordinary way have their widget at once.
     TCustomControl plain(nullptr);
