@@ -286,6 +286,22 @@ struct AxisDraw : testing::Test {
 
 } // namespace
 
+// Between paints the chart canvas measures on the panel's idle canvas.
+TEST(AxisOutsideAPaint, AChartNeverPaintedLaysOutAndDrawsItsAxesOnItsIdleCanvas) {
+    InitializeChartLibrary();
+    {
+        TCustomAxisPanel chart;
+        TChartAxis& axis = *chart.LeftAxis();
+        axis.SetAxisRange(0, 100);
+        TRect r{12, 10, 388, 240};
+        axis.ReserveAxisRect(r, true);
+        EXPECT_GT(r.Left, 12);
+        EXPECT_EQ(r.Right, 388);
+        axis.Draw(true);
+    }
+    FinalizeChartLibrary();
+}
+
 TEST_F(AxisDraw, BottomLabelsSitOnTheirValuesCentredOnTheLabelsRow) {
     TChartAxis& axis = *chart->BottomAxis();
     const TRect r = LayOut(axis, 0, 100);
