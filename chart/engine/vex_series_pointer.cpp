@@ -518,8 +518,29 @@ void TMarksCallout::SetLength(int value) {
     Repaint();
 }
 
+void TMarksCallout::ApplyToPosition(TSeriesMarkPosition& position) {
+    const int lift = length_ + Distance();
+    position.LeftTop.Y -= lift;
+    position.ArrowTo.Y -= lift;
+    position.ArrowFrom.Y -= Distance();
+}
+
+void TMarksCallout::DrawCallout(TColor color, TPoint from, TPoint to, int z, const TPoint* bend) {
+    Draw(color, from, bend ? *bend : TPoint{}, bend != nullptr, z, to);
+}
+
+void TMarksCallout::AssignCallout(const IMarksCallout& source) {
+    if (const auto* callout = dynamic_cast<const TMarksCallout*>(&source)) Assign(callout);
+}
+
 void TMarksCallout::RegisterProperties(TClassBuilder<TMarksCallout>& b) {
     using M = TMarksCallout;
     b.Add("Length", &M::Length, &M::SetLength).Default(8);
     b.Publish("Visible").Default(false);
+}
+
+void InitializeSeriesPointerModule() {
+    SetMarksCalloutMaker([](TSeriesMarks& marks) -> std::unique_ptr<IMarksCallout> {
+        return std::make_unique<TMarksCallout>(marks.Series());
+    });
 }

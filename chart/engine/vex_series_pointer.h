@@ -9,6 +9,7 @@
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_gradient.h"
 #include "chart/canvas/vex_shadow.h"
+#include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_shape.h"
 #include "platform/core/exception.h"
 #include "platform/graphics/geometry.h"
@@ -16,7 +17,6 @@
 class TCanvas3D;
 class TChartSeries;
 class TTypeInfo;
-struct TSeriesMarkPosition;
 template <class C> class TClassBuilder;
 
 enum TSeriesPointerStyle : std::uint8_t {
@@ -166,8 +166,9 @@ private:
     int distance_ = 0;
 };
 
-// The arrow between a series mark and its point.
-class TMarksCallout : public TCallout {
+// The arrow between a series mark and its point: the arrow's tip at the point, its tail at the
+// mark box.
+class TMarksCallout : public TCallout, public IMarksCallout {
     LUMETRA_CLASS(TMarksCallout, TCallout)
 public:
     explicit TMarksCallout(TChartSeries* series = nullptr);
@@ -175,14 +176,25 @@ public:
     // Length, then the callout settings.
     void Assign(const TPersistent* source) override;
 
-    int Length() const { return length_; }
-    void SetLength(int value);
+    int Length() const override { return length_; }
+    void SetLength(int value) override;
 
     // Box and arrow end go up by Length + Distance, the arrow start by Distance.
-    void ApplyToPosition(TSeriesMarkPosition& position) const;
+    void ApplyToPosition(TSeriesMarkPosition& position) override;
+
+    // ---- what the marks ask of their callout ----
+    using TCallout::Arrow;
+    TChartPen* Arrow() override { return TCallout::Arrow(); }
+    bool CalloutVisible() const override { return Visible(); }
+    void DrawCallout(TColor color, TPoint from, TPoint to, int z, const TPoint* bend) override;
+    void SetCalloutPanel(TCustomVexPanel* panel) override { SetParentPanel(panel); }
+    void AssignCallout(const IMarksCallout& source) override;
 
 private:
     static void RegisterProperties(TClassBuilder<TMarksCallout>& b);
 
     int length_ = 8;
 };
+
+// Gives series marks their callouts (engine start-up).
+void InitializeSeriesPointerModule();

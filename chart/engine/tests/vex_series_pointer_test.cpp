@@ -450,3 +450,34 @@ TEST_F(CalloutDrawing, HiddenArrowStillPlacesThePointer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PointerTest, MarksGetACalloutThatLiftsTheirBox) {
+    TSeriesMarks marks;
+    auto* callout = dynamic_cast<TMarksCallout*>(marks.Callout());
+    ASSERT_NE(callout, nullptr);
+    callout->SetDistance(2);
+    TSeriesMarkPosition position;
+    position.ArrowFrom = position.ArrowTo = {100, 200};
+    position.LeftTop = {80, 183};
+    callout->ApplyToPosition(position);
+    EXPECT_EQ(position.LeftTop.Y, 173);
+    EXPECT_EQ(position.ArrowTo.Y, 190);
+    EXPECT_EQ(position.ArrowFrom.Y, 198);
+    EXPECT_EQ(position.LeftTop.X, 80);
+}
+
+TEST_F(CalloutDrawing, MarksCalloutPointsAtTheSeriesPoint) {
+    TMarksCallout marks;
+    marks.SetParentPanel(&panel);
+    marks.Show();
+    const TPoint bend{100, 30};
+    marks.DrawCallout(clRed, {100, 50}, {140, 30}, 0, &bend);
+    panel.Canvas()->FlushLines();
+    const std::vector<Shape> expected = {
+        {'L', {{100, 50}, {100, 30}}}, {'L', {{100, 30}, {140, 30}}}, {'R', {{96, 46}, {105, 55}}}};
+    EXPECT_EQ(Describe(log.shapes), Describe(expected));
+}
+
+} // namespace
