@@ -186,19 +186,27 @@ TEST_F(PointerTest, AssignCopiesSettingsAndCalloutsTheirOwn) {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-// Sizes 4 x 4 at (100, 50): 9 x 9 pixels, the right and bottom edges one past the size.
-TEST_F(PointerTest, RectangleCoversNineByNinePixels) {
-    TBitmap bitmap(200, 120, pf32bit);
-    bitmap.Canvas().Brush().SetColor(clWhite);
-    bitmap.Canvas().FillRect({0, 0, 200, 120});
-    TCustomVexPanel panel(nullptr);
-    panel.SetView3D(false);
-    panel.Canvas()->AttachCanvas(bitmap.Canvas());
+// A pointer on a flat chart whose canvas draws straight onto a white bitmap.
+struct PointerPixels : PointerTest {
+    PointerPixels() : bitmap(200, 120, pf32bit) {
+        bitmap.Canvas().Brush().SetColor(clWhite);
+        bitmap.Canvas().FillRect({0, 0, 200, 120});
+        panel.SetView3D(false);
+        panel.Canvas()->AttachCanvas(bitmap.Canvas());
+        pointer.SetParentPanel(&panel);
+    }
+    void Draw(TSeriesPointerStyle style = psRectangle) {
+        pointer.PrepareCanvas(*panel.Canvas(), clRed);
+        pointer.Draw(100, 50, clRed, style);
+    }
+    TBitmap bitmap;
+    TCustomVexPanel panel{nullptr};
     TSeriesPointer pointer;
-    pointer.SetParentPanel(&panel);
-    pointer.PrepareCanvas(*panel.Canvas(), clRed);
-    pointer.Draw(100, 50, clRed);
+};
 
+// Sizes 4 x 4 at (100, 50): 9 x 9 pixels, the right and bottom edges one past the size.
+TEST_F(PointerPixels, RectangleCoversNineByNinePixels) {
+    Draw();
     EXPECT_EQ(At(bitmap, 100, 50), clRed);
     for (int x : {96, 104})
         EXPECT_EQ(At(bitmap, x, 50), clBlack) << x;
@@ -208,6 +216,28 @@ TEST_F(PointerTest, RectangleCoversNineByNinePixels) {
         EXPECT_EQ(At(bitmap, 100, y), clBlack) << y;
     for (int y : {45, 55})
         EXPECT_EQ(At(bitmap, 100, y), clWhite) << y;
+}
+
+TEST_F(PointerPixels, ShadowOnlyUnderRectanglesCirclesAndHexagons) {
+    pointer.Shadow()->SetVisible(true);
+    pointer.Shadow()->SetSmooth(false);
+    pointer.Shadow()->SetColor(clNavy);
+    Draw(psCross);
+    EXPECT_EQ(At(bitmap, 106, 52), clWhite);
+    Draw(psRectangle);
+    EXPECT_EQ(At(bitmap, 106, 52), clNavy);
+    // The canvas is left as the series prepared it.
+    EXPECT_EQ(panel.Canvas()->Brush().Color(), clRed);
+    EXPECT_EQ(panel.Canvas()->Pen().Style(), psSolid);
+}
+
+TEST_F(PointerPixels, TransparencyBlendsWithWhatWasThere) {
+    pointer.SetTransparency(50);
+    Draw();
+    const TColor c = At(bitmap, 100, 50);
+    EXPECT_EQ(GetRValue(c), 255);
+    EXPECT_NEAR(GetGValue(c), 127, 1);
+    EXPECT_NEAR(GetBValue(c), 127, 1);
 }
 
 TEST_F(PointerTest, PrepareCanvasTakesThePointColourForDefaults) {
