@@ -1,11 +1,17 @@
 #include "chart/engine/vex_axis_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "chart/canvas/vex_messages.h"
+#include "chart/engine/vex_chart_error.h"
+#include "chart/engine/vex_procs.h"
 #include "platform/core/format.h"
 #include "platform/core/properties.h"
+#include "platform/core/string_list.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 
 namespace {
 
@@ -179,6 +185,7 @@ TChartCustomAxes::TChartCustomAxes(TCustomAxisPanel* chart)
 TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomVexPanelExtended(owner) {
     const bool autoRepaint = AutoRepaint();
     SetAutoRepaint(false);
+    seriesList_ = std::make_unique<TChartSeriesList>(this);
     axesList_ = std::make_unique<TChartAxes>(*this);
     customAxes_ = std::make_unique<TChartCustomAxes>(this);
 
@@ -211,10 +218,18 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomVexPanelExtended(
 
     for (int i = 0; i < axesList_->Count(); ++i)
         axesList_->Items(i)->SelectPositionFunctions();
+    pages_ = std::make_unique<TChartPage>(this);
     SetAutoRepaint(autoRepaint);
 }
 
-TCustomAxisPanel::~TCustomAxisPanel() = default;
+TCustomAxisPanel::~TCustomAxisPanel() {
+    // The series are their owner's, but they cannot outlive the chart they draw on.
+    while (SeriesCount() > 0) {
+        TChartSeries* series = SeriesAt(SeriesCount() - 1);
+        DetachSeries(series);
+        delete series;
+    }
+}
 
 void TCustomAxisPanel::SetChart3DPercent(int value) {
     if (value < 1 || value > 100)
@@ -222,38 +237,376 @@ void TCustomAxisPanel::SetChart3DPercent(int value) {
     UpdateIntegerProperty(chart3DPercent_, value);
 }
 
-double TCustomAxisPanel::SmallestXValue(const TChartAxis&) const {
-    return 0;
+// ---- series list ------------------------------------------------------------------------------
+
+TChartSeries* TCustomAxisPanel::AddSeries(TChartSeries* series) {
+    if (series) series->SetParentChart(this);
+    return series;
 }
-double TCustomAxisPanel::LargestXValue(const TChartAxis&) const {
-    return 0;
+
+TChartSeries* TCustomAxisPanel::AddSeriesOfClass(const TClassInfo& seriesClass) {
+    if (!seriesClass.InheritsFrom(TChartSeries::StaticClass()))
+        throw EConvertError("Class " + seriesClass.ClassName() + " is not a series class");
+    auto* series = static_cast<TChartSeries*>(seriesClass.Create(Owner()));
+    return AddSeries(series);
 }
-double TCustomAxisPanel::SmallestYValue(const TChartAxis&) const {
-    return 0;
+
+void TCustomAxisPanel::AttachSeries(TChartSeries* series) {
+    if (!series || seriesList_->Contains(series)) return;
+    series->setParentChartField(this);
+    series->AttachedToChart();
+    seriesList_->Add(series);
+    BroadcastSeriesEvent(series, seAdd);
+    if (OnAddSeries) OnAddSeries(series);
+    Invalidate();
 }
-double TCustomAxisPanel::LargestYValue(const TChartAxis&) const {
-    return 0;
+
+void TCustomAxisPanel::DetachSeries(TChartSeries* series) {
+    DetachSeriesAt(seriesList_->IndexOf(series));
+}
+
+void TCustomAxisPanel::DetachSeriesAt(int index) {
+    if (index < 0 || index >= SeriesCount()) return;
+    TChartSeries* series = SeriesAt(index);
+    BroadcastSeriesEvent(series, seRemove);
+    series->DetachedFromChart();
+    seriesList_->Remove(series);
+    // A group keeps only series of its chart, so none keeps one that is freed later.
+    for (int i = 0; i < SeriesGroups().Count(); ++i)
+        SeriesGroups().Items(i)->Series().Remove(series);
+    if (OnRemoveSeries) OnRemoveSeries(series);
+    Invalidate();
+}
+
+void TCustomAxisPanel::FreeAllSeries(const TClassInfo* seriesClass) {
+    for (int i = SeriesCount() - 1; i >= 0; --i) {
+        if (i >= SeriesCount()) continue;
+        TChartSeries* series = SeriesAt(i);
+        if (seriesClass && !series->ClassType().InheritsFrom(*seriesClass)) continue;
+        DetachSeries(series);
+        delete series;
+    }
+}
+
+void TCustomAxisPanel::ExchangeSeries(int a, int b) {
+    TChartSeries* first = SeriesAt(a);
+    TChartSeries* second = SeriesAt(b);
+    seriesList_->Exchange(a, b);
+    if (first->Owner() && first->Owner() == second->Owner()) {
+        const int ia = first->ComponentIndex();
+        const int ib = second->ComponentIndex();
+        first->SetComponentIndex(ib);
+        second->SetComponentIndex(ia);
+    }
+    const int g = GroupOfSeries(SeriesGroups(), first);
+    if (g >= 0) {
+        TCustomSeriesList& members = SeriesGroups().Items(g)->Series();
+        const int gb = members.IndexOf(second);
+        if (gb >= 0) members.Exchange(members.IndexOf(first), gb);
+    }
+    BroadcastSeriesEvent(nullptr, seSwap);
+    Invalidate();
+}
+
+void TCustomAxisPanel::ExchangeSeries(TChartSeries* a, TChartSeries* b) {
+    ExchangeSeries(seriesList_->IndexOf(a), seriesList_->IndexOf(b));
+}
+
+int TCustomAxisPanel::CountActiveSeries() const {
+    int n = 0;
+    for (TChartSeries* series : seriesList_->Items())
+        if (series->Active()) ++n;
+    return n;
+}
+
+TChartSeries* TCustomAxisPanel::FirstActiveSeries() const {
+    for (TChartSeries* series : seriesList_->Items())
+        if (series->Active()) return series;
+    return nullptr;
+}
+
+int TCustomAxisPanel::MaxPointCount() const {
+    int n = 0;
+    for (TChartSeries* series : seriesList_->Items())
+        if (series->Active()) n = std::max(n, series->Count());
+    return n;
+}
+
+void TCustomAxisPanel::BroadcastSeriesEvent(TCustomChartSeries* series, TVexSeriesEventKind kind) {
+    TVexSeriesEvent event;
+    event.Series = series;
+    event.Event = kind;
+    BroadcastEvent(event);
+}
+
+// ---- colours ------------------------------------------------------------------------------------
+
+TColor TCustomAxisPanel::PaletteColor(int index) const {
+    if (colorPalette_.empty()) return DefaultSeriesColor(index);
+    const int n = static_cast<int>(colorPalette_.size());
+    return colorPalette_[std::size_t(((index % n) + n) % n)];
+}
+
+bool TCustomAxisPanel::IsFreeSeriesColor(TColor color, bool checkBackground,
+                                         const TChartSeries* series) const {
+    for (TChartSeries* other : seriesList_->Items())
+        if (other != series && other->SeriesColor() == color) return false;
+    return !checkBackground || color != PanelColor();
+}
+
+TColor TCustomAxisPanel::FreeSeriesColor(bool checkBackground, const TChartSeries* series) const {
+    const int n = colorPalette_.empty() ? DefaultPaletteCount() : int(colorPalette_.size());
+    for (int i = 0; i < n; ++i) {
+        const TColor c = PaletteColor(i);
+        if (IsFreeSeriesColor(c, checkBackground, series)) return c;
+    }
+    return PaletteColor(std::max(0, n - 1));
+}
+
+void TCustomAxisPanel::AssignAutomaticColors() {
+    for (TChartSeries* series : seriesList_->Items())
+        if (series->ExplicitColor() == clDefault)
+            series->SetAutomaticColor(FreeSeriesColor(true, series));
+}
+
+// ---- axis ranges --------------------------------------------------------------------------------
+
+namespace {
+
+bool onAxis(const TChartSeries& series, const TChartAxis& axis, bool xValues) {
+    return xValues ? series.HorizAxis() == aBothHorizAxis || series.GetHorizAxis() == &axis
+                   : series.VertAxis() == aBothVertAxis || series.GetVertAxis() == &axis;
+}
+
+} // namespace
+
+TChartSeries* TCustomAxisPanel::FirstSeriesOnAxis(const TChartAxis& axis) const {
+    TChartSeries* any = nullptr;
+    for (TChartSeries* series : seriesList_->Items()) {
+        if (!series->UsesAxis(axis)) continue;
+        if (series->Active()) return series;
+        if (!any) any = series;
+    }
+    return any;
+}
+
+TChartSeries* TCustomAxisPanel::LongestSeriesOnAxis(const TChartAxis& axis) const {
+    const bool anyWill = NoActiveSeriesOnAxis(axis);
+    TChartSeries* longest = nullptr;
+    for (TChartSeries* series : seriesList_->Items()) {
+        if (!series->UsesAxis(axis) || !(series->Active() || anyWill)) continue;
+        if (!longest || series->Count() > longest->Count()) longest = series;
+    }
+    return longest;
+}
+
+bool TCustomAxisPanel::NoActiveSeriesOnAxis(const TChartAxis& axis) const {
+    for (TChartSeries* series : seriesList_->Items())
+        if (series->Active() && series->UsesAxis(axis)) return false;
+    return true;
+}
+
+double TCustomAxisPanel::axisExtreme(const TChartAxis& axis, bool xValues, bool largest) const {
+    // Values that are not finite never reach an axis: its steps would never end.
+    bool have = false;
+    double result = 0;
+    auto take = [&](double v) {
+        if (!std::isfinite(v)) return;
+        if (!have || (largest ? v > result : v < result)) result = v;
+        have = true;
+    };
+
+    if (axis.IsDepthAxis()) {
+        if (axis.LabelStyle() != talValue) return largest ? HighestDepthOrder() + 0.5 : -0.5;
+        for (TChartSeries* series : seriesList_->Items())
+            if (series->Active())
+                take(largest ? series->LargestZValue() : series->SmallestZValue());
+        return result;
+    }
+
+    const TChartSeries* first = FirstSeriesOnAxis(axis);
+    const int perPage = MaxPointsPerPage();
+    const bool pagedDimension = first ? first->YMandatory() == xValues : xValues;
+    if (perPage >= 1 && pagedDimension) {
+        TChartSeries* longest = LongestSeriesOnAxis(axis);
+        if (!longest || longest->Count() == 0) return 0;
+        int lo = 0;
+        int hi = 0;
+        longest->PageRange(lo, hi);
+        const TChartValueList& list = xValues ? longest->XValues() : longest->YValues();
+        const double vFirst = list.ValueAt(lo);
+        const double vLast = list.ValueAt(hi);
+        if (!largest) {
+            take(vFirst);
+            return result;
+        }
+        const int n = hi - lo + 1;
+        if (!pages_->ScaleLastPage() && n < perPage) {
+            take(vFirst == vLast ? vFirst + double(perPage) / n
+                                 : vFirst + perPage * (vLast - vFirst) / n);
+        } else {
+            take(vLast);
+        }
+        return result;
+    }
+
+    const bool anyWill = NoActiveSeriesOnAxis(axis);
+    for (TChartSeries* series : seriesList_->Items()) {
+        const int count = series->Count();
+        if (count == 0 || !onAxis(*series, axis, xValues) || !(series->Active() || anyWill))
+            continue;
+        const int pageStart = (CurrentPage() - 1) * perPage;
+        if (perPage >= 1 && pages_->AutoScale() && pageStart < count) {
+            const TChartValueList& list = xValues ? series->XValues() : series->YValues();
+            const int pageEnd = std::min(pageStart + perPage, count) - 1;
+            for (int i = pageStart; i <= pageEnd; ++i)
+                take(list.ValueAt(i));
+        } else if (xValues) {
+            take(largest ? series->LargestXValue() : series->SmallestXValue());
+        } else {
+            take(largest ? series->LargestYValue() : series->SmallestYValue());
+        }
+    }
+    return result;
+}
+
+double TCustomAxisPanel::SmallestXValue(const TChartAxis& axis) const {
+    return axisExtreme(axis, true, false);
+}
+double TCustomAxisPanel::LargestXValue(const TChartAxis& axis) const {
+    return axisExtreme(axis, true, true);
+}
+double TCustomAxisPanel::SmallestYValue(const TChartAxis& axis) const {
+    return axisExtreme(axis, false, false);
+}
+double TCustomAxisPanel::LargestYValue(const TChartAxis& axis) const {
+    return axisExtreme(axis, false, true);
 }
 int TCustomAxisPanel::WallSizeForAxis(const TChartAxis&) const {
     return 0;
 }
 
-bool TCustomAxisPanel::ActiveSeriesUseAxis(const TChartAxis&) const {
+bool TCustomAxisPanel::ActiveSeriesUseAxis(const TChartAxis& axis) const {
+    return !NoActiveSeriesOnAxis(axis);
+}
+
+bool TCustomAxisPanel::AxisShowsPointLabels(const TChartAxis& axis) const {
+    for (TChartSeries* series : seriesList_->Items()) {
+        if (!series->Active() || !series->UsesAxis(axis)) continue;
+        if (&series->NotMandatoryValueList() != series->ValueListOfAxis(axis)) continue;
+        for (int i = 0; i < series->Labels().Count(); ++i)
+            if (!series->Labels().LabelAt(i).empty()) return true;
+    }
     return false;
 }
-bool TCustomAxisPanel::AxisShowsPointLabels(const TChartAxis&) const {
+
+bool TCustomAxisPanel::AxisShowsDateTime(const TChartAxis& axis) const {
+    for (TChartSeries* series : seriesList_->Items()) {
+        if (!series->Active()) continue;
+        if (TChartValueList* list = series->ValueListOfAxis(axis)) return list->DateTime();
+    }
     return false;
 }
-bool TCustomAxisPanel::AxisShowsDateTime(const TChartAxis&) const {
+
+bool TCustomAxisPanel::AxisWantsWholeSteps(const TChartAxis& axis, int maxLabels) const {
+    for (TChartSeries* series : seriesList_->Items()) {
+        if (!series->Active() || !series->UsesAxis(axis)) continue;
+        if (&series->NotMandatoryValueList() == series->ValueListOfAxis(axis) &&
+            series->Count() <= maxLabels)
+            return true;
+    }
     return false;
 }
-bool TCustomAxisPanel::AxisWantsWholeSteps(const TChartAxis&, int) const {
-    return false;
-}
+
 bool TCustomAxisPanel::SeriesHaveDepthValues() const {
     return false;
 }
-void TCustomAxisPanel::ReleaseCustomAxis(TChartAxis&) {}
+
+void TCustomAxisPanel::ReleaseCustomAxis(TChartAxis& axis) {
+    for (TChartSeries* series : seriesList_->Items()) {
+        if (series->CustomHorizAxis() == &axis) series->SetCustomHorizAxis(nullptr);
+        if (series->CustomVertAxis() == &axis) series->SetCustomVertAxis(nullptr);
+    }
+}
+
+// ---- paging -------------------------------------------------------------------------------------
+
+int TCustomAxisPanel::axisPageCount(const TChartAxis* axis) const {
+    if (!axis) return 1;
+    int most = 0;
+    for (TChartSeries* series : seriesList_->Items())
+        if (series->Active() && series->UsesAxis(*axis)) most = std::max(most, series->Count());
+    if (most == 0) return 1;
+    const int perPage = MaxPointsPerPage();
+    return (most + perPage - 1) / perPage;
+}
+
+int TCustomAxisPanel::NumPages() const {
+    if (MaxPointsPerPage() <= 0 || SeriesCount() == 0) return 1;
+    if (SeriesAt(0)->YMandatory())
+        return std::max(axisPageCount(BottomAxis()), axisPageCount(TopAxis()));
+    return std::max(axisPageCount(RightAxis()), axisPageCount(LeftAxis()));
+}
+
+void TChartPage::RegisterProperties(TClassBuilder<TChartPage>& b) {
+    using P = TChartPage;
+    b.Add("AutoScale", &P::AutoScale, &P::SetAutoScale).Default(false);
+    b.Add("Current", &P::Current, &P::SetCurrent).Default(1);
+    b.Add("MaxPointsPerPage", &P::MaxPointsPerPage, &P::SetMaxPointsPerPage).Default(0);
+    b.Add("ScaleLastPage", &P::ScaleLastPage, &P::SetScaleLastPage).Default(true);
+}
+
+TPersistent* TChartPage::GetOwner() const {
+    return chart_;
+}
+
+void TChartPage::Assign(const TPersistent* source) {
+    const auto* page = dynamic_cast<const TChartPage*>(source);
+    if (!page) return TPersistent::Assign(source);
+    autoScale_ = page->autoScale_;
+    current_ = page->current_;
+    maxPointsPerPage_ = page->maxPointsPerPage_;
+    scaleLastPage_ = page->scaleLastPage_;
+    repaint();
+}
+
+void TChartPage::repaint() const {
+    if (chart_) chart_->Invalidate();
+}
+
+void TChartPage::SetAutoScale(bool value) {
+    if (autoScale_ == value) return;
+    autoScale_ = value;
+    repaint();
+}
+
+void TChartPage::SetScaleLastPage(bool value) {
+    if (scaleLastPage_ == value) return;
+    scaleLastPage_ = value;
+    repaint();
+}
+
+void TChartPage::SetCurrent(int value) {
+    if (chart_) value = std::min(value, chart_->NumPages());
+    value = std::max(value, 1);
+    if (value == current_) return;
+    current_ = value;
+    repaint();
+    if (!chart_) return;
+    chart_->SendPanelEvent<TChartChangePage>();
+    if (chart_->OnPageChange) chart_->OnPageChange(this);
+}
+
+void TChartPage::SetMaxPointsPerPage(int value) {
+    if (value < 0) throw ChartException(ChartMessages()[msgMaxPointsPerPage]);
+    if (value != maxPointsPerPage_) {
+        maxPointsPerPage_ = value;
+        repaint();
+    }
+    if (!chart_) return;
+    if (chart_->NumPages() < current_) SetCurrent(chart_->NumPages());
+    chart_->SendPanelEvent<TChartChangePage>();
+}
 
 int TCustomAxisPanel::MultiLineTextWidth(const std::string& text, int& lines) const {
     lines = 0;
@@ -271,32 +624,128 @@ int TCustomAxisPanel::MultiLineTextWidth(const std::string& text, int& lines) co
 }
 
 int TCustomAxisPanel::MaxLabelsWidth() const {
-    return 0;
+    int widest = 0;
+    int lines = 0;
+    for (TChartSeries* series : seriesList_->Items())
+        for (int i = 0; i < series->Labels().Count(); ++i)
+            widest = std::max(widest, MultiLineTextWidth(series->Labels().LabelAt(i), lines));
+    return widest;
 }
+
 int TCustomAxisPanel::MaxMarkWidth() const {
+    // The marks measure their texts once mark texts exist; no mark is drawn until then.
     return 0;
 }
-std::string TCustomAxisPanel::SeriesLegendTitle(int, bool) const {
-    return {};
+
+void TCustomAxisPanel::FillSeriesNames(TStrings& strings, const TCustomSeriesList& list,
+                                       bool useTitles) const {
+    strings.BeginUpdate();
+    try {
+        for (TChartSeries* series : list.Items()) {
+            if (!series->ShowInEditor()) continue;
+            strings.AddObject(useTitles ? SeriesTitleOrName(*series) : series->Name(), series);
+        }
+    } catch (...) {
+        strings.EndUpdate();
+        throw;
+    }
+    strings.EndUpdate();
+}
+
+std::string TCustomAxisPanel::SeriesNameOrDefault(const TChartSeries& series) const {
+    if (!series.Name().empty() || !series.ParentChart()) return series.Name();
+    const int index = series.ParentChart()->SeriesList().IndexOf(&series);
+    return ChartMessages()[msgSeries] + std::to_string(index + 1);
+}
+
+std::string TCustomAxisPanel::SeriesTitleOrName(const TChartSeries& series) const {
+    if (series.Title().empty()) return SeriesNameOrDefault(series);
+    return ReplaceChar(series.Title(), '\x06', ' ');
+}
+
+TChartSeries* TCustomAxisPanel::SeriesForLegend(int index, bool onlyActive) const {
+    int n = 0;
+    for (TChartSeries* series : seriesList_->Items()) {
+        if (!series->ShowInLegend() || (onlyActive && !series->Active())) continue;
+        if (n++ == index) return series;
+    }
+    return nullptr;
+}
+
+std::string TCustomAxisPanel::SeriesLegendTitle(int index, bool onlyActive) const {
+    TChartSeries* series = SeriesForLegend(index, onlyActive);
+    return series ? SeriesTitleOrName(*series) : std::string();
+}
+
+// ---- class bitmaps ------------------------------------------------------------------------------
+
+void DrawClassBitmap(TCanvas& canvas, const TClassInfo& seriesClass, int x, int y) {
+    TBitmap bitmap;
+    LoadClassBitmap(seriesClass, bitmap);
+    if (bitmap.Width() > 0 && bitmap.Height() > 0) canvas.Draw(x, y, bitmap);
 }
 
 // ---- module start-up ------------------------------------------------------------------------
 
 namespace {
+
 bool engineModuleStarted = false;
+const TClassInfo* seriesMarksClass = nullptr;
+bool seriesMarksRegistered = false;
+
+std::vector<const TClassInfo*>& classGroupRoots() {
+    static std::vector<const TClassInfo*> roots;
+    return roots;
+}
+
+void registerMarksClass() {
+    if (!engineModuleStarted || !seriesMarksClass || seriesMarksRegistered) return;
+    RegisterClass(*seriesMarksClass);
+    seriesMarksRegistered = true;
+}
+
+void unregisterMarksClass() {
+    if (!seriesMarksRegistered) return;
+    UnRegisterClass(*seriesMarksClass);
+    seriesMarksRegistered = false;
+}
+
+} // namespace
+
+bool IsChartClassGroupMember(const TClassInfo& cls) {
+    for (const TClassInfo* root : classGroupRoots())
+        if (cls.InheritsFrom(*root)) return true;
+    return false;
+}
+
+void AddChartClassGroupRoot(const TClassInfo& cls) {
+    auto& roots = classGroupRoots();
+    if (std::find(roots.begin(), roots.end(), &cls) == roots.end()) roots.push_back(&cls);
+}
+
+void SetSeriesMarksClass(const TClassInfo* marksClass) {
+    if (marksClass == seriesMarksClass) return;
+    unregisterMarksClass();
+    seriesMarksClass = marksClass;
+    registerMarksClass();
 }
 
 void InitializeChartEngineModule() {
     if (engineModuleStarted) return;
     engineModuleStarted = true;
-    // Our raster and recording canvases take coordinates far beyond 16 bits.
-    MaxPixelPos = 67108863;
+    // The platform is of the NT family: coordinates far beyond 16 bits.
+    MaxPixelPos = 0x3FFFFFF;
+    // Chart elements (and functions, as their module adds them) stream as chart components.
+    AddChartClassGroupRoot(TCustomChartElement::StaticClass());
     RegisterClasses<TChartAxisTitle, TChartAxis, TChartDepthAxis>();
+    registerMarksClass();
 }
 
 void FinalizeChartEngineModule() {
     if (!engineModuleStarted) return;
+    unregisterMarksClass();
     engineModuleStarted = false;
+    classGroupRoots().clear();
     UnRegisterClass(TChartDepthAxis::StaticClass());
     UnRegisterClass(TChartAxis::StaticClass());
     UnRegisterClass(TChartAxisTitle::StaticClass());

@@ -12,10 +12,12 @@
 
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_panel.h"
+#include "chart/engine/vex_series.h"
+#include "chart/engine/vex_series_list.h"
 #include "chart/engine/vex_shape.h"
 #include "platform/core/collection.h"
 
-class TChartSeries;
+class TStrings;
 
 // Bottom, top, left, right, depth and depth-top come first in every axes list.
 inline constexpr int kStandardAxisCount = 6;
@@ -156,6 +158,56 @@ private:
     TCustomAxisPanel* chart_;
 };
 
+// ---- events and paging
+// ---------------------------------------------------------------------------
+
+// A series changed (or, for seSwap, the order of the series).
+class TVexSeriesEvent : public TVexEvent {
+public:
+    TCustomChartSeries* Series = nullptr;
+    TVexSeriesEventKind Event = seAdd;
+};
+
+// The current page or the page size changed.
+class TChartChangePage : public TVexEvent {};
+
+// The points shown per page and the page shown.
+class TChartPage : public TPersistent {
+    LUMETRA_CLASS(TChartPage, TPersistent)
+public:
+    explicit TChartPage(TCustomAxisPanel* chart = nullptr) : chart_(chart) {}
+
+    // The four settings.
+    void Assign(const TPersistent* source) override;
+    TPersistent* GetOwner() const override;
+    TCustomAxisPanel* Chart() const { return chart_; }
+
+    // The mandatory axis scales to the points of the page alone.
+    bool AutoScale() const { return autoScale_; }
+    void SetAutoScale(bool value);
+    // Limited to the page count, then to at least 1.
+    int Current() const { return current_; }
+    void SetCurrent(int value);
+    // 0: no paging. Below 0 raises ChartException and keeps the value.
+    int MaxPointsPerPage() const { return maxPointsPerPage_; }
+    void SetMaxPointsPerPage(int value);
+    // False: a short last page is scaled as if it were full.
+    bool ScaleLastPage() const { return scaleLastPage_; }
+    void SetScaleLastPage(bool value);
+
+private:
+    static void RegisterProperties(TClassBuilder<TChartPage>& b);
+    void repaint() const;
+    TCustomAxisPanel* chart_;
+    bool autoScale_ = false;
+    int current_ = 1;
+    int maxPointsPerPage_ = 0;
+    bool scaleLastPage_ = true;
+};
+
+using TColorArray = std::vector<TColor>;
+using TSeriesNotifyEvent = std::function<void(TCustomChartSeries* sender)>;
+
 // ---- the panel ----------------------------------------------------------------------------------
 
 using TAxisOnGetLabel = std::function<void(TChartAxis& sender, TChartSeries* series, int valueIndex,
@@ -203,14 +255,88 @@ public:
     int TotalDepth() const { return totalDepth_; }
     void SetTotalDepth(int value) { totalDepth_ = value; }
 
-    // ---- what the series give the axes (no series yet: 0, false, empty)
+    // ---- series list
+    TChartSeriesList& SeriesList() const { return *seriesList_; }
+    TSeriesGroups& SeriesGroups() const { return seriesList_->Groups(); }
+    void SetSeriesGroups(const TSeriesGroups* value) { seriesList_->Groups().Assign(value); }
+    int SeriesCount() const { return seriesList_->Count(); }
+    TChartSeries* SeriesAt(int index) const { return seriesList_->ItemAt(index); }
+    // Makes this panel the series' chart (which attaches it); returns the series.
+    TChartSeries* AddSeries(TChartSeries* series);
+    // A new series of the class, owned by the panel's owner, added.
+    TChartSeries* AddSeriesOfClass(const TClassInfo& seriesClass);
+    // Run by the series' ParentChart setter: nothing when the series is in the list already.
+    void AttachSeries(TChartSeries* series);
+    void DetachSeries(TChartSeries* series);
+    // Nothing for an index below 0.
+    void DetachSeriesAt(int index);
+    // Detaches and frees every series of the class (of any class with null).
+    void FreeAllSeries(const TClassInfo* seriesClass = nullptr);
+    void ExchangeSeries(int a, int b);
+    void ExchangeSeries(TChartSeries* a, TChartSeries* b);
+    int CountActiveSeries() const;
+    TChartSeries* FirstActiveSeries() const;
+    // The most points of an active series; 0 without one.
+    int MaxPointCount() const;
+    void BroadcastSeriesEvent(TCustomChartSeries* series, TVexSeriesEventKind kind);
+    // Creates an event of the type, passes it to the listeners and drops it.
+    template <class E> void SendPanelEvent() {
+        E event;
+        BroadcastEvent(event);
+    }
+    // Asked by a series for a refill from its source (data sources come later: nothing here).
+    virtual void RefreshSeriesData(TChartSeries& series) { (void)series; }
+    // Some series on the chart reverses the drawing order of the 3-D rotation (set by drawing).
+    virtual bool RotationReversed() const { return false; }
+    // The depth order last handed out and the pixels one series takes in depth, both kept by
+    // the drawing pipeline.
+    int HighestDepthOrder() const { return highestDepthOrder_; }
+    void SetHighestDepthOrder(int value) { highestDepthOrder_ = value; }
+    int SeriesDepth() const { return seriesDepth_; }
+    void SetSeriesDepth(int value) { seriesDepth_ = value; }
+
+    // ---- names and legend
+    // One line per series of list shown in editors: its title or name, with the series.
+    void FillSeriesNames(TStrings& strings, const TCustomSeriesList& list, bool useTitles) const;
+    // The component name, or "Series" + its place counted from 1 for an unnamed series.
+    std::string SeriesNameOrDefault(const TChartSeries& series) const;
+    // The title with column separators as spaces, or else SeriesNameOrDefault.
+    std::string SeriesTitleOrName(const TChartSeries& series) const;
+    // The index-th series shown in the legend (and active, with onlyActive), or null.
+    TChartSeries* SeriesForLegend(int index, bool onlyActive) const;
+
+    // ---- colours
+    const TColorArray& ColorPalette() const { return colorPalette_; }
+    void SetColorPalette(const TColorArray& value) { colorPalette_ = value; }
+    // The chart's palette, round and round, or the default palette while it has none.
+    TColor PaletteColor(int index) const;
+    // The first palette colour no other series takes; the last one when all are taken.
+    TColor FreeSeriesColor(bool checkBackground, const TChartSeries* series) const;
+    // No series but the given one shows the colour, and (checkBackground) the chart's
+    // background is another colour.
+    virtual bool IsFreeSeriesColor(TColor color, bool checkBackground,
+                                   const TChartSeries* series) const;
+    void AssignAutomaticColors();
+
+    // ---- paging
+    TChartPage& Pages() const { return *pages_; }
+    void SetPages(const TChartPage* value) { pages_->Assign(value); }
+    int NumPages() const;
+    int CurrentPage() const { return pages_->Current(); }
+    int MaxPointsPerPage() const { return pages_->MaxPointsPerPage(); }
+
+    // ---- what the series give the axes
     virtual double SmallestXValue(const TChartAxis& axis) const;
     virtual double LargestXValue(const TChartAxis& axis) const;
     virtual double SmallestYValue(const TChartAxis& axis) const;
     virtual double LargestYValue(const TChartAxis& axis) const;
+    // The first active series on the axis (any series on it, when none is active).
+    TChartSeries* FirstSeriesOnAxis(const TChartAxis& axis) const;
+    // The active series on the axis with the most points (any, when none is active).
+    TChartSeries* LongestSeriesOnAxis(const TChartAxis& axis) const;
+    bool NoActiveSeriesOnAxis(const TChartAxis& axis) const;
     // Pixels of the wall next to the axis.
     virtual int WallSizeForAxis(const TChartAxis& axis) const;
-    int CountActiveSeries() const { return 0; }
     // Some active series is drawn on the axis.
     virtual bool ActiveSeriesUseAxis(const TChartAxis& axis) const;
     // Some active series on the axis, without depth values of its own, shows its other values
@@ -231,18 +357,30 @@ public:
     int MultiLineTextWidth(const std::string& text, int& lines) const;
     int MaxLabelsWidth() const;
     int MaxMarkWidth() const;
+    // SeriesTitleOrName of SeriesForLegend, or empty.
     std::string SeriesLegendTitle(int index, bool onlyActive) const;
 
     TAxisOnGetLabel OnGetAxisLabel;
     TAxisOnGetNextLabel OnGetNextAxisLabel;
+    TSeriesNotifyEvent OnAddSeries;
+    TSeriesNotifyEvent OnRemoveSeries;
+    TNotifyEvent OnPageChange;
 
 private:
+    double axisExtreme(const TChartAxis& axis, bool xValues, bool largest) const;
+    int axisPageCount(const TChartAxis* axis) const;
+
     int chart3DPercent_ = 15;
     bool axisBehind_ = true;
     bool axisVisible_ = true;
     bool clipPoints_ = true;
     bool view3DWalls_ = true;
     int totalDepth_ = 0;
+    int highestDepthOrder_ = -1;
+    int seriesDepth_ = 0;
+    TColorArray colorPalette_;
+    std::unique_ptr<TChartSeriesList> seriesList_;
+    std::unique_ptr<TChartPage> pages_;
     // Declared before the axes: every axis leaves the list when it goes.
     std::unique_ptr<TChartAxes> axesList_;
     std::unique_ptr<TChartCustomAxes> customAxes_;
@@ -254,7 +392,20 @@ private:
     std::unique_ptr<TChartDepthAxis> depthTopAxis_;
 };
 
-// Start-up of the engine module: the largest pixel coordinate and the axis classes in the class
-// registry; runs once until finalised.
+// The gallery picture of a series class (found by its name or its parent's) at (x, y).
+void DrawClassBitmap(TCanvas& canvas, const TClassInfo& seriesClass, int x, int y);
+
+// Whether a class streams as a component of a chart: chart elements and functions, grouped
+// under the platform's control class while the engine module runs.
+bool IsChartClassGroupMember(const TClassInfo& cls);
+// Function classes join the group when their module starts.
+void AddChartClassGroupRoot(const TClassInfo& cls);
+
+// The marks class registers itself by name here once its module exists; the engine registers
+// and unregisters it with the axis classes.
+void SetSeriesMarksClass(const TClassInfo* marksClass);
+
+// Start-up of the engine module: the largest pixel coordinate, the class group and the axis and
+// marks classes in the class registry; runs once until finalised.
 void InitializeChartEngineModule();
 void FinalizeChartEngineModule();
