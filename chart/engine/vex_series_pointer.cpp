@@ -7,8 +7,10 @@
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_messages.h"
 #include "chart/canvas/vex_utils.h"
+#include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_panel.h"
+#include "chart/engine/vex_series.h"
 #include "platform/core/properties.h"
 
 namespace {
@@ -86,10 +88,18 @@ TSeriesPointer::~TSeriesPointer() = default;
 
 void TSeriesPointer::SetSeries(TChartSeries* series) {
     series_ = series;
+    if (series_ && series_->ParentChart()) SetParentPanel(series_->ParentChart());
+}
+
+TCustomVexPanel* TSeriesPointer::chart() const {
+    // The series may have moved to another chart since it handed over its panel.
+    if (series_ && series_->ParentChart()) return series_->ParentChart();
+    return ParentPanel();
 }
 
 TSeriesPointer::Depths TSeriesPointer::seriesDepths() const {
-    return {};
+    if (!series_) return {};
+    return {series_->StartZ(), series_->MiddleZ(), series_->EndZ()};
 }
 
 void TSeriesPointer::Assign(const TPersistent* source) {
@@ -180,11 +190,11 @@ void TSeriesPointer::VertMargins(int& top, int& bottom) const {
 }
 
 TCanvas3D* TSeriesPointer::ChartCanvas() const {
-    return ParentPanel() ? ParentPanel()->Canvas() : nullptr;
+    return chart() ? chart()->Canvas() : nullptr;
 }
 
 bool TSeriesPointer::ChartIs3D() const {
-    return ParentPanel() && ParentPanel()->View3D();
+    return chart() && chart()->View3D();
 }
 
 void TSeriesPointer::PrepareCanvas(TCanvas3D& canvas, TColor color) {
@@ -455,7 +465,7 @@ void TCallout::SetDistance(int value) {
 }
 
 void TCallout::Draw(TColor color, TPoint tip, TPoint bend, bool hasBend, int z, TPoint tail) {
-    TCustomVexPanel* panel = ParentPanel();
+    TCustomVexPanel* panel = ChartPanel();
     if (!panel) return;
     TCanvas3D& canvas = *panel->Canvas();
     const TRect& bounds = panel->ChartBounds();

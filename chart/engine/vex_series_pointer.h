@@ -104,7 +104,8 @@ public:
 protected:
     // For the callouts: the gradient keeps its end colour.
     void SetFullGradient(bool value) { fullGradient_ = value; }
-    // The chart's canvas; null without a chart.
+    // The series' chart, else the panel set; its canvas. Null without either.
+    TCustomVexPanel* ChartPanel() const { return chart(); }
     TCanvas3D* ChartCanvas() const;
     bool ChartIs3D() const;
 
@@ -114,6 +115,7 @@ private:
         int Start = 0, Middle = 0, End = 0;
     };
     Depths seriesDepths() const;
+    TCustomVexPanel* chart() const;
     void drawShape(TCanvas3D& canvas, bool is3D, int x, int y, int hSize, int vSize,
                    TSeriesPointerStyle style, const Depths& z);
     void drawShadow(TCanvas3D& canvas, bool is3D, const TRect& box, TSeriesPointerStyle style,

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "chart/canvas/vex_canvas.h"
+#include "chart/engine/tests/test_series.h"
+#include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_panel.h"
@@ -272,13 +274,17 @@ void ShowIn3D(TVexCanvas3D& canvas, TView3DOptions& options, TCanvas& target, bo
     canvas.ResetState();
 }
 
+struct Depths {
+    int Start, Middle, End;
+};
+
 // At (100, 50) with sizes 4 and 5: l 96, r 104, t 45, b 55; the hexagon's h is 5 / 2 = 2.
 struct StyleCase {
     TSeriesPointerStyle style;
     bool draw3D;
     std::vector<Shape> flat;
-    // The same call on the reference canvas, at depth 0.
-    std::function<void(TCanvas3D&)> depth;
+    // The same call on the reference canvas, at the series' depths.
+    std::function<void(TCanvas3D&, const Depths&)> depth;
 };
 
 const std::vector<StyleCase>& StyleCases() {
@@ -286,46 +292,50 @@ const std::vector<StyleCase>& StyleCases() {
         {psRectangle,
          true,
          {{'R', {{96, 45}, {105, 56}}}},
-         [](TCanvas3D& c) { c.Cuboid(96, 104, 45, 55, 0, 0, true); }},
+         [](TCanvas3D& c, const Depths& z) { c.Cuboid(96, 104, 45, 55, z.Start, z.End, true); }},
         {psRectangle,
          false,
          {{'R', {{96, 45}, {105, 56}}}},
-         [](TCanvas3D& c) {
-             c.RectangleAtDepth({96, 45, 105, 56}, 0);
+         [](TCanvas3D& c, const Depths& z) {
+             c.RectangleAtDepth({96, 45, 105, 56}, z.Start);
          }},
         {psCircle,
          true,
          {{'E', {{96, 45}, {104, 55}}}},
-         [](TCanvas3D& c) { c.EllipseAtDepth(96, 45, 104, 55, 0); }},
+         [](TCanvas3D& c, const Depths& z) { c.EllipseAtDepth(96, 45, 104, 55, z.Start); }},
         {psTriangle,
          true,
          {{'P', {{96, 55}, {104, 55}, {100, 45}}}},
-         [](TCanvas3D& c) { c.Pyramid(true, 96, 45, 104, 55, 0, 0, true); }},
+         [](TCanvas3D& c, const Depths& z) {
+             c.Pyramid(true, 96, 45, 104, 55, z.Start, z.End, true);
+         }},
         {psTriangle,
          false,
          {{'P', {{96, 55}, {104, 55}, {100, 45}}}},
-         [](TCanvas3D& c) {
+         [](TCanvas3D& c, const Depths& z) {
              const TPoint p[] = {{96, 55}, {104, 55}, {100, 45}};
-             c.PolygonAtDepth(p, 2, 0);
+             c.PolygonAtDepth(p, 2, z.Start);
          }},
         // The apex is at Y + VSize.
         {psDownTriangle,
          true,
          {{'P', {{96, 45}, {104, 45}, {100, 55}}}},
-         [](TCanvas3D& c) { c.Pyramid(true, 96, 55, 104, 45, 0, 0, true); }},
+         [](TCanvas3D& c, const Depths& z) {
+             c.Pyramid(true, 96, 55, 104, 45, z.Start, z.End, true);
+         }},
         {psCross,
          true,
          {{'L', {{100, 45}, {100, 56}}}, {'L', {{96, 50}, {105, 50}}}},
-         [](TCanvas3D& c) {
-             c.LineAtDepth(100, 45, 100, 56, 0);
-             c.LineAtDepth(96, 50, 105, 50, 0);
+         [](TCanvas3D& c, const Depths& z) {
+             c.LineAtDepth(100, 45, 100, 56, z.Start);
+             c.LineAtDepth(96, 50, 105, 50, z.Start);
          }},
         {psDiagCross,
          true,
          {{'L', {{96, 45}, {105, 56}}}, {'L', {{104, 45}, {95, 56}}}},
-         [](TCanvas3D& c) {
-             c.LineAtDepth(96, 45, 105, 56, 0);
-             c.LineAtDepth(104, 45, 95, 56, 0);
+         [](TCanvas3D& c, const Depths& z) {
+             c.LineAtDepth(96, 45, 105, 56, z.Start);
+             c.LineAtDepth(104, 45, 95, 56, z.Start);
          }},
         {psStar,
          true,
@@ -333,53 +343,64 @@ const std::vector<StyleCase>& StyleCases() {
           {'L', {{96, 50}, {105, 50}}},
           {'L', {{96, 45}, {105, 56}}},
           {'L', {{104, 45}, {95, 56}}}},
-         [](TCanvas3D& c) {
-             c.LineAtDepth(100, 45, 100, 56, 0);
-             c.LineAtDepth(96, 50, 105, 50, 0);
-             c.LineAtDepth(96, 45, 105, 56, 0);
-             c.LineAtDepth(104, 45, 95, 56, 0);
+         [](TCanvas3D& c, const Depths& z) {
+             c.LineAtDepth(100, 45, 100, 56, z.Start);
+             c.LineAtDepth(96, 50, 105, 50, z.Start);
+             c.LineAtDepth(96, 45, 105, 56, z.Start);
+             c.LineAtDepth(104, 45, 95, 56, z.Start);
          }},
         {psDiamond,
          true,
          {{'P', {{96, 50}, {100, 45}, {104, 50}, {100, 55}}}},
-         [](TCanvas3D& c) {
+         [](TCanvas3D& c, const Depths& z) {
              const TPoint p[] = {{96, 50}, {100, 45}, {104, 50}, {100, 55}};
-             c.PolygonAtDepth(p, 3, 0);
+             c.PolygonAtDepth(p, 3, z.Start);
          }},
         {psSmallDot,
          true,
          {{'D', {{100, 50}}}},
-         [](TCanvas3D& c) { c.SetPixelAtDepth(100, 50, 0, clBlack); }},
-        {psNothing, true, {}, [](TCanvas3D&) {}},
+         [](TCanvas3D& c, const Depths& z) { c.SetPixelAtDepth(100, 50, z.Middle, clBlack); }},
+        {psNothing, true, {}, [](TCanvas3D&, const Depths&) {}},
         {psLeftTriangle,
          true,
          {{'P', {{96, 50}, {104, 55}, {104, 45}}}},
-         [](TCanvas3D& c) {
+         [](TCanvas3D& c, const Depths& z) {
              const TPoint p[] = {{96, 50}, {104, 55}, {104, 45}};
-             c.PolygonAtDepth(p, 2, 0);
+             c.PolygonAtDepth(p, 2, z.Start);
          }},
         {psRightTriangle,
          true,
          {{'P', {{104, 50}, {96, 55}, {96, 45}}}},
-         [](TCanvas3D& c) {
+         [](TCanvas3D& c, const Depths& z) {
              const TPoint p[] = {{104, 50}, {96, 55}, {96, 45}};
-             c.PolygonAtDepth(p, 2, 0);
+             c.PolygonAtDepth(p, 2, z.Start);
          }},
         {psHexagon,
          true,
          {{'P', {{100, 45}, {104, 48}, {104, 52}, {100, 55}, {96, 52}, {96, 48}}}},
-         [](TCanvas3D& c) {
+         [](TCanvas3D& c, const Depths& z) {
              const TPoint p[] = {{100, 45}, {104, 48}, {104, 52}, {100, 55}, {96, 52}, {96, 48}};
-             c.PolygonAtDepth(p, 5, 0);
+             c.PolygonAtDepth(p, 5, z.Start);
          }},
     };
     return cases;
 }
 
 TEST_F(PointerTest, EachStyleDrawsItsShapeFlatAndInDepth) {
+    // The second series of a chart with series 20 deep: depths 20, 30 and 40.
+    TCustomAxisPanel chart;
+    chart.SetSeriesDepth(20);
+    TTestSeries series;
+    series.SetParentChart(&chart);
+    series.SetZOrder(1);
+    series.CalcDepthPositions();
+    const Depths z{series.StartZ(), series.MiddleZ(), series.EndZ()};
+    ASSERT_EQ(z.Start, 20);
+    ASSERT_EQ(z.Middle, 30);
+    ASSERT_EQ(z.End, 40);
     for (const StyleCase& c : StyleCases()) {
         SCOPED_TRACE(std::to_string(c.style) + (c.draw3D ? " 3D" : " flat"));
-        TSeriesPointer pointer;
+        TSeriesPointer pointer(&series);
         pointer.SetDraw3D(c.draw3D);
 
         ShapeLog flatLog;
@@ -392,10 +413,10 @@ TEST_F(PointerTest, EachStyleDrawsItsShapeFlatAndInDepth) {
         ShapeLog depthLog, expectedLog;
         TView3DOptions options, expectedOptions;
         TVexCanvas3D depth, expected;
-        ShowIn3D(depth, options, depthLog, false);
-        ShowIn3D(expected, expectedOptions, expectedLog, false);
+        ShowIn3D(depth, options, depthLog, true);
+        ShowIn3D(expected, expectedOptions, expectedLog, true);
         pointer.DrawPointer(depth, true, 100, 50, 4, 5, clRed, c.style);
-        c.depth(expected);
+        c.depth(expected, z);
         depth.FlushLines();
         expected.FlushLines();
         EXPECT_EQ(Describe(depthLog.shapes), Describe(expectedLog.shapes));
