@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chart/canvas/tests/stream_helpers.h"
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_axis_panel.h"
@@ -529,6 +530,44 @@ TEST_F(CalloutDrawing, MarksCalloutPointsAtTheSeriesPoint) {
     const std::vector<Shape> expected = {
         {'L', {{100, 50}, {100, 30}}}, {'L', {{100, 30}, {140, 30}}}, {'R', {{96, 46}, {105, 55}}}};
     EXPECT_EQ(Describe(log.shapes), Describe(expected));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PointerTest, DefaultsAreNotStoredAndSettingsRoundTrip) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TSeriesPointer>()> make;
+    };
+    const Case cases[] = {
+        {"pointer", [] { return std::make_unique<TSeriesPointer>(); }},
+        {"callout", [] { return std::make_unique<TCallout>(); }},
+        {"marks callout", [] { return std::make_unique<TMarksCallout>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pointer = c.make();
+        const auto defaults = WrittenValues(*pointer);
+        for (const char* name : {"Dark3D", "Draw3D", "HorizSize", "VertSize", "InflateMargins",
+                                 "Style", "Transparency", "Visible", "Length", "ArrowHead",
+                                 "ArrowHeadSize", "Distance", "Shadow.Visible",
+                                 "Shadow.HorizSize", "Gradient.Visible"})
+            EXPECT_FALSE(defaults.count(name)) << name;
+
+        pointer->SetHorizSize(6);
+        pointer->SetStyle(psHexagon);
+        pointer->SetDraw3D(!pointer->Draw3D());
+        pointer->Shadow()->SetVisible(true);
+        TMemoryStream stream = WriteToStream(*pointer);
+        auto loaded = c.make();
+        ReadFromStream(stream, *loaded);
+        EXPECT_EQ(loaded->HorizSize(), 6);
+        EXPECT_EQ(loaded->Style(), psHexagon);
+        EXPECT_EQ(loaded->Draw3D(), pointer->Draw3D());
+        EXPECT_TRUE(loaded->Shadow()->Visible());
+    }
 }
 
 } // namespace
