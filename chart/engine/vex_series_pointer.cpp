@@ -91,7 +91,7 @@ void TSeriesPointer::SetSeries(TChartSeries* series) {
     if (series_ && series_->ParentChart()) SetParentPanel(series_->ParentChart());
 }
 
-TCustomVexPanel* TSeriesPointer::chart() const {
+TCustomVexPanel* TSeriesPointer::ChartPanel() const {
     // The series may have moved to another chart since it handed over its panel.
     if (series_ && series_->ParentChart()) return series_->ParentChart();
     return ParentPanel();
@@ -190,11 +190,11 @@ void TSeriesPointer::VertMargins(int& top, int& bottom) const {
 }
 
 TCanvas3D* TSeriesPointer::ChartCanvas() const {
-    return chart() ? chart()->Canvas() : nullptr;
+    return ChartPanel() ? ChartPanel()->Canvas() : nullptr;
 }
 
 bool TSeriesPointer::ChartIs3D() const {
-    return chart() && chart()->View3D();
+    return ChartPanel() && ChartPanel()->View3D();
 }
 
 void TSeriesPointer::PrepareCanvas(TCanvas3D& canvas, TColor color) {

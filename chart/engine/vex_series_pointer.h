@@ -105,7 +105,7 @@ protected:
     // For the callouts: the gradient keeps its end colour.
     void SetFullGradient(bool value) { fullGradient_ = value; }
     // The series' chart, else the panel set; its canvas. Null without either.
-    TCustomVexPanel* ChartPanel() const { return chart(); }
+    TCustomVexPanel* ChartPanel() const;
     TCanvas3D* ChartCanvas() const;
     bool ChartIs3D() const;
 
@@ -115,7 +115,6 @@ private:
         int Start = 0, Middle = 0, End = 0;
     };
     Depths seriesDepths() const;
-    TCustomVexPanel* chart() const;
     void drawShape(TCanvas3D& canvas, bool is3D, int x, int y, int hSize, int vSize,
                    TSeriesPointerStyle style, const Depths& z);
     void drawShadow(TCanvas3D& canvas, bool is3D, const TRect& box, TSeriesPointerStyle style,
@@ -155,6 +154,7 @@ public:
     int Distance() const { return distance_; }
     void SetDistance(int value);
 
+    using TSeriesPointer::Draw;
     // The arrow from tail to tip (through bend when hasBend) at depth z, and the pointer at the
     // tip when the arrow has no head. Points are in chart panel coordinates.
     void Draw(TColor color, TPoint tip, TPoint bend, bool hasBend, int z, TPoint tail);
