@@ -8,8 +8,10 @@
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_markup.h"
 #include "chart/canvas/vex_utils.h"
+#include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_hit_tests.h"
 #include "chart/engine/vex_panel.h"
+#include "chart/engine/vex_series.h"
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
@@ -304,7 +306,13 @@ void TMarksItems::Clear() {
 }
 
 void TMarksItems::Delete(int index) {
-    if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+    DeleteRange(index, 1);
+}
+
+void TMarksItems::DeleteRange(int start, int length) {
+    if (start < 0 || length < 1 || start >= Count()) return;
+    const int end = std::min(Count(), start + length);
+    items_.erase(items_.begin() + start, items_.begin() + end);
 }
 
 // ---- gradient and symbol ------------------------------------------------------------------------
@@ -768,4 +776,28 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
         .NoDefault()
         .Stored(&S::IsTransparentStored);
     b.Add("Visible", &S::Visible, &S::SetVisible).Default(false);
+}
+
+// ---- module start-up ----------------------------------------------------------------------------
+
+void InitializeSeriesMarksModule() {
+    TSeriesMarksHooks& hooks = SeriesMarksHooks();
+    hooks.Create = [](TChartSeries& series) -> TSeriesMarks* {
+        auto* marks = new TSeriesMarks(&series);
+        marks->SetParentPanel(series.ParentChart());
+        return marks;
+    };
+    hooks.Destroy = [](TSeriesMarks* marks) { delete marks; };
+    hooks.PointsDeleted = [](TSeriesMarks& marks, int start, int length) {
+        if (length < 0) return marks.ClearPositions();
+        marks.Positions().DeleteRange(start, length);
+        // Items follow their points, or a later point would take over a deleted one's look.
+        marks.Items().DeleteRange(start, length);
+    };
+    hooks.ChartChanged = [](TSeriesMarks& marks, TCustomAxisPanel* chart) {
+        marks.SetParentPanel(chart);
+    };
+    hooks.SetZPosition = [](TSeriesMarks& marks, int z) { marks.SetZPosition(z); };
+    hooks.Assign = [](TSeriesMarks& marks, const TSeriesMarks& source) { marks.Assign(&source); };
+    SetSeriesMarksClass(&TSeriesMarks::StaticClass());
 }
