@@ -12,6 +12,7 @@
 #include "chart/engine/vex_hit_tests.h"
 #include "chart/engine/vex_panel.h"
 #include "chart/engine/vex_series.h"
+#include "chart/engine/vex_series_pointer.h"
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
@@ -737,6 +738,13 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
     b.Add(
         "Brush", TypeInfoOfClass(TChartBrush::StaticClass()), [](S& s) { return s.Brush(); },
         [](S& s, TChartBrush* value) { s.SetBrush(value); });
+    b.Add(
+         "Callout", TypeInfoOfClass(TMarksCallout::StaticClass()),
+         [](S& s) { return dynamic_cast<TMarksCallout*>(s.Callout()); },
+         [](S& s, TMarksCallout* value) {
+             if (value) s.SetCallout(value);
+         })
+        .Stored([](TObject& o) { return self<S>(o).HasCallout(); });
     b.Add("Clip", &S::Clip, &S::SetClip).Default(false);
     b.Add("Color", TypeInfoColor(), &S::Color, &S::SetColor).Default(clInfoBk);
     b.Add("DrawEvery", &S::DrawEvery, &S::SetDrawEvery).Default(1);

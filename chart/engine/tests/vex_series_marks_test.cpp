@@ -333,6 +333,19 @@ TEST(SeriesMarks, NoItemsForACountOfZeroOrLess) {
     }
 }
 
+TEST_F(WithCallout, CalloutStoredOnceRead) {
+    TSeriesMarks marks;
+    EXPECT_EQ(WrittenValues(marks).count("Callout.Length"), 0u);
+    marks.SetArrowLength(12);
+    const auto values = WrittenValues(marks);
+    ASSERT_EQ(values.count("Callout.Length"), 1u);
+    EXPECT_EQ(values.count("ArrowLength"), 0u);
+    TMemoryStream stream = WriteToStream(marks);
+    TSeriesMarks copy;
+    ReadFromStream(stream, copy);
+    EXPECT_EQ(copy.ArrowLength(), 12);
+}
+
 TEST_F(WithCallout, AssignCopiesSettingsAndItems) {
     TSeriesMarks source;
     source.SetAngle(45);
