@@ -229,7 +229,7 @@ void TSeriesPointer::DrawPointer(TCanvas3D& canvas, bool is3D, int x, int y, int
         const TBrushStyle brushStyle = canvas.Brush().Style();
         const TPenStyle penStyle = canvas.Pen().Style();
         const std::vector<TPoint> hexagon = polygonOf(style, x, y, hSize, vSize);
-        drawShadow(canvas, is3D, {l, t, r, b}, style, hexagon.data(), z.Start);
+        drawShadow(canvas, is3D, {l, t, r, b}, style, hexagon, z.Start);
         canvas.Brush().SetColor(brushColor);
         canvas.Brush().SetStyle(brushStyle);
         canvas.Pen().SetStyle(penStyle);
@@ -254,7 +254,8 @@ void TSeriesPointer::DrawPointer(TCanvas3D& canvas, bool is3D, int x, int y, int
 }
 
 void TSeriesPointer::drawShadow(TCanvas3D& canvas, bool is3D, const TRect& box,
-                                TSeriesPointerStyle style, const TPoint* hexagon, int z) {
+                                TSeriesPointerStyle style, const std::vector<TPoint>& hexagon,
+                                int z) {
     switch (style) {
     case psRectangle:
         shadow_->DrawRoundRect(canvas, box, 0, z);
@@ -263,8 +264,7 @@ void TSeriesPointer::drawShadow(TCanvas3D& canvas, bool is3D, const TRect& box,
         shadow_->DrawEllipse(canvas, box, z);
         break;
     default: {
-        std::vector<TPoint> points(hexagon, hexagon + 6);
-        if (is3D) points = projected(canvas, std::move(points), z);
+        const std::vector<TPoint> points = is3D ? projected(canvas, hexagon, z) : hexagon;
         shadow_->DrawPolygon(canvas, points.data(), lastIndex(points));
         break;
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_gradient.h"
@@ -118,7 +119,7 @@ private:
     void drawShape(TCanvas3D& canvas, bool is3D, int x, int y, int hSize, int vSize,
                    TSeriesPointerStyle style, const Depths& z);
     void drawShadow(TCanvas3D& canvas, bool is3D, const TRect& box, TSeriesPointerStyle style,
-                    const TPoint* hexagon, int z);
+                    const std::vector<TPoint>& hexagon, int z);
     void drawGradient(TCanvas3D& canvas, bool is3D, int x, int y, int hSize, int vSize,
                       TColor color, TSeriesPointerStyle style, int z);
 

@@ -550,10 +550,10 @@ TEST_F(PointerTest, DefaultsAreNotStoredAndSettingsRoundTrip) {
         SCOPED_TRACE(c.name);
         auto pointer = c.make();
         const auto defaults = WrittenValues(*pointer);
-        for (const char* name : {"Dark3D", "Draw3D", "HorizSize", "VertSize", "InflateMargins",
-                                 "Style", "Transparency", "Visible", "Length", "ArrowHead",
-                                 "ArrowHeadSize", "Distance", "Shadow.Visible",
-                                 "Shadow.HorizSize", "Gradient.Visible"})
+        for (const char* name :
+             {"Dark3D", "Draw3D", "HorizSize", "VertSize", "InflateMargins", "Style",
+              "Transparency", "Visible", "Length", "ArrowHead", "ArrowHeadSize", "Distance",
+              "Shadow.Visible", "Shadow.HorizSize", "Gradient.Visible"})
             EXPECT_FALSE(defaults.count(name)) << name;
 
         pointer->SetHorizSize(6);
