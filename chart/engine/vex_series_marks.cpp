@@ -626,6 +626,13 @@ void TSeriesMarks::DrawMarkText(const TRect& rect, const std::string& text) {
     const int xc = (rect.Left + m.SizeLeft() + rect.Right - m.SizeRight()) / 2;
     const int yc = (rect.Top + m.SizeTop() + rect.Bottom - m.SizeBottom()) / 2;
 
+    // Later text on this canvas expects the alignment it had.
+    struct AlignmentKeeper {
+        TCanvas3D& canvas;
+        unsigned saved;
+        ~AlignmentKeeper() { canvas.SetTextAlignment(saved); }
+    } keeper{canvas, canvas.TextAlignment()};
+
     int x = xc;
     switch (textAlign_) {
     case taCenter:
@@ -789,6 +796,10 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
 // ---- module start-up ----------------------------------------------------------------------------
 
 void InitializeSeriesMarksModule() {
+    // The engine module keeps the marks class through its own restarts; once is enough.
+    static bool started = false;
+    if (started) return;
+    started = true;
     TSeriesMarksHooks& hooks = SeriesMarksHooks();
     hooks.Create = [](TChartSeries& series) -> TSeriesMarks* {
         auto* marks = new TSeriesMarks(&series);

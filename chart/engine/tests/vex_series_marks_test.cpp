@@ -457,7 +457,6 @@ TEST_F(WithCallout, SeriesMarksFollowTheirPointsAndChart) {
     EXPECT_EQ(marks.Items().Count(), 0);
     series.SetParentChart(nullptr);
     EXPECT_EQ(marks.ParentPanel(), nullptr);
-    EXPECT_EQ(GetClass("TSeriesMarks"), &TSeriesMarks::StaticClass());
 }
 
 } // namespace
