@@ -1,9 +1,10 @@
 #pragma once
-// TCustomAxisPanel: the chart panel that holds axes (and, later, series). It creates its six
-// standard axes, keeps every axis in its axes list and the custom ones in its CustomAxes
-// collection, and answers the axes' questions about the series: their extreme values, their
-// walls, their labels. Also here are the small objects axes own: the custom label list with its
-// items and the grid pen.
+// TCustomAxisPanel: the chart panel that holds series and axes. It creates its six standard
+// axes, keeps every axis in its axes list and the custom ones in its CustomAxes collection,
+// keeps the series list with its groups, picks series colours from the palette, pages the points
+// and answers the axes' questions about the series: their extreme values, their walls, their
+// labels. Also here are the small objects axes own (the custom label list with its items, the
+// grid pen), the paging settings and the engine module's start-up.
 
 #include <functional>
 #include <memory>

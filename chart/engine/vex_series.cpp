@@ -262,7 +262,12 @@ TChartSeries::~TChartSeries() {
         RemoveSourceSeries(*source);
     while (linkedSeries_->Count() > 0)
         linkedSeries_->ItemAt(0)->RemoveSourceSeries(*this);
-    ClearLists();
+    // The lists a series type added went with it; only X and Y are left to empty.
+    xValues_->ClearAllValues();
+    yValues_->ClearAllValues();
+    labels_->Clear();
+    colors_.clear();
+    hasColorList_ = false;
     if (TCustomAxisPanel* chart = ParentChart()) chart->DetachSeries(this);
 }
 
@@ -869,10 +874,6 @@ void TChartSeries::DetachedFromChart() {
         RemoveSourceSeries(*source);
     TCustomChartSeries::DetachedFromChart();
     ResolveAxes();
-}
-
-void TChartSeries::Notification(TComponent* component, TOperation operation) {
-    TCustomChartSeries::Notification(component, operation);
 }
 
 // ---- settings

@@ -408,7 +408,6 @@ protected:
     void setStoresPositions(bool value) { storesPositions_ = value; }
     void setSinglePointAllowed(bool value) { singlePointAllowed_ = value; }
     void setFollowsSeriesColor(bool value) { followsSeriesColor_ = value; }
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     static void RegisterProperties(TClassBuilder<TChartSeries>& b);

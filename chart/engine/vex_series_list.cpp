@@ -84,9 +84,7 @@ TSeriesGroup::~TSeriesGroup() = default;
 
 void TSeriesGroup::RegisterProperties(TClassBuilder<TSeriesGroup>& b) {
     using G = TSeriesGroup;
-    b.Add("Active", TypeInfoSeriesGroupActive(), &G::Active, &G::SetActive)
-        .NoDefault()
-        .Stored([](TObject&) { return false; });
+    b.Add("Active", TypeInfoSeriesGroupActive(), &G::Active, &G::SetActive).NoDefault();
     b.Add(
         "Name", [](G& g) { return g.Name(); },
         [](G& g, const std::string& value) { g.SetName(value); });

@@ -178,6 +178,27 @@ TEST_F(Series, OnBeforeAddRefusesWithoutChange) {
     EXPECT_EQ(added, (std::vector<int>{0}));
 }
 
+TEST_F(Series, ATypesOwnListTakesItsPendingValueAndIsFoundByName) {
+    // A series type with a list of its own, freed before the base.
+    struct BarSeries : TTestSeries {
+        TChartValueList ends{this, "Bar"};
+    };
+    auto bars = std::make_unique<BarSeries>();
+    ASSERT_EQ(bars->ValueLists().Count(), 3);
+    bars->ends.SetPendingValue(9);
+    bars->AddXY(2, 1);
+    bars->ends.SetPendingValue(8);
+    bars->AddXY(1, 1);
+    EXPECT_EQ(values(bars->ends), (std::vector<double>{8, 9}));
+    EXPECT_EQ(&bars->ValueListByName("bar"), &bars->ends);
+    EXPECT_EQ(&bars->ValueListByName("X"), &bars->YValues()); // only lists from index 2 on
+    bars->Delete(0);
+    EXPECT_EQ(values(bars->ends), (std::vector<double>{9}));
+    chart->AddSeries(bars.get());
+    bars.reset();
+    EXPECT_EQ(chart->SeriesCount(), 0);
+}
+
 // ---- deleting ---------------------------------------------------------------------------------
 
 TEST_F(Series, DeleteOutOfBoundsRaisesAndChangesNothing) {
@@ -374,6 +395,12 @@ TEST_F(Series, AxesResolveOnTheChart) {
     EXPECT_FALSE(series.UsesAxis(*chart->LeftAxis()));
     series.SetVertAxis(aRightAxis);
     EXPECT_EQ(series.CustomVertAxis(), nullptr);
+    // A custom axis that goes sends its series back to the standard axis.
+    series.SetCustomHorizAxis(custom);
+    EXPECT_EQ(series.GetHorizAxis(), custom);
+    delete custom;
+    EXPECT_EQ(series.HorizAxis(), aBottomAxis);
+    EXPECT_EQ(series.GetHorizAxis(), chart->BottomAxis());
 
     series.SetVertAxis(aBothVertAxis);
     EXPECT_TRUE(series.UsesAxis(*chart->LeftAxis()));
