@@ -8,8 +8,11 @@
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_markup.h"
 #include "chart/canvas/vex_utils.h"
+#include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_hit_tests.h"
 #include "chart/engine/vex_panel.h"
+#include "chart/engine/vex_series.h"
+#include "chart/engine/vex_series_pointer.h"
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
@@ -304,7 +307,13 @@ void TMarksItems::Clear() {
 }
 
 void TMarksItems::Delete(int index) {
-    if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+    DeleteRange(index, 1);
+}
+
+void TMarksItems::DeleteRange(int start, int length) {
+    if (start < 0 || length < 1 || start >= Count()) return;
+    const int end = std::min(Count(), start + length);
+    items_.erase(items_.begin() + start, items_.begin() + end);
 }
 
 // ---- gradient and symbol ------------------------------------------------------------------------
@@ -617,6 +626,13 @@ void TSeriesMarks::DrawMarkText(const TRect& rect, const std::string& text) {
     const int xc = (rect.Left + m.SizeLeft() + rect.Right - m.SizeRight()) / 2;
     const int yc = (rect.Top + m.SizeTop() + rect.Bottom - m.SizeBottom()) / 2;
 
+    // Later text on this canvas expects the alignment it had.
+    struct AlignmentKeeper {
+        TCanvas3D& canvas;
+        unsigned saved;
+        ~AlignmentKeeper() { canvas.SetTextAlignment(saved); }
+    } keeper{canvas, canvas.TextAlignment()};
+
     int x = xc;
     switch (textAlign_) {
     case taCenter:
@@ -729,6 +745,13 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
     b.Add(
         "Brush", TypeInfoOfClass(TChartBrush::StaticClass()), [](S& s) { return s.Brush(); },
         [](S& s, TChartBrush* value) { s.SetBrush(value); });
+    b.Add(
+         "Callout", TypeInfoOfClass(TMarksCallout::StaticClass()),
+         [](S& s) { return dynamic_cast<TMarksCallout*>(s.Callout()); },
+         [](S& s, TMarksCallout* value) {
+             if (value) s.SetCallout(value);
+         })
+        .Stored([](TObject& o) { return self<S>(o).HasCallout(); });
     b.Add("Clip", &S::Clip, &S::SetClip).Default(false);
     b.Add("Color", TypeInfoColor(), &S::Color, &S::SetColor).Default(clInfoBk);
     b.Add("DrawEvery", &S::DrawEvery, &S::SetDrawEvery).Default(1);
@@ -768,4 +791,32 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
         .NoDefault()
         .Stored(&S::IsTransparentStored);
     b.Add("Visible", &S::Visible, &S::SetVisible).Default(false);
+}
+
+// ---- module start-up ----------------------------------------------------------------------------
+
+void InitializeSeriesMarksModule() {
+    // The engine module keeps the marks class through its own restarts; once is enough.
+    static bool started = false;
+    if (started) return;
+    started = true;
+    TSeriesMarksHooks& hooks = SeriesMarksHooks();
+    hooks.Create = [](TChartSeries& series) -> TSeriesMarks* {
+        auto* marks = new TSeriesMarks(&series);
+        marks->SetParentPanel(series.ParentChart());
+        return marks;
+    };
+    hooks.Destroy = [](TSeriesMarks* marks) { delete marks; };
+    hooks.PointsDeleted = [](TSeriesMarks& marks, int start, int length) {
+        if (length < 0) return marks.ClearPositions();
+        marks.Positions().DeleteRange(start, length);
+        // Items follow their points, or a later point would take over a deleted one's look.
+        marks.Items().DeleteRange(start, length);
+    };
+    hooks.ChartChanged = [](TSeriesMarks& marks, TCustomAxisPanel* chart) {
+        marks.SetParentPanel(chart);
+    };
+    hooks.SetZPosition = [](TSeriesMarks& marks, int z) { marks.SetZPosition(z); };
+    hooks.Assign = [](TSeriesMarks& marks, const TSeriesMarks& source) { marks.Assign(&source); };
+    SetSeriesMarksClass(&TSeriesMarks::StaticClass());
 }

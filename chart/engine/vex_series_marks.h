@@ -152,6 +152,8 @@ public:
     // Frees every item and repaints the marks.
     void Clear();
     void Delete(int index);
+    // Removes the slots of start .. start + length - 1 that the list holds.
+    void DeleteRange(int start, int length);
     bool Loaded() const { return loaded_; }
 
 private:
@@ -319,3 +321,7 @@ private:
     TSeriesMarksPositions positions_{*this};
     TMarksItems items_{*this};
 };
+
+// Gives every series its marks (creation, point deletions, chart moves, depth, copying) and
+// registers TSeriesMarks by class name. Run once by the chart library's start-up.
+void InitializeSeriesMarksModule();

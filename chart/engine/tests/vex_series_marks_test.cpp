@@ -1,50 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "chart/canvas/tests/stream_helpers.h"
+#include "chart/engine/tests/test_series.h"
+#include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_panel.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_pointer.h"
 #include "platform/core/exception.h"
 #include "platform/core/string_list.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
 
-// The arrow of a mark as the callout moves it: box and arrow end up by length + distance, the
-// arrow start by the distance.
-class FakeCallout : public IMarksCallout {
-public:
-    int Length() const override { return length; }
-    void SetLength(int value) override { length = value; }
-    TChartPen* Arrow() override { return &pen; }
-    bool CalloutVisible() const override { return visible; }
-    void ApplyToPosition(TSeriesMarkPosition& p) override {
-        p.LeftTop.Y -= length + distance;
-        p.ArrowTo.Y -= length + distance;
-        p.ArrowFrom.Y -= distance;
-    }
-    void DrawCallout(TColor, TPoint from, TPoint to, int, const TPoint*) override {
-        drawn.push_back({from, to});
-    }
-    void SetCalloutPanel(TCustomVexPanel*) override {}
-    void AssignCallout(const IMarksCallout& source) override { length = source.Length(); }
-
-    int length = 8;
-    int distance = 0;
-    bool visible = false;
-    TChartPen pen;
-    std::vector<std::pair<TPoint, TPoint>> drawn;
-};
-
+// Marks whose callout is the library's own (length 8, distance 0).
 class WithCallout : public ::testing::Test {
 protected:
-    WithCallout() {
-        SetMarksCalloutMaker([](TSeriesMarks&) { return std::make_unique<FakeCallout>(); });
-    }
-    ~WithCallout() override { SetMarksCalloutMaker({}); }
+    WithCallout() { InitializeChartLibrary(); }
 };
 
 TSeriesMarkPosition box(int left, int top, int width, int height) {
@@ -358,6 +332,19 @@ TEST(SeriesMarks, NoItemsForACountOfZeroOrLess) {
     }
 }
 
+TEST_F(WithCallout, CalloutStoredOnceRead) {
+    TSeriesMarks marks;
+    EXPECT_EQ(WrittenValues(marks).count("Callout.Length"), 0u);
+    marks.SetArrowLength(12);
+    const auto values = WrittenValues(marks);
+    ASSERT_EQ(values.count("Callout.Length"), 1u);
+    EXPECT_EQ(values.count("ArrowLength"), 0u);
+    TMemoryStream stream = WriteToStream(marks);
+    TSeriesMarks copy;
+    ReadFromStream(stream, copy);
+    EXPECT_EQ(copy.ArrowLength(), 12);
+}
+
 TEST_F(WithCallout, AssignCopiesSettingsAndItems) {
     TSeriesMarks source;
     source.SetAngle(45);
@@ -402,7 +389,7 @@ protected:
 
 TEST_F(MarksDrawing, DrawsBoxTextAndArrow) {
     marks.Margins()->CalcMargins(40, 18, 13);
-    marks.Callout()->Arrow()->SetVisible(true);
+    marks.Arrow()->SetColor(clBlue);
     TSeriesMarkPosition p;
     p.Width = 60;
     p.Height = 30;
@@ -411,16 +398,13 @@ TEST_F(MarksDrawing, DrawsBoxTextAndArrow) {
     EXPECT_EQ(p.LeftTop, (TPoint{70, 63}));
     EXPECT_EQ(At(bitmap, 72, 90), clYellow);
     EXPECT_EQ(At(bitmap, 70, 75), clBlack); // the frame
-    EXPECT_EQ(At(bitmap, 100, 110), clWhite);
+    EXPECT_EQ(At(bitmap, 100, 96), clBlue); // the arrow from the point up to the box
+    EXPECT_EQ(At(bitmap, 110, 96), clWhite);
     int dark = 0;
     for (int x = 72; x < 128; ++x)
         for (int y = 64; y < 92; ++y)
             if (At(bitmap, x, y) != clYellow) ++dark;
     EXPECT_GT(dark, 10); // the text
-    auto& callout = static_cast<FakeCallout&>(*marks.Callout());
-    ASSERT_EQ(callout.drawn.size(), 1u);
-    EXPECT_EQ(callout.drawn[0].first, (TPoint{100, 100}));
-    EXPECT_EQ(callout.drawn[0].second, (TPoint{100, 92}));
 
     // An item's look replaces the marks' for its point.
     marks.MarkItem(1)->SetColor(clLime);
@@ -437,6 +421,41 @@ TEST_F(MarksDrawing, SymbolTakesThePointColour) {
     marks.DrawMarkAt(0, clRed, p, "");
     EXPECT_EQ(At(bitmap, 20 + 6, 20 + 5), clRed);
     EXPECT_EQ(At(bitmap, 90, 40), clYellow);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WithCallout, SeriesMarksFollowTheirPointsAndChart) {
+    TCustomAxisPanel chart;
+    TTestSeries series;
+    ASSERT_NE(series.Marks(), nullptr);
+    TSeriesMarks& marks = *series.Marks();
+    for (int i = 0; i < 5; ++i) {
+        series.Add(i);
+        TSeriesMarkPosition p = box(i, 0, 5, 5);
+        marks.SyncPosition(i, p);
+    }
+    marks.MarkItem(3)->SetColor(clRed);
+
+    series.Delete(1);
+    EXPECT_EQ(marks.Positions().Count(), 4);
+    EXPECT_EQ(marks.Positions().Position(1)->LeftTop.X, 2);
+    EXPECT_EQ(marks.Items().At(2)->Color(), clRed);
+    series.DeleteRange(0, 2);
+    EXPECT_EQ(marks.Positions().Position(0)->LeftTop.X, 3);
+    EXPECT_EQ(marks.Items().At(0)->Color(), clRed);
+
+    series.SetParentChart(&chart);
+    EXPECT_EQ(marks.ParentPanel(), &chart);
+    EXPECT_EQ(marks.Items().At(0)->ParentPanel(), &chart);
+    EXPECT_EQ(dynamic_cast<TMarksCallout&>(*marks.Callout()).ParentPanel(), &chart);
+    series.Clear();
+    EXPECT_EQ(marks.Positions().Count(), 0);
+    EXPECT_EQ(marks.Items().Count(), 0);
+    series.SetParentChart(nullptr);
+    EXPECT_EQ(marks.ParentPanel(), nullptr);
 }
 
 } // namespace
