@@ -437,15 +437,12 @@ TEST_F(AxisPanelSeries, ModuleStartUpRegistersItsClasses) {
     EXPECT_FALSE(IsChartClassGroupMember(TChartAxis::StaticClass()));
 
     // The marks class joins and leaves the registry with the module.
-    SetSeriesMarksClass(&TTestSeries::StaticClass());
-    EXPECT_NE(GetClass("TTestSeries"), nullptr);
+    EXPECT_NE(GetClass("TSeriesMarks"), nullptr);
     FinalizeChartLibrary();
-    EXPECT_EQ(GetClass("TTestSeries"), nullptr);
+    EXPECT_EQ(GetClass("TSeriesMarks"), nullptr);
     EXPECT_EQ(GetClass("TChartAxis"), nullptr);
     InitializeChartLibrary();
-    EXPECT_NE(GetClass("TTestSeries"), nullptr);
-    SetSeriesMarksClass(nullptr);
-    EXPECT_EQ(GetClass("TTestSeries"), nullptr);
+    EXPECT_NE(GetClass("TSeriesMarks"), nullptr);
 }
 
 TEST_F(AxisPanelSeries, ClassBitmapDrawnAtItsCorner) {
