@@ -318,6 +318,10 @@ public:
     // Set by the chart before the axis draws: the wall beside the axis.
     int WallSize() const { return wallSize_; }
     void SetWallSize(int value) { wallSize_ = value; }
+    // Whether the chart shows the axis in the current drawing (its Visible, the chart's
+    // AxisVisible, 3-D for depth axes and the series on it), set as the chart lays out.
+    bool IsVisible() const { return isVisible_; }
+    void SetIsVisible(bool value) { isVisible_ = value; }
     // Pixels of the ticks drawn by the last Draw.
     const std::vector<int>& TickPositions() const { return tickPositions_; }
 
@@ -338,9 +342,6 @@ public:
     bool HideBackGrid() const { return hideBackGrid_; }
     void SetHideBackGrid(bool value) { hideBackGrid_ = value; }
     bool HideSideGrid() const { return hideSideGrid_; }
-    // Whether the chart shows the axis, decided by the chart as it lays out each paint.
-    bool ComputedVisible() const { return computedVisible_; }
-    void SetComputedVisible(bool value) { computedVisible_ = value; }
     void SetHideSideGrid(bool value) { hideSideGrid_ = value; }
 
     // From another axis: every setting but ZPosition and OnDrawLabel, without repainting.
@@ -365,7 +366,7 @@ protected:
     int wallSize_ = 0;
     bool hideBackGrid_ = false;
     bool hideSideGrid_ = false;
-    bool computedVisible_ = false;
+    bool isVisible_ = true;
     std::vector<int> tickPositions_;
     std::vector<TChartSeries*> axisSeries_;
 

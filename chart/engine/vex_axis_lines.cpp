@@ -255,7 +255,7 @@ void TChartAxis::DrawAxisLineAndTicks() {
 // ---- hit tests --------------------------------------------------------------------------------
 
 bool TChartAxis::Clicked(int x, int y) const {
-    if (!chart_ || !computedVisible_) return false;
+    if (!chart_ || !isVisible_) return false;
     const int alongLo = std::min(iStartPos_, iEndPos_);
     const int alongHi = std::max(iStartPos_, iEndPos_);
     int acrossLo = posAxis_, acrossHi = posAxis_;

@@ -11,6 +11,7 @@
 #include "chart/canvas/vex_utils.h"
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_chart.h"
 #include "platform/core/properties.h"
 #include "platform/graphics/bitmap.h"
 
@@ -33,14 +34,6 @@ long long turn(TPoint p0, TPoint p1, TPoint p2) {
 }
 
 } // namespace
-
-bool ChartSeriesUseAxes(const TCustomAxisPanel& chart) {
-    for (int i = 0; i < chart.SeriesCount(); ++i) {
-        const TChartSeries* series = chart.SeriesAt(i);
-        if (series->Active() && !series->UsesAxes()) return false;
-    }
-    return true;
-}
 
 // ---- the wall -------------------------------------------------------------------------------
 
@@ -198,17 +191,16 @@ void TChartWalls::Assign(const TPersistent* source) {
 void TChartWalls::RegisterProperties(TClassBuilder<TChartWalls>& b) {
     using W = TChartWalls;
     b.Add(
-        "Back", TypeInfoOfClass(TChartBackWall::StaticClass()), [](W& w) { return &w.Back(); },
+        "Back", TypeInfoOfClass(TChartBackWall::StaticClass()), [](W& w) { return w.Back(); },
         [](W& w, TChartBackWall* value) { w.SetBack(value); });
     b.Add(
-        "Bottom", TypeInfoOfClass(TChartBottomWall::StaticClass()),
-        [](W& w) { return &w.Bottom(); },
+        "Bottom", TypeInfoOfClass(TChartBottomWall::StaticClass()), [](W& w) { return w.Bottom(); },
         [](W& w, TChartBottomWall* value) { w.SetBottom(value); });
     b.Add(
-        "Left", TypeInfoOfClass(TChartLeftWall::StaticClass()), [](W& w) { return &w.Left(); },
+        "Left", TypeInfoOfClass(TChartLeftWall::StaticClass()), [](W& w) { return w.Left(); },
         [](W& w, TChartLeftWall* value) { w.SetLeft(value); });
     b.Add(
-        "Right", TypeInfoOfClass(TChartRightWall::StaticClass()), [](W& w) { return &w.Right(); },
+        "Right", TypeInfoOfClass(TChartRightWall::StaticClass()), [](W& w) { return w.Right(); },
         [](W& w, TChartRightWall* value) { w.SetRight(value); });
 }
 
@@ -238,13 +230,6 @@ bool TChartWalls::SideTest(int x) const {
     const TPoint p1 = c.ProjectPoint(x, bottom, 0);
     const TPoint p2 = c.ProjectPoint(x, bottom, back_->Size() + chart_->TotalDepth());
     return turn(p0, p1, p2) < 0;
-}
-
-bool TChartWalls::depthFaceHidden(int z) const {
-    const TRect& r = chart_->PlotRect();
-    const TCanvas3D& c = canvas();
-    return turn(c.ProjectPoint(r.Left, r.Top, z), c.ProjectPoint(r.Right, r.Top, z),
-                c.ProjectPoint(r.Right, r.Bottom, z)) >= 0;
 }
 
 bool TChartWalls::drawnInFront(const TCustomChartWall& wall) const {
@@ -337,7 +322,7 @@ void TChartWalls::drawSideWall(TCustomChartWall& wall, int x, int z1, int boxLef
 
 void TChartWalls::DrawRightWall() {
     if (!chart_->View3D() || !chart_->View3DWalls() || !right_->Visible() ||
-        !ChartSeriesUseAxes(*chart_))
+        !chart_->ActiveSeriesAllUseAxes())
         return;
     const int x = chart_->PlotRect().Right;
     const int depth = chart_->TotalDepth();
@@ -469,19 +454,20 @@ void TChartWalls::DrawBottomWall() {
 // ---- behind and in front ------------------------------------------------------------------------
 
 void TChartWalls::DrawWalls() {
-    if (!chart_ || !ChartSeriesUseAxes(*chart_)) return;
+    if (!chart_ || !chart_->ActiveSeriesAllUseAxes()) return;
     const bool walls3D = chart_->View3D() && chart_->View3DWalls();
     const TRect& plot = chart_->PlotRect();
     if (walls3D && right_->Visible() && SideTest(plot.Right)) DrawRightWall();
-    if (chart_->View3DWalls() && back_->Visible() && !depthFaceHidden(chart_->TotalDepth()))
+    if (chart_->View3DWalls() && back_->Visible() &&
+        !chart_->IsDepthFaceHidden(chart_->TotalDepth()))
         DrawBackWall();
     if (!walls3D) return;
     if (left_->Visible() && !SideTest(plot.Left)) DrawLeftWall();
     if (bottom_->Visible()) DrawBottomWall();
-    if (depthFaceHidden(0)) {
+    if (chart_->IsDepthFaceHidden(0)) {
         // Seen from below: the floor would cover these axes if they waited for the series.
         for (TChartAxis* axis : {chart_->TopAxis(), chart_->BottomAxis()})
-            if (axis->ComputedVisible()) axis->Draw(true);
+            if (axis->IsVisible()) axis->Draw(true);
     }
 }
 
@@ -503,10 +489,10 @@ private:
 } // namespace
 
 void TChartWalls::DrawWallsInFront() {
-    if (!chart_ || !chart_->View3D() || !ChartSeriesUseAxes(*chart_)) return;
+    if (!chart_ || !chart_->View3D() || !chart_->ActiveSeriesAllUseAxes()) return;
     const TRect& plot = chart_->PlotRect();
     const auto redrawAxis = [](TChartAxis& axis) {
-        if (!axis.ComputedVisible()) return;
+        if (!axis.IsVisible()) return;
         AxisFlag hide(axis, &TChartAxis::SetHideBackGrid);
         axis.Draw(false);
     };
@@ -518,12 +504,26 @@ void TChartWalls::DrawWallsInFront() {
         if (drawnInFront(*left_)) DrawLeftWall();
         redrawAxis(*chart_->LeftAxis());
     }
-    if (depthFaceHidden(chart_->TotalDepth())) {
+    if (chart_->IsDepthFaceHidden(chart_->TotalDepth())) {
         for (TChartAxis* axis : {chart_->TopAxis(), chart_->BottomAxis()}) {
-            if (!axis->ComputedVisible()) continue;
+            if (!axis->IsVisible()) continue;
             AxisFlag hide(*axis, &TChartAxis::SetHideSideGrid);
             axis->DrawAxisGrids(static_cast<int>(axis->TickPositions().size()));
         }
         if (drawnInFront(*back_)) DrawBackWall();
     }
+}
+
+// ---- the chart's steps ------------------------------------------------------------------------
+
+int TCustomChart::WallSizeForAxis(const TChartAxis& axis) const {
+    return walls_->WallSizeForAxis(axis);
+}
+
+void TCustomChart::DrawWalls() {
+    walls_->DrawWalls();
+}
+
+void TCustomChart::DrawFrontWalls() {
+    walls_->DrawWallsInFront();
 }

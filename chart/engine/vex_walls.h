@@ -108,10 +108,10 @@ public:
     void Assign(const TPersistent* source) override;
     TPersistent* GetOwner() const override;
 
-    TChartBackWall& Back() const { return *back_; }
-    TChartLeftWall& Left() const { return *left_; }
-    TChartBottomWall& Bottom() const { return *bottom_; }
-    TChartRightWall& Right() const { return *right_; }
+    TChartBackWall* Back() const { return back_.get(); }
+    TChartLeftWall* Left() const { return left_.get(); }
+    TChartBottomWall* Bottom() const { return bottom_.get(); }
+    TChartRightWall* Right() const { return right_.get(); }
     void SetBack(const TChartWall* value) { back_->Assign(value); }
     void SetLeft(const TChartWall* value) { left_->Assign(value); }
     void SetBottom(const TChartWall* value) { bottom_->Assign(value); }
@@ -135,7 +135,6 @@ private:
     static void RegisterProperties(TClassBuilder<TChartWalls>& b);
     TCanvas3D& canvas() const;
     bool drawnInFront(const TCustomChartWall& wall) const;
-    bool depthFaceHidden(int z) const;
     void selectPenAndBrush(TCustomChartWall& wall);
     // The wall's top and bottom on the chart's vertical extent.
     void verticalExtent(const TCustomChartWall& wall, int& top, int& bottom) const;
@@ -150,6 +149,3 @@ private:
     std::unique_ptr<TChartBottomWall> bottom_;
     std::unique_ptr<TChartRightWall> right_;
 };
-
-// No active series, or every active one draws on axes: walls and axes are drawn.
-bool ChartSeriesUseAxes(const TCustomAxisPanel& chart);
