@@ -404,3 +404,55 @@ void TVexShape::RegisterProperties(TClassBuilder<TVexShape>& b) {
         .Stored(&S::IsTransparentStored);
     b.Add("Visible", &S::Visible, &S::SetVisible).Default(true);
 }
+
+// ---- custom position ----------------------------------------------------------------------------
+
+void TVexCustomShapePosition::Assign(const TPersistent* source) {
+    if (const auto* shape = dynamic_cast<const TVexCustomShapePosition*>(source)) {
+        SetCustomPosition(shape->customPosition_);
+        if (customPosition_) {
+            SetLeft(shape->Left());
+            SetTop(shape->Top());
+        }
+    }
+    TVexCustomShape::Assign(source);
+}
+
+void TVexCustomShapePosition::SetCustomPosition(bool value) {
+    if (TCustomVexPanel* panel = ParentPanel())
+        panel->UpdateBooleanProperty(customPosition_, value);
+    else
+        customPosition_ = value;
+}
+
+void TVexCustomShapePosition::SetLeft(int value) {
+    if (TCustomVexPanel* panel = ParentPanel())
+        panel->UpdateIntegerProperty(ShapeBounds().Left, value);
+    else
+        ShapeBounds().Left = value;
+    SetCustomPosition(true);
+}
+
+void TVexCustomShapePosition::SetTop(int value) {
+    if (TCustomVexPanel* panel = ParentPanel())
+        panel->UpdateIntegerProperty(ShapeBounds().Top, value);
+    else
+        ShapeBounds().Top = value;
+    SetCustomPosition(true);
+}
+
+void TVexCustomShapePosition::RegisterProperties(TClassBuilder<TVexCustomShapePosition>& b) {
+    using S = TVexCustomShapePosition;
+    b.Add("CustomPosition", &S::CustomPosition, &S::SetCustomPosition)
+        .NoDefault()
+        .Stored([](TObject& o) {
+            const S& s = self<S>(o);
+            return s.CustomPosition() != s.DefaultCustomPosition();
+        });
+    b.Add("Left", &S::Left, &S::SetLeft).NoDefault().Stored([](TObject& o) {
+        return self<S>(o).CustomPosition();
+    });
+    b.Add("Top", &S::Top, &S::SetTop).NoDefault().Stored([](TObject& o) {
+        return self<S>(o).CustomPosition();
+    });
+}

@@ -183,3 +183,32 @@ protected:
 private:
     static void RegisterProperties(TClassBuilder<TVexShape>& b);
 };
+
+// A shape the user may place at a position of their own instead of where its owner lays it out
+// (the legend and the chart titles). Left and Top are the shape's bounds.
+class TVexCustomShapePosition : public TVexCustomShape {
+    LUMETRA_CLASS(TVexCustomShapePosition, TVexCustomShape)
+public:
+    explicit TVexCustomShapePosition(TCustomVexPanel* panel = nullptr) : TVexCustomShape(panel) {}
+
+    // CustomPosition and, when set, Left and Top; then the shape.
+    void Assign(const TPersistent* source) override;
+
+    bool CustomPosition() const { return customPosition_; }
+    void SetCustomPosition(bool value);
+    // Setting either also sets CustomPosition.
+    int Left() const { return ShapeBounds().Left; }
+    void SetLeft(int value);
+    int Top() const { return ShapeBounds().Top; }
+    void SetTop(int value);
+    // What CustomPosition is unless set otherwise (its stored default).
+    virtual bool DefaultCustomPosition() const { return false; }
+
+protected:
+    TVexCustomShapePosition(TCustomVexPanel* panel, const TVexShapeTraits& traits)
+        : TVexCustomShape(panel, traits) {}
+
+private:
+    static void RegisterProperties(TClassBuilder<TVexCustomShapePosition>& b);
+    bool customPosition_ = false;
+};
