@@ -65,16 +65,19 @@ void fireGetLegendPos(TCustomChartLegend& legend, int index, int& x, int& y, int
     (void)legend, (void)index, (void)x, (void)y, (void)xColor;
 }
 
-// The series' symbol for a point (index -1: the series): its pen, or the legend's, and its
-// colour.
+// The series' symbol for a point (index -1: the series): the chart's symbol in the point's
+// colour, with the legend's pen or the series' own.
 void drawSeriesLegendItem(TCustomChartLegend& legend, TChartSeries& series, int index,
                           const TRect& rect) {
     if (index == -1 && series.ColorEachPoint()) return;
     const TColor color = index == -1 ? series.SeriesColor() : series.LegendItemColor(index);
     if (color == clNone) return;
-    TCanvas3D& canvas = *legend.Chart()->Canvas();
-    canvas.AssignVisiblePen(legend.SymbolPen() ? *legend.SymbolPen() : series.Pen());
-    legend.Symbol()->DrawSymbol(color, rect);
+    TCustomAxisPanel& chart = *legend.Chart();
+    TCanvas3D& canvas = *chart.Canvas();
+    const TChartPen* pen = chart.LegendPen();
+    canvas.AssignVisiblePen(pen ? *pen : series.Pen());
+    chart.SelectBrushWithBack(series.Brush(), color, chart.LegendColor());
+    chart.DrawLegendSymbol(rect);
 }
 
 } // namespace
@@ -758,6 +761,7 @@ void TCustomChartLegend::DrawLegend() {
     totalItems_ = ItemCount();
     if (pagedValues) totalItems_ = std::min(totalItems_, perPage);
 
+    chart->SetLegendColor(Color());
     canvas.AssignFont(*Font());
     itemHeight_ = canvas.FontHeight();
     if (HasCheckBoxes()) itemHeight_ = std::max(itemHeight_, 17);
@@ -906,7 +910,7 @@ void TCustomChartLegend::DrawLegend() {
         canvas.AssignFont(*Font());
         itemsTop_ = r.Top + titleRoom;
 
-        symbolPen_ = symbol_->DefaultPen() ? nullptr : symbol_->Pen();
+        chart->SetLegendPen(symbol_->DefaultPen() ? nullptr : symbol_->Pen());
         for (int v = firstValue_; v <= lastValue_; ++v) {
             const int p = inverted_ ? lastValue_ - v : v - firstValue_;
             drawItem(v, p, lay);
@@ -1139,6 +1143,7 @@ void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
     b.Add("Color", TypeInfoColor(), &L::Color, &L::SetColor).Default(clWhite);
     b.Add("ColorWidth", &L::ColorWidth, &L::SetColorWidth).Default(20);
     b.Add("CurrentPage", &L::CurrentPage, &L::SetCurrentPage).Default(true);
+    b.Add("CustomPosition", &L::CustomPosition, &L::SetCustomPosition).Default(false);
     b.Add(
         "DividingLines", TypeInfoOfClass(TChartHiddenPen::StaticClass()),
         [](L& l) { return l.DividingLines(); },
@@ -1153,6 +1158,9 @@ void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
         [](L& l, TChartPen* value) { l.SetPen(value); });
     b.Add("HorizMargin", &L::HorizMargin, &L::SetHorizMargin).Default(0);
     b.Add("Inverted", &L::Inverted, &L::SetInverted).Default(false);
+    b.Add("Left", &L::Left, &L::SetLeft).NoDefault().Stored([](TObject& o) {
+        return self<L>(o).CustomPosition();
+    });
     b.Add("LeftPercent", &L::LeftPercent, &L::SetLeftPercent).Default(0);
     b.Add("LegendStyle", TypeInfoLegendStyle(), &L::LegendStyle, &L::SetLegendStyle)
         .Default(lsAuto);
@@ -1173,6 +1181,9 @@ void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
     b.Add(
         "Title", TypeInfoOfClass(TLegendTitle::StaticClass()), [](L& l) { return l.Title(); },
         [](L& l, TLegendTitle* value) { l.SetTitle(value); });
+    b.Add("Top", &L::Top, &L::SetTop).NoDefault().Stored([](TObject& o) {
+        return self<L>(o).CustomPosition();
+    });
     b.Add("TopPercent", &L::TopPercent, &L::SetTopPercent).Default(0);
     b.Add("TopPos", &L::TopPos, &L::SetTopPos).Default(10);
     b.Add("Transparency", TypeInfoVexTransparency(), &L::Transparency, &L::SetTransparency)

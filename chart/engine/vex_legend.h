@@ -312,8 +312,6 @@ public:
     int ColumnWidth(int column) const { return columnWidths_[column == 0 ? 0 : 1]; }
     // Where the first item row starts (below the title).
     int ItemsTop() const { return itemsTop_; }
-    // The pen series draw their symbols with while the legend draws: null for their own.
-    TChartPen* SymbolPen() const { return symbolPen_; }
 
     // ---- mouse
     // The item index under the point, or -1.
@@ -375,7 +373,6 @@ private:
     int symbolWidth_ = 0;
     int columnWidths_[2] = {0, 0};
     int itemsTop_ = 0;
-    TChartPen* symbolPen_ = nullptr;
     // Texts of the items shown, from FirstValue on.
     std::vector<TItemTexts> texts_;
 };

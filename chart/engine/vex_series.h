@@ -336,6 +336,8 @@ public:
     virtual void DrawValue(int valueIndex) { (void)valueIndex; }
     // DrawValue for every visible point in drawing order.
     virtual void DrawAllValues();
+    // The marks of the visible points (vex_series_texts.cpp).
+    virtual void DrawMarks();
 
     // ---- update brackets and notification
     void BeginUpdate() { ++updating_; }

@@ -405,54 +405,37 @@ void TVexShape::RegisterProperties(TClassBuilder<TVexShape>& b) {
     b.Add("Visible", &S::Visible, &S::SetVisible).Default(true);
 }
 
-// ---- custom position ----------------------------------------------------------------------------
+// ---- positioned shapes --------------------------------------------------------------------------
 
 void TVexCustomShapePosition::Assign(const TPersistent* source) {
-    if (const auto* shape = dynamic_cast<const TVexCustomShapePosition*>(source)) {
-        SetCustomPosition(shape->customPosition_);
+    if (auto* other = dynamic_cast<const TVexCustomShapePosition*>(source)) {
+        customPosition_ = other->customPosition_;
         if (customPosition_) {
-            SetLeft(shape->Left());
-            SetTop(shape->Top());
+            // Moved as a whole: the owner sizes the box when it draws.
+            const TRect& b = other->ShapeBounds();
+            SetShapeBounds({b.Left, b.Top, b.Left + ShapeWidth() - 1, b.Top + ShapeHeight() - 1});
         }
     }
     TVexCustomShape::Assign(source);
 }
 
 void TVexCustomShapePosition::SetCustomPosition(bool value) {
-    if (TCustomVexPanel* panel = ParentPanel())
-        panel->UpdateBooleanProperty(customPosition_, value);
+    if (ParentPanel())
+        ParentPanel()->UpdateBooleanProperty(customPosition_, value);
     else
         customPosition_ = value;
 }
 
 void TVexCustomShapePosition::SetLeft(int value) {
-    if (TCustomVexPanel* panel = ParentPanel())
-        panel->UpdateIntegerProperty(ShapeBounds().Left, value);
-    else
-        ShapeBounds().Left = value;
+    TRect& b = ShapeBounds();
+    b = offsetRect(b, value - b.Left, 0);
     SetCustomPosition(true);
+    Repaint();
 }
 
 void TVexCustomShapePosition::SetTop(int value) {
-    if (TCustomVexPanel* panel = ParentPanel())
-        panel->UpdateIntegerProperty(ShapeBounds().Top, value);
-    else
-        ShapeBounds().Top = value;
+    TRect& b = ShapeBounds();
+    b = offsetRect(b, 0, value - b.Top);
     SetCustomPosition(true);
-}
-
-void TVexCustomShapePosition::RegisterProperties(TClassBuilder<TVexCustomShapePosition>& b) {
-    using S = TVexCustomShapePosition;
-    b.Add("CustomPosition", &S::CustomPosition, &S::SetCustomPosition)
-        .NoDefault()
-        .Stored([](TObject& o) {
-            const S& s = self<S>(o);
-            return s.CustomPosition() != s.DefaultCustomPosition();
-        });
-    b.Add("Left", &S::Left, &S::SetLeft).NoDefault().Stored([](TObject& o) {
-        return self<S>(o).CustomPosition();
-    });
-    b.Add("Top", &S::Top, &S::SetTop).NoDefault().Stored([](TObject& o) {
-        return self<S>(o).CustomPosition();
-    });
+    Repaint();
 }

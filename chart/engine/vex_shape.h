@@ -184,8 +184,8 @@ private:
     static void RegisterProperties(TClassBuilder<TVexShape>& b);
 };
 
-// A shape the user may place at a position of their own instead of where its owner lays it out
-// (the legend and the chart titles). Left and Top are the shape's bounds.
+// A shape its owner places itself (legend, chart titles) unless CustomPosition asks for Left
+// and Top. Writing Left or Top turns CustomPosition on.
 class TVexCustomShapePosition : public TVexCustomShape {
     LUMETRA_CLASS(TVexCustomShapePosition, TVexCustomShape)
 public:
@@ -196,12 +196,11 @@ public:
 
     bool CustomPosition() const { return customPosition_; }
     void SetCustomPosition(bool value);
-    // Setting either also sets CustomPosition.
     int Left() const { return ShapeBounds().Left; }
     void SetLeft(int value);
     int Top() const { return ShapeBounds().Top; }
     void SetTop(int value);
-    // What CustomPosition is unless set otherwise (its stored default).
+    // The class's own default of CustomPosition (stored only when it differs).
     virtual bool DefaultCustomPosition() const { return false; }
 
 protected:
@@ -209,6 +208,5 @@ protected:
         : TVexCustomShape(panel, traits) {}
 
 private:
-    static void RegisterProperties(TClassBuilder<TVexCustomShapePosition>& b);
     bool customPosition_ = false;
 };
