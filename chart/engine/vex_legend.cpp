@@ -96,9 +96,9 @@ const TTypeInfo& TypeInfoLegendAlignment() {
 
 const TTypeInfo& TypeInfoLegendTextStyle() {
     static const TTypeInfo& type = DefineEnumType(
-        "TLegendTextStyle", {"ltsPlain", "ltsLeftValue", "ltsRightValue", "ltsLeftPercent",
-                             "ltsRightPercent", "ltsXValue", "ltsValue", "ltsPercent",
-                             "ltsXAndValue", "ltsXAndPercent"});
+        "TLegendTextStyle",
+        {"ltsPlain", "ltsLeftValue", "ltsRightValue", "ltsLeftPercent", "ltsRightPercent",
+         "ltsXValue", "ltsValue", "ltsPercent", "ltsXAndValue", "ltsXAndPercent"});
     return type;
 }
 
@@ -108,8 +108,7 @@ const TTypeInfo& TypeInfoCheckBoxesStyle() {
 }
 
 const TTypeInfo& TypeInfoLegendSymbolSize() {
-    static const TTypeInfo& type =
-        DefineEnumType("TLegendSymbolSize", {"lcsPercent", "lcsPixels"});
+    static const TTypeInfo& type = DefineEnumType("TLegendSymbolSize", {"lcsPercent", "lcsPixels"});
     return type;
 }
 
@@ -342,8 +341,7 @@ void TLegendTitle::RegisterProperties(TClassBuilder<TLegendTitle>& b) {
         [](S& s, TStringList* value) { s.SetText(value); });
     b.Add("TextAlignment", TypeInfoAlignment(), &S::TextAlignment, &S::SetTextAlignment)
         .Default(taLeftJustify);
-    b.Add("TextFormat", TypeInfoTextFormat(), &S::TextFormat, &S::SetTextFormat)
-        .Default(ttfNormal);
+    b.Add("TextFormat", TypeInfoTextFormat(), &S::TextFormat, &S::SetTextFormat).Default(ttfNormal);
 }
 
 // ---- items --------------------------------------------------------------------------------------
@@ -812,8 +810,7 @@ void TCustomChartLegend::DrawLegend() {
         const int w = symbolWidth_ + lay.TextWidth + (HasCheckBoxes() ? 35 : 8);
         if (plot.Right > 8)
             columns_ = std::max(0, std::min((chart->ChartWidth() - 2 * fw - 8) / w, totalItems_));
-        if (columns_ >= 1)
-            rows_ = std::min((totalItems_ + columns_ - 1) / columns_, maxNumRows_);
+        if (columns_ >= 1) rows_ = std::min((totalItems_ + columns_ - 1) / columns_, maxNumRows_);
         lastValue_ = std::min(totalItems_, columns_ * rows_) + firstValue_ - 1;
     }
 
@@ -899,7 +896,8 @@ void TCustomChartLegend::DrawLegend() {
             const TVexShadow* ts = title_->Shadow();
             if (!title_->Transparent() && ts && ts->Visible()) {
                 // A shadow cast up or left stays inside the legend.
-                if (ts->HorizSize() < 0) tr = {tr.Left - ts->HorizSize(), tr.Top, tr.Right, tr.Bottom};
+                if (ts->HorizSize() < 0)
+                    tr = {tr.Left - ts->HorizSize(), tr.Top, tr.Right, tr.Bottom};
                 if (ts->VertSize() < 0)
                     tr = {tr.Left, tr.Top - ts->VertSize(), tr.Right, tr.Bottom - ts->VertSize()};
             }
@@ -1113,7 +1111,8 @@ bool TCustomChartLegend::ToggleCheckBox(int index) {
     if (resolvedStyle_ == lsSeriesGroups) {
         TSeriesGroups& groups = chart->SeriesGroups();
         if (checkBoxesStyle_ == cbsRadio) {
-            for (int i = 0; i < groups.Count(); ++i) groups[i]->SetActive(i == index ? gaYes : gaNo);
+            for (int i = 0; i < groups.Count(); ++i)
+                groups[i]->SetActive(i == index ? gaYes : gaNo);
         } else if (index < groups.Count()) {
             TSeriesGroup& g = *groups[index];
             g.SetActive(g.Active() == gaNo ? gaYes : gaNo);
@@ -1121,7 +1120,8 @@ bool TCustomChartLegend::ToggleCheckBox(int index) {
         return true;
     }
     if (checkBoxesStyle_ == cbsRadio) {
-        for (int i = 0; TChartSeries* s = legendSeriesAt(i, true); ++i) s->SetActive(i == index);
+        for (int i = 0; TChartSeries* s = legendSeriesAt(i, true); ++i)
+            s->SetActive(i == index);
     } else if (TChartSeries* s = legendSeriesAt(index, true)) {
         s->SetActive(!s->Active());
     }
@@ -1132,13 +1132,11 @@ bool TCustomChartLegend::ToggleCheckBox(int index) {
 
 void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
     using L = TChartLegend;
-    b.Add("Alignment", TypeInfoLegendAlignment(), &L::Alignment, &L::SetAlignment)
-        .Default(laRight);
+    b.Add("Alignment", TypeInfoLegendAlignment(), &L::Alignment, &L::SetAlignment).Default(laRight);
     b.Add("Bevel", TypeInfoBevelCut(), &L::Bevel, &L::SetBevel).Default(bvNone);
     b.Add("BevelWidth", &L::BevelWidth, &L::SetBevelWidth).Default(2);
     b.Add("CheckBoxes", &L::CheckBoxes, &L::SetCheckBoxes).Default(false);
-    b.Add("CheckBoxesStyle", TypeInfoCheckBoxesStyle(), &L::CheckBoxesStyle,
-          &L::SetCheckBoxesStyle)
+    b.Add("CheckBoxesStyle", TypeInfoCheckBoxesStyle(), &L::CheckBoxesStyle, &L::SetCheckBoxesStyle)
         .Default(cbsCheck);
     b.Add("Color", TypeInfoColor(), &L::Color, &L::SetColor).Default(clWhite);
     b.Add("ColorWidth", &L::ColorWidth, &L::SetColorWidth).Default(20);
