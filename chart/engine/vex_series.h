@@ -21,6 +21,8 @@ class TChartSeries;
 class TCustomSeriesList;
 class TSeriesMarks;
 class TSeriesPointer;
+class TVexCustomShape;
+struct TSeriesMarkPosition;
 class TVexFunction;
 
 enum THorizAxis : std::uint8_t { aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis };
@@ -197,6 +199,21 @@ private:
 };
 
 // ---- TChartSeries ----------------------------------------------------------------------------
+
+// What a legend line shows of a point besides its label.
+enum TLegendTextStyle : std::uint8_t {
+    ltsPlain,
+    ltsLeftValue,
+    ltsRightValue,
+    ltsLeftPercent,
+    ltsRightPercent,
+    ltsXValue,
+    ltsValue,
+    ltsPercent,
+    ltsXAndValue,
+    ltsXAndPercent
+};
+const TTypeInfo& TypeInfoLegendTextStyle();
 
 using TSeriesOnBeforeAdd = std::function<bool(TChartSeries* sender)>;
 using TSeriesOnAfterAdd = std::function<void(TChartSeries* sender, int valueIndex)>;
@@ -455,4 +472,10 @@ private:
     bool followsSeriesColor_ = true;
     int updating_ = 0;
     bool mouseOver_ = false;
+
+    // ---- legend texts (vex_series_texts.cpp)
+public:
+    // The legend line of a point: its label, with the value, percent or X position in the
+    // style's order; the two columns apart by character 6.
+    virtual std::string ValueLegendText(int index, TLegendTextStyle style);
 };
