@@ -473,9 +473,20 @@ private:
     int updating_ = 0;
     bool mouseOver_ = false;
 
-    // ---- legend texts (vex_series_texts.cpp)
+    // ---- mark and legend texts, the marks loop and the legend symbol (vex_series_texts.cpp)
 public:
+    // The text of the point's mark in the marks' style (or the mark item's own text), passed
+    // through OnGetMarkText.
+    std::string MarkText(int index);
     // The legend line of a point: its label, with the value, percent or X position in the
     // style's order; the two columns apart by character 6.
     virtual std::string ValueLegendText(int index, TLegendTextStyle style);
+    virtual void FireBeforeDrawValues();
+    virtual void FireAfterDrawValues();
+    // The marks of the visible points that have a non-empty text.
+    virtual void DrawMarks();
+    virtual void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position);
+    // Sizes position for the text in the item's font and places it over the point (x, y).
+    void CalcMarkBox(TVexCustomShape& item, const std::string& text, TSeriesMarkPosition& position,
+                     int x, int y);
 };

@@ -24,6 +24,12 @@ namespace {
 constexpr char kColumnSeparator = '\x06';
 constexpr char kLineSeparator = '\r';
 
+// Item texts break their lines with CR LF; only the CR separates lines.
+std::string withoutLineFeeds(std::string text) {
+    std::erase(text, '\n');
+    return text;
+}
+
 // The pieces of the texts, each for one point.
 class PointTexts {
 public:
@@ -114,4 +120,172 @@ std::string TChartSeries::ValueLegendText(int index, TLegendTextStyle style) {
         break;
     }
     return label;
+}
+
+// ---- mark texts ---------------------------------------------------------------------------------
+
+std::string TChartSeries::MarkText(int index) {
+    TSeriesMarks* marks = Marks();
+    std::string text;
+    TMarksItem* item = marks ? marks->Items().At(index) : nullptr;
+    if (item && item->HasText()) {
+        TStringList& lines = *item->Text();
+        for (int i = 0; i < lines.Count(); ++i) {
+            if (i > 0) text += "\r\n";
+            text += lines.Strings(i);
+        }
+    } else {
+        const bool multiLine = marks && marks->MultiLine();
+        const std::string s = multiLine ? std::string(1, kLineSeparator) : std::string(" ");
+        const PointTexts texts(*this);
+        switch (marks ? marks->Style() : smsLabel) {
+        case smsValue:
+            text = texts.value(index);
+            break;
+        case smsPercent:
+            text = texts.percent(index, false, multiLine);
+            break;
+        case smsLabel:
+            text = texts.labelOrValue(index);
+            break;
+        case smsLabelPercent:
+            text = texts.labelOrValue(index) + s + texts.percent(index, false, multiLine);
+            break;
+        case smsLabelValue:
+            text = texts.labelOrValue(index) + s + texts.value(index);
+            break;
+        case smsLegend:
+            // LEGEND-PENDING
+            if (!multiLine) text = ReplaceChar(text, kColumnSeparator, ' ');
+            break;
+        case smsPercentTotal:
+            text = texts.percent(index, true, multiLine);
+            break;
+        case smsLabelPercentTotal:
+            text = texts.labelOrValue(index) + s + texts.percent(index, true, multiLine);
+            break;
+        case smsXValue:
+            text = texts.position(NotMandatoryValueList().ValueAt(index));
+            break;
+        case smsXY:
+            text = texts.position(NotMandatoryValueList().ValueAt(index)) + s + texts.value(index);
+            break;
+        case smsSeriesTitle:
+            if (ParentChart())
+                text = ParentChart()->SeriesTitleOrName(*this);
+            else
+                text = Title().empty() ? Name() : ReplaceChar(Title(), kColumnSeparator, ' ');
+            break;
+        case smsPointIndex:
+            text = std::to_string(index);
+            break;
+        case smsPercentRelative: {
+            const double first = MandatoryValueAt(0);
+            if (index == 0) {
+                text = FormatFloat(PercentFormat(), 100);
+            } else if (first != 0) {
+                // A zero first value has no relative percent: such marks stay empty rather
+                // than show an infinite or undefined figure.
+                text = FormatFloat(PercentFormat(), MandatoryValueAt(index) * 100 / first);
+            }
+            break;
+        }
+        }
+    }
+    if (OnGetMarkText) OnGetMarkText(this, index, text);
+    return text;
+}
+
+int TSeriesMarks::MarkTextWidth(int index) {
+    TCustomVexPanel* panel = ParentPanel();
+    auto* chart = dynamic_cast<TCustomAxisPanel*>(panel);
+    if (!series_ || !chart || !chart->Canvas()) return 0;
+    int lines = 0;
+    return chart->MultiLineTextWidth(withoutLineFeeds(series_->MarkText(index)), lines);
+}
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+void TChartSeries::FireBeforeDrawValues() {
+    if (BeforeDrawValues) BeforeDrawValues(this);
+}
+
+void TChartSeries::FireAfterDrawValues() {
+    if (AfterDrawValues) AfterDrawValues(this);
+}
+
+void TChartSeries::DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) {
+    if (TSeriesMarks* marks = Marks()) marks->DrawMarkAt(index, ValueColor(index), position, text);
+}
+
+void TChartSeries::DrawMarks() {
+    TSeriesMarks* marks = Marks();
+    if (!marks || FirstValueIndex() < 0) return;
+    // A DrawEvery of 0 or less would divide by zero; such marks are drawn for every point.
+    const int every = std::max(marks->DrawEvery(), 1);
+    TSeriesMarkPosition position;
+    for (int i = FirstValueIndex(); i <= LastValueIndex(); ++i) {
+        if (i % every != 0 || IsNull(i)) continue;
+        const std::string text = MarkText(i);
+        if (text.empty()) continue;
+        // The point's own item when it has one: drawing must not create items, which would be
+        // stored with the chart.
+        TVexCustomShape& item = *marks->ShapeFor(i);
+        if (!item.Visible()) continue;
+        // Reused, but started afresh: a custom position taken over for one point must not
+        // make the next point's stored position custom.
+        position = TSeriesMarkPosition{};
+        CalcMarkBox(item, text, position, CalcXPos(i), CalcYPos(i));
+        DrawMark(i, text, position);
+    }
+}
+
+void TChartSeries::CalcMarkBox(TVexCustomShape& item, const std::string& text,
+                               TSeriesMarkPosition& position, int x, int y) {
+    TSeriesMarks* marks = Marks();
+    TCustomAxisPanel* chart = ParentChart();
+    if (!marks || !chart || !chart->Canvas()) return;
+    TCanvas3D& canvas = *chart->Canvas();
+
+    canvas.AssignFont(*item.Font());
+    if (chart->View3D()) {
+        const TView3DOptions& options = *chart->View3DOptions();
+        if (options.ZoomText() && options.Zoom() != 100) {
+            const double size = canvas.Font().Size() * options.Zoom() * 0.01;
+            canvas.Font().SetSize(std::max(1, static_cast<int>(Round(size))));
+        }
+    }
+    const int fontHeight = canvas.FontHeight();
+
+    int w = 0;
+    int h = 0;
+    if (marks->TextFormat() == ttfHtml) {
+        const TSize size = MeasureMarkupText(canvas, text);
+        w = size.cx;
+        h = size.cy;
+    } else {
+        int lines = 0;
+        w = chart->MultiLineTextWidth(withoutLineFeeds(text), lines);
+        h = lines * fontHeight;
+    }
+
+    TMargins& margins = *marks->Margins();
+    margins.CalcMargins(w, h, fontHeight);
+    w += margins.HorizontalMargins();
+    h += margins.VerticalMargins();
+
+    if (marks->HasSymbol() && marks->Symbol()->ShouldDraw()) w += fontHeight - 4;
+
+    if (item.Pen()->Visible()) {
+        w += item.Pen()->Width() - 1;
+        h += item.Pen()->Width() - 1;
+    } else {
+        ++w;
+        ++h;
+    }
+
+    position.Width = w;
+    position.Height = h;
+    if (marks->HasSymbol()) marks->Symbol()->SetShapeBounds({0, 0, fontHeight, fontHeight});
+    marks->Positions().PlaceMarkBox(position, x, y);
 }

@@ -9,8 +9,11 @@
 
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_series_marks.h"
 #include "platform/core/date_time.h"
 #include "platform/core/format.h"
+#include "platform/core/string_list.h"
+#include "platform/graphics/metafile.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -93,4 +96,251 @@ TEST_F(SeriesTexts, LegendTextOfZerosAndDates) {
     dates.Add(0.25);
     EXPECT_EQ(dates.ValueLegendText(0, ltsLeftValue), "14/03/2026\x06noon");
     EXPECT_EQ(dates.ValueLegendText(1, ltsValue), "06:00");
+}
+
+namespace {
+
+// A series whose marks are shown in the style given.
+class MarkTexts : public SeriesTexts {
+protected:
+    void SetUp() override {
+        SeriesTexts::SetUp();
+        series = std::make_unique<TTestSeries>();
+        series->Marks()->SetVisible(true);
+    }
+    void TearDown() override {
+        series.reset();
+        SeriesTexts::TearDown();
+    }
+    std::string text(TSeriesMarksStyle style, int index, bool multiLine = false) {
+        series->Marks()->SetStyle(style);
+        series->Marks()->SetMultiLine(multiLine);
+        return series->MarkText(index);
+    }
+    std::unique_ptr<TTestSeries> series;
+};
+
+} // namespace
+
+TEST_F(MarkTexts, EveryStyle) {
+    series->SetName("Blood");
+    series->AddXY(10, 1, "A");
+    series->AddXY(20, -3); // no label
+    const struct {
+        TSeriesMarksStyle style;
+        int index;
+        bool multiLine;
+        std::string text;
+    } cases[] = {
+        {smsValue, 1, false, "-3"},
+        {smsPercent, 0, false, "25 %"},
+        {smsPercent, 1, false, "75 %"}, // the marks take the magnitude
+        {smsLabel, 0, false, "A"},
+        {smsLabel, 1, false, "-3"}, // no label: the value
+        {smsLabelPercent, 0, false, "A 25 %"},
+        {smsLabelPercent, 0, true, "A\r25 %"},
+        {smsLabelValue, 1, false, "-3 -3"},
+        {smsPercentTotal, 0, false, "25 % of 4"},
+        {smsPercentTotal, 0, true, "25 %\rof 4"},
+        {smsLabelPercentTotal, 1, false, "-3 75 % of 4"},
+        {smsXValue, 1, false, "20"},
+        {smsXY, 0, false, "10 1"},
+        {smsXY, 0, true, "10\r1"},
+        {smsSeriesTitle, 1, false, "Blood"},
+        {smsPointIndex, 1, false, "1"},
+        {smsPercentRelative, 0, false, "100 %"},
+        {smsPercentRelative, 1, false, "-300 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " #" + std::to_string(c.index) +
+                     (c.multiLine ? " multi-line" : ""));
+        EXPECT_EQ(text(c.style, c.index, c.multiLine), c.text);
+    }
+}
+
+TEST_F(MarkTexts, PercentOfZerosIsAHundred) {
+    series->Add(0);
+    series->Add(0);
+    EXPECT_EQ(text(smsPercent, 0), "100 %");
+    EXPECT_EQ(text(smsPercent, 1), "100 %");
+    EXPECT_EQ(text(smsPercentTotal, 1), "100 % of 0");
+}
+
+TEST_F(MarkTexts, RelativePercentAfterAZeroFirstValueIsEmpty) {
+    series->Add(0, "first");
+    series->Add(5, "second");
+    series->Add(0, "third");
+    EXPECT_EQ(text(smsPercentRelative, 0), "100 %");
+    EXPECT_EQ(text(smsPercentRelative, 1), "");
+    EXPECT_EQ(text(smsPercentRelative, 2), "");
+    // Only that style is affected.
+    EXPECT_EQ(text(smsPercent, 1), "100 %");
+    EXPECT_EQ(text(smsLabelValue, 2), "third 0");
+}
+
+TEST_F(MarkTexts, ItemTextWinsOverTheStyleAndTheHandlerHasTheLastWord) {
+    series->Add(1, "A");
+    series->Add(2, "B");
+    TStringList lines;
+    lines.Add("A");
+    lines.Add("B");
+    series->Marks()->MarkItem(1)->SetText(&lines);
+    for (TSeriesMarksStyle style : {smsValue, smsLabel, smsPointIndex})
+        EXPECT_EQ(text(style, 1), "A\r\nB");
+    EXPECT_EQ(text(smsValue, 0), "1"); // an item without text keeps the style
+
+    series->OnGetMarkText = [](TChartSeries*, int index, std::string& markText) {
+        markText += "/" + std::to_string(index);
+    };
+    EXPECT_EQ(text(smsLabel, 0), "A/0");
+}
+
+namespace {
+
+// A series that notes the marks it is asked to draw, then draws them.
+class MarkedSeries : public TTestSeries {
+public:
+    using TTestSeries::TTestSeries;
+    void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) override {
+        marked.push_back(index);
+        TTestSeries::DrawMark(index, text, position);
+    }
+    std::vector<int> marked;
+};
+
+// Marks drawn on a chart that records its drawing.
+class MarksLoop : public SeriesTexts {
+protected:
+    void SetUp() override {
+        SeriesTexts::SetUp();
+        owner = std::make_unique<TComponent>(nullptr);
+        chart = new TCustomAxisPanel(owner.get());
+        chart->SetCustomChartRect(true);
+        chart->SetPlotRect(Rect(10, 20, 410, 220));
+        chart->Canvas()->AttachCanvas(recorder);
+        chart->Canvas()->ResetState();
+        series = new MarkedSeries(owner.get());
+        chart->AddSeries(series);
+        series->SetLimitToVisible(false);
+        series->Marks()->SetVisible(true);
+        series->Marks()->SetStyle(smsPointIndex);
+    }
+    void TearDown() override {
+        owner.reset();
+        SeriesTexts::TearDown();
+    }
+    std::vector<std::string> drawnTexts() const {
+        std::vector<std::string> texts;
+        for (const TTextRecord& r : recorder.Recording().TextRecords())
+            texts.emplace_back(r.Text.begin(), r.Text.end()); // ASCII here
+        return texts;
+    }
+
+    TRecordingCanvas recorder{420, 240};
+    std::unique_ptr<TComponent> owner;
+    TCustomAxisPanel* chart = nullptr;
+    MarkedSeries* series = nullptr;
+};
+
+} // namespace
+
+TEST_F(MarksLoop, EveryNthPointByIndex) {
+    for (int i = 0; i < 12; ++i)
+        series->AddXY(i, i + 1);
+    series->Marks()->SetDrawEvery(3);
+    series->CalcVisibleRange();
+    series->DrawMarks();
+    EXPECT_EQ(series->marked, (std::vector<int>{0, 3, 6, 9}));
+    EXPECT_EQ(drawnTexts(), (std::vector<std::string>{"0", "3", "6", "9"}));
+
+    // Every point for a DrawEvery that cannot divide.
+    series->marked.clear();
+    series->Marks()->SetDrawEvery(0);
+    series->DrawMarks();
+    EXPECT_EQ(series->marked.size(), 12u);
+}
+
+TEST_F(MarksLoop, NullPointsEmptyTextsAndHiddenItemsGetNoMark) {
+    series->AddXY(0, 1);
+    series->AddNullXY(1, 2);
+    series->AddXY(2, 3);
+    series->AddXY(3, 4);
+    series->AddXY(4, 5);
+    series->OnGetMarkText = [](TChartSeries*, int index, std::string& text) {
+        if (index == 2) text.clear();
+    };
+    series->Marks()->MarkItem(3)->SetVisible(false);
+    series->CalcVisibleRange();
+    series->DrawMarks();
+    EXPECT_EQ(series->marked, (std::vector<int>{0, 4}));
+    // Drawing made no items of its own (they would be stored with the chart).
+    EXPECT_EQ(series->Marks()->Items().Count(), 4);
+    EXPECT_EQ(series->Marks()->Items().At(0), nullptr);
+}
+
+TEST_F(MarksLoop, ACustomPositionStaysWithItsPoint) {
+    series->AddXY(0, 1);
+    series->AddXY(1, 2);
+    TSeriesMarkPosition fixed;
+    fixed.LeftTop = {50, 60};
+    fixed.Width = 30;
+    fixed.Height = 15;
+    series->Marks()->Positions().SetCustomPosition(0, fixed);
+    series->CalcVisibleRange();
+    series->DrawMarks();
+    ASSERT_NE(series->Marks()->Positions().Position(1), nullptr);
+    EXPECT_FALSE(series->Marks()->Positions().Position(1)->Custom);
+    EXPECT_TRUE(series->Marks()->Positions().Position(0)->Custom);
+}
+
+TEST_F(MarksLoop, BoxFitsTheTextLinesMarginsFrameAndSymbol) {
+    TSeriesMarks& marks = *series->Marks();
+    TCanvas3D& canvas = *chart->Canvas();
+    canvas.AssignFont(*marks.Font());
+    const int f = canvas.FontHeight();
+    const int wide = canvas.TextWidth("Wider line");
+    TMargins& m = *marks.Margins();
+    m.SetUnits(maPixels); // 20, 5, 20, 5
+
+    TSeriesMarkPosition p;
+    // Frame pen 1 pixel: no growth from it.
+    series->CalcMarkBox(marks, "Wider line\rx", p, 100, 200);
+    EXPECT_EQ(p.Width, wide + 40);
+    EXPECT_EQ(p.Height, 2 * f + 10);
+    EXPECT_EQ(p.LeftTop, (TPoint{100 - p.Width / 2, 200 - p.Height + 1}));
+    EXPECT_EQ(p.ArrowTo, (TPoint{100, 200}));
+
+    // An item's text breaks lines with CR LF: the same box.
+    TSeriesMarkPosition q;
+    series->CalcMarkBox(marks, "Wider line\r\nx", q, 100, 200);
+    EXPECT_EQ(q.Width, p.Width);
+    EXPECT_EQ(q.Height, p.Height);
+
+    marks.Pen()->SetWidth(3);
+    marks.Symbol()->SetVisible(true);
+    series->CalcMarkBox(marks, "Wider line\rx", q, 100, 200);
+    EXPECT_EQ(q.Width, wide + 40 + 2 + f - 4);
+    EXPECT_EQ(q.Height, 2 * f + 10 + 2);
+
+    marks.Pen()->SetVisible(false);
+    marks.Symbol()->SetVisible(false);
+    series->CalcMarkBox(marks, "Wider line\rx", q, 100, 200);
+    EXPECT_EQ(q.Width, wide + 41);
+    EXPECT_EQ(q.Height, 2 * f + 11);
+}
+
+TEST_F(MarksLoop, MaxMarkWidthOfVisibleMarksOfActiveSeries) {
+    TCanvas3D& canvas = *chart->Canvas();
+    series->Marks()->SetStyle(smsLabel);
+    series->Add(1, "short");
+    series->AddNull("a much longer label of a null point");
+    series->Add(2, "a\rlonger one");
+    EXPECT_EQ(series->Marks()->MarkTextWidth(2), canvas.TextWidth("longer one"));
+    EXPECT_EQ(chart->MaxMarkWidth(), canvas.TextWidth("longer one"));
+
+    series->Marks()->SetVisible(false);
+    EXPECT_EQ(chart->MaxMarkWidth(), 0);
+    series->Marks()->SetVisible(true);
+    series->SetActive(false);
+    EXPECT_EQ(chart->MaxMarkWidth(), 0);
 }
