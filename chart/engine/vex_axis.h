@@ -315,6 +315,10 @@ public:
     // Set by the chart before the axis draws: the wall beside the axis.
     int WallSize() const { return wallSize_; }
     void SetWallSize(int value) { wallSize_ = value; }
+    // Whether the chart shows the axis in the current drawing (its Visible, the chart's
+    // AxisVisible, 3-D for depth axes and the series on it), set as the chart lays out.
+    bool IsVisible() const { return isVisible_; }
+    void SetIsVisible(bool value) { isVisible_ = value; }
     // Pixels of the ticks drawn by the last Draw.
     const std::vector<int>& TickPositions() const { return tickPositions_; }
 
@@ -338,6 +342,7 @@ protected:
     int posLabels_ = 0;
     int posTitle_ = 0;
     int wallSize_ = 0;
+    bool isVisible_ = true;
     std::vector<int> tickPositions_;
     std::vector<TChartSeries*> axisSeries_;
 

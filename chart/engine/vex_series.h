@@ -353,6 +353,8 @@ public:
     virtual void DrawValue(int valueIndex) { (void)valueIndex; }
     // DrawValue for every visible point in drawing order.
     virtual void DrawAllValues();
+    // The marks of the visible points (vex_series_texts.cpp).
+    virtual void DrawMarks();
 
     // ---- update brackets and notification
     void BeginUpdate() { ++updating_; }
@@ -483,8 +485,6 @@ public:
     virtual std::string ValueLegendText(int index, TLegendTextStyle style);
     virtual void FireBeforeDrawValues();
     virtual void FireAfterDrawValues();
-    // The marks of the visible points that have a non-empty text.
-    virtual void DrawMarks();
     virtual void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position);
     // Sizes position for the text in the item's font and places it over the point (x, y).
     void CalcMarkBox(TVexCustomShape& item, const std::string& text, TSeriesMarkPosition& position,

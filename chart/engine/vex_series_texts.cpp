@@ -155,7 +155,7 @@ std::string TChartSeries::MarkText(int index) {
             text = texts.labelOrValue(index) + s + texts.value(index);
             break;
         case smsLegend:
-            // LEGEND-PENDING
+            if (ParentChart()) ParentChart()->LegendItemText(this, index, text);
             if (!multiLine) text = ReplaceChar(text, kColumnSeparator, ' ');
             break;
         case smsPercentTotal:
