@@ -489,4 +489,11 @@ public:
     // Sizes position for the text in the item's font and places it over the point (x, y).
     void CalcMarkBox(TVexCustomShape& item, const std::string& text, TSeriesMarkPosition& position,
                      int x, int y);
+    // The legend symbol of a point, or of the series for index -1: nothing for a null point,
+    // nor for the series when its points are listed.
+    virtual void DrawLegendItem(int index, const TRect& rect);
+    // The symbol's shape with the canvas prepared; the chart's legend symbol here.
+    virtual void DrawLegendShape(int index, const TRect& rect);
+    // Series types adjust the symbol's background colour and brush style.
+    virtual void PrepareLegendCanvas(int index, TColor& backColor, TBrushStyle& brushStyle);
 };

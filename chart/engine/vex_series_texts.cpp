@@ -289,3 +289,60 @@ void TChartSeries::CalcMarkBox(TVexCustomShape& item, const std::string& text,
     if (marks->HasSymbol()) marks->Symbol()->SetShapeBounds({0, 0, fontHeight, fontHeight});
     marks->Positions().PlaceMarkBox(position, x, y);
 }
+
+// ---- legend symbol ------------------------------------------------------------------------------
+
+void TChartSeries::PrepareLegendCanvas(int index, TColor& backColor, TBrushStyle& brushStyle) {
+    (void)index;
+    (void)backColor;
+    (void)brushStyle;
+}
+
+void TChartSeries::DrawLegendShape(int index, const TRect& rect) {
+    (void)index;
+    if (ParentChart()) ParentChart()->DrawLegendSymbol(rect);
+}
+
+void TChartSeries::DrawLegendItem(int index, const TRect& rect) {
+    if (index == -1 && ColorEachPoint()) return;
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || !chart->Canvas()) return;
+    TCanvas3D& canvas = *chart->Canvas();
+
+    // Settings changed for the symbol alone must not repaint the chart, even when drawing fails.
+    struct RepaintSwitch {
+        TCustomAxisPanel& chart;
+        bool saved;
+        ~RepaintSwitch() { chart.SetAutoRepaint(saved); }
+    } repaint{*chart, chart->AutoRepaint()};
+    chart->SetAutoRepaint(false);
+
+    const TColor color = index == -1 ? SeriesColor() : LegendItemColor(index);
+    canvas.Brush().SetColor(color);
+    if (color == clNone) return;
+
+    TColor back = chart->LegendColor();
+    TBrushStyle style = Brush().Style();
+    canvas.AssignVisiblePen(Pen());
+    PrepareLegendCanvas(index, back, style);
+    if (const TChartPen* pen = chart->LegendPen()) canvas.AssignVisiblePen(*pen);
+    if (back == clDefault) {
+        back = chart->LegendColor();
+        if (back == clDefault) back = chart->Color();
+    }
+
+    const TBrushStyle ownStyle = Brush().Style();
+    const bool restyle = ownStyle != style && !Brush().Bitmap();
+    if (restyle) Brush().SetStyle(style);
+    struct StyleBack {
+        TChartBrush& brush;
+        bool restyle;
+        TBrushStyle style;
+        ~StyleBack() {
+            if (restyle) brush.SetStyle(style);
+        }
+    } styleBack{Brush(), restyle, ownStyle};
+
+    chart->SelectBrushWithBack(Brush(), color, back);
+    DrawLegendShape(index, rect);
+}

@@ -13,6 +13,7 @@
 #include "platform/core/date_time.h"
 #include "platform/core/format.h"
 #include "platform/core/string_list.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "platform/ui/application.h"
 
@@ -343,4 +344,80 @@ TEST_F(MarksLoop, MaxMarkWidthOfVisibleMarksOfActiveSeries) {
     series->Marks()->SetVisible(true);
     series->SetActive(false);
     EXPECT_EQ(chart->MaxMarkWidth(), 0);
+}
+
+namespace {
+
+TColor pixel(const TBitmap& bitmap, int x, int y) {
+    const std::uint32_t p = bitmap.ScanLine(y)[x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// Legend symbols drawn on a chart whose canvas draws onto a white bitmap.
+class LegendSymbol : public SeriesTexts {
+protected:
+    void SetUp() override {
+        SeriesTexts::SetUp();
+        bitmap.Canvas().Brush().SetColor(clWhite);
+        bitmap.Canvas().FillRect({0, 0, 100, 50});
+        owner = std::make_unique<TComponent>(nullptr);
+        chart = new TCustomAxisPanel(owner.get());
+        chart->Canvas()->AttachCanvas(bitmap.Canvas());
+        series = new TTestSeries(owner.get());
+        chart->AddSeries(series);
+        series->SetSeriesColor(clBlue);
+        series->Add(1, "a", clRed);
+        series->AddNull("null");
+    }
+    void TearDown() override {
+        owner.reset();
+        SeriesTexts::TearDown();
+    }
+
+    TBitmap bitmap{100, 50, pf32bit};
+    std::unique_ptr<TComponent> owner;
+    TCustomAxisPanel* chart = nullptr;
+    TTestSeries* series = nullptr;
+};
+
+} // namespace
+
+TEST_F(LegendSymbol, PointOrSeriesColourNothingForANullPoint) {
+    series->DrawLegendItem(0, {10, 10, 30, 20});
+    EXPECT_EQ(pixel(bitmap, 20, 15), clRed);
+    series->DrawLegendItem(-1, {40, 10, 60, 20});
+    EXPECT_EQ(pixel(bitmap, 50, 15), clBlue);
+    series->DrawLegendItem(1, {70, 10, 90, 20});
+    EXPECT_EQ(pixel(bitmap, 80, 15), clWhite);
+    EXPECT_EQ(pixel(bitmap, 70, 10), clWhite); // not even the frame
+
+    // A series listing its points has no symbol of its own.
+    series->SetColorEachPoint(true);
+    series->DrawLegendItem(-1, {40, 25, 60, 35});
+    EXPECT_EQ(pixel(bitmap, 50, 30), clWhite);
+    EXPECT_EQ(pixel(bitmap, 40, 25), clWhite);
+}
+
+TEST_F(LegendSymbol, TheSeriesBrushAndRepaintingComeBack) {
+    // A series type that draws its symbols solid whatever its brush.
+    class SolidSymbols : public TTestSeries {
+    public:
+        using TTestSeries::TTestSeries;
+        void PrepareLegendCanvas(int, TColor&, TBrushStyle& style) override { style = bsSolid; }
+    };
+    auto* solid = new SolidSymbols(owner.get());
+    chart->AddSeries(solid);
+    solid->Add(1, "", clLime);
+    solid->Brush().SetStyle(bsClear);
+    TChartPen framePen;
+    framePen.SetColor(clFuchsia);
+    chart->SetLegendPen(&framePen);
+    EXPECT_TRUE(chart->AutoRepaint());
+
+    solid->DrawLegendItem(0, {10, 10, 30, 20});
+    EXPECT_EQ(pixel(bitmap, 20, 15), clLime);
+    EXPECT_EQ(pixel(bitmap, 10, 10), clFuchsia); // the legend's symbol pen
+    EXPECT_EQ(solid->Brush().Style(), bsClear);
+    EXPECT_TRUE(chart->AutoRepaint());
+    chart->SetLegendPen(nullptr);
 }
