@@ -206,7 +206,16 @@ public:
         marked.push_back(index);
         TTestSeries::DrawMark(index, text, position);
     }
+    void FireBeforeDrawValues() override {
+        log.push_back("before");
+        TTestSeries::FireBeforeDrawValues();
+    }
+    void FireAfterDrawValues() override {
+        log.push_back("after " + std::to_string(marked.size()) + " marks");
+        TTestSeries::FireAfterDrawValues();
+    }
     std::vector<int> marked;
+    std::vector<std::string> log;
 };
 
 // Marks drawn on a chart that records its drawing.
@@ -259,6 +268,18 @@ TEST_F(MarksLoop, EveryNthPointByIndex) {
     series->Marks()->SetDrawEvery(0);
     series->DrawMarks();
     EXPECT_EQ(series->marked.size(), 12u);
+}
+
+TEST_F(MarksLoop, TheChartDrawsASeriesThroughItsLoops) {
+    for (int i = 0; i < 4; ++i)
+        series->AddXY(i, i);
+    int events = 0;
+    series->BeforeDrawValues = [&](TObject*) { ++events; };
+    series->AfterDrawValues = [&](TObject*) { ++events; };
+    chart->DrawSeries(*series);
+    EXPECT_EQ(series->log, (std::vector<std::string>{"before", "after 4 marks"}));
+    EXPECT_EQ(series->drawn, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(events, 2);
 }
 
 TEST_F(MarksLoop, NullPointsEmptyTextsAndHiddenItemsGetNoMark) {
