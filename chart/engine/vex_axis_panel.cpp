@@ -7,6 +7,7 @@
 #include "chart/canvas/vex_messages.h"
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_marks.h"
 #include "platform/core/format.h"
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
@@ -653,8 +654,14 @@ int TCustomAxisPanel::MaxLabelsWidth() const {
 }
 
 int TCustomAxisPanel::MaxMarkWidth() const {
-    // The marks measure their texts once mark texts exist; no mark is drawn until then.
-    return 0;
+    int widest = 0;
+    for (TChartSeries* series : seriesList_->Items()) {
+        TSeriesMarks* marks = series->Marks();
+        if (!series->Active() || !marks || !marks->Visible()) continue;
+        for (int i = 0; i < series->Count(); ++i)
+            if (!series->IsNull(i)) widest = std::max(widest, marks->MarkTextWidth(i));
+    }
+    return widest;
 }
 
 void TCustomAxisPanel::FillSeriesNames(TStrings& strings, const TCustomSeriesList& list,
