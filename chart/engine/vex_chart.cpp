@@ -5,6 +5,7 @@
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/vex_legend.h"
+#include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
@@ -263,8 +264,26 @@ bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackground,
 }
 
 void TCustomChart::DrawLegendSymbol(const TRect& rect) {
-    // A gradient symbol comes with the legend's own symbol settings.
-    TCustomAxisPanel::DrawLegendSymbol(rect);
+    TLegendSymbol& symbol = *legend_->Symbol();
+    if (!symbol.HasGradient() || !symbol.Gradient()->Visible()) {
+        TCustomAxisPanel::DrawLegendSymbol(rect);
+        return;
+    }
+    // The gradient runs from the item's colour, which the brush holds now.
+    TVexGradient& gradient = *symbol.Gradient();
+    const TColor saved = gradient.StartColor();
+    gradient.SetStartColor(Canvas()->Brush().Color());
+    gradient.Draw(*Canvas(), rect);
+    gradient.SetStartColor(saved);
+}
+
+void TCustomChart::LegendItemText(const TChartSeries* series, int index, std::string& text) const {
+    text.clear();
+    if (!series || index == -1) return;
+    const TCustomChartLegend& legend = drawingLegend_ ? *drawingLegend_ : *legend_;
+    // ValueLegendText only reads the series; it is not declared const.
+    text = ReplaceChar(
+        const_cast<TChartSeries*>(series)->ValueLegendText(index, legend.TextStyle()), '\r', ' ');
 }
 
 void TCustomChart::CalcChartRectangle() {

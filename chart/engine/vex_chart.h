@@ -13,9 +13,9 @@
 #include <string>
 
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_shape.h"
 
-class TChartLegend;
 class TChartWalls;
 class TStringList;
 class TStrings;
@@ -72,6 +72,13 @@ public:
 // ---- the chart
 // --------------------------------------------------------------------------------------
 
+class TCustomChart;
+using TOnGetLegendText = std::function<void(TCustomAxisPanel* sender, TLegendStyle legendStyle,
+                                            int index, std::string& legendText)>;
+using TOnGetLegendRect = std::function<void(TCustomChart* sender, TRect& rect)>;
+using TOnGetLegendPos =
+    std::function<void(TCustomChart* sender, int index, int& x, int& y, int& xColor)>;
+
 class TCustomChart : public TCustomAxisPanel {
     LUMETRA_CLASS(TCustomChart, TCustomAxisPanel)
 public:
@@ -113,6 +120,17 @@ public:
     bool IsFreeSeriesColor(TColor color, bool checkBackground,
                            const TChartSeries* series) const override;
     void DrawLegendSymbol(const TRect& rect) override;
+    // The series' legend text of the point in the text style of the legend it is drawing in
+    // (its own, or else the chart's), on one line.
+    void LegendItemText(const TChartSeries* series, int index, std::string& text) const override;
+    // A series that draws a legend of its own names it here while it does.
+    const TCustomChartLegend* DrawingLegend() const { return drawingLegend_; }
+    void SetDrawingLegend(const TCustomChartLegend* value) { drawingLegend_ = value; }
+
+    // Raised by the legend for each entry's text, its rectangle and each entry's position.
+    TOnGetLegendText OnGetLegendText;
+    TOnGetLegendRect OnGetLegendRect;
+    TOnGetLegendPos OnGetLegendPos;
 
     // ---- walls (vex_walls.cpp)
     int WallSizeForAxis(const TChartAxis& axis) const override;
@@ -133,6 +151,7 @@ private:
     TMouseButton scrollMouseButton_ = mbRight;
     int colorPaletteIndex_ = 0;
     bool saveScalesPending_ = true;
+    const TCustomChartLegend* drawingLegend_ = nullptr;
 };
 
 // The published chart component.

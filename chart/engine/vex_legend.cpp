@@ -94,14 +94,6 @@ const TTypeInfo& TypeInfoLegendAlignment() {
     return type;
 }
 
-const TTypeInfo& TypeInfoLegendTextStyle() {
-    static const TTypeInfo& type = DefineEnumType(
-        "TLegendTextStyle",
-        {"ltsPlain", "ltsLeftValue", "ltsRightValue", "ltsLeftPercent", "ltsRightPercent",
-         "ltsXValue", "ltsValue", "ltsPercent", "ltsXAndValue", "ltsXAndPercent"});
-    return type;
-}
-
 const TTypeInfo& TypeInfoCheckBoxesStyle() {
     static const TTypeInfo& type = DefineEnumType("TCheckBoxesStyle", {"cbsCheck", "cbsRadio"});
     return type;

@@ -15,6 +15,7 @@
 #include "chart/canvas/vex_gradient.h"
 #include "chart/canvas/vex_shadow.h"
 #include "chart/engine/vex_panel.h"
+#include "chart/engine/vex_series.h"
 #include "chart/engine/vex_shape.h"
 #include "platform/core/exception.h"
 
@@ -26,24 +27,11 @@ class TStrings;
 
 enum TLegendStyle : std::uint8_t { lsAuto, lsSeries, lsValues, lsLastValues, lsSeriesGroups };
 enum TLegendAlignment : std::uint8_t { laLeft, laRight, laTop, laBottom };
-enum TLegendTextStyle : std::uint8_t {
-    ltsPlain,
-    ltsLeftValue,
-    ltsRightValue,
-    ltsLeftPercent,
-    ltsRightPercent,
-    ltsXValue,
-    ltsValue,
-    ltsPercent,
-    ltsXAndValue,
-    ltsXAndPercent,
-};
 enum TCheckBoxesStyle : std::uint8_t { cbsCheck, cbsRadio };
 enum TLegendSymbolSize : std::uint8_t { lcsPercent, lcsPixels };
 enum TLegendSymbolPosition : std::uint8_t { spLeft, spRight };
 const TTypeInfo& TypeInfoLegendStyle();
 const TTypeInfo& TypeInfoLegendAlignment();
-const TTypeInfo& TypeInfoLegendTextStyle();
 const TTypeInfo& TypeInfoCheckBoxesStyle();
 const TTypeInfo& TypeInfoLegendSymbolSize();
 const TTypeInfo& TypeInfoLegendSymbolPosition();
