@@ -160,10 +160,11 @@ TEST_F(Walls, SizesBesideTheAxesOnlyIn3DWithWalls) {
     walls().Right()->SetSize(7);
     walls().Back()->SetSize(9);
     const auto sizes = [&] {
-        return std::vector<int>{
-            chart->WallSizeForAxis(*chart->LeftAxis()), chart->WallSizeForAxis(*chart->BottomAxis()),
-            chart->WallSizeForAxis(*chart->RightAxis()), chart->WallSizeForAxis(*chart->TopAxis()),
-            chart->WallSizeForAxis(*chart->DepthAxis())};
+        return std::vector<int>{chart->WallSizeForAxis(*chart->LeftAxis()),
+                                chart->WallSizeForAxis(*chart->BottomAxis()),
+                                chart->WallSizeForAxis(*chart->RightAxis()),
+                                chart->WallSizeForAxis(*chart->TopAxis()),
+                                chart->WallSizeForAxis(*chart->DepthAxis())};
     };
     // The right wall is hidden; the top and depth axes stand by the back wall.
     EXPECT_EQ(sizes(), (std::vector<int>{3, 5, 0, 9, 9}));
