@@ -275,3 +275,97 @@ TEST_F(AxisLines, ATitleIsHitInsideItsTurnedBoundsAndNeverWithoutACaption) {
     title.SetVisible(false);
     EXPECT_FALSE(title.Clicked(30, 20));
 }
+
+TEST_F(AxisLines, LogarithmicMinorTicksMarkADecadeFromEachStartValue) {
+    TChartAxis& a = axis();
+    a.MinorTicks().SetVisible(true);
+    a.SetMinorTickCount(8);
+    a.SetLogarithmic(true);
+    a.SetAxisRange(1, 1000);
+    a.Items().Clear();
+    a.Items().Add(10, "x");
+    a.Items().Add(100, "x");
+    a.ComputeAutoRange();
+    a.ComputePixelExtent();
+    log.lines.clear();
+    a.Draw(true);
+    // From 100 / 10 and from 100: 20 .. 90 and 200 .. 900; nothing below the first tick.
+    std::vector<int> expected;
+    for (int k = 2; k <= 9; ++k) {
+        expected.push_back(a.ValueToPixel(k * 10));
+        expected.push_back(a.ValueToPixel(k * 100));
+    }
+    const std::vector<int> xs = Sorted(Xs(log.lines));
+    expected = Sorted(expected);
+    ASSERT_EQ(xs.size(), expected.size());
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        EXPECT_NEAR(xs[i], expected[i], 1) << i;
+}
+
+namespace {
+
+// A 3-D chart laid out by a paint, its canvas then recording lines again.
+struct AxisLines3D : testing::Test {
+    AxisLines3D() {
+        InitializeChartLibrary();
+        chart = std::make_unique<TCustomAxisPanel>();
+        chart->SetBounds(0, 0, 420, 260);
+        LineLog paint;
+        chart->DrawOnCanvas(paint, {0, 0, 420, 260});
+        chart->SetTotalDepth(20);
+        chart->Canvas()->AttachCanvas(log);
+        chart->Canvas()->ResetState();
+    }
+    ~AxisLines3D() override {
+        chart.reset();
+        FinalizeChartLibrary();
+    }
+    std::unique_ptr<TCustomAxisPanel> chart;
+    LineLog log;
+};
+
+} // namespace
+
+TEST_F(AxisLines3D, GridLinesLieOnTheBackWallAndRunForwardToTheirDepth) {
+    TChartAxis& bottom = *chart->BottomAxis();
+    const TRect& r = chart->PlotRect();
+    TCanvas3D& c = *chart->Canvas();
+    const int x = (bottom.PixelStart() + bottom.PixelEnd()) / 2;
+    // Runs of thin lines reach the platform canvas when the chart canvas flushes them.
+    const auto grid = [&](int p) {
+        bottom.DrawGridLine(p);
+        c.FlushLines();
+    };
+    ASSERT_LT(bottom.PixelStart(), x);
+    const auto ends = [](const Line& l) { return std::vector<TPoint>{l.A, l.B}; };
+    const auto has = [&](const Line& l, TPoint p) {
+        const auto e = ends(l);
+        return std::find(e.begin(), e.end(), p) != e.end();
+    };
+
+    // Behind the series: up the back wall, then forward along the floor to the grid's depth.
+    grid(x);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(has(log.lines[0], c.ProjectPoint(x, r.Top, 20)));
+    EXPECT_TRUE(has(log.lines[1], c.ProjectPoint(x, bottom.AxisPosition(), 0)));
+    // The flags leave out one part each.
+    log.lines.clear();
+    bottom.SetHideSideGrid(true);
+    grid(x);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(has(log.lines[0], c.ProjectPoint(x, r.Top, 20)));
+    bottom.SetHideSideGrid(false);
+    log.lines.clear();
+    bottom.SetHideBackGrid(true);
+    grid(x);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(has(log.lines[0], c.ProjectPoint(x, bottom.AxisPosition(), 0)));
+    bottom.SetHideBackGrid(false);
+
+    // Axes in front of the series: the line lies at the front.
+    chart->SetAxisBehind(false);
+    log.lines.clear();
+    grid(x);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(has(log.lines[0], c.ProjectPoint(x, r.Top, 0)));
+}

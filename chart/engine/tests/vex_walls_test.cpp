@@ -259,8 +259,16 @@ TEST_F(Walls, ABottomWallOfSizeFiveIsFivePixelsThick) {
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(At(*bitmap, x, r.Bottom + 4), clRed);
     EXPECT_NE(At(*bitmap, x, r.Bottom + 5), clRed);
-    // The bottom axis leaves room for it.
     EXPECT_EQ(chart->WallSizeForAxis(*chart->BottomAxis()), 5);
+}
+
+TEST_F(Walls, TheBottomAxisMakesRoomForAThickFloor) {
+    chart->SetAxisVisible(true);
+    Picture();
+    const int bottom = chart->PlotRect().Bottom;
+    walls().Bottom()->SetSize(5);
+    Picture();
+    EXPECT_EQ(chart->PlotRect().Bottom, bottom - 5);
 }
 
 TEST_F(Walls, StartAndEndPositionsCutTheWalls) {
