@@ -263,12 +263,12 @@ void TCustomAxisPanel::DrawSeries(TChartSeries& s) {
     if (!View3D() || !s.SharesZOrder()) {
         s.CalcVisibleRange();
         if (s.FirstValueIndex() == -1) return;
-        fire(s.BeforeDrawValues, &s);
+        s.FireBeforeDrawValues();
         if (s.UsesAxes() && ClipPoints()) ClipChartRect();
         s.DrawAllValues();
         UnclipChartRect();
         DrawSeriesMarks(s);
-        fire(s.AfterDrawValues, &s);
+        s.FireAfterDrawValues();
         return;
     }
     if (!s.IsFirstOfDepthGroup()) return;
@@ -290,7 +290,7 @@ void TCustomAxisPanel::DrawSeries(TChartSeries& s) {
         ranged.push_back(member);
         lo = std::max(lo, member->FirstValueIndex());
         hi = std::max(hi, member->LastValueIndex());
-        fire(member->BeforeDrawValues, member);
+        member->FireBeforeDrawValues();
         if (ClipPoints() && !clippedOnce) {
             ClipChartRect();
             clippedOnce = true;
@@ -317,7 +317,7 @@ void TCustomAxisPanel::DrawSeries(TChartSeries& s) {
     UnclipChartRect();
     for (TChartSeries* member : ranged) {
         DrawSeriesMarks(*member);
-        fire(member->AfterDrawValues, member);
+        member->FireAfterDrawValues();
     }
 }
 
