@@ -45,6 +45,10 @@ void setupCommon(TCustomChart& chart) {
         axis->Grid().SetVisible(true);
     }
     chart.LeftAxis()->Title().SetCaption("ml");
+    // An opaque back wall, so 2-D shows a wall too; in 3-D a thick floor shows its sides.
+    chart.Walls().Back()->SetTransparent(false);
+    chart.Walls().Back()->SetColor(RGB(255, 255, 240));
+    chart.Walls().Bottom()->SetSize(4);
 }
 
 // A fixed, platform-independent sequence of values around base.
@@ -55,7 +59,7 @@ std::vector<double> values(int count, double base, double spread, std::uint32_t 
     for (int i = 0; i < count; ++i) {
         seed = seed * 1664525u + 1013904223u;
         v += (static_cast<double>(seed >> 16) / 65536.0 - 0.5) * spread;
-        out.push_back(v);
+        out.push_back(static_cast<double>(static_cast<int>(v))); // whole values: short marks
     }
     return out;
 }
