@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/canvas/tests/stream_helpers.h"
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
@@ -548,4 +549,20 @@ TEST_F(ChartPipeline, ALegendSymbolInTheLegendsColourIsOutlinedToStayVisible) {
         EXPECT_EQ(At(bitmap, 5, 2), c.edge);
         EXPECT_EQ(At(bitmap, 6, 6), c.brush);
     }
+}
+
+TEST_F(ChartPipeline, ATitleStoresOnlyWhatDiffersFromItsDefaults) {
+    TChartFootTitle foot(chart);
+    // The shadow writes its own switches whatever they are; nothing of the title itself.
+    for (const auto& [name, value] : WrittenValues(foot))
+        if (name.rfind("Shadow.", 0) != 0) ADD_FAILURE() << name;
+    foot.Text().Add("x");
+    foot.SetVertMargin(7);
+    foot.SetTransparent(false);
+    const auto values = WrittenValues(foot);
+    EXPECT_TRUE(values.count("VertMargin"));
+    EXPECT_TRUE(values.count("Transparent"));
+    EXPECT_TRUE(values.count("Text.Strings"));
+    EXPECT_FALSE(values.count("Font.Color"));
+    EXPECT_FALSE(values.count("Left"));
 }
