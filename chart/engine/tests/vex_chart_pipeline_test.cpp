@@ -566,3 +566,25 @@ TEST_F(ChartPipeline, ATitleStoresOnlyWhatDiffersFromItsDefaults) {
     EXPECT_FALSE(values.count("Font.Color"));
     EXPECT_FALSE(values.count("Left"));
 }
+
+TEST_F(ChartPipeline, AxisOffsetsLeaveRoomAtTheEndOfTheirValues) {
+    add({1, 2, 3}); // x 0 to 2, y 1 to 3
+    chart->SetView3D(false);
+    chart->Legend().Hide();
+    TChartAxis& bottom = *chart->BottomAxis();
+    TChartAxis& left = *chart->LeftAxis();
+    bottom.SetMinimumOffset(10);
+    left.SetMaximumOffset(8);
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        bottom.SetInverted(inverted);
+        left.SetInverted(inverted);
+        draw();
+        const TRect& r = chart->PlotRect();
+        // Minimum 10 pixels in from its end, the maximum at the other.
+        EXPECT_EQ(bottom.ValueToPixel(0), inverted ? r.Right - 10 : r.Left + 10);
+        EXPECT_EQ(bottom.ValueToPixel(2), inverted ? r.Left : r.Right);
+        EXPECT_EQ(left.ValueToPixel(3), inverted ? r.Bottom - 8 : r.Top + 8);
+        EXPECT_EQ(left.ValueToPixel(1), inverted ? r.Top : r.Bottom);
+    }
+}
