@@ -752,7 +752,8 @@ void TCustomChartLegend::DrawLegend() {
         }
         columns_ = 1;
         const int y0 = r.Top + titleRoom;
-        if (y0 < plot.Bottom) {
+        // A font without height (or a negative spacing) leaves no row rather than dividing by 0.
+        if (y0 < plot.Bottom && itemHeight_ > 0) {
             const int room = chart->ChartHeight() + plot.Top - 2 * fw - y0;
             rows_ = std::max(0, std::min(room / itemHeight_, totalItems_));
         }
