@@ -263,8 +263,26 @@ bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackground,
 }
 
 void TCustomChart::DrawLegendSymbol(const TRect& rect) {
-    // A gradient symbol comes with the legend's own symbol settings.
+    TLegendSymbol& symbol = *legend_->Symbol();
+    if (symbol.HasGradient() && symbol.Gradient()->Visible()) {
+        TVexGradient& gradient = *symbol.Gradient();
+        gradient.SetStartColor(Canvas()->Brush().Color());
+        gradient.Draw(*Canvas(), rect);
+        return;
+    }
     TCustomAxisPanel::DrawLegendSymbol(rect);
+}
+
+void TCustomChart::LegendItemText(const TChartSeries* series, int index, std::string& text) const {
+    text.clear();
+    // Building the text reads the series only; its text operation is not const.
+    if (series && index != -1)
+        text = legend_->SeriesValueText(const_cast<TChartSeries&>(*series), index);
+}
+
+void TCustomChart::LegendText(const TCustomChartLegend& legend, int index, std::string& text) {
+    text = legend.ItemText(index);
+    if (OnGetLegendText) OnGetLegendText(this, legend.ResolvedStyle(), index, text);
 }
 
 void TCustomChart::CalcChartRectangle() {

@@ -9,6 +9,8 @@
 // the legend (TChartLegend, vex_legend.{h,cpp}) are owned here but built in their own files;
 // until those land, the two files hold minimal stand-ins that draw nothing.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,9 @@
 
 class TChartLegend;
 class TChartWalls;
+class TCustomChart;
+class TCustomChartLegend;
+enum TLegendStyle : std::uint8_t;
 class TStringList;
 class TStrings;
 
@@ -70,6 +75,13 @@ public:
 };
 
 // ---- the chart
+// Legend events: the text of an item (the legend's style and the item index), the legend's
+// rectangle before it is drawn, and where an item's text (X, Y) and symbol (XColor) go.
+using TOnGetLegendText = std::function<void(TCustomAxisPanel* sender, TLegendStyle legendStyle,
+                                            int index, std::string& legendText)>;
+using TOnGetLegendRect = std::function<void(TCustomChart* sender, TRect& rect)>;
+using TOnGetLegendPos =
+    std::function<void(TCustomChart* sender, int index, int& x, int& y, int& xColor)>;
 // --------------------------------------------------------------------------------------
 
 class TCustomChart : public TCustomAxisPanel {
@@ -113,6 +125,16 @@ public:
     bool IsFreeSeriesColor(TColor color, bool checkBackground,
                            const TChartSeries* series) const override;
     void DrawLegendSymbol(const TRect& rect) override;
+
+    // ---- legend texts and events
+    // The series' legend text of a point in the chart legend's text style; empty without a
+    // series or for index -1.
+    void LegendItemText(const TChartSeries* series, int index, std::string& text) const override;
+    // The legend's own text of the item, then OnGetLegendText.
+    void LegendText(const TCustomChartLegend& legend, int index, std::string& text);
+    TOnGetLegendText OnGetLegendText;
+    TOnGetLegendRect OnGetLegendRect;
+    TOnGetLegendPos OnGetLegendPos;
 
     // ---- walls (vex_walls.cpp)
     int WallSizeForAxis(const TChartAxis& axis) const override;

@@ -10,12 +10,15 @@
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_legend.h"
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
 #include "platform/core/string_list.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/metafile.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -485,4 +488,52 @@ TEST_F(Legend, SymbolsInSeriesColoursAndCheckBoxGlyphs) {
             if ((bitmap->ScanLine(y + dy)[x + dx] & 0xFF) < 0x80) ++dark;
     EXPECT_GT(dark, 10);
     EXPECT_EQ(colourAt(*bitmap, host.legend.Items()[1].SymbolRect()), clBlue);
+}
+
+TEST_F(Legend, TheChartsTextRectangleAndPositionEvents) {
+    Application();
+    TComponent owner(nullptr);
+    auto* chart = new TChart(&owner);
+    chart->SetBounds(0, 0, 400, 250);
+    chart->SetView3D(false);
+    for (const char* title : {"A", "B"}) {
+        auto* s = new TTestSeries(&owner);
+        s->SetTitle(title);
+        s->Add(1, "one");
+        chart->AddSeries(s);
+    }
+    TChartLegend& l = chart->Legend();
+    TRecordingCanvas plain(400, 250);
+    chart->DrawOnCanvas(plain, {0, 0, 400, 250});
+    const TRect before = l.ShapeBounds();
+    EXPECT_EQ(l.Items()[1].Left(), l.Items()[0].Left());
+
+    std::vector<int> asked;
+    chart->OnGetLegendText = [&](TCustomAxisPanel*, TLegendStyle style, int index,
+                                 std::string& text) {
+        EXPECT_EQ(style, lsSeries);
+        asked.push_back(index);
+        text += "!";
+    };
+    chart->OnGetLegendRect = [](TCustomChart*, TRect& r) { r.Top += 20, r.Bottom += 20; };
+    chart->OnGetLegendPos = [](TCustomChart*, int index, int& x, int&, int&) {
+        if (index == 1) x += 5;
+    };
+    TRecordingCanvas recorder(400, 250);
+    chart->DrawOnCanvas(recorder, {0, 0, 400, 250});
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+    EXPECT_EQ(l.ShapeBounds().Top, before.Top + 20);
+    EXPECT_EQ(l.Items()[1].Left(), l.Items()[0].Left() + 5);
+    int found = 0;
+    for (const TTextRecord& t : recorder.Recording().TextRecords())
+        if (t.Text == u"A!" || t.Text == u"B!") ++found;
+    EXPECT_EQ(found, 2);
+
+    // The chart's legend text of a point: the series' text in the legend's style.
+    std::string text = "x";
+    chart->LegendItemText(chart->SeriesAt(0), 0, text);
+    EXPECT_EQ(text, chart->SeriesAt(0)->ValueLegendText(0, ltsLeftValue));
+    EXPECT_NE(text.find("one"), std::string::npos);
+    chart->LegendItemText(chart->SeriesAt(0), -1, text);
+    EXPECT_EQ(text, "");
 }
