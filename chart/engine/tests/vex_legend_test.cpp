@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/canvas/tests/stream_helpers.h"
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_axis_panel.h"
@@ -536,4 +537,41 @@ TEST_F(Legend, TheChartsTextRectangleAndPositionEvents) {
     EXPECT_NE(text.find("one"), std::string::npos);
     chart->LegendItemText(chart->SeriesAt(0), -1, text);
     EXPECT_EQ(text, "");
+}
+
+TEST_F(Legend, StoresOnlyWhatDiffersFromItsDefaults) {
+    TChartLegend legend;
+    // (Shadows write their own settings whatever the owner.)
+    for (const auto& [name, value] : WrittenValues(legend))
+        if (name.find("Shadow.") == std::string::npos) ADD_FAILURE() << name;
+    EXPECT_TRUE(legend.Title()->Transparent());
+    EXPECT_TRUE(legend.Title()->Font()->Style().Contains(fsBold));
+
+    legend.SetAlignment(laBottom);
+    legend.SetTopPos(25);
+    legend.SetColorWidth(30);
+    legend.Symbol()->SetSquared(true);
+    legend.Title()->Text().Add("Key");
+    const auto values = WrittenValues(legend);
+    EXPECT_EQ(values.count("Alignment"), 1u);
+    EXPECT_EQ(values.at("TopPos").Integer, 25);
+    EXPECT_EQ(values.at("ColorWidth").Integer, 30);
+    EXPECT_EQ(values.count("Symbol.Squared"), 1u);
+    EXPECT_EQ(values.count("Left"), 0u); // no custom position
+
+    TMemoryStream stream = WriteToStream(legend);
+    TChartLegend copy;
+    ReadFromStream(stream, copy);
+    EXPECT_EQ(copy.Alignment(), laBottom);
+    EXPECT_EQ(copy.TopPos(), 25);
+    EXPECT_EQ(copy.Symbol()->Width(), 30);
+    EXPECT_TRUE(copy.Symbol()->Squared());
+    ASSERT_EQ(copy.Title()->Text().Count(), 1);
+    EXPECT_EQ(copy.Title()->Text().Strings(0), "Key");
+
+    TChartLegend assigned;
+    assigned.Assign(&legend);
+    EXPECT_EQ(assigned.Alignment(), laBottom);
+    EXPECT_EQ(assigned.Symbol()->Width(), 30);
+    EXPECT_EQ(assigned.Title()->Text().Count(), 1);
 }
