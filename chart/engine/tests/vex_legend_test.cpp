@@ -575,3 +575,34 @@ TEST_F(Legend, StoresOnlyWhatDiffersFromItsDefaults) {
     EXPECT_EQ(assigned.Symbol()->Width(), 30);
     EXPECT_EQ(assigned.Title()->Text().Count(), 1);
 }
+
+TEST_F(Legend, SeriesGroupsAsItems) {
+    LegendHost host(400, 300);
+    for (int i = 0; i < 4; ++i)
+        host.Add("S" + std::to_string(i)).Add(i);
+    TSeriesGroup& first = *host.SeriesGroups().Add();
+    TSeriesGroup& second = *host.SeriesGroups().Add();
+    first.Series().Add(host.series[0]);
+    first.Series().Add(host.series[1]);
+    second.Series().Add(host.series[2]);
+    second.Series().Add(host.series[3]);
+    TChartLegend& l = host.legend;
+    l.SetLegendStyle(lsSeriesGroups);
+    l.SetCheckBoxes(true);
+    host.Draw();
+    EXPECT_EQ(l.TotalItems(), 2);
+    EXPECT_EQ(l.Items()[1].Text(), second.Name());
+    EXPECT_EQ(l.SymbolWidth(), 0); // groups have no symbol
+
+    // A partly active group goes off, an inactive one on.
+    host.series[0]->SetActive(false);
+    EXPECT_TRUE(l.ToggleCheckBox(0));
+    EXPECT_EQ(first.Active(), gaNo);
+    EXPECT_TRUE(l.ToggleCheckBox(0));
+    EXPECT_EQ(first.Active(), gaYes);
+
+    l.SetCheckBoxesStyle(cbsRadio);
+    EXPECT_TRUE(l.ToggleCheckBox(1));
+    EXPECT_EQ(first.Active(), gaNo);
+    EXPECT_EQ(second.Active(), gaYes);
+}
