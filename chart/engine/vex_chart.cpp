@@ -5,6 +5,7 @@
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/vex_legend.h"
+#include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
@@ -264,25 +265,25 @@ bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackground,
 
 void TCustomChart::DrawLegendSymbol(const TRect& rect) {
     TLegendSymbol& symbol = *legend_->Symbol();
-    if (symbol.HasGradient() && symbol.Gradient()->Visible()) {
-        TVexGradient& gradient = *symbol.Gradient();
-        gradient.SetStartColor(Canvas()->Brush().Color());
-        gradient.Draw(*Canvas(), rect);
+    if (!symbol.HasGradient() || !symbol.Gradient()->Visible()) {
+        TCustomAxisPanel::DrawLegendSymbol(rect);
         return;
     }
-    TCustomAxisPanel::DrawLegendSymbol(rect);
+    // The gradient runs from the item's colour, which the brush holds now.
+    TVexGradient& gradient = *symbol.Gradient();
+    const TColor saved = gradient.StartColor();
+    gradient.SetStartColor(Canvas()->Brush().Color());
+    gradient.Draw(*Canvas(), rect);
+    gradient.SetStartColor(saved);
 }
 
 void TCustomChart::LegendItemText(const TChartSeries* series, int index, std::string& text) const {
     text.clear();
-    // Building the text reads the series only; its text operation is not const.
-    if (series && index != -1)
-        text = legend_->SeriesValueText(const_cast<TChartSeries&>(*series), index);
-}
-
-void TCustomChart::LegendText(const TCustomChartLegend& legend, int index, std::string& text) {
-    text = legend.ItemText(index);
-    if (OnGetLegendText) OnGetLegendText(this, legend.ResolvedStyle(), index, text);
+    if (!series || index == -1) return;
+    const TCustomChartLegend& legend = drawingLegend_ ? *drawingLegend_ : *legend_;
+    // ValueLegendText only reads the series; it is not declared const.
+    text = ReplaceChar(
+        const_cast<TChartSeries*>(series)->ValueLegendText(index, legend.TextStyle()), '\r', ' ');
 }
 
 void TCustomChart::CalcChartRectangle() {

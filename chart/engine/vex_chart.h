@@ -9,19 +9,14 @@
 // the legend (TChartLegend, vex_legend.{h,cpp}) are owned here but built in their own files;
 // until those land, the two files hold minimal stand-ins that draw nothing.
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_shape.h"
 
-class TChartLegend;
 class TChartWalls;
-class TCustomChart;
-class TCustomChartLegend;
-enum TLegendStyle : std::uint8_t;
 class TStringList;
 class TStrings;
 
@@ -75,14 +70,14 @@ public:
 };
 
 // ---- the chart
-// Legend events: the text of an item (the legend's style and the item index), the legend's
-// rectangle before it is drawn, and where an item's text (X, Y) and symbol (XColor) go.
+// --------------------------------------------------------------------------------------
+
+class TCustomChart;
 using TOnGetLegendText = std::function<void(TCustomAxisPanel* sender, TLegendStyle legendStyle,
                                             int index, std::string& legendText)>;
 using TOnGetLegendRect = std::function<void(TCustomChart* sender, TRect& rect)>;
 using TOnGetLegendPos =
     std::function<void(TCustomChart* sender, int index, int& x, int& y, int& xColor)>;
-// --------------------------------------------------------------------------------------
 
 class TCustomChart : public TCustomAxisPanel {
     LUMETRA_CLASS(TCustomChart, TCustomAxisPanel)
@@ -125,13 +120,14 @@ public:
     bool IsFreeSeriesColor(TColor color, bool checkBackground,
                            const TChartSeries* series) const override;
     void DrawLegendSymbol(const TRect& rect) override;
-
-    // ---- legend texts and events
-    // The series' legend text of a point in the chart legend's text style; empty without a
-    // series or for index -1.
+    // The series' legend text of the point in the text style of the legend it is drawing in
+    // (its own, or else the chart's), on one line.
     void LegendItemText(const TChartSeries* series, int index, std::string& text) const override;
-    // The legend's own text of the item, then OnGetLegendText.
-    void LegendText(const TCustomChartLegend& legend, int index, std::string& text);
+    // A series that draws a legend of its own names it here while it does.
+    const TCustomChartLegend* DrawingLegend() const { return drawingLegend_; }
+    void SetDrawingLegend(const TCustomChartLegend* value) { drawingLegend_ = value; }
+
+    // Raised by the legend for each entry's text, its rectangle and each entry's position.
     TOnGetLegendText OnGetLegendText;
     TOnGetLegendRect OnGetLegendRect;
     TOnGetLegendPos OnGetLegendPos;
@@ -155,6 +151,7 @@ private:
     TMouseButton scrollMouseButton_ = mbRight;
     int colorPaletteIndex_ = 0;
     bool saveScalesPending_ = true;
+    const TCustomChartLegend* drawingLegend_ = nullptr;
 };
 
 // The published chart component.

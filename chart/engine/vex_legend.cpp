@@ -608,12 +608,10 @@ std::string TCustomChartLegend::ItemText(int index) const {
 }
 
 std::string TCustomChartLegend::LegendText(int index) const {
-    if (auto* chart = dynamic_cast<TCustomChart*>(Chart())) {
-        std::string text;
-        chart->LegendText(*this, index, text);
-        return text;
-    }
-    return ItemText(index);
+    std::string text = ItemText(index);
+    auto* chart = dynamic_cast<TCustomChart*>(Chart());
+    if (chart && chart->OnGetLegendText) chart->OnGetLegendText(chart, resolvedStyle_, index, text);
+    return text;
 }
 
 // ---- legend: layout -----------------------------------------------------------------------------
