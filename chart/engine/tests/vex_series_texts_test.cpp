@@ -442,3 +442,27 @@ TEST_F(LegendSymbol, TheSeriesBrushAndRepaintingComeBack) {
     EXPECT_TRUE(chart->AutoRepaint());
     chart->SetLegendPen(nullptr);
 }
+
+TEST_F(SeriesTexts, LegendStyleMarksShowTheChartsLegendText) {
+    class Chart : public TCustomAxisPanel {
+    public:
+        using TCustomAxisPanel::TCustomAxisPanel;
+        void LegendItemText(const TChartSeries*, int index, std::string& text) const override {
+            text = std::to_string(index) + "\x06"
+                                           "label";
+        }
+    };
+    TComponent owner(nullptr);
+    auto* chart = new Chart(&owner);
+    auto* series = new TTestSeries(&owner);
+    chart->AddSeries(series);
+    series->Add(1);
+    series->Add(2);
+    series->Marks()->SetStyle(smsLegend);
+    EXPECT_EQ(series->MarkText(1), "1 label");
+    series->Marks()->SetMultiLine(true);
+    EXPECT_EQ(series->MarkText(1), "1\x06label");
+
+    series->SetParentChart(nullptr);
+    EXPECT_EQ(series->MarkText(1), "");
+}
