@@ -223,6 +223,26 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomVexPanelExtended(
     SetAutoRepaint(autoRepaint);
 }
 
+void TCustomAxisPanel::Assign(const TPersistent* source) {
+    if (auto* other = dynamic_cast<const TCustomAxisPanel*>(source)) {
+        chart3DPercent_ = other->chart3DPercent_;
+        axisBehind_ = other->axisBehind_;
+        axisVisible_ = other->axisVisible_;
+        bottomAxis_->Assign(other->bottomAxis_.get());
+        clipPoints_ = other->clipPoints_;
+        colorPalette_ = other->colorPalette_;
+        customAxes_->Assign(other->customAxes_.get());
+        leftAxis_->Assign(other->leftAxis_.get());
+        depthAxis_->Assign(other->depthAxis_.get());
+        depthTopAxis_->Assign(other->depthTopAxis_.get());
+        rightAxis_->Assign(other->rightAxis_.get());
+        topAxis_->Assign(other->topAxis_.get());
+        pages_->Assign(other->pages_.get());
+        view3DWalls_ = other->view3DWalls_;
+    }
+    TCustomVexPanelExtended::Assign(source);
+}
+
 TCustomAxisPanel::~TCustomAxisPanel() {
     // The series are their owner's, but they cannot outlive the chart they draw on.
     while (SeriesCount() > 0) {

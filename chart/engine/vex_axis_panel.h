@@ -222,6 +222,10 @@ public:
     explicit TCustomAxisPanel(TComponent* owner = nullptr);
     ~TCustomAxisPanel() override;
 
+    // From another axis panel: Chart3DPercent, AxisBehind, AxisVisible, the axes, ClipPoints,
+    // the palette, CustomAxes, Pages and View3DWalls; then the panel's settings.
+    void Assign(const TPersistent* source) override;
+
     // ---- axes
     TChartAxis* BottomAxis() const { return bottomAxis_.get(); }
     TChartAxis* TopAxis() const { return topAxis_.get(); }
