@@ -15,6 +15,7 @@
 #include "chart/canvas/vex_gradient.h"
 #include "chart/canvas/vex_shadow.h"
 #include "chart/engine/vex_panel.h"
+#include "chart/engine/vex_series.h"
 #include "chart/engine/vex_shape.h"
 #include "platform/core/exception.h"
 
@@ -26,24 +27,11 @@ class TStrings;
 
 enum TLegendStyle : std::uint8_t { lsAuto, lsSeries, lsValues, lsLastValues, lsSeriesGroups };
 enum TLegendAlignment : std::uint8_t { laLeft, laRight, laTop, laBottom };
-enum TLegendTextStyle : std::uint8_t {
-    ltsPlain,
-    ltsLeftValue,
-    ltsRightValue,
-    ltsLeftPercent,
-    ltsRightPercent,
-    ltsXValue,
-    ltsValue,
-    ltsPercent,
-    ltsXAndValue,
-    ltsXAndPercent,
-};
 enum TCheckBoxesStyle : std::uint8_t { cbsCheck, cbsRadio };
 enum TLegendSymbolSize : std::uint8_t { lcsPercent, lcsPixels };
 enum TLegendSymbolPosition : std::uint8_t { spLeft, spRight };
 const TTypeInfo& TypeInfoLegendStyle();
 const TTypeInfo& TypeInfoLegendAlignment();
-const TTypeInfo& TypeInfoLegendTextStyle();
 const TTypeInfo& TypeInfoCheckBoxesStyle();
 const TTypeInfo& TypeInfoLegendSymbolSize();
 const TTypeInfo& TypeInfoLegendSymbolPosition();
@@ -295,7 +283,7 @@ public:
     // The item's own text (before the chart's text event).
     std::string ItemText(int index) const;
     // The legend text of a point of series (empty for index -1), lines joined by spaces.
-    std::string SeriesValueText(const TChartSeries& series, int index) const;
+    std::string SeriesValueText(TChartSeries& series, int index) const;
     // The item's text as the chart shows it.
     std::string LegendText(int index) const;
     // Lays out and draws the legend on the chart's canvas and takes its room from the chart

@@ -11,6 +11,7 @@
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/string_list.h"
@@ -67,7 +68,8 @@ protected:
     // The whole chart into the recorder, with no off-screen picture in between.
     void draw() { chart->DrawOnCanvas(recorder, {0, 0, chart->Width(), chart->Height()}); }
 
-    // A 2-D chart whose PlotRect after drawing is what titles and depth left of (0, 0, w, h).
+    // A 2-D chart without axes or legend: its PlotRect after drawing is what titles and depth left
+    // of (0, 0, w, h).
     void plainLayout(int width, int height) {
         chart->SetMarginUnits(muPixels);
         for (int i = 0; i < 4; ++i)
@@ -75,6 +77,7 @@ protected:
         chart->SetBounds(0, 0, width, height);
         chart->SetAxisVisible(false);
         chart->SetView3D(false);
+        chart->Legend().Hide();
     }
 
     int fontHeight(TVexFont& font) {
