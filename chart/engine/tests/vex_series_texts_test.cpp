@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "chart/engine/tests/test_series.h"
+#include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_series_marks.h"
 #include "platform/core/date_time.h"
 #include "platform/core/format.h"
@@ -465,4 +467,22 @@ TEST_F(SeriesTexts, LegendStyleMarksShowTheChartsLegendText) {
 
     series->SetParentChart(nullptr);
     EXPECT_EQ(series->MarkText(1), "");
+}
+
+TEST_F(SeriesTexts, LegendStyleMarksOfAChartFollowItsLegendTextStyle) {
+    TComponent owner(nullptr);
+    auto* chart = new TChart(&owner);
+    auto* series = new TTestSeries(&owner);
+    chart->AddSeries(series);
+    series->Add(1, "one\rline");
+    series->Add(3);
+    series->Marks()->SetStyle(smsLegend);
+    EXPECT_EQ(series->MarkText(0), "1 one line"); // left value, then the label
+    EXPECT_EQ(series->MarkText(1), "3");
+    chart->Legend().SetTextStyle(ltsRightPercent);
+    EXPECT_EQ(series->MarkText(0), "one line 25 %");
+
+    std::string text = "stale";
+    chart->LegendItemText(series, -1, text);
+    EXPECT_EQ(text, "");
 }
