@@ -486,3 +486,25 @@ TEST_F(SeriesTexts, LegendStyleMarksOfAChartFollowItsLegendTextStyle) {
     chart->LegendItemText(series, -1, text);
     EXPECT_EQ(text, "");
 }
+
+TEST_F(MarksLoop, Zoomed3DTextGrowsTheBoxOnlyWithZoomText) {
+    TSeriesMarks& marks = *series->Marks();
+    marks.Font()->SetSize(10);
+    TSeriesMarkPosition flat;
+    series->CalcMarkBox(marks, "Mark", flat, 100, 100);
+    chart->SetView3D(true);
+    chart->View3DOptions()->SetZoom(200);
+
+    chart->View3DOptions()->SetZoomText(true);
+    TSeriesMarkPosition zoomed;
+    series->CalcMarkBox(marks, "Mark", zoomed, 100, 100);
+    EXPECT_GT(zoomed.Width, flat.Width * 3 / 2);
+    EXPECT_GT(zoomed.Height, flat.Height * 3 / 2);
+    EXPECT_EQ(marks.Font()->Size(), 10); // the marks keep their own size
+
+    chart->View3DOptions()->SetZoomText(false);
+    TSeriesMarkPosition plain;
+    series->CalcMarkBox(marks, "Mark", plain, 100, 100);
+    EXPECT_EQ(plain.Width, flat.Width);
+    EXPECT_EQ(plain.Height, flat.Height);
+}
