@@ -325,9 +325,7 @@ void TCustomChart::LegendItemText(const TChartSeries* series, int index, std::st
     text.clear();
     if (!series || index == -1) return;
     const TCustomChartLegend& legend = drawingLegend_ ? *drawingLegend_ : *legend_;
-    // ValueLegendText only reads the series; it is not declared const.
-    text = ReplaceChar(
-        const_cast<TChartSeries*>(series)->ValueLegendText(index, legend.TextStyle()), '\r', ' ');
+    text = ReplaceChar(series->ValueLegendText(index, legend.TextStyle()), '\r', ' ');
 }
 
 void TCustomChart::CalcChartRectangle() {
