@@ -102,7 +102,9 @@ void TChartTitle::SetVertMargin(int value) {
 
 bool TChartTitle::Clicked(int x, int y) const {
     const TRect& r = ShapeBounds();
-    return Visible() && x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
+    // A title without text is not drawn: its rectangle is left over from an earlier drawing.
+    return Visible() && text_->Count() > 0 && x >= r.Left && x <= r.Right && y >= r.Top &&
+           y <= r.Bottom;
 }
 
 void TChartTitle::Draw() {

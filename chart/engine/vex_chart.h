@@ -5,9 +5,8 @@
 // legend symbol. TChartTitle and TChartFootTitle are the titles, each taking a band of lines
 // from the top or the bottom of the chart rectangle.
 //
-// The walls (TChartWalls, vex_walls.{h,cpp}: WallSizeForAxis, DrawWalls, DrawFrontWalls) and
-// the legend (TChartLegend, vex_legend.{h,cpp}) are owned here but built in their own files;
-// until those land, the two files hold minimal stand-ins that draw nothing.
+// The walls (TChartWalls, and the chart's WallSizeForAxis, DrawWalls and DrawFrontWalls) live
+// in vex_walls.{h,cpp}, the legend in vex_legend.{h,cpp}; the chart owns one of each.
 
 #include <memory>
 #include <string>
@@ -47,7 +46,7 @@ public:
 
     // Drawn only when visible with text; unless custom-positioned the band leaves PlotRect.
     void Draw() override;
-    // Visible and (x, y) inside the rectangle the last Draw used.
+    // Visible with text and (x, y) inside the rectangle the last Draw used.
     bool Clicked(int x, int y) const;
 
 protected:

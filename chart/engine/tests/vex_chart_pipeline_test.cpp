@@ -277,6 +277,7 @@ TEST_F(ChartPipeline, ANewChartHasFourEmptyTitlesDrawnNowhere) {
     draw();
     EXPECT_EQ(chart->PlotRect(), (TRect{0, 0, 400, 250}));
     EXPECT_TRUE(recorder.Recording().TextRecords().empty());
+    EXPECT_FALSE(chart->Title().Clicked(0, 0));
     EXPECT_TRUE(chart->Title().OnTop());
     EXPECT_FALSE(chart->Foot().OnTop());
     EXPECT_EQ(chart->Title().Font()->Color(), clBlue);
@@ -369,6 +370,10 @@ TEST_F(ChartPipeline, AlignedTitlesFrameTheirWidestLine) {
         EXPECT_TRUE(title.Clicked(c.left + 1, 3));
         EXPECT_FALSE(title.Clicked(c.left + 1, 3 * 20));
     }
+    // Emptied, the title is no longer drawn and no longer hit where it was.
+    title.Text().Clear();
+    draw();
+    EXPECT_FALSE(title.Clicked(1, 3));
 }
 
 TEST_F(ChartPipeline, ACustomPositionedTitleLeavesThePlotAlone) {
