@@ -58,6 +58,9 @@ void TChartAxis::DrawAxisLine(int from, int to) {
 // ---- ticks ----------------------------------------------------------------------------------
 
 void TChartAxis::DrawTick(int pixel, int offset, int length) {
+    // A line ends before its last pixel: a tick without length has none to draw, and a
+    // raster target would otherwise leave a dot (inner ticks are 0 long by default).
+    if (length == 0) return;
     TCanvas3D& canvas = *chart_->Canvas();
     const int zp = iDepthPixels_;
     if (isDepthAxis_) {

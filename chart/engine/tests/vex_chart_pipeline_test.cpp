@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/canvas/tests/stream_helpers.h"
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
@@ -547,5 +548,43 @@ TEST_F(ChartPipeline, ALegendSymbolInTheLegendsColourIsOutlinedToStayVisible) {
         chart->DrawLegendSymbol({2, 2, 12, 12});
         EXPECT_EQ(At(bitmap, 5, 2), c.edge);
         EXPECT_EQ(At(bitmap, 6, 6), c.brush);
+    }
+}
+
+TEST_F(ChartPipeline, ATitleStoresOnlyWhatDiffersFromItsDefaults) {
+    TChartFootTitle foot(chart);
+    // The shadow writes its own switches whatever they are; nothing of the title itself.
+    for (const auto& [name, value] : WrittenValues(foot))
+        if (name.rfind("Shadow.", 0) != 0) ADD_FAILURE() << name;
+    foot.Text().Add("x");
+    foot.SetVertMargin(7);
+    foot.SetTransparent(false);
+    const auto values = WrittenValues(foot);
+    EXPECT_TRUE(values.count("VertMargin"));
+    EXPECT_TRUE(values.count("Transparent"));
+    EXPECT_TRUE(values.count("Text.Strings"));
+    EXPECT_FALSE(values.count("Font.Color"));
+    EXPECT_FALSE(values.count("Left"));
+}
+
+TEST_F(ChartPipeline, AxisOffsetsLeaveRoomAtTheEndOfTheirValues) {
+    add({1, 2, 3}); // x 0 to 2, y 1 to 3
+    chart->SetView3D(false);
+    chart->Legend().Hide();
+    TChartAxis& bottom = *chart->BottomAxis();
+    TChartAxis& left = *chart->LeftAxis();
+    bottom.SetMinimumOffset(10);
+    left.SetMaximumOffset(8);
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        bottom.SetInverted(inverted);
+        left.SetInverted(inverted);
+        draw();
+        const TRect& r = chart->PlotRect();
+        // Minimum 10 pixels in from its end, the maximum at the other.
+        EXPECT_EQ(bottom.ValueToPixel(0), inverted ? r.Right - 10 : r.Left + 10);
+        EXPECT_EQ(bottom.ValueToPixel(2), inverted ? r.Left : r.Right);
+        EXPECT_EQ(left.ValueToPixel(3), inverted ? r.Bottom - 8 : r.Top + 8);
+        EXPECT_EQ(left.ValueToPixel(1), inverted ? r.Top : r.Bottom);
     }
 }

@@ -160,10 +160,11 @@ TEST_F(Walls, SizesBesideTheAxesOnlyIn3DWithWalls) {
     walls().Right()->SetSize(7);
     walls().Back()->SetSize(9);
     const auto sizes = [&] {
-        return std::vector<int>{
-            chart->WallSizeForAxis(*chart->LeftAxis()), chart->WallSizeForAxis(*chart->BottomAxis()),
-            chart->WallSizeForAxis(*chart->RightAxis()), chart->WallSizeForAxis(*chart->TopAxis()),
-            chart->WallSizeForAxis(*chart->DepthAxis())};
+        return std::vector<int>{chart->WallSizeForAxis(*chart->LeftAxis()),
+                                chart->WallSizeForAxis(*chart->BottomAxis()),
+                                chart->WallSizeForAxis(*chart->RightAxis()),
+                                chart->WallSizeForAxis(*chart->TopAxis()),
+                                chart->WallSizeForAxis(*chart->DepthAxis())};
     };
     // The right wall is hidden; the top and depth axes stand by the back wall.
     EXPECT_EQ(sizes(), (std::vector<int>{3, 5, 0, 9, 9}));
@@ -258,8 +259,16 @@ TEST_F(Walls, ABottomWallOfSizeFiveIsFivePixelsThick) {
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(At(*bitmap, x, r.Bottom + 4), clRed);
     EXPECT_NE(At(*bitmap, x, r.Bottom + 5), clRed);
-    // The bottom axis leaves room for it.
     EXPECT_EQ(chart->WallSizeForAxis(*chart->BottomAxis()), 5);
+}
+
+TEST_F(Walls, TheBottomAxisMakesRoomForAThickFloor) {
+    chart->SetAxisVisible(true);
+    Picture();
+    const int bottom = chart->PlotRect().Bottom;
+    walls().Bottom()->SetSize(5);
+    Picture();
+    EXPECT_EQ(chart->PlotRect().Bottom, bottom - 5);
 }
 
 TEST_F(Walls, StartAndEndPositionsCutTheWalls) {
