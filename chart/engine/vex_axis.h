@@ -91,6 +91,9 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& value);
     int DefaultAngle() const { return defaultAngle_; }
+    // Within the bounds the title was last drawn in, turned by Angle; never for a hidden title
+    // or one without a caption.
+    bool Clicked(int x, int y) const;
     // For the chart that creates the axis: the angle and its stored default, no repaint.
     void InitAngle(int value) { angle_ = defaultAngle_ = value; }
 
@@ -315,8 +318,31 @@ public:
     // Set by the chart before the axis draws: the wall beside the axis.
     int WallSize() const { return wallSize_; }
     void SetWallSize(int value) { wallSize_ = value; }
+    // Whether the chart shows the axis in the current drawing (its Visible, the chart's
+    // AxisVisible, 3-D for depth axes and the series on it), set as the chart lays out.
+    bool IsVisible() const { return isVisible_; }
+    void SetIsVisible(bool value) { isVisible_ = value; }
     // Pixels of the ticks drawn by the last Draw.
     const std::vector<int>& TickPositions() const { return tickPositions_; }
+
+    // ---- line, ticks, grids and hit tests (vex_axis_lines.cpp)
+    // The last step of Draw: line, outer ticks, grid, inner ticks, minor ticks and minor grid
+    // over the ticks the label pass recorded.
+    void DrawAxisLineAndTicks();
+    // Grid lines over the first count recorded ticks.
+    void DrawAxisGrids(int count);
+    // Nothing at or beyond the pixel start and end.
+    void DrawGridLine(int pixel);
+    void DrawTick(int pixel, int offset, int length);
+    void DrawAxisLine(int from, int to);
+    // The axis line, with its labels when shown; false when the chart does not show the axis.
+    bool Clicked(int x, int y) const;
+    // While the chart draws walls and grids in separate passes: no grid at the back wall, no
+    // grid lines along the side walls.
+    bool HideBackGrid() const { return hideBackGrid_; }
+    void SetHideBackGrid(bool value) { hideBackGrid_ = value; }
+    bool HideSideGrid() const { return hideSideGrid_; }
+    void SetHideSideGrid(bool value) { hideSideGrid_ = value; }
 
     // From another axis: every setting but ZPosition and OnDrawLabel, without repainting.
     void Assign(const TPersistent* source) override;
@@ -338,6 +364,9 @@ protected:
     int posLabels_ = 0;
     int posTitle_ = 0;
     int wallSize_ = 0;
+    bool hideBackGrid_ = false;
+    bool hideSideGrid_ = false;
+    bool isVisible_ = true;
     std::vector<int> tickPositions_;
     std::vector<TChartSeries*> axisSeries_;
 
@@ -448,6 +477,11 @@ private:
     void drawSeriesTitleLabels();
     // With LabelsAlternate: whether the next label stays on the labels row.
     bool alternateLabel_ = false;
+
+    // ---- line, ticks and grids (vex_axis_lines.cpp)
+    // Minor ticks, or with grid the minor grid, between and beyond the recorded ticks.
+    void drawMinorMarks(bool grid);
+    void drawMinorMark(int pixel, bool grid);
 };
 
 // The depth axes: values of series depth, labelled with series titles unless the series carry

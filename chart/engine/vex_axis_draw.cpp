@@ -395,7 +395,7 @@ void TChartAxis::Draw(bool calcPosAxis) {
                               &item);
         }
     }
-    // The axis line, ticks, grids and minor marks come here.
+    DrawAxisLineAndTicks();
 }
 
 void TChartAxis::drawValueLabel(double value) {

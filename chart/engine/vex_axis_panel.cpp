@@ -7,6 +7,7 @@
 #include "chart/canvas/vex_messages.h"
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_marks.h"
 #include "platform/core/format.h"
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
@@ -220,6 +221,26 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomVexPanelExtended(
         axesList_->Items(i)->SelectPositionFunctions();
     pages_ = std::make_unique<TChartPage>(this);
     SetAutoRepaint(autoRepaint);
+}
+
+void TCustomAxisPanel::Assign(const TPersistent* source) {
+    if (auto* other = dynamic_cast<const TCustomAxisPanel*>(source)) {
+        chart3DPercent_ = other->chart3DPercent_;
+        axisBehind_ = other->axisBehind_;
+        axisVisible_ = other->axisVisible_;
+        bottomAxis_->Assign(other->bottomAxis_.get());
+        clipPoints_ = other->clipPoints_;
+        colorPalette_ = other->colorPalette_;
+        customAxes_->Assign(other->customAxes_.get());
+        leftAxis_->Assign(other->leftAxis_.get());
+        depthAxis_->Assign(other->depthAxis_.get());
+        depthTopAxis_->Assign(other->depthTopAxis_.get());
+        rightAxis_->Assign(other->rightAxis_.get());
+        topAxis_->Assign(other->topAxis_.get());
+        pages_->Assign(other->pages_.get());
+        view3DWalls_ = other->view3DWalls_;
+    }
+    TCustomVexPanelExtended::Assign(source);
 }
 
 TCustomAxisPanel::~TCustomAxisPanel() {
@@ -633,8 +654,14 @@ int TCustomAxisPanel::MaxLabelsWidth() const {
 }
 
 int TCustomAxisPanel::MaxMarkWidth() const {
-    // The marks measure their texts once mark texts exist; no mark is drawn until then.
-    return 0;
+    int widest = 0;
+    for (TChartSeries* series : seriesList_->Items()) {
+        TSeriesMarks* marks = series->Marks();
+        if (!series->Active() || !marks || !marks->Visible()) continue;
+        for (int i = 0; i < series->Count(); ++i)
+            if (!series->IsNull(i)) widest = std::max(widest, marks->MarkTextWidth(i));
+    }
+    return widest;
 }
 
 void TCustomAxisPanel::FillSeriesNames(TStrings& strings, const TCustomSeriesList& list,

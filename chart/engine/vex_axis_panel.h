@@ -222,6 +222,10 @@ public:
     explicit TCustomAxisPanel(TComponent* owner = nullptr);
     ~TCustomAxisPanel() override;
 
+    // From another axis panel: Chart3DPercent, AxisBehind, AxisVisible, the axes, ClipPoints,
+    // the palette, CustomAxes, Pages and View3DWalls; then the panel's settings.
+    void Assign(const TPersistent* source) override;
+
     // ---- axes
     TChartAxis* BottomAxis() const { return bottomAxis_.get(); }
     TChartAxis* TopAxis() const { return topAxis_.get(); }
@@ -287,14 +291,17 @@ public:
     }
     // Asked by a series for a refill from its source (data sources come later: nothing here).
     virtual void RefreshSeriesData(TChartSeries& series) { (void)series; }
-    // Some series on the chart reverses the drawing order of the 3-D rotation (set by drawing).
-    virtual bool RotationReversed() const { return false; }
+    // The 3-D view is turned so far that the series are drawn back to front the other way
+    // (set by drawing).
+    virtual bool RotationReversed() const { return rotationReversed_; }
     // The depth order last handed out and the pixels one series takes in depth, both kept by
     // the drawing pipeline.
     int HighestDepthOrder() const { return highestDepthOrder_; }
     void SetHighestDepthOrder(int value) { highestDepthOrder_ = value; }
     int SeriesDepth() const { return seriesDepth_; }
     void SetSeriesDepth(int value) { seriesDepth_ = value; }
+    int SeriesDepthVert() const { return seriesDepthVert_; }
+    int TotalDepthVert() const { return totalDepthVert_; }
 
     // ---- names and legend
     // One line per series of list shown in editors: its title or name, with the series.
@@ -361,6 +368,58 @@ public:
     // SeriesTitleOrName of SeriesForLegend, or empty.
     std::string SeriesLegendTitle(int index, bool onlyActive) const;
 
+    // ---- drawing (vex_axis_panel_draw.cpp)
+    // The whole chart into the current canvas: frame, titles and legend, depth, walls, axes,
+    // series and marks, with the events in between.
+    void PaintChartBody(const TRect& rect) override;
+    // Steps the chart class fills in; the bare panel has no titles, legend or walls.
+    // PlotRect made room for the depth and the walls, then RecalcChartSize.
+    virtual void CalcChartRectangle();
+    // Before the series the titles and legend also take their room out of PlotRect.
+    virtual void DrawTitlesAndLegend(bool beforeSeries) { (void)beforeSeries; }
+    // The walls behind the series.
+    virtual void DrawWalls() {}
+    // The legend's text of a point; empty here.
+    virtual void LegendItemText(const TChartSeries* series, int index, std::string& text) const;
+    // A legend symbol with the current pen and brush, kept visible on the legend's colour.
+    virtual void DrawLegendSymbol(const TRect& rect);
+    // The plane of PlotRect at depth z faces away from the viewer.
+    virtual bool IsDepthFaceHidden(int z) const;
+
+    void FireBeforeDrawChart();
+    void FireBeforeDrawAxes();
+    void FireBeforeDrawSeries();
+    void FireAfterDraw();
+
+    // The pipeline's own steps, in the order PaintChartBody runs them.
+    void CalcRotationReversed();
+    void OrderSeriesDepth();
+    // SeriesDepth, SeriesDepthVert, TotalDepth and TotalDepthVert from PlotRect's width.
+    void CalcSize3D();
+    void CalcAxisRect();
+    bool ComputeAxisVisible(const TChartAxis& axis) const;
+    void ApplySeriesMargins();
+    void DrawAxes();
+    void DrawAllSeries();
+    void DrawSeries(TChartSeries& series);
+    void DrawSeriesMarks(TChartSeries& series);
+    // Clips to PlotRect's box (one pixel taller at each end) when the target allows clipping.
+    void ClipChartRect();
+    void UnclipChartRect();
+    // Every active series draws on axes (true without active series): walls and grids belong.
+    bool ActiveSeriesAllUseAxes() const;
+
+    // The legend's background colour and the pen series draw legend symbols with (null: their
+    // own), both set by the legend as it draws.
+    TColor LegendColor() const { return legendColor_; }
+    void SetLegendColor(TColor value) { legendColor_ = value; }
+    const TChartPen* LegendPen() const { return legendPen_; }
+    void SetLegendPen(const TChartPen* value) { legendPen_ = value; }
+
+    TNotifyEvent OnBeforeDrawChart;
+    TNotifyEvent OnBeforeDrawAxes;
+    TNotifyEvent OnBeforeDrawSeries;
+
     TAxisOnGetLabel OnGetAxisLabel;
     TAxisOnGetNextLabel OnGetNextAxisLabel;
     TSeriesNotifyEvent OnAddSeries;
@@ -379,6 +438,12 @@ private:
     int totalDepth_ = 0;
     int highestDepthOrder_ = -1;
     int seriesDepth_ = 0;
+    int seriesDepthVert_ = 0;
+    int totalDepthVert_ = 0;
+    bool rotationReversed_ = false;
+    bool clipped_ = false;
+    TColor legendColor_ = clWhite;
+    const TChartPen* legendPen_ = nullptr;
     TColorArray colorPalette_;
     std::unique_ptr<TChartSeriesList> seriesList_;
     std::unique_ptr<TChartPage> pages_;

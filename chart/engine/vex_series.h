@@ -21,6 +21,8 @@ class TChartSeries;
 class TCustomSeriesList;
 class TSeriesMarks;
 class TSeriesPointer;
+class TVexCustomShape;
+struct TSeriesMarkPosition;
 class TVexFunction;
 
 enum THorizAxis : std::uint8_t { aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis };
@@ -198,6 +200,21 @@ private:
 
 // ---- TChartSeries ----------------------------------------------------------------------------
 
+// What a legend line shows of a point besides its label.
+enum TLegendTextStyle : std::uint8_t {
+    ltsPlain,
+    ltsLeftValue,
+    ltsRightValue,
+    ltsLeftPercent,
+    ltsRightPercent,
+    ltsXValue,
+    ltsValue,
+    ltsPercent,
+    ltsXAndValue,
+    ltsXAndPercent
+};
+const TTypeInfo& TypeInfoLegendTextStyle();
+
 using TSeriesOnBeforeAdd = std::function<bool(TChartSeries* sender)>;
 using TSeriesOnAfterAdd = std::function<void(TChartSeries* sender, int valueIndex)>;
 using TSeriesOnClearValues = std::function<void(TChartSeries* sender)>;
@@ -336,6 +353,8 @@ public:
     virtual void DrawValue(int valueIndex) { (void)valueIndex; }
     // DrawValue for every visible point in drawing order.
     virtual void DrawAllValues();
+    // The marks of the visible points (vex_series_texts.cpp).
+    virtual void DrawMarks();
 
     // ---- update brackets and notification
     void BeginUpdate() { ++updating_; }
@@ -455,4 +474,26 @@ private:
     bool followsSeriesColor_ = true;
     int updating_ = 0;
     bool mouseOver_ = false;
+
+    // ---- mark and legend texts, the marks loop and the legend symbol (vex_series_texts.cpp)
+public:
+    // The text of the point's mark in the marks' style (or the mark item's own text), passed
+    // through OnGetMarkText.
+    std::string MarkText(int index);
+    // The legend line of a point: its label, with the value, percent or X position in the
+    // style's order; the two columns apart by character 6.
+    virtual std::string ValueLegendText(int index, TLegendTextStyle style);
+    virtual void FireBeforeDrawValues();
+    virtual void FireAfterDrawValues();
+    virtual void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position);
+    // Sizes position for the text in the item's font and places it over the point (x, y).
+    void CalcMarkBox(TVexCustomShape& item, const std::string& text, TSeriesMarkPosition& position,
+                     int x, int y);
+    // The legend symbol of a point, or of the series for index -1: nothing for a null point,
+    // nor for the series when its points are listed.
+    virtual void DrawLegendItem(int index, const TRect& rect);
+    // The symbol's shape with the canvas prepared; the chart's legend symbol here.
+    virtual void DrawLegendShape(int index, const TRect& rect);
+    // Series types adjust the symbol's background colour and brush style.
+    virtual void PrepareLegendCanvas(int index, TColor& backColor, TBrushStyle& brushStyle);
 };

@@ -320,6 +320,10 @@ private:
     std::unique_ptr<TSeriesMarksSymbol> symbol_;
     TSeriesMarksPositions positions_{*this};
     TMarksItems items_{*this};
+
+public:
+    // The widest line of the point's mark text in the canvas's current font.
+    int MarkTextWidth(int index);
 };
 
 // Gives every series its marks (creation, point deletions, chart moves, depth, copying) and

@@ -404,3 +404,38 @@ void TVexShape::RegisterProperties(TClassBuilder<TVexShape>& b) {
         .Stored(&S::IsTransparentStored);
     b.Add("Visible", &S::Visible, &S::SetVisible).Default(true);
 }
+
+// ---- positioned shapes --------------------------------------------------------------------------
+
+void TVexCustomShapePosition::Assign(const TPersistent* source) {
+    if (auto* other = dynamic_cast<const TVexCustomShapePosition*>(source)) {
+        customPosition_ = other->customPosition_;
+        if (customPosition_) {
+            // Moved as a whole: the owner sizes the box when it draws.
+            const TRect& b = other->ShapeBounds();
+            SetShapeBounds({b.Left, b.Top, b.Left + ShapeWidth() - 1, b.Top + ShapeHeight() - 1});
+        }
+    }
+    TVexCustomShape::Assign(source);
+}
+
+void TVexCustomShapePosition::SetCustomPosition(bool value) {
+    if (ParentPanel())
+        ParentPanel()->UpdateBooleanProperty(customPosition_, value);
+    else
+        customPosition_ = value;
+}
+
+void TVexCustomShapePosition::SetLeft(int value) {
+    TRect& b = ShapeBounds();
+    b = offsetRect(b, value - b.Left, 0);
+    SetCustomPosition(true);
+    Repaint();
+}
+
+void TVexCustomShapePosition::SetTop(int value) {
+    TRect& b = ShapeBounds();
+    b = offsetRect(b, 0, value - b.Top);
+    SetCustomPosition(true);
+    Repaint();
+}

@@ -183,3 +183,30 @@ protected:
 private:
     static void RegisterProperties(TClassBuilder<TVexShape>& b);
 };
+
+// A shape its owner places itself (legend, chart titles) unless CustomPosition asks for Left
+// and Top. Writing Left or Top turns CustomPosition on.
+class TVexCustomShapePosition : public TVexCustomShape {
+    LUMETRA_CLASS(TVexCustomShapePosition, TVexCustomShape)
+public:
+    explicit TVexCustomShapePosition(TCustomVexPanel* panel = nullptr) : TVexCustomShape(panel) {}
+
+    // CustomPosition and, when set, Left and Top; then the shape.
+    void Assign(const TPersistent* source) override;
+
+    bool CustomPosition() const { return customPosition_; }
+    void SetCustomPosition(bool value);
+    int Left() const { return ShapeBounds().Left; }
+    void SetLeft(int value);
+    int Top() const { return ShapeBounds().Top; }
+    void SetTop(int value);
+    // The class's own default of CustomPosition (stored only when it differs).
+    virtual bool DefaultCustomPosition() const { return false; }
+
+protected:
+    TVexCustomShapePosition(TCustomVexPanel* panel, const TVexShapeTraits& traits)
+        : TVexCustomShape(panel, traits) {}
+
+private:
+    bool customPosition_ = false;
+};

@@ -1,0 +1,457 @@
+// The chart legend laid out, drawn and clicked on a panel that draws nothing but the legend,
+// with a pinned font so that the sizes follow from the measured texts.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/canvas/vex_canvas.h"
+#include "chart/engine/tests/test_series.h"
+#include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_legend.h"
+#include "platform/core/exception.h"
+#include "platform/core/numbers.h"
+#include "platform/core/string_list.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+// A panel that lays out only its legend, remembering the chart rectangle before and after.
+class LegendHost : public TCustomAxisPanel {
+public:
+    explicit LegendHost(int width, int height) : TCustomAxisPanel(nullptr), legend(this) {
+        SetBounds(0, 0, width, height);
+        SetMarginUnits(muPixels);
+        for (int i = 0; i < 4; ++i)
+            SetMargin(i, 0);
+        SetBevelOuter(bvNone);
+        Shadow()->SetVisible(false);
+        SetView3D(false);
+        legend.Font()->SetName("Arial");
+        legend.Font()->SetSize(8);
+        legend.Shadow()->SetVisible(false);
+    }
+    ~LegendHost() override {
+        for (TTestSeries* s : series)
+            delete s;
+    }
+
+    void PaintChartBody(const TRect& rect) override {
+        (void)rect;
+        before = PlotRect();
+        widthBefore = ChartWidth();
+        heightBefore = ChartHeight();
+        legend.DrawLegend();
+        after = PlotRect();
+    }
+
+    TTestSeries& Add(const std::string& title) {
+        auto* s = new TTestSeries(nullptr);
+        s->SetTitle(title);
+        AddSeries(s);
+        series.push_back(s);
+        return *s;
+    }
+
+    std::unique_ptr<TBitmap> Draw() {
+        return RenderChartToBitmap(clWhite, {0, 0, Width(), Height()}, pf32bit);
+    }
+    // The legend font's text width and height, as the legend measures them.
+    int TextW(const std::string& text) {
+        Canvas()->AssignFont(*legend.Font());
+        return Canvas()->TextWidth(text);
+    }
+    int FontH() {
+        Canvas()->AssignFont(*legend.Font());
+        return Canvas()->FontHeight();
+    }
+
+    TChartLegend legend;
+    std::vector<TTestSeries*> series;
+    TRect before, after;
+    int widthBefore = 0, heightBefore = 0;
+};
+
+class Legend : public ::testing::Test {
+protected:
+    Legend() { InitializeChartLibrary(); }
+    ~Legend() override { FinalizeChartLibrary(); }
+};
+
+int round(double v) {
+    return static_cast<int>(Round(v));
+}
+
+// The text width of the items: the widest first column + a space - 1 (one column).
+int oneColumn(LegendHost& host, std::initializer_list<const char*> texts) {
+    int w = 0;
+    for (const char* t : texts)
+        w = std::max(w, host.TextW(t));
+    return w + host.TextW(" ") - 1;
+}
+
+} // namespace
+
+TEST_F(Legend, RightLegendOfTwoSeriesAsTheFormulasGive) {
+    LegendHost host(400, 300);
+    host.Add("Alpha").Add(3);
+    host.Add("Beta").Add(4);
+    host.Draw();
+    const TChartLegend& l = host.legend;
+
+    EXPECT_EQ(l.ResolvedStyle(), lsSeries);
+    EXPECT_EQ(l.Columns(), 1);
+    EXPECT_EQ(l.Rows(), 2);
+    EXPECT_EQ(l.LastValue(), 1);
+    const int ih = host.FontH();
+    EXPECT_EQ(l.ItemHeight(), ih);
+
+    const TRect bounds = host.ChartBounds();
+    const int t = oneColumn(host, {"Alpha", "Beta"});
+    const int symbol = round((t + 12) * 20 * 0.01);
+    EXPECT_EQ(l.SymbolWidth(), symbol);
+    // Text, symbol, 2 around the symbol and its shadow of 3.
+    const int w = t + 12 + symbol + 2 + 3;
+    const int fw = 1; // the visible frame pen
+    const TRect& r = l.ShapeBounds();
+    EXPECT_EQ(r.Top, round(10 * (bounds.Bottom - bounds.Top) * 0.01) + bounds.Top);
+    EXPECT_EQ(r.Right, host.before.Right - (fw + 1));
+    EXPECT_EQ(r.Left, r.Right - w);
+    const int m = round(ih * 0.1);
+    // The symbol shadow (3) reaches past a sixth of the item height.
+    const int shadowExcess = std::max(0, 3 - ih / 6);
+    EXPECT_EQ(r.Bottom - r.Top, ih * 2 + 2 + 2 * m + shadowExcess);
+
+    // Item rows from the top, one item height apart, texts after the symbol.
+    const int textX = r.Left + symbol + 12 + 3;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        TLegendItem& item = host.legend.Items()[i];
+        EXPECT_EQ(item.Top(), r.Top + m + 1 + ih * i);
+        EXPECT_EQ(item.Left(), textX - 2);
+        EXPECT_EQ(item.Text(), i == 0 ? "Alpha" : "Beta");
+        EXPECT_EQ(item.SymbolRect(),
+                  (TRect{r.Left + 6, item.Top() + 2, r.Left + 6 + symbol, item.Top() + ih - 2}));
+    }
+    // The plot gives way: the legend's left edge less 3 % of the chart width.
+    EXPECT_EQ(host.after.Right, r.Left - 3 * host.widthBefore / 100);
+    EXPECT_EQ(host.after.Left, host.before.Left);
+}
+
+TEST_F(Legend, FiveHundredPixelChartLeavesAFifteenPixelGap) {
+    LegendHost host(500, 300);
+    host.Add("A").Add(1);
+    host.Add("B").Add(2);
+    host.Draw();
+    ASSERT_EQ(host.widthBefore, 500);
+    EXPECT_EQ(host.legend.ShapeBounds().Left - host.after.Right, 15);
+
+    host.legend.SetHorizMargin(7);
+    host.Draw();
+    EXPECT_EQ(host.legend.ShapeBounds().Left - host.after.Right, 7);
+}
+
+TEST_F(Legend, SidesTakeTheirRoomFromTheirEdge) {
+    LegendHost host(400, 300);
+    host.Add("A").Add(1);
+    host.Add("B").Add(2);
+    const struct { TLegendAlignment alignment; } cases[] = {{laLeft}, {laTop}, {laBottom}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        host.legend.SetAlignment(c.alignment);
+        host.Draw();
+        const TRect& r = host.legend.ShapeBounds();
+        switch (c.alignment) {
+        case laLeft:
+            EXPECT_EQ(r.Left, host.before.Left + 2);
+            EXPECT_EQ(host.after.Left, r.Right + 3 * host.widthBefore / 100);
+            break;
+        case laTop:
+            EXPECT_EQ(r.Top, host.before.Top + 2);
+            EXPECT_EQ(host.after.Top, r.Bottom + 4 * host.heightBefore / 100);
+            break;
+        default:
+            EXPECT_EQ(r.Bottom, host.before.Bottom - 2);
+            EXPECT_EQ(host.after.Bottom, r.Top - 4 * host.heightBefore / 100);
+            break;
+        }
+    }
+    // ResizeChart off: the legend is drawn, the plot keeps its room.
+    host.legend.SetResizeChart(false);
+    host.Draw();
+    EXPECT_EQ(host.after, host.before);
+}
+
+TEST_F(Legend, TopLegendStandsOffCentreByTopPos) {
+    LegendHost host(400, 300);
+    host.Add("One").Add(1);
+    host.Add("Two").Add(2);
+    host.legend.SetAlignment(laTop);
+    host.Draw();
+    const TChartLegend& l = host.legend;
+    EXPECT_EQ(l.Columns(), 2);
+    EXPECT_EQ(l.Rows(), 1);
+    const TRect& r = l.ShapeBounds();
+    const int half = (r.Right - r.Left) / 2;
+    const TRect bounds = host.ChartBounds();
+    EXPECT_EQ(r.Left, round(10 * (bounds.Right - bounds.Left - 2 * half) * 0.01) +
+                          host.ChartXCenter() - half);
+    host.legend.SetTopPos(0);
+    host.Draw();
+    EXPECT_EQ(l.ShapeBounds().Left, host.ChartXCenter() - half); // now centred
+}
+
+TEST_F(Legend, RowsStopAtTheLastFullRow) {
+    LegendHost host(300, 400);
+    for (int i = 0; i < 12; ++i)
+        host.Add("S" + std::to_string(i)).Add(i);
+    host.legend.SetAlignment(laTop);
+    host.Draw();
+    TChartLegend& l = host.legend;
+    ASSERT_GT(l.Columns(), 1);
+    const int columns = l.Columns();
+    EXPECT_EQ(l.Rows(), (12 + columns - 1) / columns);
+
+    // MaxNumRows cuts the rows; the last value is the end of the last full row.
+    l.SetMaxNumRows(1);
+    host.Draw();
+    EXPECT_EQ(l.Rows(), 1);
+    EXPECT_EQ(l.LastValue(), columns - 1);
+
+    // A vertical legend shows the rows that fit below its top.
+    LegendHost small(300, 80);
+    for (int i = 0; i < 12; ++i)
+        small.Add("S" + std::to_string(i)).Add(i);
+    small.Draw();
+    TChartLegend& v = small.legend;
+    const int room = small.heightBefore + small.before.Top - 2 - v.ShapeBounds().Top;
+    EXPECT_EQ(v.Rows(), room / v.ItemHeight());
+    EXPECT_EQ(v.LastValue(), v.Rows() - 1);
+    ASSERT_LT(v.Rows(), 12);
+}
+
+TEST_F(Legend, NoRowsDrawsNothingAndTakesNoRoom) {
+    // The top at 100 % of the height lies below the chart rectangle.
+    LegendHost host(300, 200);
+    host.Add("A").Add(1);
+    host.Add("B").Add(2);
+    host.legend.SetTopPos(100);
+    const auto bitmap = host.Draw();
+    EXPECT_EQ(host.legend.Rows(), 0);
+    EXPECT_EQ(host.after, host.before);
+    for (int y = 0; y < bitmap->Height(); ++y)
+        for (int x = 0; x < bitmap->Width(); ++x)
+            ASSERT_EQ(bitmap->ScanLine(y)[x] & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+
+    // Too narrow for one column of a horizontal legend.
+    LegendHost narrow(6, 200);
+    narrow.Add("A").Add(1);
+    narrow.Add("B").Add(2);
+    narrow.legend.SetAlignment(laBottom);
+    narrow.Draw();
+    EXPECT_EQ(narrow.legend.Columns(), 0);
+    EXPECT_EQ(narrow.after, narrow.before);
+}
+
+TEST_F(Legend, FirstValueBelowZeroRaises) {
+    LegendHost host(300, 200);
+    try {
+        host.legend.SetFirstValue(-1);
+        FAIL() << "no exception";
+    } catch (const LegendException& e) {
+        EXPECT_STREQ(e.what(), "First Legend Value must be > 0");
+    }
+    EXPECT_EQ(host.legend.FirstValue(), 0);
+    host.legend.SetFirstValue(1);
+    EXPECT_EQ(host.legend.FirstValue(), 1);
+}
+
+TEST_F(Legend, ValuesOfOneSeriesInTwoColumns) {
+    LegendHost host(400, 300);
+    TTestSeries& s = host.Add("Only");
+    s.SetValueFormat("0");
+    s.Add(5, "five");
+    s.Add(12, "twelve");
+    s.Add(7);
+    host.legend.SetFirstValue(1);
+    host.Draw();
+    TChartLegend& l = host.legend;
+    EXPECT_EQ(l.ResolvedStyle(), lsValues);
+    EXPECT_EQ(l.TotalItems(), 2);
+    EXPECT_EQ(l.ColumnWidth(0), host.TextW("12"));
+    EXPECT_EQ(l.ColumnWidth(1), host.TextW("twelve"));
+    // ltsLeftValue: the value flush right in the first column, the label after it.
+    TLegendItem& item = l.Items()[1];
+    EXPECT_EQ(item.Text(), "12");
+    EXPECT_EQ(item.Text2(), "twelve");
+    EXPECT_EQ(item.Align() & TA_RIGHT, TA_RIGHT);
+    EXPECT_EQ(l.Items()[2].Text(), "7"); // no label, no second column
+    EXPECT_EQ(l.Items()[2].Text2(), "");
+}
+
+TEST_F(Legend, AClickInTheTitleAnswersMinusOne) {
+    LegendHost host(400, 300);
+    host.Add("Alpha").Add(1);
+    host.Add("Beta").Add(2);
+    host.legend.Title()->Text().Add("Series");
+    host.Draw();
+    TChartLegend& l = host.legend;
+    const TRect& r = l.ShapeBounds();
+    const int x = (r.Left + r.Right) / 2;
+    EXPECT_GT(l.ItemsTop(), r.Top + 2);
+    EXPECT_EQ(l.ClickedItem(x, r.Top + 3), -1);
+    EXPECT_EQ(l.ClickedItem(x, l.ItemsTop() + 2), 0);
+    EXPECT_EQ(l.ClickedItem(x, l.ItemsTop() + l.ItemHeight() + 3), 1);
+    EXPECT_EQ(l.ClickedItem(r.Left - 1, l.ItemsTop() + 2), -1);
+}
+
+TEST_F(Legend, HorizontalClickTableWithAPartLastRow) {
+    // Five items in three columns, the chart just wide enough for three.
+    LegendHost probe(100, 100);
+    const int t = oneColumn(probe, {"S0"});
+    const int item = round(t * 20 * 0.01) + t + 8;
+    LegendHost host(3 * item + 10 + item / 2, 300);
+    for (int i = 0; i < 5; ++i)
+        host.Add("S" + std::to_string(i)).Add(i);
+    TChartLegend& l = host.legend;
+    l.SetAlignment(laTop);
+    const struct {
+        bool inverted;
+        std::vector<std::vector<int>> table; // rows from the top, columns from the left
+    } cases[] = {
+        {false, {{0, 1, 2}, {3, 4, -1}}},
+        {true, {{4, 3, 2}, {1, 0, -1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inverted);
+        l.SetInverted(c.inverted);
+        host.Draw();
+        ASSERT_EQ(l.Columns(), 3);
+        ASSERT_EQ(l.Rows(), 2);
+        const TRect& r = l.ShapeBounds();
+        const int cw = (r.Right - r.Left) / 3;
+        for (std::size_t row = 0; row < c.table.size(); ++row)
+            for (std::size_t col = 0; col < c.table[row].size(); ++col) {
+                SCOPED_TRACE(testing::Message() << row << "," << col);
+                const int x = r.Left + static_cast<int>(col) * cw + cw / 2;
+                const int y = l.ItemsTop() + static_cast<int>(row) * l.ItemHeight() + 3;
+                EXPECT_EQ(l.ClickedItem(x, y), c.table[row][col]);
+            }
+        // Where each item was drawn agrees with the table.
+        for (std::size_t row = 0; row < c.table.size(); ++row)
+            for (std::size_t col = 0; col < c.table[row].size(); ++col) {
+                const int v = c.table[row][col];
+                if (v < 0) continue;
+                const TLegendItem& drawn = l.Items()[v];
+                EXPECT_EQ(drawn.Top(), l.ItemsTop() + round(l.ItemHeight() * 0.1) + 1 +
+                                           static_cast<int>(row) * l.ItemHeight())
+                    << v;
+                EXPECT_EQ((drawn.Left() - r.Left) / cw, static_cast<int>(col)) << v;
+            }
+    }
+}
+
+TEST_F(Legend, RadioCheckBoxesLeaveOneSeriesActive) {
+    LegendHost host(400, 300);
+    for (int i = 0; i < 3; ++i)
+        host.Add("S" + std::to_string(i)).Add(i);
+    TChartLegend& l = host.legend;
+    l.SetCheckBoxes(true);
+    l.SetCheckBoxesStyle(cbsRadio);
+    EXPECT_TRUE(host.series[0]->Active());
+    EXPECT_FALSE(host.series[1]->Active());
+    EXPECT_FALSE(host.series[2]->Active());
+
+    host.Draw();
+    EXPECT_EQ(l.TotalItems(), 3); // inactive series stay listed with check boxes
+    EXPECT_TRUE(l.ToggleCheckBox(2));
+    EXPECT_FALSE(host.series[0]->Active());
+    EXPECT_FALSE(host.series[1]->Active());
+    EXPECT_TRUE(host.series[2]->Active());
+    EXPECT_FALSE(l.ToggleCheckBox(-1));
+
+    // Check boxes flip one series.
+    l.SetCheckBoxesStyle(cbsCheck);
+    EXPECT_TRUE(l.ToggleCheckBox(0));
+    EXPECT_TRUE(host.series[0]->Active());
+    EXPECT_TRUE(host.series[2]->Active());
+    EXPECT_TRUE(l.ToggleCheckBox(0));
+    EXPECT_FALSE(host.series[0]->Active());
+
+    l.SetCheckBoxes(false);
+    EXPECT_FALSE(l.ToggleCheckBox(0));
+}
+
+TEST_F(Legend, CheckBoxesMakeRoomAndTallerRows) {
+    LegendHost host(400, 300);
+    host.Add("A").Add(1);
+    host.Add("B").Add(2);
+    host.Draw();
+    const TRect plain = host.legend.ShapeBounds();
+    host.legend.SetCheckBoxes(true);
+    host.Draw();
+    const TRect& r = host.legend.ShapeBounds();
+    EXPECT_EQ(host.legend.ItemHeight(), std::max(17, host.FontH()));
+    EXPECT_EQ(r.Right, plain.Right);
+    EXPECT_EQ(r.Left, plain.Left - 15);
+}
+
+TEST_F(Legend, CustomItemListIsKept) {
+    LegendHost host(400, 300);
+    host.Add("Alpha").Add(1);
+    host.Add("Beta").Add(2);
+    host.Draw();
+    TChartLegend& l = host.legend;
+    TLegendItem& first = l.Items()[0];
+    first.SetText("Mine");
+    EXPECT_TRUE(l.Items().Custom());
+    const int left = first.Left(), top = first.Top();
+    const TRect symbol = first.SymbolRect();
+
+    host.series[0]->SetTitle("Renamed");
+    host.Add("Gamma").Add(3);
+    host.Draw();
+    EXPECT_EQ(first.Text(), "Mine");
+    EXPECT_EQ(first.Left(), left);
+    EXPECT_EQ(first.Top(), top);
+    EXPECT_EQ(first.SymbolRect(), symbol);
+    EXPECT_EQ(l.ColumnWidth(0), std::max(host.TextW("Mine"), host.TextW("Gamma")));
+    // Items without a stored one take the series' texts.
+    EXPECT_EQ(l.Items()[2].Text(), "Gamma");
+
+    l.Items().Clear();
+    EXPECT_FALSE(l.Items().Custom());
+    host.Draw();
+    EXPECT_EQ(l.Items()[0].Text(), "Renamed");
+}
+
+TEST_F(Legend, AutoStyleAndItemCount) {
+    LegendHost host(400, 300);
+    TTestSeries& a = host.Add("A");
+    a.Add(1);
+    a.Add(2);
+    a.Add(3);
+    TTestSeries& b = host.Add("B");
+    b.Add(4);
+    TChartLegend& l = host.legend;
+    EXPECT_EQ(l.CalcLegendStyle(), lsSeries);
+    b.SetActive(false);
+    EXPECT_EQ(l.CalcLegendStyle(), lsValues);
+    EXPECT_EQ(l.LegendSeries(), &a);
+    l.SetCheckBoxes(true);
+    EXPECT_EQ(l.CalcLegendStyle(), lsSeries);
+    l.SetLegendStyle(lsLastValues);
+    EXPECT_EQ(l.ItemCount(), 2);
+    EXPECT_EQ(l.ItemText(0), "3");
+    l.SetCheckBoxes(false);
+    EXPECT_EQ(l.ItemCount(), 1);
+
+    // Nothing to show, nothing drawn.
+    a.SetActive(false);
+    EXPECT_FALSE(l.ShouldDrawLegend());
+    l.SetCheckBoxes(true);
+    EXPECT_TRUE(l.ShouldDrawLegend());
+}

@@ -1,0 +1,344 @@
+#include "chart/engine/vex_chart.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "chart/canvas/vex_canvas.h"
+#include "chart/engine/vex_legend.h"
+#include "chart/engine/vex_walls.h"
+#include "platform/core/properties.h"
+#include "platform/core/string_list.h"
+#include "platform/graphics/canvas.h"
+
+namespace {
+
+// Repainting stays off for the scope, also when construction or drawing fails.
+class NoRepaint {
+public:
+    explicit NoRepaint(TCustomVexPanel& panel) : panel_(panel), saved_(panel.AutoRepaint()) {
+        panel_.SetAutoRepaint(false);
+    }
+    ~NoRepaint() { panel_.SetAutoRepaint(saved_); }
+    NoRepaint(const NoRepaint&) = delete;
+    NoRepaint& operator=(const NoRepaint&) = delete;
+
+private:
+    TCustomVexPanel& panel_;
+    bool saved_;
+};
+
+class CanvasGroup {
+public:
+    CanvasGroup(TCanvas3D& canvas, const std::string& name) : canvas_(canvas) {
+        canvas_.BeginGroup(name);
+    }
+    ~CanvasGroup() { canvas_.EndGroup(); }
+    CanvasGroup(const CanvasGroup&) = delete;
+    CanvasGroup& operator=(const CanvasGroup&) = delete;
+
+private:
+    TCanvas3D& canvas_;
+};
+
+} // namespace
+
+// ---- titles
+// ---------------------------------------------------------------------------------------
+
+TChartTitle::TChartTitle(TCustomVexPanel* panel)
+    : TVexCustomShapePosition(panel), text_(std::make_unique<TStringList>()) {
+    text_->OnChange = [this](TObject*) { Repaint(); };
+    SetTransparent(true);
+    Font()->SetColor(clBlue);
+}
+
+TChartTitle::~TChartTitle() = default;
+
+void TChartTitle::Assign(const TPersistent* source) {
+    if (auto* other = dynamic_cast<const TChartTitle*>(source)) {
+        adjustFrame_ = other->adjustFrame_;
+        alignment_ = other->alignment_;
+        text_->Assign(*other->text_);
+        vertMargin_ = other->vertMargin_;
+    }
+    TVexCustomShapePosition::Assign(source);
+}
+
+void TChartTitle::SetText(const TStrings* value) {
+    if (value) text_->Assign(*value);
+}
+
+void TChartTitle::SetAlignment(TAlignment value) {
+    if (alignment_ == value) return;
+    alignment_ = value;
+    Repaint();
+}
+
+void TChartTitle::SetAdjustFrame(bool value) {
+    if (ParentPanel())
+        ParentPanel()->UpdateBooleanProperty(adjustFrame_, value);
+    else
+        adjustFrame_ = value;
+}
+
+void TChartTitle::SetVertMargin(int value) {
+    if (ParentPanel())
+        ParentPanel()->UpdateIntegerProperty(vertMargin_, value);
+    else
+        vertMargin_ = value;
+}
+
+bool TChartTitle::Clicked(int x, int y) const {
+    const TRect& r = ShapeBounds();
+    return Visible() && x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
+}
+
+void TChartTitle::Draw() {
+    auto* chart = dynamic_cast<TCustomVexPanel*>(ParentPanel());
+    const int n = text_->Count();
+    if (!chart || !Visible() || n == 0) return;
+    TCanvas3D& canvas = *chart->Canvas();
+    CanvasGroup group(canvas, "title");
+
+    int f = 0;
+    if (Pen()->Visible() && Pen()->Color() != clDefault) f = Pen()->Width();
+    if (Bevel() != bvNone) f = BevelWidth();
+
+    const bool custom = CustomPosition();
+    TRect r = ShapeBounds();
+    if (!custom) {
+        r = chart->PlotRect();
+        if (onTop_) r.Top += f;
+    }
+    canvas.AssignFont(*Font());
+    canvas.SetTextAlignment(TA_LEFT | TA_TOP);
+    const int h = canvas.FontHeight();
+    if (onTop_ || custom)
+        r.Bottom = r.Top + n * h;
+    else
+        r.Top = r.Bottom - n * h;
+    if (!custom) r = {r.Left - f, r.Top - f, r.Right + f, r.Bottom + f};
+
+    const int w = canvas.TextWidth("W");
+    std::vector<int> widths(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        widths[std::size_t(i)] = canvas.TextWidth(text_->Strings(i));
+    if (adjustFrame_) {
+        const int width = w + f + *std::max_element(widths.begin(), widths.end());
+        if (alignment_ == taLeftJustify) {
+            r.Right = r.Left + width;
+        } else if (alignment_ == taRightJustify) {
+            r.Left = r.Right - width;
+        } else {
+            if (custom) r.Right = r.Left + width;
+            const int c = (r.Left + r.Right) / 2;
+            const int half = width / 2;
+            r.Left = c - half;
+            r.Right = c + half;
+        }
+    }
+    SetShapeBounds(r);
+    DrawShape(r);
+    canvas.SetBackgroundMode(kBackTransparent);
+    canvas.AssignFont(*Font());
+    canvas.SetTextAlignment(TA_LEFT | TA_TOP);
+
+    if (TextFormat() == ttfHtml) {
+        std::string all;
+        for (int i = 0; i < n; ++i)
+            all += (i ? "\r\n" : "") + text_->Strings(i);
+        canvas.TextOutMarkup(r.Left + w / 2, onTop_ ? r.Top + f : r.Bottom - h - f, true, all);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const int tw = widths[std::size_t(i)];
+            const int y = onTop_ ? r.Top + f + i * h : r.Bottom - h - (f + (n - i - 1) * h);
+            int x;
+            if (alignment_ == taLeftJustify)
+                x = r.Left + w / 2;
+            else if (alignment_ == taRightJustify)
+                x = r.Right - tw - w / 2;
+            else
+                x = (r.Left + r.Right) / 2 - tw / 2;
+            canvas.TextOut(x, y, text_->Strings(i));
+        }
+    }
+
+    if (custom) return;
+    int g = vertMargin_ + f;
+    if (!Transparent() && Shadow() && Shadow()->Visible()) g += Shadow()->VertSize();
+    TRect plot = chart->PlotRect();
+    if (onTop_)
+        plot.Top = r.Bottom + g;
+    else
+        plot.Bottom = r.Bottom - g - n * h;
+    chart->SetPlotRect(plot);
+    chart->RecalcChartSize();
+}
+
+void TChartTitle::RegisterProperties(TClassBuilder<TChartTitle>& b) {
+    using S = TChartTitle;
+    b.Add("AdjustFrame", &S::AdjustFrame, &S::SetAdjustFrame).Default(true);
+    b.Add("Alignment", TypeInfoAlignment(), &S::Alignment, &S::SetAlignment).Default(taCenter);
+    b.Add("CustomPosition", &S::CustomPosition, &S::SetCustomPosition).Default(false);
+    b.Add("Left", &S::Left, &S::SetLeft).Stored([](TObject& o) {
+        return static_cast<S&>(static_cast<TPersistent&>(o)).CustomPosition();
+    });
+    b.Add("Top", &S::Top, &S::SetTop).Stored([](TObject& o) {
+        return static_cast<S&>(static_cast<TPersistent&>(o)).CustomPosition();
+    });
+    b.Add(
+        "Text", TypeInfoOfClass(TStrings::StaticClass()),
+        [](S& s) { return static_cast<TStrings*>(&s.Text()); },
+        [](S& s, TStrings* value) { s.SetText(value); });
+    b.Add("VertMargin", &S::VertMargin, &S::SetVertMargin).Default(5);
+    b.Add("Visible", &S::Visible, &S::SetVisible).Default(true);
+}
+
+TChartFootTitle::TChartFootTitle(TCustomVexPanel* panel) : TChartTitle(panel) {
+    setOnTop(false);
+    Font()->SetColor(clRed);
+    Font()->SetStyle({fsItalic});
+}
+
+// ---- the chart
+// --------------------------------------------------------------------------------------
+
+TCustomChart::TCustomChart(TComponent* owner) : TCustomAxisPanel(owner) {
+    NoRepaint noRepaint(*this);
+    title_ = std::make_unique<TChartTitle>(this);
+    subTitle_ = std::make_unique<TChartTitle>(this);
+    foot_ = std::make_unique<TChartFootTitle>(this);
+    subFoot_ = std::make_unique<TChartFootTitle>(this);
+    walls_ = std::make_unique<TChartWalls>(this);
+    legend_ = std::make_unique<TChartLegend>(this);
+}
+
+TCustomChart::~TCustomChart() {
+    SetAutoRepaint(false);
+}
+
+void TCustomChart::Assign(const TPersistent* source) {
+    if (auto* other = dynamic_cast<const TCustomChart*>(source)) {
+        SetColorPaletteIndex(other->colorPaletteIndex_);
+        foot_->Assign(other->foot_.get());
+        legend_->Assign(other->legend_.get());
+        scrollMouseButton_ = other->scrollMouseButton_;
+        subFoot_->Assign(other->subFoot_.get());
+        subTitle_->Assign(other->subTitle_.get());
+        title_->Assign(other->title_.get());
+        walls_->Assign(other->walls_.get());
+    }
+    TCustomAxisPanel::Assign(source);
+}
+
+void TCustomChart::SetLegend(const TChartLegend* value) {
+    legend_->Assign(value);
+}
+
+void TCustomChart::SetColorPaletteIndex(int value) {
+    if (colorPaletteIndex_ == value) return;
+    colorPaletteIndex_ = value;
+    // The palettes by number come with the series-type registry.
+    Invalidate();
+}
+
+TColor TCustomChart::BackColor() const {
+    TChartWall* back = walls_->Back();
+    return back->Transparent() ? PanelColor() : back->Color();
+}
+
+void TCustomChart::SetBackColor(TColor value) {
+    TChartWall* back = walls_->Back();
+    back->SetColor(value);
+    if (Parent() && !(ComponentState() & csLoading)) back->Brush()->SetStyle(bsSolid);
+}
+
+bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackground,
+                                     const TChartSeries* series) const {
+    for (int i = 0; i < SeriesCount(); ++i) {
+        const TChartSeries* other = SeriesAt(i);
+        if (other != series && other->SeriesColor() == color) return false;
+    }
+    return !checkBackground || (color != Color() && color != walls_->Back()->Color());
+}
+
+void TCustomChart::DrawLegendSymbol(const TRect& rect) {
+    // A gradient symbol comes with the legend's own symbol settings.
+    TCustomAxisPanel::DrawLegendSymbol(rect);
+}
+
+void TCustomChart::CalcChartRectangle() {
+    CalcSize3D();
+    const TView3DOptions& view = *View3DOptions();
+    if (View3D() && view.Orthogonal()) {
+        TRect r = PlotRect();
+        const int w = ActiveSeriesAllUseAxes() ? walls_->Back()->Size() : 0;
+        const int depth = std::abs(TotalDepth()) + w;
+        if (view.OrthoAngle() <= 90) {
+            r.Right -= depth;
+            if (walls_->Right()->Visible()) r.Right -= walls_->Right()->Size() + 1;
+        } else {
+            r.Left += depth;
+            if (walls_->Left()->Visible()) r.Left += walls_->Left()->Size() + 1;
+        }
+        r.Top += std::abs(TotalDepthVert()) + w;
+        SetPlotRect(r);
+    }
+    RecalcChartSize();
+}
+
+void TCustomChart::drawTitles(bool customPositioned) {
+    for (TChartTitle* t : std::initializer_list<TChartTitle*>{title_.get(), subTitle_.get(),
+                                                              foot_.get(), subFoot_.get()})
+        if (t->CustomPosition() == customPositioned) t->Draw();
+}
+
+void TCustomChart::drawLegend() {
+    legend_->DrawLegend();
+}
+
+void TCustomChart::DrawTitlesAndLegend(bool beforeSeries) {
+    TCanvas3D& canvas = *Canvas();
+    canvas.DisableRotation();
+    struct Enable {
+        TCanvas3D& canvas;
+        ~Enable() { canvas.EnableRotation(); }
+    } enable{canvas};
+
+    const bool legendShown = legend_->ShouldDrawLegend();
+    if (beforeSeries) {
+        if (legendShown && !legend_->CustomPosition()) {
+            const bool side = legend_->Alignment() == laLeft || legend_->Alignment() == laRight;
+            if (side) drawLegend();
+            drawTitles(false);
+            if (!side) drawLegend();
+        } else {
+            drawTitles(false);
+        }
+        return;
+    }
+    if (legendShown && legend_->CustomPosition()) drawLegend();
+    drawTitles(true);
+    if (View3D() && ActiveSeriesAllUseAxes()) DrawFrontWalls();
+}
+
+// ---- the published component
+// ------------------------------------------------------------------------
+
+void TChart::RegisterProperties(TClassBuilder<TChart>& b) {
+    using S = TChart;
+    b.Add(
+        "Foot", TypeInfoOfClass(TChartTitle::StaticClass()),
+        [](S& s) { return static_cast<TChartTitle*>(&s.Foot()); },
+        [](S& s, TChartTitle* value) { s.SetFoot(value); });
+    b.Add(
+        "SubFoot", TypeInfoOfClass(TChartTitle::StaticClass()),
+        [](S& s) { return static_cast<TChartTitle*>(&s.SubFoot()); },
+        [](S& s, TChartTitle* value) { s.SetSubFoot(value); });
+    b.Add(
+        "SubTitle", TypeInfoOfClass(TChartTitle::StaticClass()), [](S& s) { return &s.SubTitle(); },
+        [](S& s, TChartTitle* value) { s.SetSubTitle(value); });
+    b.Add(
+        "Title", TypeInfoOfClass(TChartTitle::StaticClass()), [](S& s) { return &s.Title(); },
+        [](S& s, TChartTitle* value) { s.SetTitle(value); });
+}
