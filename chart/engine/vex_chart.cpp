@@ -5,6 +5,7 @@
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/vex_legend.h"
+#include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
@@ -260,6 +261,14 @@ bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackground,
         if (other != series && other->SeriesColor() == color) return false;
     }
     return !checkBackground || (color != Color() && color != walls_->Back()->Color());
+}
+
+void TCustomChart::LegendItemText(const TChartSeries* series, int index, std::string& text) const {
+    if (!series || index == -1) {
+        text.clear();
+        return;
+    }
+    text = ReplaceChar(series->ValueLegendText(index, legend_->TextStyle()), '\r', ' ');
 }
 
 void TCustomChart::DrawLegendSymbol(const TRect& rect) {

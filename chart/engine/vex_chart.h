@@ -113,6 +113,8 @@ public:
     bool IsFreeSeriesColor(TColor color, bool checkBackground,
                            const TChartSeries* series) const override;
     void DrawLegendSymbol(const TRect& rect) override;
+    // The series' legend text of the point in the legend's text style, on one line.
+    void LegendItemText(const TChartSeries* series, int index, std::string& text) const override;
 
     // ---- walls (vex_walls.cpp)
     int WallSizeForAxis(const TChartAxis& axis) const override;

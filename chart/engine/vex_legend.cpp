@@ -11,7 +11,6 @@
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series.h"
 #include "chart/engine/vex_series_list.h"
-#include "platform/core/format.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
@@ -43,16 +42,6 @@ bool rightAligned(TLegendTextStyle style, int column) {
 // ---- what the legend asks of its chart and its series -------------------------------------------
 // The chart's text, rectangle and position events and the series' legend texts and symbols.
 
-// The series' legend text of a point: the label alone for plain text, else the value, then the
-// label in a second column.
-std::string legendValueText(const TChartSeries& series, int index, TLegendTextStyle style) {
-    const std::string& label = series.LabelAt(index);
-    if (style == ltsPlain) return label;
-    std::string text = FormatFloat(series.ValueFormat(), series.MandatoryValueAt(index));
-    if (!label.empty()) text += kLegendColumnSeparator + label;
-    return text;
-}
-
 void fireGetLegendText(const TCustomChartLegend& legend, int index, std::string& text) {
     (void)legend, (void)index, (void)text;
 }
@@ -63,21 +52,6 @@ void fireGetLegendRect(TCustomChartLegend& legend, TRect& rect) {
 
 void fireGetLegendPos(TCustomChartLegend& legend, int index, int& x, int& y, int& xColor) {
     (void)legend, (void)index, (void)x, (void)y, (void)xColor;
-}
-
-// The series' symbol for a point (index -1: the series): the chart's symbol in the point's
-// colour, with the legend's pen or the series' own.
-void drawSeriesLegendItem(TCustomChartLegend& legend, TChartSeries& series, int index,
-                          const TRect& rect) {
-    if (index == -1 && series.ColorEachPoint()) return;
-    const TColor color = index == -1 ? series.SeriesColor() : series.LegendItemColor(index);
-    if (color == clNone) return;
-    TCustomAxisPanel& chart = *legend.Chart();
-    TCanvas3D& canvas = *chart.Canvas();
-    const TChartPen* pen = chart.LegendPen();
-    canvas.AssignVisiblePen(pen ? *pen : series.Pen());
-    chart.SelectBrushWithBack(series.Brush(), color, chart.LegendColor());
-    chart.DrawLegendSymbol(rect);
 }
 
 } // namespace
@@ -609,9 +583,9 @@ int TCustomChartLegend::ItemCount() const {
     return std::max(0, n);
 }
 
-std::string TCustomChartLegend::SeriesValueText(const TChartSeries& series, int index) const {
+std::string TCustomChartLegend::SeriesValueText(TChartSeries& series, int index) const {
     if (index == -1) return {};
-    return ReplaceChar(legendValueText(series, index, textStyle_), '\r', ' ');
+    return ReplaceChar(series.ValueLegendText(index, textStyle_), '\r', ' ');
 }
 
 std::string TCustomChartLegend::ItemText(int index) const {
@@ -621,10 +595,10 @@ std::string TCustomChartLegend::ItemText(int index) const {
     case lsSeries:
         return chart->SeriesLegendTitle(index, !checkBoxes_);
     case lsValues:
-        if (const TChartSeries* s = LegendSeries()) return SeriesValueText(*s, index);
+        if (TChartSeries* s = LegendSeries()) return SeriesValueText(*s, index);
         return {};
     case lsLastValues:
-        if (const TChartSeries* s = legendSeriesAt(index, checkBoxes_); s && s->Count() > 0)
+        if (TChartSeries* s = legendSeriesAt(index, checkBoxes_); s && s->Count() > 0)
             return SeriesValueText(*s, s->Count() - 1);
         return {};
     case lsSeriesGroups:
@@ -778,7 +752,8 @@ void TCustomChartLegend::DrawLegend() {
         }
         columns_ = 1;
         const int y0 = r.Top + titleRoom;
-        if (y0 < plot.Bottom) {
+        // A font without height (or a negative spacing) leaves no row rather than dividing by 0.
+        if (y0 < plot.Bottom && itemHeight_ > 0) {
             const int room = chart->ChartHeight() + plot.Top - 2 * fw - y0;
             rows_ = std::max(0, std::min(room / itemHeight_, totalItems_));
         }
@@ -1004,9 +979,8 @@ void TCustomChartLegend::drawItem(int v, int p, const TLayout& lay) {
         symbol_->OnDraw(symbol_.get(), series, v, symbolRect);
     } else if (symbolWidth_ > 0 && resolvedStyle_ != lsSeriesGroups) {
         if (series)
-            drawSeriesLegendItem(*this, *series,
-                                 resolvedStyle_ == lsValues ? series->MapValueIndex(v) : -1,
-                                 symbolRect);
+            series->DrawLegendItem(resolvedStyle_ == lsValues ? series->MapValueIndex(v) : -1,
+                                   symbolRect);
         else
             symbol_->DrawSymbol(clWhite, symbolRect);
     }

@@ -482,7 +482,7 @@ public:
     std::string MarkText(int index);
     // The legend line of a point: its label, with the value, percent or X position in the
     // style's order; the two columns apart by character 6.
-    virtual std::string ValueLegendText(int index, TLegendTextStyle style);
+    virtual std::string ValueLegendText(int index, TLegendTextStyle style) const;
     virtual void FireBeforeDrawValues();
     virtual void FireAfterDrawValues();
     virtual void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position);

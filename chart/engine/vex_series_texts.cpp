@@ -33,7 +33,7 @@ std::string withoutLineFeeds(std::string text) {
 // The pieces of the texts, each for one point.
 class PointTexts {
 public:
-    explicit PointTexts(TChartSeries& series) : s_(series) {}
+    explicit PointTexts(const TChartSeries& series) : s_(series) {}
 
     std::string value(int i) const { return number(s_.MandatoryValueAt(i)); }
 
@@ -60,7 +60,7 @@ public:
     std::string number(double v) const { return FormatFloat(s_.ValueFormat(), v); }
 
 private:
-    TChartSeries& s_;
+    const TChartSeries& s_;
 };
 
 } // namespace
@@ -75,7 +75,7 @@ const TTypeInfo& TypeInfoLegendTextStyle() {
 
 // ---- legend texts -------------------------------------------------------------------------------
 
-std::string TChartSeries::ValueLegendText(int index, TLegendTextStyle style) {
+std::string TChartSeries::ValueLegendText(int index, TLegendTextStyle style) const {
     const int k = MapValueIndex(index);
     const std::string label = LabelAt(k);
     if (style == ltsPlain) return label;

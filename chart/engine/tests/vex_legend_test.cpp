@@ -455,3 +455,34 @@ TEST_F(Legend, AutoStyleAndItemCount) {
     l.SetCheckBoxes(true);
     EXPECT_TRUE(l.ShouldDrawLegend());
 }
+
+TEST_F(Legend, SymbolsInSeriesColoursAndCheckBoxGlyphs) {
+    LegendHost host(400, 300);
+    TTestSeries& a = host.Add("Alpha");
+    a.Add(1);
+    a.SetSeriesColor(clRed);
+    TTestSeries& b = host.Add("Beta");
+    b.Add(2);
+    b.SetSeriesColor(clBlue);
+    host.legend.Symbol()->Shadow()->SetVisible(false);
+    const auto colourAt = [](const TBitmap& bitmap, const TRect& r) {
+        const std::uint32_t p = bitmap.ScanLine((r.Top + r.Bottom) / 2)[(r.Left + r.Right) / 2];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+    auto bitmap = host.Draw();
+    EXPECT_EQ(colourAt(*bitmap, host.legend.Items()[0].SymbolRect()), clRed);
+    EXPECT_EQ(colourAt(*bitmap, host.legend.Items()[1].SymbolRect()), clBlue);
+
+    // The 13 x 13 glyph stands 4 pixels in from the legend's left edge.
+    host.legend.SetCheckBoxes(true);
+    bitmap = host.Draw();
+    const TChartLegend& l = host.legend;
+    const int x = l.ShapeBounds().Left + 4;
+    const int y = l.Items()[0].Top() - 1 + (l.ItemHeight() - 11) / 2 - 1;
+    int dark = 0;
+    for (int dy = 0; dy < 13; ++dy)
+        for (int dx = 0; dx < 13; ++dx)
+            if ((bitmap->ScanLine(y + dy)[x + dx] & 0xFF) < 0x80) ++dark;
+    EXPECT_GT(dark, 10);
+    EXPECT_EQ(colourAt(*bitmap, host.legend.Items()[1].SymbolRect()), clBlue);
+}

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "chart/engine/tests/test_series.h"
+#include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_series_marks.h"
 #include "platform/core/date_time.h"
 #include "platform/core/format.h"
@@ -441,4 +443,68 @@ TEST_F(LegendSymbol, TheSeriesBrushAndRepaintingComeBack) {
     EXPECT_EQ(solid->Brush().Style(), bsClear);
     EXPECT_TRUE(chart->AutoRepaint());
     chart->SetLegendPen(nullptr);
+}
+
+TEST_F(SeriesTexts, LegendStyleMarksShowTheChartsLegendText) {
+    class Chart : public TCustomAxisPanel {
+    public:
+        using TCustomAxisPanel::TCustomAxisPanel;
+        void LegendItemText(const TChartSeries*, int index, std::string& text) const override {
+            text = std::to_string(index) + "\x06"
+                                           "label";
+        }
+    };
+    TComponent owner(nullptr);
+    auto* chart = new Chart(&owner);
+    auto* series = new TTestSeries(&owner);
+    chart->AddSeries(series);
+    series->Add(1);
+    series->Add(2);
+    series->Marks()->SetStyle(smsLegend);
+    EXPECT_EQ(series->MarkText(1), "1 label");
+    series->Marks()->SetMultiLine(true);
+    EXPECT_EQ(series->MarkText(1), "1\x06label");
+
+    series->SetParentChart(nullptr);
+    EXPECT_EQ(series->MarkText(1), "");
+}
+
+TEST_F(SeriesTexts, LegendStyleMarksOfAChartFollowItsLegendTextStyle) {
+    TComponent owner(nullptr);
+    auto* chart = new TChart(&owner);
+    auto* series = new TTestSeries(&owner);
+    chart->AddSeries(series);
+    series->Add(1, "one\rline");
+    series->Add(3);
+    series->Marks()->SetStyle(smsLegend);
+    EXPECT_EQ(series->MarkText(0), "1 one line"); // left value, then the label
+    EXPECT_EQ(series->MarkText(1), "3");
+    chart->Legend().SetTextStyle(ltsRightPercent);
+    EXPECT_EQ(series->MarkText(0), "one line 25 %");
+
+    std::string text = "stale";
+    chart->LegendItemText(series, -1, text);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(MarksLoop, Zoomed3DTextGrowsTheBoxOnlyWithZoomText) {
+    TSeriesMarks& marks = *series->Marks();
+    marks.Font()->SetSize(10);
+    TSeriesMarkPosition flat;
+    series->CalcMarkBox(marks, "Mark", flat, 100, 100);
+    chart->SetView3D(true);
+    chart->View3DOptions()->SetZoom(200);
+
+    chart->View3DOptions()->SetZoomText(true);
+    TSeriesMarkPosition zoomed;
+    series->CalcMarkBox(marks, "Mark", zoomed, 100, 100);
+    EXPECT_GT(zoomed.Width, flat.Width * 3 / 2);
+    EXPECT_GT(zoomed.Height, flat.Height * 3 / 2);
+    EXPECT_EQ(marks.Font()->Size(), 10); // the marks keep their own size
+
+    chart->View3DOptions()->SetZoomText(false);
+    TSeriesMarkPosition plain;
+    series->CalcMarkBox(marks, "Mark", plain, 100, 100);
+    EXPECT_EQ(plain.Width, flat.Width);
+    EXPECT_EQ(plain.Height, flat.Height);
 }
