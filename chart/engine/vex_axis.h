@@ -315,6 +315,8 @@ public:
     void SetAxisPosition(int value) { posAxis_ = value; }
     int LabelsPosition() const { return posLabels_; }
     int TitlePosition() const { return posTitle_; }
+    // The title just outside the labels as they measure now (after the range moved).
+    void PlaceTitleOutsideLabels() { posTitle_ = OutwardPos(posLabels_, LabelRoom()); }
     // Set by the chart before the axis draws: the wall beside the axis.
     int WallSize() const { return wallSize_; }
     void SetWallSize(int value) { wallSize_ = value; }

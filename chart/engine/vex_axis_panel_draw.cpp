@@ -212,6 +212,8 @@ void TCustomAxisPanel::ApplySeriesMargins() {
         }
         if (m.Left != 0 || m.Top != 0 || m.Right != 0 || m.Bottom != 0)
             axis.WidenRangeForOffsets(m);
+        // The offsets changed the range, and with it the widest label.
+        if ((lo != 0 || hi != 0) && axis.Labels()) axis.PlaceTitleOutsideLabels();
     }
 }
 

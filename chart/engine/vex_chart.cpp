@@ -5,6 +5,7 @@
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/vex_legend.h"
+#include "chart/engine/vex_panel.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/properties.h"
@@ -41,16 +42,26 @@ private:
     TCanvas3D& canvas_;
 };
 
+TVexShapeTraits titleTraits() {
+    TVexShapeTraits traits;
+    traits.DefaultTransparent = true;
+    return traits;
+}
+
+template <class C> C& self(TObject& o) {
+    return static_cast<C&>(static_cast<TPersistent&>(o));
+}
+
 } // namespace
 
 // ---- titles
 // ---------------------------------------------------------------------------------------
 
 TChartTitle::TChartTitle(TCustomVexPanel* panel)
-    : TVexCustomShapePosition(panel), text_(std::make_unique<TStringList>()) {
+    : TVexCustomShapePosition(panel, titleTraits()), text_(std::make_unique<TStringList>()) {
     text_->OnChange = [this](TObject*) { Repaint(); };
-    SetTransparent(true);
     Font()->SetColor(clBlue);
+    Font()->SetDefaultColor(clBlue);
 }
 
 TChartTitle::~TChartTitle() = default;
@@ -91,7 +102,9 @@ void TChartTitle::SetVertMargin(int value) {
 
 bool TChartTitle::Clicked(int x, int y) const {
     const TRect& r = ShapeBounds();
-    return Visible() && x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
+    // A title without text is not drawn: its rectangle is left over from an earlier drawing.
+    return Visible() && text_->Count() > 0 && x >= r.Left && x <= r.Right && y >= r.Top &&
+           y <= r.Bottom;
 }
 
 void TChartTitle::Draw() {
@@ -180,17 +193,48 @@ void TChartTitle::RegisterProperties(TClassBuilder<TChartTitle>& b) {
     using S = TChartTitle;
     b.Add("AdjustFrame", &S::AdjustFrame, &S::SetAdjustFrame).Default(true);
     b.Add("Alignment", TypeInfoAlignment(), &S::Alignment, &S::SetAlignment).Default(taCenter);
+    b.Add("Bevel", TypeInfoBevelCut(), &S::Bevel, &S::SetBevel).Default(bvNone);
+    b.Add("BevelWidth", &S::BevelWidth, &S::SetBevelWidth).Default(2);
+    b.Add(
+        "Brush", TypeInfoOfClass(TChartBrush::StaticClass()), [](S& s) { return s.Brush(); },
+        [](S& s, TChartBrush* value) { s.SetBrush(value); });
+    b.Add("Color", TypeInfoColor(), &S::Color, &S::SetColor).Default(clWhite);
     b.Add("CustomPosition", &S::CustomPosition, &S::SetCustomPosition).Default(false);
-    b.Add("Left", &S::Left, &S::SetLeft).Stored([](TObject& o) {
-        return static_cast<S&>(static_cast<TPersistent&>(o)).CustomPosition();
+    b.Add(
+        "Font", TypeInfoOfClass(TVexFont::StaticClass()), [](S& s) { return s.Font(); },
+        [](S& s, TVexFont* value) { s.SetFont(value); });
+    b.Add(
+        "Frame", TypeInfoOfClass(TChartPen::StaticClass()), [](S& s) { return s.Pen(); },
+        [](S& s, TChartPen* value) { s.SetPen(value); });
+    b.Add(
+         "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()),
+         [](S& s) { return s.Gradient(); }, [](S& s, TVexGradient* value) { s.SetGradient(value); })
+        .Stored([](TObject& o) { return self<S>(o).HasGradient(); });
+    b.Add("Left", &S::Left, &S::SetLeft).NoDefault().Stored([](TObject& o) {
+        return self<S>(o).CustomPosition();
     });
-    b.Add("Top", &S::Top, &S::SetTop).Stored([](TObject& o) {
-        return static_cast<S&>(static_cast<TPersistent&>(o)).CustomPosition();
-    });
+    b.Add(
+         "Picture", TypeInfoOfClass(TBackImage::StaticClass()), [](S& s) { return s.Picture(); },
+         [](S& s, TBackImage* value) { s.SetPicture(value); })
+        .Stored([](TObject& o) { return self<S>(o).HasPicture(); });
+    b.Add(
+        "Shadow", TypeInfoOfClass(TVexShadow::StaticClass()), [](S& s) { return s.Shadow(); },
+        [](S& s, TVexShadow* value) { s.SetShadow(value); });
+    b.Add("ShapeStyle", TypeInfoChartObjectShapeStyle(), &S::ShapeStyle, &S::SetShapeStyle)
+        .Default(fosRectangle);
     b.Add(
         "Text", TypeInfoOfClass(TStrings::StaticClass()),
         [](S& s) { return static_cast<TStrings*>(&s.Text()); },
         [](S& s, TStrings* value) { s.SetText(value); });
+    b.Add("TextFormat", TypeInfoTextFormat(), &S::TextFormat, &S::SetTextFormat).Default(ttfNormal);
+    b.Add("Top", &S::Top, &S::SetTop).NoDefault().Stored([](TObject& o) {
+        return self<S>(o).CustomPosition();
+    });
+    b.Add("Transparency", TypeInfoVexTransparency(), &S::Transparency, &S::SetTransparency)
+        .Default(0);
+    b.Add("Transparent", &S::Transparent, &S::SetTransparent)
+        .NoDefault()
+        .Stored(&S::IsTransparentStored);
     b.Add("VertMargin", &S::VertMargin, &S::SetVertMargin).Default(5);
     b.Add("Visible", &S::Visible, &S::SetVisible).Default(true);
 }
@@ -198,7 +242,9 @@ void TChartTitle::RegisterProperties(TClassBuilder<TChartTitle>& b) {
 TChartFootTitle::TChartFootTitle(TCustomVexPanel* panel) : TChartTitle(panel) {
     setOnTop(false);
     Font()->SetColor(clRed);
+    Font()->SetDefaultColor(clRed);
     Font()->SetStyle({fsItalic});
+    Font()->SetDefaultStyle({fsItalic});
 }
 
 // ---- the chart
@@ -263,17 +309,25 @@ bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackground,
     return !checkBackground || (color != Color() && color != walls_->Back()->Color());
 }
 
-void TCustomChart::LegendItemText(const TChartSeries* series, int index, std::string& text) const {
-    if (!series || index == -1) {
-        text.clear();
+void TCustomChart::DrawLegendSymbol(const TRect& rect) {
+    TLegendSymbol& symbol = *legend_->Symbol();
+    if (!symbol.HasGradient() || !symbol.Gradient()->Visible()) {
+        TCustomAxisPanel::DrawLegendSymbol(rect);
         return;
     }
-    text = ReplaceChar(series->ValueLegendText(index, legend_->TextStyle()), '\r', ' ');
+    // The gradient runs from the item's colour, which the brush holds now.
+    TVexGradient& gradient = *symbol.Gradient();
+    const TColor saved = gradient.StartColor();
+    gradient.SetStartColor(Canvas()->Brush().Color());
+    gradient.Draw(*Canvas(), rect);
+    gradient.SetStartColor(saved);
 }
 
-void TCustomChart::DrawLegendSymbol(const TRect& rect) {
-    // A gradient symbol comes with the legend's own symbol settings.
-    TCustomAxisPanel::DrawLegendSymbol(rect);
+void TCustomChart::LegendItemText(const TChartSeries* series, int index, std::string& text) const {
+    text.clear();
+    if (!series || index == -1) return;
+    const TCustomChartLegend& legend = drawingLegend_ ? *drawingLegend_ : *legend_;
+    text = ReplaceChar(series->ValueLegendText(index, legend.TextStyle()), '\r', ' ');
 }
 
 void TCustomChart::CalcChartRectangle() {
@@ -336,6 +390,24 @@ void TCustomChart::DrawTitlesAndLegend(bool beforeSeries) {
 
 void TChart::RegisterProperties(TClassBuilder<TChart>& b) {
     using S = TChart;
+    b.Add("AxisBehind", &S::AxisBehind, &S::SetAxisBehind).Default(true);
+    b.Add("AxisVisible", &S::AxisVisible, &S::SetAxisVisible).Default(true);
+    const auto wall = [&b](const char* name, auto get, auto set) {
+        b.Add(
+            name, TypeInfoOfClass(TChartWall::StaticClass()),
+            [get](S& s) { return static_cast<TChartWall*>((s.Walls().*get)()); },
+            [set](S& s, TChartWall* value) { (s.Walls().*set)(value); });
+    };
+    wall("BackWall", &TChartWalls::Back, &TChartWalls::SetBack);
+    wall("BottomWall", &TChartWalls::Bottom, &TChartWalls::SetBottom);
+    b.Add("Chart3DPercent", &S::Chart3DPercent, &S::SetChart3DPercent).Default(15);
+    b.Add("ClipPoints", &S::ClipPoints, &S::SetClipPoints).Default(true);
+    wall("LeftWall", &TChartWalls::Left, &TChartWalls::SetLeft);
+    b.Add(
+        "Legend", TypeInfoOfClass(TChartLegend::StaticClass()), [](S& s) { return &s.Legend(); },
+        [](S& s, TChartLegend* value) { s.SetLegend(value); });
+    wall("RightWall", &TChartWalls::Right, &TChartWalls::SetRight);
+    b.Add("View3DWalls", &S::View3DWalls, &S::SetView3DWalls).Default(true);
     b.Add(
         "Foot", TypeInfoOfClass(TChartTitle::StaticClass()),
         [](S& s) { return static_cast<TChartTitle*>(&s.Foot()); },

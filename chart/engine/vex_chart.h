@@ -5,17 +5,16 @@
 // legend symbol. TChartTitle and TChartFootTitle are the titles, each taking a band of lines
 // from the top or the bottom of the chart rectangle.
 //
-// The walls (TChartWalls, vex_walls.{h,cpp}: WallSizeForAxis, DrawWalls, DrawFrontWalls) and
-// the legend (TChartLegend, vex_legend.{h,cpp}) are owned here but built in their own files;
-// until those land, the two files hold minimal stand-ins that draw nothing.
+// The walls (TChartWalls, and the chart's WallSizeForAxis, DrawWalls and DrawFrontWalls) live
+// in vex_walls.{h,cpp}, the legend in vex_legend.{h,cpp}; the chart owns one of each.
 
 #include <memory>
 #include <string>
 
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_shape.h"
 
-class TChartLegend;
 class TChartWalls;
 class TStringList;
 class TStrings;
@@ -47,7 +46,7 @@ public:
 
     // Drawn only when visible with text; unless custom-positioned the band leaves PlotRect.
     void Draw() override;
-    // Visible and (x, y) inside the rectangle the last Draw used.
+    // Visible with text and (x, y) inside the rectangle the last Draw used.
     bool Clicked(int x, int y) const;
 
 protected:
@@ -71,6 +70,13 @@ public:
 
 // ---- the chart
 // --------------------------------------------------------------------------------------
+
+class TCustomChart;
+using TOnGetLegendText = std::function<void(TCustomAxisPanel* sender, TLegendStyle legendStyle,
+                                            int index, std::string& legendText)>;
+using TOnGetLegendRect = std::function<void(TCustomChart* sender, TRect& rect)>;
+using TOnGetLegendPos =
+    std::function<void(TCustomChart* sender, int index, int& x, int& y, int& xColor)>;
 
 class TCustomChart : public TCustomAxisPanel {
     LUMETRA_CLASS(TCustomChart, TCustomAxisPanel)
@@ -113,8 +119,17 @@ public:
     bool IsFreeSeriesColor(TColor color, bool checkBackground,
                            const TChartSeries* series) const override;
     void DrawLegendSymbol(const TRect& rect) override;
-    // The series' legend text of the point in the legend's text style, on one line.
+    // The series' legend text of the point in the text style of the legend it is drawing in
+    // (its own, or else the chart's), on one line.
     void LegendItemText(const TChartSeries* series, int index, std::string& text) const override;
+    // A series that draws a legend of its own names it here while it does.
+    const TCustomChartLegend* DrawingLegend() const { return drawingLegend_; }
+    void SetDrawingLegend(const TCustomChartLegend* value) { drawingLegend_ = value; }
+
+    // Raised by the legend for each entry's text, its rectangle and each entry's position.
+    TOnGetLegendText OnGetLegendText;
+    TOnGetLegendRect OnGetLegendRect;
+    TOnGetLegendPos OnGetLegendPos;
 
     // ---- walls (vex_walls.cpp)
     int WallSizeForAxis(const TChartAxis& axis) const override;
@@ -135,6 +150,7 @@ private:
     TMouseButton scrollMouseButton_ = mbRight;
     int colorPaletteIndex_ = 0;
     bool saveScalesPending_ = true;
+    const TCustomChartLegend* drawingLegend_ = nullptr;
 };
 
 // The published chart component.

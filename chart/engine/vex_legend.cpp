@@ -8,6 +8,7 @@
 #include "chart/canvas/vex_messages.h"
 #include "chart/canvas/vex_utils.h"
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series.h"
 #include "chart/engine/vex_series_list.h"
@@ -39,19 +40,15 @@ bool rightAligned(TLegendTextStyle style, int column) {
            style == ltsXAndPercent;
 }
 
-// ---- what the legend asks of its chart and its series -------------------------------------------
-// The chart's text, rectangle and position events and the series' legend texts and symbols.
-
-void fireGetLegendText(const TCustomChartLegend& legend, int index, std::string& text) {
-    (void)legend, (void)index, (void)text;
-}
-
+// The chart's events, when the legend belongs to a chart.
 void fireGetLegendRect(TCustomChartLegend& legend, TRect& rect) {
-    (void)legend, (void)rect;
+    auto* chart = dynamic_cast<TCustomChart*>(legend.Chart());
+    if (chart && chart->OnGetLegendRect) chart->OnGetLegendRect(chart, rect);
 }
 
 void fireGetLegendPos(TCustomChartLegend& legend, int index, int& x, int& y, int& xColor) {
-    (void)legend, (void)index, (void)x, (void)y, (void)xColor;
+    auto* chart = dynamic_cast<TCustomChart*>(legend.Chart());
+    if (chart && chart->OnGetLegendPos) chart->OnGetLegendPos(chart, index, x, y, xColor);
 }
 
 } // namespace
@@ -612,7 +609,8 @@ std::string TCustomChartLegend::ItemText(int index) const {
 
 std::string TCustomChartLegend::LegendText(int index) const {
     std::string text = ItemText(index);
-    fireGetLegendText(*this, index, text);
+    auto* chart = dynamic_cast<TCustomChart*>(Chart());
+    if (chart && chart->OnGetLegendText) chart->OnGetLegendText(chart, resolvedStyle_, index, text);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/canvas/tests/stream_helpers.h"
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
@@ -15,6 +16,7 @@
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/string_list.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "platform/ui/application.h"
 
@@ -39,6 +41,11 @@ protected:
         TRecordingCanvas::Clip(op, region);
     }
 };
+
+TColor At(const TBitmap& bitmap, int x, int y) {
+    const std::uint32_t p = bitmap.ScanLine(y)[x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
 
 std::string Utf8(const std::u16string& s) {
     return std::string(s.begin(), s.end()); // the texts here are ASCII
@@ -270,6 +277,7 @@ TEST_F(ChartPipeline, ANewChartHasFourEmptyTitlesDrawnNowhere) {
     draw();
     EXPECT_EQ(chart->PlotRect(), (TRect{0, 0, 400, 250}));
     EXPECT_TRUE(recorder.Recording().TextRecords().empty());
+    EXPECT_FALSE(chart->Title().Clicked(0, 0));
     EXPECT_TRUE(chart->Title().OnTop());
     EXPECT_FALSE(chart->Foot().OnTop());
     EXPECT_EQ(chart->Title().Font()->Color(), clBlue);
@@ -362,6 +370,10 @@ TEST_F(ChartPipeline, AlignedTitlesFrameTheirWidestLine) {
         EXPECT_TRUE(title.Clicked(c.left + 1, 3));
         EXPECT_FALSE(title.Clicked(c.left + 1, 3 * 20));
     }
+    // Emptied, the title is no longer drawn and no longer hit where it was.
+    title.Text().Clear();
+    draw();
+    EXPECT_FALSE(title.Clicked(1, 3));
 }
 
 TEST_F(ChartPipeline, ACustomPositionedTitleLeavesThePlotAlone) {
@@ -428,4 +440,156 @@ TEST_F(ChartPipeline, AssignCopiesTitlesAndSettingsButNoSeries) {
     EXPECT_FALSE(other.AxisBehind());
     EXPECT_EQ(other.ScrollMouseButton(), mbLeft);
     EXPECT_EQ(other.SeriesCount(), 0);
+}
+
+// ---- series order
+// ---------------------------------------------------------------------------------
+
+namespace {
+
+// Test series that log (name, index) of each point drawn into one shared list; with sharedDepth
+// every one of them takes depth order 0, as series types that stack on one plane do.
+class LoggingSeries : public TTestSeries {
+public:
+    LoggingSeries(TComponent* owner, std::vector<std::string>& log, std::string name,
+                  bool sharedDepth)
+        : TTestSeries(owner), log_(log), name_(std::move(name)), shared_(sharedDepth) {}
+
+    void DrawValue(int valueIndex) override {
+        TTestSeries::DrawValue(valueIndex);
+        log_.push_back(name_ + std::to_string(valueIndex));
+    }
+    void CalcZOrder() override {
+        if (!shared_) return TTestSeries::CalcZOrder();
+        ParentChart()->SetHighestDepthOrder(0);
+        SetZOrder(0);
+    }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+    bool shared_;
+};
+
+} // namespace
+
+TEST_F(ChartPipeline, SeriesDrawInListOrderOrBackwardsWithAnInvertedDepthAxis) {
+    std::vector<std::string> log;
+    for (const char* name : {"a", "b"}) {
+        auto* s = new LoggingSeries(owner.get(), log, name, false);
+        s->Add(1);
+        chart->AddSeries(s);
+    }
+    chart->SetView3D(false);
+    draw();
+    EXPECT_EQ(log, (std::vector<std::string>{"a0", "b0"}));
+    log.clear();
+    chart->DepthAxis()->SetInverted(true);
+    draw();
+    EXPECT_EQ(log, (std::vector<std::string>{"b0", "a0"}));
+}
+
+TEST_F(ChartPipeline, SeriesSharingADepthDrawPointByPointAcrossTheGroup) {
+    std::vector<std::string> log;
+    std::vector<std::string> events;
+    const std::vector<std::pair<const char*, int>> series = {{"a", 2}, {"b", 3}};
+    for (const auto& [name, points] : series) {
+        auto* s = new LoggingSeries(owner.get(), log, name, true);
+        for (int i = 0; i < points; ++i)
+            s->Add(i + 1);
+        std::string n = name;
+        s->BeforeDrawValues = [&events, n](TObject*) { events.push_back("before " + n); };
+        s->AfterDrawValues = [&events, n](TObject*) { events.push_back("after " + n); };
+        chart->AddSeries(s);
+    }
+    chart->SetView3D(true);
+    draw();
+    EXPECT_EQ(log, (std::vector<std::string>{"a0", "b0", "a1", "b1", "b2"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"before a", "before b", "after a", "after b"}));
+    // One clip for the whole group, and it is removed again.
+    EXPECT_EQ(chart->Canvas()->SavedClipCount(), 0);
+}
+
+// ---- legend texts and symbols -------------------------------------------------------------------
+
+TEST_F(ChartPipeline, LegendItemTextIsTheSeriesTextInTheLegendStyleOnOneLine) {
+    TTestSeries& series = add({});
+    series.Add(5, "two\rlines");
+    chart->Legend().SetTextStyle(ltsPlain);
+    std::string text = "old";
+    chart->LegendItemText(&series, -1, text);
+    EXPECT_EQ(text, "");
+    chart->LegendItemText(nullptr, 0, text);
+    EXPECT_EQ(text, "");
+    chart->LegendItemText(&series, 0, text);
+    EXPECT_EQ(text, "two lines");
+    chart->Legend().SetTextStyle(ltsValue);
+    chart->LegendItemText(&series, 0, text);
+    EXPECT_EQ(text, "5");
+}
+
+TEST_F(ChartPipeline, ALegendSymbolInTheLegendsColourIsOutlinedToStayVisible) {
+    struct Case {
+        const char* name;
+        TColor brush, legend;
+        TColor edge; // the symbol's outline
+    };
+    const Case cases[] = {
+        {"black on white", clBlack, clWhite, clBlack},
+        {"black on black: white outline", clBlack, clBlack, clWhite},
+        {"red on red: pen outline", clRed, clRed, clBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap bitmap;
+        bitmap.SetSize(20, 20);
+        TCanvas3D& canvas = *chart->Canvas();
+        canvas.AttachCanvas(bitmap.Canvas());
+        canvas.ResetState();
+        canvas.Pen().SetColor(clBlack);
+        canvas.Brush().SetColor(c.brush);
+        canvas.Brush().SetStyle(bsSolid);
+        chart->SetLegendColor(c.legend);
+        chart->DrawLegendSymbol({2, 2, 12, 12});
+        EXPECT_EQ(At(bitmap, 5, 2), c.edge);
+        EXPECT_EQ(At(bitmap, 6, 6), c.brush);
+    }
+}
+
+TEST_F(ChartPipeline, ATitleStoresOnlyWhatDiffersFromItsDefaults) {
+    TChartFootTitle foot(chart);
+    // The shadow writes its own switches whatever they are; nothing of the title itself.
+    for (const auto& [name, value] : WrittenValues(foot))
+        if (name.rfind("Shadow.", 0) != 0) ADD_FAILURE() << name;
+    foot.Text().Add("x");
+    foot.SetVertMargin(7);
+    foot.SetTransparent(false);
+    const auto values = WrittenValues(foot);
+    EXPECT_TRUE(values.count("VertMargin"));
+    EXPECT_TRUE(values.count("Transparent"));
+    EXPECT_TRUE(values.count("Text.Strings"));
+    EXPECT_FALSE(values.count("Font.Color"));
+    EXPECT_FALSE(values.count("Left"));
+}
+
+TEST_F(ChartPipeline, AxisOffsetsLeaveRoomAtTheEndOfTheirValues) {
+    add({1, 2, 3}); // x 0 to 2, y 1 to 3
+    chart->SetView3D(false);
+    chart->Legend().Hide();
+    TChartAxis& bottom = *chart->BottomAxis();
+    TChartAxis& left = *chart->LeftAxis();
+    bottom.SetMinimumOffset(10);
+    left.SetMaximumOffset(8);
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        bottom.SetInverted(inverted);
+        left.SetInverted(inverted);
+        draw();
+        const TRect& r = chart->PlotRect();
+        // Minimum 10 pixels in from its end, the maximum at the other.
+        EXPECT_EQ(bottom.ValueToPixel(0), inverted ? r.Right - 10 : r.Left + 10);
+        EXPECT_EQ(bottom.ValueToPixel(2), inverted ? r.Left : r.Right);
+        EXPECT_EQ(left.ValueToPixel(3), inverted ? r.Bottom - 8 : r.Top + 8);
+        EXPECT_EQ(left.ValueToPixel(1), inverted ? r.Top : r.Bottom);
+    }
 }

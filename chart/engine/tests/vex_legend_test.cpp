@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "chart/canvas/tests/stream_helpers.h"
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_legend.h"
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
 #include "platform/core/string_list.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/metafile.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -485,4 +489,120 @@ TEST_F(Legend, SymbolsInSeriesColoursAndCheckBoxGlyphs) {
             if ((bitmap->ScanLine(y + dy)[x + dx] & 0xFF) < 0x80) ++dark;
     EXPECT_GT(dark, 10);
     EXPECT_EQ(colourAt(*bitmap, host.legend.Items()[1].SymbolRect()), clBlue);
+}
+
+TEST_F(Legend, TheChartsTextRectangleAndPositionEvents) {
+    Application();
+    TComponent owner(nullptr);
+    auto* chart = new TChart(&owner);
+    chart->SetBounds(0, 0, 400, 250);
+    chart->SetView3D(false);
+    for (const char* title : {"A", "B"}) {
+        auto* s = new TTestSeries(&owner);
+        s->SetTitle(title);
+        s->Add(1, "one");
+        chart->AddSeries(s);
+    }
+    TChartLegend& l = chart->Legend();
+    TRecordingCanvas plain(400, 250);
+    chart->DrawOnCanvas(plain, {0, 0, 400, 250});
+    const TRect before = l.ShapeBounds();
+    EXPECT_EQ(l.Items()[1].Left(), l.Items()[0].Left());
+
+    std::vector<int> asked;
+    chart->OnGetLegendText = [&](TCustomAxisPanel*, TLegendStyle style, int index,
+                                 std::string& text) {
+        EXPECT_EQ(style, lsSeries);
+        asked.push_back(index);
+        text += "!";
+    };
+    chart->OnGetLegendRect = [](TCustomChart*, TRect& r) { r.Top += 20, r.Bottom += 20; };
+    chart->OnGetLegendPos = [](TCustomChart*, int index, int& x, int&, int&) {
+        if (index == 1) x += 5;
+    };
+    TRecordingCanvas recorder(400, 250);
+    chart->DrawOnCanvas(recorder, {0, 0, 400, 250});
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+    EXPECT_EQ(l.ShapeBounds().Top, before.Top + 20);
+    EXPECT_EQ(l.Items()[1].Left(), l.Items()[0].Left() + 5);
+    int found = 0;
+    for (const TTextRecord& t : recorder.Recording().TextRecords())
+        if (t.Text == u"A!" || t.Text == u"B!") ++found;
+    EXPECT_EQ(found, 2);
+
+    // The chart's legend text of a point: the series' text in the legend's style.
+    std::string text = "x";
+    chart->LegendItemText(chart->SeriesAt(0), 0, text);
+    EXPECT_EQ(text, chart->SeriesAt(0)->ValueLegendText(0, ltsLeftValue));
+    EXPECT_NE(text.find("one"), std::string::npos);
+    chart->LegendItemText(chart->SeriesAt(0), -1, text);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(Legend, StoresOnlyWhatDiffersFromItsDefaults) {
+    TChartLegend legend;
+    // (Shadows write their own settings whatever the owner.)
+    for (const auto& [name, value] : WrittenValues(legend))
+        if (name.find("Shadow.") == std::string::npos) ADD_FAILURE() << name;
+    EXPECT_TRUE(legend.Title()->Transparent());
+    EXPECT_TRUE(legend.Title()->Font()->Style().Contains(fsBold));
+
+    legend.SetAlignment(laBottom);
+    legend.SetTopPos(25);
+    legend.SetColorWidth(30);
+    legend.Symbol()->SetSquared(true);
+    legend.Title()->Text().Add("Key");
+    const auto values = WrittenValues(legend);
+    EXPECT_EQ(values.count("Alignment"), 1u);
+    EXPECT_EQ(values.at("TopPos").Integer, 25);
+    EXPECT_EQ(values.at("ColorWidth").Integer, 30);
+    EXPECT_EQ(values.count("Symbol.Squared"), 1u);
+    EXPECT_EQ(values.count("Left"), 0u); // no custom position
+
+    TMemoryStream stream = WriteToStream(legend);
+    TChartLegend copy;
+    ReadFromStream(stream, copy);
+    EXPECT_EQ(copy.Alignment(), laBottom);
+    EXPECT_EQ(copy.TopPos(), 25);
+    EXPECT_EQ(copy.Symbol()->Width(), 30);
+    EXPECT_TRUE(copy.Symbol()->Squared());
+    ASSERT_EQ(copy.Title()->Text().Count(), 1);
+    EXPECT_EQ(copy.Title()->Text().Strings(0), "Key");
+
+    TChartLegend assigned;
+    assigned.Assign(&legend);
+    EXPECT_EQ(assigned.Alignment(), laBottom);
+    EXPECT_EQ(assigned.Symbol()->Width(), 30);
+    EXPECT_EQ(assigned.Title()->Text().Count(), 1);
+}
+
+TEST_F(Legend, SeriesGroupsAsItems) {
+    LegendHost host(400, 300);
+    for (int i = 0; i < 4; ++i)
+        host.Add("S" + std::to_string(i)).Add(i);
+    TSeriesGroup& first = *host.SeriesGroups().Add();
+    TSeriesGroup& second = *host.SeriesGroups().Add();
+    first.Series().Add(host.series[0]);
+    first.Series().Add(host.series[1]);
+    second.Series().Add(host.series[2]);
+    second.Series().Add(host.series[3]);
+    TChartLegend& l = host.legend;
+    l.SetLegendStyle(lsSeriesGroups);
+    l.SetCheckBoxes(true);
+    host.Draw();
+    EXPECT_EQ(l.TotalItems(), 2);
+    EXPECT_EQ(l.Items()[1].Text(), second.Name());
+    EXPECT_EQ(l.SymbolWidth(), 0); // groups have no symbol
+
+    // A partly active group goes off, an inactive one on.
+    host.series[0]->SetActive(false);
+    EXPECT_TRUE(l.ToggleCheckBox(0));
+    EXPECT_EQ(first.Active(), gaNo);
+    EXPECT_TRUE(l.ToggleCheckBox(0));
+    EXPECT_EQ(first.Active(), gaYes);
+
+    l.SetCheckBoxesStyle(cbsRadio);
+    EXPECT_TRUE(l.ToggleCheckBox(1));
+    EXPECT_EQ(first.Active(), gaNo);
+    EXPECT_EQ(second.Active(), gaYes);
 }
