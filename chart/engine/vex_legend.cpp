@@ -580,7 +580,7 @@ int TCustomChartLegend::ItemCount() const {
     return std::max(0, n);
 }
 
-std::string TCustomChartLegend::SeriesValueText(TChartSeries& series, int index) const {
+std::string TCustomChartLegend::SeriesValueText(const TChartSeries& series, int index) const {
     if (index == -1) return {};
     return ReplaceChar(series.ValueLegendText(index, textStyle_), '\r', ' ');
 }
@@ -592,10 +592,10 @@ std::string TCustomChartLegend::ItemText(int index) const {
     case lsSeries:
         return chart->SeriesLegendTitle(index, !checkBoxes_);
     case lsValues:
-        if (TChartSeries* s = LegendSeries()) return SeriesValueText(*s, index);
+        if (const TChartSeries* s = LegendSeries()) return SeriesValueText(*s, index);
         return {};
     case lsLastValues:
-        if (TChartSeries* s = legendSeriesAt(index, checkBoxes_); s && s->Count() > 0)
+        if (const TChartSeries* s = legendSeriesAt(index, checkBoxes_); s && s->Count() > 0)
             return SeriesValueText(*s, s->Count() - 1);
         return {};
     case lsSeriesGroups:

@@ -283,7 +283,7 @@ public:
     // The item's own text (before the chart's text event).
     std::string ItemText(int index) const;
     // The legend text of a point of series (empty for index -1), lines joined by spaces.
-    std::string SeriesValueText(TChartSeries& series, int index) const;
+    std::string SeriesValueText(const TChartSeries& series, int index) const;
     // The item's text as the chart shows it.
     std::string LegendText(int index) const;
     // Lays out and draws the legend on the chart's canvas and takes its room from the chart

@@ -313,21 +313,23 @@ TEST_F(Legend, AClickInTheTitleAnswersMinusOne) {
 }
 
 TEST_F(Legend, HorizontalClickTableWithAPartLastRow) {
-    // Five items in three columns, the chart just wide enough for three.
+    // Five items (six series from FirstValue 1) in three columns, the chart just wide enough
+    // for three. The empty cell answers -1, not the item before the first shown.
     LegendHost probe(100, 100);
     const int t = oneColumn(probe, {"S0"});
     const int item = round(t * 20 * 0.01) + t + 8;
     LegendHost host(3 * item + 10 + item / 2, 300);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         host.Add("S" + std::to_string(i)).Add(i);
     TChartLegend& l = host.legend;
     l.SetAlignment(laTop);
+    l.SetFirstValue(1);
     const struct {
         bool inverted;
         std::vector<std::vector<int>> table; // rows from the top, columns from the left
     } cases[] = {
-        {false, {{0, 1, 2}, {3, 4, -1}}},
-        {true, {{4, 3, 2}, {1, 0, -1}}},
+        {false, {{1, 2, 3}, {4, 5, -1}}},
+        {true, {{5, 4, 3}, {2, 1, -1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.inverted);
