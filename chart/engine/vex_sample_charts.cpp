@@ -1,5 +1,8 @@
 #include "chart/engine/vex_sample_charts.h"
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_legend.h"
