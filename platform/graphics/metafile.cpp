@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/core/object_handle.h"
+#include "platform/core/text.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/region_p.h"
 
@@ -463,6 +465,126 @@ std::vector<TTextRecord> TRecording::TextRecords() const {
                     t.X + static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))),
                     t.Y + static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)))};
         out.push_back(std::move(t));
+    }
+    return out;
+}
+
+namespace {
+
+const char* const kPenStyleNames[] = {"psSolid",       "psDash",       "psDot",
+                                      "psDashDot",     "psDashDotDot", "psClear",
+                                      "psInsideFrame", "psUserStyle",  "psAlternate"};
+const char* const kBrushStyleNames[] = {"bsSolid",    "bsClear",     "bsHorizontal",
+                                        "bsVertical", "bsFDiagonal", "bsBDiagonal",
+                                        "bsCross",    "bsDiagCross"};
+const char* const kShapeNames[] = {"rectangle", "roundrect", "ellipse", "arc", "pie", "chord"};
+const char* const kClipNames[] = {"save",    "restore", "intersect", "exclude",
+                                  "replace", "reset",   "xor",       "unite"};
+
+template <std::size_t N> const char* nameOf(const char* const (&names)[N], unsigned index) {
+    return index < N ? names[index] : "?";
+}
+
+std::string describeRect(const TRect& r) {
+    return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
+           std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ")";
+}
+
+std::string describePoint(TPoint p) {
+    return std::to_string(p.X) + "," + std::to_string(p.Y);
+}
+
+std::string describePen(const TPenData& pen) {
+    std::string out = " pen=" + ColorToString(pen.Color) + "/" + std::to_string(pen.Width) + "/" +
+                      nameOf(kPenStyleNames, pen.Style);
+    if (pen.Mode != pmCopy) out += "/mode" + std::to_string(pen.Mode);
+    return out;
+}
+
+std::string describeBrush(const TBrushData& brush) {
+    std::string out = " brush=";
+    if (brush.Style == bsClear) return out + "bsClear";
+    if (brush.Bitmap) return out + "bitmap";
+    if (brush.Pattern) return out + "pattern";
+    return out + ColorToString(brush.Color) + "/" + nameOf(kBrushStyleNames, brush.Style);
+}
+
+std::string describeFont(const TFontData& font) {
+    std::string out =
+        " font=" + font.Name + "/" + std::to_string(font.Height) + "/" + ColorToString(font.Color);
+    if (font.Style.Contains(fsBold)) out += "/bold";
+    if (font.Style.Contains(fsItalic)) out += "/italic";
+    if (font.Style.Contains(fsUnderline)) out += "/underline";
+    if (font.Style.Contains(fsStrikeOut)) out += "/strikeout";
+    if (font.Orientation != 0) out += "/angle" + std::to_string(font.Orientation);
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> TRecording::Describe() const {
+    std::vector<std::string> out;
+    out.reserve(d_->records.size());
+    for (const Record& rec : d_->records) {
+        const bool hasState = rec.kind != RecordKind::Image && rec.kind != RecordKind::Clip &&
+                              rec.kind != RecordKind::RegionClip &&
+                              rec.kind != RecordKind::ShapeClip;
+        const TCanvasState* state = hasState ? &d_->states.at(rec.state) : nullptr;
+        std::string line;
+        switch (rec.kind) {
+        case RecordKind::Polyline:
+        case RecordKind::Polygon:
+            line = rec.kind == RecordKind::Polyline ? "polyline" : "polygon";
+            for (TPoint p : rec.points)
+                line += " " + describePoint(p);
+            line += describePen(state->Pen);
+            if (rec.kind == RecordKind::Polygon) line += describeBrush(state->Brush);
+            break;
+        case RecordKind::Shape:
+            line = std::string(nameOf(kShapeNames, static_cast<unsigned>(rec.shape))) + " " +
+                   describeRect(rec.rect);
+            if (rec.shape != TShapeKind::Rectangle && rec.shape != TShapeKind::Ellipse)
+                line +=
+                    " " + describePoint(rec.points.at(0)) + " " + describePoint(rec.points.at(1));
+            line += describePen(state->Pen);
+            if (rec.shape != TShapeKind::Arc) line += describeBrush(state->Brush);
+            break;
+        case RecordKind::Fill:
+            line = "fill " + describeRect(rec.rect) + describeBrush(state->Brush);
+            break;
+        case RecordKind::Text:
+            line = "text " + describePoint({rec.x, rec.y});
+            if (rec.hasRect) line += " " + describeRect(rec.rect);
+            if (rec.options & ETO_OPAQUE) line += " opaque";
+            if (rec.options & ETO_CLIPPED) line += " clipped";
+            line += " \"" + Utf16ToUtf8(rec.text) + "\"" + describeFont(state->Font);
+            break;
+        case RecordKind::Image:
+            line = "image " + describeRect(rec.rect) + " " +
+                   std::to_string(rec.image ? rec.image->Width : 0) + "x" +
+                   std::to_string(rec.image ? rec.image->Height : 0);
+            break;
+        case RecordKind::Path:
+            line = std::string("path ") +
+                   (rec.how == TPathDraw::Stroke ? "stroke"
+                    : rec.how == TPathDraw::Fill ? "fill"
+                                                 : "stroke+fill") +
+                   " " + std::to_string(rec.path.Figures.size()) + " figures " +
+                   describeRect(rec.path.Bounds()) + describePen(state->Pen) +
+                   describeBrush(state->Brush);
+            break;
+        case RecordKind::ShapeClip:
+            line = std::string("clip ") + nameOf(kClipNames, static_cast<unsigned>(rec.clip)) +
+                   " shape " + describeRect(rec.region ? rec.region->rect : TRect{});
+            break;
+        case RecordKind::Clip:
+        case RecordKind::RegionClip:
+            line = std::string("clip ") + nameOf(kClipNames, static_cast<unsigned>(rec.clip));
+            for (const TRect& r : rec.clipRects)
+                line += " " + describeRect(r);
+            break;
+        }
+        out.push_back(std::move(line));
     }
     return out;
 }

@@ -46,6 +46,9 @@ public:
     void Play(TCanvas& target, const TRect& dest) const;
     void Play(TCanvas& target) const { Play(target, {0, 0, width_, height_}); }
     std::vector<TTextRecord> TextRecords() const;
+    // One line of text per record, in drawing order: the call with its coordinates and the pen,
+    // brush or font it draws with. For reading and comparing drawings, not for storing them.
+    std::vector<std::string> Describe() const;
 
     std::vector<std::uint8_t> Serialize() const;
     // Raises EInvalidGraphic on damaged data.

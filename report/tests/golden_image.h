@@ -15,57 +15,17 @@
 
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
+#include "platform/graphics/png_encoder.h"
 #include "platform/graphics/raster_image.h"
 
 namespace golden {
-
-inline void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift : {24, 16, 8, 0})
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
 
 inline std::uint32_t getU32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            p[3];
 }
 
-inline void putChunk(std::vector<std::uint8_t>& out, const char* type,
-                     const std::vector<std::uint8_t>& data) {
-    putU32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
-    putU32(out, static_cast<std::uint32_t>(crc));
-}
-
-inline std::vector<std::uint8_t> EncodePng(const TRasterImage& image) {
-    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    putU32(header, static_cast<std::uint32_t>(image.Width));
-    putU32(header, static_cast<std::uint32_t>(image.Height));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, no interlace
-    putChunk(out, "IHDR", header);
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < image.Height; ++y) {
-        raw.push_back(0); // filter: none
-        for (int x = 0; x < image.Width; ++x) {
-            const std::uint32_t p = image.At(x, y);
-            raw.insert(raw.end(),
-                       {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                        static_cast<std::uint8_t>(p)});
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-                  Z_BEST_COMPRESSION) != Z_OK)
-        return {};
-    packed.resize(packedSize);
-    putChunk(out, "IDAT", packed);
-    putChunk(out, "IEND", {});
-    return out;
-}
+using ::EncodePng;
 
 inline std::uint8_t paeth(int a, int b, int c) {
     const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -141,8 +101,7 @@ inline TRasterImage DecodePng(const std::vector<std::uint8_t>& file) {
 
 inline bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
     for (int shift : {0, 8, 16})
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
-            return false;
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
     return true;
 }
 

@@ -144,6 +144,37 @@ TEST(Recording, TextRecordsKeepTextAndRectangles)
     EXPECT_EQ(texts[1].Options, ETO_CLIPPED);
 }
 
+TEST(Recording, DescribeGivesOneLinePerRecordInDrawingOrder)
+{
+    TRecordingCanvas c(200, 100);
+    c.Pen().SetColor(clNavy);
+    c.Brush().SetColor(clYellow);
+    c.Rectangle(5, 5, 60, 40);
+    c.SaveClip();
+    c.IntersectClipRect({0, 0, 50, 50});
+    c.Pen().SetStyle(psDot);
+    c.MoveTo(0, 90);
+    c.LineTo(100, 60);
+    c.RestoreClip();
+    c.Brush().SetStyle(bsClear);
+    c.Font().SetName("Arial");
+    c.Font().SetHeight(-16);
+    c.Font().SetColor(clRed);
+    c.TextOut(5, 6, "Liver 肝");
+
+    const std::vector<std::string> lines = c.Recording().Describe();
+    ASSERT_EQ(lines.size(), c.Recording().RecordCount());
+    const std::vector<std::string> expected = {
+        "rectangle (5,5,60,40) pen=clNavy/1/psSolid brush=clYellow/bsSolid",
+        "clip save",
+        "clip intersect (0,0,50,50)",
+        "polyline 0,90 100,60 pen=clNavy/1/psDot",
+        "clip restore",
+        "text 5,6 \"Liver 肝\" font=Arial/-16/clRed",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
 TEST(Recording, DamagedDataRaises)
 {
     TRecordingCanvas c(50, 50);

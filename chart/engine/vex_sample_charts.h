@@ -1,0 +1,31 @@
+#pragma once
+// Built-in sample charts, the same for the picture tool, the golden images and the benches: a
+// 2-D and a 3-D chart with titles, legend, walls and gridded axes over two series, and a busy
+// chart of five series of 200 points with marks. Fonts are set explicitly so the pictures do
+// not follow the library's defaults.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/engine/vex_series.h"
+
+class TCustomChart;
+
+// A plain series for samples: one 5 x 5 square per point in the point's colour.
+class TSampleSeries : public TChartSeries {
+    LUMETRA_CLASS(TSampleSeries, TChartSeries)
+public:
+    explicit TSampleSeries(TComponent* owner = nullptr) : TChartSeries(owner) {}
+    void DrawValue(int valueIndex) override;
+};
+
+// Makes the series a sample adds (owned by the chart); a TSampleSeries when not given.
+using TSampleSeriesMaker = std::function<TChartSeries*()>;
+
+std::vector<std::string> SampleChartNames();
+// Sets chart up as the named sample: "2d", "3d" or "busy". False for an unknown name, which
+// leaves the chart as it was.
+bool SetupSampleChart(TCustomChart& chart, std::string_view name,
+                      const TSampleSeriesMaker& makeSeries = {});
