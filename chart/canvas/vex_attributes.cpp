@@ -1,5 +1,6 @@
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
+#include "chart/canvas/vex_utils.h"
 
 #include <cmath>
 #include <numbers>
@@ -9,20 +10,10 @@
 
 namespace {
 
-template <class T> bool store(T& field, T value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-
 // The platform objects' change events carry the object itself.
 template <class T> std::function<void(T&)> senderEvent(TNotifyEvent onChange) {
     if (!onChange) return {};
     return [onChange = std::move(onChange)](T& sender) { onChange(&sender); };
-}
-
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
 }
 
 } // namespace
@@ -47,7 +38,7 @@ void TChartPen::RegisterProperties(TClassBuilder<TChartPen>& b) {
     b.Add("SmallDots", &P::SmallDots, &P::SetSmallDots).Default(false);
     b.Add("SmallSpace", &P::SmallSpace, &P::SetSmallSpace).Default(0);
     b.Add("Visible", &P::Visible, &P::SetVisible).NoDefault().Stored([](TObject& o) {
-        return self<P>(o).IsVisibleStored();
+        return PropertyInstance<P>(o).IsVisibleStored();
     });
 }
 
@@ -55,8 +46,9 @@ void TChartPen::Assign(const TPersistent* source) {
     const auto* pen = dynamic_cast<const TChartPen*>(source);
     if (!pen) return TPen::Assign(source);
     if (pen == this) return;
-    const bool differs = store(visible_, pen->visible_) | store(smallDots_, pen->smallDots_) |
-                         store(smallSpace_, pen->smallSpace_) | store(endStyle_, pen->endStyle_);
+    const bool differs =
+        StoreChanged(visible_, pen->visible_) | StoreChanged(smallDots_, pen->smallDots_) |
+        StoreChanged(smallSpace_, pen->smallSpace_) | StoreChanged(endStyle_, pen->endStyle_);
     if (Data() != pen->Data())
         TPen::Assign(*pen);
     else if (differs)
@@ -64,16 +56,16 @@ void TChartPen::Assign(const TPersistent* source) {
 }
 
 void TChartPen::SetVisible(bool value) {
-    if (store(visible_, value)) Changed();
+    if (StoreChanged(visible_, value)) Changed();
 }
 void TChartPen::SetSmallDots(bool value) {
-    if (store(smallDots_, value)) Changed();
+    if (StoreChanged(smallDots_, value)) Changed();
 }
 void TChartPen::SetSmallSpace(int value) {
-    if (store(smallSpace_, value)) Changed();
+    if (StoreChanged(smallSpace_, value)) Changed();
 }
 void TChartPen::SetEndStyle(TPenEndStyle value) {
-    if (store(endStyle_, value)) Changed();
+    if (StoreChanged(endStyle_, value)) Changed();
 }
 
 TChartHiddenPen::TChartHiddenPen(TNotifyEvent onChange, TPersistent* owner)
@@ -134,7 +126,7 @@ void TChartBrush::RegisterProperties(TClassBuilder<TChartBrush>& b) {
          "Image", TypeInfoOfClass(TVexPicture::StaticClass()),
          [](B& brush) { return brush.Image(); },
          [](B& brush, TVexPicture* value) { brush.SetImage(value); })
-        .Stored([](TObject& o) { return self<B>(o).HasImage(); });
+        .Stored([](TObject& o) { return PropertyInstance<B>(o).HasImage(); });
 }
 
 void TChartBrush::Assign(const TPersistent* source) {
@@ -147,7 +139,7 @@ void TChartBrush::Assign(const TPersistent* source) {
 }
 
 void TChartBrush::SetBackColor(TColor value) {
-    if (store(backColor_, value)) Changed();
+    if (StoreChanged(backColor_, value)) Changed();
 }
 
 TVexPicture* TChartBrush::Image() {
@@ -190,33 +182,35 @@ void TVexFont::RegisterProperties(TClassBuilder<TVexFont>& b) {
     using F = TVexFont;
     // Each stored only where it differs from what the owner and the chart start with; those
     // can differ from the platform font's defaults, so the ordinal defaults are dropped.
-    b.Publish("Color").NoDefault().Stored(
-        [](TObject& o) { return self<F>(o).Color() != self<F>(o).defaultColor_; });
+    b.Publish("Color").NoDefault().Stored([](TObject& o) {
+        return PropertyInstance<F>(o).Color() != PropertyInstance<F>(o).defaultColor_;
+    });
     b.Add(
          "Gradient", TypeInfoOfClass(TVexFontGradient::StaticClass()),
          [](F& f) { return f.Gradient(); },
          [](F& f, TVexFontGradient* value) { f.SetGradient(value); })
-        .Stored([](TObject& o) { return self<F>(o).HasGradient(); });
+        .Stored([](TObject& o) { return PropertyInstance<F>(o).HasGradient(); });
     b.Publish("Height").Stored(
-        [](TObject& o) { return self<F>(o).Size() != ChartDefaultFontSize(); });
+        [](TObject& o) { return PropertyInstance<F>(o).Size() != ChartDefaultFontSize(); });
     b.Add("InterCharSize", &F::InterCharSize, &F::SetInterCharSize).Default(0);
     b.Publish("Name").Stored(
-        [](TObject& o) { return self<F>(o).Name() != ChartDefaultFontName(); });
+        [](TObject& o) { return PropertyInstance<F>(o).Name() != ChartDefaultFontName(); });
     b.Add(
          "OutLine", TypeInfoOfClass(TChartHiddenPen::StaticClass()),
          [](F& f) { return f.OutLine(); },
          [](F& f, TChartHiddenPen* value) { f.SetOutLine(value); })
-        .Stored([](TObject& o) { return self<F>(o).HasOutLine(); });
+        .Stored([](TObject& o) { return PropertyInstance<F>(o).HasOutLine(); });
     b.Add(
          "Picture", TypeInfoOfClass(TVexPicture::StaticClass()), [](F& f) { return f.Picture(); },
          [](F& f, TVexPicture* value) { f.SetPicture(value); })
-        .Stored([](TObject& o) { return self<F>(o).HasPicture(); });
+        .Stored([](TObject& o) { return PropertyInstance<F>(o).HasPicture(); });
     b.Add(
          "Shadow", TypeInfoOfClass(TVexShadow::StaticClass()), [](F& f) { return f.Shadow(); },
          [](F& f, TVexShadow* value) { f.SetShadow(value); })
-        .Stored([](TObject& o) { return self<F>(o).HasShadow(); });
-    b.Publish("Style").NoDefault().Stored(
-        [](TObject& o) { return self<F>(o).Style() != self<F>(o).defaultStyle_; });
+        .Stored([](TObject& o) { return PropertyInstance<F>(o).HasShadow(); });
+    b.Publish("Style").NoDefault().Stored([](TObject& o) {
+        return PropertyInstance<F>(o).Style() != PropertyInstance<F>(o).defaultStyle_;
+    });
 }
 
 void TVexFont::Assign(const TPersistent* source) {
@@ -232,7 +226,7 @@ void TVexFont::Assign(const TPersistent* source) {
 }
 
 void TVexFont::SetInterCharSize(int value) {
-    if (store(interCharSize_, value)) Changed();
+    if (StoreChanged(interCharSize_, value)) Changed();
 }
 
 TChartHiddenPen* TVexFont::OutLine() {
@@ -341,16 +335,16 @@ int TView3DOptions::Zoom() const {
 }
 
 void TView3DOptions::SetElevationFloat(double value) {
-    if (store(elevation_, value)) repaint();
+    if (StoreChanged(elevation_, value)) repaint();
 }
 void TView3DOptions::SetRotationFloat(double value) {
-    if (store(rotation_, value)) repaint();
+    if (StoreChanged(rotation_, value)) repaint();
 }
 void TView3DOptions::SetTilt(int value) {
-    if (store(tilt_, value)) repaint();
+    if (StoreChanged(tilt_, value)) repaint();
 }
 void TView3DOptions::SetPerspective(int value) {
-    if (store(perspective_, std::min(value, 100))) repaint();
+    if (StoreChanged(perspective_, std::min(value, 100))) repaint();
 }
 
 void TView3DOptions::SetZoomFloat(double value) {
@@ -361,29 +355,29 @@ void TView3DOptions::SetZoomFloat(double value) {
 }
 
 void TView3DOptions::SetFontZoom(int value) {
-    if (store(fontZoom_, value)) repaint();
+    if (StoreChanged(fontZoom_, value)) repaint();
 }
 
 void TView3DOptions::SetHorizOffset(int value) {
-    if (!store(horizOffset_, value)) return;
+    if (!StoreChanged(horizOffset_, value)) return;
     if (OnScrolled) OnScrolled(true);
     repaint();
 }
 
 void TView3DOptions::SetVertOffset(int value) {
-    if (!store(vertOffset_, value)) return;
+    if (!StoreChanged(vertOffset_, value)) return;
     if (OnScrolled) OnScrolled(false);
     repaint();
 }
 
 void TView3DOptions::SetOrthogonal(bool value) {
-    if (store(orthogonal_, value)) repaint();
+    if (StoreChanged(orthogonal_, value)) repaint();
 }
 void TView3DOptions::SetOrthoAngle(int value) {
-    if (store(orthoAngle_, value)) repaint();
+    if (StoreChanged(orthoAngle_, value)) repaint();
 }
 void TView3DOptions::SetZoomText(bool value) {
-    if (store(zoomText_, value)) repaint();
+    if (StoreChanged(zoomText_, value)) repaint();
 }
 
 double TView3DOptions::OrthoSlope() const {

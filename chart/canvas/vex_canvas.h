@@ -293,16 +293,16 @@ public:
     virtual void RectangleAtDepth(const TRect& rect, int z) = 0;
     virtual void RectangleAtY(int left, int y, int right, int z0, int z1) = 0;
     virtual void RectangleAtX(int x, int top, int bottom, int z0, int z1) = 0;
-    virtual void RotatedTextAtDepth(int x, int y, int z, const std::string& text,
-                                    double angle) = 0;
+    virtual void RotatedTextAtDepth(int x, int y, int z, const std::string& text, double angle) = 0;
     virtual void DiscAtDepth(int x, int y, int z, double radius) = 0;
     virtual void TextOutAtDepth(int x, int y, int z, const std::string& text) = 0;
     // Three points; the brush takes color unless it is clear.
     virtual void Triangle3D(const TPoint3D* points, TColor color) = 0;
     virtual void TriangleAtDepth(TPoint p0, TPoint p1, TPoint p2, int z) = 0;
 
-    // ---- non-virtual ------------------------------------------------------------------------------
-    // The corners (Left, Top) and (Right, Bottom) projected.
+    // ---- non-virtual
+    // ------------------------------------------------------------------------------ The corners
+    // (Left, Top) and (Right, Bottom) projected.
     TRect ProjectRect(const TRect& rect, int z) const;
     // The bounding rectangle of the four projected corners.
     TRect ProjectRectBounds(const TRect& rect, int z) const;
@@ -338,6 +338,32 @@ protected:
     bool orthogonal_ = false;
     int xc_ = 0, yc_ = 0, zc_ = 0;
     double rotationCenter_[3] = {0, 0, 0};
+};
+
+// A named group open for the scope, closed also when drawing fails.
+class TCanvasGroup {
+public:
+    TCanvasGroup(TCanvas3D& canvas, const std::string& name) : canvas_(canvas) {
+        canvas_.BeginGroup(name);
+    }
+    ~TCanvasGroup() { canvas_.EndGroup(); }
+    TCanvasGroup(const TCanvasGroup&) = delete;
+    TCanvasGroup& operator=(const TCanvasGroup&) = delete;
+
+private:
+    TCanvas3D& canvas_;
+};
+
+// Depth rotation suspended for the scope (flat parts of a chart), also when drawing fails.
+class TRotationDisabled {
+public:
+    explicit TRotationDisabled(TCanvas3D& canvas) : canvas_(canvas) { canvas_.DisableRotation(); }
+    ~TRotationDisabled() { canvas_.EnableRotation(); }
+    TRotationDisabled(const TRotationDisabled&) = delete;
+    TRotationDisabled& operator=(const TRotationDisabled&) = delete;
+
+private:
+    TCanvas3D& canvas_;
 };
 
 class TVexCanvas3D : public TCanvas3D {

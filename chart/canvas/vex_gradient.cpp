@@ -1,6 +1,7 @@
 #include "chart/canvas/vex_gradient.h"
 
 #include "chart/canvas/vex_shadow.h"
+#include "chart/canvas/vex_utils.h"
 #include "platform/core/properties.h"
 
 const TTypeInfo& TypeInfoGradientDirection() {
@@ -12,10 +13,17 @@ const TTypeInfo& TypeInfoGradientDirection() {
 }
 
 namespace {
-template <class T> bool store(T& field, T value) {
-    if (field == value) return false;
-    field = value;
-    return true;
+// The settings both published gradients share, in their stored order.
+template <class G> void addColourProperties(TClassBuilder<G>& b) {
+    b.Add("Angle", &G::Angle, &G::SetAngle).Default(0);
+    b.Add("Balance", &G::Balance, &G::SetBalance).Default(50);
+    b.Add("Direction", TypeInfoGradientDirection(), &G::Direction, &G::SetDirection)
+        .Default(gdTopBottom);
+    b.Add("EndColor", TypeInfoColor(), &G::EndColor, &G::SetEndColor).Default(clYellow);
+    b.Add("MidColor", TypeInfoColor(), &G::MidColor, &G::SetMidColor).Default(clNone);
+    b.Add("RadialX", &G::RadialX, &G::SetRadialX).Default(0);
+    b.Add("RadialY", &G::RadialY, &G::SetRadialY).Default(0);
+    b.Add("StartColor", TypeInfoColor(), &G::StartColor, &G::SetStartColor).Default(clWhite);
 }
 } // namespace
 
@@ -49,33 +57,33 @@ void TCustomVexGradient::Assign(const TPersistent* source) {
 }
 
 void TCustomVexGradient::SetAngle(int value) {
-    if (store(angle_, value)) Changed();
+    if (StoreChanged(angle_, value)) Changed();
 }
 void TCustomVexGradient::SetBalance(int value) {
-    if (store(balance_, value)) Changed();
+    if (StoreChanged(balance_, value)) Changed();
 }
 void TCustomVexGradient::SetDirection(TGradientDirection value) {
-    if (store(direction_, value)) Changed();
+    if (StoreChanged(direction_, value)) Changed();
 }
 void TCustomVexGradient::SetStartColor(TColor value) {
-    if (store(startColor_, value)) Changed();
+    if (StoreChanged(startColor_, value)) Changed();
 }
 void TCustomVexGradient::SetEndColor(TColor value) {
-    if (store(endColor_, value)) Changed();
+    if (StoreChanged(endColor_, value)) Changed();
 }
 void TCustomVexGradient::SetMidColor(TColor value) {
     const bool has = value != clNone;
-    const bool differs = store(hasMidColor_, has) | (has && store(midColor_, value));
+    const bool differs = StoreChanged(hasMidColor_, has) | (has && StoreChanged(midColor_, value));
     if (differs) Changed();
 }
 void TCustomVexGradient::SetRadialX(int value) {
-    if (store(radialX_, value)) Changed();
+    if (StoreChanged(radialX_, value)) Changed();
 }
 void TCustomVexGradient::SetRadialY(int value) {
-    if (store(radialY_, value)) Changed();
+    if (StoreChanged(radialY_, value)) Changed();
 }
 void TCustomVexGradient::SetVisible(bool value) {
-    if (store(visible_, value)) Changed();
+    if (StoreChanged(visible_, value)) Changed();
 }
 
 TSubGradient* TCustomVexGradient::SubGradient() {
@@ -95,23 +103,13 @@ void TCustomVexGradient::SetSubGradient(const TSubGradient* value) {
 
 void TVexGradient::RegisterProperties(TClassBuilder<TVexGradient>& b) {
     using G = TVexGradient;
-    b.Add("Angle", &G::Angle, &G::SetAngle).Default(0);
-    b.Add("Balance", &G::Balance, &G::SetBalance).Default(50);
-    b.Add("Direction", TypeInfoGradientDirection(), &G::Direction, &G::SetDirection)
-        .Default(gdTopBottom);
-    b.Add("EndColor", TypeInfoColor(), &G::EndColor, &G::SetEndColor).Default(clYellow);
-    b.Add("MidColor", TypeInfoColor(), &G::MidColor, &G::SetMidColor).Default(clNone);
-    b.Add("RadialX", &G::RadialX, &G::SetRadialX).Default(0);
-    b.Add("RadialY", &G::RadialY, &G::SetRadialY).Default(0);
-    b.Add("StartColor", TypeInfoColor(), &G::StartColor, &G::SetStartColor).Default(clWhite);
+    addColourProperties(b);
     // Read lazily: writing must not create a sub-gradient just to find it empty.
     b.Add(
          "SubGradient", TypeInfoOfClass(TSubGradient::StaticClass()),
          [](G& g) { return g.SubGradient(); },
          [](G& g, TSubGradient* value) { g.SetSubGradient(value); })
-        .Stored([](TObject& o) {
-            return static_cast<G&>(static_cast<TPersistent&>(o)).HasSubGradient();
-        });
+        .Stored([](TObject& o) { return PropertyInstance<G>(o).HasSubGradient(); });
     b.Add("Visible", &G::Visible, &G::SetVisible).Default(false);
 }
 
@@ -127,20 +125,12 @@ void TSubGradient::Assign(const TPersistent* source) {
 }
 
 void TSubGradient::SetTransparency(int value) {
-    if (store(transparency_, value)) Changed();
+    if (StoreChanged(transparency_, value)) Changed();
 }
 
 void TSubGradient::RegisterProperties(TClassBuilder<TSubGradient>& b) {
     using G = TSubGradient;
-    b.Add("Angle", &G::Angle, &G::SetAngle).Default(0);
-    b.Add("Balance", &G::Balance, &G::SetBalance).Default(50);
-    b.Add("Direction", TypeInfoGradientDirection(), &G::Direction, &G::SetDirection)
-        .Default(gdTopBottom);
-    b.Add("EndColor", TypeInfoColor(), &G::EndColor, &G::SetEndColor).Default(clYellow);
-    b.Add("MidColor", TypeInfoColor(), &G::MidColor, &G::SetMidColor).Default(clNone);
-    b.Add("RadialX", &G::RadialX, &G::SetRadialX).Default(0);
-    b.Add("RadialY", &G::RadialY, &G::SetRadialY).Default(0);
-    b.Add("StartColor", TypeInfoColor(), &G::StartColor, &G::SetStartColor).Default(clWhite);
+    addColourProperties(b);
     b.Add("Transparency", TypeInfoVexTransparency(), &G::Transparency, &G::SetTransparency)
         .Default(50);
     b.Add("Visible", &G::Visible, &G::SetVisible).Default(false);
@@ -154,7 +144,7 @@ void TVexFontGradient::Assign(const TPersistent* source) {
 }
 
 void TVexFontGradient::SetOutline(bool value) {
-    if (store(outline_, value)) Changed();
+    if (StoreChanged(outline_, value)) Changed();
 }
 
 void TVexFontGradient::RegisterProperties(TClassBuilder<TVexFontGradient>& b) {

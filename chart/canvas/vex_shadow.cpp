@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chart/canvas/vex_canvas.h"
+#include "chart/canvas/vex_utils.h"
 #include "platform/core/properties.h"
 
 const TTypeInfo& TypeInfoVexTransparency() {
@@ -47,37 +48,29 @@ void TVexShadow::changed() {
     if (OnChange) OnChange(this);
 }
 
-namespace {
-template <class T> bool store(T& field, T value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-} // namespace
-
 void TVexShadow::SetClip(bool value) {
-    if (store(clip_, value)) changed();
+    if (StoreChanged(clip_, value)) changed();
 }
 void TVexShadow::SetColor(TColor value) {
-    if (store(color_, value)) changed();
+    if (StoreChanged(color_, value)) changed();
 }
 void TVexShadow::SetHorizSize(int value) {
-    if (store(horizSize_, value)) changed();
+    if (StoreChanged(horizSize_, value)) changed();
 }
 void TVexShadow::SetVertSize(int value) {
-    if (store(vertSize_, value)) changed();
+    if (StoreChanged(vertSize_, value)) changed();
 }
 void TVexShadow::SetSmooth(bool value) {
-    if (store(smooth_, value)) changed();
+    if (StoreChanged(smooth_, value)) changed();
 }
 void TVexShadow::SetSmoothBlur(int value) {
-    if (store(smoothBlur_, value)) changed();
+    if (StoreChanged(smoothBlur_, value)) changed();
 }
 void TVexShadow::SetTransparency(TVexTransparency value) {
-    if (store(transparency_, value)) changed();
+    if (StoreChanged(transparency_, value)) changed();
 }
 void TVexShadow::SetVisible(bool value) {
-    if (store(visible_, value)) changed();
+    if (StoreChanged(visible_, value)) changed();
 }
 
 int TVexShadow::ShadowSize() const {
@@ -85,7 +78,7 @@ int TVexShadow::ShadowSize() const {
 }
 
 void TVexShadow::SetShadowSize(int value) {
-    const bool differs = store(horizSize_, value) | store(vertSize_, value);
+    const bool differs = StoreChanged(horizSize_, value) | StoreChanged(vertSize_, value);
     if (differs) changed();
 }
 

@@ -7,6 +7,13 @@
 
 class TBitmap;
 
+// Setters of chart settings notify only on a change: stores value, true when it differed.
+template <class T> bool StoreChanged(T& field, T value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
 TPoint MakePoint(int x, int y);
 TRect MakeRect(int left, int top, int right, int bottom);
 bool PointInRect(const TRect& rect, int x, int y);

@@ -29,10 +29,6 @@ constexpr double kMaxLabelQuotient = 2147483647.0;
 // in reasonable time.
 constexpr int kMaxStepRounds = 1000000;
 
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
-}
-
 [[noreturn]] void raiseAxis(TChartMessage message) {
     throw AxisException(ChartMessages()[message]);
 }
@@ -168,7 +164,7 @@ TChartAxisTitle::TChartAxisTitle(TCustomVexPanel* chart, TChartAxis* axis)
 void TChartAxisTitle::RegisterProperties(TClassBuilder<TChartAxisTitle>& b) {
     using T = TChartAxisTitle;
     b.Add("Angle", &T::Angle, &T::SetAngle).NoDefault().Stored([](TObject& o) {
-        const auto& title = self<T>(o);
+        const auto& title = PropertyInstance<T>(o);
         return title.angle_ != title.defaultAngle_;
     });
     b.Add("Caption", &T::Caption, &T::SetCaption);
@@ -490,7 +486,7 @@ void TChartAxis::RegisterProperties(TClassBuilder<TChartAxis>& b) {
         "Axis", [](A& a) { return a.axisPen_.get(); },
         [](A& a, TChartAxisPen* p) { a.SetAxis(p); });
     b.Add("AxisValuesFormat", &A::AxisValuesFormat, &A::SetAxisValuesFormat).Stored([](TObject& o) {
-        return self<A>(o).axisValuesFormat_ != ChartMessages()[msgValuesFormat];
+        return PropertyInstance<A>(o).axisValuesFormat_ != ChartMessages()[msgValuesFormat];
     });
     b.Add("DateTimeFormat", &A::DateTimeFormat, &A::SetDateTimeFormat);
     b.Add("ExactDateTime", &A::ExactDateTime, &A::SetExactDateTime).Default(true);
@@ -501,7 +497,7 @@ void TChartAxis::RegisterProperties(TClassBuilder<TChartAxis>& b) {
         .NoDefault()
         .Stored(&A::isHorizontalStored);
     b.Add("Increment", &A::Increment, &A::SetIncrement).Stored([](TObject& o) {
-        return self<A>(o).increment_ != 0;
+        return PropertyInstance<A>(o).increment_ != 0;
     });
     b.Add("Inverted", &A::Inverted, [](A& a, bool v) { a.SetInverted(v); }).Default(false);
     b.Add("Labels", &A::Labels, &A::SetLabels).Default(true);
@@ -521,16 +517,16 @@ void TChartAxis::RegisterProperties(TClassBuilder<TChartAxis>& b) {
         .Default(talAuto);
     b.Add("Logarithmic", &A::Logarithmic, &A::SetLogarithmic).Default(false);
     b.Add("LogarithmicBase", &A::LogarithmicBase, &A::SetLogarithmicBase).Stored([](TObject& o) {
-        return self<A>(o).logarithmicBase_ != 10;
+        return PropertyInstance<A>(o).logarithmicBase_ != 10;
     });
     b.Add("Maximum", &A::Maximum, &A::SetMaximum).Stored([](TObject& o) {
-        const auto& a = self<A>(o);
+        const auto& a = PropertyInstance<A>(o);
         return !a.automatic_ && !a.automaticMaximum_;
     });
     b.Add("MaximumOffset", &A::MaximumOffset, &A::SetMaximumOffset).Default(0);
     b.Add("MaximumRound", &A::MaximumRound, &A::SetMaximumRound).Default(false);
     b.Add("Minimum", &A::Minimum, &A::SetMinimum).Stored([](TObject& o) {
-        const auto& a = self<A>(o);
+        const auto& a = PropertyInstance<A>(o);
         return !a.automatic_ && !a.automaticMinimum_;
     });
     b.Add("MinimumOffset", &A::MinimumOffset, &A::SetMinimumOffset).Default(0);
@@ -544,13 +540,13 @@ void TChartAxis::RegisterProperties(TClassBuilder<TChartAxis>& b) {
         "MinorTicks", [](A& a) { return a.minorTicks_.get(); },
         [](A& a, TDarkGrayPen* p) { a.SetMinorTicks(p); });
     b.Add("StartPosition", &A::StartPosition, &A::SetStartPosition).Stored([](TObject& o) {
-        return self<A>(o).startPosition_ != 0;
+        return PropertyInstance<A>(o).startPosition_ != 0;
     });
     b.Add("EndPosition", &A::EndPosition, &A::SetEndPosition).Stored([](TObject& o) {
-        return self<A>(o).endPosition_ != 100;
+        return PropertyInstance<A>(o).endPosition_ != 100;
     });
     b.Add("PositionPercent", &A::PositionPercent, &A::SetPositionPercent).Stored([](TObject& o) {
-        return self<A>(o).positionPercent_ != 0;
+        return PropertyInstance<A>(o).positionPercent_ != 0;
     });
     b.Add("PositionUnits", TypeInfoVexUnits(), &A::PositionUnits, &A::SetPositionUnits)
         .Default(muPercent);

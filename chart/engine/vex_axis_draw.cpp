@@ -50,19 +50,6 @@ private:
     T saved_;
 };
 
-class CanvasGroup {
-public:
-    CanvasGroup(TCanvas3D& canvas, const std::string& name) : canvas_(canvas) {
-        canvas_.BeginGroup(name);
-    }
-    ~CanvasGroup() { canvas_.EndGroup(); }
-    CanvasGroup(const CanvasGroup&) = delete;
-    CanvasGroup& operator=(const CanvasGroup&) = delete;
-
-private:
-    TCanvas3D& canvas_;
-};
-
 } // namespace
 
 // ---- sizes and positions --------------------------------------------------------------------
@@ -284,7 +271,7 @@ void TChartAxis::PlaceAxisLabel(int x, int y, int z, TVexCustomShape* shape, std
 
 void TChartAxis::drawTitle(int x, int y) {
     TCanvas3D& canvas = *chart_->Canvas();
-    CanvasGroup group(canvas, "title");
+    TCanvasGroup group(canvas, "title");
     canvas.AssignFont(*title_->Font());
     canvas.SetBackgroundMode(kBackTransparent);
     if (isDepthAxis_) {
@@ -343,7 +330,7 @@ int TChartAxis::depthLabelY() const {
 
 void TChartAxis::Draw(bool calcPosAxis) {
     TCanvas3D& canvas = *chart_->Canvas();
-    CanvasGroup group(canvas, "axis");
+    TCanvasGroup group(canvas, "axis");
     iAxisDateTime_ = IsDateTime();
     const TRect chartRect = chart_->PlotRect();
     if (calcPosAxis) posAxis_ = ApplyPositionPercent(InitialAxisPos(chartRect), chartRect);

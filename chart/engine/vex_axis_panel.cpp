@@ -16,10 +16,6 @@
 
 namespace {
 
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
-}
-
 // Axis items and their format start transparent, and transparent is their stored default.
 TVexShapeTraits transparentTraits() {
     TVexShapeTraits traits;
@@ -44,7 +40,7 @@ void TAxisGridPen::RegisterProperties(TClassBuilder<TAxisGridPen>& b) {
     using P = TAxisGridPen;
     b.Add("DrawEvery", &P::DrawEvery, &P::SetDrawEvery).Default(1);
     b.Add("ZPosition", &P::ZPosition, &P::SetZPosition).Stored([](TObject& o) {
-        const auto& pen = self<P>(o);
+        const auto& pen = PropertyInstance<P>(o);
         return pen.zPosition_ != pen.defaultZPosition_;
     });
 }

@@ -11,21 +11,6 @@
 
 namespace {
 
-// RepaintOnChange stays off while the chart draws, also when drawing fails.
-class NoRepaint {
-public:
-    explicit NoRepaint(TCustomVexPanel& panel) : panel_(panel), saved_(panel.AutoRepaint()) {
-        panel_.SetAutoRepaint(false);
-    }
-    ~NoRepaint() { panel_.SetAutoRepaint(saved_); }
-    NoRepaint(const NoRepaint&) = delete;
-    NoRepaint& operator=(const NoRepaint&) = delete;
-
-private:
-    TCustomVexPanel& panel_;
-    bool saved_;
-};
-
 // The common part of a and b when it is not empty.
 bool intersect(TRect& out, const TRect& a, const TRect& b) {
     out = {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
@@ -334,7 +319,7 @@ void TCustomAxisPanel::DrawAllSeries() {
 }
 
 void TCustomAxisPanel::PaintChartBody(const TRect& rect) {
-    NoRepaint noRepaint(*this);
+    TNoRepaint noRepaint(*this);
     TCanvas3D& canvas = *Canvas();
     CalcRotationReversed();
     DrawPanelFrame(rect);

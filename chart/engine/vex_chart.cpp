@@ -14,42 +14,10 @@
 
 namespace {
 
-// Repainting stays off for the scope, also when construction or drawing fails.
-class NoRepaint {
-public:
-    explicit NoRepaint(TCustomVexPanel& panel) : panel_(panel), saved_(panel.AutoRepaint()) {
-        panel_.SetAutoRepaint(false);
-    }
-    ~NoRepaint() { panel_.SetAutoRepaint(saved_); }
-    NoRepaint(const NoRepaint&) = delete;
-    NoRepaint& operator=(const NoRepaint&) = delete;
-
-private:
-    TCustomVexPanel& panel_;
-    bool saved_;
-};
-
-class CanvasGroup {
-public:
-    CanvasGroup(TCanvas3D& canvas, const std::string& name) : canvas_(canvas) {
-        canvas_.BeginGroup(name);
-    }
-    ~CanvasGroup() { canvas_.EndGroup(); }
-    CanvasGroup(const CanvasGroup&) = delete;
-    CanvasGroup& operator=(const CanvasGroup&) = delete;
-
-private:
-    TCanvas3D& canvas_;
-};
-
 TVexShapeTraits titleTraits() {
     TVexShapeTraits traits;
     traits.DefaultTransparent = true;
     return traits;
-}
-
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
 }
 
 } // namespace
@@ -112,7 +80,7 @@ void TChartTitle::Draw() {
     const int n = text_->Count();
     if (!chart || !Visible() || n == 0) return;
     TCanvas3D& canvas = *chart->Canvas();
-    CanvasGroup group(canvas, "title");
+    TCanvasGroup group(canvas, "title");
 
     int f = 0;
     if (Pen()->Visible() && Pen()->Color() != clDefault) f = Pen()->Width();
@@ -209,14 +177,14 @@ void TChartTitle::RegisterProperties(TClassBuilder<TChartTitle>& b) {
     b.Add(
          "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()),
          [](S& s) { return s.Gradient(); }, [](S& s, TVexGradient* value) { s.SetGradient(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasGradient(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasGradient(); });
     b.Add("Left", &S::Left, &S::SetLeft).NoDefault().Stored([](TObject& o) {
-        return self<S>(o).CustomPosition();
+        return PropertyInstance<S>(o).CustomPosition();
     });
     b.Add(
          "Picture", TypeInfoOfClass(TBackImage::StaticClass()), [](S& s) { return s.Picture(); },
          [](S& s, TBackImage* value) { s.SetPicture(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasPicture(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasPicture(); });
     b.Add(
         "Shadow", TypeInfoOfClass(TVexShadow::StaticClass()), [](S& s) { return s.Shadow(); },
         [](S& s, TVexShadow* value) { s.SetShadow(value); });
@@ -228,7 +196,7 @@ void TChartTitle::RegisterProperties(TClassBuilder<TChartTitle>& b) {
         [](S& s, TStrings* value) { s.SetText(value); });
     b.Add("TextFormat", TypeInfoTextFormat(), &S::TextFormat, &S::SetTextFormat).Default(ttfNormal);
     b.Add("Top", &S::Top, &S::SetTop).NoDefault().Stored([](TObject& o) {
-        return self<S>(o).CustomPosition();
+        return PropertyInstance<S>(o).CustomPosition();
     });
     b.Add("Transparency", TypeInfoVexTransparency(), &S::Transparency, &S::SetTransparency)
         .Default(0);
@@ -251,7 +219,7 @@ TChartFootTitle::TChartFootTitle(TCustomVexPanel* panel) : TChartTitle(panel) {
 // --------------------------------------------------------------------------------------
 
 TCustomChart::TCustomChart(TComponent* owner) : TCustomAxisPanel(owner) {
-    NoRepaint noRepaint(*this);
+    TNoRepaint noRepaint(*this);
     title_ = std::make_unique<TChartTitle>(this);
     subTitle_ = std::make_unique<TChartTitle>(this);
     foot_ = std::make_unique<TChartFootTitle>(this);
@@ -362,11 +330,7 @@ void TCustomChart::drawLegend() {
 
 void TCustomChart::DrawTitlesAndLegend(bool beforeSeries) {
     TCanvas3D& canvas = *Canvas();
-    canvas.DisableRotation();
-    struct Enable {
-        TCanvas3D& canvas;
-        ~Enable() { canvas.EnableRotation(); }
-    } enable{canvas};
+    const TRotationDisabled flat(canvas);
 
     const bool legendShown = legend_->ShouldDrawLegend();
     if (beforeSeries) {

@@ -18,10 +18,6 @@
 
 namespace {
 
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
-}
-
 int roundInt(double value) {
     return static_cast<int>(Round(value));
 }
@@ -198,7 +194,7 @@ void TLegendSymbol::RegisterProperties(TClassBuilder<TLegendSymbol>& b) {
     b.Add(
          "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()),
          [](S& s) { return s.Gradient(); }, [](S& s, TVexGradient* value) { s.SetGradient(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasGradient(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasGradient(); });
     b.Add(
         "Pen", TypeInfoOfClass(TChartPen::StaticClass()), [](S& s) { return s.Pen(); },
         [](S& s, TChartPen* value) { s.SetPen(value); });
@@ -686,7 +682,7 @@ void TCustomChartLegend::DrawLegend() {
     TCustomAxisPanel* chart = Chart();
     if (!chart) return;
     TCanvas3D& canvas = *chart->Canvas();
-    canvas.BeginGroup("Legend");
+    const TCanvasGroup group(canvas, "Legend");
     resolvedStyle_ = CalcLegendStyle();
     TLayout lay;
     lay.FrameWidth = frameWidth();
@@ -886,7 +882,6 @@ void TCustomChartLegend::DrawLegend() {
         r = {r.Left - bounds.Left, r.Top - bounds.Top, r.Right - bounds.Left,
              r.Bottom - bounds.Top};
     }
-    canvas.EndGroup();
 }
 
 void TCustomChartLegend::drawItem(int v, int p, const TLayout& lay) {
@@ -1121,7 +1116,7 @@ void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
     b.Add("HorizMargin", &L::HorizMargin, &L::SetHorizMargin).Default(0);
     b.Add("Inverted", &L::Inverted, &L::SetInverted).Default(false);
     b.Add("Left", &L::Left, &L::SetLeft).NoDefault().Stored([](TObject& o) {
-        return self<L>(o).CustomPosition();
+        return PropertyInstance<L>(o).CustomPosition();
     });
     b.Add("LeftPercent", &L::LeftPercent, &L::SetLeftPercent).Default(0);
     b.Add("LegendStyle", TypeInfoLegendStyle(), &L::LegendStyle, &L::SetLegendStyle)
@@ -1144,7 +1139,7 @@ void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
         "Title", TypeInfoOfClass(TLegendTitle::StaticClass()), [](L& l) { return l.Title(); },
         [](L& l, TLegendTitle* value) { l.SetTitle(value); });
     b.Add("Top", &L::Top, &L::SetTop).NoDefault().Stored([](TObject& o) {
-        return self<L>(o).CustomPosition();
+        return PropertyInstance<L>(o).CustomPosition();
     });
     b.Add("TopPercent", &L::TopPercent, &L::SetTopPercent).Default(0);
     b.Add("TopPos", &L::TopPos, &L::SetTopPos).Default(10);

@@ -12,10 +12,6 @@
 
 namespace {
 
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
-}
-
 // Process-wide: clipping stays allowed while printing and while recording metafiles, and the
 // panel background is not painted on paper.
 constexpr bool kClipWhenPrinting = true;
@@ -121,7 +117,7 @@ void TVexZoom::RegisterProperties(TClassBuilder<TVexZoom>& b) {
     b.Add(
          "Brush", TypeInfoOfClass(TVexZoomBrush::StaticClass()), [](Z& z) { return z.Brush(); },
          [](Z& z, TVexZoomBrush* value) { z.SetBrush(value); })
-        .Stored([](TObject& o) { return self<Z>(o).HasBrush(); });
+        .Stored([](TObject& o) { return PropertyInstance<Z>(o).HasBrush(); });
     b.Add("Direction", TypeInfoVexZoomDirection(), &Z::Direction, &Z::SetDirection)
         .Default(tzdBoth);
     b.Add("KeyShift", TypeInfoShiftState(), &Z::KeyShift, &Z::SetKeyShift).Default(0);
@@ -131,7 +127,7 @@ void TVexZoom::RegisterProperties(TClassBuilder<TVexZoom>& b) {
     b.Add(
          "Pen", TypeInfoOfClass(TVexZoomPen::StaticClass()), [](Z& z) { return z.Pen(); },
          [](Z& z, TVexZoomPen* value) { z.SetPen(value); })
-        .Stored([](TObject& o) { return self<Z>(o).HasPen(); });
+        .Stored([](TObject& o) { return PropertyInstance<Z>(o).HasPen(); });
     b.Add("UpLeftZooms", &Z::UpLeftZooms, &Z::SetUpLeftZooms).Default(false);
 }
 
@@ -735,7 +731,7 @@ void TCustomVexPanelExtended::RegisterProperties(TClassBuilder<TCustomVexPanelEx
     b.Add(
          "BackImage", TypeInfoOfClass(TBackImage::StaticClass()),
          [](P& p) { return p.BackImage(); }, [](P& p, TBackImage* value) { p.SetBackImage(value); })
-        .Stored([](TObject& o) { return self<P>(o).HasBackImage(); });
+        .Stored([](TObject& o) { return PropertyInstance<P>(o).HasBackImage(); });
     // The back image's own settings under the panel's names: read from older charts, written
     // with the back image.
     b.Add("BackImageInside", &P::BackImageInside, &P::SetBackImageInside).Stored(false);
@@ -745,7 +741,7 @@ void TCustomVexPanelExtended::RegisterProperties(TClassBuilder<TCustomVexPanelEx
     b.Add(
          "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()),
          [](P& p) { return p.Gradient(); }, [](P& p, TVexGradient* value) { p.SetGradient(value); })
-        .Stored([](TObject& o) { return self<P>(o).HasGradient(); });
+        .Stored([](TObject& o) { return PropertyInstance<P>(o).HasGradient(); });
     b.Add(
         "Zoom", TypeInfoOfClass(TVexZoom::StaticClass()), [](P& p) { return p.Zoom(); },
         [](P& p, TVexZoom* value) { p.SetZoom(value); });
@@ -863,11 +859,7 @@ void TCustomVexPanelExtended::FillBackground(const TRect& rect) {
 
 void TCustomVexPanelExtended::DrawPanelFrame(const TRect& rect) {
     TCanvas3D& canvas = *Canvas();
-    canvas.DisableRotation();
-    struct Enable {
-        TCanvas3D& canvas;
-        ~Enable() { canvas.EnableRotation(); }
-    } enable{canvas};
+    const TRotationDisabled flat(canvas);
     TRect r = rect;
     TVexShadow& shadow = *Shadow();
     const int h = shadow.HorizSize(), v = shadow.VertSize();

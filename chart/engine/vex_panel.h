@@ -406,6 +406,21 @@ private:
     TCursor savedCursor_ = 0;
 };
 
+// Repainting on change stays off for the scope, also when construction or drawing fails.
+class TNoRepaint {
+public:
+    explicit TNoRepaint(TCustomVexPanel& panel) : panel_(panel), saved_(panel.AutoRepaint()) {
+        panel_.SetAutoRepaint(false);
+    }
+    ~TNoRepaint() { panel_.SetAutoRepaint(saved_); }
+    TNoRepaint(const TNoRepaint&) = delete;
+    TNoRepaint& operator=(const TNoRepaint&) = delete;
+
+private:
+    TCustomVexPanel& panel_;
+    bool saved_;
+};
+
 class TCustomVexPanelExtended : public TCustomVexPanel {
     LUMETRA_CLASS(TCustomVexPanelExtended, TCustomVexPanel)
 public:

@@ -55,13 +55,13 @@ void setupCommon(TCustomChart& chart) {
 }
 
 // A fixed, platform-independent sequence of values around base.
-std::vector<double> values(int count, double base, double spread, std::uint32_t seed) {
+std::vector<double> values(int count, double base, double spread, std::uint32_t state) {
     std::vector<double> out;
     out.reserve(static_cast<std::size_t>(count));
     double v = base;
     for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        v += (static_cast<double>(seed >> 16) / 65536.0 - 0.5) * spread;
+        state = state * 1664525u + 1013904223u;
+        v += (static_cast<double>(state >> 16) / 65536.0 - 0.5) * spread;
         out.push_back(static_cast<double>(static_cast<int>(v))); // whole values: short marks
     }
     return out;

@@ -15,10 +15,6 @@
 
 namespace {
 
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
-}
-
 const std::string& emptyText() {
     static const std::string empty;
     return empty;
@@ -279,13 +275,13 @@ void TChartSeries::RegisterProperties(TClassBuilder<TChartSeries>& b) {
     b.Add("Depth", &S::Depth, &S::SetDepth).Default(-1);
     b.Add("HorizAxis", TypeInfoHorizAxis(), &S::HorizAxis, &S::SetHorizAxis).Default(aBottomAxis);
     b.Add("PercentFormat", &S::PercentFormat, &S::SetPercentFormat).Stored([](TObject& o) {
-        return self<S>(o).percentFormat_ != ChartMessages()[msgPercentFormat];
+        return PropertyInstance<S>(o).percentFormat_ != ChartMessages()[msgPercentFormat];
     });
     b.Add("SeriesColor", TypeInfoColor(), &S::SeriesColor, &S::SetSeriesColor)
         .NoDefault()
         .Stored(&S::isColorStored);
     b.Add("ValueFormat", &S::ValueFormat, &S::SetValueFormat).Stored([](TObject& o) {
-        return self<S>(o).valueFormat_ != ChartMessages()[msgValuesFormat];
+        return PropertyInstance<S>(o).valueFormat_ != ChartMessages()[msgValuesFormat];
     });
     b.Add("VertAxis", TypeInfoVertAxis(), &S::VertAxis, &S::SetVertAxis).Default(aLeftAxis);
     b.Add(

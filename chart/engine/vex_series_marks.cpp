@@ -21,10 +21,6 @@
 
 namespace {
 
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
-}
-
 constexpr TColor kMarksShadowColor = 0x808080;
 constexpr int kMarksShadowSize = 3;
 
@@ -153,12 +149,12 @@ void TMargins::CalcMargins(int width, int height, int fontHeight) {
 void TMargins::RegisterProperties(TClassBuilder<TMargins>& b) {
     using M = TMargins;
     b.Add("Left", &M::Left, &M::SetLeft).NoDefault().Stored([](TObject& o) {
-        const M& m = self<M>(o);
+        const M& m = PropertyInstance<M>(o);
         return m.left_ != m.horizontalDefault_;
     });
     b.Add("Top", &M::Top, &M::SetTop).Default(5);
     b.Add("Right", &M::Right, &M::SetRight).NoDefault().Stored([](TObject& o) {
-        const M& m = self<M>(o);
+        const M& m = PropertyInstance<M>(o);
         return m.right_ != m.horizontalDefault_;
     });
     b.Add("Bottom", &M::Bottom, &M::SetBottom).Default(5);
@@ -263,11 +259,11 @@ void TMarksItem::RegisterProperties(TClassBuilder<TMarksItem>& b) {
     b.Add(
          "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()),
          [](S& s) { return s.Gradient(); }, [](S& s, TVexGradient* value) { s.SetGradient(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasGradient(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasGradient(); });
     b.Add(
          "Picture", TypeInfoOfClass(TBackImage::StaticClass()), [](S& s) { return s.Picture(); },
          [](S& s, TBackImage* value) { s.SetPicture(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasPicture(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasPicture(); });
     b.Add("RoundSize", &S::RoundSize, &S::SetRoundSize).Default(16);
     b.Add(
         "Shadow", TypeInfoOfClass(TVexShadow::StaticClass()), [](S& s) { return s.Shadow(); },
@@ -277,7 +273,7 @@ void TMarksItem::RegisterProperties(TClassBuilder<TMarksItem>& b) {
     b.Add(
          "Text", TypeInfoOfClass(TStringList::StaticClass()), [](S& s) { return s.Text(); },
          [](S& s, TStringList* value) { s.SetText(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasText(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasText(); });
     b.Add("Transparency", TypeInfoVexTransparency(), &S::Transparency, &S::SetTransparency)
         .Default(0);
     b.Add("Transparent", &S::Transparent, &S::SetTransparent)
@@ -737,7 +733,7 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
     b.Add(
          "Arrow", TypeInfoOfClass(TChartPen::StaticClass()), [](S& s) { return s.Arrow(); },
          [](S& s, TChartPen* value) { s.SetArrow(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasCallout(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasCallout(); });
     b.Add("ArrowLength", &S::ArrowLength, &S::SetArrowLength).Stored(false);
     b.Add("BackColor", TypeInfoColor(), &S::BackColor, &S::SetBackColor).Stored(false);
     b.Add("Bevel", TypeInfoBevelCut(), &S::Bevel, &S::SetBevel).Default(bvNone);
@@ -751,7 +747,7 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
          [](S& s, TMarksCallout* value) {
              if (value) s.SetCallout(value);
          })
-        .Stored([](TObject& o) { return self<S>(o).HasCallout(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasCallout(); });
     b.Add("Clip", &S::Clip, &S::SetClip).Default(false);
     b.Add("Color", TypeInfoColor(), &S::Color, &S::SetColor).Default(clInfoBk);
     b.Add("DrawEvery", &S::DrawEvery, &S::SetDrawEvery).Default(1);
@@ -764,7 +760,7 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
     b.Add(
          "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()),
          [](S& s) { return s.Gradient(); }, [](S& s, TVexGradient* value) { s.SetGradient(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasGradient(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasGradient(); });
     b.Add(
         "Margins", TypeInfoOfClass(TMargins::StaticClass()), [](S& s) { return s.Margins(); },
         [](S& s, TMargins* value) { s.SetMargins(value); });
@@ -772,7 +768,7 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
     b.Add(
          "Picture", TypeInfoOfClass(TBackImage::StaticClass()), [](S& s) { return s.Picture(); },
          [](S& s, TBackImage* value) { s.SetPicture(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasPicture(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasPicture(); });
     b.Add(
         "Shadow", TypeInfoOfClass(TVexShadow::StaticClass()), [](S& s) { return s.Shadow(); },
         [](S& s, TVexShadow* value) { s.SetShadow(value); });
@@ -783,7 +779,7 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
          "Symbol", TypeInfoOfClass(TSeriesMarksSymbol::StaticClass()),
          [](S& s) { return s.Symbol(); },
          [](S& s, TSeriesMarksSymbol* value) { s.SetSymbol(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasSymbol(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasSymbol(); });
     b.Add("TextAlign", TypeInfoAlignment(), &S::TextAlign, &S::SetTextAlign).Default(taCenter);
     b.Add("Transparency", TypeInfoVexTransparency(), &S::Transparency, &S::SetTransparency)
         .Default(0);

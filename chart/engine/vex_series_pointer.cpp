@@ -15,10 +15,6 @@
 
 namespace {
 
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
-}
-
 bool isTriangle(TSeriesPointerStyle style) {
     return style == psTriangle || style == psDownTriangle;
 }

@@ -310,12 +310,7 @@ void TChartSeries::DrawLegendItem(int index, const TRect& rect) {
     TCanvas3D& canvas = *chart->Canvas();
 
     // Settings changed for the symbol alone must not repaint the chart, even when drawing fails.
-    struct RepaintSwitch {
-        TCustomAxisPanel& chart;
-        bool saved;
-        ~RepaintSwitch() { chart.SetAutoRepaint(saved); }
-    } repaint{*chart, chart->AutoRepaint()};
-    chart->SetAutoRepaint(false);
+    const TNoRepaint noRepaint(*chart);
 
     const TColor color = index == -1 ? SeriesColor() : LegendItemColor(index);
     canvas.Brush().SetColor(color);

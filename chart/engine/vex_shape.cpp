@@ -14,10 +14,6 @@
 
 namespace {
 
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
-}
-
 bool hasGraphic(const TVexPicture* picture) {
     return picture && picture->Graphic() && !picture->Graphic()->Empty();
 }
@@ -388,11 +384,11 @@ void TVexShape::RegisterProperties(TClassBuilder<TVexShape>& b) {
     b.Add(
          "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()),
          [](S& s) { return s.Gradient(); }, [](S& s, TVexGradient* value) { s.SetGradient(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasGradient(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasGradient(); });
     b.Add(
          "Picture", TypeInfoOfClass(TBackImage::StaticClass()), [](S& s) { return s.Picture(); },
          [](S& s, TBackImage* value) { s.SetPicture(value); })
-        .Stored([](TObject& o) { return self<S>(o).HasPicture(); });
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).HasPicture(); });
     b.Add("RoundSize", &S::RoundSize, &S::SetRoundSize).Default(16);
     b.Add(
         "Shadow", TypeInfoOfClass(TVexShadow::StaticClass()), [](S& s) { return s.Shadow(); },

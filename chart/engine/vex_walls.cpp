@@ -19,10 +19,6 @@ namespace {
 
 constexpr TColor kLightYellow = 0x80FFFF;
 
-template <class C> C& self(TObject& o) {
-    return static_cast<C&>(static_cast<TPersistent&>(o));
-}
-
 bool hasGraphic(TBackImage* picture) {
     return picture && picture->Graphic() && !picture->Graphic()->Empty();
 }
@@ -114,13 +110,13 @@ void TChartWall::RegisterProperties(TClassBuilder<TChartWall>& b) {
         [](W& w, TChartBrush* value) { w.SetBrush(value); });
     b.Add("Color", TypeInfoColor(), &W::Color, &W::SetColor)
         .Default(clDefault)
-        .Stored([](TObject& o) { return self<W>(o).IsColorStored(); });
+        .Stored([](TObject& o) { return PropertyInstance<W>(o).IsColorStored(); });
     b.Add("Dark3D", &W::Dark3D, &W::SetDark3D).Default(true);
     b.Add("EndPosition", &W::EndPosition, &W::SetEndPosition).Default(100);
     b.Add(
          "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()),
          [](W& w) { return w.Gradient(); }, [](W& w, TVexGradient* value) { w.SetGradient(value); })
-        .Stored([](TObject& o) { return self<W>(o).HasGradient(); });
+        .Stored([](TObject& o) { return PropertyInstance<W>(o).HasGradient(); });
     b.Add(
         "Pen", TypeInfoOfClass(TChartPen::StaticClass()), [](W& w) { return w.Pen(); },
         [](W& w, TChartPen* value) { w.SetPen(value); });
@@ -145,7 +141,7 @@ void TChartBackWall::RegisterProperties(TClassBuilder<TChartBackWall>& b) {
     b.Add(
          "Picture", TypeInfoOfClass(TBackImage::StaticClass()), [](W& w) { return w.Picture(); },
          [](W& w, TBackImage* value) { w.SetPicture(value); })
-        .Stored([](TObject& o) { return self<W>(o).HasPicture(); });
+        .Stored([](TObject& o) { return PropertyInstance<W>(o).HasPicture(); });
     b.Add(
         "Shadow", TypeInfoOfClass(TVexShadow::StaticClass()), [](W& w) { return w.Shadow(); },
         [](W& w, TVexShadow* value) { w.SetShadow(value); });

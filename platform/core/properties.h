@@ -395,6 +395,11 @@ template <class T> const TTypeInfo& DeducedType() {
 
 } // namespace lumetra_detail
 
+// The instance a stored predicate or an accessor lambda receives, as its own class.
+template <class C> C& PropertyInstance(TObject& o) {
+    return lumetra_detail::Self<C>(o);
+}
+
 template <class C>
 template <class G, class S>
 TPropInfo& TClassBuilder<C>::Add(std::string_view name, const TTypeInfo& type, G getter, S setter) {

@@ -76,10 +76,10 @@ TEST_F(ChartCanvas, SmallDotsLeaveSmallSpacePlusOneBetweenDots) {
 
 TEST_F(ChartCanvas, RunsOfLinesGiveThePixelsOfSingleLines) {
     TRasterCanvas single(60, 40);
-    std::uint32_t seed = 7;
-    const auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    std::uint32_t state = 7;
+    const auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(n));
     };
     TChartPen pen;
     canvas.AssignVisiblePen(pen);

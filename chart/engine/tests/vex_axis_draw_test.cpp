@@ -11,6 +11,7 @@
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_axis_labels.h"
 #include "chart/engine/vex_axis_panel.h"
@@ -20,20 +21,6 @@
 #include "platform/graphics/metafile.h"
 
 namespace {
-
-// The format settings every label test reads, whatever the machine's locale.
-struct PinnedFormats {
-    PinnedFormats() : saved(FormatSettings()) {
-        FormatSettings().DecimalSeparator = '.';
-        FormatSettings().ThousandSeparator = ',';
-        FormatSettings().DateSeparator = '/';
-        FormatSettings().TimeSeparator = ':';
-        FormatSettings().ShortDateFormat = "dd/mm/yyyy";
-        FormatSettings().ShortTimeFormat = "hh:nn";
-    }
-    ~PinnedFormats() { FormatSettings() = saved; }
-    TFormatSettings saved;
-};
 
 std::string Utf8(const std::u16string& s) {
     return std::string(s.begin(), s.end()); // the label texts here are ASCII

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/canvas/vex_messages.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_chart_library.h"
@@ -19,13 +20,6 @@
 #include "platform/ui/application.h"
 
 namespace {
-
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 // Every event the chart sends, as text.
 struct EventLog : IVexEventListener {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/canvas/vex_messages.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_chart_library.h"
@@ -18,13 +19,6 @@
 #include "platform/ui/application.h"
 
 namespace {
-
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

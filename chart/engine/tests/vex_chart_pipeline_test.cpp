@@ -9,6 +9,7 @@
 
 #include "chart/canvas/tests/stream_helpers.h"
 #include "chart/canvas/vex_canvas.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
@@ -21,13 +22,6 @@
 #include "platform/ui/application.h"
 
 namespace {
-
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 // A recording that also keeps every clip operation the chart asks for.
 class ClipRecorder : public TRecordingCanvas {

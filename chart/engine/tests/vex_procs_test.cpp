@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "chart/canvas/vex_messages.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_procs.h"
 #include "platform/core/component.h"
@@ -19,19 +20,6 @@
 #include "platform/graphics/raster_image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
-
-namespace {
-
-// Forms tested in this program need the widget application; drawing first would start a plain
-// one, so the widget one starts before any test runs.
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
-
-} // namespace
 
 class VexProcsTest : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
@@ -20,27 +21,6 @@
 #include "platform/ui/application.h"
 
 namespace {
-
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-[[maybe_unused]] ::testing::Environment* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
-
-// The separators the default pictures use, whatever the machine's locale.
-struct PinnedFormats {
-    PinnedFormats() : saved(FormatSettings()) {
-        FormatSettings().DecimalSeparator = '.';
-        FormatSettings().ThousandSeparator = ',';
-        FormatSettings().DateSeparator = '/';
-        FormatSettings().TimeSeparator = ':';
-        FormatSettings().ShortDateFormat = "dd/mm/yyyy";
-        FormatSettings().ShortTimeFormat = "hh:nn";
-    }
-    ~PinnedFormats() { FormatSettings() = saved; }
-    TFormatSettings saved;
-};
 
 class SeriesTexts : public testing::Test {
 protected:
