@@ -318,9 +318,9 @@ public:
     void SetName(const std::string& name) override;
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
     virtual void SetChildOrder(TComponent* child, int order);
-    virtual bool HasParent() const { return true; }
-    virtual TComponent* GetParentComponent() const;
-    virtual void SetParentComponent(TComponent* value);
+    bool HasParent() const override { return true; }
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* value) override;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;

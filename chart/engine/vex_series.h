@@ -130,9 +130,9 @@ public:
 
     // Streaming as a child of its chart: the element has a parent, its chart, and accepts only
     // an axis panel as parent.
-    bool HasParent() const { return true; }
-    TComponent* GetParentComponent() const;
-    void SetParentComponent(TComponent* value);
+    bool HasParent() const override { return true; }
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* value) override;
 
     // The series type's editor dialog class; empty here.
     virtual std::string EditorClassName() const { return {}; }

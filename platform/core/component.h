@@ -13,6 +13,9 @@
 
 #include "platform/core/persistent.h"
 
+class TReader;
+class TWriter;
+
 enum class TOperation { opInsert, opRemove };
 
 // Component state bits (ComponentState()).
@@ -87,6 +90,21 @@ public:
     // Children for component streaming (the base: none) and the owner they are created with.
     virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root);
     virtual TComponent* GetChildOwner() { return nullptr; }
+    // The component children read from a stream are given as their parent (the base: none, so
+    // the reader passes the stream's own parent on).
+    virtual TComponent* GetChildParent() { return this; }
+
+    // Streaming-parent protocol: a component that stands inside another one (a control in its
+    // window, a series in its chart) rather than only in its owner reports that parent, and
+    // the reader hands it over with SetParentComponent once the component is created.
+    virtual bool HasParent() const { return false; }
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* value) { (void)value; }
+
+    // The component's own part of the component stream (component_stream.cpp): the base writes
+    // or reads its properties, then its children.
+    virtual void WriteState(TWriter& writer);
+    virtual void ReadState(TReader& reader);
 
     TPersistent* GetOwner() const override;
     std::string GetNamePath() const override;

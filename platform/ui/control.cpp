@@ -841,6 +841,19 @@ TForm* TControl::ParentForm() const {
     return const_cast<TForm*>(dynamic_cast<const TForm*>(c));
 }
 
+TComponent* TControl::GetParentComponent() const {
+    return parent_;
+}
+
+void TControl::SetParentComponent(TComponent* value) {
+    if (auto* window = dynamic_cast<TWinControl*>(value)) SetParent(window);
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+    for (TControl* control : controls_)
+        if (control->Owner() == root) proc(control);
+}
+
 void TControl::SetParent(TWinControl* parent) {
     if (parent == parent_) return;
     for (TWinControl* p = parent; p; p = p->Parent())

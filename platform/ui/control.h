@@ -83,6 +83,10 @@ public:
     // Moves the control into another window control (null: none). A control inside a window
     // control that is destroyed is destroyed with it, whoever owns it.
     virtual void SetParent(TWinControl* parent);
+    // In a component stream a control's parent is its window control.
+    bool HasParent() const override { return true; }
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* value) override;
     // The form the control stands on (itself for a form), or null.
     TForm* ParentForm() const;
 
@@ -344,6 +348,8 @@ public:
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int index) const;
+    // Streams the child controls that root owns.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
 
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool value);
