@@ -166,7 +166,9 @@ public:
     // The next tag without consuming it.
     TValueType NextValue();
     void CheckValue(TValueType expected);
-    bool EndOfList() { return NextValue() == TValueType::vaNull; }
+    // The end marker is next. Only the byte is looked at: a name whose length byte is not a
+    // known tag may follow.
+    bool EndOfList() { return PeekByte() == 0; }
     void ReadListBegin() { CheckValue(TValueType::vaList); }
     void ReadListEnd() { CheckValue(TValueType::vaNull); }
 
@@ -262,9 +264,11 @@ private:
     void EnterNesting();
 
     class LoadWatch;
-    void BeginLoad(LoadWatch& watch, TComponent* root);
-    void EndLoad(bool succeeded);
+    // Runs body as one load: references gathered, then fixed up, then Loaded in read order;
+    // on failure the loading state is cleared and the load's references dropped.
+    TComponent* Load(const std::function<TComponent*()>& body);
     TComponent* ReadComponentBody(TComponent* existing);
+    // The next byte, unchecked, without consuming it.
     std::uint8_t PeekByte();
 
     std::vector<Fixup> fixups_;
@@ -272,6 +276,7 @@ private:
     TComponent* owner_ = nullptr;
     TComponent* parent_ = nullptr;
     LoadWatch* load_ = nullptr; // the components of the load in progress
+    int componentDepth_ = 0;
     std::string pendingName_; // the defined property being looked for
     bool pendingHandled_ = false;
     int depth_ = 0;
