@@ -474,6 +474,22 @@ TEST_F(ComponentStream, DamagedStreamsNameTheOffset) {
         {"no end of children", root + "\x00\x07TCsItem\x01X\x00\x00"s,
          "Truncated value: 1 bytes needed, 0 left at offset 32 of the property stream"},
     };
+    // Children nested deeper than any real tree: refused before the stack runs out.
+    std::string deep = root + "\x00"s;
+    for (int i = 0; i < 1000; ++i)
+        deep += "\x07TCsItem\x00\x00"s;
+    deep += std::string(1001, '\0');
+    TMemoryStream s;
+    Load(s, deep);
+    TCsPanel target(nullptr);
+    EXPECT_EQ(MessageOf([&] {
+                  ReadComponentFromStream(s, &target);
+              }).rfind("Components nested more than 256 deep", 0),
+              0u);
+    EXPECT_EQ(target.ComponentCount(), 0);
+    s.SetPosition(0);
+    EXPECT_THROW(ComponentBinaryToTree(s), EReadError);
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMemoryStream s;
