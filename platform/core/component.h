@@ -94,8 +94,8 @@ public:
     // Children for component streaming (the base: none) and the owner they are created with.
     virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root);
     virtual TComponent* GetChildOwner() { return nullptr; }
-    // The component children read from a stream are given as their parent (the base: none, so
-    // the reader passes the stream's own parent on).
+    // The component children read from a stream are given as their parent (the base: itself;
+    // null makes the reader pass the enclosing parent on).
     virtual TComponent* GetChildParent() { return this; }
 
     // Streaming-parent protocol: a component that stands inside another one (a control in its
