@@ -441,8 +441,8 @@ private:
     void unlinkFrom(TChartSeries& source);
     // The list emptied through DetachDataSource; the points go unless held by hand.
     void clearDataSources();
-    // An entry left the list: its link or its watch ends.
-    void sourceRemoved(TComponent* source);
+    // An entry left the list: its link and its watch end.
+    void sourceRemoved(TComponent* source, TChartSeries* series);
     // Destruction: function, sources and readers let go.
     void releaseSources();
     std::unique_ptr<TDataSourcesList> dataSources_;
