@@ -55,7 +55,8 @@ void TVexFunction::Assign(const TPersistent* source) {
 }
 
 void TVexFunction::SetPeriod(double value) {
-    if (value < 0) throw ChartException(ChartMessages()[msgFunctionPeriod]);
+    // Not a number is no period either.
+    if (!(value >= 0)) throw ChartException(ChartMessages()[msgFunctionPeriod]);
     if (value == period_) return;
     period_ = value;
     Recalculate();
@@ -89,7 +90,8 @@ void TVexFunction::SetParentComponent(TComponent* value) {
 // ---- the calculation ----------------------------------------------------------------------------
 
 void TVexFunction::AddPoints(TChartSeries* source) {
-    if (!source || !series_) return;
+    // The series cannot be its own source: it is emptied as the walk begins.
+    if (!source || !series_ || source == series_) return;
     if (series_->DataSources().Count() > 1) {
         computeMultiSource();
         return;

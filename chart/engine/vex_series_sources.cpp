@@ -251,16 +251,17 @@ void TChartSeries::Notification(TComponent* component, TOperation operation) {
     const bool removed = operation == TOperation::opRemove && component;
     // Only a component on its way out is let go; the notification also comes when one merely
     // leaves its owner. Nothing here may look into it beyond its TComponent part.
-    if (removed && component->HasState(csDestroying) && !HasState(csDestroying)) {
+    if (removed && component->HasState(csDestroying)) {
         if (component == function_) function_ = nullptr;
         const int index = dataSources_->IndexOf(component);
         if (index >= 0) {
             TChartSeries* dead = dataSources_->items_[std::size_t(index)].series;
-            if (index == 0 && !dead) {
+            if (index == 0 && !dead && !HasState(csDestroying)) {
                 DetachDataSource(component);
             } else {
-                // A series source is already half gone: it is dropped without a word to it (a
-                // linked one took itself out of this list before it got here).
+                // Dropped without a word to it: a series source is already half gone (a linked
+                // one took itself out of this list before it got here), and a series that goes
+                // with the same owner refills nothing.
                 dataSources_->items_.erase(dataSources_->items_.begin() + index);
                 if (dead) std::erase(sourceSeries_, dead);
             }

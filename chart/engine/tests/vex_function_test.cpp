@@ -112,8 +112,7 @@ protected:
 
 } // namespace
 
-// ---- computing
-// ------------------------------------------------------------------------------------
+// ---- computing ---------------------------------------------------------------------------------
 
 TEST_F(Functions, PeriodsOfPointsPlaceTheirResults) {
     TTestSeries& from = ones(10);
@@ -194,8 +193,7 @@ TEST_F(Functions, AHorizontalSourceGivesHorizontalPoints) {
     EXPECT_EQ(points(result(*from, 2, psNumPoints, paFirst)), (Points{{3, 0}, {7, 2}}));
 }
 
-// ---- settings
-// -------------------------------------------------------------------------------------
+// ---- settings ----------------------------------------------------------------------------------
 
 TEST_F(Functions, PeriodSettingsRecalculateAndANegativePeriodIsRefused) {
     TTestSeries& from = ones(6);
@@ -214,6 +212,8 @@ TEST_F(Functions, PeriodSettingsRecalculateAndANegativePeriodIsRefused) {
     } catch (const ChartException& e) {
         EXPECT_STREQ(e.what(), "Function Period should be >= 0");
     }
+    EXPECT_EQ(function->Period(), 3);
+    EXPECT_THROW(function->SetPeriod(std::numeric_limits<double>::quiet_NaN()), ChartException);
     EXPECT_EQ(function->Period(), 3);
 
     TSumFunction copy;
@@ -245,8 +245,7 @@ TEST_F(Functions, DefaultsPublishedPropertiesAndRegistration) {
     EXPECT_TRUE(IsChartClassGroupMember(TSumFunction::StaticClass()));
 }
 
-// ---- the function and its series
-// ------------------------------------------------------------------
+// ---- the function and its series ---------------------------------------------------------------
 
 TEST_F(Functions, TheSeriesStreamsItsFunctionAsItsChild) {
     TTestSeries& from = ones(4);

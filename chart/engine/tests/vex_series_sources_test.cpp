@@ -320,8 +320,26 @@ TEST_F(SeriesSources, ADataSourceOwnedByTheSeriesIsFreedWithIt) {
     EXPECT_TRUE(freed);
 }
 
-// ---- copying
-// --------------------------------------------------------------------------------------
+TEST_F(SeriesSources, AnOwnerFreesReadersSourcesAndFunctionsInAnyOrder) {
+    // Components go last first: here the sources and the function go before their reader,
+    // and a reader before its source.
+    auto box = std::make_unique<TComponent>(nullptr);
+    auto* reader = new TAnySourceSeries(box.get());
+    chart->AddSeries(reader);
+    auto* seriesSource = new TTestSeries(box.get());
+    auto* plainSource = new TComponent(box.get());
+    reader->SetDataSource(plainSource);
+    reader->DataSources().Add(seriesSource);
+    reader->SetFunction(new TTotalFunction(box.get()));
+    auto* laterReader = new TTestSeries(box.get());
+    laterReader->SetDataSource(seriesSource);
+    // Unlinked, so only the watch tells it that its series source went.
+    chart->DetachSeries(reader);
+    box.reset();
+    EXPECT_EQ(chart->SeriesCount(), 0);
+}
+
+// ---- copying -----------------------------------------------------------------------------------
 
 TEST_F(SeriesSources, AssignOfASourcedSeriesCopiesItsSourcesNotItsPoints) {
     TTestSeries& a = add("A", {1, 2, 3});
@@ -399,8 +417,7 @@ TEST_F(SeriesSources, AssignOfManualDataCopiesPointsSettingsAndFunction) {
     EXPECT_EQ(values(functionCopy->YValues()), (std::vector<double>{3, 7}));
 }
 
-// ---- sample values
-// --------------------------------------------------------------------------------
+// ---- sample values -----------------------------------------------------------------------------
 
 TEST_F(SeriesSources, SampleValuesStartTodayADayApartAndRepeatForASeed) {
     TTestSeries& series = add("Sample");
