@@ -393,8 +393,8 @@ public:
     virtual void SetFunction(TVexFunction* value);
     virtual bool HasFunction() const { return function_ != nullptr; }
 
-    // The point index of source at index, added in this series' order (X and Y exchanged when
-    // the two differ in their mandatory list); no OnBeforeAdd. The new index.
+    // Adds the values of source's point index where this series' order puts them (X and Y
+    // exchanged when the two differ in their mandatory list); no OnBeforeAdd. The new index.
     virtual int AddValuesFrom(const TChartSeries& source, int index);
     // AddValuesFrom with the point's colour and label, then AfterAdd unless updating.
     virtual void AddPointFrom(TChartSeries& source, int index);

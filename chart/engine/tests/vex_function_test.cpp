@@ -193,6 +193,30 @@ TEST_F(Functions, AHorizontalSourceGivesHorizontalPoints) {
     EXPECT_EQ(points(result(*from, 2, psNumPoints, paFirst)), (Points{{3, 0}, {7, 2}}));
 }
 
+TEST_F(Functions, AFunctionWithoutSourcesIsRunByTheChartsRefill) {
+    // Makes its points from nothing but its period.
+    class TCountingFunction : public TVexFunction {
+    public:
+        explicit TCountingFunction(TComponent* owner) : TVexFunction(owner) {
+            setNoSourceRequired(true);
+        }
+        void AddPoints(TChartSeries* source) override {
+            if (source) return;
+            for (int i = 0; i < Period(); ++i)
+                AddFunctionPoint(true, i, 10 * i);
+        }
+    };
+    auto* series = new TTestSeries(owner.get());
+    chart->AddSeries(series);
+    auto* function = new TCountingFunction(owner.get());
+    function->SetPeriod(2);
+    series->SetFunction(function);
+    EXPECT_EQ(points(*series), (Points{{0, 0}, {1, 10}}));
+    // Each refill starts afresh.
+    function->SetPeriod(3);
+    EXPECT_EQ(points(*series), (Points{{0, 0}, {1, 10}, {2, 20}}));
+}
+
 // ---- settings ----------------------------------------------------------------------------------
 
 TEST_F(Functions, PeriodSettingsRecalculateAndANegativePeriodIsRefused) {
