@@ -289,17 +289,15 @@ TEST_F(SeriesSources, SourcesThatGoLeaveNoReferenceBehind) {
     EXPECT_EQ(reader.DataSources().Count(), 0);
     chart->AddSeries(&reader);
 
-    // A reader that goes leaves its source's list; a source owned by the reader goes with it.
+    // A reader that goes leaves its source's linked series; a source it does not own stays.
     TTestSeries& kept = add("Kept", {1});
-    auto* gone = new TTestSeries(owner.get());
+    auto* gone = new TAnySourceSeries(owner.get());
     gone->SetDataSource(&kept);
-    auto* ownedSource = new TComponent(gone);
-    auto* byHand = new TAnySourceSeries(owner.get());
-    byHand->DataSources().Add(ownedSource);
-    delete byHand;
-    EXPECT_EQ(gone->ComponentCount(), 1);
+    TComponent notOwned(owner.get());
+    gone->DataSources().Add(&notOwned);
     delete gone;
     EXPECT_EQ(kept.LinkedSeries().Count(), 0);
+    EXPECT_EQ(notOwned.Owner(), owner.get());
 }
 
 TEST_F(SeriesSources, ADataSourceOwnedByTheSeriesIsFreedWithIt) {
