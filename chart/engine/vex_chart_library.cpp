@@ -2,6 +2,7 @@
 
 #include "chart/canvas/vex_canvas_module.h"
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pointer.h"
@@ -10,11 +11,13 @@ void InitializeChartLibrary() {
     InitializeChartCanvasModule();
     InitializeChartUtilsModule();
     InitializeChartEngineModule();
+    InitializeFunctionModule();
     InitializeSeriesMarksModule();
     InitializeSeriesPointerModule();
 }
 
 void FinalizeChartLibrary() {
+    FinalizeFunctionModule();
     FinalizeChartEngineModule();
     FinalizeChartUtilsModule();
     FinalizeChartCanvasModule();
