@@ -437,6 +437,11 @@ protected:
     void setStoresPositions(bool value) { storesPositions_ = value; }
     void setSinglePointAllowed(bool value) { singlePointAllowed_ = value; }
     void setFollowsSeriesColor(bool value) { followsSeriesColor_ = value; }
+    // For series types that widen the range CalcVisibleRange found.
+    void setVisibleRange(int first, int last) {
+        firstValueIndex_ = first;
+        lastValueIndex_ = last;
+    }
 
 private:
     static void RegisterProperties(TClassBuilder<TChartSeries>& b);
