@@ -4,6 +4,7 @@
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_pointer.h"
 
 void InitializeChartLibrary() {
@@ -12,9 +13,11 @@ void InitializeChartLibrary() {
     InitializeChartEngineModule();
     InitializeSeriesMarksModule();
     InitializeSeriesPointerModule();
+    InitializeLineSeriesModule();
 }
 
 void FinalizeChartLibrary() {
+    FinalizeLineSeriesModule();
     FinalizeChartEngineModule();
     FinalizeChartUtilsModule();
     FinalizeChartCanvasModule();
