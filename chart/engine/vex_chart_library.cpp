@@ -3,8 +3,8 @@
 #include "chart/canvas/vex_canvas_module.h"
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_procs.h"
-#include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_line.h"
+#include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pointer.h"
 
 void InitializeChartLibrary() {

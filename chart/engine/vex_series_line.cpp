@@ -141,8 +141,7 @@ TSeriesPointerStyle TCustomSeries::GetPointerStyle(int valueIndex) {
 TColor TCustomSeries::ValueColor(int index) const {
     // The shadow and outline passes draw the series in their own colour; points that have
     // colours of their own keep them.
-    if (colorOverride_ != clDefault && !ColorEachPoint() &&
-        StoredPointColor(index) == clDefault)
+    if (colorOverride_ != clDefault && !ColorEachPoint() && StoredPointColor(index) == clDefault)
         return colorOverride_;
     return TCustomLineSeries::ValueColor(index);
 }
@@ -150,7 +149,9 @@ TColor TCustomSeries::ValueColor(int index) const {
 // ---- stacking and positions --------------------------------------------------------------------
 
 bool TCustomSeries::StacksWith(const TChartSeries& series) const {
-    return dynamic_cast<const TCustomSeries*>(&series) && IsSameSeriesClass(series);
+    // Of one kind and along the same axis: a horizontal line does not stack on a vertical one.
+    return dynamic_cast<const TCustomSeries*>(&series) && IsSameSeriesClass(series) &&
+           series.YMandatory() == YMandatory();
 }
 
 double TCustomSeries::StackSum(int index, bool includeAll) const {
@@ -371,11 +372,11 @@ int TCustomSeries::ClickedPoint(int x, int y) {
             } else if (!stairs_) {
                 onLine = PointInLine(click, prev, p);
             } else if (invertedStairs_) {
-                onLine = PointInLine(click, prev, {prev.X, p.Y}) ||
-                         PointInLine(click, {prev.X, p.Y}, p);
+                onLine =
+                    PointInLine(click, prev, {prev.X, p.Y}) || PointInLine(click, {prev.X, p.Y}, p);
             } else {
-                onLine = PointInLine(click, prev, {p.X, prev.Y}) ||
-                         PointInLine(click, {p.X, prev.Y}, p);
+                onLine =
+                    PointInLine(click, prev, {p.X, prev.Y}) || PointInLine(click, {p.X, prev.Y}, p);
             }
             if (!onLine && drawArea_) {
                 TPoint piece[4];
@@ -393,11 +394,11 @@ int TCustomSeries::ClickedPoint(int x, int y) {
                                                : (invertedStairs_ ? p.X : prev.X);
                     const int base = invertedStairs_ ? origin : prevOrigin;
                     if (vertical)
-                        piece[0] = {prev.X, level}, piece[1] = {p.X, level},
-                        piece[2] = {p.X, base}, piece[3] = {prev.X, base};
+                        piece[0] = {prev.X, level}, piece[1] = {p.X, level}, piece[2] = {p.X, base},
+                        piece[3] = {prev.X, base};
                     else
-                        piece[0] = {level, prev.Y}, piece[1] = {level, p.Y},
-                        piece[2] = {base, p.Y}, piece[3] = {base, prev.Y};
+                        piece[0] = {level, prev.Y}, piece[1] = {level, p.Y}, piece[2] = {base, p.Y},
+                        piece[3] = {base, prev.Y};
                 }
                 onLine = PointInPolygon(click, piece, 3);
             }
@@ -442,24 +443,39 @@ void TLineSeries::Assign(const TPersistent* source) {
 }
 
 void TLineSeries::FillSubGallery(const std::function<void(const std::string&)>& addItem) const {
-    for (TChartMessage id : {msgNormal, msgStairs, msgPoints, msgHeight, msgHollow, msgColors, msgMarks,
-                      msgNoBorder, msgOutline})
+    for (TChartMessage id : {msgNormal, msgStairs, msgPoints, msgHeight, msgHollow, msgColors,
+                             msgMarks, msgNoBorder, msgOutline})
         addItem(ChartMessages()[id]);
 }
 
 void TLineSeries::ApplySubGalleryStyle(int index) {
     switch (index) {
-    case 1: SetStairs(true); break;
-    case 2: Pointer().SetVisible(true); break;
-    case 3: SetLineHeight(5); break;
-    case 4: SetLineBrush(bsClear); break;
-    case 5: SetColorEachPoint(true); break;
+    case 1:
+        SetStairs(true);
+        break;
+    case 2:
+        Pointer().SetVisible(true);
+        break;
+    case 3:
+        SetLineHeight(5);
+        break;
+    case 4:
+        SetLineBrush(bsClear);
+        break;
+    case 5:
+        SetColorEachPoint(true);
+        break;
     case 6:
         if (Marks()) Marks()->SetVisible(true);
         break;
-    case 7: LinePen().SetVisible(false); break;
-    case 8: OutLine().SetVisible(true); break;
-    default: break;
+    case 7:
+        LinePen().SetVisible(false);
+        break;
+    case 8:
+        OutLine().SetVisible(true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -481,8 +497,8 @@ template <class C> struct FamilyProps {
     }
     static void LinePen(B& b) {
         b.Add(
-            "LinePen", TypeInfoOfClass(TChartPen::StaticClass()),
-            [](C& c) { return &c.LinePen(); }, [](C& c, TChartPen* value) { c.SetLinePen(value); });
+            "LinePen", TypeInfoOfClass(TChartPen::StaticClass()), [](C& c) { return &c.LinePen(); },
+            [](C& c, TChartPen* value) { c.SetLinePen(value); });
     }
     static void Pointer(B& b) {
         b.Add(
@@ -532,7 +548,8 @@ void TLineSeries::RegisterProperties(TClassBuilder<TLineSeries>& b) {
     P::LinePen(b);
     b.Add(
         "OutLine", TypeInfoOfClass(TChartHiddenPen::StaticClass()),
-        [](C& c) { return &c.OutLine(); }, [](C& c, TChartHiddenPen* value) { c.SetOutLine(value); });
+        [](C& c) { return &c.OutLine(); },
+        [](C& c, TChartHiddenPen* value) { c.SetOutLine(value); });
     P::Pointer(b);
     b.Add(
         "Shadow", TypeInfoOfClass(TVexShadow::StaticClass()), [](C& c) { return &c.Shadow(); },
@@ -563,8 +580,7 @@ int THorizLineSeries::MarksSpace() {
     return widest;
 }
 
-void THorizLineSeries::DrawMark(int index, const std::string& text,
-                                TSeriesMarkPosition& position) {
+void THorizLineSeries::DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) {
     // The mark stands to the right of the point (to the left of a point left of the origin),
     // centred on it.
     const int x = CalcXPos(index), y = CalcYPos(index);
@@ -606,37 +622,61 @@ void TPointSeries::FillSubGallery(const std::function<void(const std::string&)>&
         addItem(ChartMessages()[id]);
     if (!SubGalleryHasPointerStyles()) return;
     for (TChartMessage id : {msgPoint2D, msgTriangle, msgStar, msgCircle, msgDownTriangle, msgCross,
-                      msgDiamond, msgHexagon})
+                             msgDiamond, msgHexagon})
         addItem(ChartMessages()[id]);
 }
 
 void TPointSeries::ApplySubGalleryStyle(int index) {
     TSeriesPointer& pointer = Pointer();
     switch (index) {
-    case 1: SetColorEachPoint(true); return;
+    case 1:
+        SetColorEachPoint(true);
+        return;
     case 2:
         if (Marks()) Marks()->SetVisible(true);
         return;
-    case 3: pointer.Brush()->SetStyle(bsClear); return;
-    case 4: pointer.Pen()->SetVisible(false); return;
-    case 5: pointer.Gradient()->SetVisible(true); return;
-    default: break;
+    case 3:
+        pointer.Brush()->SetStyle(bsClear);
+        return;
+    case 4:
+        pointer.Pen()->SetVisible(false);
+        return;
+    case 5:
+        pointer.Gradient()->SetVisible(true);
+        return;
+    default:
+        break;
     }
     if (!SubGalleryHasPointerStyles()) return;
     switch (index) {
-    case 6: pointer.SetDraw3D(false); break;
-    case 7: pointer.SetStyle(psTriangle); break;
-    case 8: pointer.SetStyle(psStar); break;
+    case 6:
+        pointer.SetDraw3D(false);
+        break;
+    case 7:
+        pointer.SetStyle(psTriangle);
+        break;
+    case 8:
+        pointer.SetStyle(psStar);
+        break;
     case 9:
         pointer.SetStyle(psCircle);
         pointer.SetHorizSize(8);
         pointer.SetVertSize(8);
         break;
-    case 10: pointer.SetStyle(psDownTriangle); break;
-    case 11: pointer.SetStyle(psCross); break;
-    case 12: pointer.SetStyle(psDiamond); break;
-    case 13: pointer.SetStyle(psHexagon); break;
-    default: break;
+    case 10:
+        pointer.SetStyle(psDownTriangle);
+        break;
+    case 11:
+        pointer.SetStyle(psCross);
+        break;
+    case 12:
+        pointer.SetStyle(psDiamond);
+        break;
+    case 13:
+        pointer.SetStyle(psHexagon);
+        break;
+    default:
+        break;
     }
 }
 
@@ -720,25 +760,42 @@ bool TAreaSeries::DrawSeriesForward() const {
 }
 
 void TAreaSeries::FillSubGallery(const std::function<void(const std::string&)>& addItem) const {
-    for (TChartMessage id : {msgNormal, msgStairs, msgMarks, msgColors, msgHollow, msgNoLines, msgStack,
-                      msgStack100, msgPoints, msgGradient})
+    for (TChartMessage id : {msgNormal, msgStairs, msgMarks, msgColors, msgHollow, msgNoLines,
+                             msgStack, msgStack100, msgPoints, msgGradient})
         addItem(ChartMessages()[id]);
 }
 
 void TAreaSeries::ApplySubGalleryStyle(int index) {
     switch (index) {
-    case 1: SetStairs(true); break;
+    case 1:
+        SetStairs(true);
+        break;
     case 2:
         if (Marks()) Marks()->SetVisible(true);
         break;
-    case 3: SetColorEachPoint(true); break;
-    case 4: SetAreaBrush(bsClear); break;
-    case 5: AreaLinesPen().SetVisible(false); break;
-    case 6: SetMultiArea(maStacked); break;
-    case 7: SetMultiArea(maStacked100); break;
-    case 8: Pointer().SetVisible(true); break;
-    case 9: Gradient().SetVisible(true); break;
-    default: break;
+    case 3:
+        SetColorEachPoint(true);
+        break;
+    case 4:
+        SetAreaBrush(bsClear);
+        break;
+    case 5:
+        AreaLinesPen().SetVisible(false);
+        break;
+    case 6:
+        SetMultiArea(maStacked);
+        break;
+    case 7:
+        SetMultiArea(maStacked100);
+        break;
+    case 8:
+        Pointer().SetVisible(true);
+        break;
+    case 9:
+        Gradient().SetVisible(true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -797,15 +854,13 @@ THorizAreaSeries::THorizAreaSeries(TComponent* owner) : TAreaSeries(owner) {
     Gradient().SetDirection(gdRightLeft);
 }
 
-void THorizAreaSeries::DrawMark(int index, const std::string& text,
-                                TSeriesMarkPosition& position) {
+void THorizAreaSeries::DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) {
     // Centred vertically on the point, to its right.
     const int x = CalcXPos(index), y = CalcYPos(index);
     const int len = calloutLength() + calloutDistance();
     position.ArrowTo = {x + len, y};
     position.ArrowFrom = {x + calloutDistance(), y};
-    position.LeftTop = {x - position.Width / 2 + len + position.Width / 2,
-                        y - position.Height / 2};
+    position.LeftTop = {x - position.Width / 2 + len + position.Width / 2, y - position.Height / 2};
     TAreaSeries::DrawMark(index, text, position);
 }
 

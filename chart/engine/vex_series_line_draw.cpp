@@ -156,12 +156,14 @@ void TCustomSeries::DrawValue(int valueIndex) {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
     TCanvas3D& canvas = *chart->Canvas();
-    const TColor color = ValueColor(valueIndex);
+    const TTreatNullsStyle nulls = TreatNulls();
+    TColor color = ValueColor(valueIndex);
+    // A null point drawn like any other has no colour of its own to be drawn in.
+    if (color == clNone && nulls == tnIgnore) color = drawingSeriesColor();
     int x = CalcXPos(valueIndex);
     int y = CalcYPos(valueIndex);
     const int first = FirstDrawnIndex();
     const int last = LastDrawnIndex();
-    const TTreatNullsStyle nulls = TreatNulls();
 
     if (nulls == tnSkip && color == clNone) {
         if (valueIndex == first) {
@@ -345,8 +347,8 @@ void TCustomSeries::drawRibbon(int valueIndex, int x, int y, TColor color) {
 
     if (lineHeight_ > 0 && !drawArea_) drawLineFrontFace(valueIndex, x, y);
     // A segment rising more steeply than the depth runs turns its face away: darker.
-    const bool dark = dark3D_ && !canvas.HandlesFullRotation() && x != prevX_ &&
-                      darkSlope_ != 0 && double(prevY_ - y) / (x - prevX_) > darkSlope_;
+    const bool dark = dark3D_ && !canvas.HandlesFullRotation() && x != prevX_ && darkSlope_ != 0 &&
+                      double(prevY_ - y) / (x - prevX_) > darkSlope_;
     if (dark) canvas.Brush().SetColor(DarkerColor(ribbon, kDarker));
     if (canvas.IsMonochrome()) canvas.Brush().SetColor(clWhite);
     const int w = pen.Visible() ? pen.Width() : 0;
@@ -356,9 +358,9 @@ void TCustomSeries::drawRibbon(int valueIndex, int x, int y, TColor color) {
     {
         const Blend blend(canvas, FillBoundsOfPoints(outer, 4), GetTransparency());
         if (GetGradient().Visible()) {
-            const TPoint corners[] = {
-                canvas.ProjectPoint(prevX_, prevY_, z0), canvas.ProjectPoint(x, y, z0),
-                canvas.ProjectPoint(x, y, z1), canvas.ProjectPoint(prevX_, prevY_, z1)};
+            const TPoint corners[] = {canvas.ProjectPoint(prevX_, prevY_, z0),
+                                      canvas.ProjectPoint(x, y, z0), canvas.ProjectPoint(x, y, z1),
+                                      canvas.ProjectPoint(prevX_, prevY_, z1)};
             canvas.ClipPolygon(corners, 4);
             TVexGradient gradient;
             gradient.Assign(&GetGradient());
@@ -434,7 +436,8 @@ void TCustomSeries::drawAreaPiece(int valueIndex, int x, int y, TColor brushColo
 
     const TChartPen& linePen = effectiveLinePen();
     if (stairs_) {
-        const int level = vertical ? (invertedStairs_ ? y : prevY_) : (invertedStairs_ ? x : prevX_);
+        const int level =
+            vertical ? (invertedStairs_ ? y : prevY_) : (invertedStairs_ ? x : prevX_);
         const int base = invertedStairs_ ? curOrigin_ : prevOrigin_;
         const TRect step = vertical ? NormalizeRect({prevX_, level, x + 1, base})
                                     : NormalizeRect({level, prevY_, base, y + 1});
@@ -463,9 +466,11 @@ void TCustomSeries::drawAreaPiece(int valueIndex, int x, int y, TColor brushColo
 
     TPoint p[4];
     if (vertical) {
-        p[0] = {prevX_, prevOrigin_}, p[1] = {prevX_, prevY_}, p[2] = {x, y}, p[3] = {x, curOrigin_};
+        p[0] = {prevX_, prevOrigin_}, p[1] = {prevX_, prevY_}, p[2] = {x, y},
+        p[3] = {x, curOrigin_};
     } else {
-        p[0] = {prevOrigin_, prevY_}, p[1] = {prevX_, prevY_}, p[2] = {x, y}, p[3] = {curOrigin_, y};
+        p[0] = {prevOrigin_, prevY_}, p[1] = {prevX_, prevY_}, p[2] = {x, y},
+        p[3] = {curOrigin_, y};
     }
     {
         const Blend blend(canvas, projectedBounds(canvas, p, 4, is3D, z0), GetTransparency());
