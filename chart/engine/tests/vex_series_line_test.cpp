@@ -515,6 +515,29 @@ TEST_F(LineSeriesTest, PublishedPropertiesInTheirOrderAndStreamsCreateTheClasses
     }
 }
 
+TEST_F(LineSeriesTest, AChartFreedAfterLettingGoLeavesThePointerNothingToRepaint) {
+    auto* s = new TPointSeries(owner.get());
+    chart->AddSeries(s);
+    chart->DetachSeries(s); // the series stays with its owner
+    delete chart;
+    chart = nullptr;
+    EXPECT_EQ(s->ParentChart(), nullptr);
+    s->Pointer().SetStyle(psCircle); // would repaint the freed chart
+    EXPECT_EQ(s->Pointer().ParentPanel(), nullptr);
+}
+
+TEST_F(LineSeriesTest, StackedLinesShareTheFrontDepthWithTheDepthAxisInverted) {
+    chart->SetView3D(true);
+    chart->DepthAxis()->SetInverted(true);
+    TLineSeries& a = add({1, 2});
+    TLineSeries& b = add({3, 4});
+    a.SetStacked(cssStack);
+    draw();
+    EXPECT_EQ(a.EffectiveZOrder(), 0);
+    EXPECT_EQ(b.EffectiveZOrder(), 0);
+    EXPECT_EQ(a.StartZ(), 0); // not in front of the chart
+}
+
 TEST_F(LineSeriesTest, PointSeriesPassTransparencyAndColoursToTheirPointer) {
     TPointSeries& s = add<TPointSeries>({1, 2});
     s.SetTransparency(40);
