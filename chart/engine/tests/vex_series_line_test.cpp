@@ -170,6 +170,14 @@ TEST_F(LineSeriesTest, ALineEnteringFromOutsideStartsAtTheEdgeAtTheInterpolatedH
     const std::vector<Call> steps = linesIn(kLine);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front().P[0], (TPoint{edge.X, at(s, 1).Y}));
+
+    // On an inverted axis the points are drawn backward and the line enters at the right, last.
+    s.SetStairs(false);
+    chart->BottomAxis()->SetInverted(true);
+    draw();
+    const std::vector<Call> backward = linesIn(kLine);
+    ASSERT_FALSE(backward.empty());
+    EXPECT_TRUE(sameSegment(backward.back(), {chart->PlotRect().Right, edge.Y}, at(s, 2)));
 }
 
 TEST_F(LineSeriesTest, PointersComeAfterTheSegmentsThatTouchThem) {
