@@ -4,6 +4,7 @@
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pointer.h"
 
@@ -14,9 +15,11 @@ void InitializeChartLibrary() {
     InitializeFunctionModule();
     InitializeSeriesMarksModule();
     InitializeSeriesPointerModule();
+    InitializeLineSeriesModule();
 }
 
 void FinalizeChartLibrary() {
+    FinalizeLineSeriesModule();
     FinalizeFunctionModule();
     FinalizeChartEngineModule();
     FinalizeChartUtilsModule();
