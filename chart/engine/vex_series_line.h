@@ -259,8 +259,8 @@ public:
     std::string EditorClassName() const override { return "TCustomSeriesEditor"; }
     // The gallery's variants: "Normal", "Stairs", "Points", "Height", "Hollow", "Colors",
     // "Marks", "No Border", "Outline".
-    void FillSubGallery(const std::function<void(const std::string&)>& addItem) const;
-    void ApplySubGalleryStyle(int index);
+    void FillSubGallery(const std::function<void(const std::string&)>& addItem) const override;
+    void ApplySubGalleryStyle(int index) override;
 
 private:
     static void RegisterProperties(TClassBuilder<TLineSeries>& b);
@@ -283,13 +283,17 @@ public:
     // The gallery look: pointers of 6 (4 on a chart under 50 pixels wide), triangles for the
     // chart's second series.
     void ApplyGalleryLook();
+    void PrepareForGallery(bool enabled) override {
+        TCustomSeries::PrepareForGallery(enabled);
+        ApplyGalleryLook();
+    }
     // Then the point defaults again: pointer shown, no line, no area, lines not clickable.
     void Assign(const TPersistent* source) override;
     std::string EditorClassName() const override { return "TSeriesPointerEditor"; }
     // "Normal", "Colors", "Marks", "Hollow", "No Border", "Gradient", then the pointer styles
     // when the type offers them.
-    void FillSubGallery(const std::function<void(const std::string&)>& addItem) const;
-    void ApplySubGalleryStyle(int index);
+    void FillSubGallery(const std::function<void(const std::string&)>& addItem) const override;
+    void ApplySubGalleryStyle(int index) override;
     // Each pointer takes its point's colour.
     void SetColorEachPoint(bool value) override;
     // The pointer's.
@@ -312,12 +316,16 @@ public:
     std::string EditorClassName() const override { return "TAreaSeriesEditor"; }
     // "Normal", "Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack", "Stack 100%",
     // "Points", "Gradient".
-    void FillSubGallery(const std::function<void(const std::string&)>& addItem) const;
-    void ApplySubGalleryStyle(int index);
+    void FillSubGallery(const std::function<void(const std::string&)>& addItem) const override;
+    void ApplySubGalleryStyle(int index) override;
     // The gallery look after the base switch: gradient on, palette colours 3 and 0.
     void GallerySwitched3D(bool is3D) override;
     // The gallery look of an area: gradient from palette colour 3 to palette colour 0.
     void ApplyGalleryLook();
+    void PrepareForGallery(bool enabled) override {
+        TCustomSeries::PrepareForGallery(enabled);
+        ApplyGalleryLook();
+    }
     // Same kind and the same stack group.
     bool StacksWith(const TChartSeries& series) const override;
     // Stacked areas share the depth of the first series they stack on.
@@ -333,7 +341,7 @@ class THorizAreaSeries : public TAreaSeries {
     LUMETRA_CLASS(THorizAreaSeries, TAreaSeries)
 public:
     explicit THorizAreaSeries(TComponent* owner = nullptr);
-    int DefaultSampleCount() const { return 10; }
+    int DefaultSampleCount() const override { return 10; }
     void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
 };
 

@@ -628,6 +628,22 @@ TEST_F(LineSeriesTest, GalleryVariants) {
     EXPECT_EQ(area.MultiArea(), maStacked100);
 }
 
+TEST_F(LineSeriesTest, GalleryLookOfPointsAndAreas) {
+    TPointSeries& first = add<TPointSeries>({});
+    TPointSeries& second = add<TPointSeries>({});
+    TAreaSeries& area = add<TAreaSeries>({});
+    first.PrepareForGallery(true);
+    second.PrepareForGallery(true);
+    area.PrepareForGallery(true);
+    EXPECT_EQ(first.Count(), 4);
+    EXPECT_EQ(first.Pointer().HorizSize(), 6);
+    EXPECT_NE(first.Pointer().Style(), psTriangle);
+    EXPECT_EQ(second.Pointer().Style(), psTriangle);
+    EXPECT_TRUE(area.Gradient().Visible());
+    EXPECT_EQ(area.SeriesColor(), chart->PaletteColor(3));
+    EXPECT_EQ(area.Gradient().EndColor(), chart->PaletteColor(0));
+}
+
 // ---- margins and legend
 // ---------------------------------------------------------------------------
 
