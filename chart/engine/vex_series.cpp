@@ -833,6 +833,9 @@ void TChartSeries::DetachedFromChart() {
         if (chart->Cursor() == cursor_) chart->SetCursor(chart->SavedCursor());
     }
     LeaveSourceSeries();
+    // The marks must not keep a chart that may be freed without them.
+    if (marks_ && SeriesMarksHooks().ChartChanged)
+        SeriesMarksHooks().ChartChanged(*marks_, nullptr);
     TCustomChartSeries::DetachedFromChart();
     ResolveAxes();
 }

@@ -17,6 +17,7 @@
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_sources.h"
 #include "platform/core/properties.h"
 #include "platform/ui/application.h"
@@ -409,6 +410,16 @@ TEST_F(Series, AxesResolveOnTheChart) {
     EXPECT_EQ(series.ParentChart(), nullptr);
     EXPECT_EQ(series.GetHorizAxis(), nullptr);
     delete &series;
+}
+
+TEST_F(Series, DetachedMarksForgetTheChart) {
+    TTestSeries& series = attached();
+    ASSERT_EQ(series.Marks()->ParentPanel(), chart.get());
+    chart->DetachSeries(&series);
+    std::unique_ptr<TTestSeries> kept(&series);
+    EXPECT_EQ(series.Marks()->ParentPanel(), nullptr);
+    chart.reset();
+    series.Marks()->SetVisible(true); // no repaint of the freed chart
 }
 
 TEST_F(Series, DepthOrderAndPositions) {
