@@ -160,6 +160,18 @@ void TReader::ReadPrefix(std::uint8_t& flags, int& childPos) {
     if (flags & ffChildPos) childPos = ReadInteger();
 }
 
+void TReader::ReadComponentHeader(std::uint8_t& flags, int& childPos, std::string& className,
+                                  std::string& name) {
+    ReadPrefix(flags, childPos);
+    const std::int64_t classOffset = Stream().Position();
+    className = ReadStr();
+    if (className.empty()) {
+        Stream().SetPosition(classOffset);
+        Fail("Empty class name");
+    }
+    name = ReadStr();
+}
+
 TComponent* TReader::Load(const std::function<TComponent*()>& body) {
     LoadWatch watch;
     TComponent* const savedRoot = Root();
@@ -203,14 +215,8 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
         ReadSignature();
         std::uint8_t flags;
         int childPos;
-        ReadPrefix(flags, childPos);
-        const std::int64_t classOffset = Stream().Position();
-        const std::string className = ReadStr();
-        if (className.empty()) {
-            Stream().SetPosition(classOffset);
-            Fail("Empty class name");
-        }
-        const std::string name = ReadStr();
+        std::string className, name;
+        ReadComponentHeader(flags, childPos, className, name);
         const bool created = root == nullptr;
         if (created) root = CreateComponentOfClass(FindClass(className), nullptr);
         TComponent* const savedOwner = owner_;
@@ -244,14 +250,8 @@ TComponent* TReader::ReadComponentBody(TComponent* existing) {
         Fail("Components nested more than " + std::to_string(kMaxComponentNesting) + " deep");
     std::uint8_t flags;
     int childPos;
-    ReadPrefix(flags, childPos);
-    const std::int64_t classOffset = Stream().Position();
-    const std::string className = ReadStr();
-    if (className.empty()) {
-        Stream().SetPosition(classOffset);
-        Fail("Empty class name");
-    }
-    const std::string name = ReadStr();
+    std::string className, name;
+    ReadComponentHeader(flags, childPos, className, name);
 
     TComponent* const owner = owner_ ? owner_ : Root();
     TComponent* component = existing;
@@ -338,14 +338,8 @@ TStreamComponent ReadTreeComponent(TReader& reader, int depth) {
                          " deep in the component stream");
     TStreamComponent c;
     int childPos = 0;
-    reader.ReadPrefix(c.Flags, childPos);
+    reader.ReadComponentHeader(c.Flags, childPos, c.ClassName, c.Name);
     c.ChildPos = childPos;
-    c.ClassName = reader.ReadStr();
-    if (c.ClassName.empty())
-        throw EReadError("Empty class name at offset " +
-                         std::to_string(reader.Stream().Position() - 1) +
-                         " of the component stream");
-    c.Name = reader.ReadStr();
     while (!reader.EndOfList()) {
         TStreamProperty p;
         p.Name = reader.ReadStr();

@@ -210,6 +210,9 @@ public:
     void ReadSignature();
     // The flags prefix when there is one (flags 0 and childPos 0 otherwise).
     void ReadPrefix(std::uint8_t& flags, int& childPos);
+    // The prefix, the class name (EReadError when it is empty) and the component name.
+    void ReadComponentHeader(std::uint8_t& flags, int& childPos, std::string& className,
+                             std::string& name);
     // Signature and one component into root, or into a new component of the stream's class
     // (FindClass) when root is null; the new root is freed again when the read fails. Every
     // component read is given BeginLoading; references are fixed up against the root, then
