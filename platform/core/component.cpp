@@ -200,6 +200,14 @@ void TComponent::Loaded() {
     state_ &= ~(csLoading | csReading);
 }
 
+void TComponent::EndLoading() {
+    state_ &= ~(csLoading | csReading);
+}
+
+void TComponent::SetWriting(bool value) {
+    SetStateBit(csWriting, value);
+}
+
 void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) {}
 
 TPersistent* TComponent::GetOwner() const {

@@ -84,6 +84,10 @@ public:
     // read; Loaded clears csLoading when all of it (references included) is in place.
     void BeginLoading();
     virtual void Loaded();
+    // Clears csLoading and csReading without the work of Loaded: a read that failed.
+    void EndLoading();
+    // csWriting while the component stream writes this component.
+    void SetWriting(bool value);
     // Marks the component as being destroyed and tells the owned components.
     void Destroying();
 
@@ -101,8 +105,8 @@ public:
     virtual TComponent* GetParentComponent() const { return nullptr; }
     virtual void SetParentComponent(TComponent* value) { (void)value; }
 
-    // The component's own part of the component stream (component_stream.cpp): the base writes
-    // or reads its properties, then its children.
+    // The component's own part of the component stream (component_stream.h): the base writes
+    // or reads its properties and an end marker, then its children and an end marker.
     virtual void WriteState(TWriter& writer);
     virtual void ReadState(TReader& reader);
 

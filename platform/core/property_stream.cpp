@@ -521,6 +521,13 @@ TValueType TReader::ReadValue() {
     return static_cast<TValueType>(tag);
 }
 
+std::uint8_t TReader::PeekByte() {
+    std::uint8_t b;
+    ReadRaw(&b, 1);
+    Stream().Seek(-1, TSeekOrigin::soCurrent);
+    return b;
+}
+
 TValueType TReader::NextValue() {
     const TValueType t = ReadValue();
     Stream().Seek(-1, TSeekOrigin::soCurrent);

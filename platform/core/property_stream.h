@@ -128,6 +128,15 @@ public:
     // Tag 14, then each item as a list of its properties, then the end of the list.
     void WriteCollection(TCollection& collection);
 
+    // Component streams (component_stream.h). WriteRootComponent writes the signature and root
+    // with Root = root; WriteComponent writes one component (flags prefix, class name, name,
+    // then its WriteState) with csWriting set meanwhile.
+    void WriteSignature();
+    void WriteRootComponent(TComponent& root);
+    void WriteComponent(TComponent& component);
+    // 0xF0 | flags, then childPos when flags has ffChildPos; nothing when flags is 0.
+    void WritePrefix(std::uint8_t flags, int childPos);
+
     // TFiler
     void DefineProperty(std::string_view name, const std::function<void(TReader&)>& readData,
                         const std::function<void(TWriter&)>& writeData, bool hasData) override;
@@ -157,7 +166,9 @@ public:
     // The next tag without consuming it.
     TValueType NextValue();
     void CheckValue(TValueType expected);
-    bool EndOfList() { return NextValue() == TValueType::vaNull; }
+    // The end marker is next. Only the byte is looked at: a name whose length byte is not a
+    // known tag may follow.
+    bool EndOfList() { return PeekByte() == 0; }
     void ReadListBegin() { CheckValue(TValueType::vaList); }
     void ReadListEnd() { CheckValue(TValueType::vaNull); }
 
@@ -194,6 +205,30 @@ public:
     // Tag 14: clears the collection and reads its items.
     void ReadCollection(TCollection& collection);
 
+    // Component streams (component_stream.h).
+    // Raises EReadError unless the next four bytes are the signature "TPF0".
+    void ReadSignature();
+    // The flags prefix when there is one (flags 0 and childPos 0 otherwise).
+    void ReadPrefix(std::uint8_t& flags, int& childPos);
+    // Signature and one component into root, or into a new component of the stream's class
+    // (FindClass) when root is null; the new root is freed again when the read fails. Every
+    // component read is given BeginLoading; references are fixed up against the root, then
+    // each component's Loaded runs in read order. On failure the child being read is freed
+    // when the reader created it, the components read so far keep their data but not their
+    // loading state, pending references are dropped, and the exception goes on.
+    TComponent* ReadRootComponent(TComponent* root);
+    // One component: into existing when given, else a child found by name among Owner()'s
+    // components or created by class name with Owner() as owner and, when it HasParent,
+    // Parent() as its parent. Outside ReadRootComponent it is a load of its own (fix-ups and
+    // Loaded included, Root defaulting to the component).
+    TComponent* ReadComponent(TComponent* existing);
+    // Child components up to their end marker, with parent's GetChildOwner (or Root) as owner
+    // and its GetChildParent as parent.
+    void ReadChildren(TComponent& parent);
+    // Owner and parent of the children being read.
+    TComponent* Owner() const { return owner_; }
+    TComponent* Parent() const { return parent_; }
+
     // Component references read meanwhile wait in a fix-up list until FixupReferences, which
     // looks each name up against Root ("Owner" is Root itself; "A.B" is B owned by A, where A
     // is Root, a component owned by Root, or a global component from FindGlobalComponent).
@@ -228,8 +263,20 @@ private:
     void SkipValueAt(int depth);
     void EnterNesting();
 
+    class LoadWatch;
+    // Runs body as one load: references gathered, then fixed up, then Loaded in read order;
+    // on failure the loading state is cleared and the load's references dropped.
+    TComponent* Load(const std::function<TComponent*()>& body);
+    TComponent* ReadComponentBody(TComponent* existing);
+    // The next byte, unchecked, without consuming it.
+    std::uint8_t PeekByte();
+
     std::vector<Fixup> fixups_;
     bool referencePhase_ = false;
+    TComponent* owner_ = nullptr;
+    TComponent* parent_ = nullptr;
+    LoadWatch* load_ = nullptr; // the components of the load in progress
+    int componentDepth_ = 0;
     std::string pendingName_; // the defined property being looked for
     bool pendingHandled_ = false;
     int depth_ = 0;
