@@ -278,6 +278,12 @@ public:
     double PixelToValue(int pixel) const;
     // Pixels that value measures from 0.
     int ValueToPixelLength(double value) const;
+    // Moves the whole pixel range by delta (a series drawing its shadow offset), values kept.
+    void ShiftPixelRange(int delta) {
+        iStartPos_ += delta;
+        iEndPos_ += delta;
+        iCenterPos_ += delta;
+    }
 
     double ComputeLabelStep();
     double LabelStepForSize(int maxLabelSize);

@@ -360,6 +360,16 @@ public:
     // The marks of the visible points (vex_series_texts.cpp).
     virtual void DrawMarks();
 
+    // ---- clicks (series types answer for their own shapes)
+    // The point under the mouse position (x, y), or -1.
+    virtual int ClickedPoint(int x, int y) {
+        (void)x;
+        (void)y;
+        return -1;
+    }
+    // Whether a click on the series does anything.
+    virtual bool HasClickEvents() const { return OnClick || OnDblClick; }
+
     // ---- update brackets and notification
     void BeginUpdate() { ++updating_; }
     void EndUpdate();
@@ -431,6 +441,11 @@ protected:
     void setStoresPositions(bool value) { storesPositions_ = value; }
     void setSinglePointAllowed(bool value) { singlePointAllowed_ = value; }
     void setFollowsSeriesColor(bool value) { followsSeriesColor_ = value; }
+    // For series types that widen the range CalcVisibleRange found.
+    void setVisibleRange(int first, int last) {
+        firstValueIndex_ = first;
+        lastValueIndex_ = last;
+    }
 
 private:
     static void RegisterProperties(TClassBuilder<TChartSeries>& b);
