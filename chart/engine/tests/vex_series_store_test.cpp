@@ -11,10 +11,14 @@
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_walls.h"
+#include "platform/core/component_stream.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
+#include "platform/core/string_list.h"
+#include "platform/graphics/metafile.h"
 
 namespace {
 
@@ -479,6 +483,176 @@ TEST_F(SeriesStore, AChartStreamsItsWindowChildrenThenItsSeries) {
     std::vector<TComponent*> children;
     chart.GetChildren([&children](TComponent* c) { children.push_back(c); }, &chart);
     EXPECT_EQ(children, (std::vector<TComponent*>{second, first}));
+}
+
+// ---- whole charts in the component stream -------------------------------------------------------
+
+std::string streamOf(TComponent& root) {
+    TMemoryStream stream;
+    WriteComponentToStream(stream, root);
+    return {reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size())};
+}
+
+void readStream(const std::string& bytes, TComponent& root) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    ReadComponentFromStream(stream, &root);
+}
+
+std::string chartFixture() {
+    const std::vector<std::uint8_t> bytes =
+        ReadFileBytes(std::string(LUMETRA_TESTDATA_DIR) + "/chart_store/chart.stream");
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::string> drawing(TChart& chart) {
+    TRecordingCanvas recorder(chart.Width(), chart.Height());
+    chart.DrawOnCanvas(recorder, {0, 0, chart.Width(), chart.Height()});
+    return recorder.Recording().Describe();
+}
+
+// A chart with every part set off its defaults and three series of manual points.
+void buildChart(TChart& chart) {
+    chart.SetName("Chart1");
+    chart.SetBounds(0, 0, 500, 320);
+    chart.Title().Text().Add("Velocity");
+    chart.SubTitle().Text().Add("左心室");
+    chart.Foot().Text().Add("Lumetra");
+    chart.Legend().SetAlignment(laBottom);
+    chart.Walls().Back()->SetColor(clYellow);
+    chart.Walls().Left()->SetSize(6);
+    chart.SetColorPaletteIndex(4);
+    TChartAxis* custom = chart.CustomAxes().Add();
+    custom->SetInverted(true);
+
+    auto* line = new TLineSeries(&chart);
+    line->SetName("Line");
+    line->SetTitle("Velocity");
+    chart.AddSeries(line);
+    line->SetCustomVertAxis(custom);
+    line->Marks()->SetVisible(true);
+    auto* area = new TAreaSeries(&chart);
+    area->SetName("Area");
+    area->SetIdentifier("flow");
+    chart.AddSeries(area);
+    auto* points = new TPointSeries(&chart);
+    points->SetName("Points");
+    points->Marks()->SetVisible(true);
+    chart.AddSeries(points);
+    for (int i = 0; i < 12; ++i) {
+        line->AddXY(i * 0.5, 10 + (i * 7) % 5, i % 4 == 0 ? "收缩期" : "");
+        area->Add(3 + (i * 5) % 7);
+        if (i == 7)
+            points->AddNull();
+        else
+            points->Add(1 + (i * 3) % 4, "", i == 2 ? clRed : clDefault);
+    }
+    TSeriesMarkPosition moved;
+    moved.LeftTop = {40, 30};
+    moved.Width = 25;
+    moved.Height = 14;
+    points->Marks()->Positions().SetCustomPosition(3, moved);
+    for (TChartSeries* s : {static_cast<TChartSeries*>(line), static_cast<TChartSeries*>(area),
+                            static_cast<TChartSeries*>(points)})
+        s->SetManualData(true);
+}
+
+TEST_F(SeriesStore, WholeChartReadsIntoAFreshChartAndWritesTheSameBytesAndDrawing) {
+    TChart chart;
+    buildChart(chart);
+    const std::string first = streamOf(chart);
+
+    TChart back;
+    readStream(first, back);
+    ASSERT_EQ(back.SeriesCount(), 3);
+    EXPECT_EQ(back.SeriesAt(0)->ClassName(), "TLineSeries");
+    EXPECT_EQ(back.SeriesAt(2)->ClassName(), "TPointSeries");
+    EXPECT_EQ(back.SeriesAt(0)->CustomVertAxis(), back.CustomAxes().Items(0));
+    EXPECT_EQ(back.SeriesAt(1)->Identifier(), "flow");
+    EXPECT_TRUE(back.SeriesAt(2)->IsNull(7));
+    EXPECT_EQ(back.SubTitle().Text().Strings(0), "左心室");
+    EXPECT_EQ(back.ColorPaletteIndex(), 4);
+    EXPECT_EQ(streamOf(back), first);
+    EXPECT_EQ(drawing(back), drawing(chart));
+}
+
+TEST_F(SeriesStore, TheIndependentChartStreamLoads) {
+    TChart chart;
+    readStream(chartFixture(), chart);
+    EXPECT_EQ(chart.Name(), "Chart1");
+    EXPECT_EQ(chart.Title().Text().Count(), 2);
+    EXPECT_EQ(chart.Title().Text().Strings(1), "血流");
+    EXPECT_FALSE(chart.View3D());
+    EXPECT_EQ(chart.Legend().Alignment(), laBottom);
+    EXPECT_EQ(chart.Walls().Back()->Color(), clYellow);
+    EXPECT_EQ(chart.ColorPaletteIndex(), 2);
+    EXPECT_FALSE(chart.Pages().ScaleLastPage());
+    ASSERT_EQ(chart.CustomAxes().Count(), 1);
+    EXPECT_TRUE(chart.CustomAxes().Items(0)->Inverted());
+
+    ASSERT_EQ(chart.SeriesCount(), 3);
+    TChartSeries& line = *chart.SeriesAt(0);
+    EXPECT_EQ(line.ClassName(), "TLineSeries");
+    EXPECT_EQ(line.ParentChart(), &chart);
+    EXPECT_EQ(line.Owner(), &chart);
+    EXPECT_EQ(line.SeriesColor(), clRed);
+    EXPECT_TRUE(line.Marks()->Visible());
+    EXPECT_EQ(line.GetVertAxis(), chart.CustomAxes().Items(0));
+    EXPECT_EQ(valuesOf(line.YValues()), (std::vector<double>{12.5, 30, 8.25, 15}));
+    EXPECT_EQ(line.LabelAt(3), "舒张期");
+    TChartSeries& area = *chart.SeriesAt(1);
+    EXPECT_EQ(area.StyleFlags(), 5);
+    EXPECT_EQ(area.Identifier(), "flow");
+    EXPECT_EQ(valuesOf(area.XValues()), (std::vector<double>{0, 1.5, 2, 3.5}));
+    TChartSeries& points = *chart.SeriesAt(2);
+    EXPECT_TRUE(points.IsNull(2));
+    EXPECT_EQ(points.StoredPointColor(0), clRed);
+    EXPECT_TRUE(points.Marks()->Positions().Position(1)->Custom);
+    EXPECT_EQ(points.Marks()->Positions().Position(1)->Width, 24);
+
+    // Once loaded, the chart writes itself the same way every time.
+    const std::string written = streamOf(chart);
+    TChart again;
+    readStream(written, again);
+    EXPECT_EQ(streamOf(again), written);
+    EXPECT_EQ(drawing(again), drawing(chart));
+}
+
+TEST_F(SeriesStore, EveryPrefixOfTheChartStreamLoadsOrRaises) {
+    const std::string bytes = chartFixture();
+    int loaded = 0;
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        TChart chart;
+        try {
+            readStream(bytes.substr(0, size), chart);
+            ++loaded;
+        } catch (const EReadError&) {
+        } catch (const EClassNotFound&) {
+        }
+        for (int i = 0; i < chart.SeriesCount(); ++i)
+            EXPECT_EQ(chart.SeriesAt(i)->ParentChart(), &chart);
+        EXPECT_FALSE(chart.HasState(csLoading));
+    }
+    EXPECT_EQ(loaded, 0);
+}
+
+TEST_F(SeriesStore, AnUnknownSeriesClassRaisesWithItsName) {
+    std::string bytes = chartFixture();
+    const std::size_t at = bytes.find("TAreaSeries");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 11, "TZoneSeries");
+    TChart chart;
+    try {
+        readStream(bytes, chart);
+        ADD_FAILURE() << "no error";
+    } catch (const EClassNotFound& e) {
+        EXPECT_NE(std::string(e.what()).find("TZoneSeries"), std::string::npos) << e.what();
+    }
+    // The series read before it stay whole; none is half attached.
+    for (int i = 0; i < chart.SeriesCount(); ++i)
+        EXPECT_EQ(chart.SeriesAt(i)->ParentChart(), &chart);
+    EXPECT_LE(chart.SeriesCount(), 1);
 }
 
 } // namespace

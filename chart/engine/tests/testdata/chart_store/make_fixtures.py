@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the series "Data" fixtures of the chart storage tests, independently of the C++ code.
+"""Writes the fixtures of the chart storage tests, independently of the C++ code: series "Data"
+blocks (*.data) and a whole chart in the component stream (chart.stream).
 
 A "Data" block: one flags byte (1 = not-mandatory values, 2 = colours, 4 = labels, 8 = mark
 positions), a signed 32-bit point count, then per point: [not-mandatory double] mandatory
 double [colour int32] [length byte + label bytes in code page 936] [further values]
 [34-byte mark position]. Little-endian throughout.
+
+The component stream: "TPF0", then per component its class name and name (1-byte length
+each), its properties (name with a 1-byte length, then a tagged value), a 0 byte, its child
+components and a 0 byte. Value tags: 1 list, 2/3/4 integers of 8/16/32 bits, 6 string,
+7 identifier, 8 false, 9 true, 10 binary (4-byte length), 14 collection.
 
 Run from this folder: python3 make_fixtures.py
 """
@@ -72,10 +78,110 @@ def fixtures():
     ], 1 | 2 | 4 | 8)
 
 
+# ---- the component stream
+
+def short_str(text):
+    b = text.encode("cp936")
+    assert len(b) <= 255
+    return bytes([len(b)]) + b
+
+
+def integer(v):
+    if -128 <= v <= 127:
+        return bytes([2]) + struct.pack("<b", v)
+    if -32768 <= v <= 32767:
+        return bytes([3]) + struct.pack("<h", v)
+    return bytes([4]) + struct.pack("<i", v)
+
+
+def string(text):
+    return bytes([6]) + short_str(text)
+
+
+def ident(name):
+    return bytes([7]) + short_str(name)
+
+
+def boolean(v):
+    return bytes([9 if v else 8])
+
+
+def binary(data):
+    return bytes([10]) + struct.pack("<i", len(data)) + data
+
+
+def string_list(lines):
+    return bytes([1]) + b"".join(string(t) for t in lines) + b"\0"
+
+
+def collection(items):
+    """items: lists of (name, value bytes)."""
+    out = bytearray([14])
+    for props in items:
+        out += bytes([1]) + properties(props) + b"\0"
+    return bytes(out + b"\0")
+
+
+def properties(props):
+    return b"".join(short_str(name) + value for name, value in props)
+
+
+def component(class_name, name, props, children=()):
+    return (short_str(class_name) + short_str(name) + properties(props) + b"\0" +
+            b"".join(children) + b"\0")
+
+
+def chart_stream():
+    velocity = data_block([{"y": 12.5, "label": "收缩期"}, {"y": 30.0, "label": "peak"},
+                           {"y": 8.25, "label": ""}, {"y": 15.0, "label": "舒张期"}], 4)
+    flow = data_block([{"x": 0.0, "y": 3.0}, {"x": 1.5, "y": 4.0}, {"x": 2.0, "y": 2.5},
+                       {"x": 3.5, "y": 5.0}], 1)
+    marked = mark_position((40, 60), False, (40, 50), True, 14, (30, 36), 24)
+    points = data_block([{"y": 1.0, "color": 0x0000FF}, {"y": 2.0, "mark": marked},
+                         {"y": 0.0, "color": CL_NONE}, {"y": 4.0}], 2 | 8)
+    series = [
+        component("TLineSeries", "Series1", [
+            ("Marks.Visible", boolean(True)),
+            ("SeriesColor", integer(0x0000FF)),
+            ("Title", string("Velocity")),
+            ("VertAxis", ident("aCustomVertAxis")),
+            ("CustomVertAxis", integer(0)),
+            ("Data", binary(velocity)),
+        ]),
+        component("TAreaSeries", "Series2", [
+            ("SeriesColor", integer(0x00A000)),
+            ("Title", string("Flow")),
+            ("Identifier", string("flow")),
+            ("Style", integer(5)),
+            ("Data", binary(flow)),
+        ]),
+        component("TPointSeries", "Series3", [
+            ("Marks.Visible", boolean(True)),
+            ("SeriesColor", integer(0xFF0000)),
+            ("Title", string("Index")),
+            ("Data", binary(points)),
+        ]),
+    ]
+    chart = component("TChart", "Chart1", [
+        ("Title.Text.Strings", string_list(["Blood flow", "血流"])),
+        ("Foot.Text.Strings", string_list(["Lumetra"])),
+        ("View3D", boolean(False)),
+        ("Legend.Alignment", ident("laBottom")),
+        ("CustomAxes", collection([[("Horizontal", boolean(False)),
+                                    ("Inverted", boolean(True))]])),
+        ("BackColor", ident("clYellow")),
+        ("ColorPaletteIndex", integer(2)),
+        ("ScaleLastPage", boolean(False)),
+    ], series)
+    return b"TPF0" + chart
+
+
 def main():
     for name, data in fixtures():
         with open(os.path.join(HERE, name + ".data"), "wb") as f:
             f.write(data)
+    with open(os.path.join(HERE, "chart.stream"), "wb") as f:
+        f.write(chart_stream())
 
 
 if __name__ == "__main__":
