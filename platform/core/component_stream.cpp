@@ -165,12 +165,6 @@ TComponent* TReader::Load(const std::function<TComponent*()>& body) {
     TComponent* const savedRoot = Root();
     const bool ownPhase = !referencePhase_;
     const std::size_t fixupMark = fixups_.size();
-    auto fail = [&](std::size_t firstLoaded) {
-        load_ = nullptr;
-        if (fixups_.size() > fixupMark) fixups_.resize(fixupMark);
-        if (ownPhase) EndReferences();
-        watch.EndLoadingFrom(firstLoaded);
-    };
     load_ = &watch;
     if (ownPhase) BeginReferences();
     TComponent* result;
@@ -179,7 +173,11 @@ TComponent* TReader::Load(const std::function<TComponent*()>& body) {
         load_ = nullptr;
         FixupReferences();
     } catch (...) {
-        fail(0);
+        load_ = nullptr;
+        // References of this load may point into components freed meanwhile.
+        if (fixups_.size() > fixupMark) fixups_.resize(fixupMark);
+        if (ownPhase) EndReferences();
+        watch.EndLoadingFrom(0);
         // A root created and freed again must not stay behind as Root.
         if (!watch.Contains(Root())) SetRoot(savedRoot);
         throw;

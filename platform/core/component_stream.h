@@ -21,7 +21,10 @@
 #include "platform/core/component.h"
 #include "platform/core/property_stream.h"
 
-// Flags of the optional prefix byte 0xF0 | flags.
+// Flags of the optional prefix byte 0xF0 | flags. The writer sets only ffInline (for a
+// component in csInline state). The reader takes an inherited component from the owner by
+// name (EReadError when it is not there) and keeps its name; it reads a child position but
+// does not apply it, as no parent here keeps a child order of its own.
 using TFilerFlags = std::uint8_t;
 inline constexpr TFilerFlags ffInherited = 1; // the component comes from an ancestor
 inline constexpr TFilerFlags ffChildPos = 2;  // an integer child position follows
@@ -46,7 +49,8 @@ struct TStreamComponent {
 };
 
 // Signature and one component at the stream's position, without creating anything; raises
-// EReadError on a damaged stream. Encoding it back gives the same bytes.
+// EReadError on a damaged stream. Encoding it back gives the same bytes (a child position in
+// its smallest integer size, as writers store it).
 TStreamComponent ComponentBinaryToTree(TStream& stream);
 void TreeToComponentBinary(const TStreamComponent& component, TStream& stream);
 // Readable text of the tree, one property per line:

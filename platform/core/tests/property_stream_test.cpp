@@ -187,6 +187,24 @@ TEST(PropertyStream, HandMadeCollectionDecodesToTheExpectedValues) {
     }
 }
 
+// A name's length byte comes where an end marker could: lengths above the last tag (20) are
+// names too.
+TEST(PropertyStream, CollectionItemsTakeNamesLongerThanTheLastTag) {
+    TStreamValue items = Val(TValueType::vaCollection);
+    items.Items = {{{std::string(21, 'N'), Int(TValueType::vaInt8, 1)},
+                    {std::string(255, 'L'), Int(TValueType::vaInt8, 2)}}};
+    items.ItemIndices = {-1};
+    TMemoryStream stream;
+    ValuesToObjectBinary({{"Items", items}}, stream);
+    stream.SetPosition(0);
+    const auto values = ObjectBinaryToValues(stream);
+    ASSERT_EQ(values.size(), 1u);
+    ASSERT_EQ(values[0].Value.Items.size(), 1u);
+    ASSERT_EQ(values[0].Value.Items[0].size(), 2u);
+    EXPECT_EQ(values[0].Value.Items[0][1].Name, std::string(255, 'L'));
+    EXPECT_EQ(values[0].Value.Items[0][1].Value.Integer, 2);
+}
+
 TEST(PropertyStream, PublishedPropertiesRoundTripThroughWriterAndReader) {
     TComponent root(nullptr);
     TTestMemo source(&root);
