@@ -289,8 +289,14 @@ public:
         E event;
         BroadcastEvent(event);
     }
-    // Asked by a series for a refill from its source (data sources come later: nothing here).
-    virtual void RefreshSeriesData(TChartSeries& series) { (void)series; }
+    // ---- series sources (vex_series_sources.cpp)
+    // The series' own AcceptsSource.
+    virtual bool AcceptsSeriesSource(const TChartSeries& series, TComponent* source) const;
+    // Raises ChartException when dest reading from source would close a loop through any of
+    // the sources behind source.
+    void CheckCircularSource(const TChartSeries& dest, const TChartSeries* source) const;
+    // Refills the series from its first data source, or through a function that needs none.
+    virtual void RefreshSeriesData(TChartSeries& series);
     // The 3-D view is turned so far that the series are drawn back to front the other way
     // (set by drawing).
     virtual bool RotationReversed() const { return rotationReversed_; }

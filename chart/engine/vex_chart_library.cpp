@@ -2,6 +2,7 @@
 
 #include "chart/canvas/vex_canvas_module.h"
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
@@ -11,6 +12,7 @@ void InitializeChartLibrary() {
     InitializeChartCanvasModule();
     InitializeChartUtilsModule();
     InitializeChartEngineModule();
+    InitializeFunctionModule();
     InitializeSeriesMarksModule();
     InitializeSeriesPointerModule();
     InitializeLineSeriesModule();
@@ -18,6 +20,7 @@ void InitializeChartLibrary() {
 
 void FinalizeChartLibrary() {
     FinalizeLineSeriesModule();
+    FinalizeFunctionModule();
     FinalizeChartEngineModule();
     FinalizeChartUtilsModule();
     FinalizeChartCanvasModule();

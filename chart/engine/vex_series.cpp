@@ -10,6 +10,7 @@
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_list.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_sources.h"
 #include "platform/core/format.h"
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
@@ -250,15 +251,13 @@ TChartSeries::TChartSeries(TComponent* owner)
     valueFormat_ = ChartMessages()[msgValuesFormat];
     percentFormat_ = ChartMessages()[msgPercentFormat];
     if (SeriesMarksHooks().Create) marks_.reset(SeriesMarksHooks().Create(*this));
+    dataSources_ = std::make_unique<TDataSourcesList>(*this);
 }
 
 TChartSeries::~TChartSeries() {
-    // Nothing may keep pointing here: neither the sources we read from nor the series that
-    // read from us.
-    for (TChartSeries* source : std::vector<TChartSeries*>(sourceSeries_))
-        RemoveSourceSeries(*source);
-    while (linkedSeries_->Count() > 0)
-        linkedSeries_->ItemAt(0)->RemoveSourceSeries(*this);
+    // Marked first, so that letting go of the sources refills nothing.
+    Destroying();
+    releaseSources();
     // The lists a series type added went with it; only X and Y are left to empty.
     xValues_->ClearAllValues();
     yValues_->ClearAllValues();
@@ -273,6 +272,7 @@ void TChartSeries::RegisterProperties(TClassBuilder<TChartSeries>& b) {
     b.Add("ColorEachPoint", &S::ColorEachPoint, &S::SetColorEachPoint).Default(false);
     b.Add("ColorSource", &S::ColorSource, &S::SetColorSource);
     b.Add("Cursor", TypeInfoCursor(), &S::Cursor, &S::SetCursor).Default(0);
+    b.Add("DataSource", &S::DataSource, &S::SetDataSource);
     b.Add("Depth", &S::Depth, &S::SetDepth).Default(-1);
     b.Add("HorizAxis", TypeInfoHorizAxis(), &S::HorizAxis, &S::SetHorizAxis).Default(aBottomAxis);
     b.Add(
@@ -764,10 +764,18 @@ void TChartSeries::RefreshLinked() {
 }
 
 void TChartSeries::NotifyLinkedSeries(TLinkedSeriesChange change, int index) {
-    if (updating_ > 0) return;
-    // A linked series may unlink itself while it reacts: walk a copy.
+    // Re-entry means the change came round a loop of sources: it goes no further.
+    if (updating_ > 0 || notifying_) return;
+    notifying_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{notifying_};
+    // A linked series may unlink itself, or go, while the others react: walk a copy and skip
+    // whoever left.
     const std::vector<TChartSeries*> linked = linkedSeries_->Items();
     for (TChartSeries* series : linked) {
+        if (!linkedSeries_->Contains(series)) continue;
         switch (change) {
         case lcClear:
             series->Clear();
@@ -802,48 +810,6 @@ bool TChartSeries::IsSameSeriesClass(const TChartSeries& other) const {
            other.ClassType().InheritsFrom(ClassType());
 }
 
-void TChartSeries::AddSourceSeries(TChartSeries& source) {
-    if (&source == this ||
-        std::find(sourceSeries_.begin(), sourceSeries_.end(), &source) != sourceSeries_.end())
-        return;
-    sourceSeries_.push_back(&source);
-    source.linkedSeries_->Add(this);
-}
-
-void TChartSeries::RemoveSourceSeries(TChartSeries& source) {
-    auto it = std::find(sourceSeries_.begin(), sourceSeries_.end(), &source);
-    if (it == sourceSeries_.end()) return;
-    sourceSeries_.erase(it);
-    source.linkedSeries_->Remove(this);
-}
-
-void TChartSeries::AddPointFrom(TChartSeries& source, int index) {
-    if (index < 0 || index >= source.Count()) return;
-    for (int i = 2; i < valueLists_->Count() && i < source.valueLists_->Count(); ++i)
-        valueLists_->Items(i)->SetPendingValue(source.valueLists_->Items(i)->ValueAt(index));
-    AddXY(source.XValueAt(index), source.YValueAt(index), source.LabelAt(index),
-          source.StoredPointColor(index));
-}
-
-void TChartSeries::AssignValuesFrom(TChartSeries& source) {
-    if (&source == this) return;
-    BeginUpdate();
-    ClearLists();
-    for (int i = 0; i < source.Count(); ++i)
-        AddPointFrom(source, i);
-    --updating_;
-    if (Active()) Repaint();
-}
-
-void TChartSeries::SourcePointDeleted(TChartSeries& source, int index) {
-    // An index the source no longer names cannot be followed point by point: refill instead.
-    if (index < 0 || index >= Count()) {
-        AssignValuesFrom(source);
-        return;
-    }
-    Delete(index);
-}
-
 // ---- chart attachment ---------------------------------------------------------------------------
 
 void TChartSeries::SetParentChart(TCustomAxisPanel* value) {
@@ -870,8 +836,7 @@ void TChartSeries::DetachedFromChart() {
     if (TCustomAxisPanel* chart = ParentChart()) {
         if (chart->Cursor() == cursor_) chart->SetCursor(chart->SavedCursor());
     }
-    for (TChartSeries* source : std::vector<TChartSeries*>(sourceSeries_))
-        RemoveSourceSeries(*source);
+    LeaveSourceSeries();
     TCustomChartSeries::DetachedFromChart();
     ResolveAxes();
 }

@@ -25,6 +25,7 @@ class TVexCustomShape;
 struct TSeriesMarkPosition;
 class TVexFunction;
 class TStream;
+class TDataSourcesList;
 
 enum THorizAxis : std::uint8_t { aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis };
 enum TVertAxis : std::uint8_t { aLeftAxis, aRightAxis, aBothVertAxis, aCustomVertAxis };
@@ -382,16 +383,88 @@ public:
     void AddValueList(TChartValueList& list) override { valueLists_->Add(list); }
     bool IsSameSeriesClass(const TChartSeries& other) const;
 
-    // Linking (the data-source side of it comes later): this series reads from source.
-    void AddSourceSeries(TChartSeries& source);
-    void RemoveSourceSeries(TChartSeries& source);
-
-    // ---- what linked series do with a change of their source (replaced later by real copying)
-    virtual void AddPointFrom(TChartSeries& source, int index);
-    virtual void AssignValuesFrom(TChartSeries& source);
-    virtual void SourcePointDeleted(TChartSeries& source, int index);
+    // ---- data sources, linked series, copying and sample values (vex_series_sources.cpp)
+    // The first data source, or null.
+    TComponent* DataSource() const;
+    // A component: AttachDataSource(value, true); null: the current source is detached.
+    void SetDataSource(TComponent* value);
+    TDataSourcesList& DataSources() const { return *dataSources_; }
+    // Validates (the chart's AcceptsSeriesSource, or AcceptsSource without a chart) and refuses
+    // circular chains; clearOthers empties the list first. The new index, or -1 when the
+    // component is in the list already.
+    int AttachDataSource(TComponent* source, bool clearOthers);
+    // Appends without validation (itself excepted); the new index, or -1.
+    int AppendDataSource(TComponent* source);
+    // Detaching the first source clears the whole list.
+    void DetachDataSource(TComponent* source);
+    // Leaves the linked-series lists of every source series (the data sources stay).
+    void LeaveSourceSeries();
+    // Another series that the function (if any) accepts.
+    virtual bool AcceptsSource(TComponent* source) const;
+    virtual bool CanReadFrom(const TChartSeries& source) const { return &source != this; }
+    virtual bool FunctionAcceptsSource(TComponent* source) const;
+    // Takes the function as its own (the old one is freed) and refills.
+    virtual void SetFunction(TVexFunction* value);
     virtual bool HasFunction() const { return function_ != nullptr; }
 
+    // Adds the values of source's point index where this series' order puts them (X and Y
+    // exchanged when the two differ in their mandatory list); no OnBeforeAdd. The new index.
+    virtual int AddValuesFrom(const TChartSeries& source, int index);
+    // AddValuesFrom with the point's colour and label, then AfterAdd unless updating.
+    virtual void AddPointFrom(TChartSeries& source, int index);
+    // Every point of source again, or through the function.
+    virtual void AssignValuesFrom(TChartSeries& source);
+    virtual void SourcePointDeleted(TChartSeries& source, int index);
+    // Copies the settings, the function, and either the points or the data sources.
+    void Assign(const TPersistent* source) override;
+
+    // Random points: count 0 takes SampleCount or DefaultSampleCount; below 0 raises.
+    virtual void FillSampleValues(int count = 0);
+    virtual void AddRandomPoints(int count, bool onlyMandatory);
+    virtual int DefaultSampleCount() const { return 25; }
+    // 0: the series type's default.
+    int SampleCount() const { return sampleCount_; }
+    void SetSampleCount(int value) { sampleCount_ = value; }
+    struct TSampleRange {
+        double x0 = 0;
+        double step = 1;
+        double y0 = 0;
+        double span = 1000;
+        double minimum = 0;
+    };
+    TSampleRange SampleRange(int count);
+    // Sorts by the mandatory list when it has an order (positions renumbered), then repaints.
+    virtual void ApplyMandatoryOrder();
+    // Sample points and the look of a series in the gallery.
+    virtual void PrepareForGallery(bool enabled);
+    // One call per gallery variant of the series type.
+    virtual void FillSubGallery(const std::function<void(const std::string&)>& addItem) const;
+    virtual void ApplySubGalleryStyle(int index) { (void)index; }
+
+    // Streaming: a series' children are followed by its function.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    friend class TDataSourcesList;
+    friend class TVexFunction;
+    // This series joins (leaves) source's linked series.
+    void linkTo(TChartSeries& source);
+    void unlinkFrom(TChartSeries& source);
+    // The list emptied through DetachDataSource; the points go unless held by hand.
+    void clearDataSources();
+    // An entry left the list: its link and its watch end.
+    void sourceRemoved(TComponent* source, TChartSeries* series);
+    // Destruction: function, sources and readers let go.
+    void releaseSources();
+    std::unique_ptr<TDataSourcesList> dataSources_;
+    int sampleCount_ = 0;
+    // Linked series are being told of a change: a loop of sources cannot recurse.
+    bool notifying_ = false;
+
+public:
     // ---- chart attachment
     void SetParentChart(TCustomAxisPanel* value) override;
     void AttachedToChart() override;

@@ -17,6 +17,7 @@
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_sources.h"
 #include "platform/core/properties.h"
 #include "platform/ui/application.h"
 
@@ -263,7 +264,7 @@ TEST_F(Series, DeleteRangeRenumbersThePositions) {
 TEST_F(Series, LinkedSeriesFollowAddsDeletesClearsAndRangeDeletions) {
     TTestSeries source;
     TTestSeries linked;
-    linked.AddSourceSeries(source);
+    linked.SetDataSource(&source);
     source.AddXY(1, 10, "a");
     source.AddXY(2, 20);
     source.AddXY(3, 30);
@@ -286,12 +287,12 @@ TEST_F(Series, LinkedSeriesFollowAddsDeletesClearsAndRangeDeletions) {
     // Either side going away unlinks the other.
     {
         TTestSeries reader;
-        reader.AddSourceSeries(source);
+        reader.SetDataSource(&source);
         EXPECT_EQ(source.LinkedSeries().Count(), 2);
     }
     EXPECT_EQ(source.LinkedSeries().Count(), 1);
     auto gone = std::make_unique<TTestSeries>();
-    linked.AddSourceSeries(*gone);
+    linked.DataSources().Add(gone.get());
     gone.reset();
     EXPECT_EQ(linked.SourceSeries().size(), 1u);
 }
@@ -299,7 +300,7 @@ TEST_F(Series, LinkedSeriesFollowAddsDeletesClearsAndRangeDeletions) {
 TEST_F(Series, OneBracketSendsOneRefreshAndOneDataBroadcast) {
     TTestSeries& source = attached();
     TTestSeries linked;
-    linked.AddSourceSeries(source);
+    linked.SetDataSource(&source);
     events.kinds.clear();
     std::vector<int> afterAdd;
     source.OnAfterAdd = [&](TChartSeries*, int index) { afterAdd.push_back(index); };
