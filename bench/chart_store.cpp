@@ -1,6 +1,6 @@
-// Chart storage figure: a chart whose series hold 100,000 stored points in all is written to
-// the component stream and read back into a fresh chart; once with X and Y only, once with a
-// label on every point. Prints the medians of a few runs.
+// Chart storage figure: a chart whose two line series hold 100,000 stored points in all is
+// written to the component stream and read back into a fresh chart; once with X and Y only, once
+// with a label on every point. Prints the medians of a few runs.
 
 #include <cstdio>
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
-#include "chart/engine/vex_series.h"
+#include "chart/engine/vex_series_line.h"
 #include "platform/core/component_stream.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
@@ -23,7 +23,7 @@ constexpr int kRuns = 9;
 
 void fill(TChart& chart, bool labels) {
     for (int s = 0; s < kSeries; ++s) {
-        auto* series = new TChartSeries(&chart);
+        auto* series = new TLineSeries(&chart);
         series->SetName("Series" + std::to_string(s + 1));
         chart.AddSeries(series);
         series->BeginUpdate();
@@ -39,7 +39,6 @@ void fill(TChart& chart, bool labels) {
 
 int main() {
     InitializeChartLibrary();
-    RegisterClass(TChartSeries::StaticClass());
     for (bool labels : {false, true}) {
         TChart chart;
         chart.SetName("Chart1");

@@ -11,6 +11,7 @@
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_series.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_sources.h"
 #include "platform/core/exception.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
@@ -161,6 +162,24 @@ void TChartSeries::DefineProperties(TFiler& filer) {
             if (axes.Items(i) == axis) return i;
         return -1;
     };
+    // The first source is the published DataSource; the list goes only when there are more.
+    filer.DefineProperty(
+        "DataSources",
+        [this](TReader& r) {
+            pendingSourceNames_.clear();
+            r.ReadListBegin();
+            while (!r.EndOfList())
+                pendingSourceNames_.push_back(r.ReadString());
+            r.ReadListEnd();
+            hasPendingSourceNames_ = true;
+        },
+        [this](TWriter& w) {
+            w.WriteListBegin();
+            for (int i = 0; i < dataSources_->Count(); ++i)
+                w.WriteString(dataSources_->Items(i)->Name());
+            w.WriteListEnd();
+        },
+        dataSources_->Count() > 1);
     const int horiz = axisIndex(customHorizAxis_);
     const int vert = axisIndex(customVertAxis_);
     filer.DefineProperty(
@@ -198,6 +217,16 @@ void TChartSeries::applyPendingAxes() {
 
 void TChartSeries::Loaded() {
     TCustomChartSeries::Loaded();
+    if (hasPendingSourceNames_) {
+        const std::vector<std::string> names = std::move(pendingSourceNames_);
+        pendingSourceNames_.clear();
+        hasPendingSourceNames_ = false;
+        dataSources_->Clear();
+        if (TComponent* owner = Owner())
+            for (const std::string& name : names)
+                if (TComponent* source = owner->FindComponent(name))
+                    AttachDataSource(source, false);
+    }
     applyPendingAxes();
     pendingHorizAxis_ = -1;
     pendingVertAxis_ = -1;

@@ -11,8 +11,10 @@
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_function.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_sources.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/component_stream.h"
 #include "platform/core/exception.h"
@@ -575,6 +577,56 @@ TEST_F(SeriesStore, WholeChartReadsIntoAFreshChartAndWritesTheSameBytesAndDrawin
     EXPECT_EQ(back.ColorPaletteIndex(), 4);
     EXPECT_EQ(streamOf(back), first);
     EXPECT_EQ(drawing(back), drawing(chart));
+}
+
+TEST_F(SeriesStore, SourcesAndFunctionsAreFoundAgainByName) {
+    TChart chart;
+    chart.SetName("Chart1");
+    auto* a = new TLineSeries(&chart);
+    a->SetName("A");
+    auto* b = new TLineSeries(&chart);
+    b->SetName("B");
+    auto* sum = new TLineSeries(&chart);
+    sum->SetName("Sum");
+    auto* single = new TAreaSeries(&chart);
+    single->SetName("Single");
+    for (TChartSeries* s : {static_cast<TChartSeries*>(a), static_cast<TChartSeries*>(b),
+                            static_cast<TChartSeries*>(sum), static_cast<TChartSeries*>(single)})
+        chart.AddSeries(s);
+    for (int i = 0; i < 5; ++i) {
+        a->Add(i);
+        b->Add(10 * i);
+    }
+    a->SetManualData(true);
+    b->SetManualData(true);
+    auto* function = new TVexFunction(&chart);
+    function->SetName("Function1");
+    sum->SetFunction(function);
+    sum->AttachDataSource(a, false);
+    sum->AttachDataSource(b, false);
+    single->SetDataSource(b);
+
+    EXPECT_EQ(WrittenValues(*single).count("DataSources"), 0u);
+    const auto written = WrittenValues(*sum);
+    ASSERT_EQ(written.count("DataSources"), 1u);
+    ASSERT_EQ(written.at("DataSources").List.size(), 2u);
+    EXPECT_EQ(written.at("DataSources").List[1].Text, "B");
+
+    const std::string first = streamOf(chart);
+    TChart back;
+    readStream(first, back);
+    ASSERT_EQ(back.SeriesCount(), 4);
+    TChartSeries& sumBack = *back.SeriesAt(2);
+    ASSERT_EQ(sumBack.DataSources().Count(), 2);
+    EXPECT_EQ(sumBack.DataSources()[0], back.SeriesAt(0));
+    EXPECT_EQ(sumBack.DataSources()[1], back.SeriesAt(1));
+    ASSERT_NE(sumBack.FunctionObject(), nullptr);
+    EXPECT_EQ(sumBack.FunctionObject()->Name(), "Function1");
+    EXPECT_EQ(back.SeriesAt(3)->DataSource(), back.SeriesAt(1));
+    // The refill after loading computed the function's points again.
+    ASSERT_GT(sum->Count(), 0);
+    EXPECT_EQ(valuesOf(sumBack.YValues()), valuesOf(sum->YValues()));
+    EXPECT_EQ(streamOf(back), first);
 }
 
 TEST_F(SeriesStore, TheIndependentChartStreamLoads) {
