@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -437,6 +438,42 @@ TEST_F(SeriesStore, ChartPaletteIndexIsWrittenAboveZeroAndOlderSettingsAreOnlyRe
     ValuesToObjectBinary({property("BackColor", TValueType::vaInt32, 0x123456)}, numeric);
     ReadFromStream(numeric, back);
     EXPECT_EQ(back.Walls().Back()->Color(), TColor(0x123456));
+}
+
+TEST_F(SeriesStore, PropertiesWithAStoredRuleAreWrittenOnlyOffTheirDefault) {
+    TChart chart;
+    auto* series = new TLineSeries(&chart);
+    chart.AddSeries(series);
+    struct Case {
+        const char* name;
+        TPersistent* object;
+        std::function<void(bool)> set; // off the default, or back to it
+    };
+    const TColor automatic = series->SeriesColor();
+    const Case cases[] = {
+        {"ValueFormat", series,
+         [&](bool off) { series->SetValueFormat(off ? "0.0" : "#,##0.###"); }},
+        {"PercentFormat", series,
+         [&](bool off) { series->SetPercentFormat(off ? "0 %" : "##0.## %"); }},
+        // The colour the chart chose is not the series' own.
+        {"SeriesColor", series,
+         [&](bool off) { series->SetSeriesColor(off ? TColor(0x123456) : automatic); }},
+        {"Marks.Callout.Length", series,
+         [&](bool off) { series->Marks()->Callout()->SetLength(off ? 3 : 8); }},
+        {"LeftWall.Color", &chart,
+         [&](bool off) { chart.Walls().Left()->SetColor(off ? clRed : TColor(0x80FFFF)); }},
+        {"LeftAxis.Grid.ZPosition", &chart,
+         [&](bool off) { chart.LeftAxis()->Grid().SetZPosition(off ? 50 : 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WrittenValues(*c.object).count(c.name), 0u);
+        c.set(true);
+        EXPECT_EQ(WrittenValues(*c.object).count(c.name), 1u);
+        if (std::string(c.name) == "SeriesColor") continue; // once set, it stays set
+        c.set(false);
+        EXPECT_EQ(WrittenValues(*c.object).count(c.name), 0u);
+    }
 }
 
 TEST_F(SeriesStore, GroupsAndCustomAxesAreStoredOnlyWhenThereAreSome) {
