@@ -6,6 +6,7 @@
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_legend.h"
+#include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/string_list.h"
@@ -80,12 +81,28 @@ TChartSeries* addSeries(TCustomChart& chart, const TSampleSeriesMaker& make,
 } // namespace
 
 std::vector<std::string> SampleChartNames() {
-    return {"2d", "3d", "busy"};
+    return {"2d", "3d", "busy", "line"};
 }
 
 bool SetupSampleChart(TCustomChart& chart, std::string_view name,
                       const TSampleSeriesMaker& makeSeries) {
     const bool twoSeries = name == "2d" || name == "3d";
+    if (name == "line") {
+        // An area under a line with pointers, and points on their own.
+        chart.SetView3D(false);
+        setupCommon(chart);
+        auto* area = new TAreaSeries(nullptr);
+        addSeries(chart, [area] { return area; }, "Right lobe", {8, 10, 14, 12, 17, 16, 21, 19});
+        area->SetTransparency(30);
+        auto* line = new TLineSeries(nullptr);
+        addSeries(chart, [line] { return line; }, "Left lobe", {12, 18, 15, 23, 20, 26, 24, 30});
+        line->LinePen().SetWidth(2);
+        line->Pointer().SetVisible(true);
+        auto* points = new TPointSeries(nullptr);
+        addSeries(chart, [points] { return points; }, "Measured", {14, 15, 19, 18, 22, 21, 27, 25});
+        points->Pointer().SetStyle(psCircle);
+        return true;
+    }
     if (!twoSeries && name != "busy") return false;
     chart.SetView3D(name == "3d");
     setupCommon(chart);

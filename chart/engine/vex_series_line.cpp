@@ -371,12 +371,11 @@ int TCustomSeries::ClickedPoint(int x, int y) {
                 onLine = PointInPolygon(click, band, 3);
             } else if (!stairs_) {
                 onLine = PointInLine(click, prev, p);
-            } else if (invertedStairs_) {
-                onLine =
-                    PointInLine(click, prev, {prev.X, p.Y}) || PointInLine(click, {prev.X, p.Y}, p);
             } else {
-                onLine =
-                    PointInLine(click, prev, {p.X, prev.Y}) || PointInLine(click, {p.X, prev.Y}, p);
+                // The step's corner: along the old level first, as it is drawn.
+                const TPoint corner =
+                    vertical != invertedStairs_ ? TPoint{p.X, prev.Y} : TPoint{prev.X, p.Y};
+                onLine = PointInLine(click, prev, corner) || PointInLine(click, corner, p);
             }
             if (!onLine && drawArea_) {
                 TPoint piece[4];

@@ -297,10 +297,12 @@ void TCustomSeries::drawLine2D(int x, int y, TColor color) {
                       GetTransparency());
     canvas.MoveTo(prevX_, prevY_);
     if (stairs_) {
-        if (invertedStairs_)
-            canvas.LineTo(prevX_, y);
-        else
+        // Along the old level first (the other way round for inverted stairs, and with x and y
+        // swapped for horizontal values).
+        if (YMandatory() != invertedStairs_)
             canvas.LineTo(x, prevY_);
+        else
+            canvas.LineTo(prevX_, y);
     }
     canvas.LineTo(x, y);
 }

@@ -1,0 +1,67 @@
+// A long line: one line series of 100,000 points (marks off) in an 800 x 600 chart with its
+// axes, drawn whole into a raster canvas in 2-D, and the same chart recorded in 3-D as printing
+// and the exports record it; medians of several rounds after a warm-up.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "chart/engine/vex_chart.h"
+#include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_series_line.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/raster_canvas.h"
+#include "timing.h"
+
+int main() {
+    constexpr int kWidth = 800, kHeight = 600;
+    constexpr int kPoints = 100'000;
+    constexpr int kRuns = 15;
+    InitializeChartLibrary();
+    {
+        TChart chart(nullptr);
+        chart.SetBounds(0, 0, kWidth, kHeight);
+        chart.SetView3D(false);
+        auto* series = new TLineSeries(&chart);
+        chart.AddSeries(series);
+        series->BeginUpdate();
+        std::uint32_t state = 12345;
+        double v = 500;
+        for (int i = 0; i < kPoints; ++i) {
+            state = state * 1664525u + 1013904223u;
+            v += (static_cast<double>(state >> 16) / 65536.0 - 0.5) * 20;
+            series->AddXY(i, v);
+        }
+        series->EndUpdate();
+        const TRect bounds{0, 0, kWidth, kHeight};
+
+        TRasterCanvas raster(kWidth, kHeight);
+        std::vector<double> rasterRuns;
+        for (int run = 0; run <= kRuns; ++run) {
+            const auto start = Clock::now();
+            chart.DrawOnCanvas(raster, bounds);
+            if (run > 0) rasterRuns.push_back(Ms(start)); // the first run warms the caches
+        }
+
+        chart.SetView3D(true);
+        std::vector<double> recordRuns;
+        std::size_t records = 0;
+        for (int run = 0; run <= kRuns; ++run) {
+            const auto start = Clock::now();
+            const std::unique_ptr<TMetafile> metafile = chart.RenderChartToMetafile(true, bounds);
+            const double ms = Ms(start);
+            if (run > 0) recordRuns.push_back(ms);
+            records = metafile->Recording().RecordCount();
+        }
+
+        std::printf("chart_line: one line series of %d points, marks off, on %dx%d, median of %d "
+                    "runs\n",
+                    kPoints, kWidth, kHeight, kRuns);
+        std::printf("  2-D into a raster canvas: %.2f ms\n", Median(rasterRuns));
+        std::printf("  3-D recorded:             %.2f ms (%zu records)\n", Median(recordRuns),
+                    records);
+    }
+    FinalizeChartLibrary();
+    return 0;
+}
