@@ -30,11 +30,6 @@ struct BarSeries : TTestSeries {
     TChartValueList ends{this, "Bar"};
 };
 
-// A horizontal series type.
-struct HorizSeries : TTestSeries {
-    HorizSeries() { MakeHorizontal(); }
-};
-
 class SeriesStore : public ::testing::Test {
 protected:
     SeriesStore() { InitializeChartLibrary(); }
@@ -196,12 +191,18 @@ TEST_F(SeriesStore, OneCustomMarkWritesARecordForEveryPoint) {
 
 TEST_F(SeriesStore, HorizontalSeriesReadsTheMandatoryXAndWritesTheSameBytes) {
     const std::string bytes = fixture("horizontal");
-    HorizSeries series;
-    series.XValues().SetOrder(loNone);
-    readData(series, bytes);
-    EXPECT_EQ(valuesOf(series.YValues()), (std::vector<double>{10, 20, 30}));
-    EXPECT_EQ(valuesOf(series.XValues()), (std::vector<double>{100, 50, 75}));
-    EXPECT_EQ(writtenData(series), bytes);
+    for (bool area : {false, true}) {
+        SCOPED_TRACE(area);
+        std::unique_ptr<TChartSeries> series;
+        if (area)
+            series = std::make_unique<THorizAreaSeries>();
+        else
+            series = std::make_unique<THorizLineSeries>();
+        readData(*series, bytes);
+        EXPECT_EQ(valuesOf(series->YValues()), (std::vector<double>{10, 20, 30}));
+        EXPECT_EQ(valuesOf(series->XValues()), (std::vector<double>{100, 50, 75}));
+        EXPECT_EQ(writtenData(*series), bytes);
+    }
 }
 
 TEST_F(SeriesStore, FurtherValueListsFollowTheirPoint) {
