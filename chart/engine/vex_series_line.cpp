@@ -101,6 +101,11 @@ void TCustomSeries::SetParentChart(TCustomAxisPanel* value) {
     pointer_->SetParentPanel(value);
 }
 
+void TCustomSeries::DetachedFromChart() {
+    TCustomLineSeries::DetachedFromChart();
+    pointer_->SetParentPanel(nullptr);
+}
+
 void TCustomSeries::SetAreaColor(TColor value) {
     if (areaColor_ == value) return;
     areaColor_ = value;

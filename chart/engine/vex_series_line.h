@@ -153,6 +153,9 @@ public:
 
     // ---- the series base
     void SetParentChart(TCustomAxisPanel* value) override;
+    // The pointer lets go of the chart too: a chart freed before its series leaves no pointer
+    // repainting it.
+    void DetachedFromChart() override;
     bool HasClickEvents() const override;
     // The pointer's rectangle around the point reaches into the chart rectangle.
     bool IsPointInChartRect(int index) const override;

@@ -170,6 +170,14 @@ TEST_F(LineSeriesTest, ALineEnteringFromOutsideStartsAtTheEdgeAtTheInterpolatedH
     const std::vector<Call> steps = linesIn(kLine);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front().P[0], (TPoint{edge.X, at(s, 1).Y}));
+
+    // On an inverted axis the points are drawn backward and the line enters at the right, last.
+    s.SetStairs(false);
+    chart->BottomAxis()->SetInverted(true);
+    draw();
+    const std::vector<Call> backward = linesIn(kLine);
+    ASSERT_FALSE(backward.empty());
+    EXPECT_TRUE(sameSegment(backward.back(), {chart->PlotRect().Right, edge.Y}, at(s, 2)));
 }
 
 TEST_F(LineSeriesTest, PointersComeAfterTheSegmentsThatTouchThem) {
@@ -513,6 +521,29 @@ TEST_F(LineSeriesTest, PublishedPropertiesInTheirOrderAndStreamsCreateTheClasses
         std::unique_ptr<TPersistent> made(cls->Create(nullptr));
         EXPECT_EQ(made->ClassName(), name);
     }
+}
+
+TEST_F(LineSeriesTest, AChartFreedAfterLettingGoLeavesThePointerNothingToRepaint) {
+    auto* s = new TPointSeries(owner.get());
+    chart->AddSeries(s);
+    chart->DetachSeries(s); // the series stays with its owner
+    delete chart;
+    chart = nullptr;
+    EXPECT_EQ(s->ParentChart(), nullptr);
+    s->Pointer().SetStyle(psCircle); // would repaint the freed chart
+    EXPECT_EQ(s->Pointer().ParentPanel(), nullptr);
+}
+
+TEST_F(LineSeriesTest, StackedLinesShareTheFrontDepthWithTheDepthAxisInverted) {
+    chart->SetView3D(true);
+    chart->DepthAxis()->SetInverted(true);
+    TLineSeries& a = add({1, 2});
+    TLineSeries& b = add({3, 4});
+    a.SetStacked(cssStack);
+    draw();
+    EXPECT_EQ(a.EffectiveZOrder(), 0);
+    EXPECT_EQ(b.EffectiveZOrder(), 0);
+    EXPECT_EQ(a.StartZ(), 0); // not in front of the chart
 }
 
 TEST_F(LineSeriesTest, PointSeriesPassTransparencyAndColoursToTheirPointer) {
