@@ -432,6 +432,14 @@ public:
     TSeriesNotifyEvent OnRemoveSeries;
     TNotifyEvent OnPageChange;
 
+    // ---- storage (vex_chart_store.cpp)
+    // The window children, then every series of the series list.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+    // Paging settings of older charts, read into Pages and never written.
+    void DefineProperties(TFiler& filer) override;
+    // Series groups find their members among the series read.
+    void Loaded() override;
+
 private:
     double axisExtreme(const TChartAxis& axis, bool xValues, bool largest) const;
     int axisPageCount(const TChartAxis* axis) const;

@@ -362,15 +362,47 @@ void TChart::RegisterProperties(TClassBuilder<TChart>& b) {
             [get](S& s) { return static_cast<TChartWall*>((s.Walls().*get)()); },
             [set](S& s, TChartWall* value) { (s.Walls().*set)(value); });
     };
+    const auto axis = [&b](const char* name, TChartAxis* (TCustomAxisPanel::*get)() const,
+                           void (TCustomAxisPanel::*set)(const TChartAxis*)) {
+        b.Add(
+            name, TypeInfoOfClass(TChartAxis::StaticClass()), [get](S& s) { return (s.*get)(); },
+            [set](S& s, TChartAxis* value) { (s.*set)(value); });
+    };
+    const auto depthAxis = [&b](const char* name, TChartDepthAxis* (TCustomAxisPanel::*get)() const,
+                                void (TCustomAxisPanel::*set)(const TChartAxis*)) {
+        b.Add(
+            name, TypeInfoOfClass(TChartDepthAxis::StaticClass()),
+            [get](S& s) { return (s.*get)(); },
+            [set](S& s, TChartDepthAxis* value) { (s.*set)(value); });
+    };
     wall("BackWall", &TChartWalls::Back, &TChartWalls::SetBack);
+    axis("BottomAxis", &S::BottomAxis, &S::SetBottomAxis);
     wall("BottomWall", &TChartWalls::Bottom, &TChartWalls::SetBottom);
     b.Add("Chart3DPercent", &S::Chart3DPercent, &S::SetChart3DPercent).Default(15);
     b.Add("ClipPoints", &S::ClipPoints, &S::SetClipPoints).Default(true);
+    b.Add(
+         "CustomAxes", TypeInfoOfClass(TChartCustomAxes::StaticClass()),
+         [](S& s) { return &s.CustomAxes(); },
+         [](S& s, TChartCustomAxes* value) { s.SetCustomAxes(value); })
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).CustomAxes().Count() > 0; });
+    depthAxis("DepthAxis", &S::DepthAxis, &S::SetDepthAxis);
+    depthAxis("DepthTopAxis", &S::DepthTopAxis, &S::SetDepthTopAxis);
+    axis("LeftAxis", &S::LeftAxis, &S::SetLeftAxis);
     wall("LeftWall", &TChartWalls::Left, &TChartWalls::SetLeft);
     b.Add(
         "Legend", TypeInfoOfClass(TChartLegend::StaticClass()), [](S& s) { return &s.Legend(); },
         [](S& s, TChartLegend* value) { s.SetLegend(value); });
+    b.Add(
+        "Pages", TypeInfoOfClass(TChartPage::StaticClass()), [](S& s) { return &s.Pages(); },
+        [](S& s, TChartPage* value) { s.SetPages(value); });
+    axis("RightAxis", &S::RightAxis, &S::SetRightAxis);
     wall("RightWall", &TChartWalls::Right, &TChartWalls::SetRight);
+    b.Add(
+         "SeriesGroups", TypeInfoOfClass(TSeriesGroups::StaticClass()),
+         [](S& s) { return &s.SeriesGroups(); },
+         [](S& s, TSeriesGroups* value) { s.SetSeriesGroups(value); })
+        .Stored([](TObject& o) { return PropertyInstance<S>(o).SeriesGroups().Count() > 0; });
+    axis("TopAxis", &S::TopAxis, &S::SetTopAxis);
     b.Add("View3DWalls", &S::View3DWalls, &S::SetView3DWalls).Default(true);
     b.Add(
         "Foot", TypeInfoOfClass(TChartTitle::StaticClass()),

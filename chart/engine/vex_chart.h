@@ -137,6 +137,10 @@ public:
     // The walls and grids facing the viewer, after the series.
     void DrawFrontWalls();
 
+    // ---- storage (vex_chart_store.cpp)
+    // "BackColor" of older charts (read only) and "ColorPaletteIndex".
+    void DefineProperties(TFiler& filer) override;
+
 private:
     void drawTitles(bool customPositioned);
     void drawLegend();

@@ -9,6 +9,7 @@
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_list.h"
+#include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_sources.h"
 #include "platform/core/format.h"
 #include "platform/core/properties.h"
@@ -274,6 +275,9 @@ void TChartSeries::RegisterProperties(TClassBuilder<TChartSeries>& b) {
     b.Add("DataSource", &S::DataSource, &S::SetDataSource);
     b.Add("Depth", &S::Depth, &S::SetDepth).Default(-1);
     b.Add("HorizAxis", TypeInfoHorizAxis(), &S::HorizAxis, &S::SetHorizAxis).Default(aBottomAxis);
+    b.Add(
+        "Marks", TypeInfoOfClass(TSeriesMarks::StaticClass()), [](S& s) { return s.Marks(); },
+        [](S& s, TSeriesMarks* value) { s.SetMarks(value); });
     b.Add("PercentFormat", &S::PercentFormat, &S::SetPercentFormat).Stored([](TObject& o) {
         return PropertyInstance<S>(o).percentFormat_ != ChartMessages()[msgPercentFormat];
     });

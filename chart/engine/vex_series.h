@@ -24,6 +24,7 @@ class TSeriesPointer;
 class TVexCustomShape;
 struct TSeriesMarkPosition;
 class TVexFunction;
+class TStream;
 class TDataSourcesList;
 
 enum THorizAxis : std::uint8_t { aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis };
@@ -190,6 +191,9 @@ public:
 
     // Broadcasts a series event to the chart's listeners, when there is a chart.
     void BroadcastSeriesEvent(TVexSeriesEventKind kind);
+
+    // "Identifier" and "Style" (vex_series_store.cpp).
+    void DefineProperties(TFiler& filer) override;
 
 private:
     static void RegisterProperties(TClassBuilder<TCustomChartSeries>& b);
@@ -584,4 +588,27 @@ public:
     virtual void DrawLegendShape(int index, const TRect& rect);
     // Series types adjust the symbol's background colour and brush style.
     virtual void PrepareLegendCanvas(int index, TColor& backColor, TBrushStyle& brushStyle);
+
+    // ---- storage (vex_series_store.cpp)
+public:
+    // "DataSources", "CustomHorizAxis", "CustomVertAxis" and, for manual data, "Data".
+    void DefineProperties(TFiler& filer) override;
+    // The data sources named in the stream are looked up among the owner's components, the
+    // custom axes read before the series had a chart are found; then a refresh.
+    void Loaded() override;
+    // The "Data" block: a flags byte, the point count and one record per point. The flags come
+    // from every point, so nothing past the first thousands of points is dropped.
+    virtual void WritePoints(TStream& stream);
+    // Replaces the points by the block's. A block that ends early or counts below zero keeps
+    // the whole points read and raises EReadError naming the series; the update bracket is
+    // closed either way.
+    void ReadPoints(TStream& stream);
+
+private:
+    void readCustomAxis(TReader& reader, bool horizontal);
+    void applyPendingAxes();
+    std::vector<std::string> pendingSourceNames_;
+    bool hasPendingSourceNames_ = false;
+    int pendingHorizAxis_ = -1;
+    int pendingVertAxis_ = -1;
 };

@@ -70,8 +70,14 @@ public:
     // gaYes and gaNo set every member; gaSome or the present state change nothing.
     void SetActive(TSeriesGroupActive value);
 
+    // "Series": the members' names, written when there are members (vex_chart_store.cpp).
+    void DefineProperties(TFiler& filer) override;
+    // The members named in the stream, found among the chart's series once they are read.
+    void ResolveStoredSeries(const TCustomSeriesList& chartSeries);
+
 private:
     static void RegisterProperties(TClassBuilder<TSeriesGroup>& b);
+    std::vector<std::string> storedNames_;
     std::string name_;
     std::unique_ptr<TCustomSeriesList> series_;
 };

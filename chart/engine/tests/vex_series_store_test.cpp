@@ -1,0 +1,748 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/canvas/tests/stream_helpers.h"
+#include "chart/engine/tests/engine_test_support.h"
+#include "chart/engine/tests/test_series.h"
+#include "chart/engine/vex_chart.h"
+#include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_function.h"
+#include "chart/engine/vex_series_line.h"
+#include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_sources.h"
+#include "chart/engine/vex_walls.h"
+#include "platform/core/component_stream.h"
+#include "platform/core/exception.h"
+#include "platform/core/files.h"
+#include "platform/core/string_list.h"
+#include "platform/graphics/metafile.h"
+
+namespace {
+
+// A series type with a further value list, freed before the base.
+struct BarSeries : TTestSeries {
+    TChartValueList ends{this, "Bar"};
+};
+
+class SeriesStore : public ::testing::Test {
+protected:
+    SeriesStore() { InitializeChartLibrary(); }
+};
+
+std::string fixture(const std::string& name) {
+    const std::vector<std::uint8_t> bytes =
+        ReadFileBytes(std::string(LUMETRA_TESTDATA_DIR) + "/chart_store/" + name + ".data");
+    return {bytes.begin(), bytes.end()};
+}
+
+// The "Data" value the series writes, or nothing.
+std::optional<std::string> writtenData(TChartSeries& series) {
+    TMemoryStream stream = WriteToStream(series);
+    for (const TStreamProperty& p : ObjectBinaryToValues(stream))
+        if (p.Name == "Data") return std::string(p.Value.Bytes.begin(), p.Value.Bytes.end());
+    return std::nullopt;
+}
+
+// Reads a "Data" property holding bytes into the series, through its stream properties.
+void readData(TChartSeries& series, const std::string& bytes) {
+    TStreamValue data;
+    data.Type = TValueType::vaBinary;
+    data.Bytes.assign(bytes.begin(), bytes.end());
+    TMemoryStream stream;
+    ValuesToObjectBinary({{"Data", data}}, stream);
+    ReadFromStream(stream, series);
+}
+
+std::int32_t int32At(const std::string& bytes, std::size_t at) {
+    std::int32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+std::vector<double> valuesOf(const TChartValueList& list) {
+    return {list.Values().begin(), list.Values().end()};
+}
+
+// ---- the byte fixtures --------------------------------------------------------------------------
+
+TEST_F(SeriesStore, FixturesLoadAndWriteBackByteForByte) {
+    struct Case {
+        const char* name;
+        std::uint8_t flags;
+        std::vector<double> x, y;
+    };
+    const Case cases[] = {
+        {"x012", 0, {0, 1, 2}, {5, 6.5, -7.25}},
+        {"x013", 1, {0, 1, 3}, {5, 6, 7}},
+        {"null_point", 2, {0, 1, 2}, {1, 0, 3}},
+        {"custom_mark", 8, {0, 1, 2}, {1, 2, 3}},
+        {"label_at_500", 4, {}, {}},
+        {"chinese_labels", 4, {0, 1, 2}, {1, 2, 3}},
+        {"all_fields", 15, {0.5, 1.5, 2.5}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = fixture(c.name);
+        ASSERT_EQ(static_cast<std::uint8_t>(bytes[0]), c.flags);
+        TTestSeries series;
+        readData(series, bytes);
+        EXPECT_TRUE(series.ManualData());
+        EXPECT_FALSE(series.Updating());
+        if (!c.x.empty()) {
+            EXPECT_EQ(valuesOf(series.XValues()), c.x);
+            EXPECT_EQ(valuesOf(series.YValues()), c.y);
+        }
+        EXPECT_EQ(writtenData(series), bytes);
+    }
+}
+
+TEST_F(SeriesStore, IndexedXWithoutColoursOrLabelsIsCountAndValuesOnly) {
+    TTestSeries series;
+    for (double y : {5.0, 6.5, -7.25})
+        series.Add(y);
+    // Points added by program are not stored...
+    EXPECT_EQ(writtenData(series), std::nullopt);
+    // ...until the series holds manual data.
+    series.SetManualData(true);
+    const std::optional<std::string> data = writtenData(series);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->size(), 1u + 4 + 8 * 3);
+    EXPECT_EQ(*data, fixture("x012"));
+}
+
+TEST_F(SeriesStore, PointsReadKeepTheirColoursLabelsAndMarkPositions) {
+    TTestSeries series;
+    readData(series, fixture("all_fields"));
+    ASSERT_EQ(series.Count(), 3);
+    EXPECT_EQ(series.StoredPointColor(0), TColor(0x00FF00));
+    EXPECT_EQ(series.StoredPointColor(1), clDefault);
+    EXPECT_TRUE(series.IsNull(2));
+    EXPECT_EQ(series.LabelAt(0), "一");
+    EXPECT_EQ(series.LabelAt(2), "three");
+    TSeriesMarksPositions& positions = series.Marks()->Positions();
+    ASSERT_EQ(positions.Count(), 3);
+    EXPECT_TRUE(positions.Position(0)->Custom);
+    EXPECT_EQ(positions.Position(0)->Width, 30);
+    EXPECT_EQ(positions.Position(0)->LeftTop.Y, 2);
+    EXPECT_FALSE(positions.Position(1)->Custom);
+
+    TTestSeries custom;
+    readData(custom, fixture("custom_mark"));
+    const TSeriesMarkPosition& p = *custom.Marks()->Positions().Position(1);
+    EXPECT_EQ(p.ArrowFrom.X, 10);
+    EXPECT_EQ(p.ArrowFrom.Y, 20);
+    EXPECT_TRUE(p.ArrowFix);
+    EXPECT_EQ(p.ArrowTo.Y, 40);
+    EXPECT_EQ(p.Height, 15);
+    EXPECT_EQ(p.LeftTop.X, 5);
+    EXPECT_EQ(p.Width, 44);
+}
+
+TEST_F(SeriesStore, NullPointStoresEveryColour) {
+    TTestSeries series;
+    series.Add(1);
+    series.AddNull();
+    series.Add(3);
+    series.SetManualData(true);
+    const std::string data = *writtenData(series);
+    EXPECT_EQ(data[0], 2);
+    // Three records of one double and one colour.
+    ASSERT_EQ(data.size(), 5u + 3 * 12);
+    EXPECT_EQ(int32At(data, 5 + 8), clDefault);
+    EXPECT_EQ(int32At(data, 5 + 12 + 8), clNone);
+
+    // Point colours that all equal the series' colour are not stored.
+    TTestSeries same;
+    same.SetSeriesColor(clRed);
+    same.Add(1, "", clRed);
+    same.Add(2, "", clRed);
+    same.SetManualData(true);
+    EXPECT_EQ(writtenData(same)->at(0), 0);
+}
+
+TEST_F(SeriesStore, OneCustomMarkWritesARecordForEveryPoint) {
+    TTestSeries series;
+    for (int i = 0; i < 4; ++i)
+        series.Add(i);
+    TSeriesMarkPosition custom;
+    custom.LeftTop = {7, 8};
+    custom.Width = 20;
+    series.Marks()->Positions().SetCustomPosition(2, custom);
+    series.SetManualData(true);
+    const std::string data = *writtenData(series);
+    EXPECT_EQ(data[0], 8);
+    ASSERT_EQ(data.size(), 5u + 4 * (8 + 34));
+    // Point 0's record is all zero: not custom.
+    EXPECT_EQ(data.substr(5 + 8, 34), std::string(34, '\0'));
+    EXPECT_EQ(data[5 + 2 * 42 + 8 + 17], 1); // point 2's custom flag
+
+    TTestSeries back;
+    readData(back, data);
+    EXPECT_FALSE(back.Marks()->Positions().Position(0)->Custom);
+    EXPECT_TRUE(back.Marks()->Positions().Position(2)->Custom);
+    EXPECT_EQ(writtenData(back), data);
+}
+
+TEST_F(SeriesStore, HorizontalSeriesReadsTheMandatoryXAndWritesTheSameBytes) {
+    const std::string bytes = fixture("horizontal");
+    for (bool area : {false, true}) {
+        SCOPED_TRACE(area);
+        std::unique_ptr<TChartSeries> series;
+        if (area)
+            series = std::make_unique<THorizAreaSeries>();
+        else
+            series = std::make_unique<THorizLineSeries>();
+        readData(*series, bytes);
+        EXPECT_EQ(valuesOf(series->YValues()), (std::vector<double>{10, 20, 30}));
+        EXPECT_EQ(valuesOf(series->XValues()), (std::vector<double>{100, 50, 75}));
+        EXPECT_EQ(writtenData(*series), bytes);
+    }
+}
+
+TEST_F(SeriesStore, FurtherValueListsFollowTheirPoint) {
+    const std::string bytes = fixture("extra_list");
+    auto series = std::make_unique<BarSeries>();
+    readData(*series, bytes);
+    EXPECT_EQ(valuesOf(series->ends), (std::vector<double>{11, 22}));
+    EXPECT_EQ(writtenData(*series), bytes);
+}
+
+// ---- every point decides the flags --------------------------------------------------------------
+
+TEST_F(SeriesStore, DataFarPastTheFirstPointsSurvives) {
+    // An X that differs from its index only at 20,000.
+    TTestSeries xs;
+    xs.BeginUpdate();
+    for (int i = 0; i < 20002; ++i)
+        xs.AddXY(i == 20000 ? 20000.5 : i, i % 7);
+    xs.EndUpdate();
+    xs.SetManualData(true);
+    const std::string xData = *writtenData(xs);
+    EXPECT_EQ(xData[0], 1);
+    TTestSeries xBack;
+    readData(xBack, xData);
+    EXPECT_EQ(xBack.XValues().ValueAt(20000), 20000.5);
+    EXPECT_EQ(writtenData(xBack), xData);
+
+    // A label only at 500, and a colour only at 15,000.
+    TTestSeries labels;
+    for (int i = 0; i < 15001; ++i)
+        labels.Add(i, i == 500 ? "late" : "", i == 15000 ? clRed : clDefault);
+    labels.SetManualData(true);
+    const std::string lData = *writtenData(labels);
+    EXPECT_EQ(lData[0], 2 | 4);
+    TTestSeries lBack;
+    readData(lBack, lData);
+    EXPECT_EQ(lBack.LabelAt(500), "late");
+    EXPECT_EQ(lBack.StoredPointColor(15000), clRed);
+    EXPECT_EQ(writtenData(lBack), lData);
+}
+
+// ---- labels in the legacy code page -------------------------------------------------------------
+
+TEST_F(SeriesStore, LabelsAreStoredInTheLegacyCodePage) {
+    TTestSeries series;
+    series.Add(1, "中文");
+    series.Add(2, "a😀b"); // the emoji has no place in the code page
+    series.SetManualData(true);
+    const std::string data = *writtenData(series);
+    EXPECT_EQ(data.substr(5 + 8, 5), "\x04\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(data.substr(5 + 13 + 8, 4), "\x03"
+                                          "a?b");
+    TTestSeries back;
+    readData(back, data);
+    EXPECT_EQ(back.LabelAt(0), "中文");
+    EXPECT_EQ(back.LabelAt(1), "a?b");
+}
+
+TEST_F(SeriesStore, LongLabelsAreCutAtACharacterWithTheirLengthByte) {
+    std::string wide;
+    for (int i = 0; i < 200; ++i)
+        wide += "中"; // 400 bytes in the code page: 127 whole characters fit
+    const std::string narrow(300, 'x');
+    TTestSeries series;
+    series.Add(1, wide);
+    series.Add(2, narrow);
+    series.Add(3, "after");
+    series.SetManualData(true);
+    const std::string data = *writtenData(series);
+    EXPECT_EQ(static_cast<unsigned char>(data[5 + 8]), 254);
+    TTestSeries back;
+    readData(back, data);
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(back.LabelAt(0), wide.substr(0, 127 * 3));
+    EXPECT_EQ(back.LabelAt(1), narrow.substr(0, 255));
+    EXPECT_EQ(back.LabelAt(2), "after");
+}
+
+// ---- damaged blocks -----------------------------------------------------------------------------
+
+TEST_F(SeriesStore, EveryShortBlockKeepsItsWholePointsAndRaisesNamingTheSeries) {
+    const std::string bytes = fixture("all_fields");
+    // Where each record ends: X, Y, colour and mark position take 54 bytes, the labels
+    // "一" (two bytes), "" and "three" their length byte and text.
+    const std::vector<std::size_t> recordEnds = {5 + 54 + 3, 5 + 54 + 3 + 54 + 1,
+                                                 5 + 54 + 3 + 54 + 1 + 54 + 6};
+    ASSERT_EQ(recordEnds.back(), bytes.size());
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        TTestSeries series;
+        series.SetName("Pressure");
+        series.Add(99);
+        try {
+            readData(series, bytes.substr(0, size));
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find("Pressure"), std::string::npos) << e.what();
+        }
+        int whole = 0;
+        while (whole < 3 && recordEnds[std::size_t(whole)] <= size)
+            ++whole;
+        EXPECT_EQ(series.Count(), whole);
+        EXPECT_FALSE(series.Updating());
+        if (whole > 0) {
+            EXPECT_EQ(series.XValues().ValueAt(whole - 1), whole - 0.5);
+        }
+    }
+}
+
+TEST_F(SeriesStore, NegativeCountRaisesAndLeavesNoPoints) {
+    std::string bytes = fixture("x012");
+    bytes[1] = bytes[2] = bytes[3] = bytes[4] = '\xFF'; // -1
+    TTestSeries series;
+    series.SetName("Flow");
+    series.Add(1);
+    EXPECT_THROW(readData(series, bytes), EReadError);
+    EXPECT_EQ(series.Count(), 0);
+    EXPECT_FALSE(series.Updating());
+
+    // A count far beyond the bytes reads what is there.
+    bytes = fixture("x012");
+    bytes[4] = '\x7F';
+    EXPECT_THROW(readData(series, bytes), EReadError);
+    EXPECT_EQ(valuesOf(series.YValues()), (std::vector<double>{5, 6.5, -7.25}));
+}
+
+// ---- the series' other stream properties --------------------------------------------------------
+
+TEST_F(SeriesStore, IdentifierAndStyleAreWrittenWhenSet) {
+    TTestSeries series;
+    auto written = WrittenValues(series);
+    EXPECT_EQ(written.count("Identifier"), 0u);
+    EXPECT_EQ(written.count("Style"), 0u);
+
+    series.SetIdentifier("ab");
+    series.SetStyleFlags(0x25);
+    written = WrittenValues(series);
+    EXPECT_EQ(written.at("Identifier").Text, "ab");
+    EXPECT_EQ(written.at("Style").Integer, 0x25);
+
+    TTestSeries back;
+    TMemoryStream stream = WriteToStream(series);
+    ReadFromStream(stream, back);
+    EXPECT_EQ(back.Identifier(), "ab");
+    EXPECT_EQ(back.StyleFlags(), 0x25);
+
+    // Only six bits are style bits.
+    TStreamValue style;
+    style.Type = TValueType::vaInt16;
+    style.Integer = 0x1C1;
+    TMemoryStream raw;
+    ValuesToObjectBinary({{"Style", style}}, raw);
+    ReadFromStream(raw, back);
+    EXPECT_EQ(back.StyleFlags(), 0x01);
+}
+
+TEST_F(SeriesStore, CustomAxesAreStoredByTheirIndex) {
+    TChart chart;
+    chart.CustomAxes().Add();
+    TChartAxis* second = chart.CustomAxes().Add();
+    second->SetHorizontal(true);
+    auto* series = new TTestSeries(&chart);
+    chart.AddSeries(series);
+    auto written = WrittenValues(*series);
+    EXPECT_EQ(written.count("CustomHorizAxis"), 0u);
+    EXPECT_EQ(written.count("CustomVertAxis"), 0u);
+
+    series->SetCustomHorizAxis(second);
+    series->SetCustomVertAxis(chart.CustomAxes().Items(0));
+    written = WrittenValues(*series);
+    EXPECT_EQ(written.at("CustomHorizAxis").Integer, 1);
+    EXPECT_EQ(written.at("CustomVertAxis").Integer, 0);
+
+    // Read into a series of another chart with the same custom axes.
+    TChart other;
+    other.CustomAxes().Add();
+    other.CustomAxes().Add();
+    auto* back = new TTestSeries(&other);
+    other.AddSeries(back);
+    TMemoryStream stream = WriteToStream(*series);
+    ReadFromStream(stream, *back);
+    EXPECT_EQ(back->HorizAxis(), aCustomHorizAxis);
+    EXPECT_EQ(back->CustomHorizAxis(), other.CustomAxes().Items(1));
+    EXPECT_EQ(back->CustomVertAxis(), other.CustomAxes().Items(0));
+    EXPECT_EQ(back->GetVertAxis(), other.CustomAxes().Items(0));
+
+    // An index the chart has no axis for leaves the axes alone.
+    TChart bare;
+    auto* lone = new TTestSeries(&bare);
+    bare.AddSeries(lone);
+    stream.SetPosition(0);
+    ReadFromStream(stream, *lone);
+    EXPECT_EQ(lone->CustomHorizAxis(), nullptr);
+    EXPECT_EQ(lone->GetHorizAxis(), bare.BottomAxis());
+}
+
+// ---- chart stream properties and stored-when rules ----------------------------------------------
+
+TEST_F(SeriesStore, ChartPaletteIndexIsWrittenAboveZeroAndOlderSettingsAreOnlyRead) {
+    TChart chart;
+    auto written = WrittenValues(chart);
+    for (const char* name : {"ColorPaletteIndex", "BackColor", "MaxPointsPerPage", "Page",
+                             "ScaleLastPage", "SeriesGroups", "CustomAxes"})
+        EXPECT_EQ(written.count(name), 0u) << name;
+
+    chart.SetColorPaletteIndex(3);
+    written = WrittenValues(chart);
+    EXPECT_EQ(written.at("ColorPaletteIndex").Integer, 3);
+
+    const auto property = [](const char* name, TValueType type, std::int64_t integer,
+                             const char* text = "") {
+        TStreamValue v;
+        v.Type = type;
+        v.Integer = integer;
+        v.Text = text;
+        return TStreamProperty{name, v};
+    };
+    TMemoryStream older;
+    ValuesToObjectBinary({property("ColorPaletteIndex", TValueType::vaInt8, 2),
+                          property("BackColor", TValueType::vaIdent, 0, "clRed"),
+                          property("MaxPointsPerPage", TValueType::vaInt8, 4),
+                          property("ScaleLastPage", TValueType::vaFalse, 0),
+                          property("Page", TValueType::vaInt8, 1)},
+                         older);
+    TChart back;
+    ReadFromStream(older, back);
+    EXPECT_EQ(back.ColorPaletteIndex(), 2);
+    EXPECT_EQ(back.Walls().Back()->Color(), clRed);
+    EXPECT_EQ(back.Pages().MaxPointsPerPage(), 4);
+    EXPECT_FALSE(back.Pages().ScaleLastPage());
+    EXPECT_EQ(back.Pages().Current(), 1);
+
+    TMemoryStream numeric;
+    ValuesToObjectBinary({property("BackColor", TValueType::vaInt32, 0x123456)}, numeric);
+    ReadFromStream(numeric, back);
+    EXPECT_EQ(back.Walls().Back()->Color(), TColor(0x123456));
+}
+
+TEST_F(SeriesStore, PropertiesWithAStoredRuleAreWrittenOnlyOffTheirDefault) {
+    TChart chart;
+    auto* series = new TLineSeries(&chart);
+    chart.AddSeries(series);
+    struct Case {
+        const char* name;
+        TPersistent* object;
+        std::function<void(bool)> set; // off the default, or back to it
+    };
+    const TColor automatic = series->SeriesColor();
+    const Case cases[] = {
+        {"ValueFormat", series,
+         [&](bool off) { series->SetValueFormat(off ? "0.0" : "#,##0.###"); }},
+        {"PercentFormat", series,
+         [&](bool off) { series->SetPercentFormat(off ? "0 %" : "##0.## %"); }},
+        // The colour the chart chose is not the series' own.
+        {"SeriesColor", series,
+         [&](bool off) { series->SetSeriesColor(off ? TColor(0x123456) : automatic); }},
+        {"Marks.Callout.Length", series,
+         [&](bool off) { series->Marks()->Callout()->SetLength(off ? 3 : 8); }},
+        {"LeftWall.Color", &chart,
+         [&](bool off) { chart.Walls().Left()->SetColor(off ? clRed : TColor(0x80FFFF)); }},
+        {"LeftAxis.Grid.ZPosition", &chart,
+         [&](bool off) { chart.LeftAxis()->Grid().SetZPosition(off ? 50 : 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WrittenValues(*c.object).count(c.name), 0u);
+        c.set(true);
+        EXPECT_EQ(WrittenValues(*c.object).count(c.name), 1u);
+        if (std::string(c.name) == "SeriesColor") continue; // once set, it stays set
+        c.set(false);
+        EXPECT_EQ(WrittenValues(*c.object).count(c.name), 0u);
+    }
+}
+
+TEST_F(SeriesStore, GroupsAndCustomAxesAreStoredOnlyWhenThereAreSome) {
+    TChart chart;
+    auto* a = new TTestSeries(&chart);
+    a->SetName("Alpha");
+    auto* b = new TTestSeries(&chart);
+    b->SetName("Beta");
+    chart.AddSeries(a);
+    chart.AddSeries(b);
+    TSeriesGroup* group = chart.SeriesGroups().Add();
+    chart.CustomAxes().Add()->SetHorizontal(true);
+    auto written = WrittenValues(chart);
+    ASSERT_EQ(written.count("SeriesGroups"), 1u);
+    ASSERT_EQ(written.at("SeriesGroups").Items.size(), 1u);
+    // An empty group writes no member list.
+    for (const TStreamProperty& p : written.at("SeriesGroups").Items[0])
+        EXPECT_NE(p.Name, "Series");
+    ASSERT_EQ(written.count("CustomAxes"), 1u);
+    EXPECT_EQ(written.at("CustomAxes").Items.size(), 1u);
+
+    group->Series().Add(b);
+    TMemoryStream stream = WriteToStream(chart);
+    TChart back;
+    auto* a2 = new TTestSeries(&back);
+    a2->SetName("Alpha");
+    auto* b2 = new TTestSeries(&back);
+    b2->SetName("Beta");
+    back.AddSeries(a2);
+    back.AddSeries(b2);
+    ReadFromStream(stream, back);
+    back.Loaded();
+    ASSERT_EQ(back.SeriesGroups().Count(), 1);
+    ASSERT_EQ(back.SeriesGroups().Items(0)->Series().Count(), 1);
+    EXPECT_EQ(back.SeriesGroups().Items(0)->Series()[0], b2);
+    EXPECT_EQ(back.CustomAxes().Count(), 1);
+    EXPECT_TRUE(back.CustomAxes().Items(0)->Horizontal());
+}
+
+TEST_F(SeriesStore, AChartStreamsItsWindowChildrenThenItsSeries) {
+    TChart chart;
+    auto* first = new TTestSeries(&chart);
+    auto* second = new TTestSeries(&chart);
+    chart.AddSeries(second);
+    chart.AddSeries(first);
+    std::vector<TComponent*> children;
+    chart.GetChildren([&children](TComponent* c) { children.push_back(c); }, &chart);
+    EXPECT_EQ(children, (std::vector<TComponent*>{second, first}));
+}
+
+// ---- whole charts in the component stream -------------------------------------------------------
+
+std::string streamOf(TComponent& root) {
+    TMemoryStream stream;
+    WriteComponentToStream(stream, root);
+    return {reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size())};
+}
+
+void readStream(const std::string& bytes, TComponent& root) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    ReadComponentFromStream(stream, &root);
+}
+
+std::string chartFixture() {
+    const std::vector<std::uint8_t> bytes =
+        ReadFileBytes(std::string(LUMETRA_TESTDATA_DIR) + "/chart_store/chart.stream");
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::string> drawing(TChart& chart) {
+    TRecordingCanvas recorder(chart.Width(), chart.Height());
+    chart.DrawOnCanvas(recorder, {0, 0, chart.Width(), chart.Height()});
+    return recorder.Recording().Describe();
+}
+
+// A chart with every part set off its defaults and three series of manual points.
+void buildChart(TChart& chart) {
+    chart.SetName("Chart1");
+    chart.SetBounds(0, 0, 500, 320);
+    chart.Title().Text().Add("Velocity");
+    chart.SubTitle().Text().Add("左心室");
+    chart.Foot().Text().Add("Lumetra");
+    chart.Legend().SetAlignment(laBottom);
+    chart.Walls().Back()->SetColor(clYellow);
+    chart.Walls().Left()->SetSize(6);
+    chart.SetColorPaletteIndex(4);
+    TChartAxis* custom = chart.CustomAxes().Add();
+    custom->SetInverted(true);
+
+    auto* line = new TLineSeries(&chart);
+    line->SetName("Line");
+    line->SetTitle("Velocity");
+    chart.AddSeries(line);
+    line->SetCustomVertAxis(custom);
+    line->Marks()->SetVisible(true);
+    auto* area = new TAreaSeries(&chart);
+    area->SetName("Area");
+    area->SetIdentifier("flow");
+    chart.AddSeries(area);
+    auto* points = new TPointSeries(&chart);
+    points->SetName("Points");
+    points->Marks()->SetVisible(true);
+    chart.AddSeries(points);
+    for (int i = 0; i < 12; ++i) {
+        line->AddXY(i * 0.5, 10 + (i * 7) % 5, i % 4 == 0 ? "收缩期" : "");
+        area->Add(3 + (i * 5) % 7);
+        if (i == 7)
+            points->AddNull();
+        else
+            points->Add(1 + (i * 3) % 4, "", i == 2 ? clRed : clDefault);
+    }
+    TSeriesMarkPosition moved;
+    moved.LeftTop = {40, 30};
+    moved.Width = 25;
+    moved.Height = 14;
+    points->Marks()->Positions().SetCustomPosition(3, moved);
+    for (TChartSeries* s : {static_cast<TChartSeries*>(line), static_cast<TChartSeries*>(area),
+                            static_cast<TChartSeries*>(points)})
+        s->SetManualData(true);
+}
+
+TEST_F(SeriesStore, WholeChartReadsIntoAFreshChartAndWritesTheSameBytesAndDrawing) {
+    TChart chart;
+    buildChart(chart);
+    const std::string first = streamOf(chart);
+
+    TChart back;
+    readStream(first, back);
+    ASSERT_EQ(back.SeriesCount(), 3);
+    EXPECT_EQ(back.SeriesAt(0)->ClassName(), "TLineSeries");
+    EXPECT_EQ(back.SeriesAt(2)->ClassName(), "TPointSeries");
+    EXPECT_EQ(back.SeriesAt(0)->CustomVertAxis(), back.CustomAxes().Items(0));
+    EXPECT_EQ(back.SeriesAt(1)->Identifier(), "flow");
+    EXPECT_TRUE(back.SeriesAt(2)->IsNull(7));
+    EXPECT_EQ(back.SubTitle().Text().Strings(0), "左心室");
+    EXPECT_EQ(back.ColorPaletteIndex(), 4);
+    EXPECT_EQ(streamOf(back), first);
+    EXPECT_EQ(drawing(back), drawing(chart));
+}
+
+TEST_F(SeriesStore, SourcesAndFunctionsAreFoundAgainByName) {
+    TChart chart;
+    chart.SetName("Chart1");
+    auto* a = new TLineSeries(&chart);
+    a->SetName("A");
+    auto* b = new TLineSeries(&chart);
+    b->SetName("B");
+    auto* sum = new TLineSeries(&chart);
+    sum->SetName("Sum");
+    auto* single = new TAreaSeries(&chart);
+    single->SetName("Single");
+    for (TChartSeries* s : {static_cast<TChartSeries*>(a), static_cast<TChartSeries*>(b),
+                            static_cast<TChartSeries*>(sum), static_cast<TChartSeries*>(single)})
+        chart.AddSeries(s);
+    for (int i = 0; i < 5; ++i) {
+        a->Add(i);
+        b->Add(10 * i);
+    }
+    a->SetManualData(true);
+    b->SetManualData(true);
+    auto* function = new TVexFunction(&chart);
+    function->SetName("Function1");
+    sum->SetFunction(function);
+    sum->AttachDataSource(a, false);
+    sum->AttachDataSource(b, false);
+    single->SetDataSource(b);
+
+    EXPECT_EQ(WrittenValues(*single).count("DataSources"), 0u);
+    const auto written = WrittenValues(*sum);
+    ASSERT_EQ(written.count("DataSources"), 1u);
+    ASSERT_EQ(written.at("DataSources").List.size(), 2u);
+    EXPECT_EQ(written.at("DataSources").List[1].Text, "B");
+
+    const std::string first = streamOf(chart);
+    TChart back;
+    readStream(first, back);
+    ASSERT_EQ(back.SeriesCount(), 4);
+    TChartSeries& sumBack = *back.SeriesAt(2);
+    ASSERT_EQ(sumBack.DataSources().Count(), 2);
+    EXPECT_EQ(sumBack.DataSources()[0], back.SeriesAt(0));
+    EXPECT_EQ(sumBack.DataSources()[1], back.SeriesAt(1));
+    ASSERT_NE(sumBack.FunctionObject(), nullptr);
+    EXPECT_EQ(sumBack.FunctionObject()->Name(), "Function1");
+    EXPECT_EQ(back.SeriesAt(3)->DataSource(), back.SeriesAt(1));
+    // The refill after loading computed the function's points again.
+    ASSERT_GT(sum->Count(), 0);
+    EXPECT_EQ(valuesOf(sumBack.YValues()), valuesOf(sum->YValues()));
+    EXPECT_EQ(streamOf(back), first);
+}
+
+TEST_F(SeriesStore, TheIndependentChartStreamLoads) {
+    TChart chart;
+    readStream(chartFixture(), chart);
+    EXPECT_EQ(chart.Name(), "Chart1");
+    EXPECT_EQ(chart.Title().Text().Count(), 2);
+    EXPECT_EQ(chart.Title().Text().Strings(1), "血流");
+    EXPECT_FALSE(chart.View3D());
+    EXPECT_EQ(chart.Legend().Alignment(), laBottom);
+    EXPECT_EQ(chart.Walls().Back()->Color(), clYellow);
+    EXPECT_EQ(chart.ColorPaletteIndex(), 2);
+    EXPECT_FALSE(chart.Pages().ScaleLastPage());
+    ASSERT_EQ(chart.CustomAxes().Count(), 1);
+    EXPECT_TRUE(chart.CustomAxes().Items(0)->Inverted());
+
+    ASSERT_EQ(chart.SeriesCount(), 3);
+    TChartSeries& line = *chart.SeriesAt(0);
+    EXPECT_EQ(line.ClassName(), "TLineSeries");
+    EXPECT_EQ(line.ParentChart(), &chart);
+    EXPECT_EQ(line.Owner(), &chart);
+    EXPECT_EQ(line.SeriesColor(), clRed);
+    EXPECT_TRUE(line.Marks()->Visible());
+    EXPECT_EQ(line.GetVertAxis(), chart.CustomAxes().Items(0));
+    EXPECT_EQ(valuesOf(line.YValues()), (std::vector<double>{12.5, 30, 8.25, 15}));
+    EXPECT_EQ(line.LabelAt(3), "舒张期");
+    TChartSeries& area = *chart.SeriesAt(1);
+    EXPECT_EQ(area.StyleFlags(), 5);
+    EXPECT_EQ(area.Identifier(), "flow");
+    EXPECT_EQ(valuesOf(area.XValues()), (std::vector<double>{0, 1.5, 2, 3.5}));
+    TChartSeries& points = *chart.SeriesAt(2);
+    EXPECT_TRUE(points.IsNull(2));
+    EXPECT_EQ(points.StoredPointColor(0), clRed);
+    EXPECT_TRUE(points.Marks()->Positions().Position(1)->Custom);
+    EXPECT_EQ(points.Marks()->Positions().Position(1)->Width, 24);
+
+    // Once loaded, the chart writes itself the same way every time.
+    const std::string written = streamOf(chart);
+    TChart again;
+    readStream(written, again);
+    EXPECT_EQ(streamOf(again), written);
+    EXPECT_EQ(drawing(again), drawing(chart));
+}
+
+TEST_F(SeriesStore, EveryPrefixOfTheChartStreamLoadsOrRaises) {
+    const std::string bytes = chartFixture();
+    int loaded = 0;
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        TChart chart;
+        try {
+            readStream(bytes.substr(0, size), chart);
+            ++loaded;
+        } catch (const EReadError&) {
+        } catch (const EClassNotFound&) {
+        }
+        for (int i = 0; i < chart.SeriesCount(); ++i)
+            EXPECT_EQ(chart.SeriesAt(i)->ParentChart(), &chart);
+        EXPECT_FALSE(chart.HasState(csLoading));
+    }
+    EXPECT_EQ(loaded, 0);
+}
+
+TEST_F(SeriesStore, AnUnknownSeriesClassRaisesWithItsName) {
+    std::string bytes = chartFixture();
+    const std::size_t at = bytes.find("TAreaSeries");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 11, "TZoneSeries");
+    TChart chart;
+    try {
+        readStream(bytes, chart);
+        ADD_FAILURE() << "no error";
+    } catch (const EClassNotFound& e) {
+        EXPECT_NE(std::string(e.what()).find("TZoneSeries"), std::string::npos) << e.what();
+    }
+    // The series read before it stay whole; none is half attached.
+    for (int i = 0; i < chart.SeriesCount(); ++i)
+        EXPECT_EQ(chart.SeriesAt(i)->ParentChart(), &chart);
+    EXPECT_LE(chart.SeriesCount(), 1);
+}
+
+} // namespace
