@@ -11,6 +11,7 @@
 #include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
+#include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_series_line.h"
@@ -665,6 +666,45 @@ TEST_F(SeriesStore, SourcesAndFunctionsAreFoundAgainByName) {
     ASSERT_GT(sum->Count(), 0);
     EXPECT_EQ(valuesOf(sumBack.YValues()), valuesOf(sum->YValues()));
     EXPECT_EQ(streamOf(back), first);
+}
+
+TEST_F(SeriesStore, ACircleOfSourcesInAStreamIsRefusedWhole) {
+    TChart chart;
+    chart.SetName("Chart1");
+    auto* a = new TLineSeries(&chart);
+    a->SetName("A");
+    auto* b = new TLineSeries(&chart);
+    b->SetName("B");
+    chart.AddSeries(a);
+    chart.AddSeries(b);
+    b->SetDataSource(a);
+    // A crafted stream where A also reads B.
+    TMemoryStream written;
+    WriteComponentToStream(written, chart);
+    written.SetPosition(0);
+    TStreamComponent tree = ComponentBinaryToTree(written);
+    ASSERT_EQ(tree.Children.size(), 2u);
+    TStreamProperty source;
+    source.Name = "DataSource";
+    source.Value.Type = TValueType::vaIdent;
+    source.Value.Text = "B";
+    tree.Children[0].Properties.push_back(source);
+    TMemoryStream crafted;
+    TreeToComponentBinary(tree, crafted);
+    crafted.SetPosition(0);
+
+    TChart back;
+    EXPECT_THROW(ReadComponentFromStream(crafted, &back), ChartException);
+    EXPECT_FALSE(back.HasState(csLoading));
+    for (int i = 0; i < back.SeriesCount(); ++i) {
+        TChartSeries& series = *back.SeriesAt(i);
+        EXPECT_EQ(series.ParentChart(), &back);
+        EXPECT_FALSE(series.HasState(csLoading));
+        // No series reads, even indirectly, from itself.
+        if (TChartSeries* first = dynamic_cast<TChartSeries*>(series.DataSource()))
+            EXPECT_NE(first->DataSource(), &series);
+    }
+    back.Invalidate();
 }
 
 TEST_F(SeriesStore, TheIndependentChartStreamLoads) {
