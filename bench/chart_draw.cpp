@@ -24,22 +24,15 @@ int main() {
         const TRect bounds{0, 0, kWidth, kHeight};
 
         TRasterCanvas raster(kWidth, kHeight);
-        std::vector<double> rasterRuns;
-        for (int run = 0; run <= kRuns; ++run) {
-            const auto start = Clock::now();
-            chart.DrawOnCanvas(raster, bounds);
-            if (run > 0) rasterRuns.push_back(Ms(start)); // the first run warms the font caches
-        }
+        const std::vector<double> rasterRuns =
+            TimedRuns(kRuns, [&] { chart.DrawOnCanvas(raster, bounds); });
 
-        std::vector<double> recordRuns;
         std::size_t records = 0;
-        for (int run = 0; run <= kRuns; ++run) {
-            const auto start = Clock::now();
-            const std::unique_ptr<TMetafile> metafile = chart.RenderChartToMetafile(true, bounds);
-            const double ms = Ms(start);
-            if (run > 0) recordRuns.push_back(ms);
+        const std::vector<double> recordRuns = TimedRuns(kRuns, [&] {
+            std::unique_ptr<TMetafile> metafile = chart.RenderChartToMetafile(true, bounds);
             records = metafile->Recording().RecordCount();
-        }
+            return metafile;
+        });
 
         std::printf("chart_draw: 5 series x 200 points with marks on %dx%d, median of %d runs\n",
                     kWidth, kHeight, kRuns);

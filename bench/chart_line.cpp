@@ -37,23 +37,16 @@ int main() {
         const TRect bounds{0, 0, kWidth, kHeight};
 
         TRasterCanvas raster(kWidth, kHeight);
-        std::vector<double> rasterRuns;
-        for (int run = 0; run <= kRuns; ++run) {
-            const auto start = Clock::now();
-            chart.DrawOnCanvas(raster, bounds);
-            if (run > 0) rasterRuns.push_back(Ms(start)); // the first run warms the caches
-        }
+        const std::vector<double> rasterRuns =
+            TimedRuns(kRuns, [&] { chart.DrawOnCanvas(raster, bounds); });
 
         chart.SetView3D(true);
-        std::vector<double> recordRuns;
         std::size_t records = 0;
-        for (int run = 0; run <= kRuns; ++run) {
-            const auto start = Clock::now();
-            const std::unique_ptr<TMetafile> metafile = chart.RenderChartToMetafile(true, bounds);
-            const double ms = Ms(start);
-            if (run > 0) recordRuns.push_back(ms);
+        const std::vector<double> recordRuns = TimedRuns(kRuns, [&] {
+            std::unique_ptr<TMetafile> metafile = chart.RenderChartToMetafile(true, bounds);
             records = metafile->Recording().RecordCount();
-        }
+            return metafile;
+        });
 
         std::printf("chart_line: one line series of %d points, marks off, on %dx%d, median of %d "
                     "runs\n",
