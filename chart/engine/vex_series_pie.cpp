@@ -95,6 +95,7 @@ template <class F> void TCircledSeries::forSameSeries(F&& apply) {
 }
 
 void TCircledSeries::SetCircled(bool value) {
+    if (circled_ == value) return;
     forSameSeries([value](TCircledSeries& s) {
         s.circled_ = value;
         if (!s.HasState(csLoading)) s.customXRadius_ = s.customYRadius_ = 0;
@@ -103,16 +104,19 @@ void TCircledSeries::SetCircled(bool value) {
 }
 
 void TCircledSeries::SetCustomXRadius(int value) {
+    if (customXRadius_ == value) return;
     forSameSeries([value](TCircledSeries& s) { s.customXRadius_ = value; });
     Repaint();
 }
 
 void TCircledSeries::SetCustomYRadius(int value) {
+    if (customYRadius_ == value) return;
     forSameSeries([value](TCircledSeries& s) { s.customYRadius_ = value; });
     Repaint();
 }
 
 void TCircledSeries::SetRotationAngle(int value) {
+    if (rotationAngle_ == value % 360) return;
     rotationAngle_ = value % 360;
     rotationRadians_ = rotationAngle_ * kPi / 180;
     Repaint();
@@ -336,7 +340,13 @@ void TPieOtherSlice::SetLegend(const TChartLegend* value) {
 }
 
 void TPieOtherSlice::SetChart(TCustomAxisPanel* chart) {
-    if (legend_) legend_->SetParentPanel(chart);
+    if (!legend_ || legend_->ParentPanel() == chart) return;
+    // The legend's parts (its title among them) keep the chart they were made on, which may be
+    // freed: the legend is made again on the new chart.
+    auto moved = std::make_unique<TChartLegend>(chart);
+    moved->Assign(legend_.get());
+    moved->SetLegendSeries(owner_);
+    legend_ = std::move(moved);
 }
 
 void TPieOtherSlice::SetStyle(TPieOtherStyle value) {

@@ -20,9 +20,11 @@
 #include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pie.h"
+#include "platform/core/component_stream.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
+#include "platform/core/string_list.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 
@@ -278,6 +280,25 @@ TEST_F(PieTest, SmallSlicesGroupIntoAnOtherSliceDrawnLastWithPercentagesOfTheSho
     EXPECT_EQ(pie.XValues().ValueAt(1), 1);
 }
 
+TEST_F(PieTest, TheGroupedSlicesLegendFollowsThePieToAnotherChart) {
+    TPieSeries& pie = add({2, 20, 30, 40});
+    pie.OtherSlice().SetStyle(poBelowValue);
+    pie.OtherSlice().SetValue(5);
+    pie.OtherSlice().Legend()->Show();
+    pie.OtherSlice().Legend()->Title()->Text().Add("Grouped");
+    auto* other = new TChart(owner.get());
+    other->SetBounds(0, 0, kW, kH);
+    pie.SetParentChart(other);
+    delete chart; // the first chart goes; nothing of the pie may keep it
+    chart = other;
+    draw();
+    TChartLegend* legend = pie.OtherSlice().Legend();
+    EXPECT_EQ(legend->Chart(), other);
+    EXPECT_TRUE(legend->Visible());
+    EXPECT_EQ(legend->TotalItems(), 1);
+    legend->Title()->Text().Add("Small");
+}
+
 // ---- several pies, rotation, explosion ----------------------------------------------------------
 
 TEST_F(PieTest, ThreePiesShareTheChartInATwoByTwoGridTheThirdLowerLeft) {
@@ -402,6 +423,15 @@ TEST_F(PieTest, MarksStandOnLegsOutsideTheirSlices) {
         // The arrow starts on the circle at the slice's middle angle.
         const TPoint onCircle = radial(pie, pie.Angles()[i].MidAngle);
         EXPECT_EQ(p->ArrowFrom, onCircle);
+    }
+
+    // Centred arrows end half way down their marks.
+    pie.PieMarks().SetVertCenter(true);
+    draw();
+    for (int i = 0; i < 4; ++i) {
+        const TSeriesMarkPosition* p = pie.Marks()->Positions().Position(i);
+        ASSERT_NE(p, nullptr);
+        EXPECT_LE(std::abs(p->ArrowTo.Y - (p->LeftTop.Y + p->Height / 2)), 1) << i;
     }
 }
 
@@ -539,6 +569,43 @@ TEST_F(PieTest, PublishedPropertiesInTheirOrderWithDefaultsAndStreamsCreateTheCl
     EXPECT_EQ(made->ClassName(), "TPieSeries");
 }
 
+TEST_F(PieTest, AStoredPieKeepsItsValuesAndSettingsButNotTheOtherSlice) {
+    TChart source(nullptr);
+    source.SetName("Chart1");
+    source.SetBounds(0, 0, kW, kH);
+    auto* pie = new TPieSeries(&source);
+    pie->SetName("Pie1");
+    source.AddSeries(pie);
+    for (double v : {3, 20, 30, 40})
+        pie->Add(v);
+    pie->SetManualData(true);
+    pie->OtherSlice().SetStyle(poBelowPercent);
+    pie->OtherSlice().SetValue(5);
+    pie->OtherSlice().SetText("Rest");
+    pie->SetAngleSize(270);
+    source.DrawOnCanvas(*std::make_unique<ShapeLog>(), {0, 0, kW, kH});
+    ASSERT_EQ(pie->Count(), 5);
+
+    TMemoryStream stream;
+    WriteComponentToStream(stream, source);
+    EXPECT_EQ(pie->Count(), 4); // the slice was the drawing's
+    stream.SetPosition(0);
+    TChart back(nullptr);
+    ReadComponentFromStream(stream, &back);
+    ASSERT_EQ(back.SeriesCount(), 1);
+    auto* read = dynamic_cast<TPieSeries*>(back.SeriesAt(0));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->Count(), 4);
+    EXPECT_EQ(read->YValues().ValueAt(0), 3);
+    EXPECT_EQ(read->AngleSize(), 270);
+    EXPECT_EQ(read->OtherSlice().Style(), poBelowPercent);
+    EXPECT_EQ(read->OtherSlice().Text(), "Rest");
+    back.SetBounds(0, 0, kW, kH);
+    back.DrawOnCanvas(*std::make_unique<ShapeLog>(), {0, 0, kW, kH});
+    EXPECT_EQ(read->Count(), 5);
+    EXPECT_EQ(read->LabelAt(4), "Rest");
+}
+
 TEST_F(PieTest, DeletingAndSwappingCarryTheExplodeListAndSamplesHaveLabels) {
     TPieSeries& pie = add({1, 2, 3});
     pie.SetExplodedSlice(1, 20);
@@ -560,6 +627,21 @@ TEST_F(PieTest, DeletingAndSwappingCarryTheExplodeListAndSamplesHaveLabels) {
     pie.FillSubGallery([&](const std::string& s) { items.push_back(s); });
     EXPECT_EQ(items, (std::vector<std::string>{"Normal", "Patterns", "Exploded", "Shadow", "Marks",
                                                "Semi Pie", "No Border", "Dark Border"}));
+
+    // The gallery's pie: eight samples seen from above at a slant.
+    pie.PrepareForGallery(true);
+    EXPECT_EQ(pie.Count(), 8);
+    EXPECT_EQ(chart->Chart3DPercent(), 75);
+    EXPECT_EQ(chart->View3DOptions()->Elevation(), 305);
+    EXPECT_EQ(chart->View3DOptions()->Rotation(), 0);
+    EXPECT_TRUE(pie.Gradient().Visible());
+    pie.GallerySwitched3D(false);
+    EXPECT_TRUE(pie.Circled());
+    pie.ApplySubGalleryStyle(4);
+    ASSERT_EQ(pie.Count(), 2);
+    EXPECT_EQ(pie.LabelAt(1), "B");
+    pie.ApplySubGalleryStyle(2);
+    EXPECT_EQ(pie.ExplodedSlice(1), 30);
 }
 
 } // namespace
