@@ -6,6 +6,7 @@
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_pie.h"
 #include "chart/engine/vex_series_pointer.h"
 
 void InitializeChartLibrary() {
@@ -16,9 +17,11 @@ void InitializeChartLibrary() {
     InitializeSeriesMarksModule();
     InitializeSeriesPointerModule();
     InitializeLineSeriesModule();
+    InitializePieSeriesModule();
 }
 
 void FinalizeChartLibrary() {
+    FinalizePieSeriesModule();
     FinalizeLineSeriesModule();
     FinalizeFunctionModule();
     FinalizeChartEngineModule();
