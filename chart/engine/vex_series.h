@@ -573,6 +573,8 @@ public:
     // The text of the point's mark in the marks' style (or the mark item's own text), passed
     // through OnGetMarkText.
     std::string MarkText(int index);
+    // The legend line that lists a point (the inverse of MapValueIndex).
+    int LegendPosition(int index) const;
     // The legend line of a point: its label, with the value, percent or X position in the
     // style's order; the two columns apart by character 6.
     virtual std::string ValueLegendText(int index, TLegendTextStyle style) const;

@@ -124,6 +124,13 @@ std::string TChartSeries::ValueLegendText(int index, TLegendTextStyle style) con
 
 // ---- mark texts ---------------------------------------------------------------------------------
 
+int TChartSeries::LegendPosition(int index) const {
+    if (MapValueIndex(index) == index) return index;
+    for (int line = 0; line < PointCount(); ++line)
+        if (MapValueIndex(line) == index) return line;
+    return index;
+}
+
 std::string TChartSeries::MarkText(int index) {
     TSeriesMarks* marks = Marks();
     std::string text;
@@ -155,7 +162,7 @@ std::string TChartSeries::MarkText(int index) {
             text = texts.labelOrValue(index) + s + texts.value(index);
             break;
         case smsLegend:
-            if (ParentChart()) ParentChart()->LegendItemText(this, index, text);
+            if (ParentChart()) ParentChart()->LegendItemText(this, LegendPosition(index), text);
             if (!multiLine) text = ReplaceChar(text, kColumnSeparator, ' ');
             break;
         case smsPercentTotal:

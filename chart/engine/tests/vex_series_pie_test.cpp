@@ -265,6 +265,10 @@ TEST_F(PieTest, SmallSlicesGroupIntoAnOtherSliceDrawnLastWithPercentagesOfTheSho
     EXPECT_EQ(grouped->TotalItems(), 1);
     EXPECT_EQ(pie.MapValueIndex(0), 1);
     EXPECT_EQ(pie.PointCount(), 4);
+    // A legend-style mark shows its own point's line, not the one at its index.
+    pie.Marks()->SetStyle(smsLegend);
+    EXPECT_NE(pie.MarkText(1).find("20"), std::string::npos) << pie.MarkText(1);
+    EXPECT_EQ(pie.MarkText(1).find("30"), std::string::npos) << pie.MarkText(1);
 
     // Below a value; and no style gives the points back their places.
     pie.OtherSlice().SetStyle(poBelowValue);
