@@ -4,6 +4,7 @@
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pointer.h"
@@ -16,9 +17,11 @@ void InitializeChartLibrary() {
     InitializeSeriesMarksModule();
     InitializeSeriesPointerModule();
     InitializeLineSeriesModule();
+    InitializeBarSeriesModule();
 }
 
 void FinalizeChartLibrary() {
+    FinalizeBarSeriesModule();
     FinalizeLineSeriesModule();
     FinalizeFunctionModule();
     FinalizeChartEngineModule();
