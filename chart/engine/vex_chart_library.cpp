@@ -4,6 +4,7 @@
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
@@ -19,6 +20,7 @@ void InitializeChartLibrary() {
     InitializeSeriesMarksModule();
     InitializeSeriesPointerModule();
     InitializeLineSeriesModule();
+    InitializeBarSeriesModule();
     InitializeFastLineSeriesModule();
     // Where the series gallery's start-up would enter them.
     AddStandardSeriesTypes();
@@ -26,6 +28,7 @@ void InitializeChartLibrary() {
 
 void FinalizeChartLibrary() {
     FinalizeFastLineSeriesModule();
+    FinalizeBarSeriesModule();
     FinalizeLineSeriesModule();
     FinalizeFunctionModule();
     FinalizeChartModule();

@@ -11,6 +11,7 @@
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_sources.h"
@@ -184,8 +185,8 @@ void AddStandardSeriesTypes() {
     const TChartMessages& m = ChartMessages();
     const std::string& standard = m[msgStandard];
     AddStandardSeriesType(TLineSeries::StaticClass(), m[msgLine]);
-    // BAR-SERIES: AddStandardSeriesType(TBarSeries::StaticClass(), m[msgBar]);
-    // BAR-SERIES: AddStandardSeriesType(THorizBarSeries::StaticClass(), m[msgHorizBarGallery]);
+    AddStandardSeriesType(TBarSeries::StaticClass(), m[msgBar]);
+    AddStandardSeriesType(THorizBarSeries::StaticClass(), m[msgHorizBarGallery]);
     AddStandardSeriesType(TAreaSeries::StaticClass(), m[msgArea]);
     AddStandardSeriesType(TPointSeries::StaticClass(), m[msgPoint]);
     // PIE-SERIES: AddSeriesType(TPieSeries::StaticClass(), m[msgPie], standard, 1);

@@ -15,6 +15,7 @@
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_function.h"
+#include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_sources.h"
@@ -68,6 +69,8 @@ TEST_F(SeriesTypes, TheStandardTypesAreEnteredOnceInGalleryOrder) {
     };
     const Expected expected[] = {
         {"TLineSeries", "Line", 2},
+        {"TBarSeries", "Bar", 2},
+        {"THorizBarSeries", "Horizontal\rBar", 2},
         {"TAreaSeries", "Area", 2},
         {"TPointSeries", "Point", 2},
         {"TFastLineSeries", "Fast Line", 2},
@@ -159,62 +162,66 @@ TEST_F(SeriesTypes, NewSeriesGetFreeNamesOwnersAndFunctions) {
 }
 
 TEST_F(SeriesTypes, AChangedTypeKeepsNameDataEventsPlaceAndReaders) {
-    TLineSeries& first = add<TLineSeries>("Velocity");
-    TLineSeries& other = add<TLineSeries>("Other");
-    first.SetTitle("Peak velocity");
-    first.SetSeriesColor(clRed);
-    for (int i = 0; i < 5; ++i)
-        first.AddXY(i, 10 * i, i == 2 ? "systole" : "");
-    other.Add(3);
-    int clicks = 0, marks = 0;
-    first.OnClick = [&](TChartSeries*, int, TMouseButton, TShiftState, int, int) { ++clicks; };
-    first.OnGetMarkText = [&](TChartSeries*, int, std::string&) { ++marks; };
-    // One reader of it alone, one reading it first and another source after it.
-    TTestSeries& reader = add<TTestSeries>("Reader");
-    reader.SetDataSource(&first);
-    TTestSeries& both = add<TTestSeries>("Both");
-    both.AttachDataSource(&first, false);
-    both.AttachDataSource(&other, false);
-    const int components = owner->ComponentCount();
-    EventLog log;
-    chart->AddListener(&log);
+    for (const TClassInfo* target : {&TBarSeries::StaticClass(), &TFastLineSeries::StaticClass()}) {
+        SCOPED_TRACE(target->ClassName());
+        chart->FreeAllSeries();
+        TLineSeries& first = add<TLineSeries>("Velocity");
+        TLineSeries& other = add<TLineSeries>("Other");
+        first.SetTitle("Peak velocity");
+        first.SetSeriesColor(clRed);
+        for (int i = 0; i < 5; ++i)
+            first.AddXY(i, 10 * i, i == 2 ? "systole" : "");
+        other.Add(3);
+        int clicks = 0, marks = 0;
+        first.OnClick = [&](TChartSeries*, int, TMouseButton, TShiftState, int, int) { ++clicks; };
+        first.OnGetMarkText = [&](TChartSeries*, int, std::string&) { ++marks; };
+        // One reader of it alone, one reading it first and another source after it.
+        TTestSeries& reader = add<TTestSeries>("Reader");
+        reader.SetDataSource(&first);
+        TTestSeries& both = add<TTestSeries>("Both");
+        both.AttachDataSource(&first, false);
+        both.AttachDataSource(&other, false);
+        const int components = owner->ComponentCount();
+        EventLog log;
+        chart->AddListener(&log);
 
-    TChartSeries* series = &first;
-    ChangeSeriesType(series, TLineSeries::StaticClass());
-    EXPECT_EQ(series, &first);
-    ChangeSeriesType(series, TFastLineSeries::StaticClass());
-    chart->RemoveListener(&log);
+        TChartSeries* series = &first;
+        ChangeSeriesType(series, TLineSeries::StaticClass());
+        EXPECT_EQ(series, &first);
+        ChangeSeriesType(series, *target);
+        chart->RemoveListener(&log);
 
-    ASSERT_NE(dynamic_cast<TFastLineSeries*>(series), nullptr);
-    EXPECT_EQ(series->Name(), "Velocity");
-    EXPECT_EQ(series->Title(), "Peak velocity");
-    EXPECT_EQ(series->SeriesColor(), clRed);
-    EXPECT_EQ(owner->FindComponent("Velocity"), series);
-    EXPECT_EQ(owner->ComponentCount(), components);
-    ASSERT_EQ(series->Count(), 5);
-    EXPECT_EQ(series->YValueAt(4), 40);
-    EXPECT_EQ(series->LabelAt(2), "systole");
-    series->OnClick(series, 0, mbLeft, 0, 0, 0);
-    std::string text;
-    series->OnGetMarkText(series, 0, text);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(marks, 1);
+        EXPECT_EQ(&series->ClassType(), target);
+        EXPECT_EQ(series->Name(), "Velocity");
+        EXPECT_EQ(series->Title(), "Peak velocity");
+        EXPECT_EQ(series->SeriesColor(), clRed);
+        EXPECT_EQ(owner->FindComponent("Velocity"), series);
+        EXPECT_EQ(owner->ComponentCount(), components);
+        ASSERT_EQ(series->Count(), 5);
+        EXPECT_EQ(series->YValueAt(4), 40);
+        EXPECT_EQ(series->LabelAt(2), "systole");
+        series->OnClick(series, 0, mbLeft, 0, 0, 0);
+        std::string text;
+        series->OnGetMarkText(series, 0, text);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(marks, 1);
 
-    EXPECT_EQ(chart->SeriesAt(0), series);
-    EXPECT_EQ(chart->SeriesCount(), 4);
-    EXPECT_EQ(reader.DataSource(), series);
-    EXPECT_EQ(both.DataSources().Count(), 2);
-    EXPECT_EQ(both.DataSource(), series);
-    EXPECT_EQ(both.DataSources()[1], &other);
-    EXPECT_TRUE(series->LinkedSeries().Contains(&reader));
-    EXPECT_TRUE(series->LinkedSeries().Contains(&both));
-    // Readers follow the new series from now on.
-    series->AddXY(5, 60);
-    EXPECT_EQ(reader.Count(), 6);
-    EXPECT_TRUE(std::find(log.events.begin(), log.events.end(),
-                          std::pair<TCustomChartSeries*, TVexSeriesEventKind>{series,
-                                                                             seChangeTitle}) !=
-                log.events.end());
+        EXPECT_EQ(chart->SeriesAt(0), series);
+        EXPECT_EQ(chart->SeriesCount(), 4);
+        EXPECT_EQ(reader.DataSource(), series);
+        EXPECT_EQ(both.DataSources().Count(), 2);
+        EXPECT_EQ(both.DataSource(), series);
+        EXPECT_EQ(both.DataSources()[1], &other);
+        EXPECT_TRUE(series->LinkedSeries().Contains(&reader));
+        EXPECT_TRUE(series->LinkedSeries().Contains(&both));
+        // Readers follow the new series from now on.
+        series->AddXY(5, 60);
+        EXPECT_EQ(reader.Count(), 6);
+        EXPECT_NE(std::find(log.events.begin(), log.events.end(),
+                            std::pair<TCustomChartSeries*, TVexSeriesEventKind>{series,
+                                                                               seChangeTitle}),
+                  log.events.end());
+    }
 }
 
 TEST_F(SeriesTypes, AChangedTypeWithSourcesReadsThemAgain) {
