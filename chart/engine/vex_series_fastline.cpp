@@ -4,6 +4,7 @@
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_messages.h"
+#include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_hit_tests.h"
 #include "chart/engine/vex_series_marks.h"
@@ -91,21 +92,33 @@ void TFastLineSeries::DrawAllValues() {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
     const int first = FirstValueIndex(), last = LastValueIndex();
-    if (first < 0 || last < 0) return;
+    const TChartAxis* horiz = GetHorizAxis();
+    const TChartAxis* vert = GetVertAxis();
+    if (first < 0 || last < 0 || !horiz || !vert) return;
     selectPen();
     restart_ = !pointPixel(first > 0 ? first - 1 : first, prevX_, prevY_);
     if (!restart_) startAt(prevX_, prevY_);
-    if (first > 0) DrawValue(first);
-    for (int i = first + 1; i <= last; ++i)
-        DrawValue(i);
+    // Straight from the value lists to the axes: per point, that is most of the work.
+    const double* xs = XValues().Values().data();
+    const double* ys = YValues().Values().data();
+    for (int i = first > 0 ? first : first + 1; i <= last; ++i) {
+        const double xv = xs[i], yv = ys[i];
+        if (!std::isfinite(xv) || !std::isfinite(yv))
+            restart_ = true;
+        else
+            drawPointAt(i, horiz->ValueToPixel(xv), vert->ValueToPixel(yv));
+    }
 }
 
 void TFastLineSeries::DrawValue(int valueIndex) {
     int x = 0, y = 0;
-    if (!pointPixel(valueIndex, x, y)) {
+    if (pointPixel(valueIndex, x, y))
+        drawPointAt(valueIndex, x, y);
+    else
         restart_ = true;
-        return;
-    }
+}
+
+inline void TFastLineSeries::drawPointAt(int valueIndex, int x, int y) {
     if (restart_) {
         restart_ = false;
         startAt(x, y);

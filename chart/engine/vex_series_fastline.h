@@ -72,6 +72,8 @@ private:
     bool pointPixel(int index, int& x, int& y) const;
     // Where the line goes on from: the canvas pen moves there (at the middle depth in 3-D).
     void startAt(int x, int y);
+    // DrawValue for a point whose pixel is known.
+    void drawPointAt(int valueIndex, int x, int y);
     void lineTo(int x, int y);
     void selectPen();
     void drawAddedSegment(int valueIndex);
