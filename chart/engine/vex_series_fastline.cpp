@@ -202,7 +202,8 @@ int TFastLineSeries::ClickedPoint(int x, int y) {
     const int first = FirstValueIndex(), last = LastValueIndex();
     if (first < 0 || last < 0) return -1;
     TCustomAxisPanel* chart = ParentChart();
-    if (chart && chart->View3D() && chart->Canvas()) chart->Canvas()->UnprojectPoint(x, y, MiddleZ());
+    if (chart && chart->View3D() && chart->Canvas())
+        chart->Canvas()->UnprojectPoint(x, y, MiddleZ());
     const TPoint click{x, y};
     TPoint prev{};
     bool hasPrev = false;

@@ -162,15 +162,13 @@ TEST_F(FastLineTest, StairsStepAlongTheOldLevelOrRiseFirstWhenInverted) {
     ranges(2, 60);
     series->SetStairs(true);
     const TPoint p0 = at(0), p1 = at(1), p2 = at(2);
-    EXPECT_EQ(draw(), (std::vector<std::pair<TPoint, TPoint>>{{p0, {p1.X, p0.Y}},
-                                                              {{p1.X, p0.Y}, p1},
-                                                              {p1, {p2.X, p1.Y}},
-                                                              {{p2.X, p1.Y}, p2}}));
+    EXPECT_EQ(draw(),
+              (std::vector<std::pair<TPoint, TPoint>>{
+                  {p0, {p1.X, p0.Y}}, {{p1.X, p0.Y}, p1}, {p1, {p2.X, p1.Y}}, {{p2.X, p1.Y}, p2}}));
     series->SetInvertedStairs(true);
-    EXPECT_EQ(draw(), (std::vector<std::pair<TPoint, TPoint>>{{p0, {p0.X, p1.Y}},
-                                                              {{p0.X, p1.Y}, p1},
-                                                              {p1, {p1.X, p2.Y}},
-                                                              {{p1.X, p2.Y}, p2}}));
+    EXPECT_EQ(draw(),
+              (std::vector<std::pair<TPoint, TPoint>>{
+                  {p0, {p0.X, p1.Y}}, {{p0.X, p1.Y}, p1}, {p1, {p1.X, p2.Y}}, {{p1.X, p2.Y}, p2}}));
 }
 
 TEST_F(FastLineTest, ValuesThatAreNotFiniteLeaveGapsAndNeverBecomePixels) {
@@ -255,11 +253,11 @@ TEST_F(FastLineTest, InDepthTheLineRunsAtTheSeriesMiddle) {
     TCanvas3D& canvas = *chart->Canvas();
     const int z = series->MiddleZ();
     ASSERT_GT(series->EndZ(), series->StartZ());
-    EXPECT_EQ(segments, (std::vector<std::pair<TPoint, TPoint>>{
-                            {canvas.ProjectPoint(at(0).X, at(0).Y, z),
-                             canvas.ProjectPoint(at(1).X, at(1).Y, z)},
-                            {canvas.ProjectPoint(at(1).X, at(1).Y, z),
-                             canvas.ProjectPoint(at(2).X, at(2).Y, z)}}));
+    EXPECT_EQ(
+        segments,
+        (std::vector<std::pair<TPoint, TPoint>>{
+            {canvas.ProjectPoint(at(0).X, at(0).Y, z), canvas.ProjectPoint(at(1).X, at(1).Y, z)},
+            {canvas.ProjectPoint(at(1).X, at(1).Y, z), canvas.ProjectPoint(at(2).X, at(2).Y, z)}}));
 }
 
 TEST_F(FastLineTest, ClicksFindPointsAndTheSegmentsAfterThem) {
@@ -322,8 +320,7 @@ TEST_F(FastLineTest, PublishedDefaultsAndGalleryVariants) {
         EXPECT_NE(GetPropInfo(TFastLineSeries::StaticClass(), name), nullptr) << name;
     // A fresh series holds the defaults, so none of these is stored.
     for (const char* name : {"AutoRepaint", "DrawAllPoints", "IgnoreNulls", "TreatNulls"})
-        EXPECT_TRUE(
-            IsDefaultPropValue(fresh, *GetPropInfo(TFastLineSeries::StaticClass(), name)))
+        EXPECT_TRUE(IsDefaultPropValue(fresh, *GetPropInfo(TFastLineSeries::StaticClass(), name)))
             << name;
 
     std::vector<std::string> variants;
