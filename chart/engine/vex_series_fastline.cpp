@@ -1,5 +1,6 @@
 #include "chart/engine/vex_series_fastline.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "chart/canvas/vex_canvas.h"
@@ -91,10 +92,11 @@ void TFastLineSeries::lineTo(int x, int y) {
 void TFastLineSeries::DrawAllValues() {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || !chart->Canvas()) return;
-    const int first = FirstValueIndex(), last = LastValueIndex();
+    // The range may be older than the points.
+    const int first = FirstValueIndex(), last = std::min(LastValueIndex(), Count() - 1);
     const TChartAxis* horiz = GetHorizAxis();
     const TChartAxis* vert = GetVertAxis();
-    if (first < 0 || last < 0 || !horiz || !vert) return;
+    if (first < 0 || last < first || !horiz || !vert) return;
     selectPen();
     restart_ = !pointPixel(first > 0 ? first - 1 : first, prevX_, prevY_);
     if (!restart_) startAt(prevX_, prevY_);
