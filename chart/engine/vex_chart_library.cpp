@@ -8,6 +8,7 @@
 #include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_pie.h"
 #include "chart/engine/vex_series_pointer.h"
 #include "chart/engine/vex_series_types.h"
 
@@ -21,6 +22,7 @@ void InitializeChartLibrary() {
     InitializeSeriesPointerModule();
     InitializeLineSeriesModule();
     InitializeBarSeriesModule();
+    InitializePieSeriesModule();
     InitializeFastLineSeriesModule();
     // Where the series gallery's start-up would enter them.
     AddStandardSeriesTypes();
@@ -28,6 +30,7 @@ void InitializeChartLibrary() {
 
 void FinalizeChartLibrary() {
     FinalizeFastLineSeriesModule();
+    FinalizePieSeriesModule();
     FinalizeBarSeriesModule();
     FinalizeLineSeriesModule();
     FinalizeFunctionModule();

@@ -562,7 +562,7 @@ int TCustomChartLegend::ItemCount() const {
         break;
     case lsValues: {
         const TChartSeries* s = LegendSeries();
-        n = s && s->ShowInLegend() ? s->Count() - firstValue_ : 0;
+        n = s && s->ShowInLegend() ? s->PointCount() - firstValue_ : 0;
         break;
     }
     default:

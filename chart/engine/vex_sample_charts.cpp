@@ -8,6 +8,7 @@
 #include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_pie.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/string_list.h"
 
@@ -81,7 +82,7 @@ TChartSeries* addSeries(TCustomChart& chart, const TSampleSeriesMaker& make,
 } // namespace
 
 std::vector<std::string> SampleChartNames() {
-    return {"2d", "3d", "busy", "line"};
+    return {"2d", "3d", "busy", "line", "pie3d"};
 }
 
 bool SetupSampleChart(TCustomChart& chart, std::string_view name,
@@ -101,6 +102,26 @@ bool SetupSampleChart(TCustomChart& chart, std::string_view name,
         auto* points = new TPointSeries(nullptr);
         addSeries(chart, [points] { return points; }, "Measured", {14, 15, 19, 18, 22, 21, 27, 25});
         points->Pointer().SetStyle(psCircle);
+        return true;
+    }
+    if (name == "pie3d") {
+        // An exploded 3-D pie whose two smallest values make its "Other" slice.
+        chart.SetView3D(true);
+        setText(chart.Title(), {"Exams by region"});
+        pinFont(*chart.Title().Font(), -13);
+        pinFont(*chart.Legend().Font(), -11);
+        auto* pie = new TPieSeries(nullptr);
+        chart.AddSeries(pie);
+        const char* labels[] = {"Liver",  "Kidney",  "Thyroid", "Heart",
+                                "Spleen", "Bladder", "Breast"};
+        const double counts[] = {42, 27, 18, 33, 3, 4, 21};
+        for (int i = 0; i < 7; ++i)
+            pie->Add(counts[i], labels[i]);
+        pie->SetExplodeBiggest(15);
+        pie->OtherSlice().SetStyle(poBelowPercent);
+        pie->OtherSlice().SetValue(5);
+        pie->Marks()->SetStyle(smsPercent);
+        pinFont(*pie->Marks()->Font(), -11);
         return true;
     }
     if (!twoSeries && name != "busy") return false;

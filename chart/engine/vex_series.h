@@ -260,6 +260,7 @@ public:
     TVexFunction* FunctionObject() const { return function_; }
 
     int Count() const { return xValues_->Count(); }
+    // The points a values legend lists; a series type may leave some out.
     virtual int PointCount() const { return Count(); }
     virtual double XValueAt(int index) const { return xValues_->ValueAt(index); }
     virtual double YValueAt(int index) const { return yValues_->ValueAt(index); }

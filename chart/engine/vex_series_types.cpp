@@ -14,6 +14,7 @@
 #include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_line.h"
+#include "chart/engine/vex_series_pie.h"
 #include "chart/engine/vex_series_sources.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -187,7 +188,7 @@ void AddStandardSeriesTypes() {
     AddStandardSeriesType(THorizBarSeries::StaticClass(), m[msgHorizBarGallery]);
     AddStandardSeriesType(TAreaSeries::StaticClass(), m[msgArea]);
     AddStandardSeriesType(TPointSeries::StaticClass(), m[msgPoint]);
-    // PIE-SERIES: AddSeriesType(TPieSeries::StaticClass(), m[msgPie], standard, 1);
+    AddSeriesType(TPieSeries::StaticClass(), m[msgPie], standard, 1);
     AddStandardSeriesType(TFastLineSeries::StaticClass(), m[msgFastLineGallery]);
     AddSeriesType(THorizLineSeries::StaticClass(), m[msgHorizLineGallery], standard, 1);
     AddSeriesType(THorizAreaSeries::StaticClass(), m[msgHorizAreaGallery], standard, 1);

@@ -307,3 +307,8 @@ double TChartValueList::SumOfMagnitudes() {
     if (modified_) RecomputeStatistics();
     return sumOfMagnitudes_;
 }
+
+void TChartValueList::LowerSumOfMagnitudes(double amount) {
+    if (modified_) RecomputeStatistics();
+    sumOfMagnitudes_ -= amount;
+}

@@ -127,6 +127,9 @@ public:
     double LowestValue();
     double SumOfValues();
     double SumOfMagnitudes();
+    // Takes amount off the sum of magnitudes until the values next change: a series that adds
+    // a point standing for others (a pie's "Other" slice) keeps percentages of what it shows.
+    void LowerSumOfMagnitudes(double amount);
     double ValueSpan() { return HighestValue() - LowestValue(); }
     void RecomputeStatistics();
     // The statistics are stale.

@@ -1,5 +1,6 @@
 // Whole charts against checked-in pictures: the 2-D and 3-D samples (titles, legend, walls,
-// gridded axes, two test series) drawn into a 320 x 200 bitmap and recorded.
+// gridded axes, two test series) drawn into a 320 x 200 bitmap and recorded, and the exploded 3-D
+// pie with its "Other" slice and legend.
 // scripts/update-chart-goldens rewrites the pictures when a drawing change is intended.
 
 #include <gtest/gtest.h>
@@ -44,6 +45,15 @@ TEST_F(ChartGolden, SamplesMatchTheirPictures) {
         if (!std::getenv("LUMETRA_UPDATE_GOLDEN"))
             EXPECT_TRUE(golden::MatchesGolden(replayed.ToImage(), "chart_" + name, 2));
     }
+}
+
+TEST_F(ChartGolden, ThePieSampleMatchesItsPicture) {
+    TChart chart(nullptr);
+    ASSERT_TRUE(SetupSampleChart(chart, "pie3d"));
+    chart.SetBounds(0, 0, 320, 200);
+    const std::unique_ptr<TBitmap> bitmap =
+        chart.RenderChartToBitmap(chart.PanelColor(), {0, 0, 320, 200}, pf32bit);
+    EXPECT_TRUE(golden::MatchesGolden(bitmap->ToImage(), "chart_pie3d", 2));
 }
 
 } // namespace

@@ -74,6 +74,7 @@ TEST_F(SeriesTypes, TheStandardTypesAreEnteredOnceInGalleryOrder) {
         {"THorizBarSeries", "Horizontal\rBar", 2},
         {"TAreaSeries", "Area", 2},
         {"TPointSeries", "Point", 2},
+        {"TPieSeries", "Pie", 1},
         {"TFastLineSeries", "Fast Line", 2},
         {"THorizLineSeries", "Horizontal\rLine", 1},
         {"THorizAreaSeries", "Horizontal\rArea", 1},
