@@ -17,7 +17,9 @@
 #include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_marks.h"
+#include "platform/core/component_stream.h"
 #include "platform/core/properties.h"
+#include "platform/core/stream.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 
@@ -333,6 +335,38 @@ TEST_F(FastLineTest, PublishedDefaultsAndGalleryVariants) {
     fresh.ApplySubGalleryStyle(3);
     EXPECT_TRUE(fresh.Stairs());
     EXPECT_EQ(GetClass("TFastLineSeries"), &TFastLineSeries::StaticClass());
+}
+
+TEST_F(FastLineTest, AStoredFastLineComesBackWithItsSettingsAndPoints) {
+    chart->SetName("Chart1");
+    series->SetName("Flow");
+    series->SetManualData(true);
+    addPoints({10, 40, 20});
+    series->SetPointColor(1, clNone);
+    series->SetDrawAllPoints(false);
+    series->SetIgnoreNulls(false);
+    series->SetStairs(true);
+    series->SetTreatNulls(tnSkip);
+    series->LinePen().SetWidth(2);
+
+    TMemoryStream stream;
+    WriteComponentToStream(stream, *chart);
+    stream.SetPosition(0);
+    TChart back(nullptr);
+    ReadComponentFromStream(stream, &back);
+    ASSERT_EQ(back.SeriesCount(), 1);
+    auto* read = dynamic_cast<TFastLineSeries*>(back.SeriesAt(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Name(), "Flow");
+    EXPECT_FALSE(read->DrawAllPoints());
+    EXPECT_FALSE(read->IgnoreNulls());
+    EXPECT_TRUE(read->Stairs());
+    EXPECT_EQ(read->TreatNulls(), tnSkip);
+    EXPECT_EQ(read->LinePen().Width(), 2);
+    EXPECT_EQ(read->SeriesColor(), kLine);
+    ASSERT_EQ(read->Count(), 3);
+    EXPECT_EQ(read->YValueAt(2), 20);
+    EXPECT_TRUE(read->IsNull(1));
 }
 
 } // namespace
