@@ -7,6 +7,7 @@
 #include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_panel.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_types.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
@@ -253,8 +254,7 @@ void TCustomChart::SetLegend(const TChartLegend* value) {
 void TCustomChart::SetColorPaletteIndex(int value) {
     if (colorPaletteIndex_ == value) return;
     colorPaletteIndex_ = value;
-    // The palettes by number come with the series-type registry.
-    Invalidate();
+    ApplyPalette(*this, value);
 }
 
 TColor TCustomChart::BackColor() const {

@@ -4,26 +4,37 @@
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_bar.h"
+#include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pie.h"
 #include "chart/engine/vex_series_pointer.h"
+#include "chart/engine/vex_series_types.h"
 
 void InitializeChartLibrary() {
     InitializeChartCanvasModule();
     InitializeChartUtilsModule();
     InitializeChartEngineModule();
+    InitializeChartModule();
     InitializeFunctionModule();
     InitializeSeriesMarksModule();
     InitializeSeriesPointerModule();
     InitializeLineSeriesModule();
+    InitializeBarSeriesModule();
     InitializePieSeriesModule();
+    InitializeFastLineSeriesModule();
+    // Where the series gallery's start-up would enter them.
+    AddStandardSeriesTypes();
 }
 
 void FinalizeChartLibrary() {
+    FinalizeFastLineSeriesModule();
     FinalizePieSeriesModule();
+    FinalizeBarSeriesModule();
     FinalizeLineSeriesModule();
     FinalizeFunctionModule();
+    FinalizeChartModule();
     FinalizeChartEngineModule();
     FinalizeChartUtilsModule();
     FinalizeChartCanvasModule();

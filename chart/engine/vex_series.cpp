@@ -619,6 +619,14 @@ void TChartSeries::CalcDepthPositions() {
         SeriesMarksHooks().SetZPosition(*marks_, middleZ_);
 }
 
+void TChartSeries::setDepthPositions(int startZ, int endZ) {
+    startZ_ = startZ;
+    endZ_ = endZ;
+    middleZ_ = (startZ_ + endZ_) / 2;
+    if (marks_ && SeriesMarksHooks().SetZPosition)
+        SeriesMarksHooks().SetZPosition(*marks_, middleZ_);
+}
+
 bool TChartSeries::SharesZOrder() const {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart) return false;

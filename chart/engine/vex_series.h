@@ -520,6 +520,9 @@ protected:
         firstValueIndex_ = first;
         lastValueIndex_ = last;
     }
+    // For series types that take less depth than CalcDepthPositions gave them; the middle (and
+    // the marks' depth) follows.
+    void setDepthPositions(int startZ, int endZ);
 
 private:
     static void RegisterProperties(TClassBuilder<TChartSeries>& b);

@@ -120,6 +120,15 @@ void TDataSourcesList::Clear() {
     }
 }
 
+void TDataSourcesList::Move(int currentIndex, int newIndex) {
+    if (currentIndex == newIndex) return;
+    Items(currentIndex);
+    Items(newIndex);
+    const Entry entry = items_[std::size_t(currentIndex)];
+    items_.erase(items_.begin() + currentIndex);
+    items_.insert(items_.begin() + newIndex, entry);
+}
+
 void TDataSourcesList::append(TComponent* component) {
     items_.push_back({component, dynamic_cast<TChartSeries*>(component)});
 }

@@ -29,6 +29,9 @@ public:
     void Remove(const TComponent* component);
     // Every entry out, last first.
     void Clear();
+    // The entry at currentIndex goes to newIndex, the others keeping their order; indexes
+    // outside the list raise EListError.
+    void Move(int currentIndex, int newIndex);
 
 private:
     friend class TChartSeries;
