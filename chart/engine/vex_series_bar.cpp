@@ -368,8 +368,21 @@ bool TCustomBarSeries::BarDrawable(int valueIndex) const {
 
 // ---- extremes -----------------------------------------------------------------------------------
 
-double TCustomBarSeries::valueAxisExtreme(bool largest, double base) {
-    double result = base;
+double TCustomBarSeries::finiteExtreme(const TChartValueList& list, bool largest) {
+    // An infinite value would stretch the axis over every series of the chart.
+    bool seeded = false;
+    double result = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        const double v = list.ValueAt(i);
+        if (!std::isfinite(v)) continue;
+        if (!seeded || (largest ? v > result : v < result)) result = v;
+        seeded = true;
+    }
+    return result;
+}
+
+double TCustomBarSeries::valueAxisExtreme(bool largest) {
+    double result = finiteExtreme(MandatoryValueList(), largest);
     const auto widen = [&](double v) {
         if (std::isfinite(v) && (largest ? v > result : v < result)) result = v;
     };
@@ -707,11 +720,11 @@ void TBarSeries::VertMargins(int& top, int& bottom) const {
 }
 
 double TBarSeries::LargestYValue() {
-    return valueAxisExtreme(true, TCustomBarSeries::LargestYValue());
+    return valueAxisExtreme(true);
 }
 
 double TBarSeries::SmallestYValue() {
-    return valueAxisExtreme(false, TCustomBarSeries::SmallestYValue());
+    return valueAxisExtreme(false);
 }
 
 double TBarSeries::LargestXValue() {
@@ -796,11 +809,11 @@ void THorizBarSeries::VertMargins(int& top, int& bottom) const {
 }
 
 double THorizBarSeries::LargestXValue() {
-    return valueAxisExtreme(true, TCustomBarSeries::LargestXValue());
+    return valueAxisExtreme(true);
 }
 
 double THorizBarSeries::SmallestXValue() {
-    return valueAxisExtreme(false, TCustomBarSeries::SmallestXValue());
+    return valueAxisExtreme(false);
 }
 
 double THorizBarSeries::LargestYValue() {
