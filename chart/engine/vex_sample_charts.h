@@ -1,7 +1,8 @@
 #pragma once
 // Built-in sample charts, the same for the picture tool, the golden images and the benches: a
 // 2-D and a 3-D chart with titles, legend, walls and gridded axes over two series, a busy
-// chart of five series of 200 points with marks, and a line, area and point chart. Fonts are
+// chart of five series of 200 points with marks, a line, area and point chart, a 3-D bar chart
+// with gradient bars and marks and a 2-D stacked horizontal bar chart. Fonts are
 // set explicitly so the pictures do not follow the library's defaults.
 
 #include <functional>
@@ -25,7 +26,8 @@ public:
 using TSampleSeriesMaker = std::function<TChartSeries*()>;
 
 std::vector<std::string> SampleChartNames();
-// Sets chart up as the named sample: "2d", "3d", "busy" or "line" (line, area and point
-// series; makeSeries is not asked). False for an unknown name, which leaves the chart as it was.
+// Sets chart up as the named sample: "2d", "3d", "busy", "line" (line, area and point series),
+// "bar3d" or "hbarstack" (bar series; makeSeries is not asked for these three). False for an
+// unknown name, which leaves the chart as it was.
 bool SetupSampleChart(TCustomChart& chart, std::string_view name,
                       const TSampleSeriesMaker& makeSeries = {});
