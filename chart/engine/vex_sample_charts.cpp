@@ -117,7 +117,8 @@ bool SetupSampleChart(TCustomChart& chart, std::string_view name,
         const std::vector<double> data[] = {{12, 18, 15, 23, 20}, {8, 10, 14, 12, 17}};
         for (int i = 0; i < 2; ++i) {
             auto* bar = new TBarSeries(nullptr);
-            addSeries(chart, [bar] { return bar; }, titles[i], data[i]);
+            const TSampleSeriesMaker make = [bar] { return bar; };
+            addSeries(chart, make, titles[i], data[i]);
             bar->SetBarStyle(bsRectGradient);
             pinFont(*bar->Marks()->Font(), -11);
         }
@@ -133,7 +134,8 @@ bool SetupSampleChart(TCustomChart& chart, std::string_view name,
         const std::vector<double> data[] = {{40, 52, 47, 60}, {25, 30, 22, 28}, {10, 8, 14, 12}};
         for (int i = 0; i < 3; ++i) {
             auto* bar = new THorizBarSeries(nullptr);
-            addSeries(chart, [bar] { return bar; }, titles[i], data[i]);
+            const TSampleSeriesMaker make = [bar] { return bar; };
+            addSeries(chart, make, titles[i], data[i]);
             bar->Marks()->SetVisible(false);
             bar->SetMultiBar(mbStacked);
         }

@@ -136,8 +136,8 @@ protected:
 
 // The ends of a bar along the value axis and across it.
 struct Ends {
-    int lo, hi;   // across: left and right (upright), top and bottom (lying)
-    int s, e;     // along the value axis: the smaller and the larger pixel
+    int lo, hi; // across: left and right (upright), top and bottom (lying)
+    int s, e;   // along the value axis: the smaller and the larger pixel
     int z0, z1, zm;
 };
 
@@ -146,8 +146,9 @@ Ends endsOf(const TCustomBarSeries& series, int index) {
     series.GetBarRect(index, r);
     const bool upright = series.YMandatory();
     const int a = upright ? r.Top : r.Left, b = upright ? r.Bottom : r.Right;
-    return {upright ? r.Left : r.Top, upright ? r.Right : r.Bottom, std::min(a, b), std::max(a, b),
-            series.StartZ(), series.EndZ(), series.MiddleZ()};
+    const int lo = upright ? r.Left : r.Top, hi = upright ? r.Right : r.Bottom;
+    return {
+        lo, hi, std::min(a, b), std::max(a, b), series.StartZ(), series.EndZ(), series.MiddleZ()};
 }
 
 using Expected = std::function<void(TCanvas3D&, const Ends&, bool is3D)>;
@@ -252,8 +253,8 @@ Expected lyingShape(TBarStyle style) {
 
 TEST_F(BarDrawing, EveryStyleDrawsItsShapeFlatAndInDepth) {
     const int sides = CylinderSides;
-    const TBarStyle styles[] = {bsRectangle, bsPyramid, bsInvPyramid, bsCilinder, bsEllipse,
-                                bsArrow,     bsRectGradient, bsCone, bsBevel, bsSlantCube,
+    const TBarStyle styles[] = {bsRectangle, bsPyramid,      bsInvPyramid, bsCilinder, bsEllipse,
+                                bsArrow,     bsRectGradient, bsCone,       bsBevel,    bsSlantCube,
                                 bsDiamond,   bsInvArrow,     bsInvCone};
     for (const bool lying : {false, true}) {
         chart->FreeAllSeries();
@@ -263,8 +264,8 @@ TEST_F(BarDrawing, EveryStyleDrawsItsShapeFlatAndInDepth) {
         for (const bool is3D : {false, true}) {
             chart->SetView3D(is3D);
             for (TBarStyle style : styles) {
-                SCOPED_TRACE(std::string(lying ? "lying " : "upright ") +
-                             (is3D ? "3-D " : "2-D ") + std::to_string(style));
+                SCOPED_TRACE(std::string(lying ? "lying " : "upright ") + (is3D ? "3-D " : "2-D ") +
+                             std::to_string(style));
                 s.SetBarStyle(style);
                 draw();
                 EXPECT_EQ(CylinderSides, sides); // the slanted cube gives the sides back

@@ -459,12 +459,14 @@ TEST_F(BarSeriesTest, PublishedPropertiesInTheirOrderAndStreamsCreateTheClassesB
         }
         return out;
     };
-    EXPECT_EQ(names(TBarSeries::StaticClass(), "AutoBarSize"),
-              (std::vector<std::string>{
-                  "AutoBarSize", "AutoMarkPosition", "BarBrush", "BarPen", "BarStyle",
-                  "BarWidthPercent", "BevelSize", "Dark3D", "DarkPen", "DepthPercent", "Gradient",
-                  "MultiBar", "OffsetPercent", "Shadow", "SideMargins", "StackGroup", "TickLines",
-                  "Transparency", "UseYOrigin", "YOrigin", "OnGetBarStyle", "CustomBarWidth"}));
+    EXPECT_EQ(
+        names(TBarSeries::StaticClass(), "AutoBarSize"),
+        (std::vector<std::string>{"AutoBarSize",   "AutoMarkPosition", "BarBrush",    "BarPen",
+                                  "BarStyle",      "BarWidthPercent",  "BevelSize",   "Dark3D",
+                                  "DarkPen",       "DepthPercent",     "Gradient",    "MultiBar",
+                                  "OffsetPercent", "Shadow",           "SideMargins", "StackGroup",
+                                  "TickLines",     "Transparency",     "UseYOrigin",  "YOrigin",
+                                  "OnGetBarStyle", "CustomBarWidth"}));
     EXPECT_EQ(names(THorizBarSeries::StaticClass(), "OnGetBarStyle").back(), "CustomBarHeight");
 
     TBarSeries bar;
