@@ -457,6 +457,29 @@ TEST_F(BarDrawing, APixelAtABarsCentreHasTheSeriesColour) {
     }
 }
 
+TEST_F(BarDrawing, GradientBarsEndInTheirColourOrPartWayWhenRelative) {
+    TBarSeries& s = add({500, 1000});
+    s.SetBarStyle(bsRectGradient);
+    s.BarPen().SetVisible(false);
+    chart->LeftAxis()->SetAxisRange(0, 1000);
+    const auto endPixel = [&](int index) {
+        const std::unique_ptr<TBitmap> bitmap =
+            chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kW, kH}, pf32bit);
+        const Ends b = endsOf(s, index);
+        // The canvas paints a top-to-bottom gradient's end colour at the top.
+        return bitmap->ScanLine(b.s + 2)[(b.lo + b.hi) / 2] & 0xFFFFFF;
+    };
+    const auto near = [](std::uint32_t pixel, int r, int g, int b) {
+        const int pr = int(pixel >> 16 & 0xFF), pg = int(pixel >> 8 & 0xFF), pb = int(pixel & 0xFF);
+        return std::abs(pr - r) <= 8 && std::abs(pg - g) <= 8 && std::abs(pb - b) <= 8;
+    };
+    EXPECT_TRUE(near(endPixel(0), 200, 150, 100)) << std::hex << endPixel(0);
+    // Half way to the largest value: half way from white to the bar's colour.
+    s.Gradient().SetRelative(true);
+    EXPECT_TRUE(near(endPixel(0), 228, 202, 178)) << std::hex << endPixel(0);
+    EXPECT_TRUE(near(endPixel(1), 200, 150, 100)) << std::hex << endPixel(1);
+}
+
 TEST_F(BarDrawing, EveryLookDrawsInEveryLayoutWithoutFault) {
     // Shadows, transparency, gradients, bevels, tick lines and marks over every layout, both
     // orientations, flat and in depth: the sanitizers watch.
