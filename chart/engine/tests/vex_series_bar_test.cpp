@@ -18,7 +18,9 @@
 #include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
+#include "platform/core/component_stream.h"
 #include "platform/core/properties.h"
+#include "platform/core/stream.h"
 #include "platform/graphics/metafile.h"
 
 namespace {
@@ -491,6 +493,57 @@ TEST_F(BarSeriesTest, PublishedPropertiesInTheirOrderAndStreamsCreateTheClassesB
         std::unique_ptr<TPersistent> made(cls->Create(nullptr));
         EXPECT_EQ(made->ClassName(), name);
     }
+}
+
+TEST_F(BarSeriesTest, AStoredBarChartReadsBackWithItsSettingsAndDrawsTheSame) {
+    TChart source;
+    source.SetName("Chart1");
+    source.SetBounds(0, 0, 400, 250);
+    auto* upright = new TBarSeries(&source);
+    upright->SetName("Upright");
+    auto* lying = new THorizBarSeries(&source);
+    lying->SetName("Lying");
+    for (TCustomBarSeries* s :
+         {static_cast<TCustomBarSeries*>(upright), static_cast<TCustomBarSeries*>(lying)}) {
+        source.AddSeries(s);
+        for (int i = 0; i < 4; ++i)
+            s->Add(3 + i * 2);
+        s->SetManualData(true);
+    }
+    upright->SetMultiBar(mbStacked100);
+    upright->SetBarStyle(bsInvCone);
+    upright->Gradient().SetRelative(true);
+    upright->SetYOrigin(2.5);
+    upright->SetCustomBarWidth(11);
+    lying->SetDarkPen(130);
+    lying->TickLines().SetVisible(true);
+
+    TMemoryStream stream;
+    WriteComponentToStream(stream, source);
+    stream.SetPosition(0);
+    TChart back;
+    ReadComponentFromStream(stream, &back);
+    ASSERT_EQ(back.SeriesCount(), 2);
+    auto* u = dynamic_cast<TBarSeries*>(back.SeriesAt(0));
+    auto* l = dynamic_cast<THorizBarSeries*>(back.SeriesAt(1));
+    ASSERT_TRUE(u && l);
+    EXPECT_EQ(u->MultiBar(), mbStacked100);
+    EXPECT_EQ(u->BarStyle(), bsInvCone);
+    EXPECT_TRUE(u->Gradient().Relative());
+    EXPECT_EQ(u->YOrigin(), 2.5);
+    EXPECT_EQ(u->CustomBarWidth(), 11);
+    EXPECT_EQ(l->DarkPen(), 130);
+    EXPECT_TRUE(l->TickLines().Visible());
+    EXPECT_EQ(l->Gradient().Direction(), gdLeftRight);
+    EXPECT_EQ(l->Count(), 4);
+    EXPECT_EQ(l->XValueAt(3), 9);
+
+    const auto drawing = [](TChart& chart) {
+        TRecordingCanvas recorder(400, 250);
+        chart.DrawOnCanvas(recorder, {0, 0, 400, 250});
+        return recorder.Recording().Describe();
+    };
+    EXPECT_EQ(drawing(back), drawing(source));
 }
 
 TEST_F(BarSeriesTest, CopyingTakesTheBarSettingsButNotAutoBarSize) {
