@@ -175,6 +175,8 @@ public:
     int DefaultSampleCount() const override;
     void PrepareForGallery(bool enabled) override;
     void AddRandomPoints(int count, bool onlyMandatory) override;
+    // Placed by the orientation; nothing for a bar that is not drawn.
+    void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
 
 protected:
     TChartAxis* valueAxis() const { return MandatoryAxis(); }
@@ -202,7 +204,6 @@ protected:
         (void)index;
         (void)position;
     }
-    void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
 
     // ---- drawing helpers (vex_series_bar_draw.cpp)
     // Selects the bar's pen and brush in the normal bar colour.
