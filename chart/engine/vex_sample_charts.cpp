@@ -6,6 +6,7 @@
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_legend.h"
+#include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pie.h"
@@ -74,15 +75,20 @@ TChartSeries* addSeries(TCustomChart& chart, const TSampleSeriesMaker& make,
     TChartSeries* series = make ? make() : new TSampleSeries(nullptr);
     chart.AddSeries(series);
     series->SetTitle(title);
-    for (std::size_t i = 0; i < data.size(); ++i)
-        series->AddXY(static_cast<double>(i), data[i]);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const double position = static_cast<double>(i);
+        if (series->YMandatory())
+            series->AddXY(position, data[i]);
+        else
+            series->AddXY(data[i], position);
+    }
     return series;
 }
 
 } // namespace
 
 std::vector<std::string> SampleChartNames() {
-    return {"2d", "3d", "busy", "line", "pie3d"};
+    return {"2d", "3d", "busy", "line", "bar3d", "hbarstack", "pie3d"};
 }
 
 bool SetupSampleChart(TCustomChart& chart, std::string_view name,
@@ -122,6 +128,38 @@ bool SetupSampleChart(TCustomChart& chart, std::string_view name,
         pie->OtherSlice().SetValue(5);
         pie->Marks()->SetStyle(smsPercent);
         pinFont(*pie->Marks()->Font(), -11);
+        return true;
+    }
+    if (name == "bar3d") {
+        // Two bar series side by side in depth, gradient bars with their marks.
+        chart.SetView3D(true);
+        setupCommon(chart);
+        const char* titles[] = {"Left lobe", "Right lobe"};
+        const std::vector<double> data[] = {{12, 18, 15, 23, 20}, {8, 10, 14, 12, 17}};
+        for (int i = 0; i < 2; ++i) {
+            auto* bar = new TBarSeries(nullptr);
+            const TSampleSeriesMaker make = [bar] { return bar; };
+            addSeries(chart, make, titles[i], data[i]);
+            bar->SetBarStyle(bsRectGradient);
+            pinFont(*bar->Marks()->Font(), -11);
+        }
+        return true;
+    }
+    if (name == "hbarstack") {
+        // Three lying series stacked on each other.
+        chart.SetView3D(false);
+        setupCommon(chart);
+        chart.LeftAxis()->Title().SetCaption("");
+        chart.BottomAxis()->Title().SetCaption("ml");
+        const char* titles[] = {"Cortex", "Medulla", "Pelvis"};
+        const std::vector<double> data[] = {{40, 52, 47, 60}, {25, 30, 22, 28}, {10, 8, 14, 12}};
+        for (int i = 0; i < 3; ++i) {
+            auto* bar = new THorizBarSeries(nullptr);
+            const TSampleSeriesMaker make = [bar] { return bar; };
+            addSeries(chart, make, titles[i], data[i]);
+            bar->Marks()->SetVisible(false);
+            bar->SetMultiBar(mbStacked);
+        }
         return true;
     }
     if (!twoSeries && name != "busy") return false;

@@ -1,9 +1,10 @@
 #pragma once
 // Built-in sample charts, the same for the picture tool, the golden images and the benches: a
 // 2-D and a 3-D chart with titles, legend, walls and gridded axes over two series, a busy
-// chart of five series of 200 points with marks, a line, area and point chart and an exploded
-// 3-D pie with an "Other" slice. Fonts are set explicitly so the pictures do not follow the
-// library's defaults.
+// chart of five series of 200 points with marks, a line, area and point chart, a 3-D bar chart
+// with gradient bars and marks, a 2-D stacked horizontal bar chart and an exploded 3-D pie with
+// an "Other" slice. Fonts are set explicitly so the pictures do not follow the library's
+// defaults.
 
 #include <functional>
 #include <string>
@@ -26,8 +27,8 @@ public:
 using TSampleSeriesMaker = std::function<TChartSeries*()>;
 
 std::vector<std::string> SampleChartNames();
-// Sets chart up as the named sample: "2d", "3d", "busy", "line" (line, area and point
-// series) or "pie3d" (a pie); makeSeries is asked only for the first three. False for an unknown
-// name, which leaves the chart as it was.
+// Sets chart up as the named sample: "2d", "3d", "busy", "line" (line, area and point series),
+// "bar3d" or "hbarstack" (bar series) or "pie3d" (a pie); makeSeries is asked only for the
+// first three. False for an unknown name, which leaves the chart as it was.
 bool SetupSampleChart(TCustomChart& chart, std::string_view name,
                       const TSampleSeriesMaker& makeSeries = {});

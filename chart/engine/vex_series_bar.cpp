@@ -31,10 +31,10 @@ bool isStacked(TMultiBar mode) {
 } // namespace
 
 const TTypeInfo& TypeInfoBarStyle() {
-    static const TTypeInfo& type = DefineEnumType(
-        "TBarStyle", {"bsRectangle", "bsPyramid", "bsInvPyramid", "bsCilinder", "bsEllipse",
-                      "bsArrow", "bsRectGradient", "bsCone", "bsBevel", "bsSlantCube", "bsDiamond",
-                      "bsInvArrow", "bsInvCone"});
+    static const TTypeInfo& type =
+        DefineEnumType("TBarStyle", {"bsRectangle", "bsPyramid", "bsInvPyramid", "bsCilinder",
+                                     "bsEllipse", "bsArrow", "bsRectGradient", "bsCone", "bsBevel",
+                                     "bsSlantCube", "bsDiamond", "bsInvArrow", "bsInvCone"});
     return type;
 }
 
@@ -261,7 +261,8 @@ int TCustomBarSeries::sideMargin() const {
     }
     // A negative or huge size is no bar at all, or no wider than the axes reach.
     barSize_ = static_cast<int>(std::clamp<long long>(size, 0, MaxPixelPos));
-    long long margin = multiBar_ == mbSideAll ? barSize_ : static_cast<long long>(barSize_) * numBars_;
+    long long margin =
+        multiBar_ == mbSideAll ? barSize_ : static_cast<long long>(barSize_) * numBars_;
     if (!sideMargins_) margin /= 2;
     return clampPixel(margin);
 }
@@ -289,9 +290,8 @@ int TCustomBarSeries::categoryPos(int index) const {
               half;
         break;
     default: {
-        const double shift =
-            upright ? (orderPos_ - numBars_ * 0.5 - 1) * barSize_
-                    : (numBars_ * 0.5 - (numBars_ - orderPos_ + 1)) * barSize_;
+        const double shift = upright ? (orderPos_ - numBars_ * 0.5 - 1) * barSize_
+                                     : (numBars_ * 0.5 - (numBars_ - orderPos_ + 1)) * barSize_;
         pos = static_cast<long long>(upright ? TChartSeries::CalcXPos(index)
                                              : TChartSeries::CalcYPos(index)) +
               RoundToInt(shift);
@@ -368,8 +368,21 @@ bool TCustomBarSeries::BarDrawable(int valueIndex) const {
 
 // ---- extremes -----------------------------------------------------------------------------------
 
-double TCustomBarSeries::valueAxisExtreme(bool largest, double base) {
-    double result = base;
+double TCustomBarSeries::finiteExtreme(const TChartValueList& list, bool largest) {
+    // An infinite value would stretch the axis over every series of the chart.
+    bool seeded = false;
+    double result = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        const double v = list.ValueAt(i);
+        if (!std::isfinite(v)) continue;
+        if (!seeded || (largest ? v > result : v < result)) result = v;
+        seeded = true;
+    }
+    return result;
+}
+
+double TCustomBarSeries::valueAxisExtreme(bool largest) {
+    double result = finiteExtreme(MandatoryValueList(), largest);
     const auto widen = [&](double v) {
         if (std::isfinite(v) && (largest ? v > result : v < result)) result = v;
     };
@@ -423,8 +436,7 @@ int TCustomBarSeries::MarkSize(int) {
     return 0;
 }
 
-void TCustomBarSeries::DrawMark(int index, const std::string& text,
-                                TSeriesMarkPosition& position) {
+void TCustomBarSeries::DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) {
     // A bar that is not drawn has no mark either.
     if (!BarDrawable(index)) return;
     placeMark(index, position);
@@ -553,7 +565,8 @@ void TCustomBarSeries::PrepareForGallery(bool enabled) {
     SetDarkPen(130);
 }
 
-void TCustomBarSeries::FillSubGallery(const std::function<void(const std::string&)>& addItem) const {
+void TCustomBarSeries::FillSubGallery(
+    const std::function<void(const std::string&)>& addItem) const {
     for (TChartMessage id :
          {msgNormal, msgColors, msgPyramid, msgEllipse, msgInvertedPyramid, msgGradient})
         addItem(ChartMessages()[id]);
@@ -671,8 +684,7 @@ TBarSeries::TBarSeries(TComponent* owner) : TCustomBarSeries(owner) {
 }
 
 void TBarSeries::RegisterProperties(TClassBuilder<TBarSeries>& b) {
-    b.Add("CustomBarWidth", &TBarSeries::CustomBarWidth, &TBarSeries::SetCustomBarWidth)
-        .Default(0);
+    b.Add("CustomBarWidth", &TBarSeries::CustomBarWidth, &TBarSeries::SetCustomBarWidth).Default(0);
 }
 
 int TBarSeries::CalcXPos(int index) const {
@@ -707,11 +719,11 @@ void TBarSeries::VertMargins(int& top, int& bottom) const {
 }
 
 double TBarSeries::LargestYValue() {
-    return valueAxisExtreme(true, TCustomBarSeries::LargestYValue());
+    return valueAxisExtreme(true);
 }
 
 double TBarSeries::SmallestYValue() {
-    return valueAxisExtreme(false, TCustomBarSeries::SmallestYValue());
+    return valueAxisExtreme(false);
 }
 
 double TBarSeries::LargestXValue() {
@@ -796,11 +808,11 @@ void THorizBarSeries::VertMargins(int& top, int& bottom) const {
 }
 
 double THorizBarSeries::LargestXValue() {
-    return valueAxisExtreme(true, TCustomBarSeries::LargestXValue());
+    return valueAxisExtreme(true);
 }
 
 double THorizBarSeries::SmallestXValue() {
-    return valueAxisExtreme(false, TCustomBarSeries::SmallestXValue());
+    return valueAxisExtreme(false);
 }
 
 double THorizBarSeries::LargestYValue() {

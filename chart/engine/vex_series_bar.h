@@ -175,6 +175,8 @@ public:
     int DefaultSampleCount() const override;
     void PrepareForGallery(bool enabled) override;
     void AddRandomPoints(int count, bool onlyMandatory) override;
+    // Placed by the orientation; nothing for a bar that is not drawn.
+    void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
 
 protected:
     TChartAxis* valueAxis() const { return MandatoryAxis(); }
@@ -186,7 +188,9 @@ protected:
     // The value pixel of the point, stacked in the stacked modes.
     int valuePos(int index) const;
     // The largest or smallest value on the value axis.
-    double valueAxisExtreme(bool largest, double base);
+    double valueAxisExtreme(bool largest);
+    // The largest or smallest finite value of the list; 0 without one.
+    static double finiteExtreme(const TChartValueList& list, bool largest);
     // The series' place in the chart's series list (0 without a chart).
     int seriesIndex() const;
     // Works out the bar size from the category axis and returns the side margin.
@@ -200,7 +204,6 @@ protected:
         (void)index;
         (void)position;
     }
-    void DrawMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
 
     // ---- drawing helpers (vex_series_bar_draw.cpp)
     // Selects the bar's pen and brush in the normal bar colour.

@@ -131,8 +131,7 @@ void TCustomBarSeries::drawShadow(int valueIndex, TBarStyle style) {
         if (!chart.View3D()) {
             shadow_->DrawRect(canvas, OffsetRect(moved, -h, -v));
         } else if (canvas.IsOrthogonal()) {
-            shadow_->DrawRect(canvas,
-                              OffsetRect(canvas.ProjectRect(moved, EndZ()), -h, -v));
+            shadow_->DrawRect(canvas, OffsetRect(canvas.ProjectRect(moved, EndZ()), -h, -v));
         } else {
             const int z = EndZ();
             TPoint corners[] = {canvas.ProjectPoint(moved.Left, moved.Top, z),
@@ -212,10 +211,9 @@ void TCustomBarSeries::drawBarGradient(int valueIndex, const TRect& rect) {
     TRect r = rect;
     if (chart.View3D() && !canvas.IsOrthogonal()) {
         const int z = StartZ();
-        const TPoint quad[] = {canvas.ProjectPoint(r.Left, r.Top, z),
-                               canvas.ProjectPoint(r.Right, r.Top, z),
-                               canvas.ProjectPoint(r.Right, r.Bottom, z),
-                               canvas.ProjectPoint(r.Left, r.Bottom, z)};
+        const TPoint quad[] = {
+            canvas.ProjectPoint(r.Left, r.Top, z), canvas.ProjectPoint(r.Right, r.Top, z),
+            canvas.ProjectPoint(r.Right, r.Bottom, z), canvas.ProjectPoint(r.Left, r.Bottom, z)};
         TPoint inner[] = {quad[0], quad[1], quad[2], quad[3]};
         inner[0].X += w, inner[0].Y += w;
         inner[1].X -= w, inner[1].Y += w;
@@ -334,7 +332,9 @@ void TBarSeries::DrawBar(int valueIndex, int startPos, int endPos) {
     const int z0 = StartZ(), z1 = EndZ(), zm = MiddleZ();
     const bool dark = Dark3D();
     const TRect rect{left, startPos, right, endPos};
-    const TPoint diamond[] = {{m, startPos}, {right, (startPos + endPos) / 2}, {m, endPos},
+    const TPoint diamond[] = {{m, startPos},
+                              {right, (startPos + endPos) / 2},
+                              {m, endPos},
                               {left, (startPos + endPos) / 2}};
     if (chart.View3D()) {
         switch (style) {
@@ -482,7 +482,8 @@ void TBarSeries::placeMark(int index, TSeriesMarkPosition& position) {
     position.ArrowTo = {x + half, y - len};
     position.ArrowFrom.X += half;
     if (AutoMarkPosition())
-        if (TSeriesMarks* marks = Marks()) marks->AvoidMarkOverlap(FirstValueIndex(), index, position);
+        if (TSeriesMarks* marks = Marks())
+            marks->AvoidMarkOverlap(FirstValueIndex(), index, position);
 }
 
 // ---- THorizBarSeries ----------------------------------------------------------------------------
@@ -524,7 +525,9 @@ void THorizBarSeries::DrawBar(int valueIndex, int startPos, int endPos) {
     const int z0 = StartZ(), z1 = EndZ(), zm = MiddleZ();
     const bool dark = Dark3D();
     const TRect rect{startPos, top, endPos, bottom};
-    const TPoint diamond[] = {{startPos, m}, {(startPos + endPos) / 2, top}, {endPos, m},
+    const TPoint diamond[] = {{startPos, m},
+                              {(startPos + endPos) / 2, top},
+                              {endPos, m},
                               {(startPos + endPos) / 2, bottom}};
     if (chart.View3D()) {
         switch (style) {

@@ -1,6 +1,7 @@
 // Whole charts against checked-in pictures: the 2-D and 3-D samples (titles, legend, walls,
-// gridded axes, two test series) drawn into a 320 x 200 bitmap and recorded, and the exploded 3-D
-// pie with its "Other" slice and legend.
+// gridded axes, two test series), the bar samples (3-D gradient bars with marks, 2-D stacked
+// lying bars) and the exploded 3-D pie with its "Other" slice and legend, drawn into a 320 x 200
+// bitmap and recorded.
 // scripts/update-chart-goldens rewrites the pictures when a drawing change is intended.
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
 };
 
 TEST_F(ChartGolden, SamplesMatchTheirPictures) {
-    for (const std::string name : {"2d", "3d"}) {
+    for (const std::string name : {"2d", "3d", "bar3d", "hbarstack"}) {
         SCOPED_TRACE(name);
         TChart chart(nullptr);
         ASSERT_TRUE(SetupSampleChart(chart, name, [] { return new TTestSeries(nullptr); }));

@@ -1,0 +1,647 @@
+// Bar and horizontal bar series: how bars share a category (side by side, stacked, 100 %, all
+// side by side, self-stacked), bar size and bounds, origins, extremes, margins, depth, the
+// layout shared across a chart, bad values, copying, published properties and the gallery.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/engine/tests/engine_test_support.h"
+#include "chart/engine/vex_axis.h"
+#include "chart/engine/vex_chart.h"
+#include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_legend.h"
+#include "chart/engine/vex_series_bar.h"
+#include "chart/engine/vex_series_line.h"
+#include "chart/engine/vex_series_marks.h"
+#include "platform/core/component_stream.h"
+#include "platform/core/properties.h"
+#include "platform/core/stream.h"
+#include "platform/graphics/metafile.h"
+
+namespace {
+
+// The rectangles and lines the platform canvas gets, with their brush colour.
+struct Shape {
+    char Kind; // 'R' rectangle, 'L' line, 'P' polygon
+    TRect Bounds;
+    TColor Brush;
+    TColor Pen;
+};
+
+class ShapeLog : public TRecordingCanvas {
+public:
+    ShapeLog() : TRecordingCanvas(400, 250) {}
+    std::vector<Shape> shapes;
+
+protected:
+    void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) override {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            shapes.push_back({'L',
+                              {points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y},
+                              clNone,
+                              state.Pen.Color});
+        TRecordingCanvas::DrawPolyline(state, points);
+    }
+    void DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) override {
+        TRect r{points[0].X, points[0].Y, points[0].X, points[0].Y};
+        for (const TPoint& p : points)
+            r = {std::min(r.Left, p.X), std::min(r.Top, p.Y), std::max(r.Right, p.X),
+                 std::max(r.Bottom, p.Y)};
+        shapes.push_back({'P', r, brushOf(state), state.Pen.Color});
+        TRecordingCanvas::DrawPolygon(state, points);
+    }
+    void DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds, TPoint p3,
+                   TPoint p4) override {
+        if (kind == TShapeKind::Rectangle)
+            shapes.push_back({'R', bounds, brushOf(state), state.Pen.Color});
+        TRecordingCanvas::DrawShape(state, kind, bounds, p3, p4);
+    }
+
+private:
+    static TColor brushOf(const TCanvasState& s) {
+        return s.Brush.Style == bsClear ? clNone : s.Brush.Color;
+    }
+};
+
+constexpr TColor kRed = 0x0000C8;
+constexpr TColor kBlue = 0xC80000;
+constexpr TColor kGreen = 0x00C800;
+
+class BarSeriesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitializeChartLibrary();
+        owner = std::make_unique<TComponent>(nullptr);
+        chart = new TChart(owner.get());
+        chart->SetBevelOuter(bvNone);
+        chart->SetMarginUnits(muPixels);
+        for (int i = 0; i < 4; ++i)
+            chart->SetMargin(i, 0);
+        chart->SetBounds(0, 0, 400, 250);
+        chart->SetAxisVisible(false);
+        chart->SetView3D(false);
+        chart->Legend().Hide();
+    }
+    void TearDown() override {
+        owner.reset();
+        FinalizeChartLibrary();
+    }
+
+    template <class S = TBarSeries> S& add(const std::vector<double>& values, TColor color) {
+        auto* series = new S(owner.get());
+        chart->AddSeries(series);
+        series->SetSeriesColor(color);
+        series->Marks()->SetVisible(false);
+        for (double v : values)
+            series->Add(v);
+        return *series;
+    }
+
+    void draw() {
+        log = std::make_unique<ShapeLog>();
+        chart->DrawOnCanvas(*log, {0, 0, 400, 250});
+    }
+
+    std::vector<TRect> barsIn(TColor color) const {
+        std::vector<TRect> out;
+        for (const Shape& s : log->shapes)
+            if (s.Kind == 'R' && s.Brush == color) out.push_back(s.Bounds);
+        return out;
+    }
+
+    static TRect barRect(const TCustomBarSeries& s, int index) {
+        TRect r{};
+        s.GetBarRect(index, r);
+        return r;
+    }
+
+    std::unique_ptr<TComponent> owner;
+    TChart* chart = nullptr;
+    std::unique_ptr<ShapeLog> log;
+};
+
+// ---- sharing a category -------------------------------------------------------------------------
+
+TEST_F(BarSeriesTest, TwoSeriesSideBySideShareTheRoomOfACategory) {
+    TBarSeries& a = add({10, 20, 30, 40, 50}, kRed);
+    TBarSeries& b = add({15, 25, 35, 45, 55}, kBlue);
+    draw();
+    TChartAxis& bottom = *chart->BottomAxis();
+    EXPECT_EQ(bottom.PixelSize(), 400);
+    EXPECT_EQ(a.MaxBarPoints(), 6); // 5 points and a slot of side margin
+    EXPECT_EQ(a.NumBars(), 2);
+    EXPECT_EQ(a.OrderPosition(), 1);
+    EXPECT_EQ(b.OrderPosition(), 2);
+    // Room 400 div 6 = 66; Round(0.7 * 66) div 2 = 23, odd: 24.
+    EXPECT_EQ(a.BarSize(), 24);
+    EXPECT_EQ(b.BarSize(), 24);
+    const std::vector<TRect> red = barsIn(kRed), blue = barsIn(kBlue);
+    ASSERT_EQ(red.size(), 5u);
+    ASSERT_EQ(blue.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const int category = bottom.ValueToPixel(i);
+        EXPECT_EQ(a.CalcXPos(i), category - 24); // one bar left of the category
+        EXPECT_EQ(b.CalcXPos(i), category);
+        EXPECT_EQ(red[i].Left, category - 24);
+        EXPECT_EQ(blue[i].Left, category);
+        EXPECT_EQ(red[i].Top, chart->LeftAxis()->ValueToPixel(a.YValueAt(i)));
+        EXPECT_EQ(red[i].Bottom, chart->LeftAxis()->ValueToPixel(0)); // from the origin
+    }
+    // Both ends of the category axis keep room for a whole group of bars.
+    EXPECT_EQ(bottom.ValueToPixel(0) - bottom.PixelStart(), 48);
+    int left = 0, right = 0;
+    a.HorizMargins(left, right);
+    EXPECT_EQ(left, 48);
+    a.SetSideMargins(false);
+    EXPECT_FALSE(b.SideMargins());
+    draw();
+    left = right = 0;
+    a.HorizMargins(left, right);
+    EXPECT_EQ(a.MaxBarPoints(), 5);
+    EXPECT_EQ(left, a.BarSize()); // half a group
+}
+
+TEST_F(BarSeriesTest, StackedBarsStartOnTheBarsBelowOfTheirSign) {
+    TBarSeries& a = add({10, 4}, kRed);
+    TBarSeries& b = add({-5, 6}, kBlue);
+    TBarSeries& c = add({7, -2}, kGreen);
+    a.SetMultiBar(mbStacked);
+    draw();
+    TChartAxis& left = *chart->LeftAxis();
+    EXPECT_EQ(a.NumBars(), 1);
+    EXPECT_EQ(c.OrderPosition(), 1);
+    // The negative bar starts at the origin, not on top of the positive one.
+    EXPECT_EQ(b.OriginPos(0), left.ValueToPixel(0));
+    EXPECT_EQ(b.CalcYPos(0), left.ValueToPixel(-5));
+    EXPECT_EQ(c.OriginPos(0), left.ValueToPixel(10));
+    EXPECT_EQ(c.CalcYPos(0), left.ValueToPixel(17));
+    EXPECT_EQ(c.OriginPos(1), left.ValueToPixel(0));
+    EXPECT_EQ(c.StackBaseValue(1, false), 0);
+    EXPECT_EQ(c.StackBaseValue(1, true), -2);
+    EXPECT_EQ(b.CalcXPos(0), a.CalcXPos(0)); // one column
+    EXPECT_EQ(c.LargestYValue(), 17);
+    EXPECT_EQ(b.SmallestYValue(), -5);
+
+    // Another stack group stands beside the first.
+    c.SetStackGroup(1);
+    draw();
+    EXPECT_EQ(a.NumBars(), 2);
+    EXPECT_EQ(c.OrderPosition(), 2);
+    EXPECT_EQ(c.OriginPos(0), left.ValueToPixel(0));
+    EXPECT_NE(c.CalcXPos(0), a.CalcXPos(0));
+}
+
+TEST_F(BarSeriesTest, StackedToAHundredPercentDrawsNothingWhereTheTotalIsZero) {
+    TBarSeries& a = add({0, 1, 2}, kRed);
+    TBarSeries& b = add({0, 3, 2}, kBlue);
+    a.SetMultiBar(mbStacked100);
+    draw();
+    TChartAxis& left = *chart->LeftAxis();
+    EXPECT_EQ(a.CalcYPos(1), left.ValueToPixel(25));
+    EXPECT_EQ(b.OriginPos(1), left.ValueToPixel(25));
+    EXPECT_EQ(b.CalcYPos(1), left.ValueToPixel(100));
+    EXPECT_EQ(b.LargestYValue(), 100);
+    EXPECT_EQ(b.SmallestYValue(), 0);
+    // Both ends of the empty stack lie on pixel 0, the panel's edge: no bar, no line there.
+    EXPECT_EQ(a.CalcYPos(0), 0);
+    EXPECT_EQ(a.OriginPos(0), 0);
+    EXPECT_EQ(barsIn(kRed).size(), 2u);
+    EXPECT_EQ(barsIn(kBlue).size(), 2u);
+    const int column = chart->BottomAxis()->ValueToPixel(0);
+    for (const Shape& s : log->shapes)
+        EXPECT_FALSE((s.Pen == kRed || s.Pen == kBlue || s.Brush == kRed || s.Brush == kBlue) &&
+                     s.Bounds.Left <= column && s.Bounds.Right >= column - a.BarSize());
+    EXPECT_EQ(a.ClickedPoint(a.CalcXPos(0) + 2, 0), -1);
+}
+
+TEST_F(BarSeriesTest, BarsOfAHundredPercentTouchAndAHiddenPenAddsAPixel) {
+    TBarSeries& s = add({10, 20, 30, 40}, kRed);
+    s.SetBarWidthPercent(100);
+    s.BarPen().SetWidth(3);
+    draw();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(barRect(s, i).Right, s.CalcXPos(i + 1) - 3 / 2 + 1) << i;
+    EXPECT_EQ(barRect(s, 3).Right, s.CalcXPos(3) + s.BarSize() + 1 - 3 / 2);
+
+    // On an inverted category axis the edge is taken from the previous point.
+    chart->BottomAxis()->SetInverted(true);
+    draw();
+    EXPECT_EQ(barRect(s, 2).Right, s.CalcXPos(1));
+    EXPECT_EQ(barRect(s, 0).Right, s.CalcXPos(0) + s.BarSize() + 3);
+
+    chart->BottomAxis()->SetInverted(false);
+    s.SetBarWidthPercent(70);
+    s.Add(-10);
+    draw();
+    const TRect shown = barRect(s, 1), negativeShown = barRect(s, 4);
+    s.BarPen().SetVisible(false);
+    draw();
+    const TRect hidden = barRect(s, 1), negativeHidden = barRect(s, 4);
+    EXPECT_EQ(hidden.Right, shown.Right + 1);
+    EXPECT_EQ(hidden.Bottom, shown.Bottom + 1); // the lower edge: the origin
+    EXPECT_EQ(hidden.Top, shown.Top);
+    EXPECT_EQ(negativeHidden.Top, negativeShown.Top + 1); // the lower edge: the value
+    EXPECT_EQ(negativeHidden.Bottom, negativeShown.Bottom);
+}
+
+TEST_F(BarSeriesTest, MultiBarAndSideMarginsReachEveryBarSeriesOfTheChart) {
+    TBarSeries& a = add({1, 2}, kRed);
+    TBarSeries& b = add({3, 4}, kBlue);
+    THorizBarSeries& lying = add<THorizBarSeries>({5, 6}, kGreen);
+    b.SetMultiBar(mbSelfStack);
+    EXPECT_EQ(a.MultiBar(), mbSelfStack);
+    EXPECT_EQ(lying.MultiBar(), mbSide); // another kind
+    EXPECT_FALSE(a.LimitToVisible());
+    a.SetMultiBar(mbStacked);
+    EXPECT_EQ(b.MultiBar(), mbStacked);
+    EXPECT_TRUE(b.LimitToVisible());
+    a.SetSideMargins(false);
+    EXPECT_FALSE(b.SideMargins());
+    // A bar series joining the chart takes the layout of the first one of its class.
+    TBarSeries& late = add({7}, kGreen);
+    EXPECT_EQ(late.MultiBar(), mbStacked);
+    EXPECT_FALSE(late.SideMargins());
+}
+
+TEST_F(BarSeriesTest, AllSideBySideAndSelfStackedLayouts) {
+    TBarSeries& a = add({1, 2, 3}, kRed);
+    TBarSeries& b = add({4, 5}, kBlue);
+    a.SetMultiBar(mbSideAll);
+    draw();
+    TChartAxis& bottom = *chart->BottomAxis();
+    EXPECT_EQ(b.PreviousCount(), 3);
+    EXPECT_EQ(b.LargestXValue(), 4); // 2 points after 3
+    EXPECT_EQ(b.CalcXPos(1), bottom.ValueToPixel(4) - b.BarSize() / 2);
+    EXPECT_FALSE(b.SharesZOrder());
+
+    a.SetMultiBar(mbSelfStack);
+    draw();
+    TChartAxis& left = *chart->LeftAxis();
+    EXPECT_EQ(a.SmallestXValue(), 0);
+    EXPECT_EQ(b.LargestXValue(), 1); // its place in the chart
+    EXPECT_EQ(a.LargestYValue(), 6);
+    EXPECT_EQ(a.CalcYPos(2), left.ValueToPixel(6));
+    EXPECT_EQ(a.OriginPos(2), left.ValueToPixel(3));
+    EXPECT_EQ(a.CalcXPos(0), a.CalcXPos(2)); // one column per series
+    EXPECT_EQ(a.CalcXPos(0), bottom.ValueToPixel(0) - a.BarSize() / 2);
+    EXPECT_EQ(a.FirstValueIndex(), 0);
+    EXPECT_EQ(a.LastValueIndex(), 2);
+}
+
+TEST_F(BarSeriesTest, LyingBarsMirrorTheLayout) {
+    THorizBarSeries& a = add<THorizBarSeries>({10, 20, 30}, kRed);
+    THorizBarSeries& b = add<THorizBarSeries>({-5, 25, 35}, kBlue);
+    draw();
+    TChartAxis& left = *chart->LeftAxis();
+    TChartAxis& bottom = *chart->BottomAxis();
+    EXPECT_FALSE(a.YMandatory());
+    EXPECT_EQ(a.XValues().Name(), "Bar");
+    EXPECT_EQ(left.PixelSize(), 250);
+    // Room 250 div 4 = 62; Round(0.7 * 62) div 2 = 21, odd: 22.
+    EXPECT_EQ(a.BarSize(), 22);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a.CalcYPos(i), left.ValueToPixel(i) - 22) << i;
+        EXPECT_EQ(b.CalcYPos(i), left.ValueToPixel(i)) << i;
+    }
+    const TRect r = barRect(a, 1);
+    EXPECT_EQ(r.Left, bottom.ValueToPixel(0)); // the origin
+    EXPECT_EQ(r.Right, bottom.ValueToPixel(20));
+    EXPECT_EQ(r.Bottom, r.Top + 22 - 1);
+    EXPECT_EQ(b.SmallestXValue(), -5);
+    EXPECT_FALSE(b.DrawSeriesForward());
+    a.SetMultiBar(mbStacked);
+    EXPECT_EQ(b.LargestXValue(), 65);
+    EXPECT_TRUE(b.DrawSeriesForward());
+    bottom.SetInverted(true);
+    EXPECT_FALSE(b.DrawSeriesForward());
+}
+
+TEST_F(BarSeriesTest, OriginsExtremesAndOffsets) {
+    TBarSeries& s = add({20, 30}, kRed);
+    TChartAxis& left = *chart->LeftAxis();
+    EXPECT_EQ(s.SmallestYValue(), 0); // the origin stays in range
+    s.SetYOrigin(25);
+    EXPECT_EQ(s.SmallestYValue(), 20);
+    EXPECT_EQ(s.LargestYValue(), 30);
+    s.SetYOrigin(50);
+    EXPECT_EQ(s.LargestYValue(), 50);
+    draw();
+    EXPECT_EQ(s.OriginPos(0), left.ValueToPixel(50));
+    s.SetUseYOrigin(false);
+    draw();
+    EXPECT_EQ(s.OriginPos(0), left.PixelEnd());
+    EXPECT_EQ(s.SmallestYValue(), 20);
+
+    const int before = s.CalcXPos(0);
+    s.SetOffsetPercent(50);
+    EXPECT_EQ(s.CalcXPos(0), before + s.BarSize() / 2);
+    s.SetOffsetPercent(0);
+    s.SetCustomBarWidth(9);
+    draw();
+    EXPECT_EQ(s.BarSize(), 9);
+    EXPECT_EQ(barRect(s, 0).Right - barRect(s, 0).Left, 10);
+    int x = 0, y = 0;
+    s.CalcPointPosition(0, x, y);
+    EXPECT_EQ(x, s.CalcXPos(0) + 4);
+}
+
+TEST_F(BarSeriesTest, BarsOfOneGroupShareADepthNarrowedByDepthPercent) {
+    chart->SetView3D(true);
+    TBarSeries& a = add({1, 2}, kRed);
+    TBarSeries& b = add({3, 4}, kBlue);
+    draw();
+    EXPECT_EQ(a.EffectiveZOrder(), b.EffectiveZOrder());
+    const int depth = a.EndZ() - a.StartZ();
+    a.SetMultiBar(mbNone);
+    draw();
+    EXPECT_NE(a.EffectiveZOrder(), b.EffectiveZOrder());
+    b.SetDepthPercent(50);
+    draw();
+    const int inset = static_cast<int>(std::lround(50 * depth * 0.005));
+    EXPECT_EQ(b.EndZ() - b.StartZ(), depth - 2 * inset);
+    EXPECT_EQ(b.StartZ(), chart->SeriesDepth() * b.EffectiveZOrder() + inset);
+}
+
+TEST_F(BarSeriesTest, MarksTakeRoomAboveBarsAndBelowHangingOnes) {
+    TBarSeries& s = add({10, 20}, kRed);
+    s.Marks()->SetVisible(true);
+    int top = 0, bottom = 0;
+    draw(); // the margins measure with the canvas
+    TCanvas3D& canvas = *chart->Canvas();
+    canvas.AttachCanvas(*log);
+    s.VertMargins(top, bottom);
+    canvas.AssignFont(*s.Marks()->Font());
+    const int room = canvas.FontHeight() + 20 + 2 * s.Marks()->Pen()->Width() + 1;
+    EXPECT_EQ(top, room);
+    EXPECT_EQ(bottom, 0);
+    s.Add(-5);
+    top = bottom = 0;
+    s.VertMargins(top, bottom);
+    EXPECT_EQ(top, room);
+    EXPECT_EQ(bottom, room);
+}
+
+// ---- bad values ---------------------------------------------------------------------------------
+
+TEST_F(BarSeriesTest, BadValuesNeverBecomeBars) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (TMultiBar mode : {mbSide, mbStacked, mbStacked100, mbSelfStack}) {
+        SCOPED_TRACE(mode);
+        chart->FreeAllSeries();
+        TBarSeries& a = add({10, nan, inf, 5}, kRed);
+        TBarSeries& b = add({-inf, 3, 4, nan}, kBlue);
+        a.Marks()->SetVisible(true);
+        a.SetMultiBar(mode);
+        draw();
+        EXPECT_TRUE(std::isfinite(a.LargestYValue()));
+        EXPECT_TRUE(std::isfinite(b.SmallestYValue()));
+        for (const Shape& s : log->shapes) {
+            EXPECT_LT(std::abs(s.Bounds.Top), 100000);
+            EXPECT_LT(std::abs(s.Bounds.Bottom), 100000);
+        }
+        EXPECT_FALSE(a.BarDrawable(1));
+        EXPECT_FALSE(a.BarDrawable(2));
+        EXPECT_FALSE(b.BarDrawable(0));
+    }
+}
+
+TEST_F(BarSeriesTest, HugeSizesAndPercentsStayInsideThePixelRange) {
+    TBarSeries& s = add({1, 2}, kRed);
+    s.SetCustomBarWidth(std::numeric_limits<int>::max());
+    s.SetOffsetPercent(std::numeric_limits<int>::max());
+    s.SetBevelSize(std::numeric_limits<int>::max());
+    s.SetBarStyle(bsBevel);
+    draw();
+    EXPECT_LE(s.BarSize(), MaxPixelPos);
+    s.SetCustomBarWidth(-40);
+    s.SetBarWidthPercent(-70);
+    draw();
+    EXPECT_EQ(s.BarSize(), 0);
+    s.SetCustomBarWidth(0);
+    draw();
+    EXPECT_EQ(s.BarSize(), 0);
+}
+
+// ---- classes, properties, copying, gallery ------------------------------------------------------
+
+TEST_F(BarSeriesTest, TheTypesStartWithTheirDefaults) {
+    TBarSeries bar;
+    THorizBarSeries lying;
+    EXPECT_TRUE(bar.Marks()->Visible());
+    EXPECT_EQ(bar.Marks()->Callout()->Length(), 20);
+    EXPECT_EQ(bar.YValues().Name(), "Bar");
+    EXPECT_EQ(bar.Gradient().Direction(), gdTopBottom);
+    EXPECT_EQ(lying.Gradient().Direction(), gdLeftRight);
+    EXPECT_TRUE(bar.Gradient().Visible());
+    EXPECT_FALSE(bar.TickLines().Visible());
+    EXPECT_EQ(bar.Shadow().Color(), 0x808080);
+    EXPECT_EQ(bar.ConePercent(), 0);
+    EXPECT_EQ(lying.XValues().Order(), loNone);
+    EXPECT_EQ(lying.YValues().Order(), loAscending);
+    EXPECT_EQ(bar.EditorClassName(), "TBarSeriesEditor");
+    EXPECT_EQ(bar.MultiBar(), mbSide);
+    EXPECT_EQ(bar.BarWidthPercent(), 70);
+    EXPECT_TRUE(bar.UseYOrigin());
+}
+
+TEST_F(BarSeriesTest, PublishedPropertiesInTheirOrderAndStreamsCreateTheClassesByName) {
+    const auto names = [](const TClassInfo& cls, const char* first) {
+        std::vector<std::string> out;
+        bool on = false;
+        for (const TPropInfo* p : cls.Properties()) {
+            on = on || p->Name() == first;
+            if (on) out.push_back(p->Name());
+        }
+        return out;
+    };
+    EXPECT_EQ(
+        names(TBarSeries::StaticClass(), "AutoBarSize"),
+        (std::vector<std::string>{"AutoBarSize",   "AutoMarkPosition", "BarBrush",    "BarPen",
+                                  "BarStyle",      "BarWidthPercent",  "BevelSize",   "Dark3D",
+                                  "DarkPen",       "DepthPercent",     "Gradient",    "MultiBar",
+                                  "OffsetPercent", "Shadow",           "SideMargins", "StackGroup",
+                                  "TickLines",     "Transparency",     "UseYOrigin",  "YOrigin",
+                                  "OnGetBarStyle", "CustomBarWidth"}));
+    EXPECT_EQ(names(THorizBarSeries::StaticClass(), "OnGetBarStyle").back(), "CustomBarHeight");
+
+    TBarSeries bar;
+    for (const char* name : {"AutoBarSize", "BarStyle", "BarWidthPercent", "MultiBar", "Dark3D",
+                             "DepthPercent", "UseYOrigin", "CustomBarWidth"})
+        EXPECT_TRUE(IsDefaultPropValue(bar, *GetPropInfo(bar, name))) << name;
+    EXPECT_FALSE(IsStoredProp(bar, *GetPropInfo(bar, "YOrigin")));
+    SetPropText(bar, "BarStyle", "bsInvCone");
+    EXPECT_EQ(bar.BarStyle(), bsInvCone);
+    SetPropText(bar, "MultiBar", "mbStacked100");
+    EXPECT_EQ(bar.MultiBar(), mbStacked100);
+    EXPECT_EQ(GetPropText(bar, "Gradient.Relative"), "False");
+    EXPECT_TRUE(IsDefaultPropValue(bar.Gradient(), *GetPropInfo(bar.Gradient(), "Visible")));
+    EXPECT_FALSE(IsDefaultPropValue(bar.Gradient(), *GetPropInfo(bar.Gradient(), "Direction")));
+    bar.SetYOrigin(2.5);
+    EXPECT_TRUE(IsStoredProp(bar, *GetPropInfo(bar, "YOrigin")));
+
+    for (const char* name : {"TBarSeries", "THorizBarSeries"}) {
+        SCOPED_TRACE(name);
+        const TClassInfo* cls = GetClass(name);
+        ASSERT_NE(cls, nullptr);
+        std::unique_ptr<TPersistent> made(cls->Create(nullptr));
+        EXPECT_EQ(made->ClassName(), name);
+    }
+}
+
+TEST_F(BarSeriesTest, AStoredBarChartReadsBackWithItsSettingsAndDrawsTheSame) {
+    TChart source;
+    source.SetName("Chart1");
+    source.SetBounds(0, 0, 400, 250);
+    auto* upright = new TBarSeries(&source);
+    upright->SetName("Upright");
+    auto* lying = new THorizBarSeries(&source);
+    lying->SetName("Lying");
+    for (TCustomBarSeries* s :
+         {static_cast<TCustomBarSeries*>(upright), static_cast<TCustomBarSeries*>(lying)}) {
+        source.AddSeries(s);
+        for (int i = 0; i < 4; ++i)
+            s->Add(3 + i * 2);
+        s->SetManualData(true);
+    }
+    upright->SetMultiBar(mbStacked100);
+    upright->SetBarStyle(bsInvCone);
+    upright->Gradient().SetRelative(true);
+    upright->SetYOrigin(2.5);
+    upright->SetCustomBarWidth(11);
+    lying->SetDarkPen(130);
+    lying->TickLines().SetVisible(true);
+
+    TMemoryStream stream;
+    WriteComponentToStream(stream, source);
+    stream.SetPosition(0);
+    TChart back;
+    ReadComponentFromStream(stream, &back);
+    ASSERT_EQ(back.SeriesCount(), 2);
+    auto* u = dynamic_cast<TBarSeries*>(back.SeriesAt(0));
+    auto* l = dynamic_cast<THorizBarSeries*>(back.SeriesAt(1));
+    ASSERT_TRUE(u && l);
+    EXPECT_EQ(u->MultiBar(), mbStacked100);
+    EXPECT_EQ(u->BarStyle(), bsInvCone);
+    EXPECT_TRUE(u->Gradient().Relative());
+    EXPECT_EQ(u->YOrigin(), 2.5);
+    EXPECT_EQ(u->CustomBarWidth(), 11);
+    EXPECT_EQ(l->DarkPen(), 130);
+    EXPECT_TRUE(l->TickLines().Visible());
+    EXPECT_EQ(l->Gradient().Direction(), gdLeftRight);
+    EXPECT_EQ(l->Count(), 4);
+    EXPECT_EQ(l->XValueAt(3), 9);
+
+    const auto drawing = [](TChart& chart) {
+        TRecordingCanvas recorder(400, 250);
+        chart.DrawOnCanvas(recorder, {0, 0, 400, 250});
+        return recorder.Recording().Describe();
+    };
+    EXPECT_EQ(drawing(back), drawing(source));
+}
+
+TEST_F(BarSeriesTest, CopyingTakesTheBarSettingsButNotAutoBarSize) {
+    TBarSeries from;
+    from.SetAutoBarSize(true);
+    from.SetAutoMarkPosition(false);
+    from.SetBarStyle(bsCone);
+    from.SetBarWidthPercent(55);
+    from.SetBevelSize(3);
+    from.SetCustomBarWidth(12);
+    from.SetDark3D(false);
+    from.SetDarkPen(100);
+    from.SetDepthPercent(40);
+    from.Gradient().SetRelative(true);
+    from.SetMultiBar(mbStacked);
+    from.SetOffsetPercent(10);
+    from.SetYOrigin(4);
+    from.Shadow().SetHorizSize(5);
+    from.SetSideMargins(false);
+    from.SetStackGroup(2);
+    from.TickLines().SetVisible(true);
+    from.SetTransparency(30);
+    from.SetUseYOrigin(false);
+    from.Add(3);
+    THorizBarSeries to;
+    to.Assign(&from);
+    EXPECT_FALSE(to.AutoBarSize());
+    EXPECT_FALSE(to.AutoMarkPosition());
+    EXPECT_EQ(to.BarStyle(), bsCone);
+    EXPECT_EQ(to.BarWidthPercent(), 55);
+    EXPECT_EQ(to.BevelSize(), 3);
+    EXPECT_EQ(to.CustomBarHeight(), 12);
+    EXPECT_FALSE(to.Dark3D());
+    EXPECT_EQ(to.DarkPen(), 100);
+    EXPECT_EQ(to.DepthPercent(), 40);
+    EXPECT_TRUE(to.Gradient().Relative());
+    EXPECT_EQ(to.MultiBar(), mbStacked);
+    EXPECT_EQ(to.OffsetPercent(), 10);
+    EXPECT_EQ(to.YOrigin(), 4);
+    EXPECT_EQ(to.Shadow().HorizSize(), 5);
+    EXPECT_FALSE(to.SideMargins());
+    EXPECT_EQ(to.StackGroup(), 2);
+    EXPECT_TRUE(to.TickLines().Visible());
+    EXPECT_EQ(to.Transparency(), 30);
+    EXPECT_FALSE(to.UseYOrigin());
+    EXPECT_EQ(to.Count(), 1);
+}
+
+TEST_F(BarSeriesTest, GalleryVariantsAndLook) {
+    TBarSeries& s = add({}, kRed);
+    std::vector<std::string> items;
+    s.FillSubGallery([&](const std::string& item) { items.push_back(item); });
+    EXPECT_EQ(items, (std::vector<std::string>{"Normal", "Colors", "Pyramid", "Ellipse",
+                                               "Inv. Pyramid", "Gradient", "Stack", "Stack 100%",
+                                               "Self Stacked", "Sides", "Side All"}));
+    s.ApplySubGalleryStyle(4);
+    EXPECT_EQ(s.BarStyle(), bsInvPyramid);
+    s.Marks()->SetVisible(true);
+    s.ApplySubGalleryStyle(7);
+    // Alone in the chart, it gets a companion to stack on.
+    ASSERT_EQ(chart->SeriesCount(), 2);
+    auto* other = dynamic_cast<TBarSeries*>(chart->SeriesAt(1));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->Name(), "Series1");
+    EXPECT_GT(other->Count(), 0);
+    EXPECT_FALSE(other->Marks()->Visible());
+    EXPECT_FALSE(s.Marks()->Visible());
+    EXPECT_EQ(other->MultiBar(), mbStacked100);
+    s.ApplySubGalleryStyle(10);
+    EXPECT_EQ(chart->SeriesCount(), 2);
+    EXPECT_EQ(s.MultiBar(), mbSideAll);
+
+    s.PrepareForGallery(true);
+    EXPECT_EQ(s.BarWidthPercent(), 85);
+    EXPECT_EQ(s.BarStyle(), bsRectGradient);
+    EXPECT_EQ(s.MultiBar(), mbNone);
+    EXPECT_EQ(s.DarkPen(), 130);
+}
+
+TEST_F(BarSeriesTest, SampleValuesFollowTheOtherBars) {
+    TBarSeries& a = add({}, kRed);
+    EXPECT_EQ(a.DefaultSampleCount(), 6);
+    a.AddXY(10, 1);
+    a.AddXY(20, 2);
+    a.AddXY(30, 3);
+    TBarSeries& b = add({}, kBlue);
+    EXPECT_EQ(b.DefaultSampleCount(), 3);
+    b.FillSampleValues(3);
+    EXPECT_EQ(b.Count(), 3);
+    EXPECT_NE(b.XValueAt(1), 1); // explicit X like the others
+
+    chart->FreeAllSeries();
+    TBarSeries& c = add({1, 2, 3}, kRed);
+    TBarSeries& d = add({}, kBlue);
+    (void)c;
+    d.FillSampleValues(4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d.XValueAt(i), i);
+}
+
+} // namespace
