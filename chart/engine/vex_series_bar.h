@@ -208,6 +208,8 @@ protected:
     // ---- drawing helpers (vex_series_bar_draw.cpp)
     // Selects the bar's pen and brush in the normal bar colour.
     void prepareBarCanvas(int valueIndex);
+    // The bar's shape in its style, upright or lying (vex_series_bar_draw.cpp).
+    void drawBarShape(int valueIndex, int startPos, int endPos, bool upright);
     // The gradient fill of a bsRectGradient bar over rect (left, startPos, right, endPos).
     void drawBarGradient(int valueIndex, const TRect& rect);
     void drawBevel(const TRect& rect);

@@ -321,51 +321,66 @@ void TBarSeries::GetBarRect(int valueIndex, TRect& rect) const {
     }
 }
 
-void TBarSeries::DrawBar(int valueIndex, int startPos, int endPos) {
+// Both orientations draw the same shapes: positions run along the value axis (startPos to
+// endPos) and across the bar (lo to hi). An upright bar's value end is startPos (its top), a lying
+// bar's is endPos (its right end).
+void TCustomBarSeries::drawBarShape(int valueIndex, int startPos, int endPos, bool upright) {
     TCustomAxisPanel& chart = *ParentChart();
     TCanvas3D& canvas = *chart.Canvas();
     prepareBarCanvas(valueIndex);
     const TBarStyle style = BarStyleOf(valueIndex);
-    const int left = barBounds_.Left, right = barBounds_.Right;
-    const int m = (left + right) / 2;
-    const int w = right - left;
+    const int lo = upright ? barBounds_.Left : barBounds_.Top;
+    const int hi = upright ? barBounds_.Right : barBounds_.Bottom;
+    const int m = (lo + hi) / 2, size = hi - lo, middle = (startPos + endPos) / 2;
+    const int valueEnd = upright ? startPos : endPos, origin = upright ? endPos : startPos;
+    const auto at = [upright](int across, int along) {
+        return upright ? TPoint{across, along} : TPoint{along, across};
+    };
+    // The canvas' box from along-position a to b.
+    const auto box = [&](int a, int b) {
+        return upright ? TRect{lo, a, hi, b} : TRect{a, lo, b, hi};
+    };
     const int z0 = StartZ(), z1 = EndZ(), zm = MiddleZ();
     const bool dark = Dark3D();
-    const TRect rect{left, startPos, right, endPos};
-    const TPoint diamond[] = {{m, startPos},
-                              {right, (startPos + endPos) / 2},
-                              {m, endPos},
-                              {left, (startPos + endPos) / 2}};
+    const TRect rect = box(startPos, endPos);
+    const TPoint diamond[] = {at(m, startPos), at(upright ? hi : lo, middle), at(m, endPos),
+                              at(upright ? lo : hi, middle)};
+    const auto arrow = [&](bool inverted) {
+        const TPoint tail = at(m, origin), head = at(m, valueEnd);
+        canvas.ArrowDefault(true, inverted ? head : tail, inverted ? tail : head, size, size / 2,
+                            zm);
+    };
     if (chart.View3D()) {
+        const TRect inv = box(endPos, startPos);
         switch (style) {
         case bsPyramid:
-            canvas.Pyramid(true, left, startPos, right, endPos, z0, z1, dark);
+            canvas.Pyramid(upright, rect.Left, rect.Top, rect.Right, rect.Bottom, z0, z1, dark);
             break;
         case bsInvPyramid:
-            canvas.Pyramid(true, left, endPos, right, startPos, z0, z1, dark);
+            canvas.Pyramid(upright, inv.Left, inv.Top, inv.Right, inv.Bottom, z0, z1, dark);
             break;
         case bsCilinder:
-            canvas.Cylinder(true, left, startPos, right, endPos, z0, z1, dark);
+            canvas.Cylinder(upright, rect.Left, rect.Top, rect.Right, rect.Bottom, z0, z1, dark);
             break;
         case bsEllipse:
-            canvas.EllipseAtDepth(left, startPos, right, endPos, zm);
+            canvas.EllipseAtDepthR(rect, zm);
             break;
         case bsArrow:
-            canvas.ArrowDefault(true, {m, endPos}, {m, startPos}, w, w / 2, zm);
-            break;
         case bsInvArrow:
-            canvas.ArrowDefault(true, {m, startPos}, {m, endPos}, w, w / 2, zm);
+            arrow(style == bsInvArrow);
             break;
         case bsCone:
-            canvas.Cone(true, left, startPos, right, endPos, z0, z1, dark, ConePercent());
+            canvas.Cone(upright, rect.Left, rect.Top, rect.Right, rect.Bottom, z0, z1, dark,
+                        ConePercent());
             break;
         case bsInvCone:
-            canvas.Cone(true, left, endPos, right, startPos, z0, z1, dark, ConePercent());
+            canvas.Cone(upright, inv.Left, inv.Top, inv.Right, inv.Bottom, z0, z1, dark,
+                        ConePercent());
             break;
         case bsSlantCube: {
             const int sides = CylinderSides;
             CylinderSides = 4;
-            canvas.Cylinder(true, left, startPos, right, endPos, z0, z1, dark);
+            canvas.Cylinder(upright, rect.Left, rect.Top, rect.Right, rect.Bottom, z0, z1, dark);
             CylinderSides = sides;
             break;
         }
@@ -373,20 +388,20 @@ void TBarSeries::DrawBar(int valueIndex, int startPos, int endPos) {
             canvas.PolygonAtDepth(diamond, 3, zm);
             break;
         default:
-            canvas.Cuboid(left, right, startPos, endPos, z0, z1, dark);
+            canvas.Cuboid(rect.Left, rect.Right, rect.Top, rect.Bottom, z0, z1, dark);
             break;
         }
     } else {
         switch (style) {
         case bsPyramid:
         case bsCone: {
-            const TPoint triangle[] = {{left, endPos}, {right, endPos}, {m, startPos}};
+            const TPoint triangle[] = {at(lo, origin), at(hi, origin), at(m, valueEnd)};
             canvas.Polygon(triangle, 2);
             break;
         }
         case bsInvPyramid:
         case bsInvCone: {
-            const TPoint triangle[] = {{left, startPos}, {right, startPos}, {m, endPos}};
+            const TPoint triangle[] = {at(lo, valueEnd), at(hi, valueEnd), at(m, origin)};
             canvas.Polygon(triangle, 2);
             break;
         }
@@ -394,14 +409,15 @@ void TBarSeries::DrawBar(int valueIndex, int startPos, int endPos) {
             canvas.EllipseR(rect);
             break;
         case bsArrow:
-            canvas.ArrowDefault(true, {m, endPos}, {m, startPos}, w, w / 2, zm);
-            break;
         case bsInvArrow:
-            canvas.ArrowDefault(true, {m, startPos}, {m, endPos}, w, w / 2, zm);
+            arrow(style == bsInvArrow);
             break;
         case bsSlantCube:
             drawRectangle2D(rect);
-            canvas.VerticalLine(m, startPos, endPos);
+            if (upright)
+                canvas.VerticalLine(m, startPos, endPos);
+            else
+                canvas.HorizontalLine(startPos, endPos, m);
             break;
         case bsDiamond:
             canvas.Polygon(diamond, 3);
@@ -414,6 +430,10 @@ void TBarSeries::DrawBar(int valueIndex, int startPos, int endPos) {
     if (style == bsRectGradient) drawBarGradient(valueIndex, rect);
     if (style == bsBevel) drawBevel(rect);
     drawTickLines(startPos, endPos, style);
+}
+
+void TBarSeries::DrawBar(int valueIndex, int startPos, int endPos) {
+    drawBarShape(valueIndex, startPos, endPos, true);
 }
 
 void TBarSeries::DrawTickLine(int position, TBarStyle style) {
@@ -515,98 +535,7 @@ void THorizBarSeries::GetBarRect(int valueIndex, TRect& rect) const {
 }
 
 void THorizBarSeries::DrawBar(int valueIndex, int startPos, int endPos) {
-    TCustomAxisPanel& chart = *ParentChart();
-    TCanvas3D& canvas = *chart.Canvas();
-    prepareBarCanvas(valueIndex);
-    const TBarStyle style = BarStyleOf(valueIndex);
-    const int top = barBounds_.Top, bottom = barBounds_.Bottom;
-    const int m = (top + bottom) / 2;
-    const int h = bottom - top;
-    const int z0 = StartZ(), z1 = EndZ(), zm = MiddleZ();
-    const bool dark = Dark3D();
-    const TRect rect{startPos, top, endPos, bottom};
-    const TPoint diamond[] = {{startPos, m},
-                              {(startPos + endPos) / 2, top},
-                              {endPos, m},
-                              {(startPos + endPos) / 2, bottom}};
-    if (chart.View3D()) {
-        switch (style) {
-        case bsPyramid:
-            canvas.Pyramid(false, startPos, top, endPos, bottom, z0, z1, dark);
-            break;
-        case bsInvPyramid:
-            canvas.Pyramid(false, endPos, top, startPos, bottom, z0, z1, dark);
-            break;
-        case bsCilinder:
-            canvas.Cylinder(false, startPos, top, endPos, bottom, z0, z1, dark);
-            break;
-        case bsEllipse:
-            canvas.EllipseAtDepth(startPos, top, endPos, bottom, zm);
-            break;
-        case bsArrow:
-            canvas.ArrowDefault(true, {startPos, m}, {endPos, m}, h, h / 2, zm);
-            break;
-        case bsInvArrow:
-            canvas.ArrowDefault(true, {endPos, m}, {startPos, m}, h, h / 2, zm);
-            break;
-        case bsCone:
-            canvas.Cone(false, startPos, top, endPos, bottom, z0, z1, dark, ConePercent());
-            break;
-        case bsInvCone:
-            canvas.Cone(false, endPos, top, startPos, bottom, z0, z1, dark, ConePercent());
-            break;
-        case bsSlantCube: {
-            const int sides = CylinderSides;
-            CylinderSides = 4;
-            canvas.Cylinder(false, startPos, top, endPos, bottom, z0, z1, dark);
-            CylinderSides = sides;
-            break;
-        }
-        case bsDiamond:
-            canvas.PolygonAtDepth(diamond, 3, zm);
-            break;
-        default:
-            canvas.Cuboid(startPos, endPos, top, bottom, z0, z1, dark);
-            break;
-        }
-    } else {
-        switch (style) {
-        case bsPyramid:
-        case bsCone: {
-            const TPoint triangle[] = {{startPos, top}, {startPos, bottom}, {endPos, m}};
-            canvas.Polygon(triangle, 2);
-            break;
-        }
-        case bsInvPyramid:
-        case bsInvCone: {
-            const TPoint triangle[] = {{endPos, top}, {endPos, bottom}, {startPos, m}};
-            canvas.Polygon(triangle, 2);
-            break;
-        }
-        case bsEllipse:
-            canvas.EllipseR(rect);
-            break;
-        case bsArrow:
-            canvas.ArrowDefault(true, {startPos, m}, {endPos, m}, h, h / 2, zm);
-            break;
-        case bsInvArrow:
-            canvas.ArrowDefault(true, {endPos, m}, {startPos, m}, h, h / 2, zm);
-            break;
-        case bsSlantCube:
-            drawRectangle2D(rect);
-            canvas.HorizontalLine(startPos, endPos, m);
-            break;
-        case bsDiamond:
-            canvas.Polygon(diamond, 3);
-            break;
-        default:
-            drawRectangle2D(rect);
-            break;
-        }
-    }
-    if (style == bsRectGradient) drawBarGradient(valueIndex, rect);
-    if (style == bsBevel) drawBevel(rect);
-    drawTickLines(startPos, endPos, style);
+    drawBarShape(valueIndex, startPos, endPos, false);
 }
 
 void THorizBarSeries::DrawTickLine(int position, TBarStyle style) {
