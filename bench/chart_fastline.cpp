@@ -9,6 +9,7 @@
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_series_fastline.h"
+#include "chart_data.h"
 #include "platform/graphics/raster_canvas.h"
 #include "timing.h"
 
@@ -24,15 +25,7 @@ int main() {
         auto* series = new TFastLineSeries(&chart);
         chart.AddSeries(series);
         series->SetTitle("Velocity");
-        series->BeginUpdate();
-        std::uint32_t state = 12345;
-        double v = 500;
-        for (int i = 0; i < kPoints; ++i) {
-            state = state * 1664525u + 1013904223u;
-            v += (static_cast<double>(state >> 16) / 65536.0 - 0.5) * 20;
-            series->AddXY(i, v);
-        }
-        series->EndUpdate();
+        AddRandomWalk(*series, kPoints);
         const TRect bounds{0, 0, kWidth, kHeight};
 
         TRasterCanvas raster(kWidth, kHeight);

@@ -10,6 +10,7 @@
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_series_line.h"
+#include "chart_data.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
 #include "timing.h"
@@ -25,15 +26,7 @@ int main() {
         chart.SetView3D(false);
         auto* series = new TLineSeries(&chart);
         chart.AddSeries(series);
-        series->BeginUpdate();
-        std::uint32_t state = 12345;
-        double v = 500;
-        for (int i = 0; i < kPoints; ++i) {
-            state = state * 1664525u + 1013904223u;
-            v += (static_cast<double>(state >> 16) / 65536.0 - 0.5) * 20;
-            series->AddXY(i, v);
-        }
-        series->EndUpdate();
+        AddRandomWalk(*series, kPoints);
         const TRect bounds{0, 0, kWidth, kHeight};
 
         TRasterCanvas raster(kWidth, kHeight);
