@@ -81,12 +81,7 @@ protected:
     void SetUp() override {
         InitializeChartLibrary();
         owner = std::make_unique<TComponent>(nullptr);
-        chart = new TChart(owner.get());
-        chart->SetBevelOuter(bvNone);
-        chart->SetMarginUnits(muPixels);
-        for (int i = 0; i < 4; ++i)
-            chart->SetMargin(i, 0);
-        chart->SetBounds(0, 0, 400, 250);
+        chart = NewBareChart(owner.get(), 400, 250);
         chart->SetAxisVisible(false);
         chart->SetView3D(false);
         chart->Legend().Hide();
