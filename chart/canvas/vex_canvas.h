@@ -366,6 +366,24 @@ private:
     TCanvas3D& canvas_;
 };
 
+// A transparent drawing over bounds for the scope when percent is above 0, blended also when
+// drawing fails.
+class TTransparencyScope {
+public:
+    TTransparencyScope(TVexCanvas& canvas, const TRect& bounds, int percent) : canvas_(canvas) {
+        if (percent > 0) blend_ = canvas.BeginTransparency(bounds, percent);
+    }
+    ~TTransparencyScope() {
+        if (blend_) canvas_.EndTransparency(std::move(blend_));
+    }
+    TTransparencyScope(const TTransparencyScope&) = delete;
+    TTransparencyScope& operator=(const TTransparencyScope&) = delete;
+
+private:
+    TVexCanvas& canvas_;
+    std::unique_ptr<TVexBlend> blend_;
+};
+
 class TVexCanvas3D : public TCanvas3D {
 public:
     TVexCanvas3D();

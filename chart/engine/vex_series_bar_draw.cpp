@@ -24,23 +24,6 @@ int clampPixel(long long value) {
 constexpr int kBevelLight = 128;
 constexpr int kBevelDark = 64;
 
-// A transparent drawing over bounds for the scope, when percent asks for one.
-class Blend {
-public:
-    Blend(TCanvas3D& canvas, const TRect& bounds, int percent) : canvas_(canvas) {
-        if (percent > 0) blend_ = canvas.BeginTransparency(bounds, percent);
-    }
-    ~Blend() {
-        if (blend_) canvas_.EndTransparency(std::move(blend_));
-    }
-    Blend(const Blend&) = delete;
-    Blend& operator=(const Blend&) = delete;
-
-private:
-    TCanvas3D& canvas_;
-    std::unique_ptr<TVexBlend> blend_;
-};
-
 TRect unionOf(const TRect& a, const TRect& b) {
     return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
             std::max(a.Bottom, b.Bottom)};
@@ -87,7 +70,7 @@ void TCustomBarSeries::DrawValue(int valueIndex) {
     if (chart->View3D())
         area = unionOf(canvas.ProjectRectBounds(area, StartZ()),
                        canvas.ProjectRectBounds(area, EndZ()));
-    const Blend blend(canvas, area, transparency_);
+    const TTransparencyScope blend(canvas, area, transparency_);
     DrawBar(valueIndex, std::min(a, b), std::max(a, b));
 }
 
@@ -150,7 +133,7 @@ void TCustomBarSeries::drawShadow(int valueIndex, TBarStyle style) {
     if (chart.View3D())
         area = unionOf(canvas.ProjectRectBounds(area, StartZ()),
                        canvas.ProjectRectBounds(area, EndZ()));
-    const Blend blend(canvas, area, shadow_->Transparency());
+    const TTransparencyScope blend(canvas, area, shadow_->Transparency());
     DrawBar(valueIndex, std::min(a, b), std::max(a, b));
 }
 

@@ -37,23 +37,6 @@ private:
     int dx_, dy_;
 };
 
-// A transparent drawing over bounds for the scope, when percent asks for one.
-class Blend {
-public:
-    Blend(TCanvas3D& canvas, const TRect& bounds, int percent) : canvas_(canvas) {
-        if (percent > 0) blend_ = canvas.BeginTransparency(bounds, percent);
-    }
-    ~Blend() {
-        if (blend_) canvas_.EndTransparency(std::move(blend_));
-    }
-    Blend(const Blend&) = delete;
-    Blend& operator=(const Blend&) = delete;
-
-private:
-    TCanvas3D& canvas_;
-    std::unique_ptr<TVexBlend> blend_;
-};
-
 TRect projectedBounds(const TCanvas3D& canvas, const TPoint* points, int count, bool is3D, int z) {
     std::vector<TPoint> p(points, points + count);
     if (is3D)
@@ -291,10 +274,10 @@ void TCustomSeries::drawLine2D(int x, int y, TColor color) {
     const TChartPen& pen = effectiveLinePen();
     const int w = pen.Width();
     if (GetTransparency() > 0) linePenReady_ = false;
-    const Blend blend(canvas,
-                      {std::min(prevX_, x) - w, std::min(prevY_, y) - w, std::max(prevX_, x) + w,
-                       std::max(prevY_, y) + w},
-                      GetTransparency());
+    const TTransparencyScope blend(canvas,
+                                   {std::min(prevX_, x) - w, std::min(prevY_, y) - w,
+                                    std::max(prevX_, x) + w, std::max(prevY_, y) + w},
+                                   GetTransparency());
     canvas.MoveTo(prevX_, prevY_);
     if (stairs_) {
         // Along the old level first (the other way round for inverted stairs, and with x and y
@@ -358,7 +341,7 @@ void TCustomSeries::drawRibbon(int valueIndex, int x, int y, TColor color) {
                             canvas.ProjectPoint(x, y, z0 - w), canvas.ProjectPoint(x, y, z1 + w),
                             canvas.ProjectPoint(prevX_, prevY_, z1 + w)};
     {
-        const Blend blend(canvas, FillBoundsOfPoints(outer, 4), GetTransparency());
+        const TTransparencyScope blend(canvas, FillBoundsOfPoints(outer, 4), GetTransparency());
         if (GetGradient().Visible()) {
             const TPoint corners[] = {canvas.ProjectPoint(prevX_, prevY_, z0),
                                       canvas.ProjectPoint(x, y, z0), canvas.ProjectPoint(x, y, z1),
@@ -386,7 +369,8 @@ void TCustomSeries::drawLineFrontFace(int valueIndex, int x, int y) {
     const int z0 = StartZ();
     const TPoint face[] = {{prevX_, prevY_}, {x, y}, {x, y + h}, {prevX_, prevY_ + h}};
     {
-        const Blend blend(canvas, projectedBounds(canvas, face, 4, true, z0), GetTransparency());
+        const TTransparencyScope blend(canvas, projectedBounds(canvas, face, 4, true, z0),
+                                       GetTransparency());
         canvas.QuadAtDepth(face[0], face[1], face[2], face[3], z0);
     }
     if (valueIndex == LastDrawnIndex()) canvas.RectangleAtX(x, y, y + h, z0, EndZ());
@@ -445,7 +429,7 @@ void TCustomSeries::drawAreaPiece(int valueIndex, int x, int y, TColor brushColo
                                     : NormalizeRect({level, prevY_, base, y + 1});
         {
             const TRect bounds = is3D ? canvas.ProjectRectBounds(step, z0) : step;
-            const Blend blend(canvas, bounds, GetTransparency());
+            const TTransparencyScope blend(canvas, bounds, GetTransparency());
             if (is3D) {
                 canvas.RectangleAtDepth(step, z0);
                 if (canvas.HandlesFullRotation()) canvas.RectangleAtDepth(step, z1);
@@ -475,7 +459,8 @@ void TCustomSeries::drawAreaPiece(int valueIndex, int x, int y, TColor brushColo
         p[3] = {curOrigin_, y};
     }
     {
-        const Blend blend(canvas, projectedBounds(canvas, p, 4, is3D, z0), GetTransparency());
+        const TTransparencyScope blend(canvas, projectedBounds(canvas, p, 4, is3D, z0),
+                                       GetTransparency());
         if (is3D) {
             const int rotation = chart.View3DOptions()->Rotation();
             const int z = rotation < 91 || rotation > 269 ? z0 : z1;
