@@ -24,6 +24,7 @@ TGanttSeries::TGanttSeries(TComponent* owner) : TPointSeries(owner) {
     endValues_ = std::make_unique<TChartValueList>(this, ChartMessages()[msgEnd]);
     endValues_->InitDateTime(true);
     nextTask_ = std::make_unique<TChartValueList>(this, ChartMessages()[msgNextTask]);
+    nextTask_->SetPendingValue(-1);
     Pointer().SetStyle(psRectangle);
 }
 
@@ -69,8 +70,11 @@ int TGanttSeries::AddGanttBar(double start, double end, double y, const std::str
 }
 
 int TGanttSeries::AddXY(double x, double y, const std::string& label, TColor color) {
+    // Cleared after the add rather than before: a stored chart being read puts each point's
+    // next task in the pending slot first, and must not lose it.
+    const int index = TPointSeries::AddXY(x, y, label, color);
     nextTask_->SetPendingValue(-1);
-    return TPointSeries::AddXY(x, y, label, color);
+    return index;
 }
 
 int TGanttSeries::NextTaskIndex(int index) const {
@@ -153,8 +157,8 @@ void TGanttSeries::DrawMark(int index, const std::string& text, TSeriesMarkPosit
 void TGanttSeries::AddRandomPoints(int count, bool onlyMandatory) {
     (void)onlyMandatory;
     static constexpr TChartMessage kTasks[] = {
-        msgDesign,  msgPrototyping,  msgDevelopment, msgSales,      msgMarketing,
-        msgTesting, msgManufacturing, msgDebugging,  msgNewVersion, msgBanking};
+        msgDesign,  msgPrototyping,   msgDevelopment, msgSales,      msgMarketing,
+        msgTesting, msgManufacturing, msgDebugging,   msgNewVersion, msgBanking};
     const int last = std::min(count - 1, RandomInt(20) + 10);
     const double today = Date();
     for (int b = 0; b <= last; ++b) {

@@ -33,7 +33,7 @@ public:
     int AddGanttBar(double start, double end, double y, const std::string& label = {});
     int AddColouredGanttBar(double start, double end, double y, const std::string& label,
                             TColor color);
-    // Every point starts without a next task.
+    // Every point starts without a next task, unless one was put in NextTask's pending slot.
     int AddXY(double x, double y, const std::string& label = {}, TColor color = clDefault) override;
 
     // The index NextTask[index] names when it names a point of the series, else -1.

@@ -106,7 +106,9 @@ protected:
         return out;
     }
 
-    int endPixel(int index) const { return gantt->HorizPixelOfValue(gantt->EndValues().ValueAt(index)); }
+    int endPixel(int index) const {
+        return gantt->HorizPixelOfValue(gantt->EndValues().ValueAt(index));
+    }
 
     std::unique_ptr<TComponent> owner;
     TChart* chart = nullptr;
@@ -125,19 +127,22 @@ TEST_F(GanttSeriesTest, ABarStartsWithoutANextTaskAndRefusedBarsAreNotAdded) {
     EXPECT_EQ(gantt->NextTask().ValueAt(0), -1);
     EXPECT_EQ(gantt->LabelAt(0), "A");
 
-    // A pending next task left by hand does not leak into a plain AddXY.
-    gantt->NextTask().SetPendingValue(0);
-    gantt->AddXY(7, 1);
-    EXPECT_EQ(gantt->NextTask().ValueAt(1), -1);
-
     EXPECT_EQ(gantt->AddColouredGanttBar(2, 3, 2, "B", kConnector), 1);
     EXPECT_EQ(gantt->StoredPointColor(1), kConnector);
 
+    // A next task put in the pending slot (as reading a stored chart does) goes with its
+    // point, and only with it.
+    gantt->NextTask().SetPendingValue(0);
+    EXPECT_EQ(gantt->AddXY(7, 1), 2);
+    EXPECT_EQ(gantt->NextTask().ValueAt(2), 0);
+    EXPECT_EQ(gantt->AddXY(8, 1), 3);
+    EXPECT_EQ(gantt->NextTask().ValueAt(3), -1);
+
     gantt->OnBeforeAdd = [](TChartSeries*) { return false; };
     EXPECT_EQ(gantt->AddGanttBar(9, 10, 0), -1);
-    EXPECT_EQ(gantt->Count(), 3);
-    EXPECT_EQ(gantt->EndValues().Count(), 3);
-    EXPECT_EQ(gantt->NextTask().Count(), 3);
+    EXPECT_EQ(gantt->Count(), 4);
+    EXPECT_EQ(gantt->EndValues().Count(), 4);
+    EXPECT_EQ(gantt->NextTask().Count(), 4);
 }
 
 TEST_F(GanttSeriesTest, TheHorizontalRangeReachesTheLastEndAndIgnoresBadEnds) {
@@ -285,8 +290,8 @@ TEST_F(GanttSeriesTest, SampleTasksFollowEachOtherInTenRows) {
     const int count = gantt->Count();
     ASSERT_GE(count, 11);
     ASSERT_LE(count, 30);
-    const std::vector<std::string> names{"Design",  "Prototyping", "Development", "Sales",
-                                         "Marketing", "Testing", "Manufac.",  "Debugging",
+    const std::vector<std::string> names{"Design",      "Prototyping", "Development", "Sales",
+                                         "Marketing",   "Testing",     "Manufac.",    "Debugging",
                                          "New Version", "Banking"};
     int linked = 0;
     for (int i = 0; i < count; ++i) {
@@ -297,6 +302,7 @@ TEST_F(GanttSeriesTest, SampleTasksFollowEachOtherInTenRows) {
         EXPECT_LE(gantt->EndValues().ValueAt(i) - start, 24);
         // The rows survive the sort by start.
         const int row = static_cast<int>(gantt->YValues().ValueAt(i));
+        ASSERT_LT(row, 10);
         EXPECT_EQ(gantt->LabelAt(i), names[std::size_t(row)]);
         const int next = gantt->NextTaskIndex(i);
         if (next < 0) continue;
