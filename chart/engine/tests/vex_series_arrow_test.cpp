@@ -105,6 +105,11 @@ TEST_F(ArrowSeriesTest, AnArrowKeepsBothEndsAndTheRangeSpansThem) {
     EXPECT_EQ(arrows->LargestYValue(), 50);
     EXPECT_EQ(arrows->SmallestYValue(), 5);
 
+    // The start X is a date unless the flag is cleared.
+    EXPECT_TRUE(chart->BottomAxis()->IsDateTime());
+    arrows->XValues().SetDateTime(false);
+    EXPECT_FALSE(chart->BottomAxis()->IsDateTime());
+
     arrows->OnBeforeAdd = [](TChartSeries*) { return false; };
     EXPECT_EQ(arrows->AddArrowPoint(1, 1, 2, 2), -1);
     EXPECT_EQ(arrows->EndXValues().Count(), 2);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_series_gantt.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_sources.h"
 #include "chart/engine/vex_series_types.h"
 #include "platform/core/date_time.h"
 #include "platform/core/properties.h"
@@ -310,6 +312,22 @@ TEST_F(GanttSeriesTest, SampleTasksFollowEachOtherInTenRows) {
         EXPECT_GT(gantt->StartValues().ValueAt(next), gantt->EndValues().ValueAt(i));
     }
     EXPECT_GT(linked, 0);
+
+    // A bar that goes in before later ones by its start keeps every link on its task: no task
+    // follows two others, and each follows one that ended before it started.
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        gantt->Clear();
+        SetRandomSeed(seed);
+        gantt->AddRandomPoints(40, false);
+        std::vector<int> followed(std::size_t(gantt->Count()), 0);
+        for (int i = 0; i < gantt->Count(); ++i) {
+            const int next = gantt->NextTaskIndex(i);
+            if (next < 0) continue;
+            EXPECT_EQ(++followed[std::size_t(next)], 1);
+            EXPECT_GT(gantt->StartValues().ValueAt(next), gantt->EndValues().ValueAt(i));
+        }
+    }
 
     gantt->Clear();
     gantt->AddRandomPoints(1, false);
