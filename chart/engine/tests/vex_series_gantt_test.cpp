@@ -192,7 +192,9 @@ TEST_F(GanttSeriesTest, EachBarRunsFromItsStartToItsEndInItsRow) {
         // Half the width is a whole number of pixels: an odd width loses one at the end.
         EXPECT_LE(std::abs(r.Left - lo), 1);
         EXPECT_LE(std::abs(r.Right - hi), 1);
-        if (x0 < x1) EXPECT_EQ(r.Left, x0);
+        if (x0 < x1) {
+            EXPECT_EQ(r.Left, x0);
+        }
         EXPECT_EQ(r.Top, y - gantt->Pointer().VertSize());
         EXPECT_GT(r.Bottom, y + gantt->Pointer().VertSize() - 1);
     }
