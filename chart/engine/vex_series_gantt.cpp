@@ -81,7 +81,7 @@ int TGanttSeries::NextTaskIndex(int index) const {
     if (index < 0 || index >= nextTask_->Count()) return -1;
     const double v = nextTask_->ValueAt(index);
     // Checked as a double first: a NaN or a huge value has no integer to round to.
-    if (!(v > -0.5 && v < Count())) return -1;
+    if (!(v >= -0.5 && v < Count())) return -1;
     const auto n = static_cast<int>(Round(v));
     return n < Count() ? n : -1;
 }

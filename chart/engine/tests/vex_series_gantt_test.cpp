@@ -220,6 +220,8 @@ TEST_F(GanttSeriesTest, AConnectorStepsFromTheEndToTheNextTaskOnlyForAValidIndex
     EXPECT_EQ(gantt->NextTaskIndex(0), 1);
     gantt->NextTask().SetValueAt(1, 0.5);
     EXPECT_EQ(gantt->NextTaskIndex(1), 0);
+    gantt->NextTask().SetValueAt(1, -0.5);
+    EXPECT_EQ(gantt->NextTaskIndex(1), 0);
 
     gantt->NextTask().SetValueAt(1, -1);
     for (double next : {2.0, -1.0, -3.0, 1.6}) {
