@@ -4,8 +4,10 @@
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
+#include "chart/engine/vex_series_arrow.h"
 #include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_fastline.h"
+#include "chart/engine/vex_series_gantt.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pie.h"
@@ -26,9 +28,13 @@ void InitializeChartLibrary() {
     InitializeFastLineSeriesModule();
     // Where the series gallery's start-up would enter them.
     AddStandardSeriesTypes();
+    InitializeGanttSeriesModule();
+    InitializeArrowSeriesModule();
 }
 
 void FinalizeChartLibrary() {
+    FinalizeArrowSeriesModule();
+    FinalizeGanttSeriesModule();
     FinalizeFastLineSeriesModule();
     FinalizePieSeriesModule();
     FinalizeBarSeriesModule();

@@ -15,8 +15,10 @@
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_function.h"
+#include "chart/engine/vex_series_arrow.h"
 #include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_fastline.h"
+#include "chart/engine/vex_series_gantt.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_sources.h"
 #include "chart/engine/vex_series_types.h"
@@ -62,11 +64,12 @@ public:
 
 // ---- the registry -------------------------------------------------------------------------------
 
-TEST_F(SeriesTypes, TheStandardTypesAreEnteredOnceInGalleryOrder) {
+TEST_F(SeriesTypes, TheLibraryTypesAreEnteredOnceInGalleryOrder) {
     struct Expected {
         const char* className;
         const char* caption;
         int samples;
+        const char* page = "Standard";
     };
     const Expected expected[] = {
         {"TLineSeries", "Line", 2},
@@ -78,9 +81,13 @@ TEST_F(SeriesTypes, TheStandardTypesAreEnteredOnceInGalleryOrder) {
         {"TFastLineSeries", "Fast Line", 2},
         {"THorizLineSeries", "Horizontal\rLine", 1},
         {"THorizAreaSeries", "Horizontal\rArea", 1},
+        {"TGanttSeries", "Gantt", 1},
+        {"TArrowSeries", "Arrow", 2, "Extended"},
     };
     // Once by the library's start-up, once more here.
     AddStandardSeriesTypes();
+    InitializeGanttSeriesModule();
+    InitializeArrowSeriesModule();
     TVexSeriesTypes& registry = SeriesTypeRegistry();
     ASSERT_EQ(registry.Count(), int(std::size(expected)));
     for (int i = 0; i < registry.Count(); ++i) {
@@ -89,7 +96,7 @@ TEST_F(SeriesTypes, TheStandardTypesAreEnteredOnceInGalleryOrder) {
         EXPECT_EQ(entry.EntrySeriesClass->ClassName(), expected[i].className);
         EXPECT_EQ(entry.EntryFunctionClass, nullptr);
         EXPECT_EQ(entry.Caption(), expected[i].caption);
-        EXPECT_EQ(entry.Page(), "Standard");
+        EXPECT_EQ(entry.Page(), expected[i].page);
         EXPECT_EQ(entry.SampleSeriesCount, expected[i].samples);
         EXPECT_EQ(entry.VariantIndex, 0);
         // Stored charts create them by class name.
