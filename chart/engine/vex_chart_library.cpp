@@ -5,11 +5,13 @@
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_bar.h"
+#include "chart/engine/vex_series_bubble.h"
 #include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pie.h"
 #include "chart/engine/vex_series_pointer.h"
+#include "chart/engine/vex_series_shape.h"
 #include "chart/engine/vex_series_types.h"
 
 void InitializeChartLibrary() {
@@ -26,9 +28,14 @@ void InitializeChartLibrary() {
     InitializeFastLineSeriesModule();
     // Where the series gallery's start-up would enter them.
     AddStandardSeriesTypes();
+    // After the standard types, so the gallery lists them in its order.
+    InitializeShapeSeriesModule();
+    InitializeBubbleSeriesModule();
 }
 
 void FinalizeChartLibrary() {
+    FinalizeBubbleSeriesModule();
+    FinalizeShapeSeriesModule();
     FinalizeFastLineSeriesModule();
     FinalizePieSeriesModule();
     FinalizeBarSeriesModule();

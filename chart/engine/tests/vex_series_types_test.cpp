@@ -78,6 +78,9 @@ TEST_F(SeriesTypes, TheStandardTypesAreEnteredOnceInGalleryOrder) {
         {"TFastLineSeries", "Fast Line", 2},
         {"THorizLineSeries", "Horizontal\rLine", 1},
         {"THorizAreaSeries", "Horizontal\rArea", 1},
+        // The modules of further types enter theirs after the standard ones.
+        {"TChartShape", "Shape", 2},
+        {"TBubbleSeries", "Bubble", 1},
     };
     // Once by the library's start-up, once more here.
     AddStandardSeriesTypes();
