@@ -25,6 +25,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 
 namespace {
@@ -337,6 +338,28 @@ TEST_F(ShapeSeriesTest, TransparentAndDefaultBrushes) {
     EXPECT_EQ(log->of('O')[0].Bounds, (TRect{100, 50, 200, 150}));
 }
 
+TEST_F(ShapeSeriesTest, TransparencyBlendsTheFigureWithWhatIsBehind) {
+    TChartShape& shape = pixelShape(chasRectangle, 100, 50, 200, 150);
+    shape.Pen().SetVisible(false);
+    shape.SetSeriesColor(clRed);
+    const auto centre = [&] {
+        const std::unique_ptr<TBitmap> bitmap =
+            chart->RenderChartToBitmap(clWhite, {0, 0, kW, kH}, pf32bit);
+        return bitmap->ScanLine(100)[150] & 0xFFFFFFu;
+    };
+    EXPECT_EQ(centre(), 0xFF0000u);
+    shape.SetActive(false);
+    const std::uint32_t behind = centre();
+    shape.SetActive(true);
+    shape.SetTransparency(50);
+    const std::uint32_t blended = centre();
+    // Half of each channel from the figure, half from behind it.
+    for (int shift : {0, 8, 16}) {
+        const int front = (0xFF0000 >> shift) & 0xFF, back = (behind >> shift) & 0xFF;
+        EXPECT_NEAR(int((blended >> shift) & 0xFF), (front + back) / 2, 2) << shift;
+    }
+}
+
 TEST_F(ShapeSeriesTest, AGradientFillsTheFigureAndLeavesOnlyItsOutline) {
     TChartShape& shape = pixelShape(chasRectangle, 100, 50, 200, 150);
     shape.Gradient().SetVisible(true);
@@ -405,6 +428,14 @@ TEST_F(ShapeSeriesTest, InThreeDimensionsAxisShapesAreSolidsAndPixelShapesStayFl
     // Faces of a box, not one flat rectangle.
     EXPECT_GE(draw().of('P').size(), 3u);
     EXPECT_TRUE(log->of('R').empty());
+
+    // A click is taken back from the series' front plane.
+    const TRect bounds = cube->FigureBounds();
+    const TPoint front = chart->Canvas()->ProjectPoint((bounds.Left + bounds.Right) / 2,
+                                                       (bounds.Top + bounds.Bottom) / 2,
+                                                       cube->StartZ());
+    EXPECT_EQ(cube->ClickedPoint(front.X, front.Y), 0);
+    EXPECT_EQ(cube->ClickedPoint(front.X + bounds.Right - bounds.Left, front.Y), -1);
 
     cube->SetXYStyle(xysPixels);
     cube->SetX0(100);
