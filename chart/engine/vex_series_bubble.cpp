@@ -25,6 +25,25 @@ int pixelLength(const TChartAxis* axis, double radius) {
     return std::clamp(axis->ValueToPixelLength(radius), 0, MaxPixelPos);
 }
 
+// The pointer's own sizes are published settings: a bubble borrows them for one point and
+// gives them back, so drawing a chart never changes what it stores.
+class BorrowedSizes {
+public:
+    explicit BorrowedSizes(TSeriesPointer& pointer)
+        : pointer_(pointer), h_(pointer.HorizSize()), v_(pointer.VertSize()) {}
+    ~BorrowedSizes() {
+        pointer_.SetSizeDirect(h_);
+        pointer_.SetVertSizeDirect(v_);
+    }
+    BorrowedSizes(const BorrowedSizes&) = delete;
+    BorrowedSizes& operator=(const BorrowedSizes&) = delete;
+
+private:
+    TSeriesPointer& pointer_;
+    int h_;
+    int v_;
+};
+
 } // namespace
 
 TBubbleSeries::TBubbleSeries(TComponent* owner) : TPointSeries(owner) {
@@ -72,6 +91,7 @@ void TBubbleSeries::SizePointerFor(int valueIndex) const {
 }
 
 bool TBubbleSeries::IsPointInChartRect(int index) const {
+    const BorrowedSizes borrowed(Pointer());
     SizePointerFor(index);
     return TPointSeries::IsPointInChartRect(index);
 }
@@ -122,18 +142,21 @@ void TBubbleSeries::DrawValue(int valueIndex) {
     if (!chart || !chart->Canvas()) return;
     const TColor color = ValueColor(valueIndex);
     if (color == clNone) return;
+    const BorrowedSizes borrowed(Pointer());
     SizePointerFor(valueIndex);
     DrawValuePointer(CalcXPos(valueIndex), CalcYPos(valueIndex), valueIndex, color);
 }
 
 void TBubbleSeries::DrawLegendShape(int index, const TRect& rect) {
     const int size = std::min(rect.Right - rect.Left, rect.Bottom - rect.Top);
+    const BorrowedSizes borrowed(Pointer());
     Pointer().SetSizeDirect(size);
     Pointer().SetVertSizeDirect(size);
     TPointSeries::DrawLegendShape(index, rect);
 }
 
 bool TBubbleSeries::PointerHit(int valueIndex, int px, int py, int x, int y) {
+    const BorrowedSizes borrowed(Pointer());
     SizePointerFor(valueIndex);
     const int h = Pointer().HorizSize(), v = Pointer().VertSize();
     const TRect r{px - h, py - v, px + h, py + v};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -19,7 +20,9 @@
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pointer.h"
 #include "chart/engine/vex_series_types.h"
+#include "platform/core/component_stream.h"
 #include "platform/core/properties.h"
+#include "platform/core/stream.h"
 #include "platform/graphics/metafile.h"
 
 namespace {
@@ -190,6 +193,24 @@ TEST_F(BubbleSeriesTest, PointerSizesComeFromTheAxes) {
     EXPECT_EQ(log->ellipses[0], (TRect{x - h, y - v, x + h, y + v}));
 }
 
+TEST_F(BubbleSeriesTest, DrawingAndClickingLeaveThePointersStoredSizesAlone) {
+    fixAxes();
+    bubbles->Pointer().SetHorizSize(6);
+    bubbles->Pointer().SetVertSize(5);
+    bubbles->AddBubblePoint(50, 50, 10);
+    bubbles->AddBubblePoint(70, 40, 3);
+    TMemoryStream before;
+    WriteComponentToStream(before, *bubbles);
+    draw();
+    (void)bubbles->ClickedPoint(bubbles->CalcXPos(0), bubbles->CalcYPos(0));
+    EXPECT_EQ(bubbles->Pointer().HorizSize(), 6);
+    EXPECT_EQ(bubbles->Pointer().VertSize(), 5);
+    TMemoryStream after;
+    WriteComponentToStream(after, *bubbles);
+    ASSERT_EQ(after.Size(), before.Size());
+    EXPECT_EQ(std::memcmp(after.Memory(), before.Memory(), std::size_t(after.Size())), 0);
+}
+
 TEST_F(BubbleSeriesTest, ABubbleAtTenWithRadiusFiveSpansFiveToFifteen) {
     fixAxes();
     bubbles->AddBubblePoint(50, 10, 5);
@@ -265,13 +286,14 @@ TEST_F(BubbleSeriesTest, AssignSamplesLegendAndGallery) {
     for (int i = 0; i < 8; ++i)
         EXPECT_GT(bubbles->RadiusValues().ValueAt(i), 0) << i;
 
-    // The series' legend symbol (not the points') sizes the pointer to the rectangle's smaller
-    // side.
+    // The series' legend symbol (not the points') takes the rectangle's smaller side, within
+    // what the symbol leaves a pointer; the pointer keeps its own sizes.
     bubbles->SetColorEachPoint(false);
-    TRecordingCanvas legend(40, 40);
+    EllipseLog legend;
     PaintSeriesLegend(*bubbles, legend, {0, 0, 20, 12});
-    EXPECT_EQ(bubbles->Pointer().HorizSize(), 12);
-    EXPECT_EQ(bubbles->Pointer().VertSize(), 12);
+    ASSERT_EQ(legend.ellipses.size(), 1u);
+    EXPECT_EQ(legend.ellipses[0], (TRect{4, 2, 16, 10}));
+    EXPECT_EQ(bubbles->Pointer().HorizSize(), 4);
 
     bubbles->PrepareForGallery(true);
     EXPECT_TRUE(bubbles->Pointer().Gradient()->Visible());

@@ -431,9 +431,8 @@ TEST_F(ShapeSeriesTest, InThreeDimensionsAxisShapesAreSolidsAndPixelShapesStayFl
 
     // A click is taken back from the series' front plane.
     const TRect bounds = cube->FigureBounds();
-    const TPoint front = chart->Canvas()->ProjectPoint((bounds.Left + bounds.Right) / 2,
-                                                       (bounds.Top + bounds.Bottom) / 2,
-                                                       cube->StartZ());
+    const TPoint front = chart->Canvas()->ProjectPoint(
+        (bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2, cube->StartZ());
     EXPECT_EQ(cube->ClickedPoint(front.X, front.Y), 0);
     EXPECT_EQ(cube->ClickedPoint(front.X + bounds.Right - bounds.Left, front.Y), -1);
 
