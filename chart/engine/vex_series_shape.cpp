@@ -145,6 +145,22 @@ void TChartShape::CalcZOrder() {
     if (UsesAxes()) TChartSeries::CalcZOrder();
 }
 
+double TChartShape::LargestXValue() {
+    return xyStyle_ == xysAxisOrigin && Count() > 0 ? XValueAt(0) : TChartSeries::LargestXValue();
+}
+
+double TChartShape::LargestYValue() {
+    return xyStyle_ == xysAxisOrigin && Count() > 0 ? YValueAt(0) : TChartSeries::LargestYValue();
+}
+
+double TChartShape::SmallestXValue() {
+    return xyStyle_ == xysAxisOrigin && Count() > 0 ? XValueAt(0) : TChartSeries::SmallestXValue();
+}
+
+double TChartShape::SmallestYValue() {
+    return xyStyle_ == xysAxisOrigin && Count() > 0 ? YValueAt(0) : TChartSeries::SmallestYValue();
+}
+
 // ---- corners ------------------------------------------------------------------------------------
 
 void TChartShape::ensurePoint(int index) {

@@ -101,6 +101,11 @@ public:
     bool UsesAxes() const override { return xyStyle_ != xysPixels; }
     void CalcZOrder() override;
     bool SharesZOrder() const override { return false; }
+    // With a size in pixels, only the first corner is a value on the axes.
+    double LargestXValue() override;
+    double LargestYValue() override;
+    double SmallestXValue() override;
+    double SmallestYValue() override;
     // Only another shape.
     bool AcceptsSource(TComponent* source) const override;
     std::string EditorClassName() const override { return "TChartShapeEditor"; }

@@ -224,6 +224,13 @@ TEST_F(ShapeSeriesTest, FigureRectPerCornerStyle) {
         EXPECT_EQ(shape->FigureRect(), c.expected);
         EXPECT_EQ(shape->UsesAxes(), c.style != xysPixels);
     }
+    // A size in pixels is no axis value.
+    shape->SetXYStyle(xysAxis);
+    EXPECT_EQ(shape->LargestXValue(), 60.9);
+    shape->SetXYStyle(xysAxisOrigin);
+    EXPECT_EQ(shape->LargestXValue(), 20);
+    EXPECT_EQ(shape->SmallestYValue(), 30);
+
     // Bounds are normalised and never thinner than a pixel.
     shape->SetXYStyle(xysPixels);
     EXPECT_EQ(shape->FigureBounds(), (TRect{20, -40, 60, 30}));
