@@ -106,6 +106,13 @@ TEST_F(BubbleSeriesTest, DefaultsAndPublishedTable) {
     EXPECT_EQ(&b.ValueListByName("radius"), &b.RadiusValues());
     EXPECT_EQ(&b.Gradient(), b.Pointer().Gradient());
 
+    std::vector<std::string> names;
+    bool on = false;
+    for (const TPropInfo* p : TBubbleSeries::StaticClass().Properties()) {
+        on = on || p->Name() == "RadiusValues";
+        if (on) names.push_back(p->Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"RadiusValues", "Squared", "ColorEachPoint"}));
     for (const char* name : {"Squared", "ColorEachPoint"})
         EXPECT_TRUE(IsDefaultPropValue(b, *GetPropInfo(b, name))) << name;
     ASSERT_NE(GetPropInfo(b, "RadiusValues"), nullptr);

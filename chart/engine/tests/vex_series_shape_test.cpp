@@ -367,6 +367,19 @@ TEST_F(ShapeSeriesTest, TransparencyBlendsTheFigureWithWhatIsBehind) {
     }
 }
 
+TEST_F(ShapeSeriesTest, TheLegendSymbolIsTheFlatFigure) {
+    chart->SetView3D(true);
+    auto* shape = new TChartShape(owner.get());
+    chart->AddSeries(shape);
+    shape->SetSeriesColor(clAqua);
+    DrawLog legend;
+    PaintSeriesLegend(*shape, legend, {10, 10, 30, 22});
+    const std::vector<Drawn> ellipses = legend.of('E');
+    ASSERT_EQ(ellipses.size(), 1u);
+    EXPECT_EQ(ellipses[0].Bounds, (TRect{10, 10, 30, 22}));
+    EXPECT_EQ(ellipses[0].Brush, clAqua);
+}
+
 TEST_F(ShapeSeriesTest, AGradientFillsTheFigureAndLeavesOnlyItsOutline) {
     TChartShape& shape = pixelShape(chasRectangle, 100, 50, 200, 150);
     shape.Gradient().SetVisible(true);
