@@ -232,6 +232,12 @@ TEST_F(BubbleSeriesTest, HugeRadiiAndNullPointsDrawNothingHarmful) {
     bubbles->AddBubblePoint(50, 50, 1e300);
     bubbles->AddBubblePoint(60, 50, std::numeric_limits<double>::infinity());
     bubbles->AddNullXY(70, 50);
+    bubbles->AddBubblePoint(80, std::numeric_limits<double>::quiet_NaN(), 5);
+    bubbles->AddBubblePoint(90, -std::numeric_limits<double>::infinity(), 5);
+    draw();
+    chart->SetView3D(true);
+    draw();
+    chart->SetView3D(false);
     draw();
     bubbles->SizePointerFor(1);
     EXPECT_EQ(bubbles->Pointer().VertSize(), MaxPixelPos);

@@ -248,9 +248,19 @@ TEST_F(ShapeSeriesTest, BadCornersStayInsideTheDrawableRange) {
     EXPECT_EQ(r.Bottom, MaxPixelPos);
     draw();
     EXPECT_EQ(shape.ClickedPoint(10, 10), 0);
-    shape.SetXYStyle(xysAxisOrigin);
-    draw();
-    (void)shape.FigureRect();
+    // The same corners as axis values.
+    for (TChartShapeXYStyle style : {xysAxis, xysAxisOrigin}) {
+        shape.SetXYStyle(style);
+        draw();
+        const TRect axisRect = shape.FigureRect();
+        for (int edge : {axisRect.Left, axisRect.Top, axisRect.Right, axisRect.Bottom})
+            EXPECT_LE(std::abs(edge), MaxPixelPos);
+        (void)shape.ClickedPoint(10, 10);
+        chart->SetView3D(true);
+        draw();
+        (void)shape.ClickedPoint(10, 10);
+        chart->SetView3D(false);
+    }
 }
 
 // ---- drawing ------------------------------------------------------------------------------------
