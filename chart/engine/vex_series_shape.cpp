@@ -220,8 +220,8 @@ void TChartShape::DrawValue(int valueIndex) {
     if (!rectsMeet(bounds, chart->PlotRect())) return;
     TCanvas3D& canvas = *chart->Canvas();
     const bool is3D = drawsIn3D();
-    const TTransparencyScope blend(canvas, is3D ? canvas.ProjectRect(bounds, MiddleZ()) : bounds,
-                                   transparency_);
+    const TTransparencyScope blend(
+        canvas, is3D ? canvas.ProjectRectBounds(bounds, MiddleZ()) : bounds, transparency_);
     PaintFigure(is3D, style_ == chasLine ? FigureRect() : bounds);
     PaintFigureText(bounds);
 }
