@@ -6,12 +6,14 @@
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_arrow.h"
 #include "chart/engine/vex_series_bar.h"
+#include "chart/engine/vex_series_bubble.h"
 #include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_gantt.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pie.h"
 #include "chart/engine/vex_series_pointer.h"
+#include "chart/engine/vex_series_shape.h"
 #include "chart/engine/vex_series_types.h"
 
 void InitializeChartLibrary() {
@@ -28,12 +30,17 @@ void InitializeChartLibrary() {
     InitializeFastLineSeriesModule();
     // Where the series gallery's start-up would enter them.
     AddStandardSeriesTypes();
+    // After the standard types, so the gallery lists them in its order.
     InitializeGanttSeriesModule();
+    InitializeShapeSeriesModule();
+    InitializeBubbleSeriesModule();
     InitializeArrowSeriesModule();
 }
 
 void FinalizeChartLibrary() {
     FinalizeArrowSeriesModule();
+    FinalizeBubbleSeriesModule();
+    FinalizeShapeSeriesModule();
     FinalizeGanttSeriesModule();
     FinalizeFastLineSeriesModule();
     FinalizePieSeriesModule();

@@ -123,6 +123,8 @@ public:
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool value);
     bool DefaultTransparent() const { return defaultTransparent_; }
+    // For owners whose shapes start see-through (a bubble's marks).
+    void SetDefaultTransparent(bool value) { defaultTransparent_ = value; }
     // The stored rule of Transparent, for the classes that publish it.
     bool IsTransparentStored() const { return transparent_ != defaultTransparent_; }
 

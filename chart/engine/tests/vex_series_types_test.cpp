@@ -17,9 +17,11 @@
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_series_arrow.h"
 #include "chart/engine/vex_series_bar.h"
+#include "chart/engine/vex_series_bubble.h"
 #include "chart/engine/vex_series_fastline.h"
 #include "chart/engine/vex_series_gantt.h"
 #include "chart/engine/vex_series_line.h"
+#include "chart/engine/vex_series_shape.h"
 #include "chart/engine/vex_series_sources.h"
 #include "chart/engine/vex_series_types.h"
 #include "platform/core/exception.h"
@@ -81,12 +83,17 @@ TEST_F(SeriesTypes, TheLibraryTypesAreEnteredOnceInGalleryOrder) {
         {"TFastLineSeries", "Fast Line", 2},
         {"THorizLineSeries", "Horizontal\rLine", 1},
         {"THorizAreaSeries", "Horizontal\rArea", 1},
+        // The modules of further types enter theirs after the standard ones.
         {"TGanttSeries", "Gantt", 1},
+        {"TChartShape", "Shape", 2},
+        {"TBubbleSeries", "Bubble", 1},
         {"TArrowSeries", "Arrow", 2, "Extended"},
     };
     // Once by the library's start-up, once more here.
     AddStandardSeriesTypes();
     InitializeGanttSeriesModule();
+    InitializeShapeSeriesModule();
+    InitializeBubbleSeriesModule();
     InitializeArrowSeriesModule();
     TVexSeriesTypes& registry = SeriesTypeRegistry();
     ASSERT_EQ(registry.Count(), int(std::size(expected)));
