@@ -248,7 +248,9 @@ void TChartSeries::WritePoints(TStream& stream) {
             }
     }
     if (hasColorList_) {
-        const TColor own = SeriesColor();
+        // With a colour for each point, one equal to the series' colour is no longer the
+        // colour the point would take without it: it must be stored too.
+        const TColor own = ColorEachPoint() ? clDefault : SeriesColor();
         for (int i = 0; i < n; ++i) {
             const TColor c = StoredPointColor(i);
             if (c != clDefault && c != own) {

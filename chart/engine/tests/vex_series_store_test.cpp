@@ -165,6 +165,15 @@ TEST_F(SeriesStore, NullPointStoresEveryColour) {
     same.Add(2, "", clRed);
     same.SetManualData(true);
     EXPECT_EQ(writtenData(same)->at(0), 0);
+    // Unless each point takes its own colour: then the red point would come back in a palette
+    // colour.
+    same.SetColorEachPoint(true);
+    const std::string eachPoint = *writtenData(same);
+    EXPECT_EQ(eachPoint[0], 2);
+    TTestSeries back;
+    back.SetColorEachPoint(true);
+    readData(back, eachPoint);
+    EXPECT_EQ(back.ValueColor(0), clRed);
 }
 
 TEST_F(SeriesStore, OneCustomMarkWritesARecordForEveryPoint) {
