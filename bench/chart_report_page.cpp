@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,8 +136,29 @@ int Bench(int count) {
         }
     }
 
+    // The chart object's own steps on the page's copy: filling the series from the value texts,
+    // recording the chart, and the recording stretched onto the raster canvas.
     TRasterCanvas canvas(width, height);
     constexpr int kRounds = 15;
+    {
+        TpgwChartView* view = nullptr;
+        for (TpgwComponent* c : pages.GetPage(1)->AllObjects())
+            if (auto* v = dynamic_cast<TpgwChartView*>(c)) view = v;
+        if (!view) {
+            std::fprintf(stderr, "the page holds no chart\n");
+            return 1;
+        }
+        const TRect rect{0, 0, static_cast<int>(view->Width()), static_cast<int>(view->Height())};
+        const double fill = Median(TimedRuns(kRounds, [&] { view->FillAllSeries(); }));
+        const double record = Median(
+            TimedRuns(kRounds, [&] { return view->Chart().RenderChartToMetafile(false, rect); }));
+        const std::unique_ptr<TMetafile> metafile = view->Chart().RenderChartToMetafile(false, rect);
+        const double replay =
+            Median(TimedRuns(kRounds, [&] { canvas.StretchDraw(rect, *metafile); }));
+        std::printf("the chart's steps: series filled %.1f ms, recorded %.1f ms, replayed %.1f ms\n",
+                    fill, record, replay);
+    }
+
     std::vector<double> warm, cold;
     for (int i = 0; i <= kRounds; ++i) {
         pages.ClearPageCache();
