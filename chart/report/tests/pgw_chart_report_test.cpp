@@ -100,6 +100,21 @@ TEST_F(ChartReport, PreparedPagesKeepTheCollectedValues) {
     EXPECT_EQ(Series(fixed).Count(), 3);
     EXPECT_EQ(Series(nothing).Count(), 0);
     EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+
+    // A saved prepared report keeps them, and its page records the same drawing.
+    TRecordingCanvas before(794, 1123);
+    Store().DrawPage(0, before, 1, 1, 0, 0);
+    TMemoryStream saved;
+    Store().SaveToStream(saved);
+    report = std::make_unique<TpgwReport>(nullptr);
+    saved.SetPosition(0);
+    Store().LoadFromStream(saved, false);
+    ASSERT_EQ(PageCount(), 1);
+    ASSERT_NE(Prepared("BandChart"), nullptr);
+    EXPECT_EQ(Item(Prepared("BandChart")).Values(2), ";1;2;3;4");
+    TRecordingCanvas after(794, 1123);
+    Store().DrawPage(0, after, 1, 1, 0, 0);
+    EXPECT_EQ(after.Recording().Describe(), before.Recording().Describe());
 }
 
 TEST_F(ChartReport, ABadPieValueIsListedAndTheOtherObjectsDraw) {
