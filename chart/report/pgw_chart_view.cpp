@@ -548,6 +548,8 @@ TpgwChartObject::~TpgwChartObject() = default;
 void RegisterChartViewClasses() {
     RegisterClasses<TpgwChartView, TpgwChartObject>();
     GetRegisteredObjects().RegisterObject(TpgwChartView::StaticClass(), nullptr, 0, kChartImage);
+    // The prepared pages' record of the values is no setting to edit.
+    HideProperties(TpgwChartView::StaticClass(), "SeriesValues");
 }
 
 void UnregisterChartViewClasses() {

@@ -13,6 +13,7 @@
 #include "chart/engine/vex_series_pie.h"
 #include "chart/report/tests/chart_fixture.h"
 #include "platform/graphics/raster_canvas.h"
+#include "report/registries.h"
 
 namespace {
 
@@ -190,6 +191,22 @@ TEST_F(ChartView, NewChartIsPlain) {
     EXPECT_EQ(chart.Title().Text().Count(), 0);
     EXPECT_EQ(view->Color(), clNone);
     EXPECT_EQ(view->ClassDescription(), "图表对象");
+}
+
+TEST_F(ChartView, IsRegisteredAndRemovedAgain) {
+    auto entry = []() -> const TpgwObjectItem* {
+        const TpgwObjectCollection& objects = GetRegisteredObjects();
+        for (int i = 0; i < objects.Count(); ++i)
+            if (objects.Items(i).ObjectClass == &TpgwChartView::StaticClass())
+                return &objects.Items(i);
+        return nullptr;
+    };
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_EQ(entry()->ImageIndex, 25);
+    UnregisterChartViewClasses();
+    EXPECT_EQ(entry(), nullptr);
+    RegisterChartViewClasses();
+    EXPECT_NE(entry(), nullptr);
 }
 
 // Item 1 has no series: drawing fills the first and leaves the other alone.
