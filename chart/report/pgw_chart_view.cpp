@@ -9,6 +9,7 @@
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_series.h"
 #include "chart/engine/vex_series_pie.h"
+#include "chart/engine/vex_series_types.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/component_stream.h"
 #include "platform/core/exception.h"
@@ -35,8 +36,6 @@
 namespace {
 
 constexpr int kChartImage = 25;
-// What no number reaches: the start of a search for the smallest or largest.
-constexpr double kFar = 1.7e308;
 
 double NumberOrZero(const std::string& text) {
     return IsValidFloatText(text) ? ParseFloatValue(text) : 0;
@@ -235,25 +234,26 @@ void SortSeriesValues(std::array<std::vector<std::string>, 6>& lists, bool desce
     auto& labels = lists[0];
     auto& values = lists[1];
     if (labels.size() != values.size()) return;
+    std::vector<double> numbers;
+    numbers.reserve(values.size());
+    for (const std::string& v : values)
+        numbers.push_back(NumberOrZero(v));
     const double d = descending ? -1 : 1;
-    for (std::size_t p = 0; p < values.size(); ++p) {
+    for (std::size_t p = 0; p < numbers.size(); ++p) {
         // Starting from field p itself always chooses a field, even among values at the
         // far ends of the range.
         std::size_t chosen = p;
-        double best = NumberOrZero(values[p]);
-        for (std::size_t i = p + 1; i < values.size(); ++i) {
-            const double number = NumberOrZero(values[i]);
-            if (d * best > d * number) {
-                best = number;
-                chosen = i;
-            }
-        }
+        for (std::size_t i = p + 1; i < numbers.size(); ++i)
+            if (d * numbers[chosen] > d * numbers[i]) chosen = i;
+        if (chosen == p) continue;
+        const double number = numbers[chosen];
+        numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(chosen));
+        numbers.insert(numbers.begin() + static_cast<std::ptrdiff_t>(p), number);
         MoveField(labels, chosen, p);
         MoveField(values, chosen, p);
         for (std::size_t k = 2; k < lists.size(); ++k)
             if (lists[k].size() > chosen) MoveField(lists[k], chosen, p);
     }
-    (void)kFar;
 }
 
 void ApplyTopN(std::array<std::vector<std::string>, 6>& lists, TpgwSeriesItem& item) {
@@ -411,6 +411,7 @@ TChartSeries* TpgwChartView::AddSeries(int seriesType) {
                                    : "No series type " + std::to_string(seriesType));
     }
     auto* series = static_cast<TChartSeries*>(cls->Create(chart_));
+    series->SetName(NewSeriesName(chart_));
     chart_->AddSeries(series);
     seriesData_->Add();
     const bool pie = series->InheritsFrom(TPieSeries::StaticClass());
