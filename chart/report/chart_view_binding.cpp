@@ -44,7 +44,8 @@ TpgwChartViewModule::TpgwChartViewModule(TksScript* script) : TksRTTIModule(scri
     const TksPropertyGetter get = &TpgwChartViewModule::GetProp;
 
     s.AddClass(TpgwSeriesItem::StaticClass(), "TPersistent");
-    if (TksClassVariable* c = s.AddClass(TpgwSeriesData::StaticClass(), "TPersistent")) {
+    // Under TCollection, which it is, so scripts have the collection's Count and Clear.
+    if (TksClassVariable* c = s.AddClass(TpgwSeriesData::StaticClass(), "TCollection")) {
         c->AddMember("function Add: TpgwSeriesItem", call);
         c->AddDefaultIndexedProperty("Items", "Integer", "TpgwSeriesItem", call, true);
     }
