@@ -20,6 +20,7 @@ class TChartSeries;
 class TpgwBand;
 class TpgwDataBand;
 class TpgwDataSet;
+class TpgwChartView;
 class TpgwSeriesData;
 
 enum TpgwSeriesDataType : std::uint8_t { dtDBData, dtBandData, dtFixedData };
@@ -45,7 +46,7 @@ public:
     TpgwSeriesDataType DataType() const { return dataType_; }
     void SetDataType(TpgwSeriesDataType value) { dataType_ = value; }
     TpgwDataBand* DataBand() const { return dataBand_; }
-    void SetDataBand(TpgwDataBand* value) { dataBand_ = value; }
+    void SetDataBand(TpgwDataBand* value);
     TpgwDataSet* DataSet() const { return dataSet_; }
     // Also takes the data set's user name (empty for none).
     void SetDataSet(TpgwDataSet* value);
@@ -105,6 +106,9 @@ public:
     void SetYValues(const std::string& v) { values_[1] = v; }
 
 private:
+    // The view hears when the data set or band goes.
+    void watch(TComponent* component);
+
     std::array<std::string, 6> sources_;
     std::array<std::string, 6> values_;
     std::string dataSetName_;
@@ -121,15 +125,18 @@ private:
 class TpgwSeriesData : public TCollection {
     LUMETRA_CLASS(TpgwSeriesData, TCollection)
 public:
-    explicit TpgwSeriesData(TpgwCustomReport* report = nullptr);
+    // view: the chart view that holds the collection; its report is taken when none is given.
+    explicit TpgwSeriesData(TpgwCustomReport* report = nullptr, TpgwChartView* view = nullptr);
     ~TpgwSeriesData() override;
 
-    TpgwCustomReport* Report() const { return report_; }
+    TpgwCustomReport* Report() const;
+    TpgwChartView* View() const { return view_; }
     TpgwSeriesItem* Add();
     TpgwSeriesItem* Items(int index) const;
 
 private:
     TpgwCustomReport* report_;
+    TpgwChartView* view_;
 };
 
 class TpgwChartView : public TpgwView {
