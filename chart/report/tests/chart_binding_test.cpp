@@ -134,8 +134,10 @@ TEST_F(ChartScript, CallbacksAnswerTheirMembersAndZeroForUnknownOnes) {
         EXPECT_NE(c, nullptr) << cls;
         // Own members only: the published property of the same name is not the module's.
         if (c)
-            for (auto& m : c->Members)
-                if (!m->Published && ksCompareNames(m->Name(), name) == 0) return m.get();
+            for (auto& m : c->Members) {
+                auto* p = dynamic_cast<TksPropertyHelper*>(m.get());
+                if ((!p || !p->Published) && ksCompareNames(m->Name(), name) == 0) return m.get();
+            }
         ADD_FAILURE() << cls << "." << name;
         return static_cast<TksCustomHelper*>(nullptr);
     };
