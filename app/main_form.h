@@ -56,6 +56,7 @@ class TpgwODSExport;
 class TpgwODTExport;
 class TpgwTXTExport;
 class TpgwCrossObject;
+class TpgwChartObject;
 class TpgwGradientObject;
 class TpgwOLEObject;
 class TpgwRichObject;
@@ -152,6 +153,7 @@ public:
     TpgwCrossObject* pgwCrossObject1 = nullptr;
     TpgwCrossObject* pgwCrossObject2 = nullptr;
     TpgwGradientObject* pgwGradientObject1 = nullptr;
+    TpgwChartObject* pgwChartObject1 = nullptr;
     TpgwUserDataSet* pgwUserDataSet1 = nullptr;
     // Templates may hold their own ADO databases; there is no default connection.
     TpgwADOComponents* pgwADOComponents1 = nullptr;

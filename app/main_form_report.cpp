@@ -11,6 +11,7 @@
 #include "app/exam_schema.h"
 #include "app/main_form.h"
 #include "app/main_unit.h"
+#include "chart/report/pgw_chart_view.h"
 #include "controls/lx_page_control.h"
 #include "data/ado_components.h"
 #include "data/db_dataset.h"
@@ -312,6 +313,8 @@ void TMainForm::BuildExportFilters() {
     pgwRichObject1->SetName("pgwRichObject1");
     pgwGradientObject1 = new TpgwGradientObject(this);
     pgwGradientObject1->SetName("pgwGradientObject1");
+    pgwChartObject1 = new TpgwChartObject(this);
+    pgwChartObject1->SetName("pgwChartObject1");
     pgwADOComponents1 = new TpgwADOComponents(this);
     pgwADOComponents1->SetName("pgwADOComponents1");
     pgwUserDataSet1 = new TpgwUserDataSet(this);

@@ -4,6 +4,7 @@
 
 #include "app/dm_unit.h"
 #include "app/main_form.h"
+#include "chart/report/pgw_chart_view.h"
 #include "controls/controls_module.h"
 #include "controls/lx_db_grid.h"
 #include "data/data_module.h"
@@ -26,6 +27,7 @@ TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     RegisterEngineModule();
     RegisterExportModule();
     RegisterObjectsModule();
+    RegisterChartModule();
     RegisterDBDatasetClasses();
     RegisterDataModule();
     RegisterControlsModule();

@@ -108,6 +108,7 @@ TEST_F(MainWindowControls, EachNamedControlHasItsClassAndSettings) {
         {"pgwOLEObject1", Is<TComponent>},
         {"pgwRichObject1", Is<TComponent>},
         {"pgwGradientObject1", Is<TComponent>},
+        {"pgwChartObject1", Is<TComponent>},
         {"pgwCrossObject1", Is<TComponent>},
         {"pgwUserDataSet1", Is<TComponent>},
     };

@@ -683,7 +683,7 @@ std::string TCustomAxisPanel::SeriesNameOrDefault(const TChartSeries& series) co
 
 std::string TCustomAxisPanel::SeriesTitleOrName(const TChartSeries& series) const {
     if (series.Title().empty()) return SeriesNameOrDefault(series);
-    return ReplaceChar(series.Title(), '\x06', ' ');
+    return ReplaceOrDropChar(series.Title(), '\x06', ' ');
 }
 
 TChartSeries* TCustomAxisPanel::SeriesForLegend(int index, bool onlyActive) const {

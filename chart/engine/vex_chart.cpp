@@ -295,7 +295,7 @@ void TCustomChart::LegendItemText(const TChartSeries* series, int index, std::st
     text.clear();
     if (!series || index == -1) return;
     const TCustomChartLegend& legend = drawingLegend_ ? *drawingLegend_ : *legend_;
-    text = ReplaceChar(series->ValueLegendText(index, legend.TextStyle()), '\r', ' ');
+    text = ReplaceOrDropChar(series->ValueLegendText(index, legend.TextStyle()), '\r', ' ');
 }
 
 void TCustomChart::CalcChartRectangle() {

@@ -578,7 +578,7 @@ int TCustomChartLegend::ItemCount() const {
 
 std::string TCustomChartLegend::SeriesValueText(const TChartSeries& series, int index) const {
     if (index == -1) return {};
-    return ReplaceChar(series.ValueLegendText(index, textStyle_), '\r', ' ');
+    return ReplaceOrDropChar(series.ValueLegendText(index, textStyle_), '\r', ' ');
 }
 
 std::string TCustomChartLegend::ItemText(int index) const {

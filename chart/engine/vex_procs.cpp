@@ -123,7 +123,7 @@ std::string FieldOf(std::string_view text, int index, std::string_view separator
     return std::string(fields[std::min<std::size_t>(index, fields.size()) - 1]);
 }
 
-std::string ReplaceChar(std::string_view text, char oldChar, char newChar) {
+std::string ReplaceOrDropChar(std::string_view text, char oldChar, char newChar) {
     std::string result;
     result.reserve(text.size());
     for (char c : text) {

@@ -46,7 +46,7 @@ std::string FieldOf(std::string_view text, int index, std::string_view separator
 
 // Every oldChar replaced by newChar, or removed when newChar is 0; the text itself when the two
 // are the same character.
-std::string ReplaceChar(std::string_view text, char oldChar, char newChar);
+std::string ReplaceOrDropChar(std::string_view text, char oldChar, char newChar);
 
 // The 13 x 13 check box (or radio button) glyph with its top-left corner at (x, y). The glyph
 // has colours of its own; backColor is taken for the callers' convenience.

@@ -163,7 +163,7 @@ std::string TChartSeries::MarkText(int index) {
             break;
         case smsLegend:
             if (ParentChart()) ParentChart()->LegendItemText(this, LegendPosition(index), text);
-            if (!multiLine) text = ReplaceChar(text, kColumnSeparator, ' ');
+            if (!multiLine) text = ReplaceOrDropChar(text, kColumnSeparator, ' ');
             break;
         case smsPercentTotal:
             text = texts.percent(index, true, multiLine);
@@ -181,7 +181,7 @@ std::string TChartSeries::MarkText(int index) {
             if (ParentChart())
                 text = ParentChart()->SeriesTitleOrName(*this);
             else
-                text = Title().empty() ? Name() : ReplaceChar(Title(), kColumnSeparator, ' ');
+                text = Title().empty() ? Name() : ReplaceOrDropChar(Title(), kColumnSeparator, ' ');
             break;
         case smsPointIndex:
             text = std::to_string(index);

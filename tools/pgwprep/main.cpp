@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/report/pgw_chart_view.h"
 #include "data/db_dataset.h"
 #include "engine/engine_module.h"
 #include "export/export_formats.h"
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
     RegisterEngineModule();
     RegisterExportModule();
     RegisterObjectsModule();
+    RegisterChartModule();
     // The engine lets window messages through while it runs: the toolkit must start with widget
     // support before a template's pictures or fonts start it without.
     Application();

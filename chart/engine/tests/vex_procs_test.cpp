@@ -82,12 +82,12 @@ TEST(VexText, FieldsAndSeparators) {
 }
 
 TEST(VexText, ReplaceCharNamesAndNumbers) {
-    EXPECT_EQ(ReplaceChar("one two three", ' ', '\r'), "one\rtwo\rthree");
-    EXPECT_EQ(ReplaceChar("one\rtwo", '\r', ' '), "one two");
-    EXPECT_EQ(ReplaceChar("a-b-c", '-', '\0'), "abc");
+    EXPECT_EQ(ReplaceOrDropChar("one two three", ' ', '\r'), "one\rtwo\rthree");
+    EXPECT_EQ(ReplaceOrDropChar("one\rtwo", '\r', ' '), "one two");
+    EXPECT_EQ(ReplaceOrDropChar("a-b-c", '-', '\0'), "abc");
     // The same character on both sides changes nothing and returns.
-    EXPECT_EQ(ReplaceChar("a a", ' ', ' '), "a a");
-    EXPECT_EQ(ReplaceChar("", 'x', 'y'), "");
+    EXPECT_EQ(ReplaceOrDropChar("a a", ' ', ' '), "a a");
+    EXPECT_EQ(ReplaceOrDropChar("", 'x', 'y'), "");
 
     EXPECT_EQ(IntegerText(-42), "-42");
 
