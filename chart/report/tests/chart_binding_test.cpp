@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,13 @@ namespace {
 
 class ChartScript : public BindingFixture {
 protected:
+    // The chart library's messages and series types.
+    static void SetUpTestSuite() {
+        RegisterChartModule();
+        StartModules();
+    }
+    static void TearDownTestSuite() { StopModules(); }
+
     ChartScript() {
         AddModule<TksClassesModule>();
         ksRegisterGraphicsBinding();
@@ -152,7 +160,8 @@ TEST_F(ChartScript, CallbacksAnswerTheirMembersAndZeroForUnknownOnes) {
     EXPECT_EQ(ksValueToObject(get("TpgwChartView", "Chart", &view, "CHART")), &Chart());
 
     // An unknown name under each class answers the integer 0 and changes nothing.
-    for (auto [cls, registered, object] : std::vector<std::tuple<const char*, const char*, TObject*>>{
+    for (auto [cls, registered, object] :
+         std::vector<std::tuple<const char*, const char*, TObject*>>{
              {"TCustomBarSeries", "Title", &bar},
              {"TChartSeries", "Active", &bar},
              {"TpgwChartView", "SeriesCount", &view}}) {
@@ -163,7 +172,8 @@ TEST_F(ChartScript, CallbacksAnswerTheirMembersAndZeroForUnknownOnes) {
         auto* p = dynamic_cast<TksPropertyHelper*>(member(cls, registered));
         if (p && p->Setter) p->Setter(object, p->HostClass, "UNKNOWN", Variant(1));
     }
-    for (auto [cls, registered, object] : std::vector<std::tuple<const char*, const char*, TObject*>>{
+    for (auto [cls, registered, object] :
+         std::vector<std::tuple<const char*, const char*, TObject*>>{
              {"TChartSeries", "Clear", &bar},
              {"TpgwSeriesData", "Add", &view.SeriesData()},
              {"TpgwChartView", "AddSeries", &view}}) {
@@ -188,7 +198,8 @@ TEST_F(ChartScript, SeriesTypesWithoutAClassAndIndexesPastTheListAreErrors) {
         const char* exceptionClass;
         const char* message;
     } cases[] = {
-        {"Chart1.AddSeries(20)", nullptr, "csDonut"},
+        {"Chart1.AddSeries(20)", nullptr, "csBezier"},
+        {"Chart1.AddSeries(csDonut)", nullptr, "csDonut"},
         {"Chart1.AddSeries(csBar3D)", nullptr, "csBar3D"},
         {"Chart1.AddSeries(44)", nullptr, "44"},
         {"Chart1.AddSeries(-1)", nullptr, "-1"},
@@ -196,7 +207,7 @@ TEST_F(ChartScript, SeriesTypesWithoutAClassAndIndexesPastTheListAreErrors) {
         {"Chart1.Series[1].Count", "ERangeError", "Series index 1"},
         {"Chart1.Series[-1].Clear", "ERangeError", "Series index -1"},
         {"Chart1.SeriesData[1].TopN := 3", "EListError", "out of bounds"},
-        {"Chart1.Series[0].Delete(0)", nullptr, "0"},
+        {"Chart1.Series[0].Delete(0)", nullptr, "out of bounds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -217,12 +228,12 @@ TEST_F(ChartScript, SeriesTypesWithoutAClassAndIndexesPastTheListAreErrors) {
 
 TEST_F(ChartScript, EnumerationsAndTheValueTypeHaveTheLibrarysValues) {
     const std::pair<const char*, int> cases[] = {
-        {"csLine", 0},          {"csChartShape", 10},  {"csDonut", 19},      {"csBar3D", 43},
-        {"dtFixedData", 2},     {"lsLastValues", 3},   {"laBottom", 3},      {"ltsXValue", 5},
-        {"loDescending", 2},    {"gdRightLeft", 3},    {"smsXValue", 8},     {"talText", 4},
-        {"aBottomAxis", 1},     {"aRightAxis", 1},     {"pbmCenter", 2},     {"pmBoth", 3},
-        {"psSmallDot", 8},      {"maStacked100", 2},   {"mbStacked100", 3},  {"bsRectGradient", 6},
-        {"esFlat", 2},          {"pmNotXor", 15},      {"psInsideFrame", 6},
+        {"csLine", 0},       {"csChartShape", 10}, {"csDonut", 19},      {"csBar3D", 43},
+        {"dtFixedData", 2},  {"lsLastValues", 3},  {"laBottom", 3},      {"ltsXValue", 5},
+        {"loDescending", 2}, {"gdRightLeft", 3},   {"smsXValue", 8},     {"talText", 4},
+        {"aBottomAxis", 1},  {"aRightAxis", 1},    {"pbmCenter", 2},     {"pmBoth", 3},
+        {"psSmallDot", 8},   {"maStacked100", 2},  {"mbStacked100", 3},  {"bsRectGradient", 6},
+        {"esFlat", 2},       {"pmNotXor", 15},     {"psInsideFrame", 6},
     };
     std::vector<std::pair<std::string, bool>> steps;
     std::string expected;
@@ -262,7 +273,7 @@ protected:
 };
 
 TEST_F(ChartReportScript, BadSeriesTypesAndIndexesAreErrorsInTheReportsList) {
-    for (auto [code, message] : {std::pair{"Chart1.AddSeries(20);", "csDonut"},
+    for (auto [code, message] : {std::pair{"Chart1.AddSeries(20);", "csBezier"},
                                  std::pair{"Chart1.Series[5].Clear;", "Series index 5"}}) {
         SCOPED_TRACE(code);
         EXPECT_FALSE(RunScript(code));
