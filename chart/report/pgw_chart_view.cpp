@@ -31,6 +31,7 @@
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/utils.h"
+#include "report/xml_document.h"
 #include "report/xml_serializer.h"
 
 namespace {
@@ -290,6 +291,56 @@ TpgwChartView::~TpgwChartView() {
 
 void TpgwChartView::RegisterProperties(TClassBuilder<TpgwChartView>& b) {
     PublishViewProperties(b, {"BrushStyle", "Color", "Cursor", "Frame", "TagStr", "URL"});
+    // Only prepared pages write it; the template keeps the values inside "SeriesData".
+    b.Add("SeriesValues", TypeInfoString(), &TpgwChartView::SeriesValues,
+          &TpgwChartView::SetSeriesValues)
+        .Stored(false);
+}
+
+std::string TpgwChartView::SeriesValues() const {
+    std::string text;
+    for (int i = 0; i < seriesData_->Count(); ++i)
+        for (int k = 1; k <= 6; ++k) {
+            const std::string& v = seriesData_->Items(i)->Values(k);
+            text += std::to_string(v.size()) + ":" + v;
+        }
+    return text;
+}
+
+void TpgwChartView::SetSeriesValues(const std::string& value) {
+    std::size_t pos = 0;
+    for (int field = 0; pos < value.size(); ++field) {
+        const std::size_t colon = value.find(':', pos);
+        if (colon == std::string::npos) break;
+        std::size_t length = 0;
+        for (std::size_t i = pos; i < colon; ++i) {
+            const char c = value[i];
+            // A damaged text ends here: what was read so far stays.
+            if (c < '0' || c > '9' || length > value.size()) return;
+            length = length * 10 + static_cast<std::size_t>(c - '0');
+        }
+        if (colon == pos || length > value.size() - colon - 1) return;
+        const int item = field / 6;
+        if (item < seriesData_->Count())
+            seriesData_->Items(item)->SetValues(field % 6 + 1, value.substr(colon + 1, length));
+        pos = colon + 1 + length;
+    }
+}
+
+std::string TpgwChartView::ChangedAttributes(TpgwComponent* reference) {
+    std::string text = TpgwView::ChangedAttributes(reference);
+    auto* ref = dynamic_cast<TpgwChartView*>(reference);
+    const std::string values = SeriesValues();
+    if (!ref || ref->SeriesValues() != values)
+        AddAttribute(text, "SeriesValues", EncodeXMLText(values));
+    return text;
+}
+
+void TpgwChartView::listError(const std::exception& e) {
+    TpgwCustomReport* report = Report();
+    if (!report) return;
+    const std::string text = Name() + ": " + MessageOf(e);
+    if (report->Errors().IndexOf(text) < 0) report->Errors().Add(text);
 }
 
 std::string TpgwChartView::ClassDescription() const {
@@ -425,6 +476,13 @@ void TpgwChartView::FetchData() {
             break;
         }
     }
+    // A value no series can take is named now, while the report collects its errors; the
+    // drawing of the prepared page later skips the chart.
+    try {
+        FillAllSeries();
+    } catch (const std::exception& e) {
+        listError(e);
+    }
 }
 
 void TpgwChartView::RestoreAfterPrint() {
@@ -471,9 +529,8 @@ void TpgwChartView::Draw(TCanvas& canvas, double scaleX, double scaleY, double o
     try {
         FillAllSeries();
     } catch (const std::exception& e) {
-        // One bad value costs this chart, not the page: the report lists it.
-        const std::string text = Name() + ": " + MessageOf(e);
-        if (TpgwCustomReport* report = Report()) report->Errors().Add(text);
+        // One bad value costs this chart, not the page.
+        listError(e);
         return;
     }
     chart_->SetColor(Color() == clNone ? clWhite : Color());
