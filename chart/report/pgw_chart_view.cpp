@@ -11,6 +11,8 @@
 #include "chart/engine/vex_series_pie.h"
 #include "chart/engine/vex_series_types.h"
 #include "chart/engine/vex_walls.h"
+#include "chart/report/chart_binding.h"
+#include "chart/report/chart_view_binding.h"
 #include "platform/core/component_stream.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -562,4 +564,8 @@ void RegisterChartModule() {
                    UnregisterChartViewClasses);
     RegisterModule(TpgwModuleStage::ChartSeries, "vexChart", InitializeChartLibrary,
                    FinalizeChartLibrary);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_ichartrtti", ksRegisterChartBinding,
+                   ksUnregisterChartBinding);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwChartRTTI", RegisterChartViewBinding,
+                   UnregisterChartViewBinding);
 }
