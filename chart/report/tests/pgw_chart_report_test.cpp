@@ -174,7 +174,9 @@ TEST_F(ChartReport, PdfExportMatchesTheScreenAndPrintersGetDrawingRecords) {
     int polygons = 0, texts = 0;
     for (const std::string& r : records) {
         // No picture of the chart; a shadow's corner pixels are the only raster records.
-        if (r.rfind("image ", 0) == 0) EXPECT_TRUE(r.ends_with(" 1x1")) << r;
+        if (r.rfind("image ", 0) == 0) {
+            EXPECT_TRUE(r.ends_with(" 1x1")) << r;
+        }
         polygons += r.rfind("polygon", 0) == 0 || r.rfind("polyline", 0) == 0;
         texts += r.find("\"Byrd\"") != std::string::npos;
     }
