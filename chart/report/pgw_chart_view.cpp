@@ -9,7 +9,10 @@
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_series.h"
 #include "chart/engine/vex_series_pie.h"
+#include "chart/engine/vex_series_types.h"
 #include "chart/engine/vex_walls.h"
+#include "chart/report/chart_binding.h"
+#include "chart/report/chart_view_binding.h"
 #include "platform/core/component_stream.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -29,13 +32,12 @@
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/utils.h"
+#include "report/xml_document.h"
 #include "report/xml_serializer.h"
 
 namespace {
 
 constexpr int kChartImage = 25;
-// What no number reaches: the start of a search for the smallest or largest.
-constexpr double kFar = 1.7e308;
 
 double NumberOrZero(const std::string& text) {
     return IsValidFloatText(text) ? ParseFloatValue(text) : 0;
@@ -234,25 +236,26 @@ void SortSeriesValues(std::array<std::vector<std::string>, 6>& lists, bool desce
     auto& labels = lists[0];
     auto& values = lists[1];
     if (labels.size() != values.size()) return;
+    std::vector<double> numbers;
+    numbers.reserve(values.size());
+    for (const std::string& v : values)
+        numbers.push_back(NumberOrZero(v));
     const double d = descending ? -1 : 1;
-    for (std::size_t p = 0; p < values.size(); ++p) {
+    for (std::size_t p = 0; p < numbers.size(); ++p) {
         // Starting from field p itself always chooses a field, even among values at the
         // far ends of the range.
         std::size_t chosen = p;
-        double best = NumberOrZero(values[p]);
-        for (std::size_t i = p + 1; i < values.size(); ++i) {
-            const double number = NumberOrZero(values[i]);
-            if (d * best > d * number) {
-                best = number;
-                chosen = i;
-            }
-        }
+        for (std::size_t i = p + 1; i < numbers.size(); ++i)
+            if (d * numbers[chosen] > d * numbers[i]) chosen = i;
+        if (chosen == p) continue;
+        const double number = numbers[chosen];
+        numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(chosen));
+        numbers.insert(numbers.begin() + static_cast<std::ptrdiff_t>(p), number);
         MoveField(labels, chosen, p);
         MoveField(values, chosen, p);
         for (std::size_t k = 2; k < lists.size(); ++k)
             if (lists[k].size() > chosen) MoveField(lists[k], chosen, p);
     }
-    (void)kFar;
 }
 
 void ApplyTopN(std::array<std::vector<std::string>, 6>& lists, TpgwSeriesItem& item) {
@@ -288,6 +291,56 @@ TpgwChartView::~TpgwChartView() {
 
 void TpgwChartView::RegisterProperties(TClassBuilder<TpgwChartView>& b) {
     PublishViewProperties(b, {"BrushStyle", "Color", "Cursor", "Frame", "TagStr", "URL"});
+    // Only prepared pages write it; the template keeps the values inside "SeriesData".
+    b.Add("SeriesValues", TypeInfoString(), &TpgwChartView::SeriesValues,
+          &TpgwChartView::SetSeriesValues)
+        .Stored(false);
+}
+
+std::string TpgwChartView::SeriesValues() const {
+    std::string text;
+    for (int i = 0; i < seriesData_->Count(); ++i)
+        for (int k = 1; k <= 6; ++k) {
+            const std::string& v = seriesData_->Items(i)->Values(k);
+            text += std::to_string(v.size()) + ":" + v;
+        }
+    return text;
+}
+
+void TpgwChartView::SetSeriesValues(const std::string& value) {
+    std::size_t pos = 0;
+    for (int field = 0; pos < value.size(); ++field) {
+        const std::size_t colon = value.find(':', pos);
+        if (colon == std::string::npos) break;
+        std::size_t length = 0;
+        for (std::size_t i = pos; i < colon; ++i) {
+            const char c = value[i];
+            // A damaged text ends here: what was read so far stays.
+            if (c < '0' || c > '9' || length > value.size()) return;
+            length = length * 10 + static_cast<std::size_t>(c - '0');
+        }
+        if (colon == pos || length > value.size() - colon - 1) return;
+        const int item = field / 6;
+        if (item < seriesData_->Count())
+            seriesData_->Items(item)->SetValues(field % 6 + 1, value.substr(colon + 1, length));
+        pos = colon + 1 + length;
+    }
+}
+
+std::string TpgwChartView::ChangedAttributes(TpgwComponent* reference) {
+    std::string text = TpgwView::ChangedAttributes(reference);
+    auto* ref = dynamic_cast<TpgwChartView*>(reference);
+    const std::string values = SeriesValues();
+    if (!ref || ref->SeriesValues() != values)
+        AddAttribute(text, "SeriesValues", EncodeXMLText(values));
+    return text;
+}
+
+void TpgwChartView::listError(const std::exception& e) {
+    TpgwCustomReport* report = Report();
+    if (!report) return;
+    const std::string text = Name() + ": " + MessageOf(e);
+    if (report->Errors().IndexOf(text) < 0) report->Errors().Add(text);
 }
 
 std::string TpgwChartView::ClassDescription() const {
@@ -360,6 +413,7 @@ TChartSeries* TpgwChartView::AddSeries(int seriesType) {
                                    : "No series type " + std::to_string(seriesType));
     }
     auto* series = static_cast<TChartSeries*>(cls->Create(chart_));
+    series->SetName(NewSeriesName(chart_));
     chart_->AddSeries(series);
     seriesData_->Add();
     const bool pie = series->InheritsFrom(TPieSeries::StaticClass());
@@ -423,6 +477,13 @@ void TpgwChartView::FetchData() {
             break;
         }
     }
+    // A value no series can take is named now, while the report collects its errors; the
+    // drawing of the prepared page later skips the chart.
+    try {
+        FillAllSeries();
+    } catch (const std::exception& e) {
+        listError(e);
+    }
 }
 
 void TpgwChartView::RestoreAfterPrint() {
@@ -469,9 +530,8 @@ void TpgwChartView::Draw(TCanvas& canvas, double scaleX, double scaleY, double o
     try {
         FillAllSeries();
     } catch (const std::exception& e) {
-        // One bad value costs this chart, not the page: the report lists it.
-        const std::string text = Name() + ": " + MessageOf(e);
-        if (TpgwCustomReport* report = Report()) report->Errors().Add(text);
+        // One bad value costs this chart, not the page.
+        listError(e);
         return;
     }
     chart_->SetColor(Color() == clNone ? clWhite : Color());
@@ -491,6 +551,8 @@ TpgwChartObject::~TpgwChartObject() = default;
 void RegisterChartViewClasses() {
     RegisterClasses<TpgwChartView, TpgwChartObject>();
     GetRegisteredObjects().RegisterObject(TpgwChartView::StaticClass(), nullptr, 0, kChartImage);
+    // The prepared pages' record of the values is no setting to edit.
+    HideProperties(TpgwChartView::StaticClass(), "SeriesValues");
 }
 
 void UnregisterChartViewClasses() {
@@ -502,4 +564,8 @@ void RegisterChartModule() {
                    UnregisterChartViewClasses);
     RegisterModule(TpgwModuleStage::ChartSeries, "vexChart", InitializeChartLibrary,
                    FinalizeChartLibrary);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "ks_ichartrtti", ksRegisterChartBinding,
+                   ksUnregisterChartBinding);
+    RegisterModule(TpgwModuleStage::ScriptBindings, "pgwChartRTTI", RegisterChartViewBinding,
+                   UnregisterChartViewBinding);
 }

@@ -169,6 +169,13 @@ public:
     void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
               double offsetY) override;
 
+    // The value texts of every item, for the prepared page's record of an output: per item six
+    // texts, each as its length, ":" and the text. Setting it fills the items it reaches.
+    std::string SeriesValues() const;
+    void SetSeriesValues(const std::string& value);
+    // The view's changes, and the collected values when they differ from reference's.
+    std::string ChangedAttributes(TpgwComponent* reference) override;
+
     // Refills every series that has an item from the item's values.
     void FillAllSeries();
     // Refills series from item's values.
@@ -181,6 +188,8 @@ protected:
     virtual const TClassInfo& ChartClass() const;
 
 private:
+    // Enters "Name: message" in the report's error list once.
+    void listError(const std::exception& e);
     void readChart(TStream& stream);
     void writeChart(TStream& stream);
 

@@ -13,6 +13,7 @@
 #include "chart/engine/vex_series_pie.h"
 #include "chart/report/tests/chart_fixture.h"
 #include "platform/graphics/raster_canvas.h"
+#include "report/registries.h"
 
 namespace {
 
@@ -192,6 +193,22 @@ TEST_F(ChartView, NewChartIsPlain) {
     EXPECT_EQ(view->ClassDescription(), "图表对象");
 }
 
+TEST_F(ChartView, IsRegisteredAndRemovedAgain) {
+    auto entry = []() -> const TpgwObjectItem* {
+        const TpgwObjectCollection& objects = GetRegisteredObjects();
+        for (int i = 0; i < objects.Count(); ++i)
+            if (objects.Items(i).ObjectClass == &TpgwChartView::StaticClass())
+                return &objects.Items(i);
+        return nullptr;
+    };
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_EQ(entry()->ImageIndex, 25);
+    UnregisterChartViewClasses();
+    EXPECT_EQ(entry(), nullptr);
+    RegisterChartViewClasses();
+    EXPECT_NE(entry(), nullptr);
+}
+
 // Item 1 has no series: drawing fills the first and leaves the other alone.
 TEST_F(ChartView, DrawSkipsItemsWithoutASeries) {
     TpgwChartView* view = NewChart(band, "Chart1", csBar);
@@ -276,6 +293,34 @@ TEST_F(ChartView, TemplateRoundTripKeepsChartAndItems) {
     // Drawing the loaded one gives the fixed points.
     back->FetchData();
     EXPECT_EQ(Points(back), (P{"a=1", "b=2", "c=3"}));
+}
+
+TEST_F(ChartView, ADamagedChartIsListedAndTheTemplateStillLoads) {
+    TpgwChartView* view = NewChart(band, "Chart1", csBar);
+    Fixed(view, "a;b", "1;2");
+    TpgwChartView* other = NewChart(band, "Chart2", csLine, 10, 220, 100, 50);
+    Fixed(other, "x", "5");
+    std::string text = SaveText();
+    // The chart stream's signature in Chart1's PropData ("TPF0" in hexadecimal).
+    const std::size_t at = text.find("54504630", text.find("Name=\"Chart1\""));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 8, "58585858");
+
+    std::unique_ptr<TpgwReport> loaded = LoadText(text);
+    ASSERT_EQ(loaded->Errors().Count(), 1) << loaded->Errors().Text();
+    EXPECT_NE(loaded->Errors().Strings(0).find("Chart1"), std::string::npos)
+        << loaded->Errors().Text();
+    auto* damaged = dynamic_cast<TpgwChartView*>(loaded->FindObject("Chart1"));
+    auto* intact = dynamic_cast<TpgwChartView*>(loaded->FindObject("Chart2"));
+    ASSERT_NE(damaged, nullptr);
+    ASSERT_NE(intact, nullptr);
+    EXPECT_EQ(damaged->Chart().SeriesCount(), 0);
+    EXPECT_EQ(intact->Chart().SeriesCount(), 1);
+    EXPECT_EQ(Item(intact).Source(2), "5");
+    // Drawing the damaged one draws an empty chart.
+    TRasterCanvas canvas(400, 300);
+    damaged->FetchData();
+    damaged->Draw(canvas, 1, 1, 0, 0);
 }
 
 TEST_F(ChartView, RemovedBandAndDataSetLeaveTheItems) {
