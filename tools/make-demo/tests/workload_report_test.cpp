@@ -66,6 +66,7 @@ struct DataSource {
 class WorkloadReport : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        dir = std::make_unique<TempDir>();
         ASSERT_FALSE(dir->Path().empty());
         const std::string cmd = std::string(MAKE_DEMO_PATH) + " " + dir->Path() + "/demo " +
                                 dir->Path() + "/bin >/dev/null";
@@ -77,8 +78,7 @@ protected:
     }
     static void TearDownTestSuite() {
         StopModules();
-        delete dir;
-        dir = nullptr;
+        dir.reset();
     }
 
     static std::string Connection() { return SqliteConnection(Database()); }
@@ -121,11 +121,11 @@ protected:
         return rows;
     }
 
-    static TempDir* dir;
+    static std::unique_ptr<TempDir> dir;
     std::vector<std::unique_ptr<DataSource>> sources;
 };
 
-TempDir* WorkloadReport::dir = new TempDir;
+std::unique_ptr<TempDir> WorkloadReport::dir;
 
 TEST_F(WorkloadReport, ChartsTakeTheirPointsFromDataSetsAndBands) {
     OpenData();
