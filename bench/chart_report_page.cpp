@@ -1,6 +1,8 @@
 // A report page holding a chart object: three line series of 1,000 points each, with the legend
 // and a mark on every point, typed into the template as fixed values. The report runs over 100
 // records, one page each.
+// - the chart object's own steps on a page's copy: the series filled from the value texts, the
+//   chart recorded into a metafile, the metafile stretched onto a raster canvas;
 // - DrawPage of one page on a raster canvas of the page at zoom 1, as the preview draws it (the
 //   page already built, and built from the store first);
 // - the preview window offscreen: Next until the following page is painted;
@@ -152,11 +154,13 @@ int Bench(int count) {
         const double fill = Median(TimedRuns(kRounds, [&] { view->FillAllSeries(); }));
         const double record = Median(
             TimedRuns(kRounds, [&] { return view->Chart().RenderChartToMetafile(false, rect); }));
-        const std::unique_ptr<TMetafile> metafile = view->Chart().RenderChartToMetafile(false, rect);
+        const std::unique_ptr<TMetafile> metafile =
+            view->Chart().RenderChartToMetafile(false, rect);
         const double replay =
             Median(TimedRuns(kRounds, [&] { canvas.StretchDraw(rect, *metafile); }));
-        std::printf("the chart's steps: series filled %.1f ms, recorded %.1f ms, replayed %.1f ms\n",
-                    fill, record, replay);
+        std::printf(
+            "the chart's steps: series filled %.1f ms, recorded %.1f ms, replayed %.1f ms\n", fill,
+            record, replay);
     }
 
     std::vector<double> warm, cold;
