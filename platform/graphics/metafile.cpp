@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "platform/core/object_handle.h"
@@ -271,7 +272,8 @@ struct TRecording::Record {
 
 struct TRecording::Data {
     std::vector<TCanvasState> states;
-    std::vector<Record> records;
+    // A deque: a long recording grows without moving the records it holds.
+    std::deque<Record> records;
 
     std::uint32_t StateIndex(const TCanvasState& s) {
         if (states.empty() || !(states.back() == s)) states.push_back(s);

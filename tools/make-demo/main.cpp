@@ -3,9 +3,9 @@
 //   make-demo DEMO_FOLDER INI_FOLDER
 //
 // DEMO_FOLDER receives exams.db (a SQLite archive with the table patient), the image folders
-// under 病人图像 (c*.jpg thumbnails, rpt1-6.jpg report pictures, a short .avi) and the report
-// templates in reportformat; INI_FOLDER (the folder of the lumetra executable) receives
-// lumetra.ini and the report logo cross.bmp.
+// under 病人图像 (c*.jpg thumbnails, rpt1-6.jpg report pictures, a short .avi), the report
+// templates in reportformat and the workload report in reports; INI_FOLDER (the folder of the
+// lumetra executable) receives lumetra.ini and the report logo cross.bmp.
 // The exams' report dates count back from today, so the default query lists most of them.
 
 #include <cmath>
@@ -23,6 +23,7 @@
 #include "platform/data/ado.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
+#include "platform/ui/application.h"
 #include "tools/make-demo/avi_writer.h"
 #include "tools/make-demo/report_templates.h"
 
@@ -267,6 +268,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make-demo DEMO_FOLDER INI_FOLDER\n");
         return 2;
     }
+    // The charts of the templates take fonts: the toolkit must start with widget support first.
+    Application();
     try {
         const std::string demo = ExpandFileName(argv[1]);
         const std::string iniFolder = ExpandFileName(argv[2]);
@@ -279,6 +282,10 @@ int main(int argc, char** argv) {
         const std::string dbFile = demo + "/exams.db";
         MakeArchive(dbFile, imageRoot);
         WriteDemoTemplates(reportFormat);
+        const std::string reports = demo + "/reports";
+        Check(ForceDirectories(reports), "cannot create " + reports);
+        const std::string workload = reports + "/" + kDemoReportName;
+        WriteDemoReport(workload);
         const std::string logo = "cross.bmp";
         WriteDemoLogo(iniFolder + "/" + logo);
 
@@ -293,6 +300,12 @@ int main(int argc, char** argv) {
         ini.UpdateFile();
         std::printf("demo archive: %s\nsettings: %s/lumetra.ini\n", dbFile.c_str(),
                     iniFolder.c_str());
+        // How to prepare the workload report, for copying.
+        std::string command = "pgwprep '" + workload + "'";
+        for (const DemoDataSet& d : DemoReportDataSets())
+            command += " --data " + d.Alias + " 'Provider=SQLite;Data Source=" + dbFile + "' \"" +
+                       d.Sql + "\"";
+        std::printf("workload report: %s --out workload.pp3\n", command.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-demo: %s\n", e.what());
         return 1;

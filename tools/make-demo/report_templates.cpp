@@ -5,6 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "chart/engine/vex_axis.h"
+#include "chart/engine/vex_chart.h"
+#include "chart/engine/vex_legend.h"
+#include "chart/engine/vex_series.h"
+#include "chart/engine/vex_series_line.h"
+#include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_pie.h"
+#include "chart/report/pgw_chart_view.h"
 #include "data/db_dataset.h"
 #include "platform/core/exception.h"
 #include "platform/core/safe_file.h"
@@ -14,6 +22,7 @@
 #include "report/band.h"
 #include "report/line_view.h"
 #include "report/memo_view.h"
+#include "report/module_startup.h"
 #include "report/options.h"
 #include "report/page.h"
 #include "report/picture_view.h"
@@ -32,6 +41,52 @@ struct TemplateKind {
     int PaperSize;
     int Pictures;
 };
+
+// The chart library started for the life of a scope: a chart's series take their marks and
+// types from it. Nests inside a program that started it already.
+struct ChartModuleRunning {
+    ChartModuleRunning() {
+        RegisterChartModule();
+        StartModules();
+    }
+    ~ChartModuleRunning() { StopModules(); }
+    ChartModuleRunning(const ChartModuleRunning&) = delete;
+    ChartModuleRunning& operator=(const ChartModuleRunning&) = delete;
+};
+
+void SetChartFont(TFont& font, const char* name, int height, bool bold = false) {
+    font.SetName(name);
+    font.SetCharset(kGB2312);
+    font.SetHeight(height);
+    font.SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+}
+
+// A flat chart with its title, in the report's faces: the chart's own default face has no
+// Chinese glyphs.
+TpgwChartView* NewChart(TpgwBand* band, const std::string& name, double left, double top,
+                        double width, double height, const char* title) {
+    auto* view = new TpgwChartView(band);
+    view->SetName(name);
+    view->SetBounds(left, top, width, height);
+    TChart& chart = view->Chart();
+    chart.SetView3D(false);
+    TStringList text;
+    text.Add(title);
+    chart.Title().SetText(&text);
+    SetChartFont(*chart.Title().Font(), kHei, -14, true);
+    SetChartFont(*chart.Legend().Font(), kSong, -12);
+    for (TChartAxis* axis : {chart.BottomAxis(), chart.LeftAxis()})
+        SetChartFont(axis->LabelsFont(), kSong, -12);
+    return view;
+}
+
+// A series of the type with its item, its marks in the report's face.
+TpgwSeriesItem& NewSeries(TpgwChartView& view, TpgwChartSeries type, const char* title) {
+    TChartSeries* series = view.AddSeries(type);
+    series->SetTitle(title);
+    SetChartFont(*series->Marks()->Font(), kSong, -12);
+    return *view.SeriesData().Items(view.SeriesData().Count() - 1);
+}
 
 std::string Field(const char* name) {
     return std::string("[db.\"") + name + "\"]";
@@ -161,7 +216,10 @@ private:
         Line(band, "PatientLine", y);
         y += 8;
 
-        if (kind_.Pictures > 0) y = Pictures(band, y) + 8;
+        if (kind_.Pictures > 0)
+            y = Pictures(band, y) + 8;
+        else
+            y = ReferenceChart(band, y) + 8;
 
         const double heading = Row() + 2;
         Memo(band, "FindingsLabel", 0, y, width_, heading, "检查所见：", kHei, TextSize() + 1,
@@ -247,6 +305,22 @@ private:
         return y + rows * height + (rows - 1) * gap;
     }
 
+    // Where the pictures would be: the upper limits of the usual abdominal measurements, typed
+    // into the template. The bottom of the chart.
+    double ReferenceChart(TpgwBand* band, double y) {
+        const double height = 200;
+        TpgwChartView* view =
+            NewChart(band, "ReferenceChart", 0, y, width_, height, "腹部常用测量正常参考上限 (cm)");
+        view->Chart().Legend().SetVisible(false);
+        TpgwSeriesItem& item = NewSeries(*view, csBar, "参考上限");
+        view->Chart().SeriesAt(0)->SetColorEachPoint(true);
+        view->Chart().SeriesAt(0)->Marks()->SetStyle(smsLabelValue);
+        item.SetDataType(dtFixedData);
+        item.SetSource1("肝右叶斜径;脾厚;胆囊长径;胆囊横径;胆总管内径;门静脉内径");
+        item.SetSource2("14;4;9;4;0.6;1.3");
+        return y + height;
+    }
+
     void BuildFooter() {
         auto* band = new TpgwPageFooter(page_);
         band->SetName("PageFooter1");
@@ -295,6 +369,7 @@ std::vector<std::string> DemoTemplateNames() {
 }
 
 void WriteDemoTemplates(const std::string& folder) {
+    ChartModuleRunning charts;
     // The templates name the browser's data set; this one stands in for it while they are built.
     TpgwDBDataset db(nullptr);
     db.SetName("db");
@@ -304,6 +379,125 @@ void WriteDemoTemplates(const std::string& folder) {
         Builder(report, db, kind).Build();
         report.SaveToFile(folder + "/" + kind.FileName);
     }
+}
+
+std::vector<DemoDataSet> DemoReportDataSets() {
+    // Days and names are grouped in SQL: the report prints one row and one point for each.
+    return {
+        {"days", "select substr(baogaoriqi, 1, 10) as day, count(*) as exams, "
+                 "substr(baogaoriqi, 6, 5) as label from patient "
+                 "group by substr(baogaoriqi, 1, 10) order by 1"},
+        {"doctors", "select jianchadoc as doctor, count(*) as exams from patient "
+                    "group by jianchadoc order by jianchadoc"},
+        {"parts", "select jianchapart as part, count(*) as exams from patient "
+                  "group by jianchapart order by count(*) desc, jianchapart"},
+    };
+}
+
+void WriteDemoReport(const std::string& path) {
+    ChartModuleRunning charts;
+    TpgwReport report(nullptr);
+    // Stand-ins for the data sets the report is prepared over, found again by their names.
+    std::vector<std::unique_ptr<TpgwDBDataset>> sets;
+    for (const DemoDataSet& d : DemoReportDataSets()) {
+        sets.push_back(std::make_unique<TpgwDBDataset>(nullptr));
+        sets.back()->SetName(d.Alias);
+        sets.back()->SetUserName(d.Alias);
+        report.DataSets()->Add(sets.back().get());
+    }
+    TpgwDBDataset& days = *sets[0];
+    TpgwDBDataset& doctors = *sets[1];
+    TpgwDBDataset& parts = *sets[2];
+
+    report.SetScriptLanguage("PascalScript");
+    report.ReportOptions()->SetName("超声科工作量统计");
+    auto* data = new TpgwDataPage(&report);
+    data->SetName("Data");
+    auto* page = new TpgwReportPage(&report);
+    page->SetName("Page1");
+    page->SetPaperSize(PaperCode("A4"));
+    page->SetLeftMargin(kMargin);
+    page->SetRightMargin(kMargin);
+    page->SetTopMargin(kMargin);
+    page->SetBottomMargin(kMargin);
+    const double width = std::floor((page->PaperWidth() - 2 * kMargin) * pg01cm);
+
+    auto memo = [](TpgwBand* band, const std::string& name, double left, double width,
+                   double height, const std::string& text, const char* font, int points,
+                   bool bold) {
+        auto* m = new TpgwMemoView(band);
+        m->SetName(name);
+        m->SetBounds(left, 0, width, height);
+        m->SetText(text);
+        m->SetVAlign(vaCenter);
+        SetFont(*m, font, points, bold);
+        return m;
+    };
+
+    auto* title = new TpgwReportTitle(page);
+    title->SetName("ReportTitle1");
+    title->SetBounds(0, 0, width, 44);
+    memo(title, "Title", 0, width, 36, "超声科工作量统计", kHei, 18, true)->SetHAlign(haCenter);
+
+    // The table of days, whose rows also make the points of the line chart.
+    const double dayColumn = 160, countColumn = 100;
+    auto* header = new TpgwHeader(page);
+    header->SetName("DayHeader");
+    header->SetBounds(0, 64, width, 24);
+    memo(header, "DayCaption", 0, dayColumn, 24, "日期", kHei, 11, true);
+    memo(header, "ExamsCaption", dayColumn, countColumn, 24, "检查数", kHei, 11, true)
+        ->SetHAlign(haRight);
+    auto* rows = new TpgwMasterData(page);
+    rows->SetName("DayData");
+    rows->SetDataSet(&days);
+    rows->SetBounds(0, 108, width, 20);
+    memo(rows, "Day", 0, dayColumn, 20, "[days.\"day\"]", kSong, 11, false);
+    memo(rows, "Exams", dayColumn, countColumn, 20, "[days.\"exams\"]", kSong, 11, false)
+        ->SetHAlign(haRight);
+
+    auto* summary = new TpgwReportSummary(page);
+    summary->SetName("ReportSummary1");
+    const double chartHeight = 260, gap = 12, half = (width - gap) / 2;
+    summary->SetBounds(0, 148, width, 2 * chartHeight + 3 * gap);
+
+    TpgwChartView* byDoctor =
+        NewChart(summary, "DoctorChart", 0, gap, half, chartHeight, "各医生检查数");
+    byDoctor->Chart().Legend().SetVisible(false);
+    TpgwSeriesItem& doctorItem = NewSeries(*byDoctor, csBar, "检查数");
+    // The bottom axis shows no point labels: the marks name the doctors.
+    byDoctor->Chart().SeriesAt(0)->SetColorEachPoint(true);
+    byDoctor->Chart().SeriesAt(0)->Marks()->SetStyle(smsLabelValue);
+    doctorItem.SetDataType(dtDBData);
+    doctorItem.SetDataSet(&doctors);
+    doctorItem.SetSource1("doctors.\"doctor\"");
+    doctorItem.SetSource2("doctors.\"exams\"");
+
+    TpgwChartView* byPart =
+        NewChart(summary, "PartChart", half + gap, gap, half, chartHeight, "检查部位");
+    TpgwSeriesItem& partItem = NewSeries(*byPart, csPie, "检查部位");
+    static_cast<TCircledSeries*>(byPart->Chart().SeriesAt(0))->SetCircled(true);
+    partItem.SetDataType(dtDBData);
+    partItem.SetDataSet(&parts);
+    partItem.SetSource1("parts.\"part\"");
+    partItem.SetSource2("parts.\"exams\"");
+
+    TpgwChartView* byDay =
+        NewChart(summary, "DayChart", 0, chartHeight + 2 * gap, width, chartHeight, "每日检查数");
+    byDay->Chart().Legend().SetVisible(false);
+    TpgwSeriesItem& dayItem = NewSeries(*byDay, csLine, "检查数");
+    // Each point marked with its month and day; the counts start from 0.
+    auto* line = static_cast<TCustomSeries*>(byDay->Chart().SeriesAt(0));
+    line->Pointer().SetVisible(true);
+    line->Marks()->SetVisible(true);
+    line->Marks()->SetStyle(smsLabel);
+    byDay->Chart().LeftAxis()->SetAutomaticMinimum(false);
+    byDay->Chart().LeftAxis()->SetMinimum(0);
+    dayItem.SetDataType(dtBandData);
+    dayItem.SetDataBand(rows);
+    dayItem.SetSource1("days.\"label\"");
+    dayItem.SetSource2("days.\"exams\"");
+
+    report.SaveToFile(path);
 }
 
 void WriteDemoLogo(const std::string& path) {

@@ -12,6 +12,7 @@
 #include "app/dm_unit.h"
 #include "app/exam_schema.h"
 #include "app/main_unit.h"
+#include "chart/report/pgw_chart_view.h"
 #include "data/db_dataset.h"
 #include "engine/engine_module.h"
 #include "platform/core/files.h"
@@ -38,6 +39,7 @@ struct Template {
     int PaperSize;
     double PaperWidth, PaperHeight;
     int Pictures;
+    bool Chart = false; // the reference chart in place of the pictures
 };
 
 std::vector<Template> Templates() {
@@ -46,7 +48,7 @@ std::vector<Template> Templates() {
         all.push_back({"a4p" + std::to_string(n) + ".pg3", 9, 210, 297, n});
         all.push_back({"b5p" + std::to_string(n) + ".pg3", 13, 182, 257, n});
     }
-    all.push_back({"custom.pg3", 9, 210, 297, 0});
+    all.push_back({"custom.pg3", 9, 210, 297, 0, true});
     return all;
 }
 
@@ -67,6 +69,7 @@ protected:
             std::string(MAKE_DEMO_PATH) + " " + dir + "/demo " + dir + "/bin >/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         RegisterEngineModule();
+        RegisterChartModule();
         Application();
         StartModules();
     }
@@ -211,15 +214,27 @@ TEST_F(ReportTemplates, EveryTemplatePreparesOneTidyPageOverTheDemoExams) {
             std::vector<TpgwView*> shown;
             std::string texts;
             int pictures = 0;
+            std::vector<TpgwChartView*> charts;
             for (TpgwComponent* object : page->AllObjects()) {
                 auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
                 auto* picture = dynamic_cast<TpgwPictureView*>(object);
+                if (auto* chart = dynamic_cast<TpgwChartView*>(object)) {
+                    charts.push_back(chart);
+                    shown.push_back(chart);
+                }
                 if (!memo && !picture) continue;
                 shown.push_back(static_cast<TpgwView*>(object));
                 if (memo) texts += WithoutLineBreaks(memo->Text()) + "|";
                 if (picture && object->Name().rfind("Picture", 0) == 0) ++pictures;
             }
             EXPECT_EQ(pictures, t.Pictures);
+            // The page's copy of the chart keeps the values typed into the template.
+            ASSERT_EQ(charts.size(), t.Chart ? 1u : 0u);
+            if (t.Chart) {
+                TpgwSeriesItem& item = *charts[0]->SeriesData().Items(0);
+                EXPECT_EQ(item.Values1(), item.Source1());
+                EXPECT_EQ(item.Values2(), "14;4;9;4;0.6;1.3");
+            }
             for (const std::string& expected :
                  {name, WithoutLineBreaks(findings), conclusion, hospital, std::string("第 1 页")})
                 EXPECT_NE(texts.find(expected), std::string::npos) << expected << "\n" << texts;
