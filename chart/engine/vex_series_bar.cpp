@@ -368,21 +368,10 @@ bool TCustomBarSeries::BarDrawable(int valueIndex) const {
 
 // ---- extremes -----------------------------------------------------------------------------------
 
-double TCustomBarSeries::finiteExtreme(const TChartValueList& list, bool largest) {
-    // An infinite value would stretch the axis over every series of the chart.
-    bool seeded = false;
-    double result = 0;
-    for (int i = 0; i < list.Count(); ++i) {
-        const double v = list.ValueAt(i);
-        if (!std::isfinite(v)) continue;
-        if (!seeded || (largest ? v > result : v < result)) result = v;
-        seeded = true;
-    }
-    return result;
-}
-
 double TCustomBarSeries::valueAxisExtreme(bool largest) {
-    double result = finiteExtreme(MandatoryValueList(), largest);
+    // An infinite value would stretch the axis over every series of the chart.
+    double result = ValueListExtreme(MandatoryValueList(), largest,
+                                     [](int, double v) { return std::isfinite(v); });
     const auto widen = [&](double v) {
         if (std::isfinite(v) && (largest ? v > result : v < result)) result = v;
     };

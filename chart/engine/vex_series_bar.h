@@ -189,8 +189,6 @@ protected:
     int valuePos(int index) const;
     // The largest or smallest value on the value axis.
     double valueAxisExtreme(bool largest);
-    // The largest or smallest finite value of the list; 0 without one.
-    static double finiteExtreme(const TChartValueList& list, bool largest);
     // The series' place in the chart's series list (0 without a chart).
     int seriesIndex() const;
     // Works out the bar size from the category axis and returns the side margin.

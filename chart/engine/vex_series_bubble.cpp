@@ -119,15 +119,7 @@ double TBubbleSeries::SmallestYValue() {
 
 double TBubbleSeries::LargestZValue() {
     if (!Pointer().Draw3D()) return TPointSeries::LargestZValue();
-    double result = 0;
-    bool seeded = false;
-    for (int i = 0; i < radiusValues_->Count(); ++i) {
-        const double r = radiusValues_->ValueAt(i);
-        if (!std::isfinite(r)) continue;
-        if (!seeded || r > result) result = r;
-        seeded = true;
-    }
-    return result;
+    return ValueListExtreme(*radiusValues_, true, [](int, double r) { return std::isfinite(r); });
 }
 
 double TBubbleSeries::SmallestZValue() {

@@ -210,17 +210,9 @@ int TCustomSeries::OriginPos(int valueIndex) const {
 // ---- extremes -----------------------------------------------------------------------------------
 
 double TCustomSeries::MandatoryExtreme(bool isMin) const {
-    const TChartValueList& list = MandatoryValueList();
     const bool withNulls = TreatNulls() == tnIgnore;
-    bool seeded = false;
-    double result = 0;
-    for (int i = 0; i < list.Count(); ++i) {
-        if (!withNulls && IsNull(i)) continue;
-        const double v = list.ValueAt(i);
-        if (!seeded || (isMin ? v < result : v > result)) result = v;
-        seeded = true;
-    }
-    return result;
+    return ValueListExtreme(MandatoryValueList(), !isMin,
+                            [&](int i, double) { return withNulls || !IsNull(i); });
 }
 
 double TCustomSeries::valueAxisExtreme(bool largest) {

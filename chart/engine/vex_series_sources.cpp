@@ -54,9 +54,9 @@ std::mt19937& generator() {
     return engine;
 }
 
-std::uint32_t& seedValue() {
-    static std::uint32_t seed = 0;
-    return seed;
+std::uint32_t& startValue() {
+    static std::uint32_t value = 0;
+    return value;
 }
 
 } // namespace
@@ -70,13 +70,13 @@ int RandomInt(int limit) {
     return static_cast<int>((raw * static_cast<std::uint64_t>(limit)) >> 32);
 }
 
-void SetRandomSeed(std::uint32_t seed) {
-    seedValue() = seed;
-    generator().seed(seed);
+void SetRandomSeed(std::uint32_t value) {
+    startValue() = value;
+    generator() = std::mt19937(value);
 }
 
 std::uint32_t RandomSeed() {
-    return seedValue();
+    return startValue();
 }
 
 // ---- TDataSourcesList ---------------------------------------------------------------------------

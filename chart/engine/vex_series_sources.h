@@ -48,6 +48,6 @@ private:
 
 // The next number of the process-wide generator, 0 .. limit - 1 (0 for a limit below 1).
 int RandomInt(int limit);
-// The generator starts over from the seed: the same seed gives the same numbers.
-void SetRandomSeed(std::uint32_t seed);
+// The generator starts over from value: the same value gives the same numbers.
+void SetRandomSeed(std::uint32_t value);
 std::uint32_t RandomSeed();

@@ -151,7 +151,7 @@ TColorPalettes& ColorPalettes();
 // and the chart repaints.
 void ApplyPalette(TCustomAxisPanel& chart, int index);
 
-// Start-up of the chart module: the random generator seeded from the clock, both registries and
+// Start-up of the chart module: the random generator started from the clock, both registries and
 // the palette list created. The finalisation frees them.
 void InitializeChartModule();
 void FinalizeChartModule();

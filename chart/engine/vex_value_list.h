@@ -163,3 +163,18 @@ private:
     double sum_ = 0;
     double sumOfMagnitudes_ = 0;
 };
+
+// The largest (or smallest) of the list's values at the indexes keep(index, value) accepts, 0
+// when it accepts none: the extremes a series type takes past nulls or unusable values.
+template <class Keep>
+double ValueListExtreme(const TChartValueList& list, bool largest, Keep keep) {
+    bool found = false;
+    double result = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        const double v = list.ValueAt(i);
+        if (!keep(i, v)) continue;
+        if (!found || (largest ? v > result : v < result)) result = v;
+        found = true;
+    }
+    return result;
+}

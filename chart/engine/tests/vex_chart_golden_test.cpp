@@ -43,8 +43,9 @@ TEST_F(ChartGolden, SamplesMatchTheirPictures) {
             chart.RenderChartToMetafile(true, {0, 0, 320, 200});
         TRasterCanvas replayed(320, 200);
         metafile->Recording().Play(replayed);
-        if (!std::getenv("LUMETRA_UPDATE_GOLDEN"))
+        if (!std::getenv("LUMETRA_UPDATE_GOLDEN")) {
             EXPECT_TRUE(golden::MatchesGolden(replayed.ToImage(), "chart_" + name, 2));
+        }
     }
 }
 

@@ -319,10 +319,10 @@ TEST_F(GanttSeriesTest, SampleTasksFollowEachOtherInTenRows) {
 
     // A bar that goes in before later ones by its start keeps every link on its task: no task
     // follows two others, and each follows one that ended before it started.
-    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-        SCOPED_TRACE(seed);
+    for (std::uint32_t start = 1; start <= 20; ++start) {
+        SCOPED_TRACE(start);
         gantt->Clear();
-        SetRandomSeed(seed);
+        SetRandomSeed(start);
         gantt->AddRandomPoints(40, false);
         std::vector<int> followed(std::size_t(gantt->Count()), 0);
         for (int i = 0; i < gantt->Count(); ++i) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "chart/canvas/vex_utils.h"
@@ -552,10 +551,6 @@ TEST_F(LineSeriesTest, PointSeriesPassTransparencyAndColoursToTheirPointer) {
 }
 
 TEST_F(LineSeriesTest, CopyingKeepsEachTypesOwnParts) {
-    // The series base's part of copying comes with the data sources.
-    if constexpr (std::is_same_v<decltype(&TChartSeries::Assign),
-                                 void (TPersistent::*)(const TPersistent*)>)
-        GTEST_SKIP() << "the series base does not copy yet";
     TLineSeries line;
     line.SetStairs(true);
     line.SetTreatNulls(tnSkip);

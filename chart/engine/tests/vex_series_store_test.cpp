@@ -710,8 +710,9 @@ TEST_F(SeriesStore, ACircleOfSourcesInAStreamIsRefusedWhole) {
         EXPECT_EQ(series.ParentChart(), &back);
         EXPECT_FALSE(series.HasState(csLoading));
         // No series reads, even indirectly, from itself.
-        if (TChartSeries* first = dynamic_cast<TChartSeries*>(series.DataSource()))
+        if (TChartSeries* first = dynamic_cast<TChartSeries*>(series.DataSource())) {
             EXPECT_NE(first->DataSource(), &series);
+        }
     }
     back.Invalidate();
 }
