@@ -32,6 +32,13 @@ LUMETRA_EXCEPTION(AxisException, Exception);
 // The largest pixel coordinate a value maps to, either way; set by the engine's start-up.
 extern int MaxPixelPos;
 
+// A sum of pixels and sizes held inside that range, so no further sum can overflow.
+inline int ClampPixel(long long value) {
+    return static_cast<int>(value < -MaxPixelPos  ? -MaxPixelPos
+                            : value > MaxPixelPos ? MaxPixelPos
+                                                  : value);
+}
+
 // ---- date-time steps -----------------------------------------------------------------------
 
 inline constexpr int kDateStepCount = 27;

@@ -19,11 +19,6 @@ namespace {
 
 constexpr TColor kShadowColor = 0x808080;
 
-// Sums of pixels and sizes stay inside the range the axes map to, so no sum can overflow.
-int clampPixel(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, -MaxPixelPos, MaxPixelPos));
-}
-
 bool isStacked(TMultiBar mode) {
     return mode == mbStacked || mode == mbStacked100 || mode == mbSelfStack;
 }
@@ -264,7 +259,7 @@ int TCustomBarSeries::sideMargin() const {
     long long margin =
         multiBar_ == mbSideAll ? barSize_ : static_cast<long long>(barSize_) * numBars_;
     if (!sideMargins_) margin /= 2;
-    return clampPixel(margin);
+    return ClampPixel(margin);
 }
 
 int TCustomBarSeries::categoryPos(int index) const {
@@ -301,7 +296,7 @@ int TCustomBarSeries::categoryPos(int index) const {
     if (offsetPercent_ != 0)
         pos += RoundToInt(std::clamp(offsetPercent_ * static_cast<double>(barSize_) * 0.01,
                                      -double(MaxPixelPos), double(MaxPixelPos)));
-    return clampPixel(pos);
+    return ClampPixel(pos);
 }
 
 double TCustomBarSeries::StackBaseValue(int valueIndex, bool includeAll) const {
@@ -418,7 +413,7 @@ int TCustomBarSeries::markRoom(int index) const {
     canvas.AssignFont(*marks->Font());
     long long room = const_cast<TCustomBarSeries*>(this)->MarkSize(index) + calloutLength();
     if (marks->Pen()->Visible()) room += 2LL * marks->Pen()->Width();
-    return clampPixel(room);
+    return ClampPixel(room);
 }
 
 int TCustomBarSeries::MarkSize(int) {
@@ -454,7 +449,7 @@ void TCustomBarSeries::CalcDepthPositions() {
     if (depthPercent_ == 0) return;
     const double d = (100.0 - depthPercent_) * (static_cast<double>(EndZ()) - StartZ()) * 0.005;
     const long long inset = RoundToInt(std::clamp(d, -double(MaxPixelPos), double(MaxPixelPos)));
-    setDepthPositions(clampPixel(StartZ() + inset), clampPixel(EndZ() - inset));
+    setDepthPositions(ClampPixel(StartZ() + inset), ClampPixel(EndZ() - inset));
 }
 
 void TCustomBarSeries::CalcVisibleRange() {
@@ -686,14 +681,14 @@ int TBarSeries::CalcYPos(int index) const {
 
 void TBarSeries::CalcPointPosition(int index, int& x, int& y) const {
     TCustomBarSeries::CalcPointPosition(index, x, y);
-    x = clampPixel(static_cast<long long>(x) + (static_cast<unsigned>(BarSize()) >> 1));
+    x = ClampPixel(static_cast<long long>(x) + (static_cast<unsigned>(BarSize()) >> 1));
 }
 
 void TBarSeries::HorizMargins(int& left, int& right) const {
     TCustomBarSeries::HorizMargins(left, right);
     const int margin = sideMargin();
-    left = clampPixel(static_cast<long long>(left) + margin);
-    right = clampPixel(static_cast<long long>(right) + margin);
+    left = ClampPixel(static_cast<long long>(left) + margin);
+    right = ClampPixel(static_cast<long long>(right) + margin);
 }
 
 void TBarSeries::VertMargins(int& top, int& bottom) const {
@@ -774,7 +769,7 @@ int THorizBarSeries::CalcYPos(int index) const {
 
 void THorizBarSeries::CalcPointPosition(int index, int& x, int& y) const {
     TCustomBarSeries::CalcPointPosition(index, x, y);
-    y = clampPixel(static_cast<long long>(y) + (static_cast<unsigned>(BarSize()) >> 1));
+    y = ClampPixel(static_cast<long long>(y) + (static_cast<unsigned>(BarSize()) >> 1));
 }
 
 void THorizBarSeries::HorizMargins(int& left, int& right) const {
@@ -792,8 +787,8 @@ void THorizBarSeries::HorizMargins(int& left, int& right) const {
 void THorizBarSeries::VertMargins(int& top, int& bottom) const {
     TCustomBarSeries::VertMargins(top, bottom);
     const int margin = sideMargin();
-    top = clampPixel(static_cast<long long>(top) + margin);
-    bottom = clampPixel(static_cast<long long>(bottom) + margin);
+    top = ClampPixel(static_cast<long long>(top) + margin);
+    bottom = ClampPixel(static_cast<long long>(bottom) + margin);
 }
 
 double THorizBarSeries::LargestXValue() {

@@ -16,10 +16,6 @@
 
 namespace {
 
-int clampPixel(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, -MaxPixelPos, MaxPixelPos));
-}
-
 // The bevel's edges: lighter and darker than the bar, per colour channel.
 constexpr int kBevelLight = 128;
 constexpr int kBevelDark = 64;
@@ -293,8 +289,7 @@ void TBarSeries::GetBarRect(int valueIndex, TRect& rect) const {
                         ? static_cast<long long>(left) + BarSize() + 1 - p / 2
                         : static_cast<long long>(CalcXPos(valueIndex + 1)) - p / 2 + 1;
     }
-    rect = {left, top, static_cast<int>(std::clamp<long long>(right, -MaxPixelPos, MaxPixelPos)),
-            origin};
+    rect = {left, top, ClampPixel(right), origin};
     if (!pen.Visible()) {
         ++rect.Right;
         if (rect.Top <= rect.Bottom)
@@ -446,7 +441,7 @@ bool TBarSeries::InBar(int valueIndex, int x, int y) {
     TCanvas3D& canvas = *chart->Canvas();
     const bool is3D = chart->View3D();
     const int x0 = CalcXPos(valueIndex);
-    const int x1 = clampPixel(static_cast<long long>(x0) + BarSize());
+    const int x1 = ClampPixel(static_cast<long long>(x0) + BarSize());
     if (!is3D && (x < x0 || x > x1)) return false;
     int y0 = CalcYPos(valueIndex), y1 = OriginPos(valueIndex);
     if (y0 > y1) std::swap(y0, y1);
@@ -507,8 +502,7 @@ void THorizBarSeries::GetBarRect(int valueIndex, TRect& rect) const {
         bottom = next < 0 || next >= Count() ? static_cast<long long>(top) + BarSize() - q
                                              : CalcYPos(next);
     }
-    rect = {origin, top, value,
-            static_cast<int>(std::clamp<long long>(bottom, -MaxPixelPos, MaxPixelPos))};
+    rect = {origin, top, value, ClampPixel(bottom)};
     if (!pen.Visible()) {
         const bool originRight = rect.Left > rect.Right;
         if (originRight) ++rect.Left;
@@ -548,7 +542,7 @@ bool THorizBarSeries::InBar(int valueIndex, int x, int y) {
     TCanvas3D& canvas = *chart->Canvas();
     const bool is3D = chart->View3D();
     const int y0 = CalcYPos(valueIndex);
-    const int y1 = clampPixel(static_cast<long long>(y0) + BarSize());
+    const int y1 = ClampPixel(static_cast<long long>(y0) + BarSize());
     if (!is3D && (y < y0 || y > y1)) return false;
     int x0 = CalcXPos(valueIndex), x1 = OriginPos(valueIndex);
     if (x0 > x1) std::swap(x0, x1);

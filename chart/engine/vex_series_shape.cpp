@@ -28,10 +28,6 @@ int truncPixel(double value) {
     return static_cast<int>(std::clamp(std::trunc(value), -limit, limit));
 }
 
-int clampPixel(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, -MaxPixelPos, MaxPixelPos));
-}
-
 bool rectsMeet(const TRect& a, const TRect& b) {
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
@@ -192,8 +188,8 @@ TRect TChartShape::FigureRect() const {
     case xysAxisOrigin: {
         if (!GetHorizAxis() || !GetVertAxis()) return {};
         const int left = CalcXPos(0), top = CalcYPos(0);
-        return {left, top, clampPixel(static_cast<long long>(left) + truncPixel(x1)),
-                clampPixel(static_cast<long long>(top) + truncPixel(y1))};
+        return {left, top, ClampPixel(static_cast<long long>(left) + truncPixel(x1)),
+                ClampPixel(static_cast<long long>(top) + truncPixel(y1))};
     }
     }
     return {};
