@@ -18,6 +18,10 @@ TPoint MakePoint(int x, int y);
 TRect MakeRect(int left, int top, int right, int bottom);
 bool PointInRect(const TRect& rect, int x, int y);
 bool PointInRectP(const TRect& rect, TPoint p);
+// Whether the two rectangles share at least one pixel.
+inline bool RectsIntersect(const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
 // A copy with Left <= Right and Top <= Bottom.
 TRect NormalizeRect(const TRect& rect);
 void RectExtent(const TRect& rect, int& width, int& height);

@@ -5,6 +5,7 @@
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_messages.h"
+#include "chart/canvas/vex_utils.h"
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_hit_tests.h"
@@ -17,10 +18,6 @@ namespace {
 const TTypeInfo& brushStyleType() {
     static const TTypeInfo& type = GetPropInfo(TBrush::StaticClass(), "Style")->PropType();
     return type;
-}
-
-bool rectsMeet(const TRect& a, const TRect& b) {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
 } // namespace
@@ -311,7 +308,7 @@ bool TCustomSeries::IsPointInChartRect(int index) const {
     int x = 0, y = 0;
     CalcPointPosition(index, x, y);
     const int h = pointer_->HorizSize(), v = pointer_->VertSize();
-    return rectsMeet({x - h, y - v, x + h + 1, y + v + 1}, chart->PlotRect());
+    return RectsIntersect({x - h, y - v, x + h + 1, y + v + 1}, chart->PlotRect());
 }
 
 void TCustomSeries::CalcVisibleRange() {

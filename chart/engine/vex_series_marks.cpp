@@ -35,14 +35,6 @@ TVexShapeTraits marksTraits() {
     return traits;
 }
 
-TRect offsetRect(const TRect& r, int dx, int dy) {
-    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-}
-
-bool rectsIntersect(const TRect& a, const TRect& b) {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
-
 int normalAngle(int angle) {
     return angle % 360;
 }
@@ -202,7 +194,7 @@ void TSeriesMarksPositions::PlaceMarkBox(TSeriesMarkPosition& position, int x, i
     position.LeftTop = {x - position.Width / 2, y - position.Height + 1};
     if (marks_.HasSymbol()) {
         TRect& r = marks_.Symbol()->ShapeBounds();
-        r = offsetRect(r, position.LeftTop.X + 2 - r.Left, position.LeftTop.Y + 2 - r.Top);
+        r = OffsetRect(r, position.LeftTop.X + 2 - r.Left, position.LeftTop.Y + 2 - r.Top);
     }
     marks_.ApplyArrowLength(position);
 }
@@ -523,7 +515,7 @@ TRect TSeriesMarks::MarkBox(int index, const TSeriesMarkPosition& position) {
             r.Top += shadow->VertSize();
     }
     const TPoint origin = MarkOrigin(position);
-    return offsetRect(r, origin.X - position.LeftTop.X, origin.Y - position.LeftTop.Y);
+    return OffsetRect(r, origin.X - position.LeftTop.X, origin.Y - position.LeftTop.Y);
 }
 
 void TSeriesMarks::AvoidMarkOverlap(int first, int index, TSeriesMarkPosition& position) {
@@ -532,7 +524,7 @@ void TSeriesMarks::AvoidMarkOverlap(int first, int index, TSeriesMarkPosition& p
         const TSeriesMarkPosition* other = positions_.Position(i);
         if (!other) continue;
         const TRect r = MarkBox(i, *other);
-        if (!rectsIntersect(r, r0)) continue;
+        if (!RectsIntersect(r, r0)) continue;
         const int d = r0.Top < r.Top ? r0.Bottom - r.Top : r0.Top - r.Bottom;
         position.LeftTop.Y -= d;
         position.ArrowTo.Y -= d;
@@ -587,7 +579,7 @@ void TSeriesMarks::DrawMarkShape(TVexCustomShape& shape, TColor color,
 
     position.LeftTop = MarkOrigin(position);
     TRect box = position.Bounds();
-    if (position.Custom) box = offsetRect(box, panel->ChartBounds().Left, panel->ChartBounds().Top);
+    if (position.Custom) box = OffsetRect(box, panel->ChartBounds().Left, panel->ChartBounds().Top);
 
     const int angle = normalAngle(angle_);
     shape.DrawShape(box, angle, zPosition_ + 1);

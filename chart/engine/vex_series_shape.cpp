@@ -28,10 +28,6 @@ int truncPixel(double value) {
     return static_cast<int>(std::clamp(std::trunc(value), -limit, limit));
 }
 
-bool rectsMeet(const TRect& a, const TRect& b) {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
-
 } // namespace
 
 const TTypeInfo& TypeInfoChartShapeStyle() {
@@ -213,7 +209,7 @@ void TChartShape::DrawValue(int valueIndex) {
     TCustomAxisPanel* chart = ParentChart();
     if (valueIndex != 0 || Count() != 2 || !chart || !chart->Canvas()) return;
     const TRect bounds = FigureBounds();
-    if (!rectsMeet(bounds, chart->PlotRect())) return;
+    if (!RectsIntersect(bounds, chart->PlotRect())) return;
     TCanvas3D& canvas = *chart->Canvas();
     const bool is3D = drawsIn3D();
     const TTransparencyScope blend(
