@@ -360,13 +360,12 @@ TColor TCanvas::Pixel(int, int) const {
 }
 void TCanvas::SetPixel(int x, int y, TColor color) {
     // Canvases without pixels of their own (windows, printers, recordings) get a one-pixel
-    // picture, so that pixel-wise drawing works on every canvas.
-    const TColor rgb = ColorToRGB(color);
-    TRasterImage dot(1, 1,
-                     0xFF000000u | (static_cast<std::uint32_t>(GetRValue(rgb)) << 16) |
-                         (static_cast<std::uint32_t>(GetGValue(rgb)) << 8) |
-                         static_cast<std::uint32_t>(GetBValue(rgb)));
-    DrawImage(TRect(x, y, x + 1, y + 1), dot);
+    // square of the colour: it scales with the device like any fill and records as one.
+    ChangeScope scope(*this);
+    TCanvasState state = State();
+    state.Brush = TBrushData{};
+    state.Brush.Color = ColorToRGB(color);
+    DrawFill(state, TRect(x, y, x + 1, y + 1));
 }
 
 void TCanvas::SaveClip() {

@@ -352,12 +352,25 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
         return out;
     };
     int depth = 0;
+    // Neighbouring records mostly share their state: it is scaled once for the run of them.
+    const TCanvasState none{};
+    TCanvasState scaledState;
+    std::size_t scaledIndex = SIZE_MAX;
+    auto stateOf = [&](const Record& rec) -> const TCanvasState& {
+        const TCanvasState& recorded = d_->states.at(rec.state);
+        if (identity) return recorded;
+        if (scaledIndex != rec.state) {
+            scaledState = scaled(recorded);
+            scaledIndex = rec.state;
+        }
+        return scaledState;
+    };
     for (const Record& rec : d_->records) {
-        const TCanvasState state = rec.kind == RecordKind::Image || rec.kind == RecordKind::Clip ||
-                                           rec.kind == RecordKind::RegionClip ||
-                                           rec.kind == RecordKind::ShapeClip
-                                       ? TCanvasState{}
-                                       : scaled(d_->states.at(rec.state));
+        const TCanvasState& state = rec.kind == RecordKind::Image || rec.kind == RecordKind::Clip ||
+                                            rec.kind == RecordKind::RegionClip ||
+                                            rec.kind == RecordKind::ShapeClip
+                                        ? none
+                                        : stateOf(rec);
         switch (rec.kind) {
         case RecordKind::Polyline:
         case RecordKind::Polygon: {

@@ -173,16 +173,40 @@ QColor backgroundColor(const TCanvasState& s) {
     return qcolor(b.Style == bsSolid ? rgb : (~rgb & 0xFFFFFF));
 }
 
-void applyState(QPainter& p, const TCanvasState& s, bool withPen, bool withBrush) {
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(withPen ? makePen(s.Pen) : QPen(Qt::NoPen));
-    p.setBrush(withBrush ? makeBrush(s.Brush) : QBrush(Qt::NoBrush));
+void applyState(TPainterCanvas::Painter& painter, const TCanvasState& s, bool withPen,
+                bool withBrush) {
+    QPainter& p = *painter.painter;
+    // Records in a row mostly share their pen and brush: each is made once for the run, and
+    // the painter skips a pen or brush it already has.
+    if (p.testRenderHint(QPainter::Antialiasing)) p.setRenderHint(QPainter::Antialiasing, false);
+    if (!withPen) {
+        p.setPen(Qt::NoPen);
+    } else {
+        if (!painter.pen || !(*painter.pen == s.Pen)) {
+            painter.pen = s.Pen;
+            painter.qpen = makePen(s.Pen);
+        }
+        p.setPen(painter.qpen);
+    }
+    if (!withBrush) {
+        p.setBrush(Qt::NoBrush);
+    } else {
+        if (!painter.brush || !(*painter.brush == s.Brush)) {
+            painter.brush = s.Brush;
+            painter.qbrush = makeBrush(s.Brush);
+        }
+        p.setBrush(painter.qbrush);
+    }
     // Pattern brushes carry their own colours; only hatches fill their gaps in opaque mode.
     const bool opaque =
         s.BackgroundMode == bmOpaque && !(withBrush && (s.Brush.Pattern || s.Brush.Bitmap));
-    p.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    p.setBackground(QBrush(backgroundColor(s)));
-    p.setCompositionMode(compositionFor(s.Pen.Mode));
+    const Qt::BGMode mode = opaque ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (p.backgroundMode() != mode) p.setBackgroundMode(mode);
+    const QColor background = backgroundColor(s);
+    if (p.background().style() != Qt::SolidPattern || p.background().color() != background)
+        p.setBackground(QBrush(background));
+    const QPainter::CompositionMode composition = compositionFor(s.Pen.Mode);
+    if (p.compositionMode() != composition) p.setCompositionMode(composition);
 }
 
 double radialAngle(const TRect& b, TPoint p) {
@@ -232,10 +256,10 @@ void TPainterCanvas::BindPainter(void* qpainter, int deviceWidth, int deviceHeig
 void TPainterCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) {
     QPainter* p = p_->painter;
     if (!p || !hasPen(state.Pen)) return;
-    applyState(*p, state, true, false);
+    applyState(*p_, state, true, false);
     if (points.size() == 2) {
-        if (QImage* image = ThinLineTarget(*p)) {
-            DrawThinLine(*image, points[0].X, points[0].Y, points[1].X, points[1].Y,
+        if (const TThinLineTarget target = ThinLineTarget(*p, p_->ClipRegion())) {
+            DrawThinLine(target, points[0].X, points[0].Y, points[1].X, points[1].Y,
                          p->pen().color().rgba());
             return;
         }
@@ -249,11 +273,11 @@ void TPainterCanvas::DrawPolyline(const TCanvasState& state, const std::vector<T
 void TPainterCanvas::DrawLineRun(const TCanvasState& state, const std::vector<TPoint>& points) {
     QPainter* p = p_->painter;
     if (!p || !hasPen(state.Pen)) return;
-    applyState(*p, state, true, false);
-    if (QImage* image = ThinLineTarget(*p)) {
+    applyState(*p_, state, true, false);
+    if (const TThinLineTarget target = ThinLineTarget(*p, p_->ClipRegion())) {
         const QRgb color = p->pen().color().rgba();
         for (std::size_t i = 1; i < points.size(); ++i)
-            DrawThinLine(*image, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, color);
+            DrawThinLine(target, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, color);
         return;
     }
     // Each line on its own, as DrawPolyline draws it: the painter's multi-line call leaves out
@@ -270,7 +294,7 @@ void TPainterCanvas::DrawLineRun(const TCanvasState& state, const std::vector<TP
 void TPainterCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) {
     QPainter* p = p_->painter;
     if (!p) return;
-    applyState(*p, state, true, true);
+    applyState(*p_, state, true, true);
     QPolygon poly;
     for (const auto& pt : points)
         poly << QPoint(pt.X, pt.Y);
@@ -292,19 +316,19 @@ void TPainterCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const
     const QRect outline(b.Left, b.Top, b.Width() - 1, b.Height() - 1);
     switch (kind) {
     case TShapeKind::Rectangle:
-        applyState(*p, state, false, true);
+        applyState(*p_, state, false, true);
         if (p->brush().style() != Qt::NoBrush) p->drawRect(qrect(b));
         if (hasPen(state.Pen)) {
-            applyState(*p, state, true, false);
+            applyState(*p_, state, true, false);
             p->drawRect(outline);
         }
         break;
     case TShapeKind::RoundRect:
-        applyState(*p, state, true, true);
+        applyState(*p_, state, true, true);
         p->drawRoundedRect(outline, p3.X / 2.0, p3.Y / 2.0, Qt::AbsoluteSize);
         break;
     case TShapeKind::Ellipse:
-        applyState(*p, state, true, true);
+        applyState(*p_, state, true, true);
         p->drawEllipse(outline);
         break;
     case TShapeKind::Arc:
@@ -316,7 +340,7 @@ void TPainterCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const
             span += 360.0;
         const int a = static_cast<int>(std::lround(start * 16)),
                   s = static_cast<int>(std::lround(span * 16));
-        applyState(*p, state, true, kind != TShapeKind::Arc);
+        applyState(*p_, state, true, kind != TShapeKind::Arc);
         if (kind == TShapeKind::Arc)
             p->drawArc(outline, a, s);
         else if (kind == TShapeKind::Pie)
@@ -334,14 +358,14 @@ void TPainterCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPat
     const bool stroke = how != TPathDraw::Fill && hasPen(state.Pen);
     const bool fill = how != TPathDraw::Stroke;
     if (!stroke && !fill) return;
-    applyState(*p, state, stroke, fill);
+    applyState(*p_, state, stroke, fill);
     p->drawPath(ToPainterPath(path, state.PolyFillMode));
 }
 
 void TPainterCanvas::DrawFill(const TCanvasState& state, const TRect& r) {
     QPainter* p = p_->painter;
     if (!p || state.Brush.Style == bsClear) return;
-    applyState(*p, state, false, true);
+    applyState(*p_, state, false, true);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawRect(qrect(r));
 }

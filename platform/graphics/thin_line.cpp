@@ -5,32 +5,43 @@
 #include <cstdlib>
 #include <utility>
 
-QImage* ThinLineTarget(QPainter& painter) {
+TThinLineTarget ThinLineTarget(QPainter& painter, const QRegion* clip) {
     QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image) return nullptr;
+    if (!device || device->devType() != QInternal::Image) return {};
     auto* image = static_cast<QImage*>(device);
     if (image->format() != QImage::Format_RGB32 &&
         image->format() != QImage::Format_ARGB32_Premultiplied)
-        return nullptr;
+        return {};
     // An image being painted is never shared (a copy takes its own pixels), but be sure.
-    if (!image->isDetached()) return nullptr;
+    if (!image->isDetached()) return {};
     const QPen& pen = painter.pen();
     if (pen.style() != Qt::SolidLine || pen.widthF() > 1 || pen.capStyle() != Qt::FlatCap ||
         pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
-        return nullptr;
-    if (painter.hasClipping() || painter.opacity() != 1.0 ||
+        return {};
+    if (painter.opacity() != 1.0 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter.testRenderHint(QPainter::Antialiasing) ||
         painter.combinedTransform().type() != QTransform::TxNone)
-        return nullptr;
-    return image;
+        return {};
+    QRect bounds = image->rect();
+    if (painter.hasClipping()) {
+        if (!clip || clip->rectCount() > 1) return {};
+        bounds &= clip->boundingRect();
+    }
+    return {image, bounds};
 }
 
 // The stroker works in 26.6 fixed point along the major axis, from the lower end to the higher
 // one, sampling the minor axis in 16.16 at each pixel; the same arithmetic gives the same
 // pixels whichever way the line was drawn.
-void DrawThinLine(QImage& image, int ix1, int iy1, int ix2, int iy2, QRgb color) {
+void DrawThinLine(const TThinLineTarget& target, int ix1, int iy1, int ix2, int iy2, QRgb color) {
+    QImage& image = *target.image;
     const int w = image.width(), h = image.height();
+    // The pixels that may be set; the line's course is worked out against the whole image, as
+    // the painter does, so a clip only drops pixels.
+    const int left = target.bounds.left(), right = target.bounds.right() + 1;
+    const int top = target.bounds.top(), bottom = target.bounds.bottom() + 1;
+    if (left >= right || top >= bottom) return;
     double rx1 = ix1, ry1 = iy1, rx2 = ix2, ry2 = iy2;
     // Rough clipping in floating point, a pixel outside the image, keeps the fixed point in range.
     const double xmin = -1, xmax = w + 1, ymin = -1, ymax = h + 1;
@@ -72,7 +83,7 @@ void DrawThinLine(QImage& image, int ix1, int iy1, int ix2, int iy2, QRgb color)
     auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
     const qsizetype stride = image.bytesPerLine() / 4;
     auto put = [&](int x, int y) {
-        if (x >= 0 && x < w && y >= 0 && y < h) pixels[x + stride * y] = color;
+        if (x >= left && x < right && y >= top && y < bottom) pixels[x + stride * y] = color;
     };
     if (dx < dy) {
         if (y1 > y2) {
@@ -87,7 +98,8 @@ void DrawThinLine(QImage& image, int ix1, int iy1, int ix2, int iy2, QRgb color)
         const int round = xinc > 0 ? 32 : 0;
         x += ((y * (1 << 6)) + round - y1) * xinc >> 6;
         const std::int64_t lastX = x + (ys - y - 1) * xinc;
-        if (y >= 0 && ys <= h && std::min(x, lastX) >= 0 && (std::max(x, lastX) >> 16) < w) {
+        if (y >= top && ys <= bottom && (std::min(x, lastX) >> 16) >= left &&
+            (std::max(x, lastX) >> 16) < right) {
             // Wholly inside: a fast line series draws millions of these.
             std::uint32_t* row = pixels + stride * y;
             do {
@@ -115,7 +127,8 @@ void DrawThinLine(QImage& image, int ix1, int iy1, int ix2, int iy2, QRgb color)
         const int round = yinc > 0 ? 32 : 0;
         y += ((x * (1 << 6)) + round - x1) * yinc >> 6;
         const std::int64_t lastY = y + (xs - x - 1) * yinc;
-        if (x >= 0 && xs <= w && std::min(y, lastY) >= 0 && (std::max(y, lastY) >> 16) < h) {
+        if (x >= left && xs <= right && (std::min(y, lastY) >> 16) >= top &&
+            (std::max(y, lastY) >> 16) < bottom) {
             do {
                 pixels[x + stride * (y >> 16)] = color;
                 y += yinc;

@@ -64,9 +64,10 @@ protected:
         shapes.push_back({k, {{bounds.Left, bounds.Top}, {bounds.Right, bounds.Bottom}}});
         TRecordingCanvas::DrawShape(state, kind, bounds, p3, p4);
     }
-    void DrawRaster(const TRect& r, std::shared_ptr<const TRasterImage> image) override {
-        shapes.push_back({'D', {{r.Left, r.Top}}});
-        TRecordingCanvas::DrawRaster(r, std::move(image));
+    // A canvas without pixels of its own sets a pixel as a one-pixel fill.
+    void DrawFill(const TCanvasState& state, const TRect& r) override {
+        if (r.Width() == 1 && r.Height() == 1) shapes.push_back({'D', {{r.Left, r.Top}}});
+        TRecordingCanvas::DrawFill(state, r);
     }
     void Clip(TClipOp op, const TRegion& region) override {
         if (op == TClipOp::Intersect) ++clips;

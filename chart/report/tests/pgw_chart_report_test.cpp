@@ -173,10 +173,8 @@ TEST_F(ChartReport, PdfExportMatchesTheScreenAndPrintersGetDrawingRecords) {
     const std::vector<std::string> records = doc.Pages[0].Recording.Describe();
     int polygons = 0, texts = 0;
     for (const std::string& r : records) {
-        // No picture of the chart; a shadow's corner pixels are the only raster records.
-        if (r.rfind("image ", 0) == 0) {
-            EXPECT_TRUE(r.ends_with(" 1x1")) << r;
-        }
+        // No picture of the chart, not even of a shadow's corner pixels.
+        EXPECT_NE(r.rfind("image ", 0), 0u) << r;
         polygons += r.rfind("polygon", 0) == 0 || r.rfind("polyline", 0) == 0;
         texts += r.find("\"Byrd\"") != std::string::npos;
     }

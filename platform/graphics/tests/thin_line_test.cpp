@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "platform/graphics/gui_application.h"
@@ -22,11 +23,14 @@ QPen ThinPen() {
 TEST(ThinLine, DrawsThePaintersPixelsForEveryDirectionLengthAndClipping) {
     EnsureGuiApplication();
     std::mt19937 random(2026);
-    // Short lines inside, lines across the edges, and lines from far away.
+    // Short lines inside, lines across the edges, and lines from far away; unclipped, clipped to
+    // a rectangle inside the image and to one reaching past it.
     const int spans[][2] = {{80, 8}, {120, 30}, {4000, 2000}};
+    const std::optional<QRect> clips[] = {std::nullopt, QRect(7, 5, 40, 30), QRect(-5, 20, 90, 9)};
     int differing = 0;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 9000; ++i) {
         const auto [range, offset] = spans[i % 3];
+        const std::optional<QRect>& clip = clips[i / 3 % 3];
         std::uniform_int_distribution<int> coordinate(-offset, range - offset - 1);
         const int x1 = coordinate(random), y1 = coordinate(random);
         const int x2 = coordinate(random), y2 = coordinate(random);
@@ -36,12 +40,22 @@ TEST(ThinLine, DrawsThePaintersPixelsForEveryDirectionLengthAndClipping) {
         {
             QPainter p(&painted);
             p.setPen(ThinPen());
+            if (clip) p.setClipRect(*clip);
             const QPoint line[2] = {{x1, y1}, {x2, y2}};
             p.drawPolyline(line, 2);
         }
-        DrawThinLine(direct, x1, y1, x2, y2, QColor(10, 20, 30).rgba());
+        {
+            QPainter p(&direct);
+            p.setPen(ThinPen());
+            const QRegion region = clip ? QRegion(*clip) : QRegion();
+            if (clip) p.setClipRegion(region);
+            const TThinLineTarget target = ThinLineTarget(p, clip ? &region : nullptr);
+            ASSERT_TRUE(target);
+            DrawThinLine(target, x1, y1, x2, y2, QColor(10, 20, 30).rgba());
+        }
         if (painted != direct) {
-            ADD_FAILURE() << x1 << "," << y1 << " -> " << x2 << "," << y2;
+            ADD_FAILURE() << x1 << "," << y1 << " -> " << x2 << "," << y2 << " clipped "
+                          << (clip ? clip->x() : -1);
             if (++differing == 5) break;
         }
     }
@@ -59,6 +73,7 @@ TEST(ThinLine, OnlyPlainOpaqueLinesOnAnUnsharedImageGoStraight) {
         {"plain", QImage::Format_RGB32, [](QPainter&) {}, true},
         {"premultiplied", QImage::Format_ARGB32_Premultiplied, [](QPainter&) {}, true},
         {"other format", QImage::Format_ARGB32, [](QPainter&) {}, false},
+        // A clip the caller did not name, or one of several rectangles, is left to the painter.
         {"clipped", QImage::Format_RGB32, [](QPainter& p) { p.setClipRect(0, 0, 5, 5); }, false},
         {"dashed", QImage::Format_RGB32,
          [](QPainter& p) {
@@ -88,8 +103,16 @@ TEST(ThinLine, OnlyPlainOpaqueLinesOnAnUnsharedImageGoStraight) {
         QPainter p(&image);
         p.setPen(ThinPen());
         c.set(p);
-        EXPECT_EQ(ThinLineTarget(p) != nullptr, c.direct) << c.name;
+        EXPECT_EQ(static_cast<bool>(ThinLineTarget(p)), c.direct) << c.name;
     }
+    QImage image(8, 8, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setPen(ThinPen());
+    const QRegion one(1, 1, 4, 4), two = one.united(QRect(6, 6, 2, 2));
+    p.setClipRegion(one);
+    EXPECT_EQ(ThinLineTarget(p, &one).bounds, QRect(1, 1, 4, 4));
+    p.setClipRegion(two);
+    EXPECT_FALSE(ThinLineTarget(p, &two));
 }
 
 } // namespace
