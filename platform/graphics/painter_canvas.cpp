@@ -209,6 +209,15 @@ void applyState(TPainterCanvas::Painter& painter, const TCanvasState& s, bool wi
     if (p.compositionMode() != composition) p.setCompositionMode(composition);
 }
 
+// What may be drawn straight into the image: a solid one-pixel line put over what is there, and
+// a fill in one colour.
+bool thinSolid(const TPenData& d) {
+    return d.Style == psSolid && d.Width <= 1 && d.Mode == pmCopy;
+}
+bool solidBrush(const TBrushData& b) {
+    return b.Style == bsSolid && !b.Pattern && !b.Bitmap;
+}
+
 double radialAngle(const TRect& b, TPoint p) {
     const double cx = (b.Left + b.Right) / 2.0, cy = (b.Top + b.Bottom) / 2.0;
     return std::atan2(cy - p.Y, p.X - cx) * 180.0 / std::numbers::pi;
@@ -256,14 +265,14 @@ void TPainterCanvas::BindPainter(void* qpainter, int deviceWidth, int deviceHeig
 void TPainterCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) {
     QPainter* p = p_->painter;
     if (!p || !hasPen(state.Pen)) return;
-    applyState(*p_, state, true, false);
-    if (points.size() == 2) {
-        if (const TThinLineTarget target = ThinLineTarget(*p, p_->ClipRegion())) {
+    if (points.size() == 2 && thinSolid(state.Pen)) {
+        if (const TDirectTarget target = DirectTarget(*p, p_->ClipRegion())) {
             DrawThinLine(target, points[0].X, points[0].Y, points[1].X, points[1].Y,
-                         p->pen().color().rgba());
+                         qcolor(state.Pen.Color).rgba());
             return;
         }
     }
+    applyState(*p_, state, true, false);
     QPolygon poly;
     for (const auto& pt : points)
         poly << QPoint(pt.X, pt.Y);
@@ -273,13 +282,16 @@ void TPainterCanvas::DrawPolyline(const TCanvasState& state, const std::vector<T
 void TPainterCanvas::DrawLineRun(const TCanvasState& state, const std::vector<TPoint>& points) {
     QPainter* p = p_->painter;
     if (!p || !hasPen(state.Pen)) return;
-    applyState(*p_, state, true, false);
-    if (const TThinLineTarget target = ThinLineTarget(*p, p_->ClipRegion())) {
-        const QRgb color = p->pen().color().rgba();
-        for (std::size_t i = 1; i < points.size(); ++i)
-            DrawThinLine(target, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, color);
-        return;
+    if (thinSolid(state.Pen)) {
+        if (const TDirectTarget target = DirectTarget(*p, p_->ClipRegion())) {
+            const QRgb color = qcolor(state.Pen.Color).rgba();
+            for (std::size_t i = 1; i < points.size(); ++i)
+                DrawThinLine(target, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y,
+                             color);
+            return;
+        }
     }
+    applyState(*p_, state, true, false);
     // Each line on its own, as DrawPolyline draws it: the painter's multi-line call leaves out
     // other end pixels. Only the state is applied once.
     QPoint line[2];
@@ -316,6 +328,28 @@ void TPainterCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const
     const QRect outline(b.Left, b.Top, b.Width() - 1, b.Height() - 1);
     switch (kind) {
     case TShapeKind::Rectangle:
+        if (thinSolid(state.Pen) || !hasPen(state.Pen)) {
+            // Over the image directly: the brush's fill, then a thin outline as the rectangle's
+            // four edge strips. The painter leaves out a corner of an outline that starts
+            // outside the image, so such a one stays with it.
+            const QRect r = qrect(b);
+            const TDirectTarget target = DirectTarget(*p, p_->ClipRegion());
+            const bool outline = hasPen(state.Pen);
+            if (target && state.Pen.Mode == pmCopy &&
+                (state.Brush.Style == bsClear || solidBrush(state.Brush)) &&
+                (!outline || target.image->rect().contains(r))) {
+                if (state.Brush.Style != bsClear)
+                    FillDirect(target, r, qcolor(state.Brush.Color).rgba());
+                if (outline) {
+                    const QRgb color = qcolor(state.Pen.Color).rgba();
+                    FillDirect(target, {r.left(), r.top(), r.width(), 1}, color);
+                    FillDirect(target, {r.left(), r.bottom(), r.width(), 1}, color);
+                    FillDirect(target, {r.left(), r.top(), 1, r.height()}, color);
+                    FillDirect(target, {r.right(), r.top(), 1, r.height()}, color);
+                }
+                break;
+            }
+        }
         applyState(*p_, state, false, true);
         if (p->brush().style() != Qt::NoBrush) p->drawRect(qrect(b));
         if (hasPen(state.Pen)) {
@@ -365,6 +399,12 @@ void TPainterCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPat
 void TPainterCanvas::DrawFill(const TCanvasState& state, const TRect& r) {
     QPainter* p = p_->painter;
     if (!p || state.Brush.Style == bsClear) return;
+    if (!r.IsEmpty() && solidBrush(state.Brush)) {
+        if (const TDirectTarget target = DirectTarget(*p, p_->ClipRegion())) {
+            FillDirect(target, qrect(r), qcolor(state.Brush.Color).rgba());
+            return;
+        }
+    }
     applyState(*p_, state, false, true);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->drawRect(qrect(r));

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-TThinLineTarget ThinLineTarget(QPainter& painter, const QRegion* clip) {
+TDirectTarget DirectTarget(QPainter& painter, const QRegion* clip) {
     QPaintDevice* device = painter.device();
     if (!device || device->devType() != QInternal::Image) return {};
     auto* image = static_cast<QImage*>(device);
@@ -14,14 +14,9 @@ TThinLineTarget ThinLineTarget(QPainter& painter, const QRegion* clip) {
         return {};
     // An image being painted is never shared (a copy takes its own pixels), but be sure.
     if (!image->isDetached()) return {};
-    const QPen& pen = painter.pen();
-    if (pen.style() != Qt::SolidLine || pen.widthF() > 1 || pen.capStyle() != Qt::FlatCap ||
-        pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
-        return {};
-    if (painter.opacity() != 1.0 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.testRenderHint(QPainter::Antialiasing) ||
-        painter.combinedTransform().type() != QTransform::TxNone)
+    if (painter.opacity() != 1.0 || painter.worldTransform().type() != QTransform::TxNone ||
+        (painter.viewTransformEnabled() &&
+         painter.combinedTransform().type() != QTransform::TxNone))
         return {};
     QRect bounds = image->rect();
     if (painter.hasClipping()) {
@@ -31,10 +26,20 @@ TThinLineTarget ThinLineTarget(QPainter& painter, const QRegion* clip) {
     return {image, bounds};
 }
 
+void FillDirect(const TDirectTarget& target, const QRect& r, QRgb color) {
+    const QRect area = r & target.bounds;
+    if (area.isEmpty()) return;
+    QImage& image = *target.image;
+    auto* row = reinterpret_cast<std::uint32_t*>(image.bits()) +
+                static_cast<qsizetype>(area.top()) * (image.bytesPerLine() / 4) + area.left();
+    for (int y = 0; y < area.height(); ++y, row += image.bytesPerLine() / 4)
+        std::fill_n(row, area.width(), color);
+}
+
 // The stroker works in 26.6 fixed point along the major axis, from the lower end to the higher
 // one, sampling the minor axis in 16.16 at each pixel; the same arithmetic gives the same
 // pixels whichever way the line was drawn.
-void DrawThinLine(const TThinLineTarget& target, int ix1, int iy1, int ix2, int iy2, QRgb color) {
+void DrawThinLine(const TDirectTarget& target, int ix1, int iy1, int ix2, int iy2, QRgb color) {
     QImage& image = *target.image;
     const int w = image.width(), h = image.height();
     // The pixels that may be set; the line's course is worked out against the whole image, as

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/gui_application.h"
 #include "platform/graphics/thin_line_p.h"
 
@@ -49,7 +50,7 @@ TEST(ThinLine, DrawsThePaintersPixelsForEveryDirectionLengthAndClipping) {
             p.setPen(ThinPen());
             const QRegion region = clip ? QRegion(*clip) : QRegion();
             if (clip) p.setClipRegion(region);
-            const TThinLineTarget target = ThinLineTarget(p, clip ? &region : nullptr);
+            const TDirectTarget target = DirectTarget(p, clip ? &region : nullptr);
             ASSERT_TRUE(target);
             DrawThinLine(target, x1, y1, x2, y2, QColor(10, 20, 30).rgba());
         }
@@ -61,7 +62,57 @@ TEST(ThinLine, DrawsThePaintersPixelsForEveryDirectionLengthAndClipping) {
     }
 }
 
-TEST(ThinLine, OnlyPlainOpaqueLinesOnAnUnsharedImageGoStraight) {
+TEST(ThinLine, FillsAndThinRectanglesOnABitmapAreThePaintersPixels) {
+    EnsureGuiApplication();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-6, 45);
+    int differing = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const bool clipped = i % 2 == 1;
+        const int x1 = coordinate(random), y1 = coordinate(random);
+        const TRect r{x1, y1, x1 + 1 + coordinate(random) % 9 + 6,
+                      y1 + 1 + coordinate(random) % 9 + 6};
+        const TRect clip{5, 4, 30, 33};
+        TBitmap bitmap(40, 40);
+        TCanvas& c = bitmap.Canvas();
+        c.Brush().SetColor(clWhite);
+        c.FillRect({0, 0, 40, 40});
+        if (clipped) c.IntersectClipRect(clip);
+        c.Brush().SetColor(RGB(200, 100, 50));
+        c.Pen().SetColor(RGB(10, 20, 30));
+        if (i % 3 == 0)
+            c.FillRect(r);
+        else
+            c.Rectangle(r);
+
+        QImage painted(40, 40, QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        {
+            QPainter p(&painted);
+            if (clipped) p.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(200, 100, 50));
+            const QRect q(r.Left, r.Top, r.Width(), r.Height());
+            p.drawRect(q);
+            if (i % 3 != 0) {
+                p.setPen(ThinPen());
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(q.adjusted(0, 0, -1, -1));
+            }
+        }
+        bool same = true;
+        for (int y = 0; y < 40 && same; ++y)
+            for (int x = 0; x < 40 && same; ++x)
+                same = (bitmap.ScanLine(y)[x] & 0xFFFFFF) == (painted.pixel(x, y) & 0xFFFFFF);
+        if (!same) {
+            ADD_FAILURE() << (i % 3 == 0 ? "fill " : "rectangle ") << r.Left << "," << r.Top << ","
+                          << r.Right << "," << r.Bottom << (clipped ? " clipped" : "");
+            if (++differing == 5) break;
+        }
+    }
+}
+
+TEST(ThinLine, OnlyAnUnsharedImageWithoutTransformOrOpacityIsDrawnStraight) {
     EnsureGuiApplication();
     struct Case {
         const char* name;
@@ -73,46 +124,24 @@ TEST(ThinLine, OnlyPlainOpaqueLinesOnAnUnsharedImageGoStraight) {
         {"plain", QImage::Format_RGB32, [](QPainter&) {}, true},
         {"premultiplied", QImage::Format_ARGB32_Premultiplied, [](QPainter&) {}, true},
         {"other format", QImage::Format_ARGB32, [](QPainter&) {}, false},
-        // A clip the caller did not name, or one of several rectangles, is left to the painter.
+        // A clip the caller did not name is left to the painter.
         {"clipped", QImage::Format_RGB32, [](QPainter& p) { p.setClipRect(0, 0, 5, 5); }, false},
-        {"dashed", QImage::Format_RGB32,
-         [](QPainter& p) {
-             QPen pen = ThinPen();
-             pen.setStyle(Qt::DotLine);
-             p.setPen(pen);
-         },
-         false},
-        {"wide", QImage::Format_RGB32,
-         [](QPainter& p) {
-             QPen pen = ThinPen();
-             pen.setWidth(2);
-             p.setPen(pen);
-         },
-         false},
-        {"translucent", QImage::Format_RGB32,
-         [](QPainter& p) { p.setPen(QPen(QColor(0, 0, 0, 128), 1, Qt::SolidLine, Qt::FlatCap)); },
-         false},
-        {"xor", QImage::Format_RGB32,
-         [](QPainter& p) { p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }, false},
         {"moved", QImage::Format_RGB32, [](QPainter& p) { p.translate(1, 0); }, false},
-        {"antialiased", QImage::Format_RGB32,
-         [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing); }, false},
+        {"translucent", QImage::Format_RGB32, [](QPainter& p) { p.setOpacity(0.5); }, false},
     };
     for (const Case& c : cases) {
         QImage image(8, 8, c.format);
         QPainter p(&image);
-        p.setPen(ThinPen());
         c.set(p);
-        EXPECT_EQ(static_cast<bool>(ThinLineTarget(p)), c.direct) << c.name;
+        EXPECT_EQ(static_cast<bool>(DirectTarget(p)), c.direct) << c.name;
     }
     QImage image(8, 8, QImage::Format_RGB32);
     QPainter p(&image);
-    p.setPen(ThinPen());
     const QRegion one(1, 1, 4, 4), two = one.united(QRect(6, 6, 2, 2));
     p.setClipRegion(one);
-    EXPECT_EQ(ThinLineTarget(p, &one).bounds, QRect(1, 1, 4, 4));
+    EXPECT_EQ(DirectTarget(p, &one).bounds, QRect(1, 1, 4, 4));
     p.setClipRegion(two);
-    EXPECT_FALSE(ThinLineTarget(p, &two));
+    EXPECT_FALSE(DirectTarget(p, &two));
 }
 
 } // namespace
