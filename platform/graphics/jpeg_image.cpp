@@ -191,17 +191,27 @@ TRasterImage DecodeJpegThumbnail(std::span<const std::uint8_t> data, int maxWidt
 
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::TJPEGImage(const TJPEGImage& other)
-    : TGraphic(other), data_(other.data_), bitmap_(other.bitmap_), quality_(other.quality_), scale_(other.scale_)
+    : TGraphic(other), data_(other.data_), bitmap_(other.bitmap_), pending_(other.pending_), quality_(other.quality_),
+      scale_(other.scale_)
 {
 }
 TJPEGImage::~TJPEGImage() = default;
 
+const TBitmap& TJPEGImage::Decoded() const
+{
+    if (pending_) {
+        bitmap_.AssignImage(DecodeJpeg(data_, denominatorOf(scale_)));
+        pending_ = false;
+    }
+    return bitmap_;
+}
+
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const { return std::make_unique<TJPEGImage>(*this); }
-bool TJPEGImage::Empty() const { return bitmap_.Empty(); }
-int TJPEGImage::Width() const { return bitmap_.Width(); }
-int TJPEGImage::Height() const { return bitmap_.Height(); }
-void TJPEGImage::Draw(TCanvas& canvas, const TRect& r) const { bitmap_.Draw(canvas, r); }
-TRasterImage TJPEGImage::ToImage() const { return bitmap_.ToImage(); }
+bool TJPEGImage::Empty() const { return !pending_ && bitmap_.Empty(); }
+int TJPEGImage::Width() const { return Decoded().Width(); }
+int TJPEGImage::Height() const { return Decoded().Height(); }
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& r) const { Decoded().Draw(canvas, r); }
+TRasterImage TJPEGImage::ToImage() const { return Decoded().ToImage(); }
 
 void TJPEGImage::SetCompressionQuality(int quality) { quality_ = std::clamp(quality, 1, 100); }
 
@@ -209,7 +219,9 @@ void TJPEGImage::SetScale(TJPEGScale scale)
 {
     if (scale == scale_) return;
     scale_ = scale;
-    if (!data_.empty()) {
+    if (pending_) {
+        Changed();
+    } else if (!data_.empty()) {
         bitmap_.AssignImage(DecodeJpeg(data_, denominatorOf(scale_)));
         Changed();
     }
@@ -221,6 +233,7 @@ void TJPEGImage::Assign(const TGraphic& source)
     if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(&source)) {
         data_ = jpeg->data_;
         bitmap_.Assign(jpeg->bitmap_);
+        pending_ = jpeg->pending_;
         quality_ = jpeg->quality_;
         scale_ = jpeg->scale_;
         Changed();
@@ -228,10 +241,10 @@ void TJPEGImage::Assign(const TGraphic& source)
     }
     TRasterImage image = source.ToImage();
     image.HasAlpha = false;
-    std::vector<std::uint8_t> encoded = EncodeJpeg(image, quality_);
-    TRasterImage decoded = DecodeJpeg(encoded, denominatorOf(scale_));
-    data_ = std::move(encoded);
-    bitmap_.AssignImage(decoded);
+    data_ = EncodeJpeg(image, quality_);
+    // Our own encoding decodes without fail; the stale pixels go now rather than at decoding.
+    bitmap_.AssignImage(TRasterImage());
+    pending_ = true;
     Changed();
 }
 
@@ -240,6 +253,7 @@ void TJPEGImage::LoadFromBytes(std::span<const std::uint8_t> data)
     TRasterImage decoded = DecodeJpeg(data, denominatorOf(scale_));
     data_.assign(data.begin(), data.end());
     bitmap_.AssignImage(decoded);
+    pending_ = false;
     Changed();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // TJPEGImage: a JPEG kept as its compressed bytes plus the decoded bitmap. Loading decodes at
-// once (at the current Scale), so damaged data is reported when it is loaded.
+// once (at the current Scale), so damaged data is reported when it is loaded. An assigned
+// picture is decoded only when its pixels or size are first asked for: the exports that
+// assign a bitmap just to take its encoding never need them.
 
 #include <memory>
 
@@ -31,7 +33,7 @@ public:
     void SetScale(TJPEGScale scale);
 
     // The decoded pixels.
-    const TBitmap& Bitmap() const { return bitmap_; }
+    const TBitmap& Bitmap() const { return Decoded(); }
     // A bitmap (or any graphic) is encoded at CompressionQuality.
     void Assign(const TGraphic& source) override;
 
@@ -40,8 +42,10 @@ public:
     std::vector<std::uint8_t> SaveToBytes() const override;
 
 private:
+    const TBitmap& Decoded() const;
     std::vector<std::uint8_t> data_;
-    TBitmap bitmap_;
+    mutable TBitmap bitmap_;
+    mutable bool pending_ = false; // data_ holds our own encoding, not decoded yet
     int quality_ = 75;
     TJPEGScale scale_ = jsFullSize;
 };

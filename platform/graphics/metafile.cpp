@@ -1,10 +1,11 @@
 #include "platform/graphics/metafile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <span>
 #include <string>
 
 #include "platform/core/object_handle.h"
@@ -251,33 +252,92 @@ TCanvasState readState(Reader& r, int form, std::size_t total) {
 
 } // namespace
 
+// A page holds tens of thousands of records, so a record owns nothing: what varies in length
+// lies in the recording's pools and the rare heavy payloads in their own stores, and making,
+// copying and freeing a record allocates nothing.
 struct TRecording::Record {
     RecordKind kind{};
-    std::uint32_t state = 0;
-    std::vector<TPoint> points; // polyline / polygon; shapes: p3, p4
     TShapeKind shape{};
     TClipOp clip{};
-    std::vector<TRect> clipRects; // the clip's region
-    TRect rect;
-    bool hasRect = false;
-    int x = 0, y = 0;
-    unsigned options = 0;
-    std::u16string text;
-    std::vector<int> advances;
-    std::shared_ptr<const TRasterImage> image;
-    TPath path;
     TPathDraw how{};
-    std::shared_ptr<const TRegionShape> region; // ShapeClip
+    bool hasRect = false;
+    std::uint32_t state = 0;
+    TRect rect;
+    TPoint p3, p4; // shapes; text: its origin in p3
+    // The span of the record's points, clip rectangles or characters and advances in the
+    // pools; an image, path or region shape: its index in the store (count unused).
+    std::uint32_t at = 0, count = 0;
+    unsigned options = 0; // text
 };
 
 struct TRecording::Data {
-    std::vector<TCanvasState> states;
-    // A deque: a long recording grows without moving the records it holds.
-    std::deque<Record> records;
+    // The state table as stored: a new entry wherever a record's state differs from the one
+    // before. A chart's marks switch among a few states thousands of times, so an entry refers
+    // to one of the distinct states instead of holding a copy.
+    std::vector<std::uint32_t> states;
+    std::vector<TCanvasState> distinct;
+    // The distinct states drawn with last, the latest first.
+    std::array<std::uint32_t, 8> recent{};
+    std::size_t recentCount = 0;
+    std::vector<Record> records;
+    std::vector<TPoint> points;
+    std::vector<TRect> clipRects;
+    std::u16string chars; // with one advance each
+    std::vector<int> advances;
+    std::vector<std::shared_ptr<const TRasterImage>> images;
+    std::vector<TPath> paths;
+    std::vector<std::shared_ptr<const TRegionShape>> regions;
+
+    const TCanvasState& State(std::uint32_t index) const { return distinct[states.at(index)]; }
 
     std::uint32_t StateIndex(const TCanvasState& s) {
-        if (states.empty() || !(states.back() == s)) states.push_back(s);
+        if (states.empty() || !sameState(distinct[states.back()], s)) states.push_back(Distinct(s));
         return static_cast<std::uint32_t>(states.size() - 1);
+    }
+
+    // A state missed among the recent ones is kept again: a duplicate costs memory, not meaning.
+    std::uint32_t Distinct(const TCanvasState& s) {
+        std::size_t i = 0;
+        while (i < recentCount && !sameState(distinct[recent[i]], s))
+            ++i;
+        std::uint32_t id;
+        if (i < recentCount) {
+            id = recent[i];
+        } else {
+            id = static_cast<std::uint32_t>(distinct.size());
+            distinct.push_back(s);
+            i = std::min(recentCount, recent.size() - 1);
+            recentCount = std::min(recentCount + 1, recent.size());
+        }
+        std::copy_backward(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
+        recent[0] = id;
+        return id;
+    }
+
+    // Neighbouring states mostly differ, when they do, in a colour, width or style: those are
+    // compared before the font name, the dashes and the brush pictures.
+    static bool sameState(const TCanvasState& a, const TCanvasState& b) {
+        return a.Pen.Color == b.Pen.Color && a.Brush.Color == b.Brush.Color &&
+               a.Pen.Width == b.Pen.Width && a.Pen.Style == b.Pen.Style &&
+               a.Brush.Style == b.Brush.Style && a.Font.Color == b.Font.Color &&
+               a.Font.Height == b.Font.Height && a.BackgroundMode == b.BackgroundMode && a == b;
+    }
+
+    template <typename T>
+    static std::uint32_t Append(std::vector<T>& pool, std::span<const T> items) {
+        const auto at = static_cast<std::uint32_t>(pool.size());
+        pool.insert(pool.end(), items.begin(), items.end());
+        return at;
+    }
+    std::span<const TPoint> Points(const Record& r) const {
+        return {points.data() + r.at, r.count};
+    }
+    std::span<const TRect> ClipRects(const Record& r) const {
+        return {clipRects.data() + r.at, r.count};
+    }
+    std::u16string_view Text(const Record& r) const { return {chars.data() + r.at, r.count}; }
+    std::span<const int> Advances(const Record& r) const {
+        return {advances.data() + r.at, r.count};
     }
 };
 
@@ -357,7 +417,7 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
     TCanvasState scaledState;
     std::size_t scaledIndex = SIZE_MAX;
     auto stateOf = [&](const Record& rec) -> const TCanvasState& {
-        const TCanvasState& recorded = d_->states.at(rec.state);
+        const TCanvasState& recorded = d_->State(rec.state);
         if (identity) return recorded;
         if (scaledIndex != rec.state) {
             scaledState = scaled(recorded);
@@ -375,8 +435,8 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
         case RecordKind::Polyline:
         case RecordKind::Polygon: {
             std::vector<TPoint> pts;
-            pts.reserve(rec.points.size());
-            for (auto p : rec.points)
+            pts.reserve(rec.count);
+            for (auto p : d_->Points(rec))
                 pts.push_back(P(p));
             if (rec.kind == RecordKind::Polyline)
                 target.DrawPolyline(state, pts);
@@ -385,7 +445,7 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
             break;
         }
         case RecordKind::Shape: {
-            TPoint p3 = rec.points.at(0), p4 = rec.points.at(1);
+            TPoint p3 = rec.p3, p4 = rec.p4;
             if (rec.shape == TShapeKind::RoundRect)
                 p3 = {length(p3.X * sx), length(p3.Y * sy)};
             else
@@ -398,28 +458,29 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
             break;
         case RecordKind::Text: {
             // Whole-pixel positions are scaled cumulatively so the line keeps its length.
-            std::vector<int> adv(rec.advances.size());
+            const std::span<const int> advances = d_->Advances(rec);
+            std::vector<int> adv(advances.size());
             long long cum = 0;
             int prev = 0;
             for (std::size_t i = 0; i < adv.size(); ++i) {
-                cum += rec.advances[i];
+                cum += advances[i];
                 const int pos = length(cum * sx);
                 adv[i] = pos - prev;
                 prev = pos;
             }
             const TRect rr = R(rec.rect);
-            target.DrawText(state, X(rec.x), Y(rec.y), rec.options, rec.hasRect ? &rr : nullptr,
-                            rec.text, adv.data());
+            target.DrawText(state, X(rec.p3.X), Y(rec.p3.Y), rec.options,
+                            rec.hasRect ? &rr : nullptr, d_->Text(rec), adv.data());
             break;
         }
         case RecordKind::Image:
-            target.DrawRaster(R(rec.rect), rec.image);
+            target.DrawRaster(R(rec.rect), d_->images[rec.at]);
             break;
         case RecordKind::Path:
-            target.DrawPath(state, scaledPath(rec.path), rec.how);
+            target.DrawPath(state, scaledPath(d_->paths[rec.at]), rec.how);
             break;
         case RecordKind::ShapeClip: {
-            TRegionShape shape = *rec.region;
+            TRegionShape shape = *d_->regions[rec.at];
             shape.rect = R(shape.rect);
             shape.corner = {length(shape.corner.cx * sx), length(shape.corner.cy * sy)};
             if (shape.kind == TRegionShape::Kind::Polygon)
@@ -441,8 +502,8 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
                 --depth;
             }
             std::vector<TRect> rects;
-            rects.reserve(rec.clipRects.size());
-            for (const TRect& r : rec.clipRects)
+            rects.reserve(rec.count);
+            for (const TRect& r : d_->ClipRects(rec))
                 rects.push_back(R(r));
             applyClip(rec.clip, TRegion::FromRects(rects));
             break;
@@ -459,15 +520,16 @@ std::vector<TTextRecord> TRecording::TextRecords() const {
     for (const Record& rec : d_->records) {
         if (rec.kind != RecordKind::Text) continue;
         TTextRecord t;
-        t.Text = rec.text;
-        t.X = rec.x, t.Y = rec.y;
-        t.Advances = rec.advances;
+        t.Text = d_->Text(rec);
+        t.X = rec.p3.X, t.Y = rec.p3.Y;
+        const std::span<const int> advances = d_->Advances(rec);
+        t.Advances.assign(advances.begin(), advances.end());
         t.Options = rec.options;
         t.HasRect = rec.hasRect;
         t.Rect = rec.rect;
-        t.Font = d_->states.at(rec.state).Font;
+        t.Font = d_->State(rec.state).Font;
         int width = 0;
-        for (int a : rec.advances)
+        for (int a : advances)
             width += a;
         const int height = TFontMeasurer::ForFont(t.Font)->Metrics().Height;
         const double angle = t.Font.Orientation / 10.0 * 3.14159265358979323846 / 180.0;
@@ -544,13 +606,13 @@ std::vector<std::string> TRecording::Describe() const {
         const bool hasState = rec.kind != RecordKind::Image && rec.kind != RecordKind::Clip &&
                               rec.kind != RecordKind::RegionClip &&
                               rec.kind != RecordKind::ShapeClip;
-        const TCanvasState* state = hasState ? &d_->states.at(rec.state) : nullptr;
+        const TCanvasState* state = hasState ? &d_->State(rec.state) : nullptr;
         std::string line;
         switch (rec.kind) {
         case RecordKind::Polyline:
         case RecordKind::Polygon:
             line = rec.kind == RecordKind::Polyline ? "polyline" : "polygon";
-            for (TPoint p : rec.points)
+            for (TPoint p : d_->Points(rec))
                 line += " " + describePoint(p);
             line += describePen(state->Pen);
             if (rec.kind == RecordKind::Polygon) line += describeBrush(state->Brush);
@@ -559,8 +621,7 @@ std::vector<std::string> TRecording::Describe() const {
             line = std::string(nameOf(kShapeNames, static_cast<unsigned>(rec.shape))) + " " +
                    describeRect(rec.rect);
             if (rec.shape != TShapeKind::Rectangle && rec.shape != TShapeKind::Ellipse)
-                line +=
-                    " " + describePoint(rec.points.at(0)) + " " + describePoint(rec.points.at(1));
+                line += " " + describePoint(rec.p3) + " " + describePoint(rec.p4);
             line += describePen(state->Pen);
             if (rec.shape != TShapeKind::Arc) line += describeBrush(state->Brush);
             break;
@@ -568,34 +629,40 @@ std::vector<std::string> TRecording::Describe() const {
             line = "fill " + describeRect(rec.rect) + describeBrush(state->Brush);
             break;
         case RecordKind::Text:
-            line = "text " + describePoint({rec.x, rec.y});
+            line = "text " + describePoint(rec.p3);
             if (rec.hasRect) line += " " + describeRect(rec.rect);
             if (rec.options & ETO_OPAQUE) line += " opaque";
             if (rec.options & ETO_CLIPPED) line += " clipped";
-            line += " \"" + Utf16ToUtf8(rec.text) + "\"" + describeFont(state->Font);
+            line += " \"" + Utf16ToUtf8(std::u16string(d_->Text(rec))) + "\"" +
+                    describeFont(state->Font);
             break;
-        case RecordKind::Image:
+        case RecordKind::Image: {
+            const TRasterImage* image = d_->images[rec.at].get();
             line = "image " + describeRect(rec.rect) + " " +
-                   std::to_string(rec.image ? rec.image->Width : 0) + "x" +
-                   std::to_string(rec.image ? rec.image->Height : 0);
+                   std::to_string(image ? image->Width : 0) + "x" +
+                   std::to_string(image ? image->Height : 0);
             break;
-        case RecordKind::Path:
+        }
+        case RecordKind::Path: {
+            const TPath& path = d_->paths[rec.at];
             line = std::string("path ") +
                    (rec.how == TPathDraw::Stroke ? "stroke"
                     : rec.how == TPathDraw::Fill ? "fill"
                                                  : "stroke+fill") +
-                   " " + std::to_string(rec.path.Figures.size()) + " figures " +
-                   describeRect(rec.path.Bounds()) + describePen(state->Pen) +
+                   " " + std::to_string(path.Figures.size()) + " figures " +
+                   describeRect(path.Bounds()) + describePen(state->Pen) +
                    describeBrush(state->Brush);
             break;
+        }
         case RecordKind::ShapeClip:
             line = std::string("clip ") + nameOf(kClipNames, static_cast<unsigned>(rec.clip)) +
-                   " shape " + describeRect(rec.region ? rec.region->rect : TRect{});
+                   " shape " +
+                   describeRect(d_->regions[rec.at] ? d_->regions[rec.at]->rect : TRect{});
             break;
         case RecordKind::Clip:
         case RecordKind::RegionClip:
             line = std::string("clip ") + nameOf(kClipNames, static_cast<unsigned>(rec.clip));
-            for (const TRect& r : rec.clipRects)
+            for (const TRect& r : d_->ClipRects(rec))
                 line += " " + describeRect(r);
             break;
         }
@@ -614,7 +681,7 @@ std::vector<std::uint8_t> TRecording::Serialize() const {
     Writer w;
     // The oldest form that holds the drawing, so readers of the older forms keep reading it.
     int form = 1;
-    for (const auto& s : d_->states) {
+    for (const auto& s : d_->distinct) {
         if (s.BackgroundColor != clNone || s.Brush.Bitmap) form = 3;
         if (s.PolyFillMode != ALTERNATE || s.Brush.Pattern) form = std::max(form, 2);
     }
@@ -628,8 +695,8 @@ std::vector<std::uint8_t> TRecording::Serialize() const {
     w.out.insert(w.out.end(), magic, magic + 4);
     w.I32(width_), w.I32(height_), w.I32(dpiX_), w.I32(dpiY_);
     w.U32(static_cast<std::uint32_t>(d_->states.size()));
-    for (const auto& s : d_->states)
-        writeState(w, s, form);
+    for (std::uint32_t s : d_->states)
+        writeState(w, d_->distinct[s], form);
     w.U32(static_cast<std::uint32_t>(d_->records.size()));
     for (const Record& rec : d_->records) {
         w.U8(static_cast<std::uint8_t>(rec.kind));
@@ -637,53 +704,53 @@ std::vector<std::uint8_t> TRecording::Serialize() const {
         case RecordKind::Polyline:
         case RecordKind::Polygon:
             w.U32(rec.state);
-            w.U32(static_cast<std::uint32_t>(rec.points.size()));
-            for (auto p : rec.points)
+            w.U32(rec.count);
+            for (auto p : d_->Points(rec))
                 w.I32(p.X), w.I32(p.Y);
             break;
         case RecordKind::Shape:
             w.U32(rec.state), w.U8(static_cast<std::uint8_t>(rec.shape)), w.Rect(rec.rect);
-            w.I32(rec.points[0].X), w.I32(rec.points[0].Y), w.I32(rec.points[1].X),
-                w.I32(rec.points[1].Y);
+            w.I32(rec.p3.X), w.I32(rec.p3.Y), w.I32(rec.p4.X), w.I32(rec.p4.Y);
             break;
         case RecordKind::Fill:
             w.U32(rec.state), w.Rect(rec.rect);
             break;
         case RecordKind::Text:
-            w.U32(rec.state), w.I32(rec.x), w.I32(rec.y), w.U32(rec.options), w.U8(rec.hasRect),
-                w.Rect(rec.rect);
-            w.U32(static_cast<std::uint32_t>(rec.text.size()));
-            for (char16_t c : rec.text)
+            w.U32(rec.state), w.I32(rec.p3.X), w.I32(rec.p3.Y), w.U32(rec.options),
+                w.U8(rec.hasRect), w.Rect(rec.rect);
+            w.U32(rec.count);
+            for (char16_t c : d_->Text(rec))
                 w.U8(static_cast<std::uint8_t>(c)), w.U8(static_cast<std::uint8_t>(c >> 8));
-            for (int a : rec.advances)
+            for (int a : d_->Advances(rec))
                 w.I32(a);
             break;
-        case RecordKind::Image:
-            w.Rect(rec.rect), w.I32(rec.image->Width), w.I32(rec.image->Height),
-                w.U8(rec.image->HasAlpha);
-            for (std::uint32_t p : rec.image->Pixels)
+        case RecordKind::Image: {
+            const TRasterImage& image = *d_->images[rec.at];
+            w.Rect(rec.rect), w.I32(image.Width), w.I32(image.Height), w.U8(image.HasAlpha);
+            for (std::uint32_t p : image.Pixels)
                 w.U32(p);
             break;
+        }
         case RecordKind::Clip:
             w.U8(static_cast<std::uint8_t>(rec.clip)),
-                w.Rect(rec.clipRects.empty() ? TRect{} : rec.clipRects[0]);
+                w.Rect(rec.count == 0 ? TRect{} : d_->clipRects[rec.at]);
             break;
         case RecordKind::RegionClip:
-            w.U8(static_cast<std::uint8_t>(rec.clip)),
-                w.U32(static_cast<std::uint32_t>(rec.clipRects.size()));
-            for (const TRect& r : rec.clipRects)
+            w.U8(static_cast<std::uint8_t>(rec.clip)), w.U32(rec.count);
+            for (const TRect& r : d_->ClipRects(rec))
                 w.Rect(r);
             break;
-        case RecordKind::ShapeClip:
-            w.U8(static_cast<std::uint8_t>(rec.clip)),
-                w.U8(static_cast<std::uint8_t>(rec.region->kind));
-            w.Rect(rec.region->rect), w.I32(rec.region->corner.cx), w.I32(rec.region->corner.cy);
-            w.U8(static_cast<std::uint8_t>(rec.region->fillMode));
-            writePath(w, rec.region->path);
+        case RecordKind::ShapeClip: {
+            const TRegionShape& region = *d_->regions[rec.at];
+            w.U8(static_cast<std::uint8_t>(rec.clip)), w.U8(static_cast<std::uint8_t>(region.kind));
+            w.Rect(region.rect), w.I32(region.corner.cx), w.I32(region.corner.cy);
+            w.U8(static_cast<std::uint8_t>(region.fillMode));
+            writePath(w, region.path);
             break;
+        }
         case RecordKind::Path:
             w.U32(rec.state), w.U8(static_cast<std::uint8_t>(rec.how));
-            writePath(w, rec.path);
+            writePath(w, d_->paths[rec.at]);
             break;
         }
     }
@@ -706,8 +773,10 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
         throw EInvalidGraphic("Metafile is not valid: frame of " + std::to_string(rec.width_) +
                               " x " + std::to_string(rec.height_) + " is too large");
     const std::uint32_t states = r.Count(20);
-    for (std::uint32_t i = 0; i < states; ++i)
-        rec.d_->states.push_back(readState(r, form, data.size()));
+    for (std::uint32_t i = 0; i < states; ++i) {
+        rec.d_->distinct.push_back(readState(r, form, data.size()));
+        rec.d_->states.push_back(i);
+    }
     auto stateIndex = [&] {
         const std::uint32_t s = r.U32();
         if (s >= rec.d_->states.size())
@@ -715,6 +784,8 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
         return s;
     };
     const std::uint32_t count = r.Count(1);
+    Data& d = *rec.d_;
+    d.records.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         Record x;
         x.kind = checkedEnum<RecordKind>(r,
@@ -726,17 +797,18 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
         case RecordKind::Polyline:
         case RecordKind::Polygon: {
             x.state = stateIndex();
-            const std::uint32_t n = r.Count(8);
-            for (std::uint32_t k = 0; k < n; ++k)
-                x.points.push_back(r.Point());
+            x.count = r.Count(8);
+            x.at = static_cast<std::uint32_t>(d.points.size());
+            for (std::uint32_t k = 0; k < x.count; ++k)
+                d.points.push_back(r.Point());
             break;
         }
         case RecordKind::Shape: {
             x.state = stateIndex();
             x.shape = checkedEnum<TShapeKind>(r, static_cast<int>(TShapeKind::Chord));
             x.rect = r.Rect();
-            for (int k = 0; k < 2; ++k)
-                x.points.push_back(r.Point());
+            x.p3 = r.Point();
+            x.p4 = r.Point();
             break;
         }
         case RecordKind::Fill:
@@ -744,12 +816,13 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
             break;
         case RecordKind::Text: {
             x.state = stateIndex();
-            x.x = r.Coord(), x.y = r.Coord(), x.options = r.U32();
+            x.p3 = r.Point(), x.options = r.U32();
             x.hasRect = r.U8() != 0, x.rect = r.Rect();
             const std::uint32_t n = r.Count(6);
+            x.at = static_cast<std::uint32_t>(d.chars.size()), x.count = n;
             for (std::uint32_t k = 0; k < n; ++k) {
                 const std::uint8_t lo = r.U8();
-                x.text.push_back(static_cast<char16_t>(lo | r.U8() << 8));
+                d.chars.push_back(static_cast<char16_t>(lo | r.U8() << 8));
             }
             // The canvases sum the advances, so every cell's position is held in range.
             long long at = 0;
@@ -757,25 +830,28 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
                 const long long advance =
                     std::clamp<long long>(r.I32(), -kMaxCoordinate - at, kMaxCoordinate - at);
                 at += advance;
-                x.advances.push_back(static_cast<int>(advance));
+                d.advances.push_back(static_cast<int>(advance));
             }
             break;
         }
         case RecordKind::Image: {
             x.rect = r.Rect();
-            x.image = readImage(r, data.size());
+            x.at = static_cast<std::uint32_t>(d.images.size());
+            d.images.push_back(readImage(r, data.size()));
             break;
         }
         case RecordKind::Clip:
             x.clip = checkedEnum<TClipOp>(r, static_cast<int>(TClipOp::Exclude));
-            x.clipRects.push_back(r.Rect());
+            x.at = static_cast<std::uint32_t>(d.clipRects.size()), x.count = 1;
+            d.clipRects.push_back(r.Rect());
             break;
         case RecordKind::RegionClip: {
             x.clip = checkedEnum<TClipOp>(
                 r, static_cast<int>(form == 3 ? TClipOp::Unite : TClipOp::Reset));
-            const std::uint32_t n = r.Count(16);
-            for (std::uint32_t k = 0; k < n; ++k)
-                x.clipRects.push_back(r.Rect());
+            x.count = r.Count(16);
+            x.at = static_cast<std::uint32_t>(d.clipRects.size());
+            for (std::uint32_t k = 0; k < x.count; ++k)
+                d.clipRects.push_back(r.Rect());
             break;
         }
         case RecordKind::ShapeClip: {
@@ -792,17 +868,19 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
             if (shape->kind == TRegionShape::Kind::Polygon && shape->path.Figures.size() != 1)
                 throw EInvalidGraphic("Metafile is not valid: polygon clip of " +
                                       std::to_string(shape->path.Figures.size()) + " figures");
-            x.region = std::move(shape);
+            x.at = static_cast<std::uint32_t>(d.regions.size());
+            d.regions.push_back(std::move(shape));
             break;
         }
         case RecordKind::Path:
             x.state = stateIndex();
             x.how = checkedEnum<TPathDraw>(r, static_cast<int>(TPathDraw::StrokeAndFill),
                                            static_cast<int>(TPathDraw::Stroke));
-            x.path = readPath(r);
+            x.at = static_cast<std::uint32_t>(d.paths.size());
+            d.paths.push_back(readPath(r));
             break;
         }
-        rec.d_->records.push_back(std::move(x));
+        d.records.push_back(x);
     }
     if (!r.AtEnd())
         throw EInvalidGraphic("Metafile is not valid: trailing bytes at offset " +
@@ -825,88 +903,105 @@ TRecording TRecordingCanvas::TakeRecording() {
 }
 
 void TRecordingCanvas::DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) {
+    TRecording::Data& d = *recording_.d_;
     TRecording::Record r;
     r.kind = RecordKind::Polyline;
-    r.state = recording_.d_->StateIndex(state);
-    r.points = points;
-    recording_.d_->records.push_back(std::move(r));
+    r.state = d.StateIndex(state);
+    r.at = d.Append<TPoint>(d.points, points);
+    r.count = static_cast<std::uint32_t>(points.size());
+    d.records.push_back(r);
 }
 
 void TRecordingCanvas::DrawPolygon(const TCanvasState& state, const std::vector<TPoint>& points) {
+    TRecording::Data& d = *recording_.d_;
     TRecording::Record r;
     r.kind = RecordKind::Polygon;
-    r.state = recording_.d_->StateIndex(state);
-    r.points = points;
-    recording_.d_->records.push_back(std::move(r));
+    r.state = d.StateIndex(state);
+    r.at = d.Append<TPoint>(d.points, points);
+    r.count = static_cast<std::uint32_t>(points.size());
+    d.records.push_back(r);
 }
 
 void TRecordingCanvas::DrawShape(const TCanvasState& state, TShapeKind kind, const TRect& bounds,
                                  TPoint p3, TPoint p4) {
+    TRecording::Data& d = *recording_.d_;
     TRecording::Record r;
     r.kind = RecordKind::Shape;
-    r.state = recording_.d_->StateIndex(state);
+    r.state = d.StateIndex(state);
     r.shape = kind;
     r.rect = bounds;
-    r.points = {p3, p4};
-    recording_.d_->records.push_back(std::move(r));
+    r.p3 = p3, r.p4 = p4;
+    d.records.push_back(r);
 }
 
 void TRecordingCanvas::DrawFill(const TCanvasState& state, const TRect& rect) {
+    TRecording::Data& d = *recording_.d_;
     TRecording::Record r;
     r.kind = RecordKind::Fill;
-    r.state = recording_.d_->StateIndex(state);
+    r.state = d.StateIndex(state);
     r.rect = rect;
-    recording_.d_->records.push_back(std::move(r));
+    d.records.push_back(r);
 }
 
 void TRecordingCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned options,
                                 const TRect* rect, std::u16string_view text, const int* advances) {
+    TRecording::Data& d = *recording_.d_;
     TRecording::Record r;
     r.kind = RecordKind::Text;
-    r.state = recording_.d_->StateIndex(state);
-    r.x = x, r.y = y, r.options = options;
+    r.state = d.StateIndex(state);
+    r.p3 = {x, y}, r.options = options;
     r.hasRect = rect != nullptr;
     if (rect) r.rect = *rect;
-    r.text = text;
-    r.advances.assign(advances, advances + text.size());
-    recording_.d_->records.push_back(std::move(r));
+    r.at = static_cast<std::uint32_t>(d.chars.size());
+    r.count = static_cast<std::uint32_t>(text.size());
+    d.chars.append(text);
+    d.advances.insert(d.advances.end(), advances, advances + text.size());
+    d.records.push_back(r);
 }
 
 void TRecordingCanvas::DrawRaster(const TRect& rect, std::shared_ptr<const TRasterImage> image) {
+    TRecording::Data& d = *recording_.d_;
     TRecording::Record r;
     r.kind = RecordKind::Image;
     r.rect = rect;
-    r.image = std::move(image);
-    recording_.d_->records.push_back(std::move(r));
+    r.at = static_cast<std::uint32_t>(d.images.size());
+    d.images.push_back(std::move(image));
+    d.records.push_back(r);
 }
 
 void TRecordingCanvas::DrawPath(const TCanvasState& state, const TPath& path, TPathDraw how) {
+    TRecording::Data& d = *recording_.d_;
     TRecording::Record r;
     r.kind = RecordKind::Path;
-    r.state = recording_.d_->StateIndex(state);
-    r.path = path;
+    r.state = d.StateIndex(state);
     r.how = how;
-    recording_.d_->records.push_back(std::move(r));
+    r.at = static_cast<std::uint32_t>(d.paths.size());
+    d.paths.push_back(path);
+    d.records.push_back(r);
 }
 
 void TRecordingCanvas::Clip(TClipOp op, const TRegion& region) {
+    TRecording::Data& d = *recording_.d_;
     TRecording::Record r;
     r.clip = op;
     const bool combines = op != TClipOp::Save && op != TClipOp::Restore && op != TClipOp::Reset;
     // A region made from one shape keeps the shape, so the clip scales with the drawing.
     if (combines && region.Internals().shape) {
         r.kind = RecordKind::ShapeClip;
-        r.region = region.Internals().shape;
-        recording_.d_->records.push_back(std::move(r));
+        r.at = static_cast<std::uint32_t>(d.regions.size());
+        d.regions.push_back(region.Internals().shape);
+        d.records.push_back(r);
         return;
     }
-    r.clipRects = region.Rects();
+    const std::vector<TRect> rects = region.Rects();
+    r.at = d.Append<TRect>(d.clipRects, rects);
+    r.count = static_cast<std::uint32_t>(rects.size());
     // The first form's clip record holds one rectangle.
     const bool simple = (op == TClipOp::Intersect || op == TClipOp::Exclude ||
                          op == TClipOp::Save || op == TClipOp::Restore) &&
-                        r.clipRects.size() <= 1;
+                        r.count <= 1;
     r.kind = simple ? RecordKind::Clip : RecordKind::RegionClip;
-    recording_.d_->records.push_back(std::move(r));
+    d.records.push_back(r);
 }
 
 TMetafile::TMetafile() : recording_(std::make_shared<TRecording>()) {}

@@ -171,6 +171,40 @@ TEST(Jpeg, DecodeEncodeAndScale)
     EXPECT_EQ(thumb.Height, 8);
 }
 
+TEST(Jpeg, AssignedBitmapShowsItsEncodingWhenAsked)
+{
+    TBitmap bitmap(40, 20);
+    bitmap.Canvas().Brush().SetColor(clNavy);
+    bitmap.Canvas().FillRect({0, 0, 40, 20});
+    bitmap.Canvas().Brush().SetColor(clYellow);
+    bitmap.Canvas().Ellipse(5, 2, 35, 18);
+    TJPEGImage jpeg;
+    jpeg.SetCompressionQuality(60);
+    jpeg.Assign(bitmap);
+    const std::vector<std::uint8_t> encoded = jpeg.SaveToBytes();
+    const TRasterImage expected = DecodeJpeg(encoded);
+    // Copies taken before the pixels were first asked for show the same.
+    const std::unique_ptr<TGraphic> clone = jpeg.Clone();
+    TJPEGImage assigned;
+    assigned.Assign(jpeg);
+    for (const TGraphic* g : std::initializer_list<const TGraphic*>{&jpeg, clone.get(), &assigned}) {
+        EXPECT_FALSE(g->Empty());
+        EXPECT_EQ(g->Width(), 40);
+        EXPECT_EQ(g->Height(), 20);
+        EXPECT_EQ(g->ToImage().Pixels, expected.Pixels);
+    }
+    EXPECT_EQ(jpeg.Bitmap().ToImage().Pixels, expected.Pixels);
+
+    TJPEGImage halved;
+    halved.Assign(bitmap);
+    int changes = 0;
+    halved.OnChange = [&](TGraphic&) { ++changes; };
+    halved.SetScale(jsHalf);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(halved.Width(), 20);
+    EXPECT_EQ(halved.ToImage().Pixels, DecodeJpeg(halved.SaveToBytes(), 2).Pixels);
+}
+
 TEST(Jpeg, CmykAsAdobeWritesIt)
 {
     // Stored inverted with the Adobe marker: no cyan, full magenta and yellow, no black.

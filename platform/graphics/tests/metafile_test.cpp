@@ -93,6 +93,41 @@ TEST(Recording, LineRunRecordsTheLinesOfLineTo)
     EXPECT_EQ(batched.Recording().Serialize(), single.Recording().Serialize());
 }
 
+TEST(Recording, StatesUsedInTurnKeepTheirPensAndOneStoredEntryPerChange)
+{
+    // More colours than the recording looks back over, in turn, reversed and shuffled.
+    const TColor colors[] = {clRed,    clGreen, clBlue, clNavy, clMaroon,
+                             clOlive, clPurple, clTeal, clGray, clLime};
+    std::vector<int> order;
+    for (int i = 0; i < 10; ++i) order.push_back(i);
+    for (int i = 9; i >= 0; --i) order.push_back(i);
+    for (int i = 0; i < 10; ++i) order.push_back(3 * i % 10);
+    auto draw = [&](TCanvas& c) {
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            c.Pen().SetColor(colors[order[k]]);
+            c.MoveTo(0, static_cast<int>(k));
+            c.LineTo(40, static_cast<int>(k));
+        }
+    };
+    TRasterCanvas direct(40, 30);
+    draw(direct);
+    TRecordingCanvas recorder(40, 30);
+    draw(recorder);
+    const TRecording copy = recorder.Recording();
+    recorder.Pen().SetColor(clWhite);
+    recorder.FillRect({0, 0, 40, 30}); // the copy keeps what it was given
+
+    const auto stored = copy.Serialize();
+    const std::uint32_t entries = stored[20] | stored[21] << 8 | stored[22] << 16 | stored[23] << 24;
+    EXPECT_EQ(entries, 28u); // a new entry at each change of colour, as readers expect
+    for (const TRecording& rec : {copy, TRecording::Deserialize(stored)}) {
+        TRasterCanvas replayed(40, 30);
+        rec.Play(replayed);
+        EXPECT_TRUE(SamePixels(direct, replayed));
+        EXPECT_EQ(rec.Serialize(), stored);
+    }
+}
+
 TEST(Recording, ReplayAtScaleTwo)
 {
     TRecordingCanvas recorder(12, 10);
