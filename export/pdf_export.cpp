@@ -91,11 +91,12 @@ TpgwPDFExport::GuidSource& Guids() {
     return source;
 }
 
+// zlib's fastest level: pages carry their pictures' JPEG data, which packs no further.
 std::string Deflate(std::string_view data) {
     TMemoryStream source;
     source.Write(data.data(), static_cast<std::int64_t>(data.size()));
     TMemoryStream packed;
-    CompressStream(source, packed, TZCompressionLevel::zcDefault);
+    CompressStream(source, packed, TZCompressionLevel::zcFastest);
     return std::string(reinterpret_cast<const char*>(packed.Memory()),
                        static_cast<std::size_t>(packed.Size()));
 }

@@ -417,14 +417,17 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
     TCanvasState scaledState;
     std::size_t scaledIndex = SIZE_MAX;
     auto stateOf = [&](const Record& rec) -> const TCanvasState& {
-        const TCanvasState& recorded = d_->State(rec.state);
-        if (identity) return recorded;
-        if (scaledIndex != rec.state) {
-            scaledState = scaled(recorded);
-            scaledIndex = rec.state;
+        const std::uint32_t id = d_->states.at(rec.state);
+        if (identity) return d_->distinct[id];
+        if (scaledIndex != id) {
+            scaledState = scaled(d_->distinct[id]);
+            scaledIndex = id;
         }
         return scaledState;
     };
+    // Reused from record to record.
+    std::vector<TPoint> pts;
+    std::vector<int> adv;
     for (const Record& rec : d_->records) {
         const TCanvasState& state = rec.kind == RecordKind::Image || rec.kind == RecordKind::Clip ||
                                             rec.kind == RecordKind::RegionClip ||
@@ -434,8 +437,7 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
         switch (rec.kind) {
         case RecordKind::Polyline:
         case RecordKind::Polygon: {
-            std::vector<TPoint> pts;
-            pts.reserve(rec.count);
+            pts.clear();
             for (auto p : d_->Points(rec))
                 pts.push_back(P(p));
             if (rec.kind == RecordKind::Polyline)
@@ -459,7 +461,7 @@ void TRecording::Play(TCanvas& target, const TRect& dest) const {
         case RecordKind::Text: {
             // Whole-pixel positions are scaled cumulatively so the line keeps its length.
             const std::span<const int> advances = d_->Advances(rec);
-            std::vector<int> adv(advances.size());
+            adv.resize(advances.size());
             long long cum = 0;
             int prev = 0;
             for (std::size_t i = 0; i < adv.size(); ++i) {
