@@ -1,6 +1,7 @@
 #include "platform/core/format.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -27,14 +28,22 @@ struct DecimalValue {
     bool IsZero() const { return digits.empty(); }
 };
 
-// Parses the output of "%.*e" into its digits and the exponent of the first digit.
-void splitScientific(const char* text, std::string& digits, int& exponent10) {
-    digits.clear();
-    const char* p = text;
-    for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') digits.push_back(*p);
-    }
-    exponent10 = (*p == 'e') ? std::atoi(p + 1) : 0;
+// The significant digits of magnitude as "%.*e" prints them with the given precision, without
+// the point, and the power of ten of the first digit. to_chars writes exactly printf's text
+// but without its locale and stream machinery, which made number formatting a hot spot.
+std::size_t scientificDigits(double magnitude, int precision, char* digits, std::size_t capacity,
+                             int& exponent10) {
+    char* const end = std::to_chars(digits, digits + capacity, magnitude,
+                                    std::chars_format::scientific, precision)
+                          .ptr;
+    char* const e = std::find(digits, end, 'e');
+    const char* power = e + 1;
+    if (power < end && *power == '+') ++power;
+    exponent10 = 0;
+    if (power < end) std::from_chars(power, end, exponent10);
+    if (e - digits <= 2) return 1; // a single digit, no point
+    std::memmove(digits + 1, digits + 2, static_cast<std::size_t>(e - digits - 2));
+    return static_cast<std::size_t>(e - digits - 1);
 }
 
 // Rounds |value| to at most `precision` significant digits and at most `decimals` digits after
@@ -47,11 +56,10 @@ DecimalValue toDecimal(double value, int precision, int decimals) {
     if (precision > kMaxPrecision) precision = kMaxPrecision;
     if (precision < 1) precision = 1;
 
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.24e", magnitude);
-    std::string digits;
+    char printed[64];
     int exponent10 = 0;
-    splitScientific(buffer, digits, exponent10);
+    std::size_t count = scientificDigits(magnitude, 24, printed, sizeof printed, exponent10);
+    const char* digits = printed;
     int exponent = exponent10 + 1;
 
     long keep = std::min<long>(precision, static_cast<long>(exponent) + decimals);
@@ -61,40 +69,41 @@ DecimalValue toDecimal(double value, int precision, int decimals) {
     // The 25 printed digits are themselves rounded; a tail that looks like an exact half (or
     // sits just under one) is settled from the full expansion, which every double has finitely.
     auto ambiguous = [&] {
-        if (cut >= digits.size()) return false;
+        if (cut >= count) return false;
         char first = digits[cut];
         if (first != '5' && first != '4') return false;
         char rest = first == '5' ? '0' : '9';
-        for (std::size_t i = cut + 1; i < digits.size(); ++i) {
+        for (std::size_t i = cut + 1; i < count; ++i) {
             if (digits[i] != rest) return false;
         }
         return true;
     };
+    std::vector<char> exact;
     if (ambiguous()) {
-        std::vector<char> exact(1100);
-        std::snprintf(exact.data(), exact.size(), "%.1000e", magnitude);
-        splitScientific(exact.data(), digits, exponent10);
+        exact.resize(1100);
+        count = scientificDigits(magnitude, 1000, exact.data(), exact.size(), exponent10);
+        digits = exact.data();
     }
 
-    bool roundUp = cut < digits.size() && digits[cut] >= '5';
-    digits.resize(std::min(cut, digits.size()));
+    bool roundUp = cut < count && digits[cut] >= '5';
+    std::string kept(digits, std::min(cut, count));
     if (roundUp) {
-        int i = static_cast<int>(digits.size()) - 1;
-        while (i >= 0 && digits[i] == '9') {
-            digits[i] = '0';
+        int i = static_cast<int>(kept.size()) - 1;
+        while (i >= 0 && kept[i] == '9') {
+            kept[i] = '0';
             --i;
         }
         if (i < 0) {
-            digits.insert(digits.begin(), '1');
+            kept.insert(kept.begin(), '1');
             ++exponent;
         } else {
-            ++digits[i];
+            ++kept[i];
         }
     }
-    while (!digits.empty() && digits.back() == '0')
-        digits.pop_back();
-    if (digits.empty()) return result;
-    result.digits = std::move(digits);
+    while (!kept.empty() && kept.back() == '0')
+        kept.pop_back();
+    if (kept.empty()) return result;
+    result.digits = std::move(kept);
     result.exponent = exponent;
     return result;
 }
@@ -278,22 +287,30 @@ std::string floatToStrF(double value, TFloatFormat format, int precision, int di
 // FormatFloat pictures.
 
 // Up to three sections split at unquoted ';'; anything after a third ';' is ignored.
-std::vector<std::string_view> splitSections(std::string_view picture) {
-    std::vector<std::string_view> sections;
+struct Sections {
+    std::array<std::string_view, 3> parts;
+    std::size_t count = 0;
+    std::string_view At(std::size_t index) const {
+        return index < count ? parts[index] : std::string_view();
+    }
+};
+
+Sections splitSections(std::string_view picture) {
+    Sections sections;
     std::size_t start = 0;
     char quote = 0;
-    for (std::size_t i = 0; i < picture.size() && sections.size() < 3; ++i) {
+    for (std::size_t i = 0; i < picture.size() && sections.count < 3; ++i) {
         char c = picture[i];
         if (quote) {
             if (c == quote) quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == ';') {
-            sections.push_back(picture.substr(start, i - start));
+            sections.parts[sections.count++] = picture.substr(start, i - start);
             start = i + 1;
         }
     }
-    if (sections.size() < 3) sections.push_back(picture.substr(start));
+    if (sections.count < 3) sections.parts[sections.count++] = picture.substr(start);
     return sections;
 }
 
@@ -451,17 +468,15 @@ std::string applySection(std::string_view s, const SectionLayout& layout, const 
 
 std::string formatFloat(std::string_view picture, double value, const TFormatSettings& fs) {
     if (!std::isfinite(value)) return specialText(value);
-    std::vector<std::string_view> sections = splitSections(picture);
-    if (sections[0].empty()) return formatGeneral(value, 15, 0, fs);
-    auto sectionAt = [&](std::size_t index) -> std::string_view {
-        return index < sections.size() ? sections[index] : std::string_view();
-    };
+    const Sections sections = splitSections(picture);
+    if (sections.At(0).empty()) return formatGeneral(value, 15, 0, fs);
+    auto sectionAt = [&](std::size_t index) { return sections.At(index); };
 
     std::size_t chosen = 0;
     if (value < 0 && !sectionAt(1).empty()) chosen = 1;
     if (value == 0 && !sectionAt(2).empty()) chosen = 2;
 
-    std::string_view section = sections[chosen];
+    std::string_view section = sections.At(chosen);
     SectionLayout layout = scanSection(section);
     DecimalValue d;
     if (layout.scientific) {
@@ -474,7 +489,7 @@ std::string formatFloat(std::string_view picture, double value, const TFormatSet
     if (d.IsZero() && chosen != 2) {
         // A value that rounds to zero shows as zero, without a sign.
         chosen = sectionAt(2).empty() ? 0 : 2;
-        section = sections[chosen];
+        section = sections.At(chosen);
         layout = scanSection(section);
         d = DecimalValue{};
     }
