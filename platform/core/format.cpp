@@ -28,14 +28,18 @@ struct DecimalValue {
     bool IsZero() const { return digits.empty(); }
 };
 
-// The significant digits of magnitude as "%.*e" prints them with the given precision, without
-// the point, and the power of ten of the first digit. to_chars writes exactly printf's text
-// but without its locale and stream machinery, which made number formatting a hot spot.
+// The significant digits of magnitude as "%.*e" prints them with the given precision (or the
+// shortest digits that read back as magnitude when precision is negative), without the point,
+// and the power of ten of the first digit. to_chars writes exactly printf's text but without
+// its locale and stream machinery, which made number formatting a hot spot.
 std::size_t scientificDigits(double magnitude, int precision, char* digits, std::size_t capacity,
                              int& exponent10) {
-    char* const end = std::to_chars(digits, digits + capacity, magnitude,
-                                    std::chars_format::scientific, precision)
-                          .ptr;
+    const std::to_chars_result printed =
+        precision < 0
+            ? std::to_chars(digits, digits + capacity, magnitude, std::chars_format::scientific)
+            : std::to_chars(digits, digits + capacity, magnitude, std::chars_format::scientific,
+                            precision);
+    char* const end = printed.ptr;
     char* const e = std::find(digits, end, 'e');
     const char* power = e + 1;
     if (power < end && *power == '+') ++power;
@@ -46,27 +50,49 @@ std::size_t scientificDigits(double magnitude, int precision, char* digits, std:
     return static_cast<std::size_t>(e - digits - 1);
 }
 
+// Whether rounding the shortest digits of a normal double at `cut` gives what rounding its exact
+// value does. They are the shortest (then the nearest) text within the double's rounding
+// interval, which holds the exact value too, so no half point shorter than them, or as short and
+// nearer, lies between the two: a cut inside them rounds the same way, unless their tail is the
+// half itself, which the caller settles from the full expansion. A cut past them holds while half
+// a unit at the cut exceeds half an ulp, i.e. up to 15 digits; that also covers a lone 1 standing
+// for a power of ten the exact value lies a hair under.
+bool shortestSettles(std::size_t count, std::size_t cut) {
+    return cut < count || cut <= 15;
+}
+
 // Rounds |value| to at most `precision` significant digits and at most `decimals` digits after
 // the decimal point, from the exact binary value.
 DecimalValue toDecimal(double value, int precision, int decimals) {
     DecimalValue result;
     result.negative = std::signbit(value);
     double magnitude = std::fabs(value);
-    if (magnitude == 0.0) return result;
+    // Callers show infinities and NaN as words; as digits they are nothing.
+    if (magnitude == 0.0 || !std::isfinite(magnitude)) return result;
     if (precision > kMaxPrecision) precision = kMaxPrecision;
     if (precision < 1) precision = 1;
 
     char printed[64];
     int exponent10 = 0;
-    std::size_t count = scientificDigits(magnitude, 24, printed, sizeof printed, exponent10);
+    std::size_t count = 0;
+    int exponent = 0;
+    long keep = 0;
+    const auto digitsOf = [&](int digitsPrecision) {
+        count = scientificDigits(magnitude, digitsPrecision, printed, sizeof printed, exponent10);
+        exponent = exponent10 + 1;
+        keep = std::min<long>(precision, static_cast<long>(exponent) + decimals);
+    };
+    // Chart marks and tables format plain measurements: their shortest digits mostly settle
+    // the rounding, and cost a fraction of the 25 exact ones.
+    const bool normal = magnitude >= std::numeric_limits<double>::min();
+    if (normal) digitsOf(-1);
+    if (!normal || (keep >= 0 && !shortestSettles(count, static_cast<std::size_t>(keep))))
+        digitsOf(24);
     const char* digits = printed;
-    int exponent = exponent10 + 1;
-
-    long keep = std::min<long>(precision, static_cast<long>(exponent) + decimals);
     if (keep < 0) return result;
     std::size_t cut = static_cast<std::size_t>(keep);
 
-    // The 25 printed digits are themselves rounded; a tail that looks like an exact half (or
+    // The printed digits are themselves rounded; a tail that looks like an exact half (or
     // sits just under one) is settled from the full expansion, which every double has finitely.
     auto ambiguous = [&] {
         if (cut >= count) return false;

@@ -99,6 +99,15 @@ TEST_F(FormatTest, FormatFloatDigitsMatchTheExactBinaryValue) {
                                   -0.005, -0.125, 4.35e9, 1.0 / 3, 2.0 / 3,  0.5 + 1e-16};
     for (int k = 1; k < 400; k += 7)
         values.push_back(k / 1024.0); // exact binary fractions, many ending in a 5
+    // Short decimals, whose shortest text often ends in a 5 right after the cut.
+    for (int k = -3000; k <= 3000; k += 13) {
+        values.push_back(k / 100.0);
+        values.push_back(k / 1000.0 + 500);
+    }
+    for (int e = -8; e <= 9; ++e)
+        values.push_back(std::pow(10.0, e)); // some are stored a hair under their power of ten
+    values.push_back(std::nextafter(1000.0, 0.0));
+    values.push_back(0.1 + 0.2);
     unsigned state = 12345;
     for (int i = 0; i < 400; ++i) {
         state = state * 1664525u + 1013904223u;
@@ -111,6 +120,8 @@ TEST_F(FormatTest, FormatFloatDigitsMatchTheExactBinaryValue) {
             EXPECT_EQ(FormatFloat(picture, v), exactFixed(v, decimals)) << v << " " << picture;
         }
     }
+    // Subnormals have fewer bits than their shortest text suggests.
+    EXPECT_EQ(FloatToStr(std::numeric_limits<double>::denorm_min()), "4.94065645841247E-324");
 }
 
 TEST_F(FormatTest, FloatToStrFFormats) {
