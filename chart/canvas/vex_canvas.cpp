@@ -156,8 +156,19 @@ int TVexCanvas::TextWidth(const std::string& text) {
     return w;
 }
 
+int TVexCanvas::LineHeight() const {
+    TCanvas& dc = Dc();
+    const TFontData& font = dc.Font().Data();
+    if (lineHeight_ < 0 || !(font == lineHeightFont_)) {
+        lineHeightFont_ = font;
+        lineHeight_ = dc.TextHeight("W");
+    }
+    return lineHeight_;
+}
+
 int TVexCanvas::TextHeight(const std::string& text) {
-    int h = Dc().TextHeight(text);
+    (void)text; // one line of any text is as high as the font
+    int h = LineHeight();
     if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
     return h;
 }
@@ -169,7 +180,8 @@ int TVexCanvas::WideTextWidth(const std::u16string& text) {
 }
 
 int TVexCanvas::WideTextHeight(const std::u16string& text) {
-    int h = Dc().TextExtentW(text).cy;
+    (void)text;
+    int h = LineHeight();
     if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
     return h;
 }

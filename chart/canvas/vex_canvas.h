@@ -207,6 +207,9 @@ protected:
     // The text cell at (x, y) under the canvas's text alignment.
     TRect TextRectAt(int x, int y, const std::string& text) const;
     bool HasVisibleShadow() const;
+    // The platform font's line height. Every text is one line of it, so the last font's
+    // height serves until the font changes: marks ask for it several times a point.
+    int LineHeight() const;
 
     TCanvas* canvas_ = nullptr;
     bool metafiling_ = false;
@@ -220,6 +223,8 @@ protected:
     // The pending run of LineTo points (the first is where it starts) and its pen.
     mutable std::vector<TPoint> run_;
     mutable TPenData runPen_;
+    mutable TFontData lineHeightFont_;
+    mutable int lineHeight_ = -1;
 };
 
 // A point in chart space: X right, Y down (pixels), Z into the screen (depth pixels).

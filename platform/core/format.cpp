@@ -1,6 +1,7 @@
 #include "platform/core/format.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -27,14 +28,37 @@ struct DecimalValue {
     bool IsZero() const { return digits.empty(); }
 };
 
-// Parses the output of "%.*e" into its digits and the exponent of the first digit.
-void splitScientific(const char* text, std::string& digits, int& exponent10) {
-    digits.clear();
-    const char* p = text;
-    for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') digits.push_back(*p);
-    }
-    exponent10 = (*p == 'e') ? std::atoi(p + 1) : 0;
+// The significant digits of magnitude as "%.*e" prints them with the given precision (or the
+// shortest digits that read back as magnitude when precision is negative), without the point,
+// and the power of ten of the first digit. to_chars writes exactly printf's text but without
+// its locale and stream machinery, which made number formatting a hot spot.
+std::size_t scientificDigits(double magnitude, int precision, char* digits, std::size_t capacity,
+                             int& exponent10) {
+    const std::to_chars_result printed =
+        precision < 0
+            ? std::to_chars(digits, digits + capacity, magnitude, std::chars_format::scientific)
+            : std::to_chars(digits, digits + capacity, magnitude, std::chars_format::scientific,
+                            precision);
+    char* const end = printed.ptr;
+    char* const e = std::find(digits, end, 'e');
+    const char* power = e + 1;
+    if (power < end && *power == '+') ++power;
+    exponent10 = 0;
+    if (power < end) std::from_chars(power, end, exponent10);
+    if (e - digits <= 2) return 1; // a single digit, no point
+    std::memmove(digits + 1, digits + 2, static_cast<std::size_t>(e - digits - 2));
+    return static_cast<std::size_t>(e - digits - 1);
+}
+
+// Whether rounding the shortest digits of a normal double at `cut` gives what rounding its exact
+// value does. They are the shortest (then the nearest) text within the double's rounding
+// interval, which holds the exact value too, so no half point shorter than them, or as short and
+// nearer, lies between the two: a cut inside them rounds the same way, unless their tail is the
+// half itself, which the caller settles from the full expansion. A cut past them holds while half
+// a unit at the cut exceeds half an ulp, i.e. up to 15 digits; that also covers a lone 1 standing
+// for a power of ten the exact value lies a hair under.
+bool shortestSettles(std::size_t count, std::size_t cut) {
+    return cut < count || cut <= 15;
 }
 
 // Rounds |value| to at most `precision` significant digits and at most `decimals` digits after
@@ -43,58 +67,69 @@ DecimalValue toDecimal(double value, int precision, int decimals) {
     DecimalValue result;
     result.negative = std::signbit(value);
     double magnitude = std::fabs(value);
-    if (magnitude == 0.0) return result;
+    // Callers show infinities and NaN as words; as digits they are nothing.
+    if (magnitude == 0.0 || !std::isfinite(magnitude)) return result;
     if (precision > kMaxPrecision) precision = kMaxPrecision;
     if (precision < 1) precision = 1;
 
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.24e", magnitude);
-    std::string digits;
+    char printed[64];
     int exponent10 = 0;
-    splitScientific(buffer, digits, exponent10);
-    int exponent = exponent10 + 1;
-
-    long keep = std::min<long>(precision, static_cast<long>(exponent) + decimals);
+    std::size_t count = 0;
+    int exponent = 0;
+    long keep = 0;
+    const auto digitsOf = [&](int digitsPrecision) {
+        count = scientificDigits(magnitude, digitsPrecision, printed, sizeof printed, exponent10);
+        exponent = exponent10 + 1;
+        keep = std::min<long>(precision, static_cast<long>(exponent) + decimals);
+    };
+    // Chart marks and tables format plain measurements: their shortest digits mostly settle
+    // the rounding, and cost a fraction of the 25 exact ones.
+    const bool normal = magnitude >= std::numeric_limits<double>::min();
+    if (normal) digitsOf(-1);
+    if (!normal || (keep >= 0 && !shortestSettles(count, static_cast<std::size_t>(keep))))
+        digitsOf(24);
+    const char* digits = printed;
     if (keep < 0) return result;
     std::size_t cut = static_cast<std::size_t>(keep);
 
-    // The 25 printed digits are themselves rounded; a tail that looks like an exact half (or
+    // The printed digits are themselves rounded; a tail that looks like an exact half (or
     // sits just under one) is settled from the full expansion, which every double has finitely.
     auto ambiguous = [&] {
-        if (cut >= digits.size()) return false;
+        if (cut >= count) return false;
         char first = digits[cut];
         if (first != '5' && first != '4') return false;
         char rest = first == '5' ? '0' : '9';
-        for (std::size_t i = cut + 1; i < digits.size(); ++i) {
+        for (std::size_t i = cut + 1; i < count; ++i) {
             if (digits[i] != rest) return false;
         }
         return true;
     };
+    std::vector<char> exact;
     if (ambiguous()) {
-        std::vector<char> exact(1100);
-        std::snprintf(exact.data(), exact.size(), "%.1000e", magnitude);
-        splitScientific(exact.data(), digits, exponent10);
+        exact.resize(1100);
+        count = scientificDigits(magnitude, 1000, exact.data(), exact.size(), exponent10);
+        digits = exact.data();
     }
 
-    bool roundUp = cut < digits.size() && digits[cut] >= '5';
-    digits.resize(std::min(cut, digits.size()));
+    bool roundUp = cut < count && digits[cut] >= '5';
+    std::string kept(digits, std::min(cut, count));
     if (roundUp) {
-        int i = static_cast<int>(digits.size()) - 1;
-        while (i >= 0 && digits[i] == '9') {
-            digits[i] = '0';
+        int i = static_cast<int>(kept.size()) - 1;
+        while (i >= 0 && kept[i] == '9') {
+            kept[i] = '0';
             --i;
         }
         if (i < 0) {
-            digits.insert(digits.begin(), '1');
+            kept.insert(kept.begin(), '1');
             ++exponent;
         } else {
-            ++digits[i];
+            ++kept[i];
         }
     }
-    while (!digits.empty() && digits.back() == '0')
-        digits.pop_back();
-    if (digits.empty()) return result;
-    result.digits = std::move(digits);
+    while (!kept.empty() && kept.back() == '0')
+        kept.pop_back();
+    if (kept.empty()) return result;
+    result.digits = std::move(kept);
     result.exponent = exponent;
     return result;
 }
@@ -278,22 +313,30 @@ std::string floatToStrF(double value, TFloatFormat format, int precision, int di
 // FormatFloat pictures.
 
 // Up to three sections split at unquoted ';'; anything after a third ';' is ignored.
-std::vector<std::string_view> splitSections(std::string_view picture) {
-    std::vector<std::string_view> sections;
+struct Sections {
+    std::array<std::string_view, 3> parts;
+    std::size_t count = 0;
+    std::string_view At(std::size_t index) const {
+        return index < count ? parts[index] : std::string_view();
+    }
+};
+
+Sections splitSections(std::string_view picture) {
+    Sections sections;
     std::size_t start = 0;
     char quote = 0;
-    for (std::size_t i = 0; i < picture.size() && sections.size() < 3; ++i) {
+    for (std::size_t i = 0; i < picture.size() && sections.count < 3; ++i) {
         char c = picture[i];
         if (quote) {
             if (c == quote) quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == ';') {
-            sections.push_back(picture.substr(start, i - start));
+            sections.parts[sections.count++] = picture.substr(start, i - start);
             start = i + 1;
         }
     }
-    if (sections.size() < 3) sections.push_back(picture.substr(start));
+    if (sections.count < 3) sections.parts[sections.count++] = picture.substr(start);
     return sections;
 }
 
@@ -451,17 +494,15 @@ std::string applySection(std::string_view s, const SectionLayout& layout, const 
 
 std::string formatFloat(std::string_view picture, double value, const TFormatSettings& fs) {
     if (!std::isfinite(value)) return specialText(value);
-    std::vector<std::string_view> sections = splitSections(picture);
-    if (sections[0].empty()) return formatGeneral(value, 15, 0, fs);
-    auto sectionAt = [&](std::size_t index) -> std::string_view {
-        return index < sections.size() ? sections[index] : std::string_view();
-    };
+    const Sections sections = splitSections(picture);
+    if (sections.At(0).empty()) return formatGeneral(value, 15, 0, fs);
+    auto sectionAt = [&](std::size_t index) { return sections.At(index); };
 
     std::size_t chosen = 0;
     if (value < 0 && !sectionAt(1).empty()) chosen = 1;
     if (value == 0 && !sectionAt(2).empty()) chosen = 2;
 
-    std::string_view section = sections[chosen];
+    std::string_view section = sections.At(chosen);
     SectionLayout layout = scanSection(section);
     DecimalValue d;
     if (layout.scientific) {
@@ -474,7 +515,7 @@ std::string formatFloat(std::string_view picture, double value, const TFormatSet
     if (d.IsZero() && chosen != 2) {
         // A value that rounds to zero shows as zero, without a sign.
         chosen = sectionAt(2).empty() ? 0 : 2;
-        section = sections[chosen];
+        section = sections.At(chosen);
         layout = scanSection(section);
         d = DecimalValue{};
     }

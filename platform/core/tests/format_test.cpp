@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
@@ -63,6 +65,63 @@ TEST_F(FormatTest, TextRoundsHalvesAwayWhileRoundGoesToEven) {
     EXPECT_EQ(FormatFloat("0.00", 2.675), "2.67");
     EXPECT_EQ(FormatFloat("0.00", 1.005), "1.00");
     EXPECT_EQ(Format("%.2f", {2.675}), "2.67");
+}
+
+// The decimal text of |value| rounded half away from zero to `decimals` places, worked out
+// from printf's full expansion of the binary value.
+std::string exactFixed(double value, int decimals) {
+    std::vector<char> buffer(1200);
+    std::snprintf(buffer.data(), buffer.size(), "%.1100f", std::fabs(value));
+    std::string text = buffer.data();
+    const std::size_t point = text.find('.');
+    std::string digits = text.substr(0, point) + text.substr(point + 1, decimals);
+    if (text[point + 1 + decimals] >= '5') {
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i];
+    }
+    const std::size_t integers = digits.size() - decimals;
+    std::string out = digits.substr(0, integers);
+    if (decimals > 0) out += "." + digits.substr(integers);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    return (value < 0 && !zero ? "-" : "") + out;
+}
+
+TEST_F(FormatTest, FormatFloatDigitsMatchTheExactBinaryValue) {
+    // Values whose 25th digit and beyond decide the rounding: halves that are exact in binary,
+    // values a hair below or above a half, and plain measurements across the magnitudes.
+    std::vector<double> values = {0.125,  0.375,  2.5,    1.005,   2.675,    0.045,
+                                  1e-7,   5e-5,   0.95,   99.995,  999.9995, 1234567.8949999,
+                                  -0.005, -0.125, 4.35e9, 1.0 / 3, 2.0 / 3,  0.5 + 1e-16};
+    for (int k = 1; k < 400; k += 7)
+        values.push_back(k / 1024.0); // exact binary fractions, many ending in a 5
+    // Short decimals, whose shortest text often ends in a 5 right after the cut.
+    for (int k = -3000; k <= 3000; k += 13) {
+        values.push_back(k / 100.0);
+        values.push_back(k / 1000.0 + 500);
+    }
+    for (int e = -8; e <= 9; ++e)
+        values.push_back(std::pow(10.0, e)); // some are stored a hair under their power of ten
+    values.push_back(std::nextafter(1000.0, 0.0));
+    values.push_back(0.1 + 0.2);
+    unsigned state = 12345;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double mantissa = static_cast<double>(state) / 4294967296.0 - 0.5;
+        values.push_back(mantissa * std::pow(10.0, i % 16 - 4));
+    }
+    for (double v : values) {
+        for (int decimals : {0, 1, 2, 3, 6}) {
+            const std::string picture = decimals ? "0." + std::string(decimals, '0') : "0";
+            EXPECT_EQ(FormatFloat(picture, v), exactFixed(v, decimals)) << v << " " << picture;
+        }
+    }
+    // Subnormals have fewer bits than their shortest text suggests.
+    EXPECT_EQ(FloatToStr(std::numeric_limits<double>::denorm_min()), "4.94065645841247E-324");
 }
 
 TEST_F(FormatTest, FloatToStrFFormats) {
@@ -211,7 +270,7 @@ TEST_F(FormatTest, FormatSpecifiers) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Format(c.format, c.args), c.out) << c.format;
-        std::vector<TFormatArg> gathered(c.args);  // the run-time form scripts use
+        std::vector<TFormatArg> gathered(c.args); // the run-time form scripts use
         EXPECT_EQ(Format(c.format, std::span<const TFormatArg>(gathered)), c.out) << c.format;
     }
 
