@@ -10,6 +10,7 @@
 #include "app/exam_report.h"
 #include "app/exam_schema.h"
 #include "app/main_form.h"
+#include "designer/designer_component.h"
 #include "app/main_unit.h"
 #include "chart/report/pgw_chart_view.h"
 #include "controls/lx_page_control.h"
@@ -320,6 +321,9 @@ void TMainForm::BuildExportFilters() {
     pgwUserDataSet1 = new TpgwUserDataSet(this);
     pgwUserDataSet1->SetName("pgwUserDataSet1");
     pgwUserDataSet1->SetUserName("pgwUserDataSet1");
+    pgwDesigner1 = new TpgwDesigner(this);
+    pgwDesigner1->SetName("pgwDesigner1");
+    pgwDesigner1->DefaultFont()->SetHeight(-13);
 }
 
 void TMainForm::ShowExamReport(const Variant& id) {
