@@ -38,6 +38,7 @@ class TWdxPageScroller;
 class Tfd_imageform;
 class TpgwComponent;
 class TpgwReport;
+class TpgwDesigner;
 class TpgwDBDataset;
 class TpgwPreview;
 class TpgwCustomExportFilter;
@@ -157,6 +158,8 @@ public:
     TpgwUserDataSet* pgwUserDataSet1 = nullptr;
     // Templates may hold their own ADO databases; there is no default connection.
     TpgwADOComponents* pgwADOComponents1 = nullptr;
+    // No command opens the designer; templates edited elsewhere find their defaults here.
+    TpgwDesigner* pgwDesigner1 = nullptr;
 
     // The settings store over "lumetra.ini".
     TLxRegIniFile* RegIniFile = nullptr;

@@ -15,6 +15,7 @@
 #include "controls/lx_page_control.h"
 #include "data/ado_components.h"
 #include "data/db_dataset.h"
+#include "designer/designer_component.h"
 #include "engine/preview.h"
 #include "export/csv_export.h"
 #include "export/html_export.h"
@@ -320,6 +321,9 @@ void TMainForm::BuildExportFilters() {
     pgwUserDataSet1 = new TpgwUserDataSet(this);
     pgwUserDataSet1->SetName("pgwUserDataSet1");
     pgwUserDataSet1->SetUserName("pgwUserDataSet1");
+    pgwDesigner1 = new TpgwDesigner(this);
+    pgwDesigner1->SetName("pgwDesigner1");
+    pgwDesigner1->DefaultFont()->SetHeight(-13);
 }
 
 void TMainForm::ShowExamReport(const Variant& id) {

@@ -1,0 +1,95 @@
+#include "designer/designer_resources.h"
+
+#include <gtest/gtest.h>
+
+#include "designer/designer_component.h"
+#include "platform/graphics/color.h"
+#include "platform/ui/image_list.h"
+#include "report/module_startup.h"
+#include "report/resources.h"
+
+// Start-up first, so the strips can be seen untouched by it; the image tests come after.
+TEST(DesignerResources, StartUpAddsTheTableOnceAndDrawsNoImage) {
+    RegisterDesignerModule();
+    StartModules();
+    EXPECT_FALSE(DesignerImagesLoaded());
+
+    struct Key {
+        const char* name;
+        const char* text;
+    } keys[] = {
+        {"prInvProp", "无效属性值"},
+        {"5000", "密码"},
+        {"5001", "请输入密码:"},
+        {"6000", "错误"},
+        {"6002", "删除重复的对象"},
+        {"dsCm", "厘米"},
+        {"dsSaveChangesTo", "保存修改至 "},
+    };
+    for (const Key& k : keys)
+        EXPECT_EQ(GetResources().GetText(k.name), k.text) << k.name;
+    EXPECT_NE(GetResources().GetTextById(6001), "6001");
+    EXPECT_NE(GetResources().GetTextById(6003), "6003");
+
+    const int count = GetResources().Count();
+    RegisterDesignerModule();
+    GetResources().AddText("prInvProp", "changed");
+    RegisterDesignerModule();
+    EXPECT_EQ(GetResources().Count(), count);
+    EXPECT_EQ(GetResources().GetText("prInvProp"), "changed");
+    GetResources().AddXML(DesignerStringsXML());
+    EXPECT_EQ(GetResources().GetText("prInvProp"), "无效属性值");
+    EXPECT_FALSE(DesignerImagesLoaded());
+}
+
+TEST(DesignerResources, StripsHaveTheirSizesAndIndexes) {
+    TImageList& buttons = GetMainButtonImages();
+    EXPECT_TRUE(DesignerImagesLoaded());
+    EXPECT_EQ(buttons.Width(), 16);
+    EXPECT_EQ(buttons.Height(), 16);
+    EXPECT_EQ(buttons.Count(), DesignerButtonImageCount);
+    EXPECT_GT(buttons.Count(), diInherited);
+    EXPECT_EQ(GetDisabledButtonImages().Count(), DesignerButtonImageCount);
+
+    TImageList& wizards = GetWizardImages();
+    EXPECT_EQ(wizards.Width(), 32);
+    EXPECT_EQ(wizards.Height(), 32);
+    EXPECT_EQ(wizards.Count(), DesignerWizardImageCount);
+
+    TImageList& objects = GetDesignerObjectImages();
+    EXPECT_EQ(objects.Width(), 16);
+    EXPECT_EQ(objects.Count(), DesignerObjectImageCount);
+
+    // A second request draws nothing more.
+    EXPECT_EQ(&GetMainButtonImages(), &buttons);
+    EXPECT_EQ(GetMainButtonImages().Count(), DesignerButtonImageCount);
+}
+
+TEST(DesignerResources, NamedImagesDifferFromTheirNeighbours) {
+    TImageList& buttons = GetMainButtonImages();
+    for (int i : {53, 54, 62, 63, 99}) {
+        SCOPED_TRACE(i);
+        TBitmap a, b;
+        buttons.GetBitmap(i, a);
+        buttons.GetBitmap(i - 1, b);
+        bool differ = false;
+        for (int y = 0; y < 16 && !differ; ++y)
+            for (int x = 0; x < 16 && !differ; ++x)
+                differ = a.Canvas().Pixel(x, y) != b.Canvas().Pixel(x, y);
+        EXPECT_TRUE(differ);
+    }
+}
+
+TEST(DesignerResources, AddedStripsAppend) {
+    const int before = GetMainButtonImages().Count();
+    TBitmap strip(32, 16);
+    EXPECT_EQ(AddButtonImages(strip), before);
+    EXPECT_EQ(GetMainButtonImages().Count(), before + 2);
+    EXPECT_EQ(GetDisabledButtonImages().Count(), before + 2);
+
+    TBitmap wide(64, 32);
+    SetWizardImages(wide, false);
+    EXPECT_EQ(GetWizardImages().Count(), DesignerWizardImageCount + 2);
+    SetWizardImages(wide, true);
+    EXPECT_EQ(GetWizardImages().Count(), 2);
+}
