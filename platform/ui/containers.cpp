@@ -426,6 +426,34 @@ TRect TScrollBox::AlignRect() const {
     return ClientRect();
 }
 
+bool TScrollBox::DoKeyDown(std::uint16_t& key, TShiftState shift) {
+    const bool navigation = key == VK_TAB || key == VK_LEFT || key == VK_UP || key == VK_RIGHT ||
+                            key == VK_DOWN;
+    const bool consumed = TScrollingWinControl::DoKeyDown(key, shift);
+    return consumed || (takesNavigationKeys_ && navigation);
+}
+
+void TScrollBox::KeyDown(std::uint16_t& key, TShiftState shift) {
+    TScrollingWinControl::KeyDown(key, shift);
+    if (!handsKeysToChildren_) return;
+    for (int i = 0; i < ControlCount() && key != 0; ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(Controls(i))) child->KeyDown(key, shift);
+}
+
+void TScrollBox::KeyUp(std::uint16_t& key, TShiftState shift) {
+    TScrollingWinControl::KeyUp(key, shift);
+    if (!handsKeysToChildren_) return;
+    for (int i = 0; i < ControlCount() && key != 0; ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(Controls(i))) child->KeyUp(key, shift);
+}
+
+void TScrollBox::KeyPress(char16_t& key) {
+    TScrollingWinControl::KeyPress(key);
+    if (!handsKeysToChildren_) return;
+    for (int i = 0; i < ControlCount() && key != 0; ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(Controls(i))) child->KeyPress(key);
+}
+
 void TScrollBox::UpdateScrollRange() {
     auto* area = static_cast<QScrollArea*>(Widget());
     if (!area || updating_) return;

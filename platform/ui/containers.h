@@ -143,7 +143,20 @@ public:
     // Re-measures the content and the bars.
     void UpdateScrollRange();
 
+    // The arrow keys and Tab are the box's own: they neither scroll it nor move the focus, so
+    // a box that holds a keyboard-driven surface hears them.
+    bool TakesNavigationKeys() const { return takesNavigationKeys_; }
+    void SetTakesNavigationKeys(bool value) { takesNavigationKeys_ = value; }
+    // After its own key events, the box hands each one to every windowed child in turn (the
+    // same key, so a child that sets it to 0 consumes it for the rest).
+    bool HandsKeysToChildren() const { return handsKeysToChildren_; }
+    void SetHandsKeysToChildren(bool value) { handsKeysToChildren_ = value; }
+    bool DoKeyDown(std::uint16_t& key, TShiftState shift) override;
+
 protected:
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void KeyUp(std::uint16_t& key, TShiftState shift) override;
+    void KeyPress(char16_t& key) override;
     void ChildBoundsChanged(TControl* child) override;
     void ControlsChanged() override { UpdateScrollRange(); }
     void Resize() override;
@@ -159,6 +172,8 @@ private:
     std::unique_ptr<TControlScrollBar> horz_;
     std::unique_ptr<TControlScrollBar> vert_;
     bool updating_ = false;
+    bool takesNavigationKeys_ = false;
+    bool handsKeysToChildren_ = false;
 };
 
 class TPageControl;

@@ -501,6 +501,7 @@ protected:
 private:
     friend class TControl;
     friend class ControlEventFilter;
+    friend class TScrollBox;
     friend struct DockMachine;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);

@@ -376,7 +376,11 @@ bool TCustomForm::Active() const {
 
 void TCustomForm::Activated(bool active) {
     if (active && OnActivate) OnActivate(this);
-    if (!active && OnDeactivate) OnDeactivate(this);
+    if (active) return;
+    const std::weak_ptr<bool> alive = alive_;
+    if (OnDeactivate) OnDeactivate(this);
+    // A closing form deactivates again on hiding; it is closed once.
+    if (!alive.expired() && closeOnDeactivate_ && Visible()) Close();
 }
 
 void TCustomForm::DoCreate() {

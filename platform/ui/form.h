@@ -80,6 +80,10 @@ public:
     // component owner: it frees nothing.
     TCustomForm* WindowOwner() const { return windowOwner_; }
     void SetWindowOwner(TCustomForm* owner);
+    // Losing the activation closes the form (after OnDeactivate): drop-downs and pickers that
+    // go away when the user turns elsewhere. With OnClose's caFree it frees itself.
+    bool CloseOnDeactivate() const { return closeOnDeactivate_; }
+    void SetCloseOnDeactivate(bool value) { closeOnDeactivate_ = value; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -132,6 +136,7 @@ private:
     bool stayOnTop_ = false;
     bool noActivate_ = false;
     TCustomForm* windowOwner_ = nullptr;
+    bool closeOnDeactivate_ = false;
 };
 
 class TForm : public TCustomForm {
