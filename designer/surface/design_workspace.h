@@ -152,9 +152,9 @@ private:
     friend class TMarginsPanel;
     void recalcCaptionHeight();
     void applyScale();
-    void paintBackground(TCanvas& canvas, int width, int height);
-    void paintLineGrid(TCanvas& canvas, int width, int height);
-    void paintDotGrid(TCanvas& canvas, int width, int height);
+    void paintBackground(TBitmap& bitmap, int width, int height);
+    void paintLineGrid(TBitmap& bitmap, int width, int height);
+    void paintDotGrid(TBitmap& bitmap, int width, int height);
     void drawObject(TCanvas& canvas, TpgwComponent* object);
     void drawBandFrame(TCanvas& canvas, TpgwBand* band);
     void drawSelectionMarks(TCanvas& canvas, TpgwComponent* object, bool many,

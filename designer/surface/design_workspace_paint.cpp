@@ -30,6 +30,12 @@ int RoundInt(double value) {
     return static_cast<int>(Round(value));
 }
 
+// A colour as a pixel of the buffer's rows.
+std::uint32_t Argb(TColor color) {
+    const TColor c = ColorToRGB(color);
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
 void SolidPen(TCanvas& canvas, TColor color, TPenStyle style = psSolid) {
     canvas.Pen().SetColor(color);
     canvas.Pen().SetWidth(1);
@@ -104,11 +110,11 @@ void TpgwDesignerWorkspace::PaintTo(TCanvas& canvas) {
     if (w <= 0 || h <= 0) return;
     // One buffer for the surface's life: a repaint never shows a half-drawn page.
     if (!buffer_)
-        buffer_ = std::make_unique<TBitmap>(w, h, pf32bit);
+        buffer_ = std::make_unique<TBitmap>(w, h);
     else if (buffer_->Width() != w || buffer_->Height() != h)
         buffer_->SetSize(w, h);
+    paintBackground(*buffer_, w, h);
     TCanvas& c = buffer_->Canvas();
-    paintBackground(c, w, h);
     if (!locked_) {
         if (auto* page = dynamic_cast<TpgwReportPage*>(page_))
             page->DrawBackPicture(c, scale_, scale_, -margins_.Left * scale_,
@@ -118,27 +124,29 @@ void TpgwDesignerWorkspace::PaintTo(TCanvas& canvas) {
     canvas.Draw(0, 0, *buffer_);
 }
 
-void TpgwDesignerWorkspace::paintBackground(TCanvas& canvas, int width, int height) {
-    canvas.Brush().SetStyle(bsSolid);
-    canvas.Brush().SetColor(Color());
-    canvas.FillRect(TRect{0, 0, width, height});
+// The background and the grids go straight into the buffer's rows: a page holds hundreds of
+// full-length grid lines, which cost far more through the canvas than as plain pixel runs.
+void TpgwDesignerWorkspace::paintBackground(TBitmap& bitmap, int width, int height) {
+    const std::uint32_t back = Argb(Color());
+    for (int y = 0; y < height; ++y)
+        std::fill_n(bitmap.ScanLine(y), width, back);
     if (!showGrid_) return;
     switch (gridKind_) {
     case gtCm:
     case gtInch:
-        paintLineGrid(canvas, width, height);
+        paintLineGrid(bitmap, width, height);
         break;
     case gtPixels:
     case gtDialog:
     case gtChar:
-        paintDotGrid(canvas, width, height);
+        paintDotGrid(bitmap, width, height);
         break;
     case gtNone:
         break;
     }
 }
 
-void TpgwDesignerWorkspace::paintLineGrid(TCanvas& canvas, int width, int height) {
+void TpgwDesignerWorkspace::paintLineGrid(TBitmap& bitmap, int width, int height) {
     // The line grid keeps millimetres or tenths of an inch whatever the snapping steps are.
     const double step = (gridKind_ == gtCm ? kUnitsPerMm : 9.6) * scale_;
     const int g = GridLCD ? 226 : 232;
@@ -151,25 +159,25 @@ void TpgwDesignerWorkspace::paintLineGrid(TCanvas& canvas, int width, int height
             level = g + 16;
         }
         const int p = RoundInt(s);
-        SolidPen(canvas, RGB(level, level, level));
-        canvas.MoveTo(p, 0);
-        canvas.LineTo(p, height);
-        canvas.MoveTo(0, p);
-        canvas.LineTo(width, p);
+        const std::uint32_t color = Argb(RGB(level, level, level));
+        if (p < width)
+            for (int y = 0; y < height; ++y)
+                bitmap.ScanLine(y)[p] = color;
+        if (p < height) std::fill_n(bitmap.ScanLine(p), width, color);
     }
 }
 
-void TpgwDesignerWorkspace::paintDotGrid(TCanvas& canvas, int width, int height) {
+void TpgwDesignerWorkspace::paintDotGrid(TBitmap& bitmap, int width, int height) {
     const double sx = GridStepX * scale_, sy = GridStepY * scale_;
     if (!(sx > 2 && sy > 2)) return;
-    const TColor dot = gridKind_ == gtDialog ? clBlack : RGB(128, 128, 128);
+    const std::uint32_t dot = Argb(gridKind_ == gtDialog ? clBlack : RGB(128, 128, 128));
     std::vector<int> xs;
     for (double x = 0; RoundInt(x) < width; x += sx)
         xs.push_back(RoundInt(x));
     for (double y = 0; RoundInt(y) < height; y += sy) {
-        const int row = RoundInt(y);
+        std::uint32_t* row = bitmap.ScanLine(RoundInt(y));
         for (int x : xs)
-            canvas.SetPixel(x, row, dot);
+            row[x] = dot;
     }
 }
 
