@@ -8,6 +8,8 @@
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster_image.h"
+#include "platform/ui/application.h"
 #include "report/component.h"
 #include "report/page.h"
 
@@ -31,6 +33,24 @@ void EraseAll(TpgwObjectList* list, const std::unordered_set<TpgwComponent*>& go
     list->erase(std::remove_if(list->begin(), list->end(),
                                [&](TpgwComponent* o) { return gone.count(o) != 0; }),
                 list->end());
+}
+
+// The pencil shown while a line is drawn: a diagonal shaft with its tip at the bottom left.
+TRasterImage PencilCursorImage() {
+    static const char* const kRows[] = {
+        "            XXX ", "           X..XX", "          X..X.X", "         X..X.X ",
+        "        X..X.X  ", "       X..X.X   ", "      X..X.X    ", "     X..X.X     ",
+        "    X..X.X      ", "   X..X.X       ", "  XX.X.X        ", "  X.XXX         ",
+        " X..XX          ", " XXX            ", "XX              ", "X               ",
+    };
+    TRasterImage image(16, 16, 0x00000000u);
+    image.HasAlpha = true;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16 && kRows[y][x]; ++x) {
+            if (kRows[y][x] == 'X') image.At(x, y) = 0xFF000000u;
+            if (kRows[y][x] == '.') image.At(x, y) = 0xFFFFFFFFu;
+        }
+    return image;
 }
 
 } // namespace
@@ -57,6 +77,7 @@ TpgwDesignerWorkspace::TpgwDesignerWorkspace(TComponent* owner)
     // The panel belongs to the surface's owner so that it outlives re-parenting; without an
     // owner the surface keeps it.
     marginsPanel_ = new TMarginsPanel(owner ? owner : this, this);
+    Screen().SetCursorImage(crPencil, PencilCursorImage(), TPoint{0, 15});
     SetColor(clWhite);
     recalcCaptionHeight();
 }

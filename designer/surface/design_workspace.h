@@ -31,6 +31,9 @@ struct TpgwInsertInfo {
     std::uint16_t Flags = 0; // lines: non-zero allows diagonals
 };
 
+// The cursor shown while a line is inserted ("pgwPENCIL").
+inline constexpr TCursor crPencil = 11;
+
 using TpgwShowPositionEvent = std::function<void(const TpgwRect& bounds)>;
 
 // The sheet of paper behind the surface, with its margin frame.

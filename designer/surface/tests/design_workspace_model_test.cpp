@@ -10,6 +10,8 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
+#include "platform/graphics/raster_image.h"
+#include "platform/ui/application.h"
 #include "report/band.h"
 #include "report/memo_view.h"
 #include "report/page.h"
@@ -69,6 +71,11 @@ TEST_F(Workspace, StartsWithItsDefaultsAndCaptionHeightFollowsGridAndCaptions) {
     EXPECT_EQ(ws.InsertionState(), 0);
     EXPECT_EQ(ws.InsertInfo.ObjectClass, nullptr);
     EXPECT_EQ(ws.MarginsPanel()->Color(), clWhite);
+    TRasterImage pencil;
+    TPoint hotSpot;
+    ASSERT_TRUE(Screen().CursorImage(crPencil, pencil, hotSpot));
+    EXPECT_EQ(pencil.Width, 16);
+    EXPECT_EQ(hotSpot, (TPoint{0, 15}));
 
     struct Case {
         TpgwGridKind kind;
