@@ -332,6 +332,8 @@ void TpgwDesignerWorkspace::ArmInsertTool(const TClassInfo* objectClass, double 
     mode_ = 0;
 }
 
-void TpgwDesignerWorkspace::SurfaceMoved() {
-    if (OnSurfaceMoved) OnSurfaceMoved(this);
+void TpgwDesignerWorkspace::SetBounds(int left, int top, int width, int height) {
+    const bool moved = left != Left() || top != Top();
+    TCustomControl::SetBounds(left, top, width, height);
+    if (moved && OnSurfaceMoved) OnSurfaceMoved(this);
 }

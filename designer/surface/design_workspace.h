@@ -145,8 +145,8 @@ public:
 
     // Draws the surface as Paint does, through the off-screen bitmap, on any canvas.
     void PaintTo(TCanvas& canvas);
-    // The window-move notice of the control.
-    void SurfaceMoved();
+    // A change of position raises OnSurfaceMoved, as the window's move notice does.
+    void SetBounds(int left, int top, int width, int height) override;
 
 protected:
     void Paint() override;

@@ -93,8 +93,15 @@ TEST_F(Workspace, StartsWithItsDefaultsAndCaptionHeightFollowsGridAndCaptions) {
 }
 
 TEST_F(Workspace, ScalePlacesPanelAndSurfaceOneUnitBeyondThePrintableArea) {
+    int moves = 0;
+    ws.OnSurfaceMoved = [&](TObject*) { ++moves; };
     ws.PlacePage({12, 8});
+    EXPECT_EQ(moves, 1);
     ws.SetPageSize(794, 1123, TRect{38, 38, 38, 38});
+    EXPECT_EQ(moves, 2);
+    ws.SetPageSize(794, 1000, TRect{38, 38, 38, 38}); // only the size changes
+    ws.SetPageSize(794, 1123, TRect{38, 38, 38, 38});
+    EXPECT_EQ(moves, 2);
     for (double scale : {1.0, 0.5, 1.5}) {
         ws.SetScale(scale);
         TMarginsPanel* panel = ws.MarginsPanel();
