@@ -19,6 +19,7 @@
 #include "report/page.h"
 #include "report/picture_view.h"
 #include "report/report.h"
+#include "report/tests/golden_image.h"
 #include "report/view.h"
 
 namespace {
@@ -46,6 +47,31 @@ int CountDark(const TRasterCanvas& c, const TRect& r) {
         for (int x = std::max(r.Left, 0); x < std::min(r.Right, c.Width()); ++x)
             n += Dark(c.Pixel(x, y));
     return n;
+}
+
+// Compares with testdata/design_workspace_<name>.png; LUMETRA_UPDATE_GOLDEN rewrites it first.
+::testing::AssertionResult MatchesImage(const TRasterImage& image, const std::string& name) {
+    const std::string path =
+        std::string(LUMETRA_TESTDATA_DIR) + "/design_workspace_" + name + ".png";
+    if (std::getenv("LUMETRA_UPDATE_GOLDEN")) {
+        const std::vector<std::uint8_t> bytes = EncodePng(image);
+        TMemoryStream out;
+        out.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        out.SaveToFile(path);
+    }
+    if (!FileExists(path)) return ::testing::AssertionFailure() << path << " is missing";
+    TMemoryStream in;
+    in.LoadFromFile(path);
+    const TRasterImage expected =
+        golden::DecodePng(std::vector<std::uint8_t>(in.Memory(), in.Memory() + in.Size()));
+    if (expected.Width != image.Width || expected.Height != image.Height)
+        return ::testing::AssertionFailure() << name << ": size differs";
+    int differing = 0;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            differing += (image.At(x, y) & 0xFFFFFF) != (expected.At(x, y) & 0xFFFFFF);
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ";
 }
 
 // How many pixels of colour lie in the rectangle.
@@ -165,6 +191,12 @@ TEST_F(SurfacePaint, BandStripsCaptionsColumnsAndObjectMarksAtEachZoom) {
     // No data-band image at exactly 0.7.
     const TRasterCanvas& c = Paint(0.7);
     EXPECT_EQ(Count(c, TRect{0, 0, c.Width(), c.Height()}, kDataImage), 0);
+}
+
+TEST_F(SurfacePaint, WholePageMatchesTheCheckedInImages) {
+    selection = {memo1, memo2};
+    for (const char* zoom : {"0.5", "1", "2"})
+        EXPECT_TRUE(MatchesImage(Paint(std::stod(zoom)).ToImage(), std::string("zoom") + zoom));
 }
 
 TEST_F(SurfacePaint, SelectionMarksGrowWithTheZoomAndTheGroupHandleStandsOut) {
