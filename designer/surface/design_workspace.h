@@ -1,0 +1,185 @@
+#pragma once
+// The design surface: one page of a report at a zoom, drawn through the objects' own Draw, with
+// the selection model over the two lists the designer hands it. It knows nothing of the
+// designer window; whatever happens goes out through its six events.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "designer/surface/design_lists.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/geometry.h"
+#include "platform/ui/custom_control.h"
+#include "report/utils.h"
+
+class TBitmap;
+class TCanvas;
+class TClassInfo;
+class TImageList;
+class TpgwBand;
+class TpgwComponent;
+class TpgwDesignerWorkspace;
+
+// Stored as a byte.
+enum TpgwGridKind : std::uint8_t { gtPixels, gtCm, gtInch, gtDialog, gtChar, gtNone };
+
+struct TpgwInsertInfo {
+    const TClassInfo* ObjectClass = nullptr; // none: no insertion tool
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+    double DefaultWidth = 0, DefaultHeight = 0;
+    std::uint16_t Flags = 0; // lines: non-zero allows diagonals
+};
+
+// The cursor shown while a line is inserted ("pgwPENCIL").
+inline constexpr TCursor crPencil = 11;
+
+using TpgwShowPositionEvent = std::function<void(const TpgwRect& bounds)>;
+
+// The sheet of paper behind the surface, with its margin frame.
+class TMarginsPanel : public TCustomControl {
+    LUMETRA_CLASS(TMarginsPanel, TCustomControl)
+public:
+    TMarginsPanel(TComponent* owner, TpgwDesignerWorkspace* workspace);
+    ~TMarginsPanel() override;
+    TpgwDesignerWorkspace* Workspace() const { return workspace_; }
+    // Draws the panel as Paint does, on any canvas.
+    void PaintTo(TCanvas& canvas);
+
+protected:
+    void Paint() override;
+
+private:
+    friend class TpgwDesignerWorkspace;
+    TpgwDesignerWorkspace* workspace_;
+};
+
+class TpgwDesignerWorkspace : public TCustomControl {
+    LUMETRA_CLASS(TpgwDesignerWorkspace, TCustomControl)
+public:
+    explicit TpgwDesignerWorkspace(TComponent* owner);
+    ~TpgwDesignerWorkspace() override;
+
+    // ---- what the designer hands over (never copied)
+    TpgwComponent* Page() const { return page_; }
+    void SetPage(TpgwComponent* page) { page_ = page; }
+    TpgwObjectList* PageObjects() const { return pageObjects_; }
+    void SetPageObjects(TpgwObjectList* list) { pageObjects_ = list; }
+    TpgwObjectList* Selection() const { return selection_; }
+    void SetSelection(TpgwObjectList* list) { selection_ = list; }
+    // The designer's 16-pixel button images (data-band mark 53, inherited mark 99); none: the
+    // marks are left out.
+    TImageList* ButtonImages() const { return buttonImages_; }
+    void SetButtonImages(TImageList* images) { buttonImages_ = images; }
+    TMarginsPanel* MarginsPanel() const { return marginsPanel_; }
+
+    // ---- geometry
+    double Scale() const { return scale_; }
+    void SetScale(double value);
+    int PageWidth() const { return pageWidth_; }
+    int PageHeight() const { return pageHeight_; }
+    const TRect& Margins() const { return margins_; }
+    void SetPageSize(int width, int height, const TRect& margins);
+    void PlacePage(TPoint p);
+    void SetParent(TWinControl* parent) override;
+    // The printable area's background; the page panel takes it too.
+    void SetColor(TColor value);
+
+    // ---- grid and bands
+    TpgwGridKind GridKind() const { return gridKind_; }
+    void SetGridKind(TpgwGridKind value);
+    double GridStepX = 3.77953;
+    double GridStepY = 3.77953;
+    bool GridAlign = true;
+    bool GridLCD = false;
+    bool FreeBands = false;
+    int BandGap = 0;
+    bool ShowGrid() const { return showGrid_; }
+    void SetShowGrid(bool value);
+    bool ShowBandCaptions() const { return showBandCaptions_; }
+    void SetShowBandCaptions(bool value);
+    double BandCaptionHeight() const { return bandCaptionHeight_; }
+
+    // ---- insertion tool
+    TpgwInsertInfo InsertInfo;
+    // 0 none, 1 an insertion tool, 2 a drag-and-drop insertion.
+    std::uint8_t InsertionState() const { return insertionState_; }
+
+    // ---- interaction state shared with the mouse handling
+    bool MouseDownFlag() const { return mouseDown_; }
+    void SetMouseDownFlag(bool value) { mouseDown_ = value; }
+    bool Modified() const { return modified_; }
+    void SetModified(bool value) { modified_ = value; }
+    bool Locked() const { return locked_; }
+
+    // ---- events
+    TNotifyEvent OnObjectsChanged;
+    TNotifyEvent OnEditRequest;
+    TNotifyEvent OnInsertRequest;
+    TpgwShowPositionEvent OnShowPosition;
+    TNotifyEvent OnSelectionChanged;
+    TNotifyEvent OnSurfaceMoved;
+
+    // ---- operations
+    void Suspend();
+    void Resume();
+    void RefreshView();
+    int SelectionCount() const;
+    // Left and Top, then the width in Right and the height in Bottom; one object gives its
+    // bounds within its parent, several the page rectangle around them; all zero for none.
+    TpgwRect SelectionBounds() const;
+    TpgwComponent* BottomRightObject() const;
+    void NotifySelection();
+    void FlushChange();
+    void GroupSelection();
+    void UngroupSelection();
+    // Band stacking is wired in separately; the surface only calls it.
+    void StackBands(bool captureObjects);
+
+    virtual void SnapMovement(double& dx, double& dy, bool& skip);
+    virtual void PaintObjects(TCanvas& canvas);
+    virtual void DeleteSelection();
+    virtual void EditSelection();
+    virtual void ArmInsertTool(const TClassInfo* objectClass, double width, double height,
+                               std::uint16_t flags);
+
+    // Draws the surface as Paint does, through the off-screen bitmap, on any canvas.
+    void PaintTo(TCanvas& canvas);
+    // A change of position raises OnSurfaceMoved, as the window's move notice does.
+    void SetBounds(int left, int top, int width, int height) override;
+
+protected:
+    void Paint() override;
+
+private:
+    friend class TMarginsPanel;
+    void recalcCaptionHeight();
+    void applyScale();
+    void paintBackground(TBitmap& bitmap, int width, int height);
+    void paintLineGrid(TBitmap& bitmap, int width, int height);
+    void paintDotGrid(TBitmap& bitmap, int width, int height);
+    void drawObject(TCanvas& canvas, TpgwComponent* object);
+    void drawBandFrame(TCanvas& canvas, TpgwBand* band);
+    void drawSelectionMarks(TCanvas& canvas, TpgwComponent* object, bool many,
+                            TpgwComponent* bottomRight);
+
+    TpgwComponent* page_ = nullptr;
+    TpgwObjectList* pageObjects_ = nullptr;
+    TpgwObjectList* selection_ = nullptr;
+    TImageList* buttonImages_ = nullptr;
+    TMarginsPanel* marginsPanel_ = nullptr;
+    std::unique_ptr<TBitmap> buffer_;
+    double scale_ = 1;
+    int pageWidth_ = 0;
+    int pageHeight_ = 0;
+    TRect margins_;
+    TpgwGridKind gridKind_ = gtCm;
+    bool showGrid_ = true;
+    bool showBandCaptions_ = true;
+    double bandCaptionHeight_ = 0;
+    std::uint8_t insertionState_ = 0;
+    std::uint8_t mode_ = 0;
+    bool mouseDown_ = false;
+    bool modified_ = false;
+    bool locked_ = false;
+};
