@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "designer/surface/band_stacking.h"
 #include "designer/surface/design_lists.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
@@ -20,9 +21,6 @@ class TImageList;
 class TpgwBand;
 class TpgwComponent;
 class TpgwDesignerWorkspace;
-
-// Stored as a byte.
-enum TpgwGridKind : std::uint8_t { gtPixels, gtCm, gtInch, gtDialog, gtChar, gtNone };
 
 struct TpgwInsertInfo {
     const TClassInfo* ObjectClass = nullptr; // none: no insertion tool
