@@ -173,7 +173,17 @@ void TpgwDesignerWorkspace::SetShowBandCaptions(bool value) {
     Invalidate();
 }
 
-void TpgwDesignerWorkspace::StackBands(bool /*captureObjects*/) {}
+void TpgwDesignerWorkspace::StackBands(bool captureObjects) {
+    if (!pageObjects_) return;
+    TBandStackingSettings settings;
+    settings.Page = page_;
+    settings.GridKind = gridKind_;
+    settings.GridStepY = GridStepY;
+    settings.BandCaptionHeight = bandCaptionHeight_;
+    settings.BandGap = BandGap;
+    settings.FreeBands = FreeBands;
+    StackBandsOn(*pageObjects_, settings, captureObjects);
+}
 
 void TpgwDesignerWorkspace::Suspend() {
     locked_ = true;

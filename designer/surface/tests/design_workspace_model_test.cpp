@@ -38,7 +38,8 @@ protected:
         page->SetName("Page1");
         band->SetName("MasterData1");
         band->SetBounds(0, 20, 700, 100);
-        objects = {page, band, m1, m2, m3};
+        // As the designer fills it: the page's objects, then the page.
+        objects = {band, m1, m2, m3, page};
         ws.SetPage(page);
         ws.SetPageObjects(&objects);
         ws.SetSelection(&selection);
@@ -226,7 +227,7 @@ TEST_F(Workspace, ProtectedObjectsAndThePageStayWhileTheRestGoes) {
     selection = {page, m1, m2};
     ws.DeleteSelection();
     EXPECT_EQ(selection, (TpgwObjectList{page, m2}));
-    EXPECT_EQ(objects, (TpgwObjectList{page, band, m2, m3}));
+    EXPECT_EQ(objects, (TpgwObjectList{band, m2, m3, page}));
     EXPECT_EQ(band->Objects(), (std::vector<TpgwComponent*>{m2, m3}));
 
     // Nothing selected: nothing happens, no events.
@@ -250,6 +251,18 @@ TEST_F(Workspace, AnInheritedObjectInTheSelectionLeavesEveryObjectInPlace) {
     EXPECT_EQ(selection, (TpgwObjectList{m1, m2, m3}));
     EXPECT_EQ(band->Objects().size(), 3u);
     EXPECT_EQ(changed + selectionChanged, 0);
+}
+
+TEST_F(Workspace, ChangesOfPageCaptionsOrGridStackTheBandsUnlessTheyAreFree) {
+    ws.SetPageSize(700, 1000, TRect{0, 0, 0, 0});
+    EXPECT_NEAR(band->Top(), 5 * 3.77953, 1e-6); // room for its caption strip
+    EXPECT_EQ(m3->Parent(), band);
+    ws.SetShowBandCaptions(false);
+    EXPECT_NEAR(band->Top(), 0, 1e-6);
+    ws.FreeBands = true;
+    band->SetTop(50);
+    ws.SetShowBandCaptions(true);
+    EXPECT_NEAR(band->Top(), 50, 1e-6);
 }
 
 TEST_F(Workspace, EditAndSuspend) {

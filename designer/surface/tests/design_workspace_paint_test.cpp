@@ -131,6 +131,8 @@ protected:
         ws.SetPageObjects(&objects);
         ws.SetSelection(&selection);
         ws.SetButtonImages(&images);
+        // The bands stay where the fixture puts them; stacking has tests of its own.
+        ws.FreeBands = true;
         ws.SetPageSize(643, 416, TRect{19, 19, 19, 19});
     }
 

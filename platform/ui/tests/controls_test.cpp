@@ -462,3 +462,40 @@ TEST_F(ControlsTest, AFreedControlLeavesItsParentsTabOrder) {
     EXPECT_EQ(third->TabOrder(), 0);
     EXPECT_EQ(first->TabOrder(), 1);
 }
+
+namespace {
+
+TEST_F(ControlsTest, ScrollBoxKeepsNavigationKeysAndHandsKeysToItsChildrenWhenAsked) {
+    TForm form(nullptr);
+    auto* box = new TScrollBox(&form);
+    box->SetParent(&form);
+    auto* first = new TCustomControl(&form);
+    first->SetParent(box);
+    auto* second = new TCustomControl(&form);
+    second->SetParent(box);
+    std::vector<std::string> heard;
+    first->OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) {
+        heard.push_back("first " + std::to_string(key));
+        if (key == 'X') key = 0; // consumed: the next child does not hear it
+    };
+    second->OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) {
+        heard.push_back("second " + std::to_string(key));
+    };
+
+    std::uint16_t key = VK_DOWN;
+    EXPECT_FALSE(box->DoKeyDown(key, TShiftState{}));
+    EXPECT_TRUE(heard.empty());
+
+    box->SetTakesNavigationKeys(true);
+    box->SetHandsKeysToChildren(true);
+    for (std::uint16_t k : {std::uint16_t(VK_DOWN), std::uint16_t(VK_TAB)}) {
+        key = k;
+        EXPECT_TRUE(box->DoKeyDown(key, TShiftState{})) << k;
+    }
+    key = 'X';
+    box->DoKeyDown(key, TShiftState{});
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 40", "second 40", "first 9", "second 9",
+                                               "first 88"}));
+}
+
+} // namespace
