@@ -9,6 +9,7 @@
 #include "controls/lx_db_grid.h"
 #include "data/data_module.h"
 #include "data/db_dataset.h"
+#include "designer/designer_resources.h"
 #include "engine/engine_module.h"
 #include "export/export_module.h"
 #include "objects/objects_module.h"
@@ -23,7 +24,8 @@
 TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     RegisterDataSourceLinks();
     // The report generator's modules: the engine and preview, the export filters, the extra
-    // report objects and the data-set adapter, before the first report is made.
+    // report objects, the data-set adapter and the designer's texts, before the first report is
+    // made.
     RegisterEngineModule();
     RegisterExportModule();
     RegisterObjectsModule();
@@ -31,6 +33,7 @@ TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     RegisterDBDatasetClasses();
     RegisterDataModule();
     RegisterControlsModule();
+    RegisterDesignerModule();
     StartModules();
     app->SetTitle("Lumetra");
     TExamBrowser b;

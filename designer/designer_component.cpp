@@ -1,13 +1,9 @@
 #include "designer/designer_component.h"
 
-#include "designer/designer_resources.h"
 #include "platform/core/properties.h"
 #include "platform/graphics/font.h"
 
 namespace {
-
-// The designer's start-up joins the program wherever the component does.
-[[maybe_unused]] const bool registered = (RegisterDesignerModule(), true);
 
 TpgwDesigner*& processDesigner() {
     static TpgwDesigner* designer = nullptr;

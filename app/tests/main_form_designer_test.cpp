@@ -3,6 +3,7 @@
 #include "app/tests/app_test_support.h"
 #include "designer/designer_component.h"
 #include "platform/graphics/font.h"
+#include "report/resources.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ TEST_F(MainFormDesigner, HoldsTheApplicationsDesignerDefaults) {
     EXPECT_EQ(d->Restrictions(), 0u);
     for (int r = 0; r < DesignerRestrictionCount; ++r)
         EXPECT_TRUE(TpgwDesigner::Allowed(r)) << r;
+    // Start-up also gave the program the designer's texts.
+    EXPECT_EQ(GetResources().GetText("prInvProp"), "无效属性值");
 }
 
 } // namespace
