@@ -49,31 +49,6 @@ int CountDark(const TRasterCanvas& c, const TRect& r) {
     return n;
 }
 
-// Compares with testdata/design_workspace_<name>.png; LUMETRA_UPDATE_GOLDEN rewrites it first.
-::testing::AssertionResult MatchesImage(const TRasterImage& image, const std::string& name) {
-    const std::string path =
-        std::string(LUMETRA_TESTDATA_DIR) + "/design_workspace_" + name + ".png";
-    if (std::getenv("LUMETRA_UPDATE_GOLDEN")) {
-        const std::vector<std::uint8_t> bytes = EncodePng(image);
-        TMemoryStream out;
-        out.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-        out.SaveToFile(path);
-    }
-    if (!FileExists(path)) return ::testing::AssertionFailure() << path << " is missing";
-    TMemoryStream in;
-    in.LoadFromFile(path);
-    const TRasterImage expected =
-        golden::DecodePng(std::vector<std::uint8_t>(in.Memory(), in.Memory() + in.Size()));
-    if (expected.Width != image.Width || expected.Height != image.Height)
-        return ::testing::AssertionFailure() << name << ": size differs";
-    int differing = 0;
-    for (int y = 0; y < image.Height; ++y)
-        for (int x = 0; x < image.Width; ++x)
-            differing += (image.At(x, y) & 0xFFFFFF) != (expected.At(x, y) & 0xFFFFFF);
-    if (differing == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ";
-}
-
 // How many pixels of colour lie in the rectangle.
 int Count(const TRasterCanvas& c, const TRect& r, TColor color) {
     int n = 0;
@@ -185,7 +160,9 @@ TEST_F(SurfacePaint, BandStripsCaptionsColumnsAndObjectMarksAtEachZoom) {
                   3);
         // Memo1 without a frame gets corner marks; its event handler a red triangle.
         EXPECT_EQ(c.Pixel(R(21 * s), R(110 * s)), clBlack);
-        if (s >= 1) EXPECT_EQ(c.Pixel(R(23 * s), R(95 * s)), clRed);
+        if (s >= 1) {
+            EXPECT_EQ(c.Pixel(R(23 * s), R(95 * s)), clRed);
+        }
         EXPECT_GT(Count(c, TRect{R(22 * s), R(91 * s), R(26 * s), R(98 * s)}, clRed), 3);
         // The inherited picture shows image 99 at its top-left corner.
         EXPECT_EQ(c.Pixel(R(202 * s) + 3, R(86 * s) + 3), kInheritedImage);
@@ -198,7 +175,8 @@ TEST_F(SurfacePaint, BandStripsCaptionsColumnsAndObjectMarksAtEachZoom) {
 TEST_F(SurfacePaint, WholePageMatchesTheCheckedInImages) {
     selection = {memo1, memo2};
     for (const char* zoom : {"0.5", "1", "2"})
-        EXPECT_TRUE(MatchesImage(Paint(std::stod(zoom)).ToImage(), std::string("zoom") + zoom));
+        EXPECT_TRUE(golden::MatchesGolden(Paint(std::stod(zoom)).ToImage(),
+                                          std::string("design_workspace_zoom") + zoom));
 }
 
 TEST_F(SurfacePaint, SelectionMarksGrowWithTheZoomAndTheGroupHandleStandsOut) {
