@@ -443,7 +443,9 @@ void TpgwLineSelector::PaintHighlight(TCanvas& canvas, int, int y, bool pressed)
     if (pressed) canvas.Rectangle(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
 }
 
-void TpgwLineSelector::CellReleased(int, int y) {
+void TpgwLineSelector::CellReleased(int x, int y) {
+    // Off the picker (a drag that left it) there is no row.
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
     const int row = RowAt(y);
     if (row < 0) return;
     selectedStyle_ = row;

@@ -178,8 +178,16 @@ TEST(LineSelectorTest, RowsByPosition) {
     auto* selector = new TpgwLineSelector(&button);
     EXPECT_EQ(selector->Width(), 98);
     EXPECT_EQ(selector->Height(), 106);
+    int selections = 0;
+    selector->OnSelected = [&](TObject*) { ++selections; };
+    // A drag that ends off the picker chooses nothing.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{-5, 50}, {150, 50}, {20, -30}, {20, 200}})
+        selector->MouseUp(mbLeft, 0, x, y);
+    EXPECT_EQ(selections, 0);
+    EXPECT_EQ(selector->SelectedStyle(), 0);
     selector->MouseUp(mbLeft, 0, 20, 5 + 16 * 3 + 1);
     EXPECT_EQ(selector->SelectedStyle(), 3);
+    EXPECT_EQ(selections, 1);
     Application()->ProcessMessages();
 }
 
