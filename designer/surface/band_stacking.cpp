@@ -176,7 +176,7 @@ bool IsWithin(const TpgwComponent* object, const TpgwComponent* ancestor) {
     return false;
 }
 
-void NestDialogControls(const TpgwObjectList& pageObjects, TpgwComponent* page) {
+void NestDialogControls(const TpgwObjectList& pageObjects, TpgwComponent* page, TControl* surface) {
     for (size_t i = 0; i < pageObjects.size(); ++i) {
         auto* control = dynamic_cast<TpgwDialogControl*>(pageObjects[i]);
         if (!control) continue;
@@ -209,8 +209,8 @@ void NestDialogControls(const TpgwObjectList& pageObjects, TpgwComponent* page) 
             SetTopUnrestricted(control, top);
             SetLeftUnrestricted(control, left);
             control->SetParent(home);
-            // Above the dialog's real controls, so the user sees and reaches it.
-            if (TControl* window = control->Control()) window->BringToFront();
+            // The control's window just joined the dialog's; the surface must stay above it.
+            if (surface) surface->BringToFront();
         }
     }
 }
@@ -252,7 +252,7 @@ void StackBandsOn(TpgwObjectList& pageObjects, const TBandStackingSettings& sett
     HangChildrenBelowParents(list);
     Stack(list, settings);
     GiveViewsToBands(pageObjects, captureObjects);
-    NestDialogControls(pageObjects, page);
+    NestDialogControls(pageObjects, page, settings.Surface);
 
     TpgwObjectList rebuilt;
     rebuilt.reserve(pageObjects.size());

@@ -26,6 +26,9 @@ struct TBandStackingSettings {
     int BandGap = 0;
     // Bands keep their Top; views are still given to bands.
     bool FreeBands = false;
+    // The design surface: when a dialog control returns to the page, the surface goes in front
+    // of its parent's children again so that it stays above the dialog's real controls.
+    TControl* Surface = nullptr;
 };
 
 // The extra room between the page-top group, the body and the page-bottom group.

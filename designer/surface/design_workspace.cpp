@@ -182,6 +182,7 @@ void TpgwDesignerWorkspace::StackBands(bool captureObjects) {
     settings.BandCaptionHeight = bandCaptionHeight_;
     settings.BandGap = BandGap;
     settings.FreeBands = FreeBands;
+    settings.Surface = this;
     StackBandsOn(*pageObjects_, settings, captureObjects);
 }
 

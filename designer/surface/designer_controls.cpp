@@ -373,10 +373,22 @@ void TpgwColorSelector::CellReleased(int x, int y) {
     // Off the grid's edges (a drag that left the picker) there is no cell.
     if (x < 5 || y < 5 || x >= Width() || y >= Height()) return;
     if (row > 5) {
-        if (auto* form = dynamic_cast<TpgwPopupForm*>(Parent())) form->SetHeight(0);
+        auto* form = dynamic_cast<TpgwPopupForm*>(Parent());
+        // The colour dialog takes the activation from the popup; closing then would free the
+        // popup, and this selector with it, while the dialog still runs.
+        if (form) {
+            form->SetHeight(0);
+            form->SetCloseOnDeactivate(false);
+        }
         TColorDialog dialog(this);
         dialog.SetColor(selectedColor_);
-        if (!dialog.Execute()) return;
+        const bool confirmed = dialog.Execute();
+        if (form) form->SetCloseOnDeactivate(true);
+        if (!confirmed) {
+            // Out of sight and no longer active: it goes as a deactivated popup does.
+            if (form) form->Close();
+            return;
+        }
         selectedColor_ = dialog.Color();
         AddCustomColor(selectedColor_);
     } else {
@@ -431,7 +443,9 @@ void TpgwLineSelector::PaintHighlight(TCanvas& canvas, int, int y, bool pressed)
     if (pressed) canvas.Rectangle(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
 }
 
-void TpgwLineSelector::CellReleased(int, int y) {
+void TpgwLineSelector::CellReleased(int x, int y) {
+    // Off the picker (a drag that left it) there is no row.
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
     const int row = RowAt(y);
     if (row < 0) return;
     selectedStyle_ = row;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -302,9 +304,14 @@ TEST_F(BandStacking, ControlDroppedOnContainerNestsAndReturnsWhenMovedOut) {
     button->SetName("Button");
     button->SetBounds(10, 30, 75, 25); // the box's left edge is inside it
 
+    // The design surface lies over the dialog's window, in front of its controls.
+    TPanel surface(nullptr);
+    surface.SetParent(dialog->DialogWindow());
+
     TBandStackingSettings dialogSettings;
     dialogSettings.Page = dialog;
     dialogSettings.GridKind = gtDialog;
+    dialogSettings.Surface = &surface;
     TpgwObjectList list = ObjectsOf(dialog);
     StackBandsOn(list, dialogSettings, true);
     EXPECT_EQ(button->Parent(), box);
@@ -318,10 +325,15 @@ TEST_F(BandStacking, ControlDroppedOnContainerNestsAndReturnsWhenMovedOut) {
     EXPECT_EQ(button->Parent(), dialog);
     EXPECT_EQ(button->Left(), 260);
     EXPECT_EQ(button->Top(), 30);
-    TWinControl* window = button->Control()->Parent();
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->Controls(window->ControlCount() - 1), button->Control())
-        << "brought to the front";
+    ASSERT_EQ(button->Control()->Parent(), dialog->DialogWindow());
+    // Stacking order of the window's widgets: later lies on top.
+    QWidget* surfaceWidget = surface.Widget();
+    QWidget* buttonWidget = button->Control()->Widget();
+    ASSERT_TRUE(surfaceWidget && buttonWidget);
+    ASSERT_EQ(surfaceWidget->parentWidget(), buttonWidget->parentWidget());
+    const QObjectList& stack = surfaceWidget->parentWidget()->children();
+    EXPECT_GT(stack.indexOf(surfaceWidget), stack.indexOf(buttonWidget))
+        << "the surface stays above the control that returned to the dialog";
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Dialog1", "Box", "Edge", "Button"}));
 }
 

@@ -7,6 +7,7 @@
 #include "designer/surface/designer_controls.h"
 #include "platform/graphics/metafile.h"
 #include "platform/ui/application.h"
+#include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 
 namespace {
@@ -125,6 +126,48 @@ TEST(ColorSelectorTest, ReleasePicksTheCellAndIgnoresPointsOffTheGrid) {
     Application()->ProcessMessages(); // the popup frees itself with the selector
 }
 
+// A colour dialog as the user meets it: it takes the activation from the popup and runs the
+// event loop until it is answered.
+class TActivatingColorDialog : public TRecordingReporter {
+public:
+    TpgwPopupForm* Popup = nullptr;
+    bool ExecuteDialog(TDialogRequest& request) override {
+        if (Popup) Popup->Activated(false);
+        Application()->ProcessMessages();
+        return TRecordingReporter::ExecuteDialog(request);
+    }
+};
+
+TEST(ColorSelectorTest, OtherSurvivesTheDialogTakingTheActivation) {
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
+        auto reporter = std::make_unique<TActivatingColorDialog>();
+        TActivatingColorDialog& dialog = *reporter;
+        TScopedReporter scope(std::move(reporter));
+        dialog.QueueDialogAnswer({.Confirmed = confirmed, .Color = RGB(1, 2, 3)});
+
+        TButton button(nullptr);
+        auto* selector = new TpgwColorSelector(&button);
+        auto* popup = dynamic_cast<TpgwPopupForm*>(selector->Parent());
+        ASSERT_TRUE(popup);
+        bool destroyed = false;
+        popup->OnDestroy = [&](TObject*) { destroyed = true; };
+        dialog.Popup = popup;
+        int selections = 0;
+        selector->OnSelected = [&](TObject*) { ++selections; };
+        auto& palette = TpgwColorSelector::Palette();
+        const auto saved = palette;
+
+        selector->MouseUp(mbLeft, 0, 60, 125); // "Other..."
+        EXPECT_FALSE(destroyed) << "freed while the dialog ran";
+        EXPECT_EQ(selections, confirmed ? 1 : 0);
+        if (confirmed) EXPECT_EQ(selector->SelectedColor(), RGB(1, 2, 3));
+        Application()->ProcessMessages();
+        EXPECT_TRUE(destroyed) << "the popup goes once the choice is over";
+        palette = saved;
+    }
+}
+
 TEST(LineSelectorTest, RowsByPosition) {
     const std::vector<std::pair<int, int>> cases = {{3, 0},   {5, 0},   {20, 0},  {21, 1},
                                                     {100, 5}, {200, 5}, {-10, 0}, {-30, -1}};
@@ -135,8 +178,16 @@ TEST(LineSelectorTest, RowsByPosition) {
     auto* selector = new TpgwLineSelector(&button);
     EXPECT_EQ(selector->Width(), 98);
     EXPECT_EQ(selector->Height(), 106);
+    int selections = 0;
+    selector->OnSelected = [&](TObject*) { ++selections; };
+    // A drag that ends off the picker chooses nothing.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{-5, 50}, {150, 50}, {20, -30}, {20, 200}})
+        selector->MouseUp(mbLeft, 0, x, y);
+    EXPECT_EQ(selections, 0);
+    EXPECT_EQ(selector->SelectedStyle(), 0);
     selector->MouseUp(mbLeft, 0, 20, 5 + 16 * 3 + 1);
     EXPECT_EQ(selector->SelectedStyle(), 3);
+    EXPECT_EQ(selections, 1);
     Application()->ProcessMessages();
 }
 
