@@ -47,8 +47,8 @@ TpgwDesignDrag TpgwDesignDrag::FromRuler(bool leftRuler) {
     return drag;
 }
 
-TpgwDesignDrag TpgwDesignDrag::FromDataTree(std::string text, TpgwDataTreeTab tab,
-                                            bool insertField, bool insertCaption) {
+TpgwDesignDrag TpgwDesignDrag::FromDataTree(std::string text, TpgwDataTreeTab tab, bool insertField,
+                                            bool insertCaption) {
     TpgwDesignDrag drag;
     drag.Source = TpgwDragSource::DataTree;
     drag.Text = std::move(text);
@@ -110,8 +110,8 @@ bool TpgwSurfaceDrop::Over(const TpgwDesignDrag& drag, int x, int y) {
     if (drag.FromRulers()) {
         const bool vertical = drag.Source == TpgwDragSource::LeftRuler;
         surface_.SetInsertionState(2);
-        feedback_.Shown = vertical ? TpgwDragFeedback::VerticalGuide
-                                   : TpgwDragFeedback::HorizontalGuide;
+        feedback_.Shown =
+            vertical ? TpgwDragFeedback::VerticalGuide : TpgwDragFeedback::HorizontalGuide;
         feedback_.Position = static_cast<int>(GuidePixel(vertical, x, y));
         surface_.Invalidate();
         surface_.MouseMove(0, x, y);
@@ -119,8 +119,8 @@ bool TpgwSurfaceDrop::Over(const TpgwDesignDrag& drag, int x, int y) {
     }
     if (!surface_.InsertInfo.ObjectClass && drag.MakesMemos()) ArmFieldInsertion(drag);
     surface_.SetInsertionState(2);
-    feedback_.Shown = surface_.InsertInfo.ObjectClass ? TpgwDragFeedback::InsertFrame
-                                                      : TpgwDragFeedback::None;
+    feedback_.Shown =
+        surface_.InsertInfo.ObjectClass ? TpgwDragFeedback::InsertFrame : TpgwDragFeedback::None;
     // The frame hangs up-left of the pointer, so the pointer never hides its corner.
     surface_.MouseMove(0, x - 8, y - 8);
     return true;
@@ -181,8 +181,7 @@ TpgwObjectList TpgwSurfaceDrop::Drop(const TpgwDesignDrag& drag, int x, int y) {
         const bool vertical = drag.Source == TpgwDragSource::LeftRuler;
         const double step = vertical ? surface_.GridStepX : surface_.GridStepY;
         const double scale = surface_.Scale() > 0 ? surface_.Scale() : 1;
-        const double value =
-            RoundTo8(ToGrid((vertical ? x : y) / scale, step, surface_.GridAlign));
+        const double value = RoundTo8(ToGrid((vertical ? x : y) / scale, step, surface_.GridAlign));
         TStrings* guides = vertical ? page->VGuides() : page->HGuides();
         if (guides) guides->Add(FloatToStr(value));
         surface_.SetInsertionState(0);
@@ -200,8 +199,9 @@ TpgwObjectList TpgwSurfaceDrop::Drop(const TpgwDesignDrag& drag, int x, int y) {
         if (!dataTab || drag.InsertField) {
             TpgwCustomMemoView* memo = NewMemo();
             const std::string name = DroppedMemoName(text);
-            const TpgwComponent* scope = page->Report() ? static_cast<TpgwComponent*>(page->Report())
-                                                        : static_cast<TpgwComponent*>(page);
+            const TpgwComponent* scope = page->Report()
+                                             ? static_cast<TpgwComponent*>(page->Report())
+                                             : static_cast<TpgwComponent*>(page);
             const TpgwComponent* same = scope->FindObject(name);
             bool named = false;
             if (name != "Memo" && !(same && same != memo)) {
@@ -221,7 +221,7 @@ TpgwObjectList TpgwSurfaceDrop::Drop(const TpgwDesignDrag& drag, int x, int y) {
                 memo->SetDataField(field);
             } else {
                 memo->SetText(!text.empty() && text.front() == '<' ? "[" + inner + "]"
-                                                                  : "[" + text + "]");
+                                                                   : "[" + text + "]");
             }
             PlaceMemo(*memo);
             made.push_back(memo);

@@ -41,9 +41,7 @@ public:
 
     bool FromRulers() const { return Source != TpgwDragSource::DataTree; }
     // The tree's check boxes ask for memos, or the tab always makes one.
-    bool MakesMemos() const {
-        return Tab != TpgwDataTreeTab::Data || InsertField || InsertCaption;
-    }
+    bool MakesMemos() const { return Tab != TpgwDataTreeTab::Data || InsertField || InsertCaption; }
 };
 
 // What the surface shows while a drag is over it.

@@ -67,10 +67,10 @@ TRasterImage PanHand() {
         s.Line(x + 3, tips[f] + 1, x + 3, 12);
         s.Line(x + 1, tips[f], x + 2, tips[f]);
     }
-    s.Line(5, 12, 8, 15);  // thumb
+    s.Line(5, 12, 8, 15); // thumb
     s.Line(3, 13, 7, 19);
     s.Line(4, 12, 5, 12);
-    s.Line(7, 19, 9, 24);  // palm
+    s.Line(7, 19, 9, 24); // palm
     s.Line(23, 12, 22, 22);
     s.Line(9, 24, 21, 24);
     s.Line(21, 24, 22, 22);

@@ -11,13 +11,14 @@
 
 #include "designer/surface/design_workspace.h"
 #include "fake_designer_host.h"
-#include "platform/core/numbers.h"
 #include "platform/core/format.h"
+#include "platform/core/numbers.h"
 #include "platform/core/string_list.h"
 #include "platform/graphics/raster_canvas.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/data_set.h"
+#include "report/dmp_class.h"
 #include "report/memo_view.h"
 #include "report/page.h"
 #include "report/report.h"
@@ -180,6 +181,17 @@ TEST_F(DesignDrag, TheInsertionFrameTakesTheFieldsDisplayWidthOrTenCharacters) {
     EXPECT_TRUE(drop.Drop(Field("CompanyName", false, false), 80, 60).empty());
     EXPECT_EQ(objects.size(), 1u);
     EXPECT_EQ(ws.InsertionState(), 0);
+}
+
+TEST_F(DesignDrag, OnADotMatrixPageBothMemosAreDotMatrixMemos) {
+    auto* dmp = new TpgwDMPPage(&report);
+    ws.SetPage(dmp);
+    const TpgwObjectList made = DropAt(Field("CompanyName"), 0, 40);
+    ASSERT_EQ(made.size(), 2u);
+    for (TpgwComponent* c : made) {
+        EXPECT_NE(dynamic_cast<TpgwDMPMemoView*>(c), nullptr) << c->Name();
+        EXPECT_EQ(c->Parent(), dmp);
+    }
 }
 
 TEST_F(DesignDrag, ARefusedDragShowsNothingAndDropsNothing) {

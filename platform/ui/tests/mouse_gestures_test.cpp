@@ -118,8 +118,8 @@ TEST_F(MouseGestures, ADoubleClickFromTheWindowSystemIsOnePressWithDblClickFirst
     // one that carried ssDouble, never this one).
     clock.Advance(100);
     SystemClick(c->Widget(), {21, 20});
-    EXPECT_EQ(c->heard, (std::vector<std::string>{"down", "up", "dbl", "down double", "up",
-                                                  "down", "up"}));
+    EXPECT_EQ(c->heard,
+              (std::vector<std::string>{"down", "up", "dbl", "down double", "up", "down", "up"}));
     EXPECT_EQ(clicks, 2);
 
     // Slower than the double-click time: two clicks, whatever the toolkit thought.
@@ -152,7 +152,7 @@ TEST_F(MouseGestures, ToolAndSplitCursorsAreOurDrawingsWithTheirActivePoints) {
             rim += p == 0xFFFFFFFFu;
         }
         EXPECT_GT(ink, 20);
-        EXPECT_GT(rim, ink / 2);      // visible on a dark background too
+        EXPECT_GT(rim, ink / 2);        // visible on a dark background too
         EXPECT_EQ(image.At(31, 0), 0u); // transparent around the drawing
         c->SetCursor(cursor);
         const QCursor shown = c->Widget()->cursor();
