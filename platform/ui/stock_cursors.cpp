@@ -100,15 +100,28 @@ TRasterImage Magnifier() {
     return s.Rimmed();
 }
 
-// The format brush: a handle, a ferrule and bristles pointing down-left to the active point.
+// The format brush, upright: a handle, a hollow ferrule and the bristles, whose tips are the
+// active point.
 TRasterImage FormatBrush() {
     Sketch s;
-    for (int w = 0; w < 2; ++w)
-        s.Line(16 + w, 14, 26 + w, 4);
-    s.Box(10, 12, 17, 19);
-    for (int i = 0; i < 8; ++i)
-        s.Line(10 + i, 19, 1 + i / 2, 28 - i / 2);
-    return s.Rimmed();
+    s.Line(14, 1, 14, 11);
+    s.Line(17, 1, 17, 11);
+    s.Line(15, 0, 16, 0);
+    s.Line(11, 12, 20, 12);
+    s.Line(11, 12, 11, 17);
+    s.Line(20, 12, 20, 17);
+    s.Line(11, 17, 20, 17);
+    s.Box(11, 18, 20, 25);
+    for (int x = 11; x <= 20; x += 2)
+        s.Line(x, 26, x, 28);
+    TRasterImage out = s.Rimmed();
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 15; x <= 16; ++x)
+            if (s.image.At(x, y) == 0) out.At(x, y) = kRim;
+    for (int y = 13; y <= 16; ++y)
+        for (int x = 12; x <= 19; ++x)
+            out.At(x, y) = kRim;
+    return out;
 }
 
 // Two bars with arrows pointing away: a vertical split (crHSplit, moved sideways) or a
@@ -154,7 +167,7 @@ bool StockCursorImage(TCursor cursor, TRasterImage& image, TPoint& hotSpot) {
         return true;
     case crFormatBrush:
         image = FormatBrush();
-        hotSpot = {1, 28};
+        hotSpot = {15, 28};
         return true;
     case crHSplit:
     case crVSplit:
