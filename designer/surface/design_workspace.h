@@ -102,6 +102,8 @@ public:
     TpgwInsertInfo InsertInfo;
     // 0 none, 1 an insertion tool, 2 a drag-and-drop insertion.
     std::uint8_t InsertionState() const { return insertionState_; }
+    // A drag from another window (2) or none (0) without touching the insertion's class.
+    void SetInsertionState(std::uint8_t value) { insertionState_ = value; }
 
     // ---- interaction state shared with the mouse handling
     bool MouseDownFlag() const { return mouseDown_; }

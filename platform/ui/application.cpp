@@ -431,7 +431,7 @@ std::map<TCursor, AddedCursor>& AddedCursors() {
 
 TCursor TScreen::AddCursor(const TRasterImage& image, TPoint hotSpot) {
     static TCursor next = 1;
-    while (AddedCursors().count(next))
+    while (AddedCursors().count(next) || (next >= crPanHand && next <= crFormatBrush))
         ++next;
     AddedCursors()[next] = {image, hotSpot};
     return next++;
@@ -456,8 +456,15 @@ bool TScreen::CursorImage(TCursor cursor, TRasterImage& image, TPoint& hotSpot) 
 
 QCursor ToQCursor(TCursor cursor) {
     const auto it = AddedCursors().find(cursor);
-    if (it == AddedCursors().end() || it->second.image.IsEmpty())
+    if (it == AddedCursors().end() || it->second.image.IsEmpty()) {
+        TRasterImage stock;
+        TPoint spot;
+        if (StockCursorImage(cursor, stock, spot)) {
+            Application();
+            return QCursor(QPixmap::fromImage(ToQImage(stock)), spot.X, spot.Y);
+        }
         return QCursor(ToQtCursor(cursor));
+    }
     Application();
     return QCursor(QPixmap::fromImage(ToQImage(it->second.image)), it->second.hotSpot.X,
                    it->second.hotSpot.Y);

@@ -202,6 +202,16 @@ private:
 
 TScreen& Screen();
 
+// Cursors of our own drawing under fixed numbers, shown without being added: the hand that
+// pans a page (150), the magnifier (151) and the format brush (152). AddCursor never hands
+// these numbers out; SetCursorImage may still replace them.
+inline constexpr TCursor crPanHand = 150;
+inline constexpr TCursor crMagnifier = 151;
+inline constexpr TCursor crFormatBrush = 152;
+// Our drawing of a stock cursor: the three above and the split cursors crHSplit and crVSplit
+// (two bars with arrows pointing away from them). False for any other number.
+bool StockCursorImage(TCursor cursor, TRasterImage& image, TPoint& hotSpot);
+
 // Writes an image as a PNG file (screenshots of tests and tools); written under a temporary
 // name and renamed when complete. Raises EFCreateError when it cannot be written.
 void SaveImageAsPng(const TRasterImage& image, const std::string& path);

@@ -422,6 +422,21 @@ TRect TScrollBox::ClientRect() const {
     return ViewportRect(c.cx, c.cy, nullptr, nullptr);
 }
 
+bool TScrollBox::ScrollPointInView(TPoint contentPoint) {
+    const TRect client = ClientRect();
+    auto follow = [](TControlScrollBar& bar, int point, int extent) {
+        const int before = bar.Position();
+        if (point > before + extent)
+            bar.SetPosition(point - extent);
+        else if (point < before)
+            bar.SetPosition(point);
+        return bar.Position() != before;
+    };
+    const bool h = follow(*horz_, contentPoint.X, client.Width());
+    const bool v = follow(*vert_, contentPoint.Y, client.Height());
+    return h || v;
+}
+
 TRect TScrollBox::AlignRect() const {
     return ClientRect();
 }

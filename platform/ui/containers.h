@@ -136,6 +136,10 @@ public:
     void ScrollInView(TControl* control);
     // A screen point in the content's coordinates, where the children's Left and Top count.
     TPoint ScreenToContent(TPoint screen) const;
+    // Scrolling while the mouse drags: a content point outside the visible area is brought in
+    // by the least scroll on each axis (past the right or bottom edge it becomes that edge,
+    // before the left or top one it becomes that one). True when a position changed.
+    bool ScrollPointInView(TPoint contentPoint);
 
     QWidget* ContainerWidget() const override;
     TRect AlignRect() const override;

@@ -1,0 +1,71 @@
+// Dragging 100 selected memos across an A4 page: each mouse-move frame moves the selection by
+// one step and repaints the whole surface through PaintTo (as the surface does while a drag
+// runs), at zoom 1 and zoom 2. The page holds 10 data bands of 30 memos; every third memo is
+// selected, so the selection spreads over all bands.
+//   bench_designer_surface_drag
+// The figures are the median and the worst of 120 frames per zoom; the goal is under 16 ms.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "bench/timing.h"
+#include "designer/surface/design_workspace.h"
+#include "engine/text_drawing_adapter.h"
+#include "platform/graphics/raster_canvas.h"
+#include "report/band.h"
+#include "report/memo_view.h"
+#include "report/page.h"
+#include "report/report.h"
+
+int main() {
+    InstallEngineTextDrawing();
+    RegisterMemoClasses();
+    RegisterBandAndPageClasses();
+    TpgwReport report(nullptr);
+    auto* page = new TpgwReportPage(&report);
+    page->SetName("Page1");
+    page->SetPaperWidth(210);
+    page->SetPaperHeight(297);
+    TpgwObjectList objects{page};
+    TpgwObjectList selection;
+    for (int b = 0; b < 10; ++b) {
+        auto* band = new TpgwMasterData(page);
+        band->SetName("MasterData" + std::to_string(b + 1));
+        band->SetBounds(0, 20 + b * 100, 718, 80);
+        objects.push_back(band);
+        for (int m = 0; m < 30; ++m) {
+            auto* memo = new TpgwMemoView(band);
+            memo->SetName("Memo" + std::to_string(b * 30 + m + 1));
+            memo->SetBounds((m % 10) * 71, (m / 10) * 25, 68, 22);
+            memo->SetText("Exam " + std::to_string(b * 30 + m));
+            if (m % 2) memo->Frame()->SetTyp(ftAll);
+            objects.push_back(memo);
+            if ((b * 30 + m) % 3 == 0 && selection.size() < 100) selection.push_back(memo);
+        }
+    }
+
+    TpgwDesignerWorkspace ws(nullptr);
+    ws.SetPage(page);
+    ws.SetPageObjects(&objects);
+    ws.SetSelection(&selection);
+    for (double zoom : {1.0, 2.0}) {
+        ws.SetPageSize(794, 1123, TRect{38, 38, 38, 38});
+        ws.SetScale(zoom);
+        TRasterCanvas canvas(ws.Width(), ws.Height());
+        // One grid step a frame: 60 frames to the right, then 60 back.
+        const double step = ws.GridStepX;
+        int frame = 0;
+        const std::vector<double> frames = TimedRuns(120, [&] {
+            const double dx = frame++ % 120 < 60 ? step : -step;
+            for (TpgwComponent* c : selection)
+                c->SetLeft(c->Left() + dx);
+            ws.SetModified(true);
+            ws.PaintTo(canvas);
+        });
+        std::printf("dragging 100 of 300 memos, A4, zoom %.0f: median %.2f ms, worst %.2f ms "
+                    "per frame (goal < 16)\n",
+                    zoom, Median(frames), *std::max_element(frames.begin(), frames.end()));
+    }
+    return 0;
+}
