@@ -11,7 +11,6 @@
 #include <QVariant>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/core/properties.h"
 #include "platform/graphics/font_measurer.h"
@@ -23,7 +22,6 @@
 #include "platform/ui/hints.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
-#include "platform/ui/tick_source.h"
 
 // ---- helpers
 // -------------------------------------------------------------------------------------
@@ -329,25 +327,6 @@ TControl* CaptureControl() {
     return captureHolder;
 }
 
-bool TDoubleClickTimer::Press(const TControl* control, TMouseButton button, TPoint screenPoint) {
-    const std::uint32_t now = TickCount();
-    const bool pair = control && control == control_ && button == button_ &&
-                      now - tick_ < static_cast<std::uint32_t>(GetDoubleClickTime()) &&
-                      std::abs(screenPoint.X - point_.X) <= kDoubleClickDistance &&
-                      std::abs(screenPoint.Y - point_.Y) <= kDoubleClickDistance;
-    // A completed pair is forgotten, so the next press cannot pair with its second half.
-    control_ = pair ? nullptr : control;
-    button_ = button;
-    point_ = screenPoint;
-    tick_ = now;
-    return pair;
-}
-
-TDoubleClickTimer& DoubleClicks() {
-    static TDoubleClickTimer timer;
-    return timer;
-}
-
 void SetCaptureControl(TControl* control) {
     TControl* old = captureHolder;
     if (control == old) return;
@@ -402,18 +381,9 @@ void routeToCapture(TControl* holder, QMouseEvent* me) {
     TShiftState shift = ShiftFromToolkit(me->modifiers(), me->buttons());
     switch (me->type()) {
     case QEvent::MouseButtonDblClick:
-        // The window system's press already went through our double-click timing.
-        if (me->spontaneous()) break;
         shift |= ShiftBit(ssDouble);
         [[fallthrough]];
     case QEvent::MouseButtonPress:
-        if (me->type() == QEvent::MouseButtonPress && me->spontaneous() &&
-            DoubleClicks().Press(holder, button, screen)) {
-            const std::weak_ptr<int> life = LifeOf(holder);
-            if (button == mbLeft) SafeCall([&] { holder->DblClick(); });
-            if (life.expired()) break;
-            shift |= ShiftBit(ssDouble);
-        }
         SafeCall([&] { holder->MouseDown(button, shift, p.x(), p.y()); });
         break;
     case QEvent::MouseMove:
@@ -432,18 +402,6 @@ void routeToCapture(TControl* holder, QMouseEvent* me) {
 }
 
 } // namespace
-
-bool ControlEventFilter::DeliverDoubleClick(TControl* c, QMouseEvent* me, QPoint p) {
-    QPointer<QWidget> guard(c->Widget());
-    if (me->button() == Qt::LeftButton) SafeCall([&] { c->DblClick(); });
-    if (!guard || !control_) return true;
-    SafeCall([&] {
-        c->MouseDown(ButtonOf(me->button()),
-                     ShiftFromToolkit(me->modifiers(), me->buttons()) | ShiftBit(ssDouble), p.x(),
-                     p.y());
-    });
-    return !guard || !control_;
-}
 
 bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!control_ || forwarding_) return false;
@@ -500,8 +458,6 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (me->spontaneous() && DoubleClicks().Press(c, ButtonOf(me->button()), screen))
-            return DeliverDoubleClick(c, me, local(me->position()));
         const QPoint p = local(me->position());
         if (me->button() == Qt::LeftButton) c->Internals().leftPressed = true;
         const std::weak_ptr<int> life = LifeOf(c);
@@ -517,10 +473,16 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(event);
-        // The window system's press before it was already timed (DoubleClicks); its own
-        // notice would make a second press of the same click.
-        if (me->spontaneous()) return true;
-        return DeliverDoubleClick(c, me, local(me->position()));
+        const QPoint p = local(me->position());
+        QPointer<QWidget> guard(w);
+        if (me->button() == Qt::LeftButton) SafeCall([&] { c->DblClick(); });
+        if (!guard || !control_) return true;
+        SafeCall([&] {
+            c->MouseDown(ButtonOf(me->button()),
+                         ShiftFromToolkit(me->modifiers(), me->buttons()) | ShiftBit(ssDouble),
+                         p.x(), p.y());
+        });
+        return !guard || !control_;
     }
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(event);

@@ -541,29 +541,6 @@ public:
 TControl* CaptureControl();
 void SetCaptureControl(TControl* control);
 
-// Double clicks timed by the tick source. A press completes a double click when the press
-// before it was on the same control with the same button, less than GetDoubleClickTime() ago
-// and at most kDoubleClickDistance pixels away on each axis. The press after a double click
-// starts afresh, so a third quick click is a plain press (a control that skips the press after
-// its DblClick never skips a real one). Presses from the window system go through
-// DoubleClicks(): a double click arrives as DblClick, then MouseDown with ssDouble, in place of
-// the press; the toolkit's own double-click notice is not used.
-inline constexpr int kDoubleClickDistance = 4;
-class TDoubleClickTimer {
-public:
-    // A press at a screen point; true when it completes a double click.
-    bool Press(const TControl* control, TMouseButton button, TPoint screenPoint);
-    // The next press starts afresh.
-    void Reset() { control_ = nullptr; }
-
-private:
-    const TControl* control_ = nullptr;
-    TMouseButton button_ = mbLeft;
-    TPoint point_;
-    std::uint32_t tick_ = 0;
-};
-TDoubleClickTimer& DoubleClicks();
-
 // The control the mouse is over (null: none of ours). It changes when the mouse enters a
 // control, moves over another, or leaves one: the one left hears MouseLeave, then the new one
 // MouseEnter. A parent counts as left while the mouse is over one of its children.

@@ -17,7 +17,6 @@
 
 class QEvent;
 class QImage;
-class QMouseEvent;
 
 struct TControl::Impl {
     QPointer<QWidget> widget;
@@ -140,8 +139,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // DblClick, then the press with ssDouble; true when the control went meanwhile.
-    bool DeliverDoubleClick(TControl* c, QMouseEvent* me, QPoint p);
     TControl* control_;
     bool forwarding_ = false;
 };
