@@ -228,7 +228,7 @@ TpgwComponent* TpgwDesignGestures::ObjectAt(double x, double y, bool& container)
     return nullptr;
 }
 
-void TpgwDesignGestures::hover(TShiftState shift, double x, double y) {
+void TpgwDesignGestures::hover(TShiftState shift, double x, double y, int px, int py) {
     std::uint8_t mode = ws_.Mode();
     TCursor cursor = crDefault;
     const int count = ws_.SelectionCount();
@@ -311,9 +311,7 @@ void TpgwDesignGestures::hover(TShiftState shift, double x, double y) {
             // The container may change the list while it hears of the move.
             const TpgwObjectList copy = *objects;
             for (TpgwComponent* o : copy)
-                if (IsContainer(o) && NearObject(o, x, y))
-                    o->DesignMouseMove(&ws_, static_cast<int>(Round(x * ws_.Scale())),
-                                       static_cast<int>(Round(y * ws_.Scale())));
+                if (IsContainer(o) && NearObject(o, x, y)) o->DesignMouseMove(&ws_, px, py);
         }
 }
 
@@ -651,7 +649,7 @@ void TpgwDesignGestures::MouseMove(TShiftState shift, int x, int y) {
     const double rx = x / ws_.Scale(), ry = y / ws_.Scale();
     const bool down = ws_.MouseDownFlag();
     bool reported = false;
-    if (!down && ws_.InsertionState() == 0) hover(shift, rx, ry);
+    if (!down && ws_.InsertionState() == 0) hover(shift, rx, ry, x, y);
     switch (ws_.Mode()) {
     case mdMove:
         if (down) dragMove(shift, rx, ry);

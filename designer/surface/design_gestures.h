@@ -90,7 +90,8 @@ public:
     void Dock(int dx, int dy);
 
 private:
-    void hover(TShiftState shift, double x, double y);
+    // x, y in report units; px, py the mouse's pixels.
+    void hover(TShiftState shift, double x, double y, int px, int py);
     void startRubberBand(int x, int y);
     // Asks the grid and SnapMovement about a pending step; false: skipped.
     bool snap(TShiftState shift, double& dx, double& dy);
