@@ -74,6 +74,33 @@ void TMarginsPanel::Paint() {
     if (TCanvas* canvas = Canvas()) PaintTo(*canvas);
 }
 
+void TMarginsPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (!workspace_) return;
+    workspace_->MouseDown(button, shift, x - (workspace_->Left() - Left()),
+                          y - (workspace_->Top() - Top()));
+    SetCursor(workspace_->Cursor());
+}
+
+void TMarginsPanel::MouseMove(TShiftState shift, int x, int y) {
+    TCustomControl::MouseMove(shift, x, y);
+    if (!workspace_) return;
+    if (workspace_->InsertionState() != 0)
+        workspace_->HideInsertFeedback();
+    else
+        workspace_->MouseMove(shift, x - (workspace_->Left() - Left()),
+                              y - (workspace_->Top() - Top()));
+    SetCursor(workspace_->Cursor());
+}
+
+void TMarginsPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseUp(button, shift, x, y);
+    if (!workspace_) return;
+    workspace_->MouseUp(button, shift, x - (workspace_->Left() - Left()),
+                        y - (workspace_->Top() - Top()));
+    SetCursor(workspace_->Cursor());
+}
+
 // ---- TpgwDesignerWorkspace
 
 TpgwDesignerWorkspace::TpgwDesignerWorkspace(TComponent* owner)

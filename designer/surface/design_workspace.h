@@ -45,6 +45,11 @@ public:
     TpgwDesignerWorkspace* Workspace() const { return workspace_; }
     // Draws the panel as Paint does, on any canvas.
     void PaintTo(TCanvas& canvas);
+    // The mouse over the margins works on the surface, in the surface's coordinates; a move
+    // while an insertion tool is armed hides its feedback instead.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 protected:
     void Paint() override;

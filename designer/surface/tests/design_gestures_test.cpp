@@ -9,6 +9,7 @@
 #include <string>
 
 #include "designer/surface/design_workspace.h"
+#include "platform/graphics/raster_canvas.h"
 #include "report/band.h"
 #include "report/dmp_class.h"
 #include "report/line_view.h"
@@ -593,6 +594,51 @@ TEST_F(Gestures, EnterAsksToEditTheSelection) {
     selection = {m1};
     Key(VK_RETURN);
     EXPECT_EQ(edits, 1);
+}
+
+TEST_F(Gestures, ThePagePanelHandsTheMouseToTheSurface) {
+    TMarginsPanel& panel = *ws.MarginsPanel();
+    const int dx = ws.Left() - panel.Left(), dy = ws.Top() - panel.Top();
+    ASSERT_EQ(dx, 38);
+    panel.MouseMove(0, InX(m1) + dx, InY(m1) + dy);
+    panel.MouseDown(mbLeft, kLeft, InX(m1) + dx, InY(m1) + dy);
+    panel.MouseUp(mbLeft, 0, InX(m1) + dx, InY(m1) + dy);
+    EXPECT_EQ(selection, (TpgwObjectList{m1}));
+    // With an insertion tool the panel hides the tool's frame instead of moving it.
+    ws.GridAlign = false;
+    ws.ArmInsertTool(&TpgwMemoView::StaticClass(), 40, 20, 0);
+    g().MouseMove(0, 300, 400);
+    EXPECT_EQ(ws.InsertInfo.Left, 300);
+    panel.MouseMove(0, 10, 10);
+    EXPECT_NEAR(ws.InsertInfo.Left, -1000 * kStep, 1e-6);
+    EXPECT_EQ(panel.Cursor(), crCross);
+}
+
+TEST_F(Gestures, FeedbackIsDrawnOverTheImageAndGoesWithTheNextRepaint) {
+    ws.SetShowGrid(false);
+    auto differing = [&](int x0, int x1, int y) {
+        TRasterCanvas c(ws.Width(), ws.Height());
+        ws.PaintTo(c);
+        int n = 0;
+        for (int x = x0; x <= x1; ++x)
+            n += c.Pixel(x, y) != clWhite;
+        return n;
+    };
+    // A rubber band in empty space below the band.
+    g().MouseMove(kCtrl, 300, 400);
+    g().MouseDown(mbLeft, kCtrl | kLeft, 300, 400);
+    g().MouseMove(kCtrl | kLeft, 360, 440);
+    EXPECT_GT(differing(305, 355, 400), 10);
+    g().MouseUp(mbLeft, kCtrl, 360, 440);
+    EXPECT_EQ(differing(305, 355, 400), 0);
+    // The insertion tool's frame follows the mouse.
+    ws.GridAlign = false;
+    ws.ArmInsertTool(&TpgwMemoView::StaticClass(), 40, 20, 0);
+    EXPECT_EQ(differing(305, 335, 400), 0);
+    g().MouseMove(0, 300, 400);
+    EXPECT_GT(differing(305, 335, 400), 5);
+    ws.HideInsertFeedback();
+    EXPECT_EQ(differing(305, 335, 400), 0);
 }
 
 TEST(GestureHandles, MirroringTable) {

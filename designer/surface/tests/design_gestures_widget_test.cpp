@@ -10,6 +10,7 @@
 #include "designer/surface/design_workspace.h"
 #include "designer/surface/inplace_memo.h"
 #include "platform/core/numbers.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/form.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tests/ui_test_support.h"
@@ -132,6 +133,23 @@ TEST_F(SurfaceWidget, AltClickEditsAMemoInPlace) {
     MouseRelease(*ws, 600, 500);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(memo->Text(), "New text\r\n");
+    EXPECT_EQ(changed, 1);
+}
+
+TEST_F(SurfaceWidget, DraggingBelowTheVisibleAreaScrollsTheBox) {
+    auto* box = new TScrollBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 400, 300);
+    ws->SetParent(box);
+    ws->PlacePage(TPoint{0, 0});
+    Application()->ProcessMessages();
+    ASSERT_EQ(box->VertScrollBar()->Position(), 0);
+    const int x = MemoX(), y = MemoY();
+    MouseMoveTo(*ws, x, y, 0);
+    MousePress(*ws, x, y);
+    MouseMoveTo(*ws, x, 500);
+    EXPECT_GT(box->VertScrollBar()->Position(), 150);
+    MouseRelease(*ws, x, 500);
     EXPECT_EQ(changed, 1);
 }
 
