@@ -206,6 +206,10 @@ void TpgwDesignGestures::showSelectionBounds(int x, int y) {
         showPosition(ws_.SelectionBounds());
 }
 
+bool TpgwDesignGestures::idle() const {
+    return ws_.Locked() || !ws_.Selection() || !ws_.PageObjects() || !ws_.Page();
+}
+
 bool TpgwDesignGestures::sameSelection(const TpgwObjectList& copy) const {
     return ws_.Selection() && *ws_.Selection() == copy;
 }
@@ -323,7 +327,7 @@ void TpgwDesignGestures::startRubberBand(int x, int y) {
 }
 
 void TpgwDesignGestures::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    if (ws_.Locked() || !ws_.Selection()) return;
+    if (idle()) return;
     if (skipNextPress_) {
         skipNextPress_ = false;
         return;
@@ -331,9 +335,10 @@ void TpgwDesignGestures::MouseDown(TMouseButton button, TShiftState shift, int x
     if (TInplaceMemo* editor = ws_.InplaceEditor(); editor && editor->Visible()) editor->EndEdit();
     const TpgwObjectList copy = *ws_.Selection();
     if (TForm* form = ws_.ParentForm()) {
-        if (dynamic_cast<TpgwReportPage*>(ws_.Page()))
-            form->SetActiveControl(ws_.Parent());
-        else
+        TWinControl* parent = ws_.Parent();
+        if (dynamic_cast<TpgwReportPage*>(ws_.Page())) {
+            if (parent && parent->CanFocus()) form->SetActiveControl(parent);
+        } else
             form->SetActiveControl(nullptr);
     }
     ws_.SetMouseDownFlag(true);
@@ -645,7 +650,7 @@ void TpgwDesignGestures::scrollToPoint(int x, int y) {
 }
 
 void TpgwDesignGestures::MouseMove(TShiftState shift, int x, int y) {
-    if (ws_.Locked() || !ws_.Selection()) return;
+    if (idle()) return;
     const double rx = x / ws_.Scale(), ry = y / ws_.Scale();
     const bool down = ws_.MouseDownFlag();
     bool reported = false;
@@ -772,7 +777,7 @@ void TpgwDesignGestures::finishRubberBand() {
 }
 
 void TpgwDesignGestures::MouseUp(TMouseButton button, TShiftState /*shift*/, int x, int y) {
-    if (button != mbLeft || ws_.Locked() || !ws_.Selection()) return;
+    if (button != mbLeft || idle()) return;
     const TpgwObjectList copy = *ws_.Selection();
     ws_.SetMouseDownFlag(false);
     const auto mode = static_cast<TpgwSurfaceMode>(ws_.Mode());

@@ -106,6 +106,8 @@ private:
     void scrollToPoint(int x, int y);
     void showPosition(const TpgwRect& r);
     void showSelectionBounds(int x, int y);
+    // Locked, or not yet handed a page and its lists: the surface does nothing.
+    bool idle() const;
     bool sameSelection(const TpgwObjectList& copy) const;
     void selectOnly(TpgwComponent* object);
 

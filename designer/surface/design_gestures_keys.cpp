@@ -167,7 +167,7 @@ void TpgwDesignGestures::Dock(int dx, int dy) {
 }
 
 void TpgwDesignGestures::KeyDown(std::uint16_t key, TShiftState shift) {
-    if (ws_.Locked() || !ws_.Selection()) return;
+    if (idle()) return;
     if (Has(shift, ssAlt) && ws_.Widget()) {
         // Alt-hover takes effect without the mouse moving.
         const TPoint p = ws_.ScreenToClient(MouseCursorPos());

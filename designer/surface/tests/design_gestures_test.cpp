@@ -380,6 +380,28 @@ TEST_F(Gestures, RubberBandSelectsWhatItTouchesButNeverBands) {
     EXPECT_EQ(changed, 0);
 }
 
+TEST_F(Gestures, AltDragsABandWithoutItsObjects) {
+    struct Row {
+        TShiftState shift;
+        double bandMoved, memoMoved;
+    } rows[] = {
+        {0, 2 * kStep, 2 * kStep}, // the objects go with the band
+        {kAlt, 10, 0},             // only the band (and Alt drops the grid)
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.shift);
+        band->SetTop(20);
+        ws.StackBands(true);
+        selection = {page};
+        const double memoTop = m1->AbsTop();
+        Drag(400, 15, 400, 25, r.shift); // by the caption strip
+        EXPECT_EQ(selection, (TpgwObjectList{band}));
+        EXPECT_NEAR(band->Top(), 20 + r.bandMoved, 1e-6);
+        EXPECT_NEAR(m1->AbsTop(), memoTop + r.memoMoved, 1e-6);
+        EXPECT_EQ(m1->Parent(), band);
+    }
+}
+
 TEST_F(Gestures, GroupHandleScalesTheSelection) {
     ws.GridAlign = false;
     selection = {m1, m2}; // 10..150 across, 50 high-less: 140 wide
@@ -594,6 +616,20 @@ TEST_F(Gestures, EnterAsksToEditTheSelection) {
     selection = {m1};
     Key(VK_RETURN);
     EXPECT_EQ(edits, 1);
+}
+
+TEST(GesturesWithoutAPage, DoNothing) {
+    TpgwDesignerWorkspace bare{nullptr};
+    TpgwDesignGestures& g = bare.Gestures();
+    g.MouseMove(ShiftBit(ssAlt), 10, 10);
+    g.MouseDown(mbLeft, ShiftBit(ssLeft), 10, 10);
+    g.MouseMove(ShiftBit(ssLeft), 50, 50);
+    g.MouseUp(mbLeft, 0, 50, 50);
+    g.KeyDown(VK_RIGHT, 0);
+    g.KeyDown(VK_DELETE, 0);
+    g.KeyUp();
+    EXPECT_EQ(bare.Mode(), mdIdle);
+    EXPECT_FALSE(bare.MouseDownFlag());
 }
 
 TEST_F(Gestures, ThePagePanelHandsTheMouseToTheSurface) {

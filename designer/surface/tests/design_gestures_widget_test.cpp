@@ -126,13 +126,17 @@ TEST_F(SurfaceWidget, AltClickEditsAMemoInPlace) {
     altClick();
     ASSERT_TRUE(editor->Visible());
     editor->SetText("");
-    TypeText(*editor, u"New text");
+    TypeText(*editor, u"A line much wider than the memo");
+    // The editor grows with its text, and the memo takes the new size.
+    const int grown = editor->Width();
+    EXPECT_GT(grown, 51);
     // A click elsewhere on the surface takes the new text.
     MouseMoveTo(*ws, 600, 500, 0);
     MousePress(*ws, 600, 500);
     MouseRelease(*ws, 600, 500);
     EXPECT_FALSE(editor->Visible());
-    EXPECT_EQ(memo->Text(), "New text\r\n");
+    EXPECT_EQ(memo->Text(), "A line much wider than the memo\r\n");
+    EXPECT_DOUBLE_EQ(memo->Width(), grown + 5);
     EXPECT_EQ(changed, 1);
 }
 
