@@ -199,6 +199,11 @@ void TpgwDesignGestures::showPosition(const TpgwRect& r) {
     if (ws_.OnShowPosition) ws_.OnShowPosition(r);
 }
 
+void TpgwDesignGestures::stepPosition(const TpgwRect& r) {
+    stepShown_ = true;
+    stepRect_ = r;
+}
+
 void TpgwDesignGestures::showSelectionBounds(int x, int y) {
     if (ws_.SelectionCount() == 0)
         showPosition(TpgwRect{x / ws_.Scale(), y / ws_.Scale(), 0, 0});
@@ -543,7 +548,7 @@ void TpgwDesignGestures::dragSize(TShiftState shift, double x, double y) {
     last_.Y += dy;
     ws_.SetModified(true);
     ws_.Invalidate();
-    showPosition(TpgwRect{o->Left(), o->Top(), o->Width(), o->Height()});
+    stepPosition(TpgwRect{o->Left(), o->Top(), o->Width(), o->Height()});
 }
 
 void TpgwDesignGestures::dragBandSize(TShiftState shift, double x, double y) {
@@ -559,7 +564,7 @@ void TpgwDesignGestures::dragBandSize(TShiftState shift, double x, double y) {
     last_.Y += dy;
     ws_.SetModified(true);
     ws_.Invalidate();
-    showPosition(
+    stepPosition(
         TpgwRect{sizedBand_->Left(), sizedBand_->Top(), sizedBand_->Width(), sizedBand_->Height()});
 }
 
@@ -587,7 +592,7 @@ void TpgwDesignGestures::dragGroupScale(TShiftState shift, double x, double y) {
     last_.Y += dy;
     ws_.SetModified(true);
     ws_.Invalidate();
-    showPosition(
+    stepPosition(
         TpgwRect{groupNow_.Right - groupNow_.Left, groupNow_.Bottom - groupNow_.Top, sx, sy});
 }
 
@@ -604,7 +609,7 @@ void TpgwDesignGestures::dragInsertObject(TShiftState shift, double x, double y)
         }
     }
     ws_.Invalidate();
-    showPosition(TpgwRect{info.Left, info.Top, info.Width, info.Height});
+    stepPosition(TpgwRect{info.Left, info.Top, info.Width, info.Height});
 }
 
 void TpgwDesignGestures::dragInsertLine(TShiftState shift, double x, double y) {
@@ -615,14 +620,14 @@ void TpgwDesignGestures::dragInsertLine(TShiftState shift, double x, double y) {
             info.Width += dx;
             info.Height += dy;
         }
-        showPosition(TpgwRect{info.Left, info.Top, info.Width, info.Height});
+        stepPosition(TpgwRect{info.Left, info.Top, info.Width, info.Height});
     } else {
         double dx = x - info.Left, dy = y - info.Top;
         if (snap(shift, dx, dy)) {
             info.Left += dx;
             info.Top += dy;
         }
-        showPosition(TpgwRect{info.Left, info.Top, 0, 0});
+        stepPosition(TpgwRect{info.Left, info.Top, 0, 0});
     }
     ws_.Invalidate();
 }
@@ -653,29 +658,20 @@ void TpgwDesignGestures::MouseMove(TShiftState shift, int x, int y) {
     if (idle()) return;
     const double rx = x / ws_.Scale(), ry = y / ws_.Scale();
     const bool down = ws_.MouseDownFlag();
-    bool reported = false;
+    stepShown_ = false;
     if (!down && ws_.InsertionState() == 0) hover(shift, rx, ry, x, y);
     switch (ws_.Mode()) {
     case mdMove:
         if (down) dragMove(shift, rx, ry);
         break;
     case mdSize:
-        if (down) {
-            dragSize(shift, rx, ry);
-            reported = true;
-        }
+        if (down) dragSize(shift, rx, ry);
         break;
     case mdBandSize:
-        if (down) {
-            dragBandSize(shift, rx, ry);
-            reported = true;
-        }
+        if (down) dragBandSize(shift, rx, ry);
         break;
     case mdGroupScale:
-        if (down) {
-            dragGroupScale(shift, rx, ry);
-            reported = true;
-        }
+        if (down) dragGroupScale(shift, rx, ry);
         break;
     case mdRubberBand:
         if (down) {
@@ -688,6 +684,8 @@ void TpgwDesignGestures::MouseMove(TShiftState shift, int x, int y) {
         if (down) {
             double dx = rx - last_.X, dy = ry - last_.Y;
             if (snap(shift, dx, dy)) {
+                last_.X += dx;
+                last_.Y += dy;
                 ws_.SetModified(true);
                 if (ws_.SelectionCount() > 0) ws_.Selection()->front()->DesignMouseMove(&ws_, x, y);
             }
@@ -695,17 +693,20 @@ void TpgwDesignGestures::MouseMove(TShiftState shift, int x, int y) {
         break;
     case mdInsertObject:
         dragInsertObject(shift, rx, ry);
-        reported = true;
         break;
     case mdInsertLine:
         dragInsertLine(shift, rx, ry);
-        reported = true;
         break;
     default:
         break;
     }
     if (down) scrollToPoint(x, y);
-    if (!reported && (down || ws_.SelectionCount() == 0)) showSelectionBounds(x, y);
+    if (down || ws_.SelectionCount() == 0) {
+        if (stepShown_)
+            showPosition(stepRect_);
+        else
+            showSelectionBounds(x, y);
+    }
 }
 
 void TpgwDesignGestures::finishInsertion() {

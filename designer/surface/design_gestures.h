@@ -105,6 +105,8 @@ private:
     void finishRubberBand();
     void scrollToPoint(int x, int y);
     void showPosition(const TpgwRect& r);
+    // What a drag step has to show instead of the selection bounds.
+    void stepPosition(const TpgwRect& r);
     void showSelectionBounds(int x, int y);
     // Locked, or not yet handed a page and its lists: the surface does nothing.
     bool idle() const;
@@ -120,6 +122,8 @@ private:
     TRect rubberBand_;
     bool rubberBandShown_ = false;
     TpgwPoint last_;
+    bool stepShown_ = false;
+    TpgwRect stepRect_;
     TpgwRect groupStart_;
     TpgwRect groupNow_;
     // Each selected object's absolute rectangle at the start of group sizing.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "designer/surface/design_workspace.h"
 #include "platform/graphics/raster_canvas.h"
@@ -400,6 +401,38 @@ TEST_F(Gestures, AltDragsABandWithoutItsObjects) {
         EXPECT_NEAR(m1->AbsTop(), memoTop + r.memoMoved, 1e-6);
         EXPECT_EQ(m1->Parent(), band);
     }
+}
+
+TEST_F(Gestures, MovesReportThePositionWhenNothingIsSelectedOrAButtonIsDown) {
+    ws.GridAlign = false;
+    std::vector<TpgwRect> shown;
+    ws.OnShowPosition = [&](const TpgwRect& r) { shown.push_back(r); };
+    auto last = [&] { return shown.empty() ? TpgwRect{-1, -1, -1, -1} : shown.back(); };
+    auto same = [](const TpgwRect& a, const TpgwRect& b) {
+        return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+    };
+    g().MouseMove(0, 300, 400); // nothing selected: the mouse
+    EXPECT_TRUE(same(last(), TpgwRect{300, 400, 0, 0}));
+    selection = {m2};
+    shown.clear();
+    g().MouseMove(0, 301, 400); // a selection and no button: quiet
+    EXPECT_TRUE(shown.empty());
+    // Sizing by the bottom-right handle: the object's own rectangle.
+    const int x = Px(m2->AbsLeft() + m2->Width()), y = Px(m2->AbsTop() + m2->Height());
+    g().MouseMove(0, x, y);
+    g().MouseDown(mbLeft, kLeft, x, y);
+    g().MouseMove(kLeft, x + 10, y + 5);
+    EXPECT_TRUE(same(last(), TpgwRect{100, 10, 60, 25}));
+    g().MouseUp(mbLeft, 0, x + 10, y + 5);
+    EXPECT_TRUE(same(last(), TpgwRect{100, 10, 60, 25})); // the selection bounds
+    // The line tool: its point, then its rectangle.
+    selection = {page};
+    ws.ArmInsertTool(&TpgwLineView::StaticClass(), 0, 0, 0);
+    g().MouseMove(0, 200, 300);
+    EXPECT_TRUE(same(last(), TpgwRect{200, 300, 0, 0}));
+    g().MouseDown(mbLeft, kLeft, 200, 300);
+    g().MouseMove(kLeft, 240, 310);
+    EXPECT_TRUE(same(last(), TpgwRect{200, 300, 40, 10}));
 }
 
 TEST_F(Gestures, GroupHandleScalesTheSelection) {
