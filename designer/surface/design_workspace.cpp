@@ -2,6 +2,9 @@
 
 #include "designer/surface/design_workspace.h"
 
+#include "designer/surface/design_gestures.h"
+#include "designer/surface/inplace_memo.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -11,6 +14,7 @@
 #include "platform/graphics/raster_image.h"
 #include "platform/ui/application.h"
 #include "report/component.h"
+#include "report/line_view.h"
 #include "report/page.h"
 
 namespace {
@@ -70,10 +74,38 @@ void TMarginsPanel::Paint() {
     if (TCanvas* canvas = Canvas()) PaintTo(*canvas);
 }
 
+void TMarginsPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (!workspace_) return;
+    workspace_->MouseDown(button, shift, x - (workspace_->Left() - Left()),
+                          y - (workspace_->Top() - Top()));
+    SetCursor(workspace_->Cursor());
+}
+
+void TMarginsPanel::MouseMove(TShiftState shift, int x, int y) {
+    TCustomControl::MouseMove(shift, x, y);
+    if (!workspace_) return;
+    if (workspace_->InsertionState() != 0)
+        workspace_->HideInsertFeedback();
+    else
+        workspace_->MouseMove(shift, x - (workspace_->Left() - Left()),
+                              y - (workspace_->Top() - Top()));
+    SetCursor(workspace_->Cursor());
+}
+
+void TMarginsPanel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseUp(button, shift, x, y);
+    if (!workspace_) return;
+    workspace_->MouseUp(button, shift, x - (workspace_->Left() - Left()),
+                        y - (workspace_->Top() - Top()));
+    SetCursor(workspace_->Cursor());
+}
+
 // ---- TpgwDesignerWorkspace
 
 TpgwDesignerWorkspace::TpgwDesignerWorkspace(TComponent* owner)
-    : TCustomControl(owner, TWidgetCreation::WhenPlaced) {
+    : TCustomControl(owner, TWidgetCreation::WhenPlaced),
+      gestures_(std::make_unique<TpgwDesignGestures>(*this)) {
     // The panel belongs to the surface's owner so that it outlives re-parenting; without an
     // owner the surface keeps it.
     marginsPanel_ = new TMarginsPanel(owner ? owner : this, this);
@@ -335,12 +367,76 @@ void TpgwDesignerWorkspace::EditSelection() {
 
 void TpgwDesignerWorkspace::ArmInsertTool(const TClassInfo* objectClass, double width,
                                           double height, std::uint16_t flags) {
+    if (!objectClass) {
+        InsertInfo.ObjectClass = nullptr;
+        insertionState_ = 0;
+        mode_ = mdIdle;
+        return;
+    }
     InsertInfo.ObjectClass = objectClass;
+    InsertInfo.Width = width;
+    InsertInfo.Height = height;
     InsertInfo.DefaultWidth = width;
     InsertInfo.DefaultHeight = height;
     InsertInfo.Flags = flags;
-    insertionState_ = objectClass ? 1 : 0;
-    mode_ = 0;
+    insertionState_ = 1;
+    if (objectClass->InheritsFrom(TpgwCustomLineView::StaticClass())) {
+        SetCursor(crPencil);
+        mode_ = mdInsertLine;
+        const bool half = gridKind_ == gtChar;
+        InsertInfo.Left = half ? -GridStepX / 2 : -GridStepX;
+        InsertInfo.Top = half ? -GridStepY / 2 : -GridStepY;
+    } else {
+        SetCursor(crCross);
+        mode_ = mdInsertObject;
+        // Out of sight until the mouse moves.
+        InsertInfo.Left = -1000 * GridStepX;
+        InsertInfo.Top = -1000 * GridStepY;
+    }
+}
+
+TInplaceMemo* TpgwDesignerWorkspace::InplaceEditor(bool create) {
+    if (!inplaceEditor_ && create) inplaceEditor_ = new TInplaceMemo(this);
+    return inplaceEditor_;
+}
+
+void TpgwDesignerWorkspace::HideInsertFeedback() {
+    gestures_->HideInsertFeedback();
+}
+
+void TpgwDesignerWorkspace::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    gestures_->MouseDown(button, shift, x, y);
+}
+
+void TpgwDesignerWorkspace::MouseMove(TShiftState shift, int x, int y) {
+    TCustomControl::MouseMove(shift, x, y);
+    gestures_->MouseMove(shift, x, y);
+}
+
+void TpgwDesignerWorkspace::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseUp(button, shift, x, y);
+    gestures_->MouseUp(button, shift, x, y);
+}
+
+void TpgwDesignerWorkspace::DblClick() {
+    TCustomControl::DblClick();
+    gestures_->DblClick();
+}
+
+void TpgwDesignerWorkspace::MouseLeave() {
+    TCustomControl::MouseLeave();
+    gestures_->HideInsertFeedback();
+}
+
+void TpgwDesignerWorkspace::KeyDown(std::uint16_t& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    gestures_->KeyDown(key, shift);
+}
+
+void TpgwDesignerWorkspace::KeyUp(std::uint16_t& key, TShiftState shift) {
+    TCustomControl::KeyUp(key, shift);
+    gestures_->KeyUp();
 }
 
 void TpgwDesignerWorkspace::SetBounds(int left, int top, int width, int height) {

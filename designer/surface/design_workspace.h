@@ -18,9 +18,11 @@ class TBitmap;
 class TCanvas;
 class TClassInfo;
 class TImageList;
+class TInplaceMemo;
 class TpgwBand;
 class TpgwComponent;
 class TpgwDesignerWorkspace;
+class TpgwDesignGestures;
 
 struct TpgwInsertInfo {
     const TClassInfo* ObjectClass = nullptr; // none: no insertion tool
@@ -43,6 +45,11 @@ public:
     TpgwDesignerWorkspace* Workspace() const { return workspace_; }
     // Draws the panel as Paint does, on any canvas.
     void PaintTo(TCanvas& canvas);
+    // The mouse over the margins works on the surface, in the surface's coordinates; a move
+    // while an insertion tool is armed hides its feedback instead.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 protected:
     void Paint() override;
@@ -145,6 +152,26 @@ public:
 
     // Draws the surface as Paint does, through the off-screen bitmap, on any canvas.
     void PaintTo(TCanvas& canvas);
+
+    // ---- mouse and keyboard (design_gestures.h)
+    // A TpgwSurfaceMode.
+    std::uint8_t Mode() const { return mode_; }
+    void SetMode(std::uint8_t value) { mode_ = value; }
+    void SetInsertionState(std::uint8_t value) { insertionState_ = value; }
+    TpgwDesignGestures& Gestures() const { return *gestures_; }
+    // The in-place text editor; made on first use when create is set.
+    TInplaceMemo* InplaceEditor(bool create = false);
+    void HideInsertFeedback();
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    void MouseLeave() override;
+    // The designer's scroll box hands its keys on to these.
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void KeyUp(std::uint16_t& key, TShiftState shift) override;
+    // A right press opens the popup menu itself (see MouseDown).
+    TPopupMenu* ContextPopupMenu() override { return nullptr; }
     // A change of position raises OnSurfaceMoved, as the window's move notice does.
     void SetBounds(int left, int top, int width, int height) override;
 
@@ -169,6 +196,8 @@ private:
     TImageList* buttonImages_ = nullptr;
     TMarginsPanel* marginsPanel_ = nullptr;
     std::unique_ptr<TBitmap> buffer_;
+    std::unique_ptr<TpgwDesignGestures> gestures_;
+    TInplaceMemo* inplaceEditor_ = nullptr;
     double scale_ = 1;
     int pageWidth_ = 0;
     int pageHeight_ = 0;

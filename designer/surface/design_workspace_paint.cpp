@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "designer/surface/design_gestures.h"
 #include "designer/surface/design_workspace.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
@@ -120,6 +121,7 @@ void TpgwDesignerWorkspace::PaintTo(TCanvas& canvas) {
             page->DrawBackPicture(c, scale_, scale_, -margins_.Left * scale_,
                                   -margins_.Top * scale_);
         PaintObjects(c);
+        if (gestures_) gestures_->PaintFeedback(c);
     }
     canvas.Draw(0, 0, *buffer_);
 }
