@@ -157,7 +157,6 @@ public:
     // A TpgwSurfaceMode.
     std::uint8_t Mode() const { return mode_; }
     void SetMode(std::uint8_t value) { mode_ = value; }
-    void SetInsertionState(std::uint8_t value) { insertionState_ = value; }
     TpgwDesignGestures& Gestures() const { return *gestures_; }
     // The in-place text editor; made on first use when create is set.
     TInplaceMemo* InplaceEditor(bool create = false);

@@ -54,6 +54,7 @@ protected:
         ws.SetPage(page);
         ws.SetPageObjects(&objects);
         ws.SetSelection(&selection);
+        ws.OnObjectsChanged = [this](TObject*) { ++changed; };
     }
 
     // Over, then the frame placed as the surface's pointer tracking would, then the drop.
@@ -72,6 +73,7 @@ protected:
     TpgwDesignerWorkspace ws{nullptr};
     TFakeDesignerHost host;
     TpgwSurfaceDrop drop{ws, host};
+    int changed = 0;
 };
 
 TpgwDesignDrag Field(const std::string& field, bool insertField = true, bool caption = true) {
@@ -105,7 +107,8 @@ TEST_F(DesignDrag, AFieldDropMakesTheBoundMemoWithItsCaptionAboveAndNamesItAfres
     EXPECT_EQ(host.inserted, (std::vector<TpgwComponent*>{caption}));
     EXPECT_EQ(ws.InsertionState(), 0);
     EXPECT_EQ(ws.InsertInfo.ObjectClass, nullptr);
-    EXPECT_TRUE(ws.Modified());
+    // The drop ends as an insertion does: one change told.
+    EXPECT_EQ(changed, 1);
 
     const TpgwObjectList second = DropAt(Field("CompanyName", true, false), 40, 200);
     ASSERT_EQ(second.size(), 1u);
@@ -143,6 +146,7 @@ TEST_F(DesignDrag, VariablesAndFunctionsBecomeTextMemosNamedFromTheDraggedText) 
         EXPECT_EQ(memo->DataSet(), nullptr);
         delete memo;
         objects = {page};
+        selection.clear();
     }
 }
 
