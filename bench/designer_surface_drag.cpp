@@ -8,43 +8,20 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 
+#include "bench/designer_page.h"
 #include "bench/timing.h"
 #include "designer/surface/design_workspace.h"
-#include "engine/text_drawing_adapter.h"
 #include "platform/graphics/raster_canvas.h"
-#include "report/band.h"
-#include "report/memo_view.h"
-#include "report/page.h"
-#include "report/report.h"
 
 int main() {
-    InstallEngineTextDrawing();
-    RegisterMemoClasses();
-    RegisterBandAndPageClasses();
-    TpgwReport report(nullptr);
-    auto* page = new TpgwReportPage(&report);
-    page->SetName("Page1");
-    page->SetPaperWidth(210);
-    page->SetPaperHeight(297);
-    TpgwObjectList objects{page};
+    TBenchDesignPage d;
+    TpgwComponent* const page = d.page;
+    TpgwObjectList& objects = d.objects;
+    // Every third memo, so the selection spreads over all bands.
     TpgwObjectList selection;
-    for (int b = 0; b < 10; ++b) {
-        auto* band = new TpgwMasterData(page);
-        band->SetName("MasterData" + std::to_string(b + 1));
-        band->SetBounds(0, 20 + b * 100, 718, 80);
-        objects.push_back(band);
-        for (int m = 0; m < 30; ++m) {
-            auto* memo = new TpgwMemoView(band);
-            memo->SetName("Memo" + std::to_string(b * 30 + m + 1));
-            memo->SetBounds((m % 10) * 71, (m / 10) * 25, 68, 22);
-            memo->SetText("Exam " + std::to_string(b * 30 + m));
-            if (m % 2) memo->Frame()->SetTyp(ftAll);
-            objects.push_back(memo);
-            if ((b * 30 + m) % 3 == 0 && selection.size() < 100) selection.push_back(memo);
-        }
-    }
+    for (std::size_t i = 0; i < d.memos.size() && selection.size() < 100; i += 3)
+        selection.push_back(d.memos[i]);
 
     TpgwDesignerWorkspace ws(nullptr);
     ws.SetPage(page);
