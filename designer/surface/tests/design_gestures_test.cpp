@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designer/surface/design_workspace.h"
+#include "designer/surface/tests/surface_test_support.h"
 #include "platform/graphics/raster_canvas.h"
 #include "report/band.h"
 #include "report/dmp_class.h"
@@ -30,14 +31,6 @@ const TShiftState kLeft = ShiftBit(ssLeft);
 const TShiftState kShift = ShiftBit(ssShift);
 const TShiftState kCtrl = ShiftBit(ssCtrl);
 const TShiftState kAlt = ShiftBit(ssAlt);
-
-template <class T>
-T* View(TpgwComponent* parent, const std::string& name, double l, double t, double w, double h) {
-    auto* v = new T(parent);
-    v->SetName(name);
-    v->SetBounds(l, t, w, h);
-    return v;
-}
 
 class Gestures : public ::testing::Test {
 protected:
@@ -81,9 +74,9 @@ protected:
     TpgwReport report{nullptr};
     TpgwReportPage* page = new TpgwReportPage(&report);
     TpgwMasterData* band = new TpgwMasterData(page);
-    TpgwMemoView* m1 = View<TpgwMemoView>(band, "Memo1", 10, 10, 50, 20);
-    TpgwMemoView* m2 = View<TpgwMemoView>(band, "Memo2", 100, 10, 50, 20);
-    TpgwMemoView* m3 = View<TpgwMemoView>(band, "Memo3", 200, 50, 30, 30);
+    TpgwMemoView* m1 = NewObject<TpgwMemoView>(band, "Memo1", 10, 10, 50, 20);
+    TpgwMemoView* m2 = NewObject<TpgwMemoView>(band, "Memo2", 100, 10, 50, 20);
+    TpgwMemoView* m3 = NewObject<TpgwMemoView>(band, "Memo3", 200, 50, 30, 30);
     TpgwObjectList objects;
     TpgwObjectList selection;
     TpgwDesignerWorkspace ws{nullptr};
@@ -266,8 +259,8 @@ TEST_F(Gestures, HoverFindsHandlesAndTheirCursors) {
 }
 
 TEST_F(Gestures, LineHandlesAreItsEnds) {
-    auto* straight = View<TpgwLineView>(band, "Line1", 300, 10, 0, 50);
-    auto* diagonal = View<TpgwLineView>(band, "Line2", 400, 10, 40, 40);
+    auto* straight = NewObject<TpgwLineView>(band, "Line1", 300, 10, 0, 50);
+    auto* diagonal = NewObject<TpgwLineView>(band, "Line2", 400, 10, 40, 40);
     diagonal->SetDiagonal(true);
     objects.insert(objects.end() - 1, {straight, diagonal});
     const double sl = straight->AbsLeft(), st = straight->AbsTop();
@@ -356,7 +349,7 @@ TEST_F(Gestures, ShiftClickTogglesAndAPlainClickKeepsAGroup) {
 }
 
 TEST_F(Gestures, RubberBandSelectsWhatItTouchesButNeverBands) {
-    auto* diagonal = View<TpgwLineView>(band, "Line1", 300, 10, 80, 80);
+    auto* diagonal = NewObject<TpgwLineView>(band, "Line1", 300, 10, 80, 80);
     diagonal->SetDiagonal(true);
     objects.insert(objects.end() - 1, diagonal);
     const double bt = band->AbsTop();
@@ -553,7 +546,7 @@ TEST_F(Gestures, ArrowKeysMoveAndSizeInCentimetresAndCharacters) {
 
 TEST_F(Gestures, ArrowsWalkToTheNearestObject) {
     // m1 (10, 10), m2 (100, 10), m3 (200, 50); m4 below m1, m5 far right and below.
-    auto* m4 = View<TpgwMemoView>(band, "Memo4", 20, 60, 20, 20);
+    auto* m4 = NewObject<TpgwMemoView>(band, "Memo4", 20, 60, 20, 20);
     objects.insert(objects.end() - 1, m4);
     struct Row {
         TpgwComponent* from;
@@ -574,7 +567,7 @@ TEST_F(Gestures, ArrowsWalkToTheNearestObject) {
 }
 
 TEST_F(Gestures, AltArrowsDockAgainstTheNeighbour) {
-    auto* m4 = View<TpgwMemoView>(band, "Memo4", 20, 60, 20, 20);
+    auto* m4 = NewObject<TpgwMemoView>(band, "Memo4", 20, 60, 20, 20);
     objects.insert(objects.end() - 1, m4);
     struct Row {
         TpgwComponent* moved;
@@ -599,9 +592,9 @@ TEST_F(Gestures, AltArrowsDockAgainstTheNeighbour) {
 
 TEST_F(Gestures, DockingDotMatrixMemosKeepsACharacterCell) {
     // On the page, in whole character cells (the memos keep to them).
-    auto* d1 = View<TpgwDMPMemoView>(page, "DMP1", 9.6, 0, 48, 17);
-    auto* d2 = View<TpgwDMPMemoView>(page, "DMP2", 192, 0, 48, 17);
-    auto* d3 = View<TpgwDMPMemoView>(page, "DMP3", 9.6, 68, 48, 17);
+    auto* d1 = NewObject<TpgwDMPMemoView>(page, "DMP1", 9.6, 0, 48, 17);
+    auto* d2 = NewObject<TpgwDMPMemoView>(page, "DMP2", 192, 0, 48, 17);
+    auto* d3 = NewObject<TpgwDMPMemoView>(page, "DMP3", 9.6, 68, 48, 17);
     objects = {d1, d2, d3, page};
     struct Row {
         TpgwFrameTypes d1Lines, otherLines;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "designer/surface/tests/surface_test_support.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/raster_canvas.h"
@@ -56,14 +57,6 @@ int Count(const TRasterCanvas& c, const TRect& r, TColor color) {
         for (int x = std::max(r.Left, 0); x < std::min(r.Right, c.Width()); ++x)
             n += c.Pixel(x, y) == color;
     return n;
-}
-
-template <class T>
-T* Add(TpgwComponent* parent, const char* name, double l, double t, double w, double h) {
-    auto* o = new T(parent);
-    o->SetName(name);
-    o->SetBounds(l, t, w, h);
-    return o;
 }
 
 // A page of 170 x 110 mm: a group header, a two-column data band with a
@@ -120,13 +113,13 @@ protected:
 
     TpgwReport report{nullptr};
     TpgwReportPage* page = new TpgwReportPage(&report);
-    TpgwGroupHeader* group = Add<TpgwGroupHeader>(page, "GroupHeader1", 0, 30, 400, 20);
-    TpgwMasterData* data = Add<TpgwMasterData>(page, "MasterData1", 0, 80, 400, 60);
-    TpgwMemoView* memo1 = Add<TpgwMemoView>(data, "Memo1", 20, 10, 80, 20);
-    TpgwMemoView* memo2 = Add<TpgwMemoView>(data, "Memo2", 300, 10, 50, 20);
-    TpgwLineView* line = Add<TpgwLineView>(data, "Line1", 120, 40, 60, 0);
-    TpgwPictureView* picture = Add<TpgwPictureView>(data, "Picture1", 200, 5, 40, 40);
-    TpgwMasterData* vertical = Add<TpgwMasterData>(page, "MasterData2", 520, 0, 60, 300);
+    TpgwGroupHeader* group = NewObject<TpgwGroupHeader>(page, "GroupHeader1", 0, 30, 400, 20);
+    TpgwMasterData* data = NewObject<TpgwMasterData>(page, "MasterData1", 0, 80, 400, 60);
+    TpgwMemoView* memo1 = NewObject<TpgwMemoView>(data, "Memo1", 20, 10, 80, 20);
+    TpgwMemoView* memo2 = NewObject<TpgwMemoView>(data, "Memo2", 300, 10, 50, 20);
+    TpgwLineView* line = NewObject<TpgwLineView>(data, "Line1", 120, 40, 60, 0);
+    TpgwPictureView* picture = NewObject<TpgwPictureView>(data, "Picture1", 200, 5, 40, 40);
+    TpgwMasterData* vertical = NewObject<TpgwMasterData>(page, "MasterData2", 520, 0, 60, 300);
     TpgwObjectList objects;
     TpgwObjectList selection;
     TImageList images{nullptr};
