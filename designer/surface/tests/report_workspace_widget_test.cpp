@@ -84,6 +84,26 @@ TEST_F(ReportWorkspaceWidget, TheHandToolDragsThePageUnderTheMouse) {
     EXPECT_EQ(changed, 0);
 }
 
+TEST_F(ReportWorkspaceWidget, AZoomRectangleFillsTheBoxAndScrollsToIt) {
+    host.Surface = ws;
+    ws->SetActiveTool(toolZoom);
+    const double w = box->ClientWidth(), h = box->ClientHeight();
+    MouseMoveTo(*ws, 100, 100, 0);
+    EXPECT_EQ(ws->Cursor(), crMagnifier);
+    MousePress(*ws, 100, 100);
+    MouseMoveTo(*ws, 200, 140);
+    MouseRelease(*ws, 200, 140);
+    Application()->ProcessMessages();
+    // 100 x 40 pixels: the width decides.
+    const double scale = (w - 16) / 100;
+    ASSERT_EQ(host.scales.size(), 1u);
+    EXPECT_DOUBLE_EQ(ws->Scale(), scale);
+    EXPECT_EQ(box->HorzScrollBar()->Position(), static_cast<int>(Round(100 * scale)));
+    EXPECT_EQ(box->VertScrollBar()->Position(), static_cast<int>(Round(100 * scale)));
+    EXPECT_EQ(selection, (TpgwObjectList{page}));
+    ASSERT_GT(h, 16);
+}
+
 TEST_F(ReportWorkspaceWidget, ARulerPullsOutAGuideOnlyWhileGuidesShow) {
     for (const bool show : {false, true}) {
         SCOPED_TRACE(show);
