@@ -75,6 +75,11 @@ public:
     TpgwComponent* SizedBand() const { return sizedBand_; }
     TpgwCustomMemoView* HoveredMemo() const { return hoveredMemo_; }
     bool SkipNextPress() const { return skipNextPress_; }
+    // A rubber band the surface's tools (zoom, text) draw, leaving the selection alone.
+    void BeginToolRubberBand(int x, int y) {
+        rubberBand_ = TRect{x, y, x, y};
+        rubberBandShown_ = true;
+    }
     // The rubber band in pixels, as drawn (not normalised).
     const TRect& RubberBand() const { return rubberBand_; }
     // The report position at which the current drag last applied a change.

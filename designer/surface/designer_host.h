@@ -30,4 +30,6 @@ public:
     // Rebuilds the page tabs and shows a page (-1 the code page, -2 the first page that is not
     // the data page).
     virtual void RebuildPageTabs(int index) = 0;
+    // The designer's zoom: it clamps the value and hands it to the surface.
+    virtual void SetScale(double scale) = 0;
 };
