@@ -120,7 +120,12 @@ TpgwDesignerWorkspace::~TpgwDesignerWorkspace() {
 
 void TpgwDesignerWorkspace::SetParent(TWinControl* parent) {
     TCustomControl::SetParent(parent);
-    if (marginsPanel_ && !HasState(csDestroying)) marginsPanel_->SetParent(parent);
+    if (marginsPanel_ && !HasState(csDestroying)) {
+        marginsPanel_->SetParent(parent);
+        // The paper lies behind the surface: the pointer over the printable area is the
+        // surface's, for clicks and drops alike.
+        if (parent) marginsPanel_->SendToBack();
+    }
 }
 
 void TpgwDesignerWorkspace::SetColor(TColor value) {

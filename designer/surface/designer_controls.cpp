@@ -31,6 +31,19 @@ TpgwRuler::TpgwRuler(TComponent* owner) : TCustomControl(owner) {
     SetDragMode(dmAutomatic);
 }
 
+TpgwRuler::~TpgwRuler() = default;
+
+void TpgwRuler::DoStartDrag(TDragObject*& dragObject) {
+    drag_ = std::make_unique<TpgwDesignDrag>(TpgwDesignDrag::FromRuler(*this));
+    dragObject = drag_.get();
+    TCustomControl::DoStartDrag(dragObject);
+}
+
+void TpgwRuler::DoEndDrag(TObject* target, int x, int y) {
+    TCustomControl::DoEndDrag(target, x, y);
+    drag_.reset();
+}
+
 void TpgwRuler::SetOffset(int value) {
     offset_ = value;
     Invalidate();

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "designer/surface/design_drag.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/custom_control.h"
@@ -35,6 +37,7 @@ class TpgwRuler : public TCustomControl {
     LUMETRA_CLASS(TpgwRuler, TCustomControl)
 public:
     explicit TpgwRuler(TComponent* owner);
+    ~TpgwRuler() override;
 
     int Offset() const { return offset_; }
     void SetOffset(int value);
@@ -54,8 +57,12 @@ public:
 
 protected:
     void Paint() override;
+    // A drag out of the ruler carries a guide: vertical from a ruler at the left.
+    void DoStartDrag(TDragObject*& dragObject) override;
+    void DoEndDrag(TObject* target, int x, int y) override;
 
 private:
+    std::unique_ptr<TpgwDesignDrag> drag_;
     int offset_ = 0;
     double scale_ = 1;
     int start_ = 0;

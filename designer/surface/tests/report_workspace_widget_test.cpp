@@ -2,6 +2,7 @@
 // mouse events, a guide pulled from a ruler through the drag entry points, and the guides,
 // column lines drawn over the page.
 
+#include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,25 @@ TEST_F(ReportWorkspaceWidget, ARulerPullsOutAGuideOnlyWhileGuidesShow) {
         if (show) EXPECT_EQ(ParseFloatValue(page->VGuides()->Strings(0)), 120);
         EXPECT_EQ(ws->InsertionState(), 0);
     }
+}
+
+TEST_F(ReportWorkspaceWidget, APointerDraggingOutOfTheLeftRulerDropsAGuideWhereReleased) {
+    auto* ruler = new TpgwRuler(&form);
+    ruler->SetParent(&form);
+    ruler->SetBounds(500, 0, 20, 300);
+    ruler->SetAlign(alLeft);
+    Application()->ProcessMessages();
+    page->ClearGuides();
+    MousePress(*ruler, 10, 100);
+    MouseMoveTo(*ruler, 14, 104); // within the threshold: no drag yet
+    MouseMoveTo(*ws, 130, 60);
+    MouseMoveTo(*ws, 140, 60);
+    EXPECT_EQ(DragTargetControl(), ws);
+    MouseRelease(*ws, 140, 60);
+    ASSERT_EQ(page->VGuides()->Count(), 1);
+    EXPECT_EQ(ParseFloatValue(page->VGuides()->Strings(0)), 140);
+    EXPECT_EQ(page->HGuides()->Count(), 0);
+    EXPECT_EQ(CaptureControl(), nullptr);
 }
 
 TEST_F(ReportWorkspaceWidget, GuidesAndColumnLinesAreDrawnOverThePage) {
