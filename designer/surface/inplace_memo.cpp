@@ -44,6 +44,7 @@ TInplaceMemo::TInplaceMemo(TpgwDesignerWorkspace* surface)
     : TUnicodeMemo(surface), surface_(surface) {
     SetVisible(false);
     SetWordWrap(false);
+    SetBorderStyle(bsNone);
     SetParent(surface);
 }
 
@@ -66,6 +67,7 @@ void TInplaceMemo::BeginEdit(TpgwCustomMemoView* memo) {
     SetColor(memo->Color() == clNone ? clWhite : memo->Color());
     Show();
     if (CanFocus()) SetFocus();
+    SelectAll();
 }
 
 void TInplaceMemo::Change() {

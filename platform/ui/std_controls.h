@@ -234,7 +234,13 @@ public:
     void SetWordWrap(bool value);
     TScrollStyle ScrollBars() const { return scrollBars_; }
     void SetScrollBars(TScrollStyle value);
+    // bsNone: no frame around the text; anything else the sunken frame.
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle value);
     void Clear() { SetText(""); }
+    void SelectAll();
+    // The selection's length in UTF-16 units.
+    int SelLength() const;
     TNotifyEvent OnChange;
     virtual void Change();
 
@@ -249,6 +255,7 @@ private:
     bool readOnly_ = false;
     bool wordWrap_ = true;
     TScrollStyle scrollBars_ = ssNone;
+    TFormBorderStyle borderStyle_ = bsSingle;
 };
 
 class TButton : public TWinControl {

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include "platform/core/properties.h"
 #include "platform/graphics/raster_canvas.h"
@@ -580,6 +581,24 @@ TMemo::TMemo(TComponent* owner)
     ApplyScrollBars();
     QObject::connect(w, &QPlainTextEdit::textChanged, w,
                      [this] { SafeCall([this] { Change(); }); });
+}
+
+void TMemo::SetBorderStyle(TFormBorderStyle value) {
+    borderStyle_ = value;
+    if (auto* w = static_cast<QPlainTextEdit*>(Widget()))
+        w->setFrameStyle(value == bsNone ? QFrame::NoFrame
+                                         : (QFrame::StyledPanel | QFrame::Sunken));
+}
+
+void TMemo::SelectAll() {
+    if (auto* w = static_cast<QPlainTextEdit*>(Widget())) w->selectAll();
+}
+
+int TMemo::SelLength() const {
+    const auto* w = static_cast<const QPlainTextEdit*>(Widget());
+    if (!w) return 0;
+    const QTextCursor c = w->textCursor();
+    return c.selectionEnd() - c.selectionStart();
 }
 
 void TMemo::Change() {

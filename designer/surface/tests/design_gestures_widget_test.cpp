@@ -116,8 +116,12 @@ TEST_F(SurfaceWidget, AltClickEditsAMemoInPlace) {
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->Visible());
     EXPECT_EQ(editor->Text(), "Old");
+    // Opened with its text selected and without a frame, so typing replaces the text in place.
+    EXPECT_EQ(editor->SelLength(), 3);
+    EXPECT_EQ(editor->BorderStyle(), bsNone);
     EXPECT_EQ(selection, (TpgwObjectList{memo}));
     TypeText(*editor, u"New");
+    EXPECT_EQ(editor->Text(), "New");
     PressKey(*editor, VK_ESCAPE);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(memo->Text(), "Old\r\n");
