@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/surface/tests/surface_test_support.h"
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/raster_image.h"
@@ -23,14 +24,6 @@ const bool registered = [] {
     RegisterBandAndPageClasses();
     return true;
 }();
-
-TpgwMemoView* Memo(TpgwComponent* parent, const std::string& name, double l, double t, double w,
-                   double h) {
-    auto* memo = new TpgwMemoView(parent);
-    memo->SetName(name);
-    memo->SetBounds(l, t, w, h);
-    return memo;
-}
 
 class Workspace : public ::testing::Test {
 protected:
@@ -50,9 +43,9 @@ protected:
     TpgwReport report{nullptr};
     TpgwReportPage* page = new TpgwReportPage(&report);
     TpgwMasterData* band = new TpgwMasterData(page);
-    TpgwMemoView* m1 = Memo(band, "Memo1", 10, 10, 50, 20);
-    TpgwMemoView* m2 = Memo(band, "Memo2", 100, 10, 50, 20);
-    TpgwMemoView* m3 = Memo(band, "Memo3", 200, 40, 30, 30);
+    TpgwMemoView* m1 = NewObject<TpgwMemoView>(band, "Memo1", 10, 10, 50, 20);
+    TpgwMemoView* m2 = NewObject<TpgwMemoView>(band, "Memo2", 100, 10, 50, 20);
+    TpgwMemoView* m3 = NewObject<TpgwMemoView>(band, "Memo3", 200, 40, 30, 30);
     TpgwObjectList objects;
     TpgwObjectList selection;
     TpgwDesignerWorkspace ws{nullptr};
@@ -180,8 +173,8 @@ TEST_F(Workspace, BottomRightObjectBreaksTiesByBottomThenListOrder) {
 }
 
 TEST_F(Workspace, GroupsTakeTheFirstFreeIndexAndSelectTogether) {
-    auto* m4 = Memo(band, "Memo4", 0, 0, 5, 5);
-    auto* m5 = Memo(band, "Memo5", 0, 0, 5, 5);
+    auto* m4 = NewObject<TpgwMemoView>(band, "Memo4", 0, 0, 5, 5);
+    auto* m5 = NewObject<TpgwMemoView>(band, "Memo5", 0, 0, 5, 5);
     objects.push_back(m4);
     objects.push_back(m5);
     m1->SetGroupIndex(1);
@@ -209,7 +202,7 @@ TEST_F(Workspace, GroupsTakeTheFirstFreeIndexAndSelectTogether) {
 }
 
 TEST_F(Workspace, DeletingABandTakesEveryDescendantOutOfBothLists) {
-    auto* grandchild = Memo(m1, "Memo9", 1, 1, 5, 5);
+    auto* grandchild = NewObject<TpgwMemoView>(m1, "Memo9", 1, 1, 5, 5);
     objects.push_back(grandchild);
     selection = {band, grandchild, m2};
     ws.DeleteSelection();
