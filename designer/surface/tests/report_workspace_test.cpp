@@ -16,6 +16,7 @@
 #include "platform/ui/tests/ui_test_support.h"
 #include "report/band.h"
 #include "report/data_set.h"
+#include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/page.h"
 #include "report/report.h"
@@ -156,6 +157,24 @@ TEST_F(ReportWorkspace, HorizontalGuidesSnapTheTopAndABandsBottomEdge) {
     page->HGuides()->Add("300");
     Drag(350, 120, 350, 297);
     EXPECT_DOUBLE_EQ(band->Top() + band->Height(), 300);
+}
+
+TEST_F(ReportWorkspace, ALineBeingDrawnSnapsItsEndToAGuide) {
+    // The pending step belongs to the line's end, so the end is what meets the guide; its start
+    // stays where the press put it.
+    page->VGuides()->Add("100");
+    TpgwInsertInfo asked;
+    ws.OnInsertRequest = [&](TObject*) { asked = ws.InsertInfo; };
+    ws.ArmInsertTool(&TpgwLineView::StaticClass(), 0, 0, 0);
+    ws.MouseMove(0, 50, 200);
+    ws.MouseDown(mbLeft, kLeft, 50, 200);
+    ws.MouseMove(kLeft, 60, 200);
+    ws.MouseMove(kLeft, 97, 200);
+    EXPECT_DOUBLE_EQ(ws.InsertInfo.Left, 50);
+    EXPECT_DOUBLE_EQ(ws.InsertInfo.Width, 50);
+    ws.MouseUp(mbLeft, 0, 97, 200);
+    EXPECT_DOUBLE_EQ(asked.Left + asked.Width, 100);
+    ws.ArmInsertTool(nullptr, 0, 0, 0);
 }
 
 TEST_F(ReportWorkspace, AGuideReleasedNearTheRulerIsDeleted) {
