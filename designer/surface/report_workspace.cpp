@@ -324,7 +324,7 @@ void TDesignerWorkspace::MouseDown(TMouseButton button, TShiftState shift, int x
         SetMouseDownFlag(false);
         return;
     }
-    if (activeTool_ == toolZoom && button != mbLeft) {
+    if (activeTool_ == toolZoom && button == mbRight) {
         // A right click zooms out on release; it neither selects nor opens the menu.
     } else {
         TpgwDesignerWorkspace::MouseDown(button, shift, x, y);

@@ -113,6 +113,20 @@ TEST_F(ReportWorkspace, ZoomClicksStepTheScaleInAndOut) {
         EXPECT_EQ(ws.Mode(), mdIdle);
         EXPECT_FALSE(ws.MouseDownFlag());
     }
+    // A rectangle drawn with the middle button zooms onto it like one drawn with the left; only
+    // the right button never draws one.
+    for (const TMouseButton button : {mbMiddle, mbRight}) {
+        SCOPED_TRACE(button);
+        ws.SetScale(1);
+        const double width = ws.ClientWidth(); // no scroll box: the surface is the frame
+        const TShiftState held = ShiftBit(button == mbMiddle ? ssMiddle : ssRight);
+        ws.MouseMove(0, 100, 100);
+        ws.MouseDown(button, held, 100, 100);
+        ws.MouseMove(held, 200, 140);
+        ws.MouseUp(button, 0, 200, 140);
+        EXPECT_DOUBLE_EQ(ws.Scale(), button == mbMiddle ? (width - 16) / 100 : 0.75);
+        EXPECT_FALSE(ws.MouseDownFlag());
+    }
     // Zooming never touches the selection.
     EXPECT_EQ(selection, (TpgwObjectList{page}));
     EXPECT_EQ(changed, 0);
