@@ -353,8 +353,10 @@ void TDesignerWorkspace::hoverGuidesAndMemos(double x, double y) {
                 guideVertical_ = true;
             }
     }
+    // Over a guide the drop-down's memo stays what it was.
+    if (Mode() != mdIdle) return;
     TpgwCustomMemoView* found = nullptr;
-    if (Mode() == mdIdle && PageObjects()) {
+    if (PageObjects()) {
         const TpgwObjectList& objects = *PageObjects();
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
             auto* memo = dynamic_cast<TpgwMemoView*>(*it);

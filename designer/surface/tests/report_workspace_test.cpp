@@ -339,6 +339,12 @@ TEST_F(ReportWorkspace, TheFieldDropDownBindsADataMemoToTheChosenField) {
     // Hovering a memo of a data band with fields shows the button; elsewhere none.
     ws.MouseMove(0, 20, 35);
     EXPECT_EQ(ws.FieldMemo(), m1);
+    // Over a guide the mouse drags the guide; the memo's button stays until the mouse is off it.
+    page->VGuides()->Add("30");
+    ws.MouseMove(0, 31, 35);
+    EXPECT_EQ(ws.Mode(), mdGuideDrag);
+    EXPECT_EQ(ws.FieldMemo(), m1);
+    page->VGuides()->Clear();
     ws.MouseMove(0, 400, 400);
     EXPECT_EQ(ws.FieldMemo(), nullptr);
     host.DropFieldsOn = false;
