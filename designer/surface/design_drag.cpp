@@ -185,10 +185,7 @@ TpgwObjectList TpgwSurfaceDrop::Drop(const TpgwDesignDrag& drag, int x, int y) {
         TStrings* guides = vertical ? page->VGuides() : page->HGuides();
         if (guides) guides->Add(FloatToStr(value));
         surface_.SetInsertionState(0);
-        surface_.Invalidate();
-        return made;
-    }
-    if (drag.MakesMemos()) {
+    } else if (drag.MakesMemos()) {
         if (TpgwObjectList* selection = surface_.Selection()) selection->clear();
         TpgwDataSet* ds = nullptr;
         std::string field;
@@ -236,9 +233,10 @@ TpgwObjectList TpgwSurfaceDrop::Drop(const TpgwDesignDrag& drag, int x, int y) {
         }
         if (!made.empty()) host_.ObjectInserted(made.back());
     }
-    surface_.ArmInsertTool(nullptr, 0, 0, 0);
+    if (!drag.FromRulers()) surface_.ArmInsertTool(nullptr, 0, 0, 0);
     surface_.SetModified(true);
-    // As after any insertion: stacking, the selection's events and one OnObjectsChanged.
+    // As after any insertion: stacking, the selection's events and one OnObjectsChanged (a new
+    // guide is saved with the template, so it is a change like any other).
     surface_.MouseUp(mbLeft, 0, x, y);
     surface_.NotifySelection();
     return made;

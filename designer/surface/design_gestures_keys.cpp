@@ -169,9 +169,10 @@ void TpgwDesignGestures::Dock(int dx, int dy) {
 void TpgwDesignGestures::KeyDown(std::uint16_t key, TShiftState shift) {
     if (idle()) return;
     if (Has(shift, ssAlt) && ws_.Widget()) {
-        // Alt-hover takes effect without the mouse moving.
+        // Alt-hover takes effect without the mouse moving; the move goes through the widget so
+        // that a descendant surface (tools, guides) and the mouse events see it as well.
         const TPoint p = ws_.ScreenToClient(MouseCursorPos());
-        MouseMove(shift, p.X, p.Y);
+        ws_.MouseMove(shift, p.X, p.Y);
     }
     int dx = 0, dy = 0;
     switch (key) {

@@ -324,7 +324,7 @@ void TDesignerWorkspace::MouseDown(TMouseButton button, TShiftState shift, int x
         SetMouseDownFlag(false);
         return;
     }
-    if (activeTool_ == toolZoom && button != mbLeft) {
+    if (activeTool_ == toolZoom && button == mbRight) {
         // A right click zooms out on release; it neither selects nor opens the menu.
     } else {
         TpgwDesignerWorkspace::MouseDown(button, shift, x, y);
@@ -353,8 +353,10 @@ void TDesignerWorkspace::hoverGuidesAndMemos(double x, double y) {
                 guideVertical_ = true;
             }
     }
+    // Over a guide the drop-down's memo stays what it was.
+    if (Mode() != mdIdle) return;
     TpgwCustomMemoView* found = nullptr;
-    if (Mode() == mdIdle && PageObjects()) {
+    if (PageObjects()) {
         const TpgwObjectList& objects = *PageObjects();
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
             auto* memo = dynamic_cast<TpgwMemoView*>(*it);

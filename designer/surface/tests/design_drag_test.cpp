@@ -247,6 +247,7 @@ TEST_F(DesignDrag, ARulerDropAddsAGuideOnTheGridOrWhereItFalls) {
     EXPECT_EQ(drop.Feedback().Shown, TpgwDragFeedback::None);
     ASSERT_EQ(page->VGuides()->Count(), 1);
     EXPECT_EQ(page->VGuides()->Strings(0), FloatToStr(RoundTo8(13 * 3.77953)));
+    EXPECT_EQ(changed, 1); // a guide is saved with the template: one undo step
 
     // Top ruler without the grid: the exact position.
     ws.GridAlign = false;
@@ -254,6 +255,7 @@ TEST_F(DesignDrag, ARulerDropAddsAGuideOnTheGridOrWhereItFalls) {
     ASSERT_EQ(page->HGuides()->Count(), 1);
     EXPECT_EQ(page->HGuides()->Strings(0), "50.5");
     EXPECT_EQ(page->VGuides()->Count(), 1);
+    EXPECT_EQ(changed, 2);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/tests/ui_test_support.h"
 #include "report/band.h"
 #include "report/data_set.h"
+#include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/page.h"
 #include "report/report.h"
@@ -112,6 +113,20 @@ TEST_F(ReportWorkspace, ZoomClicksStepTheScaleInAndOut) {
         EXPECT_EQ(ws.Mode(), mdIdle);
         EXPECT_FALSE(ws.MouseDownFlag());
     }
+    // A rectangle drawn with the middle button zooms onto it like one drawn with the left; only
+    // the right button never draws one.
+    for (const TMouseButton button : {mbMiddle, mbRight}) {
+        SCOPED_TRACE(button);
+        ws.SetScale(1);
+        const double width = ws.ClientWidth(); // no scroll box: the surface is the frame
+        const TShiftState held = ShiftBit(button == mbMiddle ? ssMiddle : ssRight);
+        ws.MouseMove(0, 100, 100);
+        ws.MouseDown(button, held, 100, 100);
+        ws.MouseMove(held, 200, 140);
+        ws.MouseUp(button, 0, 200, 140);
+        EXPECT_DOUBLE_EQ(ws.Scale(), button == mbMiddle ? (width - 16) / 100 : 0.75);
+        EXPECT_FALSE(ws.MouseDownFlag());
+    }
     // Zooming never touches the selection.
     EXPECT_EQ(selection, (TpgwObjectList{page}));
     EXPECT_EQ(changed, 0);
@@ -156,6 +171,24 @@ TEST_F(ReportWorkspace, HorizontalGuidesSnapTheTopAndABandsBottomEdge) {
     page->HGuides()->Add("300");
     Drag(350, 120, 350, 297);
     EXPECT_DOUBLE_EQ(band->Top() + band->Height(), 300);
+}
+
+TEST_F(ReportWorkspace, ALineBeingDrawnSnapsItsEndToAGuide) {
+    // The pending step belongs to the line's end, so the end is what meets the guide; its start
+    // stays where the press put it.
+    page->VGuides()->Add("100");
+    TpgwInsertInfo asked;
+    ws.OnInsertRequest = [&](TObject*) { asked = ws.InsertInfo; };
+    ws.ArmInsertTool(&TpgwLineView::StaticClass(), 0, 0, 0);
+    ws.MouseMove(0, 50, 200);
+    ws.MouseDown(mbLeft, kLeft, 50, 200);
+    ws.MouseMove(kLeft, 60, 200);
+    ws.MouseMove(kLeft, 97, 200);
+    EXPECT_DOUBLE_EQ(ws.InsertInfo.Left, 50);
+    EXPECT_DOUBLE_EQ(ws.InsertInfo.Width, 50);
+    ws.MouseUp(mbLeft, 0, 97, 200);
+    EXPECT_DOUBLE_EQ(asked.Left + asked.Width, 100);
+    ws.ArmInsertTool(nullptr, 0, 0, 0);
 }
 
 TEST_F(ReportWorkspace, AGuideReleasedNearTheRulerIsDeleted) {
@@ -306,6 +339,12 @@ TEST_F(ReportWorkspace, TheFieldDropDownBindsADataMemoToTheChosenField) {
     // Hovering a memo of a data band with fields shows the button; elsewhere none.
     ws.MouseMove(0, 20, 35);
     EXPECT_EQ(ws.FieldMemo(), m1);
+    // Over a guide the mouse drags the guide; the memo's button stays until the mouse is off it.
+    page->VGuides()->Add("30");
+    ws.MouseMove(0, 31, 35);
+    EXPECT_EQ(ws.Mode(), mdGuideDrag);
+    EXPECT_EQ(ws.FieldMemo(), m1);
+    page->VGuides()->Clear();
     ws.MouseMove(0, 400, 400);
     EXPECT_EQ(ws.FieldMemo(), nullptr);
     host.DropFieldsOn = false;

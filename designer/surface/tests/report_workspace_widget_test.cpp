@@ -140,6 +140,16 @@ TEST_F(ReportWorkspaceWidget, APointerDraggingOutOfTheLeftRulerDropsAGuideWhereR
     EXPECT_EQ(CaptureControl(), nullptr);
 }
 
+TEST_F(ReportWorkspaceWidget, AltPressedOverThePageHoversThroughTheToolsToo) {
+    // The key's simulated move is the surface's whole move: the tool keeps its cursor.
+    ws->SetActiveTool(toolZoom);
+    MouseMoveTo(*ws, 300, 250, 0);
+    ASSERT_EQ(ws->Cursor(), crMagnifier);
+    std::uint16_t key = VK_MENU;
+    ws->KeyDown(key, ShiftBit(ssAlt));
+    EXPECT_EQ(ws->Cursor(), crMagnifier);
+}
+
 TEST_F(ReportWorkspaceWidget, GuidesAndColumnLinesAreDrawnOverThePage) {
     page->VGuides()->Add("150");
     page->HGuides()->Add("200");
