@@ -8,9 +8,9 @@
 #include <QWheelEvent>
 
 #include "platform/core/properties.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
-#include "platform/graphics/bitmap.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/std_controls.h"
