@@ -37,6 +37,21 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="6002" Text="删除重复的对象"/>
   <StrRes Name="6003" Text="重新命名重复的对象"/>
   <StrRes Name="prInvProp" Text="无效属性值"/>
+  <!-- data tree -->
+  <StrRes Name="2100" Text="数据树"/>
+  <StrRes Name="2101" Text="数据"/>
+  <StrRes Name="2102" Text="变量"/>
+  <StrRes Name="2103" Text="函数"/>
+  <StrRes Name="2104" Text="插入字段"/>
+  <StrRes Name="2105" Text="插入标题"/>
+  <StrRes Name="2106" Text="类"/>
+  <StrRes Name="6004" Text="排序"/>
+  <StrRes Name="dtNoData" Text="没有可用的数据集"/>
+  <StrRes Name="dtNoData1" Text="请在报表中加入数据集，或在报表菜单中选择数据集"/>
+  <StrRes Name="dtData" Text="数据"/>
+  <StrRes Name="dtVar" Text="变量"/>
+  <StrRes Name="dtSysVar" Text="系统变量"/>
+  <StrRes Name="dtFunc" Text="函数"/>
 </Resources>
 )xml";
     return xml;

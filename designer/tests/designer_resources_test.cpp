@@ -8,11 +8,12 @@
 #include "report/module_startup.h"
 #include "report/resources.h"
 
-// Start-up first, so the strips can be seen untouched by it; the image tests come after.
+// Start-up draws no strip; a window made by an earlier test of this program may have.
 TEST(DesignerResources, StartUpAddsTheTableOnceAndDrawsNoImage) {
+    const bool drawnBefore = DesignerImagesLoaded();
     RegisterDesignerModule();
     StartModules();
-    EXPECT_FALSE(DesignerImagesLoaded());
+    EXPECT_EQ(DesignerImagesLoaded(), drawnBefore);
 
     struct Key {
         const char* name;
@@ -39,7 +40,7 @@ TEST(DesignerResources, StartUpAddsTheTableOnceAndDrawsNoImage) {
     EXPECT_EQ(GetResources().GetText("prInvProp"), "changed");
     GetResources().AddXML(DesignerStringsXML());
     EXPECT_EQ(GetResources().GetText("prInvProp"), "无效属性值");
-    EXPECT_FALSE(DesignerImagesLoaded());
+    EXPECT_EQ(DesignerImagesLoaded(), drawnBefore);
 }
 
 TEST(DesignerResources, StripsHaveTheirSizesAndIndexes) {

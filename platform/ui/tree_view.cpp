@@ -1,11 +1,15 @@
 #include "platform/ui/tree_view.h"
 
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "platform/core/properties.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/image_list.h"
 
 namespace {
 
@@ -22,6 +26,35 @@ constexpr int kNodeRole = Qt::UserRole + 1;
 void TTreeNode::SetText(const std::string& value) {
     text_ = value;
     if (item_) item_->setText(0, QString::fromStdString(value));
+}
+
+void TTreeNode::SetImageIndex(int value) {
+    imageIndex_ = value;
+    showImage();
+}
+
+void TTreeNode::showImage() {
+    if (!item_) return;
+    const TImageList* images = tree_ ? tree_->Images() : nullptr;
+    if (images && imageIndex_ >= 0 && imageIndex_ < images->Count())
+        item_->setIcon(0, QIcon(QPixmap::fromImage(ToQImage(images->Image(imageIndex_)))));
+    else
+        item_->setIcon(0, QIcon());
+}
+
+void TTreeNode::SetBold(bool value) {
+    bold_ = value;
+    if (!item_) return;
+    QFont font = item_->font(0);
+    font.setBold(value);
+    item_->setFont(0, font);
+}
+
+int TTreeNode::AbsoluteIndex() const {
+    int index = 0;
+    for (const TTreeNode* n = tree_->Items().GetFirstNode(); n && n != this; n = n->GetNext())
+        ++index;
+    return index;
 }
 
 TTreeNode* TTreeNode::Item(int index) const {
@@ -133,6 +166,7 @@ TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const std::string& text
     n->data_ = data;
     n->item_ = new QTreeWidgetItem(QStringList(QString::fromStdString(text)));
     n->item_->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(n)));
+    n->showImage();
     if (parent) {
         parent->children_.push_back(n);
         parent->item_->addChild(n->item_);
@@ -210,6 +244,17 @@ TTreeView::TTreeView(TComponent* owner)
     QObject::connect(w, &QTreeWidget::currentItemChanged, w, [this] {
         if (!clearing_) SafeCall([this] { SelectionMoved(); });
     });
+    // The toolkit says so only once the node is open: a refusal closes it again at once.
+    QObject::connect(w, &QTreeWidget::itemExpanded, w, [this, w](QTreeWidgetItem* item) {
+        TTreeNode* node = items_->FromItem(item);
+        if (clearing_ || !node || !OnExpanding) return;
+        bool allow = true;
+        SafeCall([&] { OnExpanding(this, node, allow); });
+        if (!allow) {
+            const QSignalBlocker block(w);
+            item->setExpanded(false);
+        }
+    });
 }
 
 TTreeView::~TTreeView() {
@@ -251,6 +296,28 @@ void TTreeView::SetShowLines(bool value) {
 void TTreeView::SetShowRoot(bool value) {
     showRoot_ = value;
     if (QTreeWidget* w = TreeOf(this)) w->setRootIsDecorated(value);
+}
+
+void TTreeView::SetImages(TImageList* value) {
+    images_ = value;
+    for (TTreeNode* n = items_->GetFirstNode(); n; n = n->GetNext())
+        n->showImage();
+}
+
+int TTreeView::Indent() const {
+    const QTreeWidget* w = TreeOf(this);
+    return w ? w->indentation() : 0;
+}
+
+void TTreeView::SetIndent(int value) {
+    if (QTreeWidget* w = TreeOf(this)) w->setIndentation(value);
+}
+
+TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
+    const QTreeWidget* w = TreeOf(this);
+    if (!w) return nullptr;
+    const QPoint p = w->viewport()->mapFrom(w, QPoint(x, y));
+    return items_->FromItem(w->itemAt(p));
 }
 
 void TTreeView::SelectionMoved() {

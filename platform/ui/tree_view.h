@@ -1,6 +1,8 @@
 #pragma once
 // TTreeView: a tree of text nodes, each with an image index, a state index and a data
-// pointer (the preview's outline keeps a page and a position there).
+// pointer (the preview's outline keeps a page and a position there). Nodes show their image
+// from the tree's image list and may be bold; OnExpanding lets a tree fill a node's children
+// only when it is first opened.
 
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 #include "platform/ui/control.h"
 
 class QTreeWidgetItem;
+class TImageList;
 class TTreeView;
 class TTreeNodes;
 
@@ -17,13 +20,17 @@ public:
     const std::string& Text() const { return text_; }
     void SetText(const std::string& value);
     int ImageIndex() const { return imageIndex_; }
-    void SetImageIndex(int value) { imageIndex_ = value; }
+    void SetImageIndex(int value);
     int SelectedIndex() const { return selectedIndex_; }
     void SetSelectedIndex(int value) { selectedIndex_ = value; }
     int StateIndex() const { return stateIndex_; }
     void SetStateIndex(int value) { stateIndex_ = value; }
     void* Data() const { return data_; }
     void SetData(void* value) { data_ = value; }
+    bool Bold() const { return bold_; }
+    void SetBold(bool value);
+    // Position in display order among all nodes (expanded or not).
+    int AbsoluteIndex() const;
 
     TTreeNode* Parent() const { return parent_; }
     int Count() const { return static_cast<int>(children_.size()); }
@@ -59,6 +66,8 @@ private:
     int selectedIndex_ = -1;
     int stateIndex_ = -1;
     void* data_ = nullptr;
+    bool bold_ = false;
+    void showImage();
 };
 
 class TTreeNodes {
@@ -115,9 +124,19 @@ public:
     void SetShowLines(bool value);
     bool ShowRoot() const { return showRoot_; }
     void SetShowRoot(bool value);
+    // Node images come from this list by ImageIndex (none: no images). Not owned.
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* value);
+    int Indent() const;
+    void SetIndent(int value);
+    // The node at a point of the client area, or null.
+    TTreeNode* GetNodeAt(int x, int y) const;
 
     // After the selection moved (by the user or by code).
     std::function<void(TObject* sender, TTreeNode* node)> OnChange;
+    // A node is about to open, by the user or by code; allowExpansion starts true and false
+    // keeps it closed. Children added here show at once.
+    std::function<void(TObject* sender, TTreeNode* node, bool& allowExpansion)> OnExpanding;
 
     void SelectionMoved();
 
@@ -131,5 +150,7 @@ private:
     bool showLines_ = true;
     bool showRoot_ = true;
     bool clearing_ = false;
+    TImageList* images_ = nullptr;
     friend class TTreeNodes;
+    friend class TTreeNode;
 };

@@ -8,9 +8,11 @@
 #include <QWheelEvent>
 
 #include "platform/core/properties.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tree_view.h"
 #include "ui_test_support.h"
@@ -168,6 +170,52 @@ TEST_F(StandardControlsTest, TreeNodesKeepTextImageStateAndOrder) {
     EXPECT_EQ(static_cast<QTreeWidget*>(tree->Widget())->topLevelItemCount(), 0);
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.front(), "Section 1.1");
+}
+
+TEST_F(StandardControlsTest, TreeNodesShowImagesBoldAndFillWhenFirstOpened) {
+    auto* tree = Add<TTreeView>();
+    TImageList images(nullptr);
+    TBitmap strip;
+    strip.SetSize(32, 16);
+    images.AddMasked(strip, clNone);
+    TTreeNodes& items = tree->Items();
+    TTreeNode* root = items.AddChild(nullptr, "Classes");
+    root->SetImageIndex(1);
+    TTreeNode* lazy = items.AddChild(root, "TMemo");
+    items.AddChild(lazy, "more...");
+    TTreeNode* refused = items.AddChild(root, "TBand");
+    items.AddChild(refused, "more...");
+    auto* w = static_cast<QTreeWidget*>(tree->Widget());
+    const auto itemOf = [&](TTreeNode* n) { return w->topLevelItem(0)->child(n->Index()); };
+    EXPECT_TRUE(w->topLevelItem(0)->icon(0).isNull());
+    tree->SetImages(&images);
+    EXPECT_FALSE(w->topLevelItem(0)->icon(0).isNull());
+    EXPECT_TRUE(itemOf(lazy)->icon(0).isNull()); // no image index
+    lazy->SetBold(true);
+    EXPECT_TRUE(itemOf(lazy)->font(0).bold());
+    EXPECT_FALSE(itemOf(refused)->font(0).bold());
+    EXPECT_EQ(refused->AbsoluteIndex(), 3);
+
+    int asked = 0;
+    tree->OnExpanding = [&](TObject*, TTreeNode* node, bool& allow) {
+        ++asked;
+        if (node == root) return;
+        if (node == refused) {
+            allow = false;
+            return;
+        }
+        items.Delete(node->GetFirstChild());
+        items.AddChild(node, "Lines");
+        items.AddChild(node, "Font");
+    };
+    root->Expand(false);
+    lazy->Expand(false);
+    EXPECT_TRUE(lazy->Expanded());
+    ASSERT_EQ(lazy->Count(), 2);
+    EXPECT_EQ(lazy->Item(1)->Text(), "Font");
+    refused->Expand(false);
+    EXPECT_FALSE(refused->Expanded());
+    EXPECT_EQ(asked, 3);
 }
 
 TEST_F(StandardControlsTest, FontAndColourFollowTheParentUntilSet) {

@@ -1,0 +1,243 @@
+// The designer's data tree: what each item inserts, the no-data panel, datasets the user closed
+// staying closed in the next designer, and a field dragged out of the tree.
+
+#include "designer/data_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "designer/designer_resources.h"
+#include "designer/surface/design_drag.h"
+#include "platform/core/string_list.h"
+#include "platform/ui/application.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/form.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
+#include "platform/ui/tests/ui_test_support.h"
+#include "platform/ui/tree_view.h"
+#include "report/abstract_bases.h"
+#include "report/data_set.h"
+#include "report/report.h"
+#include "report/report_data_sets.h"
+#include "report/resources.h"
+#include "report/variables.h"
+
+namespace {
+
+const bool registered = [] {
+    RegisterDesignerModule();
+    return true;
+}();
+
+class TFakeDesigner : public TpgwCustomDesigner {
+public:
+    explicit TFakeDesigner(TpgwReport* report) : TpgwCustomDesigner(nullptr, report) {}
+    TStrings* GetCodeLines() override { return nullptr; }
+    std::string EditExpressionDialog(const std::string& e) override { return e; }
+    void ResetSelection() override {}
+    void RebuildPageTabs() override {}
+    void RebuildFromReport() override {}
+    void RefreshDataTree() override {}
+    void RepaintPage() override {}
+};
+
+class TBrokenDataSet : public TpgwUserDataSet {
+public:
+    explicit TBrokenDataSet(TComponent* owner) : TpgwUserDataSet(owner) {}
+    void GetFieldList(TStrings& list) override {
+        list.Add("Half");
+        throw std::runtime_error("connection lost");
+    }
+};
+
+TTreeNode* Child(TTreeNode* parent, const std::string& text) {
+    for (TTreeNode* n = parent ? parent->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+        if (n->Text() == text) return n;
+    return nullptr;
+}
+
+class DataTree : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        CollapsedDataSetList().clear();
+        AddDataSet(customers, "Customers", {"Name", "City"});
+        AddDataSet(orders, "Orders", {"No"});
+        report.Variables()->SetVariables("Var", Variant(1));
+    }
+    void TearDown() override {
+        CollapsedDataSetList().clear();
+        UiTest::TearDown();
+    }
+    void AddDataSet(TpgwUserDataSet& ds, const std::string& name,
+                    std::initializer_list<const char*> fields) {
+        ds.SetUserName(name);
+        for (const char* f : fields)
+            ds.Fields()->Add(f);
+        report.DataSets()->Add(&ds);
+    }
+    TTreeNode* DataSetNode(TpgwDataTreeForm& tree, const std::string& name) {
+        return Child(tree.DataTree->Items().GetFirstNode(), name);
+    }
+
+    TpgwReport report{nullptr};
+    TpgwUserDataSet customers{nullptr};
+    TpgwUserDataSet orders{nullptr};
+};
+
+TEST(DataTreeInsertion, FunctionDeclarationsGiveACallSkeletonOrTheirName) {
+    const struct {
+        const char* declaration;
+        const char* inserted;
+    } cases[] = {
+        {"Copy(s: String; Index, Count: Integer): String", "Copy(,,)"},
+        {"Date: TDateTime", "Date"},
+        {"Length(s: String): Integer", "Length()"},
+        {"Max(a, b: Extended): Extended", "Max(,)"},
+        {"Beep", ""}, // neither parameters nor a result type
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FunctionInsertionText(c.declaration), c.inserted) << c.declaration;
+}
+
+TEST_F(DataTree, EachTabInsertsItsSelectedItem) {
+    TpgwDataTreeForm tree(nullptr);
+    tree.SetReport(&report);
+    tree.RebuildDataTree();
+
+    TTreeNode* customersNode = DataSetNode(tree, "Customers");
+    ASSERT_NE(customersNode, nullptr);
+    tree.DataTree->SetSelected(Child(customersNode, "Name"));
+    EXPECT_EQ(tree.InsertionText(), "<Customers.\"Name\">");
+    // The dataset and the root insert nothing.
+    tree.DataTree->SetSelected(customersNode);
+    EXPECT_EQ(tree.InsertionText(), "");
+    tree.DataTree->SetSelected(tree.DataTree->Items().GetFirstNode());
+    EXPECT_EQ(tree.InsertionText(), "");
+
+    tree.OpenTab(TpgwDataTreeForm::tabVariables);
+    TTreeNode* var = Child(tree.VariablesTree->Items().GetFirstNode(), "Var");
+    ASSERT_NE(var, nullptr);
+    tree.VariablesTree->SetSelected(var);
+    EXPECT_EQ(tree.InsertionText(), "<Var>");
+    // The system variables follow the report's, under a root of their own.
+    TTreeNode* system = tree.VariablesTree->Items().GetFirstNode()->GetNextSibling();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->Text(), GetResources().GetText("dtSysVar"));
+    ASSERT_EQ(system->Count(), 9);
+    tree.VariablesTree->SetSelected(system->Item(3));
+    EXPECT_EQ(tree.InsertionText(), "<Page#>");
+
+    // The classes tab inserts nothing; an index past the tabs changes nothing.
+    tree.OpenTab(7);
+    EXPECT_EQ(tree.CurrentTab(), TpgwDataTreeForm::tabVariables);
+}
+
+TEST_F(DataTree, AReportWithoutDatasetsShowsTheNoDataText) {
+    TpgwReport empty(nullptr);
+    TpgwDataTreeForm tree(nullptr);
+    tree.SetReport(&empty);
+    tree.RebuildDataTree();
+    EXPECT_TRUE(tree.NoDataPn->Visible());
+    EXPECT_EQ(tree.DataTree->Items().Count(), 0);
+    EXPECT_EQ(tree.NoDataL->Caption(), GetResources().GetText("dtNoData") + ".\r\n\r\n" +
+                                           GetResources().GetText("dtNoData1"));
+    // Datasets arriving later replace the text by the tree.
+    tree.SetReport(&report);
+    tree.RebuildDataTree();
+    EXPECT_FALSE(tree.NoDataPn->Visible());
+    EXPECT_EQ(DataSetNode(tree, "Orders")->Count(), 1);
+}
+
+TEST_F(DataTree, ADatasetWhoseFieldsFailIsListedWithoutFields) {
+    TBrokenDataSet broken(nullptr);
+    AddDataSet(broken, "Broken", {});
+    TpgwDataTreeForm tree(nullptr);
+    tree.SetReport(&report);
+    tree.RebuildDataTree();
+    TTreeNode* node = DataSetNode(tree, "Broken");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Count(), 0);
+    EXPECT_EQ(DataSetNode(tree, "Customers")->Count(), 2);
+    // Being a leaf does not make it a field.
+    tree.DataTree->SetSelected(node);
+    EXPECT_EQ(tree.InsertionText(), "");
+}
+
+TEST_F(DataTree, ACollapsedDatasetStaysCollapsedInTheNextDesigner) {
+    {
+        TFakeDesigner designer(&report);
+        auto* tree = new TpgwDataTreeForm(&designer);
+        tree->SetReport(&report);
+        tree->RebuildDataTree();
+        EXPECT_TRUE(DataSetNode(*tree, "Customers")->Expanded());
+        DataSetNode(*tree, "Customers")->Collapse(false);
+        // A rebuild keeps what the user closed.
+        tree->RebuildDataTree();
+        EXPECT_FALSE(DataSetNode(*tree, "Customers")->Expanded());
+    }
+    EXPECT_EQ(CollapsedDataSetList(), "Customers,");
+    TFakeDesigner next(&report);
+    auto* tree = new TpgwDataTreeForm(&next);
+    tree->SetReport(&report);
+    tree->RebuildDataTree();
+    EXPECT_FALSE(DataSetNode(*tree, "Customers")->Expanded());
+    EXPECT_TRUE(DataSetNode(*tree, "Orders")->Expanded());
+    // A tree that no designer owns leaves the list alone.
+    { TpgwDataTreeForm loose(nullptr); }
+    EXPECT_EQ(CollapsedDataSetList(), "Customers,");
+}
+
+TEST_F(DataTree, DraggingAFieldHandsTheDropTargetTheDesignDrag) {
+    TForm host(nullptr);
+    host.SetBounds(0, 0, 600, 400);
+    auto* treePanel = new TPanel(&host);
+    treePanel->SetParent(&host);
+    treePanel->SetAlign(alLeft);
+    treePanel->SetWidth(250);
+    auto* target = new TPanel(&host);
+    target->SetParent(&host);
+    target->SetAlign(alClient);
+    const TpgwDesignDrag* dropped = nullptr;
+    target->OnDragOver = [](TObject*, TObject* source, int, int, TDragState, bool& accept) {
+        accept = dynamic_cast<TpgwDesignDrag*>(source) != nullptr;
+    };
+    target->OnDragDrop = [&](TObject*, TObject* source, int, int) {
+        dropped = dynamic_cast<TpgwDesignDrag*>(source);
+        ASSERT_NE(dropped, nullptr);
+        EXPECT_EQ(dropped->Text, "<Customers.\"City\">");
+        EXPECT_EQ(dropped->Tab, TpgwDataTreeTab::Data);
+        EXPECT_FALSE(dropped->InsertField);
+        EXPECT_TRUE(dropped->InsertCaption);
+    };
+
+    TpgwDataTreeForm tree(nullptr);
+    tree.SetReport(&report);
+    tree.RebuildDataTree();
+    tree.InsFieldCB->SetChecked(false);
+    tree.InsCaptionCB->SetChecked(true);
+    tree.MoveControlsTo(treePanel);
+    host.Show();
+    Application()->ProcessMessages();
+
+    TTreeNode* city = Child(DataSetNode(tree, "Customers"), "City");
+    TTreeView& view = *tree.DataTree;
+    int y = 0;
+    while (y < view.Height() && view.GetNodeAt(60, y) != city)
+        ++y;
+    ASSERT_LT(y, view.Height());
+    MousePress(view, 60, y + 2);
+    EXPECT_EQ(view.Selected(), city);
+    MouseMoveTo(view, 64, y + 4); // within the threshold
+    MouseMoveTo(*target, 100, 100);
+    MouseMoveTo(*target, 110, 100);
+    EXPECT_EQ(DragTargetControl(), target);
+    MouseRelease(*target, 110, 100);
+    EXPECT_NE(dropped, nullptr);
+    host.Hide();
+}
+
+} // namespace
