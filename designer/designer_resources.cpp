@@ -37,6 +37,8 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="6002" Text="删除重复的对象"/>
   <StrRes Name="6003" Text="重新命名重复的对象"/>
   <StrRes Name="prInvProp" Text="无效属性值"/>
+  <!-- report tree window -->
+  <StrRes Name="2200" Text="报表树"/>
 </Resources>
 )xml";
     return xml;
