@@ -113,8 +113,8 @@ protected:
     }
 
     TpgwReport report{nullptr};
-    TpgwComponent *data, *dataSet, *stray, *page1, *header, *title, *master, *name, *page2,
-        *footer, *pageNo;
+    TpgwComponent *data, *dataSet, *stray, *page1, *header, *title, *master, *name, *page2, *footer,
+        *pageNo;
     TFakeDesigner designer{&report};
     TpgwReportTreeForm* tree = nullptr;
 };
@@ -122,8 +122,8 @@ protected:
 TEST_F(ReportTree, ShapeFollowsTheChildListsAndTheDataPageShowsOnlyDataComponents) {
     tree->RebuildReportTree();
     const std::vector<std::pair<std::string, int>> expected = {
-        {"Report", 0},      {"Data", 1},      {"Customers", 2}, {"Page1", 1},
-        {"PageHeader1", 2}, {"Title", 3},     {"MasterData1", 2}, {"NameMemo", 3},
+        {"Report", 0},      {"Data", 1},        {"Customers", 2},   {"Page1", 1},
+        {"PageHeader1", 2}, {"Title", 3},       {"MasterData1", 2}, {"NameMemo", 3},
         {"Page2", 1},       {"PageFooter1", 2}, {"PageNo", 3},
     };
     EXPECT_EQ(Shape(), expected);
@@ -138,9 +138,8 @@ TEST_F(ReportTree, ShapeFollowsTheChildListsAndTheDataPageShowsOnlyDataComponent
     Named<TpgwMemoView>(master, "Exam");
     tree->RebuildReportTree();
     const std::vector<std::pair<std::string, int>> after = {
-        {"Report", 0},      {"Data", 1},          {"Customers", 2},  {"Page1", 1},
-        {"PageHeader1", 2}, {"Title", 3},         {"MasterData1", 2}, {"PatientName", 3},
-        {"Exam", 3},        {"Page2", 1},
+        {"Report", 0}, {"Data", 1},        {"Customers", 2},   {"Page1", 1}, {"PageHeader1", 2},
+        {"Title", 3},  {"MasterData1", 2}, {"PatientName", 3}, {"Exam", 3},  {"Page2", 1},
     };
     EXPECT_EQ(Shape(), after);
     EXPECT_EQ(tree->NodeOf(pageNo), nullptr);
@@ -156,9 +155,15 @@ TEST_F(ReportTree, NodeImagesByKindAndByExactRegisteredClass) {
         const TpgwComponent* object;
         int image;
     } cases[] = {
-        {&report, rtiReport}, {page1, rtiReportPage}, {&dialog, rtiDialogPage},
-        {data, rtiDataPage},  {master, rtiBand},      {header, rtiBand},
-        {name, 3},            {&derived, -1},         {dataSet, -1},
+        {&report, rtiReport},
+        {page1, rtiReportPage},
+        {&dialog, rtiDialogPage},
+        {data, rtiDataPage},
+        {master, rtiBand},
+        {header, rtiBand},
+        {name, 3},
+        {&derived, -1},
+        {dataSet, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TpgwReportTreeForm::ImageIndexOf(c.object), c.image) << c.object->Name();
@@ -234,8 +239,8 @@ TEST_F(ReportTree, CaptionShowAndDeleteKey) {
     // Delete goes to the designer's key handling; other keys stay in the tree.
     std::vector<std::uint16_t> keys;
     designer.OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { keys.push_back(key); };
-    for (std::uint16_t key : {std::uint16_t(VK_DELETE), std::uint16_t(VK_DOWN)})
-        tree->TreeKeyDown(tree->Tree(), key, 0);
+    SendKey(tree->Tree()->Widget(), Qt::Key_Delete);
+    SendKey(tree->Tree()->Widget(), Qt::Key_Down);
     EXPECT_EQ(keys, std::vector<std::uint16_t>{VK_DELETE});
     tree->Hide();
 
