@@ -52,6 +52,8 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="dtVar" Text="变量"/>
   <StrRes Name="dtSysVar" Text="系统变量"/>
   <StrRes Name="dtFunc" Text="函数"/>
+  <!-- report tree window -->
+  <StrRes Name="2200" Text="报表树"/>
 </Resources>
 )xml";
     return xml;
