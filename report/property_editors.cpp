@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "platform/core/component.h"
+#include "platform/core/date_time.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
@@ -84,8 +86,10 @@ bool TpgwPropertyEditor::TrySetValue(const std::string& text) {
         return true;
     } catch (const Exception& e) {
         MessageDlg(e.Message(), mtError, BtnBit(mbOK));
-        return false;
+    } catch (const std::exception& e) {
+        MessageDlg(e.what(), mtError, BtnBit(mbOK));
     }
+    return false;
 }
 
 void TpgwPropertyEditor::AddObject(TObject* instance, const TPropInfo* info) {
@@ -287,8 +291,10 @@ void TpgwComponentProperty::SetValue(const std::string& text) {
     const TClassInfo* wanted = GetPropInfo()->PropType().ClassType();
     TpgwComponent* found = nullptr;
     if (edited) {
+        // Outside a report the names of the listed objects still resolve.
         const TpgwComponent* root = edited->Report();
-        found = (root ? root : edited)->FindObject(text);
+        if (!root) root = edited->Page() ? edited->Page() : edited;
+        found = root->FindObject(text);
     }
     // An object of another class would only fail deeper in the setter with a vaguer message.
     if (!found || (wanted && !found->InheritsFrom(*wanted))) InvalidValue();
@@ -501,6 +507,133 @@ void TpgwShortCutProperty::SetValue(const std::string& text) {
     SetOrdValue(value);
 }
 
+// ---- font names, character sets, cursors -------------------------------------------------------
+
+namespace {
+
+struct TIdent {
+    int Value;
+    const char* Name;
+};
+
+constexpr TIdent kCharsets[] = {
+    {0, "ANSI_CHARSET"},      {1, "DEFAULT_CHARSET"},    {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},      {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},   {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},   {162, "TURKISH_CHARSET"},  {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},  {178, "ARABIC_CHARSET"},   {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"},     {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"}};
+
+constexpr TIdent kCursors[] = {
+    {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
+    {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
+    {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
+    {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+    {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
+    {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
+    {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
+    {crSizeAll, "crSizeAll"}};
+
+template <std::size_t N> const char* IdentName(const TIdent (&table)[N], std::int64_t value) {
+    for (const TIdent& i : table)
+        if (i.Value == value) return i.Name;
+    return nullptr;
+}
+
+template <std::size_t N> const TIdent* FindIdent(const TIdent (&table)[N], std::string_view name) {
+    for (const TIdent& i : table)
+        if (SameText(i.Name, name)) return &i;
+    return nullptr;
+}
+
+} // namespace
+
+int TpgwFontNameProperty::GetAttributes() {
+    return eaValueList | eaSortedList | eaMultiSelect;
+}
+
+void TpgwFontNameProperty::GetValues() {
+    TpgwPropertyEditor::GetValues();
+    Values().SetDuplicates(dupIgnore);
+    for (const std::string& family : InstalledFontFamilies())
+        AddValue(family);
+}
+
+int TpgwFontCharsetProperty::GetAttributes() {
+    return eaValueList | eaSortedList | eaMultiSelect;
+}
+
+std::string TpgwFontCharsetProperty::GetValue() {
+    const std::int64_t value = GetOrdValue();
+    const char* name = IdentName(kCharsets, value);
+    return name ? name : IntToStr(value);
+}
+
+void TpgwFontCharsetProperty::GetValues() {
+    TpgwPropertyEditor::GetValues();
+    for (const TIdent& i : kCharsets)
+        AddValue(i.Name);
+}
+
+void TpgwFontCharsetProperty::SetValue(const std::string& text) {
+    if (const TIdent* i = FindIdent(kCharsets, Trim(text))) return SetOrdValue(i->Value);
+    TpgwIntegerProperty::SetValue(text);
+}
+
+int TpgwCursorProperty::GetAttributes() {
+    return eaValueList | eaSortedList | eaMultiSelect;
+}
+
+std::string TpgwCursorProperty::GetValue() {
+    const std::int64_t value = GetOrdValue();
+    const char* name = IdentName(kCursors, value);
+    return name ? name : IntToStr(value);
+}
+
+void TpgwCursorProperty::GetValues() {
+    TpgwPropertyEditor::GetValues();
+    for (const TIdent& i : kCursors)
+        AddValue(i.Name);
+}
+
+void TpgwCursorProperty::SetValue(const std::string& text) {
+    if (const TIdent* i = FindIdent(kCursors, Trim(text))) return SetOrdValue(i->Value);
+    TpgwIntegerProperty::SetValue(text);
+}
+
+// ---- dates and times ----------------------------------------------------------------------------
+
+std::string TpgwDateTimeProperty::GetValue() {
+    const double value = GetFloatValue();
+    return value == 0 ? std::string() : DateTimeToStr(value);
+}
+
+void TpgwDateTimeProperty::SetValue(const std::string& text) {
+    const std::string t = Trim(text);
+    SetFloatValue(t.empty() ? 0 : StrToDateTime(t));
+}
+
+std::string TpgwDateProperty::GetValue() {
+    const double value = GetFloatValue();
+    return value == 0 ? std::string() : DateToStr(value);
+}
+
+void TpgwDateProperty::SetValue(const std::string& text) {
+    const std::string t = Trim(text);
+    SetFloatValue(t.empty() ? 0 : StrToDate(t));
+}
+
+std::string TpgwTimeProperty::GetValue() {
+    const double value = GetFloatValue();
+    return value == 0 ? std::string() : TimeToStr(value);
+}
+
+void TpgwTimeProperty::SetValue(const std::string& text) {
+    const std::string t = Trim(text);
+    SetFloatValue(t.empty() ? 0 : StrToTime(t));
+}
+
 // ---- component editors --------------------------------------------------------------------------
 
 TpgwComponentEditor::TpgwComponentEditor(TpgwComponent* component, TpgwCustomDesigner* designer,
@@ -635,14 +768,17 @@ void TpgwPropertyList::SetInstance(TObject* instance) {
 
 namespace {
 
-TpgwPropertyItem* FindShared(TpgwPropertyList& list, TpgwPropertyItem& like) {
+bool SameRow(TpgwPropertyItem& item, const std::string& name, TTypeKind kind) {
+    return item.Editor->GetPropInfo()->Kind() == kind && SameText(item.Editor->GetName(), name);
+}
+
+// Lists of objects of one class line up row for row, so the same position is tried first.
+TpgwPropertyItem* FindShared(TpgwPropertyList& list, TpgwPropertyItem& like, int hint) {
     const std::string name = like.Editor->GetName();
     const TTypeKind kind = like.Editor->GetPropInfo()->Kind();
-    for (int i = 0; i < list.Count(); ++i) {
-        TpgwPropertyItem& item = list.Items(i);
-        if (item.Editor->GetPropInfo()->Kind() == kind && SameText(item.Editor->GetName(), name))
-            return &item;
-    }
+    if (hint < list.Count() && SameRow(list.Items(hint), name, kind)) return &list.Items(hint);
+    for (int i = 0; i < list.Count(); ++i)
+        if (SameRow(list.Items(i), name, kind)) return &list.Items(i);
     return nullptr;
 }
 
@@ -653,7 +789,7 @@ void MergeLists(TpgwPropertyList& first, const std::vector<TpgwPropertyList*>& o
         std::vector<TpgwPropertyItem*> matches;
         if (item.Editor->GetAttributes() & eaMultiSelect)
             for (TpgwPropertyList* other : others) {
-                TpgwPropertyItem* match = FindShared(*other, item);
+                TpgwPropertyItem* match = FindShared(*other, item, i);
                 if (!match) break;
                 matches.push_back(match);
             }
@@ -714,6 +850,14 @@ void RegisterStandardPropertyEditors() {
         registry.Register(&TypeInfoComponentName(), nullptr, {}, &TpgwNameProperty::StaticClass());
         registry.Register(&TypeInfoOfClass(TFont::StaticClass()), nullptr, {},
                           &TpgwFontProperty::StaticClass());
+        registry.Register(&TypeInfoString(), &TFont::StaticClass(), "Name",
+                          &TpgwFontNameProperty::StaticClass());
+        registry.Register(&TypeInfoFontCharset(), nullptr, {},
+                          &TpgwFontCharsetProperty::StaticClass());
+        registry.Register(&TypeInfoCursor(), nullptr, {}, &TpgwCursorProperty::StaticClass());
+        registry.Register(&TypeInfoDateTime(), nullptr, {}, &TpgwDateTimeProperty::StaticClass());
+        registry.Register(&TypeInfoDate(), nullptr, {}, &TpgwDateProperty::StaticClass());
+        registry.Register(&TypeInfoTime(), nullptr, {}, &TpgwTimeProperty::StaticClass());
         return true;
     }();
     (void)registered;

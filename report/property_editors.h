@@ -219,6 +219,60 @@ public:
     void SetValue(const std::string& text) override;
 };
 
+class TpgwFontNameProperty : public TpgwStringProperty {
+    LUMETRA_CLASS(TpgwFontNameProperty, TpgwStringProperty)
+public:
+    using TpgwStringProperty::TpgwStringProperty;
+    int GetAttributes() override;
+    // The installed font families.
+    void GetValues() override;
+};
+
+class TpgwFontCharsetProperty : public TpgwIntegerProperty {
+    LUMETRA_CLASS(TpgwFontCharsetProperty, TpgwIntegerProperty)
+public:
+    using TpgwIntegerProperty::TpgwIntegerProperty;
+    int GetAttributes() override;
+    std::string GetValue() override;
+    void GetValues() override;
+    void SetValue(const std::string& text) override;
+};
+
+class TpgwCursorProperty : public TpgwIntegerProperty {
+    LUMETRA_CLASS(TpgwCursorProperty, TpgwIntegerProperty)
+public:
+    using TpgwIntegerProperty::TpgwIntegerProperty;
+    int GetAttributes() override;
+    std::string GetValue() override;
+    void GetValues() override;
+    void SetValue(const std::string& text) override;
+};
+
+// Date and time in the locale's format; 0 reads empty.
+class TpgwDateTimeProperty : public TpgwPropertyEditor {
+    LUMETRA_CLASS(TpgwDateTimeProperty, TpgwPropertyEditor)
+public:
+    using TpgwPropertyEditor::TpgwPropertyEditor;
+    std::string GetValue() override;
+    void SetValue(const std::string& text) override;
+};
+
+class TpgwDateProperty : public TpgwPropertyEditor {
+    LUMETRA_CLASS(TpgwDateProperty, TpgwPropertyEditor)
+public:
+    using TpgwPropertyEditor::TpgwPropertyEditor;
+    std::string GetValue() override;
+    void SetValue(const std::string& text) override;
+};
+
+class TpgwTimeProperty : public TpgwPropertyEditor {
+    LUMETRA_CLASS(TpgwTimeProperty, TpgwPropertyEditor)
+public:
+    using TpgwPropertyEditor::TpgwPropertyEditor;
+    std::string GetValue() override;
+    void SetValue(const std::string& text) override;
+};
+
 // ---- component editors -------------------------------------------------------------------------
 
 class TpgwComponentEditor : public TPersistent {
@@ -252,6 +306,7 @@ class TpgwPropertyList;
 struct TpgwPropertyItem {
     std::unique_ptr<TpgwPropertyEditor> Editor;
     std::unique_ptr<TpgwPropertyList> SubProperty; // set elements or a nested object's rows
+    bool Expanded = false;                         // the inspector shows the sub-list
 };
 
 class TpgwPropertyList {
@@ -286,6 +341,7 @@ std::unique_ptr<TpgwPropertyList> CreatePropertyList(const std::vector<TObject*>
 // Reads "2,5" and "2.5" alike; invalid text raises EConvertError.
 double EditorStrToFloat(std::string_view text);
 
-// Makes the editors of the named types (colours, modal results, shortcuts, fonts, component
-// names) known to the property editor registry; once per process.
+// Makes the editors of the named types (colours, cursors, character sets, modal results,
+// shortcuts, dates and times, fonts and font names, component names) known to the property editor
+// registry; once per process.
 void RegisterStandardPropertyEditors();
