@@ -143,8 +143,9 @@ std::string TpgwIntegerProperty::GetValue() {
     return IntToStr(GetOrdValue());
 }
 
+// 64-bit, so cardinal values above the integer range reach the property's own range check.
 void TpgwIntegerProperty::SetValue(const std::string& text) {
-    SetOrdValue(StrToInt(text));
+    SetOrdValue(StrToInt64(text));
 }
 
 std::string TpgwFloatProperty::GetValue() {
@@ -157,9 +158,10 @@ void TpgwFloatProperty::SetValue(const std::string& text) {
 
 std::string TpgwCharProperty::GetValue() {
     const std::int64_t code = GetOrdValue();
-    if (code < 33) return "#" + IntToStr(code);
-    if (GetPropInfo()->Kind() == TTypeKind::tkWChar)
-        return Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(code)));
+    const bool wide = GetPropInfo()->Kind() == TTypeKind::tkWChar;
+    // A lone byte above 127 is no character of the UTF-8 text the inspector shows.
+    if (code < 33 || (!wide && code > 127)) return "#" + IntToStr(code);
+    if (wide) return Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(code)));
     return std::string(1, static_cast<char>(code));
 }
 
@@ -718,6 +720,7 @@ void TpgwPropertyList::Delete(int index) {
 }
 
 void TpgwPropertyList::SetInstance(TObject* instance) {
+    RegisterStandardPropertyEditors();
     instance_ = instance;
     items_.clear();
     auto* persistent = dynamic_cast<TPersistent*>(instance);

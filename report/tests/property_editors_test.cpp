@@ -145,6 +145,7 @@ TEST_F(PropertyEditors, TextsAreReadAndStored) {
         {"Tab", "#9", "#9"},
         {"Tab", "", "#0"},
         {"Tab", "z", "z"},
+        {"Tab", "#200", "#200"},
         {"Result", "mryes", "mrYes"},
         {"Result", "11", "11"},
         {"Result", "", "mrNone"},
