@@ -323,7 +323,7 @@ public:
     void SetInstance(TObject* instance);
     TObject* Instance() const { return instance_; }
     TpgwPropertyList* Parent() const { return parent_; }
-    // Without the items at those positions (the list of a multiple selection).
+    // Removes one row (a multiple selection drops what not every object shares).
     void Delete(int index);
 
 private:
