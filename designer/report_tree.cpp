@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "designer/designer_resources.h"
 #include "platform/ui/drag_drop.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
@@ -36,6 +37,9 @@ TpgwReportTreeForm::TpgwReportTreeForm(TComponent* owner) : TForm(owner) {
     tree_->SetReadOnly(true);
     tree_->SetShowRoot(false);
     tree_->SetHideSelection(false);
+    tree_->SetIndent(19);
+    // The object pictures, drawn on first need (never at start-up).
+    tree_->SetImages(&GetDesignerObjectImages());
     tree_->OnChange = [this](TObject* sender, TTreeNode* node) { TreeChange(sender, node); };
     tree_->OnKeyDown = [this](TObject* sender, std::uint16_t& key, TShiftState shift) {
         TreeKeyDown(sender, key, shift);

@@ -168,6 +168,8 @@ TEST_F(ReportTree, NodeImagesByKindAndByExactRegisteredClass) {
     for (const Case& c : cases)
         EXPECT_EQ(TpgwReportTreeForm::ImageIndexOf(c.object), c.image) << c.object->Name();
     tree->RebuildReportTree();
+    // Drawn from the object pictures.
+    EXPECT_EQ(tree->Tree()->Images(), &GetDesignerObjectImages());
     EXPECT_EQ(tree->NodeOf(name)->ImageIndex(), 3);
     EXPECT_EQ(tree->NodeOf(name)->SelectedIndex(), 3);
     registry.Unregister(TpgwMemoView::StaticClass());
