@@ -187,10 +187,26 @@ void TpgwInspectorModel::ToggleExpanded(int index) {
     if (index < 0 || index >= RowCount()) return;
     TpgwPropertyItem& item = *Row(index).Item;
     if (!item.SubProperty) return;
+    // Rows shift under the selection: the edit box stays with its property, and a pending edit
+    // on a row that is about to be folded away is committed first.
+    TpgwPropertyItem* selectedItem = selected_ >= 0 ? Row(selected_).Item : nullptr;
     item.Expanded = !item.Expanded;
     BuildRows();
-    if (selected_ >= RowCount()) selected_ = RowCount() - 1;
-    PlaceEditor();
+    int moved = -1;
+    for (int i = 0; i < RowCount(); ++i)
+        if (Row(i).Item == selectedItem) moved = i;
+    if (selectedItem && moved < 0) {
+        item.Expanded = !item.Expanded;
+        BuildRows();
+        SelectRow(selected_);
+        item.Expanded = !item.Expanded;
+        BuildRows();
+        selected_ = -1;
+        SelectRow(index);
+        return;
+    }
+    selected_ = moved;
+    if (selected_ >= 0 && !editModified_) PlaceEditor();
 }
 
 void TpgwInspectorModel::ToggleBoolean(int index) {

@@ -16,6 +16,7 @@
 #include "report/abstract_bases.h"
 #include "report/component.h"
 #include "report/report.h"
+#include "report/resources.h"
 
 namespace {
 
@@ -156,6 +157,44 @@ TEST_F(InspectorModel, RowsAreDepthFirstWithExpandedSubRows) {
     EXPECT_EQ(model.Row(font + 1 + sub->Count()).Level, 0);
     model.ToggleExpanded(font);
     EXPECT_EQ(model.RowCount(), before);
+}
+
+TEST_F(InspectorModel, FoldingKeepsThePendingEditOnItsProperty) {
+    model.InspectObjects({&box});
+    const int font = RowOf(model, "Font");
+    // Expanding above the selected row shifts it down.
+    model.SelectRow(RowOf(model, "Left"));
+    model.TypeText("5");
+    model.ToggleExpanded(font);
+    EXPECT_EQ(model.RowEditor(model.SelectedRow()).GetName(), "Left");
+    EXPECT_EQ(model.EditText(), "5");
+    model.FormDeactivate();
+    EXPECT_DOUBLE_EQ(box.Left(), 5);
+    // Collapsing the list that holds the selected row commits to it and selects the parent.
+    const int size = RowOf(model, "Size");
+    ASSERT_GT(size, font);
+    model.SelectRow(size);
+    model.TypeText("21");
+    model.ToggleExpanded(font);
+    EXPECT_EQ(box.Font()->Size(), 21);
+    EXPECT_EQ(model.SelectedRow(), font);
+    EXPECT_EQ(modifies, 2);
+}
+
+TEST_F(InspectorModel, DescriptionPrefersTheOwningClassKey) {
+    GetResources().AddText("propCount.TInspBox", "box count");
+    GetResources().AddText("propCount", "any count");
+    GetResources().AddText("propRatio", "!any ratio");
+    model.InspectObjects({&box});
+    const struct {
+        const char* row;
+        const char* description;
+    } cases[] = {{"Count", "box count"}, {"Ratio", "any ratio"}, {"Plain", "propPlain"}};
+    for (const auto& c : cases) {
+        model.SelectRow(RowOf(model, c.row));
+        EXPECT_EQ(model.PropertyLabel(), c.row);
+        EXPECT_EQ(model.Description(), c.description) << c.row;
+    }
 }
 
 // The remembered property across a sequence of selections.
