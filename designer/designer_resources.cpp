@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "designer/inspector_hints.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
@@ -54,6 +55,10 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="dtFunc" Text="函数"/>
   <!-- report tree window -->
   <StrRes Name="2200" Text="报表树"/>
+  <!-- object inspector -->
+  <StrRes Name="2000" Text="对象观察器"/>
+  <StrRes Name="oiProp" Text="属性"/>
+  <StrRes Name="oiEvent" Text="事件"/>
 </Resources>
 )xml";
     return xml;
@@ -62,6 +67,7 @@ std::string_view DesignerStringsXML() {
 void RegisterDesignerModule() {
     RegisterModule(TpgwModuleStage::StringTables, "pgwrcDesgn",
                    [] { GetResources().AddXML(DesignerStringsXML()); });
+    RegisterInspectorHints();
 }
 
 namespace {
