@@ -1,29 +1,17 @@
 #pragma once
 // The designer benches' large report: a data page with 4 datasets and 4 report pages of 10 data
-// bands with 49 memos each, 2,010 objects in all; and a designer window stand-in over it.
+// bands with 49 memos each, 2,010 objects in all; benches run a designer stand-in over it.
 
 #include <string>
 #include <vector>
 
 #include "platform/core/string_list.h"
-#include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/data_set.h"
 #include "report/memo_view.h"
 #include "report/page.h"
 #include "report/report.h"
-
-class TBenchDesigner : public TpgwCustomDesigner {
-public:
-    explicit TBenchDesigner(TpgwReport* report) : TpgwCustomDesigner(nullptr, report) {}
-    TStrings* GetCodeLines() override { return nullptr; }
-    std::string EditExpressionDialog(const std::string& e) override { return e; }
-    void ResetSelection() override {}
-    void RebuildPageTabs() override {}
-    void RebuildFromReport() override {}
-    void RefreshDataTree() override {}
-    void RepaintPage() override {}
-};
+#include "report/tests/stub_designer.h"
 
 struct TBenchBigReport {
     TpgwReport report{nullptr};

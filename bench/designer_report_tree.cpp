@@ -17,7 +17,7 @@ int main() {
     const int objects = big.objects;
     TpgwComponent* selected = big.memos.back();
 
-    TBenchDesigner designer(&report);
+    TStubDesigner designer(&report);
     designer.SelectedObjects() = {selected};
     auto* window = new TpgwReportTreeForm(&designer);
     const double ms = Median(TimedRuns(20, [&] { window->RebuildReportTree(); }));

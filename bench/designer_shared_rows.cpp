@@ -15,7 +15,7 @@
 int main() {
     Application();
     TBenchBigReport big;
-    TBenchDesigner designer(&big.report);
+    TStubDesigner designer(&big.report);
     std::vector<TObject*> selection;
     for (std::size_t i = 0; i < big.memos.size() && selection.size() < 100; i += 19)
         selection.push_back(big.memos[i]);

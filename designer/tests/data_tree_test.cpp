@@ -23,6 +23,7 @@
 #include "report/report.h"
 #include "report/report_data_sets.h"
 #include "report/resources.h"
+#include "report/tests/stub_designer.h"
 #include "report/variables.h"
 
 namespace {
@@ -31,18 +32,6 @@ const bool registered = [] {
     RegisterDesignerModule();
     return true;
 }();
-
-class TFakeDesigner : public TpgwCustomDesigner {
-public:
-    explicit TFakeDesigner(TpgwReport* report) : TpgwCustomDesigner(nullptr, report) {}
-    TStrings* GetCodeLines() override { return nullptr; }
-    std::string EditExpressionDialog(const std::string& e) override { return e; }
-    void ResetSelection() override {}
-    void RebuildPageTabs() override {}
-    void RebuildFromReport() override {}
-    void RefreshDataTree() override {}
-    void RepaintPage() override {}
-};
 
 class TBrokenDataSet : public TpgwUserDataSet {
 public:
@@ -169,7 +158,7 @@ TEST_F(DataTree, ADatasetWhoseFieldsFailIsListedWithoutFields) {
 
 TEST_F(DataTree, ACollapsedDatasetStaysCollapsedInTheNextDesigner) {
     {
-        TFakeDesigner designer(&report);
+        TStubDesigner designer(&report);
         auto* tree = new TpgwDataTreeForm(&designer);
         tree->SetReport(&report);
         tree->RebuildDataTree();
@@ -180,7 +169,7 @@ TEST_F(DataTree, ACollapsedDatasetStaysCollapsedInTheNextDesigner) {
         EXPECT_FALSE(DataSetNode(*tree, "Customers")->Expanded());
     }
     EXPECT_EQ(CollapsedDataSetList(), "Customers,");
-    TFakeDesigner next(&report);
+    TStubDesigner next(&report);
     auto* tree = new TpgwDataTreeForm(&next);
     tree->SetReport(&report);
     tree->RebuildDataTree();

@@ -21,6 +21,7 @@
 #include "report/registries.h"
 #include "report/report.h"
 #include "report/resources.h"
+#include "report/tests/stub_designer.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ public:
 };
 
 // The designer's part in a selection: the page switch of a tree pick, then the tree follows.
-class TFakeDesigner : public TpgwCustomDesigner {
+class TFakeDesigner : public TStubDesigner {
 public:
-    explicit TFakeDesigner(TpgwReport* report) : TpgwCustomDesigner(nullptr, report) {}
+    explicit TFakeDesigner(TpgwReport* report) : TStubDesigner(report) {}
 
     void ShowPage(TpgwComponent* page) override {
         TpgwCustomDesigner::ShowPage(page);
@@ -56,13 +57,6 @@ public:
         if (Tree && source == Tree) ShowPageOfTreeSelection(*this);
         if (Tree) Tree->SelectCurrentObject();
     }
-    TStrings* GetCodeLines() override { return nullptr; }
-    std::string EditExpressionDialog(const std::string& e) override { return e; }
-    void ResetSelection() override {}
-    void RebuildPageTabs() override {}
-    void RebuildFromReport() override {}
-    void RefreshDataTree() override {}
-    void RepaintPage() override {}
 
     TpgwReportTreeForm* Tree = nullptr;
     std::vector<TpgwComponent*> shown;

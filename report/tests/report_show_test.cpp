@@ -27,6 +27,7 @@
 #include "report/script_binding.h"
 #include "report/small_windows.h"
 #include "report/tests/null_doubles.h"
+#include "report/tests/stub_designer.h"
 #include "script/script.h"
 #include "script/sys_functions.h"
 
@@ -123,10 +124,10 @@ public:
 };
 
 // Closes itself as soon as a modal show lets events through, after what it was asked to do.
-class TFakeDesigner : public TpgwCustomDesigner {
+class TFakeDesigner : public TStubDesigner {
 public:
     TFakeDesigner(TComponent* owner, TpgwReport* report, bool previewPageMode)
-        : TpgwCustomDesigner(owner, report, previewPageMode) {
+        : TStubDesigner(report, previewPageMode, owner) {
         OnShow = [this](TObject*) {
             if (!Modal()) return;
             Application()->QueueCall([this] {
@@ -136,13 +137,6 @@ public:
         };
     }
     ~TFakeDesigner() override { ++freed; }
-    TStrings* GetCodeLines() override { return nullptr; }
-    std::string EditExpressionDialog(const std::string& e) override { return e; }
-    void ResetSelection() override {}
-    void RebuildPageTabs() override {}
-    void RebuildFromReport() override {}
-    void RefreshDataTree() override {}
-    void RepaintPage() override {}
     void FinishStartup() override {
         startedWhileOpen = Visible() && Report()->Designer() == this;
         ++startups;

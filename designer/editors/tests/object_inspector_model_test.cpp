@@ -17,6 +17,7 @@
 #include "report/component.h"
 #include "report/report.h"
 #include "report/resources.h"
+#include "report/tests/stub_designer.h"
 
 namespace {
 
@@ -67,19 +68,6 @@ public:
     std::string onClick;
 };
 
-class TInspDesigner : public TpgwCustomDesigner {
-public:
-    TInspDesigner(TpgwReport* report, bool previewPages)
-        : TpgwCustomDesigner(nullptr, report, previewPages) {}
-    TStrings* GetCodeLines() override { return nullptr; }
-    std::string EditExpressionDialog(const std::string& e) override { return e; }
-    void ResetSelection() override {}
-    void RebuildPageTabs() override {}
-    void RebuildFromReport() override {}
-    void RefreshDataTree() override {}
-    void RepaintPage() override {}
-};
-
 std::vector<std::string> RowNames(const TpgwInspectorModel& m) {
     std::vector<std::string> names;
     for (int i = 0; i < m.RowCount(); ++i)
@@ -108,7 +96,7 @@ protected:
         model.SetClientHeight(5 * model.RowHeight());
     }
     TpgwReport report{nullptr};
-    TInspDesigner designer{&report, false};
+    TStubDesigner designer{&report, false};
     TInspBox box{nullptr};
     TInspBox box2{nullptr};
     TInspLine line{nullptr};
@@ -262,7 +250,7 @@ TEST_F(InspectorModel, EventsTabListsExactlyTheEventTypes) {
 }
 
 TEST_F(InspectorModel, PreparedPageDesignerStaysOnProperties) {
-    TInspDesigner previewDesigner(&report, true);
+    TStubDesigner previewDesigner(&report, true);
     TpgwInspectorModel m(&previewDesigner);
     m.InspectObjects({&box});
     m.TabChange(TpgwInspectorModel::kTabEvents);
