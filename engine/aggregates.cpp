@@ -27,10 +27,9 @@ public:
         return true;
     }
     bool IsDataField(const std::string& text) override {
-        // alias."field", the closing quote ending the text
-        const std::size_t dot = text.find(".\"");
-        if (dot == std::string::npos || text.size() < dot + 4 || text.back() != '"') return false;
-        return report_.GetDataset(std::string_view(text).substr(0, dot)) != nullptr;
+        TpgwDataSet* dataSet = nullptr;
+        std::string field;
+        return report_.ResolveDataField(text, dataSet, field);
     }
     void SetCurrentObjectName(const std::string& name) override {
         report_.SetActiveObjectName(name);

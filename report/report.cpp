@@ -311,6 +311,28 @@ TpgwDataSet* TpgwReport::GetDataset(std::string_view alias) const {
     return item ? item->DataSet() : nullptr;
 }
 
+bool TpgwReport::ResolveDataField(std::string_view text, TpgwDataSet*& dataSet,
+                                  std::string& fieldName) const {
+    dataSet = nullptr;
+    fieldName.clear();
+    const std::size_t dot = text.find(".\"");
+    if (dot == std::string_view::npos || text.size() < dot + 4 || text.back() != '"') return false;
+    // A quote inside would make it two references joined by an operator.
+    const std::string_view field = text.substr(dot + 2, text.size() - dot - 3);
+    if (field.find('"') != std::string_view::npos) return false;
+    TpgwDataSet* found = GetDataset(text.substr(0, dot));
+    if (!found) return false;
+    dataSet = found;
+    fieldName = std::string(field);
+    return true;
+}
+
+std::string TpgwReport::AliasOfDataSet(const TpgwDataSet* dataSet) const {
+    if (!dataSet) return {};
+    if (dataSets_->FindByDataSet(dataSet)) return dataSet->UserName();
+    return GetResources().GetText("clDSNotIncl");
+}
+
 TPersistent* TpgwReport::GetAncestor(std::string_view name) {
     if (!ancestor_) return nullptr;
     if (name == Name() || SameText(name, Name())) return ancestor_.get();

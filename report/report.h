@@ -125,6 +125,14 @@ public:
     bool ThreadSafeMode() const override;
     bool UseGlobalDataSetList() const override;
     TpgwDataSet* GetDataset(std::string_view alias) const override;
+    // Splits a reference alias."field" at the first full stop followed by a double quote, the
+    // closing quote ending the text. False, with both empty, unless the alias names one of the
+    // report's data sets and the field is neither empty nor holds a quote.
+    bool ResolveDataField(std::string_view text, TpgwDataSet*& dataSet,
+                          std::string& fieldName) const;
+    // The user name of a data set of the report's list; the "clDSNotIncl" text for one outside
+    // it, empty for none.
+    std::string AliasOfDataSet(const TpgwDataSet* dataSet) const;
     TPersistent* GetAncestor(std::string_view name) override;
 
     // ---- lifecycle

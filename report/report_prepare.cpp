@@ -301,31 +301,25 @@ Variant TpgwReport::calc(const std::string& expression, TksScript* caller, bool 
 
 bool TpgwReport::directValue(const std::string& expression, Variant& value, TksScript* caller,
                              bool fromScript) {
-    // alias."field"
-    if (const std::size_t dot = expression.find(".\""); dot != std::string::npos) {
-        const std::size_t open = dot + 1;
-        // The closing quote must end the text: alias."a" + alias."b" is no single field.
-        if (expression.size() - open >= 2 && expression.back() == '"') {
-            const std::string field = expression.substr(open + 1, expression.size() - open - 2);
-            TpgwDataSet* dataSet = GetDataset(std::string_view(expression).substr(0, dot));
-            if (dataSet && !field.empty()) {
-                value = dataSet->GetValue(field);
-                if (value.IsNull() && engineOptions_->ConvertNulls()) {
-                    switch (dataSet->GetFieldType(field)) {
-                    case fftNumeric:
-                        value = Variant(0);
-                        break;
-                    case fftString:
-                        value = Variant(std::string());
-                        break;
-                    case fftBoolean:
-                        value = Variant(false);
-                        break;
-                    }
-                }
-                return true;
+    // alias."field"; the closing quote must end the text: alias."a" + alias."b" is no field.
+    TpgwDataSet* dataSet = nullptr;
+    std::string field;
+    if (ResolveDataField(expression, dataSet, field)) {
+        value = dataSet->GetValue(field);
+        if (value.IsNull() && engineOptions_->ConvertNulls()) {
+            switch (dataSet->GetFieldType(field)) {
+            case fftNumeric:
+                value = Variant(0);
+                break;
+            case fftString:
+                value = Variant(std::string());
+                break;
+            case fftBoolean:
+                value = Variant(false);
+                break;
             }
         }
+        return true;
     }
 
     for (int i = 0; i < systemVariableNames_.Count(); ++i)

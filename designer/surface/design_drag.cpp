@@ -13,8 +13,18 @@
 #include "report/dmp_class.h"
 #include "report/memo_view.h"
 #include "report/page.h"
+#include "report/report.h"
 
 namespace {
+
+// A reference <UserName."Field"> without its brackets, resolved by the page's report.
+void resolveDataField(const TpgwComponent* page, const std::string& text, TpgwDataSet*& dataSet,
+                      std::string& fieldName) {
+    dataSet = nullptr;
+    fieldName.clear();
+    if (const auto* report = page ? dynamic_cast<const TpgwReport*>(page->Report()) : nullptr)
+        report->ResolveDataField(text, dataSet, fieldName);
+}
 
 bool IsAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -59,21 +69,6 @@ TpgwDesignDrag TpgwDesignDrag::FromDataTree(std::string text, TpgwDataTreeTab ta
 }
 
 // ---- helpers
-
-bool ResolveDataField(const TpgwComponent* page, const std::string& text, TpgwDataSet*& dataSet,
-                      std::string& fieldName) {
-    dataSet = nullptr;
-    fieldName.clear();
-    const std::size_t dot = text.find(".\"");
-    if (dot == std::string::npos || !page) return false;
-    std::string field = text.substr(dot + 2);
-    if (!field.empty() && field.back() == '"') field.pop_back();
-    TpgwDataSet* ds = page->DataSetByName(text.substr(0, dot));
-    if (!ds || field.empty()) return false;
-    dataSet = ds;
-    fieldName = std::move(field);
-    return true;
-}
 
 std::string DroppedMemoName(const std::string& text) {
     std::string name;
@@ -131,7 +126,7 @@ void TpgwSurfaceDrop::ArmFieldInsertion(const TpgwDesignDrag& drag) {
     std::string field;
     const std::string inner =
         drag.Text.size() >= 2 ? drag.Text.substr(1, drag.Text.size() - 2) : std::string();
-    ResolveDataField(surface_.Page(), inner, ds, field);
+    resolveDataField(surface_.Page(), inner, ds, field);
     int chars = 10;
     if (ds && !field.empty()) {
         // A data set that cannot say how wide its field is gets the default.
@@ -191,7 +186,7 @@ TpgwObjectList TpgwSurfaceDrop::Drop(const TpgwDesignDrag& drag, int x, int y) {
         std::string field;
         const std::string& text = drag.Text;
         const std::string inner = text.size() >= 2 ? text.substr(1, text.size() - 2) : "";
-        ResolveDataField(page, inner, ds, field);
+        resolveDataField(page, inner, ds, field);
         const bool dataTab = drag.Tab == TpgwDataTreeTab::Data;
         if (!dataTab || drag.InsertField) {
             TpgwCustomMemoView* memo = NewMemo();

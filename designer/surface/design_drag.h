@@ -52,11 +52,6 @@ struct TpgwDragFeedback {
     int Position = 0;
 };
 
-// A reference <UserName."Field"> without its brackets, split at the first full stop followed by
-// a double quote; the data set is looked up from the page. False, with both empty, when the text
-// is no such reference or names no data set.
-bool ResolveDataField(const TpgwComponent* page, const std::string& text, TpgwDataSet*& dataSet,
-                      std::string& fieldName);
 // The name a dropped memo takes from the dragged text: letters, digits and underscores (no
 // digit first); "Memo" when fewer than two thirds of the characters survive.
 std::string DroppedMemoName(const std::string& text);

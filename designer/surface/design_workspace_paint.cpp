@@ -18,7 +18,6 @@
 #include "report/page.h"
 #include "report/report.h"
 #include "report/report_data_sets.h"
-#include "report/resources.h"
 #include "report/view.h"
 
 namespace {
@@ -51,14 +50,6 @@ void CaptionFont(TCanvas& canvas, double scale, bool bold, int orientation = 0) 
     font.SetColor(clBlack);
     font.SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
     font.SetOrientation(orientation);
-}
-
-// The user name the report gives the band's data set.
-std::string AliasOfDataSet(TpgwCustomReport* report, TpgwDataSet* dataSet) {
-    if (!dataSet) return {};
-    auto* r = dynamic_cast<TpgwReport*>(report);
-    if (r && r->DataSets() && r->DataSets()->FindByDataSet(dataSet)) return dataSet->UserName();
-    return GetResources().GetText("clDSNotIncl");
 }
 
 bool HasEvent(TpgwComponent* object) {
@@ -296,8 +287,9 @@ void TpgwDesignerWorkspace::drawBandFrame(TCanvas& canvas, TpgwBand* band) {
 
         std::string text;
         if (auto* data = dynamic_cast<TpgwDataBand*>(band)) {
-            if (data->DataSet() && band->Report())
-                text = AliasOfDataSet(band->Report(), data->DataSet());
+            auto* report = dynamic_cast<TpgwReport*>(band->Report());
+            if (data->DataSet() && report)
+                text = report->AliasOfDataSet(data->DataSet());
             else if (data->RowCount() != 0)
                 text = std::to_string(data->RowCount());
             const int tw = canvas.TextWidth(text);

@@ -19,10 +19,10 @@
 #include "report/options.h"
 #include "report/page.h"
 #include "report/report.h"
-#include "report/tests/null_doubles.h"
-#include "report/script_binding.h"
 #include "report/report_data_sets.h"
 #include "report/resources.h"
+#include "report/script_binding.h"
+#include "report/tests/null_doubles.h"
 #include "report/tests/rc_doubles.h"
 #include "report/variables.h"
 #include "script/script.h"
@@ -277,6 +277,12 @@ TEST_F(ReportPrepare, FieldsAndConvertNulls) {
     data->Values.erase("Age");
     EXPECT_EQ(report->Calc("Data.\"Age\""), Variant(0));
     EXPECT_EQ(report->Calc("<Data.\"Name\"> + '!'"), Variant("Ann!"));
+    // Two references joined by an operator are no single field (it was read as a field named
+    // 'Age" + Data."Age' and gave an empty text): bare, they are a syntax error; in brackets, a
+    // sum.
+    data->Values["Age"] = Variant(41);
+    EXPECT_ANY_THROW(report->Calc("Data.\"Age\" + Data.\"Age\""));
+    EXPECT_EQ(report->Calc("<Data.\"Age\"> + <Data.\"Age\">"), Variant(82));
 }
 
 TEST_F(ReportPrepare, SystemVariablesAndOnGetValue) {

@@ -318,7 +318,8 @@ TEST_F(Report, CollectedErrorsAreReportedBySilentMode) {
 TEST_F(Report, MalformedTemplateIsAnErrorNotACrash) {
     TpgwReport r(nullptr);
     r.EngineOptions()->SetNewSilentMode(simSilent);
-    LoadText(r, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport><TpgwReportPage Name=\"P\"");
+    LoadText(
+        r, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport><TpgwReportPage Name=\"P\"");
     EXPECT_GE(r.Errors().Count(), 1);
 }
 
@@ -403,6 +404,41 @@ TEST_F(Report, LoadingAddsADataPageFirstAndMovesDialogComponentsOntoIt) {
     EXPECT_EQ(dataPage->Objects()[0]->Left(), 60);
     EXPECT_EQ(dataPage->Objects()[1]->Left(), 124);
     EXPECT_EQ(dataPage->Objects()[1]->Top(), 20);
+}
+
+TEST_F(Report, DataFieldReferencesResolveThroughTheReportsDataSets) {
+    TpgwReport r(nullptr);
+    LoadText(r, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport/>");
+    auto* exams = new TpgwUserDataSet(r.Objects().front());
+    exams->SetName("Exams");
+    r.DataSets()->Add(exams);
+    struct Case {
+        const char* text;
+        bool resolves;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"Exams.\"Name\"", true, "Name"},
+        {"exams.\"Doctor.Name\"", true, "Doctor.Name"}, // the first full stop before a quote
+        {"Exams.\"\"", false, ""},                      // no field
+        {"Exams.\"Name", false, ""},                    // no closing quote
+        {"Exams.\"a\" + Exams.\"b\"", false, ""},       // no single field
+        {"Others.\"Name\"", false, ""},                 // no such data set
+        {"Exams.Name", false, ""},
+    };
+    for (const Case& c : cases) {
+        TpgwDataSet* ds = exams;
+        std::string field = "stale";
+        EXPECT_EQ(r.ResolveDataField(c.text, ds, field), c.resolves) << c.text;
+        EXPECT_EQ(ds, c.resolves ? exams : nullptr) << c.text;
+        EXPECT_EQ(field, c.field) << c.text;
+    }
+
+    TpgwUserDataSet outside(nullptr);
+    outside.SetUserName("Outside");
+    EXPECT_EQ(r.AliasOfDataSet(exams), "Exams");
+    EXPECT_EQ(r.AliasOfDataSet(&outside), GetResources().GetText("clDSNotIncl"));
+    EXPECT_EQ(r.AliasOfDataSet(nullptr), "");
 }
 
 TEST_F(Report, DestroyedDataSetLeavesTheReportsLists) {
