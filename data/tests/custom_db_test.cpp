@@ -19,6 +19,7 @@
 #include "report/page.h"
 #include "report/report.h"
 #include "report/report_data_sets.h"
+#include "report/tests/stub_designer.h"
 
 namespace {
 
@@ -133,16 +134,10 @@ TEST(CustomTable, MasterFieldsMapEachSideThroughItsOwnAliases) {
     }
 }
 
-class TCountingDesigner : public TpgwCustomDesigner {
+class TCountingDesigner : public TStubDesigner {
 public:
-    explicit TCountingDesigner(TpgwReport* report) : TpgwCustomDesigner(nullptr, report) {}
-    TStrings* GetCodeLines() override { return nullptr; }
-    std::string EditExpressionDialog(const std::string& e) override { return e; }
-    void ResetSelection() override {}
-    void RebuildPageTabs() override {}
-    void RebuildFromReport() override {}
+    explicit TCountingDesigner(TpgwReport* report) : TStubDesigner(report) {}
     void RefreshDataTree() override { ++refreshes; }
-    void RepaintPage() override {}
     int refreshes = 0;
 };
 
