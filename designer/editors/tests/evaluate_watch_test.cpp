@@ -92,6 +92,29 @@ TEST_F(DebugWindows, ACompileErrorIsShownAsTheValue) {
     EXPECT_NE(message.find("Undeclared1"), std::string::npos) << message;
 }
 
+TEST_F(DebugWindows, ARunTimeErrorIsShownAsTheValueToo) {
+    TpgwEvaluateForm form(nullptr);
+    form.SetScript(&script);
+    form.Show();
+    TypeText(*form.ExpressionE, u"Counter div 0");
+    PressKey(*form.ExpressionE, VK_RETURN);
+    EXPECT_NE(form.ResultM->Text().find("zero"), std::string::npos) << form.ResultM->Text();
+    EXPECT_TRUE(form.Visible());
+}
+
+TEST_F(DebugWindows, F1AsksForTheHelpInEitherWindow) {
+    // No help file is installed here: each request ends in the box that says so.
+    TpgwEvaluateForm evaluate(nullptr);
+    evaluate.Show();
+    PressKey(*evaluate.ExpressionE, VK_F1);
+    ASSERT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_NE(reporter->Boxes[0].Text.find("help file"), std::string::npos);
+    TpgwWatchForm watches(nullptr);
+    watches.Show();
+    PressKey(*watches.WatchLB, VK_F1);
+    EXPECT_EQ(reporter->Boxes.size(), 2u);
+}
+
 TEST_F(DebugWindows, ShowingClearsTheResultAndEscapeCloses) {
     TpgwEvaluateForm form(nullptr);
     form.SetScript(&script);
