@@ -59,6 +59,14 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="2000" Text="对象观察器"/>
   <StrRes Name="oiProp" Text="属性"/>
   <StrRes Name="oiEvent" Text="事件"/>
+  <!-- evaluate and watch windows -->
+  <StrRes Name="5500" Text="求值"/>
+  <StrRes Name="5501" Text="表达式"/>
+  <StrRes Name="5502" Text="结果"/>
+  <StrRes Name="5900" Text="监视"/>
+  <StrRes Name="5901" Text="添加监视"/>
+  <StrRes Name="5902" Text="删除监视"/>
+  <StrRes Name="5903" Text="编辑监视"/>
 </Resources>
 )xml";
     return xml;
