@@ -149,10 +149,11 @@ void TpgwSyntaxHighlighter::Update(int lineCount, const std::function<std::strin
     for (int i = resumeLine; i <= last; ++i) {
         texts.push_back(lineAt(i));
         starts.push_back(static_cast<int>(text.size()));
+        // Every line ends in a line break, so a comment opener is never the text's last byte.
         text += texts.back();
-        if (i < last) text += "\r\n";
+        text += "\r\n";
     }
-    starts.push_back(static_cast<int>(text.size()) + 2);
+    starts.push_back(static_cast<int>(text.size()));
     for (int i = cached; i <= last; ++i)
         cache_.push_back({std::string(texts[static_cast<std::size_t>(i - resumeLine)].size(), '\0'),
                           std::string()});

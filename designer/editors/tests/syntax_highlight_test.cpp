@@ -61,6 +61,7 @@ TEST(SyntaxHighlight, SqlWordsCommentsStringsAndNumbers) {
          "44444"
          "3"
          "11111111"},
+        {"SQL", "x --", "1333"}, // a comment opened by the text's last characters
         {"SQL", "base_name entry_point work",
          "444444444"
          "3"
@@ -99,6 +100,7 @@ TEST(SyntaxHighlight, EachLanguageTakesItsGrammarsKeywords) {
          "111111"
          "3"
          "666"},
+        {"PascalScript", "x {", "133"},
         {"HighlightTestLang", "zork # begin",
          "4444"
          "3"
