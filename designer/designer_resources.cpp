@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "designer/editors/event_property.h"
 #include "designer/inspector_hints.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -59,6 +60,8 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="2000" Text="对象观察器"/>
   <StrRes Name="oiProp" Text="属性"/>
   <StrRes Name="oiEvent" Text="事件"/>
+  <!-- event handlers of the code page -->
+  <StrRes Name="dsCantFindProc" Text="找不到脚本的主程序块"/>
 </Resources>
 )xml";
     return xml;
@@ -68,6 +71,7 @@ void RegisterDesignerModule() {
     RegisterModule(TpgwModuleStage::StringTables, "pgwrcDesgn",
                    [] { GetResources().AddXML(DesignerStringsXML()); });
     RegisterInspectorHints();
+    RegisterEventPropertyEditor();
 }
 
 namespace {
