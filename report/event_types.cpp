@@ -3,10 +3,10 @@
 #include "platform/core/properties.h"
 
 // Each type is defined once: a second definition of the same name would be a distinct type.
-#define PGW_EVENT_TYPE(name)                                                                      \
-    const TTypeInfo& name##Type() {                                                               \
-        static const TTypeInfo& type = DefineStringType(#name);                                   \
-        return type;                                                                              \
+#define PGW_EVENT_TYPE(name)                                                                       \
+    const TTypeInfo& name##Type() {                                                                \
+        static const TTypeInfo& type = DefineStringType(#name);                                    \
+        return type;                                                                               \
     }
 
 PGW_EVENT_TYPE(TpgwNotifyEvent)
