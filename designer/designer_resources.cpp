@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "designer/editors/code_templates.h"
 #include "designer/editors/event_property.h"
 #include "designer/inspector_hints.h"
 #include "platform/graphics/bitmap.h"
@@ -68,8 +69,11 @@ std::string_view DesignerStringsXML() {
 }
 
 void RegisterDesignerModule() {
-    RegisterModule(TpgwModuleStage::StringTables, "pgwrcDesgn",
-                   [] { GetResources().AddXML(DesignerStringsXML()); });
+    RegisterModule(TpgwModuleStage::StringTables, "pgwrcDesgn", [] {
+        GetResources().AddXML(DesignerStringsXML());
+        // The inspector's event editor writes handlers before a designer window exists.
+        RegisterCodeTemplates();
+    });
     RegisterInspectorHints();
     RegisterEventPropertyEditor();
 }

@@ -42,6 +42,19 @@ void SetLines(TStrings& s, const std::vector<std::string>& lines) {
         s.Add(l);
 }
 
+// The script engine takes the lines, with the few types the handlers and test scripts use.
+void ExpectCompiles(const char* language, const TStrings& lines) {
+    TksScript script(nullptr);
+    script.AddType("Integer", kvtInt);
+    script.AddType("Variant", kvtVariant);
+    for (const char* type : {"String", "string"})
+        script.AddType(type, kvtString);
+    script.AddType("TpgwComponent", kvtClass);
+    script.SetSyntaxType(language);
+    script.Lines().Assign(lines);
+    EXPECT_TRUE(script.Compile()) << script.ErrorPosition << ": " << script.ErrorText;
+}
+
 class CodeTemplates : public ::testing::Test {
 protected:
     void SetUp() override { RegisterCodeTemplates(); }
@@ -124,6 +137,7 @@ TEST_F(CodeTemplates, DefaultScriptAndTwoHandlersPerLanguage) {
         EXPECT_EQ(InsertProcedure(code, c.language, "TpgwNotifyEvent", "B"), c.secondBody);
         EXPECT_EQ(Lines(code), c.expected);
         EXPECT_EQ(FindProcedureLine(code, c.language, "b"), c.secondBody - 3);
+        ExpectCompiles(c.language, code);
 
         TStringList found;
         ListCompatibleProcedures(code, c.language, "TpgwNotifyEvent", found);
@@ -242,13 +256,7 @@ TEST_F(CodeTemplates, MainBlockFoundByWholeTokensAndTheScriptCompiles) {
         const int body = InsertProcedure(code, c.language, "TpgwNotifyEvent", "Handler");
         EXPECT_EQ(body, mainBlock + 3);
 
-        TksScript script(nullptr);
-        for (const char* type : {"Integer", "String", "string"})
-            script.AddType(type, type[0] == 'I' ? kvtInt : kvtString);
-        script.AddType("TpgwComponent", kvtClass);
-        script.SetSyntaxType(c.language);
-        script.Lines().Assign(code);
-        EXPECT_TRUE(script.Compile()) << script.ErrorPosition << ": " << script.ErrorText;
+        ExpectCompiles(c.language, code);
     }
 }
 
