@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "designer/editors/code_templates.h"
+#include "designer/editors/event_property.h"
 #include "designer/inspector_hints.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -67,15 +69,21 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="5901" Text="添加监视"/>
   <StrRes Name="5902" Text="删除监视"/>
   <StrRes Name="5903" Text="编辑监视"/>
+  <!-- event handlers of the code page -->
+  <StrRes Name="dsCantFindProc" Text="找不到脚本的主程序块"/>
 </Resources>
 )xml";
     return xml;
 }
 
 void RegisterDesignerModule() {
-    RegisterModule(TpgwModuleStage::StringTables, "pgwrcDesgn",
-                   [] { GetResources().AddXML(DesignerStringsXML()); });
+    RegisterModule(TpgwModuleStage::StringTables, "pgwrcDesgn", [] {
+        GetResources().AddXML(DesignerStringsXML());
+        // The inspector's event editor writes handlers before a designer window exists.
+        RegisterCodeTemplates();
+    });
     RegisterInspectorHints();
+    RegisterEventPropertyEditor();
 }
 
 namespace {

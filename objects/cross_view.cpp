@@ -15,6 +15,7 @@
 #include "report/styles.h"
 #include "script/program.h"
 #include "script/script.h"
+#include "report/event_types.h"
 
 namespace {
 
@@ -161,12 +162,12 @@ void TpgwCustomCrossView::RegisterProperties(TClassBuilder<TpgwCustomCrossView>&
     b.Add("SuppressNullRecords", TypeInfoBoolean(), &C::SuppressNullRecords,
           &C::SetSuppressNullRecords)
         .Default(1);
-    b.Add("OnCalcHeight", TypeInfoString(), &C::OnCalcHeight, &C::OnCalcHeight);
-    b.Add("OnCalcWidth", TypeInfoString(), &C::OnCalcWidth, &C::OnCalcWidth);
-    b.Add("OnPrintCell", TypeInfoString(), &C::OnPrintCell, &C::OnPrintCell);
-    b.Add("OnPrintColumnHeader", TypeInfoString(), &C::OnPrintColumnHeader,
+    b.Add("OnCalcHeight", TpgwCalcHeightEventType(), &C::OnCalcHeight, &C::OnCalcHeight);
+    b.Add("OnCalcWidth", TpgwCalcWidthEventType(), &C::OnCalcWidth, &C::OnCalcWidth);
+    b.Add("OnPrintCell", TpgwPrintCellEventType(), &C::OnPrintCell, &C::OnPrintCell);
+    b.Add("OnPrintColumnHeader", TpgwPrintHeaderEventType(), &C::OnPrintColumnHeader,
           &C::OnPrintColumnHeader);
-    b.Add("OnPrintRowHeader", TypeInfoString(), &C::OnPrintRowHeader, &C::OnPrintRowHeader);
+    b.Add("OnPrintRowHeader", TpgwPrintHeaderEventType(), &C::OnPrintRowHeader, &C::OnPrintRowHeader);
     PublishViewProperties(b, {"Color", "Frame"});
 }
 

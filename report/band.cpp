@@ -10,6 +10,7 @@
 #include "report/page.h"
 #include "report/resources.h"
 #include "report/xml_document.h"
+#include "report/event_types.h"
 
 namespace {
 
@@ -73,10 +74,10 @@ void TpgwBand::RegisterProperties(TClassBuilder<TpgwBand>& b) {
     b.Add("Vertical", TypeInfoBoolean(), &TpgwBand::Vertical, &TpgwBand::SetVertical).Default(0);
     b.Add("Visible", TypeInfoBoolean(), &TpgwComponent::Visible, &TpgwComponent::SetVisible)
         .Default(1);
-    b.Add("OnAfterCalcHeight", TypeInfoString(), &TpgwBand::OnAfterCalcHeight,
+    b.Add("OnAfterCalcHeight", TpgwNotifyEventType(), &TpgwBand::OnAfterCalcHeight,
           &TpgwBand::OnAfterCalcHeight);
-    b.Add("OnAfterPrint", TypeInfoString(), &TpgwBand::OnAfterPrint, &TpgwBand::OnAfterPrint);
-    b.Add("OnBeforePrint", TypeInfoString(), &TpgwBand::OnBeforePrint, &TpgwBand::OnBeforePrint);
+    b.Add("OnAfterPrint", TpgwNotifyEventType(), &TpgwBand::OnAfterPrint, &TpgwBand::OnAfterPrint);
+    b.Add("OnBeforePrint", TpgwNotifyEventType(), &TpgwBand::OnBeforePrint, &TpgwBand::OnBeforePrint);
 }
 
 int TpgwBand::BandKindIndex() const {
@@ -265,7 +266,7 @@ void TpgwDataBand::RegisterProperties(TClassBuilder<TpgwDataBand>& b) {
         .Default(0);
     b.Add("RowCount", TypeInfoInteger(), &D::RowCount, &D::SetRowCount).NoDefault();
     publishBandFields(b, {"StartNewPage", "Stretched"});
-    b.Add("OnMasterDetail", TypeInfoString(), &D::OnMasterDetail, &D::OnMasterDetail);
+    b.Add("OnMasterDetail", TpgwNotifyEventType(), &D::OnMasterDetail, &D::OnMasterDetail);
 }
 
 void TpgwDataBand::SetDataSet(TpgwDataSet* value) {

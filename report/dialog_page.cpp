@@ -11,6 +11,7 @@
 #include "report/resources.h"
 #include "report/small_windows.h"
 #include "script/program.h"
+#include "report/event_types.h"
 
 namespace {
 
@@ -58,16 +59,16 @@ void TpgwDialogPage::RegisterProperties(TClassBuilder<TpgwDialogPage>& b) {
     b.Add("ClientHeight", TypeInfoExtended(), &P::ClientHeight, &P::SetClientHeight);
     b.Add("Position", TypeInfoPosition(), &P::Position, &P::SetPosition).NoDefault();
     b.Add("WindowState", TypeInfoWindowState(), &P::WindowState, &P::SetWindowState).NoDefault();
-    b.Add("OnActivate", TypeInfoString(), &P::OnActivate, &P::OnActivate);
-    b.Add("OnClick", TypeInfoString(), &P::OnClick, &P::OnClick);
-    b.Add("OnCloseQuery", TypeInfoString(), &P::OnCloseQuery, &P::OnCloseQuery);
-    b.Add("OnDeactivate", TypeInfoString(), &P::OnDeactivate, &P::OnDeactivate);
-    b.Add("OnHide", TypeInfoString(), &P::OnHide, &P::OnHide);
-    b.Add("OnKeyDown", TypeInfoString(), &P::OnKeyDown, &P::OnKeyDown);
-    b.Add("OnKeyPress", TypeInfoString(), &P::OnKeyPress, &P::OnKeyPress);
-    b.Add("OnKeyUp", TypeInfoString(), &P::OnKeyUp, &P::OnKeyUp);
-    b.Add("OnResize", TypeInfoString(), &P::OnResize, &P::OnResize);
-    b.Add("OnShow", TypeInfoString(), &P::OnShow, &P::OnShow);
+    b.Add("OnActivate", TpgwNotifyEventType(), &P::OnActivate, &P::OnActivate);
+    b.Add("OnClick", TpgwNotifyEventType(), &P::OnClick, &P::OnClick);
+    b.Add("OnCloseQuery", TpgwCloseQueryEventType(), &P::OnCloseQuery, &P::OnCloseQuery);
+    b.Add("OnDeactivate", TpgwNotifyEventType(), &P::OnDeactivate, &P::OnDeactivate);
+    b.Add("OnHide", TpgwNotifyEventType(), &P::OnHide, &P::OnHide);
+    b.Add("OnKeyDown", TpgwKeyEventType(), &P::OnKeyDown, &P::OnKeyDown);
+    b.Add("OnKeyPress", TpgwKeyPressEventType(), &P::OnKeyPress, &P::OnKeyPress);
+    b.Add("OnKeyUp", TpgwKeyEventType(), &P::OnKeyUp, &P::OnKeyUp);
+    b.Add("OnResize", TpgwNotifyEventType(), &P::OnResize, &P::OnResize);
+    b.Add("OnShow", TpgwNotifyEventType(), &P::OnShow, &P::OnShow);
 }
 
 std::string TpgwDialogPage::ClassDescription() const {

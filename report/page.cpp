@@ -14,6 +14,7 @@
 #include "report/picture_view.h"
 #include "report/resources.h"
 #include "report/xml_serializer.h"
+#include "report/event_types.h"
 
 namespace {
 
@@ -117,9 +118,9 @@ void TpgwReportPage::RegisterProperties(TClassBuilder<TpgwReportPage>& b) {
         .Default(1);
     b.Add("HGuides", TypeInfoStrings(), &P::HGuides, &P::SetHGuides);
     b.Add("VGuides", TypeInfoStrings(), &P::VGuides, &P::SetVGuides);
-    b.Add("OnAfterPrint", TypeInfoString(), &P::OnAfterPrint, &P::OnAfterPrint);
-    b.Add("OnBeforePrint", TypeInfoString(), &P::OnBeforePrint, &P::OnBeforePrint);
-    b.Add("OnManualBuild", TypeInfoString(), &P::OnManualBuild, &P::OnManualBuild);
+    b.Add("OnAfterPrint", TpgwNotifyEventType(), &P::OnAfterPrint, &P::OnAfterPrint);
+    b.Add("OnBeforePrint", TpgwNotifyEventType(), &P::OnBeforePrint, &P::OnBeforePrint);
+    b.Add("OnManualBuild", TpgwNotifyEventType(), &P::OnManualBuild, &P::OnManualBuild);
 }
 
 void TpgwReportPage::DefineProperties(TFiler& filer) {

@@ -22,6 +22,7 @@
 #include "report/variables.h"
 #include "report/xml_serializer.h"
 #include "script/script.h"
+#include "report/event_types.h"
 
 namespace {
 
@@ -188,10 +189,10 @@ void TpgwReport::RegisterProperties(TClassBuilder<TpgwReport>& b) {
                              "OnProgress",          "OnProgressStop",   "OnLoadTemplate",
                              "OnAfterScriptCompile"})
         b.AddMethod(name, "TNotifyEvent");
-    b.Add("OnRunDialogs", TypeInfoString(), &R::OnRunDialogs, &R::OnRunDialogs);
-    b.Add("OnStartReport", TypeInfoString(), &R::OnStartReport, &R::OnStartReport);
-    b.Add("OnStopReport", TypeInfoString(), &R::OnStopReport, &R::OnStopReport);
-    b.Add("OnReportPrint", TypeInfoString(), &R::OnReportPrint, &R::OnReportPrint);
+    b.Add("OnRunDialogs", TpgwRunDialogsEventType(), &R::OnRunDialogs, &R::OnRunDialogs);
+    b.Add("OnStartReport", TpgwNotifyEventType(), &R::OnStartReport, &R::OnStartReport);
+    b.Add("OnStopReport", TpgwNotifyEventType(), &R::OnStopReport, &R::OnStopReport);
+    b.Add("OnReportPrint", TpgwNotifyEventType(), &R::OnReportPrint, &R::OnReportPrint);
 }
 
 std::string TpgwReport::ClassDescription() const {

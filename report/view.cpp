@@ -11,6 +11,7 @@
 #include "report/resources.h"
 #include "report/utils.h"
 #include "report/xml_document.h"
+#include "report/event_types.h"
 
 namespace {
 
@@ -349,11 +350,11 @@ void TpgwView::RegisterProperties(TClassBuilder<TpgwView>& b) {
     b.Add("Restrictions", TpgwRestrictionsType(), &V::Restrictions, &V::SetRestrictions).Default(0);
     b.Add("Hint", TypeInfoString(), &V::Hint, &V::SetHint);
     b.Add("ShowHint", TypeInfoBoolean(), &V::ShowHint, &V::SetShowHint).Default(0);
-    b.Add("OnAfterData", TypeInfoString(), &V::OnAfterData, &V::OnAfterData);
-    b.Add("OnAfterPrint", TypeInfoString(), &V::OnAfterPrint, &V::OnAfterPrint);
-    b.Add("OnBeforePrint", TypeInfoString(), &V::OnBeforePrint, &V::OnBeforePrint);
-    b.Add("OnPreviewClick", TypeInfoString(), &V::OnPreviewClick, &V::OnPreviewClick);
-    b.Add("OnPreviewDblClick", TypeInfoString(), &V::OnPreviewDblClick, &V::OnPreviewDblClick);
+    b.Add("OnAfterData", TpgwNotifyEventType(), &V::OnAfterData, &V::OnAfterData);
+    b.Add("OnAfterPrint", TpgwNotifyEventType(), &V::OnAfterPrint, &V::OnAfterPrint);
+    b.Add("OnBeforePrint", TpgwNotifyEventType(), &V::OnBeforePrint, &V::OnBeforePrint);
+    b.Add("OnPreviewClick", TpgwPreviewClickEventType(), &V::OnPreviewClick, &V::OnPreviewClick);
+    b.Add("OnPreviewDblClick", TpgwPreviewClickEventType(), &V::OnPreviewDblClick, &V::OnPreviewDblClick);
 }
 
 void TpgwView::SetDataSet(TpgwDataSet* value) {
