@@ -185,11 +185,31 @@ TpgwObjectInspector::TpgwObjectInspector(TComponent* owner) : TForm(owner) {
 }
 
 TpgwObjectInspector::~TpgwObjectInspector() {
-    // Controls still fire while the base destroys them; the model goes first.
-    model_->OnModify = nullptr;
-    model_->OnSelectionChanged = nullptr;
-    if (Edit1) Edit1->OnChange = nullptr;
+    // The base destroys the controls and may hide the form after the model is gone: nothing
+    // that reaches the model may fire then.
     placing_ = true;
+    OnKeyDown = nullptr;
+    OnDeactivate = nullptr;
+    ObjectsCB->OnDrawItem = nullptr;
+    ObjectsCB->OnClick = nullptr;
+    Tab->OnChange = nullptr;
+    PB->OnPaint = nullptr;
+    PB->OnMouseDown = nullptr;
+    PB->OnMouseMove = nullptr;
+    PB->OnMouseLeave = nullptr;
+    PB->OnDblClick = nullptr;
+    Edit1->OnChange = nullptr;
+    Edit1->OnKeyDown = nullptr;
+    Edit1->OnKeyPress = nullptr;
+    Edit1->OnMouseDown = nullptr;
+    Edit1->OnDblClick = nullptr;
+    EditBtn->OnClick = nullptr;
+    ComboBtn->OnClick = nullptr;
+    if (popup_) popup_->OnClose = nullptr;
+    if (popupList_) {
+        popupList_->OnDrawItem = nullptr;
+        popupList_->OnClick = nullptr;
+    }
 }
 
 // ---- operations of the designer and the chart editor -------------------------------------------

@@ -8,12 +8,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "designer/surface/designer_controls.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_image.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tests/ui_test_support.h"
@@ -202,6 +204,60 @@ TEST_F(ObjectInspectorWindow, DropDownButtonRightAfterTheListClosedOnlyClosesIt)
     EXPECT_EQ(Model().RowEditor(row).GetValue(), text);
     EXPECT_EQ(inspector->Edit1->Text(), text);
     EXPECT_EQ(modifies, 1);
+}
+
+TEST_F(ObjectInspectorWindow, SplitterDragMovesTheEditBoxAndClippedNamesShowAHint) {
+    const int left = RowOf("Left");
+    ASSERT_GE(left, 0);
+    inspector->SelectRow(left);
+    TCustomControl& pb = *inspector->PB;
+    const int y = Middle(left);
+    MouseMoveTo(pb, Model().SplitterPos() - 1, y, 0);
+    EXPECT_EQ(pb.Cursor(), crHSplit);
+    MousePress(pb, Model().SplitterPos() - 1, y);
+    MouseMoveTo(pb, 45, y);
+    MouseMoveTo(pb, pb.ClientWidth() - 10, y); // too close to the edge: ignored
+    MouseRelease(pb, 45, y);
+    EXPECT_EQ(Model().SplitterPos(), 45);
+    EXPECT_EQ(inspector->Edit1->Left(), 47);
+    EXPECT_EQ(inspector->Edit1->Top(), left * Model().RowHeight() + 1);
+    EXPECT_EQ(inspector->Edit1->Width(), pb.Width() - 47);
+    EXPECT_EQ(Model().SelectedRow(), left);
+
+    // A name wider than its column shows whole while the mouse is over it.
+    int clipped = -1;
+    for (int i = 0; i < Model().RowCount() && clipped < 0; ++i)
+        if (i != left && Model().Row(i).Level == 0 &&
+            pb.Canvas()->TextWidth(Model().RowEditor(i).GetName()) > 45 - 12)
+            clipped = i;
+    ASSERT_GE(clipped, 0);
+    MouseMoveTo(pb, 20, Middle(clipped), 0);
+    ASSERT_NE(inspector->HintWindow(), nullptr);
+    EXPECT_TRUE(inspector->HintWindow()->Visible());
+    EXPECT_EQ(inspector->HintWindow()->HintText(), Model().RowEditor(clipped).GetName());
+    // Never over the selected row's value, which the edit box shows.
+    MouseMoveTo(pb, 60, y, 0);
+    EXPECT_FALSE(inspector->HintWindow()->Visible());
+    MouseMoveTo(pb, 20, Middle(clipped), 0);
+    MouseLeaveControl(pb);
+    EXPECT_FALSE(inspector->HintWindow()->Visible());
+}
+
+TEST_F(ObjectInspectorWindow, KeysReachTheDesignerFirst) {
+    std::vector<std::uint16_t> keys;
+    designer.OnKeyDown = [&](TObject* sender, std::uint16_t& key, TShiftState) {
+        EXPECT_EQ(sender, &designer);
+        keys.push_back(key);
+        if (key == VK_DOWN) key = 0; // the designer's own shortcut
+    };
+    const int row = RowOf("Left");
+    inspector->SelectRow(row);
+    PressKey(*inspector->Edit1, VK_F12);
+    PressKey(*inspector->Edit1, VK_DOWN);
+    EXPECT_EQ(keys, (std::vector<std::uint16_t>{VK_F12, VK_DOWN}));
+    EXPECT_EQ(Model().SelectedRow(), row);
+    PressKey(*inspector->Edit1, VK_UP);
+    EXPECT_EQ(Model().SelectedRow(), row - 1);
 }
 
 } // namespace
