@@ -30,8 +30,7 @@ int Indent() {
 }
 
 bool BoldAtTop(const std::string& name) {
-    return name == "Name" || name == "Width" || name == "Height" || name == "Left" ||
-           name == "Top";
+    return name == "Name" || name == "Width" || name == "Height" || name == "Left" || name == "Top";
 }
 
 int MeasureRowHeight(TCanvas& canvas) {
@@ -57,6 +56,13 @@ TpgwObjectInspector::TpgwObjectInspector(TComponent* owner) : TForm(owner) {
         FormKeyDown(sender, key, shift);
     };
     OnDeactivate = [this](TObject* sender) { FormDeactivate(sender); };
+    OnMouseWheel = [this](TObject* sender, TShiftState, int delta, int, int, bool& handled) {
+        if (delta < 0)
+            FormMouseWheelDown(sender);
+        else
+            FormMouseWheelUp(sender);
+        handled = true;
+    };
 
     ObjectsCB = new TComboBox(this);
     ObjectsCB->SetParent(this);
@@ -190,6 +196,7 @@ TpgwObjectInspector::~TpgwObjectInspector() {
     placing_ = true;
     OnKeyDown = nullptr;
     OnDeactivate = nullptr;
+    OnMouseWheel = nullptr;
     ObjectsCB->OnDrawItem = nullptr;
     ObjectsCB->OnClick = nullptr;
     Tab->OnChange = nullptr;
@@ -313,11 +320,9 @@ void TpgwObjectInspector::FormResize() {
     const int backTop = Tab->Top() + Tab->Height() - 2;
     BackPanel->SetBounds(0, backTop, width, std::max(0, client.Height() - backTop));
     model_->SetClientHeight(Box->ClientHeight());
-    InspPanel->SetBounds(0, 0, Box->ClientWidth(),
-                         model_->RowCount() * model_->RowHeight());
+    InspPanel->SetBounds(0, 0, Box->ClientWidth(), model_->RowCount() * model_->RowHeight());
     // The bar may come or go with the rows' height.
-    if (InspPanel->Width() != Box->ClientWidth())
-        InspPanel->SetWidth(Box->ClientWidth());
+    if (InspPanel->Width() != Box->ClientWidth()) InspPanel->SetWidth(Box->ClientWidth());
     model_->SetClientHeight(Box->ClientHeight());
     PlaceEditor();
 }
@@ -468,8 +473,7 @@ void TpgwObjectInspector::DrawRow(TCanvas& canvas, int r) {
     }
     canvas.Brush().SetStyle(bsClear);
     canvas.Font().SetColor(clWindowText);
-    canvas.Font().SetStyle(row.Level == 0 && BoldAtTop(name) ? TFontStyles{fsBold}
-                                                             : TFontStyles{});
+    canvas.Font().SetStyle(row.Level == 0 && BoldAtTop(name) ? TFontStyles{fsBold} : TFontStyles{});
     canvas.TextRect(nameCell, x, top + 1, name);
     canvas.Font().SetStyle(TFontStyles{});
 }

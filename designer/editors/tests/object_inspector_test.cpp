@@ -130,8 +130,8 @@ TEST_F(ObjectInspectorWindow, TypedValueIsCommittedByEnterAndPainted) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t shown = grab.At(left + x, top + y) & 0xFFFFFFu;
             const TColor want = ColorToRGB(c.Pixel(x, y));
-            const std::uint32_t wantRgb = ((want & 0xFFu) << 16) | (want & 0xFF00u) |
-                                          ((want >> 16) & 0xFFu);
+            const std::uint32_t wantRgb =
+                ((want & 0xFFu) << 16) | (want & 0xFF00u) | ((want >> 16) & 0xFFu);
             inked += shown != backRgb;
             differ += shown != wantRgb;
         }
@@ -258,6 +258,24 @@ TEST_F(ObjectInspectorWindow, KeysReachTheDesignerFirst) {
     EXPECT_EQ(Model().SelectedRow(), row);
     PressKey(*inspector->Edit1, VK_UP);
     EXPECT_EQ(Model().SelectedRow(), row - 1);
+}
+
+TEST_F(ObjectInspectorWindow, PlusBoxAndDoubleClickFoldASubList) {
+    const int font = RowOf("Font");
+    ASSERT_GE(font, 0);
+    ASSERT_NE(Model().Row(font).Item->SubProperty, nullptr);
+    const int rows = Model().RowCount();
+    const int y = Middle(font);
+    MouseClick(*inspector->PB, 5, y); // the box
+    EXPECT_TRUE(Model().Row(font).Item->Expanded);
+    EXPECT_GT(Model().RowCount(), rows);
+    EXPECT_EQ(inspector->InspPanel->Height(), Model().RowCount() * Model().RowHeight());
+    MouseClick(*inspector->PB, 5, y);
+    EXPECT_FALSE(Model().Row(font).Item->Expanded);
+    // A double click on the name folds once.
+    MouseDoubleClick(*inspector->PB, 40, y);
+    EXPECT_TRUE(Model().Row(font).Item->Expanded);
+    EXPECT_EQ(Model().SelectedRow(), font);
 }
 
 } // namespace
