@@ -27,6 +27,6 @@ void RegisterStandardControls() {
                         TStatusBar, TProgressBar, TTreeView, TMainMenu, TPopupMenu, TMenuItem,
                         TCustomControl, TDBGrid, TTimer, TOpenDialog, TSaveDialog, TFontDialog,
                         TColorDialog, TUpDown, TImageList, TToolBar, TToolButton, TListView,
-                        TRadioGroup, TTabControl, TAction>();
+                        TRadioGroup, TAction>();
     });
 }
