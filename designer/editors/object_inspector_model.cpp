@@ -209,10 +209,14 @@ void TpgwInspectorModel::ToggleExpanded(int index) {
     if (selected_ >= 0 && !editModified_) PlaceEditor();
 }
 
-void TpgwInspectorModel::ToggleBoolean(int index) {
-    if (index < 0 || index >= RowCount()) return;
+bool TpgwInspectorModel::IsBooleanRow(int index) const {
+    if (index < 0 || index >= RowCount()) return false;
     const TPropInfo* info = RowEditor(index).GetPropInfo();
-    if (!info || &info->PropType() != &TypeInfoBoolean() || !RowEditor(index).Edit()) return;
+    return info && &info->PropType() == &TypeInfoBoolean();
+}
+
+void TpgwInspectorModel::ToggleBoolean(int index) {
+    if (!IsBooleanRow(index) || !RowEditor(index).Edit()) return;
     if (index == selected_) PlaceEditor();
     Modified();
 }

@@ -81,6 +81,8 @@ public:
     void ToggleExpanded(int index);
     // A press on a Boolean's value: toggles it through its editor and runs the modification steps.
     void ToggleBoolean(int index);
+    // The row's property is a Boolean: a press on its value toggles it.
+    bool IsBooleanRow(int index) const;
 
     // ---- edit box over the selected row
     bool EditVisible() const { return !rows_.empty(); }

@@ -3,6 +3,7 @@
 #include "platform/ui/containers.h"
 
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -756,6 +757,101 @@ void TPageControl::TabClicked(int tab) {
 void TPageControl::Resize() {
     UpdateTabs();
     TWinControl::Resize();
+}
+
+// ---- TTabControl
+// -----------------------------------------------------------------------------------
+
+namespace {
+
+class TabStripWidget final : public QTabBar {
+public:
+    explicit TabStripWidget(TTabControl* owner) : owner_(owner) {
+        setDrawBase(true);
+        setExpanding(false);
+    }
+    void Detach() { owner_ = nullptr; }
+
+protected:
+    // The control decides the current tab (OnChanging may refuse), not the strip.
+    void mousePressEvent(QMouseEvent* e) override {
+        const int tab = tabAt(e->position().toPoint());
+        if (owner_ && tab >= 0 && e->button() == Qt::LeftButton)
+            SafeCall([this, tab] { owner_->TabClicked(tab); });
+    }
+
+private:
+    TTabControl* owner_;
+};
+
+} // namespace
+
+void TTabControl::RegisterProperties(TClassBuilder<TTabControl>& b) {
+    b.Add("Tabs", &TTabControl::TabsProp, &TTabControl::SetTabs);
+    b.Add("TabIndex", &TTabControl::TabIndex, &TTabControl::SetTabIndex).Default(-1);
+    b.Publish("TabStop").Default(1);
+    b.AddMethod("OnChange", "TNotifyEvent");
+    b.AddMethod("OnChanging", "TTabChangingEvent");
+}
+
+TTabControl::TTabControl(TComponent* owner) : TWinControl(owner) {
+    AttachWidget(new TabStripWidget(this));
+    SetBounds(0, 0, 289, 22);
+    SetTabStop(true);
+    tabs_.OnChange = [this](TObject*) {
+        if (tabIndex_ >= tabs_.Count()) tabIndex_ = tabs_.Count() - 1;
+        if (tabIndex_ < 0 && tabs_.Count() > 0) tabIndex_ = 0;
+        UpdateTabs();
+    };
+}
+
+TTabControl::~TTabControl() {
+    tabs_.OnChange = nullptr;
+    if (auto* w = dynamic_cast<TabStripWidget*>(Widget())) w->Detach();
+}
+
+void TTabControl::SetTabIndex(int value) {
+    tabIndex_ = value >= 0 && value < tabs_.Count() ? value : -1;
+    UpdateTabs();
+}
+
+TRect TTabControl::TabRect(int index) const {
+    const auto* w = static_cast<const QTabBar*>(Widget());
+    if (!w || index < 0 || index >= w->count()) return {};
+    const QRect r = w->tabRect(index);
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+void TTabControl::UpdateTabs() {
+    auto* w = static_cast<QTabBar*>(Widget());
+    if (!w || updating_) return;
+    updating_ = true;
+    w->blockSignals(true);
+    while (w->count() > tabs_.Count())
+        w->removeTab(w->count() - 1);
+    for (int i = 0; i < tabs_.Count(); ++i) {
+        const QString text = QString::fromStdString(tabs_.Strings(i));
+        if (i < w->count())
+            w->setTabText(i, text);
+        else
+            w->addTab(text);
+    }
+    w->setCurrentIndex(tabIndex_);
+    w->blockSignals(false);
+    updating_ = false;
+}
+
+void TTabControl::TabClicked(int tab) {
+    if (tab == tabIndex_ || tab >= tabs_.Count()) return;
+    bool allow = true;
+    if (OnChanging) OnChanging(this, allow);
+    if (!allow) {
+        UpdateTabs();
+        return;
+    }
+    tabIndex_ = tab;
+    UpdateTabs();
+    if (OnChange) OnChange(this);
 }
 
 // ---- TSplitter

@@ -252,6 +252,39 @@ private:
     bool updatingTabs_ = false;
 };
 
+// A strip of tabs without pages: the owner shows what the tab stands for. TabIndex is the
+// chosen tab (-1: none); a user's click on another tab asks OnChanging, then fires OnChange.
+// Setting TabIndex by code fires neither.
+class TTabControl : public TWinControl {
+    LUMETRA_CLASS(TTabControl, TWinControl)
+public:
+    explicit TTabControl(TComponent* owner);
+    ~TTabControl() override;
+    static void RegisterProperties(TClassBuilder<TTabControl>& b);
+    TStrings& Tabs() { return tabs_; }
+    TStrings* TabsProp() const { return const_cast<TStringList*>(&tabs_); }
+    void SetTabs(TStrings* value) {
+        if (value) tabs_.Assign(*value);
+    }
+    int TabIndex() const { return tabIndex_; }
+    // Out of range values become -1.
+    void SetTabIndex(int value);
+    // A tab's rectangle in client coordinates (empty outside the tabs).
+    TRect TabRect(int index) const;
+
+    TNotifyEvent OnChange;
+    std::function<void(TObject* sender, bool& allowChange)> OnChanging;
+
+    // Plumbing for the tab strip.
+    void TabClicked(int tab);
+
+private:
+    void UpdateTabs();
+    TStringList tabs_;
+    int tabIndex_ = -1;
+    bool updating_ = false;
+};
+
 enum TResizeStyle : std::uint8_t { rsNone, rsLine, rsUpdate, rsPattern };
 
 // A bar that resizes the control aligned next to it. It is aligned alLeft by default.

@@ -14,6 +14,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tree_view.h"
 #include "ui_test_support.h"
 
@@ -140,6 +141,40 @@ TEST_F(StandardControlsTest, PageControlTabsAndChangeEvents) {
     EXPECT_EQ(second->PageIndex(), 1);
     delete first;
     EXPECT_EQ(pages->PageCount(), 1);
+}
+
+TEST_F(StandardControlsTest, TabControlClicksAskThenChangeAndCodeIsSilent) {
+    auto* tabs = Add<TTabControl>();
+    tabs->SetBounds(0, 0, 200, 22);
+    int changes = 0;
+    bool allow = false;
+    tabs->OnChange = [&](TObject*) { ++changes; };
+    tabs->OnChanging = [&](TObject*, bool& ok) { ok = allow; };
+    tabs->Tabs().Add("属性");
+    tabs->Tabs().Add("事件");
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    const TRect second = tabs->TabRect(1);
+    ASSERT_FALSE(second.IsEmpty());
+    const auto clickSecond = [&] {
+        MouseClick(*tabs, (second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2);
+    };
+    clickSecond(); // refused
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    EXPECT_EQ(static_cast<QTabBar*>(tabs->Widget())->currentIndex(), 0);
+    allow = true;
+    clickSecond();
+    clickSecond(); // the current tab: no change
+    EXPECT_EQ(tabs->TabIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    tabs->SetTabIndex(0);
+    tabs->SetTabIndex(5);
+    EXPECT_EQ(tabs->TabIndex(), -1);
+    EXPECT_EQ(changes, 1);
+    // Dropping the chosen tab moves the choice onto the last one left.
+    tabs->SetTabIndex(1);
+    tabs->Tabs().Delete(1);
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    EXPECT_TRUE(tabs->TabRect(1).IsEmpty());
 }
 
 TEST_F(StandardControlsTest, TreeNodesKeepTextImageStateAndOrder) {

@@ -1,0 +1,281 @@
+// The object inspector window driven as the user drives it: a value typed into the edit box
+// and committed with Enter, a rejected one, a Boolean toggled by a click on its value, the
+// drop-down button right after its list closed, and the owner check.
+
+#include "designer/editors/object_inspector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "designer/surface/designer_controls.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/raster_image.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/hints.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
+#include "platform/ui/tests/ui_test_support.h"
+#include "platform/ui/tick_source.h"
+#include "report/band.h"
+#include "report/memo_view.h"
+#include "report/page.h"
+#include "report/property_editors.h"
+#include "report/report.h"
+#include "report/tests/stub_designer.h"
+
+namespace {
+
+class ObjectInspectorWindow : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        page->SetName("Page1");
+        band->SetName("MasterData1");
+        memo->SetName("Memo1");
+        memo->SetBounds(10, 10, 50, 20);
+        inspector = new TpgwObjectInspector(&designer);
+        inspector->SetBounds(0, 0, 260, 1000);
+        inspector->Show();
+        inspector->InspectObjects({memo});
+        inspector->OnModify = [this](TObject* sender) {
+            EXPECT_EQ(sender, inspector);
+            ++modifies;
+        };
+    }
+    void TearDown() override {
+        inspector->Hide();
+        UiTest::TearDown();
+    }
+
+    TpgwInspectorModel& Model() const { return inspector->Model(); }
+    int RowOf(const std::string& name) const {
+        for (int i = 0; i < Model().RowCount(); ++i)
+            if (Model().RowEditor(i).GetName() == name) return i;
+        return -1;
+    }
+    int RowWhere(bool (*fits)(TpgwInspectorModel&, int)) const {
+        for (int i = 0; i < Model().RowCount(); ++i)
+            if (fits(Model(), i) && i != Model().SelectedRow()) return i;
+        return -1;
+    }
+    int Middle(int row) const { return row * Model().RowHeight() + Model().RowHeight() / 2; }
+    // Clicks the row's name, types into the edit box over it and presses Enter.
+    void EnterValue(const std::string& name, std::u16string_view text) {
+        const int row = RowOf(name);
+        ASSERT_GE(row, 0) << name;
+        MouseClick(*inspector->PB, 20, Middle(row));
+        ASSERT_EQ(Model().SelectedRow(), row);
+        ASSERT_TRUE(inspector->Edit1->Visible());
+        TypeText(*inspector->Edit1, text);
+        PressKey(*inspector->Edit1, VK_RETURN);
+    }
+
+    TpgwReport report{nullptr};
+    TStubDesigner designer{&report};
+    TpgwReportPage* page = new TpgwReportPage(&report);
+    TpgwMasterData* band = new TpgwMasterData(page);
+    TpgwMemoView* memo = new TpgwMemoView(band);
+    TpgwObjectInspector* inspector = nullptr; // owned by the designer
+    int modifies = 0;
+};
+
+TEST(ObjectInspectorOwner, MustBeADesigner) {
+    TForm plain(nullptr);
+    try {
+        TpgwObjectInspector wrong(&plain);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "The Owner of the object inspector should be TpgwCustomDesigner");
+    }
+}
+
+TEST_F(ObjectInspectorWindow, TypedValueIsCommittedByEnterAndPainted) {
+    EnterValue("Left", u"2,5");
+    EXPECT_DOUBLE_EQ(memo->Left(), 2.5);
+    EXPECT_EQ(modifies, 1);
+    EXPECT_EQ(inspector->Edit1->Text(), "2.5");
+    EXPECT_TRUE(reporter->Boxes.empty());
+
+    // Off the row, the grid paints the new value in navy where the edit box stood: the grab
+    // matches the text drawn alone.
+    const int row = RowOf("Left");
+    PressKey(*inspector->Edit1, VK_DOWN);
+    ASSERT_EQ(Model().SelectedRow(), row + 1);
+    EXPECT_EQ(modifies, 1);
+    const TRasterImage grab = inspector->GrabImage(false, true);
+    const TPoint origin = inspector->PB->ClientToScreen({0, 0});
+    const TPoint formOrigin = inspector->ClientToScreen({0, 0});
+    const int h = Model().RowHeight();
+    const int left = origin.X - formOrigin.X + Model().SplitterPos() + 2;
+    const int top = origin.Y - formOrigin.Y + row * h + 1;
+    const int width = inspector->PB->Width() - Model().SplitterPos() - 2;
+    TBitmap expected(width, h - 2, pf32bit);
+    TCanvas& c = expected.Canvas();
+    c.Brush().SetColor(inspector->Box->Color());
+    c.FillRect({0, 0, width, h - 2});
+    c.Font().Assign(*inspector->Font());
+    c.Font().SetColor(static_cast<TColor>(0x800000));
+    c.Brush().SetStyle(bsClear);
+    c.TextOut(0, 0, "2.5");
+    const TColor back = ColorToRGB(inspector->Box->Color());
+    const std::uint32_t backRgb =
+        ((back & 0xFFu) << 16) | (back & 0xFF00u) | ((back >> 16) & 0xFFu);
+    int inked = 0;
+    int differ = 0;
+    for (int y = 0; y < h - 2; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t shown = grab.At(left + x, top + y) & 0xFFFFFFu;
+            const TColor want = ColorToRGB(c.Pixel(x, y));
+            const std::uint32_t wantRgb =
+                ((want & 0xFFu) << 16) | (want & 0xFF00u) | ((want >> 16) & 0xFFu);
+            inked += shown != backRgb;
+            differ += shown != wantRgb;
+        }
+    EXPECT_GT(inked, 5);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(ObjectInspectorWindow, RejectedValueRevertsTheBoxAndLeavesTheObject) {
+    EnterValue("Left", u"abc");
+    EXPECT_DOUBLE_EQ(memo->Left(), 10);
+    EXPECT_EQ(modifies, 0);
+    ASSERT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_EQ(inspector->Edit1->Text(), "10");
+    EXPECT_FALSE(Model().EditModified());
+    // Leaving the row commits nothing more.
+    PressKey(*inspector->Edit1, VK_DOWN);
+    EXPECT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_DOUBLE_EQ(memo->Left(), 10);
+}
+
+TEST_F(ObjectInspectorWindow, ClickRightOfTheSplitterTogglesABoolean) {
+    const int row = RowWhere([](TpgwInspectorModel& m, int i) { return m.IsBooleanRow(i); });
+    ASSERT_GE(row, 0);
+    const int selected = Model().SelectedRow();
+    const std::string before = Model().RowEditor(row).GetValue();
+    MouseClick(*inspector->PB, Model().SplitterPos() + 5, Middle(row));
+    EXPECT_NE(Model().RowEditor(row).GetValue(), before);
+    EXPECT_EQ(Model().SelectedRow(), selected);
+    EXPECT_EQ(modifies, 1);
+    // Further right it is an ordinary press: the row is selected, the value stays.
+    MouseClick(*inspector->PB, Model().SplitterPos() + 20, Middle(row));
+    EXPECT_EQ(Model().SelectedRow(), row);
+    EXPECT_NE(Model().RowEditor(row).GetValue(), before);
+    EXPECT_EQ(modifies, 1);
+}
+
+TEST_F(ObjectInspectorWindow, DropDownButtonRightAfterTheListClosedOnlyClosesIt) {
+    TScopedTestClock clock(5000);
+    const int row = RowWhere([](TpgwInspectorModel& m, int i) {
+        return (m.RowEditor(i).GetAttributes() & eaValueList) != 0;
+    });
+    ASSERT_GE(row, 0);
+    inspector->SelectRow(row);
+    ASSERT_TRUE(inspector->ComboPanel->Visible());
+    EXPECT_EQ(inspector->ComboPanel->Left(), inspector->PB->Width() - 15);
+    EXPECT_EQ(inspector->ComboPanel->Width(), 15);
+
+    MouseClick(*inspector->ComboBtn, 7, 7);
+    ASSERT_NE(inspector->DropDown(), nullptr);
+    TListBox* list = inspector->DropDownList();
+    ASSERT_GT(list->Items().Count(), 0);
+    EXPECT_EQ(list->Items().Strings(list->ItemIndex()), Model().RowEditor(row).GetValue());
+    inspector->DropDown()->Close(); // the press outside the list deactivates it
+    EXPECT_EQ(inspector->DropDown(), nullptr);
+
+    clock.Advance(99);
+    MouseClick(*inspector->ComboBtn, 7, 7);
+    EXPECT_EQ(inspector->DropDown(), nullptr);
+    clock.Advance(1);
+    MouseClick(*inspector->ComboBtn, 7, 7);
+    ASSERT_NE(inspector->DropDown(), nullptr);
+
+    // Picking an entry commits it and closes the list.
+    list = inspector->DropDownList();
+    const int pick = list->ItemIndex() == 0 && list->Items().Count() > 1 ? 1 : 0;
+    const std::string text = list->Items().Strings(pick);
+    list->SetItemIndex(pick);
+    list->Click();
+    EXPECT_EQ(inspector->DropDown(), nullptr);
+    EXPECT_EQ(Model().RowEditor(row).GetValue(), text);
+    EXPECT_EQ(inspector->Edit1->Text(), text);
+    EXPECT_EQ(modifies, 1);
+}
+
+TEST_F(ObjectInspectorWindow, SplitterDragMovesTheEditBoxAndClippedNamesShowAHint) {
+    const int left = RowOf("Left");
+    ASSERT_GE(left, 0);
+    inspector->SelectRow(left);
+    TCustomControl& pb = *inspector->PB;
+    const int y = Middle(left);
+    MouseMoveTo(pb, Model().SplitterPos() - 1, y, 0);
+    EXPECT_EQ(pb.Cursor(), crHSplit);
+    MousePress(pb, Model().SplitterPos() - 1, y);
+    MouseMoveTo(pb, 45, y);
+    MouseMoveTo(pb, pb.ClientWidth() - 10, y); // too close to the edge: ignored
+    MouseRelease(pb, 45, y);
+    EXPECT_EQ(Model().SplitterPos(), 45);
+    EXPECT_EQ(inspector->Edit1->Left(), 47);
+    EXPECT_EQ(inspector->Edit1->Top(), left * Model().RowHeight() + 1);
+    EXPECT_EQ(inspector->Edit1->Width(), pb.Width() - 47);
+    EXPECT_EQ(Model().SelectedRow(), left);
+
+    // A name wider than its column shows whole while the mouse is over it.
+    int clipped = -1;
+    for (int i = 0; i < Model().RowCount() && clipped < 0; ++i)
+        if (i != left && Model().Row(i).Level == 0 &&
+            pb.Canvas()->TextWidth(Model().RowEditor(i).GetName()) > 45 - 12)
+            clipped = i;
+    ASSERT_GE(clipped, 0);
+    MouseMoveTo(pb, 20, Middle(clipped), 0);
+    ASSERT_NE(inspector->HintWindow(), nullptr);
+    EXPECT_TRUE(inspector->HintWindow()->Visible());
+    EXPECT_EQ(inspector->HintWindow()->HintText(), Model().RowEditor(clipped).GetName());
+    // Never over the selected row's value, which the edit box shows.
+    MouseMoveTo(pb, 60, y, 0);
+    EXPECT_FALSE(inspector->HintWindow()->Visible());
+    MouseMoveTo(pb, 20, Middle(clipped), 0);
+    MouseLeaveControl(pb);
+    EXPECT_FALSE(inspector->HintWindow()->Visible());
+}
+
+TEST_F(ObjectInspectorWindow, KeysReachTheDesignerFirst) {
+    std::vector<std::uint16_t> keys;
+    designer.OnKeyDown = [&](TObject* sender, std::uint16_t& key, TShiftState) {
+        EXPECT_EQ(sender, &designer);
+        keys.push_back(key);
+        if (key == VK_DOWN) key = 0; // the designer's own shortcut
+    };
+    const int row = RowOf("Left");
+    inspector->SelectRow(row);
+    PressKey(*inspector->Edit1, VK_F12);
+    PressKey(*inspector->Edit1, VK_DOWN);
+    EXPECT_EQ(keys, (std::vector<std::uint16_t>{VK_F12, VK_DOWN}));
+    EXPECT_EQ(Model().SelectedRow(), row);
+    PressKey(*inspector->Edit1, VK_UP);
+    EXPECT_EQ(Model().SelectedRow(), row - 1);
+}
+
+TEST_F(ObjectInspectorWindow, PlusBoxAndDoubleClickFoldASubList) {
+    const int font = RowOf("Font");
+    ASSERT_GE(font, 0);
+    ASSERT_NE(Model().Row(font).Item->SubProperty, nullptr);
+    const int rows = Model().RowCount();
+    const int y = Middle(font);
+    MouseClick(*inspector->PB, 5, y); // the box
+    EXPECT_TRUE(Model().Row(font).Item->Expanded);
+    EXPECT_GT(Model().RowCount(), rows);
+    EXPECT_EQ(inspector->InspPanel->Height(), Model().RowCount() * Model().RowHeight());
+    MouseClick(*inspector->PB, 5, y);
+    EXPECT_FALSE(Model().Row(font).Item->Expanded);
+    // A double click on the name folds once.
+    MouseDoubleClick(*inspector->PB, 40, y);
+    EXPECT_TRUE(Model().Row(font).Item->Expanded);
+    EXPECT_EQ(Model().SelectedRow(), font);
+}
+
+} // namespace
