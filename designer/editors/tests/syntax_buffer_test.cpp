@@ -368,6 +368,15 @@ TEST(SyntaxBufferTest, BookmarkKeysGutterClickAndMarksOutOfRange) {
     EXPECT_EQ(b.BreakpointCount(), 1);
     b.SetRunLine(2, true);
     EXPECT_TRUE(b.IsRunLine(2));
+
+    // ShiftMarks takes bookmark line indexes and breakpoint line numbers alike.
+    b.AddBookmark(1, 7);
+    b.ShiftMarks(1, 2);
+    EXPECT_EQ(b.BookmarkLine(7), 3);
+    EXPECT_EQ(b.GetBreakpointCondition(6), "x > 1");
+    b.ShiftMarks(0, -5);
+    EXPECT_EQ(b.BookmarkLine(7), 0);
+    EXPECT_TRUE(b.IsBreakpoint(1));
 }
 
 TEST(SyntaxBufferTest, FindSearchesEveryText) {
@@ -452,6 +461,9 @@ TEST(SyntaxBufferTest, TextResetSelectionAndClipboard) {
     b.KeyDown(VK_INSERT, kShift);
     EXPECT_EQ(b.Lines(), (std::vector<std::string>{"wo", "threeone", "t"}));
     EXPECT_EQ(b.GetTextPos(), (TpgwSyntaxPoint{6, 2}));
+    b.SetPos(8, 2);
+    b.DoubleClick();
+    EXPECT_EQ(b.SelText(), "threeone");
     b.KeyDown('A', kCtrl);
     EXPECT_EQ(b.SelText(), "wo\r\nthreeone\r\nt");
     EXPECT_TRUE(b.Modified());
