@@ -837,20 +837,21 @@ void TpgwSyntaxBuffer::IndentSelection(bool indent) {
     const auto [a, b] = OrderedSelection();
     const int first = a.Y;
     const int last = b.X == 1 && b.Y > a.Y ? b.Y - 1 : b.Y;
-    TakeSnapshot();
-    needSnapshot_ = false;
-    if (indent) {
-        for (int y = first; y <= last; ++y)
-            lines_[y - 1].insert(0, U"  ");
-    } else {
-        int remove = 2;
+    int remove = indent ? 0 : -1;
+    if (!indent) {
         for (int y = first; y <= last; ++y) {
             const int nb = FirstNonBlank(lines_[y - 1]);
-            if (nb >= 0) remove = std::min(remove, nb);
+            if (nb >= 0) remove = remove < 0 ? std::min(2, nb) : std::min(remove, nb);
         }
-        if (remove == 0) return;
-        for (int y = first; y <= last; ++y)
-            if (FirstNonBlank(lines_[y - 1]) >= 0) lines_[y - 1].erase(0, remove);
+        if (remove <= 0) return; // nothing indented, or only blank lines
+    }
+    TakeSnapshot();
+    needSnapshot_ = false;
+    for (int y = first; y <= last; ++y) {
+        if (indent)
+            lines_[y - 1].insert(0, U"  ");
+        else if (FirstNonBlank(lines_[y - 1]) >= 0)
+            lines_[y - 1].erase(0, remove);
     }
     Changed(first - 1);
 }
@@ -1014,7 +1015,9 @@ std::string TpgwSyntaxBuffer::CompletionName() const {
     const Line32& s = lines_[caret_.Y - 1];
     const int end = std::min(IndexOfCell(s, caret_.X), static_cast<int>(s.size()));
     std::u32string name;
-    int i = end - 1;
+    // The character right before the caret, the dot just typed, is not part of the name: the
+    // list is asked for the members of what precedes it.
+    int i = end - 2;
     while (i >= 0) {
         const char32_t c = s[i];
         if (c == U'\'' || c == U'"') {

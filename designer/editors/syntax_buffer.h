@@ -136,7 +136,8 @@ public:
     void DoubleClick();
 
     // ---- Code completion.
-    // The name before the caret that completion lists members of ("Memo1.Font.").
+    // The dotted name whose members completion lists: the text before the caret without its
+    // last character ("Memo1.Font" for "x := Memo1.Font.|"), quoted and bracketed parts left out.
     std::string CompletionName() const;
     // Inserts an entry's leading word, with "()" and the caret between for a method.
     void InsertCompletion(std::string_view entry);

@@ -529,10 +529,10 @@ TEST(SyntaxBufferTest, CompletionNameAndEntryInsertion) {
         const char* line;
         const char* name;
     } cases[] = {
-        {"  Memo1.Font.", "Memo1.Font."},
-        {"x := Memo1.", "Memo1."},
-        {"ShowMessage('a.b(' + Edit1.", "Edit1."},
-        {"Items[Foo(1, 2)].Na", "Items.Na"},
+        {"  Memo1.Font.", "Memo1.Font"},
+        {"x := Memo1.", "Memo1"},
+        {"ShowMessage('a.b(' + Edit1.", "Edit1"},
+        {"Items[Foo(1, 2)].Lines[0].", "Items.Lines"},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -545,7 +545,7 @@ TEST(SyntaxBufferTest, CompletionNameAndEntryInsertion) {
     b.KeyDown(VK_SPACE, kCtrl); // no handler: nothing happens
     b.OnCodeCompletion = [&](const std::string& name) { asked = name; };
     b.KeyDown(VK_SPACE, kCtrl);
-    EXPECT_EQ(asked, "Memo1.");
+    EXPECT_EQ(asked, "Memo1");
     b.InsertCompletion("SetFocus(Value: Boolean)");
     EXPECT_EQ(b.Line(0), "Memo1.SetFocus()");
     EXPECT_EQ(b.GetTextPos(), (TpgwSyntaxPoint{16, 1}));
