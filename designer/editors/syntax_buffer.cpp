@@ -300,6 +300,8 @@ void TpgwSyntaxBuffer::SetSelection(TpgwSyntaxPoint anchor, TpgwSyntaxPoint end)
     if (anchor.X < 1 || end.X < 1 || anchor.Y < 1 || end.Y < 1 || anchor.Y > LineCount() ||
         end.Y > LineCount())
         return;
+    anchor.X = std::min(anchor.X, kMaxLineLength);
+    end.X = std::min(end.X, kMaxLineLength);
     anchor_ = anchor;
     selEnd_ = end;
 }
@@ -966,7 +968,7 @@ bool TpgwSyntaxBuffer::KeyDown(std::uint16_t key, TShiftState shift) {
 
 void TpgwSyntaxBuffer::KeyPress(char32_t ch, TShiftState shift) {
     // Control characters, DEL among them, never enter the text.
-    if (ch < 32 || ch == 127) return;
+    if (ch < 32 || ch == 127 || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return;
     const bool ctrlNoAltGr = (shift & ShiftBit(ssCtrl)) && !(shift & ShiftBit(ssAlt));
     if (ctrlNoAltGr && ch == U' ') return;
     std::string utf8;

@@ -368,6 +368,13 @@ TEST(SyntaxBufferTest, BookmarkKeysGutterClickAndMarksOutOfRange) {
     EXPECT_EQ(b.BreakpointCount(), 1);
     b.SetRunLine(2, true);
     EXPECT_TRUE(b.IsRunLine(2));
+    b.SetSelection({0, 1}, {2, 1});
+    b.SetSelection({1, 1}, {2, 9});
+    EXPECT_FALSE(b.HasSelection());
+    b.SetSelection({1000000, 4}, {2000000, 4}); // columns stop at the grid's width
+    b.KeyPress(0xD800);
+    b.KeyPress(U'z');
+    EXPECT_EQ(b.Line(3).size(), 1024u);
 
     // ShiftMarks takes bookmark line indexes and breakpoint line numbers alike.
     b.AddBookmark(1, 7);
