@@ -921,7 +921,7 @@ bool TpgwSyntaxBuffer::KeyDown(std::uint16_t key, TShiftState shift) {
         return true;
     case VK_SPACE:
         if (!ctrlOnly) return false;
-        if (OnCodeCompletion) OnCodeCompletion(CompletionName());
+        if (OnCompletionRequest) OnCompletionRequest(CompletionName());
         return true;
     default:
         break;

@@ -145,8 +145,9 @@ public:
     // ---- Notifications.
     std::function<void()> OnChange;
     std::function<void()> OnChangePos;
-    // Ctrl+Space with the name before the caret; the control opens its list.
-    std::function<void(const std::string&)> OnCodeCompletion;
+    // Ctrl+Space with CompletionName(); the control opens its list (and binds this only when
+    // someone supplies the entries).
+    std::function<void(const std::string&)> OnCompletionRequest;
     // The highlighter drops its cache from this line index downward.
     std::function<void(int)> OnInvalidate;
     // The smallest line index dropped since the last ResetInvalid (LineCount() when none).

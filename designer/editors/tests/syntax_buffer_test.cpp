@@ -550,7 +550,7 @@ TEST(SyntaxBufferTest, CompletionNameAndEntryInsertion) {
     TpgwSyntaxBuffer b = Make({"Memo1."}, 7, 1);
     std::string asked;
     b.KeyDown(VK_SPACE, kCtrl); // no handler: nothing happens
-    b.OnCodeCompletion = [&](const std::string& name) { asked = name; };
+    b.OnCompletionRequest = [&](const std::string& name) { asked = name; };
     b.KeyDown(VK_SPACE, kCtrl);
     EXPECT_EQ(asked, "Memo1");
     b.InsertCompletion("SetFocus(Value: Boolean)");
