@@ -44,9 +44,6 @@ const std::string& SynKeywordList(TSyntaxType type);
 // One string of attribute codes per line, same length as the line, plus one extra line of one
 // code (the row below the text).
 std::vector<std::string> SynHighlight(const std::vector<std::u16string>& lines, TSyntaxType type);
-// The screen cells a code unit takes: 2 for wide characters and a pair's first half, 0 for its
-// second half, else 1.
-int SynCellWidth(char16_t ch);
 
 struct TSynPos {
     int Col = 0;  // from 1

@@ -575,3 +575,14 @@ std::size_t Utf8Length(std::string_view utf8) {
         if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
     return n;
 }
+
+int SynCellWidth(char16_t c) {
+    // A pair's first half carries the width of the whole character.
+    if (c >= 0xDC00 && c <= 0xDFFF) return 0;
+    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+        (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xD800 && c <= 0xDBFF) ||
+        (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6))
+        return 2;
+    return 1;
+}

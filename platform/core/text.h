@@ -42,3 +42,7 @@ std::string TrimRight(std::string_view s);
 
 // Number of code points in UTF-8 text (script string functions count characters).
 std::size_t Utf8Length(std::string_view utf8);
+
+// The screen cells a UTF-16 code unit takes in a fixed-pitch grid: 2 for wide (CJK, full-width)
+// characters and a pair's first half, 0 for its second half, else 1.
+int SynCellWidth(char16_t ch);
