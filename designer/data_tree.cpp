@@ -6,6 +6,7 @@
 #include "designer/surface/design_drag.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
+#include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tree_view.h"
@@ -90,14 +91,13 @@ TpgwDataTreeForm::TpgwDataTreeForm(TComponent* owner)
     SetCaption(ResId(2100));
     SetBounds(0, 0, 143, 400);
 
-    TabControl = new TPageControl(this);
+    TabControl = new TTabControl(this);
     TabControl->SetParent(this);
-    TabControl->SetAlign(alClient);
     DataPn = NewTab(2101);
     VariablesPn = NewTab(2102);
     FunctionsPn = NewTab(2103);
     ClassesPn = NewTab(2106);
-    TabControl->OnChange = [this](TObject*) { OpenTab(TabControl->ActivePageIndex()); };
+    TabControl->OnChange = [this](TObject*) { OpenTab(TabControl->TabIndex()); };
 
     CBPanel = new TPanel(this);
     CBPanel->SetParent(DataPn);
@@ -157,27 +157,32 @@ TpgwDataTreeForm::TpgwDataTreeForm(TComponent* owner)
         ClassesTreeExpanding(node, allow);
     };
 
-    TabControl->SetActivePageIndex(tabData);
-    ArrangeControls();
+    OpenTab(tabData);
 }
 
 TpgwDataTreeForm::~TpgwDataTreeForm() {
     if (ownedByDesigner_) CollapsedDataSetList() = CollapsedDataSets();
     // The trees go with the form; nothing may answer their last events.
     for (TTreeView* tree : {DataTree, VariablesTree, FunctionsTree, ClassesTree}) {
+        if (!tree) continue;
         tree->OnChange = nullptr;
         tree->OnExpanding = nullptr;
     }
 }
 
+void TpgwDataTreeForm::Notification(TComponent* component, TOperation operation) {
+    TForm::Notification(component, operation);
+    if (operation != TOperation::opRemove) return;
+    // A dialog that borrowed the trees (MoveControlsTo) may free them with its own panel.
+    for (TTreeView** tree : {&DataTree, &VariablesTree, &FunctionsTree, &ClassesTree})
+        if (*tree == component) *tree = nullptr;
+}
+
 TPanel* TpgwDataTreeForm::NewTab(int captionId) {
-    auto* sheet = new TTabSheet(this);
-    sheet->SetPageControl(TabControl);
-    sheet->SetCaption(ResId(captionId));
     auto* panel = new TPanel(this);
-    panel->SetParent(sheet);
-    panel->SetAlign(alClient);
+    panel->SetParent(this);
     panel->SetBevelOuter(bvNone);
+    TabControl->Tabs().AddObject(ResId(captionId), panel);
     return panel;
 }
 
@@ -208,18 +213,33 @@ void TpgwDataTreeForm::Resize() {
 
 void TpgwDataTreeForm::ArrangeControls() {
     if (!NoDataPn) return;
+    // The panels tuck 2 pixels under the tab strip so its lower edge merges with them.
+    TWinControl* host = TabControl->Parent();
+    const int width = host->ClientWidth();
+    const int tabHeight = Screen().PixelsPerInch() > 96 ? 26 : 22;
+    TabControl->SetBounds(0, 0, width, tabHeight);
+    for (TPanel* panel : {DataPn, VariablesPn, FunctionsPn, ClassesPn})
+        panel->SetBounds(0, tabHeight - 2, width,
+                         std::max(0, host->ClientHeight() - tabHeight + 2));
     NoDataPn->SetBounds(10, 20, std::max(0, DataPn->Width() - 20), 140);
     for (TCheckBox* box : {InsFieldCB, InsCaptionCB, SortCB})
         box->SetWidth(std::max(0, CBPanel->Width() - 8));
+    // The wrapped name takes the height the new width needs.
+    FunctionNameL->SetWidth(HintPn->ClientWidth());
+    FunctionNameL->SetAutoSize(false);
+    FunctionNameL->SetAutoSize(true);
 }
 
 int TpgwDataTreeForm::CurrentTab() const {
-    return TabControl->ActivePageIndex();
+    return TabControl->TabIndex();
 }
 
 void TpgwDataTreeForm::OpenTab(int index) {
-    if (index < 0 || index >= TabControl->PageCount()) return;
-    if (TabControl->ActivePageIndex() != index) TabControl->SetActivePageIndex(index);
+    if (index < 0 || index >= TabControl->Tabs().Count()) return;
+    if (TabControl->TabIndex() != index) TabControl->SetTabIndex(index);
+    TPanel* panels[] = {DataPn, VariablesPn, FunctionsPn, ClassesPn};
+    for (int i = 0; i < 4; ++i)
+        panels[i]->SetVisible(i == index);
     if (index < tabFunctions) return;
     if (contents_->Root()->Count() == 0 && report_ && report_->Script()) {
         TksScript* script = report_->Script();
@@ -238,7 +258,7 @@ void TpgwDataTreeForm::RebuildDataTree() {
 
 std::string TpgwDataTreeForm::CollapsedDataSets() const {
     std::string list;
-    TTreeNode* root = DataTree->Items().GetFirstNode();
+    TTreeNode* root = DataTree ? DataTree->Items().GetFirstNode() : nullptr;
     if (!root) return list;
     for (TTreeNode* n = root->GetFirstChild(); n; n = n->GetNextSibling())
         if (!n->Expanded()) list += n->Text() + ",";
@@ -437,6 +457,9 @@ void TpgwDataTreeForm::RestoreTreePlace(int tab, int topItem) {
 
 void TpgwDataTreeForm::MoveControlsTo(TWinControl* panel) {
     TabControl->SetParent(panel);
+    for (TPanel* p : {DataPn, VariablesPn, FunctionsPn, ClassesPn})
+        p->SetParent(panel);
+    ArrangeControls();
 }
 
 void TpgwDataTreeForm::SelectDataSetNode() {

@@ -10,10 +10,9 @@
 
 class TCheckBox;
 class TLabel;
-class TPageControl;
 class TPanel;
 class TSplitter;
-class TTabSheet;
+class TTabControl;
 class TTreeNode;
 class TTreeView;
 class TWinControl;
@@ -65,7 +64,7 @@ public:
     // A double-click on any tree or on the no-data text.
     TNotifyEvent OnDblClick;
 
-    TPageControl* TabControl = nullptr;
+    TTabControl* TabControl = nullptr;
     TPanel* DataPn = nullptr;
     TPanel* VariablesPn = nullptr;
     TPanel* FunctionsPn = nullptr;
@@ -87,6 +86,7 @@ public:
 
 protected:
     void Resize() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TTreeView* NewTree(TPanel* panel);

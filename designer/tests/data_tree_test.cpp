@@ -125,6 +125,31 @@ TEST_F(DataTree, EachTabInsertsItsSelectedItem) {
     EXPECT_EQ(tree.CurrentTab(), TpgwDataTreeForm::tabVariables);
 }
 
+TEST_F(DataTree, TheTabStripSitsAboveTheShownPanelAndMovesWithIt) {
+    TpgwDataTreeForm tree(nullptr);
+    // Closed before the tree, it takes the borrowed controls with it.
+    TForm host(nullptr);
+    tree.SetBounds(0, 0, 200, 300);
+    const int width = tree.ClientWidth();
+    EXPECT_EQ(tree.TabControl->BoundsRect(), (TRect{0, 0, width, 22}));
+    // The panels tuck under the strip by 2 pixels and fill the rest; only the open one shows.
+    EXPECT_EQ(tree.FunctionsPn->BoundsRect(), (TRect{0, 20, width, tree.ClientHeight()}));
+    tree.OpenTab(TpgwDataTreeForm::tabFunctions);
+    EXPECT_TRUE(tree.FunctionsPn->Visible());
+    EXPECT_FALSE(tree.DataPn->Visible());
+
+    // A dialog that embeds the tree takes the strip and all four panels.
+    auto* panel = new TPanel(&host);
+    panel->SetParent(&host);
+    panel->SetBounds(0, 0, 150, 120);
+    tree.MoveControlsTo(panel);
+    for (TWinControl* c : std::initializer_list<TWinControl*>{tree.TabControl, tree.DataPn,
+                                                              tree.FunctionsPn, tree.ClassesPn})
+        EXPECT_EQ(c->Parent(), panel);
+    EXPECT_EQ(tree.ClassesPn->BoundsRect(),
+              (TRect{0, 20, panel->ClientWidth(), panel->ClientHeight()}));
+}
+
 TEST_F(DataTree, AReportWithoutDatasetsShowsTheNoDataText) {
     TpgwReport empty(nullptr);
     TpgwDataTreeForm tree(nullptr);
