@@ -207,24 +207,6 @@ void makeFolder(const std::string& folder) {
         throw EInOutError("Cannot create folder \"" + folder + "\". " + std::strerror(errno));
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // An object's text as a cell holds it: the lines joined with CR (line feeds dropped), as
 // UTF-8. Characters XML cannot carry (control characters, lone surrogates) are left out, or
 // the whole package would be unreadable.
@@ -243,7 +225,7 @@ std::string cellText(const TWideStrings& lines) {
                 continue;
             }
             if (c < 0x20 && c != '\t' && c != '\r') continue;
-            appendUtf8(out, c);
+            AppendUtf8(out, c);
         }
     }
     return out;

@@ -9,6 +9,7 @@
 #include "platform/core/format.h"
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
+#include "platform/core/text.h"
 #include "platform/core/variant.h"
 #include "report/utils.h"
 
@@ -51,24 +52,6 @@ size_t findAttribute(std::string_view text, std::string_view name) {
 
 inline bool needsEscape(char c) {
     return c == '\n' || c == '\r' || c == '"' || c == '&' || c == '<' || c == '>';
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // Reads an unloaded item's subtree back from the swap stream at its offset; the item keeps the
@@ -151,7 +134,7 @@ std::string DecodeXMLText(std::string_view text) {
             if (value <= 255)
                 out += char(value);
             else
-                appendUtf8(out, value);
+                AppendUtf8(out, value);
             i += semi + 1;
             continue;
         }

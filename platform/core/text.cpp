@@ -403,6 +403,10 @@ bool isBlank(char ch) {
 
 } // namespace
 
+void AppendUtf8(std::string& out, char32_t c) {
+    appendUtf8(out, c);
+}
+
 // ---- UTF ---------------------------------------------------------------------------------------
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {

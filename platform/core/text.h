@@ -26,19 +26,22 @@ std::string Utf8ToCodePageLossy(std::string_view utf8, int codePage = kAnsiCodeP
 // touch ASCII only, as the class library's do.
 std::string AnsiUpperCase(std::string_view s);
 std::string AnsiLowerCase(std::string_view s);
-int AnsiCompareText(std::string_view a, std::string_view b);  // case-insensitive, <0 / 0 / >0
-int AnsiCompareStr(std::string_view a, std::string_view b);   // case-sensitive
+int AnsiCompareText(std::string_view a, std::string_view b); // case-insensitive, <0 / 0 / >0
+int AnsiCompareStr(std::string_view a, std::string_view b);  // case-sensitive
 bool AnsiSameText(std::string_view a, std::string_view b);
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
-int CompareText(std::string_view a, std::string_view b);  // ASCII case-insensitive
-int CompareStr(std::string_view a, std::string_view b);   // ordinal
-bool SameText(std::string_view a, std::string_view b);    // ASCII case-insensitive
+int CompareText(std::string_view a, std::string_view b); // ASCII case-insensitive
+int CompareStr(std::string_view a, std::string_view b);  // ordinal
+bool SameText(std::string_view a, std::string_view b);   // ASCII case-insensitive
 
 // Trimming as the class library trims: blanks and control characters (<= ' ').
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 
 // Number of code points in UTF-8 text (script string functions count characters).
 std::size_t Utf8Length(std::string_view utf8);
