@@ -139,10 +139,8 @@ std::string TpgwClipboard::SelectionText() {
         TpgwXMLSerializer serializer(unused);
         serializer.SetOwner(copy->Report());
         std::string attributes;
-        if (picture) {
-            TpgwPictureFlagsReversal reversal(picture);
-            attributes = serializer.PropertiesToXML(copy.get(), "", nullptr);
-        } else {
+        {
+            TpgwPictureFlagsReversal reversal(copy.get());
             attributes = serializer.PropertiesToXML(copy.get(), "", nullptr);
         }
         elements += '<';
