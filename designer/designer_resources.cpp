@@ -71,6 +71,9 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="5903" Text="编辑监视"/>
   <!-- event handlers of the code page -->
   <StrRes Name="dsCantFindProc" Text="找不到脚本的主程序块"/>
+  <!-- designer clipboard -->
+  <StrRes Name="dsPasteStopped" Text="粘贴已停止: 剪贴板中的以下内容无法创建对象"/>
+  <StrRes Name="dsCantPasteClass" Text="不能粘贴到页面的对象类型:"/>
 </Resources>
 )xml";
     return xml;

@@ -1,0 +1,298 @@
+#include "designer/designer_clipboard.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "designer/undo_buffer.h"
+#include "engine/picture_cache.h"
+#include "platform/core/exception.h"
+#include "platform/core/stream.h"
+#include "platform/ui/clipboard.h"
+#include "report/abstract_bases.h"
+#include "report/band.h"
+#include "report/component.h"
+#include "report/dialog_control.h"
+#include "report/dialog_page.h"
+#include "report/dmp_class.h"
+#include "report/line_view.h"
+#include "report/memo_view.h"
+#include "report/page.h"
+#include "report/picture_view.h"
+#include "report/report.h"
+#include "report/resources.h"
+#include "report/utils.h"
+#include "report/view.h"
+#include "report/xml_document.h"
+#include "report/xml_serializer.h"
+
+namespace {
+
+constexpr double kNoMinimum = 100000;
+
+// The images of the last copy, by the indexes its text carries, and the elements they belong to.
+struct TClipboardPictureStore {
+    TpgwPictureCache Cache;
+    std::string Elements;
+};
+
+TClipboardPictureStore& pictureStore() {
+    static TClipboardPictureStore store;
+    return store;
+}
+
+// The system clipboard carries Unicode text, the serializer legacy 8-bit bytes (and UTF-8 for a
+// memo's text): bytes above 127 travel as character references, which read back byte for byte.
+std::string asciiOnly(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += "&#";
+            out += std::to_string(b);
+            out += ';';
+        }
+    }
+    return out;
+}
+
+bool isSingletonBand(const TpgwComponent* c) {
+    return dynamic_cast<const TpgwReportTitle*>(c) || dynamic_cast<const TpgwReportSummary*>(c) ||
+           dynamic_cast<const TpgwPageHeader*>(c) || dynamic_cast<const TpgwPageFooter*>(c) ||
+           dynamic_cast<const TpgwColumnHeader*>(c) || dynamic_cast<const TpgwColumnFooter*>(c);
+}
+
+bool pageHasAnotherOfClass(const TpgwComponent* page, const TpgwComponent* object) {
+    for (const TpgwComponent* c : page->Objects())
+        if (c != object && &c->ClassType() == &object->ClassType()) return true;
+    return false;
+}
+
+bool isDotMatrixKind(const TpgwComponent* c) {
+    return dynamic_cast<const TpgwDMPMemoView*>(c) || dynamic_cast<const TpgwDMPLineView*>(c) ||
+           dynamic_cast<const TpgwDMPCommand*>(c);
+}
+
+bool canStandOn(const TpgwComponent* page, const TpgwComponent* object) {
+    const bool dialogControl = dynamic_cast<const TpgwDialogControl*>(object) != nullptr;
+    const bool dialogComponent = dynamic_cast<const TpgwDialogComponent*>(object) != nullptr;
+    if (dynamic_cast<const TpgwDialogPage*>(page)) return dialogControl || dialogComponent;
+    if (dynamic_cast<const TpgwDMPPage*>(page))
+        return dynamic_cast<const TpgwBand*>(object) || isDotMatrixKind(object);
+    if (isDotMatrixKind(object)) return false;
+    if (dynamic_cast<const TpgwDataPage*>(page))
+        return dynamic_cast<const TpgwLineView*>(object) ||
+               dynamic_cast<const TpgwMemoView*>(object) ||
+               dynamic_cast<const TpgwShapeView*>(object) || dialogComponent;
+    return !dialogControl;
+}
+
+bool contains(const std::vector<TObject*>& list, const TObject* object) {
+    return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+} // namespace
+
+bool IsDesignerClipboardText(std::string_view text) {
+    return text.substr(0, TpgwClipboard::kMarker.size()) == TpgwClipboard::kMarker;
+}
+
+TpgwClipboard::TpgwClipboard(TpgwCustomDesigner* designer) : designer_(designer) {}
+
+std::string TpgwClipboard::SelectionText() {
+    TClipboardPictureStore& store = pictureStore();
+    store.Cache.Clear();
+    store.Elements.clear();
+    TpgwComponent* page = designer_->Page();
+    std::vector<TObject*>& selection = designer_->SelectedObjects();
+    std::string text(kMarker);
+    text += "\n\r";
+    if (!page) return text;
+
+    double minLeft = kNoMinimum;
+    double minTop = kNoMinimum;
+    for (TObject* o : selection)
+        if (auto* c = dynamic_cast<TpgwComponent*>(o)) {
+            minLeft = std::min(minLeft, c->AbsLeft());
+            minTop = std::min(minTop, c->AbsTop());
+        }
+
+    std::string elements;
+    auto write = [&](TpgwComponent* source) {
+        std::unique_ptr<TpgwComponent> copy(
+            dynamic_cast<TpgwComponent*>(source->ClassType().Create(page)));
+        if (!copy) return;
+        {
+            TpgwPictureFlagsReversal reversal(source);
+            copy->Assign(source);
+        }
+        copy->SetLeft(source->Left() - minLeft);
+        copy->SetTop(source->AbsTop() - minTop);
+        auto* picture = dynamic_cast<TpgwPictureView*>(copy.get());
+        if (picture) {
+            picture->SetPicture(static_cast<TpgwPictureView*>(source)->Picture());
+            store.Cache.AddPicture(picture);
+        }
+        TMemoryStream unused;
+        TpgwXMLSerializer serializer(unused);
+        serializer.SetOwner(copy->Report());
+        std::string attributes;
+        {
+            TpgwPictureFlagsReversal reversal(copy.get());
+            attributes = serializer.PropertiesToXML(copy.get(), "", nullptr);
+        }
+        elements += '<';
+        elements += source->ClassName();
+        elements += " Name=\"";
+        elements += EncodeXMLText(source->Name());
+        elements += '"';
+        elements += asciiOnly(attributes);
+        elements += "/>";
+    };
+
+    for (TpgwComponent* c : page->AllObjects()) {
+        if (!contains(selection, c)) continue;
+        write(c);
+        if (!dynamic_cast<TpgwBand*>(c)) continue;
+        const auto& children = c->Objects();
+        const bool childSelected = std::any_of(children.begin(), children.end(), [&](auto* child) {
+            return contains(selection, child);
+        });
+        if (!childSelected)
+            for (TpgwComponent* child : std::vector<TpgwComponent*>(children))
+                write(child);
+    }
+    store.Elements = elements;
+    return text + elements;
+}
+
+void TpgwClipboard::CopySelection() {
+    const std::string text = SelectionText();
+    Clipboard().SetAsText(text);
+}
+
+bool TpgwClipboard::CanPaste() const {
+    try {
+        if (!Clipboard().HasFormat("text/plain")) return false;
+        return IsDesignerClipboardText(Clipboard().AsText());
+    } catch (...) {
+        return false;
+    }
+}
+
+TpgwObjectList TpgwClipboard::PasteObjects() {
+    std::string text;
+    try {
+        text = Clipboard().AsText();
+    } catch (const Exception&) {
+        return {};
+    }
+    return PasteText(text);
+}
+
+TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
+    TpgwObjectList pasted;
+    std::vector<TObject*>& selection = designer_->SelectedObjects();
+    selection.clear();
+    TpgwComponent* page = designer_->Page();
+    TpgwReport* report = designer_->Report();
+    if (!page || !report || !IsDesignerClipboardText(text)) return pasted;
+
+    // The marker line goes; the reader skips the line breaks between the elements.
+    std::string_view body = text.substr(kMarker.size());
+    while (!body.empty() && (body.front() == '\n' || body.front() == '\r'))
+        body.remove_prefix(1);
+    TClipboardPictureStore& store = pictureStore();
+    const bool ownPictures = body == store.Elements;
+
+    TMemoryStream stream;
+    stream.Write(body.data(), static_cast<std::int64_t>(body.size()));
+    stream.SetPosition(0);
+    TpgwXMLReader reader(stream);
+    TMemoryStream unused;
+    TpgwXMLSerializer serializer(unused);
+    serializer.SetOwner(report);
+
+    std::vector<TpgwComponent*> bands; // pasted in this operation
+    std::string stopped;
+    for (;;) {
+        std::string name;
+        std::string attributes;
+        TpgwComponent* object = nullptr;
+        try {
+            reader.ReadTag(name, attributes);
+            if (name.empty()) break;
+            if (name.back() == '/')
+                name.pop_back();
+            else if (!attributes.empty() && attributes.back() == '/')
+                attributes.pop_back();
+            else
+                throw TpgwInvalidXMLException(reader.Position());
+            const TClassInfo& cls = FindClass(name);
+            if (!cls.InheritsFrom(TpgwComponent::StaticClass()) ||
+                cls.InheritsFrom(TpgwCustomReport::StaticClass()) ||
+                cls.InheritsFrom(TpgwPage::StaticClass()))
+                throw EClassNotFound(GetResources().GetText("dsCantPasteClass") + " " + name);
+            object = serializer.ObjectFromText(report, name + " " + attributes, false);
+            if (!object) throw EClassNotFound(name);
+        } catch (const Exception& e) {
+            stopped = e.Message();
+            break;
+        }
+        TpgwXMLItem item;
+        item.SetText(attributes);
+        const std::string keptName = item.Prop("Name");
+
+        if ((isSingletonBand(object) && pageHasAnotherOfClass(page, object)) ||
+            !canStandOn(page, object)) {
+            serializer.DropFixups(object);
+            delete object;
+            continue;
+        }
+
+        if (auto* picture = dynamic_cast<TpgwPictureView*>(object)) {
+            if (!ownPictures) picture->SetImageIndex(0);
+            store.Cache.GetPicture(picture);
+            if (pictureCache_) pictureCache_->AddPicture(picture);
+        }
+        pasted.push_back(object);
+        TpgwComponent* parent = page;
+        if (!dynamic_cast<TpgwBand*>(object)) {
+            for (auto it = bands.rbegin(); it != bands.rend(); ++it) {
+                TpgwComponent* band = *it;
+                if (band->Top() <= object->Top() && object->Top() < band->Top() + band->Height()) {
+                    parent = band;
+                    object->SetTop(object->Top() - band->Top());
+                    break;
+                }
+            }
+        } else {
+            bands.push_back(object);
+        }
+        object->SetParent(parent);
+
+        TComponent* holder = designer_->PreviewPageMode()
+                                 ? static_cast<TComponent*>(report->FindObject(keptName))
+                                 : report->FindComponent(keptName);
+        bool named = false;
+        if (!keptName.empty() && (!holder || holder == object)) {
+            try {
+                object->SetName(keptName);
+                named = true;
+            } catch (const Exception&) {
+            }
+        }
+        if (!named) object->MakeUniqueName();
+
+        object->SetGroupIndex(0);
+        designer_->Objects().push_back(object);
+        if (parent == page) selection.push_back(object);
+        object->AfterPaste();
+    }
+    if (selection.empty()) selection.push_back(page);
+    if (!stopped.empty())
+        ShowErrorMessage(GetResources().GetText("dsPasteStopped") + "\n" + stopped);
+    return pasted;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The designer's clipboard of report objects. Copying puts plain text on the system clipboard:
+// the marker "#PG3 clipboard#", the bytes LF CR, then one element per object
+// (<Class Name="..." attributes/>) with positions relative to the selection. Pasting makes new
+// objects of that text on the designer's current page.
+//
+// The text carries only an index for a picture. The indexes refer to a store of this process
+// that holds the copied images until the next copy, so a paste into another designer window,
+// or after the copying window loaded another report, gets the copied image. Text the store was
+// not made for (another process, typed by hand) pastes its pictures empty rather than wrong.
+
+#include <string>
+#include <string_view>
+
+#include "designer/surface/design_lists.h"
+
+class TpgwComponent;
+class TpgwCustomDesigner;
+class TpgwPictureCache;
+
+class TpgwClipboard {
+public:
+    explicit TpgwClipboard(TpgwCustomDesigner* designer);
+    TpgwClipboard(const TpgwClipboard&) = delete;
+    TpgwClipboard& operator=(const TpgwClipboard&) = delete;
+
+    // The designer's cache, shared with its undo buffer (not owned): pasted pictures are added
+    // to it so that the designer's snapshots can refer to them.
+    TpgwPictureCache* PictureCache() const { return pictureCache_; }
+    void SetPictureCache(TpgwPictureCache* cache) { pictureCache_ = cache; }
+
+    // Puts the selection's text on the system clipboard.
+    void CopySelection();
+    // The text CopySelection puts there (also refills the process's picture store).
+    std::string SelectionText();
+    // Whether the system clipboard holds designer text; false on any error.
+    bool CanPaste() const;
+    // Pastes the system clipboard's text. Returns the objects made, in order (children of
+    // pasted bands included).
+    TpgwObjectList PasteObjects();
+    // Pastes text as if it came from the clipboard. Stops at the first element that makes no
+    // object that can stand on a page (malformed, unknown class, a report or a page): what came
+    // before stays and is selected, and the stop is reported through the message reporter.
+    TpgwObjectList PasteText(std::string_view text);
+
+    static constexpr std::string_view kMarker = "#PG3 clipboard#";
+
+private:
+    TpgwCustomDesigner* designer_;
+    TpgwPictureCache* pictureCache_ = nullptr;
+};
+
+// Whether text is designer clipboard text (starts with the marker, no leading blanks).
+bool IsDesignerClipboardText(std::string_view text);

@@ -1,0 +1,368 @@
+// The designer clipboard between stub designers: the text of a selection (relative positions,
+// bands with their children), pasting with its placement, naming and band-children rules,
+// foreign and malformed text, and a paste into another designer that keeps pictures.
+
+#include "designer/designer_clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "designer/designer_resources.h"
+#include "designer/undo_buffer.h"
+#include "engine/picture_cache.h"
+#include "platform/core/stream.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/picture.h"
+#include "platform/ui/application.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/tests/ui_test_support.h"
+#include "report/band.h"
+#include "report/dialog_control.h"
+#include "report/dialog_page.h"
+#include "report/dmp_class.h"
+#include "report/line_view.h"
+#include "report/memo_view.h"
+#include "report/module_startup.h"
+#include "report/page.h"
+#include "report/picture_view.h"
+#include "report/report.h"
+#include "report/tests/stub_designer.h"
+#include "report/view.h"
+#include "report/xml_serializer.h"
+
+namespace {
+
+class TTestDialogControl : public TpgwDialogControl {
+    LUMETRA_CLASS(TTestDialogControl, TpgwDialogControl)
+public:
+    explicit TTestDialogControl(TComponent* owner) : TpgwDialogControl(owner) {}
+};
+
+template <class T>
+T* Named(TpgwComponent* parent, const std::string& name, double left = 0, double top = 0,
+         double width = 50, double height = 20) {
+    auto* o = new T(parent);
+    o->SetName(name);
+    o->SetBounds(left, top, width, height);
+    return o;
+}
+
+void Paint(TpgwPictureView* view, TColor color) {
+    TBitmap bmp(5, 3);
+    bmp.Canvas().Brush().SetColor(color);
+    bmp.Canvas().FillRect(TRect{0, 0, 5, 3});
+    TPicture picture;
+    picture.SetGraphic(std::make_unique<TBitmap>(bmp));
+    view->SetPicture(&picture);
+}
+
+// Every stored property with the picture's data: what makes two objects the same.
+std::string Properties(TpgwComponent* c) {
+    TMemoryStream unused;
+    TpgwXMLSerializer s(unused);
+    s.SetOwner(c->Report());
+    return s.PropertiesToXML(c, "", nullptr);
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
+    return n;
+}
+
+std::string Text(const std::string& elements) {
+    return std::string(TpgwClipboard::kMarker) + "\n\r" + elements;
+}
+
+class DesignerClipboard : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        RegisterDesignerModule();
+        StartModules();
+        RegisterClass(TTestDialogControl::StaticClass());
+        Named<TpgwDataPage>(&report, "Data");
+        page = Named<TpgwReportPage>(&report, "Page1");
+        designer.ShowPage(page);
+        clipboard.SetPictureCache(&cache);
+    }
+    void Select(std::initializer_list<TpgwComponent*> objects) {
+        designer.SelectedObjects().assign(objects.begin(), objects.end());
+    }
+    std::vector<TObject*>& Selection() { return designer.SelectedObjects(); }
+
+    TpgwReport report{nullptr};
+    TpgwReportPage* page = nullptr;
+    TStubDesigner designer{&report};
+    TpgwPictureCache cache;
+    TpgwClipboard clipboard{&designer};
+};
+
+} // namespace
+
+TEST_F(DesignerClipboard, PositionsAreRelativeToTheSelection) {
+    auto* a = Named<TpgwMemoView>(page, "A", 100, 50);
+    auto* band = Named<TpgwMasterData>(page, "MasterData1", 0, 60, 700, 40);
+    auto* b = Named<TpgwMemoView>(band, "B", 130, 20); // absolute 130/80
+    Select({a, b});
+    const std::string text = clipboard.SelectionText();
+    ASSERT_EQ(text.substr(0, 17), std::string("#PG3 clipboard#\n\r"));
+    EXPECT_NE(text.find("<TpgwMemoView Name=\"A\" Left=\"0\" Top=\"0\""), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<TpgwMemoView Name=\"B\" Left=\"30\" Top=\"30\""), std::string::npos);
+    EXPECT_EQ(Count(text, "<"), 2);
+    EXPECT_EQ(text.back(), '>');
+    // Copying changes nothing of the originals.
+    EXPECT_EQ(a->Left(), 100);
+    EXPECT_EQ(b->Top(), 20);
+    EXPECT_EQ(page->Objects().size(), 2u);
+}
+
+TEST_F(DesignerClipboard, BandAloneTakesItsChildrenBandWithAChildOnlyThat) {
+    auto* band = Named<TpgwMasterData>(page, "MasterData1", 0, 40, 700, 40);
+    auto* m1 = Named<TpgwMemoView>(band, "M1", 0, 0);
+    Named<TpgwMemoView>(band, "M2", 60, 0);
+    auto* other = Named<TpgwMemoView>(page, "Other", 0, 200);
+    struct Case {
+        std::vector<TpgwComponent*> selected;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{band}, {"MasterData1", "M1", "M2"}},
+        {{band, m1}, {"MasterData1", "M1"}},
+        {{m1, band}, {"MasterData1", "M1"}}, // in page order, whatever the selection order
+        {{other}, {"Other"}},
+    };
+    for (const Case& c : cases) {
+        designer.SelectedObjects().assign(c.selected.begin(), c.selected.end());
+        const std::string text = clipboard.SelectionText();
+        SCOPED_TRACE(text);
+        std::vector<std::string> names;
+        for (auto p = text.find(" Name=\""); p != std::string::npos;
+             p = text.find(" Name=\"", p + 1))
+            names.push_back(text.substr(p + 7, text.find('"', p + 7) - p - 7));
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST_F(DesignerClipboard, PastedBandTakesTheMemoWithinItsHeight) {
+    auto* band = Named<TpgwMasterData>(page, "MasterData1", 0, 40, 700, 40);
+    Named<TpgwMemoView>(band, "Inside", 10, 12);
+    Named<TpgwMemoView>(page, "Below", 10, 120); // relative top 80: past the band's end
+    Select({band, page->FindObject("Below")});
+    const std::string text = clipboard.SelectionText();
+    auto* page2 = Named<TpgwReportPage>(&report, "Page2");
+    designer.ShowPage(page2);
+    const TpgwObjectList pasted = clipboard.PasteText(text);
+    ASSERT_EQ(pasted.size(), 3u);
+    auto* newBand = pasted[0];
+    auto* inside = pasted[1];
+    EXPECT_EQ(newBand->Parent(), page2);
+    EXPECT_EQ(newBand->Top(), 0);
+    EXPECT_EQ(inside->Parent(), newBand);
+    EXPECT_EQ(inside->Top(), 12);
+    EXPECT_EQ(pasted[2]->Parent(), page2);
+    EXPECT_EQ(pasted[2]->Top(), 80);
+    // The band's child is on the designer's list but not selected.
+    EXPECT_EQ(Selection(), (std::vector<TObject*>{newBand, pasted[2]}));
+    EXPECT_EQ(designer.Objects(), (std::vector<TObject*>{newBand, inside, pasted[2]}));
+}
+
+TEST_F(DesignerClipboard, NamesKeptWhileFreeThenGenerated) {
+    auto* memo = Named<TpgwMemoView>(page, "Price", 0, 0);
+    memo->SetText("单价 & <total>");
+    memo->SetGroupIndex(3);
+    Select({memo});
+    const std::string text = clipboard.SelectionText();
+    const std::string memoText = memo->Text();
+    delete memo;
+    const TpgwObjectList first = clipboard.PasteText(text);
+    const TpgwObjectList second = clipboard.PasteText(text);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0]->Name(), "Price");
+    EXPECT_NE(second[0]->Name(), "Price");
+    EXPECT_FALSE(second[0]->Name().empty());
+    EXPECT_EQ(static_cast<TpgwMemoView*>(second[0])->Text(), memoText);
+    EXPECT_EQ(second[0]->GroupIndex(), 0);
+    EXPECT_EQ(Selection(), std::vector<TObject*>{second[0]});
+}
+
+TEST_F(DesignerClipboard, SecondPageHeaderIsDroppedAFirstKept) {
+    auto* header = Named<TpgwPageHeader>(page, "PageHeader1", 0, 0, 700, 30);
+    Named<TpgwMemoView>(header, "Caption", 0, 0);
+    Select({header});
+    const std::string text = clipboard.SelectionText();
+    // The header goes; its memo lies in no pasted band and stands on the page.
+    TpgwObjectList pasted = clipboard.PasteText(text);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_NE(dynamic_cast<TpgwMemoView*>(pasted[0]), nullptr);
+    EXPECT_EQ(pasted[0]->Parent(), page);
+    int headers = 0;
+    for (auto* c : page->Objects())
+        headers += dynamic_cast<TpgwPageHeader*>(c) != nullptr;
+    EXPECT_EQ(headers, 1);
+    EXPECT_TRUE(reporter->Boxes.empty());
+
+    designer.ShowPage(Named<TpgwReportPage>(&report, "Page2"));
+    pasted = clipboard.PasteText(text);
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_NE(dynamic_cast<TpgwPageHeader*>(pasted[0]), nullptr);
+    EXPECT_EQ(pasted[1]->Parent(), pasted[0]);
+}
+
+TEST_F(DesignerClipboard, PlacementByPageKind) {
+    auto* data = static_cast<TpgwComponent*>(report.FindObject("Data"));
+    auto* dialog = Named<TpgwDialogPage>(&report, "Dialog1");
+    auto* dmp = Named<TpgwDMPPage>(&report, "DMP1");
+    struct Case {
+        const char* element;
+        TpgwComponent* page;
+        bool accepted;
+    } cases[] = {
+        {"<TpgwMemoView Name=\"m\"/>", page, true},
+        {"<TpgwMemoView Name=\"m\"/>", data, true},
+        {"<TpgwMemoView Name=\"m\"/>", dialog, false},
+        {"<TpgwMemoView Name=\"m\"/>", dmp, false},
+        {"<TpgwLineView Name=\"m\"/>", data, true},
+        {"<TpgwShapeView Name=\"m\"/>", data, true},
+        {"<TpgwMasterData Name=\"m\"/>", data, false},
+        {"<TpgwMasterData Name=\"m\"/>", dmp, true},
+        {"<TpgwDMPMemoView Name=\"m\"/>", dmp, true},
+        {"<TpgwDMPMemoView Name=\"m\"/>", page, false},
+        {"<TpgwDMPLineView Name=\"m\"/>", data, false},
+        {"<TTestDialogControl Name=\"m\"/>", page, false},
+        {"<TTestDialogControl Name=\"m\"/>", dialog, true},
+        {"<TTestDialogControl Name=\"m\"/>", data, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " on " + c.page->Name());
+        designer.ShowPage(c.page);
+        const auto before = c.page->Objects().size();
+        const TpgwObjectList pasted = clipboard.PasteText(Text(c.element));
+        EXPECT_EQ(pasted.size(), c.accepted ? 1u : 0u);
+        EXPECT_EQ(c.page->Objects().size(), before + (c.accepted ? 1 : 0));
+        // Nothing pasted: the page is the selection.
+        if (!c.accepted) EXPECT_EQ(Selection(), std::vector<TObject*>{c.page});
+    }
+    EXPECT_TRUE(reporter->Boxes.empty());
+}
+
+TEST_F(DesignerClipboard, ForeignTextIsRefused) {
+    const int before = static_cast<int>(page->Objects().size());
+    for (const std::string text : {std::string(" #PG3 clipboard#\n\r<TpgwMemoView Name=\"x\"/>"),
+                                   std::string("\n#PG3 clipboard#\n\r<TpgwMemoView Name=\"x\"/>"),
+                                   std::string("#PG3 clipboar<TpgwMemoView Name=\"x\"/>"),
+                                   std::string(""), std::string("<TpgwMemoView Name=\"x\"/>")}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(IsDesignerClipboardText(text));
+        EXPECT_TRUE(clipboard.PasteText(text).empty());
+        Clipboard().SetAsText(text);
+        EXPECT_FALSE(clipboard.CanPaste());
+    }
+    EXPECT_EQ(static_cast<int>(page->Objects().size()), before);
+    EXPECT_TRUE(reporter->Boxes.empty());
+}
+
+TEST_F(DesignerClipboard, PasteStopsAtTheFirstElementThatMakesNoObject) {
+    const std::string good = "<TpgwMemoView Name=\"Good\" Left=\"4\" Top=\"300\"/>";
+    const std::string after = "<TpgwMemoView Name=\"After\"/>";
+    for (const std::string bad : {
+             std::string("<TpgwMemoView Name=\"Open\" Left=\"1\">"),
+             std::string("<TpgwMemoView Name=\"Cut"),
+             std::string("<TNoSuchView Name=\"x\"/>"),
+             std::string("<TpgwReport Name=\"r\"/>"),
+             std::string("<TpgwReportPage Name=\"p\"/>"),
+             std::string("<TpgwDialogPage Name=\"p\"/>"),
+             std::string("</TpgwMemoView>"),
+         }) {
+        SCOPED_TRACE(bad);
+        reporter->Boxes.clear();
+        const auto pagesBefore = report.Objects().size();
+        const TpgwObjectList pasted = clipboard.PasteText(Text(good + bad + after));
+        ASSERT_EQ(pasted.size(), 1u);
+        EXPECT_EQ(pasted[0]->Top(), 300);
+        EXPECT_EQ(Selection(), std::vector<TObject*>{pasted[0]});
+        EXPECT_EQ(report.Objects().size(), pagesBefore);
+        ASSERT_EQ(reporter->Boxes.size(), 1u);
+        delete pasted[0];
+        designer.Objects().clear();
+    }
+}
+
+TEST_F(DesignerClipboard, AnotherDesignerGetsEqualObjectsAndPictures) {
+    auto* memo = Named<TpgwMemoView>(page, "Title", 0, 100, 200, 24);
+    memo->SetText("检查报告 [Patient.\"Name\"]");
+    memo->Font()->SetSize(14);
+    auto* picture = Named<TpgwPictureView>(page, "Logo", 300, 150, 80, 40);
+    Paint(picture, clRed);
+    auto* band = Named<TpgwMasterData>(page, "MasterData1", 0, 0, 700, 60);
+    Named<TpgwMemoView>(band, "Cell1", 0, 5)->SetText("[Patient.\"Id\"]");
+    Named<TpgwShapeView>(band, "Frame1", 100, 5);
+    for (TpgwPictureView* v : PictureViewsOf(&report))
+        cache.AddPicture(v);
+    Select({memo, picture, band});
+    std::vector<std::string> expected;
+    for (auto* c : page->AllObjects())
+        expected.push_back(c->Name() + Properties(c));
+    clipboard.CopySelection();
+
+    TpgwReport other(nullptr);
+    Named<TpgwDataPage>(&other, "Data");
+    auto* otherPage = Named<TpgwReportPage>(&other, "Page1");
+    TStubDesigner otherDesigner(&other);
+    otherDesigner.ShowPage(otherPage);
+    TpgwPictureCache otherCache;
+    TpgwClipboard otherClipboard(&otherDesigner);
+    otherClipboard.SetPictureCache(&otherCache);
+    auto pasteAndCompare = [&] {
+        ASSERT_TRUE(otherClipboard.CanPaste());
+        const TpgwObjectList pasted = otherClipboard.PasteObjects();
+        ASSERT_EQ(pasted.size(), 5u);
+        std::vector<std::string> got;
+        for (auto* c : otherPage->AllObjects())
+            got.push_back(c->Name() + Properties(c));
+        std::sort(got.begin(), got.end());
+        std::vector<std::string> want = expected;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+        // The pasted picture has its place in that designer's cache for its undo.
+        auto* pastedPicture = dynamic_cast<TpgwPictureView*>(other.FindObject("Logo"));
+        ASSERT_NE(pastedPicture, nullptr);
+        EXPECT_EQ(otherCache.PictureBytes(pastedPicture->ImageIndex()),
+                  pastedPicture->Picture()->Graphic()->SaveToBytes());
+    };
+    pasteAndCompare();
+
+    // The copying designer loads another report: its cache is rebuilt, the clipboard holds on.
+    report.Clear();
+    cache.Clear();
+    auto* fresh = Named<TpgwReportPage>(&report, "Page1");
+    Paint(Named<TpgwPictureView>(fresh, "Other", 0, 0), clBlue);
+    for (TpgwPictureView* v : PictureViewsOf(&report))
+        cache.AddPicture(v);
+    designer.ShowPage(fresh);
+    for (auto* c : std::vector<TpgwComponent*>(otherPage->Objects()))
+        delete c;
+    otherDesigner.Objects().clear();
+    pasteAndCompare();
+}
+
+TEST_F(DesignerClipboard, PicturesOfTextNotCopiedHerePasteEmpty) {
+    auto* picture = Named<TpgwPictureView>(page, "Logo", 0, 0);
+    Paint(picture, clRed);
+    Select({picture});
+    std::string text = clipboard.SelectionText();
+    ASSERT_NE(text.find("ImageIndex=\"1\""), std::string::npos);
+    ASSERT_EQ(text.find("PropData"), std::string::npos);
+    // The same elements with one attribute more: not the text the picture store was made for.
+    text.insert(text.find("/>"), " Tag=\"7\"");
+    const TpgwObjectList pasted = clipboard.PasteText(text);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_TRUE(static_cast<TpgwPictureView*>(pasted[0])->Picture()->Empty());
+    EXPECT_EQ(static_cast<TpgwPictureView*>(pasted[0])->ImageIndex(), 0);
+}
