@@ -13,6 +13,7 @@
 #include "platform/core/string_list.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -129,6 +130,10 @@ TEST_F(DataTree, TheTabStripSitsAboveTheShownPanelAndMovesWithIt) {
     TpgwDataTreeForm tree(nullptr);
     // Closed before the tree, it takes the borrowed controls with it.
     TForm host(nullptr);
+    // A dockable tool window that stays on top.
+    EXPECT_EQ(tree.BorderStyle(), bsSizeToolWin);
+    EXPECT_TRUE(tree.StayOnTop());
+    EXPECT_EQ(tree.DragKind(), dkDock);
     tree.SetBounds(0, 0, 200, 300);
     const int width = tree.ClientWidth();
     EXPECT_EQ(tree.TabControl->BoundsRect(), (TRect{0, 0, width, 22}));
