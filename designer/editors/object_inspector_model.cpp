@@ -6,6 +6,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/persistent.h"
 #include "platform/core/properties.h"
+#include "platform/core/text.h"
 #include "platform/ui/ui_types.h"
 #include "report/abstract_bases.h"
 #include "report/resources.h"
@@ -21,8 +22,9 @@ bool IsEventItem(TpgwPropertyItem& item) {
            type.compare(type.size() - 5, 5, "Event") == 0;
 }
 
+// The order of a sorted combo box: case does not count.
 bool ComboOrder(const TpgwInspectorComboEntry& a, const TpgwInspectorComboEntry& b) {
-    return a.Text < b.Text;
+    return AnsiCompareText(a.Text, b.Text) < 0;
 }
 
 void AddRows(std::vector<TpgwInspectorRow>& rows, TpgwPropertyList& list, int level) {

@@ -424,6 +424,13 @@ TEST_F(InspectorModel, ComboEntriesAndRenameRewritesTheEntry) {
     EXPECT_EQ(box.Name(), "Renamed");
     EXPECT_EQ(model.ComboEntries()[model.ComboIndex()].Text, "Renamed: TInspBox");
     EXPECT_EQ(model.ComboEntries()[model.ComboIndex()].Object, &box);
+    // Sorted as a combo box sorts: case does not count.
+    TInspLine arrow(nullptr);
+    arrow.SetName("arrow1");
+    model.InspectObjects({&line, &arrow, &box2});
+    ASSERT_EQ(model.ComboEntries().size(), 3u);
+    EXPECT_EQ(model.ComboEntries()[0].Object, &arrow);
+    EXPECT_EQ(model.ComboEntries()[1].Object, &box2);
 }
 
 TEST_F(InspectorModel, SelectingFromTheComboRaisesSelectionChanged) {
