@@ -270,7 +270,9 @@ std::string TpgwDataTreeForm::CollapsedDataSets() const {
 }
 
 void TpgwDataTreeForm::BuildDataTab() {
+    // Sorting only orders: names equal but for case (or equal outright) all stay listed.
     TStringList dataSets;
+    dataSets.SetDuplicates(dupAccept);
     dataSets.SetSorted(SortCB->Checked());
     if (report_)
         for (int i = 0; i < report_->DataSets()->Count(); ++i)
@@ -294,6 +296,7 @@ void TpgwDataTreeForm::BuildDataTab() {
         auto* ds = static_cast<TpgwDataSet*>(dataSets.Objects(i));
         TTreeNode* node = AddNode(DataTree, root, dataSets.Strings(i), imgDataSet, ds);
         TStringList fields;
+        fields.SetDuplicates(dupAccept);
         fields.SetSorted(SortCB->Checked());
         try {
             ds->GetFieldList(fields);

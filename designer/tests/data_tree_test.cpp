@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "designer/designer_resources.h"
 #include "designer/surface/design_drag.h"
@@ -169,6 +170,30 @@ TEST_F(DataTree, AReportWithoutDatasetsShowsTheNoDataText) {
     tree.RebuildDataTree();
     EXPECT_FALSE(tree.NoDataPn->Visible());
     EXPECT_EQ(DataSetNode(tree, "Orders")->Count(), 1);
+}
+
+TEST_F(DataTree, SortingOrdersDatasetsAndFieldsAndKeepsEqualNames) {
+    TpgwUserDataSet alpha(nullptr);
+    AddDataSet(alpha, "Alpha", {"b", "A", "b"});
+    TpgwDataTreeForm tree(nullptr);
+    tree.SetReport(&report);
+    const auto texts = [](TTreeNode* parent) {
+        std::vector<std::string> list;
+        for (TTreeNode* n = parent->GetFirstChild(); n; n = n->GetNextSibling())
+            list.push_back(n->Text());
+        return list;
+    };
+    tree.RebuildDataTree();
+    TTreeNode* root = tree.DataTree->Items().GetFirstNode();
+    EXPECT_EQ(texts(root), (std::vector<std::string>{"Customers", "Orders", "Alpha"}));
+    EXPECT_EQ(texts(DataSetNode(tree, "Customers")), (std::vector<std::string>{"Name", "City"}));
+    tree.SortCB->SetChecked(true);
+    tree.RebuildDataTree();
+    root = tree.DataTree->Items().GetFirstNode();
+    EXPECT_EQ(texts(root), (std::vector<std::string>{"Alpha", "Customers", "Orders"}));
+    EXPECT_EQ(texts(DataSetNode(tree, "Customers")), (std::vector<std::string>{"City", "Name"}));
+    // A sorted list still holds every field, equal names included.
+    EXPECT_EQ(texts(DataSetNode(tree, "Alpha")), (std::vector<std::string>{"A", "b", "b"}));
 }
 
 TEST_F(DataTree, ADatasetWhoseFieldsFailIsListedWithoutFields) {
