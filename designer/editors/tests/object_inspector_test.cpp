@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -186,6 +187,15 @@ TEST_F(ObjectInspectorWindow, DropDownButtonRightAfterTheListClosedOnlyClosesIt)
     TListBox* list = inspector->DropDownList();
     ASSERT_GT(list->Items().Count(), 0);
     EXPECT_EQ(list->Items().Strings(list->ItemIndex()), Model().RowEditor(row).GetValue());
+    // Short entries: as wide as the value column + 1, from 3 pixels left of the edit box, just
+    // below it, as many rows high as there are entries (at most 8) + 2.
+    const TpgwPopupForm* popup = inspector->DropDown();
+    const TPoint under = inspector->Edit1->ClientToScreen({0, inspector->Edit1->Height()});
+    const int shown = std::min(list->Items().Count(), 8);
+    EXPECT_EQ(popup->BoundsRect(),
+              (TRect{std::max(0, under.X - 3), under.Y,
+                     std::max(0, under.X - 3) + inspector->PB->Width() - Model().SplitterPos() + 1,
+                     under.Y + shown * Model().RowHeight() + 2}));
     inspector->DropDown()->Close(); // the press outside the list deactivates it
     EXPECT_EQ(inspector->DropDown(), nullptr);
 
