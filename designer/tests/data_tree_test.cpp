@@ -12,6 +12,7 @@
 #include "designer/designer_resources.h"
 #include "designer/surface/design_drag.h"
 #include "platform/core/string_list.h"
+#include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/drag_drop.h"
@@ -27,6 +28,9 @@
 #include "report/resources.h"
 #include "report/tests/stub_designer.h"
 #include "report/variables.h"
+#include "script/xml_document.h"
+#include "script/program.h"
+#include "script/script.h"
 
 namespace {
 
@@ -194,6 +198,71 @@ TEST_F(DataTree, SortingOrdersDatasetsAndFieldsAndKeepsEqualNames) {
     EXPECT_EQ(texts(DataSetNode(tree, "Customers")), (std::vector<std::string>{"City", "Name"}));
     // A sorted list still holds every field, equal names included.
     EXPECT_EQ(texts(DataSetNode(tree, "Alpha")), (std::vector<std::string>{"A", "b", "b"}));
+}
+
+TEST_F(DataTree, FunctionsAndClassesTabsShowTheScriptContents) {
+    TksScript* script = report.Script();
+    ASSERT_NE(script, nullptr);
+    script->AddMethod("function Twice(i: Integer): Integer", {}, "ctTreeTest", "dtNoData");
+    script->AddMethod("function Secret: Integer", {}, "HIDDEN", "dtNoData");
+    TksClassVariable* broken = script->AddClass(TBrokenDataSet::StaticClass(), "TpgwDataSet");
+    ASSERT_NE(broken, nullptr);
+    broken->AddProperty("Depth", "Integer", {});
+    broken->AddEvent("OnBreak", {});
+    broken->AddMember("procedure Break", {});
+    TpgwDataTreeForm tree(nullptr);
+    tree.SetReport(&report);
+    tree.OpenTab(TpgwDataTreeForm::tabFunctions);
+    TTreeNode* root = tree.FunctionsTree->Items().GetFirstNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Text(), GetResources().GetText("dtFunc"));
+    TTreeNode* category = Child(root, GetResources().GetText("ctTreeTest"));
+    ASSERT_NE(category, nullptr);
+    TTreeNode* twice = Child(category, "Twice(i: Integer): Integer"); // without its keyword
+    ASSERT_NE(twice, nullptr);
+    EXPECT_TRUE(root->Bold() && category->Bold() && category->Expanded());
+    EXPECT_FALSE(twice->Bold());
+    EXPECT_EQ(twice->ImageIndex(), 52);
+    // A "hidden" category is left out with its functions.
+    for (TTreeNode* n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
+        EXPECT_FALSE(SameText(n->Text(), "hidden"));
+        EXPECT_EQ(Child(n, "Secret: Integer"), nullptr) << n->Text();
+    }
+
+    tree.FunctionsTree->SetSelected(twice);
+    EXPECT_EQ(tree.FunctionNameL->Caption(), "function Twice(i: Integer): Integer");
+    EXPECT_EQ(tree.FunctionDescL->Caption(), GetResources().GetText("dtNoData"));
+    EXPECT_EQ(tree.InsertionText(), "Twice()");
+    tree.FunctionsTree->SetSelected(category);
+    EXPECT_EQ(tree.FunctionNameL->Caption(), "");
+    EXPECT_EQ(tree.FunctionDescL->Caption(), "");
+
+    // Classes: a placeholder each until expanded, then the members, once.
+    tree.OpenTab(TpgwDataTreeForm::tabClasses);
+    TTreeNode* classes = tree.ClassesTree->Items().GetFirstNode();
+    ASSERT_NE(classes, nullptr);
+    EXPECT_EQ(classes->Text(), GetResources().GetTextById(2106));
+    EXPECT_TRUE(classes->Bold());
+    TTreeNode* cls =
+        Child(classes, TBrokenDataSet::StaticClass().ClassName() + " = class(TpgwDataSet)");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->ImageIndex(), 78);
+    ASSERT_EQ(cls->Count(), 1);
+    EXPECT_EQ(cls->GetFirstChild()->Text(), "more...");
+    cls->Expand(false);
+    EXPECT_EQ(cls->Data(), nullptr);
+    std::vector<int> images;
+    for (TTreeNode* m = cls->GetFirstChild(); m; m = m->GetNextSibling())
+        images.push_back(m->ImageIndex());
+    // The published properties come first, then the added members in order.
+    ASSERT_GE(images.size(), 3u);
+    EXPECT_EQ(std::vector<int>(images.end() - 3, images.end()), (std::vector<int>{73, 79, 74}))
+        << "property, event, other member";
+    cls->Collapse(false);
+    cls->Expand(false);
+    EXPECT_EQ(cls->Count(), static_cast<int>(images.size()));
+    tree.ClassesTree->SetSelected(cls->GetFirstChild());
+    EXPECT_EQ(tree.InsertionText(), "");
 }
 
 TEST_F(DataTree, ADatasetWhoseFieldsFailIsListedWithoutFields) {
