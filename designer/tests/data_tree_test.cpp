@@ -304,6 +304,50 @@ TEST_F(DataTree, ACollapsedDatasetStaysCollapsedInTheNextDesigner) {
     EXPECT_EQ(CollapsedDataSetList(), "Customers,");
 }
 
+TEST_F(DataTree, SelectsTheDesignersOnlyDatasetAndReturnsToASavedPlace) {
+    TStubDesigner designer(&report);
+    auto* tree = new TpgwDataTreeForm(&designer);
+    tree->SetReport(&report);
+    tree->RebuildDataTree();
+    const struct {
+        std::vector<TObject*> selection;
+        int tab;
+        const char* selected; // dataset node, or none
+    } cases[] = {
+        {{&orders}, TpgwDataTreeForm::tabData, "Orders"},
+        {{&orders, &customers}, TpgwDataTreeForm::tabData, nullptr},
+        {{&report}, TpgwDataTreeForm::tabData, nullptr},
+        {{&customers}, TpgwDataTreeForm::tabVariables, nullptr}, // the data tab only
+    };
+    for (const auto& c : cases) {
+        tree->OpenTab(TpgwDataTreeForm::tabData);
+        tree->DataTree->SetSelected(Child(DataSetNode(*tree, "Customers"), "City"));
+        tree->OpenTab(c.tab);
+        designer.SelectedObjects() = c.selection;
+        tree->SelectDataSetNode();
+        TTreeNode* expected = c.selected ? DataSetNode(*tree, c.selected) : nullptr;
+        if (c.tab == TpgwDataTreeForm::tabData)
+            EXPECT_EQ(tree->DataTree->Selected(), expected) << c.selection.size();
+        else
+            EXPECT_NE(tree->DataTree->Selected(), nullptr) << "left alone off the data tab";
+    }
+
+    // A dialog that embeds the tree comes back to the tab and the top item it left.
+    tree->SetBounds(0, 0, 150, 60);
+    tree->OpenTab(TpgwDataTreeForm::tabVariables);
+    TTreeView* vars = tree->VariablesTree;
+    vars->SetTopItem(vars->Items().Item(4));
+    int tab = -1, top = -1;
+    tree->SaveTreePlace(tab, top);
+    EXPECT_EQ(tab, TpgwDataTreeForm::tabVariables);
+    EXPECT_EQ(top, 4);
+    tree->OpenTab(TpgwDataTreeForm::tabData);
+    vars->SetTopItem(vars->Items().GetFirstNode());
+    tree->RestoreTreePlace(tab, top);
+    EXPECT_EQ(tree->CurrentTab(), TpgwDataTreeForm::tabVariables);
+    EXPECT_EQ(vars->TopItem()->AbsoluteIndex(), top);
+}
+
 TEST_F(DataTree, DraggingAFieldHandsTheDropTargetTheDesignDrag) {
     TForm host(nullptr);
     host.SetBounds(0, 0, 600, 400);
