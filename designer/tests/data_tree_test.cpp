@@ -28,9 +28,9 @@
 #include "report/resources.h"
 #include "report/tests/stub_designer.h"
 #include "report/variables.h"
-#include "script/xml_document.h"
 #include "script/program.h"
 #include "script/script.h"
+#include "script/xml_document.h"
 
 namespace {
 

@@ -261,7 +261,8 @@ TEST_F(ObjectInspectorWindow, DockableToolWindowLaidOutUnderTheComboAndTabs) {
     EXPECT_TRUE(inspector->KeyPreview());
     EXPECT_EQ(inspector->Caption(), GetResources().GetTextById(2000));
     const int tabTop = inspector->ObjectsCB->Top() + inspector->ObjectsCB->Height() + 4;
-    EXPECT_EQ(inspector->Tab->BoundsRect(), (TRect{0, tabTop, inspector->ClientWidth(), tabTop + 22}));
+    EXPECT_EQ(inspector->Tab->BoundsRect(),
+              (TRect{0, tabTop, inspector->ClientWidth(), tabTop + 22}));
     EXPECT_EQ(inspector->BackPanel->Top(), tabTop + 20);
 
     // The dialog button sits at the grid's right edge on the row, the edit box beside the splitter.
@@ -271,7 +272,8 @@ TEST_F(ObjectInspectorWindow, DockableToolWindowLaidOutUnderTheComboAndTabs) {
     const int h = Model().RowHeight();
     const int grid = inspector->PB->Width();
     ASSERT_TRUE(inspector->EditPanel->Visible());
-    EXPECT_EQ(inspector->EditPanel->BoundsRect(), (TRect{grid - 15, font * h, grid, font * h + h - 1}));
+    EXPECT_EQ(inspector->EditPanel->BoundsRect(),
+              (TRect{grid - 15, font * h, grid, font * h + h - 1}));
     EXPECT_EQ(inspector->Edit1->BoundsRect(),
               (TRect{Model().SplitterPos() + 2, font * h + 1, grid, font * h + h - 1}));
 }
