@@ -8,6 +8,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tree_view.h"
 #include "report/abstract_bases.h"
@@ -89,6 +90,9 @@ TpgwDataTreeForm::TpgwDataTreeForm(TComponent* owner)
       // Known now: a designer destroying its windows is no longer one by then.
       ownedByDesigner_(dynamic_cast<TpgwCustomDesigner*>(owner) != nullptr) {
     SetCaption(ResId(2100));
+    SetBorderStyle(bsSizeToolWin);
+    SetFormStyle(fsStayOnTop);
+    SetDragKind(dkDock);
     SetBounds(0, 0, 143, 400);
 
     TabControl = new TTabControl(this);
@@ -266,7 +270,9 @@ std::string TpgwDataTreeForm::CollapsedDataSets() const {
 }
 
 void TpgwDataTreeForm::BuildDataTab() {
+    // Sorting only orders: names equal but for case (or equal outright) all stay listed.
     TStringList dataSets;
+    dataSets.SetDuplicates(dupAccept);
     dataSets.SetSorted(SortCB->Checked());
     if (report_)
         for (int i = 0; i < report_->DataSets()->Count(); ++i)
@@ -290,6 +296,7 @@ void TpgwDataTreeForm::BuildDataTab() {
         auto* ds = static_cast<TpgwDataSet*>(dataSets.Objects(i));
         TTreeNode* node = AddNode(DataTree, root, dataSets.Strings(i), imgDataSet, ds);
         TStringList fields;
+        fields.SetDuplicates(dupAccept);
         fields.SetSorted(SortCB->Checked());
         try {
             ds->GetFieldList(fields);

@@ -8,6 +8,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/hints.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
@@ -50,6 +51,7 @@ TpgwObjectInspector::TpgwObjectInspector(TComponent* owner) : TForm(owner) {
     SetCaption(GetResources().GetTextById(2000));
     SetBorderStyle(bsSizeToolWin);
     SetStayOnTop(true);
+    SetDragKind(dkDock);
     SetKeyPreview(true);
     SetBounds(0, 0, 220, 400);
     OnKeyDown = [this](TObject* sender, std::uint16_t& key, TShiftState shift) {

@@ -6,6 +6,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/persistent.h"
 #include "platform/core/properties.h"
+#include "platform/core/text.h"
 #include "platform/ui/ui_types.h"
 #include "report/abstract_bases.h"
 #include "report/resources.h"
@@ -19,6 +20,11 @@ bool IsEventItem(TpgwPropertyItem& item) {
     const std::string& type = info->PropType().Name();
     return type.size() >= 9 && type.compare(0, 4, "Tpgw") == 0 &&
            type.compare(type.size() - 5, 5, "Event") == 0;
+}
+
+// The order of a sorted combo box: case does not count.
+bool ComboOrder(const TpgwInspectorComboEntry& a, const TpgwInspectorComboEntry& b) {
+    return AnsiCompareText(a.Text, b.Text) < 0;
 }
 
 void AddRows(std::vector<TpgwInspectorRow>& rows, TpgwPropertyList& list, int level) {
@@ -59,10 +65,7 @@ void TpgwInspectorModel::SetObjectList(const std::vector<TObject*>& objects) {
     comboIndex_ = -1;
     for (TObject* object : objects)
         combo_.push_back({EntryText(object), object});
-    std::stable_sort(combo_.begin(), combo_.end(),
-                     [](const TpgwInspectorComboEntry& a, const TpgwInspectorComboEntry& b) {
-                         return a.Text < b.Text;
-                     });
+    std::stable_sort(combo_.begin(), combo_.end(), ComboOrder);
 }
 
 void TpgwInspectorModel::SelectComboFor(TObject* object) {
@@ -71,8 +74,11 @@ void TpgwInspectorModel::SelectComboFor(TObject* object) {
             comboIndex_ = static_cast<int>(i);
             return;
         }
-    combo_.push_back({EntryText(object), object});
-    comboIndex_ = static_cast<int>(combo_.size()) - 1;
+    // The combo is sorted: the new entry takes its place among the others.
+    TpgwInspectorComboEntry entry{EntryText(object), object};
+    const auto at = std::upper_bound(combo_.begin(), combo_.end(), entry, ComboOrder);
+    const auto inserted = combo_.insert(at, std::move(entry));
+    comboIndex_ = static_cast<int>(inserted - combo_.begin());
 }
 
 void TpgwInspectorModel::BuildLists() {
@@ -357,7 +363,11 @@ void TpgwInspectorModel::PickDropDownEntry(const std::string& text) {
 // ---- tabs and geometry -------------------------------------------------------------------------
 
 void TpgwInspectorModel::TabChange(int index) {
-    if (designer_->PreviewPageMode()) index = kTabProperties;
+    // A prepared page has no script: the events tab is refused and the rows stay as they are.
+    if (designer_->PreviewPageMode()) {
+        if (tab_ == kTabProperties) return;
+        index = kTabProperties;
+    }
     tab_ = index == kTabEvents ? kTabEvents : kTabProperties;
     shown_ = tab_ == kTabEvents ? events_.get() : props_.get();
     selected_ = -1;

@@ -7,12 +7,15 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "designer/designer_resources.h"
 #include "designer/surface/design_drag.h"
 #include "platform/core/string_list.h"
+#include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -25,6 +28,9 @@
 #include "report/resources.h"
 #include "report/tests/stub_designer.h"
 #include "report/variables.h"
+#include "script/program.h"
+#include "script/script.h"
+#include "script/xml_document.h"
 
 namespace {
 
@@ -129,6 +135,10 @@ TEST_F(DataTree, TheTabStripSitsAboveTheShownPanelAndMovesWithIt) {
     TpgwDataTreeForm tree(nullptr);
     // Closed before the tree, it takes the borrowed controls with it.
     TForm host(nullptr);
+    // A dockable tool window that stays on top.
+    EXPECT_EQ(tree.BorderStyle(), bsSizeToolWin);
+    EXPECT_TRUE(tree.StayOnTop());
+    EXPECT_EQ(tree.DragKind(), dkDock);
     tree.SetBounds(0, 0, 200, 300);
     const int width = tree.ClientWidth();
     EXPECT_EQ(tree.TabControl->BoundsRect(), (TRect{0, 0, width, 22}));
@@ -164,6 +174,95 @@ TEST_F(DataTree, AReportWithoutDatasetsShowsTheNoDataText) {
     tree.RebuildDataTree();
     EXPECT_FALSE(tree.NoDataPn->Visible());
     EXPECT_EQ(DataSetNode(tree, "Orders")->Count(), 1);
+}
+
+TEST_F(DataTree, SortingOrdersDatasetsAndFieldsAndKeepsEqualNames) {
+    TpgwUserDataSet alpha(nullptr);
+    AddDataSet(alpha, "Alpha", {"b", "A", "b"});
+    TpgwDataTreeForm tree(nullptr);
+    tree.SetReport(&report);
+    const auto texts = [](TTreeNode* parent) {
+        std::vector<std::string> list;
+        for (TTreeNode* n = parent->GetFirstChild(); n; n = n->GetNextSibling())
+            list.push_back(n->Text());
+        return list;
+    };
+    tree.RebuildDataTree();
+    TTreeNode* root = tree.DataTree->Items().GetFirstNode();
+    EXPECT_EQ(texts(root), (std::vector<std::string>{"Customers", "Orders", "Alpha"}));
+    EXPECT_EQ(texts(DataSetNode(tree, "Customers")), (std::vector<std::string>{"Name", "City"}));
+    tree.SortCB->SetChecked(true);
+    tree.RebuildDataTree();
+    root = tree.DataTree->Items().GetFirstNode();
+    EXPECT_EQ(texts(root), (std::vector<std::string>{"Alpha", "Customers", "Orders"}));
+    EXPECT_EQ(texts(DataSetNode(tree, "Customers")), (std::vector<std::string>{"City", "Name"}));
+    // A sorted list still holds every field, equal names included.
+    EXPECT_EQ(texts(DataSetNode(tree, "Alpha")), (std::vector<std::string>{"A", "b", "b"}));
+}
+
+TEST_F(DataTree, FunctionsAndClassesTabsShowTheScriptContents) {
+    TksScript* script = report.Script();
+    ASSERT_NE(script, nullptr);
+    script->AddMethod("function Twice(i: Integer): Integer", {}, "ctTreeTest", "dtNoData");
+    script->AddMethod("function Secret: Integer", {}, "HIDDEN", "dtNoData");
+    TksClassVariable* broken = script->AddClass(TBrokenDataSet::StaticClass(), "TpgwDataSet");
+    ASSERT_NE(broken, nullptr);
+    broken->AddProperty("Depth", "Integer", {});
+    broken->AddEvent("OnBreak", {});
+    broken->AddMember("procedure Break", {});
+    TpgwDataTreeForm tree(nullptr);
+    tree.SetReport(&report);
+    tree.OpenTab(TpgwDataTreeForm::tabFunctions);
+    TTreeNode* root = tree.FunctionsTree->Items().GetFirstNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Text(), GetResources().GetText("dtFunc"));
+    TTreeNode* category = Child(root, GetResources().GetText("ctTreeTest"));
+    ASSERT_NE(category, nullptr);
+    TTreeNode* twice = Child(category, "Twice(i: Integer): Integer"); // without its keyword
+    ASSERT_NE(twice, nullptr);
+    EXPECT_TRUE(root->Bold() && category->Bold() && category->Expanded());
+    EXPECT_FALSE(twice->Bold());
+    EXPECT_EQ(twice->ImageIndex(), 52);
+    // A "hidden" category is left out with its functions.
+    for (TTreeNode* n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
+        EXPECT_FALSE(SameText(n->Text(), "hidden"));
+        EXPECT_EQ(Child(n, "Secret: Integer"), nullptr) << n->Text();
+    }
+
+    tree.FunctionsTree->SetSelected(twice);
+    EXPECT_EQ(tree.FunctionNameL->Caption(), "function Twice(i: Integer): Integer");
+    EXPECT_EQ(tree.FunctionDescL->Caption(), GetResources().GetText("dtNoData"));
+    EXPECT_EQ(tree.InsertionText(), "Twice()");
+    tree.FunctionsTree->SetSelected(category);
+    EXPECT_EQ(tree.FunctionNameL->Caption(), "");
+    EXPECT_EQ(tree.FunctionDescL->Caption(), "");
+
+    // Classes: a placeholder each until expanded, then the members, once.
+    tree.OpenTab(TpgwDataTreeForm::tabClasses);
+    TTreeNode* classes = tree.ClassesTree->Items().GetFirstNode();
+    ASSERT_NE(classes, nullptr);
+    EXPECT_EQ(classes->Text(), GetResources().GetTextById(2106));
+    EXPECT_TRUE(classes->Bold());
+    TTreeNode* cls =
+        Child(classes, TBrokenDataSet::StaticClass().ClassName() + " = class(TpgwDataSet)");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->ImageIndex(), 78);
+    ASSERT_EQ(cls->Count(), 1);
+    EXPECT_EQ(cls->GetFirstChild()->Text(), "more...");
+    cls->Expand(false);
+    EXPECT_EQ(cls->Data(), nullptr);
+    std::vector<int> images;
+    for (TTreeNode* m = cls->GetFirstChild(); m; m = m->GetNextSibling())
+        images.push_back(m->ImageIndex());
+    // The published properties come first, then the added members in order.
+    ASSERT_GE(images.size(), 3u);
+    EXPECT_EQ(std::vector<int>(images.end() - 3, images.end()), (std::vector<int>{73, 79, 74}))
+        << "property, event, other member";
+    cls->Collapse(false);
+    cls->Expand(false);
+    EXPECT_EQ(cls->Count(), static_cast<int>(images.size()));
+    tree.ClassesTree->SetSelected(cls->GetFirstChild());
+    EXPECT_EQ(tree.InsertionText(), "");
 }
 
 TEST_F(DataTree, ADatasetWhoseFieldsFailIsListedWithoutFields) {
@@ -203,6 +302,50 @@ TEST_F(DataTree, ACollapsedDatasetStaysCollapsedInTheNextDesigner) {
     // A tree that no designer owns leaves the list alone.
     { TpgwDataTreeForm loose(nullptr); }
     EXPECT_EQ(CollapsedDataSetList(), "Customers,");
+}
+
+TEST_F(DataTree, SelectsTheDesignersOnlyDatasetAndReturnsToASavedPlace) {
+    TStubDesigner designer(&report);
+    auto* tree = new TpgwDataTreeForm(&designer);
+    tree->SetReport(&report);
+    tree->RebuildDataTree();
+    const struct {
+        std::vector<TObject*> selection;
+        int tab;
+        const char* selected; // dataset node, or none
+    } cases[] = {
+        {{&orders}, TpgwDataTreeForm::tabData, "Orders"},
+        {{&orders, &customers}, TpgwDataTreeForm::tabData, nullptr},
+        {{&report}, TpgwDataTreeForm::tabData, nullptr},
+        {{&customers}, TpgwDataTreeForm::tabVariables, nullptr}, // the data tab only
+    };
+    for (const auto& c : cases) {
+        tree->OpenTab(TpgwDataTreeForm::tabData);
+        tree->DataTree->SetSelected(Child(DataSetNode(*tree, "Customers"), "City"));
+        tree->OpenTab(c.tab);
+        designer.SelectedObjects() = c.selection;
+        tree->SelectDataSetNode();
+        TTreeNode* expected = c.selected ? DataSetNode(*tree, c.selected) : nullptr;
+        if (c.tab == TpgwDataTreeForm::tabData)
+            EXPECT_EQ(tree->DataTree->Selected(), expected) << c.selection.size();
+        else
+            EXPECT_NE(tree->DataTree->Selected(), nullptr) << "left alone off the data tab";
+    }
+
+    // A dialog that embeds the tree comes back to the tab and the top item it left.
+    tree->SetBounds(0, 0, 150, 60);
+    tree->OpenTab(TpgwDataTreeForm::tabVariables);
+    TTreeView* vars = tree->VariablesTree;
+    vars->SetTopItem(vars->Items().Item(4));
+    int tab = -1, top = -1;
+    tree->SaveTreePlace(tab, top);
+    EXPECT_EQ(tab, TpgwDataTreeForm::tabVariables);
+    EXPECT_EQ(top, 4);
+    tree->OpenTab(TpgwDataTreeForm::tabData);
+    vars->SetTopItem(vars->Items().GetFirstNode());
+    tree->RestoreTreePlace(tab, top);
+    EXPECT_EQ(tree->CurrentTab(), TpgwDataTreeForm::tabVariables);
+    EXPECT_EQ(vars->TopItem()->AbsoluteIndex(), top);
 }
 
 TEST_F(DataTree, DraggingAFieldHandsTheDropTargetTheDesignDrag) {

@@ -321,6 +321,26 @@ TEST(PropertyList, TwoObjectsShareOnlyMultiSelectRowsAndWriteToBoth) {
     TpgwPropertyEditor* font = find(*both, "Font");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->ObjectCount(), 2);
+    TpgwPropertyList* fontRows = nullptr;
+    for (int i = 0; i < both->Count(); ++i)
+        if (both->Items(i).Editor.get() == font) fontRows = both->Items(i).SubProperty.get();
+    ASSERT_NE(fontRows, nullptr);
+    TpgwPropertyEditor* size = find(*fontRows, "Size");
+    ASSERT_NE(size, nullptr);
+    size->SetValue("14");
+    EXPECT_EQ(a.Font()->Size(), 14);
+    EXPECT_EQ(b.Font()->Size(), 14);
+    TpgwPropertyList* styleRows = nullptr;
+    for (int i = 0; i < fontRows->Count(); ++i)
+        if (fontRows->Items(i).Editor->GetName() == "Style")
+            styleRows = fontRows->Items(i).SubProperty.get();
+    ASSERT_NE(styleRows, nullptr);
+    TpgwPropertyEditor* bold = find(*styleRows, "fsBold");
+    ASSERT_NE(bold, nullptr);
+    b.Font()->SetStyle(TFontStyles{fsItalic});
+    bold->SetValue("True");
+    EXPECT_EQ(a.Font()->Style(), TFontStyles{fsBold});
+    EXPECT_EQ(b.Font()->Style(), (TFontStyles{fsBold, fsItalic})) << "each keeps its other styles";
 }
 
 TEST(PropertyList, ComponentListOffersOnlyFittingObjectsButNeverTheEditedOne) {

@@ -253,8 +253,12 @@ TEST_F(InspectorModel, PreparedPageDesignerStaysOnProperties) {
     TStubDesigner previewDesigner(&report, true);
     TpgwInspectorModel m(&previewDesigner);
     m.InspectObjects({&box});
+    m.SelectRow(RowOf(m, "Count"));
+    const int row = m.SelectedRow();
     m.TabChange(TpgwInspectorModel::kTabEvents);
     EXPECT_EQ(m.TabIndex(), TpgwInspectorModel::kTabProperties);
+    // The refused tab leaves the rows and the selected one alone.
+    EXPECT_EQ(m.SelectedRow(), row);
     EXPECT_TRUE(Has(RowNames(m), "Count"));
     EXPECT_FALSE(Has(RowNames(m), "OnClick"));
 }
@@ -410,6 +414,7 @@ TEST_F(InspectorModel, ComboEntriesAndRenameRewritesTheEntry) {
     // An object outside the list gets an entry of its own.
     model.SetSelection({&box2});
     ASSERT_EQ(model.ComboEntries().size(), 3u);
+    EXPECT_EQ(model.ComboIndex(), 1); // in its sorted place
     EXPECT_EQ(model.ComboEntries()[model.ComboIndex()].Object, &box2);
 
     model.SetSelection({&box});
@@ -419,6 +424,13 @@ TEST_F(InspectorModel, ComboEntriesAndRenameRewritesTheEntry) {
     EXPECT_EQ(box.Name(), "Renamed");
     EXPECT_EQ(model.ComboEntries()[model.ComboIndex()].Text, "Renamed: TInspBox");
     EXPECT_EQ(model.ComboEntries()[model.ComboIndex()].Object, &box);
+    // Sorted as a combo box sorts: case does not count.
+    TInspLine arrow(nullptr);
+    arrow.SetName("arrow1");
+    model.InspectObjects({&line, &arrow, &box2});
+    ASSERT_EQ(model.ComboEntries().size(), 3u);
+    EXPECT_EQ(model.ComboEntries()[0].Object, &arrow);
+    EXPECT_EQ(model.ComboEntries()[1].Object, &box2);
 }
 
 TEST_F(InspectorModel, SelectingFromTheComboRaisesSelectionChanged) {

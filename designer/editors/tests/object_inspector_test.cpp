@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_image.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/hints.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -25,6 +27,7 @@
 #include "report/page.h"
 #include "report/property_editors.h"
 #include "report/report.h"
+#include "report/resources.h"
 #include "report/tests/stub_designer.h"
 
 namespace {
@@ -184,6 +187,15 @@ TEST_F(ObjectInspectorWindow, DropDownButtonRightAfterTheListClosedOnlyClosesIt)
     TListBox* list = inspector->DropDownList();
     ASSERT_GT(list->Items().Count(), 0);
     EXPECT_EQ(list->Items().Strings(list->ItemIndex()), Model().RowEditor(row).GetValue());
+    // Short entries: as wide as the value column + 1, from 3 pixels left of the edit box, just
+    // below it, as many rows high as there are entries (at most 8) + 2.
+    const TpgwPopupForm* popup = inspector->DropDown();
+    const TPoint under = inspector->Edit1->ClientToScreen({0, inspector->Edit1->Height()});
+    const int shown = std::min(list->Items().Count(), 8);
+    EXPECT_EQ(popup->BoundsRect(),
+              (TRect{std::max(0, under.X - 3), under.Y,
+                     std::max(0, under.X - 3) + inspector->PB->Width() - Model().SplitterPos() + 1,
+                     under.Y + shown * Model().RowHeight() + 2}));
     inspector->DropDown()->Close(); // the press outside the list deactivates it
     EXPECT_EQ(inspector->DropDown(), nullptr);
 
@@ -241,6 +253,29 @@ TEST_F(ObjectInspectorWindow, SplitterDragMovesTheEditBoxAndClippedNamesShowAHin
     MouseMoveTo(pb, 20, Middle(clipped), 0);
     MouseLeaveControl(pb);
     EXPECT_FALSE(inspector->HintWindow()->Visible());
+}
+
+TEST_F(ObjectInspectorWindow, DockableToolWindowLaidOutUnderTheComboAndTabs) {
+    EXPECT_EQ(inspector->DragKind(), dkDock);
+    EXPECT_TRUE(inspector->StayOnTop());
+    EXPECT_TRUE(inspector->KeyPreview());
+    EXPECT_EQ(inspector->Caption(), GetResources().GetTextById(2000));
+    const int tabTop = inspector->ObjectsCB->Top() + inspector->ObjectsCB->Height() + 4;
+    EXPECT_EQ(inspector->Tab->BoundsRect(),
+              (TRect{0, tabTop, inspector->ClientWidth(), tabTop + 22}));
+    EXPECT_EQ(inspector->BackPanel->Top(), tabTop + 20);
+
+    // The dialog button sits at the grid's right edge on the row, the edit box beside the splitter.
+    const int font = RowOf("Font");
+    ASSERT_GE(font, 0);
+    inspector->SelectRow(font);
+    const int h = Model().RowHeight();
+    const int grid = inspector->PB->Width();
+    ASSERT_TRUE(inspector->EditPanel->Visible());
+    EXPECT_EQ(inspector->EditPanel->BoundsRect(),
+              (TRect{grid - 15, font * h, grid, font * h + h - 1}));
+    EXPECT_EQ(inspector->Edit1->BoundsRect(),
+              (TRect{Model().SplitterPos() + 2, font * h + 1, grid, font * h + h - 1}));
 }
 
 TEST_F(ObjectInspectorWindow, KeysReachTheDesignerFirst) {
