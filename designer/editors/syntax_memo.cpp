@@ -70,6 +70,7 @@ TpgwSyntaxMemo::TpgwSyntaxMemo(TComponent* owner)
     font.SetName("Courier New");
     font.SetSize(10);
     SetFont(&font);
+    Measure();
     SetHorzExtent(TpgwSyntaxBuffer::kMaxLineLength);
     SetBounds(Left(), Top(), 300, 200);
     UpdateView();
@@ -121,6 +122,11 @@ void TpgwSyntaxMemo::SetLines(const TStrings* lines) {
             v.push_back(lines->Strings(i));
     }
     buffer_.SetLines(v);
+    // The object slots carry the executable-line marks.
+    if (lines)
+        for (int i = 0; i < lines->Count(); ++i)
+            if (reinterpret_cast<std::intptr_t>(lines->Objects(i)) == 1)
+                buffer_.SetRunLine(i + 1, true);
     if (linesList_ && lines != linesList_.get()) linesArmed_ = false;
     highlighter_.Clear();
     UpdateView();

@@ -109,6 +109,22 @@ TEST_F(SyntaxMemoWidget, TypingSelectingAndPastingGoThroughTheWidget) {
     EXPECT_EQ(memo->Buffer().Line(0), "begin");
 }
 
+TEST_F(SyntaxMemoWidget, TabStaysInTheEditorAndABiggerFontWidensTheGrid) {
+    PressKey(*memo, VK_TAB);
+    EXPECT_EQ(memo->Text(), std::string(7, ' '));
+    EXPECT_TRUE(memo->Focused());
+
+    const int lines = memo->Buffer().VisibleLines();
+    const int width = memo->CharWidth();
+    TFont big;
+    big.SetName("Courier New");
+    big.SetSize(20);
+    memo->SetFont(&big);
+    EXPECT_GT(memo->CharWidth(), width);
+    EXPECT_LT(memo->Buffer().VisibleLines(), lines);
+    EXPECT_EQ(memo->VertPageSize(), memo->Buffer().VisibleLines());
+}
+
 TEST_F(SyntaxMemoWidget, ShiftClickAndDoubleClickSelect) {
     SetText("alpha beta gamma");
     const TPoint b = CellMiddle(8, 1);
@@ -212,6 +228,14 @@ TEST_F(SyntaxMemoWidget, LinesListResetsTheEditorOnlyWhenChangedFromOutside) {
     EXPECT_EQ(memo->GetTextPos(), (TpgwSyntaxPoint{1, 1}));
     EXPECT_EQ(memo->Buffer().UndoCount(), 0);
 
+    // Assigned lines bring their executable-line marks along.
+    TStringList marked;
+    marked.Add("a");
+    marked.AddObject("b", reinterpret_cast<TObject*>(std::intptr_t{1}));
+    memo->SetLines(&marked);
+    EXPECT_FALSE(memo->IsRunLine(1));
+    EXPECT_TRUE(memo->IsRunLine(2));
+
     TStringList empty;
     memo->SetLines(&empty);
     EXPECT_EQ(memo->Buffer().LineCount(), 1);
@@ -237,6 +261,14 @@ TEST_F(SyntaxMemoWidget, ScrollBarsFollowTheCaretAndMoveTheView) {
     // With the caret left of the view it is not drawn.
     memo->SetPos(1, 12);
     EXPECT_EQ(memo->Buffer().LeftCol(), 0);
+
+    // The wheel moves the view by the small change a notch, the caret stays.
+    memo->SetVertPosition(10);
+    const TPoint screen = memo->ClientToScreen({100, 100});
+    PostScreenMouseWheel(screen.X, screen.Y, -240);
+    Application()->ProcessMessages();
+    EXPECT_EQ(memo->Buffer().TopLine(), 10 + 2 * memo->SmallChange());
+    EXPECT_EQ(memo->GetTextPos(), (TpgwSyntaxPoint{1, 12}));
 
     // A click lands on the cell under the pointer, counted from the scroll origin.
     memo->SetVertPosition(20);
