@@ -421,8 +421,12 @@ void TpgwSyntaxMemo::OpenCompletion(const std::string& name) {
     OnCodeCompletion(name, list->Items());
     if (list->Items().Count() > 0) list->SetItemIndex(0);
 
+    // Under the caret's line, so the list does not hide what is typed; above it near the
+    // screen's bottom.
     const TpgwSyntaxPoint caret = buffer_.GetTextPos();
-    const TPoint at = ClientToScreen(CellOrigin(caret.X, caret.Y + 1));
+    TPoint at = ClientToScreen(CellOrigin(caret.X, caret.Y + 1));
+    if (at.Y + 100 > Screen().Height()) at.Y = std::max(0, at.Y - charHeight_ - 100);
+    at.X = std::clamp(at.X, 0, std::max(0, Screen().Width() - 300));
     form->SetBounds(at.X, at.Y, 300, 100);
     form->Show();
     if (popup_ == form && list->CanFocus()) list->SetFocus();

@@ -71,13 +71,15 @@ protected:
 };
 
 TEST_F(SyntaxMemoWidget, TypingSelectingAndPastingGoThroughTheWidget) {
-    int changes = 0;
+    int changes = 0, moves = 0;
     memo->OnChange = [&](TObject*) { ++changes; };
+    memo->OnChangePos = [&](TObject*) { ++moves; };
     TypeText(*memo, u"begin");
     PressKey(*memo, VK_RETURN);
     TypeText(*memo, u"x := 1;");
     EXPECT_EQ(memo->Text(), "begin\r\nx := 1;");
     EXPECT_GT(changes, 0);
+    EXPECT_GT(moves, 0);
 
     // Shift+arrows select; Ctrl+C copies to the desktop's clipboard; Ctrl+V pastes.
     PressKey(*memo, VK_LEFT, kShift);
@@ -211,6 +213,27 @@ TEST_F(SyntaxMemoWidget, HighlightingFollowsEditsAndReloads) {
     EXPECT_EQ(memo->Highlighter().Attribute(0, 0), saKeyword);
 }
 
+TEST_F(SyntaxMemoWidget, AStringAfterWideCharactersIsColouredOnItsOwnCells) {
+    memo->SetSyntax("PascalScript");
+    SetText("中文 'abc' x");
+    const TRasterImage shot = memo->GrabImage(false, false);
+    const int h = memo->CharHeight();
+    // Smoothed text: a pixel counts as green when green clearly leads.
+    auto green = [&](int fromCell, int toCell) {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = memo->CellOrigin(fromCell, 1).X; x < memo->CellOrigin(toCell, 1).X; ++x) {
+                const std::uint32_t p = PixelAt(shot, x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (g > r + 60 && g > b + 60) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(green(6, 11), 0);
+    EXPECT_EQ(green(1, 6), 0);
+    EXPECT_EQ(green(11, 14), 0);
+}
+
 TEST_F(SyntaxMemoWidget, LinesListResetsTheEditorOnlyWhenChangedFromOutside) {
     SetText("one\r\ntwo");
     memo->SetRunLine(2, true);
@@ -258,6 +281,10 @@ TEST_F(SyntaxMemoWidget, ScrollBarsFollowTheCaretAndMoveTheView) {
     EXPECT_EQ(memo->Buffer().TopLine(), 10);
     memo->SetHorzPosition(3);
     EXPECT_EQ(memo->Buffer().LeftCol(), 3);
+    // The caret far right scrolls the view and the bar with it.
+    memo->SetPos(300, 11);
+    EXPECT_GT(memo->Buffer().LeftCol(), 200);
+    EXPECT_EQ(memo->HorzPosition(), memo->Buffer().LeftCol());
     // With the caret left of the view it is not drawn.
     memo->SetPos(1, 12);
     EXPECT_EQ(memo->Buffer().LeftCol(), 0);
