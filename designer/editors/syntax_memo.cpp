@@ -28,20 +28,15 @@ bool isWordChar(char32_t c) {
            c == U'_';
 }
 
-// The part of a completion entry that is inserted: its first character and the word after it.
+// The part of a completion entry that is inserted: its first character (whole, when it takes
+// several bytes) and the word characters after it.
 std::size_t leadingWordLength(std::string_view entry) {
     if (entry.empty()) return 0;
     std::size_t n = 1;
-    while (n < entry.size() && (static_cast<unsigned char>(entry[0]) < 0x80) &&
-           isWordChar(static_cast<unsigned char>(entry[n])))
+    while (n < entry.size() && (static_cast<unsigned char>(entry[n]) & 0xC0) == 0x80)
         ++n;
-    if (static_cast<unsigned char>(entry[0]) >= 0x80) {
-        // A multi-byte first character is taken whole.
-        while (n < entry.size() && (static_cast<unsigned char>(entry[n]) & 0xC0) == 0x80)
-            ++n;
-        while (n < entry.size() && isWordChar(static_cast<unsigned char>(entry[n])))
-            ++n;
-    }
+    while (n < entry.size() && isWordChar(static_cast<unsigned char>(entry[n])))
+        ++n;
     return n;
 }
 
@@ -418,7 +413,16 @@ void TpgwSyntaxMemo::OpenCompletion(const std::string& name) {
             form->Close();
         }
     };
-    OnCodeCompletion(name, list->Items());
+    try {
+        OnCodeCompletion(name, list->Items());
+    } catch (...) {
+        // No half-filled list stays open over the editor.
+        popup_ = nullptr;
+        popupList_ = nullptr;
+        form->OnClose = nullptr;
+        delete form;
+        throw;
+    }
     if (list->Items().Count() > 0) list->SetItemIndex(0);
 
     // Under the caret's line, so the list does not hide what is typed; above it near the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,19 @@ TEST_F(SyntaxMemoCompletion, DoubleClickInsertsAPropertyAndEscInsertsNothing) {
     Application()->ProcessMessages();
     EXPECT_EQ(memo->CompletionPopup(), nullptr);
     EXPECT_EQ(memo->Text(), "Memo1.Font");
+}
+
+TEST_F(SyntaxMemoCompletion, AFailingEntryProviderLeavesNoListOpen) {
+    memo->OnCodeCompletion = [](const std::string&, TStrings& list) {
+        list.Add("Half");
+        throw std::runtime_error("script not compiled");
+    };
+    PressKey(*memo, VK_SPACE, kCtrl);
+    // The key's handler reports the failure as the application does.
+    ASSERT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_EQ(reporter->Boxes[0].Text, "script not compiled.");
+    EXPECT_EQ(memo->CompletionPopup(), nullptr);
+    EXPECT_EQ(memo->Text(), "Memo1.");
 }
 
 TEST_F(SyntaxMemoCompletion, EntriesShowTheirKindWordInItsColour) {
