@@ -526,15 +526,15 @@ void TpgwSyntaxMemo::Paint() {
         c.LineTo(gutterWidth_ - 4, h);
     }
 
-    for (int row = 0; top + row < buffer_.LineCount() && row * charHeight_ < h; ++row) {
-        const int index = top + row;
-        const int y = row * charHeight_;
-        c.SaveClip();
-        c.IntersectClipRect({gutterWidth_, 0, w, h});
-        PaintLine(c, index, y, w);
-        c.RestoreClip();
-        if (gutterWidth_) PaintGutterMarks(c, index, y);
-    }
+    const int rows = std::min(buffer_.LineCount() - top, (h + charHeight_ - 1) / charHeight_);
+    c.SaveClip();
+    c.IntersectClipRect({gutterWidth_, 0, w, h});
+    for (int row = 0; row < rows; ++row)
+        PaintLine(c, top + row, row * charHeight_, w);
+    c.RestoreClip();
+    if (gutterWidth_)
+        for (int row = 0; row < rows; ++row)
+            PaintGutterMarks(c, top + row, row * charHeight_);
 
     const std::string& error = buffer_.ErrorText();
     if (!error.empty()) {
