@@ -126,6 +126,11 @@ std::vector<std::string> TpgwSyntaxBuffer::Lines() const {
     return out;
 }
 
+const std::u32string& TpgwSyntaxBuffer::LineChars(int index) const {
+    static const Line32 none;
+    return index >= 0 && index < LineCount() ? lines_[static_cast<std::size_t>(index)] : none;
+}
+
 void TpgwSyntaxBuffer::SetLines(const std::vector<std::string>& lines) {
     lines_.clear();
     for (const std::string& s : lines)

@@ -48,6 +48,8 @@ public:
     // ---- Text. Assigning resets caret, scroll origin, selection, undo and the cache notice.
     int LineCount() const { return static_cast<int>(lines_.size()); }
     std::string Line(int index) const; // index from 0; empty outside the text
+    // The characters of a line, as the control paints them; empty outside the text.
+    const std::u32string& LineChars(int index) const;
     std::vector<std::string> Lines() const;
     void SetLines(const std::vector<std::string>& lines);
     std::string Text() const; // lines joined by CR LF
