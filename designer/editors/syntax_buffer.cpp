@@ -702,6 +702,7 @@ void TpgwSyntaxBuffer::Navigate(std::uint16_t key, TShiftState shift) {
             topLine_ += page;
             PlaceCaret(caret_.X, caret_.Y + page);
         } else {
+            topLine_ = LineCount();
             PlaceCaret(caret_.X, LineCount());
         }
         break;
