@@ -543,6 +543,7 @@ TEST(SyntaxBufferTest, CompletionNameAndEntryInsertion) {
     } cases[] = {
         {"  Memo1.Font.", "Memo1.Font"},
         {"x := Memo1.", "Memo1"},
+        {"x := Memo1.  ", "Memo1"},
         {"ShowMessage('a.b(' + Edit1.", "Edit1"},
         {"Items[Foo(1, 2)].Lines[0].", "Items.Lines"},
         {"", ""},
