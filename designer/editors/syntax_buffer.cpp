@@ -702,6 +702,7 @@ void TpgwSyntaxBuffer::Navigate(std::uint16_t key, TShiftState shift) {
             topLine_ += page;
             PlaceCaret(caret_.X, caret_.Y + page);
         } else {
+            topLine_ = LineCount();
             PlaceCaret(caret_.X, LineCount());
         }
         break;
@@ -1002,7 +1003,10 @@ void TpgwSyntaxBuffer::DoubleClick() {
 
 std::string TpgwSyntaxBuffer::CompletionName() const {
     const Line32& s = lines_[caret_.Y - 1];
-    const int end = std::min(IndexOfCell(s, caret_.X), static_cast<int>(s.size()));
+    int end = std::min(IndexOfCell(s, caret_.X), static_cast<int>(s.size()));
+    // Blanks between the dot and the caret do not count.
+    while (end > 0 && IsBlank(s[static_cast<std::size_t>(end - 1)]))
+        --end;
     std::u32string name;
     // The character right before the caret, the dot just typed, is not part of the name: the
     // list is asked for the members of what precedes it.

@@ -138,8 +138,9 @@ public:
     void DoubleClick();
 
     // ---- Code completion.
-    // The dotted name whose members completion lists: the text before the caret without its
-    // last character ("Memo1.Font" for "x := Memo1.Font.|"), quoted and bracketed parts left out.
+    // The dotted name whose members completion lists: the text before the caret, less trailing
+    // blanks and then its last character ("Memo1.Font" for "x := Memo1.Font.|"), quoted and
+    // bracketed parts left out.
     std::string CompletionName() const;
     // Inserts an entry's leading word, with "()" and the caret between for a method.
     void InsertCompletion(std::string_view entry);

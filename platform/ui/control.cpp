@@ -617,7 +617,17 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
             if (consumed || !guard) return true;
         }
         if (ch) {
+            const char16_t typed = ch;
             SafeCall([&] { consumed = wc->DoKeyPress(ch); });
+            // A character outside the basic plane arrives as two halves; the control gets the
+            // second one too, whatever it did with the first, as from the system's key messages.
+            if (guard && control_ && QChar::isHighSurrogate(typed) && text.size() > 1 &&
+                QChar::isLowSurrogate(text.at(1).unicode())) {
+                char16_t low = text.at(1).unicode();
+                bool lowConsumed = false;
+                SafeCall([&] { lowConsumed = wc->DoKeyPress(low); });
+                consumed = consumed || lowConsumed;
+            }
             if (consumed || !guard) return true;
             // A plain character typed into a control that takes none (a button).
             if (ch > u' ' && !(shift & (ShiftBit(ssCtrl) | ShiftBit(ssAlt))) &&

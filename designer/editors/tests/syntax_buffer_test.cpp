@@ -521,6 +521,11 @@ TEST(SyntaxBufferTest, ScrollingFollowsTheCaret) {
     b.KeyDown(VK_END, kCtrl);
     EXPECT_EQ(b.GetTextPos(), (TpgwSyntaxPoint{2, 100}));
     EXPECT_EQ(b.TopLine(), 90);
+    // On the last page Page Down takes the view's top to the last line as well.
+    b.KeyDown(VK_NEXT, 0);
+    EXPECT_EQ(b.GetTextPos().Y, 100);
+    EXPECT_EQ(b.TopLine(), 99);
+    b.SetTopLine(90);
 
     // Mouse cells count from the scroll origin; a drag selects.
     b.SetLeftCol(0);
@@ -538,6 +543,7 @@ TEST(SyntaxBufferTest, CompletionNameAndEntryInsertion) {
     } cases[] = {
         {"  Memo1.Font.", "Memo1.Font"},
         {"x := Memo1.", "Memo1"},
+        {"x := Memo1.  ", "Memo1"},
         {"ShowMessage('a.b(' + Edit1.", "Edit1"},
         {"Items[Foo(1, 2)].Lines[0].", "Items.Lines"},
         {"", ""},

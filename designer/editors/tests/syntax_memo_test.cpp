@@ -106,6 +106,10 @@ TEST_F(SyntaxMemoWidget, TypingSelectingAndPastingGoThroughTheWidget) {
     TypeText(*memo, u"中");
     EXPECT_EQ(memo->Buffer().Line(0), "Z中n");
     EXPECT_EQ(memo->GetTextPos(), (TpgwSyntaxPoint{4, 1}));
+    // A character beyond the basic plane, sent as the keyboard sends it, arrives whole.
+    SendKey(memo->Widget(), 0, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(memo->Buffer().Line(0), "Z中\xF0\x9F\x98\x80n");
+    EXPECT_EQ(memo->GetTextPos(), (TpgwSyntaxPoint{6, 1}));
 
     // Ctrl+Z takes back the run of typing.
     PressKey(*memo, 'Z', kCtrl);

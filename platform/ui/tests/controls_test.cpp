@@ -297,6 +297,24 @@ TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeAndSwallowKeys) {
     EXPECT_TRUE(pressed);
 }
 
+TEST_F(ControlsTest, ACharacterBeyondTheBasicPlaneReachesACustomControlInBothHalves) {
+    TForm form(nullptr);
+    auto* control = new TCustomControl(&form);
+    control->SetParent(&form);
+    control->SetTabStop(true);
+    form.Show();
+    std::u16string got;
+    // Taking the first half must not lose the second: an editor joins them itself.
+    control->OnKeyPress = [&](TObject*, char16_t& key) {
+        got += key;
+        key = 0;
+    };
+    control->Widget()->setFocus();
+    SendKey(control->Widget(), 0, QString::fromUtf8("\xF0\x9F\x98\x80")); // U+1F600
+    SendKey(control->Widget(), Qt::Key_A, "a");
+    EXPECT_EQ(got, (std::u16string{0xD83D, 0xDE00, u'a'}));
+}
+
 TEST_F(ControlsTest, SplitterDragResizesItsNeighbourWithinMinSize) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 600, 300);
