@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "designer/designer_resources.h"
+#include "designer/tests/picture_fill.h"
 #include "designer/undo_buffer.h"
 #include "engine/picture_cache.h"
 #include "platform/core/stream.h"
@@ -49,15 +50,6 @@ T* Named(TpgwComponent* parent, const std::string& name, double left = 0, double
     o->SetName(name);
     o->SetBounds(left, top, width, height);
     return o;
-}
-
-void Paint(TpgwPictureView* view, TColor color) {
-    TBitmap bmp(5, 3);
-    bmp.Canvas().Brush().SetColor(color);
-    bmp.Canvas().FillRect(TRect{0, 0, 5, 3});
-    TPicture picture;
-    picture.SetGraphic(std::make_unique<TBitmap>(bmp));
-    view->SetPicture(&picture);
 }
 
 // Every stored property with the picture's data: what makes two objects the same.
@@ -299,7 +291,7 @@ TEST_F(DesignerClipboard, AnotherDesignerGetsEqualObjectsAndPictures) {
     memo->SetText("检查报告 [Patient.\"Name\"]");
     memo->Font()->SetSize(14);
     auto* picture = Named<TpgwPictureView>(page, "Logo", 300, 150, 80, 40);
-    Paint(picture, clRed);
+    FillPicture(picture, clRed);
     auto* band = Named<TpgwMasterData>(page, "MasterData1", 0, 0, 700, 60);
     Named<TpgwMemoView>(band, "Cell1", 0, 5)->SetText("[Patient.\"Id\"]");
     Named<TpgwShapeView>(band, "Frame1", 100, 5);
@@ -342,7 +334,7 @@ TEST_F(DesignerClipboard, AnotherDesignerGetsEqualObjectsAndPictures) {
     report.Clear();
     cache.Clear();
     auto* fresh = Named<TpgwReportPage>(&report, "Page1");
-    Paint(Named<TpgwPictureView>(fresh, "Other", 0, 0), clBlue);
+    FillPicture(Named<TpgwPictureView>(fresh, "Other", 0, 0), clBlue);
     for (TpgwPictureView* v : PictureViewsOf(&report))
         cache.AddPicture(v);
     designer.ShowPage(fresh);
@@ -354,7 +346,7 @@ TEST_F(DesignerClipboard, AnotherDesignerGetsEqualObjectsAndPictures) {
 
 TEST_F(DesignerClipboard, PicturesOfTextNotCopiedHerePasteEmpty) {
     auto* picture = Named<TpgwPictureView>(page, "Logo", 0, 0);
-    Paint(picture, clRed);
+    FillPicture(picture, clRed);
     Select({picture});
     std::string text = clipboard.SelectionText();
     ASSERT_NE(text.find("ImageIndex=\"1\""), std::string::npos);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "designer/designer_resources.h"
+#include "designer/tests/picture_fill.h"
 #include "engine/picture_cache.h"
 #include "platform/core/exception.h"
 #include "platform/core/property_stream.h"
@@ -59,15 +60,6 @@ std::string SavedXML(TpgwReport& report) {
     return {reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())};
 }
 
-void Paint(TpgwPictureView* view, TColor color) {
-    TBitmap bmp(6, 4);
-    bmp.Canvas().Brush().SetColor(color);
-    bmp.Canvas().FillRect(TRect{0, 0, 6, 4});
-    TPicture picture;
-    picture.SetGraphic(std::make_unique<TBitmap>(bmp));
-    view->SetPicture(&picture);
-}
-
 std::vector<std::uint8_t> PictureBytes(TpgwReport& report, const std::string& name) {
     auto* view = dynamic_cast<TpgwPictureView*>(report.FindObject(name));
     if (!view || view->Picture()->Empty()) return {};
@@ -94,7 +86,7 @@ protected:
         auto* picture = new TFaultyPicture(page);
         picture->SetName("Picture1");
         picture->SetBounds(10, 100, 60, 40);
-        Paint(picture, clRed);
+        FillPicture(picture, clRed);
         // What the designer does on loading a report: every picture goes to the cache.
         for (TpgwPictureView* view : PictureViewsOf(&report))
             cache.AddPicture(view);
@@ -127,7 +119,9 @@ TEST_F(UndoBuffer, UndoAndRedoGiveTheSavedTemplateByteForByte) {
              memo->SetBounds(0, 300, 50, 20);
          }},
         {"new picture",
-         [](UndoBuffer& t) { Paint(static_cast<TpgwPictureView*>(t.Find("Picture1")), clBlue); }},
+         [](UndoBuffer& t) {
+             FillPicture(static_cast<TpgwPictureView*>(t.Find("Picture1")), clBlue);
+         }},
         {"delete picture", [](UndoBuffer& t) { delete t.Find("Picture1"); }},
     };
     const std::vector<std::uint8_t> red = PictureBytes(report, "Picture1");
@@ -181,7 +175,7 @@ TEST_F(UndoBuffer, SnapshotsKeepPicturesOutAndRestoreThemFromTheCache) {
     // A picture the cache does not hold yet is added before its index is written.
     auto* second = new TpgwPictureView(Find("Page1"));
     second->SetName("Picture2");
-    Paint(second, clGreen);
+    FillPicture(second, clGreen);
     const std::vector<std::uint8_t> green = PictureBytes(report, "Picture2");
     buffer.PushSnapshot(&report);
     EXPECT_EQ(cache.Count(), 2);

@@ -14,6 +14,7 @@
 #include "designer/surface/designer_controls.h"
 #include "platform/core/string_list.h"
 #include "platform/graphics/raster_image.h"
+#include "platform/graphics/tests/pixel_helpers.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/form.h"
@@ -23,20 +24,11 @@
 
 namespace {
 
-std::uint32_t Rgb(TColor c) {
-    c = ColorToRGB(c);
-    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
-std::uint32_t PixelAt(const TRasterImage& shot, int x, int y) {
-    return shot.At(x, y) & 0xFFFFFFu;
-}
-
 int CountColour(const TRasterImage& shot, const TRect& r, TColor colour) {
     int n = 0;
     for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x)
-            if (PixelAt(shot, x, y) == Rgb(colour)) ++n;
+            if (RgbAt(shot, x, y) == RgbOf(colour)) ++n;
     return n;
 }
 
@@ -166,33 +158,33 @@ TEST_F(SyntaxMemoWidget, GrabShowsGutterMarksActiveLineErrorBarAndCaret) {
     const TRasterImage shot = memo->GrabImage(false, false);
     const int y2 = h, y3 = 2 * h, y4 = 3 * h;
     // The breakpoint's red disc, the executable line's blue dot.
-    EXPECT_EQ(PixelAt(shot, 7, y2 + 9), Rgb(clRed));
+    EXPECT_EQ(RgbAt(shot, 7, y2 + 9), RgbOf(clRed));
     EXPECT_GT(CountColour(shot, {4, 7, 8, 11}, clBlue), 0);
     EXPECT_EQ(CountColour(shot, {0, y3, 12, y3 + h}, clBlue), 0) << "no dot without the mark";
     // The bookmark: a green square over a black one, the slot digit in white.
-    EXPECT_EQ(PixelAt(shot, 13, y3 + 13), Rgb(clGreen));
-    EXPECT_EQ(PixelAt(shot, 22, y3 + 5), Rgb(clBlack));
+    EXPECT_EQ(RgbAt(shot, 13, y3 + 13), RgbOf(clGreen));
+    EXPECT_EQ(RgbAt(shot, 22, y3 + 5), RgbOf(clBlack));
     EXPECT_GT(CountColour(shot, {14, y3 + 4, 21, y3 + 14}, clWhite), 0);
     // The active line in the selection colours, out to the right edge; the line above not.
     const int right = memo->ClientRect().Width() - 3;
     const int bottom = memo->ClientRect().Height();
-    EXPECT_EQ(PixelAt(shot, right, y4 + h / 2), Rgb(clHighlight));
-    EXPECT_EQ(PixelAt(shot, right, y3 + h / 2), Rgb(clWindow));
+    EXPECT_EQ(RgbAt(shot, right, y4 + h / 2), RgbOf(clHighlight));
+    EXPECT_EQ(RgbAt(shot, right, y3 + h / 2), RgbOf(clWindow));
     EXPECT_GT(CountColour(shot, {30, y4, 30 + memo->CharWidth(), y4 + h}, clHighlight), 0);
     // The error bar along the bottom, white text on dark red.
-    EXPECT_EQ(PixelAt(shot, right, bottom - 2), Rgb(clMaroon));
+    EXPECT_EQ(RgbAt(shot, right, bottom - 2), RgbOf(clMaroon));
     EXPECT_GT(CountColour(shot, {6, bottom - 16, 120, bottom}, clWhite), 0);
     // The caret: 2 pixels wide at column 2 of line 5.
     const TPoint caret = memo->CellOrigin(2, 5);
     EXPECT_EQ(caret.X, 30 + memo->CharWidth());
-    EXPECT_EQ(PixelAt(shot, caret.X, caret.Y + h / 2), Rgb(clWindowText));
-    EXPECT_EQ(PixelAt(shot, caret.X + 1, caret.Y + h / 2), Rgb(clWindowText));
+    EXPECT_EQ(RgbAt(shot, caret.X, caret.Y + h / 2), RgbOf(clWindowText));
+    EXPECT_EQ(RgbAt(shot, caret.X + 1, caret.Y + h / 2), RgbOf(clWindowText));
 
     // Moving the caret clears the error; hiding the gutter hides the marks.
     PressKey(*memo, VK_UP);
     memo->SetShowGutter(false);
     const TRasterImage plain = memo->GrabImage(false, false);
-    EXPECT_NE(PixelAt(plain, right, bottom - 2), Rgb(clMaroon));
+    EXPECT_NE(RgbAt(plain, right, bottom - 2), RgbOf(clMaroon));
     EXPECT_EQ(CountColour(plain, {0, 0, 30, 4 * h}, clRed), 0);
 }
 
@@ -228,7 +220,7 @@ TEST_F(SyntaxMemoWidget, AStringAfterWideCharactersIsColouredOnItsOwnCells) {
         int n = 0;
         for (int y = 0; y < h; ++y)
             for (int x = memo->CellOrigin(fromCell, 1).X; x < memo->CellOrigin(toCell, 1).X; ++x) {
-                const std::uint32_t p = PixelAt(shot, x, y);
+                const std::uint32_t p = RgbAt(shot, x, y);
                 const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
                 if (g > r + 60 && g > b + 60) ++n;
             }
@@ -393,7 +385,7 @@ TEST_F(SyntaxMemoCompletion, EntriesShowTheirKindWordInItsColour) {
         int n = 0;
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Left + 60; ++x) {
-                const std::uint32_t p = PixelAt(shot, x, y);
+                const std::uint32_t p = RgbAt(shot, x, y);
                 const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, b = p & 0xFF;
                 const bool blueish = b > green + 80 && b > 150;
                 if (blueish && (tint == magenta ? red > green + 80 : red < 80)) ++n;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/graphics/raster_canvas.h"
@@ -35,4 +36,16 @@ inline bool SamePixels(const TRasterCanvas& a, const TRasterCanvas& b)
 {
     const TRasterImage ia = a.ToImage(), ib = b.ToImage();
     return ia.Width == ib.Width && ia.Height == ib.Height && ia.Pixels == ib.Pixels;
+}
+
+// A colour as the 0xRRGGBB an image pixel holds, and an image pixel without its alpha byte.
+inline std::uint32_t RgbOf(TColor color)
+{
+    const TColor c = ColorToRGB(color);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+inline std::uint32_t RgbAt(const TRasterImage& shot, int x, int y)
+{
+    return shot.At(x, y) & 0xFFFFFFu;
 }

@@ -2,6 +2,7 @@
 // track, scrolling), the radio group, and the check-list box drawn by its owner at measured
 // heights.
 
+#include "platform/graphics/tests/pixel_helpers.h"
 #include "platform/ui/list_view.h"
 
 #include <QAbstractScrollArea>
@@ -17,21 +18,12 @@
 
 namespace {
 
-std::uint32_t Rgb(TColor c) {
-    c = ColorToRGB(c);
-    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
-std::uint32_t PixelAt(const TRasterImage& shot, int x, int y) {
-    return shot.At(x, y) & 0xFFFFFFu;
-}
-
 // Pixels of the rectangle that are not the colour.
 int InkIn(const TRasterImage& shot, const TRect& r, TColor background) {
     int ink = 0;
     for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x)
-            if (PixelAt(shot, x, y) != Rgb(background)) ++ink;
+            if (RgbAt(shot, x, y) != RgbOf(background)) ++ink;
     return ink;
 }
 
@@ -123,21 +115,21 @@ TEST_F(ListViewTest, LinesLieWhereTheirRectanglesSayAndShowCaptionsSubItemsAndSe
     view->SetHideSelection(false);
     view->SetSelected(b);
     const int y = row.Top + h / 2;
-    auto lit = [&](int x) { return PixelAt(view->GrabImage(), x, y) != Rgb(clWindow); };
+    auto lit = [&](int x) { return RgbAt(view->GrabImage(), x, y) != RgbOf(clWindow); };
     EXPECT_TRUE(lit(45));
     EXPECT_FALSE(lit(200));
     view->SetRowSelect(true);
     EXPECT_EQ(b->DisplayRect(drSelectBounds), row);
     EXPECT_TRUE(lit(200));
     EXPECT_FALSE(lit(250)) << "past the last column";
-    EXPECT_EQ(PixelAt(view->GrabImage(), 200, row.Top - 2), Rgb(clWindow)) << "the line above";
+    EXPECT_EQ(RgbAt(view->GrabImage(), 200, row.Top - 2), RgbOf(clWindow)) << "the line above";
     view->SetHideSelection(true);
     EXPECT_FALSE(lit(45));
 
     // Grid lines are drawn along the lines' edges.
-    EXPECT_EQ(PixelAt(view->GrabImage(), 100, row.Bottom - 1), Rgb(clWindow));
+    EXPECT_EQ(RgbAt(view->GrabImage(), 100, row.Bottom - 1), RgbOf(clWindow));
     view->SetGridLines(true);
-    EXPECT_NE(PixelAt(view->GrabImage(), 100, row.Bottom - 1), Rgb(clWindow));
+    EXPECT_NE(RgbAt(view->GrabImage(), 100, row.Bottom - 1), RgbOf(clWindow));
 
     // A batch shows its lines at its end.
     view->Items().BeginUpdate();
@@ -362,8 +354,8 @@ TEST_F(ListViewTest, OwnerDrawnCheckListBoxUsesMeasuredHeightsAndDrawsBoxesBefor
             << i;
         const TRect box = list->CheckRect(item);
         EXPECT_EQ(box.Top - item.Top, item.Bottom - box.Bottom) << i;
-        EXPECT_EQ(PixelAt(shot, o.x() + drawn[i].Left + 5, o.y() + (item.Top + item.Bottom) / 2),
-                  Rgb(ink[i]))
+        EXPECT_EQ(RgbAt(shot, o.x() + drawn[i].Left + 5, o.y() + (item.Top + item.Bottom) / 2),
+                  RgbOf(ink[i]))
             << i;
         // Inside the box: white, with the tick's ink only when checked.
         const TRect inside{o.x() + box.Left + 2, o.y() + box.Top + 2, o.x() + box.Right - 2,

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "platform/graphics/raster_canvas.h"
+#include "platform/graphics/tests/pixel_helpers.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
 #include "ui_test_support.h"
@@ -43,11 +44,6 @@ std::map<int, Drawn> Last(const std::vector<Drawn>& log) {
     return m;
 }
 
-std::uint32_t Rgb(TColor c) {
-    c = ColorToRGB(c);
-    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
 TEST_F(OwnerDrawTest, ListBoxItemsAreDrawnByTheHandlerAtFixedOrMeasuredHeights) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 300, 300);
@@ -71,7 +67,7 @@ TEST_F(OwnerDrawTest, ListBoxItemsAreDrawnByTheHandlerAtFixedOrMeasuredHeights) 
         EXPECT_EQ(r.Height(), 20) << i;
         EXPECT_EQ(r.Top, drawn[0].rect.Top + 20 * i) << i;
         EXPECT_EQ(list->ItemRect(i), r) << i;
-        EXPECT_EQ(shot.At(o.x() + r.Left + 5, o.y() + r.Top + 10) & 0xFFFFFFu, Rgb(kInk[i])) << i;
+        EXPECT_EQ(shot.At(o.x() + r.Left + 5, o.y() + r.Top + 10) & 0xFFFFFFu, RgbOf(kInk[i])) << i;
     }
     // The chosen item comes selected, on the highlight brush; the others on the list's colour.
     EXPECT_TRUE(drawn[1].state & odSelected);
@@ -109,7 +105,7 @@ TEST_F(OwnerDrawTest, ListBoxItemsAreDrawnByTheHandlerAtFixedOrMeasuredHeights) 
     int ink = 0;
     for (int y = r0.Top; y < r0.Bottom; ++y)
         for (int x = r0.Left; x < r0.Left + 12; ++x)
-            if ((shot.At(o.x() + x, o.y() + y) & 0xFFFFFFu) != Rgb(clWindow)) ++ink;
+            if ((shot.At(o.x() + x, o.y() + y) & 0xFFFFFFu) != RgbOf(clWindow)) ++ink;
     EXPECT_GT(ink, 3);
     int failures = 0;
     Application()->OnException = [&](TObject*, const std::exception&) { ++failures; };
@@ -145,7 +141,7 @@ TEST_F(OwnerDrawTest, OwnerDrawnComboIsListOnlyAndDrawsItsFaceAndList) {
     EXPECT_EQ(
         shot.At((face.rect.Left + face.rect.Right) / 2, (face.rect.Top + face.rect.Bottom) / 2) &
             0xFFFFFFu,
-        Rgb(clBlue));
+        RgbOf(clBlue));
 
     // The list's items: the delegate sizes them by ItemHeight and has the handler draw them.
     log.clear();
@@ -171,7 +167,7 @@ TEST_F(OwnerDrawTest, OwnerDrawnComboIsListOnlyAndDrawsItsFaceAndList) {
     EXPECT_FALSE(drawn[0].state & odComboBoxEdit);
     EXPECT_TRUE(drawn[1].state & odSelected);
     EXPECT_EQ(drawn[1].rect, Rect(0, 18, 150, 36));
-    EXPECT_EQ(list.pixel(5, 18 + 9) & 0xFFFFFFu, Rgb(clLime));
+    EXPECT_EQ(list.pixel(5, 18 + 9) & 0xFFFFFFu, RgbOf(clLime));
 
     combo->SetStyle(csDropDown); // back to an editable box drawn by the toolkit
     EXPECT_TRUE(w->isEditable());
@@ -210,8 +206,8 @@ TEST_F(OwnerDrawTest, AComboWithItsOwnFacePaintsItAndPlacesTheEdit) {
     QApplication::processEvents();
     TRasterImage shot = combo->GrabImage();
     EXPECT_GT(combo->paints, 0);
-    EXPECT_EQ(shot.At(2, 2) & 0xFFFFFF, Rgb(clRed));
-    EXPECT_EQ(shot.At(115, 18) & 0xFFFFFF, Rgb(clRed));
+    EXPECT_EQ(shot.At(2, 2) & 0xFFFFFF, RgbOf(clRed));
+    EXPECT_EQ(shot.At(115, 18) & 0xFFFFFF, RgbOf(clRed));
     auto* edit = static_cast<QComboBox*>(combo->Widget())->lineEdit();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->geometry(), QRect(20, 4, 40, 12));
@@ -223,7 +219,7 @@ TEST_F(OwnerDrawTest, AComboWithItsOwnFacePaintsItAndPlacesTheEdit) {
     QApplication::sendEvent(combo->Widget(), &enter);
     EXPECT_TRUE(combo->MouseOverFace());
     shot = combo->GrabImage();
-    EXPECT_EQ(shot.At(2, 2) & 0xFFFFFF, Rgb(clBlue));
+    EXPECT_EQ(shot.At(2, 2) & 0xFFFFFF, RgbOf(clBlue));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(combo->Widget(), &leave);
     EXPECT_FALSE(combo->MouseOverFace());
