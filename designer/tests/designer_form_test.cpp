@@ -1,0 +1,516 @@
+// The designer window on a real report, offscreen: start-up, the page tabs, the close question,
+// the preview designer's designer component, and undo and redo over whole-report snapshots.
+
+#include "designer/designer_form.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "designer/designer_component.h"
+#include "designer/designer_resources.h"
+#include "designer/editors/object_inspector.h"
+#include "designer/editors/object_inspector_model.h"
+#include "designer/editors/syntax_memo.h"
+#include "designer/report_tree.h"
+#include "designer/surface/designer_controls.h"
+#include "designer/surface/report_workspace.h"
+#include "designer/undo_buffer.h"
+#include "platform/core/stream.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/message_reporter.h"
+#include "platform/ui/test_input.h"
+#include "platform/ui/tree_view.h"
+#include "report/band.h"
+#include "report/dialog_page.h"
+#include "report/memo_view.h"
+#include "report/module_startup.h"
+#include "report/page.h"
+#include "report/report.h"
+#include "report/resources.h"
+#include "report/small_windows.h"
+
+namespace {
+
+class TWidgetsFirst : public ::testing::Environment {
+public:
+    void SetUp() override { Application(); }
+};
+::testing::Environment* const kWidgetsFirst =
+    ::testing::AddGlobalTestEnvironment(new TWidgetsFirst);
+
+std::string SavedXML(TpgwReport& report) {
+    TMemoryStream s;
+    report.SaveToStream(s);
+    return {reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())};
+}
+
+std::string Res(std::string_view key) {
+    return GetResources().GetText(key);
+}
+
+template <class T> T* Named(TpgwComponent* parent, const std::string& name) {
+    auto* o = new T(parent);
+    o->SetName(name);
+    return o;
+}
+
+class DesignerForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application()->ResetTerminated();
+        RegisterDesignerModule();
+        StartModules();
+    }
+    void TearDown() override {
+        delete form;
+        form = nullptr;
+        delete component;
+        component = nullptr;
+        Application()->ProcessMessages();
+    }
+
+    // Data, Page1 (a band and a memo), Page2 (a band), the order of a loaded template.
+    void BuildThreePages() {
+        Named<TpgwDataPage>(&report, "Data");
+        page1 = Named<TpgwReportPage>(&report, "Page1");
+        band = Named<TpgwMasterData>(page1, "MasterData1");
+        band->SetBounds(0, 20, 700, 40);
+        memo = Named<TpgwMemoView>(band, "Memo1");
+        memo->SetBounds(10, 5, 120, 18);
+        page2 = Named<TpgwReportPage>(&report, "Page2");
+        Named<TpgwPageFooter>(page2, "PageFooter1");
+    }
+    void Open(bool preview = false) {
+        form = new TpgwDesignerForm(nullptr, &report, preview);
+        report.SetDesigner(form);
+        form->Show();
+    }
+    std::vector<std::string> PageNames() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < report.PageListCount(); ++i)
+            names.push_back(report.PageAt(i)->Name());
+        return names;
+    }
+
+public:
+    TpgwReport report{nullptr};
+    TpgwDesignerForm* form = nullptr;
+    TpgwDesigner* component = nullptr;
+    TpgwReportPage *page1 = nullptr, *page2 = nullptr;
+    TpgwBand* band = nullptr;
+    TpgwMemoView* memo = nullptr;
+};
+
+// ---- start-up ----------------------------------------------------------------------------------
+
+TEST_F(DesignerForm, AnEmptyReportShowsANewPage1BesideDataWithUndoOff) {
+    Open();
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1"}));
+    EXPECT_TRUE(dynamic_cast<TpgwDataPage*>(report.PageAt(0)));
+    EXPECT_TRUE(dynamic_cast<TpgwReportPage*>(report.PageAt(1)));
+    EXPECT_EQ(form->Page(), report.PageAt(1));
+    EXPECT_EQ(form->TabTexts(), (std::vector<std::string>{Res("dsCode"), Res("dsData"), "Page1"}));
+    EXPECT_EQ(form->TabIndex(), 2);
+    // The first snapshot is the state as opened: nothing to undo, nothing modified.
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), 1);
+    EXPECT_FALSE(form->UndoCmd->Enabled());
+    EXPECT_FALSE(form->RedoCmd->Enabled());
+    EXPECT_FALSE(form->Modified());
+    // The page's objects, then the report and the page; the page alone is selected.
+    ASSERT_EQ(form->PageObjects().size(), 2u);
+    EXPECT_EQ(form->PageObjects()[0], &report);
+    EXPECT_EQ(form->Selection(), (TpgwObjectList{report.PageAt(1)}));
+    EXPECT_EQ(form->SelectedObjects(), (std::vector<TObject*>{report.PageAt(1)}));
+}
+
+TEST_F(DesignerForm, TheReportOpensItThroughTheRegisteredWindowClass) {
+    ASSERT_TRUE(DesignerClass());
+    BuildThreePages();
+    report.OpenDesigner(false);
+    auto* opened = dynamic_cast<TpgwDesignerForm*>(report.Designer());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Page(), page1);
+    // No second window while one is open.
+    report.OpenDesigner(false);
+    EXPECT_EQ(report.Designer(), opened);
+    // The start message runs the host's startup screen.
+    component = new TpgwDesigner(nullptr);
+    int startups = 0;
+    component->OnShowStartupScreen = [&](TObject* sender) {
+        EXPECT_EQ(sender, opened);
+        ++startups;
+    };
+    Application()->ProcessMessages();
+    EXPECT_EQ(startups, 1);
+    opened->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(report.Designer(), nullptr);
+}
+
+// ---- page tabs ---------------------------------------------------------------------------------
+
+TEST_F(DesignerForm, RebuildPageTabsPicksThePageByIndex) {
+    BuildThreePages();
+    Open();
+    struct Case {
+        int index;
+        TpgwComponent* shown;
+        int tab;
+    };
+    const Case cases[] = {
+        {5, report.PageAt(0), 1}, {-1, nullptr, 0}, {-2, page1, 2}, {2, page2, 3}, {0, report.PageAt(0), 1},
+    };
+    for (const Case& c : cases) {
+        form->RebuildPageTabs(c.index);
+        EXPECT_EQ(form->Page(), c.shown) << c.index;
+        EXPECT_EQ(form->TabIndex(), c.tab) << c.index;
+        EXPECT_EQ(form->CodePanel->Visible(), c.shown == nullptr) << c.index;
+        EXPECT_EQ(form->ScrollBoxPanel->Visible(), c.shown != nullptr) << c.index;
+    }
+}
+
+TEST_F(DesignerForm, TabTextsNameDataSubreportAndUnnamedPages) {
+    BuildThreePages();
+    auto* subreport = Named<TpgwSubreport>(band, "Subreport1");
+    auto* subPage = new TpgwReportPage(&report);
+    subreport->SetPage(subPage);
+    auto* unnamed = new TpgwReportPage(&report);
+    unnamed->SetName("");
+    Open();
+    EXPECT_EQ(form->TabTexts(),
+              (std::vector<std::string>{Res("dsCode"), Res("dsData"), "Page1", "Page2",
+                                        "Subreport1", Res("dsPage") + "5"}));
+}
+
+TEST_F(DesignerForm, DraggingTabThreeOntoTwoSwapsThePagesAsAChange) {
+    BuildThreePages();
+    Open();
+    form->RebuildPageTabs(2); // Page2, tab 3
+    const int depth = form->UndoBuffer().UndoDepth();
+    auto centre = [&](int tab) {
+        const TRect r = form->PageTabs->TabRect(tab);
+        return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    };
+    // Onto the data page's tab or the code tab: nothing moves.
+    for (int target : {1, 0}) {
+        const TPoint p = centre(target);
+        form->TabDragDrop(form->PageTabs, form->PageTabs, p.X, p.Y);
+        EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1", "Page2"}));
+        EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
+    }
+    // Something else than a tab control is refused.
+    const TPoint two = centre(2);
+    bool accept = true;
+    form->TabDragOver(form->PageTabs, form->ScrollBox, two.X, two.Y, dsDragMove, accept);
+    EXPECT_FALSE(accept);
+
+    form->TabDragDrop(form->PageTabs, form->PageTabs, two.X, two.Y);
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page2", "Page1"}));
+    EXPECT_EQ(form->TabTexts()[2], "Page2");
+    EXPECT_EQ(form->TabTexts()[3], "Page1");
+    EXPECT_EQ(form->TabIndex(), 2);
+    EXPECT_TRUE(form->Modified());
+    EXPECT_TRUE(report.Modified());
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
+    // And it undoes.
+    form->UndoCmd->Execute();
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1", "Page2"}));
+}
+
+TEST_F(DesignerForm, ScriptRestrictionKeepsThePageAndSelectsTabOne) {
+    BuildThreePages();
+    component = new TpgwDesigner(nullptr);
+    component->SetRestrictions(RestrictionBit(drDontEditReportScript));
+    Open();
+    ASSERT_EQ(form->Page(), page1);
+    form->PageTabs->TabClicked(0);
+    EXPECT_EQ(form->Page(), page1);
+    EXPECT_EQ(form->TabIndex(), 1);
+    EXPECT_TRUE(form->ScrollBoxPanel->Visible());
+
+    component->SetRestrictions(RestrictionBit(drDontEditInternalDatasets));
+    form->PageTabs->TabClicked(1);
+    EXPECT_EQ(form->Page(), page1);
+    EXPECT_EQ(form->TabIndex(), 2);
+}
+
+TEST_F(DesignerForm, EachTabKeepsItsScrollPosition) {
+    BuildThreePages();
+    Open();
+    form->SetBounds(0, 0, 500, 400);
+    Application()->ProcessMessages();
+    TControlScrollBar* vert = form->ScrollBox->VertScrollBar();
+    vert->SetPosition(120);
+    const int kept = vert->Position();
+    ASSERT_GT(kept, 0) << "the page must be taller than the scroll box";
+    form->PageTabs->TabClicked(0);
+    EXPECT_EQ(form->TabScroll(2), "0:" + std::to_string(kept));
+    EXPECT_EQ(form->Page(), nullptr);
+    form->PageTabs->TabClicked(3);
+    EXPECT_EQ(vert->Position(), 0); // Page2 had none stored
+    form->PageTabs->TabClicked(2);
+    EXPECT_EQ(vert->Position(), kept);
+}
+
+TEST_F(DesignerForm, ThePreviewDesignerRefusesTabChanges) {
+    Named<TpgwReportPage>(&report, "Page1");
+    Named<TpgwReportPage>(&report, "Page2");
+    Open(true);
+    // No data page is added to a prepared page.
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Page1", "Page2"}));
+    const TpgwComponent* shown = form->Page();
+    form->PageTabs->TabClicked(2);
+    EXPECT_EQ(form->Page(), shown);
+}
+
+// ---- closing -----------------------------------------------------------------------------------
+
+struct CloseCase {
+    const char* name;
+    std::function<void(DesignerForm&, TpgwDesigner&, TpgwDesignerForm&)> setup;
+    TModalResult answer;
+    bool closes;
+    int boxes;
+    bool modifiedAfter;
+};
+
+TEST_F(DesignerForm, TheCloseQuestion) {
+    const CloseCase cases[] = {
+        {"CloseQuery off", [](auto&, TpgwDesigner& c, auto&) { c.SetCloseQuery(false); }, mrNone,
+         true, 0, true},
+        {"unmodified", [](auto&, auto&, TpgwDesignerForm& f) { f.NotifyChanged(false); }, mrNone,
+         true, 0, false},
+        {"save restricted",
+         [](auto&, TpgwDesigner& c, auto&) { c.SetRestrictions(RestrictionBit(drDontSaveReport)); },
+         mrNone, true, 0, true},
+        {"host refuses the save",
+         [](auto&, TpgwDesigner& c, auto&) { c.OnSaveReport = [](TpgwReport*, bool) { return false; }; },
+         mrYes, false, 1, true},
+        {"host saves",
+         [](auto&, TpgwDesigner& c, auto&) { c.OnSaveReport = [](TpgwReport*, bool) { return true; }; },
+         mrYes, true, 1, true},
+        {"the file cannot be written",
+         [](DesignerForm& t, auto&, auto&) { t.report.SetFileName("/nonexistent-dir/x/r.pg3"); },
+         mrYes, false, 2, true},
+        {"No", [](auto&, auto&, auto&) {}, mrNo, true, 1, false},
+        {"Cancel", [](auto&, auto&, auto&) {}, mrCancel, false, 1, true},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        report.Clear();
+        component = new TpgwDesigner(nullptr);
+        Open();
+        form->NoteChange(form->Workspace);
+        auto* recorder = new TRecordingReporter;
+        TScopedReporter scoped{std::unique_ptr<TMessageReporter>(recorder)};
+        if (c.answer != mrNone) recorder->QueueAnswer(c.answer);
+        c.setup(*this, *component, *form);
+        const int undo = form->UndoBuffer().UndoDepth();
+        EXPECT_EQ(form->CloseQuery(), c.closes);
+        EXPECT_EQ(static_cast<int>(recorder->Boxes.size()), c.boxes);
+        EXPECT_EQ(form->Modified(), c.modifiedAfter);
+        if (c.answer == mrCancel) EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo);
+        delete form;
+        form = nullptr;
+        delete component;
+        component = nullptr;
+    }
+}
+
+TEST_F(DesignerForm, TheQuestionNamesTheFileAndCancelKeepsRedo) {
+    BuildThreePages();
+    Open();
+    memo->SetLeft(40);
+    form->NoteChange(form->Workspace);
+    memo->SetLeft(60);
+    form->NoteChange(form->Workspace);
+    form->UndoCmd->Execute();
+    ASSERT_EQ(form->UndoBuffer().RedoDepth(), 1);
+    auto* recorder = new TRecordingReporter;
+    TScopedReporter scoped{std::unique_ptr<TMessageReporter>(recorder)};
+    recorder->QueueAnswer(mrCancel);
+    EXPECT_FALSE(form->CloseQuery());
+    ASSERT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_EQ(recorder->Boxes[0].Text, Res("dsSaveChangesTo") + " Untitled.pg3?");
+    EXPECT_EQ(form->UndoBuffer().RedoDepth(), 1);
+    EXPECT_TRUE(form->RedoCmd->Enabled());
+
+    report.SetFileName("/tmp/reports/exam.pg3");
+    recorder->QueueAnswer(mrCancel);
+    form->CloseQuery();
+    EXPECT_EQ(recorder->Boxes.back().Text, Res("dsSaveChangesTo") + " exam.pg3?");
+}
+
+TEST_F(DesignerForm, ClosingHandsTheModifiedFlagToTheReport) {
+    BuildThreePages();
+    Open();
+    form->NoteChange(form->Workspace);
+    auto* recorder = new TRecordingReporter;
+    TScopedReporter scoped{std::unique_ptr<TMessageReporter>(recorder)};
+    recorder->QueueAnswer(mrNo);
+    TWinControl* alive = form;
+    (void)alive;
+    form->Close();
+    EXPECT_FALSE(report.Modified());
+    EXPECT_EQ(report.Designer(), nullptr);
+    Application()->ProcessMessages(); // the window frees itself
+    form = nullptr;
+}
+
+// ---- the preview designer's designer component -------------------------------------------------
+
+TEST_F(DesignerForm, ThePreviewDesignerOutlivesADestroyedDesignerComponent) {
+    Named<TpgwReportPage>(&report, "Page1");
+    component = new TpgwDesigner(nullptr);
+    component->SetRestrictions(RestrictionBit(drDontEditReportData));
+    Open(true);
+    ASSERT_NE(form->PreviewDesignerComponent(), nullptr);
+    EXPECT_EQ(ProcessDesigner(), form->PreviewDesignerComponent());
+    EXPECT_FALSE(form->Allowed(drDontEditReportData));
+    EXPECT_FALSE(form->Allowed(drDontCreatePage));
+    EXPECT_TRUE(form->Allowed(drDontSaveReport));
+    EXPECT_FALSE(form->NewPageCmd->Enabled());
+    EXPECT_FALSE(form->PreviewCmd->Enabled());
+
+    delete component;
+    component = nullptr;
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(ProcessDesigner(), nullptr);
+}
+
+TEST_F(DesignerForm, ThePreviewDesignerPutsBackALivingDesignerComponent) {
+    Named<TpgwReportPage>(&report, "Page1");
+    component = new TpgwDesigner(nullptr);
+    Open(true);
+    EXPECT_NE(ProcessDesigner(), component);
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(ProcessDesigner(), component);
+}
+
+TEST_F(DesignerForm, PreviewDesignerNoLeavesTheReportUnmodified) {
+    Named<TpgwReportPage>(&report, "Page1");
+    Open(true);
+    form->NoteChange(form->Workspace);
+    auto* recorder = new TRecordingReporter;
+    TScopedReporter scoped{std::unique_ptr<TMessageReporter>(recorder)};
+    recorder->QueueAnswer(mrNo);
+    EXPECT_TRUE(form->CloseQuery());
+    ASSERT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_EQ(recorder->Boxes[0].Text, Res("dsSavePreviewChanges"));
+    EXPECT_FALSE(form->Modified());
+}
+
+// ---- undo and redo -----------------------------------------------------------------------------
+
+TEST_F(DesignerForm, UndoAndRedoRestoreTheReportByteForByte) {
+    BuildThreePages();
+    Open();
+    const std::string opened = SavedXML(report);
+
+    // A move on the surface.
+    memo->SetLeft(47.5);
+    form->NoteChange(form->Workspace);
+    const std::string moved = SavedXML(report);
+    EXPECT_TRUE(form->UndoCmd->Enabled());
+
+    // An edit in the inspector: the memo selected there, its Width written.
+    form->SetSelection({memo});
+    form->PropagateSelection(form->Workspace);
+    TpgwInspectorModel& model = form->Inspector->Model();
+    int widthRow = -1;
+    for (int i = 0; i < model.RowCount(); ++i)
+        if (model.RowEditor(i).GetName() == "Width") widthRow = i;
+    ASSERT_GE(widthRow, 0);
+    model.CommitValue(widthRow, "200");
+    ASSERT_EQ(dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"))->Width(), 200);
+    const std::string edited = SavedXML(report);
+    ASSERT_NE(edited, moved);
+
+    PressKey(*form, 'Z', ShiftBit(ssCtrl));
+    EXPECT_EQ(SavedXML(report), moved);
+    EXPECT_EQ(form->Page()->Name(), "Page1");
+    PressKey(*form, 'Z', ShiftBit(ssCtrl));
+    EXPECT_EQ(SavedXML(report), opened);
+    EXPECT_FALSE(form->UndoCmd->Enabled());
+    EXPECT_TRUE(form->RedoCmd->Enabled());
+
+    form->RedoCmd->Execute();
+    EXPECT_EQ(SavedXML(report), moved);
+    form->RedoCmd->Execute();
+    EXPECT_EQ(SavedXML(report), edited);
+    EXPECT_FALSE(form->RedoCmd->Enabled());
+    // A new change drops what could be redone.
+    form->UndoCmd->Execute();
+    form->NoteChange(form->Workspace);
+    EXPECT_EQ(form->UndoBuffer().RedoDepth(), 0);
+}
+
+TEST_F(DesignerForm, OnTheCodePageUndoUndoesTyping) {
+    BuildThreePages();
+    Open();
+    form->RebuildPageTabs(-1);
+    const std::string before = form->CodeWindow->Text();
+    TypeText(*form->CodeWindow, u"x := 1;");
+    ASSERT_NE(form->CodeWindow->Text(), before);
+    PressKey(*form->CodeWindow, 'Z', ShiftBit(ssCtrl));
+    EXPECT_EQ(form->CodeWindow->Text(), before);
+    // Leaving the code tab with unsaved typing records it as a change.
+    TypeText(*form->CodeWindow, u"y");
+    form->PageTabs->TabClicked(2);
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), 2);
+}
+
+TEST_F(DesignerForm, CtrlZInADesignedDialogWindowUndoes) {
+    BuildThreePages();
+    auto* dialog = Named<TpgwDialogPage>(&report, "Dialog1");
+    Open();
+    form->ShowPage(dialog);
+    ASSERT_NE(form->DialogForm(), nullptr);
+    const std::string before = SavedXML(report);
+    dialog->SetCaption("Changed");
+    form->NoteChange(form->Workspace);
+    PressKey(*form->DialogForm(), 'Z', ShiftBit(ssCtrl));
+    EXPECT_EQ(SavedXML(report), before);
+    EXPECT_EQ(form->Page()->Name(), "Dialog1");
+}
+
+// ---- the report tree and the inspector ---------------------------------------------------------
+
+TEST_F(DesignerForm, APickInTheReportTreeSwitchesThePage) {
+    BuildThreePages();
+    Open();
+    ASSERT_EQ(form->Page(), page1);
+    TpgwComponent* footer = report.FindObject("PageFooter1");
+    form->ReportTree->RebuildReportTree();
+    form->ReportTree->Tree()->SetSelected(form->ReportTree->NodeOf(footer));
+    EXPECT_EQ(form->Page(), page2);
+    EXPECT_EQ(form->TabIndex(), 3);
+    ASSERT_FALSE(form->Selection().empty());
+    EXPECT_EQ(form->Selection().front(), footer);
+    EXPECT_EQ(form->Inspector->Model().Selection(), (std::vector<TObject*>{footer}));
+}
+
+TEST_F(DesignerForm, RenamingAPageInTheInspectorRenamesItsTab) {
+    BuildThreePages();
+    Open();
+    TpgwInspectorModel& model = form->Inspector->Model();
+    ASSERT_EQ(model.Selection(), (std::vector<TObject*>{page1}));
+    int nameRow = -1;
+    for (int i = 0; i < model.RowCount(); ++i)
+        if (model.RowEditor(i).GetName() == "Name") nameRow = i;
+    ASSERT_GE(nameRow, 0);
+    model.CommitValue(nameRow, "Cover");
+    EXPECT_EQ(form->TabTexts()[2], "Cover");
+    EXPECT_EQ(form->Page(), page1);
+    EXPECT_TRUE(form->Modified());
+}
+
+} // namespace
