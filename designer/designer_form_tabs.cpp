@@ -118,6 +118,12 @@ void TpgwDesignerForm::ShowPage(TpgwComponent* page) {
     // The palette for the page kind comes with the insertion commands.
     SyncCommandStates();
 
+    // The surface lets go of the page it showed: setting it up for the new one re-stacks
+    // whatever its lists hold, and the old page must not be stacked by the new page's grid.
+    pageObjects_.clear();
+    selection_.clear();
+    syncBaseLists();
+    if (Workspace) Workspace->SetPage(nullptr);
     if (!page) {
         if (CodeWindow && CodeWindow->CanFocus()) CodeWindow->SetFocus();
         return;

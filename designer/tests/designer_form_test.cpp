@@ -234,8 +234,10 @@ TEST_F(DesignerForm, ScriptRestrictionKeepsThePageAndSelectsTabOne) {
     EXPECT_TRUE(form->ScrollBoxPanel->Visible());
 
     component->SetRestrictions(RestrictionBit(drDontEditInternalDatasets));
+    form->PageTabs->TabClicked(3);
+    ASSERT_EQ(form->Page(), page2);
     form->PageTabs->TabClicked(1);
-    EXPECT_EQ(form->Page(), page1);
+    EXPECT_EQ(form->Page(), page2);
     EXPECT_EQ(form->TabIndex(), 2);
 }
 
