@@ -28,6 +28,7 @@
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/tool_bar.h"
+#include "platform/ui/tree_view.h"
 #include "report/dmp_class.h"
 #include "report/page.h"
 #include "report/picture_view.h"
@@ -81,6 +82,7 @@ TpgwDesignerForm::TpgwDesignerForm(TComponent* owner, TpgwReport* report, bool p
 
 TpgwDesignerForm::~TpgwDesignerForm() {
     releaseInitialState();
+    if (Report() && Report()->Designer() == this) Report()->SetDesigner(nullptr);
     // The surface and the tool windows hold the lists and the page; they go before them.
     delete Workspace;
     Workspace = nullptr;
@@ -394,7 +396,10 @@ void TpgwDesignerForm::RebuildFromReport() {
         page->ApplyDefaults();
     }
     if (!PreviewPageMode()) report->EnsureDataPage();
-    if (CodeWindow) CodeWindow->SetLines(report->ScriptText());
+    if (CodeWindow) {
+        CodeWindow->SetLines(report->ScriptText());
+        CodeWindow->SetSyntax(report->ScriptLanguage());
+    }
     RebuildPageTabs(-2);
     pictureCache_->Clear();
     for (TpgwPictureView* view : PictureViewsOf(report))
@@ -488,8 +493,10 @@ void TpgwDesignerForm::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftSt
     }
     const bool inspectorEditing = Inspector && Inspector->Active();
     const bool dataPage = dynamic_cast<TpgwDataPage*>(Page()) != nullptr;
-    if ((dialogForm_ || dataPage) && !inspectorEditing && Workspace && sender != Workspace) {
-        Workspace->KeyDown(key, shift);
+    // The report tree passes on Delete, which belongs to the surface.
+    const bool fromTree = ReportTree && (sender == ReportTree || sender == ReportTree->Tree());
+    if (((dialogForm_ || dataPage) && !inspectorEditing) || (fromTree && key == VK_DELETE)) {
+        if (Workspace && sender != Workspace) Workspace->KeyDown(key, shift);
         if (key == 0) return;
     }
     if (key == 'E' && mods == ShiftBit(ssCtrl)) {

@@ -137,6 +137,11 @@ public:
     // Puts the selection into the designer's lists (objects that are not report objects are
     // dropped).
     void SetSelection(const TpgwObjectList& objects);
+    // The tool windows and the designer clipboard write the lists of TpgwCustomDesigner
+    // (Objects, SelectedObjects); the surface works on the lists above. This takes both of the
+    // former into the latter (after a paste, for instance); PropagateSelection takes the
+    // selection by itself when a tool window is the source.
+    void TakeBaseLists();
     double Scale() const { return scale_; }
     bool ScriptRunning() const { return scriptRunning_; }
     void SetScriptRunning(bool value) { scriptRunning_ = value; }

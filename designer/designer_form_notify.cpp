@@ -50,6 +50,14 @@ void TpgwDesignerForm::takeBaseSelection() {
         if (auto* component = dynamic_cast<TpgwComponent*>(object)) selection_.push_back(component);
 }
 
+void TpgwDesignerForm::TakeBaseLists() {
+    pageObjects_.clear();
+    for (TObject* object : Objects())
+        if (auto* component = dynamic_cast<TpgwComponent*>(object))
+            pageObjects_.push_back(component);
+    takeBaseSelection();
+}
+
 void TpgwDesignerForm::SetSelection(const TpgwObjectList& objects) {
     selection_ = objects;
     SelectedObjects() = asObjects(selection_);

@@ -222,6 +222,44 @@ TEST_F(DesignerForm, DraggingTabThreeOntoTwoSwapsThePagesAsAChange) {
     EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1", "Page2"}));
 }
 
+TEST_F(DesignerForm, ATabDraggedWithTheMouseMovesItsPage) {
+    BuildThreePages();
+    Open();
+    form->SetBounds(0, 0, 700, 500);
+    Application()->ProcessMessages();
+    form->RebuildPageTabs(2);
+    const TRect from = form->PageTabs->TabRect(3);
+    const TRect to = form->PageTabs->TabRect(2);
+    ASSERT_FALSE(from.IsEmpty());
+    const int y = (from.Top + from.Bottom) / 2;
+    MousePress(*form->PageTabs, from.Left + 3, y);
+    MouseMoveTo(*form->PageTabs, from.Left + 1, y);
+    MouseMoveTo(*form->PageTabs, (to.Left + to.Right) / 2, y);
+    MouseRelease(*form->PageTabs, (to.Left + to.Right) / 2, y);
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page2", "Page1"}));
+    EXPECT_EQ(form->Page(), page2);
+    EXPECT_TRUE(form->Modified());
+}
+
+TEST_F(DesignerForm, KeysTheWindowTakesFirst) {
+    BuildThreePages();
+    Open();
+    // F11 passed on by the inspector toggles it, and only that.
+    const bool shown = form->Inspector->Visible();
+    std::uint16_t key = 122;
+    form->FormKeyDown(form->Inspector, key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_NE(form->Inspector->Visible(), shown);
+    // Ctrl+E shows the code page.
+    PressKey(*form->ScrollBox, 'E', ShiftBit(ssCtrl));
+    EXPECT_EQ(form->Page(), nullptr);
+    EXPECT_EQ(form->TabIndex(), 0);
+    // Undo is not taken while there is nothing to undo: the key goes on to the control.
+    key = 'Z';
+    form->FormKeyDown(form, key, ShiftBit(ssCtrl));
+    EXPECT_EQ(key, 'Z');
+}
+
 TEST_F(DesignerForm, ScriptRestrictionKeepsThePageAndSelectsTabOne) {
     BuildThreePages();
     component = new TpgwDesigner(nullptr);
