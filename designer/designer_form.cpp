@@ -214,6 +214,7 @@ void TpgwDesignerForm::createControls() {
     CodePanel->SetVisible(false);
     CodeDockSite = dockSite("CodeDockSite", alBottom);
     CodeDockSite->SetParent(CodePanel);
+    CodeDockSite->Constraints()->SetMaxHeight(350);
     CodeTB = toolBar("CodeTB", CodePanel);
     CodeTB->SetAlign(alTop);
 
@@ -244,6 +245,15 @@ void TpgwDesignerForm::createControls() {
     RotationPopup = popup("RotationPopup");
     ObjectsPopup = popup("ObjectsPopup");
     DMPPopup = popup("DMPPopup");
+
+    // The tab menu's commands are the page commands' (their handlers come with them).
+    PageSettingsCmd = newAction("PageSettingsCmd", "Page Settings...");
+    for (TAction* action : {NewPageCmd, NewDialogCmd, DeletePageCmd, PageSettingsCmd}) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(action->Caption());
+        item->OnClick = [action](TObject*) { action->Execute(); };
+        TabPopup->Items()->Add(item);
+    }
 
     Timer = new TTimer(this);
     Timer->SetName("Timer");
@@ -336,6 +346,17 @@ void TpgwDesignerForm::createToolWindows() {
     ReportTree->OnSelectionChanged = [this](TObject*) { PropagateSelection(ReportTree); };
     WatchList = new TpgwWatchForm(this);
     if (Report()) WatchList->SetScript(Report()->Script());
+    // While a tool window is dragged the toolbar rows take no dock.
+    for (TCustomForm* tool : std::initializer_list<TCustomForm*>{Inspector, DataTree, ReportTree}) {
+        tool->OnStartDock = [this](TObject*, TDragDockObject*&) {
+            DockTop->SetDockSite(false);
+            DockBottom->SetDockSite(false);
+        };
+        tool->OnEndDock = [this](TObject*, TObject*, int, int) {
+            DockTop->SetDockSite(true);
+            DockBottom->SetDockSite(true);
+        };
+    }
     // Tool windows go with the designer window and stay above it.
     for (TCustomForm* tool : std::initializer_list<TCustomForm*>{Inspector, DataTree, ReportTree,
                                                                 WatchList})

@@ -186,7 +186,8 @@ public:
             *NewReportCmd = nullptr, *NewItemCmd = nullptr, *NewPageCmd = nullptr,
             *NewDialogCmd = nullptr, *DeletePageCmd = nullptr, *OpenCmd = nullptr,
             *ReportOptionsCmd = nullptr, *ReportStylesCmd = nullptr, *ReportDataCmd = nullptr,
-            *VariablesCmd = nullptr, *PreviewCmd = nullptr, *InspectorTBCmd = nullptr;
+            *VariablesCmd = nullptr, *PreviewCmd = nullptr, *InspectorTBCmd = nullptr,
+            *PageSettingsCmd = nullptr;
     std::vector<TAction*> ActionList;
 
 protected:

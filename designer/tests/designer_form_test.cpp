@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,6 +91,13 @@ protected:
         report.SetDesigner(form);
         form->Show();
     }
+public:
+    std::string TempName(const std::string& name) const {
+        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "h59form";
+        std::filesystem::create_directories(dir);
+        std::filesystem::remove(dir / name);
+        return (dir / name).string();
+    }
     std::vector<std::string> PageNames() const {
         std::vector<std::string> names;
         for (int i = 0; i < report.PageListCount(); ++i)
@@ -101,6 +109,7 @@ public:
     TpgwReport report{nullptr};
     TpgwDesignerForm* form = nullptr;
     TpgwDesigner* component = nullptr;
+    TRecordingReporter* recorder = nullptr;
     TpgwReportPage *page1 = nullptr, *page2 = nullptr;
     TpgwBand* band = nullptr;
     TpgwMemoView* memo = nullptr;
@@ -337,16 +346,26 @@ TEST_F(DesignerForm, TheCloseQuestion) {
         {"the file cannot be written",
          [](DesignerForm& t, auto&, auto&) { t.report.SetFileName("/nonexistent-dir/x/r.pg3"); },
          mrYes, false, 2, true},
+        {"saved to its file",
+         [](DesignerForm& t, auto&, auto&) { t.report.SetFileName(t.TempName("kept.pg3")); },
+         mrYes, true, 1, true},
+        {"saved where the dialog says",
+         [](DesignerForm& t, auto&, auto&) {
+             t.recorder->QueueDialogAnswer({true, t.TempName("chosen.pg3")});
+         },
+         mrYes, true, 1, true},
+        {"the save dialog cancelled", [](auto&, auto&, auto&) {}, mrYes, false, 1, true},
         {"No", [](auto&, auto&, auto&) {}, mrNo, true, 1, false},
         {"Cancel", [](auto&, auto&, auto&) {}, mrCancel, false, 1, true},
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
         report.Clear();
+        report.SetFileName("");
         component = new TpgwDesigner(nullptr);
         Open();
         form->NoteChange(form->Workspace);
-        auto* recorder = new TRecordingReporter;
+        recorder = new TRecordingReporter;
         TScopedReporter scoped{std::unique_ptr<TMessageReporter>(recorder)};
         if (c.answer != mrNone) recorder->QueueAnswer(c.answer);
         c.setup(*this, *component, *form);
@@ -355,6 +374,10 @@ TEST_F(DesignerForm, TheCloseQuestion) {
         EXPECT_EQ(static_cast<int>(recorder->Boxes.size()), c.boxes);
         EXPECT_EQ(form->Modified(), c.modifiedAfter);
         if (c.answer == mrCancel) EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo);
+        // A save that went through wrote the template there.
+        if (c.closes && c.answer == mrYes && !report.FileName().empty())
+            EXPECT_TRUE(std::filesystem::exists(report.FileName())) << report.FileName();
+        recorder = nullptr;
         delete form;
         form = nullptr;
         delete component;
