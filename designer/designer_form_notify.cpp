@@ -170,15 +170,14 @@ void TpgwDesignerForm::UndoCmdExecute(TObject*) {
     rememberScroll(h, v);
     int index = 0;
     if (PreviewPageMode()) {
-        TpgwComponent* old = Page();
-        std::unique_ptr<TpgwReportPage> page(newPageLike(old));
-        undoBuffer_->PushRedoSnapshot(old);
-        TpgwCustomDesigner::ShowPage(nullptr);
-        delete old;
-        undoBuffer_->RestoreUndo(page.get());
-        page->SetParent(report);
-        TpgwCustomDesigner::ShowPage(page.release());
-        index = 1;
+        // The snapshot is read into a fresh page and the page being edited takes its state:
+        // the caller of the preview designer holds that page object and reads it afterwards.
+        TpgwComponent* page = Page();
+        std::unique_ptr<TpgwReportPage> fresh(newPageLike(page));
+        undoBuffer_->PushRedoSnapshot(page);
+        undoBuffer_->RestoreUndo(fresh.get());
+        page->CopyFrom(fresh.get());
+        index = pageIndexOf(report, page);
     } else {
         index = pageIndexOf(report, Page());
         undoBuffer_->PushRedoSnapshot(report);
@@ -199,15 +198,12 @@ void TpgwDesignerForm::RedoCmdExecute(TObject*) {
     rememberScroll(h, v);
     int index = 0;
     if (PreviewPageMode()) {
-        TpgwComponent* old = Page();
-        std::unique_ptr<TpgwReportPage> page(newPageLike(old));
-        undoBuffer_->RestoreRedo(page.get());
-        undoBuffer_->PushSnapshot(page.get());
-        TpgwCustomDesigner::ShowPage(nullptr);
-        delete old;
-        page->SetParent(report);
-        TpgwCustomDesigner::ShowPage(page.release());
-        index = 1;
+        TpgwComponent* page = Page();
+        std::unique_ptr<TpgwReportPage> fresh(newPageLike(page));
+        undoBuffer_->RestoreRedo(fresh.get());
+        page->CopyFrom(fresh.get());
+        undoBuffer_->PushSnapshot(page);
+        index = pageIndexOf(report, page);
     } else {
         index = pageIndexOf(report, Page());
         TpgwCustomDesigner::ShowPage(nullptr);

@@ -515,6 +515,28 @@ TEST_F(DesignerForm, UndoAndRedoRestoreTheReportByteForByte) {
     EXPECT_EQ(form->UndoBuffer().RedoDepth(), 0);
 }
 
+TEST_F(DesignerForm, ThePreviewDesignerUndoesOnItsPage) {
+    auto* page = Named<TpgwReportPage>(&report, "Page1");
+    auto* text = Named<TpgwMemoView>(page, "Memo1");
+    text->SetBounds(10, 10, 100, 20);
+    Open(true);
+    const std::string before = SavedXML(report);
+    text->SetLeft(70);
+    form->NoteChange(form->Workspace);
+    const std::string after = SavedXML(report);
+    form->UndoCmd->Execute();
+    EXPECT_EQ(SavedXML(report), before);
+    // The page object stays the one the preview handed in: it reads it back afterwards.
+    ASSERT_EQ(report.PageListCount(), 1);
+    EXPECT_EQ(report.PageAt(0), page);
+    EXPECT_EQ(form->Page(), page);
+    EXPECT_EQ(form->Workspace->Page(), page);
+    form->RedoCmd->Execute();
+    EXPECT_EQ(SavedXML(report), after);
+    EXPECT_EQ(report.PageAt(0), page);
+    EXPECT_EQ(form->Page(), page);
+}
+
 TEST_F(DesignerForm, OnTheCodePageUndoUndoesTyping) {
     BuildThreePages();
     Open();
