@@ -19,6 +19,8 @@
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
 #include "designer/undo_buffer.h"
+#include "engine/preview.h"
+#include "engine/tests/engine_fixture.h"
 #include "platform/core/stream.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
@@ -596,6 +598,89 @@ TEST_F(DesignerForm, RenamingAPageInTheInspectorRenamesItsTab) {
     EXPECT_EQ(form->TabTexts()[2], "Cover");
     EXPECT_EQ(form->Page(), page1);
     EXPECT_TRUE(form->Modified());
+}
+
+} // namespace
+
+// ---- the preview designer on a prepared page ---------------------------------------------------
+
+namespace {
+
+class PreviewDesigner : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        RegisterDesignerModule();
+        StartModules();
+        auto recording = std::make_unique<TRecordingReporter>();
+        recorder = recording.get();
+        scope = std::make_unique<TScopedReporter>(std::move(recording));
+        window = std::make_unique<TForm>(nullptr);
+        window->SetBounds(0, 0, 900, 700);
+        preview = new TpgwPreview(window.get());
+        preview->SetParent(window.get());
+        preview->SetAlign(alClient);
+        window->Show();
+
+        auto* page = Named<TpgwReportPage>(report.get(), "Page1");
+        auto* row = Named<TpgwMasterData>(page, "Row");
+        row->SetBounds(0, 40, 700, 100);
+        row->SetRowCount(2);
+        row->SetStartNewPage(true);
+        auto* title = Named<TpgwMemoView>(row, "Title");
+        title->SetBounds(0, 0, 300, 20);
+        title->SetText("Finding");
+        report->SetPreview(preview);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        ASSERT_EQ(PageCount(), 2);
+        Application()->ProcessMessages();
+    }
+    void TearDown() override {
+        window.reset();
+        EngineFixture::TearDown();
+        scope.reset();
+    }
+    // Left of the first text object of prepared page index.
+    double PreparedLeft(int index) {
+        for (TpgwComponent* o : Store().GetPage(index)->AllObjects())
+            if (dynamic_cast<TpgwMemoView*>(o)) return o->Left();
+        return -1;
+    }
+    // Edits the page on the screen: the designer moves its text object, then closes, and the
+    // close question gets answer.
+    void EditAndClose(TModalResult answer) {
+        recorder->QueueAnswer(answer);
+        Application()->QueueCall([this] {
+            auto* designer = dynamic_cast<TpgwDesignerForm*>(ModalForm());
+            ASSERT_NE(designer, nullptr);
+            EXPECT_TRUE(designer->PreviewPageMode());
+            for (TpgwComponent* o : designer->Page()->AllObjects())
+                if (dynamic_cast<TpgwMemoView*>(o)) o->SetLeft(55);
+            designer->NoteChange(designer->Workspace);
+            designer->Close();
+        });
+        preview->EditPage();
+        Application()->ProcessMessages();
+    }
+
+    TRecordingReporter* recorder = nullptr;
+    std::unique_ptr<TScopedReporter> scope;
+    std::unique_ptr<TForm> window;
+    TpgwPreview* preview = nullptr;
+};
+
+TEST_F(PreviewDesigner, YesReplacesThePreparedPageAndNoLeavesIt) {
+    const double left = PreparedLeft(0);
+    ASSERT_GE(left, 0);
+    EditAndClose(mrNo);
+    EXPECT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_EQ(PreparedLeft(0), left);
+    EXPECT_EQ(report->Designer(), nullptr);
+
+    EditAndClose(mrYes);
+    EXPECT_EQ(PreparedLeft(0), 55);
+    EXPECT_EQ(PreparedLeft(1), left);
+    EXPECT_EQ(report->Designer(), nullptr);
 }
 
 } // namespace
