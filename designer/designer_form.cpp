@@ -481,8 +481,12 @@ void TpgwDesignerForm::ObjectInserted(TpgwComponent* object) {
 }
 
 void TpgwDesignerForm::SetScale(double scale) {
-    scale_ = std::clamp(scale, 0.25, 100.0);
+    scale_ = scale == 0 ? 1 : std::min(scale, 20.0);
+    if (!dynamic_cast<TpgwReportPage*>(Page())) return;
+    for (TpgwRuler* ruler : {LeftRuler, TopRuler})
+        ruler->SetScale(scale_);
     if (Workspace) Workspace->SetScale(scale_);
+    UpdatePageSize();
 }
 
 void TpgwDesignerForm::ShowCodeAt(int column, int line) {

@@ -96,6 +96,9 @@ public:
 
     // ---- pages and tabs
     void FillPageObjects();
+    // Hands the current page's size and margins to the surface (a report page in pixels of
+    // its paper, a data page its own size) and scrolls to the top.
+    void UpdatePageSize();
     void AttachDialogForm(bool attach);
     void SaveTabScroll();
     void RestoreTabScroll();

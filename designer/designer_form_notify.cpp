@@ -89,7 +89,7 @@ void TpgwDesignerForm::NotifyChanged(bool modified) {
     }
     if (source != Workspace && Workspace) {
         Workspace->RefreshView();
-        Workspace->StackBands(false);
+        Workspace->StackBands(true);
     }
     if (source != Inspector && Inspector) Inspector->RefreshProperties();
     if (ReportTree) ReportTree->RebuildReportTree();

@@ -11,6 +11,7 @@
 #include "designer/report_tree.h"
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
+#include "platform/core/numbers.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
@@ -146,17 +147,9 @@ void TpgwDesignerForm::ShowPage(TpgwComponent* page) {
             Workspace->SetAlign(alNone);
             Workspace->SetParent(ScrollBox);
             Workspace->SetScale(dataPage ? 1 : scale_);
-            if (dataPage) {
-                Workspace->SetGridKind(gtNone);
-                Workspace->SetPageSize(static_cast<int>(page->Width()),
-                                       static_cast<int>(page->Height()), TRect{});
-            } else {
-                Workspace->SetGridKind(gtCm);
-                auto* reportPage = static_cast<TpgwReportPage*>(page);
-                Workspace->SetPageSize(static_cast<int>(reportPage->Width()),
-                                       static_cast<int>(reportPage->Height()), TRect{});
-            }
+            Workspace->SetGridKind(dataPage ? gtNone : gtCm);
         }
+        UpdatePageSize();
         if (Visible() && ScrollBox->CanFocus()) ScrollBox->SetFocus();
     } else if (report) {
         report->Errors().Add("Page object is not page");
@@ -179,12 +172,31 @@ void TpgwDesignerForm::FillPageObjects() {
     if (Workspace) {
         Workspace->SetPage(page);
         Workspace->Resume();
-        Workspace->StackBands(false);
+        Workspace->StackBands(true);
     }
     if (Inspector) Inspector->UnlockUpdates();
     RefreshDataTree();
     if (ReportTree) ReportTree->RebuildReportTree();
     PropagateSelection(this);
+}
+
+void TpgwDesignerForm::UpdatePageSize() {
+    if (!Workspace) return;
+    auto px = [](double mm) { return static_cast<int>(Round(mm * 96 / 25.4)); };
+    if (auto* page = dynamic_cast<TpgwReportPage*>(Page())) {
+        ScrollBox->HorzScrollBar()->SetPosition(0);
+        ScrollBox->VertScrollBar()->SetPosition(0);
+        const double height = page->LargeDesignHeight() ? 5 * page->PaperHeight()
+                                                        : page->PaperHeight();
+        Workspace->SetPageSize(px(page->PaperWidth()), px(height),
+                               TRect{px(page->LeftMargin()), px(page->TopMargin()),
+                                     px(page->RightMargin()), px(page->BottomMargin())});
+    } else if (auto* data = dynamic_cast<TpgwDataPage*>(Page())) {
+        ScrollBox->HorzScrollBar()->SetPosition(0);
+        ScrollBox->VertScrollBar()->SetPosition(0);
+        Workspace->SetPageSize(static_cast<int>(Round(data->Width())),
+                               static_cast<int>(Round(data->Height())), TRect{});
+    }
 }
 
 // ---- the designed dialog window ----------------------------------------------------------------

@@ -479,9 +479,17 @@ TEST_F(DesignerForm, UndoAndRedoRestoreTheReportByteForByte) {
     Open();
     const std::string opened = SavedXML(report);
 
-    // A move on the surface.
-    memo->SetLeft(47.5);
-    form->NoteChange(form->Workspace);
+    // A move on the surface: the memo dragged 10 mm to the right.
+    TpgwDesignerWorkspace& ws = *form->Workspace;
+    const double left = memo->AbsLeft();
+    const int x = static_cast<int>(memo->AbsLeft()) + 10, y = static_cast<int>(memo->AbsTop()) + 5;
+    MouseMoveTo(ws, x, y, 0);
+    MousePress(ws, x, y);
+    MouseMoveTo(ws, x + 20, y);
+    MouseMoveTo(ws, x + 38, y);
+    MouseRelease(ws, x + 38, y);
+    ASSERT_NEAR(memo->AbsLeft() - left, 37.8, 0.5);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), 2);
     const std::string moved = SavedXML(report);
     EXPECT_TRUE(form->UndoCmd->Enabled());
 
