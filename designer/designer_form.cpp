@@ -277,8 +277,10 @@ void TpgwDesignerForm::DoShow() {
     createToolWindows();
     // 5.
     initialState();
-    // 6 to 11: wizards, captions, the language menu, the zoom list and the settings belong to
-    // the later steps; the settings' defaults are the members' initial values.
+    // 6 to 10: wizards, captions, the language menu and the zoom list come with the later
+    // steps. 11: the settings as read from an empty store.
+    Workspace->BandGap = bandsGap_;
+    Workspace->SetColor(workspaceColor_);
     // 12.
     const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
     ToolsMI->SetVisible(extraTools);
@@ -399,10 +401,10 @@ void TpgwDesignerForm::enableByRestrictions() {
 }
 
 void TpgwDesignerForm::FinishStartup() {
-    // The start message: only the host's startup screen; the setting that switches it off
-    // comes with the settings and is on by default.
+    // The start message: the host's startup screen.
     TpgwDesigner* component = ProcessDesigner();
-    if (component && component->OnShowStartupScreen) component->OnShowStartupScreen(this);
+    if (showStartup_ && component && component->OnShowStartupScreen)
+        component->OnShowStartupScreen(this);
 }
 
 void TpgwDesignerForm::RebuildFromReport() {

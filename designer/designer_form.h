@@ -157,6 +157,10 @@ public:
     // The directory templates are listed from.
     const std::string& TemplateDir() const { return templateDir_; }
     bool StartupDone() const { return startupDone_; }
+    bool ShowStartup() const { return showStartup_; }
+    void SetShowStartup(bool value) { showStartup_ = value; }
+    TColor WorkspaceColor() const { return workspaceColor_; }
+    double GridSizeDialog() const { return gridSizeDialog_; }
 
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
@@ -233,7 +237,12 @@ private:
     double scale_ = 1;
     std::string defaultExt_;
     std::string templateDir_;
+    // The settings' read defaults; reading and writing the settings store joins later.
     bool dropFields_ = true;
+    bool showStartup_ = true;
+    TColor workspaceColor_ = clWindow;
+    double gridSizeDialog_ = 4;
+    int bandsGap_ = 4;
     bool scriptRunning_ = false;
     bool tabDragArmed_ = false;
     bool startupDone_ = false;

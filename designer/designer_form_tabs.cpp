@@ -27,6 +27,9 @@
 
 namespace {
 
+// The grid step of a report page in the default units (0.1 cm in report units).
+constexpr double kGridCm = 3.77953;
+
 // Scroll positions are kept for these tab indexes only.
 bool keepsScroll(int tab) {
     return tab >= 1 && tab <= 254;
@@ -134,6 +137,7 @@ void TpgwDesignerForm::ShowPage(TpgwComponent* page) {
         if (Workspace && dialogForm_) {
             Workspace->SetParent(dialogForm_);
             Workspace->SetAlign(alClient);
+            Workspace->GridStepX = Workspace->GridStepY = gridSizeDialog_;
             Workspace->SetGridKind(gtDialog);
             Workspace->SetColor(dialog->Color());
             Workspace->SetScale(1);
@@ -146,7 +150,10 @@ void TpgwDesignerForm::ShowPage(TpgwComponent* page) {
         if (Workspace) {
             Workspace->SetAlign(alNone);
             Workspace->SetParent(ScrollBox);
+            Workspace->SetColor(workspaceColor_);
             Workspace->SetScale(dataPage ? 1 : scale_);
+            // Until the units come: centimetres, 0.1 cm apart.
+            Workspace->GridStepX = Workspace->GridStepY = dataPage ? gridSizeDialog_ : kGridCm;
             Workspace->SetGridKind(dataPage ? gtNone : gtCm);
         }
         UpdatePageSize();

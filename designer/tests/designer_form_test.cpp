@@ -158,6 +158,9 @@ TEST_F(DesignerForm, TheReportOpensItThroughTheRegisteredWindowClass) {
     };
     Application()->ProcessMessages();
     EXPECT_EQ(startups, 1);
+    opened->SetShowStartup(false);
+    opened->FinishStartup();
+    EXPECT_EQ(startups, 1);
     opened->Close();
     Application()->ProcessMessages();
     EXPECT_EQ(report.Designer(), nullptr);
