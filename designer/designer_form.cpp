@@ -158,8 +158,11 @@ void TpgwDesignerForm::createControls() {
     StatusBar->SetName("StatusBar");
     StatusBar->SetParent(this);
     StatusBar->SetAlign(alBottom);
-    for (int width : {75, 230, 50})
+    // Position, size (drawn by the view settings) and the selection's description.
+    const bool highDpi = Screen().PixelsPerInch() > 96;
+    for (int width : {highDpi ? 100 : 75, highDpi ? 280 : 230, 50})
         StatusBar->Panels()->Add()->SetWidth(width);
+    if (highDpi) StatusBar->SetHeight(24);
 
     auto controlBar = [this](const char* name, TAlign align) {
         auto* bar = new TControlBar(this);
@@ -265,29 +268,24 @@ void TpgwDesignerForm::createControls() {
 
 void TpgwDesignerForm::DoShow() {
     startupDone_ = true;
-    // 1. The image lists.
+    // The toolbars' images.
     for (TToolBar* bar : {StandardTB, TextTB, FrameTB, AlignTB, ExtraToolsTB, CodeTB}) {
         bar->SetImages(&GetMainButtonImages());
         bar->SetDisabledImages(&GetDisabledButtonImages());
     }
     ObjectsTB1->SetImages(&GetDesignerObjectImages());
-    // 2. The object palette is built by the insertion commands' step.
-    // 3, 4.
+    // The object palette comes with the insertion commands.
     createSurfaceEditorTabs();
     createToolWindows();
-    // 5.
     initialState();
-    // 6 to 10: wizards, captions, the language menu and the zoom list come with the later
-    // steps. 11: the settings as read from an empty store.
+    // Wizards, captions, the language menu and the zoom list come with their commands; the
+    // settings are those an empty store yields.
     Workspace->BandGap = bandsGap_;
     Workspace->SetColor(workspaceColor_);
-    // 12.
     const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
     ToolsMI->SetVisible(extraTools);
     ExtraToolsTB->SetVisible(extraTools);
-    // 13.
     RebuildFromReport();
-    // 15, 16.
     ConnectionsMI->SetVisible(false);
     if (TpgwDesigner* component = ProcessDesigner()) {
         ConnectionsMI->SetVisible(component->Standalone());
@@ -317,7 +315,8 @@ void TpgwDesignerForm::createSurfaceEditorTabs() {
     PageTabs->SetName("PageTabs");
     PageTabs->SetParent(TabPanel);
     PageTabs->SetAlign(alTop);
-    PageTabs->SetHeight(21);
+    PageTabs->SetHeight(Screen().PixelsPerInch() > 96 ? 25 : 21);
+    TabPanel->SetHeight(PageTabs->Height() + 2);
     PageTabs->OnChanging = [this](TObject* s, bool& allow) { TabChanging(s, allow); };
     PageTabs->OnChange = [this](TObject* s) { TabChange(s); };
     PageTabs->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -360,8 +359,8 @@ void TpgwDesignerForm::createToolWindows() {
         };
     }
     // Tool windows go with the designer window and stay above it.
-    for (TCustomForm* tool : std::initializer_list<TCustomForm*>{Inspector, DataTree, ReportTree,
-                                                                WatchList})
+    for (TCustomForm* tool :
+         std::initializer_list<TCustomForm*>{Inspector, DataTree, ReportTree, WatchList})
         tool->SetWindowOwner(this);
 }
 
@@ -413,8 +412,8 @@ void TpgwDesignerForm::RebuildFromReport() {
     if (report->Objects().empty()) {
         auto* data = new TpgwDataPage(report);
         data->SetName("Data");
-        TpgwReportPage* page = report->DotMatrixReport() ? new TpgwDMPPage(report)
-                                                         : new TpgwReportPage(report);
+        TpgwReportPage* page =
+            report->DotMatrixReport() ? new TpgwDMPPage(report) : new TpgwReportPage(report);
         page->SetName("Page1");
         page->ApplyDefaults();
     }
@@ -579,8 +578,8 @@ bool TpgwDesignerForm::CloseQuery() {
     if (scriptRunning_) return false;
     if (Report() && CodeWindow) Report()->SetScriptText(CodeWindow->Lines());
     TpgwDesigner* component = ProcessDesigner();
-    const bool ask = !(component && !component->CloseQuery()) && Modified() &&
-                     Allowed(drDontSaveReport);
+    const bool ask =
+        !(component && !component->CloseQuery()) && Modified() && Allowed(drDontSaveReport);
     if (ask) {
         const TModalResult answer = AskSaveChanges();
         // Cancel changes nothing: no snapshot is taken and redo stays.

@@ -47,9 +47,7 @@ class TpgwSyntaxMemo;
 class TpgwUndoBuffer;
 class TpgwWatchForm;
 
-class TpgwDesignerForm : public TpgwCustomDesigner,
-                         public TpgwDesignerHost,
-                         public TpgwCodeHost {
+class TpgwDesignerForm : public TpgwCustomDesigner, public TpgwDesignerHost, public TpgwCodeHost {
     LUMETRA_CLASS(TpgwDesignerForm, TpgwCustomDesigner)
 public:
     // Builds the window's controls; the start-up proper runs when it is first shown.
@@ -164,9 +162,9 @@ public:
 
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
-    TMenuItem *FileMenu = nullptr, *EditMenu = nullptr, *ReportMenu = nullptr,
-              *ViewMenu = nullptr, *HelpMenu = nullptr, *ToolsMI = nullptr,
-              *ConnectionsMI = nullptr, *UndoMI = nullptr, *RedoMI = nullptr;
+    TMenuItem *FileMenu = nullptr, *EditMenu = nullptr, *ReportMenu = nullptr, *ViewMenu = nullptr,
+              *HelpMenu = nullptr, *ToolsMI = nullptr, *ConnectionsMI = nullptr, *UndoMI = nullptr,
+              *RedoMI = nullptr;
     TStatusBar* StatusBar = nullptr;
     TControlBar *DockTop = nullptr, *DockBottom = nullptr;
     TToolBar *StandardTB = nullptr, *TextTB = nullptr, *FrameTB = nullptr, *AlignTB = nullptr,

@@ -193,8 +193,8 @@ void TpgwDesignerForm::UpdatePageSize() {
     if (auto* page = dynamic_cast<TpgwReportPage*>(Page())) {
         ScrollBox->HorzScrollBar()->SetPosition(0);
         ScrollBox->VertScrollBar()->SetPosition(0);
-        const double height = page->LargeDesignHeight() ? 5 * page->PaperHeight()
-                                                        : page->PaperHeight();
+        const double height =
+            page->LargeDesignHeight() ? 5 * page->PaperHeight() : page->PaperHeight();
         Workspace->SetPageSize(px(page->PaperWidth()), px(height),
                                TRect{px(page->LeftMargin()), px(page->TopMargin()),
                                      px(page->RightMargin()), px(page->BottomMargin())});
@@ -252,10 +252,17 @@ void TpgwDesignerForm::dialogKeyDown(TObject*, std::uint16_t& key, TShiftState s
         // The dialog window has no menu: the designer's commands answer here.
         TAction* action = nullptr;
         switch (key) {
-        case 'Z': action = UndoCmd; break;
-        case 'Y': action = RedoCmd; break;
-        case 'S': action = SaveCmd; break;
-        default: break;
+        case 'Z':
+            action = UndoCmd;
+            break;
+        case 'Y':
+            action = RedoCmd;
+            break;
+        case 'S':
+            action = SaveCmd;
+            break;
+        default:
+            break;
         }
         // Copy, paste, cut and select all join when the edit commands exist.
         if (action) {
@@ -328,8 +335,7 @@ void TpgwDesignerForm::TabMouseUp(TObject*, TMouseButton button, TShiftState, in
     }
 }
 
-void TpgwDesignerForm::TabDragOver(TObject*, TObject* source, int, int, TDragState,
-                                   bool& accept) {
+void TpgwDesignerForm::TabDragOver(TObject*, TObject* source, int, int, TDragState, bool& accept) {
     accept = dynamic_cast<TTabControl*>(source) != nullptr;
 }
 

@@ -93,6 +93,7 @@ protected:
         report.SetDesigner(form);
         form->Show();
     }
+
 public:
     std::string TempName(const std::string& name) const {
         const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "h59form";
@@ -177,7 +178,8 @@ TEST_F(DesignerForm, RebuildPageTabsPicksThePageByIndex) {
         int tab;
     };
     const Case cases[] = {
-        {5, report.PageAt(0), 1}, {-1, nullptr, 0}, {-2, page1, 2}, {2, page2, 3}, {0, report.PageAt(0), 1},
+        {5, report.PageAt(0), 1}, {-1, nullptr, 0}, {-2, page1, 2}, {2, page2, 3},
+        {0, report.PageAt(0), 1},
     };
     for (const Case& c : cases) {
         form->RebuildPageTabs(c.index);
@@ -343,17 +345,21 @@ TEST_F(DesignerForm, TheCloseQuestion) {
          [](auto&, TpgwDesigner& c, auto&) { c.SetRestrictions(RestrictionBit(drDontSaveReport)); },
          mrNone, true, 0, true},
         {"host refuses the save",
-         [](auto&, TpgwDesigner& c, auto&) { c.OnSaveReport = [](TpgwReport*, bool) { return false; }; },
+         [](auto&, TpgwDesigner& c, auto&) {
+             c.OnSaveReport = [](TpgwReport*, bool) { return false; };
+         },
          mrYes, false, 1, true},
         {"host saves",
-         [](auto&, TpgwDesigner& c, auto&) { c.OnSaveReport = [](TpgwReport*, bool) { return true; }; },
+         [](auto&, TpgwDesigner& c, auto&) {
+             c.OnSaveReport = [](TpgwReport*, bool) { return true; };
+         },
          mrYes, true, 1, true},
         {"the file cannot be written",
          [](DesignerForm& t, auto&, auto&) { t.report.SetFileName("/nonexistent-dir/x/r.pg3"); },
          mrYes, false, 2, true},
         {"saved to its file",
-         [](DesignerForm& t, auto&, auto&) { t.report.SetFileName(t.TempName("kept.pg3")); },
-         mrYes, true, 1, true},
+         [](DesignerForm& t, auto&, auto&) { t.report.SetFileName(t.TempName("kept.pg3")); }, mrYes,
+         true, 1, true},
         {"saved where the dialog says",
          [](DesignerForm& t, auto&, auto&) {
              t.recorder->QueueDialogAnswer({true, t.TempName("chosen.pg3")});
