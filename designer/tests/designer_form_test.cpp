@@ -366,6 +366,8 @@ TEST_F(DesignerForm, TheCloseQuestion) {
          },
          mrYes, true, 1, true},
         {"the save dialog cancelled", [](auto&, auto&, auto&) {}, mrYes, false, 1, true},
+        {"a script runs", [](auto&, auto&, TpgwDesignerForm& f) { f.SetScriptRunning(true); },
+         mrNone, false, 0, true},
         {"No", [](auto&, auto&, auto&) {}, mrNo, true, 1, false},
         {"Cancel", [](auto&, auto&, auto&) {}, mrCancel, false, 1, true},
     };
@@ -515,7 +517,7 @@ TEST_F(DesignerForm, UndoAndRedoRestoreTheReportByteForByte) {
     const std::string edited = SavedXML(report);
     ASSERT_NE(edited, moved);
 
-    PressKey(*form, 'Z', ShiftBit(ssCtrl));
+    PressKey(*form->ScrollBox, 'Z', ShiftBit(ssCtrl));
     EXPECT_EQ(SavedXML(report), moved);
     EXPECT_EQ(form->Page()->Name(), "Page1");
     PressKey(*form, 'Z', ShiftBit(ssCtrl));
