@@ -190,6 +190,21 @@ TEST_F(DesignerForm, RebuildPageTabsPicksThePageByIndex) {
     }
 }
 
+TEST_F(DesignerForm, AnEntryThatIsNoPageIsReportedAndLeavesTheSurface) {
+    BuildThreePages();
+    auto* stray = Named<TpgwMemoView>(&report, "Stray");
+    Open();
+    TWinControl* parent = form->Workspace->Parent();
+    const TpgwGridKind grid = form->Workspace->GridKind();
+    form->ShowPage(stray);
+    EXPECT_GE(report.Errors().IndexOf("Page object is not page"), 0);
+    EXPECT_EQ(form->Workspace->Parent(), parent);
+    EXPECT_EQ(form->Workspace->GridKind(), grid);
+    // The lists are filled from it as from a page.
+    EXPECT_EQ(form->Selection(), (TpgwObjectList{stray}));
+    EXPECT_EQ(form->TabIndex(), 4);
+}
+
 TEST_F(DesignerForm, TabTextsNameDataSubreportAndUnnamedPages) {
     BuildThreePages();
     auto* subreport = Named<TpgwSubreport>(band, "Subreport1");
