@@ -4,6 +4,7 @@
 #include "designer/data_tree.h"
 #include "designer/designer_form.h"
 #include "designer/editors/object_inspector.h"
+#include "designer/editors/object_inspector_model.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/report_tree.h"
 #include "designer/surface/designer_controls.h"
@@ -98,12 +99,19 @@ void TpgwDesignerForm::NotifyChanged(bool modified) {
 
 void TpgwDesignerForm::PropagateSelection(TObject* source) {
     if (selectionLock_) return;
-    // The tool windows write the designer's base list; the surface and this window write the
-    // surface's lists.
-    if (source == Workspace || source == this)
+    // The surface and this window write the surface's lists, the inspector its own
+    // selection, the report tree the designer's base list.
+    if (source == Inspector && Inspector) {
+        selection_.clear();
+        for (TObject* object : Inspector->Model().Selection())
+            if (auto* component = dynamic_cast<TpgwComponent*>(object))
+                selection_.push_back(component);
         SelectedObjects() = asObjects(selection_);
-    else
+    } else if (source == Workspace || source == this) {
+        SelectedObjects() = asObjects(selection_);
+    } else {
         takeBaseSelection();
+    }
     if (source == ReportTree && ReportTree) {
         if (ShowPageOfTreeSelection(*this)) takeBaseSelection();
         ReportTree->SelectCurrentObject();

@@ -619,6 +619,20 @@ TEST_F(DesignerForm, APickInTheReportTreeSwitchesThePage) {
     EXPECT_EQ(form->Inspector->Model().Selection(), (std::vector<TObject*>{footer}));
 }
 
+TEST_F(DesignerForm, APickInTheInspectorsListSelectsOnTheSurface) {
+    BuildThreePages();
+    Open();
+    TpgwInspectorModel& model = form->Inspector->Model();
+    int index = -1;
+    for (std::size_t i = 0; i < model.ComboEntries().size(); ++i)
+        if (model.ComboEntries()[i].Object == memo) index = static_cast<int>(i);
+    ASSERT_GE(index, 0);
+    model.ObjectsCBClick(index);
+    EXPECT_EQ(form->Selection(), (TpgwObjectList{memo}));
+    EXPECT_EQ(form->SelectedObjects(), (std::vector<TObject*>{memo}));
+    EXPECT_EQ(form->Workspace->SelectionCount(), 1);
+}
+
 TEST_F(DesignerForm, RenamingAPageInTheInspectorRenamesItsTab) {
     BuildThreePages();
     Open();
