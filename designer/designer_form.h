@@ -243,6 +243,7 @@ private:
     int bandsGap_ = 4;
     bool scriptRunning_ = false;
     bool tabDragArmed_ = false;
+    bool copyingDialogBounds_ = false;
     bool startupDone_ = false;
     bool released_ = false;
 };

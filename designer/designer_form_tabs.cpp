@@ -238,11 +238,16 @@ void TpgwDesignerForm::AttachDialogForm(bool attach) {
 
 void TpgwDesignerForm::dialogBoundsChanged() {
     auto* page = dynamic_cast<TpgwDialogPage*>(Page());
-    if (!page || !dialogForm_) return;
-    page->SetLeft(dialogForm_->Left());
-    page->SetTop(dialogForm_->Top());
-    page->SetWidth(dialogForm_->Width());
-    page->SetHeight(dialogForm_->Height());
+    if (!page || !dialogForm_ || copyingDialogBounds_) return;
+    // The page's setters move the window too; that echo is not a second change.
+    copyingDialogBounds_ = true;
+    const int left = dialogForm_->Left(), top = dialogForm_->Top();
+    const int width = dialogForm_->Width(), height = dialogForm_->Height();
+    page->SetLeft(left);
+    page->SetTop(top);
+    page->SetWidth(width);
+    page->SetHeight(height);
+    copyingDialogBounds_ = false;
     NotifyChanged(true);
 }
 

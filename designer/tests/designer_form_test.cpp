@@ -601,6 +601,21 @@ TEST_F(DesignerForm, CtrlZInADesignedDialogWindowUndoes) {
     PressKey(*form->DialogForm(), 'Z', ShiftBit(ssCtrl));
     EXPECT_EQ(SavedXML(report), before);
     EXPECT_EQ(form->Page()->Name(), "Dialog1");
+
+    // Moving or sizing the designed window is a change of the page.
+    ASSERT_NE(form->DialogForm(), nullptr);
+    const int depth = form->UndoBuffer().UndoDepth();
+    form->DialogForm()->SetBounds(30, 40, 300, 200);
+    Application()->ProcessMessages();
+    auto* shown = dynamic_cast<TpgwDialogPage*>(form->Page());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Width(), 300);
+    EXPECT_EQ(shown->Height(), 200);
+    EXPECT_GT(form->UndoBuffer().UndoDepth(), depth);
+    // Leaving the page hands the surface back to the scroll box.
+    form->RebuildPageTabs(1);
+    EXPECT_EQ(form->DialogForm(), nullptr);
+    EXPECT_EQ(form->Workspace->Parent(), form->ScrollBox);
 }
 
 // ---- the report tree and the inspector ---------------------------------------------------------
