@@ -135,8 +135,7 @@ public:
     // ---- state
     TpgwObjectList& PageObjects() { return pageObjects_; }
     TpgwObjectList& Selection() { return selection_; }
-    // Puts the selection into the designer's lists (objects that are not report objects are
-    // dropped).
+    // Makes objects the selection, in the surface's list and in the designer's base list.
     void SetSelection(const TpgwObjectList& objects);
     // The tool windows and the designer clipboard write the lists of TpgwCustomDesigner
     // (Objects, SelectedObjects); the surface works on the lists above. This takes both of the
