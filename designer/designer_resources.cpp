@@ -1,7 +1,10 @@
 #include "designer/designer_resources.h"
 
+#include "designer/designer_form.h"
+
 #include <functional>
 
+#include "designer/designer_form.h"
 #include "designer/editors/code_templates.h"
 #include "designer/editors/event_property.h"
 #include "designer/inspector_hints.h"
@@ -87,6 +90,7 @@ void RegisterDesignerModule() {
     });
     RegisterInspectorHints();
     RegisterEventPropertyEditor();
+    RegisterDesignerForm();
 }
 
 namespace {

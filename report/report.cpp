@@ -831,6 +831,22 @@ bool TpgwReport::AttachAncestorTemplate(const std::string& fileName, int mode) {
 
 // ---- the data page -----------------------------------------------------------------------------
 
+void TpgwReport::MovePage(int from, int to) {
+    const int count = PageListCount();
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
+    std::vector<TpgwComponent*> pages = Objects();
+    TpgwComponent* moved = pages[static_cast<std::size_t>(from)];
+    pages.erase(pages.begin() + from);
+    pages.insert(pages.begin() + to, moved);
+    // Children keep insertion order: the pages from the first changed position on are
+    // detached and added again in their new order.
+    const std::size_t first = static_cast<std::size_t>(std::min(from, to));
+    for (std::size_t i = first; i < pages.size(); ++i)
+        pages[i]->SetParent(nullptr);
+    for (std::size_t i = first; i < pages.size(); ++i)
+        pages[i]->SetParent(this);
+}
+
 void TpgwReport::EnsureDataPage() {
     for (TpgwComponent* child : Objects())
         if (child->ClassType().InheritsFrom("TpgwDataPage")) return;

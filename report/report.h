@@ -157,6 +157,13 @@ public:
     TpgwComponent* PageAt(int index) const { return Objects().at(static_cast<std::size_t>(index)); }
     // Reports "clErrors" and the error list by NewSilentMode.
     void ReportErrors();
+    // Gives the report a data page named "Data", first among the pages, when it has none, and
+    // moves the non-visual dialog components onto it.
+    void EnsureDataPage();
+    // Moves the page at index from to index to; the pages between shift by one.
+    void MovePage(int from, int to);
+    // The folder relative template names are resolved against.
+    std::string HomeFolder() const { return homeFolder(); }
 
     std::string ClassDescription() const override;
     void DefineProperties(TFiler& filer) override;
@@ -255,7 +262,6 @@ private:
     class AncestorMerge;
     void timerTick();
     bool progressWindowFor(TpgwProgressType type) const;
-    void EnsureDataPage();
     void setInheritedFlags(bool value);
     void restoreFrom(TpgwReport& kept);
     std::unique_ptr<TpgwReport> makeAncestorCopy(const std::string& fileName);

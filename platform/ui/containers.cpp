@@ -822,6 +822,14 @@ TRect TTabControl::TabRect(int index) const {
     return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
+int TTabControl::IndexOfTabAt(int x, int y) const {
+    for (int i = 0; i < tabs_.Count(); ++i) {
+        const TRect r = TabRect(i);
+        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return i;
+    }
+    return -1;
+}
+
 void TTabControl::UpdateTabs() {
     auto* w = static_cast<QTabBar*>(Widget());
     if (!w || updating_) return;

@@ -271,6 +271,8 @@ public:
     void SetTabIndex(int value);
     // A tab's rectangle in client coordinates (empty outside the tabs).
     TRect TabRect(int index) const;
+    // The tab at a client point, or -1 (the hit test).
+    int IndexOfTabAt(int x, int y) const;
 
     TNotifyEvent OnChange;
     std::function<void(TObject* sender, bool& allowChange)> OnChanging;

@@ -1,0 +1,251 @@
+#pragma once
+// The report designer's main window: the one designer a report opens on itself (or, as the
+// preview designer, on one prepared page). It owns the design surface, the code editor, the page
+// tabs and the tool windows, and every change, selection and page switch passes through it:
+// a change ends in NotifyChanged (a whole-report undo snapshot), a selection in
+// PropagateSelection.
+//
+// Left out on purpose: the design state of the hosting application (there is no form designer
+// here to put a report into it), minimising the whole application from a modal designer and
+// the topmost juggling of tool windows: the window manager keeps owned tool windows above the
+// designer, which is all those branches were for.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "designer/designer_component.h"
+#include "designer/editors/code_host.h"
+#include "designer/surface/design_lists.h"
+#include "designer/surface/designer_host.h"
+#include "platform/ui/menus.h"
+#include "report/abstract_bases.h"
+
+class TAction;
+class TControlBar;
+class TMainMenu;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TStatusBar;
+class TTabControl;
+class TTimer;
+class TToolBar;
+class TDesignerWorkspace;
+class TpgwClipboard;
+class TpgwDataTreeForm;
+class TpgwDialogForm;
+class TpgwDockSite;
+class TpgwObjectInspector;
+class TpgwPictureCache;
+class TpgwReportTreeForm;
+class TpgwRuler;
+class TpgwScrollBox;
+class TpgwSyntaxMemo;
+class TpgwUndoBuffer;
+class TpgwWatchForm;
+
+class TpgwDesignerForm : public TpgwCustomDesigner, public TpgwDesignerHost, public TpgwCodeHost {
+    LUMETRA_CLASS(TpgwDesignerForm, TpgwCustomDesigner)
+public:
+    // Builds the window's controls; the start-up proper runs when it is first shown.
+    TpgwDesignerForm(TComponent* owner, TpgwReport* report, bool previewPageMode = false);
+    ~TpgwDesignerForm() override;
+
+    // ---- the designer interface
+    void NotifyChanged(bool modified) override;
+    void ShowPage(TpgwComponent* page) override;
+    TStrings* GetCodeLines() override;
+    // The expression editor comes with the editor dialogs; until then nothing is edited.
+    std::string EditExpressionDialog(const std::string& expression) override;
+    void ResetSelection() override;
+    // Rebuilds the tabs on the page shown now.
+    void RebuildPageTabs() override;
+    // -1 the code page, -2 the first page that is not the data page, an index below the page
+    // count that page, any other index the first page.
+    void RebuildPageTabs(int index) override;
+    void RebuildFromReport() override;
+    void RefreshDataTree() override;
+    void RepaintPage() override;
+    // The start message: the host's startup screen.
+    void FinishStartup() override;
+
+    // ---- the surface's host
+    bool Allowed(TpgwDesignerRestriction restriction) const override;
+    bool DropFields() const override { return dropFields_; }
+    TpgwObjectSize DefaultObjectSize() const override;
+    void ApplySampleFormat(TpgwCustomMemoView& memo) override;
+    void ObjectInserted(TpgwComponent* object) override;
+    void SetScale(double scale) override;
+
+    // ---- the event editor's host
+    void ShowCodeAt(int column, int line) override;
+
+    // ---- notification and selection
+    // Records source as the cause of the change and notifies.
+    void NoteChange(TObject* source);
+    void PropagateSelection(TObject* source);
+    // The enabled state of the commands that follow the selection and the undo lists.
+    void SyncCommandStates();
+    void UndoCmdExecute(TObject* sender = nullptr);
+    void RedoCmdExecute(TObject* sender = nullptr);
+
+    // ---- pages and tabs
+    void FillPageObjects();
+    // Hands the current page's size and margins to the surface (a report page in pixels of
+    // its paper, a data page its own size) and scrolls to the top.
+    void UpdatePageSize();
+    void AttachDialogForm(bool attach);
+    void SaveTabScroll();
+    void RestoreTabScroll();
+    void TabChanging(TObject* sender, bool& allowChange);
+    void TabChange(TObject* sender);
+    void TabMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void TabMouseMove(TObject* sender, TShiftState shift, int x, int y);
+    void TabMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void TabDragOver(TObject* sender, TObject* source, int x, int y, TDragState state,
+                     bool& accept);
+    void TabDragDrop(TObject* sender, TObject* source, int x, int y);
+    // The tab texts in tab order (code tab first).
+    std::vector<std::string> TabTexts() const;
+    int TabIndex() const;
+    // The text of a tab's stored scroll position ("h:v"; empty when none).
+    const std::string& TabScroll(int index) const { return tabScroll_.at(index); }
+    // The designed dialog page's window while a dialog page is shown.
+    TpgwDialogForm* DialogForm() const { return dialogForm_; }
+
+    // Every key of the window comes here first (key preview); so do the keys the inspector
+    // and the report tree pass on.
+    void FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
+
+    // ---- closing
+    // Whether the window may close; asks about unsaved changes.
+    bool CloseQuery() override;
+    // The close question: mrYes, mrNo or mrCancel.
+    TModalResult AskSaveChanges();
+    // The report file's name without folder, or "Untitled." and the default extension.
+    std::string ShowFileTitle() const;
+    // Saves to the report's file name, else through the save dialog (also with saveAs); false
+    // when nothing was saved.
+    bool SaveReport(bool saveAs);
+    const std::string& DefaultExtension() const { return defaultExt_; }
+
+    // ---- state
+    TpgwObjectList& PageObjects() { return pageObjects_; }
+    TpgwObjectList& Selection() { return selection_; }
+    // Makes objects the selection, in the surface's list and in the designer's base list.
+    void SetSelection(const TpgwObjectList& objects);
+    // The tool windows and the designer clipboard write the lists of TpgwCustomDesigner
+    // (Objects, SelectedObjects); the surface works on the lists above. This takes both of the
+    // former into the latter (after a paste, for instance); PropagateSelection takes the
+    // selection by itself when a tool window is the source.
+    void TakeBaseLists();
+    double Scale() const { return scale_; }
+    bool ScriptRunning() const { return scriptRunning_; }
+    void SetScriptRunning(bool value) { scriptRunning_ = value; }
+    bool SelectionLocked() const { return selectionLock_ != 0; }
+    TpgwUndoBuffer& UndoBuffer() const { return *undoBuffer_; }
+    TpgwClipboard& Clipboard() const { return *clipboard_; }
+    TpgwPictureCache& PictureCache() const { return *pictureCache_; }
+    // In the preview designer: the designer component it made for its lifetime.
+    TpgwDesigner* PreviewDesignerComponent() const { return previewComponent_.get(); }
+    // The directory templates are listed from.
+    const std::string& TemplateDir() const { return templateDir_; }
+    bool StartupDone() const { return startupDone_; }
+    bool ShowStartup() const { return showStartup_; }
+    void SetShowStartup(bool value) { showStartup_ = value; }
+    TColor WorkspaceColor() const { return workspaceColor_; }
+    double GridSizeDialog() const { return gridSizeDialog_; }
+
+    // ---- the form's controls (names of the form resource)
+    TMainMenu* MainMenu = nullptr;
+    TMenuItem *FileMenu = nullptr, *EditMenu = nullptr, *ReportMenu = nullptr, *ViewMenu = nullptr,
+              *HelpMenu = nullptr, *ToolsMI = nullptr, *ConnectionsMI = nullptr, *UndoMI = nullptr,
+              *RedoMI = nullptr;
+    TStatusBar* StatusBar = nullptr;
+    TControlBar *DockTop = nullptr, *DockBottom = nullptr;
+    TToolBar *StandardTB = nullptr, *TextTB = nullptr, *FrameTB = nullptr, *AlignTB = nullptr,
+             *ExtraToolsTB = nullptr, *ObjectsTB1 = nullptr, *CodeTB = nullptr;
+    TpgwDockSite *LeftDockSite1 = nullptr, *LeftDockSite2 = nullptr, *RightDockSite = nullptr,
+                 *CodeDockSite = nullptr;
+    TPanel *BackPanel = nullptr, *TabPanel = nullptr, *ScrollBoxPanel = nullptr,
+           *CodePanel = nullptr;
+    TpgwScrollBox* ScrollBox = nullptr;
+    TpgwRuler *LeftRuler = nullptr, *TopRuler = nullptr;
+    TTabControl* PageTabs = nullptr;
+    TpgwSyntaxMemo* CodeWindow = nullptr;
+    TDesignerWorkspace* Workspace = nullptr;
+    TpgwObjectInspector* Inspector = nullptr;
+    TpgwDataTreeForm* DataTree = nullptr;
+    TpgwReportTreeForm* ReportTree = nullptr;
+    TpgwWatchForm* WatchList = nullptr;
+    TPopupMenu *PagePopup = nullptr, *TabPopup = nullptr, *BandsPopup = nullptr,
+               *RotationPopup = nullptr, *ObjectsPopup = nullptr, *DMPPopup = nullptr;
+    TTimer* Timer = nullptr;
+    // The commands this window runs itself; the edit, file, view and report commands of the
+    // later steps join the same owner.
+    TAction *UndoCmd = nullptr, *RedoCmd = nullptr, *SaveCmd = nullptr, *SaveAsCmd = nullptr,
+            *NewReportCmd = nullptr, *NewItemCmd = nullptr, *NewPageCmd = nullptr,
+            *NewDialogCmd = nullptr, *DeletePageCmd = nullptr, *OpenCmd = nullptr,
+            *ReportOptionsCmd = nullptr, *ReportStylesCmd = nullptr, *ReportDataCmd = nullptr,
+            *VariablesCmd = nullptr, *PreviewCmd = nullptr, *InspectorTBCmd = nullptr,
+            *PageSettingsCmd = nullptr;
+    std::vector<TAction*> ActionList;
+
+protected:
+    void DoShow();
+    void DoClose(TCloseAction& action) override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    void createControls();
+    void createSurfaceEditorTabs();
+    void createToolWindows();
+    void initialState();
+    void releaseInitialState();
+    void enableByRestrictions();
+    TAction* newAction(const char* name, const char* caption, TShortCut shortCut = 0);
+    bool runShortCut(std::uint16_t key, TShiftState shift);
+    void showTab(int tab);
+    void syncBaseLists();
+    void takeBaseSelection();
+    void dialogKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
+    void dialogBoundsChanged();
+    void rememberScroll(int& h, int& v) const;
+    void restoreScroll(int h, int v);
+    TpgwComponent* snapshotRoot() const;
+
+    TpgwObjectList pageObjects_;
+    TpgwObjectList selection_;
+    std::unique_ptr<TpgwPictureCache> pictureCache_;
+    std::unique_ptr<TpgwUndoBuffer> undoBuffer_;
+    std::unique_ptr<TpgwClipboard> clipboard_;
+    std::unique_ptr<TpgwDesigner> previewComponent_;
+    // The designer component in effect before the preview designer made its own, watched so
+    // that it is put back only while it exists.
+    TpgwDesigner* rememberedComponent_ = nullptr;
+    std::array<std::string, 256> tabScroll_{};
+    std::vector<std::pair<TShortCut, TAction*>> shortCuts_;
+    TpgwDialogForm* dialogForm_ = nullptr;
+    TObject* notificationSource_ = nullptr;
+    int selectionLock_ = 0;
+    double scale_ = 1;
+    std::string defaultExt_;
+    std::string templateDir_;
+    // The settings' read defaults; reading and writing the settings store joins later.
+    bool dropFields_ = true;
+    bool showStartup_ = true;
+    TColor workspaceColor_ = clWindow;
+    double gridSizeDialog_ = 4;
+    int bandsGap_ = 4;
+    bool scriptRunning_ = false;
+    bool tabDragArmed_ = false;
+    bool copyingDialogBounds_ = false;
+    bool startupDone_ = false;
+    bool released_ = false;
+};
+
+// Installs TpgwDesignerForm as the window reports open their designer in (once per process).
+void RegisterDesignerForm();
