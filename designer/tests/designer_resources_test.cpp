@@ -48,9 +48,10 @@ TEST(DesignerResources, StripsHaveTheirSizesAndIndexes) {
     EXPECT_TRUE(DesignerImagesLoaded());
     EXPECT_EQ(buttons.Width(), 16);
     EXPECT_EQ(buttons.Height(), 16);
-    EXPECT_EQ(buttons.Count(), DesignerButtonImageCount);
+    // Other modules append their buttons (AddButtonImages) behind the designer's own.
+    EXPECT_GE(buttons.Count(), DesignerButtonImageCount);
     EXPECT_GT(buttons.Count(), diInherited);
-    EXPECT_EQ(GetDisabledButtonImages().Count(), DesignerButtonImageCount);
+    EXPECT_EQ(GetDisabledButtonImages().Count(), buttons.Count());
 
     TImageList& wizards = GetWizardImages();
     EXPECT_EQ(wizards.Width(), 32);
@@ -63,7 +64,7 @@ TEST(DesignerResources, StripsHaveTheirSizesAndIndexes) {
 
     // A second request draws nothing more.
     EXPECT_EQ(&GetMainButtonImages(), &buttons);
-    EXPECT_EQ(GetMainButtonImages().Count(), DesignerButtonImageCount);
+    EXPECT_EQ(GetMainButtonImages().Count(), buttons.Count());
 }
 
 TEST(DesignerResources, NamedImagesDifferFromTheirNeighbours) {
@@ -88,9 +89,20 @@ TEST(DesignerResources, AddedStripsAppend) {
     EXPECT_EQ(GetMainButtonImages().Count(), before + 2);
     EXPECT_EQ(GetDisabledButtonImages().Count(), before + 2);
 
+    // The wizard strip is process-wide: the test puts the designer's own back afterwards.
+    TImageList& wizards = GetWizardImages();
+    const int size = DesignerWizardImageSize;
+    TBitmap own(size * wizards.Count(), size);
+    for (int i = 0; i < wizards.Count(); ++i) {
+        TBitmap image;
+        wizards.GetBitmap(i, image);
+        own.Canvas().Draw(i * size, 0, image);
+    }
     TBitmap wide(64, 32);
     SetWizardImages(wide, false);
     EXPECT_EQ(GetWizardImages().Count(), DesignerWizardImageCount + 2);
     SetWizardImages(wide, true);
     EXPECT_EQ(GetWizardImages().Count(), 2);
+    SetWizardImages(own, true);
+    EXPECT_EQ(GetWizardImages().Count(), DesignerWizardImageCount);
 }
