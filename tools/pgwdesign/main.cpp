@@ -211,7 +211,12 @@ int Run(const Arguments& args) {
     Application()->ProcessMessages();
     if (!form->StartupDone()) form->FinishStartup();
     PrintDesigner(*form);
-    // What the preview command shows: the report prepared over the same data sets.
+    form->Close();
+    Application()->ProcessMessages();
+    // The window frees itself when it closes; one that refused is freed here.
+    if (report.Designer()) delete report.Designer();
+    // What the preview shows: the report prepared over the same data sets. After the window:
+    // a run reloads the report, which frees every object the window still points at.
     const bool prepared = report.BuildPreparedPages();
     if (!prepared || report.Errors().Count() > 0) {
         if (report.Errors().Count() == 0) report.Errors().Add("The report was not prepared");
@@ -221,10 +226,6 @@ int Run(const Arguments& args) {
     } else {
         std::printf("preview: %d pages\n", report.PreviewPages()->GetCount());
     }
-    form->Close();
-    Application()->ProcessMessages();
-    // The window frees itself when it closes; one that refused is freed here.
-    if (report.Designer()) delete report.Designer();
     // Output that did not reach its file (a full disk, a closed pipe) must not pass for success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));

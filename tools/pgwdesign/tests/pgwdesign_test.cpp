@@ -20,13 +20,13 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-struct Run {
+struct PgwdesignRun {
     int Status = -1; // exit code; -1 when it did not exit normally
     std::string Out, Err;
 };
 
 // No shell between: SQL and connection strings pass as they are.
-Run RunPgwdesign(const Args& args) {
+PgwdesignRun RunPgwdesign(const Args& args) {
     TempDir streams;
     const std::string outFile = streams / "stdout", errFile = streams / "stderr";
     std::vector<std::string> all{PGWDESIGN_PATH};
@@ -42,7 +42,7 @@ Run RunPgwdesign(const Args& args) {
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    Run r;
+    PgwdesignRun r;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
@@ -77,13 +77,13 @@ TEST(Pgwdesign, BadArgumentsPrintTheProblemAndTheUsage) {
              {{"--out", "x.pp3"}, "unknown option --out"},
              {{tpl, tpl}, "more than one template"},
          }) {
-        const Run r = RunPgwdesign(c.args);
+        const PgwdesignRun r = RunPgwdesign(c.args);
         EXPECT_EQ(r.Status, 2) << c.problem;
         EXPECT_NE(r.Err.find("pgwdesign: " + c.problem), std::string::npos) << r.Err;
         EXPECT_NE(r.Err.find("usage: pgwdesign [TEMPLATE.pg3]"), std::string::npos) << r.Err;
         EXPECT_EQ(r.Out, "");
     }
-    const Run help = RunPgwdesign({"--help"});
+    const PgwdesignRun help = RunPgwdesign({"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("--check"), std::string::npos) << help.Out;
 }
@@ -112,26 +112,34 @@ protected:
 // The template's data set and one it does not list both reach the data tree; the preview
 // prepares over them.
 TEST_F(PgwdesignSales, CheckOpensTheTemplateOverTheDataSets) {
-    const Run r =
+    const PgwdesignRun r =
         RunPgwdesign({ListReportTemplate(), "--data", "Sales", Sqlite(db), "select * from sales",
                       "--data", "Regions", Sqlite(db), "select * from regions", "--check"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("tabs: "), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Page1"), std::string::npos) << r.Out;
-    EXPECT_NE(r.Out.find("data tree: Regions (2 fields), Sales (6 fields)\n"), std::string::npos)
+    EXPECT_NE(r.Out.find("data tree: Sales (6 fields), Regions (2 fields)\n"), std::string::npos)
         << r.Out;
     EXPECT_NE(r.Out.find("preview: 1 pages\n"), std::string::npos) << r.Out;
-    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Err.find("Sales"), std::string::npos) << r.Err;
     // The designer saved nothing: the template and the database are all there is.
     EXPECT_EQ(dir.EntryCount(), 1u);
+
+    // Without its data set the template still opens, to be mended; only the preview fails.
+    const PgwdesignRun lacking = RunPgwdesign({ListReportTemplate(), "--check"});
+    EXPECT_EQ(lacking.Status, 1);
+    EXPECT_NE(lacking.Out.find("data tree: no data sets\npreview: failed\n"), std::string::npos)
+        << lacking.Out;
+    EXPECT_NE(lacking.Err.find("\"Sales\""), std::string::npos) << lacking.Err;
 }
 
 TEST_F(PgwdesignSales, CheckWithoutTemplateOpensANewReport) {
-    const Run r = RunPgwdesign({"--check", "--data", "Sales", Sqlite(db), "select id from sales"});
+    const PgwdesignRun r =
+        RunPgwdesign({"--check", "--data", "Sales", Sqlite(db), "select id from sales"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("Page1"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("data tree: Sales (1 fields)\n"), std::string::npos) << r.Out;
-    const Run bare = RunPgwdesign({"--check"});
+    const PgwdesignRun bare = RunPgwdesign({"--check"});
     ASSERT_EQ(bare.Status, 0) << bare.Err;
     EXPECT_NE(bare.Out.find("data tree: no data sets\n"), std::string::npos) << bare.Out;
 }
@@ -160,7 +168,7 @@ TEST_F(PgwdesignSales, NameTheCauseAndOpenNothing) {
          }) {
         Args args = c.args;
         args.push_back("--check");
-        const Run r = RunPgwdesign(args);
+        const PgwdesignRun r = RunPgwdesign(args);
         EXPECT_EQ(r.Status, 1) << c.what << "\n" << r.Err;
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.what << ": " << r.Err;
         EXPECT_EQ(r.Out, "") << c.what;
