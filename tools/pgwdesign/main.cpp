@@ -1,0 +1,265 @@
+// pgwdesign: the report designer on its own, over data sets of the data layer. kUsage has the
+// arguments. Exit codes: 0 done, 1 the template, a data set or a check's preparation failed (the
+// cause on stderr), 2 bad arguments.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/report/pgw_chart_view.h"
+#include "data/db_dataset.h"
+#include "designer/data_tree.h"
+#include "designer/designer_component.h"
+#include "designer/designer_form.h"
+#include "designer/designer_resources.h"
+#include "engine/engine_module.h"
+#include "export/export_module.h"
+#include "objects/objects_module.h"
+#include "platform/core/string_list.h"
+#include "platform/core/text.h"
+#include "platform/data/ado.h"
+#include "platform/ui/application.h"
+#include "platform/ui/tree_view.h"
+#include "report/abstract_bases.h"
+#include "report/module_startup.h"
+#include "report/options.h"
+#include "report/report.h"
+#include "report/report_data_sets.h"
+#include "report/variables.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: pgwdesign [TEMPLATE.pg3] [--data ALIAS CONNECTION SQL]... [--var NAME=VALUE]...\n"
+    "                 [--check]\n"
+    "\n"
+    "Opens the report designer on the template, or on a new report without one.\n"
+    "\n"
+    "  --data ALIAS CONNECTION SQL\n"
+    "      Runs SQL over the connection string (e.g. \"Provider=SQLite;Data Source=/x.db\")\n"
+    "      and offers the rows as the data set ALIAS: the template finds it by that name,\n"
+    "      and the designer's data tree and preview list it.\n"
+    "  --var NAME=VALUE\n"
+    "      Sets the report variable NAME after loading. VALUE is an expression, as report\n"
+    "      variables hold them: a number as it is (--var Rows=1000), a string in single\n"
+    "      quotes (--var \"Title='Sales 2024'\").\n"
+    "  --check\n"
+    "      Opens the designer, prints its page tabs, the data sets of its data tree with\n"
+    "      their field counts and the page count of a preparation, and closes it again.\n"
+    "\n"
+    "Exit status: 0 done, 1 the template or a data set failed, or with --check the\n"
+    "preparation (the causes on stderr), 2 bad arguments.\n";
+
+struct DataArg {
+    std::string Alias, Connection, Sql;
+};
+
+struct Arguments {
+    bool Help = false;
+    bool Check = false;
+    std::string Template;
+    std::vector<DataArg> Data;
+    std::vector<std::pair<std::string, std::string>> Vars;
+};
+
+// NAME=VALUE with a name that is not blank; false otherwise.
+bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& result) {
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos || Trim(text.substr(0, eq)).empty()) return false;
+    result = {Trim(text.substr(0, eq)), text.substr(eq + 1)};
+    return true;
+}
+
+// Empty text when the arguments are good, else what is wrong with them.
+std::string Parse(int argc, char** argv, Arguments& args) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto values = [&](int n) { return i + n < argc; };
+        if (a == "--help" || a == "-h") {
+            args.Help = true;
+            return {};
+        }
+        if (a == "--data") {
+            if (!values(3)) return "--data needs ALIAS CONNECTION SQL";
+            DataArg d{argv[i + 1], argv[i + 2], argv[i + 3]};
+            i += 3;
+            if (Trim(d.Alias).empty()) return "--data needs an alias";
+            for (const DataArg& other : args.Data)
+                if (SameText(other.Alias, d.Alias)) return "data set " + d.Alias + " given twice";
+            args.Data.push_back(std::move(d));
+        } else if (a == "--var") {
+            if (!values(1)) return "--var needs NAME=VALUE";
+            const std::string v = argv[++i];
+            std::pair<std::string, std::string> var;
+            if (!SplitAssignment(v, var)) return "--var needs NAME=VALUE, not " + v;
+            args.Vars.push_back(std::move(var));
+        } else if (a == "--check") {
+            args.Check = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option " + a;
+        } else if (args.Template.empty()) {
+            args.Template = a;
+        } else {
+            return "more than one template: " + args.Template + ", " + a;
+        }
+    }
+    return {};
+}
+
+// A message may hold several lines (CR LF inside): each goes out as a line of its own.
+void PrintLines(const std::string& text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = TrimRight(std::string_view(text).substr(start, end - start));
+        if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+        start = end + 1;
+    }
+}
+
+// One --data: the connection, its query and the report's adapter over it.
+struct DataSource {
+    TADOConnection Connection{nullptr};
+    TADOQuery Query{nullptr};
+    TpgwDBDataset Adapter{nullptr};
+};
+
+// What --check prints of the open designer: its tabs and the data sets its data tree lists.
+void PrintDesigner(TpgwDesignerForm& form) {
+    std::string tabs;
+    for (const std::string& text : form.TabTexts())
+        tabs += (tabs.empty() ? "" : ", ") + text;
+    std::printf("tabs: %s\n", tabs.c_str());
+    std::string dataSets;
+    TTreeNode* root = form.DataTree ? form.DataTree->DataTree->Items().GetFirstNode() : nullptr;
+    for (TTreeNode* n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+        dataSets += (dataSets.empty() ? "" : ", ") + n->Text() + " (" + std::to_string(n->Count()) +
+                    " fields)";
+    std::printf("data tree: %s\n", dataSets.empty() ? "no data sets" : dataSets.c_str());
+}
+
+int Run(const Arguments& args) {
+    // Made before the template loads, so that its data-set list finds them by name.
+    std::vector<std::unique_ptr<DataSource>> sources;
+    for (const DataArg& d : args.Data) {
+        auto s = std::make_unique<DataSource>();
+        try {
+            s->Connection.SetLoginPrompt(false);
+            s->Connection.SetConnectionString(d.Connection);
+            s->Connection.Open();
+            s->Query.SetConnection(&s->Connection);
+            s->Query.SetParamCheck(false);
+            s->Query.SQL().SetText(d.Sql);
+            s->Query.Open();
+            s->Adapter.SetName(d.Alias);
+            s->Adapter.SetUserName(d.Alias);
+            s->Adapter.SetDataSet(&s->Query);
+        } catch (const std::exception& e) {
+            PrintLines("Data set " + d.Alias + ": " + e.what());
+            return 1;
+        }
+        sources.push_back(std::move(s));
+    }
+
+    // The stand-alone designer: the component in effect while the window is open.
+    TpgwDesigner component(nullptr);
+    component.SetStandalone(true);
+
+    TpgwReport report(nullptr);
+    // Preparing from the designer reports its errors in the designer, not in message boxes
+    // of the check run.
+    if (args.Check) report.EngineOptions()->SetNewSilentMode(simSilent);
+    if (!args.Template.empty()) {
+        try {
+            report.LoadFromFile(args.Template, true);
+        } catch (const std::exception& e) {
+            PrintLines(e.what());
+            return 1;
+        }
+        // A template read only in part would be saved back in part: it does not open.
+        if (report.Errors().Count() > 0) {
+            for (int i = 0; i < report.Errors().Count(); ++i)
+                PrintLines(args.Template + ": " + report.Errors().Strings(i));
+            return 1;
+        }
+    }
+    // Every data set given is one the designer offers, also when the template does not list
+    // it (yet): the data tree shows only the report's data sets.
+    for (const auto& s : sources)
+        if (!report.DataSets()->FindByDataSet(&s->Adapter)) report.DataSets()->Add(&s->Adapter);
+    for (const auto& [name, value] : args.Vars)
+        report.Variables()->SetVariables(name, Variant(value));
+
+    if (!args.Check) {
+        report.OpenDesigner(true);
+        return 0;
+    }
+
+    report.OpenDesigner(false);
+    auto* form = dynamic_cast<TpgwDesignerForm*>(report.Designer());
+    if (!form) {
+        std::fprintf(stderr, "The designer did not open\n");
+        return 1;
+    }
+    form->SetShowStartup(false);
+    Application()->ProcessMessages();
+    if (!form->StartupDone()) form->FinishStartup();
+    PrintDesigner(*form);
+    form->Close();
+    Application()->ProcessMessages();
+    // The window frees itself when it closes; one that refused is freed here.
+    if (report.Designer()) delete report.Designer();
+    // What the preview shows: the report prepared over the same data sets. After the window:
+    // a run reloads the report, which frees every object the window still points at.
+    const bool prepared = report.BuildPreparedPages();
+    if (!prepared || report.Errors().Count() > 0) {
+        if (report.Errors().Count() == 0) report.Errors().Add("The report was not prepared");
+        for (int i = 0; i < report.Errors().Count(); ++i)
+            PrintLines(report.Errors().Strings(i));
+        std::printf("preview: failed\n");
+    } else {
+        std::printf("preview: %d pages\n", report.PreviewPages()->GetCount());
+    }
+    // Output that did not reach its file (a full disk, a closed pipe) must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return prepared ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (const std::string problem = Parse(argc, argv, args); !problem.empty()) {
+        std::fprintf(stderr, "pgwdesign: %s\n%s", problem.c_str(), kUsage);
+        return 2;
+    }
+    if (args.Help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    RegisterEngineModule();
+    RegisterExportModule();
+    RegisterObjectsModule();
+    RegisterChartModule();
+    RegisterDesignerModule();
+    Application();
+    StartModules();
+    int status = 1;
+    try {
+        status = Run(args);
+    } catch (const std::exception& e) {
+        PrintLines(e.what());
+        status = 1;
+    }
+    StopModules();
+    return status;
+}

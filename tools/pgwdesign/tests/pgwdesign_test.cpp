@@ -1,0 +1,178 @@
+// pgwdesign run as a process in its check mode: the designer opens offscreen on the template and
+// the data sets given, says what it shows and closes; bad input is refused with its cause.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/tests/temp_dir.h"
+#include "platform/data/ado.h"
+
+extern char** environ;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct PgwdesignRun {
+    int Status = -1; // exit code; -1 when it did not exit normally
+    std::string Out, Err;
+};
+
+// No shell between: SQL and connection strings pass as they are.
+PgwdesignRun RunPgwdesign(const Args& args) {
+    TempDir streams;
+    const std::string outFile = streams / "stdout", errFile = streams / "stderr";
+    std::vector<std::string> all{PGWDESIGN_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    PgwdesignRun r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.Status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.Out = TempDir::ReadAll(outFile);
+    r.Err = TempDir::ReadAll(errFile);
+    return r;
+}
+
+std::string ListReportTemplate() {
+    return std::string(LUMETRA_SOURCE_DIR) + "/bench/list-report/list-report.pg3";
+}
+
+std::string Sqlite(const std::string& file) {
+    return "Provider=SQLite;Data Source=" + file;
+}
+
+TEST(Pgwdesign, BadArgumentsPrintTheProblemAndTheUsage) {
+    struct Case {
+        Args args;
+        std::string problem;
+    };
+    const std::string tpl = ListReportTemplate();
+    for (const Case& c : std::vector<Case>{
+             {{tpl, "--data", "Sales", "c"}, "--data needs ALIAS CONNECTION SQL"},
+             {{"--data", " ", "c", "s"}, "--data needs an alias"},
+             {{"--data", "Sales", "c", "s", "--data", "SALES", "c", "s"},
+              "data set SALES given twice"},
+             {{"--var", "Rows"}, "--var needs NAME=VALUE, not Rows"},
+             {{"--out", "x.pp3"}, "unknown option --out"},
+             {{tpl, tpl}, "more than one template"},
+         }) {
+        const PgwdesignRun r = RunPgwdesign(c.args);
+        EXPECT_EQ(r.Status, 2) << c.problem;
+        EXPECT_NE(r.Err.find("pgwdesign: " + c.problem), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("usage: pgwdesign [TEMPLATE.pg3]"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "");
+    }
+    const PgwdesignRun help = RunPgwdesign({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("--check"), std::string::npos) << help.Out;
+}
+
+// A database with two sales and a table of regions.
+class PgwdesignSales : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.Path().empty());
+        TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
+        c.SetConnectionString(Sqlite(db));
+        c.Execute("create table sales (id INTEGER, name VARCHAR(40), date DATETIME, "
+                  "amount FLOAT, note LONGTEXT, category VARCHAR(20))");
+        c.Execute("insert into sales values (1, 'Anna Lopez', '2024-01-14', 79.19, 'Sit amet.', "
+                  "'Category 01')");
+        c.Execute("insert into sales values (2, 'Ben Ode', '2024-01-15', 12.5, 'Dolor.', "
+                  "'Category 02')");
+        c.Execute("create table regions (code VARCHAR(4), name VARCHAR(40))");
+    }
+
+    TempDir dir;
+    const std::string db = dir / "sales.db";
+};
+
+// The template's data set and one it does not list both reach the data tree; the preview
+// prepares over them.
+TEST_F(PgwdesignSales, CheckOpensTheTemplateOverTheDataSets) {
+    const PgwdesignRun r =
+        RunPgwdesign({ListReportTemplate(), "--data", "Sales", Sqlite(db), "select * from sales",
+                      "--data", "Regions", Sqlite(db), "select * from regions", "--check"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("tabs: "), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("Page1"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("data tree: Sales (6 fields), Regions (2 fields)\n"), std::string::npos)
+        << r.Out;
+    EXPECT_NE(r.Out.find("preview: 1 pages\n"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Err.find("Sales"), std::string::npos) << r.Err;
+    // The designer saved nothing: the template and the database are all there is.
+    EXPECT_EQ(dir.EntryCount(), 1u);
+
+    // Without its data set the template still opens, to be mended; only the preview fails.
+    const PgwdesignRun lacking = RunPgwdesign({ListReportTemplate(), "--check"});
+    EXPECT_EQ(lacking.Status, 1);
+    EXPECT_NE(lacking.Out.find("data tree: no data sets\npreview: failed\n"), std::string::npos)
+        << lacking.Out;
+    EXPECT_NE(lacking.Err.find("\"Sales\""), std::string::npos) << lacking.Err;
+}
+
+TEST_F(PgwdesignSales, CheckWithoutTemplateOpensANewReport) {
+    const PgwdesignRun r =
+        RunPgwdesign({"--check", "--data", "Sales", Sqlite(db), "select id from sales"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("Page1"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("data tree: Sales (1 fields)\n"), std::string::npos) << r.Out;
+    const PgwdesignRun bare = RunPgwdesign({"--check"});
+    ASSERT_EQ(bare.Status, 0) << bare.Err;
+    EXPECT_NE(bare.Out.find("data tree: no data sets\n"), std::string::npos) << bare.Out;
+}
+
+// Nothing opens on input that cannot be read whole: a designer saving a half-read template
+// would destroy the rest of it.
+TEST_F(PgwdesignSales, NameTheCauseAndOpenNothing) {
+    const std::string truncated = dir / "truncated.pg3";
+    const std::string text = TempDir::ReadAll(ListReportTemplate());
+    ASSERT_GT(text.size(), 2000u);
+    TempDir::WriteAll(truncated, text.substr(0, text.size() / 2));
+    const std::string missing = dir / "missing.pg3";
+    struct Case {
+        const char* what;
+        Args args;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"missing template", {missing}, missing},
+             {"truncated template",
+              {truncated, "--data", "Sales", Sqlite(db), "select * from sales"},
+              truncated + ": "},
+             {"bad SQL",
+              {"--data", "Sales", Sqlite(db), "select * from nowhere"},
+              "Data set Sales: "},
+         }) {
+        Args args = c.args;
+        args.push_back("--check");
+        const PgwdesignRun r = RunPgwdesign(args);
+        EXPECT_EQ(r.Status, 1) << c.what << "\n" << r.Err;
+        EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.what << ": " << r.Err;
+        EXPECT_EQ(r.Out, "") << c.what;
+    }
+}
+
+} // namespace
