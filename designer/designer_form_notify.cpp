@@ -127,15 +127,6 @@ void TpgwDesignerForm::PropagateSelection(TObject* source) {
     SyncCommandStates();
 }
 
-void TpgwDesignerForm::SyncCommandStates() {
-    // The formatting controls, the edit commands and the status text follow the selection
-    // here once they exist; for now the undo lists and the save state.
-    if (!undoBuffer_) return;
-    UndoCmd->SetEnabled(undoBuffer_->UndoDepth() > 1);
-    RedoCmd->SetEnabled(undoBuffer_->RedoDepth() > 0 && Page() != nullptr);
-    SaveCmd->SetEnabled(Modified() && Allowed(drDontSaveReport));
-}
-
 // ---- undo and redo -----------------------------------------------------------------------------
 
 void TpgwDesignerForm::rememberScroll(int& h, int& v) const {

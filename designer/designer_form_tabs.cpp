@@ -267,9 +267,9 @@ void TpgwDesignerForm::dialogKeyDown(TObject*, std::uint16_t& key, TShiftState s
             action = SaveCmd;
             break;
         default:
+            action = dialogEditAction(key);
             break;
         }
-        // Copy, paste, cut and select all join when the edit commands exist.
         if (action) {
             if (action->Enabled()) action->Execute();
             key = 0;
