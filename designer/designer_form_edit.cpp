@@ -482,10 +482,10 @@ void TpgwDesignerForm::CutCmdExecute(TObject*) {
     if (!clipboard_ || !Workspace) return;
     syncBaseLists();
     clipboard_->CopySelection();
+    // The surface's delete notifies the change itself (one undo step for the cut).
     Workspace->DeleteSelection();
-    if (Inspector) Inspector->SetObjectList(std::vector<TObject*>(pageObjects_.begin(),
-                                                                  pageObjects_.end()));
-    NotifyChanged(true);
+    if (Inspector)
+        Inspector->SetObjectList(std::vector<TObject*>(pageObjects_.begin(), pageObjects_.end()));
 }
 
 void TpgwDesignerForm::CopyCmdExecute(TObject*) {
@@ -529,12 +529,18 @@ void TpgwDesignerForm::EditCmdExecute(TObject*) {
     if (Workspace) Workspace->EditSelection();
 }
 
+// The surface's grouping only sets the group indexes: the window records the change, so that it
+// can be undone.
 void TpgwDesignerForm::GroupCmdExecute(TObject*) {
-    if (Workspace) Workspace->GroupSelection();
+    if (!Workspace || selection_.empty()) return;
+    Workspace->GroupSelection();
+    NotifyChanged(true);
 }
 
 void TpgwDesignerForm::UngroupCmdExecute(TObject*) {
-    if (Workspace) Workspace->UngroupSelection();
+    if (!Workspace || selection_.empty()) return;
+    Workspace->UngroupSelection();
+    NotifyChanged(true);
 }
 
 void TpgwDesignerForm::SelectAllCmdExecute(TObject*) {
