@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/search_dialog.h"
 #include "platform/core/format.h"
 #include "platform/core/stream.h"
+#include "platform/graphics/raster_image.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
@@ -431,6 +433,108 @@ TEST_F(DesignerEdit, AMemoPictureAndBandWithChildrenPasteIntoAnotherDesigner) {
     ASSERT_NE(other.FindObject("Cell1"), nullptr);
     EXPECT_EQ(other.FindObject("Cell1")->Parent(), other.FindObject("Title1"));
     delete second;
+}
+
+// ---- offscreen, with synthetic input -----------------------------------------------------------
+
+int RowNamed(TpgwInspectorModel& model, const std::string& name, int from = 0) {
+    for (int i = from; i < model.RowCount(); ++i)
+        if (model.RowEditor(i).GetName() == name) return i;
+    return -1;
+}
+
+// Dark pixels (text) inside a rectangle of a grab.
+int DarkPixels(const TRasterImage& image, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.Height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, image.Width); ++x) {
+            const std::uint32_t p = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
+            if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) ++count;
+        }
+    return count;
+}
+
+TEST_F(DesignerEdit, DragSizeInspectUndoRedoCopyAndPasteWithTheMouseAndKeys) {
+    Build();
+    memo->SetText("WWWW");
+    Open();
+    form->SetBounds(0, 0, 1100, 900);
+    Application()->ProcessMessages();
+    TDesignerWorkspace& ws = *form->Workspace;
+    const std::string opened = SavedXML(report);
+
+    // Drag the memo 10 mm (38 pixels at zoom 1) to the right.
+    int x = static_cast<int>(memo->AbsLeft()) + 10, y = static_cast<int>(memo->AbsTop()) + 9;
+    const double left = memo->Left();
+    MouseMoveTo(ws, x, y, 0);
+    MousePress(ws, x, y);
+    MouseMoveTo(ws, x + 20, y);
+    MouseMoveTo(ws, x + 38, y);
+    MouseRelease(ws, x + 38, y);
+    EXPECT_EQ(form->Selection(), (TpgwObjectList{memo}));
+    EXPECT_GT(memo->Left(), left + 30);
+    const std::string dragged = SavedXML(report);
+    EXPECT_NE(dragged, opened);
+
+    // Size it by its bottom-right handle.
+    const double width = memo->Width();
+    x = static_cast<int>(memo->AbsLeft() + memo->Width());
+    y = static_cast<int>(memo->AbsTop() + memo->Height());
+    MouseMoveTo(ws, x, y, 0);
+    MousePress(ws, x, y);
+    MouseMoveTo(ws, x + 20, y);
+    MouseMoveTo(ws, x + 40, y);
+    MouseRelease(ws, x + 40, y);
+    EXPECT_GT(memo->Width(), width + 30);
+    const std::string sized = SavedXML(report);
+
+    // Font.Size in the inspector.
+    TpgwInspectorModel& model = form->Inspector->Model();
+    const int font = RowNamed(model, "Font");
+    ASSERT_GE(font, 0);
+    model.ToggleExpanded(font);
+    const int size = RowNamed(model, "Size", font + 1);
+    ASSERT_GT(size, font);
+    model.CommitValue(size, "20");
+    EXPECT_EQ(memo->Font()->Size(), 20);
+    EXPECT_NE(SavedXML(report), sized);
+
+    PressKey(ws, 'Z', ShiftBit(ssCtrl));
+    EXPECT_EQ(SavedXML(report), sized);
+    PressKey(*form->ScrollBox, 'Z', ShiftBit(ssCtrl));
+    EXPECT_EQ(SavedXML(report), dragged);
+    // Redo has no key in the designer window: the Edit menu's item.
+    form->RedoMI->Click();
+    EXPECT_EQ(SavedXML(report), sized);
+
+    // The undo made new objects: the memo is found again and selected with a click.
+    auto* restored = dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"));
+    ASSERT_NE(restored, nullptr);
+    x = static_cast<int>(restored->AbsLeft()) + 10;
+    y = static_cast<int>(restored->AbsTop()) + 9;
+    MouseMoveTo(ws, x, y, 0);
+    MouseClick(ws, x, y);
+    ASSERT_EQ(form->Selection(), (TpgwObjectList{restored}));
+    Clipboard().SetAsText("");
+    PressKey(ws, 'C', ShiftBit(ssCtrl));
+    EXPECT_TRUE(form->PasteCmd->Enabled());
+    PressKey(ws, 'V', ShiftBit(ssCtrl));
+    ASSERT_EQ(form->Selection().size(), 1u);
+    TpgwComponent* pasted = form->Selection().front();
+    EXPECT_NE(pasted, restored);
+    // The pasted memo follows the mouse until a click drops it.
+    MouseMoveTo(ws, 300, 400);
+    MouseClick(ws, 300, 400);
+    const int depth = form->UndoBuffer().UndoDepth();
+    EXPECT_GE(depth, 3);
+    Application()->ProcessMessages();
+    // Its text shows where it was dropped: dark pixels inside it, away from the handles.
+    const int pl = static_cast<int>(pasted->AbsLeft()), pt = static_cast<int>(pasted->AbsTop());
+    EXPECT_GT(DarkPixels(ws.GrabImage(), pl + 5, pt + 4, pl + 40, pt + 15), 20);
+    form->SetSelection({});
+    form->UndoCmd->Execute();
+    Application()->ProcessMessages();
+    EXPECT_EQ(DarkPixels(ws.GrabImage(), pl + 5, pt + 4, pl + 40, pt + 15), 0);
 }
 
 // ---- find and replace --------------------------------------------------------------------------
