@@ -190,9 +190,9 @@ public:
     int SearchPosition() const { return searchPos_; }
 
     TAction *CutCmd = nullptr, *CopyCmd = nullptr, *PasteCmd = nullptr, *DeleteCmd = nullptr,
-            *SelectAllCmd = nullptr, *EditCmd = nullptr, *GroupCmd = nullptr,
-            *UngroupCmd = nullptr, *BringToFrontCmd = nullptr, *SendToBackCmd = nullptr,
-            *FindCmd = nullptr, *ReplaceCmd = nullptr, *FindNextCmd = nullptr;
+            *SelectAllCmd = nullptr, *EditCmd = nullptr, *GroupCmd = nullptr, *UngroupCmd = nullptr,
+            *BringToFrontCmd = nullptr, *SendToBackCmd = nullptr, *FindCmd = nullptr,
+            *ReplaceCmd = nullptr, *FindNextCmd = nullptr;
     // The formatting controls whose state follows the selection (their own commands are the
     // formatting toolbars').
     TComboBox *FontNameCB = nullptr, *FontSizeCB = nullptr, *StyleCB = nullptr,

@@ -175,9 +175,10 @@ void TpgwDesignerForm::createEditControls() {
         auto* item = new TMenuItem(this);
         if (name) item->SetName(name);
         item->SetCaption(caption);
-        if (action) item->OnClick = [action](TObject*) {
-            if (action->Enabled()) action->Execute();
-        };
+        if (action)
+            item->OnClick = [action](TObject*) {
+                if (action->Enabled()) action->Execute();
+            };
         parent->Add(item);
         return item;
     };
@@ -207,11 +208,11 @@ void TpgwDesignerForm::createEditControls() {
     PagePopup->OnPopup = [this](TObject* s) { PagePopupPopup(s); };
 
     // The dot-matrix font menu of FontB.
-    TMenuItem** dmp[] = {&BoldMI,     &ItalicMI, &UnderlineMI, &SuperScriptMI, &SubScriptMI,
-                         &CondensedMI, &WideMI,  &N12cpiMI,    &N15cpiMI};
-    const char* dmpNames[] = {"BoldMI",      "ItalicMI", "UnderlineMI", "SuperScriptMI",
-                              "SubScriptMI", "CondensedMI", "WideMI",   "N12cpiMI",
-                              "N15cpiMI"};
+    TMenuItem** dmp[] = {&BoldMI,      &ItalicMI, &UnderlineMI, &SuperScriptMI, &SubScriptMI,
+                         &CondensedMI, &WideMI,   &N12cpiMI,    &N15cpiMI};
+    const char* dmpNames[] = {"BoldMI",        "ItalicMI",    "UnderlineMI",
+                              "SuperScriptMI", "SubScriptMI", "CondensedMI",
+                              "WideMI",        "N12cpiMI",    "N15cpiMI"};
     for (std::size_t i = 0; i < std::size(dmp); ++i)
         *dmp[i] = menuItem(DMPPopup->Items(), dmpNames[i], dmpNames[i], nullptr);
 
@@ -303,11 +304,10 @@ void TpgwDesignerForm::syncFormatControls() {
     const std::size_t n = selection_.size();
     TpgwComponent* first = n > 0 ? selection_.front() : nullptr;
     auto* memo = dynamic_cast<TpgwCustomMemoView*>(first);
-    const std::vector<TToolButton*> toggles = {BoldB,           ItalicB,          UnderlineB,
-                                  TextAlignLeftB,  TextAlignCenterB, TextAlignRightB,
-                                  TextAlignBlockB, TextAlignTopB,    TextAlignMiddleB,
-                                  TextAlignBottomB, FrameTopB,       FrameBottomB,
-                                  FrameLeftB,      FrameRightB,      ShadowB};
+    const std::vector<TToolButton*> toggles = {
+        BoldB,           ItalicB,         UnderlineB,    TextAlignLeftB,   TextAlignCenterB,
+        TextAlignRightB, TextAlignBlockB, TextAlignTopB, TextAlignMiddleB, TextAlignBottomB,
+        FrameTopB,       FrameBottomB,    FrameLeftB,    FrameRightB,      ShadowB};
     if (n == 1) {
         if (TFont* font = first->Font()) {
             FontNameCB->SetText(font->Name());
@@ -350,15 +350,13 @@ void TpgwDesignerForm::syncFormatControls() {
     const bool dmpPage = dynamic_cast<TpgwDMPPage*>(Page()) != nullptr;
     const bool firstDmpPage = dynamic_cast<TpgwDMPPage*>(first) != nullptr;
     const bool many = n > 1;
-    auto publishes = [first](const char* name) {
-        return first && IsPublishedProp(*first, name);
-    };
+    auto publishes = [first](const char* name) { return first && IsPublishedProp(*first, name); };
     const bool hasFont = publishes("Font") && !firstDmpPage && pageShown;
     const bool hasFrame = publishes("Frame") && pageShown;
     const bool isText = memo && pageShown;
-    const bool dmpKind = pageShown && (isDotMatrixText(first) ||
-                                       dynamic_cast<TpgwDMPLineView*>(first) ||
-                                       dynamic_cast<TpgwDMPCommand*>(first) || firstDmpPage);
+    const bool dmpKind =
+        pageShown && (isDotMatrixText(first) || dynamic_cast<TpgwDMPLineView*>(first) ||
+                      dynamic_cast<TpgwDMPCommand*>(first) || firstDmpPage);
 
     const bool fontOn = (hasFont || many) && !dmpPage;
     FontNameCB->SetEnabled(fontOn);
@@ -372,11 +370,11 @@ void TpgwDesignerForm::syncFormatControls() {
     StyleCB->SetEnabled((isText || many) && !dmpPage);
     enableButton(HighlightB, (isText || many) && !dmpPage);
     enableButton(RotateB, (isText || many) && !dmpPage);
-    const bool lineOrShape = dynamic_cast<TpgwCustomLineView*>(first) ||
-                             dynamic_cast<TpgwShapeView*>(first);
+    const bool lineOrShape =
+        dynamic_cast<TpgwCustomLineView*>(first) || dynamic_cast<TpgwShapeView*>(first);
     const bool frameLines = (hasFrame && !lineOrShape && !firstDmpPage) || many;
-    for (TToolButton* b : {FrameTopB, FrameBottomB, FrameLeftB, FrameRightB, FrameAllB, FrameNoB,
-                           ShadowB})
+    for (TToolButton* b :
+         {FrameTopB, FrameBottomB, FrameLeftB, FrameRightB, FrameAllB, FrameNoB, ShadowB})
         enableButton(b, frameLines);
     const bool frameLook = ((hasFrame && !firstDmpPage) || many) && !dmpPage;
     enableButton(FrameColorB, frameLook);
@@ -610,7 +608,8 @@ void TpgwDesignerForm::PagePopupPopup(TObject*) {
         delete item;
     editorItems_.clear();
     TpgwComponent* first = selection_.empty() ? nullptr : selection_.front();
-    AddChildMI->SetVisible(dynamic_cast<TpgwBand*>(first) && !dynamic_cast<TpgwColumnFooter*>(first) &&
+    AddChildMI->SetVisible(dynamic_cast<TpgwBand*>(first) &&
+                           !dynamic_cast<TpgwColumnFooter*>(first) &&
                            !dynamic_cast<TpgwOverlay*>(first));
     // Component editors are created by the editor dialogs' registry; until it exists no object
     // offers an editor here.
@@ -650,9 +649,8 @@ void TpgwDesignerForm::FindNextCmdExecute(TObject*) {
 
 bool TpgwDesignerForm::confirmReplace(bool& replaceAll) {
     if (replaceAll) return true;
-    const TModalResult answer =
-        MessageDlg(Format(text("dsReplace"), {searchText_}), mtConfirmation,
-                   mbYesNoCancel | BtnBit(mbAll));
+    const TModalResult answer = MessageDlg(Format(text("dsReplace"), {searchText_}), mtConfirmation,
+                                           mbYesNoCancel | BtnBit(mbAll));
     if (answer == mrAll) replaceAll = true;
     return answer == mrYes || answer == mrAll;
 }

@@ -158,14 +158,17 @@ TEST_F(DesignerEdit, CommandStatesFollowSelectionPageKindAndRestrictions) {
             deletePage;
     };
     const Case cases[] = {
-        {"page selected", [](DesignerEdit&) {}, true, false, true, true, false, false, true,
-         true, true, true, true},
+        {"page selected", [](DesignerEdit&) {}, true, false, true, true, false, false, true, true,
+         true, true, true},
         {"memo", [](DesignerEdit& t) { t.Select({t.memo}); }, true, true, true, true, true, true,
          true, true, true, true, true},
-        {"line: no frame lines", [](DesignerEdit& t) { t.Select({t.line}); }, false, false,
-         false, false, true, true, true, true, true, true, true},
-        {"two objects", [](DesignerEdit& t) { t.Select({t.memo, t.line}); }, true, true, true,
-         true, true, true, false, true, true, true, true},
+        {"line: no frame lines", [](DesignerEdit& t) { t.Select({t.line}); }, false, false, false,
+         false, true, true, true, true, true, true, true},
+        {"two objects",
+         [](DesignerEdit& t) {
+             t.Select({t.memo, t.line});
+         },
+         true, true, true, true, true, true, false, true, true, true, true},
         {"code page", [](DesignerEdit& t) { t.form->RebuildPageTabs(-1); }, false, false, false,
          false, true, false, false, true, false, false, false},
         {"data page", [](DesignerEdit& t) { t.form->RebuildPageTabs(0); }, true, false, false,
@@ -270,7 +273,7 @@ TEST_F(DesignerEdit, StatusTextDescribesTheSelectedObject) {
     group->SetCondition("[Patients.\"Ward\"]");
     std::string longText;
     for (int i = 0; i < 20; ++i)
-        longText += "检查报告0123";  // 8 characters, 16 bytes
+        longText += "检查报告0123"; // 8 characters, 16 bytes
     auto* longMemo = Named<TpgwMemoView>(page1, "Long");
     longMemo->SetText(longText);
     std::string first128;
@@ -371,6 +374,26 @@ TEST_F(DesignerEdit, EditKeysOnAPageAndInADesignedDialogWindow) {
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
 }
 
+TEST_F(DesignerEdit, ThePageMenuOffersAChildBandAndTabOrderWhereTheyApply) {
+    Build();
+    auto* footer = Named<TpgwColumnFooter>(page1, "ColumnFooter1", 0, 300, 700, 20);
+    auto* dialog = Named<TpgwDialogPage>(&report, "Dialog1");
+    Open();
+    const struct {
+        TpgwComponent* selected;
+        bool addChild;
+    } cases[] = {{band, true}, {footer, false}, {memo, false}, {page1, false}};
+    for (const auto& c : cases) {
+        Select({c.selected});
+        form->PagePopup->OnPopup(form->PagePopup);
+        EXPECT_EQ(form->AddChildMI->Visible(), c.addChild) << c.selected->Name();
+        EXPECT_FALSE(form->SepMI12->Visible());
+    }
+    EXPECT_FALSE(form->TabOrderMI->Visible());
+    form->ShowPage(dialog);
+    EXPECT_TRUE(form->TabOrderMI->Visible());
+}
+
 TEST_F(DesignerEdit, PasteKeepsWhatPrecedesAnElementItCannotMake) {
     Build();
     Open();
@@ -400,10 +423,9 @@ TEST_F(DesignerEdit, AMemoPictureAndBandWithChildrenPasteIntoAnotherDesigner) {
     standalone->Font()->SetSize(14);
     form->NoteChange(form->Workspace);
     std::vector<std::string> expected;
-    for (TpgwComponent* c : {static_cast<TpgwComponent*>(standalone),
-                             static_cast<TpgwComponent*>(picture),
-                             static_cast<TpgwComponent*>(header),
-                             static_cast<TpgwComponent*>(cell)})
+    for (TpgwComponent* c :
+         {static_cast<TpgwComponent*>(standalone), static_cast<TpgwComponent*>(picture),
+          static_cast<TpgwComponent*>(header), static_cast<TpgwComponent*>(cell)})
         expected.push_back(c->Name() + Properties(c));
     Select({standalone, picture, header});
     form->CopyCmd->Execute();
@@ -543,7 +565,7 @@ class DesignerSearch : public DesignerEdit {
 protected:
     // Answers the search dialog with OK and these settings.
     void Answer(const std::string& find, const std::string& replace, bool matchCase) {
-        form->SearchDialogHook = [=](TpgwSearchDialog& d) {
+        form->SearchDialogHook = [this, find, replace, matchCase](TpgwSearchDialog& d) {
             shownReplace = d.ReplacePanel->Visible();
             topEnabled = d.TopCB->Enabled();
             d.TextE->SetText(find);
@@ -610,10 +632,11 @@ TEST_F(DesignerSearch, OnTheCodePageTheEditorReplaces) {
     report.ScriptText()->SetText("a := 1;\r\na := a + 1;");
     Open();
     form->RebuildPageTabs(-1);
-    Answer("a", "bb", true);
+    // The replacement holds the search text: the search goes on after it.
+    Answer("a", "aa", true);
     recorder->QueueAnswer(mrAll);
     form->ReplaceCmd->Execute();
-    EXPECT_EQ(form->CodeWindow->Text(), "bb := 1;\r\nbb := bb + 1;");
+    EXPECT_EQ(form->CodeWindow->Text(), "aa := 1;\r\naa := aa + 1;");
     EXPECT_EQ(recorder->Boxes.size(), 1u);
 }
 
@@ -627,9 +650,21 @@ TEST_F(DesignerEdit, UndoRestoresTheReportByteForByteAndRedoReappliesIt) {
     };
     auto note = [](DesignerEdit& t) { t.form->NoteChange(t.form->Workspace); };
     const Case cases[] = {
-        {"move", [&](DesignerEdit& t) { t.memo->SetLeft(48); note(t); }},
-        {"size", [&](DesignerEdit& t) { t.memo->SetWidth(200); note(t); }},
-        {"band size", [&](DesignerEdit& t) { t.band->SetHeight(90); note(t); }},
+        {"move",
+         [&](DesignerEdit& t) {
+             t.memo->SetLeft(48);
+             note(t);
+         }},
+        {"size",
+         [&](DesignerEdit& t) {
+             t.memo->SetWidth(200);
+             note(t);
+         }},
+        {"band size",
+         [&](DesignerEdit& t) {
+             t.band->SetHeight(90);
+             note(t);
+         }},
         {"inspector edit",
          [](DesignerEdit& t) {
              t.Select({t.memo});
