@@ -718,6 +718,23 @@ TEST_F(DesignerEdit, UndoRestoresTheReportByteForByteAndRedoReappliesIt) {
              t.Select({t.memo2});
              t.form->SendToBackCmd->Execute();
          }},
+        {"tab drag",
+         [](DesignerEdit& t) {
+             t.form->RebuildPageTabs(2);
+             const TRect r = t.form->PageTabs->TabRect(2);
+             t.form->TabDragDrop(t.form->PageTabs, t.form->PageTabs, (r.Left + r.Right) / 2,
+                                 (r.Top + r.Bottom) / 2);
+             ASSERT_EQ(t.report.PageAt(1), t.page2);
+         }},
+        {"delete guides",
+         [&](DesignerEdit& t) {
+             t.page1->ClearGuides();
+             note(t);
+         },
+         [](DesignerEdit& t) {
+             t.page1->HGuides()->Add("40");
+             t.page1->VGuides()->Add("120");
+         }},
         {"replace",
          [](DesignerEdit& t) {
              t.form->SearchDialogHook = [](TpgwSearchDialog& d) {
