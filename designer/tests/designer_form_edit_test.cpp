@@ -442,8 +442,17 @@ TEST_F(DesignerEdit, AMemoPictureAndBandWithChildrenPasteIntoAnotherDesigner) {
         got.push_back(c->Name() + Properties(c));
     std::sort(got.begin(), got.end());
     std::sort(expected.begin(), expected.end());
-    // Positions are relative to the pasted selection: compare what does not move.
-    EXPECT_EQ(got.size(), expected.size());
+    // A band's place follows the stacking of the page it lands on; everything else is equal.
+    auto withoutBandTop = [](std::vector<std::string>& list) {
+        for (std::string& entry : list)
+            if (entry.rfind("Title1 ", 0) == 0) {
+                const auto top = entry.find(" Top=\"");
+                entry.erase(top, entry.find('"', top + 6) + 1 - top);
+            }
+    };
+    withoutBandTop(got);
+    withoutBandTop(expected);
+    EXPECT_EQ(got, expected);
     auto* pasted = dynamic_cast<TpgwPictureView*>(other.FindObject("Logo"));
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(pasted->Picture()->Graphic()->SaveToBytes(),
