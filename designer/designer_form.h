@@ -317,7 +317,6 @@ private:
     bool searchReplace_ = false;
     int searchPos_ = 0;
     bool controlsUpdating_ = false;
-    std::vector<TMenuItem*> editorItems_;
 };
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).

@@ -604,9 +604,13 @@ void TpgwDesignerForm::TabOrderMIClick(TObject*) {
 }
 
 void TpgwDesignerForm::PagePopupPopup(TObject*) {
-    for (TMenuItem* item : editorItems_)
+    // The component editor's items of the previous popup go.
+    TMenuItem* items = PagePopup->Items();
+    while (SepMI8->MenuIndex() - SepMI12->MenuIndex() > 1) {
+        TMenuItem* item = items->Items(SepMI12->MenuIndex() + 1);
+        items->Remove(item);
         delete item;
-    editorItems_.clear();
+    }
     TpgwComponent* first = selection_.empty() ? nullptr : selection_.front();
     AddChildMI->SetVisible(dynamic_cast<TpgwBand*>(first) &&
                            !dynamic_cast<TpgwColumnFooter*>(first) &&

@@ -389,6 +389,13 @@ TEST_F(DesignerEdit, ThePageMenuOffersAChildBandAndTabOrderWhereTheyApply) {
         EXPECT_EQ(form->AddChildMI->Visible(), c.addChild) << c.selected->Name();
         EXPECT_FALSE(form->SepMI12->Visible());
     }
+    // Items a component editor left between the separators go at the next popup.
+    auto* stale = new TMenuItem(form);
+    form->PagePopup->Items()->Insert(form->SepMI8->MenuIndex(), stale);
+    const int count = form->PagePopup->Items()->Count();
+    form->PagePopup->OnPopup(form->PagePopup);
+    EXPECT_EQ(form->PagePopup->Items()->Count(), count - 1);
+    EXPECT_EQ(form->SepMI8->MenuIndex(), form->SepMI12->MenuIndex() + 1);
     EXPECT_FALSE(form->TabOrderMI->Visible());
     form->ShowPage(dialog);
     EXPECT_TRUE(form->TabOrderMI->Visible());
