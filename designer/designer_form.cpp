@@ -262,6 +262,7 @@ void TpgwDesignerForm::createControls() {
     Timer->SetName("Timer");
     Timer->SetEnabled(false);
     Timer->SetInterval(1000);
+    createEditControls();
 }
 
 // ---- start-up ----------------------------------------------------------------------------------
@@ -524,6 +525,10 @@ void TpgwDesignerForm::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftSt
     if (((dialogForm_ || dataPage) && !inspectorEditing) || (fromTree && key == VK_DELETE)) {
         if (Workspace && sender != Workspace) Workspace->KeyDown(key, shift);
         if (key == 0) return;
+    }
+    if (editKeyDown(key, shift)) {
+        key = 0;
+        return;
     }
     if (key == 'E' && mods == ShiftBit(ssCtrl)) {
         showTab(0);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ class TStatusBar;
 class TTabControl;
 class TTimer;
 class TToolBar;
+class TToolButton;
+class TComboBox;
+class TpgwSearchDialog;
 class TDesignerWorkspace;
 class TpgwClipboard;
 class TpgwDataTreeForm;
@@ -159,6 +163,55 @@ public:
     TColor WorkspaceColor() const { return workspaceColor_; }
     double GridSizeDialog() const { return gridSizeDialog_; }
 
+    // ---- edit commands, command states, context menu and find/replace
+    void CutCmdExecute(TObject* sender = nullptr);
+    void CopyCmdExecute(TObject* sender = nullptr);
+    void PasteCmdExecute(TObject* sender = nullptr);
+    void DeleteCmdExecute(TObject* sender = nullptr);
+    void SelectAllCmdExecute(TObject* sender = nullptr);
+    void EditCmdExecute(TObject* sender = nullptr);
+    void GroupCmdExecute(TObject* sender = nullptr);
+    void UngroupCmdExecute(TObject* sender = nullptr);
+    void BringToFrontCmdExecute(TObject* sender = nullptr);
+    void SendToBackCmdExecute(TObject* sender = nullptr);
+    void FindCmdExecute(TObject* sender = nullptr);
+    void ReplaceCmdExecute(TObject* sender = nullptr);
+    void FindNextCmdExecute(TObject* sender = nullptr);
+    void TabOrderMIClick(TObject* sender = nullptr);
+    // PagePopup's popup event: adapts the menu to the first selected object.
+    void PagePopupPopup(TObject* sender = nullptr);
+    // Paste is offered while the clipboard holds designer objects, and on the code page.
+    void UpdatePasteState();
+    // Shows the search dialog modally; tests answer it here instead.
+    std::function<TModalResult(TpgwSearchDialog&)> SearchDialogHook;
+    const std::string& SearchText() const { return searchText_; }
+    // Set while SyncCommandStates writes the controls: their own events ignore the writes.
+    bool ControlsUpdating() const { return controlsUpdating_; }
+    int SearchPosition() const { return searchPos_; }
+
+    TAction *CutCmd = nullptr, *CopyCmd = nullptr, *PasteCmd = nullptr, *DeleteCmd = nullptr,
+            *SelectAllCmd = nullptr, *EditCmd = nullptr, *GroupCmd = nullptr, *UngroupCmd = nullptr,
+            *BringToFrontCmd = nullptr, *SendToBackCmd = nullptr, *FindCmd = nullptr,
+            *ReplaceCmd = nullptr, *FindNextCmd = nullptr;
+    // The formatting controls whose state follows the selection (their own commands are the
+    // formatting toolbars').
+    TComboBox *FontNameCB = nullptr, *FontSizeCB = nullptr, *StyleCB = nullptr,
+              *FrameWidthCB = nullptr, *ScaleCB = nullptr;
+    TToolButton *BoldB = nullptr, *ItalicB = nullptr, *UnderlineB = nullptr, *FontColorB = nullptr,
+                *FontB = nullptr, *TextAlignLeftB = nullptr, *TextAlignCenterB = nullptr,
+                *TextAlignRightB = nullptr, *TextAlignBlockB = nullptr, *TextAlignTopB = nullptr,
+                *TextAlignMiddleB = nullptr, *TextAlignBottomB = nullptr, *HighlightB = nullptr,
+                *RotateB = nullptr, *FrameTopB = nullptr, *FrameBottomB = nullptr,
+                *FrameLeftB = nullptr, *FrameRightB = nullptr, *FrameAllB = nullptr,
+                *FrameNoB = nullptr, *ShadowB = nullptr, *FrameColorB = nullptr,
+                *FrameStyleB = nullptr, *FillColorB = nullptr, *SetToGridB = nullptr,
+                *HandToolB = nullptr, *ZoomToolB = nullptr, *TextToolB = nullptr;
+    TMenuItem *BoldMI = nullptr, *ItalicMI = nullptr, *UnderlineMI = nullptr,
+              *SuperScriptMI = nullptr, *SubScriptMI = nullptr, *CondensedMI = nullptr,
+              *WideMI = nullptr, *N12cpiMI = nullptr, *N15cpiMI = nullptr;
+    TMenuItem *EditMI1 = nullptr, *AddChildMI = nullptr, *SepMI12 = nullptr, *SepMI8 = nullptr,
+              *TabOrderMI = nullptr;
+
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
     TMenuItem *FileMenu = nullptr, *EditMenu = nullptr, *ReportMenu = nullptr, *ViewMenu = nullptr,
@@ -245,6 +298,25 @@ private:
     bool copyingDialogBounds_ = false;
     bool startupDone_ = false;
     bool released_ = false;
+
+    // ---- edit commands, command states, context menu and find/replace
+    void createEditControls();
+    bool editKeyDown(std::uint16_t key, TShiftState shift);
+    // Ctrl+C, V, X and A in a designed dialog window, which has no menu.
+    TAction* dialogEditAction(std::uint16_t key) const;
+    void syncFormatControls();
+    void syncStatusText();
+    void runSearch();
+    bool searchPage(bool& replaceAll);
+    bool searchCode(bool& replaceAll);
+    bool confirmReplace(bool& replaceAll);
+    void showSearchDialog(bool replace);
+    std::string searchText_;
+    std::string replaceText_;
+    bool searchCase_ = false;
+    bool searchReplace_ = false;
+    int searchPos_ = 0;
+    bool controlsUpdating_ = false;
 };
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).

@@ -1,6 +1,8 @@
 // The designer window's change notification and selection propagation, and undo and redo over
 // whole-report snapshots (whole-page ones in the preview designer).
 
+#include <algorithm>
+
 #include "designer/data_tree.h"
 #include "designer/designer_form.h"
 #include "designer/editors/object_inspector.h"
@@ -73,6 +75,9 @@ void TpgwDesignerForm::NoteChange(TObject* source) {
 
 void TpgwDesignerForm::NotifyChanged(bool modified) {
     TObject* source = notificationSource_;
+    // The surface's lists are current (a delete has already dropped the freed objects from
+    // them); the base lists the tool windows read follow them.
+    if (source == Workspace) syncBaseLists();
     TpgwCustomDesigner::NotifyChanged(modified);
     TpgwReport* report = Report();
     if (report && CodeWindow) report->SetScriptText(CodeWindow->Lines());
@@ -92,7 +97,21 @@ void TpgwDesignerForm::NotifyChanged(bool modified) {
         Workspace->RefreshView();
         Workspace->StackBands(true);
     }
-    if (source != Inspector && Inspector) Inspector->RefreshProperties();
+    if (source != Inspector && Inspector) {
+        // A delete on the surface frees objects the inspector may still show; it then gets the
+        // lists as they are now instead of reading the freed ones.
+        const auto stale = [this](TObject* o) {
+            return std::find(selection_.begin(), selection_.end(), o) == selection_.end() &&
+                   std::find(pageObjects_.begin(), pageObjects_.end(), o) == pageObjects_.end();
+        };
+        const std::vector<TObject*>& shown = Inspector->Model().Selection();
+        if (std::any_of(shown.begin(), shown.end(), stale)) {
+            Inspector->SetObjectList(asObjects(pageObjects_));
+            Inspector->SetSelection(asObjects(selection_));
+        } else {
+            Inspector->RefreshProperties();
+        }
+    }
     if (ReportTree) ReportTree->RebuildReportTree();
     notificationSource_ = nullptr;
 }
@@ -125,15 +144,6 @@ void TpgwDesignerForm::PropagateSelection(TObject* source) {
     }
     if (DataTree) DataTree->SelectDataSetNode();
     SyncCommandStates();
-}
-
-void TpgwDesignerForm::SyncCommandStates() {
-    // The formatting controls, the edit commands and the status text follow the selection
-    // here once they exist; for now the undo lists and the save state.
-    if (!undoBuffer_) return;
-    UndoCmd->SetEnabled(undoBuffer_->UndoDepth() > 1);
-    RedoCmd->SetEnabled(undoBuffer_->RedoDepth() > 0 && Page() != nullptr);
-    SaveCmd->SetEnabled(Modified() && Allowed(drDontSaveReport));
 }
 
 // ---- undo and redo -----------------------------------------------------------------------------

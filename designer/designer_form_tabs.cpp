@@ -219,7 +219,10 @@ void TpgwDesignerForm::AttachDialogForm(bool attach) {
             dialogKeyDown(s, key, shift);
         };
         dialogForm_->OnKeyUp = [this](TObject*, std::uint16_t& key, TShiftState shift) {
-            if (Workspace) Workspace->DoKeyUp(key, shift);
+            // The surface's own handler: its dispatch would preview the key in this window
+            // again, without end. Taken here, the key is not handled a second time.
+            if (Workspace) Workspace->KeyUp(key, shift);
+            key = 0;
         };
         return;
     }
@@ -267,16 +270,17 @@ void TpgwDesignerForm::dialogKeyDown(TObject*, std::uint16_t& key, TShiftState s
             action = SaveCmd;
             break;
         default:
+            action = dialogEditAction(key);
             break;
         }
-        // Copy, paste, cut and select all join when the edit commands exist.
         if (action) {
             if (action->Enabled()) action->Execute();
             key = 0;
             return;
         }
     }
-    if (Workspace) Workspace->DoKeyDown(key, shift);
+    if (Workspace) Workspace->KeyDown(key, shift);
+    key = 0;
 }
 
 // ---- tab events --------------------------------------------------------------------------------
