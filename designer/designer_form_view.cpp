@@ -57,8 +57,8 @@ std::string percent(double scale) {
 // ---- controls and commands ---------------------------------------------------------------------
 
 void TpgwDesignerForm::createViewControls() {
-    auto command = [this](TAction*& action, const char* name, const char* caption,
-                          TMenuItem* menu, std::function<void()> run, TShortCut shortCut = 0) {
+    auto command = [this](TAction*& action, const char* name, const char* caption, TMenuItem* menu,
+                          std::function<void()> run, TShortCut shortCut = 0) {
         if (!action) action = newAction(name, caption, shortCut);
         action->OnExecute = [run = std::move(run)](TObject*) { run(); };
         auto* item = new TMenuItem(this);
@@ -85,8 +85,9 @@ void TpgwDesignerForm::createViewControls() {
             [this] { toggleToolBar(AlignTB, AlignTBCmd); });
     command(ExtraTBCmd, "ExtraTBCmd", "Extra Tools", ToolbarsCmd,
             [this] { toggleToolBar(ExtraToolsTB, ExtraTBCmd); });
-    command(InspectorTBCmd, "InspectorTBCmd", "Object Inspector", ToolbarsCmd,
-            [this] { toggleToolWindow(Inspector, InspectorTBCmd); }, 122);
+    command(
+        InspectorTBCmd, "InspectorTBCmd", "Object Inspector", ToolbarsCmd,
+        [this] { toggleToolWindow(Inspector, InspectorTBCmd); }, 122);
     command(DataTreeTBCmd, "DataTreeTBCmd", "Data Tree", ToolbarsCmd,
             [this] { toggleToolWindow(DataTree, DataTreeTBCmd); });
     command(ReportTreeTBCmd, "ReportTreeTBCmd", "Report Tree", ToolbarsCmd,
@@ -306,10 +307,10 @@ void TpgwDesignerForm::UpdatePageSize() {
         Workspace->PlacePage(TPoint{10, 10});
         const double height =
             page->LargeDesignHeight() ? 5 * page->PaperHeight() : page->PaperHeight();
-        Workspace->SetPageSize(
-            toPixels(page->PaperWidth()), toPixels(height),
-            TRect{toPixels(page->LeftMargin()), toPixels(page->TopMargin()),
-                  toPixels(page->RightMargin()), toPixels(page->BottomMargin())});
+        Workspace->SetPageSize(toPixels(page->PaperWidth()), toPixels(height),
+                               TRect{toPixels(page->LeftMargin()), toPixels(page->TopMargin()),
+                                     toPixels(page->RightMargin()),
+                                     toPixels(page->BottomMargin())});
     } else if (auto* data = dynamic_cast<TpgwDataPage*>(Page())) {
         ScrollBox->HorzScrollBar()->SetPosition(0);
         ScrollBox->VertScrollBar()->SetPosition(0);
@@ -398,8 +399,8 @@ void TpgwDesignerForm::ShowSurfacePosition(const TpgwRect& bounds) {
     case 2:
         break;
     default:
-        fx = 1 / pg1CharX;
-        fy = 1 / pg1CharY;
+        fx = 1.0 / pg1CharX;
+        fy = 1.0 / pg1CharY;
         break;
     }
     const std::uint8_t mode = Workspace ? Workspace->Mode() : mdIdle;
