@@ -445,6 +445,10 @@ void TpgwDesignerForm::ShowSurfacePosition(const TpgwRect& bounds) {
     }
     LeftRuler->SetPosition(top);
     TopRuler->SetPosition(left);
+    if (CodeWindow && PageTabs && PageTabs->TabIndex() == 0) {
+        const TpgwSyntaxPoint caret = CodeWindow->GetTextPos();
+        positionText_ = Format("%d; %d", {caret.Y, caret.X});
+    }
     StatusBar->Invalidate();
 }
 

@@ -386,6 +386,25 @@ TEST_F(DesignerView, PageSizeFollowsPaperAndLargeDesignHeight) {
     EXPECT_EQ(Surface().PageWidth(), width);
 }
 
+TEST_F(DesignerView, RulersFollowTheSurfacesPlaceInTheScrollBox) {
+    Open();
+    form->SetScale(3);
+    Application()->ProcessMessages();
+    form->PlaceRulers();
+    const int left = Surface().Left(), top = Surface().Top();
+    ASSERT_GT(top, 0);
+    EXPECT_EQ(form->TopRuler->Offset(), form->ScrollBox->Left() + left + 2);
+    EXPECT_EQ(form->TopRuler->Start(), 0);
+    EXPECT_EQ(form->LeftRuler->Offset(), top + 2);
+    EXPECT_EQ(form->LeftRuler->Start(), 0);
+    // Scrolled past the surface's top: the ruler starts inside the page.
+    form->ScrollBox->VertScrollBar()->SetPosition(top + 100);
+    ASSERT_EQ(form->ScrollBox->VertScrollBar()->Position(), top + 100);
+    form->PlaceRulers();
+    EXPECT_EQ(form->LeftRuler->Offset(), 2);
+    EXPECT_EQ(form->LeftRuler->Start(), 100);
+}
+
 // ---- status texts ------------------------------------------------------------------------------
 
 TEST_F(DesignerView, PositionTextsFollowUnitsModeAndLocale) {
@@ -424,6 +443,13 @@ TEST_F(DesignerView, PositionTextsFollowUnitsModeAndLocale) {
     form->ShowSurfacePosition({37.7953, 75.5906, 10, 10});
     EXPECT_EQ(form->PositionText(), "1,00; 2,00");
     EXPECT_EQ(form->SizeText(), "");
+}
+
+TEST_F(DesignerView, OnTheCodePageTheCaretIsThePosition) {
+    Open();
+    form->ShowCodeAt(3, 2);
+    form->ShowSurfacePosition({37.7953, 75.5906, 0, 0});
+    EXPECT_EQ(form->PositionText(), "2; 3");
 }
 
 TEST_F(DesignerView, GroupScalingShowsRatiosAndOtherDragsNothing) {
