@@ -153,6 +153,11 @@ void TpgwDesignerForm::createViewControls() {
         ScrollBoxMouseWheel(s, sh, delta, x, y, handled);
     };
     ScrollBox->OnResize = [this](TObject*) { PlaceRulers(); };
+    // A guide dragged off the surface may be dropped onto a ruler.
+    for (TpgwRuler* ruler : {LeftRuler, TopRuler})
+        ruler->OnDragOver = [](TObject*, TObject* source, int, int, TDragState, bool& accept) {
+            accept = dynamic_cast<TpgwDesignerWorkspace*>(source) != nullptr;
+        };
 }
 
 // The surface and the tool windows exist from here on; they take the settings in force.

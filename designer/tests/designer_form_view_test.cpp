@@ -263,6 +263,15 @@ TEST_F(DesignerView, ADotMatrixPageShowsCharacters) {
     EXPECT_EQ(form->SavedUnits(), 0);
 }
 
+TEST_F(DesignerView, UnitsChangedInTheOptionsBecomeTheSavedOnes) {
+    Open();
+    form->ApplyOptions(0);
+    EXPECT_EQ(form->SavedUnits(), 0);
+    form->SetUnits(2);
+    form->ApplyOptions(0);
+    EXPECT_EQ(form->SavedUnits(), 2);
+}
+
 // ---- the units panel ---------------------------------------------------------------------------
 
 TEST_F(DesignerView, DoubleClickOnTheUnitsPanelCyclesUnits) {
@@ -369,6 +378,17 @@ TEST_F(DesignerView, WheelOverTheScrollBoxScrollsSixteenPixelsANotch) {
     form->ScrollBoxMouseWheel(form->ScrollBox, 0, 120, 0, 0, handled);
     EXPECT_EQ(bar->Position(), 116);
     EXPECT_DOUBLE_EQ(form->Scale(), 3);
+}
+
+TEST_F(DesignerView, RulersTakeDragsFromTheSurfaceOnly) {
+    Open();
+    for (TpgwRuler* ruler : {form->LeftRuler, form->TopRuler}) {
+        bool accept = false;
+        ruler->OnDragOver(ruler, form->Workspace, 5, 5, dsDragMove, accept);
+        EXPECT_TRUE(accept);
+        ruler->OnDragOver(ruler, form->ScrollBox, 5, 5, dsDragMove, accept);
+        EXPECT_FALSE(accept);
+    }
 }
 
 // ---- page size ---------------------------------------------------------------------------------
