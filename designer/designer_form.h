@@ -315,6 +315,7 @@ private:
     void toggleToolWindow(TCustomForm* tool, TAction* command);
     void toggleToolBar(TToolBar* bar, TAction* command);
     void deleteGuides();
+    void syncMenuChecks();
     int units_ = 0;
     int savedUnits_ = 0;
     double gridSizeCM_ = 0.1;
@@ -327,6 +328,8 @@ private:
     TColor toolsColor_ = clWindow;
     std::string positionText_, sizeText_, scaleText_;
     bool unitsPanelPressed_ = false;
+    // The View menu's items and the commands they run.
+    std::vector<std::pair<TAction*, TMenuItem*>> viewItems_;
 };
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).

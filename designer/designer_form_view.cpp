@@ -61,12 +61,15 @@ void TpgwDesignerForm::createViewControls() {
                           std::function<void()> run, TShortCut shortCut = 0) {
         if (!action) action = newAction(name, caption, shortCut);
         action->OnExecute = [run = std::move(run)](TObject*) { run(); };
+        std::string itemName(name);
+        itemName.replace(itemName.size() - 3, 3, "MI");
         auto* item = new TMenuItem(this);
-        item->SetName(std::string(name).replace(std::string(name).size() - 3, 3, "MI"));
+        item->SetName(itemName);
         item->SetCaption(caption);
         item->SetShortCut(shortCut);
         item->OnClick = [action](TObject*) { action->Execute(); };
         menu->Add(item);
+        viewItems_.emplace_back(action, item);
         return item;
     };
 
@@ -254,12 +257,14 @@ void TpgwDesignerForm::SetShowRulers(bool value) {
     LeftRuler->SetVisible(value);
     TopRuler->SetVisible(value);
     ShowRulersCmd->SetChecked(value);
+    syncMenuChecks();
 }
 
 void TpgwDesignerForm::SetShowGuides(bool value) {
     showGuides_ = value;
     if (Workspace) Workspace->SetShowGuides(value);
     ShowGuidesCmd->SetChecked(value);
+    syncMenuChecks();
 }
 
 void TpgwDesignerForm::SetWorkspaceColor(TColor color) {
@@ -515,12 +520,20 @@ void TpgwDesignerForm::SyncToolbarChecks() {
     };
     for (auto [action, visible] : states)
         action->SetChecked(visible);
+    syncMenuChecks();
+}
+
+// Menu items carry no link to their command: their marks are copied over.
+void TpgwDesignerForm::syncMenuChecks() {
+    for (auto [action, item] : viewItems_)
+        item->SetChecked(action->Checked());
 }
 
 void TpgwDesignerForm::toggleToolBar(TToolBar* bar, TAction* command) {
     // The mark is taken from the bar: it may have been closed some other way.
     command->SetChecked(!bar->Visible());
     bar->SetVisible(command->Checked());
+    syncMenuChecks();
 }
 
 void TpgwDesignerForm::toggleToolWindow(TCustomForm* tool, TAction* command) {
@@ -535,6 +548,7 @@ void TpgwDesignerForm::toggleToolWindow(TCustomForm* tool, TAction* command) {
             site->SetSize(tool->Width());
     }
     tool->SetVisible(show);
+    syncMenuChecks();
 }
 
 void TpgwDesignerForm::ApplyOptions(int unitsBefore) {

@@ -24,6 +24,7 @@
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
@@ -193,6 +194,9 @@ TEST_F(DesignerView, GridButtonsRulerAndGuideCommandsToggle) {
     EXPECT_FALSE(Surface().GridAlign);
     form->ShowRulersCmd->Execute();
     EXPECT_FALSE(form->ShowRulersCmd->Checked());
+    TMenuItem* rulersItem = form->ViewMenu->Find("Rulers");
+    ASSERT_NE(rulersItem, nullptr);
+    EXPECT_FALSE(rulersItem->Checked());
     EXPECT_FALSE(form->LeftRuler->Visible());
     EXPECT_FALSE(form->TopRuler->Visible());
     form->ShowGuidesCmd->Execute();
@@ -201,8 +205,9 @@ TEST_F(DesignerView, GridButtonsRulerAndGuideCommandsToggle) {
     // And back.
     form->SetShowGrid(true);
     EXPECT_TRUE(form->ShowGridB->Down());
-    form->ShowRulersCmd->Execute();
+    rulersItem->Click();
     EXPECT_TRUE(form->TopRuler->Visible());
+    EXPECT_TRUE(rulersItem->Checked());
 }
 
 TEST_F(DesignerView, ColoursGoToTheSurfaceButNotOntoADialogPage) {
@@ -553,6 +558,8 @@ TEST_F(DesignerView, ToolWindowsAndToolbarsToggle) {
     EXPECT_FALSE(form->ReportTreeTBCmd->Checked());
     EXPECT_FALSE(form->TextTBCmd->Checked());
     EXPECT_TRUE(form->StandardTBCmd->Checked());
+    EXPECT_TRUE(form->ToolbarsCmd->Find("Data Tree")->Checked());
+    EXPECT_FALSE(form->ToolbarsCmd->Find("Report Tree")->Checked());
     form->DataTreeTBCmd->Execute();
     EXPECT_FALSE(form->DataTree->Visible());
     form->ReportTreeTBCmd->Execute();
