@@ -84,6 +84,7 @@ TpgwDesignerForm::~TpgwDesignerForm() {
     // The controls outlive this part of the window and still resize and paint while the
     // form's base frees them.
     ScrollBox->OnResize = nullptr;
+    ScrollBox->OnScroll = nullptr;
     StatusBar->OnDrawPanel = nullptr;
     releaseInitialState();
     if (Report() && Report()->Designer() == this) Report()->SetDesigner(nullptr);

@@ -156,6 +156,7 @@ void TpgwDesignerForm::createViewControls() {
         ScrollBoxMouseWheel(s, sh, delta, x, y, handled);
     };
     ScrollBox->OnResize = [this](TObject*) { PlaceRulers(); };
+    ScrollBox->OnScroll = [this](TObject*) { PlaceRulers(); };
     // A guide dragged off the surface may be dropped onto a ruler.
     for (TpgwRuler* ruler : {LeftRuler, TopRuler})
         ruler->OnDragOver = [](TObject*, TObject* source, int, int, TDragState, bool& accept) {

@@ -425,7 +425,6 @@ TEST_F(DesignerView, RulersFollowTheSurfacesPlaceInTheScrollBox) {
     // Scrolled past the surface's top: the ruler starts inside the page.
     form->ScrollBox->VertScrollBar()->SetPosition(top + 100);
     ASSERT_EQ(form->ScrollBox->VertScrollBar()->Position(), top + 100);
-    form->PlaceRulers();
     EXPECT_EQ(form->LeftRuler->Offset(), 2);
     EXPECT_EQ(form->LeftRuler->Start(), 100);
 }

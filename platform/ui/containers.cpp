@@ -334,6 +334,10 @@ TScrollBox::TScrollBox(TComponent* owner)
     };
     area->setWidget(content);
     area->widget()->setAutoFillBackground(false);
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, [this](int) {
+            if (OnScroll) SafeCall([this] { OnScroll(this); });
+        });
     SetBounds(0, 0, 185, 41);
     AttachWidget(area);
     static_cast<ControlEventFilter*>(Internals().filter)->Watch(area->viewport());
@@ -341,6 +345,10 @@ TScrollBox::TScrollBox(TComponent* owner)
 }
 
 TScrollBox::~TScrollBox() {
+    // The widget outlives this part of the box.
+    for (bool horizontal : {true, false})
+        if (QScrollBar* bar = BarOf(this, horizontal))
+            QObject::disconnect(bar, &QScrollBar::valueChanged, nullptr, nullptr);
     horz_->box_ = nullptr;
     vert_->box_ = nullptr;
 }

@@ -156,6 +156,8 @@ public:
     bool HandsKeysToChildren() const { return handsKeysToChildren_; }
     void SetHandsKeysToChildren(bool value) { handsKeysToChildren_ = value; }
     bool DoKeyDown(std::uint16_t& key, TShiftState shift) override;
+    // Either bar's position changed (by the user, by code or by a resize).
+    TNotifyEvent OnScroll;
 
 protected:
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
