@@ -26,6 +26,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tool_bar.h"
 #include "report/band.h"
+#include "report/dialog_page.h"
 #include "report/dmp_class.h"
 #include "report/page.h"
 #include "report/report.h"
@@ -270,7 +271,7 @@ void TpgwDesignerForm::SetShowGuides(bool value) {
 
 void TpgwDesignerForm::SetWorkspaceColor(TColor color) {
     workspaceColor_ = color;
-    if (Workspace && !dialogForm_) Workspace->SetColor(color);
+    if (Workspace && !dynamic_cast<TpgwDialogPage*>(Page())) Workspace->SetColor(color);
 }
 
 void TpgwDesignerForm::SetToolsColor(TColor color) {

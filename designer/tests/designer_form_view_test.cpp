@@ -29,6 +29,7 @@
 #include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
 #include "report/band.h"
+#include "report/dialog_page.h"
 #include "report/dmp_class.h"
 #include "report/memo_view.h"
 #include "report/module_startup.h"
@@ -216,6 +217,32 @@ TEST_F(DesignerView, ColoursGoToTheSurfaceButNotOntoADialogPage) {
     EXPECT_EQ(Surface().Color(), clYellow);
     form->SetToolsColor(clAqua);
     EXPECT_EQ(form->ToolsColor(), clAqua);
+
+    auto* dialog = new TpgwDialogPage(&report);
+    dialog->SetName("Dialog1");
+    form->ShowPage(dialog);
+    const TColor dialogColor = Surface().Color();
+    form->SetWorkspaceColor(clLime);
+    EXPECT_EQ(Surface().Color(), dialogColor);
+    EXPECT_EQ(form->WorkspaceColor(), clLime);
+    form->ShowPage(page);
+    EXPECT_EQ(Surface().Color(), clLime);
+}
+
+TEST_F(DesignerView, ADialogPageShowsPixelsOnItsOwnGridAndKeepsThem) {
+    Open();
+    form->SetGridSizeDialog(6);
+    auto* dialog = new TpgwDialogPage(&report);
+    dialog->SetName("Dialog1");
+    form->ShowPage(dialog);
+    EXPECT_EQ(form->Units(), 2);
+    EXPECT_EQ(Surface().GridKind(), gtDialog);
+    EXPECT_EQ(Surface().GridStepX, 6);
+    MouseDoubleClick(*form->StatusBar, 10, 5);
+    EXPECT_EQ(form->Units(), 2);
+    EXPECT_EQ(form->SavedUnits(), 0);
+    form->ShowPage(page);
+    EXPECT_EQ(form->Units(), 0);
 }
 
 // ---- units -------------------------------------------------------------------------------------
