@@ -39,7 +39,7 @@ constexpr int kWholePageItem = 7;
 constexpr double kMinWheelScale = 0.3;
 constexpr double kMaxScale = 20;
 constexpr int kWheelScrollPixels = 16;
-constexpr std::uint16_t kKeyReturn = 13;
+constexpr std::uint16_t kKeyF11 = 122;
 
 std::string text(std::string_view key) {
     return GetResources().GetText(key);
@@ -91,7 +91,7 @@ void TpgwDesignerForm::createViewControls() {
             [this] { toggleToolBar(ExtraToolsTB, ExtraTBCmd); });
     command(
         InspectorTBCmd, "InspectorTBCmd", "Object Inspector", ToolbarsCmd,
-        [this] { toggleToolWindow(Inspector, InspectorTBCmd); }, 122);
+        [this] { toggleToolWindow(Inspector, InspectorTBCmd); }, kKeyF11);
     command(DataTreeTBCmd, "DataTreeTBCmd", "Data Tree", ToolbarsCmd,
             [this] { toggleToolWindow(DataTree, DataTreeTBCmd); });
     command(ReportTreeTBCmd, "ReportTreeTBCmd", "Report Tree", ToolbarsCmd,
@@ -134,7 +134,7 @@ void TpgwDesignerForm::createViewControls() {
     ScaleCB->Items().Add(text("dsWholePage"));
     ScaleCB->OnSelect = [this](TObject*) { ScaleCBApply(); };
     ScaleCB->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
-        if (key != kKeyReturn) return;
+        if (key != VK_RETURN) return;
         key = 0;
         ScaleCBApply();
     };
@@ -347,11 +347,15 @@ void TpgwDesignerForm::PlaceRulers() {
 void TpgwDesignerForm::ScaleCBApply() {
     std::string typed;
     auto* page = dynamic_cast<TpgwReportPage*>(Page());
+    // The list's index stays on the last pick while the user types over it: an item counts
+    // only while the box shows its text.
     const int item = ScaleCB->ItemIndex();
-    if (item == kPageWidthItem && page) {
+    const bool picked = item >= 0 && item < ScaleCB->Items().Count() &&
+                        ScaleCB->Text() == ScaleCB->Items().Strings(item);
+    if (picked && item == kPageWidthItem && page) {
         const double width = page->PaperWidth() * 96 / 25.4;
         typed = IntToStr(Round((ScrollBox->Width() - 40) / width * 100));
-    } else if (item == kWholePageItem && page) {
+    } else if (picked && item == kWholePageItem && page) {
         const double w = ScrollBox->Width() - 20, h = ScrollBox->Height() - 20;
         const double pw = toPixels(page->PaperWidth()), ph = toPixels(page->PaperHeight());
         typed = IntToStr(Round(w / pw < h / ph ? w / pw * 100 : h / ph * 100));

@@ -376,6 +376,12 @@ TEST_F(DesignerView, ListItemsZoomToPercentagesPageWidthAndWholePage) {
     const double whole = w / pw < h / ph ? w / pw : h / ph;
     EXPECT_DOUBLE_EQ(form->Scale(), Round(whole * 100) / 100.0);
     EXPECT_EQ(form->ScaleCB->Text(), IntToStr(Round(whole * 100)) + "%");
+
+    // Typing over a pick zooms to what was typed.
+    form->ScaleCB->SetItemIndex(6);
+    form->ScaleCB->SetText("80");
+    PressKey(*form->ScaleCB, VK_RETURN);
+    EXPECT_DOUBLE_EQ(form->Scale(), 0.8);
 }
 
 TEST_F(DesignerView, CtrlWheelZoomsInStepsNotBelowThirtyPercent) {
