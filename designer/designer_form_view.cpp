@@ -182,7 +182,7 @@ void TpgwDesignerForm::applyViewSettings() {
 
 void TpgwDesignerForm::SetScale(double scale) {
     // A non-positive zoom would draw nothing or a mirrored page.
-    scale_ = scale <= 0 ? 1 : std::min(scale, kMaxScale);
+    scale_ = !(scale > 0) ? 1 : std::min(scale, kMaxScale);
     if (ScaleCB) ScaleCB->SetText(percent(scale_));
     // Dialog and data pages are always shown at 100 %; they take the zoom when a report page
     // is shown again.

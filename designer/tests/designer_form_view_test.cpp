@@ -402,6 +402,15 @@ TEST_F(DesignerView, CtrlWheelZoomsInStepsNotBelowThirtyPercent) {
     EXPECT_DOUBLE_EQ(form->Scale(), 0.3);
 }
 
+TEST_F(DesignerView, CtrlWheelOverThePageZoomsThroughTheEventQueue) {
+    Open();
+    const TPoint at = form->ScrollBox->ClientToScreen(TPoint{50, 50});
+    PostScreenMouseWheel(at.X, at.Y, 120, ShiftBit(ssCtrl));
+    Application()->ProcessMessages();
+    EXPECT_DOUBLE_EQ(form->Scale(), 1.05);
+    EXPECT_EQ(form->ScaleCB->Text(), "105%");
+}
+
 TEST_F(DesignerView, WheelOverTheScrollBoxScrollsSixteenPixelsANotch) {
     Open();
     form->SetScale(3);
