@@ -81,6 +81,11 @@ TpgwDesignerForm::TpgwDesignerForm(TComponent* owner, TpgwReport* report, bool p
 }
 
 TpgwDesignerForm::~TpgwDesignerForm() {
+    // The controls outlive this part of the window and still resize and paint while the
+    // form's base frees them.
+    ScrollBox->OnResize = nullptr;
+    ScrollBox->OnScroll = nullptr;
+    StatusBar->OnDrawPanel = nullptr;
     releaseInitialState();
     if (Report() && Report()->Designer() == this) Report()->SetDesigner(nullptr);
     // The surface and the tool windows hold the lists and the page; they go before them.
@@ -144,9 +149,6 @@ void TpgwDesignerForm::createControls() {
     RedoCmd->OnExecute = [this](TObject* s) { RedoCmdExecute(s); };
     SaveCmd->OnExecute = [this](TObject*) {
         if (SaveReport(false)) NotifyChanged(false);
-    };
-    InspectorTBCmd->OnExecute = [this](TObject*) {
-        if (Inspector) Inspector->SetVisible(!Inspector->Visible());
     };
     UndoMI = menuItem(EditMenu, "UndoMI", UndoCmd->Caption());
     UndoMI->SetShortCut(scCtrl | 'Z');
@@ -263,6 +265,7 @@ void TpgwDesignerForm::createControls() {
     Timer->SetEnabled(false);
     Timer->SetInterval(1000);
     createEditControls();
+    createViewControls();
 }
 
 // ---- start-up ----------------------------------------------------------------------------------
@@ -283,6 +286,7 @@ void TpgwDesignerForm::DoShow() {
     // settings are those an empty store yields.
     Workspace->BandGap = bandsGap_;
     Workspace->SetColor(workspaceColor_);
+    applyViewSettings();
     const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
     ToolsMI->SetVisible(extraTools);
     ExtraToolsTB->SetVisible(extraTools);
@@ -480,15 +484,6 @@ void TpgwDesignerForm::ApplySampleFormat(TpgwCustomMemoView&) {}
 void TpgwDesignerForm::ObjectInserted(TpgwComponent* object) {
     TpgwDesigner* component = ProcessDesigner();
     if (component && component->OnInsertObject) component->OnInsertObject(object);
-}
-
-void TpgwDesignerForm::SetScale(double scale) {
-    scale_ = scale == 0 ? 1 : std::min(scale, 20.0);
-    if (!dynamic_cast<TpgwReportPage*>(Page())) return;
-    for (TpgwRuler* ruler : {LeftRuler, TopRuler})
-        ruler->SetScale(scale_);
-    if (Workspace) Workspace->SetScale(scale_);
-    UpdatePageSize();
 }
 
 void TpgwDesignerForm::ShowCodeAt(int column, int line) {

@@ -23,8 +23,12 @@
 #include "designer/surface/designer_host.h"
 #include "platform/ui/menus.h"
 #include "report/abstract_bases.h"
+#include "report/utils.h"
 
 class TAction;
+class TCanvas;
+class TComboBox;
+class TToolButton;
 class TControlBar;
 class TMainMenu;
 class TMenuItem;
@@ -196,7 +200,7 @@ public:
     // The formatting controls whose state follows the selection (their own commands are the
     // formatting toolbars').
     TComboBox *FontNameCB = nullptr, *FontSizeCB = nullptr, *StyleCB = nullptr,
-              *FrameWidthCB = nullptr, *ScaleCB = nullptr;
+              *FrameWidthCB = nullptr;
     TToolButton *BoldB = nullptr, *ItalicB = nullptr, *UnderlineB = nullptr, *FontColorB = nullptr,
                 *FontB = nullptr, *TextAlignLeftB = nullptr, *TextAlignCenterB = nullptr,
                 *TextAlignRightB = nullptr, *TextAlignBlockB = nullptr, *TextAlignTopB = nullptr,
@@ -211,6 +215,64 @@ public:
               *WideMI = nullptr, *N12cpiMI = nullptr, *N15cpiMI = nullptr;
     TMenuItem *EditMI1 = nullptr, *AddChildMI = nullptr, *SepMI12 = nullptr, *SepMI8 = nullptr,
               *TabOrderMI = nullptr;
+    // ---- view settings, status bar and tool-window toggles
+    // Units: 0 centimetres, 1 inches, 2 pixels, 3 characters.
+    int Units() const { return units_; }
+    void SetUnits(int units);
+    // The units the user chose; report pages show them (a dot-matrix page characters).
+    int SavedUnits() const { return savedUnits_; }
+    void SetSavedUnits(int units) { savedUnits_ = units; }
+    // Grid steps in their own units; values not above 0 are ignored.
+    double GridSizeCM() const { return gridSizeCM_; }
+    void SetGridSizeCM(double value);
+    double GridSizeInch() const { return gridSizeInch_; }
+    void SetGridSizeInch(double value);
+    double GridSizePixels() const { return gridSizePixels_; }
+    void SetGridSizePixels(double value);
+    void SetGridSizeDialog(double value);
+    bool ShowGrid() const { return showGrid_; }
+    void SetShowGrid(bool value);
+    bool GridAlign() const { return gridAlign_; }
+    void SetGridAlign(bool value);
+    bool ShowRulers() const { return showRulers_; }
+    void SetShowRulers(bool value);
+    bool ShowGuides() const { return showGuides_; }
+    void SetShowGuides(bool value);
+    void SetWorkspaceColor(TColor color);
+    TColor ToolsColor() const { return toolsColor_; }
+    void SetToolsColor(TColor color);
+    // Millimetres in the current units and back (characters are whole cells).
+    double MillimetresToUnits(double value, bool horizontal) const;
+    double UnitsToMillimetres(double value, bool horizontal) const;
+    // The surface's position report: left, top, then a size (or, while a group is scaled, two
+    // ratios) in report units.
+    void ShowSurfacePosition(const TpgwRect& bounds);
+    const std::string& PositionText() const { return positionText_; }
+    const std::string& SizeText() const { return sizeText_; }
+    const std::string& ScaleText() const { return scaleText_; }
+    // Paints the second status panel.
+    void DrawStatusPanel(TCanvas& canvas, const TRect& rect);
+    // ScaleCB picked or Enter pressed in it.
+    void ScaleCBApply();
+    void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, int x, int y,
+                        bool& handled);
+    void ScrollBoxMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, int x, int y,
+                             bool& handled);
+    // The rulers follow the surface's place in the scroll box.
+    void PlaceRulers();
+    void StatusBarMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void StatusBarDblClick(TObject* sender);
+    // The Toolbars submenu opens: the toggles' check marks follow the visibility.
+    void SyncToolbarChecks();
+    // After the designer options dialog: units chosen there become the saved ones.
+    void ApplyOptions(int unitsBefore);
+    TComboBox* ScaleCB = nullptr;
+    TToolButton *ShowGridB = nullptr, *AlignToGridB = nullptr;
+    TMenuItem* ToolbarsCmd = nullptr;
+    TAction *ShowRulersCmd = nullptr, *ShowGuidesCmd = nullptr, *DeleteGuidesCmd = nullptr,
+            *StandardTBCmd = nullptr, *TextTBCmd = nullptr, *FrameTBCmd = nullptr,
+            *AlignTBCmd = nullptr, *ExtraTBCmd = nullptr, *DataTreeTBCmd = nullptr,
+            *ReportTreeTBCmd = nullptr, *OptionsCmd = nullptr;
 
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
@@ -317,6 +379,27 @@ private:
     bool searchReplace_ = false;
     int searchPos_ = 0;
     bool controlsUpdating_ = false;
+    // ---- view settings, status bar and tool-window toggles
+    void createViewControls();
+    void applyViewSettings();
+    void toggleToolWindow(TCustomForm* tool, TAction* command);
+    void toggleToolBar(TToolBar* bar, TAction* command);
+    void deleteGuides();
+    void syncMenuChecks();
+    int units_ = 0;
+    int savedUnits_ = 0;
+    double gridSizeCM_ = 0.1;
+    double gridSizeInch_ = 0.1;
+    double gridSizePixels_ = 4;
+    bool showGrid_ = true;
+    bool gridAlign_ = true;
+    bool showRulers_ = true;
+    bool showGuides_ = true;
+    TColor toolsColor_ = clWindow;
+    std::string positionText_, sizeText_, scaleText_;
+    bool unitsPanelPressed_ = false;
+    // The View menu's items and the commands they run.
+    std::vector<std::pair<TAction*, TMenuItem*>> viewItems_;
 };
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).

@@ -262,7 +262,6 @@ void TpgwDesignerForm::createEditControls() {
     FrameStyleB = button("FrameStyleB", FrameTB, tbsDropDown);
     FrameWidthCB = combo("FrameWidthCB", FrameTB, 40);
     SetToGridB = button("SetToGridB", AlignTB, tbsButton);
-    ScaleCB = combo("ScaleCB", StandardTB, 60);
     HandToolB = button("HandToolB", StandardTB);
     ZoomToolB = button("ZoomToolB", StandardTB);
     TextToolB = button("TextToolB", StandardTB);

@@ -27,9 +27,6 @@
 
 namespace {
 
-// The grid step of a report page in the default units (0.1 cm in report units).
-constexpr double kGridCm = 3.77953;
-
 // Scroll positions are kept for these tab indexes only.
 bool keepsScroll(int tab) {
     return tab >= 1 && tab <= 254;
@@ -133,6 +130,7 @@ void TpgwDesignerForm::ShowPage(TpgwComponent* page) {
         return;
     }
     if (auto* dialog = dynamic_cast<TpgwDialogPage*>(page)) {
+        SetUnits(2);
         dialogForm_ = dialog->Form();
         if (Workspace && dialogForm_) {
             Workspace->SetParent(dialogForm_);
@@ -152,9 +150,15 @@ void TpgwDesignerForm::ShowPage(TpgwComponent* page) {
             Workspace->SetParent(ScrollBox);
             Workspace->SetColor(workspaceColor_);
             Workspace->SetScale(dataPage ? 1 : scale_);
-            // Until the units come: centimetres, 0.1 cm apart.
-            Workspace->GridStepX = Workspace->GridStepY = dataPage ? gridSizeDialog_ : kGridCm;
-            Workspace->SetGridKind(dataPage ? gtNone : gtCm);
+        }
+        if (!dataPage) {
+            SetUnits(dynamic_cast<TpgwDMPPage*>(page) ? 3 : savedUnits_);
+        } else {
+            SetUnits(2);
+            if (Workspace) {
+                Workspace->GridStepX = Workspace->GridStepY = gridSizeDialog_;
+                Workspace->SetGridKind(gtNone);
+            }
         }
         UpdatePageSize();
         if (Visible() && ScrollBox->CanFocus()) ScrollBox->SetFocus();
@@ -185,25 +189,6 @@ void TpgwDesignerForm::FillPageObjects() {
     RefreshDataTree();
     if (ReportTree) ReportTree->RebuildReportTree();
     PropagateSelection(this);
-}
-
-void TpgwDesignerForm::UpdatePageSize() {
-    if (!Workspace) return;
-    auto px = [](double mm) { return static_cast<int>(Round(mm * 96 / 25.4)); };
-    if (auto* page = dynamic_cast<TpgwReportPage*>(Page())) {
-        ScrollBox->HorzScrollBar()->SetPosition(0);
-        ScrollBox->VertScrollBar()->SetPosition(0);
-        const double height =
-            page->LargeDesignHeight() ? 5 * page->PaperHeight() : page->PaperHeight();
-        Workspace->SetPageSize(px(page->PaperWidth()), px(height),
-                               TRect{px(page->LeftMargin()), px(page->TopMargin()),
-                                     px(page->RightMargin()), px(page->BottomMargin())});
-    } else if (auto* data = dynamic_cast<TpgwDataPage*>(Page())) {
-        ScrollBox->HorzScrollBar()->SetPosition(0);
-        ScrollBox->VertScrollBar()->SetPosition(0);
-        Workspace->SetPageSize(static_cast<int>(Round(data->Width())),
-                               static_cast<int>(Round(data->Height())), TRect{});
-    }
 }
 
 // ---- the designed dialog window ----------------------------------------------------------------

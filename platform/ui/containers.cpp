@@ -334,6 +334,10 @@ TScrollBox::TScrollBox(TComponent* owner)
     };
     area->setWidget(content);
     area->widget()->setAutoFillBackground(false);
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, [this](int) {
+            if (OnScroll) SafeCall([this] { OnScroll(this); });
+        });
     SetBounds(0, 0, 185, 41);
     AttachWidget(area);
     static_cast<ControlEventFilter*>(Internals().filter)->Watch(area->viewport());
@@ -341,6 +345,10 @@ TScrollBox::TScrollBox(TComponent* owner)
 }
 
 TScrollBox::~TScrollBox() {
+    // The widget outlives this part of the box.
+    for (bool horizontal : {true, false})
+        if (QScrollBar* bar = BarOf(this, horizontal))
+            QObject::disconnect(bar, &QScrollBar::valueChanged, nullptr, nullptr);
     horz_->box_ = nullptr;
     vert_->box_ = nullptr;
 }
@@ -997,12 +1005,17 @@ void TStatusPanel::SetAlignment(TAlignment value) {
     alignment_ = value;
     Changed(false);
 }
+void TStatusPanel::SetStyle(TStatusPanelStyle value) {
+    style_ = value;
+    Changed(false);
+}
 
 void TStatusPanel::Assign(const TPersistent* source) {
     if (const auto* p = dynamic_cast<const TStatusPanel*>(source)) {
         text_ = p->text_;
         width_ = p->width_;
         alignment_ = p->alignment_;
+        style_ = p->style_;
         Changed(false);
         return;
     }
@@ -1048,6 +1061,20 @@ void TStatusBar::SetSimpleText(const std::string& value) {
     Invalidate();
 }
 
+TRect TStatusBar::PanelRect(int index) const {
+    int x = 0;
+    const int count = panels_->Count();
+    for (int i = 0; i < count; ++i) {
+        const TStatusPanel* panel = panels_->Items(i);
+        if (!panel) continue;
+        const int w = i == count - 1 ? std::max(panel->Width(), Width() - x) : panel->Width();
+        // Inside the one-pixel frame.
+        if (i == index) return TRect{x + 1, 3, x + w - 1, Height() - 1};
+        x += w + 2;
+    }
+    return TRect{};
+}
+
 void TStatusBar::PaintBar(void* qpainter) {
     QPainter& p = *static_cast<QPainter*>(qpainter);
     p.fillRect(0, 0, Width(), Height(), ToQColor(Color()));
@@ -1064,14 +1091,30 @@ void TStatusBar::PaintBar(void* qpainter) {
         cell(QRect(0, 2, Width(), Height() - 2), simpleText_, taLeftJustify);
         return;
     }
-    int x = 0;
-    for (int i = 0; i < panels_->Count(); ++i) {
+    const int count = panels_->Count();
+    for (int i = 0; i < count; ++i) {
         TStatusPanel* panel = panels_->Items(i);
         if (!panel) continue;
-        // The last panel takes the rest of the bar.
-        const int w =
-            i == panels_->Count() - 1 ? std::max(panel->Width(), Width() - x) : panel->Width();
-        cell(QRect(x, 2, w, Height() - 2), panel->Text(), panel->Alignment());
-        x += w + 2;
+        const TRect inner = PanelRect(i);
+        if (panel->Style() != psOwnerDraw || !OnDrawPanel) {
+            cell(QRect(inner.Left - 1, 2, inner.Right - inner.Left + 2, Height() - 2),
+                 panel->Text(), panel->Alignment());
+            continue;
+        }
+        QRect frame(inner.Left - 1, 2, inner.Right - inner.Left + 2, Height() - 2);
+        Frame3D(p, frame, dark, light, 1);
+        p.save();
+        SafeCall([&] {
+            TWidgetCanvas canvas;
+            canvas.SetFont(*Font());
+            canvas.Begin(&p, Width(), Height());
+            canvas.IntersectClipRect(inner);
+            struct End {
+                TWidgetCanvas& c;
+                ~End() { c.End(); }
+            } end{canvas};
+            OnDrawPanel(this, canvas, panel, inner);
+        });
+        p.restore();
     }
 }

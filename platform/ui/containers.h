@@ -156,6 +156,8 @@ public:
     bool HandsKeysToChildren() const { return handsKeysToChildren_; }
     void SetHandsKeysToChildren(bool value) { handsKeysToChildren_ = value; }
     bool DoKeyDown(std::uint16_t& key, TShiftState shift) override;
+    // Either bar's position changed (by the user, by code or by a resize).
+    TNotifyEvent OnScroll;
 
 protected:
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
@@ -321,6 +323,9 @@ private:
     bool dragging_ = false;
 };
 
+// psOwnerDraw: the bar's OnDrawPanel paints the panel inside its frame.
+enum TStatusPanelStyle : std::uint8_t { psText, psOwnerDraw };
+
 class TStatusPanel : public TCollectionItem {
     LUMETRA_CLASS(TStatusPanel, TCollectionItem)
 public:
@@ -332,15 +337,23 @@ public:
     void SetWidth(int value);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
+    TStatusPanelStyle Style() const { return style_; }
+    void SetStyle(TStatusPanelStyle value);
     void Assign(const TPersistent* source) override;
 
 private:
     std::string text_;
     int width_ = 50;
     TAlignment alignment_ = taLeftJustify;
+    TStatusPanelStyle style_ = psText;
 };
 
 class TStatusBar;
+class TCanvas;
+
+// Paints an owner-drawn panel on canvas within rect (the bar's client coordinates).
+using TDrawPanelEvent =
+    std::function<void(TStatusBar* bar, TCanvas& canvas, TStatusPanel* panel, const TRect& rect)>;
 
 class TStatusPanels : public TCollection {
     LUMETRA_CLASS(TStatusPanels, TCollection)
@@ -372,7 +385,11 @@ public:
     void SetSimplePanel(bool value);
     const std::string& SimpleText() const { return simpleText_; }
     void SetSimpleText(const std::string& value);
+    // The panel's rectangle inside its frame, in client coordinates (the last panel takes the
+    // rest of the bar).
+    TRect PanelRect(int index) const;
     void PaintBar(void* qpainter);
+    TDrawPanelEvent OnDrawPanel;
 
 private:
     std::unique_ptr<TStatusPanels> panels_;

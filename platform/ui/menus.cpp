@@ -284,7 +284,15 @@ void TMenuItem::Rebuild() {
     if (items_.empty()) {
         action_->setMenu(nullptr);
     } else {
-        if (!subMenu_) subMenu_ = new QMenu();
+        if (!subMenu_) {
+            subMenu_ = new QMenu();
+            // Opening a submenu is a click on its item: the handler can set up the sub-items.
+            QObject::connect(subMenu_, &QMenu::aboutToShow, [this] {
+                SafeCall([this] {
+                    if (OnClick) OnClick(this);
+                });
+            });
+        }
         subMenu_->clear();
         for (TMenuItem* i : items_)
             subMenu_->addAction(i->action_);

@@ -67,7 +67,8 @@ public:
     void Clear();
     TMenuItem* Find(const std::string& caption) const;
 
-    // Fires OnClick (a radio item is checked first).
+    // Fires OnClick (a radio item is checked first). An item with sub-items fires OnClick as
+    // its submenu opens.
     virtual void Click();
     TNotifyEvent OnClick;
 
