@@ -2,9 +2,7 @@
 // arguments. Exit codes: 0 done, 1 the template, a data set or a check's preparation failed (the
 // cause on stderr), 2 bad arguments.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -12,7 +10,6 @@
 #include <vector>
 
 #include "chart/report/pgw_chart_view.h"
-#include "data/db_dataset.h"
 #include "designer/data_tree.h"
 #include "designer/designer_component.h"
 #include "designer/designer_form.h"
@@ -22,7 +19,6 @@
 #include "objects/objects_module.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
-#include "platform/data/ado.h"
 #include "platform/ui/application.h"
 #include "platform/ui/tree_view.h"
 #include "report/abstract_bases.h"
@@ -31,6 +27,7 @@
 #include "report/report.h"
 #include "report/report_data_sets.h"
 #include "report/variables.h"
+#include "tools/data-options/data_options.h"
 
 namespace {
 
@@ -55,49 +52,24 @@ const char* const kUsage =
     "Exit status: 0 done, 1 the template or a data set failed, or with --check the\n"
     "preparation (the causes on stderr), 2 bad arguments.\n";
 
-struct DataArg {
-    std::string Alias, Connection, Sql;
-};
-
 struct Arguments {
     bool Help = false;
     bool Check = false;
     std::string Template;
-    std::vector<DataArg> Data;
-    std::vector<std::pair<std::string, std::string>> Vars;
+    TDataOptions DataOptions;
 };
-
-// NAME=VALUE with a name that is not blank; false otherwise.
-bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& result) {
-    const std::size_t eq = text.find('=');
-    if (eq == std::string::npos || Trim(text.substr(0, eq)).empty()) return false;
-    result = {Trim(text.substr(0, eq)), text.substr(eq + 1)};
-    return true;
-}
 
 // Empty text when the arguments are good, else what is wrong with them.
 std::string Parse(int argc, char** argv, Arguments& args) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto values = [&](int n) { return i + n < argc; };
         if (a == "--help" || a == "-h") {
             args.Help = true;
             return {};
         }
-        if (a == "--data") {
-            if (!values(3)) return "--data needs ALIAS CONNECTION SQL";
-            DataArg d{argv[i + 1], argv[i + 2], argv[i + 3]};
-            i += 3;
-            if (Trim(d.Alias).empty()) return "--data needs an alias";
-            for (const DataArg& other : args.Data)
-                if (SameText(other.Alias, d.Alias)) return "data set " + d.Alias + " given twice";
-            args.Data.push_back(std::move(d));
-        } else if (a == "--var") {
-            if (!values(1)) return "--var needs NAME=VALUE";
-            const std::string v = argv[++i];
-            std::pair<std::string, std::string> var;
-            if (!SplitAssignment(v, var)) return "--var needs NAME=VALUE, not " + v;
-            args.Vars.push_back(std::move(var));
+        std::string problem;
+        if (ParseDataOption(argc, argv, i, args.DataOptions, problem)) {
+            if (!problem.empty()) return problem;
         } else if (a == "--check") {
             args.Check = true;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -110,25 +82,6 @@ std::string Parse(int argc, char** argv, Arguments& args) {
     }
     return {};
 }
-
-// A message may hold several lines (CR LF inside): each goes out as a line of its own.
-void PrintLines(const std::string& text) {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = TrimRight(std::string_view(text).substr(start, end - start));
-        if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
-        start = end + 1;
-    }
-}
-
-// One --data: the connection, its query and the report's adapter over it.
-struct DataSource {
-    TADOConnection Connection{nullptr};
-    TADOQuery Query{nullptr};
-    TpgwDBDataset Adapter{nullptr};
-};
 
 // What --check prints of the open designer: its tabs and the data sets its data tree lists.
 void PrintDesigner(TpgwDesignerForm& form) {
@@ -146,26 +99,8 @@ void PrintDesigner(TpgwDesignerForm& form) {
 
 int Run(const Arguments& args) {
     // Made before the template loads, so that its data-set list finds them by name.
-    std::vector<std::unique_ptr<DataSource>> sources;
-    for (const DataArg& d : args.Data) {
-        auto s = std::make_unique<DataSource>();
-        try {
-            s->Connection.SetLoginPrompt(false);
-            s->Connection.SetConnectionString(d.Connection);
-            s->Connection.Open();
-            s->Query.SetConnection(&s->Connection);
-            s->Query.SetParamCheck(false);
-            s->Query.SQL().SetText(d.Sql);
-            s->Query.Open();
-            s->Adapter.SetName(d.Alias);
-            s->Adapter.SetUserName(d.Alias);
-            s->Adapter.SetDataSet(&s->Query);
-        } catch (const std::exception& e) {
-            PrintLines("Data set " + d.Alias + ": " + e.what());
-            return 1;
-        }
-        sources.push_back(std::move(s));
-    }
+    std::vector<std::unique_ptr<TToolDataSource>> sources;
+    if (!OpenDataSources(args.DataOptions, sources)) return 1;
 
     // The stand-alone designer: the component in effect while the window is open.
     TpgwDesigner component(nullptr);
@@ -175,26 +110,13 @@ int Run(const Arguments& args) {
     // Preparing from the designer reports its errors in the designer, not in message boxes
     // of the check run.
     if (args.Check) report.EngineOptions()->SetNewSilentMode(simSilent);
-    if (!args.Template.empty()) {
-        try {
-            report.LoadFromFile(args.Template, true);
-        } catch (const std::exception& e) {
-            PrintLines(e.what());
-            return 1;
-        }
-        // A template read only in part would be saved back in part: it does not open.
-        if (report.Errors().Count() > 0) {
-            for (int i = 0; i < report.Errors().Count(); ++i)
-                PrintLines(args.Template + ": " + report.Errors().Strings(i));
-            return 1;
-        }
-    }
+    // A template read only in part would be saved back in part: it does not open.
+    if (!args.Template.empty() && !LoadTemplate(report, args.Template)) return 1;
     // Every data set given is one the designer offers, also when the template does not list
     // it (yet): the data tree shows only the report's data sets.
     for (const auto& s : sources)
         if (!report.DataSets()->FindByDataSet(&s->Adapter)) report.DataSets()->Add(&s->Adapter);
-    for (const auto& [name, value] : args.Vars)
-        report.Variables()->SetVariables(name, Variant(value));
+    ApplyVariables(report, args.DataOptions);
 
     if (!args.Check) {
         report.OpenDesigner(true);
@@ -220,17 +142,12 @@ int Run(const Arguments& args) {
     const bool prepared = report.BuildPreparedPages();
     if (!prepared || report.Errors().Count() > 0) {
         if (report.Errors().Count() == 0) report.Errors().Add("The report was not prepared");
-        for (int i = 0; i < report.Errors().Count(); ++i)
-            PrintLines(report.Errors().Strings(i));
+        PrintErrors(report.Errors());
         std::printf("preview: failed\n");
     } else {
         std::printf("preview: %d pages\n", report.PreviewPages()->GetCount());
     }
-    // Output that did not reach its file (a full disk, a closed pipe) must not pass for success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));
-        return 1;
-    }
+    if (!FlushOutput()) return 1;
     return prepared ? 0 : 1;
 }
 

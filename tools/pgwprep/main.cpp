@@ -2,9 +2,7 @@
 // report and exports it. kUsage has the arguments. Exit codes: 0 done, 1 the report failed (its
 // errors on stderr, one a line, and no output file written), 2 bad arguments.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -12,7 +10,6 @@
 #include <vector>
 
 #include "chart/report/pgw_chart_view.h"
-#include "data/db_dataset.h"
 #include "engine/engine_module.h"
 #include "export/export_formats.h"
 #include "export/export_module.h"
@@ -20,13 +17,13 @@
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
-#include "platform/data/ado.h"
 #include "platform/ui/application.h"
 #include "report/abstract_bases.h"
 #include "report/module_startup.h"
 #include "report/options.h"
 #include "report/report.h"
 #include "report/variables.h"
+#include "tools/data-options/data_options.h"
 
 namespace {
 
@@ -58,10 +55,6 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 done, 1 the report failed (its errors on stderr), 2 bad arguments.\n";
 
-struct DataArg {
-    std::string Alias, Connection, Sql;
-};
-
 struct ExportArg {
     std::string Format, File;
     std::vector<std::pair<std::string, std::string>> Sets;
@@ -70,18 +63,9 @@ struct ExportArg {
 struct Arguments {
     bool Help = false;
     std::string Template, Out, Pages;
-    std::vector<DataArg> Data;
-    std::vector<std::pair<std::string, std::string>> Vars;
+    TDataOptions DataOptions;
     std::vector<ExportArg> Exports;
 };
-
-// NAME=VALUE with a name that is not blank; false otherwise.
-bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& result) {
-    const std::size_t eq = text.find('=');
-    if (eq == std::string::npos || Trim(text.substr(0, eq)).empty()) return false;
-    result = {Trim(text.substr(0, eq)), text.substr(eq + 1)};
-    return true;
-}
 
 // Empty text when the arguments are good, else what is wrong with them.
 std::string Parse(int argc, char** argv, Arguments& args) {
@@ -92,20 +76,9 @@ std::string Parse(int argc, char** argv, Arguments& args) {
             args.Help = true;
             return {};
         }
-        if (a == "--data") {
-            if (!values(3)) return "--data needs ALIAS CONNECTION SQL";
-            DataArg d{argv[i + 1], argv[i + 2], argv[i + 3]};
-            i += 3;
-            if (Trim(d.Alias).empty()) return "--data needs an alias";
-            for (const DataArg& other : args.Data)
-                if (SameText(other.Alias, d.Alias)) return "data set " + d.Alias + " given twice";
-            args.Data.push_back(std::move(d));
-        } else if (a == "--var") {
-            if (!values(1)) return "--var needs NAME=VALUE";
-            const std::string v = argv[++i];
-            std::pair<std::string, std::string> var;
-            if (!SplitAssignment(v, var)) return "--var needs NAME=VALUE, not " + v;
-            args.Vars.push_back(std::move(var));
+        std::string problem;
+        if (ParseDataOption(argc, argv, i, args.DataOptions, problem)) {
+            if (!problem.empty()) return problem;
         } else if (a == "--export") {
             if (!values(2)) return "--export needs FORMAT FILE";
             args.Exports.push_back({argv[i + 1], argv[i + 2], {}});
@@ -135,30 +108,6 @@ std::string Parse(int argc, char** argv, Arguments& args) {
     if (args.Out.empty() && args.Exports.empty()) return "no --out or --export";
     return {};
 }
-
-// A message may hold several lines (CR LF inside): each goes out as a line of its own.
-void PrintLines(const std::string& text) {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = TrimRight(std::string_view(text).substr(start, end - start));
-        if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
-        start = end + 1;
-    }
-}
-
-void PrintErrors(TStrings& errors) {
-    for (int i = 0; i < errors.Count(); ++i)
-        PrintLines(errors.Strings(i));
-}
-
-// One --data: the connection, its query and the report's adapter over it.
-struct DataSource {
-    TADOConnection Connection{nullptr};
-    TADOQuery Query{nullptr};
-    TpgwDBDataset Adapter{nullptr};
-};
 
 // The filters of the --export arguments with their --set properties, or what is wrong with
 // them (an unknown format or property, a value the property does not take).
@@ -199,46 +148,16 @@ int Run(const Arguments& args) {
     }
 
     // Made before the template loads, so that its data-set list finds them by name.
-    std::vector<std::unique_ptr<DataSource>> sources;
-    for (const DataArg& d : args.Data) {
-        auto s = std::make_unique<DataSource>();
-        try {
-            s->Connection.SetLoginPrompt(false);
-            s->Connection.SetConnectionString(d.Connection);
-            s->Connection.Open();
-            s->Query.SetConnection(&s->Connection);
-            s->Query.SetParamCheck(false);
-            s->Query.SQL().SetText(d.Sql);
-            s->Query.Open();
-            s->Adapter.SetName(d.Alias);
-            s->Adapter.SetUserName(d.Alias);
-            s->Adapter.SetDataSet(&s->Query);
-        } catch (const std::exception& e) {
-            PrintLines("Data set " + d.Alias + ": " + e.what());
-            return 1;
-        }
-        sources.push_back(std::move(s));
-    }
+    std::vector<std::unique_ptr<TToolDataSource>> sources;
+    if (!OpenDataSources(args.DataOptions, sources)) return 1;
 
     TpgwReport report(nullptr);
     // Errors are printed here, never shown in a window. The prepared pages swap to a temporary
     // file beyond MaxMemSize: a template may ask for that, but only the program decides it.
     report.EngineOptions()->SetNewSilentMode(simSilent);
     report.EngineOptions()->SetUseFileCache(true);
-    try {
-        report.LoadFromFile(args.Template, true);
-    } catch (const std::exception& e) {
-        PrintLines(e.what());
-        return 1;
-    }
-    if (report.Errors().Count() > 0) {
-        // The reader's messages do not say which file they are about.
-        for (int i = 0; i < report.Errors().Count(); ++i)
-            PrintLines(args.Template + ": " + report.Errors().Strings(i));
-        return 1;
-    }
-    for (const auto& [name, value] : args.Vars)
-        report.Variables()->SetVariables(name, Variant(value));
+    if (!LoadTemplate(report, args.Template)) return 1;
+    ApplyVariables(report, args.DataOptions);
 
     const bool prepared = report.BuildPreparedPages();
     if (!prepared || report.Errors().Count() > 0) {
@@ -263,12 +182,7 @@ int Run(const Arguments& args) {
         }
     }
     std::printf("%d pages\n", pages->GetCount());
-    // Output that did not reach its file (a full disk, a closed pipe) must not pass for success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return FlushOutput() ? 0 : 1;
 }
 
 } // namespace

@@ -1,11 +1,6 @@
 // pgwdesign run as a process in its check mode: the designer opens offscreen on the template and
 // the data sets given, says what it shows and closes; bad input is refused with its cause.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,53 +8,16 @@
 
 #include "platform/core/tests/temp_dir.h"
 #include "platform/data/ado.h"
-
-extern char** environ;
+#include "tools/data-options/tests/run_tool.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-struct PgwdesignRun {
-    int Status = -1; // exit code; -1 when it did not exit normally
-    std::string Out, Err;
-};
+using PgwdesignRun = TToolRun;
 
-// No shell between: SQL and connection strings pass as they are.
 PgwdesignRun RunPgwdesign(const Args& args) {
-    TempDir streams;
-    const std::string outFile = streams / "stdout", errFile = streams / "stderr";
-    std::vector<std::string> all{PGWDESIGN_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    PgwdesignRun r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.Status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.Out = TempDir::ReadAll(outFile);
-    r.Err = TempDir::ReadAll(errFile);
-    return r;
-}
-
-std::string ListReportTemplate() {
-    return std::string(LUMETRA_SOURCE_DIR) + "/bench/list-report/list-report.pg3";
-}
-
-std::string Sqlite(const std::string& file) {
-    return "Provider=SQLite;Data Source=" + file;
+    return RunTool(PGWDESIGN_PATH, args);
 }
 
 TEST(Pgwdesign, BadArgumentsPrintTheProblemAndTheUsage) {
@@ -95,7 +53,7 @@ protected:
         ASSERT_FALSE(dir.Path().empty());
         TADOConnection c(nullptr);
         c.SetLoginPrompt(false);
-        c.SetConnectionString(Sqlite(db));
+        c.SetConnectionString(SqliteConnection(db));
         c.Execute("create table sales (id INTEGER, name VARCHAR(40), date DATETIME, "
                   "amount FLOAT, note LONGTEXT, category VARCHAR(20))");
         c.Execute("insert into sales values (1, 'Anna Lopez', '2024-01-14', 79.19, 'Sit amet.', "
@@ -113,8 +71,8 @@ protected:
 // prepares over them.
 TEST_F(PgwdesignSales, CheckOpensTheTemplateOverTheDataSets) {
     const PgwdesignRun r =
-        RunPgwdesign({ListReportTemplate(), "--data", "Sales", Sqlite(db), "select * from sales",
-                      "--data", "Regions", Sqlite(db), "select * from regions", "--check"});
+        RunPgwdesign({ListReportTemplate(), "--data", "Sales", SqliteConnection(db), "select * from sales",
+                      "--data", "Regions", SqliteConnection(db), "select * from regions", "--check"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("tabs: "), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Page1"), std::string::npos) << r.Out;
@@ -135,7 +93,7 @@ TEST_F(PgwdesignSales, CheckOpensTheTemplateOverTheDataSets) {
 
 TEST_F(PgwdesignSales, CheckWithoutTemplateOpensANewReport) {
     const PgwdesignRun r =
-        RunPgwdesign({"--check", "--data", "Sales", Sqlite(db), "select id from sales"});
+        RunPgwdesign({"--check", "--data", "Sales", SqliteConnection(db), "select id from sales"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("Page1"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("data tree: Sales (1 fields)\n"), std::string::npos) << r.Out;
@@ -160,10 +118,10 @@ TEST_F(PgwdesignSales, NameTheCauseAndOpenNothing) {
     for (const Case& c : std::vector<Case>{
              {"missing template", {missing}, missing},
              {"truncated template",
-              {truncated, "--data", "Sales", Sqlite(db), "select * from sales"},
+              {truncated, "--data", "Sales", SqliteConnection(db), "select * from sales"},
               truncated + ": "},
              {"bad SQL",
-              {"--data", "Sales", Sqlite(db), "select * from nowhere"},
+              {"--data", "Sales", SqliteConnection(db), "select * from nowhere"},
               "Data set Sales: "},
          }) {
         Args args = c.args;

@@ -1,0 +1,122 @@
+#include "tools/data-options/data_options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "platform/core/string_list.h"
+#include "platform/core/text.h"
+#include "platform/core/variant.h"
+#include "report/report.h"
+#include "report/variables.h"
+
+bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& result) {
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos || Trim(text.substr(0, eq)).empty()) return false;
+    result = {Trim(text.substr(0, eq)), text.substr(eq + 1)};
+    return true;
+}
+
+bool ParseDataOption(int argc, char** argv, int& i, TDataOptions& options, std::string& problem) {
+    const std::string a = argv[i];
+    auto values = [&](int n) { return i + n < argc; };
+    if (a == "--data") {
+        if (!values(3)) {
+            problem = "--data needs ALIAS CONNECTION SQL";
+            return true;
+        }
+        TToolDataArg d{argv[i + 1], argv[i + 2], argv[i + 3]};
+        i += 3;
+        if (Trim(d.Alias).empty()) {
+            problem = "--data needs an alias";
+            return true;
+        }
+        for (const TToolDataArg& other : options.Data)
+            if (SameText(other.Alias, d.Alias)) {
+                problem = "data set " + d.Alias + " given twice";
+                return true;
+            }
+        options.Data.push_back(std::move(d));
+        return true;
+    }
+    if (a == "--var") {
+        if (!values(1)) {
+            problem = "--var needs NAME=VALUE";
+            return true;
+        }
+        const std::string v = argv[++i];
+        std::pair<std::string, std::string> var;
+        if (!SplitAssignment(v, var))
+            problem = "--var needs NAME=VALUE, not " + v;
+        else
+            options.Vars.push_back(std::move(var));
+        return true;
+    }
+    return false;
+}
+
+void PrintLines(const std::string& text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = TrimRight(std::string_view(text).substr(start, end - start));
+        if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+        start = end + 1;
+    }
+}
+
+void PrintErrors(TStrings& errors) {
+    for (int i = 0; i < errors.Count(); ++i)
+        PrintLines(errors.Strings(i));
+}
+
+bool OpenDataSources(const TDataOptions& options,
+                     std::vector<std::unique_ptr<TToolDataSource>>& sources) {
+    for (const TToolDataArg& d : options.Data) {
+        auto s = std::make_unique<TToolDataSource>();
+        try {
+            s->Connection.SetLoginPrompt(false);
+            s->Connection.SetConnectionString(d.Connection);
+            s->Connection.Open();
+            s->Query.SetConnection(&s->Connection);
+            s->Query.SetParamCheck(false);
+            s->Query.SQL().SetText(d.Sql);
+            s->Query.Open();
+            s->Adapter.SetName(d.Alias);
+            s->Adapter.SetUserName(d.Alias);
+            s->Adapter.SetDataSet(&s->Query);
+        } catch (const std::exception& e) {
+            PrintLines("Data set " + d.Alias + ": " + e.what());
+            return false;
+        }
+        sources.push_back(std::move(s));
+    }
+    return true;
+}
+
+bool LoadTemplate(TpgwReport& report, const std::string& path) {
+    try {
+        report.LoadFromFile(path, true);
+    } catch (const std::exception& e) {
+        PrintLines(e.what());
+        return false;
+    }
+    if (report.Errors().Count() == 0) return true;
+    // The reader's messages do not say which file they are about.
+    for (int i = 0; i < report.Errors().Count(); ++i)
+        PrintLines(path + ": " + report.Errors().Strings(i));
+    return false;
+}
+
+void ApplyVariables(TpgwReport& report, const TDataOptions& options) {
+    for (const auto& [name, value] : options.Vars)
+        report.Variables()->SetVariables(name, Variant(value));
+}
+
+bool FlushOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));
+    return false;
+}

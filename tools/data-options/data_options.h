@@ -1,0 +1,56 @@
+#pragma once
+// The report tools' shared options: --data ALIAS CONNECTION SQL offers a query's rows as a data
+// set the template finds by name; --var NAME=VALUE sets a report variable after loading.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/db_dataset.h"
+#include "platform/data/ado.h"
+
+class TpgwReport;
+class TStrings;
+
+struct TToolDataArg {
+    std::string Alias, Connection, Sql;
+};
+
+struct TDataOptions {
+    std::vector<TToolDataArg> Data;
+    std::vector<std::pair<std::string, std::string>> Vars;
+};
+
+// NAME=VALUE with a name that is not blank; false otherwise.
+bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& result);
+
+// Reads --data or --var at argv[i], moving i past its values. False when argv[i] is neither;
+// problem is set when it is one but its values are wrong.
+bool ParseDataOption(int argc, char** argv, int& i, TDataOptions& options, std::string& problem);
+
+// A message may hold several lines (CR LF inside): each goes to stderr as a line of its own.
+void PrintLines(const std::string& text);
+void PrintErrors(TStrings& errors);
+
+// One --data: the connection, its query and the report's adapter over it.
+struct TToolDataSource {
+    TADOConnection Connection{nullptr};
+    TADOQuery Query{nullptr};
+    TpgwDBDataset Adapter{nullptr};
+};
+
+// Opens every --data; on a failure prints which one and why and returns false.
+bool OpenDataSources(const TDataOptions& options,
+                     std::vector<std::unique_ptr<TToolDataSource>>& sources);
+
+// Loads the template; a template that cannot be read, or is read only in part, is refused with
+// its messages (naming the file) on stderr.
+bool LoadTemplate(TpgwReport& report, const std::string& path);
+
+// Sets the --var variables.
+void ApplyVariables(TpgwReport& report, const TDataOptions& options);
+
+// Output that did not reach its file (a full disk, a closed pipe) must not pass for success:
+// false, with the cause on stderr.
+bool FlushOutput();
