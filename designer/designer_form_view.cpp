@@ -310,6 +310,11 @@ double TpgwDesignerForm::UnitsToMillimetres(double value, bool horizontal) const
 
 void TpgwDesignerForm::UpdatePageSize() {
     if (!Workspace) return;
+    // A zoom changed on another page reaches the surface when a page is shown; the rulers
+    // measure what the surface shows.
+    if (dynamic_cast<TpgwReportPage*>(Page()) || dynamic_cast<TpgwDataPage*>(Page()))
+        for (TpgwRuler* ruler : {LeftRuler, TopRuler})
+            ruler->SetScale(Workspace->Scale());
     if (auto* page = dynamic_cast<TpgwReportPage*>(Page())) {
         ScrollBox->HorzScrollBar()->SetPosition(0);
         ScrollBox->VertScrollBar()->SetPosition(0);

@@ -156,6 +156,22 @@ TEST_F(DesignerView, SetScaleLimitsAndHandsTheZoomOn) {
     }
 }
 
+TEST_F(DesignerView, RulersMeasureAtTheZoomThePageIsShownAt) {
+    Open();
+    form->RebuildPageTabs(0); // the data page is shown at 100 %
+    bool handled = false;
+    form->FormMouseWheel(form, ShiftBit(ssCtrl), 120, 0, 0, handled);
+    EXPECT_DOUBLE_EQ(form->Scale(), 1.05);
+    EXPECT_EQ(Surface().Scale(), 1);
+    EXPECT_EQ(form->TopRuler->Scale(), 1);
+    form->RebuildPageTabs(1);
+    EXPECT_DOUBLE_EQ(Surface().Scale(), 1.05);
+    EXPECT_DOUBLE_EQ(form->TopRuler->Scale(), 1.05);
+    EXPECT_DOUBLE_EQ(form->LeftRuler->Scale(), 1.05);
+    form->RebuildPageTabs(0);
+    EXPECT_EQ(form->LeftRuler->Scale(), 1);
+}
+
 TEST_F(DesignerView, SetUnitsSetsPanelRulersAndGrid) {
     Open();
     form->SetGridSizeCM(0.2);
