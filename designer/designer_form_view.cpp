@@ -127,8 +127,8 @@ void TpgwDesignerForm::createViewControls() {
     ScaleCB->SetWidth(70);
     for (const char* item : {"25%", "50%", "75%", "100%", "150%", "200%"})
         ScaleCB->Items().Add(item);
-    ScaleCB->Items().Add(text("dsPageWidth"));
-    ScaleCB->Items().Add(text("dsWholePage"));
+    ScaleCB->Items().Add(text("zmPageWidth"));
+    ScaleCB->Items().Add(text("zmWholePage"));
     ScaleCB->OnSelect = [this](TObject*) { ScaleCBApply(); };
     ScaleCB->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
         if (key != VK_RETURN) return;
@@ -310,6 +310,11 @@ double TpgwDesignerForm::UnitsToMillimetres(double value, bool horizontal) const
 
 void TpgwDesignerForm::UpdatePageSize() {
     if (!Workspace) return;
+    // A zoom changed on another page reaches the surface when a page is shown; the rulers
+    // measure what the surface shows.
+    if (dynamic_cast<TpgwReportPage*>(Page()) || dynamic_cast<TpgwDataPage*>(Page()))
+        for (TpgwRuler* ruler : {LeftRuler, TopRuler})
+            ruler->SetScale(Workspace->Scale());
     if (auto* page = dynamic_cast<TpgwReportPage*>(Page())) {
         ScrollBox->HorzScrollBar()->SetPosition(0);
         ScrollBox->VertScrollBar()->SetPosition(0);
@@ -366,8 +371,8 @@ void TpgwDesignerForm::ScaleCBApply() {
     for (char& c : number)
         if (c == ',' || c == '.') c = FormatSettings().DecimalSeparator;
     double value = 0;
-    // Text that is no number leaves the zoom as it is.
-    if (!TryStrToFloat(number, value) || value <= 0) {
+    // Text that is no number, or a negative zoom, leaves the zoom as it is (0 is 100 %).
+    if (!TryStrToFloat(number, value) || value < 0) {
         ScaleCB->SetText(percent(scale_));
         return;
     }
@@ -394,7 +399,8 @@ void TpgwDesignerForm::ScrollBoxMouseWheel(TObject* sender, TShiftState shift, i
         return;
     }
     TControlScrollBar* bar = ScrollBox->VertScrollBar();
-    bar->SetPosition(bar->Position() - wheelDelta / 120 * kWheelScrollPixels);
+    // Fine-grained wheels and touchpads send parts of a notch: they scroll their share.
+    bar->SetPosition(bar->Position() - wheelDelta * kWheelScrollPixels / 120);
     handled = true;
 }
 
@@ -416,7 +422,7 @@ void TpgwDesignerForm::ShowSurfacePosition(const TpgwRect& bounds) {
         fy = 1.0 / pg1CharY;
         break;
     }
-    const std::uint8_t mode = Workspace ? Workspace->Mode() : mdIdle;
+    const std::uint8_t mode = Workspace ? Workspace->Mode() : std::uint8_t{mdIdle};
     double left = bounds.Left * fx, top = bounds.Top * fy;
     double third = bounds.Right, fourth = bounds.Bottom;
     // While a group is scaled the last two are ratios.

@@ -77,9 +77,6 @@ std::string_view DesignerStringsXML() {
   <!-- designer clipboard -->
   <StrRes Name="dsPasteStopped" Text="粘贴已停止: 剪贴板中的以下内容无法创建对象"/>
   <StrRes Name="dsCantPasteClass" Text="不能粘贴到页面的对象类型:"/>
-  <!-- the designer window's view settings -->
-  <StrRes Name="dsPageWidth" Text="页宽"/>
-  <StrRes Name="dsWholePage" Text="整页"/>
 </Resources>
 )xml";
     return xml;

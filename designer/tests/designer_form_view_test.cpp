@@ -72,7 +72,7 @@ protected:
 
     // Data, an A4 report page with a band and a memo.
     void Open(bool dotMatrix = false) {
-        auto* data = new TpgwDataPage(&report);
+        data = new TpgwDataPage(&report);
         data->SetName("Data");
         page = dotMatrix ? new TpgwDMPPage(&report) : new TpgwReportPage(&report);
         page->SetName("Page1");
@@ -92,6 +92,7 @@ protected:
 
     TpgwReport report{nullptr};
     TpgwDesignerForm* form = nullptr;
+    TpgwDataPage* data = nullptr;
     TpgwReportPage* page = nullptr;
     TpgwBand* band = nullptr;
     TpgwMemoView* memo = nullptr;
@@ -116,8 +117,25 @@ TEST_F(DesignerView, OpensWithTheReadDefaultsOnEveryControl) {
     EXPECT_TRUE(form->ShowGuidesCmd->Checked());
     EXPECT_TRUE(Surface().ShowGuides());
     EXPECT_EQ(form->ScaleCB->Items().Count(), 8);
-    EXPECT_EQ(form->ScaleCB->Items().Strings(6), Res("dsPageWidth"));
     EXPECT_FALSE(form->OptionsCmd->Enabled());
+}
+
+// The two fitting items speak the report generator's language, as the preview's zoom box does.
+TEST_F(DesignerView, TheFittingZoomItemsTakeTheLoadedLanguage) {
+    auto texts = [](const std::string& pageWidth, const std::string& wholePage) {
+        GetResources().AddXML(R"(<?xml version="1.0" encoding="utf-8"?><Resources CodePage="936">)"
+                              R"(<StrRes Name="zmPageWidth" Text=")" +
+                              pageWidth + R"("/><StrRes Name="zmWholePage" Text=")" + wholePage +
+                              R"("/></Resources>)");
+    };
+    const std::string pageWidth = Res("zmPageWidth"), wholePage = Res("zmWholePage");
+    texts("Page width", "Whole page");
+    Open();
+    const std::string item6 = form->ScaleCB->Items().Strings(6);
+    const std::string item7 = form->ScaleCB->Items().Strings(7);
+    texts(pageWidth, wholePage);
+    EXPECT_EQ(item6, "Page width");
+    EXPECT_EQ(item7, "Whole page");
 }
 
 TEST_F(DesignerView, SetScaleLimitsAndHandsTheZoomOn) {
@@ -136,6 +154,22 @@ TEST_F(DesignerView, SetScaleLimitsAndHandsTheZoomOn) {
         EXPECT_EQ(form->LeftRuler->Scale(), c.scale);
         EXPECT_EQ(form->TopRuler->Scale(), c.scale);
     }
+}
+
+TEST_F(DesignerView, RulersMeasureAtTheZoomThePageIsShownAt) {
+    Open();
+    form->RebuildPageTabs(0); // the data page is shown at 100 %
+    bool handled = false;
+    form->FormMouseWheel(form, ShiftBit(ssCtrl), 120, 0, 0, handled);
+    EXPECT_DOUBLE_EQ(form->Scale(), 1.05);
+    EXPECT_EQ(Surface().Scale(), 1);
+    EXPECT_EQ(form->TopRuler->Scale(), 1);
+    form->RebuildPageTabs(1);
+    EXPECT_DOUBLE_EQ(Surface().Scale(), 1.05);
+    EXPECT_DOUBLE_EQ(form->TopRuler->Scale(), 1.05);
+    EXPECT_DOUBLE_EQ(form->LeftRuler->Scale(), 1.05);
+    form->RebuildPageTabs(0);
+    EXPECT_EQ(form->LeftRuler->Scale(), 1);
 }
 
 TEST_F(DesignerView, SetUnitsSetsPanelRulersAndGrid) {
@@ -342,6 +376,8 @@ TEST_F(DesignerView, TypedZoomAppliesOnEnter) {
         // Nothing that reads as a zoom: the box shows the zoom in force again.
         {"abc", 0.625, "62%"},
         {"-50", 0.625, "62%"},
+        // A zoom of 0 is 100 %.
+        {"0", 1, "100%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -354,7 +390,7 @@ TEST_F(DesignerView, TypedZoomAppliesOnEnter) {
     // An empty box ends the command.
     form->ScaleCB->SetText(" % ");
     form->ScaleCBApply();
-    EXPECT_DOUBLE_EQ(form->Scale(), 0.625);
+    EXPECT_DOUBLE_EQ(form->Scale(), 1);
 }
 
 TEST_F(DesignerView, ListItemsZoomToPercentagesPageWidthAndWholePage) {
@@ -424,6 +460,9 @@ TEST_F(DesignerView, WheelOverTheScrollBoxScrollsSixteenPixelsANotch) {
     EXPECT_EQ(bar->Position(), 132);
     form->ScrollBoxMouseWheel(form->ScrollBox, 0, 120, 0, 0, handled);
     EXPECT_EQ(bar->Position(), 116);
+    // Half a notch from a fine-grained wheel scrolls half the step.
+    form->ScrollBoxMouseWheel(form->ScrollBox, 0, -60, 0, 0, handled);
+    EXPECT_EQ(bar->Position(), 124);
     EXPECT_DOUBLE_EQ(form->Scale(), 3);
 }
 
@@ -451,6 +490,15 @@ TEST_F(DesignerView, PageSizeFollowsPaperAndLargeDesignHeight) {
     form->UpdatePageSize();
     EXPECT_EQ(Surface().PageHeight(), static_cast<int>(Round(5 * page->PaperHeight() * 96 / 25.4)));
     EXPECT_EQ(Surface().PageWidth(), width);
+
+    // The data page hands on its own size, rounded, without margins.
+    data->SetWidth(640.4);
+    data->SetHeight(480.6);
+    form->RebuildPageTabs(0);
+    EXPECT_EQ(Surface().PageWidth(), 640);
+    EXPECT_EQ(Surface().PageHeight(), 481);
+    EXPECT_EQ(Surface().Margins().Left, 0);
+    EXPECT_EQ(Surface().Margins().Bottom, 0);
 }
 
 TEST_F(DesignerView, RulersFollowTheSurfacesPlaceInTheScrollBox) {
