@@ -273,7 +273,7 @@ void TpgwDesignerForm::createEditControls() {
 bool TpgwDesignerForm::editKeyDown(std::uint16_t key, TShiftState shift) {
     constexpr TShiftState kMods = ShiftBit(ssShift) | ShiftBit(ssCtrl) | ShiftBit(ssAlt);
     const TShiftState mods = shift & kMods;
-    if (!Page() || (Inspector && Inspector->Active())) return false;
+    if (!Page() || InspectorEditing()) return false;
     TAction* action = nullptr;
     if (key == VK_INSERT && mods == ShiftBit(ssShift)) action = PasteCmd;
     if (key == VK_INSERT && mods == ShiftBit(ssCtrl)) action = CopyCmd;
