@@ -125,6 +125,8 @@ public:
     void FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
     // The inspector's edit box has the focus: typing and its clipboard keys are its own.
     bool InspectorEditing() const;
+    // Tab, Enter and Escape do not navigate the window like a dialog.
+    bool DialogKey(std::uint16_t, TShiftState) override { return false; }
 
     // ---- closing
     // Whether the window may close; asks about unsaved changes.

@@ -615,8 +615,8 @@ void TpgwDesignerForm::PagePopupPopup(TObject*) {
     AddChildMI->SetVisible(dynamic_cast<TpgwBand*>(first) &&
                            !dynamic_cast<TpgwColumnFooter*>(first) &&
                            !dynamic_cast<TpgwOverlay*>(first));
-    // Component editors are created by the editor dialogs' registry; until it exists no object
-    // offers an editor here.
+    // The registry names editor classes but cannot yet make one for an object (their factory
+    // takes only an owner): until the editor dialogs bring that, no object offers an editor.
     EditMI1->SetEnabled(false);
     SepMI12->SetVisible(false);
 }

@@ -797,7 +797,7 @@ TEST_F(DesignerEdit, ClipboardKeysInTheInspectorsEditBoxActOnTheText) {
         TpgwComponent* page;
         std::uint16_t key;
         TShiftState shift;
-        std::string clipboard; // before the key
+        std::string clipboard;         // before the key
         std::string expectedText;      // the edit box's text begins with it
         std::string expectedClipboard; // empty: not checked
     };
@@ -810,8 +810,7 @@ TEST_F(DesignerEdit, ClipboardKeysInTheInspectorsEditBoxActOnTheText) {
         {page1, 'V', ctrl, "Pasted", "Pasted", "Pasted"},
         {page1, VK_INSERT, shift, "Pasted", "Pasted", "Pasted"},
         // Designer objects on the clipboard are pasted as text too, not as objects.
-        {page1, 'V', ctrl, "#PG3 clipboard#\n\r<TpgwMemoView Name=\"M\"/>",
-         "#PG3 clipboard#", ""},
+        {page1, 'V', ctrl, "#PG3 clipboard#\n\r<TpgwMemoView Name=\"M\"/>", "#PG3 clipboard#", ""},
         // On the data page keys go to the surface, except while the edit box has the focus.
         {report.Objects().front(), 'X', ctrl, "", "", "Stored"},
         {report.Objects().front(), VK_DELETE, 0, "", "", ""},
