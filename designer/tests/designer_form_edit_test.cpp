@@ -18,6 +18,7 @@
 #include "designer/surface/report_workspace.h"
 #include "designer/tests/picture_fill.h"
 #include "designer/undo_buffer.h"
+#include "engine/dock_site.h"
 #include "engine/search_dialog.h"
 #include "platform/core/format.h"
 #include "platform/core/stream.h"
@@ -815,30 +816,47 @@ TEST_F(DesignerEdit, ClipboardKeysInTheInspectorsEditBoxActOnTheText) {
         {report.Objects().front(), 'X', ctrl, "", "", "Stored"},
         {report.Objects().front(), VK_DELETE, 0, "", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.key << "/" << c.shift);
-        form->ShowPage(c.page);
-        TpgwComponent* object = c.page == page1 ? static_cast<TpgwComponent*>(memo) : stored;
-        Select({object});
-        const std::string xml = SavedXML(report);
-        const int depth = form->UndoBuffer().UndoDepth();
-        const int row = RowNamed(form->Inspector->Model(), "Name");
-        ASSERT_GE(row, 0);
-        form->Inspector->SelectRow(row);
-        ASSERT_TRUE(edit.Visible());
-        edit.SetFocus();
-        Application()->ProcessMessages();
-        ASSERT_TRUE(form->InspectorEditing());
-        edit.SelectAll();
-        Clipboard().SetAsText(c.clipboard);
-        PressKey(edit, c.key, c.shift);
-        EXPECT_EQ(edit.Text().rfind(c.expectedText, 0), 0u) << edit.Text();
-        if (c.expectedText.empty()) EXPECT_EQ(edit.Text(), "");
-        if (!c.expectedClipboard.empty()) EXPECT_EQ(Clipboard().AsText(), c.expectedClipboard);
-        // The objects are untouched until the edit is committed.
-        EXPECT_EQ(SavedXML(report), xml);
-        EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
-        EXPECT_EQ(form->Selection(), (TpgwObjectList{object}));
-        edit.SetText(object->Name());
-    }
+    // Floating, then docked in the designer window as it is by default.
+    for (const bool docked : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.key << "/" << c.shift << (docked ? " docked" : ""));
+            if (docked && form->Inspector->HostDockSite() == nullptr) {
+                ASSERT_TRUE(form->Inspector->ManualDock(form->LeftDockSite1));
+                Application()->ProcessMessages();
+            }
+            form->ShowPage(c.page);
+            TpgwComponent* object = c.page == page1 ? static_cast<TpgwComponent*>(memo) : stored;
+            Select({object});
+            const std::string xml = SavedXML(report);
+            const int depth = form->UndoBuffer().UndoDepth();
+            const int row = RowNamed(form->Inspector->Model(), "Name");
+            ASSERT_GE(row, 0);
+            form->Inspector->SelectRow(row);
+            ASSERT_TRUE(edit.Visible());
+            edit.SetFocus();
+            Application()->ProcessMessages();
+            ASSERT_TRUE(form->InspectorEditing());
+            edit.SelectAll();
+            Clipboard().SetAsText(c.clipboard);
+            PressKey(edit, c.key, c.shift);
+            EXPECT_EQ(edit.Text().rfind(c.expectedText, 0), 0u) << edit.Text();
+            if (c.expectedText.empty()) EXPECT_EQ(edit.Text(), "");
+            if (!c.expectedClipboard.empty()) EXPECT_EQ(Clipboard().AsText(), c.expectedClipboard);
+            // The objects are untouched until the edit is committed.
+            EXPECT_EQ(SavedXML(report), xml);
+            EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
+            EXPECT_EQ(form->Selection(), (TpgwObjectList{object}));
+            edit.SetText(object->Name());
+        }
+    // With the docked inspector in the active window but the focus elsewhere, the designer's
+    // own keys work.
+    form->ShowPage(page1);
+    Select({memo});
+    form->ScrollBox->SetFocus();
+    Application()->ProcessMessages();
+    ASSERT_FALSE(form->InspectorEditing());
+    Clipboard().SetAsText("");
+    PressKey(*form->ScrollBox, VK_INSERT, ShiftBit(ssCtrl));
+    EXPECT_TRUE(IsDesignerClipboardText(Clipboard().AsText()));
 }
