@@ -205,6 +205,8 @@ void TpgwDesignerForm::createEditControls() {
     menuItem(items, nullptr, SendToBackCmd->Caption(), SendToBackCmd);
     TabOrderMI = menuItem(items, "TabOrderMI", "Tab Order...", nullptr);
     TabOrderMI->OnClick = [this](TObject* s) { TabOrderMIClick(s); };
+    // Offered once the tab-order dialog exists (the designer's editor dialogs).
+    TabOrderMI->SetEnabled(false);
     PagePopup->OnPopup = [this](TObject* s) { PagePopupPopup(s); };
 
     // The dot-matrix font menu of FontB.
