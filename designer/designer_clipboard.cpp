@@ -200,8 +200,9 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
     TpgwReport* report = designer_->Report();
     if (!page || !report || !IsDesignerClipboardText(text)) return pasted;
 
-    // The marker line goes; the reader skips the line breaks between the elements.
+    // The marker's line goes whole; the reader skips the line breaks between the elements.
     std::string_view body = text.substr(kMarker.size());
+    body.remove_prefix(std::min(body.find_first_of("\r\n"), body.size()));
     while (!body.empty() && (body.front() == '\n' || body.front() == '\r'))
         body.remove_prefix(1);
     TClipboardPictureStore& store = pictureStore();

@@ -26,6 +26,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
@@ -513,7 +514,26 @@ void TpgwDesignerForm::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftSt
         key = 0;
         return;
     }
-    const bool inspectorEditing = Inspector && Inspector->Active();
+    const bool inspectorEditing = InspectorEditing();
+    // The edit box's clipboard keys (those of the inspector's edit menu) come before the
+    // designer's commands, so Ctrl+C there copies the text, not the selected objects.
+    if (inspectorEditing) {
+        TEdit& edit = *Inspector->Edit1;
+        const bool shifted = mods == ShiftBit(ssShift), ctrl = mods == ShiftBit(ssCtrl);
+        bool done = true;
+        if ((ctrl && key == 'X') || (shifted && key == VK_DELETE))
+            edit.CutToClipboard();
+        else if ((ctrl && key == 'V') || (shifted && key == VK_INSERT))
+            edit.PasteFromClipboard();
+        else if (ctrl && (key == 'C' || key == VK_INSERT))
+            edit.CopyToClipboard();
+        else
+            done = false;
+        if (done) {
+            key = 0;
+            return;
+        }
+    }
     const bool dataPage = dynamic_cast<TpgwDataPage*>(Page()) != nullptr;
     // The report tree passes on Delete, which belongs to the surface.
     const bool fromTree = ReportTree && (sender == ReportTree || sender == ReportTree->Tree());
@@ -531,6 +551,11 @@ void TpgwDesignerForm::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftSt
         return;
     }
     if (runShortCut(key, shift)) key = 0;
+}
+
+bool TpgwDesignerForm::InspectorEditing() const {
+    return Inspector && Inspector->Edit1 && Inspector->Edit1->Visible() &&
+           Inspector->Edit1->Focused();
 }
 
 // ---- closing -----------------------------------------------------------------------------------

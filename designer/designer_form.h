@@ -127,6 +127,10 @@ public:
     // Every key of the window comes here first (key preview); so do the keys the inspector
     // and the report tree pass on.
     void FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
+    // The inspector's edit box has the focus: typing and its clipboard keys are its own.
+    bool InspectorEditing() const;
+    // Tab, Enter and Escape do not navigate the window like a dialog.
+    bool DialogKey(std::uint16_t, TShiftState) override { return false; }
 
     // ---- closing
     // Whether the window may close; asks about unsaved changes.

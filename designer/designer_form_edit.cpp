@@ -205,6 +205,8 @@ void TpgwDesignerForm::createEditControls() {
     menuItem(items, nullptr, SendToBackCmd->Caption(), SendToBackCmd);
     TabOrderMI = menuItem(items, "TabOrderMI", "Tab Order...", nullptr);
     TabOrderMI->OnClick = [this](TObject* s) { TabOrderMIClick(s); };
+    // Offered once the tab-order dialog exists (the designer's editor dialogs).
+    TabOrderMI->SetEnabled(false);
     PagePopup->OnPopup = [this](TObject* s) { PagePopupPopup(s); };
 
     // The dot-matrix font menu of FontB.
@@ -272,7 +274,7 @@ void TpgwDesignerForm::createEditControls() {
 bool TpgwDesignerForm::editKeyDown(std::uint16_t key, TShiftState shift) {
     constexpr TShiftState kMods = ShiftBit(ssShift) | ShiftBit(ssCtrl) | ShiftBit(ssAlt);
     const TShiftState mods = shift & kMods;
-    if (!Page() || (Inspector && Inspector->Active())) return false;
+    if (!Page() || InspectorEditing()) return false;
     TAction* action = nullptr;
     if (key == VK_INSERT && mods == ShiftBit(ssShift)) action = PasteCmd;
     if (key == VK_INSERT && mods == ShiftBit(ssCtrl)) action = CopyCmd;
@@ -614,8 +616,8 @@ void TpgwDesignerForm::PagePopupPopup(TObject*) {
     AddChildMI->SetVisible(dynamic_cast<TpgwBand*>(first) &&
                            !dynamic_cast<TpgwColumnFooter*>(first) &&
                            !dynamic_cast<TpgwOverlay*>(first));
-    // Component editors are created by the editor dialogs' registry; until it exists no object
-    // offers an editor here.
+    // The registry names editor classes but cannot yet make one for an object (their factory
+    // takes only an owner): until the editor dialogs bring that, no object offers an editor.
     EditMI1->SetEnabled(false);
     SepMI12->SetVisible(false);
 }

@@ -260,6 +260,24 @@ TEST_F(DesignerClipboard, ForeignTextIsRefused) {
     EXPECT_TRUE(reporter->Boxes.empty());
 }
 
+TEST_F(DesignerClipboard, TheMarkerLineGoesWhole) {
+    // Whatever stands after the marker on its line is not read as elements.
+    for (const std::string& text :
+         {std::string("#PG3 clipboard#\n\r<TpgwMemoView Name=\"Kept\"/>"),
+          std::string("#PG3 clipboard#<TpgwLineView Name=\"L\"/>\r\n"
+                      "<TpgwMemoView Name=\"Kept\"/>"),
+          std::string("#PG3 clipboard# v2\r\n<TpgwMemoView Name=\"Kept\"/>")}) {
+        SCOPED_TRACE(text);
+        const TpgwObjectList pasted = clipboard.PasteText(text);
+        ASSERT_EQ(pasted.size(), 1u);
+        EXPECT_EQ(pasted[0]->Name(), "Kept");
+        delete pasted[0];
+        designer.Objects().clear();
+    }
+    EXPECT_TRUE(clipboard.PasteText("#PG3 clipboard#<TpgwMemoView Name=\"x\"/>").empty());
+    EXPECT_TRUE(reporter->Boxes.empty());
+}
+
 TEST_F(DesignerClipboard, PasteStopsAtTheFirstElementThatMakesNoObject) {
     const std::string good = "<TpgwMemoView Name=\"Good\" Left=\"4\" Top=\"300\"/>";
     const std::string after = "<TpgwMemoView Name=\"After\"/>";

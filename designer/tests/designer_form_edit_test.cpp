@@ -18,6 +18,7 @@
 #include "designer/surface/report_workspace.h"
 #include "designer/tests/picture_fill.h"
 #include "designer/undo_buffer.h"
+#include "engine/dock_site.h"
 #include "engine/search_dialog.h"
 #include "platform/core/format.h"
 #include "platform/core/stream.h"
@@ -399,6 +400,8 @@ TEST_F(DesignerEdit, ThePageMenuOffersAChildBandAndTabOrderWhereTheyApply) {
     EXPECT_FALSE(form->TabOrderMI->Visible());
     form->ShowPage(dialog);
     EXPECT_TRUE(form->TabOrderMI->Visible());
+    // Shown, but not offered before its dialog exists.
+    EXPECT_FALSE(form->TabOrderMI->Enabled());
 }
 
 TEST_F(DesignerEdit, PasteKeepsWhatPrecedesAnElementItCannotMake) {
@@ -784,3 +787,78 @@ TEST_F(DesignerEdit, UndoRestoresTheReportByteForByteAndRedoReappliesIt) {
 }
 
 } // namespace
+
+TEST_F(DesignerEdit, ClipboardKeysInTheInspectorsEditBoxActOnTheText) {
+    Build();
+    auto* stored = Named<TpgwMemoView>(report.Objects().front(), "Stored", 10, 10, 50, 20);
+    Open();
+    form->SetBounds(0, 0, 1100, 900);
+    form->Inspector->Show();
+    Application()->ProcessMessages();
+    TEdit& edit = *form->Inspector->Edit1;
+    struct Case {
+        TpgwComponent* page;
+        std::uint16_t key;
+        TShiftState shift;
+        std::string clipboard;         // before the key
+        std::string expectedText;      // the edit box's text begins with it
+        std::string expectedClipboard; // empty: not checked
+    };
+    const TShiftState ctrl = ShiftBit(ssCtrl), shift = ShiftBit(ssShift);
+    const Case cases[] = {
+        {page1, 'C', ctrl, "", "Memo1", "Memo1"},
+        {page1, VK_INSERT, ctrl, "", "Memo1", "Memo1"},
+        {page1, 'X', ctrl, "", "", "Memo1"},
+        {page1, VK_DELETE, shift, "", "", "Memo1"},
+        {page1, 'V', ctrl, "Pasted", "Pasted", "Pasted"},
+        {page1, VK_INSERT, shift, "Pasted", "Pasted", "Pasted"},
+        // Designer objects on the clipboard are pasted as text too, not as objects.
+        {page1, 'V', ctrl, "#PG3 clipboard#\n\r<TpgwMemoView Name=\"M\"/>", "#PG3 clipboard#", ""},
+        // On the data page keys go to the surface, except while the edit box has the focus.
+        {report.Objects().front(), 'X', ctrl, "", "", "Stored"},
+        {report.Objects().front(), VK_DELETE, 0, "", "", ""},
+    };
+    // Floating, then docked in the designer window as it is by default.
+    for (const bool docked : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.key << "/" << c.shift << (docked ? " docked" : ""));
+            if (docked && form->Inspector->HostDockSite() == nullptr) {
+                ASSERT_TRUE(form->Inspector->ManualDock(form->LeftDockSite1));
+                Application()->ProcessMessages();
+            }
+            form->ShowPage(c.page);
+            TpgwComponent* object = c.page == page1 ? static_cast<TpgwComponent*>(memo) : stored;
+            Select({object});
+            const std::string xml = SavedXML(report);
+            const int depth = form->UndoBuffer().UndoDepth();
+            const int row = RowNamed(form->Inspector->Model(), "Name");
+            ASSERT_GE(row, 0);
+            form->Inspector->SelectRow(row);
+            ASSERT_TRUE(edit.Visible());
+            edit.SetFocus();
+            Application()->ProcessMessages();
+            ASSERT_TRUE(form->InspectorEditing());
+            edit.SelectAll();
+            Clipboard().SetAsText(c.clipboard);
+            PressKey(edit, c.key, c.shift);
+            EXPECT_EQ(edit.Text().rfind(c.expectedText, 0), 0u) << edit.Text();
+            if (c.expectedText.empty()) EXPECT_EQ(edit.Text(), "");
+            if (!c.expectedClipboard.empty()) EXPECT_EQ(Clipboard().AsText(), c.expectedClipboard);
+            // The objects are untouched until the edit is committed.
+            EXPECT_EQ(SavedXML(report), xml);
+            EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
+            EXPECT_EQ(form->Selection(), (TpgwObjectList{object}));
+            edit.SetText(object->Name());
+        }
+    // With the docked inspector in the active window but the focus elsewhere, the designer's
+    // own keys work.
+    form->ShowPage(page1);
+    Select({memo});
+    form->ScrollBox->SetFocus();
+    Application()->ProcessMessages();
+    ASSERT_FALSE(form->InspectorEditing());
+    Clipboard().SetAsText("");
+    PressKey(*form->ScrollBox, VK_INSERT, ShiftBit(ssCtrl));
+    EXPECT_TRUE(IsDesignerClipboardText(Clipboard().AsText()));
+}

@@ -26,6 +26,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tree_view.h"
 #include "report/band.h"
@@ -289,6 +290,17 @@ TEST_F(DesignerForm, KeysTheWindowTakesFirst) {
     key = 'Z';
     form->FormKeyDown(form, key, ShiftBit(ssCtrl));
     EXPECT_EQ(key, 'Z');
+    // Enter and Escape are no dialog keys here: a default or cancel button is not pressed.
+    form->ShowPage(report.PageAt(1));
+    int clicks = 0;
+    auto* button = new TButton(form);
+    button->SetParent(form->BackPanel);
+    button->SetDefault(true);
+    button->SetCancel(true);
+    button->OnClick = [&clicks](TObject*) { ++clicks; };
+    PressKey(*form->ScrollBox, VK_RETURN);
+    PressKey(*form->ScrollBox, VK_ESCAPE);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(DesignerForm, ScriptRestrictionKeepsThePageAndSelectsTabOne) {
