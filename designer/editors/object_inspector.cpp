@@ -171,20 +171,28 @@ TpgwObjectInspector::TpgwObjectInspector(TComponent* owner) : TForm(owner) {
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetAutoPopup(false);
-    const auto newItem = [this](TShortCut shortCut, void (TEdit::*command)()) {
+    enum { cut, paste, copy };
+    const auto newItem = [this](TShortCut shortCut, int command) {
         auto* item = new TMenuItem(this);
         item->SetShortCut(shortCut);
-        item->OnClick = [this, command](TObject*) {
-            if (Edit1->Visible()) (Edit1->*command)();
+        TEdit* edit = Edit1;
+        item->OnClick = [edit, command](TObject*) {
+            if (!edit->Visible()) return;
+            if (command == cut)
+                edit->CutToClipboard();
+            else if (command == paste)
+                edit->PasteFromClipboard();
+            else
+                edit->CopyToClipboard();
         };
         PopupMenu1->Items()->Add(item);
     };
-    newItem(ShortCut('X', ShiftBit(ssCtrl)), &TEdit::CutToClipboard);
-    newItem(ShortCut(VK_DELETE, ShiftBit(ssShift)), &TEdit::CutToClipboard);
-    newItem(ShortCut('V', ShiftBit(ssCtrl)), &TEdit::PasteFromClipboard);
-    newItem(ShortCut(VK_INSERT, ShiftBit(ssShift)), &TEdit::PasteFromClipboard);
-    newItem(ShortCut('C', ShiftBit(ssCtrl)), &TEdit::CopyToClipboard);
-    newItem(ShortCut(VK_INSERT, ShiftBit(ssCtrl)), &TEdit::CopyToClipboard);
+    newItem(ShortCut('X', ShiftBit(ssCtrl)), cut);
+    newItem(ShortCut(VK_DELETE, ShiftBit(ssShift)), cut);
+    newItem(ShortCut('V', ShiftBit(ssCtrl)), paste);
+    newItem(ShortCut(VK_INSERT, ShiftBit(ssShift)), paste);
+    newItem(ShortCut('C', ShiftBit(ssCtrl)), copy);
+    newItem(ShortCut(VK_INSERT, ShiftBit(ssCtrl)), copy);
     SetPopupMenu(PopupMenu1);
 
     FormResize();

@@ -15,9 +15,11 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_image.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/drag_drop.h"
 #include "platform/ui/hints.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tests/ui_test_support.h"
@@ -314,3 +316,18 @@ TEST_F(ObjectInspectorWindow, PlusBoxAndDoubleClickFoldASubList) {
 }
 
 } // namespace
+
+TEST_F(ObjectInspectorWindow, ClipboardShortcutsActOnTheEditBox) {
+    inspector->SelectRow(RowOf("Left"));
+    Clipboard().SetAsText("");
+    // Items in order: cut, cut, paste, paste, copy, copy.
+    TMenuItem* items = inspector->PopupMenu1->Items();
+    ASSERT_EQ(items->Count(), 6);
+    inspector->Edit1->SelectAll();
+    items->Items(4)->Click();
+    EXPECT_EQ(Clipboard().AsText(), "10");
+    Clipboard().SetAsText("42");
+    inspector->Edit1->SelectAll();
+    items->Items(2)->Click();
+    EXPECT_EQ(inspector->Edit1->Text(), "42");
+}
