@@ -288,6 +288,10 @@ void TpgwDesignerForm::DoShow() {
     Workspace->BandGap = bandsGap_;
     Workspace->SetColor(workspaceColor_);
     applyViewSettings();
+    // Above 96 dpi the toolbars' boxes take a smaller font, so they keep to their bars' height.
+    if (Screen().PixelsPerInch() > 96)
+        for (TComboBox* box : {StyleCB, FontNameCB, FontSizeCB, ScaleCB, FrameWidthCB})
+            box->Font()->SetHeight(-11);
     const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
     ToolsMI->SetVisible(extraTools);
     ExtraToolsTB->SetVisible(extraTools);
