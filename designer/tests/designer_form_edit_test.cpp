@@ -16,6 +16,7 @@
 #include "designer/editors/syntax_memo.h"
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
+#include "designer/tests/designer_test_support.h"
 #include "designer/tests/picture_fill.h"
 #include "designer/undo_buffer.h"
 #include "engine/dock_site.h"
@@ -48,23 +49,6 @@
 #include "report/xml_serializer.h"
 
 namespace {
-
-class TWidgetsFirst : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-::testing::Environment* const kWidgetsFirst =
-    ::testing::AddGlobalTestEnvironment(new TWidgetsFirst);
-
-std::string SavedXML(TpgwReport& report) {
-    TMemoryStream s;
-    report.SaveToStream(s);
-    return {reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())};
-}
-
-std::string Res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 template <class T>
 T* Named(TpgwComponent* parent, const std::string& name, double left = 0, double top = 0,

@@ -18,6 +18,7 @@
 #include "designer/report_tree.h"
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
+#include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
 #include "engine/preview.h"
 #include "engine/tests/engine_fixture.h"
@@ -39,23 +40,6 @@
 #include "report/small_windows.h"
 
 namespace {
-
-class TWidgetsFirst : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-::testing::Environment* const kWidgetsFirst =
-    ::testing::AddGlobalTestEnvironment(new TWidgetsFirst);
-
-std::string SavedXML(TpgwReport& report) {
-    TMemoryStream s;
-    report.SaveToStream(s);
-    return {reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())};
-}
-
-std::string Res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 template <class T> T* Named(TpgwComponent* parent, const std::string& name) {
     auto* o = new T(parent);

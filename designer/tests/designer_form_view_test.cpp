@@ -15,6 +15,7 @@
 #include "designer/surface/design_gestures.h"
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
+#include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
 #include "engine/dock_site.h"
 #include "platform/core/format.h"
@@ -38,23 +39,6 @@
 #include "report/resources.h"
 
 namespace {
-
-class TWidgetsFirst : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-::testing::Environment* const kWidgetsFirst =
-    ::testing::AddGlobalTestEnvironment(new TWidgetsFirst);
-
-std::string Res(std::string_view key) {
-    return GetResources().GetText(key);
-}
-
-std::string SavedXML(TpgwReport& report) {
-    TMemoryStream s;
-    report.SaveToStream(s);
-    return {reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())};
-}
 
 class DesignerView : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "designer/designer_resources.h"
+#include "designer/tests/designer_test_support.h"
 #include "platform/ui/application.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "report/abstract_bases.h"
@@ -24,14 +25,6 @@
 #include "report/tests/stub_designer.h"
 
 namespace {
-
-// The window is a widget: the toolkit must start with widgets before any test draws an image.
-class TWidgetsFirst : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-::testing::Environment* const kWidgetsFirst =
-    ::testing::AddGlobalTestEnvironment(new TWidgetsFirst);
 
 class TTestMemo : public TpgwMemoView {
     LUMETRA_CLASS(TTestMemo, TpgwMemoView)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "designer/designer_resources.h"
+#include "designer/tests/designer_test_support.h"
 #include "designer/tests/picture_fill.h"
 #include "engine/picture_cache.h"
 #include "platform/core/exception.h"
@@ -53,12 +54,6 @@ public:
     bool FailRead = false;
     bool ReloadingSeen = false;
 };
-
-std::string SavedXML(TpgwReport& report) {
-    TMemoryStream s;
-    report.SaveToStream(s);
-    return {reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())};
-}
 
 std::vector<std::uint8_t> PictureBytes(TpgwReport& report, const std::string& name) {
     auto* view = dynamic_cast<TpgwPictureView*>(report.FindObject(name));

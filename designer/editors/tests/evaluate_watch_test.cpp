@@ -9,6 +9,7 @@
 #include "designer/designer_resources.h"
 #include "designer/editors/evaluate_form.h"
 #include "designer/editors/watch_form.h"
+#include "designer/tests/designer_test_support.h"
 #include "platform/core/variant.h"
 #include "platform/ui/application.h"
 #include "platform/ui/check_list_box.h"
@@ -20,13 +21,6 @@
 #include "script/script.h"
 
 namespace {
-
-class TWidgetsFirst : public ::testing::Environment {
-public:
-    void SetUp() override { Application(); }
-};
-::testing::Environment* const kWidgetsFirst =
-    ::testing::AddGlobalTestEnvironment(new TWidgetsFirst);
 
 class DebugWindows : public UiTest {
 protected:
