@@ -8,6 +8,8 @@
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
 #include "platform/core/variant.h"
+#include "platform/ui/application.h"
+#include "report/module_startup.h"
 #include "report/report.h"
 #include "report/variables.h"
 
@@ -119,4 +121,28 @@ bool FlushOutput() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     std::fprintf(stderr, "Cannot write the output: %s\n", std::strerror(errno));
     return false;
+}
+
+int ToolMain(const char* tool, const char* usage, const std::string& problem, bool help,
+             const std::function<void()>& registerModules, const std::function<int()>& run) {
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n%s", tool, problem.c_str(), usage);
+        return 2;
+    }
+    if (help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    registerModules();
+    Application();
+    StartModules();
+    int status = 1;
+    try {
+        status = run();
+    } catch (const std::exception& e) {
+        PrintLines(e.what());
+        status = 1;
+    }
+    StopModules();
+    return status;
 }

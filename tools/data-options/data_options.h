@@ -2,6 +2,7 @@
 // The report tools' shared options: --data ALIAS CONNECTION SQL offers a query's rows as a data
 // set the template finds by name; --var NAME=VALUE sets a report variable after loading.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,3 +55,11 @@ void ApplyVariables(TpgwReport& report, const TDataOptions& options);
 // Output that did not reach its file (a full disk, a closed pipe) must not pass for success:
 // false, with the cause on stderr.
 bool FlushOutput();
+
+// The tools' main: bad arguments print the problem and the usage (exit 2), --help the usage
+// (exit 0); otherwise the modules are registered and started with the toolkit (the engine lets
+// window messages through while it runs, so widgets must start before a template's pictures or
+// fonts start the toolkit without them), run's status is returned, and an error that escapes it
+// is printed (exit 1).
+int ToolMain(const char* tool, const char* usage, const std::string& problem, bool help,
+             const std::function<void()>& registerModules, const std::function<int()>& run);

@@ -155,28 +155,15 @@ int Run(const Arguments& args) {
 
 int main(int argc, char** argv) {
     Arguments args;
-    if (const std::string problem = Parse(argc, argv, args); !problem.empty()) {
-        std::fprintf(stderr, "pgwdesign: %s\n%s", problem.c_str(), kUsage);
-        return 2;
-    }
-    if (args.Help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    RegisterEngineModule();
-    RegisterExportModule();
-    RegisterObjectsModule();
-    RegisterChartModule();
-    RegisterDesignerModule();
-    Application();
-    StartModules();
-    int status = 1;
-    try {
-        status = Run(args);
-    } catch (const std::exception& e) {
-        PrintLines(e.what());
-        status = 1;
-    }
-    StopModules();
-    return status;
+    const std::string problem = Parse(argc, argv, args);
+    return ToolMain(
+        "pgwdesign", kUsage, problem, args.Help,
+        [] {
+            RegisterEngineModule();
+            RegisterExportModule();
+            RegisterObjectsModule();
+            RegisterChartModule();
+            RegisterDesignerModule();
+        },
+        [&] { return Run(args); });
 }

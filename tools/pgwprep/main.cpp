@@ -189,31 +189,16 @@ int Run(const Arguments& args) {
 
 int main(int argc, char** argv) {
     Arguments args;
-    if (const std::string problem = Parse(argc, argv, args); !problem.empty()) {
-        std::fprintf(stderr, "pgwprep: %s\n%s", problem.c_str(), kUsage);
-        return 2;
-    }
-    if (args.Help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    // Linking the engine's module in: its start-up installs the text layout, the store and
-    // the engine that BuildPreparedPages runs.
-    RegisterEngineModule();
-    RegisterExportModule();
-    RegisterObjectsModule();
-    RegisterChartModule();
-    // The engine lets window messages through while it runs: the toolkit must start with widget
-    // support before a template's pictures or fonts start it without.
-    Application();
-    StartModules();
-    int status = 1;
-    try {
-        status = Run(args);
-    } catch (const std::exception& e) {
-        PrintLines(e.what());
-        status = 1;
-    }
-    StopModules();
-    return status;
+    const std::string problem = Parse(argc, argv, args);
+    return ToolMain(
+        "pgwprep", kUsage, problem, args.Help,
+        [] {
+            // Linking the engine's module in: its start-up installs the text layout, the store and
+            // the engine that BuildPreparedPages runs.
+            RegisterEngineModule();
+            RegisterExportModule();
+            RegisterObjectsModule();
+            RegisterChartModule();
+        },
+        [&] { return Run(args); });
 }
