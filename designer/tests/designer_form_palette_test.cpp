@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,17 @@ class TPaletteTestControl : public TpgwDialogControl {
     LUMETRA_CLASS(TPaletteTestControl, TpgwDialogControl)
 public:
     explicit TPaletteTestControl(TComponent* owner) : TpgwDialogControl(owner) {}
+};
+
+// A view that takes what is drawn inside it, as a cross-tab takes its cells.
+class TTakingView : public TpgwView {
+    LUMETRA_CLASS(TTakingView, TpgwView)
+public:
+    explicit TTakingView(TComponent* owner) : TpgwView(owner) {}
+    bool AcceptObject(TpgwComponent* object) override {
+        object->SetParent(this);
+        return true;
+    }
 };
 
 template <class T>
@@ -407,6 +419,37 @@ TEST_F(DesignerPalette, LineAndShapeEntriesMakeTheirKinds) {
     auto* shape = dynamic_cast<TpgwShapeView*>(form->Selection().front());
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->Shape(), 2);
+}
+
+TEST_F(DesignerPalette, AContainerTakesWhatIsDrawnInsideItAndTheHostHearsOfIt) {
+    Build();
+    auto* taker = Named<TTakingView>(page1, "Taker1", 0, 300, 400, 200);
+    component = new TpgwDesigner(nullptr);
+    std::vector<TObject*> heard;
+    component->OnInsertObject = [&heard](TObject* o) { heard.push_back(o); };
+    Open();
+    Arm(TpgwMemoView::StaticClass());
+    Draw(10, 310, 90, 20);
+    TpgwComponent* inside = form->Selection().front();
+    EXPECT_EQ(inside->Parent(), taker);
+    EXPECT_EQ(std::count(form->PageObjects().begin(), form->PageObjects().end(), inside), 0);
+    Arm(TpgwMemoView::StaticClass());
+    Draw(10, 520, 90, 20);
+    TpgwComponent* outside = form->Selection().front();
+    EXPECT_EQ(outside->Parent(), page1);
+    EXPECT_EQ(std::count(form->PageObjects().begin(), form->PageObjects().end(), outside), 1);
+    EXPECT_EQ(heard, (std::vector<TObject*>{inside, outside}));
+}
+
+TEST_F(DesignerPalette, AMemoOnTheDataPageIsNotWysiwyg) {
+    Build();
+    Open();
+    form->RebuildPageTabs(0);
+    Arm(TpgwMemoView::StaticClass());
+    Draw(10, 10, 90, 20);
+    auto* memo = dynamic_cast<TpgwMemoView*>(form->Selection().front());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_FALSE(memo->Wysiwyg());
 }
 
 // ---- bands -------------------------------------------------------------------------------------
