@@ -455,6 +455,9 @@ void TpgwDesignerForm::ObjectInserted(TObject*) {
             return;
         }
         static_cast<TpgwSubreport*>(object)->SetPage(fresh);
+        // The page command recorded the report before the link existed; without a record of
+        // the link, undoing any later change would bring back a subreport showing nothing.
+        NotifyChanged(true);
         RebuildPageTabs(report->PageListCount() - 1);
     } else {
         // The surface would capture the object into its band only after this change is

@@ -395,6 +395,7 @@ TEST_F(DesignerPalette, ASubreportGetsTheNewPageOrIsTakenBack) {
         page->MakeUniqueName();
         form->NotifyChanged(true);
     };
+    const std::string before = SavedXML(report);
     Arm(TpgwSubreport::StaticClass());
     Draw(10, 200, 90, 20);
     const std::vector<TpgwSubreport*> made = ChildrenOf<TpgwSubreport>(page1);
@@ -402,6 +403,20 @@ TEST_F(DesignerPalette, ASubreportGetsTheNewPageOrIsTakenBack) {
     ASSERT_EQ(report.PageListCount(), pages + 1);
     EXPECT_EQ(made[0]->Page(), report.PageAt(pages));
     EXPECT_EQ(form->Page(), report.PageAt(pages));
+    const std::string linked = SavedXML(report);
+
+    // The link is in the record: a later change undone keeps it.
+    form->RebuildPageTabs(1);
+    band->SetHeight(120);
+    form->NotifyChanged(true);
+    Undo();
+    EXPECT_EQ(SavedXML(report), linked);
+    Undo();
+    Undo();
+    EXPECT_EQ(SavedXML(report), before);
+    Redo();
+    Redo();
+    EXPECT_EQ(SavedXML(report), linked);
 }
 
 TEST_F(DesignerPalette, LineAndShapeEntriesMakeTheirKinds) {
