@@ -99,6 +99,7 @@ TpgwComponent* createInDesigner(const TClassInfo& cls, TComponent* owner, int fl
 }
 
 std::string classDescription(const TClassInfo& cls) {
+    if (!cls.CanCreate()) return cls.ClassName();
     std::unique_ptr<TPersistent> probe(cls.Create(nullptr));
     if (auto* component = dynamic_cast<TpgwComponent*>(probe.get()))
         return component->ClassDescription();
@@ -299,6 +300,8 @@ void TpgwDesignerForm::ObjectsButtonClick(TObject* sender) {
     if (!page || !source || source->Tag() < 0 || source->Tag() >= objects.Count()) return;
     const TpgwObjectItem& item = objects.Items(source->Tag());
     if (const TClassInfo* cls = item.ObjectClass) {
+        // A class registered without a way to create it arms nothing.
+        if (!cls->CanCreate()) return;
         double width = 0, height = 0;
         {
             std::unique_ptr<TPersistent> probe(cls->Create(page));

@@ -41,6 +41,14 @@ public:
     explicit TPaletteTestControl(TComponent* owner) : TpgwDialogControl(owner) {}
 };
 
+// A class the palette cannot create.
+class TAbstractPaletteView : public TpgwView {
+    LUMETRA_CLASS(TAbstractPaletteView, TpgwView)
+public:
+    explicit TAbstractPaletteView(TComponent* owner) : TpgwView(owner) {}
+    virtual void Nothing() = 0;
+};
+
 // A view that takes what is drawn inside it, as a cross-tab takes its cells.
 class TTakingView : public TpgwView {
     LUMETRA_CLASS(TTakingView, TpgwView)
@@ -294,6 +302,18 @@ TEST_F(DesignerPalette, ToolButtonsSetTheSurfaceToolAndACategoryOffersItsClasses
     Arm(TpgwMemoView::StaticClass());
     EXPECT_EQ(form->Workspace->InsertInfo.DefaultWidth, 80);
     EXPECT_EQ(form->Workspace->InsertInfo.DefaultHeight, 16);
+}
+
+TEST_F(DesignerPalette, AClassThatCannotBeCreatedGetsAButtonThatArmsNothing) {
+    GetRegisteredObjects().RegisterObject(TAbstractPaletteView::StaticClass());
+    Build();
+    Open();
+    TToolButton* button = Button(TAbstractPaletteView::StaticClass());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Hint(), "TAbstractPaletteView");
+    button->Click();
+    EXPECT_EQ(form->Workspace->InsertInfo.ObjectClass, nullptr);
+    GetRegisteredObjects().Unregister(TAbstractPaletteView::StaticClass());
 }
 
 TEST_F(DesignerPalette, DefaultSizesFollowTheUnits) {
