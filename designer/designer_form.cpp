@@ -279,8 +279,8 @@ void TpgwDesignerForm::DoShow() {
         bar->SetDisabledImages(&GetDisabledButtonImages());
     }
     ObjectsTB1->SetImages(&GetDesignerObjectImages());
-    // The object palette comes with the insertion commands.
     createSurfaceEditorTabs();
+    CreateObjectButtons();
     createToolWindows();
     initialState();
     // Wizards, captions, the language menu and the zoom list come with their commands; the
@@ -312,7 +312,7 @@ void TpgwDesignerForm::createSurfaceEditorTabs() {
     Workspace->SetSelection(&selection_);
     Workspace->OnObjectsChanged = [this](TObject*) { NoteChange(Workspace); };
     Workspace->OnSelectionChanged = [this](TObject*) { PropagateSelection(Workspace); };
-    Workspace->OnInsertRequest = [this](TObject*) {};
+    Workspace->OnInsertRequest = [this](TObject* s) { ObjectInserted(s); };
     Workspace->OnEditRequest = [this](TObject*) {};
 
     CodeWindow = new TpgwSyntaxMemo(this);
@@ -477,11 +477,6 @@ void TpgwDesignerForm::ResetSelection() {
 
 bool TpgwDesignerForm::Allowed(TpgwDesignerRestriction restriction) const {
     return TpgwDesigner::Allowed(restriction);
-}
-
-TpgwObjectSize TpgwDesignerForm::DefaultObjectSize() const {
-    // A 2.5 cm by 0.5 cm object, the insertion commands' default until their settings exist.
-    return {94.5, 18.9};
 }
 
 void TpgwDesignerForm::ApplySampleFormat(TpgwCustomMemoView&) {}

@@ -278,6 +278,35 @@ public:
             *AlignTBCmd = nullptr, *ExtraTBCmd = nullptr, *DataTreeTBCmd = nullptr,
             *ReportTreeTBCmd = nullptr, *OptionsCmd = nullptr;
 
+    // ---- object palette, object and band insertion
+    // The palette's entries: memo, picture, subreport, system memo, the Draw and Other
+    // categories, the line kinds and the shapes (once per process).
+    static void RegisterPaletteObjects();
+    // Builds the palette from the object registry and the band menu (start-up).
+    void CreateObjectButtons();
+    // Shows the palette entries the current page kind takes.
+    void UpdateObjectButtons();
+    // The surface tool of the tool button that is down; disarms the insertion tool.
+    void SelectToolBClick(TObject* sender = nullptr);
+    // A registry button or a category menu item (its tag is the registry index).
+    void ObjectsButtonClick(TObject* sender);
+    void ObjectBandBClick(TObject* sender = nullptr);
+    // A band menu item: its tag is the band kind, plus 100 for a vertical band.
+    void InsertBandClick(TObject* sender);
+    void BandsPopupPopup(TObject* sender = nullptr);
+    void AddChildMIClick(TObject* sender = nullptr);
+    // The surface's insertion request: creates the object of the rectangle in its InsertInfo.
+    void ObjectInserted(TObject* sender);
+    // The height of a new band (a vertical band's width) in the current units.
+    double DefaultBandHeight() const;
+    // Where a new band goes while bands are placed freely: below the lowest one, on the grid.
+    double NextBandTop() const;
+    // Palette buttons in palette order; their tag is the registry index, 1000 for the tools.
+    const std::vector<TToolButton*>& PaletteButtons() const { return paletteButtons_; }
+    TToolButton *SelectToolB = nullptr, *HandToolPB = nullptr, *ZoomToolPB = nullptr,
+                *TextToolPB = nullptr, *FormatToolPB = nullptr, *ObjectBandB = nullptr;
+    TMenuItem* VerticalbandsMI = nullptr;
+
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
     TMenuItem *FileMenu = nullptr, *EditMenu = nullptr, *ReportMenu = nullptr, *ViewMenu = nullptr,
@@ -404,6 +433,14 @@ private:
     bool unitsPanelPressed_ = false;
     // The View menu's items and the commands they run.
     std::vector<std::pair<TAction*, TMenuItem*>> viewItems_;
+
+    // ---- object palette, object and band insertion
+    TToolButton* paletteButton(int tag, int imageIndex, const std::string& hint);
+    void pressSelectTool();
+    TpgwComponent* insertBand(int tag);
+    std::vector<TToolButton*> paletteButtons_;
+    // Image indexes given to registry entries that brought their own bitmap, by registry index.
+    std::vector<int> paletteImages_;
 };
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).

@@ -116,7 +116,7 @@ void TpgwDesignerForm::ShowPage(TpgwComponent* page) {
     AttachDialogForm(false);
     ScrollBoxPanel->SetVisible(page != nullptr);
     CodePanel->SetVisible(page == nullptr);
-    // The palette for the page kind comes with the insertion commands.
+    UpdateObjectButtons();
     SyncCommandStates();
 
     // The surface lets go of the page it showed: setting it up for the new one re-stacks

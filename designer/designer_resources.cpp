@@ -77,6 +77,21 @@ std::string_view DesignerStringsXML() {
   <!-- designer clipboard -->
   <StrRes Name="dsPasteStopped" Text="粘贴已停止: 剪贴板中的以下内容无法创建对象"/>
   <StrRes Name="dsCantPasteClass" Text="不能粘贴到页面的对象类型:"/>
+  <!-- designer window: object palette -->
+  <StrRes Name="2372" Text="选择工具"/>
+  <StrRes Name="2373" Text="抓手工具"/>
+  <StrRes Name="2374" Text="缩放工具"/>
+  <StrRes Name="2375" Text="文本编辑工具"/>
+  <StrRes Name="2376" Text="复制格式工具"/>
+  <StrRes Name="2377" Text="插入带区"/>
+  <StrRes Name="obCatDraw" Text="绘图"/>
+  <StrRes Name="obCatOther" Text="其他对象"/>
+  <StrRes Name="obDiagLine" Text="斜线"/>
+  <StrRes Name="obRect" Text="矩形"/>
+  <StrRes Name="obRoundRect" Text="圆角矩形"/>
+  <StrRes Name="obEllipse" Text="椭圆"/>
+  <StrRes Name="obTrian" Text="三角形"/>
+  <StrRes Name="obDiamond" Text="菱形"/>
 </Resources>
 )xml";
     return xml;
@@ -91,6 +106,7 @@ void RegisterDesignerModule() {
     RegisterInspectorHints();
     RegisterEventPropertyEditor();
     RegisterDesignerForm();
+    TpgwDesignerForm::RegisterPaletteObjects();
 }
 
 namespace {

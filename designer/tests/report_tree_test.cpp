@@ -133,9 +133,7 @@ TEST_F(ReportTree, ShapeFollowsTheChildListsAndTheDataPageShowsOnlyDataComponent
 }
 
 TEST_F(ReportTree, NodeImagesByKindAndByExactRegisteredClass) {
-    TpgwObjectCollection& registry = GetRegisteredObjects();
-    registry.RegisterObject(TpgwMemoView::StaticClass(), nullptr, 0, 3, 0);
-    registry.RegisterObject(TpgwMemoView::StaticClass(), nullptr, 0, 9, 1);
+    // The designer module registers the memo with image 2 (a first entry of its class).
     TpgwDialogPage dialog(nullptr);
     TTestMemo derived(nullptr);
     struct Case {
@@ -148,7 +146,7 @@ TEST_F(ReportTree, NodeImagesByKindAndByExactRegisteredClass) {
         {data, rtiDataPage},
         {master, rtiBand},
         {header, rtiBand},
-        {name, 3},
+        {name, 2},
         {&derived, -1},
         {dataSet, -1},
     };
@@ -157,9 +155,8 @@ TEST_F(ReportTree, NodeImagesByKindAndByExactRegisteredClass) {
     tree->RebuildReportTree();
     // Drawn from the object pictures.
     EXPECT_EQ(tree->Tree()->Images(), &GetDesignerObjectImages());
-    EXPECT_EQ(tree->NodeOf(name)->ImageIndex(), 3);
-    EXPECT_EQ(tree->NodeOf(name)->SelectedIndex(), 3);
-    registry.Unregister(TpgwMemoView::StaticClass());
+    EXPECT_EQ(tree->NodeOf(name)->ImageIndex(), 2);
+    EXPECT_EQ(tree->NodeOf(name)->SelectedIndex(), 2);
 }
 
 TEST_F(ReportTree, PickingANodeSelectsTheObjectAndSwitchesToItsPage) {
