@@ -212,8 +212,7 @@ public:
                 *RotateB = nullptr, *FrameTopB = nullptr, *FrameBottomB = nullptr,
                 *FrameLeftB = nullptr, *FrameRightB = nullptr, *FrameAllB = nullptr,
                 *FrameNoB = nullptr, *ShadowB = nullptr, *FrameColorB = nullptr,
-                *FrameStyleB = nullptr, *FillColorB = nullptr, *SetToGridB = nullptr,
-                *HandToolB = nullptr, *ZoomToolB = nullptr, *TextToolB = nullptr;
+                *FrameStyleB = nullptr, *FillColorB = nullptr, *SetToGridB = nullptr;
     TMenuItem *BoldMI = nullptr, *ItalicMI = nullptr, *UnderlineMI = nullptr,
               *SuperScriptMI = nullptr, *SubScriptMI = nullptr, *CondensedMI = nullptr,
               *WideMI = nullptr, *N12cpiMI = nullptr, *N15cpiMI = nullptr;
@@ -303,8 +302,8 @@ public:
     double NextBandTop() const;
     // Palette buttons in palette order; their tag is the registry index, 1000 for the tools.
     const std::vector<TToolButton*>& PaletteButtons() const { return paletteButtons_; }
-    TToolButton *SelectToolB = nullptr, *HandToolPB = nullptr, *ZoomToolPB = nullptr,
-                *TextToolPB = nullptr, *FormatToolPB = nullptr, *ObjectBandB = nullptr;
+    TToolButton *SelectToolB = nullptr, *HandToolB = nullptr, *ZoomToolB = nullptr,
+                *TextToolB = nullptr, *FormatToolB = nullptr, *ObjectBandB = nullptr;
     TMenuItem* VerticalbandsMI = nullptr;
 
     // ---- the form's controls (names of the form resource)

@@ -264,9 +264,6 @@ void TpgwDesignerForm::createEditControls() {
     FrameStyleB = button("FrameStyleB", FrameTB, tbsDropDown);
     FrameWidthCB = combo("FrameWidthCB", FrameTB, 40);
     SetToGridB = button("SetToGridB", AlignTB, tbsButton);
-    HandToolB = button("HandToolB", StandardTB);
-    ZoomToolB = button("ZoomToolB", StandardTB);
-    TextToolB = button("TextToolB", StandardTB);
 
     Timer->SetOnTimer([this](TObject*) { UpdatePasteState(); });
 }
@@ -460,8 +457,9 @@ void TpgwDesignerForm::SyncCommandStates() {
     SelectAllCmd->SetEnabled(!page || pageObjects_.size() > 2);
     EditCmd->SetEnabled(n == 1 && page);
     ScaleCB->SetEnabled(reportPage);
+    // The palette's tools; the palette is built when the window is first shown.
     for (TToolButton* b : {HandToolB, ZoomToolB, TextToolB})
-        enableButton(b, reportPage);
+        if (b) enableButton(b, reportPage);
     TabOrderMI->SetVisible(dynamic_cast<TpgwDialogPage*>(page) != nullptr);
     syncStatusText();
 }

@@ -183,10 +183,10 @@ void TpgwDesignerForm::CreateObjectButtons() {
         return b;
     };
     SelectToolB = tool(0, "2372");
-    HandToolPB = tool(27, "2373");
-    ZoomToolPB = tool(28, "2374");
-    TextToolPB = tool(29, "2375");
-    FormatToolPB = tool(30, "2376");
+    HandToolB = tool(27, "2373");
+    ZoomToolB = tool(28, "2374");
+    TextToolB = tool(29, "2375");
+    FormatToolB = tool(30, "2376");
     ObjectBandB = paletteButton(kToolTag, 1, GetResources().GetText("2377"));
     ObjectBandB->SetStyle(tbsButton);
     ObjectBandB->SetGrouped(false);
@@ -241,13 +241,13 @@ void TpgwDesignerForm::SelectToolBClick(TObject*) {
     if (!Workspace) return;
     auto down = [](TToolButton* b) { return b && b->Down(); };
     TpgwSurfaceTool tool = toolSelect;
-    if (down(HandToolPB))
+    if (down(HandToolB))
         tool = toolHand;
-    else if (down(ZoomToolPB))
+    else if (down(ZoomToolB))
         tool = toolZoom;
-    else if (down(TextToolPB))
+    else if (down(TextToolB))
         tool = toolText;
-    else if (down(FormatToolPB))
+    else if (down(FormatToolB))
         tool = toolFormat;
     Workspace->SetActiveTool(tool);
     Workspace->ArmInsertTool(nullptr, 0, 0, 0);
@@ -416,7 +416,7 @@ void TpgwDesignerForm::ObjectInserted(TObject*) {
         Workspace->ArmInsertTool(cls, defaultWidth, defaultHeight, flags);
     } else {
         Workspace->ArmInsertTool(nullptr, 0, 0, 0);
-        if (!(TextToolPB && TextToolPB->Down())) pressSelectTool();
+        if (!(TextToolB && TextToolB->Down())) pressSelectTool();
     }
     if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(object)) {
         ApplySampleFormat(*memo);

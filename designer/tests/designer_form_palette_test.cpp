@@ -209,7 +209,7 @@ TEST_F(DesignerPalette,
     const std::vector<TToolButton*>& buttons = form->PaletteButtons();
     ASSERT_GE(buttons.size(), 8u);
     EXPECT_EQ(buttons[0], form->SelectToolB);
-    EXPECT_EQ(buttons[1], form->HandToolPB);
+    EXPECT_EQ(buttons[1], form->HandToolB);
     EXPECT_EQ(buttons[5], form->ObjectBandB);
     EXPECT_EQ(buttons[0]->Hint(), Res("2372"));
     EXPECT_EQ(buttons[6], Button(TpgwMemoView::StaticClass()));
@@ -255,12 +255,12 @@ TEST_F(DesignerPalette, ThePaletteShowsWhatThePageKindTakes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        form->HandToolPB->SetDown(true);
+        form->HandToolB->SetDown(true);
         form->RebuildPageTabs(c.tab);
         EXPECT_TRUE(form->SelectToolB->Visible());
         EXPECT_TRUE(form->SelectToolB->Down());
         EXPECT_EQ(form->Workspace->ActiveTool(), toolSelect);
-        EXPECT_EQ(form->HandToolPB->Visible(), c.hand);
+        EXPECT_EQ(form->HandToolB->Visible(), c.hand);
         EXPECT_EQ(form->ObjectBandB->Visible(), c.band);
         EXPECT_EQ(memo->Visible(), c.memo);
         EXPECT_EQ(picture->Visible(), c.picture);
@@ -275,8 +275,8 @@ TEST_F(DesignerPalette, ToolButtonsSetTheSurfaceToolAndACategoryOffersItsClasses
     Build();
     Open();
     const std::pair<TToolButton*, TpgwSurfaceTool> tools[] = {
-        {form->HandToolPB, toolHand},    {form->ZoomToolPB, toolZoom},
-        {form->TextToolPB, toolText},    {form->FormatToolPB, toolFormat},
+        {form->HandToolB, toolHand},     {form->ZoomToolB, toolZoom},
+        {form->TextToolB, toolText},     {form->FormatToolB, toolFormat},
         {form->SelectToolB, toolSelect},
     };
     for (auto [button, tool] : tools) {
@@ -355,7 +355,7 @@ TEST_F(DesignerPalette, DrawnInsertionsCreateWhatTheyShouldAndLeaveTheRightTool)
          200, 0, 0, false, true, false},
         {"a line leaves the line tool armed", nullptr, &TpgwLineView::StaticClass(), 0, 200, 100, 0,
          true, true, false},
-        {"the text tool stays down", [](DesignerPalette& t) { t.form->TextToolPB->SetDown(true); },
+        {"the text tool stays down", [](DesignerPalette& t) { t.form->TextToolB->SetDown(true); },
          &TpgwMemoView::StaticClass(), 0, 200, 90, 20, true, false, false},
         {"above the page", nullptr, &TpgwMemoView::StaticClass(), 0, -5, 90, 20, false, false,
          true},
