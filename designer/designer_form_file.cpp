@@ -296,6 +296,16 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
             report->SetFileName("");
             return;
         }
+        // A file that is no template leaves its reading errors (already shown) and no page to
+        // design. The name goes too: a save must not overwrite the file with an empty report.
+        bool pages = false;
+        for (int i = 0; i < report->PageListCount(); ++i)
+            pages = pages || !dynamic_cast<TpgwDataPage*>(report->PageAt(i));
+        if (!pages && report->Errors().Count() > 0) {
+            MakeEmptyReport();
+            report->SetFileName("");
+            return;
+        }
         AddRecentFile(report->FileName());
     };
 

@@ -77,6 +77,12 @@ std::string_view DesignerStringsXML() {
   <!-- designer clipboard -->
   <StrRes Name="dsPasteStopped" Text="粘贴已停止: 剪贴板中的以下内容无法创建对象"/>
   <StrRes Name="dsCantPasteClass" Text="不能粘贴到页面的对象类型:"/>
+  <!-- the designer window's file commands and about box -->
+  <StrRes Name="2471" Text="Report (*.pg3)|*.pg3"/>
+  <StrRes Name="2600" Text="关于 Pagewright"/>
+  <StrRes Name="2601" Text="访问我们的网站:"/>
+  <StrRes Name="2602" Text="销售:"/>
+  <StrRes Name="2603" Text="技术支持:"/>
 </Resources>
 )xml";
     return xml;
