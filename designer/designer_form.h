@@ -290,6 +290,9 @@ public:
     // The window caption "Pagewright - " and the file title.
     void ShowWindowTitle();
     void MakeEmptyReport();
+    // New Report's own part: the built-in template in place of the report, the window left
+    // without a page (the command rebuilds it, and the surface then stacks the bands).
+    void MakeNewReport();
     void ApplyNewReportDefaults();
     // The full names of the template files (or the host's list).
     void ListTemplates(TStrings& list);

@@ -213,6 +213,15 @@ void TpgwDesignerForm::NewReportCmdExecute(TObject*) {
         // The old report is dropped only once it is safe on disk.
         if (answer == mrYes && !SaveReport(false, true)) return;
     }
+    MakeNewReport();
+    RebuildPageTabs(-2);
+    ShowWindowTitle();
+    NotifyChanged(false);
+}
+
+void TpgwDesignerForm::MakeNewReport() {
+    TpgwReport* report = Report();
+    if (!report) return;
     const double g = Workspace ? Workspace->BandCaptionHeight() : 0;
     double h = 6 * pg01cm;
     if (units_ == 1) h = 3 * pg01in;
@@ -248,10 +257,6 @@ void TpgwDesignerForm::NewReportCmdExecute(TObject*) {
                     0, 2 * pg1cm, 5 * pg01cm);
     memo->SetHAlign(haRight);
     memo->SetText("[Page#]");
-
-    RebuildPageTabs(-2);
-    ShowWindowTitle();
-    NotifyChanged(false);
 }
 
 // ---- open --------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
 #include "engine/preview.h"
+#include "platform/core/string_list.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menus.h"
@@ -88,7 +89,7 @@ public:
     }
     std::string TempName(const std::string& name) const {
         const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "h60file";
-        std::filesystem::create_directories(dir);
+        std::filesystem::create_directories((dir / name).parent_path());
         std::filesystem::remove(dir / name);
         return (dir / name).string();
     }
@@ -137,6 +138,7 @@ public:
 TEST_F(DesignerFile, ANewReportInPixelsStacksItsBandsByTheCaptionHeight) {
     Build();
     Open();
+    form->SetSavedUnits(2);
     form->SetUnits(2);
     ASSERT_EQ(form->Workspace->BandCaptionHeight(), 16);
     form->NewReportCmd->Execute();
@@ -165,6 +167,16 @@ TEST_F(DesignerFile, ANewReportInPixelsStacksItsBandsByTheCaptionHeight) {
     EXPECT_EQ(report.ScriptLanguage(), "PascalScript");
     EXPECT_EQ(form->Caption(), "Pagewright - Untitled.pg3");
     EXPECT_FALSE(form->Modified());
+
+    // As made, before the surface stacks them: g = 16 and h = 20 apart.
+    form->NoteChange(form);
+    form->MakeNewReport();
+    EXPECT_EQ(report.FindObject("ReportTitle1")->Top(), 16);
+    EXPECT_EQ(report.FindObject("MasterData1")->Top(), 72);
+    EXPECT_EQ(report.FindObject("PageFooter1")->Top(), 128);
+    EXPECT_EQ(form->Page(), nullptr);
+    form->RebuildPageTabs(-2);
+    EXPECT_EQ(form->Page(), report.PageAt(1));
 }
 
 // The discard question before a new report, per answer and outcome of the save.
@@ -391,6 +403,57 @@ TEST_F(DesignerFile, ATemplateSavedLoadedIntoAFreshDesignerAndSavedAgainKeepsIts
     const std::string b = std::regex_replace(FileBytes(again), lastChange, "");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+TEST_F(DesignerFile, TheHostsRecentFileEventLoadsInsteadOfTheDesigner) {
+    Build();
+    component = new TpgwDesigner(nullptr);
+    std::vector<std::string> asked;
+    bool accept = true;
+    component->OnLoadRecentReport = [&](TpgwReport* r, const std::string& name) {
+        asked.push_back(name);
+        if (!accept) return false;
+        r->Clear();
+        Named<TpgwReportPage>(r, "HostPage");
+        return true;
+    };
+    Open();
+    form->OpenReport("/r/host.pg3", true);
+    EXPECT_EQ(asked, std::vector<std::string>{"/r/host.pg3"});
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "HostPage"}));
+    EXPECT_EQ(form->Page(), report.PageAt(1));
+    // Refused: the report as the host left it, the window on a page of it.
+    accept = false;
+    form->OpenReport("/r/other.pg3", true);
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "HostPage"}));
+    EXPECT_EQ(form->Page(), report.PageAt(1));
+    // Without events the designer reads the file itself.
+    form->OpenReport(WriteTemplate("own.pg3", "own"), false);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(MemoText(), "own");
+}
+
+TEST_F(DesignerFile, TemplatesAreListedFromTheTemplateFolderOrByTheHost) {
+    const std::string a = WriteTemplate("tpl/a.pg3", "a");
+    WriteTemplate("tpl/b.PG3", "b");
+    std::ofstream(TempName("tpl/notes.txt")) << "x";
+    Build();
+    component = new TpgwDesigner(nullptr);
+    component->SetTemplateDir(std::filesystem::path(a).parent_path().string());
+    Open();
+    TStringList list;
+    form->ListTemplates(list);
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i)
+        names.push_back(std::filesystem::path(list.Strings(i)).filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.pg3", "b.PG3"}));
+    EXPECT_EQ(std::filesystem::path(list.Strings(0)).parent_path(),
+              std::filesystem::path(a).parent_path());
+    component->OnGetTemplateList = [](TStrings* l) { l->Add("host.pg3"); };
+    form->ListTemplates(list);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Strings(0), "host.pg3");
 }
 
 // ---- recent files -------------------------------------------------------------------------------
