@@ -311,6 +311,8 @@ public:
     const std::string& LastHelpTopic() const { return lastHelpTopic_; }
     // The about box, shown modally; tests answer it here instead.
     std::function<void(TForm&)> AboutBoxHook;
+    // Opens the about box's web and mail links; none: the desktop's handler.
+    std::function<bool(const std::string&)> LinkOpener;
     TAction *ExitCmd = nullptr, *HelpContentsCmd = nullptr, *AboutCmd = nullptr;
     TMenuItem *SepMI11 = nullptr, *SepMI4 = nullptr;
 

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <functional>
 
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
@@ -52,8 +53,7 @@ bool sameFileName(const std::string& a, const std::string& b) {
 }
 
 // Sets a value for the length of a scope and puts the one before back on every path.
-template <class T>
-class TRestoreOnExit {
+template <class T> class TRestoreOnExit {
 public:
     TRestoreOnExit(T& target, T value) : target_(target), before_(target) { target = value; }
     ~TRestoreOnExit() { target_ = before_; }
@@ -65,13 +65,16 @@ private:
     T before_;
 };
 
-}  // namespace
+} // namespace
 
 // The about box: product, version, credits and where to reach us.
 class TpgwAboutForm : public TForm {
     LUMETRA_CLASS(TpgwAboutForm, TForm)
 public:
-    explicit TpgwAboutForm(TComponent* owner) : TForm(owner) {
+    // A label with the tag 1 opens its web address, one with the tag 2 mails to its text.
+    TpgwAboutForm(TComponent* owner, std::function<bool(const std::string&)> openLink)
+        : TForm(owner), openLink_(std::move(openLink)) {
+        if (!openLink_) openLink_ = OpenWithDesktop;
         SetName("pgwAboutForm");
         SetCaption(res("2600"));
         SetBounds(0, 0, 360, 230);
@@ -85,6 +88,13 @@ public:
             l->SetTag(tag);
             l->SetBounds(16, top, 320, 18);
             top += 24;
+            if (tag == 1 || tag == 2) {
+                l->SetCursor(crHandPoint);
+                l->Font()->SetColor(clBlue);
+                l->OnClick = [this, l](TObject*) {
+                    openLink_(l->Tag() == 2 ? "mailto:" + l->Caption() : l->Caption());
+                };
+            }
             return l;
         };
         label("Lumetra Pagewright 6.0", 0);
@@ -105,6 +115,9 @@ public:
             }
         };
     }
+
+private:
+    std::function<bool(const std::string&)> openLink_;
 };
 
 // ---- controls ----------------------------------------------------------------------------------
@@ -125,8 +138,8 @@ void TpgwDesignerForm::createFileControls() {
     AboutCmd->OnExecute = [this](TObject* s) { AboutCmdExecute(s); };
     ExitCmd->OnExecute = [this](TObject*) { Close(); };
     // The editor dialogs and the wizards these open come later; until then they stay off.
-    for (TAction* waiting :
-         {NewItemCmd, PageSettingsCmd, ReportDataCmd, VariablesCmd, ReportStylesCmd, ReportOptionsCmd})
+    for (TAction* waiting : {NewItemCmd, PageSettingsCmd, ReportDataCmd, VariablesCmd,
+                             ReportStylesCmd, ReportOptionsCmd})
         waiting->SetEnabled(false);
     ConnectionsMI->SetEnabled(false);
 
@@ -427,11 +440,10 @@ void TpgwDesignerForm::SaveAsCmdExecute(TObject* sender) {
 
 void TpgwDesignerForm::AddRecentFile(const std::string& fileName) {
     if (!fileName.empty()) {
-        recentFiles_.erase(std::remove_if(recentFiles_.begin(), recentFiles_.end(),
-                                          [&](const std::string& f) {
-                                              return sameFileName(f, fileName);
-                                          }),
-                           recentFiles_.end());
+        recentFiles_.erase(
+            std::remove_if(recentFiles_.begin(), recentFiles_.end(),
+                           [&](const std::string& f) { return sameFileName(f, fileName); }),
+            recentFiles_.end());
         recentFiles_.push_back(fileName);
         while (recentFiles_.size() > kMaxRecentFiles)
             recentFiles_.erase(recentFiles_.begin());
@@ -476,8 +488,7 @@ void TpgwDesignerForm::ListTemplates(TStrings& list) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
         const std::string name = entry.path().filename().string();
-        if (name.size() > ext.size() &&
-            sameFileName(name.substr(name.size() - ext.size()), ext))
+        if (name.size() > ext.size() && sameFileName(name.substr(name.size() - ext.size()), ext))
             list.Add((std::filesystem::path(folder) / name).string());
     }
 }
@@ -514,8 +525,7 @@ void TpgwDesignerForm::DeletePageCmdExecute(TObject*) {
     if (!report || !page || !Allowed(drDontDeletePage) || scriptRunning_) return;
     ResetSelection();
     TpgwCustomDesigner::ShowPage(nullptr);
-    if (auto* reportPage = dynamic_cast<TpgwReportPage*>(page))
-        delete reportPage->Subreport();
+    if (auto* reportPage = dynamic_cast<TpgwReportPage*>(page)) delete reportPage->Subreport();
     delete page;
     RebuildPageTabs(-2);
     NotifyChanged(true);
@@ -613,7 +623,7 @@ void TpgwDesignerForm::HelpContentsCmdExecute(TObject*) {
 }
 
 void TpgwDesignerForm::AboutCmdExecute(TObject*) {
-    TpgwAboutForm about(this);
+    TpgwAboutForm about(this, LinkOpener);
     if (AboutBoxHook)
         AboutBoxHook(about);
     else

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -20,6 +20,7 @@
 #include "designer/surface/report_workspace.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
+#include "engine/engine_module.h"
 #include "engine/preview.h"
 #include "platform/core/string_list.h"
 #include "platform/ui/actions.h"
@@ -32,7 +33,6 @@
 #include "report/band.h"
 #include "report/dialog_page.h"
 #include "report/memo_view.h"
-#include "engine/engine_module.h"
 #include "report/module_startup.h"
 #include "report/options.h"
 #include "report/page.h"
@@ -41,8 +41,7 @@
 
 namespace {
 
-template <class T>
-T* Named(TpgwComponent* parent, const std::string& name) {
+template <class T> T* Named(TpgwComponent* parent, const std::string& name) {
     auto* o = new T(parent);
     o->SetName(name);
     return o;
@@ -122,7 +121,8 @@ public:
         auto* memo = dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"));
         if (!memo) return "<none>";
         std::string text = memo->Text();
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
         return text;
     }
 
@@ -322,7 +322,9 @@ TEST_F(DesignerFile, SaveOutcomes) {
         {"to its file", [](DesignerFile& t) { t.report.SetFileName(t.TempName("a.pg3")); }, false,
          true, 0, 0},
         {"no name: the dialog",
-         [](DesignerFile& t) { t.recorder->QueueDialogAnswer({true, t.TempName("b.pg3")}); },
+         [](DesignerFile& t) {
+             t.recorder->QueueDialogAnswer({true, t.TempName("b.pg3")});
+         },
          false, true, 0, 1},
         {"Save As always asks",
          [](DesignerFile& t) {
@@ -332,8 +334,8 @@ TEST_F(DesignerFile, SaveOutcomes) {
          true, true, 0, 1},
         {"dialog cancelled", [](DesignerFile&) {}, false, false, 0, 1},
         {"the write fails",
-         [](DesignerFile& t) { t.report.SetFileName("/nonexistent-dir/x/r.pg3"); }, false, false,
-         1, 0},
+         [](DesignerFile& t) { t.report.SetFileName("/nonexistent-dir/x/r.pg3"); }, false, false, 1,
+         0},
         {"the host refuses",
          [](DesignerFile& t) {
              t.component->OnSaveReport = [](TpgwReport*, bool) { return false; };
@@ -519,6 +521,10 @@ TEST_F(DesignerFile, PageCommandsAddAndRemovePagesAsChanges) {
     EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1", "Page2"}));
     EXPECT_EQ(form->Page(), report.PageAt(2));
     EXPECT_TRUE(form->Modified());
+    form->UndoCmd->Execute();
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1"}));
+    form->RedoCmd->Execute();
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1", "Page2"}));
     form->NewDialogCmd->Execute();
     auto* dialog = dynamic_cast<TpgwDialogPage*>(report.PageAt(3));
     ASSERT_NE(dialog, nullptr);
@@ -601,6 +607,7 @@ TEST_F(DesignerFile, CtrlPOnATypedScriptShowsItsResultAndLeavesTheReportAsBefore
     const std::string template_ = SavedXML(run);
     const int pageIndex = form->TabIndex();
     const bool modal = run.PreviewOptions()->Modal();
+    const int undo = form->UndoBuffer().UndoDepth();
     std::uint16_t key = 'P';
     form->FormKeyDown(form, key, ShiftBit(ssCtrl));
     PreviewFormClass() = before;
@@ -613,6 +620,7 @@ TEST_F(DesignerFile, CtrlPOnATypedScriptShowsItsResultAndLeavesTheReportAsBefore
     const TpgwObjectList& objects = form->PageObjects();
     EXPECT_NE(std::find(objects.begin(), objects.end(), run.FindObject("Memo2")), objects.end());
     EXPECT_EQ(run.PreviewOptions()->Modal(), modal);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo);
     delete form;
     form = nullptr;
 }
@@ -656,13 +664,32 @@ TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     form->HelpContentsCmd->Execute();
     EXPECT_EQ(form->LastHelpTopic(), "TpgwSyntaxMemo");
     SetHelpLauncher(old);
+    std::vector<std::string> opened;
+    form->LinkOpener = [&](const std::string& link) {
+        opened.push_back(link);
+        return true;
+    };
     bool shown = false;
     form->AboutBoxHook = [&](TForm& about) {
         shown = true;
         EXPECT_EQ(about.Caption(), Res("2600"));
+        std::vector<std::string> texts;
+        for (int i = 0; i < about.ComponentCount(); ++i)
+            if (auto* label = dynamic_cast<TLabel*>(about.Components(i))) {
+                texts.push_back(label->Caption());
+                if (label->Tag() != 0 && label->OnClick) label->OnClick(label);
+            }
+        EXPECT_NE(std::find(texts.begin(), texts.end(), Res("2603")), texts.end());
+        std::uint16_t key = VK_ESCAPE;
+        about.OnKeyDown(&about, key, 0);
+        EXPECT_EQ(about.ModalResult(), mrCancel);
     };
     form->AboutCmd->Execute();
     EXPECT_TRUE(shown);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+    EXPECT_EQ(opened[1].rfind("mailto:", 0), 0u);
+    EXPECT_EQ(opened[2].rfind("mailto:", 0), 0u);
 }
 
-}  // namespace
+} // namespace
