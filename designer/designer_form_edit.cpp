@@ -446,7 +446,7 @@ void TpgwDesignerForm::SyncCommandStates() {
     CopyCmd->SetEnabled(!page || objectSelected);
     UpdatePasteState();
     PageSettingsCmd->SetEnabled(kEditorDialogsReady && reportPage &&
-                               Allowed(drDontChangePageOptions));
+                                Allowed(drDontChangePageOptions));
     DeletePageCmd->SetEnabled(report && report->PageListCount() > 2 && page &&
                               !dynamic_cast<TpgwDataPage*>(page) && Allowed(drDontDeletePage) &&
                               !page->IsInherited());
