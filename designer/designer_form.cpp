@@ -148,9 +148,6 @@ void TpgwDesignerForm::createControls() {
     InspectorTBCmd = newAction("InspectorTBCmd", "Object Inspector", kKeyF11);
     UndoCmd->OnExecute = [this](TObject* s) { UndoCmdExecute(s); };
     RedoCmd->OnExecute = [this](TObject* s) { RedoCmdExecute(s); };
-    SaveCmd->OnExecute = [this](TObject*) {
-        if (SaveReport(false)) NotifyChanged(false);
-    };
     UndoMI = menuItem(EditMenu, "UndoMI", UndoCmd->Caption());
     UndoMI->SetShortCut(scCtrl | 'Z');
     UndoMI->OnClick = [this](TObject*) { UndoCmd->Execute(); };
@@ -267,6 +264,7 @@ void TpgwDesignerForm::createControls() {
     Timer->SetInterval(1000);
     createEditControls();
     createViewControls();
+    createFileControls();
 }
 
 // ---- start-up ----------------------------------------------------------------------------------
@@ -397,15 +395,15 @@ void TpgwDesignerForm::initialState() {
 
 void TpgwDesignerForm::enableByRestrictions() {
     NewReportCmd->SetEnabled(Allowed(drDontCreateReport));
-    NewItemCmd->SetEnabled(Allowed(drDontCreateReport));
+    NewItemCmd->SetEnabled(kWizardsReady && Allowed(drDontCreateReport));
     NewPageCmd->SetEnabled(Allowed(drDontCreatePage));
     NewDialogCmd->SetEnabled(NewDialogCmd->Enabled() && Allowed(drDontCreatePage));
     SaveAsCmd->SetEnabled(Allowed(drDontSaveReport));
     OpenCmd->SetEnabled(Allowed(drDontLoadReport));
-    ReportOptionsCmd->SetEnabled(Allowed(drDontChangeReportOptions));
-    ReportStylesCmd->SetEnabled(Allowed(drDontChangeReportOptions));
-    ReportDataCmd->SetEnabled(Allowed(drDontEditReportData));
-    VariablesCmd->SetEnabled(Allowed(drDontEditVariables));
+    ReportOptionsCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontChangeReportOptions));
+    ReportStylesCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontChangeReportOptions));
+    ReportDataCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontEditReportData));
+    VariablesCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontEditVariables));
     PreviewCmd->SetEnabled(Allowed(drDontPreviewReport));
 }
 
@@ -573,28 +571,7 @@ TModalResult TpgwDesignerForm::AskSaveChanges() {
 }
 
 bool TpgwDesignerForm::SaveReport(bool saveAs) {
-    TpgwReport* report = Report();
-    if (!report || !Allowed(drDontSaveReport)) return false;
-    if (CodeWindow) report->SetScriptText(CodeWindow->Lines());
-    TpgwDesigner* component = ProcessDesigner();
-    if (component && component->OnSaveReport) return component->OnSaveReport(report, saveAs);
-    std::string fileName = report->FileName();
-    if (saveAs || fileName.empty()) {
-        TSaveDialog dialog(nullptr);
-        dialog.SetDefaultExt(defaultExt_);
-        dialog.SetFilter("Report (*." + defaultExt_ + ")|*." + defaultExt_);
-        dialog.SetFileName(fileName);
-        if (!dialog.Execute()) return false;
-        fileName = dialog.FileName();
-    }
-    try {
-        report->SaveToFile(fileName);
-    } catch (const std::exception& e) {
-        MessageDlg(e.what(), mtError, BtnBit(mbOK));
-        return false;
-    }
-    report->SetFileName(fileName);
-    return true;
+    return SaveReport(saveAs, true);
 }
 
 bool TpgwDesignerForm::CloseQuery() {

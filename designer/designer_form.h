@@ -305,6 +305,43 @@ public:
     TToolButton *SelectToolB = nullptr, *HandToolB = nullptr, *ZoomToolB = nullptr,
                 *TextToolB = nullptr, *FormatToolB = nullptr, *ObjectBandB = nullptr;
     TMenuItem* VerticalbandsMI = nullptr;
+    // ---- file, page and report commands
+    // Opens a template; without a name through the host's OnLoadReport (useEvents) or the open
+    // dialog. Every failure to read ends in a usable empty report.
+    void OpenReport(const std::string& fileName, bool useEvents);
+    // False when nothing was saved: dialog cancelled, host refused, the write failed (shown).
+    bool SaveReport(bool saveAs, bool useEvents);
+    // Newest last; at most 8, compared without regard to case.
+    void AddRecentFile(const std::string& fileName);
+    const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+    // The window caption "Pagewright - " and the file title.
+    void ShowWindowTitle();
+    void MakeEmptyReport();
+    // New Report's own part: the built-in template in place of the report, the window left
+    // without a page (the command rebuilds it, and the surface then stacks the bands).
+    void MakeNewReport();
+    void ApplyNewReportDefaults();
+    // The full names of the template files (or the host's list).
+    void ListTemplates(TStrings& list);
+    void NewReportCmdExecute(TObject* sender = nullptr);
+    void OpenCmdExecute(TObject* sender = nullptr);
+    void SaveCmdExecute(TObject* sender = nullptr);
+    void SaveAsCmdExecute(TObject* sender = nullptr);
+    void NewPageCmdExecute(TObject* sender = nullptr);
+    void NewDialogCmdExecute(TObject* sender = nullptr);
+    void DeletePageCmdExecute(TObject* sender = nullptr);
+    void PreviewCmdExecute(TObject* sender = nullptr);
+    void HelpContentsCmdExecute(TObject* sender = nullptr);
+    void AboutCmdExecute(TObject* sender = nullptr);
+    void RecentFileClick(TObject* sender);
+    // The help topic HelpContentsCmd opened last (tests read it; the help viewer shows it).
+    const std::string& LastHelpTopic() const { return lastHelpTopic_; }
+    // The about box, shown modally; tests answer it here instead.
+    std::function<void(TForm&)> AboutBoxHook;
+    // Opens the about box's web and mail links; none: the desktop's handler.
+    std::function<bool(const std::string&)> LinkOpener;
+    TAction *ExitCmd = nullptr, *HelpContentsCmd = nullptr, *AboutCmd = nullptr;
+    TMenuItem *SepMI11 = nullptr, *SepMI4 = nullptr;
 
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
@@ -440,6 +477,14 @@ private:
     std::vector<TToolButton*> paletteButtons_;
     // Image indexes given to registry entries that brought their own bitmap, by registry index.
     std::vector<int> paletteImages_;
+    // ---- file, page and report commands
+    void createFileControls();
+    // Commands whose dialogs are not there yet stay disabled.
+    static constexpr bool kEditorDialogsReady = false;
+    static constexpr bool kWizardsReady = false;
+    bool confirmDiscard(bool useEvents);
+    std::vector<std::string> recentFiles_;
+    std::string lastHelpTopic_;
 };
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).

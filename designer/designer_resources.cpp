@@ -92,6 +92,12 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="obEllipse" Text="椭圆"/>
   <StrRes Name="obTrian" Text="三角形"/>
   <StrRes Name="obDiamond" Text="菱形"/>
+  <!-- the designer window's file commands and about box -->
+  <StrRes Name="2471" Text="Report (*.pg3)|*.pg3"/>
+  <StrRes Name="2600" Text="关于 Pagewright"/>
+  <StrRes Name="2601" Text="访问我们的网站:"/>
+  <StrRes Name="2602" Text="销售:"/>
+  <StrRes Name="2603" Text="技术支持:"/>
 </Resources>
 )xml";
     return xml;

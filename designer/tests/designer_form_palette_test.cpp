@@ -405,6 +405,7 @@ TEST_F(DesignerPalette, ASubreportGetsTheNewPageOrIsTakenBack) {
     Open();
     const int pages = report.PageListCount();
     // Without a page from the New Page command there is nothing to link to.
+    form->NewPageCmd->OnExecute = [](TObject*) {};
     Arm(TpgwSubreport::StaticClass());
     Draw(10, 200, 90, 20);
     EXPECT_TRUE(ChildrenOf<TpgwSubreport>(page1).empty());

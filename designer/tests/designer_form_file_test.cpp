@@ -1,0 +1,695 @@
+// The designer window's file, page and report commands on a real report, offscreen: the new
+// report, open and save with and without the host's events, the discard question, recent files,
+// pages, the preview run and the commands that wait for their dialogs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "designer/designer_component.h"
+#include "designer/designer_form.h"
+#include "designer/designer_resources.h"
+#include "designer/editors/syntax_memo.h"
+#include "designer/surface/report_workspace.h"
+#include "designer/tests/designer_test_support.h"
+#include "designer/undo_buffer.h"
+#include "engine/engine_module.h"
+#include "engine/preview.h"
+#include "platform/core/string_list.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/message_reporter.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
+#include "report/abstract_bases.h"
+#include "report/band.h"
+#include "report/dialog_page.h"
+#include "report/memo_view.h"
+#include "report/module_startup.h"
+#include "report/options.h"
+#include "report/page.h"
+#include "report/report.h"
+#include "report/small_windows.h"
+
+namespace {
+
+template <class T> T* Named(TpgwComponent* parent, const std::string& name) {
+    auto* o = new T(parent);
+    o->SetName(name);
+    return o;
+}
+
+std::string FileBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DesignerFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application()->ResetTerminated();
+        RegisterDesignerModule();
+        StartModules();
+        recorder = new TRecordingReporter;
+        scope = std::make_unique<TScopedReporter>(std::unique_ptr<TMessageReporter>(recorder));
+    }
+    void TearDown() override {
+        delete form;
+        form = nullptr;
+        delete component;
+        component = nullptr;
+        Application()->ProcessMessages();
+        scope.reset();
+    }
+
+public:
+    // Data and Page1 with a band holding Memo1.
+    void Build() {
+        Named<TpgwDataPage>(&report, "Data");
+        auto* page = Named<TpgwReportPage>(&report, "Page1");
+        auto* band = Named<TpgwMasterData>(page, "MasterData1");
+        band->SetBounds(0, 20, 700, 40);
+        auto* memo = Named<TpgwMemoView>(band, "Memo1");
+        memo->SetBounds(10, 5, 120, 18);
+        memo->SetText("kept");
+    }
+    void Open() {
+        form = new TpgwDesignerForm(nullptr, &report);
+        report.SetDesigner(form);
+        form->Show();
+    }
+    std::string TempName(const std::string& name) const {
+        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "h60file";
+        std::filesystem::create_directories((dir / name).parent_path());
+        std::filesystem::remove(dir / name);
+        return (dir / name).string();
+    }
+    std::vector<std::string> PageNames() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < report.PageListCount(); ++i)
+            names.push_back(report.PageAt(i)->Name());
+        return names;
+    }
+    std::vector<std::string> RecentMenu() const {
+        std::vector<std::string> items;
+        for (int i = 0; i < form->FileMenu->Count(); ++i)
+            if (form->FileMenu->Items(i)->Tag() == 100)
+                items.push_back(form->FileMenu->Items(i)->Caption());
+        return items;
+    }
+    // The template written for a report that holds only a memo with text.
+    std::string WriteTemplate(const std::string& name, const std::string& memoText) {
+        TpgwReport other(nullptr);
+        Named<TpgwDataPage>(&other, "Data");
+        auto* page = Named<TpgwReportPage>(&other, "Page1");
+        auto* band = Named<TpgwMasterData>(page, "MasterData1");
+        band->SetBounds(0, 20, 700, 40);
+        Named<TpgwMemoView>(band, "Memo1")->SetText(memoText);
+        const std::string file = TempName(name);
+        other.SaveToFile(file);
+        return file;
+    }
+    std::string MemoText() {
+        auto* memo = dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"));
+        if (!memo) return "<none>";
+        std::string text = memo->Text();
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }
+
+    TpgwReport report{nullptr};
+    TpgwDesignerForm* form = nullptr;
+    TpgwDesigner* component = nullptr;
+    TRecordingReporter* recorder = nullptr;
+    std::unique_ptr<TScopedReporter> scope;
+};
+
+// ---- new report ---------------------------------------------------------------------------------
+
+TEST_F(DesignerFile, ANewReportInPixelsStacksItsBandsByTheCaptionHeight) {
+    Build();
+    Open();
+    form->SetSavedUnits(2);
+    form->SetUnits(2);
+    ASSERT_EQ(form->Workspace->BandCaptionHeight(), 16);
+    form->NewReportCmd->Execute();
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1"}));
+    auto* page = dynamic_cast<TpgwReportPage*>(report.PageAt(1));
+    ASSERT_NE(page, nullptr);
+    auto* title = report.FindObject("ReportTitle1");
+    auto* master = report.FindObject("MasterData1");
+    auto* footer = report.FindObject("PageFooter1");
+    ASSERT_TRUE(title && master && footer);
+    EXPECT_EQ(master->Height(), 20);
+    EXPECT_EQ(footer->Height(), 20);
+    // Stacked in the order title, master data, footer, each below the one before.
+    EXPECT_LT(title->Top(), master->Top());
+    EXPECT_LT(master->Top(), footer->Top());
+    auto* memo = dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Parent(), footer);
+    EXPECT_EQ(MemoText(), "[Page#]");
+    EXPECT_EQ(memo->HAlign(), haRight);
+    EXPECT_NEAR(memo->Left(),
+                (page->PaperWidth() - page->LeftMargin() - page->RightMargin() - 20) * pg01cm,
+                1e-6);
+    EXPECT_NEAR(memo->Width(), 2 * pg1cm, 1e-6);
+    EXPECT_EQ(report.FileName(), "");
+    EXPECT_EQ(report.ScriptLanguage(), "PascalScript");
+    EXPECT_EQ(form->Caption(), "Pagewright - Untitled.pg3");
+    EXPECT_FALSE(form->Modified());
+
+    // As made, before the surface stacks them: g = 16 and h = 20 apart.
+    form->NoteChange(form);
+    form->MakeNewReport();
+    EXPECT_EQ(report.FindObject("ReportTitle1")->Top(), 16);
+    EXPECT_EQ(report.FindObject("MasterData1")->Top(), 72);
+    EXPECT_EQ(report.FindObject("PageFooter1")->Top(), 128);
+    EXPECT_EQ(form->Page(), nullptr);
+    form->RebuildPageTabs(-2);
+    EXPECT_EQ(form->Page(), report.PageAt(1));
+}
+
+// The discard question before a new report, per answer and outcome of the save.
+TEST_F(DesignerFile, NewReportGoesOnOnlyAfterNoOrASuccessfulSave) {
+    struct Case {
+        const char* what;
+        TModalResult answer;
+        std::function<void(DesignerFile&)> setup;
+        bool replaced;
+        bool modifiedAfter;
+    };
+    const Case cases[] = {
+        {"No", mrNo, [](DesignerFile&) {}, true, false},
+        {"Cancel", mrCancel, [](DesignerFile&) {}, false, true},
+        {"Yes, saved", mrYes,
+         [](DesignerFile& t) { t.report.SetFileName(t.TempName("saved.pg3")); }, true, false},
+        {"Yes, the write fails", mrYes,
+         [](DesignerFile& t) { t.report.SetFileName("/nonexistent-dir/x/r.pg3"); }, false, true},
+        {"Yes, the save dialog cancelled", mrYes, [](DesignerFile&) {}, false, true},
+        {"Yes, the host refuses", mrYes,
+         [](DesignerFile& t) {
+             t.component->OnSaveReport = [](TpgwReport*, bool) { return false; };
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.Clear();
+        report.SetFileName("");
+        Build();
+        component = new TpgwDesigner(nullptr);
+        Open();
+        form->NoteChange(form->Workspace);
+        c.setup(*this);
+        recorder->QueueAnswer(c.answer);
+        form->NewReportCmd->Execute();
+        EXPECT_EQ(MemoText() == "[Page#]", c.replaced) << MemoText();
+        EXPECT_EQ(form->Modified(), c.modifiedAfter);
+        delete form;
+        form = nullptr;
+        delete component;
+        component = nullptr;
+    }
+}
+
+// ---- open ---------------------------------------------------------------------------------------
+
+TEST_F(DesignerFile, AnUnreadableFileShowsItsErrorAndLeavesAUsableEmptyReport) {
+    const std::string garbage = TempName("garbage.pg3");
+    {
+        std::ofstream out(garbage, std::ios::binary);
+        out << "<?xml version=\"1.0\"?><TpgwReport><broken";
+    }
+    struct Case {
+        const char* what;
+        std::string file;
+        bool viaDialog;
+        bool missing;
+    };
+    const Case cases[] = {
+        {"missing, recent list", TempName("missing.pg3"), false, true},
+        {"missing, dialog", TempName("missing.pg3"), true, true},
+        {"not a template, recent list", garbage, false, false},
+        {"not a template, dialog", garbage, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.Clear();
+        Build();
+        Open();
+        recorder->Boxes.clear();
+        if (c.viaDialog) {
+            recorder->QueueDialogAnswer({true, c.file});
+            form->OpenCmd->Execute();
+        } else {
+            form->OpenReport(c.file, true);
+        }
+        // A missing file says so; a broken one shows its reading error.
+        ASSERT_EQ(recorder->Boxes.size(), 1u);
+        EXPECT_EQ(recorder->Boxes.front().Text.rfind(Res("dsCantLoad"), 0) == 0, c.missing)
+            << recorder->Boxes.front().Text;
+        EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1"}));
+        EXPECT_EQ(report.FileName(), "");
+        EXPECT_EQ(form->Page(), report.PageAt(1));
+        EXPECT_TRUE(form->RecentFiles().empty());
+        // Usable: a page can be added and the report saved.
+        form->NewPageCmd->Execute();
+        EXPECT_EQ(report.PageListCount(), 3);
+        EXPECT_EQ(report.EngineOptions()->NewSilentMode(), simMessageBoxes);
+        delete form;
+        form = nullptr;
+    }
+}
+
+TEST_F(DesignerFile, OpeningPutsTheSilentModeBackOnEveryPath) {
+    Build();
+    Open();
+    report.EngineOptions()->SetNewSilentMode(simSilent);
+    form->OpenReport(TempName("missing.pg3"), true);
+    EXPECT_EQ(report.EngineOptions()->NewSilentMode(), simSilent);
+    form->OpenReport(WriteTemplate("good.pg3", "loaded"), true);
+    EXPECT_EQ(report.EngineOptions()->NewSilentMode(), simSilent);
+    EXPECT_EQ(MemoText(), "loaded");
+}
+
+TEST_F(DesignerFile, TheHostsLoadEventAsksAboutUnsavedChangesFirst) {
+    Build();
+    component = new TpgwDesigner(nullptr);
+    int loads = 0;
+    component->OnLoadReport = [&](TpgwReport*) {
+        ++loads;
+        return false;
+    };
+    Open();
+    form->NoteChange(form->Workspace);
+    recorder->QueueAnswer(mrCancel);
+    form->OpenCmd->Execute();
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_TRUE(form->Modified());
+    recorder->QueueAnswer(mrNo);
+    form->OpenCmd->Execute();
+    EXPECT_EQ(loads, 1);
+    // A call that is not the action's own goes to the dialog.
+    form->NotifyChanged(false);
+    form->OpenCmdExecute(nullptr);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(recorder->Dialogs.size(), 1u);
+}
+
+// ---- save ---------------------------------------------------------------------------------------
+
+TEST_F(DesignerFile, SaveOutcomes) {
+    struct Case {
+        const char* what;
+        std::function<void(DesignerFile&)> setup;
+        bool saveAs;
+        bool saved;
+        int boxes;
+        int dialogs;
+    };
+    const Case cases[] = {
+        {"to its file", [](DesignerFile& t) { t.report.SetFileName(t.TempName("a.pg3")); }, false,
+         true, 0, 0},
+        {"no name: the dialog",
+         [](DesignerFile& t) {
+             t.recorder->QueueDialogAnswer({true, t.TempName("b.pg3")});
+         },
+         false, true, 0, 1},
+        {"Save As always asks",
+         [](DesignerFile& t) {
+             t.report.SetFileName(t.TempName("a.pg3"));
+             t.recorder->QueueDialogAnswer({true, t.TempName("c.pg3")});
+         },
+         true, true, 0, 1},
+        {"dialog cancelled", [](DesignerFile&) {}, false, false, 0, 1},
+        {"the write fails",
+         [](DesignerFile& t) { t.report.SetFileName("/nonexistent-dir/x/r.pg3"); }, false, false, 1,
+         0},
+        {"the host refuses",
+         [](DesignerFile& t) {
+             t.component->OnSaveReport = [](TpgwReport*, bool) { return false; };
+         },
+         false, false, 0, 0},
+        {"the host saves",
+         [](DesignerFile& t) {
+             t.component->OnSaveReport = [&t](TpgwReport* r, bool) {
+                 r->SetFileName(t.TempName("host.pg3"));
+                 return true;
+             };
+         },
+         false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.Clear();
+        report.SetFileName("");
+        Build();
+        component = new TpgwDesigner(nullptr);
+        Open();
+        form->NoteChange(form->Workspace);
+        recorder->Boxes.clear();
+        recorder->Dialogs.clear();
+        c.setup(*this);
+        (c.saveAs ? form->SaveAsCmd : form->SaveCmd)->Execute();
+        EXPECT_EQ(form->Modified(), !c.saved);
+        EXPECT_EQ(static_cast<int>(recorder->Boxes.size()), c.boxes);
+        EXPECT_EQ(static_cast<int>(recorder->Dialogs.size()), c.dialogs);
+        EXPECT_EQ(form->RecentFiles().size(), c.saved ? 1u : 0u);
+        if (c.saved) {
+            EXPECT_EQ(form->RecentFiles().back(), report.FileName());
+            EXPECT_EQ(form->Caption(),
+                      "Pagewright - " +
+                          std::filesystem::path(report.FileName()).filename().string());
+        }
+        delete form;
+        form = nullptr;
+        delete component;
+        component = nullptr;
+    }
+}
+
+TEST_F(DesignerFile, ATemplateSavedLoadedIntoAFreshDesignerAndSavedAgainKeepsItsBytes) {
+    Build();
+    Open();
+    const std::string first = TempName("round1.pg3");
+    recorder->QueueDialogAnswer({true, first});
+    form->SaveAsCmd->Execute();
+    ASSERT_TRUE(std::filesystem::exists(first));
+    delete form;
+    form = nullptr;
+
+    TpgwReport fresh(nullptr);
+    auto* second = new TpgwDesignerForm(nullptr, &fresh);
+    fresh.SetDesigner(second);
+    second->Show();
+    second->OpenReport(first, true);
+    EXPECT_EQ(fresh.FileName(), first);
+    const std::string again = TempName("round2.pg3");
+    recorder->QueueDialogAnswer({true, again});
+    second->SaveAsCmd->Execute();
+    delete second;
+    // Only the time of the last change may differ.
+    const std::regex lastChange("LastChange=\"[^\"]*\"");
+    const std::string a = std::regex_replace(FileBytes(first), lastChange, "");
+    const std::string b = std::regex_replace(FileBytes(again), lastChange, "");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(DesignerFile, TheHostsRecentFileEventLoadsInsteadOfTheDesigner) {
+    Build();
+    component = new TpgwDesigner(nullptr);
+    std::vector<std::string> asked;
+    bool accept = true;
+    component->OnLoadRecentReport = [&](TpgwReport* r, const std::string& name) {
+        asked.push_back(name);
+        if (!accept) return false;
+        r->Clear();
+        Named<TpgwReportPage>(r, "HostPage");
+        return true;
+    };
+    Open();
+    form->OpenReport("/r/host.pg3", true);
+    EXPECT_EQ(asked, std::vector<std::string>{"/r/host.pg3"});
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "HostPage"}));
+    EXPECT_EQ(form->Page(), report.PageAt(1));
+    // Refused: the report as the host left it, the window on a page of it.
+    accept = false;
+    form->OpenReport("/r/other.pg3", true);
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "HostPage"}));
+    EXPECT_EQ(form->Page(), report.PageAt(1));
+    // Without events the designer reads the file itself.
+    form->OpenReport(WriteTemplate("own.pg3", "own"), false);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(MemoText(), "own");
+}
+
+TEST_F(DesignerFile, TemplatesAreListedFromTheTemplateFolderOrByTheHost) {
+    const std::string a = WriteTemplate("tpl/a.pg3", "a");
+    WriteTemplate("tpl/b.PG3", "b");
+    std::ofstream(TempName("tpl/notes.txt")) << "x";
+    Build();
+    component = new TpgwDesigner(nullptr);
+    component->SetTemplateDir(std::filesystem::path(a).parent_path().string());
+    Open();
+    TStringList list;
+    form->ListTemplates(list);
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i)
+        names.push_back(std::filesystem::path(list.Strings(i)).filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.pg3", "b.PG3"}));
+    EXPECT_EQ(std::filesystem::path(list.Strings(0)).parent_path(),
+              std::filesystem::path(a).parent_path());
+    component->OnGetTemplateList = [](TStrings* l) { l->Add("host.pg3"); };
+    form->ListTemplates(list);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Strings(0), "host.pg3");
+}
+
+// ---- recent files -------------------------------------------------------------------------------
+
+TEST_F(DesignerFile, RecentFilesKeepEightNewestFirstInTheMenu) {
+    Build();
+    Open();
+    for (int i = 1; i <= 9; ++i)
+        form->AddRecentFile("/r/f" + std::to_string(i) + ".pg3");
+    ASSERT_EQ(form->RecentFiles().size(), 8u);
+    EXPECT_EQ(form->RecentFiles().front(), "/r/f2.pg3");
+    EXPECT_EQ(form->RecentFiles().back(), "/r/f9.pg3");
+    // A name already there moves to the top, letter case aside.
+    form->AddRecentFile("/R/F4.PG3");
+    EXPECT_EQ(form->RecentFiles().size(), 8u);
+    EXPECT_EQ(form->RecentFiles().back(), "/R/F4.PG3");
+    const std::vector<std::string> menu = RecentMenu();
+    ASSERT_EQ(menu.size(), 8u);
+    EXPECT_EQ(menu.front(), "/R/F4.PG3");
+    EXPECT_EQ(menu.back(), "/r/f2.pg3");
+    EXPECT_TRUE(form->SepMI11->Visible());
+    // They stand just above the separator over Exit.
+    EXPECT_EQ(form->FileMenu->Items(form->SepMI4->MenuIndex() - 1)->Caption(), "/r/f2.pg3");
+    // An empty name changes nothing.
+    form->AddRecentFile("");
+    EXPECT_EQ(form->RecentFiles().size(), 8u);
+}
+
+TEST_F(DesignerFile, HiddenRecentFilesAreStillKept) {
+    Build();
+    component = new TpgwDesigner(nullptr);
+    component->SetRestrictions(RestrictionBit(drDontShowRecentFiles));
+    Open();
+    form->AddRecentFile("/r/a.pg3");
+    EXPECT_EQ(form->RecentFiles().size(), 1u);
+    EXPECT_TRUE(RecentMenu().empty());
+}
+
+TEST_F(DesignerFile, ARecentFileItemOpensItsFile) {
+    Build();
+    Open();
+    const std::string file = WriteTemplate("recent.pg3", "from the list");
+    form->AddRecentFile(file);
+    form->AddRecentFile("/r/other.pg3");
+    TMenuItem* item = nullptr;
+    for (int i = 0; i < form->FileMenu->Count(); ++i)
+        if (form->FileMenu->Items(i)->Caption() == file) item = form->FileMenu->Items(i);
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    Application()->ProcessMessages();
+    EXPECT_EQ(MemoText(), "from the list");
+    EXPECT_EQ(report.FileName(), file);
+    EXPECT_EQ(RecentMenu().front(), file);
+    EXPECT_FALSE(form->Modified());
+}
+
+// ---- pages --------------------------------------------------------------------------------------
+
+TEST_F(DesignerFile, PageCommandsAddAndRemovePagesAsChanges) {
+    Build();
+    Open();
+    form->NewPageCmd->Execute();
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1", "Page2"}));
+    EXPECT_EQ(form->Page(), report.PageAt(2));
+    EXPECT_TRUE(form->Modified());
+    form->UndoCmd->Execute();
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1"}));
+    form->RedoCmd->Execute();
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1", "Page2"}));
+    form->NewDialogCmd->Execute();
+    auto* dialog = dynamic_cast<TpgwDialogPage*>(report.PageAt(3));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Name(), "DialogPage1");
+    EXPECT_EQ(dialog->Left(), 265);
+    EXPECT_EQ(dialog->Top(), 150);
+    EXPECT_EQ(dialog->Width(), 300);
+    EXPECT_EQ(dialog->Height(), 200);
+    EXPECT_EQ(form->Page(), dialog);
+
+    // A page printed by a subreport takes the subreport with it.
+    auto* band = report.FindObject("MasterData1");
+    auto* sub = Named<TpgwSubreport>(band, "Subreport1");
+    sub->SetPage(dynamic_cast<TpgwReportPage*>(report.PageAt(2)));
+    form->NoteChange(form);
+    form->RebuildPageTabs(2);
+    form->DeletePageCmd->Execute();
+    EXPECT_EQ(report.FindObject("Subreport1"), nullptr);
+    EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1", "DialogPage1"}));
+    EXPECT_EQ(form->Page(), report.PageAt(1));
+    // Undo brings page and subreport back.
+    form->UndoCmd->Execute();
+    EXPECT_EQ(report.PageListCount(), 4);
+    EXPECT_NE(report.FindObject("Subreport1"), nullptr);
+}
+
+// ---- preview ------------------------------------------------------------------------------------
+
+// A preview window that reads the prepared first page and closes at once.
+class TCheckingPreviewForm : public TpgwCustomPreviewForm {
+public:
+    explicit TCheckingPreviewForm(TComponent* owner) : TpgwCustomPreviewForm(owner) {
+        preview = new TpgwPreview(this);
+        preview->SetParent(this);
+        OnShow = [this](TObject*) {
+            Application()->QueueCall([this] {
+                ++shows;
+                if (TpgwReport* report = preview->Report())
+                    if (report->PreviewPages() && report->PreviewPages()->GetCount() > 0)
+                        for (TpgwComponent* c : report->PreviewPages()->GetPage(0)->AllObjects())
+                            if (auto* memo = dynamic_cast<TpgwMemoView*>(c))
+                                if (memo->Text().rfind("Answer", 0) == 0)
+                                    shown.push_back(memo->Text().substr(0, 9));
+                SetModalResult(mrOk);
+            });
+        };
+    }
+    TpgwCustomPreview* PreviewControl() override { return preview; }
+    void ApplyPreviewOptions() override {}
+    void ShowProgressMessage(const std::string&, bool) override {}
+    TpgwPreview* preview;
+    static inline std::vector<std::string> shown;
+    static inline int shows = 0;
+};
+
+TEST_F(DesignerFile, CtrlPOnATypedScriptShowsItsResultAndLeavesTheReportAsBefore) {
+    // A report made once the engine is there.
+    RegisterEngineModule();
+    TpgwReport run(nullptr);
+    Named<TpgwDataPage>(&run, "Data");
+    auto* page = Named<TpgwReportPage>(&run, "Page1");
+    auto* title = Named<TpgwReportTitle>(page, "ReportTitle1");
+    title->SetBounds(0, 0, 700, 30);
+    auto* memo = Named<TpgwMemoView>(title, "Memo2");
+    memo->SetBounds(0, 0, 200, 20);
+    memo->SetText("title");
+    run.SetOldStyleProgress(true);
+    form = new TpgwDesignerForm(nullptr, &run);
+    run.SetDesigner(form);
+    form->Show();
+    const TpgwPreviewFormFactory before = PreviewFormClass();
+    PreviewFormClass() = [](TComponent* owner) -> TpgwCustomPreviewForm* {
+        return new TCheckingPreviewForm(owner);
+    };
+    TCheckingPreviewForm::shown.clear();
+    TCheckingPreviewForm::shows = 0;
+    form->RebuildPageTabs(-1);
+    form->CodeWindow->SetText("begin\n  Memo2.Text := 'Answer ' + IntToStr(6 * 7);\nend.\n");
+    form->RebuildPageTabs(1);
+    const std::string template_ = SavedXML(run);
+    const int pageIndex = form->TabIndex();
+    const bool modal = run.PreviewOptions()->Modal();
+    const int undo = form->UndoBuffer().UndoDepth();
+    std::uint16_t key = 'P';
+    form->FormKeyDown(form, key, ShiftBit(ssCtrl));
+    PreviewFormClass() = before;
+    EXPECT_EQ(TCheckingPreviewForm::shows, 1)
+        << (recorder->Boxes.empty() ? std::string() : recorder->Boxes.back().Text);
+    EXPECT_EQ(TCheckingPreviewForm::shown, std::vector<std::string>{"Answer 42"});
+    // The run's changes are gone; the window shows the same page and its lists are current.
+    EXPECT_EQ(SavedXML(run), template_);
+    EXPECT_EQ(form->TabIndex(), pageIndex);
+    const TpgwObjectList& objects = form->PageObjects();
+    EXPECT_NE(std::find(objects.begin(), objects.end(), run.FindObject("Memo2")), objects.end());
+    EXPECT_EQ(run.PreviewOptions()->Modal(), modal);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo);
+    delete form;
+    form = nullptr;
+}
+
+TEST_F(DesignerFile, AScriptErrorBeforeThePreviewShowsTheCodePageAtTheError) {
+    Build();
+    Open();
+    int previews = 0;
+    const TpgwPreviewFormFactory before = PreviewFormClass();
+    PreviewFormClass() = [&previews](TComponent*) -> TpgwCustomPreviewForm* {
+        ++previews;
+        return nullptr;
+    };
+    form->CodeWindow->SetText("begin\n  x := ;\nend.\n");
+    form->PreviewCmd->Execute();
+    PreviewFormClass() = before;
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(form->Page(), nullptr);
+    EXPECT_EQ(form->CodeWindow->GetTextPos().Y, 2);
+}
+
+// ---- commands waiting for their dialogs, help and about -----------------------------------------
+
+TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
+    Build();
+    Open();
+    for (TAction* a : {form->NewItemCmd, form->PageSettingsCmd, form->ReportDataCmd,
+                       form->VariablesCmd, form->ReportStylesCmd, form->ReportOptionsCmd}) {
+        SCOPED_TRACE(a->Name());
+        EXPECT_FALSE(a->Enabled());
+    }
+    EXPECT_FALSE(form->ConnectionsMI->Enabled());
+    std::vector<std::string> topics;
+    const TpgwHelpLauncher old = SetHelpLauncher([&](const std::string&, const std::string& t) {
+        topics.push_back(t);
+        return true;
+    });
+    form->HelpContentsCmd->Execute();
+    EXPECT_EQ(form->LastHelpTopic(), "TpgwDesignerForm");
+    form->RebuildPageTabs(-1);
+    form->HelpContentsCmd->Execute();
+    EXPECT_EQ(form->LastHelpTopic(), "TpgwSyntaxMemo");
+    SetHelpLauncher(old);
+    std::vector<std::string> opened;
+    form->LinkOpener = [&](const std::string& link) {
+        opened.push_back(link);
+        return true;
+    };
+    bool shown = false;
+    form->AboutBoxHook = [&](TForm& about) {
+        shown = true;
+        EXPECT_EQ(about.Caption(), Res("2600"));
+        std::vector<std::string> texts;
+        for (int i = 0; i < about.ComponentCount(); ++i)
+            if (auto* label = dynamic_cast<TLabel*>(about.Components(i))) {
+                texts.push_back(label->Caption());
+                if (label->Tag() != 0 && label->OnClick) label->OnClick(label);
+            }
+        EXPECT_NE(std::find(texts.begin(), texts.end(), Res("2603")), texts.end());
+        std::uint16_t key = VK_ESCAPE;
+        about.OnKeyDown(&about, key, 0);
+        EXPECT_EQ(about.ModalResult(), mrCancel);
+    };
+    form->AboutCmd->Execute();
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+    EXPECT_EQ(opened[1].rfind("mailto:", 0), 0u);
+    EXPECT_EQ(opened[2].rfind("mailto:", 0), 0u);
+}
+
+} // namespace
