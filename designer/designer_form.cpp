@@ -267,6 +267,7 @@ void TpgwDesignerForm::createControls() {
     Timer->SetInterval(1000);
     createEditControls();
     createViewControls();
+    createFormatControls();
 }
 
 // ---- start-up ----------------------------------------------------------------------------------
@@ -436,6 +437,7 @@ void TpgwDesignerForm::RebuildFromReport() {
     pictureCache_->Clear();
     for (TpgwPictureView* view : PictureViewsOf(report))
         pictureCache_->AddPicture(view);
+    FillStyleList();
     undoBuffer_->DropUndo();
     NotifyChanged(false);
 }
@@ -483,8 +485,6 @@ TpgwObjectSize TpgwDesignerForm::DefaultObjectSize() const {
     // A 2.5 cm by 0.5 cm object, the insertion commands' default until their settings exist.
     return {94.5, 18.9};
 }
-
-void TpgwDesignerForm::ApplySampleFormat(TpgwCustomMemoView&) {}
 
 void TpgwDesignerForm::ObjectInserted(TpgwComponent* object) {
     TpgwDesigner* component = ProcessDesigner();
