@@ -20,6 +20,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tool_bar.h"
 #include "report/band.h"
+#include "report/dmp_class.h"
 #include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/module_startup.h"
@@ -248,6 +249,39 @@ TEST_F(DesignerFormat, ColourAndLineSelectorsApplyTheirChoiceByTheButtonsTag) {
     Application()->ProcessMessages();
     EXPECT_EQ(memo->Frame()->Style(), fsDot);
     EXPECT_EQ(form->LastFrameStyle(), 2);
+}
+
+TEST_F(DesignerFormat, DotMatrixItemsToggleTheirBitByTheCheckMark) {
+    auto* dm = Named<TpgwDMPMemoView>(band, "DM1", 400, 5, 80, 18);
+    form->FillPageObjects();
+    Select({dm, memo});
+    ASSERT_FALSE(form->BoldMI->Checked());
+    form->BoldMI->Click();
+    EXPECT_EQ(dm->FontStyle(), DMPStyle(fsxBold));
+    EXPECT_TRUE(form->BoldMI->Checked()) << "the states follow at once";
+    form->N15cpiMI->Click();
+    form->BoldMI->Click();
+    EXPECT_EQ(dm->FontStyle(), DMPStyle(fsx15cpi));
+    EXPECT_EQ(memo->Font()->Style(), TFontStyles{}) << "not a dot-matrix object";
+}
+
+TEST_F(DesignerFormat, RotationAndHighlightReachEveryTextObject) {
+    Select({memo, ref, line});
+    form->R270MI->Click();
+    EXPECT_EQ(memo->Rotation(), 270);
+    EXPECT_EQ(ref->Rotation(), 270);
+
+    form->HighlightBClick(); // no editor yet: nothing happens
+    EXPECT_EQ(ref->Highlight()->Condition(), "");
+    form->HighlightEditorHook = [](TpgwHighlight& h) {
+        h.SetCondition("Value > 0");
+        return true;
+    };
+    const int depth = Depth();
+    form->HighlightB->Click();
+    EXPECT_EQ(memo->Highlight()->Condition(), "Value > 0");
+    EXPECT_EQ(ref->Highlight()->Condition(), "Value > 0");
+    EXPECT_EQ(Depth(), depth + 1);
 }
 
 // ---- alignment palette -------------------------------------------------------------------------
