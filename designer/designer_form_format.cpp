@@ -136,9 +136,8 @@ void TpgwDesignerForm::TSampleFormat::TakeFrom(const TpgwCustomMemoView& memo) {
     memo_->SetHAlign(memo.HAlign());
     memo_->SetVAlign(memo.VAlign());
     memo_->SetRTLReading(memo.RTLReading());
-    // The sample has no parent: the flag is kept as it is, not resolved.
-    memo_->SetParentFont(false);
-    if (memo.ParentFont()) memo_->SetParentFont(true);
+    // The sample has no parent: the flag is only kept.
+    memo_->SetParentFont(memo.ParentFont());
 }
 
 void TpgwDesignerForm::ApplySampleFormat(TpgwCustomMemoView& memo) {
