@@ -18,6 +18,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
 #include "report/band.h"
 #include "report/dmp_class.h"
@@ -398,6 +399,31 @@ TEST_F(DesignerFormat, SpacingOrdersByNumberAlsoForNegativePositions) {
                 delete o;
             form->FillPageObjects();
         }
+}
+
+TEST_F(DesignerFormat, TheToolbarsAnswerTheMouseAndKeys) {
+    for (TToolBar* bar : {form->TextTB, form->AlignTB})
+        bar->SetVisible(true);
+    Application()->ProcessMessages();
+    auto clickOn = [](TToolButton* b) {
+        const TRect r = b->BoundsRect();
+        ASSERT_FALSE(r.IsEmpty()) << b->Name();
+        MouseClick(*b->ToolBar(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Application()->ProcessMessages();
+    };
+    Select({ref, memo});
+    clickOn(form->BoldB);
+    EXPECT_TRUE(memo->Font()->Style().Contains(fsBold));
+    clickOn(form->AlignLeftsB);
+    EXPECT_DOUBLE_EQ(memo->Left(), ref->Left());
+
+    FocusControl(*form->FontSizeCB);
+    form->FontSizeCB->SetText("");
+    TypeText(*form->FontSizeCB, u"16");
+    PressKey(*form->FontSizeCB, VK_RETURN);
+    Application()->ProcessMessages();
+    EXPECT_EQ(memo->Font()->Size(), 16);
+    EXPECT_EQ(ref->Font()->Size(), 16);
 }
 
 // ---- undo and redo -----------------------------------------------------------------------------
