@@ -32,7 +32,8 @@
 
 namespace {
 
-// Tags of the formatting controls.
+// Tags of the formatting controls (7-10 the horizontal, 11-13 the vertical text alignment,
+// 20-23 the frame sides top, bottom, left, right).
 enum : int {
     kTagFontName = 0,
     kTagFontSize = 1,
@@ -41,12 +42,7 @@ enum : int {
     kTagUnderline = 4,
     kTagFontColor = 5,
     kTagHighlight = 6,
-    kTagHAlignFirst = 7,
-    kTagHAlignLast = 10,
-    kTagVAlignFirst = 11,
-    kTagVAlignLast = 13,
     kTagFrameTop = 20,
-    kTagFrameRight = 23,
     kTagFrameAll = 24,
     kTagFrameNo = 25,
     kTagFillColor = 26,
@@ -319,7 +315,8 @@ void TpgwDesignerForm::ToolButtonClick(TObject* sender) {
 
     if (changed) {
         noteFormatted();
-        if (tag == kTagFrameAll || tag == kTagFrameNo || (tag >= kTagDMPFirst && tag <= 43))
+        if (tag == kTagFrameAll || tag == kTagFrameNo ||
+            (tag >= kTagDMPFirst && tag <= kTagFontDialog))
             SyncCommandStates();
     }
 }
