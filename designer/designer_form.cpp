@@ -265,6 +265,7 @@ void TpgwDesignerForm::createControls() {
     createEditControls();
     createViewControls();
     createFileControls();
+    createFormatControls();
 }
 
 // ---- start-up ----------------------------------------------------------------------------------
@@ -434,6 +435,7 @@ void TpgwDesignerForm::RebuildFromReport() {
     pictureCache_->Clear();
     for (TpgwPictureView* view : PictureViewsOf(report))
         pictureCache_->AddPicture(view);
+    FillStyleList();
     undoBuffer_->DropUndo();
     NotifyChanged(false);
 }
@@ -477,7 +479,6 @@ bool TpgwDesignerForm::Allowed(TpgwDesignerRestriction restriction) const {
     return TpgwDesigner::Allowed(restriction);
 }
 
-void TpgwDesignerForm::ApplySampleFormat(TpgwCustomMemoView&) {}
 
 void TpgwDesignerForm::ObjectInserted(TpgwComponent* object) {
     TpgwDesigner* component = ProcessDesigner();

@@ -54,6 +54,8 @@ class TpgwScrollBox;
 class TpgwSyntaxMemo;
 class TpgwUndoBuffer;
 class TpgwWatchForm;
+class TpgwMemoView;
+class TpgwHighlight;
 
 class TpgwDesignerForm : public TpgwCustomDesigner, public TpgwDesignerHost, public TpgwCodeHost {
     LUMETRA_CLASS(TpgwDesignerForm, TpgwCustomDesigner)
@@ -342,6 +344,59 @@ public:
     std::function<bool(const std::string&)> LinkOpener;
     TAction *ExitCmd = nullptr, *HelpContentsCmd = nullptr, *AboutCmd = nullptr;
     TMenuItem *SepMI11 = nullptr, *SepMI4 = nullptr;
+    // ---- formatting toolbars, sample format and alignment palette
+    // The text format new text objects take: that of the text object formatted last.
+    class TSampleFormat {
+    public:
+        TSampleFormat();
+        ~TSampleFormat();
+        TSampleFormat(const TSampleFormat&) = delete;
+        TSampleFormat& operator=(const TSampleFormat&) = delete;
+        // A fresh sample; the designer component in effect gives its default font,
+        // right-to-left reading and parent-font choice.
+        void Reset();
+        void ApplyTo(TpgwCustomMemoView& memo) const;
+        void TakeFrom(const TpgwCustomMemoView& memo);
+        TpgwMemoView& Memo() const { return *memo_; }
+
+    private:
+        std::unique_ptr<TpgwMemoView> memo_;
+    };
+    TSampleFormat& SampleFormat() const { return *sampleFormat_; }
+    // The formatting command of the sender's tag, on every selected object that may be
+    // modified; ends in one change notification.
+    void ToolButtonClick(TObject* sender);
+    // Open the colour and line selectors under their buttons.
+    void FontColorBClick(TObject* sender);
+    void FrameStyleBClick(TObject* sender);
+    void HighlightBClick(TObject* sender = nullptr);
+    void ColorSelected(TObject* selector);
+    void FrameStyleSelected(TObject* selector);
+    TColor LastColor() const { return lastColor_; }
+    int LastFrameStyle() const { return lastFrameStyle_; }
+    // StyleCB: "no style", then the report's styles in order.
+    void FillStyleList();
+    void AlignLeftsBClick(TObject* sender = nullptr);
+    void AlignHorzCentersBClick(TObject* sender = nullptr);
+    void AlignRightsBClick(TObject* sender = nullptr);
+    void AlignTopsBClick(TObject* sender = nullptr);
+    void AlignVertCentersBClick(TObject* sender = nullptr);
+    void AlignBottomsBClick(TObject* sender = nullptr);
+    void SpaceHorzBClick(TObject* sender = nullptr);
+    void SpaceVertBClick(TObject* sender = nullptr);
+    void CenterHorzBClick(TObject* sender = nullptr);
+    void CenterVertBClick(TObject* sender = nullptr);
+    void SameWidthBClick(TObject* sender = nullptr);
+    void SameHeightBClick(TObject* sender = nullptr);
+    // The highlight editor, shown modally on the first object's highlight; true on OK. Until
+    // the editor dialogs exist nothing opens.
+    std::function<bool(TpgwHighlight&)> HighlightEditorHook;
+    TToolButton *AlignLeftsB = nullptr, *AlignHorzCentersB = nullptr, *AlignRightsB = nullptr,
+                *AlignTopsB = nullptr, *AlignVertCentersB = nullptr, *AlignBottomsB = nullptr,
+                *SpaceHorzB = nullptr, *SpaceVertB = nullptr, *CenterHorzB = nullptr,
+                *CenterVertB = nullptr, *SameWidthB = nullptr, *SameHeightB = nullptr;
+    TMenuItem *R0MI = nullptr, *R45MI = nullptr, *R90MI = nullptr, *R180MI = nullptr,
+              *R270MI = nullptr;
 
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
@@ -485,6 +540,22 @@ private:
     bool confirmDiscard(bool useEvents);
     std::vector<std::string> recentFiles_;
     std::string lastHelpTopic_;
+    // ---- formatting toolbars, sample format and alignment palette
+    void createFormatControls();
+    void formatObject(TpgwComponent* c, int tag, TObject* sender, const TFont* chosenFont,
+                      int fontSize, double frameWidth);
+    // Runs step(reference, object) on the selected objects after the first that the restriction
+    // leaves alone, then notifies; nothing with fewer than two selected.
+    using TAlignStep = std::function<void(TpgwComponent&, TpgwComponent&)>;
+    void alignEach(int restriction, const TAlignStep& step);
+    void spaceEvenly(bool horizontal);
+    // NotifyChanged with the window as the source, which leaves the command states alone (a
+    // multiple selection would pop the toggles up); the undo commands still follow.
+    void noteFormatted();
+    void centerInParent(bool horizontal);
+    std::unique_ptr<TSampleFormat> sampleFormat_;
+    TColor lastColor_ = 0;
+    int lastFrameStyle_ = 0;
 };
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).

@@ -387,6 +387,7 @@ void TpgwDesignerForm::syncFormatControls() {
         FontB->OnClick = nullptr;
     } else {
         FontB->SetDropdownMenu(nullptr);
+        FontB->OnClick = [this](TObject* s) { ToolButtonClick(s); };
     }
     const TpgwDMPFontStyles dmpStyle = dotMatrixStyle(first);
     TMenuItem* dmpItems[] = {BoldMI,      ItalicMI, UnderlineMI, SuperScriptMI, SubScriptMI,
