@@ -236,6 +236,34 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="dsStyleSample" Text="样式示例"/>
   <StrRes Name="dsTextNotFound" Text="文本 '%s' 找不到"/>
   <StrRes Name="dsReplace" Text="替换文本 '%s'?"/>
+  <StrRes Name="2700" Text="页面设置"/>
+  <StrRes Name="2701" Text="纸张"/>
+  <StrRes Name="2702" Text="宽度"/>
+  <StrRes Name="2703" Text="高度"/>
+  <StrRes Name="2704" Text="大小"/>
+  <StrRes Name="2705" Text="方向"/>
+  <StrRes Name="2706" Text="左边距"/>
+  <StrRes Name="2707" Text="上边距"/>
+  <StrRes Name="2708" Text="右边距"/>
+  <StrRes Name="2709" Text="下边距"/>
+  <StrRes Name="2710" Text="边距"/>
+  <StrRes Name="2711" Text="纸张来源"/>
+  <StrRes Name="2712" Text="第一页"/>
+  <StrRes Name="2713" Text="其他页"/>
+  <StrRes Name="2714" Text="纵向"/>
+  <StrRes Name="2715" Text="横向"/>
+  <StrRes Name="2716" Text="其他选项"/>
+  <StrRes Name="2717" Text="分栏"/>
+  <StrRes Name="2718" Text="栏数"/>
+  <StrRes Name="2719" Text="栏间距"/>
+  <StrRes Name="2720" Text="位置"/>
+  <StrRes Name="2721" Text="其他"/>
+  <StrRes Name="2722" Text="双面打印"/>
+  <StrRes Name="2723" Text="打印至前一页"/>
+  <StrRes Name="2724" Text="伸展至打印区"/>
+  <StrRes Name="2725" Text="在设计模式使用大的纸张高度"/>
+  <StrRes Name="2726" Text="无限页宽"/>
+  <StrRes Name="2727" Text="无限页高"/>
   <StrRes Name="2800" Text="选取报表数据库"/>
   <StrRes Name="3000" Text="设计选项"/>
   <StrRes Name="3001" Text="珊格"/>
@@ -246,11 +274,14 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="3006" Text="字体"/>
   <StrRes Name="3007" Text="代码编辑器"/>
   <StrRes Name="3008" Text="文本编辑器"/>
+  <StrRes Name="3009" Text="大小"/>
   <StrRes Name="3010" Text="大小"/>
   <StrRes Name="3011" Text="颜色"/>
   <StrRes Name="3012" Text="间距:"/>
   <StrRes Name="3013" Text="cm"/>
   <StrRes Name="3014" Text="in"/>
+  <StrRes Name="3015" Text="pt"/>
+  <StrRes Name="3016" Text="pt"/>
   <StrRes Name="3017" Text="pt"/>
   <StrRes Name="3018" Text="毫米:"/>
   <StrRes Name="3019" Text="英寸:"/>
@@ -267,6 +298,16 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="3030" Text="显示启始屏幕"/>
   <StrRes Name="3031" Text="还原默认设置"/>
   <StrRes Name="3032" Text="显示Band的标题"/>
+  <StrRes Name="3100" Text="选取数据库"/>
+  <StrRes Name="3101" Text="记录数量:"/>
+  <StrRes Name="3200" Text="群组"/>
+  <StrRes Name="3201" Text="群组分隔于"/>
+  <StrRes Name="3202" Text="选项"/>
+  <StrRes Name="3203" Text="数据字段"/>
+  <StrRes Name="3204" Text="运算式"/>
+  <StrRes Name="3205" Text="保持与群组在一起"/>
+  <StrRes Name="3206" Text="换页"/>
+  <StrRes Name="3207" Text="显示在大纲"/>
   <StrRes Name="3400" Text="OLE 对象"/>
   <StrRes Name="3401" Text="插入..."/>
   <StrRes Name="3402" Text="编辑..."/>
@@ -285,7 +326,25 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="3804" Text="新增"/>
   <StrRes Name="3805" Text="清除"/>
   <StrRes Name="4000" Text="图像"/>
-  <StrRes Name="4004" Text="载入"/>
+  <StrRes Name="4001" Text="载入"/>
+  <StrRes Name="4002" Text="复制"/>
+  <StrRes Name="4003" Text="粘贴"/>
+  <StrRes Name="4004" Text="清除"/>
+  <StrRes Name="4100" Text="统计图编辑器"/>
+  <StrRes Name="4101" Text="新增系列"/>
+  <StrRes Name="4102" Text="删除系列"/>
+  <StrRes Name="4103" Text="编辑图表"/>
+  <StrRes Name="4104" Text="Band 数据源"/>
+  <StrRes Name="4105" Text="固定数据"/>
+  <StrRes Name="4106" Text="数据库"/>
+  <StrRes Name="4107" Text="Data 数据源"/>
+  <StrRes Name="4108" Text="值"/>
+  <StrRes Name="4109" Text="选择图表系列或新增一个系列."/>
+  <StrRes Name="4114" Text="其他选项"/>
+  <StrRes Name="4115" Text="前N名的值"/>
+  <StrRes Name="4116" Text="前N名的标题"/>
+  <StrRes Name="4117" Text="排列顺序"/>
+  <StrRes Name="4126" Text="X 轴"/>
   <StrRes Name="4200" Text="RTF 文件编辑器"/>
   <StrRes Name="4201" Text="打开文件"/>
   <StrRes Name="4202" Text="保存文件"/>
@@ -322,8 +381,15 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="4319" Text="!往下打印然后交叉"/>
   <StrRes Name="4320" Text="!并排单元格"/>
   <StrRes Name="4321" Text="!连接相等单元格"/>
-  <StrRes Name="4327" Text="无"/>
-  <StrRes Name="4330" Text="递增 (A-Z)"/>
+  <StrRes Name="4322" Text="无"/>
+  <StrRes Name="4323" Text="合计"/>
+  <StrRes Name="4324" Text="最小值"/>
+  <StrRes Name="4325" Text="最大值"/>
+  <StrRes Name="4326" Text="平均值"/>
+  <StrRes Name="4327" Text="计数"/>
+  <StrRes Name="4328" Text="递增 (A-Z)"/>
+  <StrRes Name="4329" Text="递减 (Z-A)"/>
+  <StrRes Name="4330" Text="不排序"/>
   <StrRes Name="4700" Text="报表设置"/>
   <StrRes Name="4701" Text="常规"/>
   <StrRes Name="4702" Text="打印机设置"/>
@@ -353,6 +419,7 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="4726" Text="分离基本报表"/>
   <StrRes Name="4727" Text="继承基本报表:"/>
   <StrRes Name="4728" Text="继承"/>
+  <StrRes Name="4800" Text="字串清单"/>
   <StrRes Name="4900" Text="SQL"/>
   <StrRes Name="4901" Text="Query 创建"/>
   <StrRes Name="5000" Text="密码"/>
@@ -366,7 +433,13 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="5206" Text="左线"/>
   <StrRes Name="5207" Text="右线"/>
   <StrRes Name="5208" Text="外框线"/>
-  <StrRes Name="5215" Text="上线"/>
+  <StrRes Name="5209" Text="无框线"/>
+  <StrRes Name="5210" Text="外框颜色"/>
+  <StrRes Name="5211" Text="外框样式"/>
+  <StrRes Name="5212" Text="外框宽度"/>
+  <StrRes Name="5213" Text="阴影"/>
+  <StrRes Name="5214" Text="阴影颜色"/>
+  <StrRes Name="5215" Text="阴影宽度"/>
   <StrRes Name="5300" Text="新项目"/>
   <StrRes Name="5301" Text="项目"/>
   <StrRes Name="5302" Text="模板"/>
@@ -378,6 +451,36 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="5500" Text="求值"/>
   <StrRes Name="5501" Text="表达式"/>
   <StrRes Name="5502" Text="结果"/>
+  <StrRes Name="5600" Text="报表向导"/>
+  <StrRes Name="5601" Text="数据"/>
+  <StrRes Name="5602" Text="Fields"/>
+  <StrRes Name="5603" Text="群组"/>
+  <StrRes Name="5604" Text="格式"/>
+  <StrRes Name="5605" Text="样式"/>
+  <StrRes Name="5606" Text="第一步:选择数据集."/>
+  <StrRes Name="5607" Text="第二步:选择显示字段. "/>
+  <StrRes Name="5608" Text="第三步:创建分组(可选). "/>
+  <StrRes Name="5609" Text="第四步:定义页方向和数据布局. "/>
+  <StrRes Name="5610" Text="第五步:选择报表样式."/>
+  <StrRes Name="5611" Text="加入 &gt;"/>
+  <StrRes Name="5612" Text="全部加入 &gt;&gt;"/>
+  <StrRes Name="5613" Text="&lt; 移除"/>
+  <StrRes Name="5614" Text="&lt;&lt; 全部移除"/>
+  <StrRes Name="5615" Text="加入 &gt;"/>
+  <StrRes Name="5616" Text="&lt; 移除"/>
+  <StrRes Name="5619" Text="选取的字段:"/>
+  <StrRes Name="5620" Text="方向"/>
+  <StrRes Name="5621" Text="格式"/>
+  <StrRes Name="5622" Text="纵向"/>
+  <StrRes Name="5623" Text="横向"/>
+  <StrRes Name="5624" Text="表格式"/>
+  <StrRes Name="5625" Text="分栏式"/>
+  <StrRes Name="5626" Text="调整字段至页面宽度"/>
+  <StrRes Name="5627" Text="&lt;&lt; 上一步"/>
+  <StrRes Name="5628" Text="下一步 &gt;&gt;"/>
+  <StrRes Name="5629" Text="完成"/>
+  <StrRes Name="5630" Text="新建表..."/>
+  <StrRes Name="5631" Text="新建查询..."/>
   <StrRes Name="5700" Text="连接向导"/>
   <StrRes Name="5701" Text="连接"/>
   <StrRes Name="5702" Text="选择连接类型:"/>
