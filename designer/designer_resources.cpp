@@ -236,6 +236,10 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="dsStyleSample" Text="样式示例"/>
   <StrRes Name="dsTextNotFound" Text="文本 '%s' 找不到"/>
   <StrRes Name="dsReplace" Text="替换文本 '%s'?"/>
+  <StrRes Name="2600" Text="关于"/>
+  <StrRes Name="2601" Text="版本"/>
+  <StrRes Name="2602" Text="网站:"/>
+  <StrRes Name="2603" Text="电子邮件:"/>
   <StrRes Name="2700" Text="页面设置"/>
   <StrRes Name="2701" Text="纸张"/>
   <StrRes Name="2702" Text="宽度"/>
@@ -265,6 +269,17 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="2726" Text="无限页宽"/>
   <StrRes Name="2727" Text="无限页高"/>
   <StrRes Name="2800" Text="选取报表数据库"/>
+  <StrRes Name="2900" Text="变量编辑器"/>
+  <StrRes Name="2901" Text="新建类别"/>
+  <StrRes Name="2902" Text="新建变量"/>
+  <StrRes Name="2903" Text="编辑"/>
+  <StrRes Name="2904" Text="删除"/>
+  <StrRes Name="2905" Text="编辑列表"/>
+  <StrRes Name="2906" Text="载入"/>
+  <StrRes Name="2907" Text="保存"/>
+  <StrRes Name="2908" Text="运算式"/>
+  <StrRes Name="2909" Text="字典文件 (*.pgd)|*.pgd"/>
+  <StrRes Name="2910" Text="字典文件 (*.pgd)|*.pgd"/>
   <StrRes Name="3000" Text="设计选项"/>
   <StrRes Name="3001" Text="珊格"/>
   <StrRes Name="3002" Text="类型"/>
@@ -308,6 +323,17 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="3205" Text="保持与群组在一起"/>
   <StrRes Name="3206" Text="换页"/>
   <StrRes Name="3207" Text="显示在大纲"/>
+  <StrRes Name="3300" Text="系统备注"/>
+  <StrRes Name="3301" Text="数据Band"/>
+  <StrRes Name="3302" Text="数据集"/>
+  <StrRes Name="3303" Text="数据字段"/>
+  <StrRes Name="3304" Text="函数"/>
+  <StrRes Name="3305" Text="运算式"/>
+  <StrRes Name="3306" Text="聚合值"/>
+  <StrRes Name="3307" Text="系统变量"/>
+  <StrRes Name="3308" Text="计算不可见的Band"/>
+  <StrRes Name="3309" Text="文本"/>
+  <StrRes Name="3310" Text="累计"/>
   <StrRes Name="3400" Text="OLE 对象"/>
   <StrRes Name="3401" Text="插入..."/>
   <StrRes Name="3402" Text="编辑..."/>
@@ -325,6 +351,14 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="3803" Text="Linked 字段"/>
   <StrRes Name="3804" Text="新增"/>
   <StrRes Name="3805" Text="清除"/>
+  <StrRes Name="3900" Text="备注"/>
+  <StrRes Name="3901" Text="插入运算式"/>
+  <StrRes Name="3902" Text="插入聚合函数"/>
+  <StrRes Name="3903" Text="插入格式"/>
+  <StrRes Name="3904" Text="自动换行"/>
+  <StrRes Name="3905" Text="文本"/>
+  <StrRes Name="3906" Text="格式"/>
+  <StrRes Name="3907" Text="突出显示"/>
   <StrRes Name="4000" Text="图像"/>
   <StrRes Name="4001" Text="载入"/>
   <StrRes Name="4002" Text="复制"/>
@@ -390,6 +424,24 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="4328" Text="递增 (A-Z)"/>
   <StrRes Name="4329" Text="递减 (Z-A)"/>
   <StrRes Name="4330" Text="不排序"/>
+  <StrRes Name="4400" Text="运算式编辑器"/>
+  <StrRes Name="4401" Text="运算式:"/>
+  <StrRes Name="4500" Text="显示格式"/>
+  <StrRes Name="4501" Text="类别"/>
+  <StrRes Name="4502" Text="格式"/>
+  <StrRes Name="4503" Text="格式字符串:"/>
+  <StrRes Name="4504" Text="小数点:"/>
+  <StrRes Name="4600" Text="突出显示"/>
+  <StrRes Name="4601" Text="颜色..."/>
+  <StrRes Name="4602" Text="颜色..."/>
+  <StrRes Name="4603" Text="条件"/>
+  <StrRes Name="4604" Text="字体"/>
+  <StrRes Name="4605" Text="背景"/>
+  <StrRes Name="4606" Text="粗体"/>
+  <StrRes Name="4607" Text="斜体"/>
+  <StrRes Name="4608" Text="下划线"/>
+  <StrRes Name="4609" Text="透明"/>
+  <StrRes Name="4610" Text="其他"/>
   <StrRes Name="4700" Text="报表设置"/>
   <StrRes Name="4701" Text="常规"/>
   <StrRes Name="4702" Text="打印机设置"/>
@@ -424,6 +476,15 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="4901" Text="Query 创建"/>
   <StrRes Name="5000" Text="密码"/>
   <StrRes Name="5001" Text="请输入密码:"/>
+  <StrRes Name="5100" Text="样式编辑器"/>
+  <StrRes Name="5101" Text="颜色..."/>
+  <StrRes Name="5102" Text="字体..."/>
+  <StrRes Name="5103" Text="外框..."/>
+  <StrRes Name="5104" Text="新增样式"/>
+  <StrRes Name="5105" Text="删除样式"/>
+  <StrRes Name="5106" Text="编辑样式"/>
+  <StrRes Name="5107" Text="载入样式"/>
+  <StrRes Name="5108" Text="保存样式"/>
   <StrRes Name="5200" Text="外框编辑器"/>
   <StrRes Name="5201" Text="外框"/>
   <StrRes Name="5202" Text="框线"/>
@@ -468,7 +529,9 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="5614" Text="&lt;&lt; 全部移除"/>
   <StrRes Name="5615" Text="加入 &gt;"/>
   <StrRes Name="5616" Text="&lt; 移除"/>
-  <StrRes Name="5619" Text="选取的字段:"/>
+  <StrRes Name="5617" Text="选取的字段:"/>
+  <StrRes Name="5618" Text="可用的字段:"/>
+  <StrRes Name="5619" Text="群组:"/>
   <StrRes Name="5620" Text="方向"/>
   <StrRes Name="5621" Text="格式"/>
   <StrRes Name="5622" Text="纵向"/>
@@ -507,7 +570,144 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="6001" Text="基本报表与继承报表中有同名的对象。"/>
   <StrRes Name="6002" Text="删除重复的对象"/>
   <StrRes Name="6003" Text="重新命名重复的对象"/>
+  <StrRes Name="vaVar" Text="变量"/>
+  <StrRes Name="vaNoVar" Text="(没有变量)"/>
+  <StrRes Name="vaDupName" Text="名称重复"/>
+  <StrRes Name="dbNotAssigned" Text="[未指定]"/>
+  <StrRes Name="agAggregate" Text="插入聚合函数"/>
+  <StrRes Name="vt1" Text="[DATE]"/>
+  <StrRes Name="vt2" Text="[TIME]"/>
+  <StrRes Name="vt3" Text="[PAGE#]"/>
+  <StrRes Name="vt4" Text="[TOTALPAGES#]"/>
+  <StrRes Name="vt5" Text="[PAGE#] of [TOTALPAGES#]"/>
+  <StrRes Name="vt6" Text="[LINE#]"/>
+  <StrRes Name="olStretched" Text="伸展"/>
+  <StrRes Name="alUserName" Text="使用者名称"/>
+  <StrRes Name="alOriginal" Text="原来的名称"/>
+  <StrRes Name="qpName" Text="名称"/>
+  <StrRes Name="qpDataType" Text="数据类型"/>
+  <StrRes Name="qpValue" Text="值"/>
+  <StrRes Name="piEmpty" Text="清空"/>
+  <StrRes Name="ch3D" Text="3D 效果"/>
+  <StrRes Name="chAxis" Text="显示坐标轴"/>
+  <StrRes Name="chsoNone" Text="不排序"/>
+  <StrRes Name="chsoAscending" Text="递增"/>
+  <StrRes Name="chsoDescending" Text="递减"/>
+  <StrRes Name="chxtText" Text="文本"/>
+  <StrRes Name="chxtNumber" Text="数字"/>
+  <StrRes Name="chxtDate" Text="日期"/>
+  <StrRes Name="crNone" Text="无"/>
+  <StrRes Name="crSum" Text="合计"/>
+  <StrRes Name="crMin" Text="最小值"/>
+  <StrRes Name="crMax" Text="最大值"/>
+  <StrRes Name="crAvg" Text="平均值"/>
+  <StrRes Name="crCount" Text="计数"/>
+  <StrRes Name="crAsc" Text="A-Z"/>
+  <StrRes Name="crDesc" Text="Z-A"/>
+  <StrRes Name="crGroup" Text=""/>
+  <StrRes Name="crSubtotal" Text="小计"/>
+  <StrRes Name="crStName" Text="!输入样式名:"/>
+  <StrRes Name="fkText" Text="文本 (无格式)"/>
+  <StrRes Name="fkNumber" Text="数字"/>
+  <StrRes Name="fkDateTime" Text="日期/时间"/>
+  <StrRes Name="fkBoolean" Text="布尔值"/>
+  <StrRes Name="fkNumber1" Text="1234.5;%g"/>
+  <StrRes Name="fkNumber2" Text="1234.50;%2.2f"/>
+  <StrRes Name="fkNumber3" Text="1,234.50;%2.2n"/>
+  <StrRes Name="fkNumber4" Text="$1,234.50;%2.2m"/>
+  <StrRes Name="fkDateTime1" Text="11.28.2002;mm.dd.yyyy"/>
+  <StrRes Name="fkDateTime2" Text="28 nov 2002;dd mmm yyyy"/>
+  <StrRes Name="fkDateTime3" Text="November 28, 2002;mmmm dd, yyyy"/>
+  <StrRes Name="fkDateTime4" Text="02:14;hh:mm"/>
+  <StrRes Name="fkDateTime5" Text="02:14am;hh:mm am/pm"/>
+  <StrRes Name="fkDateTime6" Text="02:14:00;hh:mm:ss"/>
+  <StrRes Name="fkBoolean1" Text="0,1;0,1"/>
+  <StrRes Name="fkBoolean2" Text="No,Yes;No,Yes"/>
+  <StrRes Name="fkBoolean3" Text="_,x;_,x"/>
+  <StrRes Name="fkBoolean4" Text="False,True;False,True"/>
+  <StrRes Name="fkDateTime7" Text="02:14am, November 28, 2002;hh:mm am/pm, mmmm dd, yyyy"/>
+  <StrRes Name="rePrnOnPort" Text="在"/>
+  <StrRes Name="riInherited" Text="报表是从基本报表继承的: %s"/>
+  <StrRes Name="riNotInherited" Text="报表不是继承的."/>
+  <StrRes Name="wzStd" Text="标准报表向导"/>
+  <StrRes Name="wzDMP" Text="点矩阵报表向导"/>
+  <StrRes Name="wzStdEmpty" Text="标准报表"/>
+  <StrRes Name="wzDMPEmpty" Text="点矩阵报表"/>
+  <StrRes Name="wzDBConn" Text="新建连接向导"/>
+  <StrRes Name="wzDBTable" Text="新建表向导"/>
+  <StrRes Name="wzDBQuery" Text="新建查询向导"/>
+  <StrRes Name="ftRichFile" Text="RichText 文件"/>
+  <StrRes Name="ftTextFile" Text="Text 文件"/>
+  <StrRes Name="ftPictures" Text="图片"/>
+  <StrRes Name="ftAllFiles" Text="所有文件"/>
+  <StrRes Name="prDupl" Text="重复的名称"/>
+  <StrRes Name="prPict" Text="(图片)"/>
+  <StrRes Name="prNotAssigned" Text="(未设置)"/>
   <StrRes Name="prInvProp" Text="无效属性值"/>
+  <StrRes Name="mvShift" Text="切换"/>
+  <StrRes Name="mvShiftOver" Text="重叠时切换"/>
+  <StrRes Name="mvVisible" Text="可见的"/>
+  <StrRes Name="mvPrintable" Text="可打印的"/>
+  <StrRes Name="mvFormat" Text="显示格式..."/>
+  <StrRes Name="mvClear" Text="清除内容"/>
+  <StrRes Name="mvAutoWidth" Text="自动宽度"/>
+  <StrRes Name="mvWWrap" Text="自动换行"/>
+  <StrRes Name="mvSuppress" Text="抑制重复值"/>
+  <StrRes Name="mvHideZ" Text="隐藏0"/>
+  <StrRes Name="mvExpr" Text="允许表达式"/>
+  <StrRes Name="mvHTML" Text="允许HTML标记"/>
+  <StrRes Name="mvStretch" Text="伸缩"/>
+  <StrRes Name="mvStretchToMax" Text="伸缩到最大高度"/>
+  <StrRes Name="lvDiagonal" Text="对角线"/>
+  <StrRes Name="pvAutoSize" Text="自动大小"/>
+  <StrRes Name="pvCenter" Text="居中"/>
+  <StrRes Name="pvAspect" Text="保持比例"/>
+  <StrRes Name="bvDrillDown" Text="钻取"/>
+  <StrRes Name="bvResetPageNo" Text="重置页号"/>
+  <StrRes Name="bvPrintIfEmpty" Text="明细为空时打印"/>
+  <StrRes Name="bvFooterAfterEach" Text="每行后打印脚注"/>
+  <StrRes Name="bvKeepDetail" Text="保持明细在一起"/>
+  <StrRes Name="bvKeepFooter" Text="保持脚注在一起"/>
+  <StrRes Name="bvKeepHeader" Text="保持标题在一起"/>
+  <StrRes Name="bvReprint" Text="在新页面上重复打印"/>
+  <StrRes Name="bvOnFirst" Text="在第一页打印"/>
+  <StrRes Name="bvOnLast" Text="在最后一页打印"/>
+  <StrRes Name="bvKeepGroup" Text="保持群组在一起"/>
+  <StrRes Name="bvSplit" Text="允许分割"/>
+  <StrRes Name="bvKeepChild" Text="保持子Band在一起"/>
+  <StrRes Name="bvPrintChild" Text="不可见时打印子Band"/>
+  <StrRes Name="bvStartPage" Text="新页面开始"/>
+  <StrRes Name="srParent" Text="在上层打印"/>
+  <StrRes Name="obCatDraw" Text="绘图"/>
+  <StrRes Name="obCatOther" Text="其他对象"/>
+  <StrRes Name="obReport" Text="报表"/>
+  <StrRes Name="obBand" Text="Band"/>
+  <StrRes Name="obDataBand" Text="数据Band"/>
+  <StrRes Name="obSubRep" Text="子报表"/>
+  <StrRes Name="obRepPage" Text="报表页面"/>
+  <StrRes Name="obDataPage" Text="数据页面"/>
+  <StrRes Name="obShape" Text="形状对象"/>
+  <StrRes Name="obSysText" Text="系统文本"/>
+  <StrRes Name="obText" Text="文本对象"/>
+  <StrRes Name="obLine" Text="线条"/>
+  <StrRes Name="obPicture" Text="图片对象"/>
+  <StrRes Name="obDiagLine" Text="对角线"/>
+  <StrRes Name="obRect" Text="矩形"/>
+  <StrRes Name="obRoundRect" Text="圆角矩形"/>
+  <StrRes Name="obEllipse" Text="椭圆"/>
+  <StrRes Name="obTrian" Text="三角形"/>
+  <StrRes Name="obDiamond" Text="菱形"/>
+  <StrRes Name="obDMPText" Text="点矩阵文本对象"/>
+  <StrRes Name="obDMPLine" Text="点矩阵线条"/>
+  <StrRes Name="obDMPCmd" Text="点矩阵命令"/>
+  <StrRes Name="ctString" Text="字符串"/>
+  <StrRes Name="ctDate" Text="日期和时间"/>
+  <StrRes Name="ctConv" Text="转换"/>
+  <StrRes Name="ctFormat" Text="格式化"/>
+  <StrRes Name="ctMath" Text="数学"/>
+  <StrRes Name="ctOther" Text="其他"/>
+  <StrRes Name="ctAggregate" Text="聚合"/>
+  <StrRes Name="cpName" Text="名称"/>
   <StrRes Name="6004" Text="排序"/>
   <StrRes Name="dsPasteStopped" Text="粘贴已停止: 剪贴板中的以下内容无法创建对象"/>
   <StrRes Name="dsCantPasteClass" Text="不能粘贴到页面的对象类型:"/>
