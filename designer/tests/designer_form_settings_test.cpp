@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,24 @@ TEST_F(DesignerSettings, CaptionsAndHintsComeFromTheStringTable) {
     EXPECT_EQ(form->AddChildMI->Caption(), Res("2478"));
     EXPECT_NE(form->AddChildMI->Caption().front(), '!');
     EXPECT_NE(form->FileMenu->Caption(), "2378");
+}
+
+// Every id the window labels itself with has a text, and no key is given twice (the later
+// text would silently win).
+TEST(DesignerStringTable, LabelsEveryControlOnceEach) {
+    RegisterDesignerModule();
+    StartModules();
+    for (int id = 2300; id <= 2478; ++id)
+        EXPECT_NE(GetResources().GetTextById(id), std::to_string(id)) << id;
+    const std::string xml(DesignerStringsXML());
+    std::set<std::string> names;
+    for (std::size_t at = xml.find("Name=\""); at != std::string::npos;
+         at = xml.find("Name=\"", at + 1)) {
+        const std::size_t start = at + 6;
+        const std::string name = xml.substr(start, xml.find('"', start) - start);
+        EXPECT_TRUE(names.insert(name).second) << name;
+    }
+    EXPECT_GT(names.size(), 680u);
 }
 
 TEST_F(DesignerSettings, ALanguageSwitchRecaptions) {
