@@ -174,6 +174,18 @@ TEST_F(DesignerSettings, OnlyAMissingScaleMeansNoSettings) {
     }
 }
 
+// A store that cannot be read (here a folder where the file should be) gives the built-in
+// layout, and closing does not fail on it.
+TEST_F(DesignerSettings, AnUnreadableStoreGivesTheBuiltInLayout) {
+    fs::create_directories(dir / "designer.ini");
+    TpgwDesignerForm* form = Open();
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    EXPECT_TRUE(form->EditAfterInsert());
+    EXPECT_EQ(form->DataTree->HostDockSite(), form->RightDockSite);
+    EXPECT_NO_THROW(Close(form));
+    EXPECT_TRUE(fs::is_directory(dir / "designer.ini"));
+}
+
 // ---- round trip --------------------------------------------------------------------------------
 
 TEST_F(DesignerSettings, SettingsComeBackThroughEitherStore) {
