@@ -112,7 +112,7 @@ std::vector<std::string> readList(TCustomIniFile& store, const char* key, bool l
 
 const std::string& TpgwDesignerForm::BuiltInLayout() {
     // The dock sites' own records are left out: the tool windows' Dock4 keys put them into
-    // their sites in this order, which stacks the report tree with the inspector.
+    // their sites, and RestoreSettings stacks the report tree above the inspector.
     static const std::string layout =
         "[Form4.TpgwObjectInspector];Width=159;SplitPos=75;Split1Pos=65;Dock4=LeftDockSite2;"
         "[Form4.TpgwDesignerForm];EditAfterInsert=1;Maximized=1;"
@@ -232,16 +232,25 @@ void TpgwDesignerForm::RestoreSettings(bool forceDefaults, bool positionOnly) {
     if (!Report() || !Inspector) return;
     nameToolWindows();
     std::unique_ptr<TCustomIniFile> store;
+    bool builtIn = false;
     try {
         store = Report()->OpenIniFile();
         // Only a missing scale means nothing was stored; a black workspace is a colour.
-        if (forceDefaults || store->ReadFloat(kSection, "Scale", 0) == 0) store = builtInStore();
+        if (forceDefaults || store->ReadFloat(kSection, "Scale", 0) == 0) {
+            store = builtInStore();
+            builtIn = true;
+        }
         readSettings(*store, positionOnly);
     } catch (const std::exception&) {
         // An unreadable or partial store: the built-in layout, read from the start.
         store = builtInStore();
+        builtIn = true;
         readSettings(*store, positionOnly);
     }
+    // The built-in layout has no dock records: the report tree goes above the inspector here.
+    if (builtIn && !positionOnly && !PreviewPageMode() &&
+        Inspector->HostDockSite() == LeftDockSite2 && ReportTree->HostDockSite() == LeftDockSite2)
+        ReportTree->ManualDock(LeftDockSite2, Inspector, alTop);
 }
 
 void TpgwDesignerForm::readSettings(TCustomIniFile& store, bool positionOnly) {

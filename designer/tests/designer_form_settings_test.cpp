@@ -131,6 +131,7 @@ TEST_F(DesignerSettings, AnEmptyStoreGivesTheBuiltInLayout) {
     EXPECT_EQ(form->Inspector->SplitterPos(), 75);
     EXPECT_EQ(form->Inspector->HostDockSite(), form->LeftDockSite2);
     EXPECT_EQ(form->ReportTree->HostDockSite(), form->LeftDockSite2);
+    EXPECT_LT(form->ReportTree->Top(), form->Inspector->Top());
     EXPECT_EQ(form->DataTree->HostDockSite(), form->RightDockSite);
     EXPECT_EQ(form->WatchList->HostDockSite(), form->CodeDockSite);
     EXPECT_FALSE(form->AlignTB->Visible());
