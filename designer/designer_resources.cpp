@@ -781,7 +781,9 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="Min" Text="计算Band中表达式的最小值"/>
   <StrRes Name="Max" Text="计算Band中表达式的最大值"/>
   <StrRes Name="Count" Text="计算Band中的记录数"/>
+  <!-- data tree -->
   <StrRes Name="6004" Text="排序"/>
+  <!-- designer clipboard -->
   <StrRes Name="dsPasteStopped" Text="粘贴已停止: 剪贴板中的以下内容无法创建对象"/>
   <StrRes Name="dsCantPasteClass" Text="不能粘贴到页面的对象类型:"/>
 </Resources>
