@@ -287,6 +287,9 @@ void TpgwDesignerForm::DoShow() {
     Workspace->BandGap = bandsGap_;
     Workspace->SetColor(workspaceColor_);
     applyViewSettings();
+    RestoreSettings(false, false);
+    LocalizeCaptions();
+    CreateLanguageMenu();
     // Above 96 dpi the toolbars' boxes take a smaller font, so they keep to their bars' height.
     if (Screen().PixelsPerInch() > 96)
         for (TComboBox* box : {StyleCB, FontNameCB, FontSizeCB, ScaleCB, FrameWidthCB})
@@ -302,6 +305,7 @@ void TpgwDesignerForm::DoShow() {
         if (component->OnShow) component->OnShow(this);
     }
     if (templateDir_.empty() && Report()) templateDir_ = Report()->HomeFolder();
+    RestoreSettings(false, true);
 }
 
 void TpgwDesignerForm::createSurfaceEditorTabs() {
@@ -604,6 +608,7 @@ bool TpgwDesignerForm::CloseQuery() {
 void TpgwDesignerForm::DoClose(TCloseAction& action) {
     TpgwCustomDesigner::DoClose(action);
     if (action == caNone) return;
+    SaveSettings();
     releaseInitialState();
     if (TpgwReport* report = Report()) {
         report->SetModified(Modified());

@@ -27,6 +27,7 @@
 
 class TAction;
 class TCanvas;
+class TCustomIniFile;
 class TComboBox;
 class TToolButton;
 class TControlBar;
@@ -397,6 +398,31 @@ public:
                 *CenterVertB = nullptr, *SameWidthB = nullptr, *SameHeightB = nullptr;
     TMenuItem *R0MI = nullptr, *R45MI = nullptr, *R90MI = nullptr, *R180MI = nullptr,
               *R270MI = nullptr;
+    // ---- settings, layout, captions and language
+    // Writes the settings to the report's settings store (never from the preview designer).
+    void SaveSettings();
+    // Reads them back; forceDefaults takes the built-in layout, positionOnly restores only
+    // the window's own position.
+    void RestoreSettings(bool forceDefaults, bool positionOnly);
+    // Captions, hints and dialog filters from the designer string table.
+    void LocalizeCaptions();
+    // The View menu's language submenu, when language files exist.
+    void CreateLanguageMenu();
+    void LangSelectClick(TObject* sender);
+    // The layout used when the store holds no settings: INI lines joined by ";".
+    static const std::string& BuiltInLayout();
+    const std::string& MemoFontName() const { return memoFontName_; }
+    void SetMemoFontName(const std::string& value) { memoFontName_ = value; }
+    int MemoFontSize() const { return memoFontSize_; }
+    void SetMemoFontSize(int value) { memoFontSize_ = value; }
+    bool UseObjectFont() const { return useObjectFont_; }
+    void SetUseObjectFont(bool value) { useObjectFont_ = value; }
+    bool EditAfterInsert() const { return editAfterInsert_; }
+    void SetEditAfterInsert(bool value) { editAfterInsert_ = value; }
+    bool LocalizedOI() const { return localizedOI_; }
+    // The recent files as stored, newest first.
+    std::vector<std::string>& RecentFileList() { return recentFiles_; }
+    TMenuItem* LanguageMenu = nullptr;
 
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
@@ -556,6 +582,16 @@ private:
     std::unique_ptr<TSampleFormat> sampleFormat_;
     TColor lastColor_ = 0;
     int lastFrameStyle_ = 0;
+    // ---- settings, layout, captions and language
+    void readSettings(TCustomIniFile& store, bool positionOnly);
+    void writeSettings(TCustomIniFile& store);
+    // Gives the tool windows their resource names unless another designer holds them.
+    bool nameToolWindows();
+    std::string memoFontName_ = "Arial";
+    int memoFontSize_ = 10;
+    bool useObjectFont_ = true;
+    bool editAfterInsert_ = false;
+    bool localizedOI_ = false;
 };
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ using Args = std::vector<std::string>;
 
 using PgwdesignRun = TToolRun;
 
+// The designer saves its settings when it closes: into a store of the tests, not the user's.
 PgwdesignRun RunPgwdesign(const Args& args) {
+    static const TempDir config;
+    ::setenv("LUMETRA_CONFIG_DIR", (config / "config").c_str(), 1);
     return RunTool(PGWDESIGN_PATH, args);
 }
 
@@ -70,9 +74,9 @@ protected:
 // The template's data set and one it does not list both reach the data tree; the preview
 // prepares over them.
 TEST_F(PgwdesignSales, CheckOpensTheTemplateOverTheDataSets) {
-    const PgwdesignRun r =
-        RunPgwdesign({ListReportTemplate(), "--data", "Sales", SqliteConnection(db), "select * from sales",
-                      "--data", "Regions", SqliteConnection(db), "select * from regions", "--check"});
+    const PgwdesignRun r = RunPgwdesign(
+        {ListReportTemplate(), "--data", "Sales", SqliteConnection(db), "select * from sales",
+         "--data", "Regions", SqliteConnection(db), "select * from regions", "--check"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("tabs: "), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Page1"), std::string::npos) << r.Out;
