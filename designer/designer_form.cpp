@@ -267,6 +267,7 @@ void TpgwDesignerForm::createControls() {
     Timer->SetInterval(1000);
     createEditControls();
     createViewControls();
+    createCodeControls();
 }
 
 // ---- start-up ----------------------------------------------------------------------------------
@@ -282,6 +283,7 @@ void TpgwDesignerForm::DoShow() {
     // The object palette comes with the insertion commands.
     createSurfaceEditorTabs();
     createToolWindows();
+    connectCodeWindow();
     initialState();
     // Wizards, captions, the language menu and the zoom list come with their commands; the
     // settings are those an empty store yields.
@@ -544,6 +546,10 @@ void TpgwDesignerForm::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftSt
     if (((dialogForm_ || dataPage) && !inspectorEditing) || (fromTree && key == VK_DELETE)) {
         if (Workspace && sender != Workspace) Workspace->KeyDown(key, shift);
         if (key == 0) return;
+    }
+    if (debugKeyDown(key, shift)) {
+        key = 0;
+        return;
     }
     if (editKeyDown(key, shift)) {
         key = 0;
