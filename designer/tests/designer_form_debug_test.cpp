@@ -259,10 +259,18 @@ TEST_F(DesignerDebug, RunToCursorStopsOnceAndLeavesNoBreakpoint) {
 
 TEST_F(DesignerDebug, FailingWatchesLeaveTheErrorListAlone) {
     form->CodeWindow->AddBreakpoint(5, "");
-    form->WatchList->Watches() = {{"i + 1", true}, {"<Nowhere>", true}, {"i", false}};
+    // A watch whose evaluation files an error on the report, as a failing calculation does.
+    form->WatchList->Watches() = {
+        {"i + 1", true}, {"<Nowhere>", true}, {"Grumble", true}, {"i", false}};
     int before = -1, after = -1;
     std::vector<std::string> watches;
     Debug(form->RunScriptB, {[&] {
+              report.Script()->AddMethod(
+                  "function Grumble: Integer",
+                  [&](TObject*, const TClassInfo*, const std::string&, TksMethodHelper&) {
+                      report.Errors().Add("grumble");
+                      return Variant(7);
+                  });
               report.Errors().Add("kept");
               before = report.Errors().Count();
               form->RefreshWatches();
@@ -272,10 +280,9 @@ TEST_F(DesignerDebug, FailingWatchesLeaveTheErrorListAlone) {
               form->RunScriptBClick(form->RunScriptB);
           }});
     EXPECT_EQ(after, before);
-    ASSERT_EQ(watches.size(), 3u);
-    EXPECT_EQ(watches[0], "i + 1: 3");
-    EXPECT_NE(watches[1], "<Nowhere>: disabled");
-    EXPECT_EQ(watches[2], "i: disabled");
+    EXPECT_EQ(watches, (std::vector<std::string>{"i + 1: 3", watches.at(1), "Grumble: 7",
+                                                 "i: disabled"}));
+    EXPECT_TRUE(watches.at(1).starts_with("<Nowhere>: ")) << watches.at(1);
 }
 
 TEST_F(DesignerDebug, StopEndsTheRunLeavingTheReportAsBefore) {
