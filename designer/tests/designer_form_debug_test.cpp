@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "designer/data_tree.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/object_inspector.h"
 #include "designer/editors/evaluate_form.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/watch_form.h"
@@ -19,9 +22,11 @@
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/check_list_box.h"
+#include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tool_bar.h"
+#include "platform/ui/tree_view.h"
 #include "engine/engine_module.h"
 #include "report/band.h"
 #include "report/memo_view.h"
@@ -144,9 +149,23 @@ public:
 // ---- runs, breakpoints and steps ---------------------------------------------------------------
 
 TEST_F(DesignerDebug, RunWithoutBreakpointsRunsThroughAndLeavesNoMarks) {
+    // The window's own run prepares the pages and shows them modally; the run ends with the
+    // preview.
+    form->DebugPreviewHook = nullptr;
+    bool previewed = false;
+    std::function<void()> closePreview = [&] {
+        if (TForm* preview = report.PreviewForm()) {
+            previewed = form->ScriptRunning();
+            preview->Close();
+        } else if (form->ScriptRunning()) {
+            Application()->QueueCallAfter(10, closePreview);
+        }
+    };
+    Application()->QueueCall(closePreview);
     Debug(form->RunScriptB, {});
-    EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(prepared) << report.Errors().Text();
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(report.Errors().Count(), 0) << report.Errors().Text();
+    EXPECT_EQ(report.PreviewPages()->GetCount(), 1);
     EXPECT_TRUE(stops.empty());
     EXPECT_FALSE(form->ScriptRunning());
     EXPECT_EQ(report.Script()->OnRunLine, nullptr);
@@ -377,4 +396,79 @@ TEST_F(DesignerDebug, CompletionListsMembersSortedAndObjects) {
 
     form->CompleteCode(" ", kept);
     EXPECT_NE(kept.IndexOf("Memo1 : TpgwMemoView"), -1) << kept.Text();
+}
+
+TEST_F(DesignerDebug, TypingMarksTheReportChangedOnTheCodePageOnly) {
+    form->NotifyChanged(false);
+    form->CodeWindow->InsertText("x");
+    EXPECT_FALSE(form->Modified());
+    form->RebuildPageTabs(-1);
+    form->CodeWindow->InsertText("y");
+    EXPECT_TRUE(form->Modified());
+    EXPECT_TRUE(form->SaveCmd->Enabled());
+    EXPECT_TRUE(form->UndoCmd->Enabled());
+}
+
+TEST_F(DesignerDebug, DataTreeItemsGoIntoTheCodeAtTheCaret) {
+    form->RebuildPageTabs(-1);
+    TpgwDataTreeForm& tree = *form->DataTree;
+    tree.OpenTab(TpgwDataTreeForm::tabVariables);
+    TTreeNode* system = tree.VariablesTree->Items().GetFirstNode()->GetNextSibling();
+    ASSERT_NE(system, nullptr);
+    tree.VariablesTree->SetSelected(system);
+    bool accept = true;
+    form->CodeDragOver(form->CodeWindow, tree.VariablesTree, 0, 0, dsDragMove, accept);
+    EXPECT_FALSE(accept) << "a node that inserts nothing";
+    tree.VariablesTree->SetSelected(system->Item(3));
+    form->CodeDragOver(form->CodeWindow, tree.VariablesTree, 0, 0, dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    form->CodeDragOver(form->CodeWindow, form->Inspector, 0, 0, dsDragMove, accept);
+    EXPECT_FALSE(accept) << "not a tree of the data tree";
+
+    Caret(3, 3);
+    form->CodeDragDrop(form->CodeWindow, tree.VariablesTree, 0, 0);
+    EXPECT_EQ(form->CodeWindow->Lines()->Strings(2), "  <Page#>i := 1;");
+    tree.VariablesTree->OnDblClick(tree.VariablesTree);
+    EXPECT_EQ(form->CodeWindow->Lines()->Strings(2), "  <Page#><Page#>i := 1;");
+
+    // On a page the data tab of a report without datasets asks for the report's data.
+    form->RebuildPageTabs(1);
+    tree.OpenTab(TpgwDataTreeForm::tabData);
+    int asked = 0;
+    form->ReportDataCmd->SetEnabled(true);
+    form->ReportDataCmd->OnExecute = [&](TObject*) { ++asked; };
+    tree.DataTree->OnDblClick(tree.DataTree);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(form->CodeWindow->Lines()->Strings(2), "  <Page#><Page#>i := 1;");
+}
+
+TEST_F(DesignerDebug, ScriptFilesSaveAndLoadTheEditorsLines) {
+    const std::string dir = ::testing::TempDir();
+    const std::string saved = dir + "debug_saved.pas", loaded = dir + "debug_loaded.pas";
+    recorder->QueueDialogAnswer({true, saved});
+    form->SaveScriptBClick(form->SaveScriptB);
+    ASSERT_EQ(recorder->Dialogs.size(), 1u);
+    EXPECT_EQ(recorder->Dialogs[0].FilterIndex, 1);
+    EXPECT_EQ(recorder->Dialogs[0].DefaultExt, "pas");
+    EXPECT_TRUE(recorder->Dialogs[0].OverwritePrompt);
+    TStringList file;
+    file.LoadFromFile(saved);
+    EXPECT_EQ(file.Strings(2), "  i := 1;");
+
+    file.SetText("begin\r\n  i := 5;\r\nend.");
+    file.SaveToFile(loaded);
+    form->NotifyChanged(false);
+    recorder->QueueDialogAnswer({true, loaded});
+    form->OpenScriptBClick(form->OpenScriptB);
+    EXPECT_EQ(form->CodeWindow->Lines()->Strings(1), "  i := 5;");
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(report.ScriptText()->Strings(1), "  i := 5;");
+
+    // A cancelled dialog and a missing file change nothing.
+    form->OpenScriptBClick(form->OpenScriptB);
+    recorder->QueueDialogAnswer({true, dir + "debug_missing.pas"});
+    form->OpenScriptBClick(form->OpenScriptB);
+    EXPECT_EQ(form->CodeWindow->Lines()->Strings(1), "  i := 5;");
+    std::remove(saved.c_str());
+    std::remove(loaded.c_str());
 }
