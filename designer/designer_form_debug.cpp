@@ -432,7 +432,8 @@ void TpgwDesignerForm::ScriptRunLine(const std::string& position) {
     // Sleeps until an event comes; Run, Step and Stop clear the flag from their handlers.
     while (scriptPaused_ && !Application()->Terminated())
         Application()->HandleMessage();
-    scriptPaused_ = false;
+    // The application ending under a paused run ends the run too.
+    if (scriptPaused_) StopScriptBClick(StopScriptB);
     if (active && active != this && active == report->PreviewForm() && active->CanFocus())
         active->SetFocus();
 }

@@ -93,12 +93,19 @@ public:
     // Runs the report with sender; at each pause the next action runs (recording the line the
     // editor shows), and a pause with no action left stops the run.
     void Debug(TObject* sender, std::deque<std::function<void()>> actions) {
+        Debug(
+            [&] {
+                if (sender == form->RunToCursorB)
+                    form->RunToCursorBClick(sender);
+                else
+                    form->RunScriptBClick(sender);
+            },
+            std::move(actions));
+    }
+    void Debug(const std::function<void()>& start, std::deque<std::function<void()>> actions) {
         pending = std::move(actions);
         queueNext();
-        if (sender == form->RunToCursorB)
-            form->RunToCursorBClick(sender);
-        else
-            form->RunScriptBClick(sender);
+        start();
         // Actions left over were queued for pauses that never came.
         pending.clear();
         Application()->ProcessMessages();
@@ -130,6 +137,11 @@ public:
         return lines;
     }
     void Caret(int column, int line) { form->CodeWindow->SetPos(column, line); }
+    // A key as the window gets it first; whether it was taken.
+    bool Press(std::uint16_t key, TShiftState shift = 0) {
+        form->FormKeyDown(form, key, shift);
+        return key == 0;
+    }
 
     TpgwReport report{nullptr};
     TpgwDesignerForm* form = nullptr;
@@ -341,6 +353,37 @@ TEST_F(DesignerDebug, CodePageKeysToggleBreakpointsAndShowTheCaret) {
     key = 116;
     form->FormKeyDown(form, key, 0);
     EXPECT_FALSE(form->CodeWindow->IsBreakpoint(4));
+}
+
+TEST_F(DesignerDebug, KeysDriveTheDebuggerOnTheCodePage) {
+    constexpr std::uint16_t kF4 = 115, kF5 = 116, kF7 = 118, kF8 = 119, kF9 = 120;
+    form->RebuildPageTabs(-1);
+    Caret(1, 4);
+    EXPECT_TRUE(Press(kF5));
+    // F9 runs to the breakpoint, F7 and F8 step, F9 runs on to the end.
+    Debug([&] { Press(kF9); }, {[&] { Press(kF7); }, [&] { Press(kF8); }, [&] { Press(kF9); }});
+    EXPECT_EQ(stops, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(extraStops, 0);
+    // F4 runs to the caret line.
+    stops.clear();
+    Caret(1, 4);
+    EXPECT_TRUE(Press(kF5));
+    EXPECT_EQ(form->CodeWindow->Buffer().BreakpointCount(), 0);
+    Caret(1, 5);
+    Debug([&] { Press(kF4); }, {[&] { Press(kF9); }});
+    EXPECT_EQ(stops, std::vector<int>{5});
+    EXPECT_EQ(form->CodeWindow->Buffer().BreakpointCount(), 0);
+
+    // On a page F5, F7 and F4 are not the debugger's; F9 still runs.
+    form->RebuildPageTabs(1);
+    stops.clear();
+    EXPECT_FALSE(Press(kF5));
+    EXPECT_EQ(form->CodeWindow->Buffer().BreakpointCount(), 0);
+    EXPECT_FALSE(Press(kF7));
+    runs = 0;
+    Debug([&] { EXPECT_TRUE(Press(kF9)); }, {});
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(stops.empty());
 }
 
 TEST_F(DesignerDebug, LanguageChangeAsksAndNoKeepsScriptAndLanguage) {
