@@ -7,6 +7,8 @@
 // preview, closing) are refused; only the debugger, navigation, watches and Evaluate act.
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 
 #include "designer/data_tree.h"
 #include "designer/designer_form.h"
@@ -14,7 +16,6 @@
 #include "designer/editors/evaluate_form.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/watch_form.h"
-#include "designer/undo_buffer.h"
 #include "platform/core/format.h"
 #include "platform/core/string_list.h"
 #include "platform/ui/actions.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
 #include "report/abstract_bases.h"
-#include "report/page.h"
 #include "report/report.h"
 #include "report/report_data_sets.h"
 #include "report/resources.h"
@@ -58,7 +58,7 @@ bool IsWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// Sets a flag for a scope and puts the old value back, also when the scope ends by an exception.
+// Runs a closure when the scope ends, also by an exception.
 class TRunScope {
 public:
     explicit TRunScope(std::function<void()> done) : done_(std::move(done)) {}
@@ -146,10 +146,9 @@ bool TpgwDesignerForm::debugKeyDown(std::uint16_t key, TShiftState shift) {
 
 void TpgwDesignerForm::syncRunCommands() {
     if (!scriptRunning_) return;
-    for (TAction* action :
-         {NewReportCmd, NewItemCmd, NewPageCmd, NewDialogCmd, DeletePageCmd, OpenCmd, SaveAsCmd,
-          ReportOptionsCmd, ReportStylesCmd, ReportDataCmd, VariablesCmd, PreviewCmd,
-          PageSettingsCmd, UndoCmd, RedoCmd})
+    for (TAction* action : {NewReportCmd, NewItemCmd, NewPageCmd, NewDialogCmd, DeletePageCmd,
+                            OpenCmd, SaveAsCmd, ReportOptionsCmd, ReportStylesCmd, ReportDataCmd,
+                            VariablesCmd, PreviewCmd, PageSettingsCmd, UndoCmd, RedoCmd})
         action->SetEnabled(false);
     for (TToolButton* b : {OpenScriptB, SaveScriptB})
         b->SetEnabled(false);
@@ -318,8 +317,7 @@ void TpgwDesignerForm::insertIntoCode(const std::string& text) {
     if (CodeWindow->CanFocus()) CodeWindow->SetFocus();
 }
 
-void TpgwDesignerForm::CodeDragOver(TObject*, TObject* source, int, int, TDragState,
-                                    bool& accept) {
+void TpgwDesignerForm::CodeDragOver(TObject*, TObject* source, int, int, TDragState, bool& accept) {
     auto* tree = dynamic_cast<TTreeView*>(source);
     accept = DataTree && tree && tree->Owner() == DataTree && !DataTree->InsertionText().empty();
 }
@@ -360,10 +358,6 @@ void TpgwDesignerForm::RunScriptBClick(TObject* sender) {
     scriptStepping_ = sender == StepScriptB;
     // The script goes to the report with the text as it stands.
     report->SetScriptText(CodeWindow->Lines());
-    auto hook = [this](TksScript*, const std::string&, const std::string& position) {
-        ScriptRunLine(position);
-    };
-    auto installHook = [script, hook] { script->OnRunLine = hook; };
     const bool freeRun = sender == RunScriptB && noBreakpoints;
     // The run reloads the template when it ends, freeing every object the surface, the lists
     // and the tool windows point to: they let go first and come back on the new objects.
@@ -396,7 +390,10 @@ void TpgwDesignerForm::RunScriptBClick(TObject* sender) {
         for (TToolButton* b : {OpenScriptB, SaveScriptB})
             if (b) b->SetEnabled(true);
     });
-    if (!freeRun) installHook();
+    if (!freeRun)
+        script->OnRunLine = [this](TksScript*, const std::string&, const std::string& position) {
+            ScriptRunLine(position);
+        };
     if (DebugPreviewHook) {
         DebugPreviewHook();
     } else if (report->BuildPreparedPages(true)) {
@@ -414,7 +411,8 @@ void TpgwDesignerForm::ScriptRunLine(const std::string& position) {
         return;
     // The tab control refuses changes during a run; the code page is shown directly.
     if (TabIndex() != 0) ShowPage(nullptr);
-    if (CodeWindow->IsBreakpoint(line) && CodeWindow->GetBreakpointCondition(line) == kCursorCondition)
+    if (CodeWindow->IsBreakpoint(line) &&
+        CodeWindow->GetBreakpointCondition(line) == kCursorCondition)
         CodeWindow->DeleteBreakpoint(line);
     if (scriptFirstStop_) {
         MarkExecutableLines();
@@ -482,8 +480,8 @@ void TpgwDesignerForm::EvaluateBClick(TObject*) {
     const TStrings* lines = CodeWindow->Lines();
     if (p.Y >= 1 && p.Y <= lines->Count()) {
         const std::string s = lines->Strings(p.Y - 1);
-        std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(std::max(p.X - 1, 0)),
-                                                s.size());
+        std::size_t end =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(p.X - 1, 0)), s.size());
         std::size_t start = end;
         while (start > 0 && IsWordChar(s[start - 1]))
             --start;

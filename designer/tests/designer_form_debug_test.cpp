@@ -13,11 +13,12 @@
 #include "designer/data_tree.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
-#include "designer/editors/object_inspector.h"
 #include "designer/editors/evaluate_form.h"
+#include "designer/editors/object_inspector.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/watch_form.h"
 #include "designer/tests/designer_test_support.h"
+#include "engine/engine_module.h"
 #include "platform/core/string_list.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
-#include "engine/engine_module.h"
 #include "report/band.h"
 #include "report/memo_view.h"
 #include "report/module_startup.h"
@@ -38,14 +38,13 @@
 namespace {
 
 // Line 3 is the first statement; i is 1 after it, 2 after line 4, 12 after line 5.
-constexpr const char* kScript =
-    "var i: Integer;\r\n"      // 1
-    "begin\r\n"                // 2
-    "  i := 1;\r\n"            // 3
-    "  i := i + 1;\r\n"        // 4
-    "  i := i + 10;\r\n"       // 5
-    "  i := i * 2;\r\n"        // 6
-    "end.";                    // 7
+constexpr const char* kScript = "var i: Integer;\r\n" // 1
+                                "begin\r\n"           // 2
+                                "  i := 1;\r\n"       // 3
+                                "  i := i + 1;\r\n"   // 4
+                                "  i := i + 10;\r\n"  // 5
+                                "  i := i * 2;\r\n"   // 6
+                                "end.";               // 7
 
 class DesignerDebug : public ::testing::Test {
 protected:
@@ -204,8 +203,8 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
               executable1 = form->CodeWindow->IsRunLine(1);
               watches = WatchLines();
               form->EvaluateBClick(form->EvaluateB);
-              for (TAction* a : {form->NewReportCmd, form->OpenCmd, form->UndoCmd,
-                                 form->PreviewCmd, form->NewPageCmd})
+              for (TAction* a : {form->NewReportCmd, form->OpenCmd, form->UndoCmd, form->PreviewCmd,
+                                 form->NewPageCmd})
                   enabled.push_back(a->Enabled());
               closable = form->CloseQuery();
               form->RunScriptBClick(form->RunScriptB);
@@ -232,17 +231,16 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
 
 TEST_F(DesignerDebug, StepFromIdleStopsAtTheFirstStatementWithOrWithoutBreakpoints) {
     struct Case {
-        int Breakpoint;  // 0: none
+        int Breakpoint; // 0: none
         std::vector<int> Stops;
     };
     for (const Case& c : {Case{0, {3, 4}}, Case{5, {3, 4, 5}}}) {
         SCOPED_TRACE(c.Breakpoint);
         stops.clear();
         if (c.Breakpoint) form->CodeWindow->AddBreakpoint(c.Breakpoint, "");
-        Debug(form->StepScriptB,
-              {[&] { form->StepScriptBClick(form->StepScriptB); },
-               [&] { form->RunScriptBClick(form->RunScriptB); },
-               [&] { form->RunScriptBClick(form->RunScriptB); }});
+        Debug(form->StepScriptB, {[&] { form->StepScriptBClick(form->StepScriptB); },
+                                  [&] { form->RunScriptBClick(form->RunScriptB); },
+                                  [&] { form->RunScriptBClick(form->RunScriptB); }});
         EXPECT_EQ(stops, c.Stops);
         EXPECT_EQ(extraStops, 0);
         EXPECT_TRUE(prepared) << report.Errors().Text();
@@ -311,8 +309,8 @@ TEST_F(DesignerDebug, FailingWatchesLeaveTheErrorListAlone) {
               form->RunScriptBClick(form->RunScriptB);
           }});
     EXPECT_EQ(after, before);
-    EXPECT_EQ(watches, (std::vector<std::string>{"i + 1: 3", watches.at(1), "Grumble: 7",
-                                                 "i: disabled"}));
+    EXPECT_EQ(watches,
+              (std::vector<std::string>{"i + 1: 3", watches.at(1), "Grumble: 7", "i: disabled"}));
     EXPECT_TRUE(watches.at(1).starts_with("<Nowhere>: ")) << watches.at(1);
 }
 
@@ -321,7 +319,7 @@ TEST_F(DesignerDebug, StopEndsTheRunLeavingTheReportAsBefore) {
     Debug(form->RunScriptB, {});
     const std::string before = SavedXML(report);
     form->CodeWindow->AddBreakpoint(4, "");
-    std::uint16_t key = 113;  // Ctrl+F2
+    std::uint16_t key = 113; // Ctrl+F2
     Debug(form->RunScriptB, {[&] { form->FormKeyDown(form, key, ShiftBit(ssCtrl)); }});
     EXPECT_EQ(stops, std::vector<int>{4});
     EXPECT_EQ(extraStops, 0);
@@ -346,7 +344,7 @@ TEST_F(DesignerDebug, CodePageKeysToggleBreakpointsAndShowTheCaret) {
     form->ShowCaretPosition(form->CodeWindow);
     EXPECT_EQ(form->PositionText(), "4; 2");
     EXPECT_EQ(form->SizeText(), "");
-    std::uint16_t key = 116;  // F5
+    std::uint16_t key = 116; // F5
     form->FormKeyDown(form, key, 0);
     EXPECT_EQ(key, 0);
     EXPECT_TRUE(form->CodeWindow->IsBreakpoint(4));
