@@ -266,6 +266,7 @@ void TpgwDesignerForm::createControls() {
     createViewControls();
     createFileControls();
     createFormatControls();
+    createCodeControls();
 }
 
 // ---- start-up ----------------------------------------------------------------------------------
@@ -281,6 +282,7 @@ void TpgwDesignerForm::DoShow() {
     createSurfaceEditorTabs();
     CreateObjectButtons();
     createToolWindows();
+    connectCodeWindow();
     initialState();
     // Wizards, captions, the language menu and the zoom list come with their commands; the
     // settings are those an empty store yields.
@@ -542,6 +544,10 @@ void TpgwDesignerForm::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftSt
     if (((dialogForm_ || dataPage) && !inspectorEditing) || (fromTree && key == VK_DELETE)) {
         if (Workspace && sender != Workspace) Workspace->KeyDown(key, shift);
         if (key == 0) return;
+    }
+    if (debugKeyDown(key, shift)) {
+        key = 0;
+        return;
     }
     if (editKeyDown(key, shift)) {
         key = 0;

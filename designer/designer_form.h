@@ -45,6 +45,7 @@ class TpgwSearchDialog;
 class TDesignerWorkspace;
 class TpgwClipboard;
 class TpgwDataTreeForm;
+class TpgwEvaluateForm;
 class TpgwDialogForm;
 class TpgwDockSite;
 class TpgwObjectInspector;
@@ -423,6 +424,47 @@ public:
     // The recent files as stored, newest first.
     std::vector<std::string>& RecentFileList() { return recentFiles_; }
     TMenuItem* LanguageMenu = nullptr;
+    // ---- script page and debugger
+    void LangCBClick(TObject* sender = nullptr);
+    void OpenScriptBClick(TObject* sender = nullptr);
+    void SaveScriptBClick(TObject* sender = nullptr);
+    // Runs the report under the debugger, or continues a paused run; the sender says which
+    // button (StepScriptB steps, RunScriptB without breakpoints runs freely, none runs to a
+    // temporary breakpoint).
+    void RunScriptBClick(TObject* sender);
+    void StepScriptBClick(TObject* sender = nullptr);
+    void RunToCursorBClick(TObject* sender = nullptr);
+    void StopScriptBClick(TObject* sender = nullptr);
+    void EvaluateBClick(TObject* sender = nullptr);
+    void BreakPointBClick(TObject* sender = nullptr);
+    void UpdateCodeSyntax();
+    void CodeChanged(TObject* sender = nullptr);
+    void ShowCaretPosition(TObject* sender = nullptr);
+    // Fills list with the completion entries of a dotted name (object slot: the entry's kind);
+    // an unresolved name leaves list as it was.
+    void CompleteCode(const std::string& text, TStrings& list);
+    void CodeDragOver(TObject* sender, TObject* source, int x, int y, TDragState state,
+                      bool& accept);
+    void CodeDragDrop(TObject* sender, TObject* source, int x, int y);
+    void DataTreeDblClick(TObject* sender = nullptr);
+    // The script's hook before each statement: pauses at breakpoints and while stepping.
+    void ScriptRunLine(const std::string& position);
+    void MarkExecutableLines();
+    void RefreshWatches();
+    bool ScriptPaused() const { return scriptPaused_; }
+    bool ScriptStepping() const { return scriptStepping_; }
+    // The debugger's preview of the report; the default prepares it and shows its pages.
+    // Tests and the preview command put their own run here.
+    std::function<void()> DebugPreviewHook;
+    // Shows the evaluate window modally; tests look at it here instead.
+    std::function<void(TpgwEvaluateForm&)> EvaluateDialogHook;
+    // The script dialogs' filter index and default extension for the report's language.
+    int ScriptFilterIndex() const { return scriptFilterIndex_; }
+    const std::string& ScriptDefaultExt() const { return scriptDefaultExt_; }
+    TComboBox* LangCB = nullptr;
+    TToolButton *OpenScriptB = nullptr, *SaveScriptB = nullptr, *RunScriptB = nullptr,
+                *StepScriptB = nullptr, *RunToCursorB = nullptr, *StopScriptB = nullptr,
+                *EvaluateB = nullptr, *BreakPointB = nullptr;
 
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
@@ -592,6 +634,19 @@ private:
     bool useObjectFont_ = true;
     bool editAfterInsert_ = false;
     bool localizedOI_ = false;
+    // ---- script page and debugger
+    void createCodeControls();
+    // The code editor's and the data tree's events, once they exist.
+    void connectCodeWindow();
+    bool debugKeyDown(std::uint16_t key, TShiftState shift);
+    // While a run is in progress the commands that would free what it uses are off.
+    void syncRunCommands();
+    void insertIntoCode(const std::string& text);
+    bool scriptPaused_ = false;
+    bool scriptStepping_ = false;
+    bool scriptFirstStop_ = false;
+    int scriptFilterIndex_ = 5;
+    std::string scriptDefaultExt_;
 };
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).

@@ -464,6 +464,7 @@ void TpgwDesignerForm::SyncCommandStates() {
         if (b) enableButton(b, reportPage);
     TabOrderMI->SetVisible(dynamic_cast<TpgwDialogPage*>(page) != nullptr);
     syncStatusText();
+    syncRunCommands();
 }
 
 void TpgwDesignerForm::UpdatePasteState() {
