@@ -73,24 +73,11 @@ public:
     explicit TTestDialogComponent(TComponent* owner) : TpgwDialogComponent(owner) {}
 };
 
-class DesignerEdit : public ::testing::Test {
+class DesignerEdit : public TDesignerWindowTest {
 protected:
     void SetUp() override {
-        Application()->ResetTerminated();
-        RegisterDesignerModule();
-        StartModules();
+        TDesignerWindowTest::SetUp();
         RegisterClass(TTestDialogComponent::StaticClass());
-        auto recording = std::make_unique<TRecordingReporter>();
-        recorder = recording.get();
-        scope = std::make_unique<TScopedReporter>(std::move(recording));
-    }
-    void TearDown() override {
-        delete form;
-        form = nullptr;
-        delete component;
-        component = nullptr;
-        Application()->ProcessMessages();
-        scope.reset();
     }
 
 public:
@@ -122,11 +109,6 @@ public:
         return names;
     }
 
-    TpgwReport report{nullptr};
-    TpgwDesignerForm* form = nullptr;
-    TpgwDesigner* component = nullptr;
-    TRecordingReporter* recorder = nullptr;
-    std::unique_ptr<TScopedReporter> scope;
     TpgwReportPage *page1 = nullptr, *page2 = nullptr;
     TpgwBand* band = nullptr;
     TpgwMemoView *memo = nullptr, *memo2 = nullptr;

@@ -52,24 +52,7 @@ std::string FileBytes(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class DesignerFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Application()->ResetTerminated();
-        RegisterDesignerModule();
-        StartModules();
-        recorder = new TRecordingReporter;
-        scope = std::make_unique<TScopedReporter>(std::unique_ptr<TMessageReporter>(recorder));
-    }
-    void TearDown() override {
-        delete form;
-        form = nullptr;
-        delete component;
-        component = nullptr;
-        Application()->ProcessMessages();
-        scope.reset();
-    }
-
+class DesignerFile : public TDesignerWindowTest {
 public:
     // Data and Page1 with a band holding Memo1.
     void Build() {
@@ -125,12 +108,6 @@ public:
             text.pop_back();
         return text;
     }
-
-    TpgwReport report{nullptr};
-    TpgwDesignerForm* form = nullptr;
-    TpgwDesigner* component = nullptr;
-    TRecordingReporter* recorder = nullptr;
-    std::unique_ptr<TScopedReporter> scope;
 };
 
 // ---- new report ---------------------------------------------------------------------------------

@@ -86,23 +86,11 @@ template <class T> std::vector<T*> ChildrenOf(TpgwComponent* parent) {
     return found;
 }
 
-class DesignerPalette : public ::testing::Test {
+class DesignerPalette : public TDesignerWindowTest {
 protected:
     void SetUp() override {
-        Application()->ResetTerminated();
-        RegisterDesignerModule();
-        StartModules();
+        TDesignerWindowTest::SetUp();
         GetRegisteredObjects().RegisterObject(TPaletteTestControl::StaticClass());
-        auto recording = std::make_unique<TRecordingReporter>();
-        scope = std::make_unique<TScopedReporter>(std::move(recording));
-    }
-    void TearDown() override {
-        delete form;
-        form = nullptr;
-        delete component;
-        component = nullptr;
-        Application()->ProcessMessages();
-        scope.reset();
     }
 
 public:
@@ -161,10 +149,6 @@ public:
     void Undo() { form->UndoCmdExecute(); }
     void Redo() { form->RedoCmdExecute(); }
 
-    TpgwReport report{nullptr};
-    TpgwDesignerForm* form = nullptr;
-    TpgwDesigner* component = nullptr;
-    std::unique_ptr<TScopedReporter> scope;
     TpgwReportPage* page1 = nullptr;
     TpgwBand* band = nullptr;
 };

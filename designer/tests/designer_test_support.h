@@ -1,14 +1,21 @@
 #pragma once
 // What the designer's window tests share: the toolkit started with widgets before any test draws,
-// a report's saved template as text, and a resource text by key.
+// a report's saved template as text, a resource text by key, and a fixture that holds a report,
+// its designer window and a recording reporter.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "designer/designer_component.h"
+#include "designer/designer_form.h"
+#include "designer/designer_resources.h"
 #include "platform/core/stream.h"
 #include "platform/ui/application.h"
+#include "platform/ui/message_reporter.h"
+#include "report/module_startup.h"
 #include "report/report.h"
 #include "report/resources.h"
 
@@ -29,3 +36,32 @@ inline std::string SavedXML(TpgwReport& report) {
 inline std::string Res(std::string_view key) {
     return GetResources().GetText(key);
 }
+
+// The designer module started, messages recorded; the window and a designer component a test
+// makes go with the test, before the report.
+class TDesignerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application()->ResetTerminated();
+        RegisterDesignerModule();
+        StartModules();
+        auto recording = std::make_unique<TRecordingReporter>();
+        recorder = recording.get();
+        scope = std::make_unique<TScopedReporter>(std::move(recording));
+    }
+    void TearDown() override {
+        delete form;
+        form = nullptr;
+        delete component;
+        component = nullptr;
+        Application()->ProcessMessages();
+        scope.reset();
+    }
+
+public:
+    TpgwReport report{nullptr};
+    TpgwDesignerForm* form = nullptr;
+    TpgwDesigner* component = nullptr;
+    TRecordingReporter* recorder = nullptr;
+    std::unique_ptr<TScopedReporter> scope;
+};
