@@ -2,6 +2,8 @@
 // report, open and save with and without the host's events, the discard question, recent files,
 // pages, the preview run and the commands that wait for their dialogs.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,7 +72,7 @@ public:
         form->Show();
     }
     std::string TempName(const std::string& name) const {
-        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "h60file";
+        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("designer-file-" + std::to_string(::getpid()));
         std::filesystem::create_directories((dir / name).parent_path());
         std::filesystem::remove(dir / name);
         return (dir / name).string();

@@ -2,6 +2,8 @@
 // an INI file and the registry-style store, the preview designer and a second designer, the
 // captions from the string table and the language submenu.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,7 +46,7 @@ namespace {
 class TPrivateSettingsStore : public ::testing::Environment {
 public:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "designer-settings-store";
+        dir_ = fs::path(::testing::TempDir()) / ("designer-settings-store-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         env_ = std::make_unique<ScopedEnv>("LUMETRA_CONFIG_DIR", dir_.string());
@@ -67,7 +69,7 @@ protected:
         Application()->ResetTerminated();
         RegisterDesignerModule();
         StartModules();
-        dir = fs::path(::testing::TempDir()) / "h60settings";
+        dir = fs::path(::testing::TempDir()) / ("designer-settings-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "config");
         env = std::make_unique<ScopedEnv>("LUMETRA_CONFIG_DIR", (dir / "config").string());

@@ -3,6 +3,8 @@
 
 #include "designer/designer_form.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,7 +83,7 @@ protected:
 
 public:
     std::string TempName(const std::string& name) const {
-        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "h59form";
+        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("designer-form-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::filesystem::remove(dir / name);
         return (dir / name).string();
