@@ -153,6 +153,7 @@ void TpgwDesignerForm::createFileControls() {
             i->OnClick = [action](TObject*) {
                 if (action->Enabled()) action->Execute();
             };
+            commandItems_.emplace_back(action, i);
         }
         parent->Add(i);
         return i;
