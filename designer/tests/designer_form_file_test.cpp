@@ -602,6 +602,42 @@ TEST_F(DesignerFile, CtrlPOnATypedScriptShowsItsResultAndLeavesTheReportAsBefore
     form = nullptr;
 }
 
+// Typing records no undo step: Ctrl+P straight from the code page must not put the report
+// back to the last recorded state, which would drop what was typed.
+TEST_F(DesignerFile, CtrlPOnTheCodePageKeepsTheTypedScript) {
+    RegisterEngineModule();
+    TpgwReport run(nullptr);
+    Named<TpgwDataPage>(&run, "Data");
+    auto* page = Named<TpgwReportPage>(&run, "Page1");
+    Named<TpgwReportTitle>(page, "ReportTitle1")->SetBounds(0, 0, 700, 30);
+    run.SetOldStyleProgress(true);
+    form = new TpgwDesignerForm(nullptr, &run);
+    run.SetDesigner(form);
+    form->Show();
+    const TpgwPreviewFormFactory before = PreviewFormClass();
+    PreviewFormClass() = [](TComponent* owner) -> TpgwCustomPreviewForm* {
+        return new TCheckingPreviewForm(owner);
+    };
+    TCheckingPreviewForm::shows = 0;
+    form->RebuildPageTabs(-1);
+    form->CodeWindow->InsertText("// typed\n");
+    const std::string typed = form->CodeWindow->Lines()->Text();
+    ASSERT_NE(typed.find("// typed"), std::string::npos);
+    const int undo = form->UndoBuffer().UndoDepth();
+    std::uint16_t key = 'P';
+    form->FormKeyDown(form, key, ShiftBit(ssCtrl));
+    PreviewFormClass() = before;
+    EXPECT_EQ(TCheckingPreviewForm::shows, 1);
+    EXPECT_EQ(form->CodeWindow->Lines()->Text(), typed);
+    EXPECT_EQ(run.ScriptText()->Text(), typed);
+    EXPECT_EQ(form->TabIndex(), 0);
+    EXPECT_TRUE(form->Modified());
+    // The typing is one undo step, as on leaving the code page.
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo + 1);
+    delete form;
+    form = nullptr;
+}
+
 TEST_F(DesignerFile, AScriptErrorBeforeThePreviewShowsTheCodePageAtTheError) {
     Build();
     Open();
