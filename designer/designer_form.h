@@ -421,7 +421,7 @@ public:
     bool EditAfterInsert() const { return editAfterInsert_; }
     void SetEditAfterInsert(bool value) { editAfterInsert_ = value; }
     bool LocalizedOI() const { return localizedOI_; }
-    // The recent files as stored, newest first.
+    // The recent files as stored, oldest first (the menu shows them newest first).
     std::vector<std::string>& RecentFileList() { return recentFiles_; }
     TMenuItem* LanguageMenu = nullptr;
     // ---- script page and debugger

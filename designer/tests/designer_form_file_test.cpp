@@ -489,6 +489,27 @@ TEST_F(DesignerFile, ARecentFileItemOpensItsFile) {
     EXPECT_FALSE(form->Modified());
 }
 
+// Text typed on the code page and then dropped with the old report leaves no mark: the report
+// opened in its place is not changed by merely leaving the code page.
+TEST_F(DesignerFile, ScriptTypedBeforeOpeningDoesNotMarkTheOpenedReport) {
+    Build();
+    Open();
+    const std::string file = WriteTemplate("typed.pg3", "opened");
+    form->RebuildPageTabs(-1);
+    form->CodeWindow->InsertText("// typed\n");
+    ASSERT_TRUE(form->Modified());
+    recorder->QueueAnswer(mrNo);
+    form->OpenReport(file, false);
+    ASSERT_EQ(MemoText(), "opened");
+    ASSERT_FALSE(form->Modified());
+    const int undo = form->UndoBuffer().UndoDepth();
+    form->RebuildPageTabs(-1);
+    bool allow = true;
+    form->TabChanging(nullptr, allow);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo);
+}
+
 // ---- pages --------------------------------------------------------------------------------------
 
 TEST_F(DesignerFile, PageCommandsAddAndRemovePagesAsChanges) {
