@@ -255,6 +255,7 @@ void TpgwDesignerForm::createControls() {
         auto* item = new TMenuItem(this);
         item->SetCaption(action->Caption());
         item->OnClick = [action](TObject*) { action->Execute(); };
+        commandItems_.emplace_back(action, item);
         TabPopup->Items()->Add(item);
     }
 
@@ -484,7 +485,6 @@ void TpgwDesignerForm::ResetSelection() {
 bool TpgwDesignerForm::Allowed(TpgwDesignerRestriction restriction) const {
     return TpgwDesigner::Allowed(restriction);
 }
-
 
 void TpgwDesignerForm::ObjectInserted(TpgwComponent* object) {
     TpgwDesigner* component = ProcessDesigner();

@@ -421,7 +421,7 @@ public:
     bool EditAfterInsert() const { return editAfterInsert_; }
     void SetEditAfterInsert(bool value) { editAfterInsert_ = value; }
     bool LocalizedOI() const { return localizedOI_; }
-    // The recent files as stored, newest first.
+    // The recent files as stored, oldest first (the menu shows them newest first).
     std::vector<std::string>& RecentFileList() { return recentFiles_; }
     TMenuItem* LanguageMenu = nullptr;
     // ---- script page and debugger
@@ -592,6 +592,9 @@ private:
     bool unitsPanelPressed_ = false;
     // The View menu's items and the commands they run.
     std::vector<std::pair<TAction*, TMenuItem*>> viewItems_;
+    // Every menu item that runs a command: items hold no link to it, so they take its caption
+    // again when the captions change (a language switch).
+    std::vector<std::pair<TAction*, TMenuItem*>> commandItems_;
 
     // ---- object palette, object and band insertion
     TToolButton* paletteButton(int tag, int imageIndex, const std::string& hint);

@@ -366,12 +366,16 @@ void TpgwDesignerForm::RunScriptBClick(TObject* sender) {
         if (report->PageAt(i) == Page()) pageIndex = i;
     ResetSelection();
     TpgwCustomDesigner::ShowPage(nullptr);
+    // The restrictions bring this one back only when it was on: the run's switching off must
+    // not stay.
+    const bool newDialogOn = NewDialogCmd->Enabled();
     scriptRunning_ = true;
     scriptFirstStop_ = true;
     if (WatchList) WatchList->SetScriptRunning(true);
     syncRunCommands();
-    TRunScope done([this, report, script, pageIndex] {
+    TRunScope done([this, report, script, pageIndex, newDialogOn] {
         scriptRunning_ = false;
+        NewDialogCmd->SetEnabled(newDialogOn);
         // A stopped run leaves the report as it was, not stopping the next one.
         report->SetTerminated(false);
         scriptPaused_ = false;

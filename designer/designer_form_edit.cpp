@@ -175,10 +175,12 @@ void TpgwDesignerForm::createEditControls() {
         auto* item = new TMenuItem(this);
         if (name) item->SetName(name);
         item->SetCaption(caption);
-        if (action)
+        if (action) {
             item->OnClick = [action](TObject*) {
                 if (action->Enabled()) action->Execute();
             };
+            commandItems_.emplace_back(action, item);
+        }
         parent->Add(item);
         return item;
     };

@@ -153,6 +153,7 @@ void TpgwDesignerForm::createFileControls() {
             i->OnClick = [action](TObject*) {
                 if (action->Enabled()) action->Execute();
             };
+            commandItems_.emplace_back(action, i);
         }
         parent->Add(i);
         return i;
@@ -541,6 +542,12 @@ void TpgwDesignerForm::PreviewCmdExecute(TObject*) {
     if (scriptRunning_) return;
     SaveTabScroll();
     if (CodeWindow) report->SetScriptText(CodeWindow->Lines());
+    // The run ends by reading the last recorded state back: typing not yet recorded (as it is
+    // on leaving the code page) would be lost.
+    if (CodeWindow && CodeWindow->Modified()) {
+        NotifyChanged(true);
+        CodeWindow->SetModified(false);
+    }
     if (!report->SetUpScript()) {
         TksScript* script = report->Script();
         const std::string position = script->ErrorPosition;

@@ -80,7 +80,12 @@ void TpgwDesignerForm::NotifyChanged(bool modified) {
     if (source == Workspace) syncBaseLists();
     TpgwCustomDesigner::NotifyChanged(modified);
     TpgwReport* report = Report();
-    if (report && CodeWindow) report->SetScriptText(CodeWindow->Lines());
+    if (report && CodeWindow) {
+        report->SetScriptText(CodeWindow->Lines());
+        // The editor's text is in the record now (or was replaced with the report's): leaving
+        // the code page must not record it again, nor mark a report just opened as changed.
+        CodeWindow->SetModified(false);
+    }
     if (undoBuffer_ && snapshotRoot()) {
         undoBuffer_->PushSnapshot(snapshotRoot());
         undoBuffer_->DropRedo();

@@ -177,17 +177,20 @@ void TpgwDesignerForm::CreateObjectButtons() {
         paletteImages_[static_cast<std::size_t>(i)] = image;
     }
 
-    auto tool = [this](int image, const char* hintKey) {
+    // Named, so that the captions find them again when the language changes.
+    auto tool = [this](int image, const char* hintKey, const char* name) {
         TToolButton* b = paletteButton(kToolTag, image, GetResources().GetText(hintKey));
+        b->SetName(name);
         b->OnClick = [this](TObject* s) { SelectToolBClick(s); };
         return b;
     };
-    SelectToolB = tool(0, "2372");
-    HandToolB = tool(27, "2373");
-    ZoomToolB = tool(28, "2374");
-    TextToolB = tool(29, "2375");
-    FormatToolB = tool(30, "2376");
+    SelectToolB = tool(0, "2372", "SelectToolB");
+    HandToolB = tool(27, "2373", "HandToolB");
+    ZoomToolB = tool(28, "2374", "ZoomToolB");
+    TextToolB = tool(29, "2375", "TextToolB");
+    FormatToolB = tool(30, "2376", "FormatToolB");
     ObjectBandB = paletteButton(kToolTag, 1, GetResources().GetText("2377"));
+    ObjectBandB->SetName("ObjectBandB");
     ObjectBandB->SetStyle(tbsButton);
     ObjectBandB->SetGrouped(false);
     ObjectBandB->OnClick = [this](TObject* s) { ObjectBandBClick(s); };

@@ -451,6 +451,8 @@ void TpgwDesignerForm::LocalizeCaptions() {
     if (auto* dialog = dynamic_cast<TOpenDialog*>(FindComponent("SaveDialog")))
         dialog->SetOptions(dialog->Options() | (1u << ofNoChangeDir));
     if (LanguageMenu) LanguageMenu->SetCaption(idText(2475));
+    for (auto [action, item] : commandItems_)
+        item->SetCaption(action->Caption());
 }
 
 // ---- language ----------------------------------------------------------------------------------

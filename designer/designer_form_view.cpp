@@ -70,6 +70,7 @@ void TpgwDesignerForm::createViewControls() {
         item->OnClick = [action](TObject*) { action->Execute(); };
         menu->Add(item);
         viewItems_.emplace_back(action, item);
+        commandItems_.emplace_back(action, item);
         return item;
     };
 

@@ -183,6 +183,7 @@ TEST_F(DesignerDebug, RunWithoutBreakpointsRunsThroughAndLeavesNoMarks) {
 }
 
 TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommandsRefused) {
+    ASSERT_TRUE(form->NewDialogCmd->Enabled());
     form->CodeWindow->AddBreakpoint(4, "");
     form->WatchList->Watches().push_back({"i", true});
     std::string evaluated;
@@ -204,7 +205,7 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
               watches = WatchLines();
               form->EvaluateBClick(form->EvaluateB);
               for (TAction* a : {form->NewReportCmd, form->OpenCmd, form->UndoCmd, form->PreviewCmd,
-                                 form->NewPageCmd})
+                                 form->NewPageCmd, form->NewDialogCmd})
                   enabled.push_back(a->Enabled());
               closable = form->CloseQuery();
               form->RunScriptBClick(form->RunScriptB);
@@ -216,7 +217,7 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
     EXPECT_FALSE(executable1);
     EXPECT_EQ(watches, std::vector<std::string>{"i: 1"});
     EXPECT_EQ(evaluated, "1");
-    EXPECT_EQ(enabled, std::vector<bool>(5, false));
+    EXPECT_EQ(enabled, std::vector<bool>(6, false));
     EXPECT_FALSE(closable);
 
     // Afterwards: no marks, the commands back, the breakpoint kept.
@@ -227,6 +228,8 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
     EXPECT_TRUE(form->NewReportCmd->Enabled());
     EXPECT_TRUE(form->OpenCmd->Enabled());
     EXPECT_TRUE(form->PreviewCmd->Enabled());
+    // The run switched it off too; the restrictions alone do not bring it back.
+    EXPECT_TRUE(form->NewDialogCmd->Enabled());
 }
 
 TEST_F(DesignerDebug, StepFromIdleStopsAtTheFirstStatementWithOrWithoutBreakpoints) {

@@ -491,6 +491,27 @@ TEST_F(DesignerFile, ARecentFileItemOpensItsFile) {
     EXPECT_FALSE(form->Modified());
 }
 
+// Text typed on the code page and then dropped with the old report leaves no mark: the report
+// opened in its place is not changed by merely leaving the code page.
+TEST_F(DesignerFile, ScriptTypedBeforeOpeningDoesNotMarkTheOpenedReport) {
+    Build();
+    Open();
+    const std::string file = WriteTemplate("typed.pg3", "opened");
+    form->RebuildPageTabs(-1);
+    form->CodeWindow->InsertText("// typed\n");
+    ASSERT_TRUE(form->Modified());
+    recorder->QueueAnswer(mrNo);
+    form->OpenReport(file, false);
+    ASSERT_EQ(MemoText(), "opened");
+    ASSERT_FALSE(form->Modified());
+    const int undo = form->UndoBuffer().UndoDepth();
+    form->RebuildPageTabs(-1);
+    bool allow = true;
+    form->TabChanging(nullptr, allow);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo);
+}
+
 // ---- pages --------------------------------------------------------------------------------------
 
 TEST_F(DesignerFile, PageCommandsAddAndRemovePagesAsChanges) {
@@ -600,6 +621,42 @@ TEST_F(DesignerFile, CtrlPOnATypedScriptShowsItsResultAndLeavesTheReportAsBefore
     EXPECT_NE(std::find(objects.begin(), objects.end(), run.FindObject("Memo2")), objects.end());
     EXPECT_EQ(run.PreviewOptions()->Modal(), modal);
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo);
+    delete form;
+    form = nullptr;
+}
+
+// Typing records no undo step: Ctrl+P straight from the code page must not put the report
+// back to the last recorded state, which would drop what was typed.
+TEST_F(DesignerFile, CtrlPOnTheCodePageKeepsTheTypedScript) {
+    RegisterEngineModule();
+    TpgwReport run(nullptr);
+    Named<TpgwDataPage>(&run, "Data");
+    auto* page = Named<TpgwReportPage>(&run, "Page1");
+    Named<TpgwReportTitle>(page, "ReportTitle1")->SetBounds(0, 0, 700, 30);
+    run.SetOldStyleProgress(true);
+    form = new TpgwDesignerForm(nullptr, &run);
+    run.SetDesigner(form);
+    form->Show();
+    const TpgwPreviewFormFactory before = PreviewFormClass();
+    PreviewFormClass() = [](TComponent* owner) -> TpgwCustomPreviewForm* {
+        return new TCheckingPreviewForm(owner);
+    };
+    TCheckingPreviewForm::shows = 0;
+    form->RebuildPageTabs(-1);
+    form->CodeWindow->InsertText("// typed\n");
+    const std::string typed = form->CodeWindow->Lines()->Text();
+    ASSERT_NE(typed.find("// typed"), std::string::npos);
+    const int undo = form->UndoBuffer().UndoDepth();
+    std::uint16_t key = 'P';
+    form->FormKeyDown(form, key, ShiftBit(ssCtrl));
+    PreviewFormClass() = before;
+    EXPECT_EQ(TCheckingPreviewForm::shows, 1);
+    EXPECT_EQ(form->CodeWindow->Lines()->Text(), typed);
+    EXPECT_EQ(run.ScriptText()->Text(), typed);
+    EXPECT_EQ(form->TabIndex(), 0);
+    EXPECT_TRUE(form->Modified());
+    // The typing is one undo step, as on leaving the code page.
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo + 1);
     delete form;
     form = nullptr;
 }

@@ -308,7 +308,11 @@ TEST_F(DesignerSettings, ALanguageSwitchRecaptions) {
     const std::string file = GetAppFolder() + "Testlang.pgq";
     std::ofstream(file) << R"(<?xml version="1.0" encoding="utf-8"?><Resources CodePage="1252">)"
                         << R"(<StrRes Name="2378" Text="Fichier"/>)"
-                        << R"(<StrRes Name="2349" Text="Standard TB"/></Resources>)";
+                        << R"(<StrRes Name="2349" Text="Standard TB"/>)"
+                        << R"(<StrRes Name="2407" Text="Couper"/>)"
+                        << R"(<StrRes Name="2413" Text="Supprimer la page"/>)"
+                        << R"(<StrRes Name="2419" Text="Nouveau rapport"/>)"
+                        << R"(<StrRes Name="2372" Text="Choisir"/></Resources>)";
     GetResources().FillLanguageList();
     {
         TRegistry registry;
@@ -324,6 +328,12 @@ TEST_F(DesignerSettings, ALanguageSwitchRecaptions) {
     item->Click();
     EXPECT_EQ(form->FileMenu->Caption(), "Fichier");
     EXPECT_EQ(form->StandardTB->Caption(), "Standard TB");
+    // The menus' command items and the palette's tools, made by other parts of the window,
+    // follow too.
+    EXPECT_NE(form->FileMenu->Find("Nouveau rapport"), nullptr);
+    EXPECT_NE(form->EditMenu->Find("Couper"), nullptr);
+    EXPECT_NE(form->TabPopup->Items()->Find("Supprimer la page"), nullptr);
+    EXPECT_EQ(form->SelectToolB->Hint(), "Choisir");
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Quillmark\\Resources"));
     EXPECT_EQ(registry.ReadString("Language"), "Testlang");

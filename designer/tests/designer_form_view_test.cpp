@@ -213,7 +213,7 @@ TEST_F(DesignerView, GridButtonsRulerAndGuideCommandsToggle) {
     EXPECT_FALSE(Surface().GridAlign);
     form->ShowRulersCmd->Execute();
     EXPECT_FALSE(form->ShowRulersCmd->Checked());
-    TMenuItem* rulersItem = form->ViewMenu->Find("Rulers");
+    TMenuItem* rulersItem = form->ViewMenu->Find(form->ShowRulersCmd->Caption());
     ASSERT_NE(rulersItem, nullptr);
     EXPECT_FALSE(rulersItem->Checked());
     EXPECT_FALSE(form->LeftRuler->Visible());
@@ -631,8 +631,8 @@ TEST_F(DesignerView, ToolWindowsAndToolbarsToggle) {
     EXPECT_FALSE(form->ReportTreeTBCmd->Checked());
     EXPECT_FALSE(form->TextTBCmd->Checked());
     EXPECT_TRUE(form->StandardTBCmd->Checked());
-    EXPECT_TRUE(form->ToolbarsCmd->Find("Data Tree")->Checked());
-    EXPECT_FALSE(form->ToolbarsCmd->Find("Report Tree")->Checked());
+    EXPECT_TRUE(form->ToolbarsCmd->Find(form->DataTreeTBCmd->Caption())->Checked());
+    EXPECT_FALSE(form->ToolbarsCmd->Find(form->ReportTreeTBCmd->Caption())->Checked());
     form->DataTreeTBCmd->Execute();
     EXPECT_FALSE(form->DataTree->Visible());
     form->ReportTreeTBCmd->Execute();
