@@ -32,22 +32,6 @@ namespace {
 constexpr int kToolTag = 1000;
 constexpr int kVerticalTag = 100;
 
-// The band kinds by number, as the band menu's tags count them.
-const TClassInfo* bandClass(int kind) {
-    static const TClassInfo* const classes[] = {
-        &TpgwReportTitle::StaticClass(),   &TpgwReportSummary::StaticClass(),
-        &TpgwPageHeader::StaticClass(),    &TpgwPageFooter::StaticClass(),
-        &TpgwHeader::StaticClass(),        &TpgwFooter::StaticClass(),
-        &TpgwMasterData::StaticClass(),    &TpgwDetailData::StaticClass(),
-        &TpgwSubdetailData::StaticClass(), &TpgwDataBand4::StaticClass(),
-        &TpgwDataBand5::StaticClass(),     &TpgwDataBand6::StaticClass(),
-        &TpgwGroupHeader::StaticClass(),   &TpgwGroupFooter::StaticClass(),
-        &TpgwChild::StaticClass(),         &TpgwColumnHeader::StaticClass(),
-        &TpgwColumnFooter::StaticClass(),  &TpgwOverlay::StaticClass(),
-    };
-    return kind >= 0 && kind < static_cast<int>(std::size(classes)) ? classes[kind] : nullptr;
-}
-
 struct BandEntry {
     int Tag;
     const char* Name;
@@ -476,7 +460,7 @@ void TpgwDesignerForm::ObjectInserted(TObject*) {
 
 TpgwComponent* TpgwDesignerForm::insertBand(int tag) {
     TpgwComponent* page = Page();
-    const TClassInfo* cls = bandClass(tag % kVerticalTag);
+    const TClassInfo* cls = TpgwBand::KindClass(tag % kVerticalTag);
     if (!page || !cls || !Workspace) return nullptr;
     auto* band = dynamic_cast<TpgwBand*>(cls->Create(page));
     if (!band) return nullptr;
@@ -511,7 +495,7 @@ void TpgwDesignerForm::BandsPopupPopup(TObject*) {
     for (int i = 0; i < items->Count(); ++i) {
         TMenuItem* item = items->Items(i);
         if (item == VerticalbandsMI || !oncePerPage(item->Tag())) continue;
-        const TClassInfo* cls = bandClass(item->Tag());
+        const TClassInfo* cls = TpgwBand::KindClass(item->Tag());
         bool present = false;
         if (page)
             for (TpgwComponent* child : page->Objects())

@@ -80,7 +80,10 @@ void TpgwBand::RegisterProperties(TClassBuilder<TpgwBand>& b) {
     b.Add("OnBeforePrint", TpgwNotifyEventType(), &TpgwBand::OnBeforePrint, &TpgwBand::OnBeforePrint);
 }
 
-int TpgwBand::BandKindIndex() const {
+namespace {
+
+// The band kinds in the order of their numbers (the designer's band menu counts them so).
+const TClassInfo* const* bandKinds(int& count) {
     static const TClassInfo* const kinds[] = {
         &TpgwReportTitle::StaticClass(),   &TpgwReportSummary::StaticClass(),
         &TpgwPageHeader::StaticClass(),    &TpgwPageFooter::StaticClass(),
@@ -92,9 +95,24 @@ int TpgwBand::BandKindIndex() const {
         &TpgwChild::StaticClass(),         &TpgwColumnHeader::StaticClass(),
         &TpgwColumnFooter::StaticClass(),  &TpgwOverlay::StaticClass(),
     };
+    count = static_cast<int>(std::size(kinds));
+    return kinds;
+}
+
+} // namespace
+
+const TClassInfo* TpgwBand::KindClass(int kind) {
+    int count = 0;
+    const TClassInfo* const* kinds = bandKinds(count);
+    return kind >= 0 && kind < count ? kinds[kind] : nullptr;
+}
+
+int TpgwBand::BandKindIndex() const {
+    int count = 0;
+    const TClassInfo* const* kinds = bandKinds(count);
     // The last kind the class belongs to wins, so a descendant of a kind keeps its number.
     int index = 0;
-    for (int i = 0; i < static_cast<int>(std::size(kinds)); ++i)
+    for (int i = 0; i < count; ++i)
         if (ClassType().InheritsFrom(*kinds[i])) index = i;
     return index;
 }

@@ -37,6 +37,8 @@ public:
     // Fixed numbers of the band kinds (0 report title ... 17 overlay); bands of no listed kind
     // give 0.
     int BandKindIndex() const;
+    // The class of a band kind number, or null outside the kinds.
+    static const TClassInfo* KindClass(int kind);
     // The class name without its first "Tpgw" and then its first "Band" (Data4 for
     // TpgwDataBand4).
     std::string ShortClassName() const;
