@@ -305,7 +305,19 @@ TEST(DesignerStringTable, LabelsEveryControlOnceEach) {
 }
 
 TEST_F(DesignerSettings, ALanguageSwitchRecaptions) {
+    // Without language files beside the program there is no Language submenu. One test for both
+    // cases: the language file below lies in the program's folder, which every test shares.
     const std::string file = GetAppFolder() + "Testlang.pgq";
+    fs::remove(file); // left by an interrupted run
+    GetResources().FillLanguageList();
+    ASSERT_TRUE(GetResources().Languages().empty()) << "language files beside the test program";
+    {
+        TpgwDesignerForm* plain = Open();
+        EXPECT_EQ(plain->LanguageMenu, nullptr);
+        EXPECT_GT(plain->ViewMenu->Count(), 0);
+        Close(plain);
+    }
+
     std::ofstream(file) << R"(<?xml version="1.0" encoding="utf-8"?><Resources CodePage="1252">)"
                         << R"(<StrRes Name="2378" Text="Fichier"/>)"
                         << R"(<StrRes Name="2349" Text="Standard TB"/>)"
@@ -341,17 +353,6 @@ TEST_F(DesignerSettings, ALanguageSwitchRecaptions) {
     fs::remove(file);
     GetResources().FillLanguageList();
     GetResources().AddXML(DesignerStringsXML());
-}
-
-TEST_F(DesignerSettings, NoLanguageFilesNoSubmenu) {
-    GetResources().FillLanguageList();
-    if (!GetResources().Languages().empty()) GTEST_SKIP() << "language files beside the tests";
-    const int items = [&] {
-        TpgwDesignerForm* form = Open();
-        return form->ViewMenu->Count();
-    }();
-    EXPECT_EQ(forms.front()->LanguageMenu, nullptr);
-    EXPECT_GT(items, 0);
 }
 
 } // namespace
