@@ -311,57 +311,6 @@ int TpgwNameProperty::GetAttributes() {
 
 namespace {
 
-constexpr const char* kColorNames[] = {"clBlack",
-                                       "clMaroon",
-                                       "clGreen",
-                                       "clOlive",
-                                       "clNavy",
-                                       "clPurple",
-                                       "clTeal",
-                                       "clGray",
-                                       "clSilver",
-                                       "clRed",
-                                       "clLime",
-                                       "clYellow",
-                                       "clBlue",
-                                       "clFuchsia",
-                                       "clAqua",
-                                       "clWhite",
-                                       "clMoneyGreen",
-                                       "clSkyBlue",
-                                       "clCream",
-                                       "clMedGray",
-                                       "clNone",
-                                       "clDefault",
-                                       "clScrollBar",
-                                       "clBackground",
-                                       "clActiveCaption",
-                                       "clInactiveCaption",
-                                       "clMenu",
-                                       "clWindow",
-                                       "clWindowFrame",
-                                       "clMenuText",
-                                       "clWindowText",
-                                       "clCaptionText",
-                                       "clActiveBorder",
-                                       "clInactiveBorder",
-                                       "clAppWorkSpace",
-                                       "clHighlight",
-                                       "clHighlightText",
-                                       "clBtnFace",
-                                       "clBtnShadow",
-                                       "clGrayText",
-                                       "clBtnText",
-                                       "clInactiveCaptionText",
-                                       "clBtnHighlight",
-                                       "clInfoText",
-                                       "clInfoBk",
-                                       "clHotLight",
-                                       "clGradientActiveCaption",
-                                       "clGradientInactiveCaption",
-                                       "clMenuHighlight",
-                                       "clMenuBar"};
-
 void DrawSwatch(TCanvas& canvas, TColor color, const TRect& r) {
     canvas.Brush().SetColor(color);
     canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
@@ -379,8 +328,7 @@ std::string TpgwColorProperty::GetValue() {
 
 void TpgwColorProperty::GetValues() {
     TpgwPropertyEditor::GetValues();
-    for (const char* name : kColorNames)
-        if (IdentToColor(name)) AddValue(name);
+    GetColorValues([this](const char* name) { AddValue(name); });
 }
 
 void TpgwColorProperty::SetValue(const std::string& text) {

@@ -25,63 +25,6 @@ namespace {
 
 constexpr const char* kModuleName = "ks_igraphicsrtti";
 
-// Every named colour; the names the colour table knows, aliases included.
-constexpr const char* kColorNames[] = {
-    "clBlack",
-    "clMaroon",
-    "clGreen",
-    "clOlive",
-    "clNavy",
-    "clPurple",
-    "clTeal",
-    "clGray",
-    "clSilver",
-    "clRed",
-    "clLime",
-    "clYellow",
-    "clBlue",
-    "clFuchsia",
-    "clAqua",
-    "clWhite",
-    "clMoneyGreen",
-    "clSkyBlue",
-    "clCream",
-    "clMedGray",
-    "clActiveBorder",
-    "clActiveCaption",
-    "clAppWorkSpace",
-    "clBackground",
-    "clBtnFace",
-    "clBtnHighlight",
-    "clBtnShadow",
-    "clBtnText",
-    "clCaptionText",
-    "clDefault",
-    "clGradientActiveCaption",
-    "clGradientInactiveCaption",
-    "clGrayText",
-    "clHighlight",
-    "clHighlightText",
-    "clHotLight",
-    "clInactiveBorder",
-    "clInactiveCaption",
-    "clInactiveCaptionText",
-    "clInfoBk",
-    "clInfoText",
-    "clMenu",
-    "clMenuBar",
-    "clMenuHighlight",
-    "clMenuText",
-    "clNone",
-    "clScrollBar",
-    "cl3DDkShadow",
-    "cl3DLight",
-    "clWindow",
-    "clWindowFrame",
-    "clWindowText",
-    "clLtGray",
-    "clDkGray",
-};
 
 const TClassInfo& CanvasClass() {
     static const TClassInfo info("TCanvas", &TPersistent::StaticClass(), nullptr, nullptr, nullptr);
@@ -138,8 +81,8 @@ private:
 
 TksGraphicsModule::TksGraphicsModule(TksScript* script) : TksRTTIModule(script) {
     TksScript& s = *script;
-    for (const char* name : kColorNames)
-        if (auto color = IdentToColor(name)) s.AddConst(name, "Integer", Variant(*color));
+    ForEachColorIdent(
+        [&s](TColor color, const char* name) { s.AddConst(name, "Integer", Variant(color)); });
     s.AddSetType("TFontStyles", "fsBold, fsItalic, fsUnderline, fsStrikeout");
     s.AddEnum("TFontPitch", "fpDefault, fpVariable, fpFixed");
     s.AddEnum("TPenStyle",

@@ -84,7 +84,73 @@ constexpr ColorName kColorNames[] = {
     {clDkGray, "clDkGray"},
 };
 
+// The class library's colour names in its own order.
+constexpr const char* kColorValues[] = {
+    "clBlack",
+    "clMaroon",
+    "clGreen",
+    "clOlive",
+    "clNavy",
+    "clPurple",
+    "clTeal",
+    "clGray",
+    "clSilver",
+    "clRed",
+    "clLime",
+    "clYellow",
+    "clBlue",
+    "clFuchsia",
+    "clAqua",
+    "clWhite",
+    "clMoneyGreen",
+    "clSkyBlue",
+    "clCream",
+    "clMedGray",
+    "clNone",
+    "clDefault",
+    "clScrollBar",
+    "clBackground",
+    "clActiveCaption",
+    "clInactiveCaption",
+    "clMenu",
+    "clWindow",
+    "clWindowFrame",
+    "clMenuText",
+    "clWindowText",
+    "clCaptionText",
+    "clActiveBorder",
+    "clInactiveBorder",
+    "clAppWorkSpace",
+    "clHighlight",
+    "clHighlightText",
+    "clBtnFace",
+    "clBtnShadow",
+    "clGrayText",
+    "clBtnText",
+    "clInactiveCaptionText",
+    "clBtnHighlight",
+    "clInfoText",
+    "clInfoBk",
+    "clHotLight",
+    "clGradientActiveCaption",
+    "clGradientInactiveCaption",
+    "clMenuHighlight",
+    "clMenuBar",
+};
+
 }  // namespace
+
+void GetColorValues(const std::function<void(const char* ident)>& proc)
+{
+    for (const char* name : kColorValues)
+        proc(name);
+}
+
+void ForEachColorIdent(const std::function<void(TColor color, const char* ident)>& proc)
+{
+    for (const auto& entry : kColorNames)
+        proc(entry.value, entry.name);
+}
 
 TColor ColorToRGB(TColor color)
 {

@@ -3,6 +3,7 @@
 // system colours (nn indexes the system colour table), and two special values.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,10 @@ inline constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
 // Colour identifiers ("clRed"), compared without regard to case.
 std::optional<TColor> IdentToColor(std::string_view ident);
 std::optional<std::string> ColorToIdent(TColor color);
+// The class library's colour names, in its order (what a colour property offers).
+void GetColorValues(const std::function<void(const char* ident)>& proc);
+// Every identifier IdentToColor knows, aliases included, with its colour.
+void ForEachColorIdent(const std::function<void(TColor color, const char* ident)>& proc);
 // The identifier when there is one, else "$00BBGGRR" (eight hexadecimal digits).
 std::string ColorToString(TColor color);
 // An identifier or an integer in the class library's notation ("$FF", "255", "-1");
