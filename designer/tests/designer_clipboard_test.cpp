@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "designer/designer_resources.h"
+#include "designer/tests/designer_test_support.h"
 #include "designer/tests/picture_fill.h"
 #include "designer/undo_buffer.h"
 #include "engine/picture_cache.h"
@@ -42,23 +43,6 @@ class TTestDialogControl : public TpgwDialogControl {
 public:
     explicit TTestDialogControl(TComponent* owner) : TpgwDialogControl(owner) {}
 };
-
-template <class T>
-T* Named(TpgwComponent* parent, const std::string& name, double left = 0, double top = 0,
-         double width = 50, double height = 20) {
-    auto* o = new T(parent);
-    o->SetName(name);
-    o->SetBounds(left, top, width, height);
-    return o;
-}
-
-// Every stored property with the picture's data: what makes two objects the same.
-std::string Properties(TpgwComponent* c) {
-    TMemoryStream unused;
-    TpgwXMLSerializer s(unused);
-    s.SetOwner(c->Report());
-    return s.PropertiesToXML(c, "", nullptr);
-}
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;

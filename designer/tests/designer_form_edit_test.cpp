@@ -50,22 +50,6 @@
 
 namespace {
 
-template <class T>
-T* Named(TpgwComponent* parent, const std::string& name, double left = 0, double top = 0,
-         double width = 50, double height = 20) {
-    auto* o = new T(parent);
-    o->SetName(name);
-    o->SetBounds(left, top, width, height);
-    return o;
-}
-
-std::string Properties(TpgwComponent* c) {
-    TMemoryStream unused;
-    TpgwXMLSerializer s(unused);
-    s.SetOwner(c->Report());
-    return s.PropertiesToXML(c, "", nullptr);
-}
-
 // A non-visual component of a dialog page.
 class TTestDialogComponent : public TpgwDialogComponent {
     LUMETRA_CLASS(TTestDialogComponent, TpgwDialogComponent)

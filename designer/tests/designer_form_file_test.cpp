@@ -43,12 +43,6 @@
 
 namespace {
 
-template <class T> T* Named(TpgwComponent* parent, const std::string& name) {
-    auto* o = new T(parent);
-    o->SetName(name);
-    return o;
-}
-
 std::string FileBytes(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

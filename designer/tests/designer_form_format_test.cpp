@@ -31,15 +31,6 @@
 
 namespace {
 
-template <class T>
-T* Named(TpgwComponent* parent, const std::string& name, double left, double top, double width,
-         double height) {
-    auto* o = new T(parent);
-    o->SetName(name);
-    o->SetBounds(left, top, width, height);
-    return o;
-}
-
 class DesignerFormat : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -60,15 +60,6 @@ public:
     }
 };
 
-template <class T>
-T* Named(TpgwComponent* parent, const std::string& name, double left = 0, double top = 0,
-         double width = 50, double height = 20) {
-    auto* o = new T(parent);
-    o->SetName(name);
-    o->SetBounds(left, top, width, height);
-    return o;
-}
-
 int RegistryIndex(const TClassInfo* cls, int subKind = 0, const std::string& category = {}) {
     const TpgwObjectCollection& objects = GetRegisteredObjects();
     for (int i = 0; i < objects.Count(); ++i) {

@@ -43,12 +43,6 @@
 
 namespace {
 
-template <class T> T* Named(TpgwComponent* parent, const std::string& name) {
-    auto* o = new T(parent);
-    o->SetName(name);
-    return o;
-}
-
 class DesignerForm : public ::testing::Test {
 protected:
     void SetUp() override {

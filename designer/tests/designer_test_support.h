@@ -12,12 +12,14 @@
 #include "designer/designer_component.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/surface/tests/surface_test_support.h"
 #include "platform/core/stream.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
 #include "report/module_startup.h"
 #include "report/report.h"
 #include "report/resources.h"
+#include "report/xml_serializer.h"
 
 // The windows are widgets: the toolkit must start with widgets before any test draws an image.
 class TWidgetsFirst : public ::testing::Environment {
@@ -35,6 +37,26 @@ inline std::string SavedXML(TpgwReport& report) {
 
 inline std::string Res(std::string_view key) {
     return GetResources().GetText(key);
+}
+
+// A report object of class T on parent, named; with a place (by default 50 x 20) also placed.
+template <class T> T* Named(TpgwComponent* parent, const std::string& name) {
+    auto* o = new T(parent);
+    o->SetName(name);
+    return o;
+}
+template <class T>
+T* Named(TpgwComponent* parent, const std::string& name, double left, double top, double width = 50,
+         double height = 20) {
+    return NewObject<T>(parent, name, left, top, width, height);
+}
+
+// An object's stored properties as the template writes them: what makes two objects the same.
+inline std::string Properties(TpgwComponent* c) {
+    TMemoryStream unused;
+    TpgwXMLSerializer s(unused);
+    s.SetOwner(c->Report());
+    return s.PropertiesToXML(c, "", nullptr);
 }
 
 // The designer module started, messages recorded; the window and a designer component a test

@@ -56,12 +56,6 @@ public:
     int propagated = 0;
 };
 
-template <class T> T* Named(TpgwComponent* parent, const std::string& name) {
-    auto* o = new T(parent);
-    o->SetName(name);
-    return o;
-}
-
 class ReportTree : public UiTest {
 protected:
     void SetUp() override {
