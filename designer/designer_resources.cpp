@@ -338,6 +338,19 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="3401" Text="插入..."/>
   <StrRes Name="3402" Text="编辑..."/>
   <StrRes Name="3403" Text="关闭"/>
+  <!-- 3500-3511: no window reads these ids yet -->
+  <StrRes Name="3500" Text="(保留)"/>
+  <StrRes Name="3501" Text="(保留)"/>
+  <StrRes Name="3502" Text="(保留)"/>
+  <StrRes Name="3503" Text="(保留)"/>
+  <StrRes Name="3504" Text="(保留)"/>
+  <StrRes Name="3505" Text="(保留)"/>
+  <StrRes Name="3506" Text="(保留)"/>
+  <StrRes Name="3507" Text="(保留)"/>
+  <StrRes Name="3508" Text="(保留)"/>
+  <StrRes Name="3509" Text="(保留)"/>
+  <StrRes Name="3510" Text="(保留)"/>
+  <StrRes Name="3511" Text="(保留)"/>
   <StrRes Name="3600" Text="编辑别名"/>
   <StrRes Name="3601" Text="按 Enter 编辑项目"/>
   <StrRes Name="3602" Text="数据库别名"/>
@@ -544,6 +557,12 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="5629" Text="完成"/>
   <StrRes Name="5630" Text="新建表..."/>
   <StrRes Name="5631" Text="新建查询..."/>
+  <!-- 5632-5636: no window reads these ids yet -->
+  <StrRes Name="5632" Text="(保留)"/>
+  <StrRes Name="5633" Text="(保留)"/>
+  <StrRes Name="5634" Text="(保留)"/>
+  <StrRes Name="5635" Text="(保留)"/>
+  <StrRes Name="5636" Text="(保留)"/>
   <StrRes Name="5700" Text="连接向导"/>
   <StrRes Name="5701" Text="连接"/>
   <StrRes Name="5702" Text="选择连接类型:"/>
@@ -590,11 +609,11 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="piEmpty" Text="清空"/>
   <StrRes Name="ch3D" Text="3D 效果"/>
   <StrRes Name="chAxis" Text="显示坐标轴"/>
-  <StrRes Name="chsoNone" Text="不排序"/>
+  <StrRes Name="chsoNone" Text="无"/>
   <StrRes Name="chsoAscending" Text="递增"/>
   <StrRes Name="chsoDescending" Text="递减"/>
   <StrRes Name="chxtText" Text="文本"/>
-  <StrRes Name="chxtNumber" Text="数字"/>
+  <StrRes Name="chxtNumber" Text="数值"/>
   <StrRes Name="chxtDate" Text="日期"/>
   <StrRes Name="crNone" Text="无"/>
   <StrRes Name="crSum" Text="合计"/>
@@ -607,6 +626,9 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="crGroup" Text=""/>
   <StrRes Name="crSubtotal" Text="小计"/>
   <StrRes Name="crStName" Text="!输入样式名:"/>
+  <StrRes Name="crFillMx" Text="填入交叉报表中..."/>
+  <StrRes Name="crBuildMx" Text="建立交叉报表中..."/>
+  <StrRes Name="crResize" Text="!重置交叉表大小,请设置&quot;AutoSize&quot;属性为&quot;False&quot; ."/>
   <StrRes Name="fkText" Text="文本 (无格式)"/>
   <StrRes Name="fkNumber" Text="数字"/>
   <StrRes Name="fkDateTime" Text="日期/时间"/>
@@ -686,6 +708,7 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="obSubRep" Text="子报表"/>
   <StrRes Name="obRepPage" Text="报表页面"/>
   <StrRes Name="obDataPage" Text="数据页面"/>
+  <StrRes Name="obDlgPage" Text="对话框页"/>
   <StrRes Name="obShape" Text="形状对象"/>
   <StrRes Name="obSysText" Text="系统文本"/>
   <StrRes Name="obText" Text="文本对象"/>
@@ -700,6 +723,16 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="obDMPText" Text="点矩阵文本对象"/>
   <StrRes Name="obDMPLine" Text="点矩阵线条"/>
   <StrRes Name="obDMPCmd" Text="点矩阵命令"/>
+  <StrRes Name="obCross" Text="交叉表对象"/>
+  <StrRes Name="obDBCross" Text="DB 交叉表对象"/>
+  <StrRes Name="obRich" Text="rich文本对象"/>
+  <StrRes Name="obOLE" Text="OLE对象"/>
+  <StrRes Name="obGrad" Text="渐进色对象"/>
+  <StrRes Name="obChart" Text="图表对象"/>
+  <StrRes Name="obDBLookup" Text="数据查询Combo控件"/>
+  <StrRes Name="obADODB" Text="ADO数据库"/>
+  <StrRes Name="obADOTb" Text="ADO表"/>
+  <StrRes Name="obADOQ" Text="ADO查询"/>
   <StrRes Name="ctString" Text="字符串"/>
   <StrRes Name="ctDate" Text="日期和时间"/>
   <StrRes Name="ctConv" Text="转换"/>

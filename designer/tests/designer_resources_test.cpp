@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "designer/designer_component.h"
+#include "platform/core/stream.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/image_list.h"
 #include "report/module_startup.h"
 #include "report/resources.h"
+#include "report/xml_document.h"
 
 // Start-up draws no strip; a window made by an earlier test of this program may have.
 TEST(DesignerResources, StartUpAddsTheTableOnceAndDrawsNoImage) {
@@ -26,6 +33,9 @@ TEST(DesignerResources, StartUpAddsTheTableOnceAndDrawsNoImage) {
         {"6002", "删除重复的对象"},
         {"dsCm", "厘米"},
         {"dsSaveChangesTo", "保存修改至 "},
+        // Loaded after the core table, the designer's texts replace its ones.
+        {"crFillMx", "填入交叉报表中..."},
+        {"crResize", "重置交叉表大小,请设置\"AutoSize\"属性为\"False\" ."},
     };
     for (const Key& k : keys)
         EXPECT_EQ(GetResources().GetText(k.name), k.text) << k.name;
@@ -41,6 +51,97 @@ TEST(DesignerResources, StartUpAddsTheTableOnceAndDrawsNoImage) {
     GetResources().AddXML(DesignerStringsXML());
     EXPECT_EQ(GetResources().GetText("prInvProp"), "无效属性值");
     EXPECT_EQ(DesignerImagesLoaded(), drawnBefore);
+}
+
+namespace {
+
+std::vector<std::string> TableNames() {
+    TStringStream stream{std::string(DesignerStringsXML())};
+    TpgwXMLDocument doc;
+    doc.LoadFromStream(stream);
+    std::vector<std::string> names;
+    const TpgwXMLItem* root = doc.Root();
+    for (int i = 0; i < root->Count(); ++i)
+        if (root->Items(i)->Name() == "StrRes") names.push_back(root->Items(i)->Prop("Name"));
+    return names;
+}
+
+// A stretch of the table: the ids from..to without a gap, the keys of a prefix, or the
+// script functions (capitalised names).
+struct Stretch {
+    int from = 0, to = 0;
+    const char* prefix = nullptr;
+    bool mayBeEmpty = false;
+};
+constexpr Stretch Ids(int from, int to) {
+    return {from, to};
+}
+constexpr Stretch Id(int id) {
+    return {id, id};
+}
+constexpr Stretch Prefix(const char* p, bool mayBeEmpty = false) {
+    return {0, 0, p, mayBeEmpty};
+}
+constexpr Stretch Functions() {
+    return {0, 0, "", false};
+}
+
+// The table holds 842 keys; for this many of them no window of ours knows a name yet (the
+// barcode and start-screen groups among them).
+constexpr std::size_t KeysWithoutName = 51;
+
+} // namespace
+
+TEST(DesignerStringTable, KeysAreUniqueAndInTheTablesOrder) {
+    const std::vector<std::string> names = TableNames();
+    std::set<std::string> seen;
+    for (const std::string& n : names)
+        EXPECT_TRUE(seen.insert(n).second) << "twice: " << n;
+
+    static constexpr Stretch order[] = {
+        Id(2000),        Prefix("oi"),    Ids(2100, 2106), Prefix("dt"),    Id(2200),
+        Ids(2300, 2478), Prefix("ds"),    Ids(2600, 2603), Ids(2700, 2727), Id(2800),
+        Ids(2900, 2910), Ids(3000, 3032), Ids(3100, 3101), Ids(3200, 3207), Ids(3300, 3310),
+        Ids(3400, 3403), Ids(3500, 3511), Ids(3600, 3605), Id(3700),        Ids(3800, 3805),
+        Ids(3900, 3907), Ids(4000, 4004), Ids(4100, 4109), Ids(4114, 4117), Id(4126),
+        Ids(4200, 4213), Ids(4300, 4330), Ids(4400, 4401), Ids(4500, 4504), Ids(4600, 4610),
+        Ids(4700, 4728), Id(4800),        Ids(4900, 4901), Ids(5000, 5001), Ids(5100, 5108),
+        Ids(5200, 5215), Ids(5300, 5303), Ids(5400, 5403), Ids(5500, 5502), Ids(5600, 5636),
+        Ids(5700, 5714), Ids(5800, 5802), Ids(5900, 5903), Ids(6000, 6003), Prefix("va"),
+        Prefix("db"),    Prefix("ag"),    Prefix("vt"),    Prefix("ol"),    Prefix("bc", true),
+        Prefix("al"),    Prefix("qp"),    Prefix("pi"),    Prefix("ch"),    Prefix("cr"),
+        Prefix("fk"),    Prefix("re"),    Prefix("ri"),    Prefix("wz"),    Prefix("ft"),
+        Prefix("pr"),    Prefix("mv"),    Prefix("lv"),    Prefix("pv"),    Prefix("bv"),
+        Prefix("sr"),    Prefix("ob"),    Prefix("ct"),    Prefix("cp"),    Prefix("start", true),
+        Functions(),
+    };
+    std::size_t i = 0;
+    for (const Stretch& s : order) {
+        SCOPED_TRACE(s.prefix ? std::string("prefix '") + s.prefix + "'" : std::to_string(s.from));
+        if (!s.prefix) {
+            for (int id = s.from; id <= s.to; ++id, ++i) {
+                ASSERT_LT(i, names.size());
+                ASSERT_EQ(names[i], std::to_string(id));
+            }
+        } else if (*s.prefix) {
+            const std::size_t start = i;
+            while (i < names.size() && names[i].rfind(s.prefix, 0) == 0)
+                ++i;
+            if (!s.mayBeEmpty) EXPECT_GT(i, start);
+        } else {
+            ASSERT_LT(i, names.size());
+            EXPECT_EQ(names[i], "IntToStr");
+            const std::size_t start = i;
+            while (i < names.size() && std::isupper(static_cast<unsigned char>(names[i][0])))
+                ++i;
+            ASSERT_GE(i - start, 6u);
+            const std::vector<std::string> tail(names.begin() + i - 6, names.begin() + i);
+            EXPECT_EQ(tail,
+                      (std::vector<std::string>{"YearOf", "Sum", "Avg", "Min", "Max", "Count"}));
+        }
+    }
+    // Other windows' keys follow the table's own.
+    EXPECT_EQ(i + KeysWithoutName, 842u);
 }
 
 TEST(DesignerResources, StripsHaveTheirSizesAndIndexes) {
