@@ -410,15 +410,15 @@ void TpgwDesignerForm::ObjectInserted(TObject*) {
         if (dynamic_cast<TpgwDataPage*>(page)) memo->SetWysiwyg(false);
     }
 
+    // Only a container is asked, and the first one drawn inside decides.
     bool taken = false;
     for (TpgwComponent* other : pageObjects_) {
-        if (other == object) continue;
+        if (other == object || !(other->ObjectTraits() & TpgwObjectTraits::HoldsObjects)) continue;
         const double left = other->AbsLeft(), top = other->AbsTop();
         if (object->Left() >= left && object->Top() >= top &&
             object->Left() + object->Width() <= left + other->Width() &&
-            object->Top() + object->Height() <= top + other->Height() &&
-            other->AcceptObject(object)) {
-            taken = true;
+            object->Top() + object->Height() <= top + other->Height()) {
+            taken = other->AcceptObject(object);
             break;
         }
     }
