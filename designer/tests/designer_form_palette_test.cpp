@@ -14,6 +14,7 @@
 #include "designer/surface/report_workspace.h"
 #include "designer/tests/designer_test_support.h"
 #include "platform/core/numbers.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menus.h"
@@ -291,6 +292,22 @@ TEST_F(DesignerPalette, AClassThatCannotBeCreatedGetsAButtonThatArmsNothing) {
     button->Click();
     EXPECT_EQ(form->Workspace->InsertInfo.ObjectClass, nullptr);
     GetRegisteredObjects().Unregister(TAbstractPaletteView::StaticClass());
+}
+
+TEST_F(DesignerPalette, AnEntrysOwnBitmapJoinsTheSharedImagesOnce) {
+    TBitmap picture(16, 16);
+    GetRegisteredObjects().RegisterObject(TTakingView::StaticClass(), &picture);
+    Build();
+    Open();
+    TToolButton* button = Button(TTakingView::StaticClass());
+    ASSERT_NE(button, nullptr);
+    const int count = GetDesignerObjectImages().Count();
+    EXPECT_EQ(button->ImageIndex(), count - 1);
+    // A second window builds its palette again.
+    form->CreateObjectButtons();
+    EXPECT_EQ(GetDesignerObjectImages().Count(), count);
+    EXPECT_EQ(Button(TTakingView::StaticClass())->ImageIndex(), count - 1);
+    GetRegisteredObjects().Unregister(TTakingView::StaticClass());
 }
 
 TEST_F(DesignerPalette, DefaultSizesFollowTheUnits) {
