@@ -279,9 +279,11 @@ void TpgwDesignerForm::ToolButtonClick(TObject* sender) {
     double frameWidth = 0;
     if (tag == kTagFontSize) fontSize = StrToInt(Trim(FontSizeCB->Text()));
     if (tag == kTagFrameWidth) {
+        // Either separator is taken, whatever the number settings say.
+        const char separator = FormatSettings().DecimalSeparator;
         std::string value;
         for (char ch : FrameWidthCB->Text())
-            if (ch != ' ') value += ch == ',' ? '.' : ch;
+            if (ch != ' ') value += ch == ',' || ch == '.' ? separator : ch;
         frameWidth = StrToFloat(value);
     }
 

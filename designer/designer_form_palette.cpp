@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -154,10 +155,20 @@ void TpgwDesignerForm::CreateObjectButtons() {
     const int count = objects.Count();
     paletteImages_.assign(static_cast<std::size_t>(count), -1);
     TImageList& images = GetDesignerObjectImages();
+    // The image list is the process's: a bitmap goes into it once, not with every window.
+    static std::map<const TBitmap*, int> added;
     for (int i = count - 1; i >= 0; --i) {
         const TpgwObjectItem& item = objects.Items(i);
         int image = item.ImageIndex;
-        if (item.Picture && image == -1) image = images.AddMasked(*item.Picture, clFuchsia);
+        if (item.Picture && image == -1) {
+            auto known = added.find(item.Picture);
+            if (known != added.end() && known->second < images.Count()) {
+                image = known->second;
+            } else {
+                image = images.AddMasked(*item.Picture, clFuchsia);
+                added[item.Picture] = image;
+            }
+        }
         paletteImages_[static_cast<std::size_t>(i)] = image;
     }
 
@@ -410,15 +421,15 @@ void TpgwDesignerForm::ObjectInserted(TObject*) {
         if (dynamic_cast<TpgwDataPage*>(page)) memo->SetWysiwyg(false);
     }
 
+    // Only a container is asked, and the first one drawn inside decides.
     bool taken = false;
     for (TpgwComponent* other : pageObjects_) {
-        if (other == object) continue;
+        if (other == object || !(other->ObjectTraits() & TpgwObjectTraits::HoldsObjects)) continue;
         const double left = other->AbsLeft(), top = other->AbsTop();
         if (object->Left() >= left && object->Top() >= top &&
             object->Left() + object->Width() <= left + other->Width() &&
-            object->Top() + object->Height() <= top + other->Height() &&
-            other->AcceptObject(object)) {
-            taken = true;
+            object->Top() + object->Height() <= top + other->Height()) {
+            taken = other->AcceptObject(object);
             break;
         }
     }

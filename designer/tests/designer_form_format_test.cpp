@@ -14,6 +14,7 @@
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
 #include "platform/core/exception.h"
+#include "platform/core/format.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
@@ -135,6 +136,24 @@ TEST_F(DesignerFormat, NewMemosTakeTheFormatOfTheMemoFormattedLast) {
     EXPECT_FALSE(form->TextAlignLeftB->Down());
     EXPECT_TRUE(form->TextAlignBottomB->Down());
     EXPECT_TRUE(form->TextAlignCenterB->Down());
+
+    // A memo drawn with the palette's tool looks the same.
+    form->Workspace->ArmInsertTool(&TpgwMemoView::StaticClass(), 80, 16, 0);
+    TpgwInsertInfo& info = form->Workspace->InsertInfo;
+    info.Left = 20;
+    info.Top = 300;
+    info.Width = 90;
+    info.Height = 20;
+    form->ObjectInserted(static_cast<TObject*>(form->Workspace));
+    ASSERT_EQ(form->Selection().size(), 1u);
+    auto* drawn = dynamic_cast<TpgwMemoView*>(form->Selection().front());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(drawn, memo);
+    EXPECT_TRUE(drawn->Font()->Style().Contains(fsItalic));
+    EXPECT_EQ(drawn->Font()->Size(), 14);
+    EXPECT_EQ(drawn->HAlign(), haCenter);
+    EXPECT_EQ(drawn->VAlign(), vaBottom);
+    EXPECT_EQ(drawn->Frame()->Typ(), ftAll);
 }
 
 TEST_F(DesignerFormat, BadNumbersChangeAndRecordNothing) {
@@ -159,11 +178,19 @@ TEST_F(DesignerFormat, BadNumbersChangeAndRecordNothing) {
 
 TEST_F(DesignerFormat, FrameWidthReadsCommaOrPointAndIgnoresBlanks) {
     Select({memo, page});
-    for (auto [text, width] :
-         std::vector<std::pair<const char*, double>>{{"0,5", 0.5}, {" 1.5 ", 1.5}, {"1 0", 10}}) {
-        Enter(form->FrameWidthCB, text);
-        EXPECT_DOUBLE_EQ(memo->Frame()->Width(), width) << text;
-        EXPECT_DOUBLE_EQ(page->Frame()->Width(), width) << text;
+    struct TRestore {
+        char saved = FormatSettings().DecimalSeparator;
+        ~TRestore() { FormatSettings().DecimalSeparator = saved; }
+    } restore;
+    // Also where numbers are written with a decimal comma.
+    for (char separator : {'.', ','}) {
+        FormatSettings().DecimalSeparator = separator;
+        for (auto [text, width] : std::vector<std::pair<const char*, double>>{
+                 {"0,5", 0.5}, {" 1.5 ", 1.5}, {"1 0", 10}}) {
+            Enter(form->FrameWidthCB, text);
+            EXPECT_DOUBLE_EQ(memo->Frame()->Width(), width) << text << " " << separator;
+            EXPECT_DOUBLE_EQ(page->Frame()->Width(), width) << text << " " << separator;
+        }
     }
 }
 
@@ -427,17 +454,48 @@ TEST_F(DesignerFormat, EveryCommandIsOneUndoStepThatRedoReapplies) {
     auto click = [](TToolButton* TpgwDesignerForm::*b) {
         return [b](DesignerFormat& t) { (t.form->*b)->Click(); };
     };
+    // Opens the button's selector and picks its cell (column, row) as the mouse does.
+    auto pick = [](TToolButton* TpgwDesignerForm::*b, int column, int row) {
+        return [b, column, row](DesignerFormat& t) {
+            TToolButton* button = t.form->*b;
+            button->Click();
+            TToolBar* bar = button->ToolBar();
+            TpgwCustomSelector* selector = nullptr;
+            for (int i = bar->ComponentCount() - 1; i >= 0 && !selector; --i)
+                selector = dynamic_cast<TpgwCustomSelector*>(bar->Components(i));
+            ASSERT_NE(selector, nullptr);
+            if (dynamic_cast<TpgwLineSelector*>(selector))
+                selector->MouseUp(mbLeft, 0, 40, 5 + 16 * row + 4);
+            else
+                selector->MouseUp(mbLeft, 0, 8 + 18 * column + 2, 8 + 18 * row + 2);
+            Application()->ProcessMessages();
+        };
+    };
     const Case cases[] = {
         {"font name", [](DesignerFormat& t) { t.Enter(t.form->FontNameCB, "Serif"); }},
         {"font size", [](DesignerFormat& t) { t.Enter(t.form->FontSizeCB, "18"); }},
         {"bold", click(&TpgwDesignerForm::BoldB)},
         {"italic", click(&TpgwDesignerForm::ItalicB)},
         {"underline", click(&TpgwDesignerForm::UnderlineB)},
+        {"font colour", pick(&TpgwDesignerForm::FontColorB, 3, 1)},
+        {"font dialog",
+         [](DesignerFormat& t) {
+             TFont chosen;
+             chosen.Assign(*t.ref->Font());
+             chosen.SetName("Mono");
+             t.recorder->QueueDialogAnswer({.Confirmed = true, .Font = chosen.Data()});
+             t.form->FontB->Click();
+         }},
         {"align right", click(&TpgwDesignerForm::TextAlignRightB)},
+        {"align block", click(&TpgwDesignerForm::TextAlignBlockB)},
         {"align middle", click(&TpgwDesignerForm::TextAlignMiddleB)},
         {"frame top", click(&TpgwDesignerForm::FrameTopB)},
+        {"frame right", click(&TpgwDesignerForm::FrameRightB)},
         {"frame all", click(&TpgwDesignerForm::FrameAllB)},
         {"shadow", click(&TpgwDesignerForm::ShadowB)},
+        {"fill colour", pick(&TpgwDesignerForm::FillColorB, 3, 1)},
+        {"frame colour", pick(&TpgwDesignerForm::FrameColorB, 3, 1)},
+        {"frame style", pick(&TpgwDesignerForm::FrameStyleB, 0, 2)},
         {"frame width", [](DesignerFormat& t) { t.Enter(t.form->FrameWidthCB, "3"); }},
         {"rotation", [](DesignerFormat& t) { t.form->R90MI->Click(); }},
         {"style",
@@ -446,6 +504,14 @@ TEST_F(DesignerFormat, EveryCommandIsOneUndoStepThatRedoReapplies) {
              t.form->ToolButtonClick(t.form->StyleCB);
          }},
         {"set to grid", click(&TpgwDesignerForm::SetToGridB)},
+        {"highlight",
+         [](DesignerFormat& t) {
+             t.form->HighlightEditorHook = [](TpgwHighlight& h) {
+                 h.SetCondition("Value > 0");
+                 return true;
+             };
+             t.form->HighlightBClick();
+         }},
         {"align lefts", click(&TpgwDesignerForm::AlignLeftsB)},
         {"align horizontal centres", click(&TpgwDesignerForm::AlignHorzCentersB)},
         {"align rights", click(&TpgwDesignerForm::AlignRightsB)},

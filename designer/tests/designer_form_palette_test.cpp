@@ -14,6 +14,7 @@
 #include "designer/surface/report_workspace.h"
 #include "designer/tests/designer_test_support.h"
 #include "platform/core/numbers.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menus.h"
@@ -53,7 +54,9 @@ public:
 class TTakingView : public TpgwView {
     LUMETRA_CLASS(TTakingView, TpgwView)
 public:
-    explicit TTakingView(TComponent* owner) : TpgwView(owner) {}
+    explicit TTakingView(TComponent* owner) : TpgwView(owner) {
+        SetObjectTraits(ObjectTraits() | TpgwObjectTraits::HoldsObjects);
+    }
     bool AcceptObject(TpgwComponent* object) override {
         object->SetParent(this);
         return true;
@@ -291,6 +294,22 @@ TEST_F(DesignerPalette, AClassThatCannotBeCreatedGetsAButtonThatArmsNothing) {
     GetRegisteredObjects().Unregister(TAbstractPaletteView::StaticClass());
 }
 
+TEST_F(DesignerPalette, AnEntrysOwnBitmapJoinsTheSharedImagesOnce) {
+    TBitmap picture(16, 16);
+    GetRegisteredObjects().RegisterObject(TTakingView::StaticClass(), &picture);
+    Build();
+    Open();
+    TToolButton* button = Button(TTakingView::StaticClass());
+    ASSERT_NE(button, nullptr);
+    const int count = GetDesignerObjectImages().Count();
+    EXPECT_EQ(button->ImageIndex(), count - 1);
+    // A second window builds its palette again.
+    form->CreateObjectButtons();
+    EXPECT_EQ(GetDesignerObjectImages().Count(), count);
+    EXPECT_EQ(Button(TTakingView::StaticClass())->ImageIndex(), count - 1);
+    GetRegisteredObjects().Unregister(TTakingView::StaticClass());
+}
+
 TEST_F(DesignerPalette, DefaultSizesFollowTheUnits) {
     Build();
     Open();
@@ -435,6 +454,9 @@ TEST_F(DesignerPalette, LineAndShapeEntriesMakeTheirKinds) {
 TEST_F(DesignerPalette, AContainerTakesWhatIsDrawnInsideItAndTheHostHearsOfIt) {
     Build();
     auto* taker = Named<TTakingView>(page1, "Taker1", 0, 300, 400, 200);
+    // Would take it, but is no container: never asked.
+    auto* plain = Named<TTakingView>(page1, "Plain1", 0, 600, 400, 100);
+    plain->SetObjectTraits(TpgwObjectTraits::ShownInPreview);
     component = new TpgwDesigner(nullptr);
     std::vector<TObject*> heard;
     component->OnInsertObject = [&heard](TObject* o) { heard.push_back(o); };
@@ -449,7 +471,12 @@ TEST_F(DesignerPalette, AContainerTakesWhatIsDrawnInsideItAndTheHostHearsOfIt) {
     TpgwComponent* outside = form->Selection().front();
     EXPECT_EQ(outside->Parent(), page1);
     EXPECT_EQ(std::count(form->PageObjects().begin(), form->PageObjects().end(), outside), 1);
-    EXPECT_EQ(heard, (std::vector<TObject*>{inside, outside}));
+    Arm(TpgwMemoView::StaticClass());
+    Draw(10, 620, 90, 20);
+    TpgwComponent* overPlain = form->Selection().front();
+    EXPECT_EQ(overPlain->Parent(), page1);
+    EXPECT_EQ(std::count(form->PageObjects().begin(), form->PageObjects().end(), overPlain), 1);
+    EXPECT_EQ(heard, (std::vector<TObject*>{inside, outside, overPlain}));
 }
 
 TEST_F(DesignerPalette, AMemoOnTheDataPageIsNotWysiwyg) {
