@@ -188,6 +188,7 @@ void TpgwDesignerForm::createControls() {
     ObjectsTB1 = toolBar("ObjectsTB1", this);
     ObjectsTB1->SetAlign(alLeft);
     ObjectsTB1->SetWidth(27);
+    ObjectsTB1->SetWrapable(true);
 
     auto dockSite = [this](const char* name, TAlign align) {
         auto* site = new TpgwDockSite(this);

@@ -31,6 +31,7 @@
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
+#include "platform/ui/tool_bar.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/dialog_page.h"
@@ -683,6 +684,11 @@ TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
         EXPECT_FALSE(a->Enabled());
     }
     EXPECT_FALSE(form->ConnectionsMI->Enabled());
+    // Also with a memo selected, where the other text buttons come on.
+    form->SetSelection({report.FindObject("Memo1")});
+    form->PropagateSelection(form);
+    EXPECT_TRUE(form->BoldB->Enabled());
+    EXPECT_FALSE(form->HighlightB->Enabled());
     std::vector<std::string> topics;
     const TpgwHelpLauncher old = SetHelpLauncher([&](const std::string&, const std::string& t) {
         topics.push_back(t);

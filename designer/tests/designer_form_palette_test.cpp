@@ -282,6 +282,42 @@ TEST_F(DesignerPalette, ToolButtonsSetTheSurfaceToolAndACategoryOffersItsClasses
     EXPECT_EQ(form->Workspace->InsertInfo.DefaultHeight, 16);
 }
 
+TEST_F(DesignerPalette, TheLeftBarShowsEveryButtonInAColumnAndAClickArmsItsTool) {
+    Build();
+    Open();
+    TToolBar* bar = form->ObjectsTB1;
+    const TRect client = bar->ClientRect();
+    const std::pair<TToolButton*, TpgwSurfaceTool> tools[] = {
+        {form->SelectToolB, toolSelect}, {form->HandToolB, toolHand},
+        {form->ZoomToolB, toolZoom},     {form->TextToolB, toolText},
+        {form->FormatToolB, toolFormat},
+    };
+    const TpgwObjectCollection& objects = GetRegisteredObjects();
+    int armed = 0;
+    for (TToolButton* b : form->PaletteButtons()) {
+        if (!b->Visible()) continue;
+        SCOPED_TRACE(b->Hint());
+        const TRect r = b->BoundsRect();
+        EXPECT_TRUE(r.Left >= client.Left && r.Top >= client.Top && r.Right <= client.Right &&
+                    r.Bottom <= client.Bottom);
+        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+        EXPECT_EQ(bar->ButtonAtPos(x, y), b);
+        // Category and band buttons open a menu, which would swallow the next click.
+        const TClassInfo* cls = b->Tag() >= 0 && b->Tag() < objects.Count()
+                                    ? objects.Items(b->Tag()).ObjectClass
+                                    : nullptr;
+        const auto tool = std::find_if(std::begin(tools), std::end(tools),
+                                       [b](const auto& t) { return t.first == b; });
+        if (!cls && tool == std::end(tools)) continue;
+        MouseClick(*bar, x, y);
+        ++armed;
+        EXPECT_TRUE(b->Down());
+        EXPECT_EQ(form->Workspace->InsertInfo.ObjectClass, cls);
+        if (tool != std::end(tools)) EXPECT_EQ(form->Workspace->ActiveTool(), tool->second);
+    }
+    EXPECT_GE(armed, 8); // five tools, memo, picture, subreport
+}
+
 TEST_F(DesignerPalette, AClassThatCannotBeCreatedGetsAButtonThatArmsNothing) {
     GetRegisteredObjects().RegisterObject(TAbstractPaletteView::StaticClass());
     Build();

@@ -134,6 +134,7 @@ void TToolBar::RegisterProperties(TClassBuilder<TToolBar>& b) {
     b.Add("Indent", &TToolBar::Indent, &TToolBar::SetIndent).Default(0);
     b.Add("Flat", &TToolBar::Flat, &TToolBar::SetFlat).Default(1);
     b.Add("AutoSize", &TToolBar::AutoSize, &TToolBar::SetAutoSize).Default(0);
+    b.Add("Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable).Default(0);
 }
 
 TToolBar::TToolBar(TComponent* owner) : TCustomControl(owner) {
@@ -329,33 +330,74 @@ void TToolBar::UpdateLayout() {
     for (const Item& item : items_)
         if (item.control && item.control->Visible())
             rowHeight = std::max(rowHeight, item.control->Height());
+    const int clientWidth = ClientRect().Width();
     int x = indent_;
+    int y = 0;
+    int widest = 0;
+    bool rowEmpty = true;
+    // Wrapping: the item of width w goes on the next row unless it is the row's first.
+    auto place = [&](int w) {
+        if (wrapable_ && !rowEmpty && x + w > clientWidth) {
+            y += rowHeight;
+            x = indent_;
+        }
+        const int left = x;
+        x += w;
+        rowEmpty = false;
+        widest = std::max(widest, x);
+        return left;
+    };
     for (const Item& item : items_) {
         if (TToolButton* b = item.button) {
             if (!b->visible_) {
                 b->bounds_ = {};
                 continue;
             }
+            const bool separator = b->style_ == tbsSeparator || b->style_ == tbsDivider;
+            if (separator && wrapable_) {
+                if (!rowEmpty) y += rowHeight;
+                b->bounds_ = Bounds(0, y, clientWidth, b->separatorWidth_);
+                y += b->separatorWidth_;
+                x = indent_;
+                rowEmpty = true;
+                continue;
+            }
             int w = size.cx;
-            if (b->style_ == tbsSeparator || b->style_ == tbsDivider) w = b->separatorWidth_;
+            if (separator) w = b->separatorWidth_;
             if (b->style_ == tbsDropDown) w += kArrowWidth;
-            b->bounds_ = Bounds(x, 0, w, size.cy);
-            x += w;
+            const int left = place(w);
+            b->bounds_ = Bounds(left, y, w, size.cy);
         } else if (TControl* c = item.control) {
             if (!c->Visible()) continue;
-            c->SetBounds(x, std::max(0, (size.cy - c->Height()) / 2), c->Width(), c->Height());
-            x += c->Width();
+            const int left = place(c->Width());
+            c->SetBounds(left, y + std::max(0, (size.cy - c->Height()) / 2), c->Width(),
+                         c->Height());
         }
     }
     if (autoSize_) {
         const TRect client = ClientRect();
-        SetBounds(Left(), Top(), Width(), Height() - client.Height() + rowHeight);
+        if (wrapable_ && (Align() == alLeft || Align() == alRight)) {
+            widest = std::max(widest, indent_ + size.cx);
+            SetBounds(Left(), Top(), Width() - client.Width() + widest, Height());
+        } else {
+            const int height = !wrapable_ ? rowHeight : rowEmpty ? y : y + rowHeight;
+            SetBounds(Left(), Top(), Width(),
+                      Height() - client.Height() + std::max(height, rowHeight));
+        }
     }
     Invalidate();
 }
 
+void TToolBar::SetWrapable(bool value) {
+    if (value == wrapable_) return;
+    wrapable_ = value;
+    UpdateLayout();
+}
+
 void TToolBar::Resize() {
     TCustomControl::Resize();
+    // Rows depend on the width; a one-row bar is placed from the left whatever its size.
+    if (wrapable_) UpdateLayout();
 }
 
 void TToolBar::GroupDown(TToolButton* b) {
@@ -462,7 +504,15 @@ void TToolBar::PaintTo(TCanvas& c) {
 void TToolBar::PaintButton(TCanvas& c, const TToolButton& b, TSize size) {
     const TRect r = b.bounds_;
     if (b.style_ == tbsSeparator || b.style_ == tbsDivider) {
-        if (b.style_ == tbsDivider || flat_) {
+        if ((b.style_ == tbsDivider || flat_) && wrapable_) {
+            const int y = r.Top + r.Height() / 2 - 1;
+            c.Pen().SetColor(clBtnShadow);
+            c.MoveTo(r.Left + 1, y);
+            c.LineTo(r.Right - 1, y);
+            c.Pen().SetColor(clBtnHighlight);
+            c.MoveTo(r.Left + 1, y + 1);
+            c.LineTo(r.Right - 1, y + 1);
+        } else if (b.style_ == tbsDivider || flat_) {
             const int x = r.Left + r.Width() / 2 - 1;
             c.Pen().SetColor(clBtnShadow);
             c.MoveTo(x, r.Top + 1);

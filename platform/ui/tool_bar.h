@@ -44,7 +44,8 @@ public:
     void SetEnabled(bool value);
     bool Visible() const { return visible_; }
     void SetVisible(bool value);
-    // A separator's width (default 8); buttons take the bar's button size.
+    // A separator's width (default 8), its height in a wrapping bar; buttons take the bar's
+    // button size.
     int SeparatorWidth() const { return separatorWidth_; }
     void SetSeparatorWidth(int value);
     // Shown below a drop-down button's arrow (or the whole button when it has no OnClick).
@@ -120,9 +121,15 @@ public:
     // Flat: buttons show their edge only while the mouse is over them or they are down.
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
-    // The bar's height follows its buttons.
+    // The bar's height follows its buttons; a wrapping bar aligned left or right follows
+    // them with its width.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
+    // Items flow in rows from the top: one that would pass the client width starts the next
+    // row, and a separator ends its row as a horizontal gap. A bar narrower than two buttons
+    // becomes a column.
+    bool Wrapable() const { return wrapable_; }
+    void SetWrapable(bool value);
 
     // The size every plain button gets: the button size, grown to fit images and captions.
     TSize ButtonSize() const;
@@ -169,6 +176,7 @@ private:
     int indent_ = 0;
     bool flat_ = true;
     bool autoSize_ = false;
+    bool wrapable_ = false;
     TToolButton* hot_ = nullptr;
     TToolButton* pressed_ = nullptr;
     bool pressedInside_ = false;

@@ -104,6 +104,72 @@ TEST_F(ToolBarTest, LaysOutButtonsSeparatorsAndControlsInOrder) {
     EXPECT_EQ(plain->BoundsRect(), Bounds(4, 0, 31, 30));
 }
 
+TEST_F(ToolBarTest, AWrappingBarFlowsInRowsAndANarrowOneInAColumn) {
+    bar->SetAlign(alLeft);
+    bar->SetWidth(27);
+    bar->SetWrapable(true);
+    EventLog log;
+    TToolButton* first = Add(tbsButton);
+    TToolButton* second = Add(tbsCheck, 1);
+    TToolButton* sep = Add(tbsSeparator);
+    TToolButton* third = Add(tbsButton);
+    TToolButton* drop = Add(tbsDropDown);
+    auto* menu = new TPopupMenu(form.get());
+    drop->SetDropdownMenu(menu);
+    third->SetHint("Third");
+    for (TToolButton* b : {first, second, third})
+        b->OnClick = [&log, first, second](TObject* s) {
+            log(s == first ? "first" : s == second ? "second" : "third");
+        };
+
+    const int cw = bar->ClientRect().Width();
+    EXPECT_EQ(first->BoundsRect(), Bounds(0, 0, 23, 22));
+    EXPECT_EQ(second->BoundsRect(), Bounds(0, 22, 23, 22));
+    EXPECT_EQ(sep->BoundsRect(), Bounds(0, 44, cw, 8)); // a horizontal gap across the bar
+    EXPECT_EQ(third->BoundsRect(), Bounds(0, 52, 23, 22));
+    EXPECT_EQ(drop->BoundsRect(), Bounds(0, 74, 35, 22)); // wider than the bar: its own row
+    EXPECT_EQ(bar->ButtonAtPos(10, 48), nullptr);
+
+    // Clicks, hints and the drop-down arrow follow the column.
+    Click(Centre(third));
+    Click(Centre(second));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"third", "second"}));
+    EXPECT_TRUE(second->Down());
+    SendMouse(bar->Widget(), QEvent::MouseMove, Centre(third), Qt::NoButton);
+    EXPECT_EQ(bar->Hint(), "Third");
+    Click({drop->BoundsRect().Right - 4, drop->BoundsRect().Top + 5});
+    EXPECT_EQ(menu->PopupComponent(), drop);
+
+    // The separator is drawn across, not down.
+    TRasterCanvas canvas(bar->Width(), bar->Height());
+    bar->PaintTo(canvas);
+    EXPECT_EQ(ColorToRGB(canvas.Pixel(3, 47)), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(ColorToRGB(canvas.Pixel(cw - 3, 48)), ColorToRGB(clBtnHighlight));
+
+    // A wider bar holds two buttons a row; a separator still ends its row.
+    bar->SetWidth(50);
+    EXPECT_EQ(second->BoundsRect(), Bounds(23, 0, 23, 22));
+    EXPECT_EQ(sep->BoundsRect(), Bounds(0, 22, bar->ClientRect().Width(), 8));
+    EXPECT_EQ(third->BoundsRect(), Bounds(0, 30, 23, 22));
+    EXPECT_EQ(drop->BoundsRect(), Bounds(0, 52, 35, 22));
+
+    // AutoSize: a side bar takes the widest row's width, a top bar the rows' height.
+    bar->SetAutoSize(true);
+    EXPECT_EQ(bar->ClientRect().Width(), 46);
+    bar->SetWidth(27);
+    EXPECT_EQ(bar->ClientRect().Width(), 35);
+    EXPECT_EQ(drop->BoundsRect(), Bounds(0, 74, 35, 22));
+    bar->SetAlign(alTop);
+    EXPECT_EQ(drop->BoundsRect(), Bounds(23, 30, 35, 22)); // the form's width: two rows
+    EXPECT_EQ(bar->ClientRect().Height(), 52);
+
+    // Without wrapping the same items are one row again.
+    bar->SetWrapable(false);
+    EXPECT_EQ(sep->BoundsRect(), Bounds(46, 0, 8, 22));
+    EXPECT_EQ(drop->BoundsRect(), Bounds(77, 0, 35, 22));
+    EXPECT_EQ(bar->ClientRect().Height(), 22);
+}
+
 TEST_F(ToolBarTest, MouseClicksPlainCheckGroupedAndDropDownButtons) {
     EventLog log;
     TToolButton* plain = Add(tbsButton);
