@@ -598,6 +598,7 @@ private:
 
     // ---- object palette, object and band insertion
     TToolButton* paletteButton(int tag, int imageIndex, const std::string& hint);
+    void raiseOtherPaletteSide(TObject* sender);
     void pressSelectTool();
     TpgwComponent* insertBand(int tag);
     std::vector<TToolButton*> paletteButtons_;

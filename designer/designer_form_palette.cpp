@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -151,25 +150,17 @@ void TpgwDesignerForm::CreateObjectButtons() {
     for (TToolButton* button : paletteButtons_)
         delete button;
     paletteButtons_.clear();
-    const TpgwObjectCollection& objects = GetRegisteredObjects();
+    TpgwObjectCollection& objects = GetRegisteredObjects();
     const int count = objects.Count();
     paletteImages_.assign(static_cast<std::size_t>(count), -1);
     TImageList& images = GetDesignerObjectImages();
-    // The image list is the process's: a bitmap goes into it once, not with every window.
-    static std::map<const TBitmap*, int> added;
     for (int i = count - 1; i >= 0; --i) {
         const TpgwObjectItem& item = objects.Items(i);
-        int image = item.ImageIndex;
-        if (item.Picture && image == -1) {
-            auto known = added.find(item.Picture);
-            if (known != added.end() && known->second < images.Count()) {
-                image = known->second;
-            } else {
-                image = images.AddMasked(*item.Picture, clFuchsia);
-                added[item.Picture] = image;
-            }
-        }
-        paletteImages_[static_cast<std::size_t>(i)] = image;
+        // The image list is the process's: the entry keeps the index, so a bitmap goes in once,
+        // not with every window.
+        if (item.Picture && item.ImageIndex == -1)
+            objects.SetImageIndex(i, images.AddMasked(*item.Picture, clFuchsia));
+        paletteImages_[static_cast<std::size_t>(i)] = item.ImageIndex;
     }
 
     // Named, so that the captions find them again when the language changes.
@@ -235,8 +226,20 @@ void TpgwDesignerForm::pressSelectTool() {
     SelectToolBClick(SelectToolB);
 }
 
-void TpgwDesignerForm::SelectToolBClick(TObject*) {
+// The tools and the class buttons are one choice, but the band button between them splits the
+// bar's groups: a button pressed on one side raises those of the other.
+void TpgwDesignerForm::raiseOtherPaletteSide(TObject* sender) {
+    auto* pressed = dynamic_cast<TToolButton*>(sender);
+    if (!pressed || !pressed->Down()) return;
+    const bool tool = pressed->Tag() == kToolTag;
+    for (TToolButton* b : paletteButtons_)
+        if (b != pressed && b->Style() == tbsCheck && (b->Tag() == kToolTag) != tool)
+            b->SetDown(false);
+}
+
+void TpgwDesignerForm::SelectToolBClick(TObject* sender) {
     if (!Workspace) return;
+    raiseOtherPaletteSide(sender);
     auto down = [](TToolButton* b) { return b && b->Down(); };
     TpgwSurfaceTool tool = toolSelect;
     if (down(HandToolB))

@@ -42,6 +42,10 @@ public:
                           std::string_view hintKey);
     // Removes every entry of that class.
     void Unregister(const TClassInfo& objectClass);
+    // Where an entry's own bitmap went in the object image list, so it goes there once.
+    void SetImageIndex(int index, int imageIndex) {
+        items_.at(static_cast<std::size_t>(index)).ImageIndex = imageIndex;
+    }
     const TpgwObjectItem& Items(int index) const {
         return items_.at(static_cast<std::size_t>(index));
     }

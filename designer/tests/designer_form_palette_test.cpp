@@ -257,12 +257,20 @@ TEST_F(DesignerPalette, ToolButtonsSetTheSurfaceToolAndACategoryOffersItsClasses
         {form->TextToolB, toolText},     {form->FormatToolB, toolFormat},
         {form->SelectToolB, toolSelect},
     };
+    TToolButton* memo = Button(TpgwMemoView::StaticClass());
     for (auto [button, tool] : tools) {
-        Arm(TpgwMemoView::StaticClass());
+        memo->Click();
+        ASSERT_TRUE(memo->Down());
         button->Click();
         EXPECT_EQ(form->Workspace->ActiveTool(), tool);
         EXPECT_EQ(form->Workspace->InsertInfo.ObjectClass, nullptr);
+        EXPECT_FALSE(memo->Down());
     }
+    // The band button splits the bar's groups; a class picked after a tool still raises it.
+    form->FormatToolB->Click();
+    memo->Click();
+    EXPECT_FALSE(form->FormatToolB->Down());
+    EXPECT_EQ(form->Workspace->InsertInfo.ObjectClass, &TpgwMemoView::StaticClass());
 
     // The Draw category: its five lines and five shapes, captions from their hint texts; an
     // item arms its class with its kind.
