@@ -57,9 +57,9 @@ const char* const kUsage =
     "  --places FILE\n"
     "      Once the window shows, writes to FILE where the data tree's items and the\n"
     "      current page's bands lie on the screen, a line each in screen pixels:\n"
-    "      \"item TEXT X Y W H\" (TEXT: \"DATASET.FIELD\" for a field, else the item's\n"
-    "      text) and \"band NAME X Y W H\", only what is in view; for scripts that\n"
-    "      drive the window with a synthetic pointer.\n"
+    "      \"item X Y W H TEXT\" (TEXT: \"DATASET.FIELD\" for a field, else the item's\n"
+    "      text, which may hold blanks) and \"band X Y W H NAME\", only what is in\n"
+    "      view; for scripts that drive the window with a synthetic pointer.\n"
     "\n"
     "Exit status: 0 done, 1 the template or a data set failed, or with --check the\n"
     "preparation (the causes on stderr), 2 bad arguments.\n";
@@ -133,9 +133,8 @@ TRect ScreenClient(const TControl& control) {
 }
 
 std::string PlaceLine(const char* kind, const std::string& text, const TRect& r) {
-    return std::string(kind) + " " + text + " " + std::to_string(r.Left) + " " +
-           std::to_string(r.Top) + " " + std::to_string(r.Width()) + " " +
-           std::to_string(r.Height()) + "\n";
+    return std::string(kind) + " " + std::to_string(r.Left) + " " + std::to_string(r.Top) + " " +
+           std::to_string(r.Width()) + " " + std::to_string(r.Height()) + " " + text + "\n";
 }
 
 // The --places lines of the open window: the data tree's rows in view, found row by row as the

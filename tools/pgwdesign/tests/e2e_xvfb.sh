@@ -74,16 +74,17 @@ places="$work/places.txt"
 "$pgwdesign" "$template" --data db "$connection" "$sql" --places "$places" \
   >"$out/pgwdesign.log" 2>&1 &
 pid=$!
-for _ in $(seq 150); do
+for _ in $(seq 300); do
   [ -s "$places" ] && break
   kill -0 "$pid" 2>/dev/null || fail "open: pgwdesign ended before its window showed"
   sleep 0.1
 done
 [ -s "$places" ] || fail "open: pgwdesign wrote no places"
 cp "$places" "$out/places.txt"
-item=$(awk -v name="db.$field" '$1 == "item" && $2 == name { print int($3 + $5 / 2), int($4 + $6 / 2) }' "$places")
+# Lines "KIND X Y W H NAME".
+item=$(awk -v name="db.$field" '$1 == "item" && $6 == name { print int($2 + $4 / 2), int($3 + $5 / 2) }' "$places")
 [ -n "$item" ] || fail "open: the data tree shows no field db.$field"
-band=$(awk '$1 == "band" && $2 == "MasterData1" { print $3, $4, $5, $6 }' "$places")
+band=$(awk '$1 == "band" && $6 == "MasterData1" { print $2, $3, $4, $5 }' "$places")
 [ -n "$band" ] || fail "open: the master data band is not in view"
 read -r ix iy <<<"$item"
 read -r bx by bw bh <<<"$band"
@@ -107,9 +108,19 @@ preview() {
     sleep 0.1
   done
   [ -n "$id" ] || fail "Ctrl+P ($1): no preview window"
-  # Its first paint.
-  sleep 1
-  import -window "$id" "$out/$1.png" || fail "Ctrl+P ($1): the preview could not be grabbed"
+  # Grabbed until two grabs in a row agree: the preview has painted its page.
+  local grabbed=
+  for _ in $(seq 30); do
+    sleep 0.3
+    import -window "$id" "$work/grab.png" 2>/dev/null || continue
+    if [ -s "$out/$1.png" ] &&
+      [ "$(compare -metric AE "$out/$1.png" "$work/grab.png" null: 2>&1)" = 0 ]; then
+      grabbed=1
+      break
+    fi
+    mv "$work/grab.png" "$out/$1.png"
+  done
+  [ -n "$grabbed" ] || fail "Ctrl+P ($1): the preview's grabs did not settle"
   xdotool key Escape
   for _ in $(seq 50); do
     windows | grep -qx "$id" || return 0
@@ -133,7 +144,7 @@ preview after-drop
 
 stamp=$(stat -c %Y.%s "$template")
 xdotool key ctrl+s
-for _ in $(seq 50); do
+for _ in $(seq 100); do
   [ "$(stat -c %Y.%s "$template")" != "$stamp" ] && break
   sleep 0.1
 done
