@@ -2,8 +2,10 @@
 // arguments. Exit codes: 0 done, 1 the template, a data set or a check's preparation failed (the
 // cause on stderr), 2 bad arguments.
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,14 +16,18 @@
 #include "designer/designer_component.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/surface/designer_controls.h"
+#include "designer/surface/report_workspace.h"
 #include "engine/engine_module.h"
 #include "export/export_module.h"
 #include "objects/objects_module.h"
+#include "platform/core/numbers.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/tree_view.h"
 #include "report/abstract_bases.h"
+#include "report/band.h"
 #include "report/module_startup.h"
 #include "report/options.h"
 #include "report/report.h"
@@ -33,7 +39,7 @@ namespace {
 
 const char* const kUsage =
     "usage: pgwdesign [TEMPLATE.pg3] [--data ALIAS CONNECTION SQL]... [--var NAME=VALUE]...\n"
-    "                 [--check]\n"
+    "                 [--check | --places FILE]\n"
     "\n"
     "Opens the report designer on the template, or on a new report without one.\n"
     "\n"
@@ -48,6 +54,12 @@ const char* const kUsage =
     "  --check\n"
     "      Opens the designer, prints its page tabs, the data sets of its data tree with\n"
     "      their field counts and the page count of a preparation, and closes it again.\n"
+    "  --places FILE\n"
+    "      Once the window shows, writes to FILE where the data tree's items and the\n"
+    "      current page's bands lie on the screen, a line each in screen pixels:\n"
+    "      \"item X Y W H TEXT\" (TEXT: \"DATASET.FIELD\" for a field, else the item's\n"
+    "      text, which may hold blanks) and \"band X Y W H NAME\", only what is in\n"
+    "      view; for scripts that drive the window with a synthetic pointer.\n"
     "\n"
     "Exit status: 0 done, 1 the template or a data set failed, or with --check the\n"
     "preparation (the causes on stderr), 2 bad arguments.\n";
@@ -55,6 +67,7 @@ const char* const kUsage =
 struct Arguments {
     bool Help = false;
     bool Check = false;
+    std::string Places;
     std::string Template;
     TDataOptions DataOptions;
 };
@@ -72,6 +85,9 @@ std::string Parse(int argc, char** argv, Arguments& args) {
             if (!problem.empty()) return problem;
         } else if (a == "--check") {
             args.Check = true;
+        } else if (a == "--places") {
+            if (++i == argc || argv[i][0] == '\0') return "--places needs FILE";
+            args.Places = argv[i];
         } else if (a.size() > 1 && a[0] == '-') {
             return "unknown option " + a;
         } else if (args.Template.empty()) {
@@ -80,6 +96,7 @@ std::string Parse(int argc, char** argv, Arguments& args) {
             return "more than one template: " + args.Template + ", " + a;
         }
     }
+    if (args.Check && !args.Places.empty()) return "--check and --places together";
     return {};
 }
 
@@ -95,6 +112,85 @@ void PrintDesigner(TpgwDesignerForm& form) {
         dataSets += (dataSets.empty() ? "" : ", ") + n->Text() + " (" + std::to_string(n->Count()) +
                     " fields)";
     std::printf("data tree: %s\n", dataSets.empty() ? "no data sets" : dataSets.c_str());
+}
+
+// The part of a control-relative rectangle in view, in screen pixels; empty when none is.
+TRect OnScreen(const TControl& control, int x, int y, int w, int h, const TRect& view) {
+    const TPoint origin = control.ClientToScreen(TPoint{0, 0});
+    TRect r = Rect(origin.X + x, origin.Y + y, origin.X + x + w, origin.Y + y + h);
+    r.Left = std::max(r.Left, view.Left);
+    r.Top = std::max(r.Top, view.Top);
+    r.Right = std::min(r.Right, view.Right);
+    r.Bottom = std::min(r.Bottom, view.Bottom);
+    return r.Right > r.Left && r.Bottom > r.Top ? r : TRect{};
+}
+
+// A control's client area in screen pixels.
+TRect ScreenClient(const TControl& control) {
+    const TPoint origin = control.ClientToScreen(TPoint{0, 0});
+    return Rect(origin.X, origin.Y, origin.X + control.ClientWidth(),
+                origin.Y + control.ClientHeight());
+}
+
+std::string PlaceLine(const char* kind, const std::string& text, const TRect& r) {
+    return std::string(kind) + " " + std::to_string(r.Left) + " " + std::to_string(r.Top) + " " +
+           std::to_string(r.Width()) + " " + std::to_string(r.Height()) + " " + text + "\n";
+}
+
+// The --places lines of the open window: the data tree's rows in view, found row by row as the
+// pointer would, and the current page's bands where the surface's scroll box shows them.
+std::string Places(TpgwDesignerForm& form) {
+    std::string lines;
+    if (form.DataTree && form.DataTree->DataTree->Showing()) {
+        TTreeView& tree = *form.DataTree->DataTree;
+        const TRect view = ScreenClient(tree);
+        TTreeNode* last = nullptr;
+        int top = 0;
+        for (int y = 0; y <= tree.ClientHeight(); ++y) {
+            TTreeNode* node =
+                y < tree.ClientHeight() ? tree.GetNodeAt(tree.ClientWidth() / 2, y) : nullptr;
+            if (node == last) continue;
+            if (last) {
+                std::string text = last->Text();
+                if (last->Parent() && last->Parent()->Parent())
+                    text = last->Parent()->Text() + "." + text;
+                const TRect r = OnScreen(tree, 0, top, tree.ClientWidth(), y - top, view);
+                if (r.Width() > 0) lines += PlaceLine("item", text, r);
+            }
+            last = node;
+            top = y;
+        }
+    }
+    if (form.Workspace && form.Workspace->Showing() && form.Workspace->PageObjects()) {
+        const TRect view = ScreenClient(*form.ScrollBox);
+        const double s = form.Workspace->Scale();
+        for (TpgwComponent* c : *form.Workspace->PageObjects()) {
+            if (!dynamic_cast<TpgwBand*>(c)) continue;
+            const int x = static_cast<int>(Round(c->AbsLeft() * s));
+            const int y = static_cast<int>(Round(c->AbsTop() * s));
+            const TRect r = OnScreen(
+                *form.Workspace, x, y, static_cast<int>(Round((c->AbsLeft() + c->Width()) * s)) - x,
+                static_cast<int>(Round((c->AbsTop() + c->Height()) * s)) - y, view);
+            if (r.Width() > 0) lines += PlaceLine("band", c->Name(), r);
+        }
+    }
+    return lines;
+}
+
+// Writes the places once the designer's start-up is done and it shows, under a temporary name
+// first: a script waiting for the file never reads half of it.
+void WritePlacesWhenShown(TpgwReport& report, const std::string& file) {
+    auto* form = dynamic_cast<TpgwDesignerForm*>(report.Designer());
+    if (!form || !form->StartupDone() || !form->Showing()) {
+        Application()->QueueCallAfter(100, [&report, file] { WritePlacesWhenShown(report, file); });
+        return;
+    }
+    const std::string partial = file + ".part";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << Places(*form);
+    out.close();
+    if (!out || std::rename(partial.c_str(), file.c_str()) != 0)
+        std::fprintf(stderr, "pgwdesign: cannot write %s\n", file.c_str());
 }
 
 int Run(const Arguments& args) {
@@ -119,6 +215,7 @@ int Run(const Arguments& args) {
     ApplyVariables(report, args.DataOptions);
 
     if (!args.Check) {
+        if (!args.Places.empty()) WritePlacesWhenShown(report, args.Places);
         report.OpenDesigner(true);
         return 0;
     }

@@ -38,6 +38,8 @@ TEST(Pgwdesign, BadArgumentsPrintTheProblemAndTheUsage) {
              {{"--var", "Rows"}, "--var needs NAME=VALUE, not Rows"},
              {{"--out", "x.pp3"}, "unknown option --out"},
              {{tpl, tpl}, "more than one template"},
+             {{tpl, "--places"}, "--places needs FILE"},
+             {{tpl, "--check", "--places", "p.txt"}, "--check and --places together"},
          }) {
         const PgwdesignRun r = RunPgwdesign(c.args);
         EXPECT_EQ(r.Status, 2) << c.problem;
