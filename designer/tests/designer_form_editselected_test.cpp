@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "designer/designer_form.h"
 #include "designer/surface/report_workspace.h"
@@ -40,6 +42,9 @@ struct TEditorScript {
     int Edits = 0;
     TpgwComponent* Edited = nullptr;
     TpgwCustomDesigner* Designer = nullptr;
+    // The context menu's commands: offered, then run as (tag, checked).
+    bool OfferCommands = false;
+    std::vector<std::pair<int, bool>> Executed;
 };
 TEditorScript script;
 
@@ -52,6 +57,17 @@ public:
         ++script.Edits;
         script.Edited = Component();
         script.Designer = Designer();
+        if (script.Change) script.Change(*Component());
+        return script.Result;
+    }
+    void GetMenuItems() override {
+        if (!script.OfferCommands) return;
+        AddMenuItem("Stretch", 1, true);
+        AddMenuItem("Word wrap", 2, false);
+    }
+    bool Execute(int tag, bool checked) override {
+        script.Executed.emplace_back(tag, checked);
+        script.Edited = Component();
         if (script.Change) script.Change(*Component());
         return script.Result;
     }
@@ -242,6 +258,50 @@ TEST_F(DesignerEditSelected, EditAfterInsertOpensTheEditorOfWhatWasInsertedButDi
         delete form;
         form = nullptr;
     }
+}
+
+TEST_F(DesignerEditSelected, TheContextMenuOffersTheEditorsCommands) {
+    Open();
+    TMenuItem* items = form->PagePopup->Items();
+    auto offered = [&] {
+        std::vector<TMenuItem*> between;
+        for (int i = form->SepMI12->MenuIndex() + 1; i < form->SepMI8->MenuIndex(); ++i)
+            between.push_back(items->Items(i));
+        return between;
+    };
+    auto popup = [&] { form->PagePopup->OnPopup(form->PagePopup); };
+    script.OfferCommands = true;
+    script.Change = [](TpgwComponent& o) { o.SetTag(o.Tag() + 1); };
+    Select(memo);
+    popup();
+    popup(); // the items of the first popup make way
+    std::vector<TMenuItem*> commands = offered();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_TRUE(form->SepMI12->Visible());
+    EXPECT_TRUE(form->EditMI1->Enabled());
+    EXPECT_EQ(commands[0]->Caption(), "Stretch");
+    EXPECT_TRUE(commands[0]->Checked());
+    EXPECT_EQ(commands[1]->Tag(), 2);
+
+    // A command that changed something is one step; one that did not, none.
+    const int depth = form->UndoBuffer().UndoDepth();
+    commands[0]->Click();
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
+    script.Result = false;
+    commands[1]->Click();
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
+    EXPECT_EQ(script.Executed, (std::vector<std::pair<int, bool>>{{1, false}, {2, true}}));
+
+    // An editor without a dialog still offers its commands; no editor offers nothing.
+    script.HasEditor = false;
+    popup();
+    EXPECT_FALSE(form->EditMI1->Enabled());
+    EXPECT_EQ(offered().size(), 2u);
+    GetComponentEditors().Unregister(TpgwMemoView::StaticClass());
+    popup();
+    EXPECT_FALSE(form->EditMI1->Enabled());
+    EXPECT_FALSE(form->SepMI12->Visible());
+    EXPECT_TRUE(offered().empty());
 }
 
 } // namespace
