@@ -320,7 +320,7 @@ void TpgwDesignerForm::createSurfaceEditorTabs() {
     Workspace->OnObjectsChanged = [this](TObject*) { NoteChange(Workspace); };
     Workspace->OnSelectionChanged = [this](TObject*) { PropagateSelection(Workspace); };
     Workspace->OnInsertRequest = [this](TObject* s) { ObjectInserted(s); };
-    Workspace->OnEditRequest = [this](TObject*) {};
+    Workspace->OnEditRequest = [this](TObject*) { EditSelected(); };
 
     CodeWindow = new TpgwSyntaxMemo(this);
     CodeWindow->SetParent(CodePanel);

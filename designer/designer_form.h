@@ -309,6 +309,11 @@ public:
     TToolButton *SelectToolB = nullptr, *HandToolB = nullptr, *ZoomToolB = nullptr,
                 *TextToolB = nullptr, *FormatToolB = nullptr, *ObjectBandB = nullptr;
     TMenuItem* VerticalbandsMI = nullptr;
+    // ---- editing the selected object
+    // Opens the component editor registered for the first selected object (the surface's edit
+    // request, the Edit command, after an insertion with EditAfterInsert); a change it reports
+    // is recorded, and the surface takes the page's size again when the page was edited.
+    void EditSelected();
     // ---- file, page and report commands
     // Opens a template; without a name through the host's OnLoadReport (useEvents) or the open
     // dialog. Every failure to read ends in a usable empty report.

@@ -3,6 +3,7 @@
 // follow the selection.
 
 #include <algorithm>
+#include <memory>
 
 #include "designer/designer_clipboard.h"
 #include "designer/designer_form.h"
@@ -30,6 +31,8 @@
 #include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/page.h"
+#include "report/property_editors.h"
+#include "report/registries.h"
 #include "report/report.h"
 #include "report/resources.h"
 
@@ -620,10 +623,36 @@ void TpgwDesignerForm::PagePopupPopup(TObject*) {
     AddChildMI->SetVisible(dynamic_cast<TpgwBand*>(first) &&
                            !dynamic_cast<TpgwColumnFooter*>(first) &&
                            !dynamic_cast<TpgwOverlay*>(first));
-    // The registry names editor classes but cannot yet make one for an object (their factory
-    // takes only an owner): until the editor dialogs bring that, no object offers an editor.
-    EditMI1->SetEnabled(false);
-    SepMI12->SetVisible(false);
+    // The editor's items come from a menu of its own and are copied in before SepMI8; each
+    // runs its command on an editor made afresh, as the selection may have changed since.
+    TPopupMenu offered(nullptr);
+    std::unique_ptr<TpgwComponentEditor> editor =
+        first ? GetComponentEditors().GetComponentEditor(first, this, &offered) : nullptr;
+    EditMI1->SetEnabled(editor && editor->HasEditor());
+    if (!editor) {
+        SepMI12->SetVisible(false);
+        return;
+    }
+    editor->GetMenuItems();
+    TMenuItem* source = offered.Items();
+    SepMI12->SetVisible(source->Count() > 0);
+    for (int i = 0; i < source->Count(); ++i) {
+        const TMenuItem* from = source->Items(i);
+        auto* item = new TMenuItem(this);
+        item->SetCaption(from->Caption());
+        item->SetTag(from->Tag());
+        item->SetChecked(from->Checked());
+        item->SetImageIndex(from->ImageIndex());
+        const int tag = from->Tag();
+        const bool checked = !from->Checked();
+        item->OnClick = [this, tag, checked](TObject*) {
+            if (selection_.empty() || scriptRunning_) return;
+            std::unique_ptr<TpgwComponentEditor> fresh =
+                GetComponentEditors().GetComponentEditor(selection_.front(), this, PagePopup);
+            if (fresh && fresh->Execute(tag, checked)) NotifyChanged(true);
+        };
+        items->Insert(SepMI8->MenuIndex(), item);
+    }
 }
 
 // ---- find and replace --------------------------------------------------------------------------

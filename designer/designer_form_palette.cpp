@@ -16,12 +16,14 @@
 #include "platform/ui/tool_bar.h"
 #include "report/band.h"
 #include "report/component.h"
+#include "report/dialog_control.h"
 #include "report/dialog_page.h"
 #include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/module_startup.h"
 #include "report/page.h"
 #include "report/picture_view.h"
+#include "report/property_editors.h"
 #include "report/registries.h"
 #include "report/report.h"
 #include "report/resources.h"
@@ -468,6 +470,9 @@ void TpgwDesignerForm::ObjectInserted(TObject*) {
         // recorded; the record must hold it where it stays.
         Workspace->StackBands(true);
         NotifyChanged(true);
+        if (editAfterInsert_ && !dynamic_cast<TpgwDialogControl*>(object) &&
+            !dynamic_cast<TpgwDialogComponent*>(object))
+            EditSelected();
     }
     Workspace->BringToFront();
 }
@@ -501,6 +506,7 @@ void TpgwDesignerForm::InsertBandClick(TObject* sender) {
     NotifyChanged(true);
     PropagateSelection(this);
     pressSelectTool();
+    if (editAfterInsert_) EditSelected();
 }
 
 void TpgwDesignerForm::BandsPopupPopup(TObject*) {
@@ -530,4 +536,19 @@ void TpgwDesignerForm::AddChildMIClick(TObject*) {
     NotifyChanged(true);
     PropagateSelection(this);
     pressSelectTool();
+}
+
+// ---- editing the selected object ---------------------------------------------------------------
+
+void TpgwDesignerForm::EditSelected() {
+    // An editor's dialog during a debugger run could free what the paused run uses.
+    if (selection_.empty() || scriptRunning_) return;
+    TpgwComponent* object = selection_.front();
+    if (object->Restrictions() & (1u << rfDontEdit)) return;
+    const bool page = object == Page();
+    std::unique_ptr<TpgwComponentEditor> editor =
+        GetComponentEditors().GetComponentEditor(object, this, PagePopup);
+    if (!editor || !editor->HasEditor() || !editor->Edit()) return;
+    NotifyChanged(true);
+    if (page) UpdatePageSize();
 }

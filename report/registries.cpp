@@ -5,6 +5,8 @@
 #include "platform/core/persistent.h"
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
+#include "report/component.h"
+#include "report/property_editors.h"
 #include "report/utils.h"
 
 namespace {
@@ -51,20 +53,40 @@ void TpgwObjectCollection::Unregister(const TClassInfo& objectClass) {
 // ---- component editors -------------------------------------------------------------------------
 
 void TpgwComponentEditorCollection::Register(const TClassInfo& componentClass,
-                                             const TClassInfo& editorClass) {
-    items_.push_back({&componentClass, &editorClass});
+                                             const TClassInfo& editorClass,
+                                             TpgwComponentEditorMaker maker) {
+    items_.push_back({&componentClass, &editorClass, std::move(maker)});
+}
+
+void TpgwComponentEditorCollection::Unregister(const TClassInfo& componentClass) {
+    std::erase_if(items_, [&](const TpgwComponentEditorItem& i) {
+        return i.ComponentClass == &componentClass;
+    });
+}
+
+const TpgwComponentEditorItem* TpgwComponentEditorCollection::find(const TObject& component) const {
+    const TClassInfo* cls = classOf(component);
+    if (!cls) return nullptr;
+    const TpgwComponentEditorItem* ancestorMatch = nullptr;
+    for (const TpgwComponentEditorItem& item : items_) {
+        if (item.ComponentClass == cls) return &item;
+        if (cls->InheritsFrom(*item.ComponentClass)) ancestorMatch = &item;
+    }
+    return ancestorMatch;
 }
 
 const TClassInfo*
 TpgwComponentEditorCollection::GetComponentEditorClass(const TObject& component) const {
-    const TClassInfo* cls = classOf(component);
-    if (!cls) return nullptr;
-    const TClassInfo* ancestorMatch = nullptr;
-    for (const TpgwComponentEditorItem& item : items_) {
-        if (item.ComponentClass == cls) return item.EditorClass;
-        if (cls->InheritsFrom(*item.ComponentClass)) ancestorMatch = item.EditorClass;
-    }
-    return ancestorMatch;
+    const TpgwComponentEditorItem* item = find(component);
+    return item ? item->EditorClass : nullptr;
+}
+
+std::unique_ptr<TpgwComponentEditor> TpgwComponentEditorCollection::GetComponentEditor(
+    TpgwComponent* component, TpgwCustomDesigner* designer, TPopupMenu* menu) const {
+    if (!component) return nullptr;
+    const TpgwComponentEditorItem* item = find(*component);
+    if (!item || !item->Maker) return nullptr;
+    return std::unique_ptr<TpgwComponentEditor>(item->Maker(component, designer, menu));
 }
 
 // ---- property editors --------------------------------------------------------------------------

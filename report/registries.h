@@ -4,6 +4,8 @@
 // filters and report wizards. Each is created on first use and filled by the start-up code of
 // the modules that bring the classes; export filters register their instances when created.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +13,11 @@
 class TBitmap;
 class TClassInfo;
 class TObject;
+class TPopupMenu;
 class TTypeInfo;
 class TpgwComponent;
+class TpgwComponentEditor;
+class TpgwCustomDesigner;
 class TpgwCustomExportFilter;
 
 // Page kinds an object may be put on (PageKinds bits).
@@ -55,23 +60,43 @@ private:
     std::vector<TpgwObjectItem> items_;
 };
 
+// Makes an editor for (component, designer, context menu); the caller owns it.
+using TpgwComponentEditorMaker =
+    std::function<TpgwComponentEditor*(TpgwComponent*, TpgwCustomDesigner*, TPopupMenu*)>;
+
 struct TpgwComponentEditorItem {
     const TClassInfo* ComponentClass = nullptr;
     const TClassInfo* EditorClass = nullptr;
+    TpgwComponentEditorMaker Maker; // none: the entry names its class but makes no editor
 };
 
 class TpgwComponentEditorCollection {
 public:
-    void Register(const TClassInfo& componentClass, const TClassInfo& editorClass);
+    void Register(const TClassInfo& componentClass, const TClassInfo& editorClass,
+                  TpgwComponentEditorMaker maker = {});
+    // The usual registration: TEditor's constructor takes (component, designer, menu).
+    template <class TEditor> void Register(const TClassInfo& componentClass) {
+        Register(componentClass, TEditor::StaticClass(),
+                 [](TpgwComponent* c, TpgwCustomDesigner* d,
+                    TPopupMenu* m) -> TpgwComponentEditor* { return new TEditor(c, d, m); });
+    }
+    // Removes every entry for that component class.
+    void Unregister(const TClassInfo& componentClass);
     // The editor class for a component: an entry for its exact class wins; else the last entry
-    // for one of its ancestors; else none. The designer creates the editor from it.
+    // for one of its ancestors; else none.
     const TClassInfo* GetComponentEditorClass(const TObject& component) const;
+    // A new editor from the entry GetComponentEditorClass finds; none when that entry (or any)
+    // cannot make one.
+    std::unique_ptr<TpgwComponentEditor> GetComponentEditor(TpgwComponent* component,
+                                                            TpgwCustomDesigner* designer,
+                                                            TPopupMenu* menu) const;
     const TpgwComponentEditorItem& Items(int index) const {
         return items_.at(static_cast<std::size_t>(index));
     }
     int Count() const { return static_cast<int>(items_.size()); }
 
 private:
+    const TpgwComponentEditorItem* find(const TObject& component) const;
     std::vector<TpgwComponentEditorItem> items_;
 };
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/properties.h"
+#include "platform/ui/menus.h"
 #include "report/data_set.h"
+#include "report/property_editors.h"
 #include "report/tests/tree_doubles.h"
 
 namespace {
@@ -51,6 +53,37 @@ TEST(Registries, ComponentEditorForExactClassWinsOverAncestor) {
     EXPECT_EQ(editors.GetComponentEditorClass(memo), &TEditorB::StaticClass());
     EXPECT_EQ(editors.GetComponentEditorClass(band), &TEditorA::StaticClass());
     EXPECT_EQ(editors.GetComponentEditorClass(ds), nullptr);
+}
+
+// An editor that can say which component it was made for.
+class TMadeEditor : public TpgwComponentEditor {
+    LUMETRA_CLASS(TMadeEditor, TpgwComponentEditor)
+public:
+    using TpgwComponentEditor::TpgwComponentEditor;
+};
+
+TEST(Registries, ComponentEditorsAreMadeFromTheEntryTheLookupFinds) {
+    TpgwComponentEditorCollection editors;
+    editors.Register<TMadeEditor>(TTestView::StaticClass());
+    TTestMemo memo(nullptr);
+    TpgwUserDataSet ds(nullptr);
+    TPopupMenu menu(nullptr);
+
+    std::unique_ptr<TpgwComponentEditor> made = editors.GetComponentEditor(&memo, nullptr, &menu);
+    ASSERT_NE(dynamic_cast<TMadeEditor*>(made.get()), nullptr) << "an ancestor's entry";
+    EXPECT_EQ(made->Component(), &memo);
+    EXPECT_EQ(made->Menu(), &menu);
+    EXPECT_EQ(editors.GetComponentEditorClass(memo), &TMadeEditor::StaticClass());
+    EXPECT_EQ(editors.GetComponentEditor(&ds, nullptr, &menu), nullptr);
+    EXPECT_EQ(editors.GetComponentEditor(nullptr, nullptr, &menu), nullptr);
+
+    // An entry that only names its class wins for its class but makes nothing.
+    editors.Register(TTestMemo::StaticClass(), TEditorA::StaticClass());
+    EXPECT_EQ(editors.GetComponentEditor(&memo, nullptr, &menu), nullptr);
+    editors.Unregister(TTestMemo::StaticClass());
+    EXPECT_NE(editors.GetComponentEditor(&memo, nullptr, &menu), nullptr);
+    editors.Unregister(TTestView::StaticClass());
+    EXPECT_EQ(editors.Count(), 0);
 }
 
 TEST(Registries, PropertyEditorLookup) {
