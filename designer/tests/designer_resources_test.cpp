@@ -161,7 +161,8 @@ TEST(DesignerResources, StripsHaveTheirSizesAndIndexes) {
 
     TImageList& objects = GetDesignerObjectImages();
     EXPECT_EQ(objects.Width(), 16);
-    EXPECT_EQ(objects.Count(), DesignerObjectImageCount);
+    // Palette entries with bitmaps of their own append them behind the designer's.
+    EXPECT_GE(objects.Count(), DesignerObjectImageCount);
 
     // A second request draws nothing more.
     EXPECT_EQ(&GetMainButtonImages(), &buttons);
