@@ -609,6 +609,8 @@ private:
     static constexpr bool kEditorDialogsReady = false;
     static constexpr bool kWizardsReady = false;
     bool confirmDiscard(bool useEvents);
+    // LangCB, the editor's syntax and the script dialogs follow the report's language.
+    void showScriptLanguage();
     std::vector<std::string> recentFiles_;
     std::string lastHelpTopic_;
     // ---- formatting toolbars, sample format and alignment palette
@@ -651,6 +653,16 @@ private:
     int scriptFilterIndex_ = 5;
     std::string scriptDefaultExt_;
 };
+
+// ---- file, page and report commands
+// A further format the designer's save dialog offers, as its last entry; none by default and
+// nothing in the designer sets one. The report's own file name is left as it was.
+struct TpgwSaveFormat {
+    // "Description|mask" as a file dialog takes it.
+    std::string Filter;
+    std::function<void(TpgwReport* report, const std::string& fileName)> Save;
+};
+TpgwSaveFormat*& SaveFormatHook();
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).
 void RegisterDesignerForm();

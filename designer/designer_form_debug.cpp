@@ -467,6 +467,8 @@ void TpgwDesignerForm::RunToCursorBClick(TObject*) {
     // A breakpoint of the user's own on the line stays as it is.
     if (!CodeWindow->IsBreakpoint(line)) CodeWindow->AddBreakpoint(line, kCursorCondition);
     RunScriptBClick(nullptr);
+    // A run that was refused must not leave the temporary breakpoint for the next one.
+    if (!scriptRunning_) CodeWindow->DeleteF4Breakpoints();
 }
 
 void TpgwDesignerForm::BreakPointBClick(TObject*) {

@@ -32,6 +32,7 @@
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
+#include "report/template_compressor.h"
 #include "report/variables.h"
 #include "script/script.h"
 
@@ -210,12 +211,17 @@ void TpgwDesignerForm::ApplyNewReportDefaults() {
         lines->Clear();
         MakeDefaultScript(*lines, report->ScriptLanguage());
         CodeWindow->SetLines(lines);
-        CodeWindow->SetSyntax(report->ScriptLanguage());
         report->SetScriptText(CodeWindow->Lines());
     } else {
         report->ScriptText()->Clear();
         MakeDefaultScript(*report->ScriptText(), report->ScriptLanguage());
     }
+    showScriptLanguage();
+}
+
+void TpgwDesignerForm::showScriptLanguage() {
+    if (LangCB && Report()) LangCB->SetItemIndex(LangCB->Items().IndexOf(Report()->ScriptLanguage()));
+    UpdateCodeSyntax();
 }
 
 void TpgwDesignerForm::NewReportCmdExecute(TObject*) {
@@ -242,6 +248,7 @@ void TpgwDesignerForm::MakeNewReport() {
     if (units_ == 2) h = 20;
     if (units_ == 3) h = pg1CharY;
 
+    pressSelectTool();
     ResetSelection();
     TpgwCustomDesigner::ShowPage(nullptr);
     report->Clear();
@@ -341,6 +348,7 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
             load(fileName);
         }
         RebuildFromReport();
+        showScriptLanguage();
         ShowWindowTitle();
         return;
     }
@@ -351,6 +359,7 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
         TpgwCustomDesigner::ShowPage(nullptr);
         if (component->OnLoadReport(report)) {
             RebuildFromReport();
+            showScriptLanguage();
             ShowWindowTitle();
         } else {
             RebuildPageTabs(-2);
@@ -367,6 +376,7 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
     if (!confirmDiscard(useEvents)) return;
     load(dialog.FileName());
     RebuildFromReport();
+    showScriptLanguage();
     ShowWindowTitle();
 }
 
@@ -400,26 +410,40 @@ bool TpgwDesignerForm::SaveReport(bool saveAs, bool useEvents) {
         return true;
     }
     std::string fileName = report->FileName();
+    TpgwSaveFormat* hook = SaveFormatHook();
+    bool throughHook = false;
     if (saveAs || fileName.empty()) {
         TSaveDialog dialog(nullptr);
         dialog.SetDefaultExt(defaultExt_);
-        dialog.SetFilter("Report (*." + defaultExt_ + ")|*." + defaultExt_);
-        dialog.SetFilterIndex(1);
+        std::string filter = res("dsRepFilter");
+        if (defaultExt_ != "pg3") filter = "Report (*." + defaultExt_ + ")|*." + defaultExt_;
+        const bool compressor = static_cast<bool>(TemplateCompressorClass());
+        if (compressor) filter += "|" + res("dsComprRepFilter");
+        // The hook's entry follows every entry before it.
+        const int hookIndex = static_cast<int>(std::count(filter.begin(), filter.end(), '|')) / 2 + 2;
+        if (hook) filter += "|" + hook->Filter;
+        dialog.SetFilter(filter);
+        dialog.SetFilterIndex(compressor && report->ReportOptions()->Compressed() ? 2 : 1);
         dialog.SetOptions(dialog.Options() | (1u << ofOverwritePrompt));
         if (component) dialog.SetInitialDir(component->SaveDir());
         dialog.SetFileName(fileName);
         if (!dialog.Execute()) return false;
         fileName = dialog.FileName();
-        report->ReportOptions()->SetCompressed(false);
+        throughHook = hook && dialog.FilterIndex() >= hookIndex;
+        if (!throughHook) report->ReportOptions()->SetCompressed(compressor && dialog.FilterIndex() == 2);
     }
     try {
-        report->SaveToFile(fileName);
+        if (throughHook) {
+            if (hook->Save) hook->Save(report, fileName);
+        } else {
+            report->SaveToFile(fileName);
+        }
     } catch (const std::exception& e) {
         MessageDlg(e.what(), mtError, BtnBit(mbOK));
         return false;
     }
-    report->SetFileName(fileName);
-    AddRecentFile(fileName);
+    if (!throughHook) report->SetFileName(fileName);
+    AddRecentFile(report->FileName());
     ShowWindowTitle();
     NotifyChanged(false);
     return true;
@@ -635,4 +659,9 @@ void TpgwDesignerForm::AboutCmdExecute(TObject*) {
         AboutBoxHook(about);
     else
         about.ShowModal();
+}
+
+TpgwSaveFormat*& SaveFormatHook() {
+    static TpgwSaveFormat* hook = nullptr;
+    return hook;
 }

@@ -287,6 +287,14 @@ TEST_F(DesignerDebug, RunToCursorStopsOnceAndLeavesNoBreakpoint) {
     Debug(form->RunToCursorB, {});
     EXPECT_TRUE(stops.empty());
     EXPECT_EQ(form->CodeWindow->Buffer().BreakpointCount(), 0);
+
+    // A run that may not start (no preview allowed) leaves nothing for the next one.
+    const int runsBefore = runs;
+    form->PreviewCmd->SetEnabled(false);
+    Caret(1, 5);
+    form->RunToCursorBClick(form->RunToCursorB);
+    EXPECT_EQ(runs, runsBefore);
+    EXPECT_EQ(form->CodeWindow->Buffer().BreakpointCount(), 0);
 }
 
 TEST_F(DesignerDebug, FailingWatchesLeaveTheErrorListAlone) {
