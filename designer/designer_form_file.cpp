@@ -32,7 +32,7 @@
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
-#include "report/template_compressor.h"
+#include "report/template_formats.h"
 #include "report/variables.h"
 #include "script/script.h"
 
@@ -306,6 +306,27 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
     auto load = [this, report](const std::string& name) {
         ResetSelection();
         TpgwCustomDesigner::ShowPage(nullptr);
+        const TpgwLegacyTemplateLoader& legacy = LegacyTemplateLoader();
+        if (legacy.OnLoad && legacy.Matches(name)) {
+            bool loaded = false;
+            std::string error;
+            try {
+                report->Clear();
+                loaded = legacy.OnLoad(report, name);
+            } catch (const std::exception& e) {
+                error = std::string("\n") + e.what();
+            }
+            // Only this designer's own format is written: a save asks for a new name rather
+            // than writing over the older file.
+            report->SetFileName("");
+            if (!loaded) {
+                MessageDlg(res("dsCantLoad") + "\n" + name + error, mtError, BtnBit(mbOK));
+                MakeEmptyReport();
+                return;
+            }
+            AddRecentFile(name);
+            return;
+        }
         bool found = false;
         try {
             found = report->LoadFromFile(name, false);
@@ -370,6 +391,10 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
     if (component) dialog.SetInitialDir(component->OpenDir());
     std::string filter = res("2471");
     if (defaultExt_ != "pg3") filter = "Report (*." + defaultExt_ + ")|*." + defaultExt_;
+    const TpgwLegacyTemplateLoader& legacy = LegacyTemplateLoader();
+    if (legacy.OnLoad)
+        filter = "Report (*." + defaultExt_ + ", " + legacy.FilePattern + ")|*." + defaultExt_ +
+                 ";" + legacy.FilePattern;
     dialog.SetFilter(filter);
     dialog.SetDefaultExt(defaultExt_);
     if (!dialog.Execute()) return;

@@ -18,7 +18,7 @@
 #include "report/resources.h"
 #include "report/small_windows.h"
 #include "report/styles.h"
-#include "report/template_compressor.h"
+#include "report/template_formats.h"
 #include "report/utils.h"
 #include "report/variables.h"
 #include "report/xml_serializer.h"

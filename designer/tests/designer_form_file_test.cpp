@@ -40,7 +40,7 @@
 #include "report/page.h"
 #include "report/report.h"
 #include "report/small_windows.h"
-#include "report/template_compressor.h"
+#include "report/template_formats.h"
 
 namespace {
 
@@ -272,6 +272,77 @@ TEST_F(DesignerFile, AnUnreadableFileShowsItsErrorAndLeavesAUsableEmptyReport) {
         delete form;
         form = nullptr;
     }
+}
+
+// Templates of the older format go to their loader, from the dialog and the recent list; its
+// failures end like those of the designer's own reading.
+TEST_F(DesignerFile, OlderTemplatesGoToTheirLoader) {
+    const std::string older = TempName("exam.OLD");
+    const std::string own = WriteTemplate("own.pg3", "own");
+    std::ofstream(older) << "older";
+    enum Outcome { loads, refuses, raises };
+    Outcome outcome = loads;
+    std::vector<std::string> handed;
+    LegacyTemplateLoader().FilePattern = "*.txt;*.old";
+    LegacyTemplateLoader().OnLoad = [&](TpgwReport* r, const std::string& name) {
+        handed.push_back(name);
+        if (outcome == raises) throw Exception("unknown version");
+        if (outcome == refuses) return false;
+        Named<TpgwDataPage>(r, "Data");
+        Named<TpgwReportPage>(r, "OlderPage");
+        return true;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        bool viaDialog;
+        Outcome outcome;
+        bool handedOn;
+        std::vector<std::string> pages;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"dialog", older, true, loads, true, {"Data", "OlderPage"}, 0},
+        {"recent list", older, false, loads, true, {"Data", "OlderPage"}, 0},
+        {"own format", own, true, loads, false, {"Data", "Page1"}, 0},
+        {"refused", older, false, refuses, true, {"Data", "Page1"}, 1},
+        {"raises", older, true, raises, true, {"Data", "Page1"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.Clear();
+        Build();
+        Open();
+        outcome = c.outcome;
+        handed.clear();
+        recorder->Boxes.clear();
+        recorder->Dialogs.clear();
+        if (c.viaDialog) {
+            recorder->QueueDialogAnswer({true, c.file});
+            form->OpenCmd->Execute();
+            ASSERT_EQ(recorder->Dialogs.size(), 1u);
+            EXPECT_EQ(recorder->Dialogs[0].Filter, "Report (*.pg3, *.txt;*.old)|*.pg3;*.txt;*.old");
+        } else {
+            form->OpenReport(c.file, true);
+        }
+        EXPECT_EQ(handed, c.handedOn ? std::vector<std::string>{c.file} : std::vector<std::string>{});
+        EXPECT_EQ(PageNames(), c.pages);
+        EXPECT_EQ(static_cast<int>(recorder->Boxes.size()), c.boxes);
+        EXPECT_EQ(form->Page(), report.PageAt(1));
+        // A save never writes the designer's format over the older file.
+        EXPECT_EQ(report.FileName(), c.handedOn ? "" : own);
+        EXPECT_EQ(form->RecentFiles(),
+                  c.boxes ? std::vector<std::string>{} : std::vector<std::string>{c.file});
+        delete form;
+        form = nullptr;
+    }
+    LegacyTemplateLoader() = {};
+    report.Clear();
+    Build();
+    Open();
+    form->OpenCmd->Execute();
+    ASSERT_FALSE(recorder->Dialogs.empty());
+    EXPECT_EQ(recorder->Dialogs.back().Filter, Res("2471"));
 }
 
 TEST_F(DesignerFile, OpeningPutsTheSilentModeBackOnEveryPath) {

@@ -20,7 +20,7 @@
 #include "report/resources.h"
 #include "report/small_windows.h"
 #include "report/styles.h"
-#include "report/template_compressor.h"
+#include "report/template_formats.h"
 #include "report/tests/rc_doubles.h"
 #include "report/variables.h"
 

@@ -1,8 +1,11 @@
-#include "report/template_compressor.h"
+#include "report/template_formats.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/files.h"
 #include "report/compression.h"
 
 TpgwTemplateCompressorFactory& TemplateCompressorClass() {
@@ -32,4 +35,21 @@ void TpgwDeflateTemplateCompressor::Decompress(TStream& source, TStream& dest) {
     if (!packed.empty()) source.ReadBuffer(packed.data(), static_cast<std::int64_t>(packed.size()));
     const std::vector<std::uint8_t> plain = DecompressBuf(packed.data(), packed.size());
     if (!plain.empty()) dest.WriteBuffer(plain.data(), static_cast<std::int64_t>(plain.size()));
+}
+
+TpgwLegacyTemplateLoader& LegacyTemplateLoader() {
+    static TpgwLegacyTemplateLoader loader;
+    return loader;
+}
+
+bool TpgwLegacyTemplateLoader::Matches(const std::string& fileName) const {
+    const std::string name = ExtractFileName(fileName);
+    std::string_view masks = FilePattern;
+    while (!masks.empty()) {
+        const std::size_t end = std::min(masks.find(';'), masks.size());
+        const std::string_view mask = masks.substr(0, end);
+        if (!mask.empty() && MatchesMask(name, mask)) return true;
+        masks.remove_prefix(std::min(end + 1, masks.size()));
+    }
+    return false;
 }

@@ -1,13 +1,18 @@
 #pragma once
-// A compressed template format. Nothing in the program registers one; a host that does makes
-// TpgwReport::SaveToFile write compressed templates when the report's options ask for it, and
-// LoadFromFile read such files back, plain templates still reading as they are.
+// Template formats beside the plain XML one, none of them in use unless a host installs it: a
+// compressed format and a loader of an older template format.
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/core/stream.h"
 
+class TpgwReport;
+
+// With a compressor registered TpgwReport::SaveToFile writes compressed templates when the
+// report's options ask for it, and LoadFromFile reads such files back, plain templates still
+// reading as they are.
 class TpgwTemplateCompressor {
 public:
     virtual ~TpgwTemplateCompressor() = default;
@@ -32,3 +37,16 @@ public:
     bool IsCompressed(TStream& stream) override;
     void Decompress(TStream& source, TStream& dest) override;
 };
+
+// Templates of an older format: with a load handler the designer's open dialog offers the
+// pattern beside its own templates and hands the files that match it to the handler.
+struct TpgwLegacyTemplateLoader {
+    // Fills the report from the file; false when it could not.
+    std::function<bool(TpgwReport* report, const std::string& fileName)> OnLoad;
+    // File-name masks, ";" between them ("*.abc").
+    std::string FilePattern;
+    // Whether a file name matches the pattern (letter case aside).
+    bool Matches(const std::string& fileName) const;
+};
+
+TpgwLegacyTemplateLoader& LegacyTemplateLoader();
