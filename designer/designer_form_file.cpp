@@ -220,7 +220,8 @@ void TpgwDesignerForm::ApplyNewReportDefaults() {
 }
 
 void TpgwDesignerForm::showScriptLanguage() {
-    if (LangCB && Report()) LangCB->SetItemIndex(LangCB->Items().IndexOf(Report()->ScriptLanguage()));
+    if (LangCB && Report())
+        LangCB->SetItemIndex(LangCB->Items().IndexOf(Report()->ScriptLanguage()));
     UpdateCodeSyntax();
 }
 
@@ -445,7 +446,8 @@ bool TpgwDesignerForm::SaveReport(bool saveAs, bool useEvents) {
         const bool compressor = static_cast<bool>(TemplateCompressorClass());
         if (compressor) filter += "|" + res("dsComprRepFilter");
         // The hook's entry follows every entry before it.
-        const int hookIndex = static_cast<int>(std::count(filter.begin(), filter.end(), '|')) / 2 + 2;
+        const int hookIndex =
+            static_cast<int>(std::count(filter.begin(), filter.end(), '|')) / 2 + 2;
         if (hook) filter += "|" + hook->Filter;
         dialog.SetFilter(filter);
         dialog.SetFilterIndex(compressor && report->ReportOptions()->Compressed() ? 2 : 1);
@@ -455,7 +457,8 @@ bool TpgwDesignerForm::SaveReport(bool saveAs, bool useEvents) {
         if (!dialog.Execute()) return false;
         fileName = dialog.FileName();
         throughHook = hook && dialog.FilterIndex() >= hookIndex;
-        if (!throughHook) report->ReportOptions()->SetCompressed(compressor && dialog.FilterIndex() == 2);
+        if (!throughHook)
+            report->ReportOptions()->SetCompressed(compressor && dialog.FilterIndex() == 2);
     }
     try {
         if (throughHook) {

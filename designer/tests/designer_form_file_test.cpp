@@ -325,7 +325,8 @@ TEST_F(DesignerFile, OlderTemplatesGoToTheirLoader) {
         } else {
             form->OpenReport(c.file, true);
         }
-        EXPECT_EQ(handed, c.handedOn ? std::vector<std::string>{c.file} : std::vector<std::string>{});
+        EXPECT_EQ(handed,
+                  c.handedOn ? std::vector<std::string>{c.file} : std::vector<std::string>{});
         EXPECT_EQ(PageNames(), c.pages);
         EXPECT_EQ(static_cast<int>(recorder->Boxes.size()), c.boxes);
         EXPECT_EQ(form->Page(), report.PageAt(1));
@@ -476,8 +477,8 @@ TEST_F(DesignerFile, TheSaveDialogOffersTheCompressedAndTheHostsFormats) {
     };
     const Case cases[] = {
         {"plain only", false, false, true, 0, plain, 1, false, false, false},
-        {"compressed report keeps its format", true, false, true, 0, plain + "|" + packed, 2,
-         false, true, false},
+        {"compressed report keeps its format", true, false, true, 0, plain + "|" + packed, 2, false,
+         true, false},
         {"compressed chosen", true, false, false, 2, plain + "|" + packed, 1, false, true, false},
         {"plain chosen", true, false, true, 1, plain + "|" + packed, 2, false, false, false},
         {"the host's format", false, true, false, 2, plain + "|" + hookFormat.Filter, 1, true,

@@ -368,7 +368,9 @@ TEST_F(Report, FailedSaveLeavesTheEarlierFileIntact) {
 class CompressorScope {
 public:
     CompressorScope() {
-        TemplateCompressorClass() = [] { return std::make_unique<TpgwDeflateTemplateCompressor>(); };
+        TemplateCompressorClass() = [] {
+            return std::make_unique<TpgwDeflateTemplateCompressor>();
+        };
     }
     ~CompressorScope() { TemplateCompressorClass() = nullptr; }
 };
