@@ -453,8 +453,8 @@ public:
     void RefreshWatches();
     bool ScriptPaused() const { return scriptPaused_; }
     bool ScriptStepping() const { return scriptStepping_; }
-    // The debugger's preview of the report; the default prepares it and shows its pages.
-    // Tests and the preview command put their own run here.
+    // The debugger's preview of the report; the default is the preview command's run, which
+    // puts the report back as it was. Tests put their own run here.
     std::function<void()> DebugPreviewHook;
     // Shows the evaluate window modally; tests look at it here instead.
     std::function<void(TpgwEvaluateForm&)> EvaluateDialogHook;
@@ -611,6 +611,9 @@ private:
     bool confirmDiscard(bool useEvents);
     // LangCB, the editor's syntax and the script dialogs follow the report's language.
     void showScriptLanguage();
+    // The preview run from inside the designer, the debugger's too: afterwards the report is as
+    // before and the tabs are rebuilt on the page of returnIndex (-1 the code page).
+    void previewReport(int returnIndex);
     std::vector<std::string> recentFiles_;
     std::string lastHelpTopic_;
     // ---- formatting toolbars, sample format and alignment palette

@@ -592,6 +592,15 @@ void TpgwDesignerForm::PreviewCmdExecute(TObject*) {
     if (!report || !Allowed(drDontPreviewReport)) return;
     // A paused run is the debugger's: continuing it is its own command.
     if (scriptRunning_) return;
+    int index = -1;
+    for (int i = 0; i < report->PageListCount(); ++i)
+        if (report->PageAt(i) == Page()) index = i;
+    previewReport(index);
+}
+
+void TpgwDesignerForm::previewReport(int returnIndex) {
+    TpgwReport* report = Report();
+    if (!report) return;
     SaveTabScroll();
     if (CodeWindow) report->SetScriptText(CodeWindow->Lines());
     // The run ends by reading the last recorded state back: typing not yet recorded (as it is
@@ -619,9 +628,7 @@ void TpgwDesignerForm::PreviewCmdExecute(TObject*) {
     }
 
     AttachDialogForm(false);
-    int index = -1;
-    for (int i = 0; i < report->PageListCount(); ++i)
-        if (report->PageAt(i) == Page()) index = i;
+    const int index = returnIndex;
     TpgwPreviewOptions* preview = report->PreviewOptions();
     TpgwEngineOptions* engine = report->EngineOptions();
     const bool modal = preview->Modal(), mdiChild = preview->MDIChild();
