@@ -458,8 +458,8 @@ public:
     void RefreshWatches();
     bool ScriptPaused() const { return scriptPaused_; }
     bool ScriptStepping() const { return scriptStepping_; }
-    // The debugger's preview of the report; the default prepares it and shows its pages.
-    // Tests and the preview command put their own run here.
+    // The debugger's preview of the report; the default is the preview command's run, which
+    // puts the report back as it was. Tests put their own run here.
     std::function<void()> DebugPreviewHook;
     // Shows the evaluate window modally; tests look at it here instead.
     std::function<void(TpgwEvaluateForm&)> EvaluateDialogHook;
@@ -615,6 +615,11 @@ private:
     static constexpr bool kEditorDialogsReady = false;
     static constexpr bool kWizardsReady = false;
     bool confirmDiscard(bool useEvents);
+    // LangCB, the editor's syntax and the script dialogs follow the report's language.
+    void showScriptLanguage();
+    // The preview run from inside the designer, the debugger's too: afterwards the report is as
+    // before and the tabs are rebuilt on the page of returnIndex (-1 the code page).
+    void previewReport(int returnIndex);
     std::vector<std::string> recentFiles_;
     std::string lastHelpTopic_;
     // ---- formatting toolbars, sample format and alignment palette
@@ -657,6 +662,16 @@ private:
     int scriptFilterIndex_ = 5;
     std::string scriptDefaultExt_;
 };
+
+// ---- file, page and report commands
+// A further format the designer's save dialog offers, as its last entry; none by default and
+// nothing in the designer sets one. The report's own file name is left as it was.
+struct TpgwSaveFormat {
+    // "Description|mask" as a file dialog takes it.
+    std::string Filter;
+    std::function<void(TpgwReport* report, const std::string& fileName)> Save;
+};
+TpgwSaveFormat*& SaveFormatHook();
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).
 void RegisterDesignerForm();

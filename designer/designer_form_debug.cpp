@@ -364,6 +364,7 @@ void TpgwDesignerForm::RunScriptBClick(TObject* sender) {
     int pageIndex = 0;
     for (int i = 0; i < report->PageListCount(); ++i)
         if (report->PageAt(i) == Page()) pageIndex = i;
+    const int returnIndex = Page() ? pageIndex : -1;
     ResetSelection();
     TpgwCustomDesigner::ShowPage(nullptr);
     // The restrictions bring this one back only when it was on: the run's switching off must
@@ -398,11 +399,10 @@ void TpgwDesignerForm::RunScriptBClick(TObject* sender) {
         script->OnRunLine = [this](TksScript*, const std::string&, const std::string& position) {
             ScriptRunLine(position);
         };
-    if (DebugPreviewHook) {
+    if (DebugPreviewHook)
         DebugPreviewHook();
-    } else if (report->BuildPreparedPages(true)) {
-        report->ShowPreparedReport();
-    }
+    else
+        previewReport(returnIndex);
 }
 
 void TpgwDesignerForm::ScriptRunLine(const std::string& position) {
@@ -467,6 +467,8 @@ void TpgwDesignerForm::RunToCursorBClick(TObject*) {
     // A breakpoint of the user's own on the line stays as it is.
     if (!CodeWindow->IsBreakpoint(line)) CodeWindow->AddBreakpoint(line, kCursorCondition);
     RunScriptBClick(nullptr);
+    // A run that was refused must not leave the temporary breakpoint for the next one.
+    if (!scriptRunning_) CodeWindow->DeleteF4Breakpoints();
 }
 
 void TpgwDesignerForm::BreakPointBClick(TObject*) {

@@ -32,6 +32,7 @@
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
+#include "report/template_formats.h"
 #include "report/variables.h"
 #include "script/script.h"
 
@@ -210,12 +211,18 @@ void TpgwDesignerForm::ApplyNewReportDefaults() {
         lines->Clear();
         MakeDefaultScript(*lines, report->ScriptLanguage());
         CodeWindow->SetLines(lines);
-        CodeWindow->SetSyntax(report->ScriptLanguage());
         report->SetScriptText(CodeWindow->Lines());
     } else {
         report->ScriptText()->Clear();
         MakeDefaultScript(*report->ScriptText(), report->ScriptLanguage());
     }
+    showScriptLanguage();
+}
+
+void TpgwDesignerForm::showScriptLanguage() {
+    if (LangCB && Report())
+        LangCB->SetItemIndex(LangCB->Items().IndexOf(Report()->ScriptLanguage()));
+    UpdateCodeSyntax();
 }
 
 void TpgwDesignerForm::NewReportCmdExecute(TObject*) {
@@ -242,6 +249,7 @@ void TpgwDesignerForm::MakeNewReport() {
     if (units_ == 2) h = 20;
     if (units_ == 3) h = pg1CharY;
 
+    pressSelectTool();
     ResetSelection();
     TpgwCustomDesigner::ShowPage(nullptr);
     report->Clear();
@@ -299,6 +307,27 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
     auto load = [this, report](const std::string& name) {
         ResetSelection();
         TpgwCustomDesigner::ShowPage(nullptr);
+        const TpgwLegacyTemplateLoader& legacy = LegacyTemplateLoader();
+        if (legacy.OnLoad && legacy.Matches(name)) {
+            bool loaded = false;
+            std::string error;
+            try {
+                report->Clear();
+                loaded = legacy.OnLoad(report, name);
+            } catch (const std::exception& e) {
+                error = std::string("\n") + e.what();
+            }
+            // Only this designer's own format is written: a save asks for a new name rather
+            // than writing over the older file.
+            report->SetFileName("");
+            if (!loaded) {
+                MessageDlg(res("dsCantLoad") + "\n" + name + error, mtError, BtnBit(mbOK));
+                MakeEmptyReport();
+                return;
+            }
+            AddRecentFile(name);
+            return;
+        }
         bool found = false;
         try {
             found = report->LoadFromFile(name, false);
@@ -341,6 +370,7 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
             load(fileName);
         }
         RebuildFromReport();
+        showScriptLanguage();
         ShowWindowTitle();
         return;
     }
@@ -351,6 +381,7 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
         TpgwCustomDesigner::ShowPage(nullptr);
         if (component->OnLoadReport(report)) {
             RebuildFromReport();
+            showScriptLanguage();
             ShowWindowTitle();
         } else {
             RebuildPageTabs(-2);
@@ -361,12 +392,17 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
     if (component) dialog.SetInitialDir(component->OpenDir());
     std::string filter = res("2471");
     if (defaultExt_ != "pg3") filter = "Report (*." + defaultExt_ + ")|*." + defaultExt_;
+    const TpgwLegacyTemplateLoader& legacy = LegacyTemplateLoader();
+    if (legacy.OnLoad)
+        filter = "Report (*." + defaultExt_ + ", " + legacy.FilePattern + ")|*." + defaultExt_ +
+                 ";" + legacy.FilePattern;
     dialog.SetFilter(filter);
     dialog.SetDefaultExt(defaultExt_);
     if (!dialog.Execute()) return;
     if (!confirmDiscard(useEvents)) return;
     load(dialog.FileName());
     RebuildFromReport();
+    showScriptLanguage();
     ShowWindowTitle();
 }
 
@@ -400,26 +436,42 @@ bool TpgwDesignerForm::SaveReport(bool saveAs, bool useEvents) {
         return true;
     }
     std::string fileName = report->FileName();
+    TpgwSaveFormat* hook = SaveFormatHook();
+    bool throughHook = false;
     if (saveAs || fileName.empty()) {
         TSaveDialog dialog(nullptr);
         dialog.SetDefaultExt(defaultExt_);
-        dialog.SetFilter("Report (*." + defaultExt_ + ")|*." + defaultExt_);
-        dialog.SetFilterIndex(1);
+        std::string filter = res("dsRepFilter");
+        if (defaultExt_ != "pg3") filter = "Report (*." + defaultExt_ + ")|*." + defaultExt_;
+        const bool compressor = static_cast<bool>(TemplateCompressorClass());
+        if (compressor) filter += "|" + res("dsComprRepFilter");
+        // The hook's entry follows every entry before it.
+        const int hookIndex =
+            static_cast<int>(std::count(filter.begin(), filter.end(), '|')) / 2 + 2;
+        if (hook) filter += "|" + hook->Filter;
+        dialog.SetFilter(filter);
+        dialog.SetFilterIndex(compressor && report->ReportOptions()->Compressed() ? 2 : 1);
         dialog.SetOptions(dialog.Options() | (1u << ofOverwritePrompt));
         if (component) dialog.SetInitialDir(component->SaveDir());
         dialog.SetFileName(fileName);
         if (!dialog.Execute()) return false;
         fileName = dialog.FileName();
-        report->ReportOptions()->SetCompressed(false);
+        throughHook = hook && dialog.FilterIndex() >= hookIndex;
+        if (!throughHook)
+            report->ReportOptions()->SetCompressed(compressor && dialog.FilterIndex() == 2);
     }
     try {
-        report->SaveToFile(fileName);
+        if (throughHook) {
+            if (hook->Save) hook->Save(report, fileName);
+        } else {
+            report->SaveToFile(fileName);
+        }
     } catch (const std::exception& e) {
         MessageDlg(e.what(), mtError, BtnBit(mbOK));
         return false;
     }
-    report->SetFileName(fileName);
-    AddRecentFile(fileName);
+    if (!throughHook) report->SetFileName(fileName);
+    AddRecentFile(report->FileName());
     ShowWindowTitle();
     NotifyChanged(false);
     return true;
@@ -540,6 +592,15 @@ void TpgwDesignerForm::PreviewCmdExecute(TObject*) {
     if (!report || !Allowed(drDontPreviewReport)) return;
     // A paused run is the debugger's: continuing it is its own command.
     if (scriptRunning_) return;
+    int index = -1;
+    for (int i = 0; i < report->PageListCount(); ++i)
+        if (report->PageAt(i) == Page()) index = i;
+    previewReport(index);
+}
+
+void TpgwDesignerForm::previewReport(int returnIndex) {
+    TpgwReport* report = Report();
+    if (!report) return;
     SaveTabScroll();
     if (CodeWindow) report->SetScriptText(CodeWindow->Lines());
     // The run ends by reading the last recorded state back: typing not yet recorded (as it is
@@ -567,9 +628,7 @@ void TpgwDesignerForm::PreviewCmdExecute(TObject*) {
     }
 
     AttachDialogForm(false);
-    int index = -1;
-    for (int i = 0; i < report->PageListCount(); ++i)
-        if (report->PageAt(i) == Page()) index = i;
+    const int index = returnIndex;
     TpgwPreviewOptions* preview = report->PreviewOptions();
     TpgwEngineOptions* engine = report->EngineOptions();
     const bool modal = preview->Modal(), mdiChild = preview->MDIChild();
@@ -635,4 +694,9 @@ void TpgwDesignerForm::AboutCmdExecute(TObject*) {
         AboutBoxHook(about);
     else
         about.ShowModal();
+}
+
+TpgwSaveFormat*& SaveFormatHook() {
+    static TpgwSaveFormat* hook = nullptr;
+    return hook;
 }

@@ -36,6 +36,8 @@ namespace {
 constexpr int kPageWidthItem = 6;
 constexpr int kWholePageItem = 7;
 constexpr double kMinWheelScale = 0.3;
+// The smallest zoom on the list, and the least a typed one becomes.
+constexpr double kMinTypedPercent = 25;
 constexpr double kMaxScale = 20;
 constexpr int kWheelScrollPixels = 16;
 constexpr std::uint16_t kKeyF11 = 122;
@@ -372,14 +374,17 @@ void TpgwDesignerForm::ScaleCBApply() {
     for (char& c : number)
         if (c == ',' || c == '.') c = FormatSettings().DecimalSeparator;
     double value = 0;
-    // Text that is no number, or a negative zoom, leaves the zoom as it is (0 is 100 %).
-    if (!TryStrToFloat(number, value) || value < 0) {
+    // Text that is no number leaves the zoom as it is.
+    if (!TryStrToFloat(number, value)) {
         ScaleCB->SetText(percent(scale_));
         return;
     }
+    // Less, down to nothing or below, shows no usable page.
+    const bool limited = value < kMinTypedPercent;
+    if (limited) value = kMinTypedPercent;
     SetScale(value / 100);
-    // A zoom beyond the limit shows what was applied, not what was typed.
-    if (scale_ == value / 100) ScaleCB->SetText(typed + "%");
+    // A zoom beyond a limit shows what was applied, not what was typed.
+    if (!limited && scale_ == value / 100) ScaleCB->SetText(typed + "%");
     if (ScrollBox->CanFocus()) ScrollBox->SetFocus();
 }
 

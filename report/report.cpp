@@ -18,6 +18,7 @@
 #include "report/resources.h"
 #include "report/small_windows.h"
 #include "report/styles.h"
+#include "report/template_formats.h"
 #include "report/utils.h"
 #include "report/variables.h"
 #include "report/xml_serializer.h"
@@ -519,7 +520,16 @@ bool TpgwReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFo
     if (exists || exceptionIfNotFound) {
         TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
         fileName_ = fileName;
-        LoadFromStream(file);
+        std::unique_ptr<TpgwTemplateCompressor> compressor;
+        if (TemplateCompressorClass()) compressor = TemplateCompressorClass()();
+        if (compressor && compressor->IsCompressed(file)) {
+            TMemoryStream plain;
+            compressor->Decompress(file, plain);
+            plain.SetPosition(0);
+            LoadFromStream(plain);
+        } else {
+            LoadFromStream(file);
+        }
     }
     return exists;
 }
@@ -528,7 +538,17 @@ void TpgwReport::SaveToFile(const std::string& fileName) {
     if (hasDriveLetter(parentReport_))
         parentReport_ = relativePath(parentReport_, ExtractFilePath(fileName));
     TSafeFileWriter file(fileName);
-    SaveToStream(file, true, false);
+    std::unique_ptr<TpgwTemplateCompressor> compressor;
+    if (reportOptions_->Compressed() && TemplateCompressorClass())
+        compressor = TemplateCompressorClass()();
+    if (compressor) {
+        TMemoryStream plain;
+        SaveToStream(plain, true, false);
+        plain.SetPosition(0);
+        compressor->Compress(plain, file);
+    } else {
+        SaveToStream(file, true, false);
+    }
     file.Commit();
 }
 

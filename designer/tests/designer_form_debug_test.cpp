@@ -19,6 +19,7 @@
 #include "designer/editors/watch_form.h"
 #include "designer/tests/designer_test_support.h"
 #include "engine/engine_module.h"
+#include "engine/preview.h"
 #include "platform/core/string_list.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
@@ -28,9 +29,11 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
+#include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/memo_view.h"
 #include "report/module_startup.h"
+#include "report/options.h"
 #include "report/page.h"
 #include "report/report.h"
 #include "script/script.h"
@@ -232,6 +235,61 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
     EXPECT_TRUE(form->NewDialogCmd->Enabled());
 }
 
+// A preview window that counts its showings and closes at once.
+class TClosingPreviewForm : public TpgwCustomPreviewForm {
+public:
+    explicit TClosingPreviewForm(TComponent* owner) : TpgwCustomPreviewForm(owner) {
+        preview = new TpgwPreview(this);
+        preview->SetParent(this);
+        OnShow = [this](TObject*) {
+            Application()->QueueCall([this] {
+                ++shows;
+                SetModalResult(mrOk);
+            });
+        };
+    }
+    TpgwCustomPreview* PreviewControl() override { return preview; }
+    void ApplyPreviewOptions() override {}
+    void ShowProgressMessage(const std::string&, bool) override {}
+    TpgwPreview* preview;
+    static inline int shows = 0;
+};
+
+// Without a run of the test's own the debugger runs the report as the preview command does:
+// the template comes back as it was, also for a host that keeps the run's objects.
+TEST_F(DesignerDebug, TheDebuggersOwnRunPutsTheReportBackAsBefore) {
+    form->DebugPreviewHook = nullptr;
+    report.SetOldStyleProgress(true);
+    report.EngineOptions()->SetDestroyForms(false);
+    const TpgwPreviewFormFactory before = PreviewFormClass();
+    PreviewFormClass() = [](TComponent* owner) -> TpgwCustomPreviewForm* {
+        return new TClosingPreviewForm(owner);
+    };
+    TClosingPreviewForm::shows = 0;
+    form->RebuildPageTabs(-1);
+    // Typed, not yet recorded as a change.
+    form->CodeWindow->SetText("");
+    form->CodeWindow->InsertText("begin\n  Memo1.Text := 'changed';\n  Memo1.Left := 50;\nend.");
+    form->CodeWindow->AddBreakpoint(3, "");
+    Debug(form->RunScriptB, {[&] {
+              EXPECT_EQ(dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"))->Text(),
+                        "changed\r\n");
+              form->RunScriptBClick(form->RunScriptB);
+          }});
+    PreviewFormClass() = before;
+    EXPECT_EQ(stops, std::vector<int>{3});
+    EXPECT_EQ(TClosingPreviewForm::shows, 1);
+    auto* memo = dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Left(), 0);
+    EXPECT_EQ(memo->Text().substr(0, 1), "x");
+    // The typed script is the report's and stays in the editor.
+    EXPECT_NE(report.ScriptText()->Text().find("'changed'"), std::string::npos);
+    EXPECT_NE(form->CodeWindow->Lines()->Text().find("'changed'"), std::string::npos);
+    EXPECT_FALSE(form->ScriptRunning());
+    EXPECT_FALSE(report.EngineOptions()->DestroyForms());
+}
+
 TEST_F(DesignerDebug, StepFromIdleStopsAtTheFirstStatementWithOrWithoutBreakpoints) {
     struct Case {
         int Breakpoint; // 0: none
@@ -286,6 +344,14 @@ TEST_F(DesignerDebug, RunToCursorStopsOnceAndLeavesNoBreakpoint) {
     Caret(1, 1);
     Debug(form->RunToCursorB, {});
     EXPECT_TRUE(stops.empty());
+    EXPECT_EQ(form->CodeWindow->Buffer().BreakpointCount(), 0);
+
+    // A run that may not start (no preview allowed) leaves nothing for the next one.
+    const int runsBefore = runs;
+    form->PreviewCmd->SetEnabled(false);
+    Caret(1, 5);
+    form->RunToCursorBClick(form->RunToCursorB);
+    EXPECT_EQ(runs, runsBefore);
     EXPECT_EQ(form->CodeWindow->Buffer().BreakpointCount(), 0);
 }
 

@@ -41,6 +41,7 @@
 #include "report/page.h"
 #include "report/report.h"
 #include "report/small_windows.h"
+#include "report/template_formats.h"
 
 namespace {
 
@@ -153,6 +154,35 @@ TEST_F(DesignerFile, ANewReportInPixelsStacksItsBandsByTheCaptionHeight) {
     EXPECT_EQ(form->Page(), report.PageAt(1));
 }
 
+// The code toolbar's language box and the script dialogs' file type follow the report the
+// designer now holds: a new one in the component's default language, one opened from a file.
+TEST_F(DesignerFile, TheScriptLanguageShownFollowsANewOrOpenedReport) {
+    TpgwReport other(nullptr);
+    Named<TpgwDataPage>(&other, "Data");
+    Named<TpgwReportPage>(&other, "Page1");
+    other.SetScriptLanguage("BasicScript");
+    const std::string basic = TempName("basic.pg3");
+    other.SaveToFile(basic);
+    Build();
+    component = new TpgwDesigner(nullptr);
+    component->SetDefaultScriptLanguage("C++Script");
+    Open();
+    auto shown = [this] {
+        return form->LangCB->ItemIndex() < 0
+                   ? std::string("<none>")
+                   : form->LangCB->Items().Strings(form->LangCB->ItemIndex());
+    };
+    form->NewReportCmd->Execute();
+    EXPECT_EQ(report.ScriptLanguage(), "C++Script");
+    EXPECT_EQ(shown(), "C++Script");
+    EXPECT_EQ(form->ScriptFilterIndex(), 2);
+    EXPECT_EQ(form->ScriptDefaultExt(), "cpp");
+    form->OpenReport(basic, false);
+    EXPECT_EQ(shown(), "BasicScript");
+    EXPECT_EQ(form->ScriptFilterIndex(), 4);
+    EXPECT_EQ(form->ScriptDefaultExt(), "vb");
+}
+
 // The discard question before a new report, per answer and outcome of the save.
 TEST_F(DesignerFile, NewReportGoesOnOnlyAfterNoOrASuccessfulSave) {
     struct Case {
@@ -243,6 +273,78 @@ TEST_F(DesignerFile, AnUnreadableFileShowsItsErrorAndLeavesAUsableEmptyReport) {
         delete form;
         form = nullptr;
     }
+}
+
+// Templates of the older format go to their loader, from the dialog and the recent list; its
+// failures end like those of the designer's own reading.
+TEST_F(DesignerFile, OlderTemplatesGoToTheirLoader) {
+    const std::string older = TempName("exam.OLD");
+    const std::string own = WriteTemplate("own.pg3", "own");
+    std::ofstream(older) << "older";
+    enum Outcome { loads, refuses, raises };
+    Outcome outcome = loads;
+    std::vector<std::string> handed;
+    LegacyTemplateLoader().FilePattern = "*.txt;*.old";
+    LegacyTemplateLoader().OnLoad = [&](TpgwReport* r, const std::string& name) {
+        handed.push_back(name);
+        if (outcome == raises) throw Exception("unknown version");
+        if (outcome == refuses) return false;
+        Named<TpgwDataPage>(r, "Data");
+        Named<TpgwReportPage>(r, "OlderPage");
+        return true;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        bool viaDialog;
+        Outcome outcome;
+        bool handedOn;
+        std::vector<std::string> pages;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"dialog", older, true, loads, true, {"Data", "OlderPage"}, 0},
+        {"recent list", older, false, loads, true, {"Data", "OlderPage"}, 0},
+        {"own format", own, true, loads, false, {"Data", "Page1"}, 0},
+        {"refused", older, false, refuses, true, {"Data", "Page1"}, 1},
+        {"raises", older, true, raises, true, {"Data", "Page1"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.Clear();
+        Build();
+        Open();
+        outcome = c.outcome;
+        handed.clear();
+        recorder->Boxes.clear();
+        recorder->Dialogs.clear();
+        if (c.viaDialog) {
+            recorder->QueueDialogAnswer({true, c.file});
+            form->OpenCmd->Execute();
+            ASSERT_EQ(recorder->Dialogs.size(), 1u);
+            EXPECT_EQ(recorder->Dialogs[0].Filter, "Report (*.pg3, *.txt;*.old)|*.pg3;*.txt;*.old");
+        } else {
+            form->OpenReport(c.file, true);
+        }
+        EXPECT_EQ(handed,
+                  c.handedOn ? std::vector<std::string>{c.file} : std::vector<std::string>{});
+        EXPECT_EQ(PageNames(), c.pages);
+        EXPECT_EQ(static_cast<int>(recorder->Boxes.size()), c.boxes);
+        EXPECT_EQ(form->Page(), report.PageAt(1));
+        // A save never writes the designer's format over the older file.
+        EXPECT_EQ(report.FileName(), c.handedOn ? "" : own);
+        EXPECT_EQ(form->RecentFiles(),
+                  c.boxes ? std::vector<std::string>{} : std::vector<std::string>{c.file});
+        delete form;
+        form = nullptr;
+    }
+    LegacyTemplateLoader() = {};
+    report.Clear();
+    Build();
+    Open();
+    form->OpenCmd->Execute();
+    ASSERT_FALSE(recorder->Dialogs.empty());
+    EXPECT_EQ(recorder->Dialogs.back().Filter, Res("2471"));
 }
 
 TEST_F(DesignerFile, OpeningPutsTheSilentModeBackOnEveryPath) {
@@ -350,6 +452,84 @@ TEST_F(DesignerFile, SaveOutcomes) {
         form = nullptr;
         delete component;
         component = nullptr;
+    }
+}
+
+// The save dialog's file types: the compressed format with a registered compressor, a host's
+// format last; the chosen type decides how and where the report is written.
+TEST_F(DesignerFile, TheSaveDialogOffersTheCompressedAndTheHostsFormats) {
+    TpgwSaveFormat hookFormat{"Text (*.txt)|*.txt", nullptr};
+    std::vector<std::string> hookSaves;
+    bool hookFails = false;
+    hookFormat.Save = [&](TpgwReport* r, const std::string& name) {
+        if (hookFails) throw Exception("disk full");
+        EXPECT_EQ(r, &report);
+        hookSaves.push_back(name);
+    };
+    const std::string plain = Res("dsRepFilter");
+    const std::string packed = Res("dsComprRepFilter");
+    struct Case {
+        const char* what;
+        bool compressor, hook, compressedBefore;
+        int chosen; // 0: the type the dialog offers
+        std::string filter;
+        int offered;
+        bool viaHook, compressedAfter, fails;
+    };
+    const Case cases[] = {
+        {"plain only", false, false, true, 0, plain, 1, false, false, false},
+        {"compressed report keeps its format", true, false, true, 0, plain + "|" + packed, 2, false,
+         true, false},
+        {"compressed chosen", true, false, false, 2, plain + "|" + packed, 1, false, true, false},
+        {"plain chosen", true, false, true, 1, plain + "|" + packed, 2, false, false, false},
+        {"the host's format", false, true, false, 2, plain + "|" + hookFormat.Filter, 1, true,
+         false, false},
+        {"the host's format after the compressed one", true, true, true, 3,
+         plain + "|" + packed + "|" + hookFormat.Filter, 2, true, true, false},
+        {"the host's save fails", false, true, false, 2, plain + "|" + hookFormat.Filter, 1, true,
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.compressor)
+            TemplateCompressorClass() = [] {
+                return std::make_unique<TpgwDeflateTemplateCompressor>();
+            };
+        SaveFormatHook() = c.hook ? &hookFormat : nullptr;
+        hookSaves.clear();
+        hookFails = c.fails;
+        report.Clear();
+        Build();
+        const std::string own = TempName("own.pg3");
+        const std::string chosen = TempName("chosen.pg3");
+        report.SetFileName(own);
+        report.ReportOptions()->SetCompressed(c.compressedBefore);
+        Open();
+        form->NoteChange(form->Workspace);
+        recorder->Boxes.clear();
+        recorder->Dialogs.clear();
+        TRecordingReporter::DialogAnswer answer{true, chosen};
+        answer.FilterIndex = c.chosen;
+        recorder->QueueDialogAnswer(answer);
+        form->SaveAsCmd->Execute();
+        TemplateCompressorClass() = nullptr;
+        SaveFormatHook() = nullptr;
+
+        ASSERT_EQ(recorder->Dialogs.size(), 1u);
+        EXPECT_EQ(recorder->Dialogs[0].Filter, c.filter);
+        EXPECT_EQ(recorder->Dialogs[0].FilterIndex, c.offered);
+        EXPECT_EQ(recorder->Boxes.size(), c.fails ? 1u : 0u);
+        EXPECT_EQ(form->Modified(), c.fails);
+        EXPECT_EQ(hookSaves, c.viaHook && !c.fails ? std::vector<std::string>{chosen}
+                                                   : std::vector<std::string>{});
+        // The host's format leaves the report's own file and name alone.
+        EXPECT_EQ(report.FileName(), c.viaHook ? own : chosen);
+        EXPECT_FALSE(std::filesystem::exists(own));
+        EXPECT_EQ(std::filesystem::exists(chosen), !c.viaHook);
+        EXPECT_EQ(report.ReportOptions()->Compressed(), c.compressedAfter);
+        if (!c.viaHook) EXPECT_EQ(FileBytes(chosen).front() != '<', c.compressedAfter);
+        delete form;
+        form = nullptr;
     }
 }
 

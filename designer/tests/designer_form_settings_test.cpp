@@ -238,6 +238,28 @@ TEST_F(DesignerSettings, SettingsComeBackThroughEitherStore) {
     }
 }
 
+// A longer list than the designer keeps, written by someone else, is read whole; the next file
+// opened cuts it to the newest eight.
+TEST_F(DesignerSettings, StoredRecentFilesAreReadAsTheyAreAndCutAtTheNextFile) {
+    std::vector<std::string> stored;
+    std::string comma;
+    for (int i = 1; i <= 10; ++i) {
+        stored.push_back("/r/f" + std::to_string(i) + ".pg3");
+        comma += (i > 1 ? "," : "") + stored.back();
+    }
+    {
+        TMemIniFile ini((dir / "designer.ini").string());
+        ini.SetStrings({"[Form4.TpgwDesignerForm]", "Scale=1", "RecentFiles=\"" + comma + "\""});
+        ini.UpdateFile();
+    }
+    TpgwDesignerForm* form = Open();
+    EXPECT_EQ(form->RecentFileList(), stored);
+    form->AddRecentFile("/r/new.pg3");
+    ASSERT_EQ(form->RecentFiles().size(), 8u);
+    EXPECT_EQ(form->RecentFiles().front(), "/r/f4.pg3");
+    EXPECT_EQ(form->RecentFiles().back(), "/r/new.pg3");
+}
+
 TEST_F(DesignerSettings, ThePreviewDesignerWritesNothing) {
     TpgwDesignerForm* form = Open(true);
     form->SetSavedUnits(2);

@@ -355,13 +355,16 @@ TEST_F(DesignerView, TypedZoomAppliesOnEnter) {
         {"150", 1.5, "150%"},
         {"150 %", 1.5, "150%"},
         {"3000", 20, "2000%"},
-        {"12,5", 0.125, "12,5%"},
+        {"37,5", 0.375, "37,5%"},
         {"62.5%", 0.625, "62.5%"},
         // Nothing that reads as a zoom: the box shows the zoom in force again.
         {"abc", 0.625, "62%"},
-        {"-50", 0.625, "62%"},
-        // A zoom of 0 is 100 %.
-        {"0", 1, "100%"},
+        // Below 25 %, down to nothing and negative, it is 25 %.
+        {"12,5", 0.25, "25%"},
+        {"-5", 0.25, "25%"},
+        {"-50", 0.25, "25%"},
+        {"0", 0.25, "25%"},
+        {"25", 0.25, "25%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -374,7 +377,7 @@ TEST_F(DesignerView, TypedZoomAppliesOnEnter) {
     // An empty box ends the command.
     form->ScaleCB->SetText(" % ");
     form->ScaleCBApply();
-    EXPECT_DOUBLE_EQ(form->Scale(), 1);
+    EXPECT_DOUBLE_EQ(form->Scale(), 0.25);
 }
 
 TEST_F(DesignerView, ListItemsZoomToPercentagesPageWidthAndWholePage) {

@@ -416,6 +416,7 @@ bool TRecordingReporter::ExecuteDialog(TDialogRequest& request) {
         a.Files.empty() && !a.FileName.empty() ? std::vector<std::string>{a.FileName} : a.Files;
     request.Font = a.Font;
     request.Color = a.Color;
+    if (a.FilterIndex > 0) request.FilterIndex = a.FilterIndex;
     if (request.Kind == TDialogKind::Color && !CustomColorsAnswer.empty())
         request.CustomColors = CustomColorsAnswer;
     return true;

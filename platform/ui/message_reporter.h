@@ -172,6 +172,8 @@ public:
         std::vector<std::string> Files;
         TFontData Font;
         TColor Color = 0;
+        // The file type chosen in a file dialog; 0 leaves the one the dialog offered.
+        int FilterIndex = 0;
     };
 
     struct InputAnswer {

@@ -20,6 +20,7 @@
 #include "report/resources.h"
 #include "report/small_windows.h"
 #include "report/styles.h"
+#include "report/template_formats.h"
 #include "report/tests/rc_doubles.h"
 #include "report/variables.h"
 
@@ -361,6 +362,65 @@ TEST_F(Report, FailedSaveLeavesTheEarlierFileIntact) {
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(tmp.Count(), 1) << "no temporary file is left behind";
     EXPECT_EQ(r.ReportOptions()->Password(), "abc") << "the plain password is restored";
+}
+
+// Registers the deflate compressor for the test's scope.
+class CompressorScope {
+public:
+    CompressorScope() {
+        TemplateCompressorClass() = [] {
+            return std::make_unique<TpgwDeflateTemplateCompressor>();
+        };
+    }
+    ~CompressorScope() { TemplateCompressorClass() = nullptr; }
+};
+
+TEST_F(Report, CompressedTemplatesAreWrittenOnlyWithACompressorAndReadBack) {
+    TempDir tmp;
+    TpgwReport r(nullptr);
+    FillSample(r);
+    const std::string plainText = SaveText(r);
+    struct Case {
+        const char* what;
+        bool compressor;
+        bool compressedOption;
+        bool written;
+    };
+    const Case cases[] = {
+        {"no compressor", false, true, false},
+        {"compressor, option off", true, false, false},
+        {"compressor, option on", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CompressorScope> scope;
+        if (c.compressor) scope = std::make_unique<CompressorScope>();
+        r.ReportOptions()->SetCompressed(c.compressedOption);
+        const std::string file = tmp.File(std::string(c.what) + ".pg3");
+        r.SaveToFile(file);
+        const std::string bytes = ReadFile(file);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes.front() != '<', c.written);
+        TpgwReport back(nullptr);
+        ASSERT_TRUE(back.LoadFromFile(file));
+        EXPECT_EQ(Lines(back.Errors()), std::vector<std::string>{});
+        EXPECT_EQ(back.ReportOptions()->Compressed(), c.compressedOption);
+        back.ReportOptions()->SetCompressed(false);
+        EXPECT_EQ(SaveText(back), plainText);
+    }
+    r.ReportOptions()->SetCompressed(false);
+
+    // A damaged compressed file is a reading error, never a half-read report.
+    const std::string damaged = tmp.File("damaged.pg3");
+    {
+        CompressorScope scope;
+        r.ReportOptions()->SetCompressed(true);
+        r.SaveToFile(damaged);
+        std::string bytes = ReadFile(damaged);
+        WriteFile(damaged, bytes.substr(0, bytes.size() / 2));
+        TpgwReport back(nullptr);
+        EXPECT_THROW(back.LoadFromFile(damaged), Exception);
+    }
 }
 
 TEST_F(Report, TemplateChangesOnlyItsOwnEngineAndPreviewOptions) {
