@@ -112,20 +112,8 @@ public:
     }
     // The surface reports a rectangle drawn with the insertion tool of cls.
     void Draw(const TClassInfo& cls) {
-        TpgwInsertInfo& info = form->Workspace->InsertInfo;
-        info.ObjectClass = &cls;
-        info.Left = 40;
-        info.Top = 300;
-        info.Width = 90;
-        info.Height = 20;
-        form->ObjectInserted(static_cast<TObject*>(form->Workspace));
-    }
-    TMenuItem* BandItem(int tag) const {
-        TMenuItem* items = form->BandsPopup->Items();
-        for (int i = 0; i < items->Count(); ++i)
-            if (items->Items(i)->Tag() == tag && items->Items(i) != form->VerticalbandsMI)
-                return items->Items(i);
-        return nullptr;
+        form->Workspace->InsertInfo.ObjectClass = &cls;
+        TDesignerWindowTest::Draw(40, 300, 90, 20);
     }
 
     TpgwReportPage* page1 = nullptr;

@@ -121,25 +121,6 @@ public:
         sender.SetTag(index);
         form->ObjectsButtonClick(&sender);
     }
-    // The surface reports a drawn rectangle.
-    void Draw(double left, double top, double width, double height) {
-        TpgwInsertInfo& info = form->Workspace->InsertInfo;
-        info.Left = left;
-        info.Top = top;
-        info.Width = width;
-        info.Height = height;
-        form->ObjectInserted(static_cast<TObject*>(form->Workspace));
-    }
-    TMenuItem* BandItem(int tag) const {
-        TMenuItem* items = form->BandsPopup->Items();
-        for (int i = 0; i < items->Count(); ++i)
-            if (items->Items(i)->Tag() == tag && items->Items(i) != form->VerticalbandsMI)
-                return items->Items(i);
-        for (int i = 0; i < form->VerticalbandsMI->Count(); ++i)
-            if (form->VerticalbandsMI->Items(i)->Tag() == tag)
-                return form->VerticalbandsMI->Items(i);
-        return nullptr;
-    }
     void Undo() { form->UndoCmdExecute(); }
     void Redo() { form->RedoCmdExecute(); }
 

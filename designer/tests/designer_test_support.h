@@ -12,9 +12,11 @@
 #include "designer/designer_component.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/surface/report_workspace.h"
 #include "designer/surface/tests/surface_test_support.h"
 #include "platform/core/stream.h"
 #include "platform/ui/application.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
 #include "report/module_startup.h"
 #include "report/report.h"
@@ -81,6 +83,26 @@ protected:
     }
 
 public:
+    // The surface reports a rectangle drawn with its armed insertion tool.
+    void Draw(double left, double top, double width, double height) {
+        TpgwInsertInfo& info = form->Workspace->InsertInfo;
+        info.Left = left;
+        info.Top = top;
+        info.Width = width;
+        info.Height = height;
+        form->ObjectInserted(static_cast<TObject*>(form->Workspace));
+    }
+    TMenuItem* BandItem(int tag) const {
+        TMenuItem* items = form->BandsPopup->Items();
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->Tag() == tag && items->Items(i) != form->VerticalbandsMI)
+                return items->Items(i);
+        for (int i = 0; i < form->VerticalbandsMI->Count(); ++i)
+            if (form->VerticalbandsMI->Items(i)->Tag() == tag)
+                return form->VerticalbandsMI->Items(i);
+        return nullptr;
+    }
+
     TpgwReport report{nullptr};
     TpgwDesignerForm* form = nullptr;
     TpgwDesigner* component = nullptr;
