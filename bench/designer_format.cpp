@@ -21,6 +21,7 @@
 #include "report/module_startup.h"
 
 int main() {
+    TBenchSettingsFolder settings;
     Application();
     RegisterEngineModule();
     RegisterDesignerModule();

@@ -2,8 +2,12 @@
 // The designer benches' large report: a data page with 4 datasets and 4 report pages of 10 data
 // bands with 49 memos each, 2,010 objects in all; benches run a designer stand-in over it.
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/core/string_list.h"
 #include "report/band.h"
@@ -12,6 +16,18 @@
 #include "report/page.h"
 #include "report/report.h"
 #include "report/tests/stub_designer.h"
+
+// The designer window keeps its settings in the user's store: a bench window writes them to a
+// folder of its own, removed at the end, not over the user's.
+struct TBenchSettingsFolder {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lumetra-bench-" + std::to_string(getpid()));
+    TBenchSettingsFolder() { setenv("LUMETRA_CONFIG_DIR", folder.c_str(), 1); }
+    ~TBenchSettingsFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
 
 struct TBenchBigReport {
     TpgwReport report{nullptr};

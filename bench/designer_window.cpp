@@ -39,6 +39,7 @@ void CloseWindow(TpgwReport& report, TpgwDesignerForm* form) {
 } // namespace
 
 int main() {
+    TBenchSettingsFolder settings;
     Application();
     RegisterEngineModule();
     RegisterDesignerModule();
