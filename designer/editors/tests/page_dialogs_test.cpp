@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -386,28 +387,42 @@ TEST_F(PageDialogs, StringsEditorClosesOnItsKeysAndButtonsAndGivesTheLinesBack) 
 
 // ---- Page Settings through the designer window ------------------------------------------------
 
-TEST_F(PageDialogs, PageSettingsCancelKeepsTheReportAndOkIsOneUndoStep) {
+TEST_F(PageDialogs, PageSettingsCancelAndBadNumbersKeepTheReportAndOkIsOneUndoStep) {
     form->Show();
     form->ShowPage(page);
     ASSERT_TRUE(form->PageSettingsCmd->Enabled());
     const std::string before = SavedXML(report);
     const int depth = form->UndoBuffer().UndoDepth();
-    auto answer = [this](bool ok) {
-        Application()->QueueCall([this, ok] {
-            TpgwPageEditorForm* dialog = nullptr;
-            for (int i = 0; i < form->ComponentCount(); ++i)
-                if (auto* d = dynamic_cast<TpgwPageEditorForm*>(form->Components(i))) dialog = d;
-            if (!dialog) return Application()->Terminate();
-            dialog->MarginLeftE->SetText("2,5");
-            (ok ? dialog->OkB : dialog->CancelB)->Click();
-        });
-    };
-    answer(false);
+    // Each button pressed in a turn of the dialog's own loop; the dialog must be there for it.
+    int turns = 0;
+    std::function<void(std::string, std::vector<TButton * TpgwPageEditorForm::*>)> answer =
+        [&](std::string margin, std::vector<TButton * TpgwPageEditorForm::*> buttons) {
+            Application()->QueueCall([&, margin, buttons] {
+                TpgwPageEditorForm* dialog = nullptr;
+                for (int i = 0; i < form->ComponentCount(); ++i)
+                    if (auto* d = dynamic_cast<TpgwPageEditorForm*>(form->Components(i)))
+                        dialog = d;
+                if (!dialog || !dialog->Visible()) return Application()->Terminate();
+                ++turns;
+                if (!margin.empty()) dialog->MarginLeftE->SetText(margin);
+                (dialog->*buttons.front())->Click();
+                if (buttons.size() > 1) answer({}, {buttons.begin() + 1, buttons.end()});
+            });
+        };
+    answer("2,5", {&TpgwPageEditorForm::CancelB});
     form->PageSettingsCmd->Execute();
     EXPECT_EQ(SavedXML(report), before);
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
 
-    answer(true);
+    // OK on a margin that is no number: told, the dialog stays, and Cancel then leaves it all.
+    answer("x", {&TpgwPageEditorForm::OkB, &TpgwPageEditorForm::CancelB});
+    form->PageSettingsCmd->Execute();
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_EQ(SavedXML(report), before);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
+
+    answer("2,5", {&TpgwPageEditorForm::OkB});
     form->PageSettingsCmd->Execute();
     EXPECT_DOUBLE_EQ(page->LeftMargin(), 25);
     EXPECT_DOUBLE_EQ(subPage->LeftMargin(), 25);
