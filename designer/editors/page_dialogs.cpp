@@ -9,7 +9,9 @@
 #include "engine/preview_combos.h"
 #include "engine/printers.h"
 #include "platform/core/exception.h"
+#include "platform/core/format.h"
 #include "platform/core/string_list.h"
+#include "platform/core/text.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/image_list.h"
@@ -450,11 +452,20 @@ void TpgwDataBandEditorForm::DatasetsLBDrawItem(TWinControl*, int index, const T
     canvas->TextOut(rect.Left + 22, rect.Top + 2, DatasetsLB->Items().Strings(index));
 }
 
-void TpgwDataBandEditorForm::ApplyChanges() {
-    if (!band_) return;
+bool TpgwDataBandEditorForm::ApplyChanges() {
+    if (!band_) return false;
+    // The up-down reads a typed count only when it steps; OK takes what the edit shows.
+    int records = 0;
+    try {
+        records = std::clamp(StrToInt(Trim(RecordsE->Text())), RecordsUD->Min(), RecordsUD->Max());
+    } catch (const std::exception& e) {
+        reportBadNumber(e);
+        return false;
+    }
     const int i = DatasetsLB->ItemIndex();
     band_->SetDataSet(i > 0 ? static_cast<TpgwDataSet*>(DatasetsLB->Items().Objects(i)) : nullptr);
-    band_->SetRowCount(RecordsUD->Position());
+    band_->SetRowCount(records);
+    return true;
 }
 
 // ---- group header ---------------------------------------------------------------------------
@@ -629,9 +640,7 @@ bool EditDataBand(TComponent* owner, TpgwDataBand* band) {
     if (!band) return false;
     TpgwDataBandEditorForm form(owner);
     form.SetDataBand(band);
-    if (form.ShowModal() != mrOk) return false;
-    form.ApplyChanges();
-    return true;
+    return runModal(form, &TpgwDataBandEditorForm::ApplyChanges);
 }
 
 bool EditGroupHeader(TComponent* owner, TpgwCustomDesigner* designer, TpgwGroupHeader* header) {

@@ -107,7 +107,9 @@ public:
     void DatasetsLBClick(TObject* sender = nullptr);
     void DatasetsLBDrawItem(TWinControl* control, int index, const TRect& rect,
                             TOwnerDrawState state);
-    void ApplyChanges();
+    // The count typed in RecordsE is read first: one that does not read is reported and
+    // nothing changes (false).
+    bool ApplyChanges();
 
     TListBox* DatasetsLB = nullptr;
     TLabel* RecordsL = nullptr;

@@ -235,10 +235,31 @@ TEST_F(PageDialogs, DataBandListsSortedDataSetsAfterNoneAndAppliesTheChoice) {
         dialog.RecordsUD->SetPosition(c.records);
         dialog.DatasetsLB->SetItemIndex(c.item);
         dialog.DatasetsLBClick();
-        dialog.ApplyChanges();
+        EXPECT_TRUE(dialog.ApplyChanges());
         EXPECT_EQ(band->DataSet(), c.dataSet);
         EXPECT_EQ(band->RowCount(), c.rowCount);
     }
+    // A count typed without stepping counts (kept in range); one that is no number changes
+    // nothing.
+    dialog.DatasetsLB->SetItemIndex(0);
+    const struct {
+        const char* typed;
+        bool applied;
+        int rowCount;
+    } typed[] = {
+        {" 12", true, 12}, {"99999", true, 32767}, {"x", false, 32767}, {"", false, 32767}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.typed);
+        recorder->Boxes.clear();
+        band->SetDataSet(&orders);
+        dialog.RecordsE->SetText(t.typed);
+        EXPECT_EQ(dialog.ApplyChanges(), t.applied);
+        EXPECT_EQ(recorder->Boxes.size(), t.applied ? 0u : 1u);
+        EXPECT_EQ(band->DataSet(), t.applied ? nullptr : &orders);
+        EXPECT_EQ(band->RowCount(), t.rowCount);
+    }
+    dialog.DatasetsLB->OnDblClick(dialog.DatasetsLB);
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
     // Drawing the entries (with and without the data set image) must not fail.
     TBitmap bitmap;
     bitmap.SetSize(200, 60);
