@@ -169,7 +169,8 @@ public:
 };
 
 // ---- running them ---------------------------------------------------------------------------
-// Each shows its dialog modally on the object and returns true when OK changed it.
+// Each shows its dialog modally on the object and returns true when it was confirmed with OK
+// and written.
 
 bool EditPageOptions(TpgwDesignerForm* designer, TpgwReportPage* page);
 bool EditDataBand(TComponent* owner, TpgwDataBand* band);
