@@ -470,6 +470,10 @@ public:
     TToolButton *OpenScriptB = nullptr, *SaveScriptB = nullptr, *RunScriptB = nullptr,
                 *StepScriptB = nullptr, *RunToCursorB = nullptr, *StopScriptB = nullptr,
                 *EvaluateB = nullptr, *BreakPointB = nullptr;
+    // ---- page settings
+    // Opens the page options on the current report page; OK is one undo step and the surface
+    // takes the page's new size.
+    void PageSettingsCmdExecute(TObject* sender = nullptr);
 
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;

@@ -449,8 +449,7 @@ void TpgwDesignerForm::SyncCommandStates() {
     CutCmd->SetEnabled(!page || objectSelected);
     CopyCmd->SetEnabled(!page || objectSelected);
     UpdatePasteState();
-    PageSettingsCmd->SetEnabled(kEditorDialogsReady && reportPage &&
-                                Allowed(drDontChangePageOptions));
+    PageSettingsCmd->SetEnabled(reportPage && Allowed(drDontChangePageOptions));
     DeletePageCmd->SetEnabled(report && report->PageListCount() > 2 && page &&
                               !dynamic_cast<TpgwDataPage*>(page) && Allowed(drDontDeletePage) &&
                               !page->IsInherited());

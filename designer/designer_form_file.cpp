@@ -138,8 +138,9 @@ void TpgwDesignerForm::createFileControls() {
     HelpContentsCmd->OnExecute = [this](TObject* s) { HelpContentsCmdExecute(s); };
     AboutCmd->OnExecute = [this](TObject* s) { AboutCmdExecute(s); };
     ExitCmd->OnExecute = [this](TObject*) { Close(); };
+    PageSettingsCmd->OnExecute = [this](TObject* s) { PageSettingsCmdExecute(s); };
     // The editor dialogs and the wizards these open come later; until then they stay off.
-    for (TAction* waiting : {NewItemCmd, PageSettingsCmd, ReportDataCmd, VariablesCmd,
+    for (TAction* waiting : {NewItemCmd, ReportDataCmd, VariablesCmd,
                              ReportStylesCmd, ReportOptionsCmd})
         waiting->SetEnabled(false);
     ConnectionsMI->SetEnabled(false);

@@ -154,9 +154,7 @@ TEST_F(DesignerEdit, CommandStatesFollowSelectionPageKindAndRestrictions) {
         EXPECT_EQ(form->SelectAllCmd->Enabled(), c.selectAll);
         EXPECT_EQ(form->ScaleCB->Enabled(), c.scale);
         EXPECT_EQ(form->HandToolB->Enabled(), c.scale);
-        // Page Settings waits for the page editor dialog.
-        EXPECT_FALSE(form->PageSettingsCmd->Enabled());
-        (void)c.pageSettings;
+        EXPECT_EQ(form->PageSettingsCmd->Enabled(), c.pageSettings);
         EXPECT_EQ(form->DeletePageCmd->Enabled(), c.deletePage);
         delete form;
         form = nullptr;
