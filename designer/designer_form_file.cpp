@@ -139,8 +139,9 @@ void TpgwDesignerForm::createFileControls() {
     AboutCmd->OnExecute = [this](TObject* s) { AboutCmdExecute(s); };
     ExitCmd->OnExecute = [this](TObject*) { Close(); };
     // The editor dialogs and the wizards these open come later; until then they stay off.
-    for (TAction* waiting : {NewItemCmd, PageSettingsCmd, ReportDataCmd, VariablesCmd,
-                             ReportStylesCmd, ReportOptionsCmd})
+    ReportDataCmd->OnExecute = [this](TObject* s) { ReportDataCmdExecute(s); };
+    for (TAction* waiting : {NewItemCmd, PageSettingsCmd, VariablesCmd, ReportStylesCmd,
+                             ReportOptionsCmd})
         waiting->SetEnabled(false);
     ConnectionsMI->SetEnabled(false);
 
