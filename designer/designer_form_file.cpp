@@ -138,10 +138,10 @@ void TpgwDesignerForm::createFileControls() {
     HelpContentsCmd->OnExecute = [this](TObject* s) { HelpContentsCmdExecute(s); };
     AboutCmd->OnExecute = [this](TObject* s) { AboutCmdExecute(s); };
     ExitCmd->OnExecute = [this](TObject*) { Close(); };
-    // The editor dialogs and the wizards these open come later; until then they stay off.
     ReportDataCmd->OnExecute = [this](TObject* s) { ReportDataCmdExecute(s); };
-    for (TAction* waiting : {NewItemCmd, PageSettingsCmd, VariablesCmd, ReportStylesCmd,
-                             ReportOptionsCmd})
+    // The editor dialogs and the wizards these open come later; until then they stay off.
+    for (TAction* waiting :
+         {NewItemCmd, PageSettingsCmd, VariablesCmd, ReportStylesCmd, ReportOptionsCmd})
         waiting->SetEnabled(false);
     ConnectionsMI->SetEnabled(false);
 

@@ -79,24 +79,30 @@ TEST_F(ObjectDialogs, TheLineChoiceDecidesWhichFrameLinesAnActionReaches) {
         std::vector<LineLook> expected; // left, right, top, bottom
     };
     const Case cases[] = {
-        {"all lines and a colour", TpgwFrameEditorForm::lcAll,
+        {"all lines and a colour",
+         TpgwFrameEditorForm::lcAll,
          [](TpgwFrameEditorForm& f) { f.Chosen(TpgwFrameEditorForm::kTagLineColor, kRed); },
          {{kRed, 1, fsSolid}, {kRed, 1, fsSolid}, {kRed, 1, fsSolid}, {kRed, 1, fsSolid}}},
-        {"right and a width", TpgwFrameEditorForm::lcRight,
+        {"right and a width",
+         TpgwFrameEditorForm::lcRight,
          [](TpgwFrameEditorForm& f) {
              f.FrameWidthCB->SetText("2");
              f.DoAction(9);
          },
          {plain, {clBlack, 2, fsSolid}, plain, plain}},
-        {"top and a style", TpgwFrameEditorForm::lcTop,
+        {"top and a style",
+         TpgwFrameEditorForm::lcTop,
          [](TpgwFrameEditorForm& f) { f.Chosen(TpgwFrameEditorForm::kTagLineStyle, 2); },
          {plain, plain, {clBlack, 1, fsDot}, plain}},
-        {"all lines and a width", TpgwFrameEditorForm::lcAll,
+        {"all lines and a width",
+         TpgwFrameEditorForm::lcAll,
          [](TpgwFrameEditorForm& f) {
              f.FrameWidthCB->SetText("3");
              f.DoAction(9);
          },
-         {{clBlack, 3, fsSolid}, {clBlack, 3, fsSolid}, {clBlack, 3, fsSolid},
+         {{clBlack, 3, fsSolid},
+          {clBlack, 3, fsSolid},
+          {clBlack, 3, fsSolid},
           {clBlack, 3, fsSolid}}},
     };
     for (const Case& c : cases) {

@@ -177,14 +177,14 @@ TEST_F(ReportDialogs, ConnectionsOfBothStoresAreListedAndOneIsTicked) {
     dialog.Show();
     EXPECT_EQ(dialog.Caption(), GetResources().GetTextById(5800));
     // A name in both stores is listed twice, the machine's first.
-    EXPECT_EQ(Lines(*dialog.DatasetsLB), (std::vector<std::string>{"[ ] Archive", "[x] Main",
-                                                                    "[ ] Archive", "[ ] Local"}));
+    EXPECT_EQ(Lines(*dialog.DatasetsLB),
+              (std::vector<std::string>{"[ ] Archive", "[x] Main", "[ ] Archive", "[ ] Local"}));
     // Ticking one unticks the others.
     dialog.DatasetsLB->SetItemIndex(3);
     dialog.DatasetsLB->SetChecked(3, true);
     dialog.ClickCheck(dialog.DatasetsLB);
-    EXPECT_EQ(Lines(*dialog.DatasetsLB), (std::vector<std::string>{"[ ] Archive", "[ ] Main",
-                                                                    "[ ] Archive", "[x] Local"}));
+    EXPECT_EQ(Lines(*dialog.DatasetsLB),
+              (std::vector<std::string>{"[ ] Archive", "[ ] Main", "[ ] Archive", "[x] Local"}));
     dialog.SetModalResult(mrOk);
     dialog.Hide();
     EXPECT_EQ(report.ReportOptions()->ConnectionName(), "Local");
