@@ -12,6 +12,8 @@
 #include "designer/editors/frame_editor.h"
 #include "designer/editors/ole_editor.h"
 #include "designer/editors/picture_editor.h"
+#include "designer/editors/report_data_form.h"
+#include "designer/editors/tab_order_editor.h"
 #include "objects/ole_view.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
@@ -20,10 +22,12 @@
 #include "platform/graphics/picture.h"
 #include "platform/ole/ole_container.h"
 #include "platform/ui/application.h"
+#include "platform/ui/check_list_box.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "platform/ui/tool_bar.h"
 #include "report/module_startup.h"
@@ -54,6 +58,28 @@ protected:
         });
     }
 };
+
+TEST_F(ObjectDialogs, EachDialogAsksForItsHelpOnF1) {
+    // No help file is installed here: each request ends in the box that says so.
+    TpgwFrameEditorForm frame(nullptr);
+    TpgwPictureEditorForm picture(nullptr);
+    TpgwOleEditorForm ole(nullptr);
+    TpgwReportDataForm data(nullptr);
+    TpgwTabOrderEditorForm order(nullptr);
+    const std::pair<TForm*, TWinControl*> dialogs[] = {{&frame, frame.FrameLineCB},
+                                                       {&picture, picture.Box},
+                                                       {&ole, ole.InsertB},
+                                                       {&data, data.DatasetsLB},
+                                                       {&order, order.ControlsLB}};
+    std::size_t boxes = 0;
+    for (const auto& [form, control] : dialogs) {
+        SCOPED_TRACE(form->ClassName());
+        form->Show();
+        PressKey(*control, VK_F1);
+        ASSERT_EQ(reporter->Boxes.size(), ++boxes);
+        EXPECT_NE(reporter->Boxes.back().Text.find("help file"), std::string::npos);
+    }
+}
 
 // ---- frame editor --------------------------------------------------------------------------
 

@@ -171,8 +171,12 @@ TEST_F(ReportDialogs, ConnectionsOfBothStoresAreListedAndOneIsTicked) {
     }
     report.ReportOptions()->SetConnectionName("MAIN");
 
+    // A stand-alone designer component puts the dialog in connection mode.
+    component = new TpgwDesigner(nullptr);
+    EXPECT_FALSE(TpgwReportDataForm(nullptr).ConnectionMode());
+    component->SetStandalone(true);
     TpgwReportDataForm dialog(nullptr);
-    dialog.SetConnectionMode(true);
+    ASSERT_TRUE(dialog.ConnectionMode());
     dialog.SetReport(&report);
     dialog.Show();
     EXPECT_EQ(dialog.Caption(), GetResources().GetTextById(5800));
