@@ -411,7 +411,7 @@ void TpgwDesignerForm::enableByRestrictions() {
     OpenCmd->SetEnabled(Allowed(drDontLoadReport));
     ReportOptionsCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontChangeReportOptions));
     ReportStylesCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontChangeReportOptions));
-    ReportDataCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontEditReportData));
+    ReportDataCmd->SetEnabled(Allowed(drDontEditReportData));
     VariablesCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontEditVariables));
     PreviewCmd->SetEnabled(Allowed(drDontPreviewReport));
 }

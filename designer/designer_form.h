@@ -475,6 +475,11 @@ public:
     // takes the page's new size.
     void PageSettingsCmdExecute(TObject* sender = nullptr);
 
+    // ---- report data dialog (designer_form_reportdata.cpp)
+    // The report's data sets (or its connection) through the report-data dialog; OK records
+    // the change and refreshes the data tree.
+    void ReportDataCmdExecute(TObject* sender = nullptr);
+
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
     TMenuItem *FileMenu = nullptr, *EditMenu = nullptr, *ReportMenu = nullptr, *ViewMenu = nullptr,

@@ -10,6 +10,7 @@
 #include "designer/designer_resources.h"
 #include "designer/editors/object_inspector.h"
 #include "designer/editors/syntax_memo.h"
+#include "designer/editors/tab_order_editor.h"
 #include "designer/surface/report_workspace.h"
 #include "designer/undo_buffer.h"
 #include "engine/search_dialog.h"
@@ -210,8 +211,6 @@ void TpgwDesignerForm::createEditControls() {
     menuItem(items, nullptr, SendToBackCmd->Caption(), SendToBackCmd);
     TabOrderMI = menuItem(items, "TabOrderMI", "Tab Order...", nullptr);
     TabOrderMI->OnClick = [this](TObject* s) { TabOrderMIClick(s); };
-    // Offered once the tab-order dialog exists (the designer's editor dialogs).
-    TabOrderMI->SetEnabled(false);
     PagePopup->OnPopup = [this](TObject* s) { PagePopupPopup(s); };
 
     // The dot-matrix font menu of FontB.
@@ -605,8 +604,9 @@ void TpgwDesignerForm::SendToBackCmdExecute(TObject*) {
 }
 
 void TpgwDesignerForm::TabOrderMIClick(TObject*) {
-    // The tab-order dialog comes with the designer's editor dialogs; the objects are reloaded
-    // as after it.
+    TpgwComponent* container = selection_.empty() ? Page() : selection_.front();
+    if (container && EditTabOrder(container, this)) NotifyChanged(true);
+    // A cancelled dialog put the children back: the surface's lists follow either way.
     FillPageObjects();
 }
 

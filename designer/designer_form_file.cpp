@@ -139,9 +139,9 @@ void TpgwDesignerForm::createFileControls() {
     AboutCmd->OnExecute = [this](TObject* s) { AboutCmdExecute(s); };
     ExitCmd->OnExecute = [this](TObject*) { Close(); };
     PageSettingsCmd->OnExecute = [this](TObject* s) { PageSettingsCmdExecute(s); };
+    ReportDataCmd->OnExecute = [this](TObject* s) { ReportDataCmdExecute(s); };
     // The editor dialogs and the wizards these open come later; until then they stay off.
-    for (TAction* waiting : {NewItemCmd, ReportDataCmd, VariablesCmd,
-                             ReportStylesCmd, ReportOptionsCmd})
+    for (TAction* waiting : {NewItemCmd, VariablesCmd, ReportStylesCmd, ReportOptionsCmd})
         waiting->SetEnabled(false);
     ConnectionsMI->SetEnabled(false);
 

@@ -350,8 +350,7 @@ TEST_F(DesignerEdit, ThePageMenuOffersAChildBandAndTabOrderWhereTheyApply) {
     EXPECT_FALSE(form->TabOrderMI->Visible());
     form->ShowPage(dialog);
     EXPECT_TRUE(form->TabOrderMI->Visible());
-    // Shown, but not offered before its dialog exists.
-    EXPECT_FALSE(form->TabOrderMI->Enabled());
+    EXPECT_TRUE(form->TabOrderMI->Enabled());
 }
 
 TEST_F(DesignerEdit, PasteKeepsWhatPrecedesAnElementItCannotMake) {

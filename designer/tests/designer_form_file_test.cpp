@@ -858,11 +858,12 @@ TEST_F(DesignerFile, AScriptErrorBeforeThePreviewShowsTheCodePageAtTheError) {
 TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     Build();
     Open();
-    for (TAction* a : {form->NewItemCmd, form->ReportDataCmd, form->VariablesCmd,
+    for (TAction* a : {form->NewItemCmd, form->VariablesCmd,
                        form->ReportStylesCmd, form->ReportOptionsCmd}) {
         SCOPED_TRACE(a->Name());
         EXPECT_FALSE(a->Enabled());
     }
+    EXPECT_TRUE(form->ReportDataCmd->Enabled());
     EXPECT_FALSE(form->ConnectionsMI->Enabled());
     // Also with a memo selected, where the other text buttons come on.
     form->SetSelection({report.FindObject("Memo1")});

@@ -1,0 +1,43 @@
+#pragma once
+// The OLE object editor. There is no OLE on this system: the dialog shows the stored object by
+// the picture it cached of itself, read-only, and keeps its bytes; inserting a new object or
+// activating the one there says that this cannot be done here.
+
+#include <memory>
+
+#include "platform/ui/form.h"
+
+class TButton;
+class TCustomControl;
+class TOleContainer;
+class TpgwOLEView;
+
+// What Insert and Edit say.
+inline constexpr const char* kOleInsertNotAvailable =
+    "Inserting or activating OLE objects is not available on this system.";
+
+class TpgwOleEditorForm : public TForm {
+    LUMETRA_CLASS(TpgwOleEditorForm, TForm)
+public:
+    explicit TpgwOleEditorForm(TComponent* owner);
+    ~TpgwOleEditorForm() override;
+
+    TOleContainer& OleContainer() const { return *container_; }
+
+    void InsertBClick(TObject* sender);
+    void EditBClick(TObject* sender);
+    void FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
+
+    // Shows the object's picture stretched into it.
+    TCustomControl* ObjectView = nullptr;
+    TButton* InsertB = nullptr;
+    TButton* EditB = nullptr;
+    TButton* CloseB = nullptr;
+
+private:
+    std::unique_ptr<TOleContainer> container_;
+};
+
+// Shows view's object in the OLE editor; on OK the object goes back into the view (byte for
+// byte, as nothing can change it here) and the result is true.
+bool EditOleView(TpgwOLEView& view, TComponent* owner = nullptr);

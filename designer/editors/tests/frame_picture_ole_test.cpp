@@ -1,0 +1,318 @@
+// The frame, picture and OLE editors: the frame lines an action reaches, widths typed either
+// way, the picture's status and clipboard, a file that is no picture, and the OLE object kept
+// byte for byte while inserting and activating say why they cannot be done.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "designer/designer_resources.h"
+#include "designer/editors/frame_editor.h"
+#include "designer/editors/ole_editor.h"
+#include "designer/editors/picture_editor.h"
+#include "designer/editors/report_data_form.h"
+#include "designer/editors/tab_order_editor.h"
+#include "objects/ole_view.h"
+#include "platform/core/files.h"
+#include "platform/core/stream.h"
+#include "platform/core/tests/temp_dir.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
+#include "platform/ole/ole_container.h"
+#include "platform/ui/application.h"
+#include "platform/ui/check_list_box.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
+#include "platform/ui/tests/ui_test_support.h"
+#include "platform/ui/tool_bar.h"
+#include "report/module_startup.h"
+#include "report/resources.h"
+#include "report/view.h"
+
+namespace {
+
+constexpr TColor kRed = 0x0000FF;
+
+class ObjectDialogs : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        RegisterDesignerModule();
+        StartModules();
+    }
+    // Runs the next modal form through act, then closes it with result.
+    template <class F> void Answer(std::function<void(F&)> act, TModalResult result) {
+        Application()->QueueCall([act, result] {
+            auto* f = dynamic_cast<F*>(ModalForm());
+            if (!f) {
+                ADD_FAILURE() << "no modal dialog";
+                return;
+            }
+            act(*f);
+            f->SetModalResult(result);
+        });
+    }
+};
+
+TEST_F(ObjectDialogs, EachDialogAsksForItsHelpOnF1) {
+    // No help file is installed here: each request ends in the box that says so.
+    TpgwFrameEditorForm frame(nullptr);
+    TpgwPictureEditorForm picture(nullptr);
+    TpgwOleEditorForm ole(nullptr);
+    TpgwReportDataForm data(nullptr);
+    TpgwTabOrderEditorForm order(nullptr);
+    const std::pair<TForm*, TWinControl*> dialogs[] = {{&frame, frame.FrameLineCB},
+                                                       {&picture, picture.Box},
+                                                       {&ole, ole.InsertB},
+                                                       {&data, data.DatasetsLB},
+                                                       {&order, order.ControlsLB}};
+    std::size_t boxes = 0;
+    for (const auto& [form, control] : dialogs) {
+        SCOPED_TRACE(form->ClassName());
+        form->Show();
+        PressKey(*control, VK_F1);
+        ASSERT_EQ(reporter->Boxes.size(), ++boxes);
+        EXPECT_NE(reporter->Boxes.back().Text.find("help file"), std::string::npos);
+    }
+}
+
+// ---- frame editor --------------------------------------------------------------------------
+
+struct LineLook {
+    TColor color;
+    double width;
+    TpgwFrameStyle style;
+};
+
+std::vector<LineLook> Lines(const TpgwFrame& f) {
+    std::vector<LineLook> out;
+    for (TpgwFrameLine* l : {f.LeftLine(), f.RightLine(), f.TopLine(), f.BottomLine()})
+        out.push_back({l->Color(), l->Width(), l->Style()});
+    return out;
+}
+
+TEST_F(ObjectDialogs, TheLineChoiceDecidesWhichFrameLinesAnActionReaches) {
+    const LineLook plain{clBlack, 1, fsSolid};
+    struct Case {
+        const char* what;
+        int choice;
+        std::function<void(TpgwFrameEditorForm&)> act;
+        std::vector<LineLook> expected; // left, right, top, bottom
+    };
+    const Case cases[] = {
+        {"all lines and a colour",
+         TpgwFrameEditorForm::lcAll,
+         [](TpgwFrameEditorForm& f) { f.Chosen(TpgwFrameEditorForm::kTagLineColor, kRed); },
+         {{kRed, 1, fsSolid}, {kRed, 1, fsSolid}, {kRed, 1, fsSolid}, {kRed, 1, fsSolid}}},
+        {"right and a width",
+         TpgwFrameEditorForm::lcRight,
+         [](TpgwFrameEditorForm& f) {
+             f.FrameWidthCB->SetText("2");
+             f.DoAction(9);
+         },
+         {plain, {clBlack, 2, fsSolid}, plain, plain}},
+        {"top and a style",
+         TpgwFrameEditorForm::lcTop,
+         [](TpgwFrameEditorForm& f) { f.Chosen(TpgwFrameEditorForm::kTagLineStyle, 2); },
+         {plain, plain, {clBlack, 1, fsDot}, plain}},
+        {"all lines and a width",
+         TpgwFrameEditorForm::lcAll,
+         [](TpgwFrameEditorForm& f) {
+             f.FrameWidthCB->SetText("3");
+             f.DoAction(9);
+         },
+         {{clBlack, 3, fsSolid},
+          {clBlack, 3, fsSolid},
+          {clBlack, 3, fsSolid},
+          {clBlack, 3, fsSolid}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TpgwFrameEditorForm form(nullptr);
+        form.Show();
+        form.FrameLineCB->SetItemIndex(c.choice);
+        form.RefreshControls();
+        c.act(form);
+        const std::vector<LineLook> got = Lines(*form.Frame());
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].color, c.expected[i].color) << "line " << i;
+            EXPECT_EQ(got[i].width, c.expected[i].width) << "line " << i;
+            EXPECT_EQ(got[i].style, c.expected[i].style) << "line " << i;
+        }
+    }
+}
+
+TEST_F(ObjectDialogs, WidthsReadWithEitherSeparatorAndOtherTextChangesNothing) {
+    TpgwFrameEditorForm form(nullptr);
+    form.Show();
+    EXPECT_EQ(form.FrameLineCB->ItemIndex(), TpgwFrameEditorForm::lcLeft);
+    const struct {
+        const char* typed;
+        double line;
+        double shadow;
+    } cases[] = {{"1,5", 1.5, 1.5}, {"1.5", 1.5, 1.5}, {" 2 , 5 ", 2.5, 2.5}, {"0,1", 0.1, 0.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form.FrameWidthCB->SetText(c.typed);
+        form.DoAction(9);
+        form.ShadowWidthCB->SetText(c.typed);
+        form.DoAction(12);
+        EXPECT_DOUBLE_EQ(form.Frame()->LeftLine()->Width(), c.line);
+        EXPECT_DOUBLE_EQ(form.Frame()->ShadowWidth(), c.shadow);
+    }
+    EXPECT_TRUE(reporter->Boxes.empty());
+    form.FrameWidthCB->SetText("x");
+    form.DoAction(9);
+    EXPECT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_DOUBLE_EQ(form.Frame()->LeftLine()->Width(), 0.1);
+}
+
+TEST_F(ObjectDialogs, SideButtonsSetTheFrameBitsAndFollowIt) {
+    TpgwFrameEditorForm form(nullptr);
+    form.Frame()->SetTyp(FrameSide(ftLeft));
+    form.Frame()->SetDropShadow(true);
+    form.Show();
+    EXPECT_TRUE(form.FrameLeftB->Down());
+    EXPECT_FALSE(form.FrameTopB->Down());
+    EXPECT_TRUE(form.ShadowB->Down());
+    form.FrameTopB->Click();
+    EXPECT_EQ(form.Frame()->Typ(), FrameSide(ftLeft) | FrameSide(ftTop));
+    form.FrameLeftB->Click();
+    EXPECT_EQ(form.Frame()->Typ(), FrameSide(ftTop));
+    form.FrameAllB->Click();
+    EXPECT_EQ(form.Frame()->Typ(), 15);
+    EXPECT_TRUE(form.FrameBottomB->Down());
+    EXPECT_TRUE(form.FrameRightB->Down());
+    form.FrameNoB->Click();
+    EXPECT_EQ(form.Frame()->Typ(), 0);
+    EXPECT_FALSE(form.FrameTopB->Down());
+    form.ShadowB->Click();
+    EXPECT_FALSE(form.Frame()->DropShadow());
+    form.Chosen(TpgwFrameEditorForm::kTagShadowColor, kRed);
+    EXPECT_EQ(form.Frame()->ShadowColor(), kRed);
+}
+
+TEST_F(ObjectDialogs, TheFrameComesBackOnlyOnOk) {
+    TpgwFrame frame;
+    frame.SetTyp(FrameSide(ftBottom));
+    const auto addTop = [](TpgwFrameEditorForm& f) {
+        EXPECT_EQ(f.Caption(), GetResources().GetTextById(5200));
+        EXPECT_EQ(f.Frame()->Typ(), FrameSide(ftBottom));
+        f.FrameTopB->Click();
+    };
+    Answer<TpgwFrameEditorForm>(addTop, mrCancel);
+    EXPECT_FALSE(EditFrame(frame));
+    EXPECT_EQ(frame.Typ(), FrameSide(ftBottom));
+    Answer<TpgwFrameEditorForm>(addTop, mrOk);
+    EXPECT_TRUE(EditFrame(frame));
+    EXPECT_EQ(frame.Typ(), FrameSide(ftBottom) | FrameSide(ftTop));
+}
+
+// ---- picture editor ------------------------------------------------------------------------
+
+TEST_F(ObjectDialogs, PictureStatusClipboardAndClear) {
+    TpgwPictureEditorForm form(nullptr);
+    form.Show();
+    TStatusPanel* status = form.StatusBar->Panels()->Items(0);
+    EXPECT_EQ(status->Text(), GetResources().GetText("piEmpty"));
+
+    // Smaller than the image area: centred at its size; larger: stretched.
+    form.Picture().SetGraphic(TBitmap(20, 10).Clone());
+    form.UpdateImage();
+    EXPECT_EQ(status->Text(), "20 x 10");
+    EXPECT_FALSE(form.Image->Stretch());
+    EXPECT_TRUE(form.Image->Center());
+    form.CopyBClick(nullptr);
+    form.Picture().SetGraphic(TBitmap(2000, 10).Clone());
+    form.UpdateImage();
+    EXPECT_EQ(status->Text(), "2000 x 10");
+    EXPECT_TRUE(form.Image->Stretch());
+
+    form.PasteBClick(nullptr);
+    EXPECT_EQ(form.Picture().Width(), 20);
+    EXPECT_EQ(status->Text(), "20 x 10");
+
+    // Text on the clipboard is no picture: said, and the picture stays.
+    Clipboard().SetAsText("not a picture");
+    form.PasteBClick(nullptr);
+    ASSERT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_EQ(reporter->Boxes[0].Text, "Invalid image format");
+    EXPECT_EQ(form.Picture().Width(), 20);
+
+    form.ClearBClick(nullptr);
+    EXPECT_TRUE(form.Picture().Empty());
+    EXPECT_EQ(status->Text(), GetResources().GetText("piEmpty"));
+}
+
+TEST_F(ObjectDialogs, LoadingAFileThatIsNoPictureSaysSoAndKeepsThePicture) {
+    TempDir dir;
+    const std::string bad = dir / "notes.png";
+    TempDir::WriteAll(bad, "plain text, whatever the name says");
+    TBitmap bitmap(8, 6);
+    const std::string good = dir / "small.bmp";
+    {
+        TPicture p;
+        p.SetGraphic(bitmap.Clone());
+        p.SaveToFile(good);
+    }
+    TpgwPictureEditorForm form(nullptr);
+    form.Show();
+    // The file dialog offers the pictures the platform reads, then all files.
+    TRecordingReporter::DialogAnswer answer;
+    answer.Confirmed = true;
+    answer.FileName = good;
+    reporter->QueueDialogAnswer(answer);
+    form.LoadBClick(nullptr);
+    ASSERT_EQ(reporter->Dialogs.size(), 1u);
+    EXPECT_EQ(reporter->Dialogs[0].Filter,
+              GetResources().GetText("ftPictures") +
+                  " (*.bmp *.jpg *.png *.ico *.wmf *.emf)|*.bmp;*.jpg;*.png;*.ico;*.wmf;*.emf|" +
+                  GetResources().GetText("ftAllFiles") + "|*.*");
+    EXPECT_EQ(form.Picture().Width(), 8);
+
+    EXPECT_FALSE(form.LoadFile(bad));
+    ASSERT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_FALSE(reporter->Boxes[0].Text.empty());
+    EXPECT_EQ(form.Picture().Width(), 8);
+    EXPECT_EQ(form.Picture().Height(), 6);
+}
+
+// ---- OLE editor ----------------------------------------------------------------------------
+
+TEST_F(ObjectDialogs, TheOleObjectIsShownAndKeptWhileInsertAndEditSayWhyNot) {
+    const std::vector<std::uint8_t> stored =
+        ReadFileBytes(std::string(LUMETRA_SOURCE_DIR) + "/platform/ole/tests/testdata/dib.ole");
+    TpgwOLEView view(nullptr);
+    {
+        TMemoryStream s;
+        s.WriteBuffer(stored.data(), static_cast<std::int64_t>(stored.size()));
+        s.SetPosition(0);
+        view.OleContainer().LoadFromStream(s);
+    }
+    const std::vector<std::uint8_t> document = view.OleContainer().Document();
+    ASSERT_FALSE(document.empty());
+
+    Answer<TpgwOleEditorForm>(
+        [](TpgwOleEditorForm& f) {
+            EXPECT_TRUE(f.OleContainer().HasPresentation());
+            f.InsertB->Click();
+            f.EditB->Click();
+        },
+        mrOk);
+    EXPECT_TRUE(EditOleView(view));
+    ASSERT_EQ(reporter->Boxes.size(), 2u);
+    for (const auto& box : reporter->Boxes)
+        EXPECT_EQ(box.Text, kOleInsertNotAvailable);
+    EXPECT_EQ(view.OleContainer().Document(), document);
+    Answer<TpgwOleEditorForm>([](TpgwOleEditorForm&) {}, mrCancel);
+    EXPECT_FALSE(EditOleView(view));
+    EXPECT_EQ(view.OleContainer().Document(), document);
+}
+
+} // namespace
