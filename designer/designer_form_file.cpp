@@ -140,8 +140,9 @@ void TpgwDesignerForm::createFileControls() {
     ExitCmd->OnExecute = [this](TObject*) { Close(); };
     // The editor dialogs and the wizards these open come later; until then they stay off.
     for (TAction* waiting : {NewItemCmd, PageSettingsCmd, ReportDataCmd, VariablesCmd,
-                             ReportStylesCmd, ReportOptionsCmd})
+                             ReportStylesCmd})
         waiting->SetEnabled(false);
+    ReportOptionsCmd->OnExecute = [this](TObject* s) { ReportOptionsCmdExecute(s); };
     ConnectionsMI->SetEnabled(false);
 
     auto item = [this](TMenuItem* parent, const char* name, const std::string& caption,

@@ -859,7 +859,7 @@ TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     Build();
     Open();
     for (TAction* a : {form->NewItemCmd, form->PageSettingsCmd, form->ReportDataCmd,
-                       form->VariablesCmd, form->ReportStylesCmd, form->ReportOptionsCmd}) {
+                       form->VariablesCmd, form->ReportStylesCmd}) {
         SCOPED_TRACE(a->Name());
         EXPECT_FALSE(a->Enabled());
     }
