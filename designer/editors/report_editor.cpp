@@ -176,6 +176,8 @@ TpgwReportEditorForm::TpgwReportEditorForm(TComponent* owner, TpgwReport* report
     InheritLV = place<TListView>(InheritGB, 8, 148, 360, 160);
     InheritLV->SetViewStyle(vsIcon);
     InheritLV->SetReadOnly(true);
+    // The platform's list shows and selects its items through a column, even as icons.
+    InheritLV->Columns()->Add()->SetWidth(340);
 
     OkB = place<TButton>(this, 240, 360, 75, 25);
     OkB->SetCaption(text(1));

@@ -20,6 +20,7 @@
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
 #include "engine/printers.h"
+#include "platform/core/format.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/string_list.h"
 #include "platform/core/tests/scoped_env.h"
@@ -276,7 +277,7 @@ class ReportDialog : public DesignerDialogs {
 protected:
     TpgwReportEditorForm& Show() {
         editor = std::make_unique<TpgwReportEditorForm>(nullptr, &report, form);
-        editor->FormShow(editor.get());
+        editor->Show();
         return *editor;
     }
     std::unique_ptr<TpgwReportEditorForm> editor;
@@ -394,6 +395,36 @@ TEST_F(ReportDialog, TheTemplatesOfTheFolderAreListedSorted) {
     EXPECT_EQ(d.ModalResult(), mrOk);
     EXPECT_EQ(report.ParentReport(), "");
     EXPECT_EQ(SavedXML(report), before);
+}
+
+TEST_F(ReportDialog, InheritAndDetachGoThroughTheChosenTemplate) {
+    const fs::path templates = dir / "templates";
+    fs::create_directories(templates);
+    {
+        TpgwReport base(nullptr);
+        auto* basePage = Named<TpgwReportPage>(&base, "BasePage");
+        Named<TpgwPageHeader>(basePage, "BaseHeader", 0, 0, 793.7013, 30);
+        base.SaveToFile((templates / "base.pg3").string());
+    }
+    Open();
+    TpgwReportEditorForm& d = Show();
+    recorder->QueueDialogAnswer({.Confirmed = true, .FileName = templates.string()});
+    d.BrowseB->Click();
+    EXPECT_EQ(form->TemplateDir(), templates.string());
+    ASSERT_EQ(d.InheritLV->Items().Count(), 1);
+    d.InheritRB->SetChecked(true);
+    d.InheritLV->SetSelected(d.InheritLV->Items().Item(0));
+    d.OkB->Click();
+    EXPECT_EQ(d.ModalResult(), mrOk);
+    EXPECT_EQ(report.ParentReport(), (templates / "base.pg3").string());
+    EXPECT_NE(report.FindObject("BaseHeader"), nullptr);
+
+    TpgwReportEditorForm& again = Show();
+    EXPECT_EQ(again.InheritStateL->Caption(), Format(Res("riInherited"), {report.ParentReport()}));
+    EXPECT_TRUE(again.DetachRB->Enabled());
+    again.DetachRB->SetChecked(true);
+    again.OkB->Click();
+    EXPECT_EQ(report.ParentReport(), "");
 }
 
 TEST_F(ReportDialog, ThePictureButtonTakesTheEditedPictureOnlyOnOk) {
