@@ -409,7 +409,7 @@ void TpgwDesignerForm::enableByRestrictions() {
     NewDialogCmd->SetEnabled(NewDialogCmd->Enabled() && Allowed(drDontCreatePage));
     SaveAsCmd->SetEnabled(Allowed(drDontSaveReport));
     OpenCmd->SetEnabled(Allowed(drDontLoadReport));
-    ReportOptionsCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontChangeReportOptions));
+    ReportOptionsCmd->SetEnabled(Allowed(drDontChangeReportOptions));
     ReportStylesCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontChangeReportOptions));
     ReportDataCmd->SetEnabled(Allowed(drDontEditReportData));
     VariablesCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontEditVariables));

@@ -480,6 +480,14 @@ public:
     // the change and refreshes the data tree.
     void ReportDataCmdExecute(TObject* sender = nullptr);
 
+    // ---- designer options and report settings
+    void SetDropFields(bool value) { dropFields_ = value; }
+    void SetTemplateDir(const std::string& value) { templateDir_ = value; }
+    // The options dialog; OK applies its settings and writes them to the settings store.
+    void OptionsCmdExecute(TObject* sender = nullptr);
+    // The report settings dialog; OK is one undo step.
+    void ReportOptionsCmdExecute(TObject* sender = nullptr);
+
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
     TMenuItem *FileMenu = nullptr, *EditMenu = nullptr, *ReportMenu = nullptr, *ViewMenu = nullptr,

@@ -141,8 +141,9 @@ void TpgwDesignerForm::createFileControls() {
     PageSettingsCmd->OnExecute = [this](TObject* s) { PageSettingsCmdExecute(s); };
     ReportDataCmd->OnExecute = [this](TObject* s) { ReportDataCmdExecute(s); };
     // The editor dialogs and the wizards these open come later; until then they stay off.
-    for (TAction* waiting : {NewItemCmd, VariablesCmd, ReportStylesCmd, ReportOptionsCmd})
+    for (TAction* waiting : {NewItemCmd, VariablesCmd, ReportStylesCmd})
         waiting->SetEnabled(false);
+    ReportOptionsCmd->OnExecute = [this](TObject* s) { ReportOptionsCmdExecute(s); };
     ConnectionsMI->SetEnabled(false);
 
     auto item = [this](TMenuItem* parent, const char* name, const std::string& caption,

@@ -109,9 +109,7 @@ void TpgwDesignerForm::createViewControls() {
     });
     command(DeleteGuidesCmd, "DeleteGuidesCmd", "Delete Guides", ViewMenu,
             [this] { deleteGuides(); });
-    // The options dialog comes with the designer's editor dialogs.
-    command(OptionsCmd, "OptionsCmd", "Options...", ViewMenu, [] {});
-    OptionsCmd->SetEnabled(false);
+    command(OptionsCmd, "OptionsCmd", "Options...", ViewMenu, [this] { OptionsCmdExecute(); });
 
     auto toggleButton = [this](const char* name, std::function<void(bool)> set) {
         auto* button = new TToolButton(this);

@@ -239,6 +239,10 @@ public:
     void SetName(const std::string& v) { name_ = v; }
     const std::string& Password() const { return password_; }
     void SetPassword(const std::string& v) { password_ = v; }
+    // A password the host supplies before loading; while it is not empty the template's own
+    // password is not edited. Not part of the template.
+    const std::string& PresetPassword() const { return presetPassword_; }
+    void SetPresetPassword(const std::string& v) { presetPassword_ = v; }
     TPicture* Picture() const { return picture_.get(); }
     void SetPicture(const TPicture* v);
     const std::string& VersionBuild() const { return versionBuild_; }
@@ -255,7 +259,7 @@ public:
 
 private:
     TpgwCustomReport* report_;
-    std::string author_, connectionName_, initString_, name_, password_;
+    std::string author_, connectionName_, initString_, name_, password_, presetPassword_;
     std::string versionBuild_, versionMajor_, versionMinor_, versionRelease_;
     mutable TStringList description_;
     std::unique_ptr<TPicture> picture_;

@@ -68,7 +68,8 @@ public:
         form->Show();
     }
     std::string TempName(const std::string& name) const {
-        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("designer-file-" + std::to_string(::getpid()));
+        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                          ("designer-file-" + std::to_string(::getpid()));
         std::filesystem::create_directories((dir / name).parent_path());
         std::filesystem::remove(dir / name);
         return (dir / name).string();
@@ -858,8 +859,7 @@ TEST_F(DesignerFile, AScriptErrorBeforeThePreviewShowsTheCodePageAtTheError) {
 TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     Build();
     Open();
-    for (TAction* a : {form->NewItemCmd, form->VariablesCmd,
-                       form->ReportStylesCmd, form->ReportOptionsCmd}) {
+    for (TAction* a : {form->NewItemCmd, form->VariablesCmd, form->ReportStylesCmd}) {
         SCOPED_TRACE(a->Name());
         EXPECT_FALSE(a->Enabled());
     }

@@ -101,7 +101,7 @@ TEST_F(DesignerView, OpensWithTheReadDefaultsOnEveryControl) {
     EXPECT_TRUE(form->ShowGuidesCmd->Checked());
     EXPECT_TRUE(Surface().ShowGuides());
     EXPECT_EQ(form->ScaleCB->Items().Count(), 8);
-    EXPECT_FALSE(form->OptionsCmd->Enabled());
+    EXPECT_TRUE(form->OptionsCmd->Enabled());
 }
 
 // The two fitting items speak the report generator's language, as the preview's zoom box does.
