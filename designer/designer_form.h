@@ -544,6 +544,7 @@ private:
     void dialogBoundsChanged();
     void rememberScroll(int& h, int& v) const;
     void restoreScroll(int h, int v);
+    void alignReportPages();
     TpgwComponent* snapshotRoot() const;
 
     TpgwObjectList pageObjects_;

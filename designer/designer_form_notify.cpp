@@ -42,6 +42,17 @@ TpgwComponent* TpgwDesignerForm::snapshotRoot() const {
     return PreviewPageMode() ? Page() : Report();
 }
 
+// The surface lines the bands up with the page as it paints. A record must hold them so, or an
+// undo brings back widths the page was never shown with.
+void TpgwDesignerForm::alignReportPages() {
+    TpgwComponent* root = snapshotRoot();
+    if (auto* page = dynamic_cast<TpgwReportPage*>(root)) page->AlignChildren();
+    if (auto* report = dynamic_cast<TpgwReport*>(root))
+        for (int i = 0; i < report->PageListCount(); ++i)
+            if (auto* page = dynamic_cast<TpgwReportPage*>(report->PageAt(i)))
+                page->AlignChildren();
+}
+
 void TpgwDesignerForm::syncBaseLists() {
     Objects() = asObjects(pageObjects_);
     SelectedObjects() = asObjects(selection_);
@@ -87,6 +98,7 @@ void TpgwDesignerForm::NotifyChanged(bool modified) {
         CodeWindow->SetModified(false);
     }
     if (undoBuffer_ && snapshotRoot()) {
+        alignReportPages();
         undoBuffer_->PushSnapshot(snapshotRoot());
         undoBuffer_->DropRedo();
     }

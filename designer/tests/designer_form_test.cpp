@@ -77,7 +77,8 @@ protected:
 
 public:
     std::string TempName(const std::string& name) const {
-        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("designer-form-" + std::to_string(::getpid()));
+        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                          ("designer-form-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::filesystem::remove(dir / name);
         return (dir / name).string();
@@ -541,6 +542,23 @@ TEST_F(DesignerForm, UndoAndRedoRestoreTheReportByteForByte) {
     form->UndoCmd->Execute();
     form->NoteChange(form->Workspace);
     EXPECT_EQ(form->UndoBuffer().RedoDepth(), 0);
+}
+
+// The surface fits the bands to the page as it paints; undo must not bring back the widths the
+// template had before.
+TEST_F(DesignerForm, UndoGivesBackTheBandsFittedToThePage) {
+    BuildThreePages();
+    Open();
+    Application()->ProcessMessages();
+    page1->AlignChildren();
+    const double fitted = band->Width();
+    ASSERT_NE(fitted, 700);
+    memo->SetLeft(30);
+    form->NoteChange(form->Workspace);
+    form->UndoCmd->Execute();
+    auto* restored = dynamic_cast<TpgwBand*>(report.FindObject("MasterData1"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->Width(), fitted);
 }
 
 TEST_F(DesignerForm, ThePreviewDesignerUndoesOnItsPage) {
