@@ -229,8 +229,8 @@ private:
     TpgwHighlightEditorForm* highlightEditor_ = nullptr;
 };
 
-// Runs a dialog on an object modally; true when OK changed it. The designer may be null (no
-// expression editor, no data bands).
+// Run a dialog on an object modally; true on OK, when the object was written (Cancel leaves it
+// as it was). The designer may be null (no expression editor, no data bands).
 bool EditDisplayFormat(TpgwFormat& format, TComponent* owner);
 bool EditMemoHighlight(TpgwCustomMemoView& memo, TpgwCustomDesigner* designer);
 bool EditMemoText(TpgwCustomMemoView& memo, TpgwCustomDesigner* designer);

@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
 #include "report/band.h"
 #include "report/data_set.h"
@@ -181,11 +182,18 @@ TEST_F(TextEditors, HighlightDialogShowsTheBackgroundAndWritesOnlyOnOk) {
     EXPECT_FALSE(dialog.BackColorB->Enabled());
     dialog.ItalicCB->SetChecked(true);
     dialog.ConditionE->SetText("Value < 0");
+    // The colour dialog starts on the working colour; cancelling it keeps that.
+    recorder->QueueDialogAnswer({.Confirmed = true, .Color = clBlue});
+    dialog.FontColorB->Click();
+    dialog.FontColorBClick();
+    ASSERT_EQ(recorder->Dialogs.size(), 2u);
+    EXPECT_EQ(recorder->Dialogs[1].Color, clBlue);
     dialog.Apply(mrOk);
     EXPECT_EQ(h->Condition(), "Value < 0");
     EXPECT_EQ(h->Color(), clNone);
     EXPECT_EQ(h->Font()->Name(), "Arial") << "the memo's font";
     EXPECT_EQ(h->Font()->Style(), TFontStyles{fsItalic});
+    EXPECT_EQ(h->Font()->Color(), clBlue);
 }
 
 TEST_F(TextEditors, ConditionButtonTakesOnlyANonEmptyExpression) {
@@ -310,6 +318,40 @@ TEST_F(TextEditors, MemoEditorInsertsExpressionsAndFormatsAtTheCaret) {
     EXPECT_EQ(t->Text(), "Sum: [Orders.\"Total\" #ddd.mm.yy]");
 }
 
+TEST_F(TextEditors, MemoEditorInsertsAggregatesAndLocalFormatsFromTheirDialogs) {
+    memo->SetText("Sum: [Total]");
+    TStubDesigner designer(&report);
+    designer.Objects() = {band, memo};
+    TpgwMemoEditorForm editor(nullptr, memo, &designer);
+    editor.Show();
+    TMemo* t = editor.TextControl();
+    t->SetSelStart(12);
+    CloseModal(mrOk, [](TCustomForm& f) {
+        auto& d = dynamic_cast<TpgwFormatEditorForm&>(f);
+        EXPECT_EQ(d.Format().Kind(), fkText) << "a new format";
+        d.CategoryLB->SetItemIndex(3);
+        d.CategoryChanged();
+        d.FormatLB->SetItemIndex(1);
+        d.FormatChanged();
+    });
+    editor.LocalFormatB->Click();
+    EXPECT_EQ(t->Text(), "Sum: [Total #bNo,Yes]\n");
+
+    t->SetSelStart(0);
+    CloseModal(mrOk, [](TCustomForm& f) {
+        auto& d = dynamic_cast<TpgwSysMemoEditorForm&>(f);
+        EXPECT_TRUE(d.AggregateOnly());
+        d.FunctionCB->SetItemIndex(4);
+        d.DataBandCB->SetItemIndex(d.DataBandCB->Items().IndexOf("MasterData1"));
+        d.CountInvisibleCB->SetChecked(true);
+    });
+    editor.AggregateB->Click();
+    EXPECT_EQ(t->Text(), "[COUNT(MasterData1,1)]Sum: [Total #bNo,Yes]\n");
+    CloseModal(mrCancel);
+    editor.AggregateB->Click();
+    EXPECT_EQ(t->Text(), "[COUNT(MasterData1,1)]Sum: [Total #bNo,Yes]\n");
+}
+
 TEST_F(TextEditors, MemoEditorWritesTextFormatAndHighlightOnlyOnOk) {
     memo->SetText("Hello");
     memo->Highlight()->SetCondition("a");
@@ -356,6 +398,20 @@ TEST_F(TextEditors, MemoEditorKeysAndWordWrapSetting) {
         editor.Hide();
     }
     EXPECT_FALSE(report.OpenIniFile()->ReadBool("Form4.TpgwMemoEditorForm", "WordWrap", true));
+}
+
+TEST_F(TextEditors, F1AsksForTheHelpInEachDialog) {
+    // No help file is installed here: each request ends in the box that says so.
+    TpgwFormatEditorForm format(nullptr);
+    TpgwHighlightEditorForm highlight(nullptr);
+    highlight.SetMemo(memo);
+    TpgwSysMemoEditorForm sys(nullptr, nullptr);
+    TpgwMemoEditorForm text(nullptr, memo, nullptr);
+    for (TForm* f : std::initializer_list<TForm*>{&format, &highlight, &sys, &text}) {
+        f->Show();
+        PressKey(*f, VK_F1);
+    }
+    EXPECT_EQ(recorder->Boxes.size(), 4u);
 }
 
 // ---- the designer's Highlight button -----------------------------------------------------------
