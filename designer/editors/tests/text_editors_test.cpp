@@ -243,6 +243,10 @@ TEST_F(TextEditors, SystemTextDialogBuildsAggregatesFromTheReportsDataAndBands) 
     fields.Add("Total");
     orders->SetFields(&fields);
     report.DataSets()->Add(orders);
+    auto* stored = new TpgwDataSet(&report);
+    stored->SetName("StoredDS");
+    stored->SetUserName("Stored");
+    report.DataSets()->Add(stored);
     band->SetDataSet(orders);
     TStubDesigner designer(&report);
     designer.Objects() = {page, band, memo};
@@ -250,11 +254,15 @@ TEST_F(TextEditors, SystemTextDialogBuildsAggregatesFromTheReportsDataAndBands) 
     TpgwSysMemoEditorForm dialog(&designer, &designer);
     dialog.Show();
     ASSERT_EQ(dialog.DataBandCB->Items().Count(), 1);
-    ASSERT_EQ(dialog.DataSetCB->Items().Count(), 1);
+    ASSERT_EQ(dialog.DataSetCB->Items().Count(), 2);
     dialog.AggregateRB->SetChecked(true);
     dialog.DataBandCB->SetItemIndex(0);
     dialog.DataBandChanged();
     EXPECT_EQ(dialog.DataSetCB->ItemIndex(), -1) << "a user data set is not chosen for the band";
+    band->SetDataSet(stored);
+    dialog.DataBandChanged();
+    EXPECT_EQ(dialog.DataSetCB->Text(), "Stored");
+    dialog.DataSetCB->SetItemIndex(-1);
     dialog.ExpressionE->SetText("1");
     dialog.DataSetCB->SetItemIndex(0);
     dialog.DataSetChanged();
