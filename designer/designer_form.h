@@ -395,8 +395,8 @@ public:
     void CenterVertBClick(TObject* sender = nullptr);
     void SameWidthBClick(TObject* sender = nullptr);
     void SameHeightBClick(TObject* sender = nullptr);
-    // The highlight editor, shown modally on the first object's highlight; true on OK. Until
-    // the editor dialogs exist nothing opens.
+    // Stands in for the highlight editor, shown modally on the first object's highlight; true
+    // on OK. Unset: the highlight dialog opens on the first object.
     std::function<bool(TpgwHighlight&)> HighlightEditorHook;
     TToolButton *AlignLeftsB = nullptr, *AlignHorzCentersB = nullptr, *AlignRightsB = nullptr,
                 *AlignTopsB = nullptr, *AlignVertCentersB = nullptr, *AlignBottomsB = nullptr,

@@ -370,8 +370,7 @@ void TpgwDesignerForm::syncFormatControls() {
                            TextAlignTopB, TextAlignMiddleB, TextAlignBottomB})
         enableButton(b, isText || many);
     StyleCB->SetEnabled((isText || many) && !dmpPage);
-    // Highlight stays off until its editor dialog is part of the designer.
-    enableButton(HighlightB, false);
+    enableButton(HighlightB, (isText || many) && !dmpPage);
     enableButton(RotateB, (isText || many) && !dmpPage);
     const bool lineOrShape =
         dynamic_cast<TpgwCustomLineView*>(first) || dynamic_cast<TpgwShapeView*>(first);

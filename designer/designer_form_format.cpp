@@ -7,6 +7,7 @@
 
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/text_editors.h"
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
 #include "designer/undo_buffer.h"
@@ -510,9 +511,12 @@ void TpgwDesignerForm::FrameStyleSelected(TObject* selector) {
 }
 
 void TpgwDesignerForm::HighlightBClick(TObject*) {
-    if (selection_.empty() || !HighlightEditorHook) return;
+    if (selection_.empty()) return;
     auto* first = dynamic_cast<TpgwMemoView*>(selection_.front());
-    if (!first || !HighlightEditorHook(*first->Highlight())) return;
+    if (!first) return;
+    const bool ok = HighlightEditorHook ? HighlightEditorHook(*first->Highlight())
+                                        : EditMemoHighlight(*first, this);
+    if (!ok) return;
     for (TpgwComponent* c : selection_)
         if (auto* memo = dynamic_cast<TpgwMemoView*>(c); memo && memo != first)
             memo->Highlight()->Assign(first->Highlight());

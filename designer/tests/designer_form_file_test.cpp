@@ -869,7 +869,7 @@ TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     form->SetSelection({report.FindObject("Memo1")});
     form->PropagateSelection(form);
     EXPECT_TRUE(form->BoldB->Enabled());
-    EXPECT_FALSE(form->HighlightB->Enabled());
+    EXPECT_TRUE(form->HighlightB->Enabled());
     std::vector<std::string> topics;
     const TpgwHelpLauncher old = SetHelpLauncher([&](const std::string&, const std::string& t) {
         topics.push_back(t);

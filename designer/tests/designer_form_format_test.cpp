@@ -290,7 +290,11 @@ TEST_F(DesignerFormat, RotationAndHighlightReachEveryTextObject) {
     EXPECT_EQ(memo->Rotation(), 270);
     EXPECT_EQ(ref->Rotation(), 270);
 
-    form->HighlightBClick(); // no editor yet: nothing happens
+    // The highlight dialog, cancelled: nothing changes.
+    Application()->QueueCall([] {
+        if (TCustomForm* dialog = ModalForm()) dialog->SetModalResult(mrCancel);
+    });
+    form->HighlightBClick();
     EXPECT_EQ(ref->Highlight()->Condition(), "");
     form->HighlightEditorHook = [](TpgwHighlight& h) {
         h.SetCondition("Value > 0");

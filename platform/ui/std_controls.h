@@ -241,6 +241,12 @@ public:
     void SelectAll();
     // The selection's length in UTF-16 units.
     int SelLength() const;
+    // The caret (the selection's start), in code points of Text; setting it drops the
+    // selection and scrolls the caret into view.
+    int SelStart() const;
+    void SetSelStart(int value);
+    // Replaces the selection (or inserts at the caret); the caret ends after the new text.
+    void SetSelText(const std::string& value);
     TNotifyEvent OnChange;
     virtual void Change();
 

@@ -601,6 +601,26 @@ int TMemo::SelLength() const {
     return c.selectionEnd() - c.selectionStart();
 }
 
+int TMemo::SelStart() const {
+    const auto* w = static_cast<const QPlainTextEdit*>(Widget());
+    if (!w) return 0;
+    return unitsToPoints(w->toPlainText(), w->textCursor().selectionStart());
+}
+
+void TMemo::SetSelStart(int value) {
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    if (!w) return;
+    QTextCursor c = w->textCursor();
+    c.setPosition(pointsToUnits(w->toPlainText(), std::max(0, value)));
+    w->setTextCursor(c);
+    w->ensureCursorVisible();
+}
+
+void TMemo::SetSelText(const std::string& value) {
+    if (auto* w = static_cast<QPlainTextEdit*>(Widget()))
+        w->insertPlainText(QString::fromStdString(value));
+}
+
 void TMemo::Change() {
     if (OnChange) OnChange(this);
 }

@@ -386,4 +386,19 @@ TEST_F(StandardControlsTest, MemoLinesEditTheText) {
     EXPECT_GE(changes, 4);
 }
 
+TEST_F(StandardControlsTest, MemoInsertsAtTheCaretCountedInCharacters) {
+    auto* memo = Add<TMemo>();
+    memo->SetText("姓名\n[Total]");
+    memo->SetSelStart(9); // before the closing bracket, past the line break
+    EXPECT_EQ(memo->SelStart(), 9);
+    memo->SetSelText(" #n%2,2f");
+    EXPECT_EQ(memo->Text(), "姓名\n[Total #n%2,2f]");
+    EXPECT_EQ(memo->SelStart(), 17);
+    memo->SelectAll();
+    memo->SetSelText("x");
+    EXPECT_EQ(memo->Text(), "x");
+    memo->SetSelStart(99);
+    EXPECT_EQ(memo->SelStart(), 1);
+}
+
 } // namespace
