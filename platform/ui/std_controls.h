@@ -241,6 +241,11 @@ public:
     void SelectAll();
     // The selection's length in UTF-16 units.
     int SelLength() const;
+    // The caret (the selection's start) in UTF-16 units; setting it drops the selection.
+    int SelStart() const;
+    void SetSelStart(int value);
+    // Replaces the selection (or inserts at the caret) and leaves the caret after the text.
+    void SetSelText(const std::string& value);
     TNotifyEvent OnChange;
     virtual void Change();
 

@@ -601,6 +601,29 @@ int TMemo::SelLength() const {
     return c.selectionEnd() - c.selectionStart();
 }
 
+int TMemo::SelStart() const {
+    const auto* w = static_cast<const QPlainTextEdit*>(Widget());
+    return w ? w->textCursor().selectionStart() : 0;
+}
+
+void TMemo::SetSelStart(int value) {
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    if (!w) return;
+    QTextCursor c = w->textCursor();
+    c.setPosition(std::clamp(value, 0, static_cast<int>(w->toPlainText().size())));
+    w->setTextCursor(c);
+}
+
+void TMemo::SetSelText(const std::string& value) {
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    if (!w) return;
+    QString t = QString::fromStdString(value);
+    t.replace("\r\n", "\n");
+    QTextCursor c = w->textCursor();
+    c.insertText(t);
+    w->setTextCursor(c);
+}
+
 void TMemo::Change() {
     if (OnChange) OnChange(this);
 }
