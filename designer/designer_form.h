@@ -471,6 +471,14 @@ public:
                 *StepScriptB = nullptr, *RunToCursorB = nullptr, *StopScriptB = nullptr,
                 *EvaluateB = nullptr, *BreakPointB = nullptr;
 
+    // ---- expression, variables and style editors
+    void VariablesCmdExecute(TObject* sender = nullptr);
+    void ReportStylesCmdExecute(TObject* sender = nullptr);
+    // Runs in place of the modal loop of the expression, variables and style editors (the
+    // dialog's ModalResult is the answer); tests drive the dialogs here.
+    std::function<void(TForm&)> EditorDialogHook;
+    TModalResult RunEditorDialog(TForm& dialog);
+
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
     TMenuItem *FileMenu = nullptr, *EditMenu = nullptr, *ReportMenu = nullptr, *ViewMenu = nullptr,

@@ -139,9 +139,10 @@ void TpgwDesignerForm::createFileControls() {
     AboutCmd->OnExecute = [this](TObject* s) { AboutCmdExecute(s); };
     ExitCmd->OnExecute = [this](TObject*) { Close(); };
     // The editor dialogs and the wizards these open come later; until then they stay off.
-    for (TAction* waiting : {NewItemCmd, PageSettingsCmd, ReportDataCmd, VariablesCmd,
-                             ReportStylesCmd, ReportOptionsCmd})
+    for (TAction* waiting : {NewItemCmd, PageSettingsCmd, ReportDataCmd, ReportOptionsCmd})
         waiting->SetEnabled(false);
+    VariablesCmd->OnExecute = [this](TObject* s) { VariablesCmdExecute(s); };
+    ReportStylesCmd->OnExecute = [this](TObject* s) { ReportStylesCmdExecute(s); };
     ConnectionsMI->SetEnabled(false);
 
     auto item = [this](TMenuItem* parent, const char* name, const std::string& caption,

@@ -858,8 +858,8 @@ TEST_F(DesignerFile, AScriptErrorBeforeThePreviewShowsTheCodePageAtTheError) {
 TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     Build();
     Open();
-    for (TAction* a : {form->NewItemCmd, form->PageSettingsCmd, form->ReportDataCmd,
-                       form->VariablesCmd, form->ReportStylesCmd, form->ReportOptionsCmd}) {
+    for (TAction* a :
+         {form->NewItemCmd, form->PageSettingsCmd, form->ReportDataCmd, form->ReportOptionsCmd}) {
         SCOPED_TRACE(a->Name());
         EXPECT_FALSE(a->Enabled());
     }
