@@ -14,11 +14,14 @@
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
 #include "engine/tests/modal_steps.h"
+#include "platform/core/ini_file.h"
 #include "platform/core/string_list.h"
 #include "platform/core/tests/temp_dir.h"
 #include "platform/core/variant.h"
 #include "platform/ui/actions.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
 #include "report/page.h"
@@ -54,6 +57,14 @@ TTreeNode* NodeOf(TTreeView& tree, const std::string& text) {
     for (TTreeNode* n = tree.Items().GetFirstNode(); n; n = n->GetNext())
         if (n->Text() == text) return n;
     return nullptr;
+}
+
+// A file dialog's answer: confirmed with that file.
+TRecordingReporter::DialogAnswer Chosen(const std::string& file) {
+    TRecordingReporter::DialogAnswer answer;
+    answer.Confirmed = true;
+    answer.FileName = file;
+    return answer;
 }
 
 void AddItem(TpgwVariables& v, const std::string& name, const std::string& value) {
@@ -204,19 +215,57 @@ TEST_F(EditorDialogs, AVariablesFileRoundTrips) {
         TpgwVarEditorForm dialog(nullptr, &report);
         dialog.VarTree->SetSelected(NodeOf(*dialog.VarTree, "c"));
         dialog.ExprMemo->SetText("30");
-        recorder->QueueDialogAnswer({true, file});
+        recorder->QueueDialogAnswer(Chosen(file));
         dialog.SaveBClick();
     }
     ASSERT_TRUE(std::filesystem::exists(file));
     TpgwReport other(nullptr);
     other.SetIniFile(dir / "designer.ini");
     TpgwVarEditorForm dialog(nullptr, &other);
-    recorder->QueueDialogAnswer({true, file});
+    recorder->QueueDialogAnswer(Chosen(file));
     dialog.LoadBClick();
     EXPECT_EQ(ItemNames(dialog.Variables()), ItemNames(*report.Variables()));
     EXPECT_EQ(VarToStr(dialog.Variables().Variables("c")), "30");
     EXPECT_EQ(TreeLines(*dialog.VarTree).size(), 6u);
     EXPECT_EQ(other.Variables()->Count(), 0) << "loading fills the working copy only";
+}
+
+TEST_F(EditorDialogs, TreeKeysActOnlyOutsideANameEdit) {
+    TpgwVarEditorForm dialog(nullptr, &report);
+    dialog.Show();
+    PressKey(*dialog.VarTree, VK_INSERT); // no category yet: a category
+    PressKey(*dialog.VarTree, VK_INSERT);
+    EXPECT_EQ(ItemNames(dialog.Variables()),
+              (std::vector<std::string>{" New Category1", "New Variable1"}));
+    dialog.VarTree->SetSelected(NodeOf(*dialog.VarTree, "New Variable1"));
+    PressKey(*dialog.VarTree, VK_F2);
+    ASSERT_TRUE(dialog.VarTree->IsEditing());
+    PressKey(*dialog.VarTree, VK_DELETE);
+    PressKey(*dialog.VarTree, VK_INSERT);
+    EXPECT_EQ(dialog.Variables().Count(), 2);
+    dialog.VarTree->EndEdit(true);
+    PressKey(*dialog.VarTree, VK_DELETE);
+    EXPECT_EQ(ItemNames(dialog.Variables()), (std::vector<std::string>{" New Category1"}));
+    PressKey(*dialog.VarTree, VK_RETURN, ShiftBit(ssCtrl));
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
+    EXPECT_EQ(ItemNames(*report.Variables()), (std::vector<std::string>{" New Category1"}));
+}
+
+TEST_F(EditorDialogs, TheVariablesEditorKeepsItsPlaceAndSplitters) {
+    {
+        TpgwVarEditorForm dialog(nullptr, &report);
+        dialog.Show();
+        EXPECT_TRUE(report.OpenIniFile()->ReadBool("Form4.TpgwVarEditorForm", "Visible", false));
+        EXPECT_EQ(dialog.ExprMemo->Height(), 76);
+        EXPECT_EQ(dialog.Panel->Width(), 400);
+        dialog.ExprMemo->SetHeight(90);
+        dialog.Panel->SetWidth(300);
+        dialog.Hide();
+    }
+    TpgwVarEditorForm dialog(nullptr, &report);
+    dialog.Show();
+    EXPECT_EQ(dialog.ExprMemo->Height(), 90);
+    EXPECT_EQ(dialog.Panel->Width(), 300);
 }
 
 TEST_F(EditorDialogs, TheExpressionEditorInsertsTheTreesNodeAtTheCaret) {
@@ -283,14 +332,14 @@ TEST_F(EditorDialogs, StylesSaveWithTheirOwnExtensionAndLoadBack) {
     dialog.AddBClick();
     dialog.StylesTV->EndEdit(true);
     dialog.SelectedStyle()->SetColor(clRed);
-    recorder->QueueDialogAnswer({true, dir / "x.xml"});
+    recorder->QueueDialogAnswer(Chosen(dir / "x.xml"));
     dialog.SaveBClick();
     EXPECT_FALSE(std::filesystem::exists(dir / "x.xml"));
     ASSERT_TRUE(std::filesystem::exists(dir / "x.pgy"));
     ASSERT_FALSE(recorder->Dialogs.empty());
 
     TpgwStyleEditorForm other(nullptr, &report);
-    recorder->QueueDialogAnswer({true, dir / "x.pgy"});
+    recorder->QueueDialogAnswer(Chosen(dir / "x.pgy"));
     other.LoadBClick();
     EXPECT_EQ(StyleNames(other.Styles()), (std::vector<std::string>{"Style1"}));
     ASSERT_NE(other.SelectedStyle(), nullptr);
