@@ -13,13 +13,16 @@
 #include "designer/editors/style_editor.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
+#include "engine/engine_module.h"
 #include "engine/tests/modal_steps.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/string_list.h"
 #include "platform/core/tests/temp_dir.h"
 #include "platform/core/variant.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
@@ -278,7 +281,15 @@ TEST_F(EditorDialogs, TheExpressionEditorInsertsTheTreesNodeAtTheCaret) {
     tree.SetSelected(tree.Items().GetFirstNode()); // the root inserts nothing
     dialog.InsertFromTree();
     EXPECT_EQ(dialog.ExprMemo->Text(), "1 +  * 2");
+    // Drops come only from the data tree, and only with a node that inserts text.
+    bool accept = true;
+    dialog.ExprMemo->DragOver(&tree, 0, 0, dsDragMove, accept);
+    EXPECT_FALSE(accept);
     tree.SetSelected(NodeOf(tree, "Var"));
+    dialog.ExprMemo->DragOver(&tree, 0, 0, dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    dialog.ExprMemo->DragOver(dialog.OkB, 0, 0, dsDragMove, accept);
+    EXPECT_FALSE(accept);
     dialog.DataTree->OnDblClick(&tree);
     EXPECT_EQ(dialog.ExprMemo->Text(), "1 + <Var> * 2");
 }
@@ -310,6 +321,21 @@ TEST_F(EditorDialogs, NewStylesTakeTheSmallestFreeNumber) {
     EXPECT_EQ(report.Styles()->Count(), 0);
     dialog.OkBClick();
     EXPECT_EQ(StyleNames(*report.Styles()), StyleNames(dialog.Styles()));
+}
+
+TEST_F(EditorDialogs, ThePreviewShowsTheSelectedStyleOnly) {
+    RegisterEngineModule(); // the memos' text drawing measures the sample
+    TpgwStyleEditorForm dialog(nullptr, &report);
+    TBitmap image(200, 120, pf32bit);
+    const auto centreIsBlank = [&] {
+        dialog.DrawPreview(image.Canvas(), 200, 120);
+        return image.ScanLine(60)[100] == image.ScanLine(3)[3];
+    };
+    EXPECT_TRUE(centreIsBlank());
+    dialog.AddBClick();
+    dialog.StylesTV->EndEdit(true);
+    dialog.SelectedStyle()->SetColor(clRed);
+    EXPECT_FALSE(centreIsBlank());
 }
 
 TEST_F(EditorDialogs, AStyleNameInUseIsRefused) {
