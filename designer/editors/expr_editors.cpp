@@ -197,9 +197,11 @@ std::vector<std::string> VariableListLines(const TpgwVariables& variables) {
 void ApplyVariableListLines(TpgwVariables& variables, const std::vector<std::string>& lines) {
     TpgwVariables result;
     for (const std::string& line : lines) {
-        if (Trim(line).empty()) continue;
-        // A leading blank marks a variable in the list and a category in the collection.
-        const std::string name = line[0] == ' ' ? line.substr(1) : " " + line;
+        const std::string bare = Trim(line);
+        if (bare.empty()) continue;
+        // A leading blank marks a variable in the list and a category in the collection; more
+        // blanks would turn a variable into a category.
+        const std::string name = line[0] == ' ' ? bare : " " + bare;
         TpgwVariable* item = result.Add();
         item->SetName(name);
         const int old = variables.IndexOf(name);
@@ -483,8 +485,15 @@ void TpgwVarEditorForm::EditBClick() {
 void TpgwVarEditorForm::treeEdited(TTreeNode* node, std::string& s) {
     auto* v = static_cast<TpgwVariable*>(node->Data());
     if (!v) return;
+    // An empty name is no name; a leading blank would make a variable a category.
+    const std::string bare = Trim(s);
+    if (bare.empty()) {
+        s = node->Text();
+        return;
+    }
+    s = bare;
     const bool category = isCategoryName(v->Name());
-    const std::string newName = category ? " " + s : s;
+    const std::string newName = category ? " " + bare : bare;
     if (AnsiCompareText(newName, v->Name()) != 0 && variables_->IndexOf(newName) >= 0) {
         s = node->Text();
         ShowErrorMessage(GetResources().GetText("vaDupName"));

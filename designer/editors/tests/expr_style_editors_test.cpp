@@ -136,6 +136,8 @@ TEST_F(EditorDialogs, RenamesInPlaceRefuseANameInUse) {
         {"Cat B", "cat a", " Cat B", true}, // categories compare with their blank
         {"Cat B", "Cat C", " Cat C", false},
         {"c", "Cat A", "Cat A", false}, // a variable may share a category's shown name
+        {"bb", " ", "bb", false},       // nothing typed: the old name stays
+        {"bb", "  d ", "d", false},     // blanks around a name go
     };
     for (const auto& c : cases) {
         recorder->Boxes.clear();
@@ -191,7 +193,7 @@ TEST_F(EditorDialogs, TheListEditMovesAVariableWithItsValue) {
     std::vector<std::string> shown;
     const auto previous = TpgwVarEditorForm::SetListEditor([&](std::vector<std::string>& lines) {
         shown = lines;
-        lines = {"Cat A", " b", "", "Cat B", " c", " a", " new", "Cat N"};
+        lines = {"Cat A", " b", "", "Cat B", " c", " a", "   new ", "Cat N"};
         return true;
     });
     {
