@@ -296,6 +296,21 @@ TEST_F(EditorDialogs, TheExpressionEditorInsertsTheTreesNodeAtTheCaret) {
     EXPECT_EQ(dialog.ExprMemo->Text(), "1 + <Var> * 2");
 }
 
+TEST_F(EditorDialogs, TheDataTreeOpensWhereTheLastOneOfItsKindWasLeft) {
+    {
+        TpgwExprEditorForm dialog(nullptr, &report);
+        dialog.Show();
+        dialog.DataTree->OpenTab(TpgwDataTreeForm::tabFunctions);
+        dialog.Hide();
+    }
+    TpgwVarEditorForm variables(nullptr, &report);
+    variables.Show();
+    EXPECT_NE(variables.DataTree->CurrentTab(), TpgwDataTreeForm::tabFunctions);
+    TpgwExprEditorForm dialog(nullptr, &report);
+    dialog.Show();
+    EXPECT_EQ(dialog.DataTree->CurrentTab(), TpgwDataTreeForm::tabFunctions);
+}
+
 // ---- styles
 
 TEST_F(EditorDialogs, NewStylesTakeTheSmallestFreeNumber) {
