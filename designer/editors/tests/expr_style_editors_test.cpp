@@ -233,6 +233,13 @@ TEST_F(EditorDialogs, AVariablesFileRoundTrips) {
     EXPECT_EQ(VarToStr(dialog.Variables().Variables("c")), "30");
     EXPECT_EQ(TreeLines(*dialog.VarTree).size(), 6u);
     EXPECT_EQ(other.Variables()->Count(), 0) << "loading fills the working copy only";
+
+    // A file that is no variables file says so and leaves the working copy.
+    TempDir::WriteAll(dir / "bad.pgd", "<not xml");
+    recorder->QueueDialogAnswer(Chosen(dir / "bad.pgd"));
+    dialog.LoadBClick();
+    EXPECT_FALSE(LastMessage().empty());
+    EXPECT_EQ(ItemNames(dialog.Variables()), ItemNames(*report.Variables()));
 }
 
 TEST_F(EditorDialogs, TreeKeysActOnlyOutsideANameEdit) {
