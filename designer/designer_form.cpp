@@ -410,9 +410,9 @@ void TpgwDesignerForm::enableByRestrictions() {
     SaveAsCmd->SetEnabled(Allowed(drDontSaveReport));
     OpenCmd->SetEnabled(Allowed(drDontLoadReport));
     ReportOptionsCmd->SetEnabled(Allowed(drDontChangeReportOptions));
-    ReportStylesCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontChangeReportOptions));
+    ReportStylesCmd->SetEnabled(Allowed(drDontChangeReportOptions));
     ReportDataCmd->SetEnabled(Allowed(drDontEditReportData));
-    VariablesCmd->SetEnabled(kEditorDialogsReady && Allowed(drDontEditVariables));
+    VariablesCmd->SetEnabled(Allowed(drDontEditVariables));
     PreviewCmd->SetEnabled(Allowed(drDontPreviewReport));
 }
 
@@ -458,10 +458,6 @@ void TpgwDesignerForm::RepaintPage() {
 
 TStrings* TpgwDesignerForm::GetCodeLines() {
     return CodeWindow ? CodeWindow->Lines() : nullptr;
-}
-
-std::string TpgwDesignerForm::EditExpressionDialog(const std::string&) {
-    return {};
 }
 
 void TpgwDesignerForm::ResetSelection() {

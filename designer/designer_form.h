@@ -488,6 +488,14 @@ public:
     // The report settings dialog; OK is one undo step.
     void ReportOptionsCmdExecute(TObject* sender = nullptr);
 
+    // ---- expression, variables and style editors
+    void VariablesCmdExecute(TObject* sender = nullptr);
+    void ReportStylesCmdExecute(TObject* sender = nullptr);
+    // Runs in place of the modal loop of the expression, variables and style editors (the
+    // dialog's ModalResult is the answer); tests drive the dialogs here.
+    std::function<void(TForm&)> EditorDialogHook;
+    TModalResult RunEditorDialog(TForm& dialog);
+
     // ---- the form's controls (names of the form resource)
     TMainMenu* MainMenu = nullptr;
     TMenuItem *FileMenu = nullptr, *EditMenu = nullptr, *ReportMenu = nullptr, *ViewMenu = nullptr,
@@ -629,8 +637,7 @@ private:
     std::vector<int> paletteImages_;
     // ---- file, page and report commands
     void createFileControls();
-    // Commands whose dialogs are not there yet stay disabled.
-    static constexpr bool kEditorDialogsReady = false;
+    // New... stays disabled until its wizards are there.
     static constexpr bool kWizardsReady = false;
     bool confirmDiscard(bool useEvents);
     // LangCB, the editor's syntax and the script dialogs follow the report's language.

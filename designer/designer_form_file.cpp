@@ -140,10 +140,11 @@ void TpgwDesignerForm::createFileControls() {
     ExitCmd->OnExecute = [this](TObject*) { Close(); };
     PageSettingsCmd->OnExecute = [this](TObject* s) { PageSettingsCmdExecute(s); };
     ReportDataCmd->OnExecute = [this](TObject* s) { ReportDataCmdExecute(s); };
-    // The editor dialogs and the wizards these open come later; until then they stay off.
-    for (TAction* waiting : {NewItemCmd, VariablesCmd, ReportStylesCmd})
-        waiting->SetEnabled(false);
     ReportOptionsCmd->OnExecute = [this](TObject* s) { ReportOptionsCmdExecute(s); };
+    VariablesCmd->OnExecute = [this](TObject* s) { VariablesCmdExecute(s); };
+    ReportStylesCmd->OnExecute = [this](TObject* s) { ReportStylesCmdExecute(s); };
+    // New... and Connections... come with the wizards; until then they stay off.
+    NewItemCmd->SetEnabled(false);
     ConnectionsMI->SetEnabled(false);
 
     auto item = [this](TMenuItem* parent, const char* name, const std::string& caption,

@@ -859,7 +859,7 @@ TEST_F(DesignerFile, AScriptErrorBeforeThePreviewShowsTheCodePageAtTheError) {
 TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     Build();
     Open();
-    for (TAction* a : {form->NewItemCmd, form->VariablesCmd, form->ReportStylesCmd}) {
+    for (TAction* a : {form->NewItemCmd}) {
         SCOPED_TRACE(a->Name());
         EXPECT_FALSE(a->Enabled());
     }

@@ -618,7 +618,7 @@ void TMemo::SetSelStart(int value) {
 
 void TMemo::SetSelText(const std::string& value) {
     if (auto* w = static_cast<QPlainTextEdit*>(Widget()))
-        w->insertPlainText(QString::fromStdString(value));
+        w->insertPlainText(QString::fromStdString(value).replace("\r\n", "\n"));
 }
 
 void TMemo::Change() {

@@ -1,7 +1,9 @@
 #include "platform/ui/tree_view.h"
 
+#include <QAbstractItemDelegate>
 #include <QFont>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTreeWidget>
 #include <algorithm>
@@ -17,6 +19,12 @@ QTreeWidget* TreeOf(const TTreeView* tree) {
     return tree ? static_cast<QTreeWidget*>(tree->Widget()) : nullptr;
 }
 constexpr int kNodeRole = Qt::UserRole + 1;
+
+bool Holds(TTreeNodes& items, const TTreeNode* node) {
+    for (TTreeNode* n = items.GetFirstNode(); n; n = n->GetNext())
+        if (n == node) return true;
+    return false;
+}
 
 } // namespace
 
@@ -194,11 +202,13 @@ void TTreeNodes::Delete(TTreeNode* node) {
         c->item_ = nullptr;
     Forget(node);
     delete item; // with its child items
+    if (tree_->editing_ && !Holds(*this, tree_->editing_)) tree_->editing_ = nullptr;
     if (wasSelected) tree_->SelectionMoved();
 }
 
 void TTreeNodes::Clear() {
     tree_->clearing_ = true;
+    tree_->editing_ = nullptr;
     if (QTreeWidget* w = TreeOf(tree_)) w->clear();
     top_.clear();
     all_.clear();
@@ -244,6 +254,9 @@ TTreeView::TTreeView(TComponent* owner)
     QObject::connect(w, &QTreeWidget::currentItemChanged, w, [this] {
         if (!clearing_) SafeCall([this] { SelectionMoved(); });
     });
+    w->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QObject::connect(w->itemDelegate(), &QAbstractItemDelegate::closeEditor, w,
+                     [this] { SafeCall([this] { editorClosed(); }); });
     // The toolkit says so only once the node is open: a refusal closes it again at once.
     QObject::connect(w, &QTreeWidget::itemExpanded, w, [this, w](QTreeWidgetItem* item) {
         TTreeNode* node = items_->FromItem(item);
@@ -259,6 +272,7 @@ TTreeView::TTreeView(TComponent* owner)
 
 TTreeView::~TTreeView() {
     clearing_ = true;
+    editing_ = nullptr;
     items_->Clear();
 }
 
@@ -322,4 +336,69 @@ TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
 
 void TTreeView::SelectionMoved() {
     if (OnChange) OnChange(this, Selected());
+}
+
+// ---- in-place editing of node texts
+
+namespace {
+
+QLineEdit* EditorOf(const TTreeView* tree, const TTreeNode* node) {
+    QTreeWidget* w = TreeOf(tree);
+    if (!w || !node) return nullptr;
+    return qobject_cast<QLineEdit*>(w->indexWidget(w->currentIndex()));
+}
+
+} // namespace
+
+bool TTreeView::StartEdit(TTreeNode* node) {
+    QTreeWidget* w = TreeOf(this);
+    if (!w || !node || readOnly_ || editing_) return false;
+    bool allow = true;
+    if (OnEditing) OnEditing(this, node, allow);
+    if (!allow) return false;
+    SetSelected(node);
+    node->item_->setFlags(node->item_->flags() | Qt::ItemIsEditable);
+    editing_ = node;
+    w->editItem(node->item_);
+    if (!EditorOf(this, node)) {
+        // The toolkit would not open an editor (a hidden tree, for one).
+        node->item_->setFlags(node->item_->flags() & ~Qt::ItemIsEditable);
+        editing_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool TTreeView::IsEditing() const {
+    return editing_ != nullptr;
+}
+
+std::string TTreeView::EditorText() const {
+    const QLineEdit* editor = EditorOf(this, editing_);
+    return editor ? editor->text().toStdString() : std::string();
+}
+
+void TTreeView::SetEditorText(const std::string& value) {
+    if (QLineEdit* editor = EditorOf(this, editing_))
+        editor->setText(QString::fromStdString(value));
+}
+
+void TTreeView::EndEdit(bool cancel) {
+    QLineEdit* editor = EditorOf(this, editing_);
+    if (!editor) return;
+    QAbstractItemDelegate* delegate = TreeOf(this)->itemDelegate();
+    if (!cancel) emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TTreeView::editorClosed() {
+    TTreeNode* node = editing_;
+    editing_ = nullptr;
+    if (!node || !node->item_) return;
+    node->item_->setFlags(node->item_->flags() & ~Qt::ItemIsEditable);
+    std::string text = node->item_->text(0).toStdString();
+    if (text == node->text_) return;
+    if (OnEdited) OnEdited(this, node, text);
+    // The handler may have rebuilt the tree.
+    if (Holds(*items_, node)) node->SetText(text);
 }

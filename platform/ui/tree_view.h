@@ -132,11 +132,25 @@ public:
     // The node at a point of the client area, or null.
     TTreeNode* GetNodeAt(int x, int y) const;
 
+    // In-place editing of a node's text, only ever started by code (a read-only tree refuses).
+    // OnEditing may refuse it; when the editor closes with a changed text, OnEdited may change
+    // that text (the node takes what it leaves; the old text refuses the change).
+    bool StartEdit(TTreeNode* node);
+    bool IsEditing() const;
+    TTreeNode* EditingNode() const { return editing_; }
+    // The text in the open editor; empty when none is open.
+    std::string EditorText() const;
+    void SetEditorText(const std::string& value);
+    // Closes the editor, keeping its text unless cancel.
+    void EndEdit(bool cancel);
+
     // After the selection moved (by the user or by code).
     std::function<void(TObject* sender, TTreeNode* node)> OnChange;
     // A node is about to open, by the user or by code; allowExpansion starts true and false
     // keeps it closed. Children added here show at once.
     std::function<void(TObject* sender, TTreeNode* node, bool& allowExpansion)> OnExpanding;
+    std::function<void(TObject* sender, TTreeNode* node, bool& allowEdit)> OnEditing;
+    std::function<void(TObject* sender, TTreeNode* node, std::string& text)> OnEdited;
 
     void SelectionMoved();
 
@@ -151,6 +165,8 @@ private:
     bool showRoot_ = true;
     bool clearing_ = false;
     TImageList* images_ = nullptr;
+    TTreeNode* editing_ = nullptr;
+    void editorClosed();
     friend class TTreeNodes;
     friend class TTreeNode;
 };

@@ -97,7 +97,7 @@ inline constexpr std::uint16_t VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT
                                VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34,
                                VK_END = 35, VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39,
                                VK_DOWN = 40, VK_INSERT = 45, VK_DELETE = 46, VK_HELP = 47,
-                               VK_F1 = 112, VK_F5 = 116, VK_F10 = 121, VK_F12 = 123,
+                               VK_F1 = 112, VK_F2 = 113, VK_F5 = 116, VK_F10 = 121, VK_F12 = 123,
                                VK_NUMLOCK = 144, VK_SCROLL = 145;
 
 // What a point of a window is over (the window system's hit-test codes).

@@ -401,4 +401,50 @@ TEST_F(StandardControlsTest, MemoInsertsAtTheCaretCountedInCharacters) {
     EXPECT_EQ(memo->SelStart(), 1);
 }
 
+TEST_F(StandardControlsTest, TreeLabelsEditInPlaceThroughTheHandlers) {
+    form.Show();
+    auto* tree = Add<TTreeView>();
+    tree->SetBounds(0, 0, 200, 200);
+    TTreeNode* root = tree->Items().AddChild(nullptr, "Root");
+    TTreeNode* a = tree->Items().AddChild(root, "A");
+    TTreeNode* b = tree->Items().AddChild(root, "B");
+    root->Expand(false);
+    tree->OnEditing = [&](TObject*, TTreeNode* node, bool& allow) { allow = node != root; };
+    tree->OnEdited = [&](TObject*, TTreeNode* node, std::string& text) {
+        if (text == "B") text = node->Text(); // a name in use is refused
+    };
+    EXPECT_FALSE(tree->StartEdit(root));
+    EXPECT_FALSE(tree->IsEditing());
+
+    struct Case {
+        const char* typed;
+        bool cancel;
+        const char* expected;
+    };
+    const Case cases[] = {{"A2", false, "A2"}, {"B", false, "A2"}, {"zz", true, "A2"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tree->StartEdit(a)) << c.typed;
+        EXPECT_TRUE(tree->IsEditing());
+        EXPECT_EQ(tree->EditingNode(), a);
+        EXPECT_EQ(tree->EditorText(), a->Text());
+        tree->SetEditorText(c.typed);
+        tree->EndEdit(c.cancel);
+        EXPECT_FALSE(tree->IsEditing());
+        EXPECT_EQ(a->Text(), c.expected) << c.typed;
+        EXPECT_EQ(b->Text(), "B");
+    }
+
+    // A handler that clears the tree leaves nothing behind to rename.
+    tree->OnEdited = [&](TObject*, TTreeNode*, std::string&) { tree->Items().Clear(); };
+    ASSERT_TRUE(tree->StartEdit(b));
+    tree->SetEditorText("B2");
+    tree->EndEdit(false);
+    EXPECT_FALSE(tree->IsEditing());
+    EXPECT_EQ(tree->Items().Count(), 0);
+
+    tree->Items().AddChild(nullptr, "R");
+    tree->SetReadOnly(true);
+    EXPECT_FALSE(tree->StartEdit(tree->Items().GetFirstNode()));
+}
+
 } // namespace
