@@ -4,6 +4,7 @@
 
 #include "designer/data_tree.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/page_dialogs.h"
 #include "designer/surface/design_drag.h"
 #include "engine/dock_layout.h"
 #include "platform/core/ini_file.h"
@@ -212,8 +213,18 @@ void ApplyVariableListLines(TpgwVariables& variables, const std::vector<std::str
 
 namespace {
 
+// The plain-lines dialog, unless a test puts its own in place.
 TpgwVarEditorForm::TLinesEditor& listEditor() {
-    static TpgwVarEditorForm::TLinesEditor editor;
+    static TpgwVarEditorForm::TLinesEditor editor = [](std::vector<std::string>& lines) {
+        TStringList list;
+        for (const std::string& line : lines)
+            list.Add(line);
+        if (!EditStrings(nullptr, list)) return false;
+        lines.clear();
+        for (int i = 0; i < list.Count(); ++i)
+            lines.push_back(list.Strings(i));
+        return true;
+    };
     return editor;
 }
 

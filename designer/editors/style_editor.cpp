@@ -6,6 +6,7 @@
 #include "designer/designer_component.h"
 #include "designer/designer_resources.h"
 #include "designer/editors/expr_editors.h"
+#include "designer/editors/frame_editor.h"
 #include "designer/surface/designer_controls.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
@@ -22,6 +23,7 @@
 #include "report/small_windows.h"
 #include "report/styles.h"
 #include "report/utils.h"
+#include "report/view.h"
 
 namespace {
 
@@ -29,8 +31,12 @@ std::string text(int id) {
     return GetResources().GetTextById(id);
 }
 
+// The frame editor, unless a test puts its own in place.
 TpgwStyleEditorForm::TFrameEditor& frameEditor() {
-    static TpgwStyleEditorForm::TFrameEditor editor;
+    static TpgwStyleEditorForm::TFrameEditor editor = [](TPersistent& frame) {
+        auto* f = dynamic_cast<TpgwFrame*>(&frame);
+        return f && EditFrame(*f);
+    };
     return editor;
 }
 

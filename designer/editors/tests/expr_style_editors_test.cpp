@@ -190,6 +190,11 @@ TEST_F(EditorDialogs, DeleteTakesACategoryWithItsVariables) {
 
 TEST_F(EditorDialogs, TheListEditMovesAVariableWithItsValue) {
     Fill();
+    {
+        // Without a stand-in the list edit opens the plain-lines dialog.
+        TpgwVarEditorForm plain(nullptr, &report);
+        EXPECT_TRUE(plain.EditListB->Enabled());
+    }
     std::vector<std::string> shown;
     const auto previous = TpgwVarEditorForm::SetListEditor([&](std::vector<std::string>& lines) {
         shown = lines;
