@@ -9,7 +9,7 @@
 #include <functional>
 #include <utility>
 
-#include "bench/designer_report.h"
+#include "bench/designer_bench.h"
 #include "bench/timing.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
@@ -22,21 +22,12 @@
 
 int main() {
     TBenchSettingsFolder settings;
-    Application();
-    RegisterEngineModule();
-    RegisterDesignerModule();
-    StartModules();
+    StartDesignerModules();
     int status = 0;
     {
         TBenchBigReport big;
         TpgwReport& report = big.report;
-        auto* form = new TpgwDesignerForm(nullptr, &report);
-        report.SetDesigner(form);
-        form->Show();
-        Application()->ProcessMessages();
-        form->SetShowStartup(false);
-        form->FinishStartup();
-        Application()->ProcessMessages();
+        TpgwDesignerForm* form = ShowDesignerWindow(report);
 
         // The first 100 memos of the page shown.
         TpgwObjectList selected;

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "bench/designer_report.h"
+#include "bench/designer_bench.h"
 #include "bench/timing.h"
 #include "designer/designer_resources.h"
 #include "designer/editors/frame_editor.h"
@@ -53,10 +53,7 @@ template <class F> void Open(F& form) {
 
 int main() {
     TBenchSettingsFolder settings;
-    Application();
-    RegisterEngineModule();
-    RegisterDesignerModule();
-    StartModules();
+    StartDesignerModules();
     int status = 0;
     {
         TBenchBigReport big;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/designer_report.h"
+#include "bench/designer_bench.h"
 #include "bench/timing.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
@@ -47,10 +47,7 @@ template <class T> T* FirstOf(TpgwReport& report) {
 
 int main() {
     TBenchSettingsFolder settings;
-    Application();
-    RegisterEngineModule();
-    RegisterDesignerModule();
-    StartModules();
+    StartDesignerModules();
     int status = 0;
     {
         const std::filesystem::path folder = settings.folder / "templates";

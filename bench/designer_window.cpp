@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "bench/designer_report.h"
+#include "bench/designer_bench.h"
 #include "bench/timing.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
@@ -40,10 +40,7 @@ void CloseWindow(TpgwReport& report, TpgwDesignerForm* form) {
 
 int main() {
     TBenchSettingsFolder settings;
-    Application();
-    RegisterEngineModule();
-    RegisterDesignerModule();
-    StartModules();
+    StartDesignerModules();
     int status = 0;
     {
         TBenchBigReport big;
