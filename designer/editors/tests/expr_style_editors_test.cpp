@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
 #include "report/page.h"
+#include "report/view.h"
 #include "report/report.h"
 #include "report/styles.h"
 #include "report/variables.h"
@@ -399,6 +401,37 @@ TEST_F(EditorDialogs, StylesSaveWithTheirOwnExtensionAndLoadBack) {
     EXPECT_EQ(StyleNames(other.Styles()), (std::vector<std::string>{"Style1"}));
     ASSERT_NE(other.SelectedStyle(), nullptr);
     EXPECT_EQ(other.SelectedStyle()->Color(), clRed);
+}
+
+TEST_F(EditorDialogs, TheFrameButtonEditsACopyThatOnlyOkTakesOver) {
+    TpgwStyleEditorForm dialog(nullptr, &report);
+    dialog.AddBClick();
+    dialog.StylesTV->EndEdit(true);
+    auto& frame = dynamic_cast<TpgwFrame&>(*dialog.SelectedStyle()->Frame());
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        auto previous = TpgwStyleEditorForm::SetFrameEditor([&](TPersistent& edited) {
+            EXPECT_NE(&edited, &frame) << "the editor gets a copy";
+            dynamic_cast<TpgwFrame&>(edited).SetWidth(3);
+            return confirm;
+        });
+        dialog.FrameBClick();
+        TpgwStyleEditorForm::SetFrameEditor(std::move(previous));
+        EXPECT_DOUBLE_EQ(frame.Width(), confirm ? 3 : 1);
+    }
+}
+
+TEST_F(EditorDialogs, AFileThatIsNoStyleFileIsReportedAndKeepsTheStyles) {
+    TpgwStyleEditorForm dialog(nullptr, &report);
+    dialog.AddBClick();
+    dialog.StylesTV->EndEdit(true);
+    const std::filesystem::path broken = dir / "broken.pgy";
+    std::ofstream(broken) << "not a style file";
+    recorder->QueueDialogAnswer(Chosen(broken));
+    dialog.LoadBClick();
+    EXPECT_FALSE(LastMessage().empty());
+    EXPECT_EQ(StyleNames(dialog.Styles()), (std::vector<std::string>{"Style1"}));
+    EXPECT_NE(dialog.SelectedStyle(), nullptr);
 }
 
 // ---- through the designer window
