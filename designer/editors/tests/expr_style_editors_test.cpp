@@ -29,10 +29,10 @@
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
 #include "report/page.h"
-#include "report/view.h"
 #include "report/report.h"
 #include "report/styles.h"
 #include "report/variables.h"
+#include "report/view.h"
 
 namespace {
 
@@ -382,6 +382,36 @@ TEST_F(EditorDialogs, AStyleNameInUseIsRefused) {
     EXPECT_EQ(LastMessage(), "Duplicate name");
     EXPECT_EQ(StyleNames(dialog.Styles()), (std::vector<std::string>{"Header", "Style1"}));
     EXPECT_EQ(dialog.StylesTV->Selected()->Text(), "Style1");
+}
+
+TEST_F(EditorDialogs, OkTakesANameStillBeingTyped) {
+    struct Case {
+        const char* typed;
+        bool closes;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Header", true, {"Data", "Header"}},
+        {"data", false, {}}, // refused: the dialog stays for another name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        report.Styles()->Clear();
+        report.Styles()->Add()->SetName("Data");
+        TpgwStyleEditorForm dialog(nullptr, &report);
+        dialog.Show();
+        dialog.AddBClick();
+        ASSERT_TRUE(dialog.StylesTV->IsEditing());
+        dialog.StylesTV->SetEditorText(c.typed);
+        dialog.OkBClick();
+        EXPECT_EQ(dialog.ModalResult(), c.closes ? mrOk : mrNone);
+        if (c.closes) {
+            EXPECT_EQ(StyleNames(*report.Styles()), c.names);
+        } else {
+            EXPECT_EQ(LastMessage(), "Duplicate name");
+            EXPECT_EQ(StyleNames(*report.Styles()), (std::vector<std::string>{"Data"}));
+        }
+    }
 }
 
 TEST_F(EditorDialogs, StylesSaveWithTheirOwnExtensionAndLoadBack) {
