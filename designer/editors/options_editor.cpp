@@ -120,12 +120,12 @@ TpgwOptionsEditor::TpgwOptionsEditor(TComponent* owner, TpgwDesignerForm* design
 
     ColorsGB = place<TGroupBox>(this, 8, 164, 253, 105);
     ColorsGB->SetCaption(text(3011));
-    WorkspaceB = place<TButton>(ColorsGB, 12, 20, 75, 25);
+    WorkspaceB = place<TButton>(ColorsGB, 8, 20, 75, 25);
     WorkspaceB->SetCaption(text(3025));
-    WorkspacePB = place<TPaintedGraphicControl>(ColorsGB, 92, 22, 161 - 8, 21);
-    ToolB = place<TButton>(ColorsGB, 12, 50, 75, 25);
+    WorkspacePB = place<TPaintedGraphicControl>(ColorsGB, 86, 22, 161, 21);
+    ToolB = place<TButton>(ColorsGB, 8, 50, 75, 25);
     ToolB->SetCaption(text(3026));
-    ToolPB = place<TPaintedGraphicControl>(ColorsGB, 92, 52, 161 - 8, 21);
+    ToolPB = place<TPaintedGraphicControl>(ColorsGB, 86, 52, 161, 21);
     LCDCB = check(ColorsGB, 12, 80, 229, 3027);
     WorkspacePB->OnPaint = [this](TObject*) { paintSwatch(WorkspacePB, workspaceColor_); };
     ToolPB->OnPaint = [this](TObject*) { paintSwatch(ToolPB, toolsColor_); };

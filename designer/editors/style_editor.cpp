@@ -251,6 +251,7 @@ void TpgwStyleEditorForm::nameEdited(TTreeNode* node, std::string& s) {
         style->SetName(s);
     } catch (const std::exception& e) {
         s = node->Text();
+        nameRefused_ = true;
         ShowErrorMessage(e.what());
     }
 }
@@ -268,6 +269,7 @@ void TpgwStyleEditorForm::LoadBClick() {
 }
 
 void TpgwStyleEditorForm::SaveBClick() {
+    if (!takeTypedName()) return;
     SaveDialog->SetFilter(styleFilter());
     if (TpgwDesigner* designer = ProcessDesigner()) SaveDialog->SetInitialDir(designer->SaveDir());
     if (!SaveDialog->Execute()) return;
@@ -278,7 +280,17 @@ void TpgwStyleEditorForm::SaveBClick() {
     }
 }
 
+bool TpgwStyleEditorForm::takeTypedName() {
+    if (!StylesTV->IsEditing()) return true;
+    nameRefused_ = false;
+    StylesTV->EndEdit(false);
+    return !nameRefused_;
+}
+
 void TpgwStyleEditorForm::OkBClick() {
+    // Tool buttons take no focus, so a name still being typed is taken here; a refused one
+    // keeps the dialog open.
+    if (!takeTypedName()) return;
     if (report_) report_->SetStyles(styles_.get());
     SetModalResult(mrOk);
 }

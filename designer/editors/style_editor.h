@@ -65,8 +65,11 @@ public:
 private:
     void updateControls();
     void nameEdited(TTreeNode* node, std::string& text);
+    // Ends a name edit in progress; false when its name was refused.
+    bool takeTypedName();
     TpgwReport* report_;
     std::unique_ptr<TpgwStyles> styles_;
+    bool nameRefused_ = false;
 };
 
 // Runs the style editor on report; true when OK replaced its styles.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "report/report.h"
 #include "report/styles.h"
 #include "report/variables.h"
+#include "report/view.h"
 
 namespace {
 
@@ -382,6 +384,36 @@ TEST_F(EditorDialogs, AStyleNameInUseIsRefused) {
     EXPECT_EQ(dialog.StylesTV->Selected()->Text(), "Style1");
 }
 
+TEST_F(EditorDialogs, OkTakesANameStillBeingTyped) {
+    struct Case {
+        const char* typed;
+        bool closes;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Header", true, {"Data", "Header"}},
+        {"data", false, {}}, // refused: the dialog stays for another name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        report.Styles()->Clear();
+        report.Styles()->Add()->SetName("Data");
+        TpgwStyleEditorForm dialog(nullptr, &report);
+        dialog.Show();
+        dialog.AddBClick();
+        ASSERT_TRUE(dialog.StylesTV->IsEditing());
+        dialog.StylesTV->SetEditorText(c.typed);
+        dialog.OkBClick();
+        EXPECT_EQ(dialog.ModalResult(), c.closes ? mrOk : mrNone);
+        if (c.closes) {
+            EXPECT_EQ(StyleNames(*report.Styles()), c.names);
+        } else {
+            EXPECT_EQ(LastMessage(), "Duplicate name");
+            EXPECT_EQ(StyleNames(*report.Styles()), (std::vector<std::string>{"Data"}));
+        }
+    }
+}
+
 TEST_F(EditorDialogs, StylesSaveWithTheirOwnExtensionAndLoadBack) {
     TpgwStyleEditorForm dialog(nullptr, &report);
     dialog.AddBClick();
@@ -399,6 +431,37 @@ TEST_F(EditorDialogs, StylesSaveWithTheirOwnExtensionAndLoadBack) {
     EXPECT_EQ(StyleNames(other.Styles()), (std::vector<std::string>{"Style1"}));
     ASSERT_NE(other.SelectedStyle(), nullptr);
     EXPECT_EQ(other.SelectedStyle()->Color(), clRed);
+}
+
+TEST_F(EditorDialogs, TheFrameButtonEditsACopyThatOnlyOkTakesOver) {
+    TpgwStyleEditorForm dialog(nullptr, &report);
+    dialog.AddBClick();
+    dialog.StylesTV->EndEdit(true);
+    auto& frame = dynamic_cast<TpgwFrame&>(*dialog.SelectedStyle()->Frame());
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        auto previous = TpgwStyleEditorForm::SetFrameEditor([&](TPersistent& edited) {
+            EXPECT_NE(&edited, &frame) << "the editor gets a copy";
+            dynamic_cast<TpgwFrame&>(edited).SetWidth(3);
+            return confirm;
+        });
+        dialog.FrameBClick();
+        TpgwStyleEditorForm::SetFrameEditor(std::move(previous));
+        EXPECT_DOUBLE_EQ(frame.Width(), confirm ? 3 : 1);
+    }
+}
+
+TEST_F(EditorDialogs, AFileThatIsNoStyleFileIsReportedAndKeepsTheStyles) {
+    TpgwStyleEditorForm dialog(nullptr, &report);
+    dialog.AddBClick();
+    dialog.StylesTV->EndEdit(true);
+    const std::filesystem::path broken = dir / "broken.pgy";
+    std::ofstream(broken) << "not a style file";
+    recorder->QueueDialogAnswer(Chosen(broken));
+    dialog.LoadBClick();
+    EXPECT_FALSE(LastMessage().empty());
+    EXPECT_EQ(StyleNames(dialog.Styles()), (std::vector<std::string>{"Style1"}));
+    EXPECT_NE(dialog.SelectedStyle(), nullptr);
 }
 
 // ---- through the designer window
