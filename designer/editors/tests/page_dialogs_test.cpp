@@ -410,10 +410,25 @@ TEST_F(PageDialogs, StringsEditorClosesOnItsKeysAndButtonsAndGivesTheLinesBack) 
 
 TEST_F(PageDialogs, PageSettingsCancelAndBadNumbersKeepTheReportAndOkIsOneUndoStep) {
     form->Show();
-    form->ShowPage(page);
-    ASSERT_TRUE(form->PageSettingsCmd->Enabled());
     const std::string before = SavedXML(report);
     const int depth = form->UndoBuffer().UndoDepth();
+    // A subreport's page follows its parent page: no dialog of its own.
+    form->ShowPage(subPage);
+    EXPECT_FALSE(form->PageSettingsCmd->Enabled());
+    bool opened = false;
+    Application()->QueueCall([this, &opened] {
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (auto* d = dynamic_cast<TpgwPageEditorForm*>(form->Components(i)); d && d->Visible()) {
+                opened = true;
+                d->CancelB->Click();
+            }
+    });
+    form->PageSettingsCmdExecute();
+    Application()->ProcessMessages();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(SavedXML(report), before);
+    form->ShowPage(page);
+    ASSERT_TRUE(form->PageSettingsCmd->Enabled());
     // Each button pressed in a turn of the dialog's own loop; the dialog must be there for it.
     int turns = 0;
     std::function<void(std::string, std::vector<TButton * TpgwPageEditorForm::*>)> answer =
