@@ -569,9 +569,12 @@ void TpgwGroupEditorForm::ExpressionEButtonClick(TObject*) {
 
 void TpgwGroupEditorForm::ApplyChanges() {
     if (!header_) return;
-    const std::string condition = DataFieldRB->Checked()
-                                      ? selectedText(DataSetCB) + ".\"" + DataFieldCB->Text() + "\""
-                                      : ExpressionE->Text();
+    // A data set without a field would be a condition that never reads; none is written.
+    const std::string fieldName = Trim(DataFieldCB->Text());
+    const std::string condition =
+        !DataFieldRB->Checked() ? ExpressionE->Text()
+        : fieldName.empty()     ? std::string()
+                                : selectedText(DataSetCB) + ".\"" + DataFieldCB->Text() + "\"";
     header_->SetCondition(condition);
     header_->SetKeepTogether(KeepGroupTogetherCB->Checked());
     header_->SetStartNewPage(StartNewPageCB->Checked());

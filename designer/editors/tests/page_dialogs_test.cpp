@@ -306,11 +306,13 @@ TEST_F(PageDialogs, GroupOpensOnTheFieldOrTheExpressionChoice) {
 TEST_F(PageDialogs, GroupWritesTheConditionAndOutlineTextFollowsTheBox) {
     const struct {
         bool field, outline;
-        const char* condition;
+        const char *fieldName, *condition;
     } cases[] = {
-        {true, true, "Orders.\"No\""},
-        {true, false, "Orders.\"No\""},
-        {false, true, "<Orders.\"No\"> div 10"},
+        {true, true, "No", "Orders.\"No\""},
+        {true, false, "No", "Orders.\"No\""},
+        {false, true, "No", "<Orders.\"No\"> div 10"},
+        // No field named: no condition, rather than one that names no field.
+        {true, true, " ", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);
@@ -322,7 +324,7 @@ TEST_F(PageDialogs, GroupWritesTheConditionAndOutlineTextFollowsTheBox) {
         EXPECT_TRUE(dialog.OutlineCB->Checked());
         dialog.DataSetCB->SetItemIndex(dialog.DataSetCB->Items().IndexOf("Orders"));
         dialog.DataSetCBChange();
-        dialog.DataFieldCB->SetText("No");
+        dialog.DataFieldCB->SetText(c.fieldName);
         dialog.ExpressionE->SetText("<Orders.\"No\"> div 10");
         (c.field ? dialog.DataFieldRB : dialog.ExpressionRB)->SetChecked(true);
         dialog.OutlineCB->SetChecked(c.outline);
