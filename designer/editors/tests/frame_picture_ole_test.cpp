@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "designer/designer_resources.h"
 #include "designer/editors/frame_editor.h"
+#include "designer/surface/designer_controls.h"
 #include "designer/editors/ole_editor.h"
 #include "designer/editors/picture_editor.h"
 #include "designer/editors/report_data_form.h"
@@ -196,6 +198,44 @@ TEST_F(ObjectDialogs, SideButtonsSetTheFrameBitsAndFollowIt) {
     EXPECT_FALSE(form.Frame()->DropShadow());
     form.Chosen(TpgwFrameEditorForm::kTagShadowColor, kRed);
     EXPECT_EQ(form.Frame()->ShadowColor(), kRed);
+}
+
+// The pickers open under their own buttons and call back into the edited frame; closing the
+// dialog with a picker still open must not leave the picker calling into a freed dialog.
+TEST_F(ObjectDialogs, PickersOpenUnderTheirButtonsAndReachTheEditedLine) {
+    auto form = std::make_unique<TpgwFrameEditorForm>(nullptr);
+    form->Show();
+    form->FrameLineCB->SetItemIndex(TpgwFrameEditorForm::lcRight);
+    const auto openedBy = [&](TToolButton* button) -> TpgwCustomSelector* {
+        TpgwCustomSelector* last = nullptr;
+        for (int i = 0; i < button->ToolBar()->ComponentCount(); ++i)
+            if (auto* s = dynamic_cast<TpgwCustomSelector*>(button->ToolBar()->Components(i)))
+                last = s;
+        return last;
+    };
+    for (TToolButton* button : {form->FrameColorB, form->FrameStyleB, form->ShadowColorB}) {
+        SCOPED_TRACE(button->Name());
+        button->Click();
+        TpgwCustomSelector* selector = openedBy(button);
+        ASSERT_NE(selector, nullptr);
+        ASSERT_NE(selector->Parent(), nullptr);
+        const TRect r = button->BoundsRect();
+        const TPoint under = button->ToolBar()->ClientToScreen({r.Left, r.Bottom + 2});
+        EXPECT_EQ(selector->Parent()->Left(), under.X);
+        EXPECT_EQ(selector->Parent()->Top(), under.Y);
+        if (auto* colors = dynamic_cast<TpgwColorSelector*>(selector)) colors->SetSelectedColor(kRed);
+        if (auto* lines = dynamic_cast<TpgwLineSelector*>(selector)) lines->SetSelectedStyle(fsDouble);
+        selector->OnSelected(selector);
+        Application()->ProcessMessages();
+    }
+    EXPECT_EQ(form->Frame()->RightLine()->Color(), kRed);
+    EXPECT_EQ(form->Frame()->RightLine()->Style(), fsDouble);
+    EXPECT_EQ(form->Frame()->LeftLine()->Color(), clBlack);
+    EXPECT_EQ(form->Frame()->ShadowColor(), kRed);
+
+    form->FrameColorB->Click();
+    form.reset();
+    Application()->ProcessMessages();
 }
 
 TEST_F(ObjectDialogs, TheFrameComesBackOnlyOnOk) {
