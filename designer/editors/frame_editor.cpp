@@ -83,7 +83,10 @@ TpgwFrameEditorForm::TpgwFrameEditorForm(TComponent* owner)
         owner->AddControl(box);
         // Typed text applies on Enter or when the box is left; a pick applies at once.
         box->OnSelect = [this, tag](TObject*) { DoAction(tag); };
-        box->OnExit = [this, tag](TObject*) { DoAction(tag); };
+        // Leaving the box because the dialog is cancelled is no reason to read it.
+        box->OnExit = [this, tag](TObject*) {
+            if (ModalResult() != mrCancel) DoAction(tag);
+        };
         box->OnKeyDown = [this, tag](TObject*, std::uint16_t& key, TShiftState) {
             if (key != VK_RETURN) return;
             key = 0;

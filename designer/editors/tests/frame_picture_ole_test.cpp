@@ -175,6 +175,31 @@ TEST_F(ObjectDialogs, WidthsReadWithEitherSeparatorAndOtherTextChangesNothing) {
     EXPECT_DOUBLE_EQ(form.Frame()->LeftLine()->Width(), 0.1);
 }
 
+// A width typed and left in its box applies when the dialog closes with OK; Cancel neither
+// applies it nor complains about it.
+TEST_F(ObjectDialogs, AWidthLeftInItsBoxCountsOnOkAndIsIgnoredOnCancel) {
+    const struct {
+        const char* typed;
+        TModalResult result;
+        double width;
+        std::size_t boxes;
+    } cases[] = {{"2", mrOk, 2, 0}, {"2", mrCancel, 1, 0}, {"x", mrCancel, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.result == mrOk ? " OK" : " Cancel"));
+        reporter->Boxes.clear();
+        TpgwFrame frame;
+        Answer<TpgwFrameEditorForm>(
+            [&c](TpgwFrameEditorForm& f) {
+                f.FrameWidthCB->SetFocus();
+                f.FrameWidthCB->SetText(c.typed);
+            },
+            c.result);
+        EXPECT_EQ(EditFrame(frame), c.result == mrOk);
+        EXPECT_DOUBLE_EQ(frame.LeftLine()->Width(), c.width);
+        EXPECT_EQ(reporter->Boxes.size(), c.boxes);
+    }
+}
+
 TEST_F(ObjectDialogs, SideButtonsSetTheFrameBitsAndFollowIt) {
     TpgwFrameEditorForm form(nullptr);
     form.Frame()->SetTyp(FrameSide(ftLeft));
