@@ -11,11 +11,11 @@
 
 #include "designer/designer_resources.h"
 #include "designer/editors/frame_editor.h"
-#include "designer/surface/designer_controls.h"
 #include "designer/editors/ole_editor.h"
 #include "designer/editors/picture_editor.h"
 #include "designer/editors/report_data_form.h"
 #include "designer/editors/tab_order_editor.h"
+#include "designer/surface/designer_controls.h"
 #include "objects/ole_view.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
@@ -248,8 +248,10 @@ TEST_F(ObjectDialogs, PickersOpenUnderTheirButtonsAndReachTheEditedLine) {
         const TPoint under = button->ToolBar()->ClientToScreen({r.Left, r.Bottom + 2});
         EXPECT_EQ(selector->Parent()->Left(), under.X);
         EXPECT_EQ(selector->Parent()->Top(), under.Y);
-        if (auto* colors = dynamic_cast<TpgwColorSelector*>(selector)) colors->SetSelectedColor(kRed);
-        if (auto* lines = dynamic_cast<TpgwLineSelector*>(selector)) lines->SetSelectedStyle(fsDouble);
+        if (auto* colors = dynamic_cast<TpgwColorSelector*>(selector))
+            colors->SetSelectedColor(kRed);
+        if (auto* lines = dynamic_cast<TpgwLineSelector*>(selector))
+            lines->SetSelectedStyle(fsDouble);
         selector->OnSelected(selector);
         Application()->ProcessMessages();
     }

@@ -420,7 +420,8 @@ TEST_F(PageDialogs, PageSettingsCancelAndBadNumbersKeepTheReportAndOkIsOneUndoSt
     bool opened = false;
     Application()->QueueCall([this, &opened] {
         for (int i = 0; i < form->ComponentCount(); ++i)
-            if (auto* d = dynamic_cast<TpgwPageEditorForm*>(form->Components(i)); d && d->Visible()) {
+            if (auto* d = dynamic_cast<TpgwPageEditorForm*>(form->Components(i));
+                d && d->Visible()) {
                 opened = true;
                 d->CancelB->Click();
             }
