@@ -213,10 +213,12 @@ TpgwPageEditorForm::TpgwPageEditorForm(TpgwDesignerForm* designer)
     HeightE->OnChange = [this](TObject* s) { WidthEChange(s); };
     UpDown1->OnClick = [this](TObject* s, TUDBtnType b) { UpDown1Click(s, b); };
     OnShow = [this](TObject* s) { FormShow(s); };
+    OnHide = [this](TObject* s) { FormHide(s); };
 }
 
 TpgwPageEditorForm::~TpgwPageEditorForm() {
     OnShow = nullptr;
+    OnHide = nullptr;
     OnKeyDown = nullptr;
     OnCloseQuery = nullptr;
 }
@@ -241,6 +243,8 @@ void TpgwPageEditorForm::FormShow(TObject*) {
     Tray1CB->Items().Clear();
     Tray2CB->Items().Clear();
     if (printer) {
+        printerPaper_ = {true, printer->Paper(), printer->Orientation(), printer->PaperWidth(),
+                         printer->PaperHeight()};
         for (const TpgwPrinterItem& paper : printer->Papers())
             SizeCB->Items().Add(paper.Name);
         int i = printer->PaperIndex(page_->PaperSize());
@@ -287,6 +291,15 @@ void TpgwPageEditorForm::FormShow(TObject*) {
     DuplexCB->SetItemIndex(page_->Duplex());
     PortraitRBClick();
     updating_ = false;
+}
+
+void TpgwPageEditorForm::FormHide(TObject*) {
+    TpgwCustomPrinter* printer = GetPrinters()->Printer();
+    const bool restore = printerPaper_.saved && ModalResult() != mrOk && printer;
+    printerPaper_.saved = false;
+    if (!restore) return;
+    printer->SetPageFormat(printerPaper_.paper, printerPaper_.orientation, printerPaper_.width,
+                           printerPaper_.height);
 }
 
 void TpgwPageEditorForm::PortraitRBClick(TObject*) {

@@ -154,6 +154,27 @@ TEST_F(PageDialogs, NamedSizesComeFromThePrinterAndTypingASizeMakesItCustom) {
     EXPECT_EQ(dialog.HeightE->Text(), "14.80");
 }
 
+// Choosing papers sets the printer up on the way; Cancel gives it back the paper it had.
+TEST_F(PageDialogs, CancelGivesThePrinterBackItsPaper) {
+    TpgwCustomPrinter* printer = GetPrinters()->Printer();
+    ASSERT_NE(printer, nullptr);
+    printer->SetPageFormat(9, poPortrait, 0, 0);
+    for (TModalResult result : {mrCancel, mrOk}) {
+        SCOPED_TRACE(result);
+        TpgwPageEditorForm dialog(form);
+        dialog.SetPage(page);
+        dialog.Show();
+        dialog.SizeCB->SetItemIndex(dialog.SizeCB->Items().IndexOf("A5"));
+        dialog.LandscapeRB->SetChecked(true);
+        EXPECT_EQ(printer->Orientation(), poLandscape);
+        dialog.SetModalResult(result);
+        dialog.Hide();
+        EXPECT_EQ(printer->Paper(), result == mrOk ? 11 : 9);
+        EXPECT_EQ(printer->Orientation(), result == mrOk ? poLandscape : poPortrait);
+        printer->SetPageFormat(9, poPortrait, 0, 0);
+    }
+}
+
 TEST_F(PageDialogs, OkWritesThePageAndItsSubreportPagesReadingEitherDecimalMark) {
     TpgwPageEditorForm dialog(form);
     dialog.SetPage(page);
