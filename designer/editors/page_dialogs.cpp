@@ -441,6 +441,10 @@ void TpgwDataBandEditorForm::FormShow(TObject*) {
     if (!band_) return;
     TStringList sets;
     fillDataSetList(dynamic_cast<TpgwReport*>(band_->Report()), sets);
+    // A data set the band uses but the report does not list is offered too: otherwise OK
+    // would drop it unasked.
+    if (TpgwDataSet* own = band_->DataSet(); own && sets.IndexOfObject(own) < 0)
+        sets.AddObject(own->UserName(), own);
     TStrings& items = DatasetsLB->Items();
     items.Clear();
     items.AddObject(text("dbNotAssigned"), nullptr);

@@ -279,6 +279,18 @@ TEST_F(PageDialogs, DataBandListsSortedDataSetsAfterNoneAndAppliesTheChoice) {
         EXPECT_EQ(band->DataSet(), t.applied ? nullptr : &orders);
         EXPECT_EQ(band->RowCount(), t.rowCount);
     }
+    // A data set the report does not list stays the band's unless another is chosen.
+    TpgwUserDataSet unlisted(nullptr);
+    unlisted.SetUserName("Archive");
+    band->SetDataSet(&unlisted);
+    band->SetRowCount(0);
+    dialog.FormShow();
+    EXPECT_EQ(dialog.DatasetsLB->Items().Strings(1), "Archive");
+    EXPECT_EQ(dialog.DatasetsLB->ItemIndex(), 1);
+    EXPECT_TRUE(dialog.ApplyChanges());
+    EXPECT_EQ(band->DataSet(), &unlisted);
+    band->SetDataSet(nullptr);
+
     dialog.DatasetsLB->OnDblClick(dialog.DatasetsLB);
     EXPECT_EQ(dialog.ModalResult(), mrOk);
     // Drawing the entries (with and without the data set image) must not fail.
