@@ -447,7 +447,9 @@ void TpgwDesignerForm::SyncCommandStates() {
     CutCmd->SetEnabled(!page || objectSelected);
     CopyCmd->SetEnabled(!page || objectSelected);
     UpdatePasteState();
-    PageSettingsCmd->SetEnabled(reportPage && Allowed(drDontChangePageOptions));
+    PageSettingsCmd->SetEnabled(reportPage &&
+                                !static_cast<TpgwReportPage*>(page)->BelongsToSubreport() &&
+                                Allowed(drDontChangePageOptions));
     DeletePageCmd->SetEnabled(report && report->PageListCount() > 2 && page &&
                               !dynamic_cast<TpgwDataPage*>(page) && Allowed(drDontDeletePage) &&
                               !page->IsInherited());

@@ -21,6 +21,15 @@ std::string text(int id) {
     return GetResources().GetTextById(id);
 }
 
+// A picker pops up under its tool bar; it belongs under the button that opened it.
+void placeUnder(TControl* selector, TToolButton* button) {
+    if (auto* popup = selector->Parent()) {
+        const TRect r = button->BoundsRect();
+        const TPoint at = button->ToolBar()->ClientToScreen({r.Left, r.Bottom + 2});
+        popup->SetBounds(at.X, at.Y, popup->Width(), popup->Height());
+    }
+}
+
 constexpr const char* kWidths[] = {"0,1", "0,5", "1", "1,5", "2", "3", "4",
                                    "5",   "6",   "7", "8",   "9", "10"};
 
@@ -74,7 +83,10 @@ TpgwFrameEditorForm::TpgwFrameEditorForm(TComponent* owner)
         owner->AddControl(box);
         // Typed text applies on Enter or when the box is left; a pick applies at once.
         box->OnSelect = [this, tag](TObject*) { DoAction(tag); };
-        box->OnExit = [this, tag](TObject*) { DoAction(tag); };
+        // Leaving the box because the dialog is cancelled is no reason to read it.
+        box->OnExit = [this, tag](TObject*) {
+            if (ModalResult() != mrCancel) DoAction(tag);
+        };
         box->OnKeyDown = [this, tag](TObject*, std::uint16_t& key, TShiftState) {
             if (key != VK_RETURN) return;
             key = 0;
@@ -226,6 +238,7 @@ void TpgwFrameEditorForm::DoAction(int tag) {
             if (auto* l = dynamic_cast<TpgwLineSelector*>(s))
                 Chosen(kTagLineStyle, l->SelectedStyle());
         };
+        placeUnder(selector, FrameStyleB);
         return;
     }
     case 9:
@@ -256,11 +269,7 @@ void TpgwFrameEditorForm::openColorPicker(TToolButton* button, int tag, TColor s
         if (auto* c = dynamic_cast<TpgwColorSelector*>(s))
             Chosen(tag, static_cast<int>(c->SelectedColor()));
     };
-    if (auto* popup = selector->Parent()) {
-        const TRect r = button->BoundsRect();
-        const TPoint at = button->ToolBar()->ClientToScreen({r.Left, r.Bottom + 2});
-        popup->SetBounds(at.X, at.Y, popup->Width(), popup->Height());
-    }
+    placeUnder(selector, button);
 }
 
 void TpgwFrameEditorForm::Chosen(int tag, int value) {

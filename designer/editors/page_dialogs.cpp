@@ -213,10 +213,12 @@ TpgwPageEditorForm::TpgwPageEditorForm(TpgwDesignerForm* designer)
     HeightE->OnChange = [this](TObject* s) { WidthEChange(s); };
     UpDown1->OnClick = [this](TObject* s, TUDBtnType b) { UpDown1Click(s, b); };
     OnShow = [this](TObject* s) { FormShow(s); };
+    OnHide = [this](TObject* s) { FormHide(s); };
 }
 
 TpgwPageEditorForm::~TpgwPageEditorForm() {
     OnShow = nullptr;
+    OnHide = nullptr;
     OnKeyDown = nullptr;
     OnCloseQuery = nullptr;
 }
@@ -241,6 +243,8 @@ void TpgwPageEditorForm::FormShow(TObject*) {
     Tray1CB->Items().Clear();
     Tray2CB->Items().Clear();
     if (printer) {
+        printerPaper_ = {true, printer->Paper(), printer->Orientation(), printer->PaperWidth(),
+                         printer->PaperHeight()};
         for (const TpgwPrinterItem& paper : printer->Papers())
             SizeCB->Items().Add(paper.Name);
         int i = printer->PaperIndex(page_->PaperSize());
@@ -287,6 +291,15 @@ void TpgwPageEditorForm::FormShow(TObject*) {
     DuplexCB->SetItemIndex(page_->Duplex());
     PortraitRBClick();
     updating_ = false;
+}
+
+void TpgwPageEditorForm::FormHide(TObject*) {
+    TpgwCustomPrinter* printer = GetPrinters()->Printer();
+    const bool restore = printerPaper_.saved && ModalResult() != mrOk && printer;
+    printerPaper_.saved = false;
+    if (!restore) return;
+    printer->SetPageFormat(printerPaper_.paper, printerPaper_.orientation, printerPaper_.width,
+                           printerPaper_.height);
 }
 
 void TpgwPageEditorForm::PortraitRBClick(TObject*) {
@@ -428,6 +441,10 @@ void TpgwDataBandEditorForm::FormShow(TObject*) {
     if (!band_) return;
     TStringList sets;
     fillDataSetList(dynamic_cast<TpgwReport*>(band_->Report()), sets);
+    // A data set the band uses but the report does not list is offered too: otherwise OK
+    // would drop it unasked.
+    if (TpgwDataSet* own = band_->DataSet(); own && sets.IndexOfObject(own) < 0)
+        sets.AddObject(own->UserName(), own);
     TStrings& items = DatasetsLB->Items();
     items.Clear();
     items.AddObject(text("dbNotAssigned"), nullptr);
@@ -569,9 +586,12 @@ void TpgwGroupEditorForm::ExpressionEButtonClick(TObject*) {
 
 void TpgwGroupEditorForm::ApplyChanges() {
     if (!header_) return;
-    const std::string condition = DataFieldRB->Checked()
-                                      ? selectedText(DataSetCB) + ".\"" + DataFieldCB->Text() + "\""
-                                      : ExpressionE->Text();
+    // A data set without a field would be a condition that never reads; none is written.
+    const std::string fieldName = Trim(DataFieldCB->Text());
+    const std::string condition =
+        !DataFieldRB->Checked() ? ExpressionE->Text()
+        : fieldName.empty()     ? std::string()
+                                : selectedText(DataSetCB) + ".\"" + DataFieldCB->Text() + "\"";
     header_->SetCondition(condition);
     header_->SetKeepTogether(KeepGroupTogetherCB->Checked());
     header_->SetStartNewPage(StartNewPageCB->Checked());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/print/papers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
@@ -48,6 +49,9 @@ public:
 
     // Fills the controls from the page (OnShow).
     void FormShow(TObject* sender = nullptr);
+    // Choosing a paper sets the printer up for it; closed without OK, the printer gets back
+    // the paper it had (OnHide).
+    void FormHide(TObject* sender = nullptr);
     void PortraitRBClick(TObject* sender = nullptr);
     // The chosen paper through the current printer: a named paper takes the printer's size,
     // the custom one keeps the typed size.
@@ -89,6 +93,13 @@ private:
     TpgwDesignerForm* designer_ = nullptr;
     TpgwReportPage* page_ = nullptr;
     bool updating_ = false;
+    // The printer's paper when the dialog was shown.
+    struct {
+        bool saved = false;
+        int paper = 0;
+        TPrinterOrientation orientation = poPortrait;
+        double width = 0, height = 0;
+    } printerPaper_;
 };
 
 // ---- data band ------------------------------------------------------------------------------

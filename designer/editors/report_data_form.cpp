@@ -1,6 +1,8 @@
 #include "designer/editors/report_data_form.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "designer/designer_component.h"
 #include "platform/core/exception.h"
@@ -180,10 +182,19 @@ void TpgwReportDataForm::FormHide(TObject*) {
         if (!name.empty()) report_->ReportOptions()->SetConnectionName(name);
         return;
     }
-    report_->DataSets()->Clear();
+    // A name whose data set is not here (not loaded in this run) was never offered to untick:
+    // it stays.
+    TpgwReportDataSets* used = report_->DataSets();
+    std::vector<std::string> unresolved;
+    for (int i = 0; i < used->Count(); ++i)
+        if (!used->Items(i)->DataSet() && !used->Items(i)->DataSetName().empty())
+            unresolved.push_back(used->Items(i)->DataSetName());
+    used->Clear();
     for (int i = 0; i < count; ++i)
         if (DatasetsLB->Checked(i))
-            report_->DataSets()->Add(static_cast<TpgwDataSet*>(DatasetsLB->Items().Objects(i)));
+            used->Add(static_cast<TpgwDataSet*>(DatasetsLB->Items().Objects(i)));
+    for (const std::string& name : unresolved)
+        static_cast<TpgwDataSetItem*>(used->TCollection::Add())->SetDataSetName(name);
 }
 
 void TpgwReportDataForm::FormKeyDown(TObject*, std::uint16_t& key, TShiftState) {

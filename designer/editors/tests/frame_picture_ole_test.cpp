@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "designer/editors/picture_editor.h"
 #include "designer/editors/report_data_form.h"
 #include "designer/editors/tab_order_editor.h"
+#include "designer/surface/designer_controls.h"
 #include "objects/ole_view.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
@@ -173,6 +175,31 @@ TEST_F(ObjectDialogs, WidthsReadWithEitherSeparatorAndOtherTextChangesNothing) {
     EXPECT_DOUBLE_EQ(form.Frame()->LeftLine()->Width(), 0.1);
 }
 
+// A width typed and left in its box applies when the dialog closes with OK; Cancel neither
+// applies it nor complains about it.
+TEST_F(ObjectDialogs, AWidthLeftInItsBoxCountsOnOkAndIsIgnoredOnCancel) {
+    const struct {
+        const char* typed;
+        TModalResult result;
+        double width;
+        std::size_t boxes;
+    } cases[] = {{"2", mrOk, 2, 0}, {"2", mrCancel, 1, 0}, {"x", mrCancel, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.result == mrOk ? " OK" : " Cancel"));
+        reporter->Boxes.clear();
+        TpgwFrame frame;
+        Answer<TpgwFrameEditorForm>(
+            [&c](TpgwFrameEditorForm& f) {
+                f.FrameWidthCB->SetFocus();
+                f.FrameWidthCB->SetText(c.typed);
+            },
+            c.result);
+        EXPECT_EQ(EditFrame(frame), c.result == mrOk);
+        EXPECT_DOUBLE_EQ(frame.LeftLine()->Width(), c.width);
+        EXPECT_EQ(reporter->Boxes.size(), c.boxes);
+    }
+}
+
 TEST_F(ObjectDialogs, SideButtonsSetTheFrameBitsAndFollowIt) {
     TpgwFrameEditorForm form(nullptr);
     form.Frame()->SetTyp(FrameSide(ftLeft));
@@ -196,6 +223,46 @@ TEST_F(ObjectDialogs, SideButtonsSetTheFrameBitsAndFollowIt) {
     EXPECT_FALSE(form.Frame()->DropShadow());
     form.Chosen(TpgwFrameEditorForm::kTagShadowColor, kRed);
     EXPECT_EQ(form.Frame()->ShadowColor(), kRed);
+}
+
+// The pickers open under their own buttons and call back into the edited frame; closing the
+// dialog with a picker still open must not leave the picker calling into a freed dialog.
+TEST_F(ObjectDialogs, PickersOpenUnderTheirButtonsAndReachTheEditedLine) {
+    auto form = std::make_unique<TpgwFrameEditorForm>(nullptr);
+    form->Show();
+    form->FrameLineCB->SetItemIndex(TpgwFrameEditorForm::lcRight);
+    const auto openedBy = [&](TToolButton* button) -> TpgwCustomSelector* {
+        TpgwCustomSelector* last = nullptr;
+        for (int i = 0; i < button->ToolBar()->ComponentCount(); ++i)
+            if (auto* s = dynamic_cast<TpgwCustomSelector*>(button->ToolBar()->Components(i)))
+                last = s;
+        return last;
+    };
+    for (TToolButton* button : {form->FrameColorB, form->FrameStyleB, form->ShadowColorB}) {
+        SCOPED_TRACE(button->Name());
+        button->Click();
+        TpgwCustomSelector* selector = openedBy(button);
+        ASSERT_NE(selector, nullptr);
+        ASSERT_NE(selector->Parent(), nullptr);
+        const TRect r = button->BoundsRect();
+        const TPoint under = button->ToolBar()->ClientToScreen({r.Left, r.Bottom + 2});
+        EXPECT_EQ(selector->Parent()->Left(), under.X);
+        EXPECT_EQ(selector->Parent()->Top(), under.Y);
+        if (auto* colors = dynamic_cast<TpgwColorSelector*>(selector))
+            colors->SetSelectedColor(kRed);
+        if (auto* lines = dynamic_cast<TpgwLineSelector*>(selector))
+            lines->SetSelectedStyle(fsDouble);
+        selector->OnSelected(selector);
+        Application()->ProcessMessages();
+    }
+    EXPECT_EQ(form->Frame()->RightLine()->Color(), kRed);
+    EXPECT_EQ(form->Frame()->RightLine()->Style(), fsDouble);
+    EXPECT_EQ(form->Frame()->LeftLine()->Color(), clBlack);
+    EXPECT_EQ(form->Frame()->ShadowColor(), kRed);
+
+    form->FrameColorB->Click();
+    form.reset();
+    Application()->ProcessMessages();
 }
 
 TEST_F(ObjectDialogs, TheFrameComesBackOnlyOnOk) {

@@ -154,6 +154,27 @@ TEST_F(PageDialogs, NamedSizesComeFromThePrinterAndTypingASizeMakesItCustom) {
     EXPECT_EQ(dialog.HeightE->Text(), "14.80");
 }
 
+// Choosing papers sets the printer up on the way; Cancel gives it back the paper it had.
+TEST_F(PageDialogs, CancelGivesThePrinterBackItsPaper) {
+    TpgwCustomPrinter* printer = GetPrinters()->Printer();
+    ASSERT_NE(printer, nullptr);
+    printer->SetPageFormat(9, poPortrait, 0, 0);
+    for (TModalResult result : {mrCancel, mrOk}) {
+        SCOPED_TRACE(result);
+        TpgwPageEditorForm dialog(form);
+        dialog.SetPage(page);
+        dialog.Show();
+        dialog.SizeCB->SetItemIndex(dialog.SizeCB->Items().IndexOf("A5"));
+        dialog.LandscapeRB->SetChecked(true);
+        EXPECT_EQ(printer->Orientation(), poLandscape);
+        dialog.SetModalResult(result);
+        dialog.Hide();
+        EXPECT_EQ(printer->Paper(), result == mrOk ? 11 : 9);
+        EXPECT_EQ(printer->Orientation(), result == mrOk ? poLandscape : poPortrait);
+        printer->SetPageFormat(9, poPortrait, 0, 0);
+    }
+}
+
 TEST_F(PageDialogs, OkWritesThePageAndItsSubreportPagesReadingEitherDecimalMark) {
     TpgwPageEditorForm dialog(form);
     dialog.SetPage(page);
@@ -258,6 +279,18 @@ TEST_F(PageDialogs, DataBandListsSortedDataSetsAfterNoneAndAppliesTheChoice) {
         EXPECT_EQ(band->DataSet(), t.applied ? nullptr : &orders);
         EXPECT_EQ(band->RowCount(), t.rowCount);
     }
+    // A data set the report does not list stays the band's unless another is chosen.
+    TpgwUserDataSet unlisted(nullptr);
+    unlisted.SetUserName("Archive");
+    band->SetDataSet(&unlisted);
+    band->SetRowCount(0);
+    dialog.FormShow();
+    EXPECT_EQ(dialog.DatasetsLB->Items().Strings(1), "Archive");
+    EXPECT_EQ(dialog.DatasetsLB->ItemIndex(), 1);
+    EXPECT_TRUE(dialog.ApplyChanges());
+    EXPECT_EQ(band->DataSet(), &unlisted);
+    band->SetDataSet(nullptr);
+
     dialog.DatasetsLB->OnDblClick(dialog.DatasetsLB);
     EXPECT_EQ(dialog.ModalResult(), mrOk);
     // Drawing the entries (with and without the data set image) must not fail.
@@ -306,11 +339,13 @@ TEST_F(PageDialogs, GroupOpensOnTheFieldOrTheExpressionChoice) {
 TEST_F(PageDialogs, GroupWritesTheConditionAndOutlineTextFollowsTheBox) {
     const struct {
         bool field, outline;
-        const char* condition;
+        const char *fieldName, *condition;
     } cases[] = {
-        {true, true, "Orders.\"No\""},
-        {true, false, "Orders.\"No\""},
-        {false, true, "<Orders.\"No\"> div 10"},
+        {true, true, "No", "Orders.\"No\""},
+        {true, false, "No", "Orders.\"No\""},
+        {false, true, "No", "<Orders.\"No\"> div 10"},
+        // No field named: no condition, rather than one that names no field.
+        {true, true, " ", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);
@@ -322,7 +357,7 @@ TEST_F(PageDialogs, GroupWritesTheConditionAndOutlineTextFollowsTheBox) {
         EXPECT_TRUE(dialog.OutlineCB->Checked());
         dialog.DataSetCB->SetItemIndex(dialog.DataSetCB->Items().IndexOf("Orders"));
         dialog.DataSetCBChange();
-        dialog.DataFieldCB->SetText("No");
+        dialog.DataFieldCB->SetText(c.fieldName);
         dialog.ExpressionE->SetText("<Orders.\"No\"> div 10");
         (c.field ? dialog.DataFieldRB : dialog.ExpressionRB)->SetChecked(true);
         dialog.OutlineCB->SetChecked(c.outline);
@@ -410,10 +445,26 @@ TEST_F(PageDialogs, StringsEditorClosesOnItsKeysAndButtonsAndGivesTheLinesBack) 
 
 TEST_F(PageDialogs, PageSettingsCancelAndBadNumbersKeepTheReportAndOkIsOneUndoStep) {
     form->Show();
-    form->ShowPage(page);
-    ASSERT_TRUE(form->PageSettingsCmd->Enabled());
     const std::string before = SavedXML(report);
     const int depth = form->UndoBuffer().UndoDepth();
+    // A subreport's page follows its parent page: no dialog of its own.
+    form->ShowPage(subPage);
+    EXPECT_FALSE(form->PageSettingsCmd->Enabled());
+    bool opened = false;
+    Application()->QueueCall([this, &opened] {
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (auto* d = dynamic_cast<TpgwPageEditorForm*>(form->Components(i));
+                d && d->Visible()) {
+                opened = true;
+                d->CancelB->Click();
+            }
+    });
+    form->PageSettingsCmdExecute();
+    Application()->ProcessMessages();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(SavedXML(report), before);
+    form->ShowPage(page);
+    ASSERT_TRUE(form->PageSettingsCmd->Enabled());
     // Each button pressed in a turn of the dialog's own loop; the dialog must be there for it.
     int turns = 0;
     std::function<void(std::string, std::vector<TButton * TpgwPageEditorForm::*>)> answer =

@@ -143,16 +143,19 @@ TEST_F(ReportDialogs, DataSetsAreListedByUserNameAndOkWritesTheTickedOnesInListO
         EXPECT_EQ(UsedDataSets(report), std::vector<std::string>{"Orders"});
         report.SetDesigner(nullptr);
     }
+    // A data set the report names but that is not here to offer is kept.
+    static_cast<TpgwDataSetItem*>(report.DataSets()->TCollection::Add())->SetDataSetName("Gone");
     TpgwReportDataForm dialog(nullptr);
     dialog.SetConnectionMode(false);
     dialog.SetReport(&report);
     dialog.Show();
+    EXPECT_EQ(dialog.DatasetsLB->Items().Count(), 3);
     dialog.DatasetsLB->SetChecked(2, true);
     dialog.DatasetsLB->SetChecked(0, true);
     dialog.DatasetsLB->SetChecked(1, false);
     dialog.SetModalResult(mrOk);
     dialog.Hide();
-    EXPECT_EQ(UsedDataSets(report), (std::vector<std::string>{"customers", "Staff"}));
+    EXPECT_EQ(UsedDataSets(report), (std::vector<std::string>{"customers", "Staff", "Gone"}));
 }
 
 TEST_F(ReportDialogs, ConnectionsOfBothStoresAreListedAndOneIsTicked) {
