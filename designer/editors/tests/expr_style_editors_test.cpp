@@ -168,11 +168,19 @@ TEST_F(EditorDialogs, ValuesCommitWhenTheNodeChangesAndOnOk) {
     EXPECT_EQ(dialog.ExprMemo->Text(), "");
     dialog.VarTree->SetSelected(NodeOf(*dialog.VarTree, "c"));
     dialog.ExprMemo->SetText("'x'");
+    // A name picked from the data tree is an edit of the value like any typed one.
+    dialog.VarTree->SetSelected(NodeOf(*dialog.VarTree, "b"));
+    dialog.ExprMemo->SetSelStart(1);
+    dialog.DataTree->OpenTab(TpgwDataTreeForm::tabVariables);
+    TTreeView& names = *dialog.DataTree->VariablesTree;
+    names.SetSelected(NodeOf(names, "a"));
+    dialog.DataTree->OnDblClick(&names);
+    EXPECT_EQ(dialog.ExprMemo->Text(), "2<a>");
     dialog.OkBClick(); // without leaving the node
     EXPECT_EQ(dialog.ModalResult(), mrOk);
     EXPECT_EQ(VarToStr(report.Variables()->Variables("a")), "<a> * 2");
     EXPECT_EQ(VarToStr(report.Variables()->Variables("c")), "'x'");
-    EXPECT_EQ(VarToStr(report.Variables()->Variables("b")), "2");
+    EXPECT_EQ(VarToStr(report.Variables()->Variables("b")), "2<a>");
 }
 
 TEST_F(EditorDialogs, DeleteTakesACategoryWithItsVariables) {
@@ -275,6 +283,9 @@ TEST_F(EditorDialogs, TheVariablesEditorKeepsItsPlaceAndSplitters) {
         EXPECT_TRUE(report.OpenIniFile()->ReadBool("Form4.TpgwVarEditorForm", "Visible", false));
         EXPECT_EQ(dialog.ExprMemo->Height(), 76);
         EXPECT_EQ(dialog.Panel->Width(), 400);
+        // The splitters size what their settings keep.
+        EXPECT_EQ(dialog.Splitter1->ResizeControl(), dialog.ExprMemo);
+        EXPECT_EQ(dialog.Splitter2->ResizeControl(), dialog.Panel);
         dialog.ExprMemo->SetHeight(90);
         dialog.Panel->SetWidth(300);
         dialog.Hide();
