@@ -467,7 +467,14 @@ void TpgwVarEditorForm::treeChange(TTreeNode* node) {
     building_ = false;
 }
 
+void TpgwVarEditorForm::finishNameEdit() {
+    // Tool buttons take no focus, so a name being typed would stay open across the command
+    // and be lost when the tree is rebuilt or the copy handed over.
+    if (VarTree->IsEditing()) VarTree->EndEdit(false);
+}
+
 void TpgwVarEditorForm::NewCategoryBClick() {
+    finishNameEdit();
     std::string name;
     for (int i = 1;; ++i) {
         name = " New Category" + std::to_string(i);
@@ -484,6 +491,7 @@ void TpgwVarEditorForm::NewCategoryBClick() {
 }
 
 void TpgwVarEditorForm::NewVarBClick() {
+    finishNameEdit();
     TStringList categories;
     variables_->GetCategoriesList(categories);
     if (categories.Count() == 0) return;
@@ -533,6 +541,7 @@ void TpgwVarEditorForm::treeEdited(TTreeNode* node, std::string& s) {
 }
 
 void TpgwVarEditorForm::DeleteBClick() {
+    finishNameEdit();
     TTreeNode* node = VarTree->Selected();
     if (!node || !node->Parent()) return;
     const std::string name = itemName(node);
@@ -547,6 +556,7 @@ void TpgwVarEditorForm::DeleteBClick() {
 
 void TpgwVarEditorForm::EditListBClick() {
     if (!listEditor()) return;
+    finishNameEdit();
     VarTree->SetSelected(VarTree->Items().GetFirstNode());
     commitValue();
     std::vector<std::string> lines = VariableListLines(*variables_);
@@ -566,6 +576,7 @@ void TpgwVarEditorForm::LoadBClick() {
 }
 
 void TpgwVarEditorForm::SaveBClick() {
+    finishNameEdit();
     VarTree->SetSelected(VarTree->Items().GetFirstNode());
     commitValue();
     if (!SaveDialog1->Execute()) return;
@@ -577,6 +588,7 @@ void TpgwVarEditorForm::SaveBClick() {
 }
 
 void TpgwVarEditorForm::OkBClick() {
+    finishNameEdit();
     VarTree->SetSelected(VarTree->Items().GetFirstNode());
     commitValue();
     if (report_) report_->Variables()->Assign(variables_.get());

@@ -156,6 +156,23 @@ TEST_F(EditorDialogs, RenamesInPlaceRefuseANameInUse) {
     dialog.VarTree->SetSelected(dialog.VarTree->Items().GetFirstNode());
     dialog.EditBClick();
     EXPECT_FALSE(dialog.VarTree->IsEditing());
+
+    // A tool button clicked while a name is typed takes the name first.
+    const struct {
+        TToolButton* button;
+        const char *from, *to;
+    } clicks[] = {{dialog.NewCategoryB, "d", "e"}, {dialog.OkB, "e", "f"}};
+    for (const auto& c : clicks) {
+        dialog.VarTree->SetSelected(NodeOf(*dialog.VarTree, c.from));
+        dialog.EditBClick();
+        ASSERT_TRUE(dialog.VarTree->IsEditing());
+        dialog.VarTree->SetEditorText(c.to);
+        c.button->Click();
+        EXPECT_FALSE(dialog.VarTree->IsEditing());
+        EXPECT_GE(dialog.Variables().IndexOf(c.to), 0) << c.to;
+    }
+    EXPECT_EQ(ItemNames(*report.Variables()),
+              (std::vector<std::string>{" Cat A", "a", "f", " Cat C", "Cat A", " New Category1"}));
 }
 
 TEST_F(EditorDialogs, ValuesCommitWhenTheNodeChangesAndOnOk) {
