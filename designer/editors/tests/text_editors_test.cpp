@@ -427,6 +427,7 @@ TEST_F(TextEditors, F1AsksForTheHelpInEachDialog) {
 TEST_F(TextEditors, HighlightButtonOpensTheDialogCancelKeepsTheReportOkIsOneUndoStep) {
     // A band as wide as the page: the stacking the dialog's events bring changes nothing.
     band->SetWidth(page->PaperWidth() * pg01cm);
+    auto* sys = Named<TpgwSysMemoView>(band, "SysMemo1", 400, 5, 120, 18);
     form = new TpgwDesignerForm(nullptr, &report);
     report.SetDesigner(form);
     form->Show();
@@ -455,6 +456,16 @@ TEST_F(TextEditors, HighlightButtonOpensTheDialogCancelKeepsTheReportOkIsOneUndo
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
     form->UndoCmd->Execute();
     EXPECT_EQ(SavedXML(report), before);
+
+    // Any text object first in the selection has its highlight edited, a system text too.
+    sys = dynamic_cast<TpgwSysMemoView*>(report.FindObject("SysMemo1")); // undo made it anew
+    ASSERT_NE(sys, nullptr);
+    form->SetSelection({sys});
+    form->PropagateSelection(form);
+    ASSERT_TRUE(form->HighlightB->Enabled());
+    CloseModal(mrOk, edit);
+    form->HighlightB->Click();
+    EXPECT_EQ(sys->Highlight()->Condition(), "Value > 0");
     report.SetDesigner(nullptr);
 }
 
