@@ -121,6 +121,9 @@ TpgwExprEditorForm::TpgwExprEditorForm(TComponent* owner, TpgwReport* report)
     ExprMemo->SetBounds(4, 20, 392, 64);
     ExprMemo->SetBorderStyle(bsSingle);
     ExprMemo->SetScrollBars(ssVertical);
+    // The bottom part follows the window's width: the memo widens, the buttons keep right.
+    ExprMemo->SetAnchors(AnchorBit(akLeft) | AnchorBit(akTop) | AnchorBit(akRight) |
+                         AnchorBit(akBottom));
     OkB = new TButton(this);
     OkB->SetName("OkB");
     OkB->SetParent(bottom);
@@ -128,6 +131,7 @@ TpgwExprEditorForm::TpgwExprEditorForm(TComponent* owner, TpgwReport* report)
     OkB->SetCaption(text(1));
     OkB->SetModalResult(mrOk);
     OkB->SetDefault(true);
+    OkB->SetAnchors(AnchorBit(akRight) | AnchorBit(akBottom));
     CancelB = new TButton(this);
     CancelB->SetName("CancelB");
     CancelB->SetParent(bottom);
@@ -135,6 +139,7 @@ TpgwExprEditorForm::TpgwExprEditorForm(TComponent* owner, TpgwReport* report)
     CancelB->SetCaption(text(2));
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
+    CancelB->SetAnchors(AnchorBit(akRight) | AnchorBit(akBottom));
 
     Panel = new TPanel(this);
     Panel->SetName("Panel");

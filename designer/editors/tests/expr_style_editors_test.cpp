@@ -336,6 +336,17 @@ TEST_F(EditorDialogs, TheExpressionEditorInsertsTheTreesNodeAtTheCaret) {
     EXPECT_EQ(dialog.ExprMemo->Text(), "1 + <Var> * 2");
 }
 
+TEST_F(EditorDialogs, TheExpressionEditorsMemoAndButtonsFollowTheWindow) {
+    TpgwExprEditorForm dialog(nullptr, &report);
+    dialog.Show();
+    const int memoWidth = dialog.ExprMemo->Width();
+    const int cancelLeft = dialog.CancelB->Left();
+    dialog.SetClientWidth(dialog.ClientWidth() + 200);
+    EXPECT_EQ(dialog.ExprMemo->Width(), memoWidth + 200);
+    EXPECT_EQ(dialog.CancelB->Left(), cancelLeft + 200);
+    EXPECT_EQ(dialog.OkB->Left() + dialog.OkB->Width() + 6, dialog.CancelB->Left());
+}
+
 TEST_F(EditorDialogs, TheDataTreeOpensWhereTheLastOneOfItsKindWasLeft) {
     {
         TpgwExprEditorForm dialog(nullptr, &report);
