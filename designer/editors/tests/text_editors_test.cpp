@@ -403,6 +403,13 @@ TEST_F(TextEditors, MemoEditorKeysAndWordWrapSetting) {
         key = VK_ESCAPE;
         editor.TextKeyDown(key, 0);
         EXPECT_EQ(editor.ModalResult(), mrCancel);
+        // The keys as typed into the text.
+        editor.TextControl()->SetText("abc");
+        PressKey(*editor.TextControl(), 'A', ShiftBit(ssCtrl));
+        EXPECT_EQ(editor.TextControl()->SelLength(), 3);
+        PressKey(*editor.TextControl(), VK_RETURN, ShiftBit(ssCtrl));
+        EXPECT_EQ(editor.ModalResult(), mrOk);
+        EXPECT_EQ(editor.TextControl()->Text(), "abc");
         editor.Hide();
     }
     EXPECT_FALSE(report.OpenIniFile()->ReadBool("Form4.TpgwMemoEditorForm", "WordWrap", true));
