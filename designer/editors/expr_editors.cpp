@@ -271,7 +271,8 @@ TpgwVarEditorForm::TpgwVarEditorForm(TComponent* owner, TpgwReport* report)
         b->OnClick = [this, click](TObject*) { (this->*click)(); };
         return b;
     };
-    NewCategoryB = button("NewCategoryB", diCategory, text(2901), &TpgwVarEditorForm::NewCategoryBClick);
+    NewCategoryB =
+        button("NewCategoryB", diCategory, text(2901), &TpgwVarEditorForm::NewCategoryBClick);
     NewVarB = button("NewVarB", diVariable, text(2902), &TpgwVarEditorForm::NewVarBClick);
     EditB = button("EditB", 68, text(2903), &TpgwVarEditorForm::EditBClick);
     DeleteB = button("DeleteB", 51, text(2904), &TpgwVarEditorForm::DeleteBClick);
