@@ -512,7 +512,8 @@ void TpgwDesignerForm::FrameStyleSelected(TObject* selector) {
 
 void TpgwDesignerForm::HighlightBClick(TObject*) {
     if (selection_.empty()) return;
-    auto* first = dynamic_cast<TpgwMemoView*>(selection_.front());
+    // The button is on for any text object first, a system text included.
+    auto* first = dynamic_cast<TpgwCustomMemoView*>(selection_.front());
     if (!first) return;
     const bool ok = HighlightEditorHook ? HighlightEditorHook(*first->Highlight())
                                         : EditMemoHighlight(*first, this);

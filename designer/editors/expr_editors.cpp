@@ -111,28 +111,38 @@ TpgwExprEditorForm::TpgwExprEditorForm(TComponent* owner, TpgwReport* report)
     bottom->SetBevelOuter(bvNone);
     bottom->SetHeight(120);
     ExprL = new TLabel(this);
+    ExprL->SetName("ExprL");
     ExprL->SetParent(bottom);
     ExprL->SetBounds(4, 4, 300, 13);
     ExprL->SetCaption(text(4401));
     ExprMemo = new TMemo(this);
+    ExprMemo->SetName("ExprMemo");
     ExprMemo->SetParent(bottom);
     ExprMemo->SetBounds(4, 20, 392, 64);
     ExprMemo->SetBorderStyle(bsSingle);
     ExprMemo->SetScrollBars(ssVertical);
+    // The bottom part follows the window's width: the memo widens, the buttons keep right.
+    ExprMemo->SetAnchors(AnchorBit(akLeft) | AnchorBit(akTop) | AnchorBit(akRight) |
+                         AnchorBit(akBottom));
     OkB = new TButton(this);
+    OkB->SetName("OkB");
     OkB->SetParent(bottom);
     OkB->SetBounds(240, 90, 75, 25);
     OkB->SetCaption(text(1));
     OkB->SetModalResult(mrOk);
     OkB->SetDefault(true);
+    OkB->SetAnchors(AnchorBit(akRight) | AnchorBit(akBottom));
     CancelB = new TButton(this);
+    CancelB->SetName("CancelB");
     CancelB->SetParent(bottom);
     CancelB->SetBounds(321, 90, 75, 25);
     CancelB->SetCaption(text(2));
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
+    CancelB->SetAnchors(AnchorBit(akRight) | AnchorBit(akBottom));
 
     Panel = new TPanel(this);
+    Panel->SetName("Panel");
     Panel->SetParent(this);
     Panel->SetAlign(alClient);
     Panel->SetBevelOuter(bvNone);
@@ -246,55 +256,67 @@ TpgwVarEditorForm::TpgwVarEditorForm(TComponent* owner, TpgwReport* report)
     SetCaption(text(2900));
 
     ToolBar = new TToolBar(this);
+    ToolBar->SetName("ToolBar");
     ToolBar->SetParent(this);
     ToolBar->SetAlign(alTop);
     ToolBar->SetImages(&GetMainButtonImages());
     ToolBar->SetDisabledImages(&GetDisabledButtonImages());
-    auto button = [this](int image, const std::string& hint, void (TpgwVarEditorForm::*click)()) {
+    auto button = [this](const char* name, int image, const std::string& hint,
+                         void (TpgwVarEditorForm::*click)()) {
         auto* b = new TToolButton(this);
+        b->SetName(name);
         b->SetImageIndex(image);
         b->SetHint(hint);
         ToolBar->AddButton(b);
         b->OnClick = [this, click](TObject*) { (this->*click)(); };
         return b;
     };
-    NewCategoryB = button(diCategory, text(2901), &TpgwVarEditorForm::NewCategoryBClick);
-    NewVarB = button(diVariable, text(2902), &TpgwVarEditorForm::NewVarBClick);
-    EditB = button(68, text(2903), &TpgwVarEditorForm::EditBClick);
-    DeleteB = button(51, text(2904), &TpgwVarEditorForm::DeleteBClick);
-    EditListB = button(69, text(2905), &TpgwVarEditorForm::EditListBClick);
-    LoadB = button(1, text(2906), &TpgwVarEditorForm::LoadBClick);
-    SaveB = button(diSave, text(2907), &TpgwVarEditorForm::SaveBClick);
-    CancelB = button(diCancel, text(2), nullptr);
+    NewCategoryB =
+        button("NewCategoryB", diCategory, text(2901), &TpgwVarEditorForm::NewCategoryBClick);
+    NewVarB = button("NewVarB", diVariable, text(2902), &TpgwVarEditorForm::NewVarBClick);
+    EditB = button("EditB", 68, text(2903), &TpgwVarEditorForm::EditBClick);
+    DeleteB = button("DeleteB", 51, text(2904), &TpgwVarEditorForm::DeleteBClick);
+    EditListB = button("EditListB", 69, text(2905), &TpgwVarEditorForm::EditListBClick);
+    LoadB = button("LoadB", 1, text(2906), &TpgwVarEditorForm::LoadBClick);
+    SaveB = button("SaveB", diSave, text(2907), &TpgwVarEditorForm::SaveBClick);
+    CancelB = button("CancelB", diCancel, text(2), nullptr);
     CancelB->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
-    OkB = button(diOk, text(1), nullptr);
+    OkB = button("OkB", diOk, text(1), nullptr);
     OkB->OnClick = [this](TObject*) { OkBClick(); };
     EditListB->SetEnabled(static_cast<bool>(listEditor()));
 
     Panel = new TPanel(this);
+    Panel->SetName("Panel");
     Panel->SetParent(this);
     Panel->SetAlign(alRight);
     Panel->SetBevelOuter(bvNone);
     Panel->SetWidth(400);
     Splitter2 = new TSplitter(this);
+    Splitter2->SetName("Splitter2");
     Splitter2->SetParent(this);
     Splitter2->SetAlign(alRight);
     Splitter2->SetLeft(Panel->Left() - 1);
     ExprMemo = new TMemo(this);
+    ExprMemo->SetName("ExprMemo");
     ExprMemo->SetParent(this);
     ExprMemo->SetAlign(alBottom);
     ExprMemo->SetHeight(76);
     ExprMemo->SetScrollBars(ssVertical);
+    // The splitter touches the value itself, so that dragging it sizes the value and not its
+    // caption bar above.
+    Splitter1 = new TSplitter(this);
+    Splitter1->SetName("Splitter1");
+    Splitter1->SetParent(this);
+    Splitter1->SetAlign(alBottom);
     ExprPanel = new TPanel(this);
+    ExprPanel->SetName("ExprPanel");
     ExprPanel->SetParent(this);
     ExprPanel->SetAlign(alBottom);
     ExprPanel->SetHeight(20);
     ExprPanel->SetAlignment(taLeftJustify);
     ExprPanel->SetCaption(" " + text(2908));
-    Splitter1 = new TSplitter(this);
-    Splitter1->SetParent(this);
-    Splitter1->SetAlign(alBottom);
     VarTree = new TTreeView(this);
+    VarTree->SetName("VarTree");
     VarTree->SetParent(this);
     VarTree->SetAlign(alClient);
     VarTree->SetImages(&GetMainButtonImages());
@@ -307,9 +329,11 @@ TpgwVarEditorForm::TpgwVarEditorForm(TComponent* owner, TpgwReport* report)
         s->OnMoved = [this](TObject*) { DataTree->MoveControlsTo(Panel); };
 
     OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->SetName("OpenDialog1");
     OpenDialog1->SetFilter(text(2909));
     OpenDialog1->SetDefaultExt("pgd");
     SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->SetName("SaveDialog1");
     SaveDialog1->SetFilter(text(2910));
     SaveDialog1->SetDefaultExt("pgd");
 
@@ -449,7 +473,14 @@ void TpgwVarEditorForm::treeChange(TTreeNode* node) {
     building_ = false;
 }
 
+void TpgwVarEditorForm::finishNameEdit() {
+    // Tool buttons take no focus, so a name being typed would stay open across the command
+    // and be lost when the tree is rebuilt or the copy handed over.
+    if (VarTree->IsEditing()) VarTree->EndEdit(false);
+}
+
 void TpgwVarEditorForm::NewCategoryBClick() {
+    finishNameEdit();
     std::string name;
     for (int i = 1;; ++i) {
         name = " New Category" + std::to_string(i);
@@ -466,6 +497,7 @@ void TpgwVarEditorForm::NewCategoryBClick() {
 }
 
 void TpgwVarEditorForm::NewVarBClick() {
+    finishNameEdit();
     TStringList categories;
     variables_->GetCategoriesList(categories);
     if (categories.Count() == 0) return;
@@ -515,6 +547,7 @@ void TpgwVarEditorForm::treeEdited(TTreeNode* node, std::string& s) {
 }
 
 void TpgwVarEditorForm::DeleteBClick() {
+    finishNameEdit();
     TTreeNode* node = VarTree->Selected();
     if (!node || !node->Parent()) return;
     const std::string name = itemName(node);
@@ -529,6 +562,7 @@ void TpgwVarEditorForm::DeleteBClick() {
 
 void TpgwVarEditorForm::EditListBClick() {
     if (!listEditor()) return;
+    finishNameEdit();
     VarTree->SetSelected(VarTree->Items().GetFirstNode());
     commitValue();
     std::vector<std::string> lines = VariableListLines(*variables_);
@@ -548,6 +582,7 @@ void TpgwVarEditorForm::LoadBClick() {
 }
 
 void TpgwVarEditorForm::SaveBClick() {
+    finishNameEdit();
     VarTree->SetSelected(VarTree->Items().GetFirstNode());
     commitValue();
     if (!SaveDialog1->Execute()) return;
@@ -559,6 +594,7 @@ void TpgwVarEditorForm::SaveBClick() {
 }
 
 void TpgwVarEditorForm::OkBClick() {
+    finishNameEdit();
     VarTree->SetSelected(VarTree->Items().GetFirstNode());
     commitValue();
     if (report_) report_->Variables()->Assign(variables_.get());

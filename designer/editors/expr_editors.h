@@ -114,6 +114,7 @@ private:
     void formHide();
     void treeChange(TTreeNode* node);
     void commitValue();
+    void finishNameEdit();
     void treeKeyDown(std::uint16_t& key, TShiftState shift);
     void formKeyDown(std::uint16_t& key, TShiftState shift);
     void treeEdited(TTreeNode* node, std::string& text);

@@ -158,6 +158,23 @@ TEST_F(EditorDialogs, RenamesInPlaceRefuseANameInUse) {
     dialog.VarTree->SetSelected(dialog.VarTree->Items().GetFirstNode());
     dialog.EditBClick();
     EXPECT_FALSE(dialog.VarTree->IsEditing());
+
+    // A tool button clicked while a name is typed takes the name first.
+    const struct {
+        TToolButton* button;
+        const char *from, *to;
+    } clicks[] = {{dialog.NewCategoryB, "d", "e"}, {dialog.OkB, "e", "f"}};
+    for (const auto& c : clicks) {
+        dialog.VarTree->SetSelected(NodeOf(*dialog.VarTree, c.from));
+        dialog.EditBClick();
+        ASSERT_TRUE(dialog.VarTree->IsEditing());
+        dialog.VarTree->SetEditorText(c.to);
+        c.button->Click();
+        EXPECT_FALSE(dialog.VarTree->IsEditing());
+        EXPECT_GE(dialog.Variables().IndexOf(c.to), 0) << c.to;
+    }
+    EXPECT_EQ(ItemNames(*report.Variables()),
+              (std::vector<std::string>{" Cat A", "a", "f", " Cat C", "Cat A", " New Category1"}));
 }
 
 TEST_F(EditorDialogs, ValuesCommitWhenTheNodeChangesAndOnOk) {
@@ -170,11 +187,19 @@ TEST_F(EditorDialogs, ValuesCommitWhenTheNodeChangesAndOnOk) {
     EXPECT_EQ(dialog.ExprMemo->Text(), "");
     dialog.VarTree->SetSelected(NodeOf(*dialog.VarTree, "c"));
     dialog.ExprMemo->SetText("'x'");
+    // A name picked from the data tree is an edit of the value like any typed one.
+    dialog.VarTree->SetSelected(NodeOf(*dialog.VarTree, "b"));
+    dialog.ExprMemo->SetSelStart(1);
+    dialog.DataTree->OpenTab(TpgwDataTreeForm::tabVariables);
+    TTreeView& names = *dialog.DataTree->VariablesTree;
+    names.SetSelected(NodeOf(names, "a"));
+    dialog.DataTree->OnDblClick(&names);
+    EXPECT_EQ(dialog.ExprMemo->Text(), "2<a>");
     dialog.OkBClick(); // without leaving the node
     EXPECT_EQ(dialog.ModalResult(), mrOk);
     EXPECT_EQ(VarToStr(report.Variables()->Variables("a")), "<a> * 2");
     EXPECT_EQ(VarToStr(report.Variables()->Variables("c")), "'x'");
-    EXPECT_EQ(VarToStr(report.Variables()->Variables("b")), "2");
+    EXPECT_EQ(VarToStr(report.Variables()->Variables("b")), "2<a>");
 }
 
 TEST_F(EditorDialogs, DeleteTakesACategoryWithItsVariables) {
@@ -277,6 +302,9 @@ TEST_F(EditorDialogs, TheVariablesEditorKeepsItsPlaceAndSplitters) {
         EXPECT_TRUE(report.OpenIniFile()->ReadBool("Form4.TpgwVarEditorForm", "Visible", false));
         EXPECT_EQ(dialog.ExprMemo->Height(), 76);
         EXPECT_EQ(dialog.Panel->Width(), 400);
+        // The splitters size what their settings keep.
+        EXPECT_EQ(dialog.Splitter1->ResizeControl(), dialog.ExprMemo);
+        EXPECT_EQ(dialog.Splitter2->ResizeControl(), dialog.Panel);
         dialog.ExprMemo->SetHeight(90);
         dialog.Panel->SetWidth(300);
         dialog.Hide();
@@ -308,6 +336,17 @@ TEST_F(EditorDialogs, TheExpressionEditorInsertsTheTreesNodeAtTheCaret) {
     EXPECT_FALSE(accept);
     dialog.DataTree->OnDblClick(&tree);
     EXPECT_EQ(dialog.ExprMemo->Text(), "1 + <Var> * 2");
+}
+
+TEST_F(EditorDialogs, TheExpressionEditorsMemoAndButtonsFollowTheWindow) {
+    TpgwExprEditorForm dialog(nullptr, &report);
+    dialog.Show();
+    const int memoWidth = dialog.ExprMemo->Width();
+    const int cancelLeft = dialog.CancelB->Left();
+    dialog.SetClientWidth(dialog.ClientWidth() + 200);
+    EXPECT_EQ(dialog.ExprMemo->Width(), memoWidth + 200);
+    EXPECT_EQ(dialog.CancelB->Left(), cancelLeft + 200);
+    EXPECT_EQ(dialog.OkB->Left() + dialog.OkB->Width() + 6, dialog.CancelB->Left());
 }
 
 TEST_F(EditorDialogs, TheDataTreeOpensWhereTheLastOneOfItsKindWasLeft) {

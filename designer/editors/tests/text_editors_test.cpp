@@ -403,6 +403,13 @@ TEST_F(TextEditors, MemoEditorKeysAndWordWrapSetting) {
         key = VK_ESCAPE;
         editor.TextKeyDown(key, 0);
         EXPECT_EQ(editor.ModalResult(), mrCancel);
+        // The keys as typed into the text.
+        editor.TextControl()->SetText("abc");
+        PressKey(*editor.TextControl(), 'A', ShiftBit(ssCtrl));
+        EXPECT_EQ(editor.TextControl()->SelLength(), 3);
+        PressKey(*editor.TextControl(), VK_RETURN, ShiftBit(ssCtrl));
+        EXPECT_EQ(editor.ModalResult(), mrOk);
+        EXPECT_EQ(editor.TextControl()->Text(), "abc");
         editor.Hide();
     }
     EXPECT_FALSE(report.OpenIniFile()->ReadBool("Form4.TpgwMemoEditorForm", "WordWrap", true));
@@ -427,6 +434,7 @@ TEST_F(TextEditors, F1AsksForTheHelpInEachDialog) {
 TEST_F(TextEditors, HighlightButtonOpensTheDialogCancelKeepsTheReportOkIsOneUndoStep) {
     // A band as wide as the page: the stacking the dialog's events bring changes nothing.
     band->SetWidth(page->PaperWidth() * pg01cm);
+    auto* sys = Named<TpgwSysMemoView>(band, "SysMemo1", 400, 5, 120, 18);
     form = new TpgwDesignerForm(nullptr, &report);
     report.SetDesigner(form);
     form->Show();
@@ -455,6 +463,16 @@ TEST_F(TextEditors, HighlightButtonOpensTheDialogCancelKeepsTheReportOkIsOneUndo
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
     form->UndoCmd->Execute();
     EXPECT_EQ(SavedXML(report), before);
+
+    // Any text object first in the selection has its highlight edited, a system text too.
+    sys = dynamic_cast<TpgwSysMemoView*>(report.FindObject("SysMemo1")); // undo made it anew
+    ASSERT_NE(sys, nullptr);
+    form->SetSelection({sys});
+    form->PropagateSelection(form);
+    ASSERT_TRUE(form->HighlightB->Enabled());
+    CloseModal(mrOk, edit);
+    form->HighlightB->Click();
+    EXPECT_EQ(sys->Highlight()->Condition(), "Value > 0");
     report.SetDesigner(nullptr);
 }
 
