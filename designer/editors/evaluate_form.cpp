@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "designer/editors/dialog_build.h"
 #include "platform/core/exception.h"
 #include "platform/core/variant.h"
 #include "platform/ui/std_controls.h"
@@ -11,16 +12,7 @@
 
 namespace {
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-template <class T> T* place(TWinControl* parent, int left, int top, int width, int height) {
-    auto* c = new T(parent);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
+using namespace dialog_build;
 
 TpgwWatchInputPrompt& watchPrompt() {
     static TpgwWatchInputPrompt prompt;

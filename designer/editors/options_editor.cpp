@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "designer/designer_form.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/surface/report_workspace.h"
 #include "engine/preview_combos.h"
@@ -22,30 +23,7 @@
 
 namespace {
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-template <class T> T* place(TWinControl* parent, int left, int top, int width, int height) {
-    auto* c = new T(parent);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TLabel* label(TWinControl* parent, int left, int top, const std::string& caption) {
-    auto* l = new TLabel(parent);
-    l->SetParent(parent);
-    l->SetBounds(left, top, 120, 13);
-    l->SetCaption(caption);
-    return l;
-}
-
-TCheckBox* check(TWinControl* parent, int left, int top, int width, int id) {
-    auto* c = place<TCheckBox>(parent, left, top, width, 17);
-    c->SetCaption(text(id));
-    return c;
-}
+using namespace dialog_build;
 
 std::string numberText(double value) {
     return FloatToStr(value);

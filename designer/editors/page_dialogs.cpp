@@ -6,6 +6,7 @@
 
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "engine/preview_combos.h"
 #include "engine/printers.h"
 #include "platform/core/exception.h"
@@ -29,26 +30,7 @@
 
 namespace {
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-std::string text(std::string_view key) {
-    return GetResources().GetText(key);
-}
-
-template <class T> T* place(TWinControl* parent, int left, int top, int width, int height) {
-    auto* c = new T(parent);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TLabel* label(TWinControl* parent, int left, int top, const std::string& caption) {
-    auto* l = place<TLabel>(parent, left, top, 90, 13);
-    l->SetCaption(caption);
-    return l;
-}
+using namespace dialog_build;
 
 TGroupBox* group(TWinControl* parent, int left, int top, int width, int height,
                  const std::string& caption) {
@@ -136,12 +118,12 @@ TpgwPageEditorForm::TpgwPageEditorForm(TpgwDesignerForm* designer)
     SizeCB = place<TComboBox>(Label11, 8, 20, 180, 21);
     SizeCB->SetStyle(csDropDownList);
     SizeCB->SetDropDownCount(12);
-    Label1 = label(Label11, 8, 52, text(2702));
+    Label1 = label(Label11, 8, 52, text(2702), 90);
     WidthE = place<TEdit>(Label11, 84, 48, 72, 21);
-    UnitL1 = label(Label11, 160, 52, "");
-    Label2 = label(Label11, 8, 80, text(2703));
+    UnitL1 = label(Label11, 160, 52, "", 90);
+    Label2 = label(Label11, 8, 80, text(2703), 90);
     HeightE = place<TEdit>(Label11, 84, 76, 72, 21);
-    UnitL2 = label(Label11, 160, 80, "");
+    UnitL2 = label(Label11, 160, 80, "", 90);
 
     Label12 = group(TabSheet1, 204, 4, 196, 110, text(2705));
     PortraitImg = place<TImage>(Label12, 8, 24, 32, 40);
@@ -151,44 +133,44 @@ TpgwPageEditorForm::TpgwPageEditorForm(TpgwDesignerForm* designer)
     LandscapeRB = checkable<TRadioButton>(Label12, 60, 56, 128, text(2715));
 
     Label13 = group(TabSheet1, 4, 118, 196, 164, text(2710));
-    Label3 = label(Label13, 8, 24, text(2706));
+    Label3 = label(Label13, 8, 24, text(2706), 90);
     MarginLeftE = place<TEdit>(Label13, 84, 20, 72, 21);
-    UnitL3 = label(Label13, 160, 24, "");
-    Label4 = label(Label13, 8, 52, text(2707));
+    UnitL3 = label(Label13, 160, 24, "", 90);
+    Label4 = label(Label13, 8, 52, text(2707), 90);
     MarginTopE = place<TEdit>(Label13, 84, 48, 72, 21);
-    UnitL4 = label(Label13, 160, 52, "");
-    Label5 = label(Label13, 8, 80, text(2708));
+    UnitL4 = label(Label13, 160, 52, "", 90);
+    Label5 = label(Label13, 8, 80, text(2708), 90);
     MarginRightE = place<TEdit>(Label13, 84, 76, 72, 21);
-    UnitL5 = label(Label13, 160, 80, "");
-    Label6 = label(Label13, 8, 108, text(2709));
+    UnitL5 = label(Label13, 160, 80, "", 90);
+    Label6 = label(Label13, 8, 108, text(2709), 90);
     MarginBottomE = place<TEdit>(Label13, 84, 104, 72, 21);
-    UnitL6 = label(Label13, 160, 108, "");
+    UnitL6 = label(Label13, 160, 108, "", 90);
 
     Label14 = group(TabSheet1, 204, 118, 196, 164, text(2711));
-    Label9 = label(Label14, 8, 20, text(2712));
+    Label9 = label(Label14, 8, 20, text(2712), 90);
     Tray1CB = place<TComboBox>(Label14, 8, 36, 180, 21);
     Tray1CB->SetStyle(csDropDownList);
-    Label10 = label(Label14, 8, 68, text(2713));
+    Label10 = label(Label14, 8, 68, text(2713), 90);
     Tray2CB = place<TComboBox>(Label14, 8, 84, 180, 21);
     Tray2CB->SetStyle(csDropDownList);
 
     Label7 = group(TabSheet3, 4, 4, 196, 278, text(2717));
-    Label8 = label(Label7, 8, 24, text(2718));
+    Label8 = label(Label7, 8, 24, text(2718), 90);
     ColumnsNumberE = place<TEdit>(Label7, 96, 20, 56, 21);
     ColumnsNumberE->SetReadOnly(true);
     UpDown1 = new TUpDown(this);
     UpDown1->SetParent(Label7);
     UpDown1->SetMin(0);
     UpDown1->SetAssociate(ColumnsNumberE);
-    Label15 = label(Label7, 8, 52, text(2719));
+    Label15 = label(Label7, 8, 52, text(2719), 90);
     ColumnWidthE = place<TEdit>(Label7, 96, 48, 56, 21);
-    UnitL7 = label(Label7, 156, 52, "");
-    Label16 = label(Label7, 8, 80, text(2720));
+    UnitL7 = label(Label7, 156, 52, "", 90);
+    Label16 = label(Label7, 8, 80, text(2720), 90);
     ColumnPositionsM = place<TMemo>(Label7, 96, 76, 90, 192);
     ColumnPositionsM->SetScrollBars(ssVertical);
 
     Label17 = group(TabSheet3, 204, 4, 196, 278, text(2721));
-    Label18 = label(Label17, 8, 24, text(2722));
+    Label18 = label(Label17, 8, 24, text(2722), 90);
     DuplexCB = place<TComboBox>(Label17, 8, 40, 180, 21);
     DuplexCB->SetStyle(csDropDownList);
     for (const char* key : {"dupDefault", "dupVert", "dupHorz", "dupSimpl"})
@@ -416,7 +398,7 @@ TpgwDataBandEditorForm::TpgwDataBandEditorForm(TComponent* owner) : TForm(owner)
     DatasetsLB = place<TListBox>(this, 8, 8, 224, 212);
     DatasetsLB->SetStyle(lbOwnerDrawFixed);
     DatasetsLB->SetItemHeight(18);
-    RecordsL = label(this, 8, 234, text(3101));
+    RecordsL = label(this, 8, 234, text(3101), 90);
     RecordsE = place<TEdit>(this, 120, 230, 60, 21);
     RecordsUD = new TUpDown(this);
     RecordsUD->SetParent(this);

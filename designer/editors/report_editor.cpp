@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "designer/designer_form.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/picture_editor.h"
 #include "engine/printers.h"
 #include "platform/core/date_time.h"
@@ -29,28 +30,7 @@
 
 namespace {
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-std::string text(std::string_view key) {
-    return GetResources().GetText(key);
-}
-
-template <class T> T* place(TWinControl* parent, int left, int top, int width, int height) {
-    auto* c = new T(parent);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TLabel* label(TWinControl* parent, int left, int top, const std::string& caption) {
-    auto* l = new TLabel(parent);
-    l->SetParent(parent);
-    l->SetBounds(left, top, 120, 13);
-    l->SetCaption(caption);
-    return l;
-}
+using namespace dialog_build;
 
 TCheckBox* check(TWinControl* parent, int left, int top, int id) {
     auto* c = place<TCheckBox>(parent, left, top, 200, 17);

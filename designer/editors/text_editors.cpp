@@ -4,6 +4,7 @@
 
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "engine/dock_layout.h"
 #include "platform/core/format.h"
 #include "platform/core/ini_file.h"
@@ -29,32 +30,11 @@
 
 namespace {
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-std::string text(std::string_view key) {
-    return GetResources().GetText(key);
-}
+using namespace dialog_build;
 
 // A key of the string table that is there: a missing key reads as itself.
 bool hasText(const std::string& key) {
     return GetResources().GetText(key) != key;
-}
-
-template <class T> T* place(TWinControl* parent, int left, int top, int width, int height) {
-    auto* c = new T(parent);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-template <class T>
-T* place(TWinControl* parent, int left, int top, int width, int height,
-         const std::string& caption) {
-    T* c = place<T>(parent, left, top, width, height);
-    c->SetCaption(caption);
-    return c;
 }
 
 void okCancel(TForm* form, TButton*& ok, TButton*& cancel, int left, int top) {
