@@ -1,10 +1,13 @@
 #pragma once
-// Building the designer's dialogs in code: controls placed on their parent, texts from the
-// string table. For the dialogs' own source files.
+// Building the designer's dialogs in code, over the report windows' own helpers: controls
+// placed on (and owned by) their parent, texts from the string table, F1 for the help. For the
+// dialogs' own source files.
 
 #include <string>
 #include <string_view>
 
+#include "engine/dialog_building.h"
+#include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
 #include "report/resources.h"
 
@@ -19,10 +22,7 @@ inline std::string text(std::string_view key) {
 }
 
 template <class T> T* place(TWinControl* parent, int left, int top, int width, int height) {
-    auto* c = new T(parent);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
+    return PlaceControl<T>(parent, parent, left, top, width, height);
 }
 
 template <class T>
@@ -40,6 +40,12 @@ inline TLabel* label(TWinControl* parent, int left, int top, const std::string& 
 
 inline TCheckBox* check(TWinControl* parent, int left, int top, int width, int id) {
     return place<TCheckBox>(parent, left, top, width, 17, text(id));
+}
+
+// F1 opens the help at the dialog's topic, whichever of its controls has the focus.
+inline void helpOnF1(TForm* form) {
+    form->SetKeyPreview(true);
+    OpenHelpOnF1(*form, form->ClassName());
 }
 
 } // namespace dialog_build

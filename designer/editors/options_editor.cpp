@@ -134,11 +134,7 @@ TpgwOptionsEditor::TpgwOptionsEditor(TComponent* owner, TpgwDesignerForm* design
     CancelB->SetCancel(true);
 
     OnShow = [this](TObject* s) { FormShow(s); };
-    OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
-        if (key != VK_F1) return;
-        key = 0;
-        OpenHelp(ClassName());
-    };
+    helpOnF1(this);
 }
 
 TpgwOptionsEditor::~TpgwOptionsEditor() {

@@ -52,7 +52,6 @@ void dialogFrame(TForm* form, int width, int height, TButton*& ok, TButton*& can
     form->SetPosition(poScreenCenter);
     form->SetClientWidth(width);
     form->SetClientHeight(height);
-    form->SetKeyPreview(true);
     ok = place<TButton>(form, width - 166, height - 33, 75, 25);
     ok->SetCaption(text(1));
     ok->SetModalResult(mrOk);
@@ -61,11 +60,7 @@ void dialogFrame(TForm* form, int width, int height, TButton*& ok, TButton*& can
     cancel->SetCaption(text(2));
     cancel->SetModalResult(mrCancel);
     cancel->SetCancel(true);
-    form->OnKeyDown = [form](TObject*, std::uint16_t& key, TShiftState) {
-        if (key != VK_F1) return;
-        key = 0;
-        OpenHelp(form->ClassName());
-    };
+    helpOnF1(form);
 }
 
 std::string selectedText(TComboBox* box) {

@@ -174,11 +174,7 @@ TpgwReportEditorForm::TpgwReportEditorForm(TComponent* owner, TpgwReport* report
     };
 
     OnShow = [this](TObject* s) { FormShow(s); };
-    OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
-        if (key != VK_F1) return;
-        key = 0;
-        OpenHelp(ClassName());
-    };
+    helpOnF1(this);
 }
 
 TpgwReportEditorForm::~TpgwReportEditorForm() {

@@ -48,15 +48,6 @@ void okCancel(TForm* form, TButton*& ok, TButton*& cancel, int left, int top) {
     cancel->SetCancel(true);
 }
 
-void helpOnF1(TForm* form) {
-    form->SetKeyPreview(true);
-    form->OnKeyDown = [form](TObject*, std::uint16_t& key, TShiftState) {
-        if (key != VK_F1) return;
-        key = 0;
-        OpenHelp(form->ClassName());
-    };
-}
-
 TpgwCustomDesigner* designerOf(TComponent* c) {
     for (; c; c = c->Owner())
         if (auto* d = dynamic_cast<TpgwCustomDesigner*>(c)) return d;

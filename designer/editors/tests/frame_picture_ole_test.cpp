@@ -15,6 +15,7 @@
 #include "designer/editors/picture_editor.h"
 #include "designer/editors/report_data_form.h"
 #include "designer/editors/tab_order_editor.h"
+#include "designer/editors/tests/modal_answer.h"
 #include "designer/surface/designer_controls.h"
 #include "objects/ole_view.h"
 #include "platform/core/files.h"
@@ -46,18 +47,6 @@ protected:
         UiTest::SetUp();
         RegisterDesignerModule();
         StartModules();
-    }
-    // Runs the next modal form through act, then closes it with result.
-    template <class F> void Answer(std::function<void(F&)> act, TModalResult result) {
-        Application()->QueueCall([act, result] {
-            auto* f = dynamic_cast<F*>(ModalForm());
-            if (!f) {
-                ADD_FAILURE() << "no modal dialog";
-                return;
-            }
-            act(*f);
-            f->SetModalResult(result);
-        });
     }
 };
 
@@ -188,7 +177,7 @@ TEST_F(ObjectDialogs, AWidthLeftInItsBoxCountsOnOkAndIsIgnoredOnCancel) {
         SCOPED_TRACE(std::string(c.typed) + (c.result == mrOk ? " OK" : " Cancel"));
         reporter->Boxes.clear();
         TpgwFrame frame;
-        Answer<TpgwFrameEditorForm>(
+        AnswerModal<TpgwFrameEditorForm>(
             [&c](TpgwFrameEditorForm& f) {
                 f.FrameWidthCB->SetFocus();
                 f.FrameWidthCB->SetText(c.typed);
@@ -273,10 +262,10 @@ TEST_F(ObjectDialogs, TheFrameComesBackOnlyOnOk) {
         EXPECT_EQ(f.Frame()->Typ(), FrameSide(ftBottom));
         f.FrameTopB->Click();
     };
-    Answer<TpgwFrameEditorForm>(addTop, mrCancel);
+    AnswerModal<TpgwFrameEditorForm>(addTop, mrCancel);
     EXPECT_FALSE(EditFrame(frame));
     EXPECT_EQ(frame.Typ(), FrameSide(ftBottom));
-    Answer<TpgwFrameEditorForm>(addTop, mrOk);
+    AnswerModal<TpgwFrameEditorForm>(addTop, mrOk);
     EXPECT_TRUE(EditFrame(frame));
     EXPECT_EQ(frame.Typ(), FrameSide(ftBottom) | FrameSide(ftTop));
 }
@@ -365,7 +354,7 @@ TEST_F(ObjectDialogs, TheOleObjectIsShownAndKeptWhileInsertAndEditSayWhyNot) {
     const std::vector<std::uint8_t> document = view.OleContainer().Document();
     ASSERT_FALSE(document.empty());
 
-    Answer<TpgwOleEditorForm>(
+    AnswerModal<TpgwOleEditorForm>(
         [](TpgwOleEditorForm& f) {
             EXPECT_TRUE(f.OleContainer().HasPresentation());
             f.InsertB->Click();
@@ -377,7 +366,7 @@ TEST_F(ObjectDialogs, TheOleObjectIsShownAndKeptWhileInsertAndEditSayWhyNot) {
     for (const auto& box : reporter->Boxes)
         EXPECT_EQ(box.Text, kOleInsertNotAvailable);
     EXPECT_EQ(view.OleContainer().Document(), document);
-    Answer<TpgwOleEditorForm>([](TpgwOleEditorForm&) {}, mrCancel);
+    AnswerModal<TpgwOleEditorForm>([](TpgwOleEditorForm&) {}, mrCancel);
     EXPECT_FALSE(EditOleView(view));
     EXPECT_EQ(view.OleContainer().Document(), document);
 }

@@ -10,6 +10,7 @@
 
 #include "designer/editors/report_data_form.h"
 #include "designer/editors/tab_order_editor.h"
+#include "designer/editors/tests/modal_answer.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
 #include "platform/core/settings_store.h"
@@ -91,18 +92,6 @@ protected:
         form = new TpgwDesignerForm(nullptr, &report);
         report.SetDesigner(form);
         form->Show();
-    }
-    // Runs the next modal form through act, then closes it with result.
-    template <class F> void Answer(std::function<void(F&)> act, TModalResult result) {
-        Application()->QueueCall([act, result] {
-            auto* f = dynamic_cast<F*>(ModalForm());
-            if (!f) {
-                ADD_FAILURE() << "no modal dialog";
-                return;
-            }
-            act(*f);
-            f->SetModalResult(result);
-        });
     }
     TpgwDialogPage* dialog = nullptr;
 };
@@ -257,7 +246,7 @@ TEST_F(ReportDialogs, ReportDataAndTabOrderCommandsCancelCleanlyAndUndoInOneStep
     const Case cases[] = {
         {"report data", [] {}, [this] { form->ReportDataCmd->Execute(); },
          [this](bool ok) {
-             Answer<TpgwReportDataForm>(
+             AnswerModal<TpgwReportDataForm>(
                  [](TpgwReportDataForm& f) {
                      ASSERT_GE(f.DatasetsLB->Items().Count(), 1);
                      f.DatasetsLB->SetChecked(0, !f.DatasetsLB->Checked(0));
@@ -271,7 +260,7 @@ TEST_F(ReportDialogs, ReportDataAndTabOrderCommandsCancelCleanlyAndUndoInOneStep
          },
          [this] { form->TabOrderMI->Click(); },
          [this](bool ok) {
-             Answer<TpgwTabOrderEditorForm>(
+             AnswerModal<TpgwTabOrderEditorForm>(
                  [](TpgwTabOrderEditorForm& f) {
                      f.ControlsLB->SetItemIndex(0);
                      f.MoveDown();
