@@ -28,7 +28,9 @@ const TTypeInfo& ViewStyleType() {
 }
 
 // The rows and columns the toolkit has been told of; the items may run ahead of them during a
-// batch, so the counts are kept here rather than read from the items.
+// batch, so the counts are kept here rather than read from the items. There is always the
+// captions' column, hidden in a report without columns: the selection and the icon styles
+// go by it.
 class ListModel final : public QAbstractTableModel {
 public:
     explicit ListModel(TListView* view) : view_(view) {}
@@ -114,7 +116,7 @@ public:
     }
 
     int rows = 0;
-    int columns = 0;
+    int columns = 1;
 
 private:
     QVariant Alignment(int column) const {
@@ -452,6 +454,7 @@ TListView::TListView(TComponent* owner)
     v_->model = new ListModel(this);
     v_->model->setParent(t);
     t->setModel(v_->model);
+    t->setColumnHidden(0, true);
     v_->delegate = new ListDelegate(t, this);
     t->setItemDelegate(v_->delegate);
     t->verticalHeader()->hide();
@@ -727,7 +730,8 @@ void TListView::ItemsReset() {
 
 void TListView::ColumnsChanged(TListColumn* column) {
     ListModel* m = v_->model;
-    m->SetColumnCount(columns_->Count());
+    m->SetColumnCount(std::max(1, columns_->Count()));
+    v_->table->setColumnHidden(0, columns_->Count() == 0);
     QHeaderView* header = v_->table->horizontalHeader();
     v_->applyingWidths = true;
     for (int i = 0; i < columns_->Count(); ++i) {
@@ -873,7 +877,7 @@ TRect TListView::ItemDisplayRect(int index, TDisplayCode code) const {
     const QPoint origin = t->viewport()->geometry().topLeft();
     const int top = origin.y() + t->rowViewportPosition(index);
     const int bottom = top + t->rowHeight(index);
-    const int cols = v_->model->columns;
+    const int cols = columns_->Count();
     const int left =
         origin.x() + (cols > 0 ? t->columnViewportPosition(0) : -t->horizontalScrollBar()->value());
     const int labelRight = cols > 0 ? left + t->columnWidth(0) : left;

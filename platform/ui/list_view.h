@@ -44,6 +44,7 @@ private:
     TAlignment alignment_ = taLeftJustify;
 };
 
+// Without columns a report shows no captions, though its items can still be selected.
 class TListColumns : public TCollection {
     LUMETRA_CLASS(TListColumns, TCollection)
 public:

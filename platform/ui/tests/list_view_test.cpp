@@ -389,6 +389,24 @@ TEST_F(ListViewIconTest, AFreedImageListIsNoLongerDrawn) {
     EXPECT_EQ(view->Items()[0]->DisplayRect(drIcon).Width(), 0);
 }
 
+TEST_F(ListViewIconTest, WithoutColumnsItemsAreStillShownAndSelected) {
+    view->Columns()->Clear();
+    view->SetSelected(view->Items()[2]);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"select c"});
+    EXPECT_EQ(view->ItemIndex(), 2);
+    EXPECT_EQ(view->Selected(), view->Items()[2]);
+    const TPoint p = Centre(view->Items()[0]->DisplayRect(drIcon));
+    EXPECT_EQ(view->GetItemAt(p.X, p.Y), view->Items()[0]);
+    EXPECT_EQ(PixelAt(p), RgbOf(clRed));
+
+    // A report without columns has nothing to show or hit, and keeps the selection.
+    view->SetViewStyle(vsReport);
+    EXPECT_EQ(view->ItemIndex(), 2);
+    const TRect line = view->Items()[0]->DisplayRect(drBounds);
+    EXPECT_EQ(line.Width(), 0);
+    EXPECT_EQ(view->GetItemAt(5, line.Top + 2), nullptr);
+}
+
 // ---- radio group
 
 TEST_F(ListViewTest, RadioGroupChecksOneItemAndFiresOnClickForEveryChange) {
