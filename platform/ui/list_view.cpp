@@ -605,8 +605,8 @@ void TListView::ApplyViewStyle() {
     if (!v_ || !v_->list) return;
     QTableView* t = v_->table;
     QListView* l = v_->list;
-    const QSize small = smallImages_ ? QSize(smallImages_->Width(), smallImages_->Height())
-                                     : QSize();
+    const QSize small =
+        smallImages_ ? QSize(smallImages_->Width(), smallImages_->Height()) : QSize();
     v_->rowHeight = std::max(v_->textHeight + 4, small.isValid() ? small.height() + 2 : 0);
     t->verticalHeader()->setDefaultSectionSize(v_->rowHeight);
     t->setIconSize(small);
@@ -625,12 +625,11 @@ void TListView::ApplyViewStyle() {
         l->setWordWrap(false);
         l->setSpacing(viewStyle_ == vsIcon ? 0 : 1);
         if (viewStyle_ == vsIcon) {
-            const QSize large = largeImages_
-                                    ? QSize(largeImages_->Width(), largeImages_->Height())
-                                    : QSize(32, 32);
+            const QSize large =
+                largeImages_ ? QSize(largeImages_->Width(), largeImages_->Height()) : QSize(32, 32);
             l->setIconSize(large);
-            l->setGridSize(QSize(std::max(large.width() + 24, 76),
-                                 large.height() + v_->textHeight + 14));
+            l->setGridSize(
+                QSize(std::max(large.width() + 24, 76), large.height() + v_->textHeight + 14));
         } else {
             l->setIconSize(small.isValid() ? small : QSize(16, 16));
             l->setGridSize(QSize());
@@ -655,9 +654,9 @@ void TListView::SetRowSelect(bool value) {
 
 void TListView::SetReadOnly(bool value) {
     readOnly_ = value;
-    const auto triggers = value ? QAbstractItemView::NoEditTriggers
-                                : QAbstractItemView::SelectedClicked |
-                                      QAbstractItemView::EditKeyPressed;
+    const auto triggers =
+        value ? QAbstractItemView::NoEditTriggers
+              : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed;
     v_->table->setEditTriggers(triggers);
     v_->list->setEditTriggers(triggers);
 }

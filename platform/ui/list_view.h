@@ -2,7 +2,8 @@
 // A list view: in report style one line per item, its caption and small image in the first
 // column and its sub-items in the next ones, under a header of columns the user can click and
 // size; as icons each item's large image above its caption, the items flowing in rows; as small
-// icons (flowing in rows) or a list (flowing in columns) the small image left of the caption. Selection changes fire OnSelectItem whether the user or code made them (the old item's
+// icons (flowing in rows) or a list (flowing in columns) the small image left of the caption.
+// Selection changes fire OnSelectItem whether the user or code made them (the old item's
 // deselection first); a column whose width the user dragged fires EndTrack when the drag ends.
 // Positions (GetItemAt, DisplayRect, children such as editors laid over a line) are in the
 // control's own coordinates, header included.

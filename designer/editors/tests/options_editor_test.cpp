@@ -391,6 +391,7 @@ TEST_F(ReportDialog, TheTemplatesOfTheFolderAreListedSorted) {
     // Shown as the wizard's template icon.
     EXPECT_EQ(d.InheritLV->ViewStyle(), vsIcon);
     EXPECT_EQ(d.InheritLV->LargeImages(), &GetWizardImages());
+    EXPECT_GT(GetWizardImages().Count(), 5);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(d.InheritLV->Items().Item(i)->ImageIndex(), 5) << i;
 

@@ -1,6 +1,6 @@
 // The report-style list view (cells, selection, geometry against a grab, the header's end of
-// track, scrolling), its icon styles with their images, the radio group, and the check-list box drawn by its owner at measured
-// heights.
+// track, scrolling), its icon styles with their images, the radio group, and the check-list box
+// drawn by its owner at measured heights.
 
 #include "platform/graphics/tests/pixel_helpers.h"
 #include "platform/ui/list_view.h"
