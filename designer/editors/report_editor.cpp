@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "designer/designer_form.h"
+#include "designer/designer_resources.h"
 #include "designer/editors/dialog_build.h"
 #include "designer/editors/picture_editor.h"
 #include "engine/printers.h"
@@ -157,8 +158,7 @@ TpgwReportEditorForm::TpgwReportEditorForm(TComponent* owner, TpgwReport* report
     InheritLV = place<TListView>(InheritGB, 8, 148, 360, 160);
     InheritLV->SetViewStyle(vsIcon);
     InheritLV->SetReadOnly(true);
-    // The platform's list shows and selects its items through a column, even as icons.
-    InheritLV->Columns()->Add()->SetWidth(340);
+    InheritLV->SetLargeImages(&GetWizardImages());
 
     OkB = place<TButton>(this, 240, 360, 75, 25);
     OkB->SetCaption(text(1));
@@ -249,6 +249,7 @@ void TpgwReportEditorForm::FillTemplateList() {
         TListItem* item = InheritLV->Items().Add();
         item->SetCaption(std::filesystem::path(templates_->Strings(i)).filename().string());
         item->SetData(reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+        item->SetImageIndex(5);
     }
 }
 

@@ -1,9 +1,12 @@
 #include "platform/ui/list_view.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHeaderView>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -25,7 +28,9 @@ const TTypeInfo& ViewStyleType() {
 }
 
 // The rows and columns the toolkit has been told of; the items may run ahead of them during a
-// batch, so the counts are kept here rather than read from the items.
+// batch, so the counts are kept here rather than read from the items. There is always the
+// captions' column, hidden in a report without columns: the selection and the icon styles
+// go by it.
 class ListModel final : public QAbstractTableModel {
 public:
     explicit ListModel(TListView* view) : view_(view) {}
@@ -45,6 +50,12 @@ public:
             return {};
         }
         if (role == Qt::TextAlignmentRole) return Alignment(index.column());
+        if (role == Qt::DecorationRole && index.column() == 0) {
+            const TImageList* images = view_->ShownImages();
+            const int image = item->ImageIndex();
+            if (images && image >= 0 && image < images->Count())
+                return QPixmap::fromImage(ToQImage(images->Image(image)));
+        }
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -105,7 +116,7 @@ public:
     }
 
     int rows = 0;
-    int columns = 0;
+    int columns = 1;
 
 private:
     QVariant Alignment(int column) const {
@@ -138,6 +149,15 @@ public:
         if (index.column() > 0) opt.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(painter, opt, index);
     }
+    // Where the item's part (image or text) is drawn within base.rect.
+    QRect Element(const QStyleOptionViewItem& base, const QModelIndex& index,
+                  QStyle::SubElement element) const {
+        QStyleOptionViewItem opt = base;
+        initStyleOption(&opt, index);
+        const QWidget* w = opt.widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        return style->subElementRect(element, &opt, w);
+    }
 
 private:
     bool Shown(const QModelIndex& index) const {
@@ -148,25 +168,44 @@ private:
     TListView* view_;
 };
 
-// The header's divider drags and the view's focus changes.
+// Reaches the protected parts of any item view.
+class ViewAccess : public QAbstractItemView {
+public:
+    static QStyleOptionViewItem Options(const QAbstractItemView* view) {
+        QStyleOptionViewItem opt;
+        (view->*(&ViewAccess::initViewItemOption))(&opt);
+        return opt;
+    }
+    static void Layout(QAbstractItemView* view) {
+        (view->*(&ViewAccess::executeDelayedItemsLayout))();
+    }
+};
+
+// The header's divider drags, the view's focus changes and its size, which the icon view
+// covering it follows.
 class ListWatcher final : public QObject {
 public:
-    explicit ListWatcher(TListView* view) : view_(view) {}
+    ListWatcher(TListView* view, QTableView* table, QListView* list)
+        : view_(view), table_(table), list_(list) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool header = watched == table_->horizontalHeader()->viewport();
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (watched != view_->Widget()) headerPressed = true;
+            if (header) headerPressed = true;
             break;
         case QEvent::MouseButtonRelease:
-            if (watched != view_->Widget() && headerPressed) {
+            if (header && headerPressed) {
                 headerPressed = false;
                 SafeCall([this] { view_->HeaderReleased(); });
             }
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-            if (watched == view_->Widget())
-                static_cast<QTableView*>(view_->Widget())->viewport()->update();
+            if (watched == table_) table_->viewport()->update();
+            if (watched == list_) list_->viewport()->update();
+            break;
+        case QEvent::Resize:
+            if (watched == table_) list_->setGeometry(table_->rect());
             break;
         default:
             break;
@@ -177,6 +216,8 @@ public:
 
 private:
     TListView* view_;
+    QTableView* table_;
+    QListView* list_;
 };
 
 std::vector<int> RowsOf(const QItemSelection& selection) {
@@ -191,6 +232,9 @@ std::vector<int> RowsOf(const QItemSelection& selection) {
 
 struct TListView::Impl {
     QTableView* table = nullptr;
+    // The styles other than report: a view over the same items and selection, covering the
+    // table (its child, at its origin).
+    QListView* list = nullptr;
     ListModel* model = nullptr;
     ListDelegate* delegate = nullptr;
     // Owns the signal connections and the filters: gone first when the view goes.
@@ -200,6 +244,14 @@ struct TListView::Impl {
     bool itemsDirty = false;
     int trackedColumn = -1;
     int rowHeight = 17;
+    int textHeight = 13;
+
+    bool Report(const TListView* view) const { return view->ViewStyle() == vsReport; }
+    QAbstractItemView* Active(const TListView* view) const {
+        return Report(view) ? static_cast<QAbstractItemView*>(table) : list;
+    }
+    // The list's viewport in the control's coordinates.
+    QPoint ListOrigin() const { return list->pos() + list->viewport()->geometry().topLeft(); }
 };
 
 // ---- TListColumn
@@ -258,6 +310,12 @@ TListItem::~TListItem() {
 
 TListView* TListItem::ListView() const {
     return owner_->Owner();
+}
+
+void TListItem::SetImageIndex(int value) {
+    if (imageIndex_ == value) return;
+    imageIndex_ = value;
+    Changed();
 }
 
 void TListItem::SetCaption(const std::string& value) {
@@ -396,6 +454,7 @@ TListView::TListView(TComponent* owner)
     v_->model = new ListModel(this);
     v_->model->setParent(t);
     t->setModel(v_->model);
+    t->setColumnHidden(0, true);
     v_->delegate = new ListDelegate(t, this);
     t->setItemDelegate(v_->delegate);
     t->verticalHeader()->hide();
@@ -423,13 +482,31 @@ TListView::TListView(TComponent* owner)
     SetBounds(0, 0, 250, 150);
     AttachWidget(t);
     static_cast<ControlEventFilter*>(Internals().filter)->Watch(t->viewport());
+
+    auto* l = new QListView(t);
+    v_->list = l;
+    l->setModel(v_->model);
+    l->setSelectionModel(t->selectionModel());
+    l->setItemDelegate(v_->delegate);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    l->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    l->setTabKeyNavigation(false);
+    l->setGeometry(t->rect());
+    l->hide();
+    static_cast<ControlEventFilter*>(Internals().filter)->Watch(l);
+    static_cast<ControlEventFilter*>(Internals().filter)->Watch(l->viewport());
+    largeLink_.OnChange = [this](TObject*) { ImagesChanged(); };
+    smallLink_.OnChange = [this](TObject*) { ImagesChanged(); };
     SetTabStop(true);
     SetReadOnly(false);
     SetBorderStyle(bsSingle);
 
-    v_->watcher = std::make_unique<ListWatcher>(this);
+    v_->watcher = std::make_unique<ListWatcher>(this, t, l);
     header->viewport()->installEventFilter(v_->watcher.get());
     t->installEventFilter(v_->watcher.get());
+    l->installEventFilter(v_->watcher.get());
     v_->context = std::make_unique<QObject>();
     QObject* ctx = v_->context.get();
     QObject::connect(t->selectionModel(), &QItemSelectionModel::selectionChanged, ctx,
@@ -444,10 +521,19 @@ TListView::TListView(TComponent* owner)
                      [this] { SafeCall([&] { Scrolled(true); }); });
     QObject::connect(t->horizontalScrollBar(), &QScrollBar::valueChanged, ctx,
                      [this] { SafeCall([&] { Scrolled(false); }); });
+    QObject::connect(l->verticalScrollBar(), &QScrollBar::valueChanged, ctx,
+                     [this] { SafeCall([&] { Scrolled(true); }); });
+    QObject::connect(l->horizontalScrollBar(), &QScrollBar::valueChanged, ctx,
+                     [this] { SafeCall([&] { Scrolled(false); }); });
     FontChanged();
+    ApplyViewStyle();
 }
 
 TListView::~TListView() {
+    largeLink_.OnChange = nullptr;
+    smallLink_.OnChange = nullptr;
+    largeLink_.SetSender(nullptr);
+    smallLink_.SetSender(nullptr);
     v_->context.reset();
     v_->watcher.reset();
     v_->model->Detach();
@@ -461,8 +547,8 @@ void TListView::FontChanged() {
     TWinControl::FontChanged();
     auto canvas = MakeMeasuringCanvas(96);
     canvas->SetFont(*Font());
-    v_->rowHeight = canvas->TextHeight("Wg") + 4;
-    v_->table->verticalHeader()->setDefaultSectionSize(v_->rowHeight);
+    v_->textHeight = canvas->TextHeight("Wg");
+    ApplyViewStyle();
 }
 
 int TListView::ItemHeight() const {
@@ -470,8 +556,90 @@ int TListView::ItemHeight() const {
 }
 
 void TListView::SetViewStyle(TViewStyle value) {
+    if (viewStyle_ == value) return;
     viewStyle_ = value;
-    SetShowColumnHeaders(showColumnHeaders_);
+    ApplyViewStyle();
+    v_->model->AllChanged();
+}
+
+TImageList* TListView::ShownImages() const {
+    return viewStyle_ == vsIcon ? largeImages_ : smallImages_;
+}
+
+void TListView::SetLargeImages(TImageList* value) {
+    if (largeImages_ == value) return;
+    if (largeImages_ && largeImages_ != smallImages_) RemoveFreeNotification(largeImages_);
+    largeImages_ = value;
+    largeLink_.SetSender(value);
+    if (value) FreeNotification(value);
+    ImagesChanged();
+}
+
+void TListView::SetSmallImages(TImageList* value) {
+    if (smallImages_ == value) return;
+    if (smallImages_ && smallImages_ != largeImages_) RemoveFreeNotification(smallImages_);
+    smallImages_ = value;
+    smallLink_.SetSender(value);
+    if (value) FreeNotification(value);
+    ImagesChanged();
+}
+
+void TListView::Notification(TComponent* component, TOperation operation) {
+    if (operation == TOperation::opRemove &&
+        (component == largeImages_ || component == smallImages_)) {
+        if (component == largeImages_) largeImages_ = nullptr;
+        if (component == smallImages_) smallImages_ = nullptr;
+        ImagesChanged();
+    }
+    TWinControl::Notification(component, operation);
+}
+
+void TListView::ImagesChanged() {
+    ApplyViewStyle();
+    if (v_ && v_->model) v_->model->AllChanged();
+}
+
+// Sizes the lines, icons and cells for the style and its images, and shows the view that
+// draws the style.
+void TListView::ApplyViewStyle() {
+    if (!v_ || !v_->list) return;
+    QTableView* t = v_->table;
+    QListView* l = v_->list;
+    const QSize small =
+        smallImages_ ? QSize(smallImages_->Width(), smallImages_->Height()) : QSize();
+    v_->rowHeight = std::max(v_->textHeight + 4, small.isValid() ? small.height() + 2 : 0);
+    t->verticalHeader()->setDefaultSectionSize(v_->rowHeight);
+    t->setIconSize(small);
+    t->horizontalHeader()->setVisible(showColumnHeaders_ && viewStyle_ == vsReport);
+
+    const bool report = viewStyle_ == vsReport;
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == t || focused == l);
+    if (!report) {
+        l->setViewMode(viewStyle_ == vsIcon ? QListView::IconMode : QListView::ListMode);
+        // Setting the mode resets the layout; the class library's items stay where they flow.
+        l->setMovement(QListView::Static);
+        l->setFlow(viewStyle_ == vsList ? QListView::TopToBottom : QListView::LeftToRight);
+        l->setWrapping(true);
+        l->setResizeMode(QListView::Adjust);
+        l->setWordWrap(false);
+        l->setSpacing(viewStyle_ == vsIcon ? 0 : 1);
+        if (viewStyle_ == vsIcon) {
+            const QSize large =
+                largeImages_ ? QSize(largeImages_->Width(), largeImages_->Height()) : QSize(32, 32);
+            l->setIconSize(large);
+            l->setGridSize(
+                QSize(std::max(large.width() + 24, 76), large.height() + v_->textHeight + 14));
+        } else {
+            l->setIconSize(small.isValid() ? small : QSize(16, 16));
+            l->setGridSize(QSize());
+        }
+        l->setGeometry(t->rect());
+        l->raise();
+    }
+    l->setVisible(!report);
+    t->setFocusProxy(report ? nullptr : l);
+    if (hadFocus) v_->Active(this)->setFocus();
 }
 
 void TListView::SetGridLines(bool value) {
@@ -486,20 +654,25 @@ void TListView::SetRowSelect(bool value) {
 
 void TListView::SetReadOnly(bool value) {
     readOnly_ = value;
-    v_->table->setEditTriggers(value ? QAbstractItemView::NoEditTriggers
-                                     : QAbstractItemView::SelectedClicked |
-                                           QAbstractItemView::EditKeyPressed);
+    const auto triggers =
+        value ? QAbstractItemView::NoEditTriggers
+              : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed;
+    v_->table->setEditTriggers(triggers);
+    v_->list->setEditTriggers(triggers);
 }
 
 void TListView::SetHideSelection(bool value) {
     hideSelection_ = value;
     v_->table->viewport()->update();
+    v_->list->viewport()->update();
 }
 
 void TListView::SetMultiSelect(bool value) {
     multiSelect_ = value;
-    v_->table->setSelectionMode(value ? QAbstractItemView::ExtendedSelection
-                                      : QAbstractItemView::SingleSelection);
+    const auto mode =
+        value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    v_->table->setSelectionMode(mode);
+    v_->list->setSelectionMode(mode);
 }
 
 void TListView::SetColumnClick(bool value) {
@@ -514,8 +687,9 @@ void TListView::SetShowColumnHeaders(bool value) {
 
 void TListView::SetBorderStyle(TFormBorderStyle value) {
     borderStyle_ = value;
-    v_->table->setFrameStyle(value == bsNone ? QFrame::NoFrame
-                                             : (QFrame::StyledPanel | QFrame::Sunken));
+    const int frame = value == bsNone ? QFrame::NoFrame : (QFrame::StyledPanel | QFrame::Sunken);
+    v_->table->setFrameStyle(frame);
+    v_->list->setFrameStyle(frame);
 }
 
 // ---- items
@@ -555,7 +729,8 @@ void TListView::ItemsReset() {
 
 void TListView::ColumnsChanged(TListColumn* column) {
     ListModel* m = v_->model;
-    m->SetColumnCount(columns_->Count());
+    m->SetColumnCount(std::max(1, columns_->Count()));
+    v_->table->setColumnHidden(0, columns_->Count() == 0);
     QHeaderView* header = v_->table->horizontalHeader();
     v_->applyingWidths = true;
     for (int i = 0; i < columns_->Count(); ++i) {
@@ -656,21 +831,52 @@ void TListView::SelectionChanged(const std::vector<int>& deselected,
 
 TListItem* TListView::TopItem() const {
     if (v_->model->rows == 0) return nullptr;
+    if (!v_->Report(this)) {
+        QListView* l = v_->list;
+        ViewAccess::Layout(l);
+        const QRect vp = l->viewport()->rect();
+        for (int row = 0; row < std::min(v_->model->rows, items_->Count()); ++row)
+            if (l->visualRect(v_->model->index(row, 0)).intersects(vp)) return items_->Item(row);
+        return nullptr;
+    }
     const int row = v_->table->rowAt(0);
     return row >= 0 && row < items_->Count() ? items_->Item(row) : nullptr;
 }
 
 int TListView::VisibleRowCount() const {
+    if (!v_->Report(this)) {
+        QListView* l = v_->list;
+        ViewAccess::Layout(l);
+        const int h = v_->model->rows > 0 ? l->visualRect(v_->model->index(0, 0)).height() : 0;
+        return l->viewport()->height() / std::max(1, h);
+    }
     return v_->table->viewport()->height() / std::max(1, v_->rowHeight);
 }
 
 TRect TListView::ItemDisplayRect(int index, TDisplayCode code) const {
     QTableView* t = v_->table;
     if (index < 0 || index >= v_->model->rows) return {};
+    auto toRect = [](const QRect& r, QPoint origin) {
+        return TRect{r.left() + origin.x(), r.top() + origin.y(), r.right() + 1 + origin.x(),
+                     r.bottom() + 1 + origin.y()};
+    };
+    if (!v_->Report(this)) {
+        QListView* l = v_->list;
+        ViewAccess::Layout(l);
+        const QModelIndex mi = v_->model->index(index, 0);
+        QStyleOptionViewItem opt = ViewAccess::Options(l);
+        opt.rect = l->visualRect(mi);
+        QRect r = opt.rect;
+        if (code == drIcon)
+            r = v_->delegate->Element(opt, mi, QStyle::SE_ItemViewItemDecoration);
+        else if (code == drLabel)
+            r = v_->delegate->Element(opt, mi, QStyle::SE_ItemViewItemText);
+        return toRect(r, v_->ListOrigin());
+    }
     const QPoint origin = t->viewport()->geometry().topLeft();
     const int top = origin.y() + t->rowViewportPosition(index);
     const int bottom = top + t->rowHeight(index);
-    const int cols = v_->model->columns;
+    const int cols = columns_->Count();
     const int left =
         origin.x() + (cols > 0 ? t->columnViewportPosition(0) : -t->horizontalScrollBar()->value());
     const int labelRight = cols > 0 ? left + t->columnWidth(0) : left;
@@ -678,8 +884,14 @@ TRect TListView::ItemDisplayRect(int index, TDisplayCode code) const {
     for (int c = 0; c < cols; ++c)
         right += t->columnWidth(c);
     switch (code) {
-    case drIcon:
-        return {left, top, left, bottom};
+    case drIcon: {
+        const QModelIndex mi = v_->model->index(index, 0);
+        if (cols == 0 || !mi.data(Qt::DecorationRole).isValid()) return {left, top, left, bottom};
+        QStyleOptionViewItem opt = ViewAccess::Options(t);
+        opt.rect = QRect(t->columnViewportPosition(0), t->rowViewportPosition(index),
+                         t->columnWidth(0), t->rowHeight(index));
+        return toRect(v_->delegate->Element(opt, mi, QStyle::SE_ItemViewItemDecoration), origin);
+    }
     case drLabel:
         return {left, top, labelRight, bottom};
     case drSelectBounds:
@@ -691,6 +903,14 @@ TRect TListView::ItemDisplayRect(int index, TDisplayCode code) const {
 }
 
 TListItem* TListView::GetItemAt(int x, int y) const {
+    if (!v_->Report(this)) {
+        QListView* l = v_->list;
+        ViewAccess::Layout(l);
+        const QPoint p = QPoint(x, y) - v_->ListOrigin();
+        if (!l->viewport()->rect().contains(p)) return nullptr;
+        const int row = l->indexAt(p).row();
+        return row >= 0 && row < items_->Count() ? items_->Item(row) : nullptr;
+    }
     QTableView* t = v_->table;
     const QRect viewport = t->viewport()->geometry();
     if (!viewport.contains(x, y)) return nullptr;
@@ -702,16 +922,25 @@ TListItem* TListView::GetItemAt(int x, int y) const {
 
 void TListView::MakeItemVisible(int index, bool partialOK) {
     if (index < 0 || index >= v_->model->rows) return;
-    v_->table->doItemsLayout();
+    QAbstractItemView* view = v_->Active(this);
+    ViewAccess::Layout(view);
     if (partialOK) {
         const TRect r = ItemDisplayRect(index, drBounds);
-        const QRect vp = v_->table->viewport()->geometry();
+        QRect vp = view->viewport()->geometry();
+        if (view != v_->table) vp.translate(view->pos());
         if (r.Bottom > vp.top() && r.Top < vp.bottom() + 1) return;
     }
-    v_->table->scrollTo(v_->model->index(index, 0), QAbstractItemView::EnsureVisible);
+    view->scrollTo(v_->model->index(index, 0), QAbstractItemView::EnsureVisible);
 }
 
 void TListView::Scroll(int dx, int dy) {
+    if (!v_->Report(this)) {
+        QListView* l = v_->list;
+        ViewAccess::Layout(l);
+        if (dx != 0) l->horizontalScrollBar()->setValue(l->horizontalScrollBar()->value() + dx);
+        if (dy != 0) l->verticalScrollBar()->setValue(l->verticalScrollBar()->value() + dy);
+        return;
+    }
     QTableView* t = v_->table;
     // The bars' ranges follow the lines only once the toolkit has laid them out.
     t->doItemsLayout();

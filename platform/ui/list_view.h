@@ -1,7 +1,9 @@
 #pragma once
-// A list view showing its items in report style: one line per item, its caption in the first
+// A list view: in report style one line per item, its caption and small image in the first
 // column and its sub-items in the next ones, under a header of columns the user can click and
-// size. Selection changes fire OnSelectItem whether the user or code made them (the old item's
+// size; as icons each item's large image above its caption, the items flowing in rows; as small
+// icons (flowing in rows) or a list (flowing in columns) the small image left of the caption.
+// Selection changes fire OnSelectItem whether the user or code made them (the old item's
 // deselection first); a column whose width the user dragged fires EndTrack when the drag ends.
 // Positions (GetItemAt, DisplayRect, children such as editors laid over a line) are in the
 // control's own coordinates, header included.
@@ -14,6 +16,7 @@
 #include "platform/core/collection.h"
 #include "platform/core/string_list.h"
 #include "platform/ui/control.h"
+#include "platform/ui/image_list.h"
 
 class TListView;
 class TListItems;
@@ -42,6 +45,7 @@ private:
     TAlignment alignment_ = taLeftJustify;
 };
 
+// Without columns a report shows no captions, though its items can still be selected.
 class TListColumns : public TCollection {
     LUMETRA_CLASS(TListColumns, TCollection)
 public:
@@ -77,15 +81,20 @@ public:
     // Not owned.
     void* Data() const { return data_; }
     void SetData(void* value) { data_ = value; }
+    // The image of the view's image lists (-1: none).
+    int ImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int value);
     bool Selected() const;
     void SetSelected(bool value);
     // The item with the focus rectangle (the keyboard's current item).
     bool Focused() const;
     void SetFocused(bool value);
     int Index() const;
-    // drBounds: the whole line across the columns; drLabel: the caption's column; drIcon: the
-    // empty image place before it; drSelectBounds: what a click selects (the line with
-    // RowSelect, else the caption). Empty when the view has no window.
+    // Report style: drBounds: the whole line across the columns; drLabel: the caption's column;
+    // drIcon: the image's place in it (empty without small images); drSelectBounds: what a
+    // click selects (the line with RowSelect, else the caption). The other styles: drBounds
+    // and drSelectBounds the item's cell, drIcon its image, drLabel its caption. Empty when
+    // the view has no window.
     TRect DisplayRect(TDisplayCode code) const;
     // Scrolls so that the item is in view (partly is enough with partialOK).
     void MakeVisible(bool partialOK);
@@ -102,6 +111,7 @@ private:
     std::string caption_;
     TStringList subItems_;
     void* data_ = nullptr;
+    int imageIndex_ = -1;
 };
 
 class TListItems {
@@ -155,7 +165,6 @@ public:
     TListItems& Items() { return *items_; }
     const TListItems& Items() const { return *items_; }
 
-    // Only the report style is drawn; the others show as a report without its header.
     TViewStyle ViewStyle() const { return viewStyle_; }
     void SetViewStyle(TViewStyle value);
     bool GridLines() const { return gridLines_; }
@@ -178,6 +187,14 @@ public:
     void SetShowColumnHeaders(bool value);
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle value);
+    // The items' images by ImageIndex: large ones for vsIcon, small ones for the other styles.
+    // Not owned; a list that is freed leaves the view.
+    TImageList* LargeImages() const { return largeImages_; }
+    void SetLargeImages(TImageList* value);
+    TImageList* SmallImages() const { return smallImages_; }
+    void SetSmallImages(TImageList* value);
+    // The image list the current style draws from, or null.
+    TImageList* ShownImages() const;
 
     // The first selected item; setting one selects it alone and makes it the focused item.
     TListItem* Selected() const;
@@ -195,7 +212,7 @@ public:
     TListItem* GetItemAt(int x, int y) const;
     // Scrolls by pixels; vertical scrolling goes by whole lines.
     void Scroll(int dx, int dy);
-    // The height of a line.
+    // The height of a report line.
     int ItemHeight() const;
 
     TLVSelectItemEvent OnSelectItem;
@@ -223,6 +240,7 @@ public:
 
 protected:
     TColor DefaultColor() const override { return clWindow; }
+    void Notification(TComponent* component, TOperation operation) override;
     void FontChanged() override;
     // The user ended dragging a column's divider: fires OnEndTrack.
     virtual void EndTrack(TListColumn* column, int width);
@@ -232,6 +250,8 @@ protected:
 
 private:
     struct Impl;
+    void ImagesChanged();
+    void ApplyViewStyle();
     std::unique_ptr<Impl> v_;
     std::unique_ptr<TListColumns> columns_;
     std::unique_ptr<TListItems> items_;
@@ -244,4 +264,8 @@ private:
     bool columnClick_ = true;
     bool showColumnHeaders_ = true;
     TFormBorderStyle borderStyle_ = bsSingle;
+    TImageList* largeImages_ = nullptr;
+    TImageList* smallImages_ = nullptr;
+    TChangeLink largeLink_;
+    TChangeLink smallLink_;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "designer/designer_form.h"
+#include "designer/designer_resources.h"
 #include "designer/editors/options_editor.h"
 #include "designer/editors/report_editor.h"
 #include "designer/editors/syntax_memo.h"
@@ -387,6 +388,12 @@ TEST_F(ReportDialog, TheTemplatesOfTheFolderAreListedSorted) {
     EXPECT_EQ(d.InheritLV->Items().Item(0)->Caption(), "a.pg3");
     EXPECT_EQ(d.InheritLV->Items().Item(1)->Caption(), "b.pg3");
     EXPECT_EQ(d.Templates().Strings(0), (templates / "a.pg3").string());
+    // Shown as the wizard's template icon.
+    EXPECT_EQ(d.InheritLV->ViewStyle(), vsIcon);
+    EXPECT_EQ(d.InheritLV->LargeImages(), &GetWizardImages());
+    EXPECT_GT(GetWizardImages().Count(), 5);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(d.InheritLV->Items().Item(i)->ImageIndex(), 5) << i;
 
     // Inherit without a chosen template leaves the report alone.
     const std::string before = SavedXML(report);

@@ -1,18 +1,20 @@
 // The report-style list view (cells, selection, geometry against a grab, the header's end of
-// track, scrolling), the radio group, and the check-list box drawn by its owner at measured
-// heights.
+// track, scrolling), its icon styles with their images, the radio group, and the check-list box
+// drawn by its owner at measured heights.
 
 #include "platform/graphics/tests/pixel_helpers.h"
 #include "platform/ui/list_view.h"
 
 #include <QAbstractScrollArea>
 #include <QHeaderView>
+#include <QListView>
 #include <QTableView>
 
 #include "platform/core/exception.h"
 #include "platform/ui/check_list_box.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/std_controls.h"
 #include "ui_test_support.h"
 
@@ -257,6 +259,152 @@ TEST_F(ListViewTest, ScrollingMovesTheTopItemByWholeLines) {
     EXPECT_GT(top + view->VisibleRowCount(), 30);
     EXPECT_EQ(view->GetItemAt(5, view->Items()[30]->DisplayRect(drBounds).Top + 1),
               view->Items()[30]);
+}
+
+// ---- icon styles
+
+// One image per colour, each the size given.
+TImageList* SolidImages(TComponent* owner, int size, std::initializer_list<TColor> colours) {
+    auto* images = new TImageList(owner);
+    images->SetSize(size, size);
+    TBitmap strip(size * static_cast<int>(colours.size()), size);
+    int i = 0;
+    for (TColor c : colours) {
+        strip.Canvas().Brush().SetColor(c);
+        strip.Canvas().FillRect(Bounds(size * i++, 0, size, size));
+    }
+    images->AddMasked(strip, clNone);
+    return images;
+}
+
+TPoint Centre(const TRect& r) {
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+class ListViewIconTest : public ListViewTest {
+protected:
+    void SetUp() override {
+        ListViewTest::SetUp();
+        for (const char* name : {"d", "e", "f", "g"})
+            view->Items().Add()->SetCaption(name);
+        large = SolidImages(form.get(), 32, {clRed, clNavy});
+        small = SolidImages(form.get(), 16, {clLime, clBlue});
+        view->SetLargeImages(large);
+        view->SetSmallImages(small);
+        view->Items()[0]->SetImageIndex(0);
+        view->Items()[1]->SetImageIndex(1);
+        view->SetViewStyle(vsIcon);
+    }
+    QListView* Icons() const { return Table()->findChild<QListView*>(); }
+    TColor PixelAt(const TPoint& p) const {
+        return static_cast<TColor>(RgbAt(view->GrabImage(), p.X, p.Y));
+    }
+
+    TImageList* large = nullptr;
+    TImageList* small = nullptr;
+};
+
+TEST_F(ListViewIconTest, IconsFlowInRowsShowTheirImagesAndAreHitAndSelected) {
+    const TRect first = view->Items()[0]->DisplayRect(drBounds);
+    const TRect second = view->Items()[1]->DisplayRect(drBounds);
+    EXPECT_EQ(second.Top, first.Top);
+    EXPECT_GE(second.Left, first.Right);
+    // The first item of the next row is centred under the first one.
+    int wrapped = -1;
+    for (int i = 1; i < view->Items().Count() && wrapped < 0; ++i)
+        if (view->Items()[i]->DisplayRect(drBounds).Top != first.Top) wrapped = i;
+    ASSERT_GT(wrapped, 1) << "several items in the first row, then a second row";
+    const TRect next = view->Items()[wrapped]->DisplayRect(drBounds);
+    EXPECT_NEAR(Centre(next).X, Centre(first).X, 1);
+    EXPECT_GE(next.Top, first.Bottom);
+
+    // The large image above the caption, both inside the item.
+    for (int i : {0, 1}) {
+        const TRect icon = view->Items()[i]->DisplayRect(drIcon);
+        const TRect label = view->Items()[i]->DisplayRect(drLabel);
+        const TRect bounds = view->Items()[i]->DisplayRect(drBounds);
+        EXPECT_EQ(icon.Width(), 32) << i;
+        EXPECT_LE(icon.Bottom, label.Top) << i;
+        EXPECT_TRUE(icon.Left >= bounds.Left && icon.Right <= bounds.Right) << i;
+        EXPECT_EQ(PixelAt(Centre(icon)), RgbOf(i == 0 ? clRed : clNavy)) << i;
+    }
+
+    const TPoint hit = Centre(view->Items()[1]->DisplayRect(drIcon));
+    EXPECT_EQ(view->GetItemAt(hit.X, hit.Y), view->Items()[1]);
+    EXPECT_EQ(view->GetItemAt(first.Left + 1, view->Height() - 2), nullptr);
+    EXPECT_EQ(view->TopItem(), view->Items()[0]);
+
+    // Clicks and keys select as in the report.
+    SendMouse(Icons()->viewport(), QEvent::MouseButtonPress, {hit.X, hit.Y});
+    SendMouse(Icons()->viewport(), QEvent::MouseButtonRelease, {hit.X, hit.Y});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"select b"});
+    EXPECT_EQ(view->ItemIndex(), 1);
+    SendKey(Icons(), Qt::Key_Right);
+    EXPECT_EQ(view->ItemIndex(), 2);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"select b", "deselect b", "select c"}));
+}
+
+TEST_F(ListViewIconTest, EveryStyleKeepsTheSelectionAndShowsTheSmallImages) {
+    view->SetSelected(view->Items()[1]);
+    struct Case {
+        TViewStyle style;
+        bool rows; // the second item right of the first, else under it
+    };
+    for (const Case& k : {Case{vsSmallIcon, true}, Case{vsList, false}, Case{vsReport, false},
+                          Case{vsIcon, true}}) {
+        view->SetViewStyle(k.style);
+        EXPECT_EQ(view->Selected(), view->Items()[1]) << k.style;
+        EXPECT_TRUE(view->Items()[1]->Selected()) << k.style;
+        const TRect a = view->Items()[0]->DisplayRect(drBounds);
+        const TRect b = view->Items()[1]->DisplayRect(drBounds);
+        EXPECT_EQ(k.rows ? b.Top : b.Left, k.rows ? a.Top : a.Left) << k.style;
+        EXPECT_GE(k.rows ? b.Left : b.Top, k.rows ? a.Right : a.Bottom) << k.style;
+        const TRect icon = view->Items()[0]->DisplayRect(drIcon);
+        EXPECT_EQ(icon.Width(), k.style == vsIcon ? 32 : 16) << k.style;
+        if (k.style != vsIcon) {
+            EXPECT_LE(icon.Right, view->Items()[0]->DisplayRect(drLabel).Right) << k.style;
+            EXPECT_EQ(PixelAt(Centre(icon)), RgbOf(clLime)) << k.style;
+        }
+        const TPoint p = Centre(icon);
+        EXPECT_EQ(view->GetItemAt(p.X, p.Y), view->Items()[0]) << k.style;
+    }
+    view->SetViewStyle(vsReport);
+    EXPECT_GE(view->ItemHeight(), 18) << "the small images fit the lines";
+}
+
+TEST_F(ListViewIconTest, AFreedImageListIsNoLongerDrawn) {
+    const TRect icon = view->Items()[0]->DisplayRect(drIcon);
+    delete large;
+    EXPECT_EQ(view->LargeImages(), nullptr);
+    EXPECT_NE(PixelAt(Centre(icon)), RgbOf(clRed));
+    view->Items()[0]->SetImageIndex(1);
+    view->GrabImage();
+
+    view->SetViewStyle(vsReport);
+    const TRect smallIcon = view->Items()[0]->DisplayRect(drIcon);
+    EXPECT_EQ(PixelAt(Centre(smallIcon)), RgbOf(clBlue));
+    delete small;
+    EXPECT_EQ(view->SmallImages(), nullptr);
+    EXPECT_NE(PixelAt(Centre(smallIcon)), RgbOf(clBlue));
+    EXPECT_EQ(view->Items()[0]->DisplayRect(drIcon).Width(), 0);
+}
+
+TEST_F(ListViewIconTest, WithoutColumnsItemsAreStillShownAndSelected) {
+    view->Columns()->Clear();
+    view->SetSelected(view->Items()[2]);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"select c"});
+    EXPECT_EQ(view->ItemIndex(), 2);
+    EXPECT_EQ(view->Selected(), view->Items()[2]);
+    const TPoint p = Centre(view->Items()[0]->DisplayRect(drIcon));
+    EXPECT_EQ(view->GetItemAt(p.X, p.Y), view->Items()[0]);
+    EXPECT_EQ(PixelAt(p), RgbOf(clRed));
+
+    // A report without columns has nothing to show or hit, and keeps the selection.
+    view->SetViewStyle(vsReport);
+    EXPECT_EQ(view->ItemIndex(), 2);
+    const TRect line = view->Items()[0]->DisplayRect(drBounds);
+    EXPECT_EQ(line.Width(), 0);
+    EXPECT_EQ(view->GetItemAt(5, line.Top + 2), nullptr);
 }
 
 // ---- radio group
