@@ -99,12 +99,7 @@ public:
         band = Named<TpgwMasterData>(page1, "MasterData1", 0, 20, 793.7013, 80);
         memo = Named<TpgwMemoView>(band, "Memo1", 40, 30, 100, 20);
         Named<TpgwDialogPage>(&report, "Dialog1");
-        form = new TpgwDesignerForm(nullptr, &report);
-        report.SetDesigner(form);
-        form->Show();
-        form->SetBounds(0, 0, 1100, 900);
-        Application()->ProcessMessages();
-        form->RebuildPageTabs(1);
+        OpenWindow();
     }
     void Select(TpgwComponent* object) {
         form->SetSelection({object});

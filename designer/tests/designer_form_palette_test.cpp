@@ -97,14 +97,7 @@ public:
         Named<TpgwDialogPage>(&report, "Dialog1");
         if (dots) Named<TpgwDMPPage>(&report, "Dots");
     }
-    void Open() {
-        form = new TpgwDesignerForm(nullptr, &report);
-        report.SetDesigner(form);
-        form->Show();
-        form->SetBounds(0, 0, 1100, 900);
-        Application()->ProcessMessages();
-        form->RebuildPageTabs(1);
-    }
+    void Open() { OpenWindow(); }
     TToolButton* Button(int registryIndex) const {
         for (TToolButton* b : form->PaletteButtons())
             if (b->Tag() == registryIndex) return b;

@@ -83,6 +83,16 @@ protected:
     }
 
 public:
+    // The window over the report, shown at a size that holds its bars, on its second page (the
+    // first report page after Data).
+    void OpenWindow() {
+        form = new TpgwDesignerForm(nullptr, &report);
+        report.SetDesigner(form);
+        form->Show();
+        form->SetBounds(0, 0, 1100, 900);
+        Application()->ProcessMessages();
+        form->RebuildPageTabs(1);
+    }
     // The surface reports a rectangle drawn with its armed insertion tool.
     void Draw(double left, double top, double width, double height) {
         TpgwInsertInfo& info = form->Workspace->InsertInfo;
