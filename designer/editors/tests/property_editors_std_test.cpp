@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "designer/editors/frame_editor.h"
+#include "designer/editors/page_dialogs.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "designer/editors/text_editors.h"
 #include "designer/tests/designer_test_support.h"
@@ -20,6 +21,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/print/papers.h"
+#include "platform/ui/std_controls.h"
 #include "report/band.h"
 #include "report/data_set.h"
 #include "report/memo_view.h"
@@ -326,6 +328,33 @@ TEST_F(PropertyEditors, TheDisplayFormatSkipsProtectedMemos) {
     EXPECT_EQ(memo->DisplayFormat()->FormatStr(), "0.00");
     EXPECT_EQ(other->DisplayFormat()->FormatStr(), "0.00");
     EXPECT_EQ(third->DisplayFormat()->FormatStr(), "");
+}
+
+TEST_F(PropertyEditors, TextAndLinesDialogsWriteBackOnOkOnly) {
+    memo->SetText("before");
+    other->SetText("untouched");
+    auto text = EditorOf<TpgwMemoProperty>(form, {memo, other}, "Memo");
+    EXPECT_EQ(text->GetAttributes(), eaDialog | eaReadOnlyValue);
+    for (TModalResult answer : {mrCancel, mrOk}) {
+        AnswerModal<TpgwMemoEditorForm>(
+            [](TpgwMemoEditorForm& f) { f.TextControl()->SetText("after"); }, answer);
+        EXPECT_EQ(text->Edit(), answer == mrOk);
+        EXPECT_EQ(memo->Text(), answer == mrOk ? "after\r\n" : "before\r\n");
+    }
+    EXPECT_EQ(other->Text(), "untouched\r\n"); // the first object only
+
+    TpgwUserDataSet* customers = AddDataSet("Customers", {"Id"});
+    auto lines = EditorOf<TpgwStringsProperty>(form, {customers}, "Fields");
+    for (TModalResult answer : {mrCancel, mrOk}) {
+        AnswerModal<TpgwStringsEditorForm>(
+            [](TpgwStringsEditorForm& f) {
+                EXPECT_EQ(f.Memo->Lines().Text(), "Id\r\n");
+                f.Memo->Lines().Add("Name");
+            },
+            answer);
+        EXPECT_EQ(lines->Edit(), answer == mrOk);
+        EXPECT_EQ(customers->Fields()->Count(), answer == mrOk ? 2 : 1);
+    }
 }
 
 // ---- swatches
