@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "designer/editors/code_templates.h"
 #include "designer/editors/component_editors.h"
+#include "designer/editors/picture_editor.h"
 #include "designer/editors/syntax_buffer.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/tests/modal_answer.h"
@@ -18,7 +20,10 @@
 #include "designer/surface/report_workspace.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
+#include "engine/picture_cache.h"
 #include "platform/core/string_list.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
@@ -495,6 +500,73 @@ TEST_F(ComponentEditorsInWindow, DoubleClickingAMemoOpensTheTextEditor) {
     EXPECT_EQ(edited->Text(), "new text\r\n");
     EXPECT_EQ(edited->DataField(), "");
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
+}
+
+TEST_F(ComponentEditorsInWindow, PictureAndSystemTextDialogsWriteOnOkOnly) {
+    auto editPicture = [&](TModalResult result) {
+        AnswerModal<TpgwPictureEditorForm>(
+            [](TpgwPictureEditorForm& f) { f.Picture().Bitmap().SetSize(8, 6); }, result);
+        TPopupMenu menu(nullptr);
+        TpgwPictureEditor editor(picture, form, &menu);
+        return editor.Edit();
+    };
+    EXPECT_FALSE(editPicture(mrCancel));
+    EXPECT_TRUE(picture->Picture()->Empty());
+    EXPECT_EQ(form->PictureCache().Count(), 0);
+    EXPECT_TRUE(editPicture(mrOk));
+    EXPECT_EQ(picture->Picture()->Width(), 8);
+    EXPECT_EQ(form->PictureCache().Count(), 1) << "the designer keeps the new picture";
+    EXPECT_EQ(picture->ImageIndex(), 1);
+
+    auto* sys = Named<TpgwSysMemoView>(band, "SysMemo1", 500, 30, 100, 20);
+    sys->SetText("[PAGE#]");
+    auto editText = [&](TModalResult result) {
+        AnswerModal<TpgwSysMemoEditorForm>(
+            [](TpgwSysMemoEditorForm& f) {
+                f.TextRB->SetChecked(true);
+                f.TextE->SetText("Total");
+            },
+            result);
+        TPopupMenu menu(nullptr);
+        TpgwSysMemoEditor editor(sys, form, &menu);
+        return editor.Edit();
+    };
+    EXPECT_FALSE(editText(mrCancel));
+    EXPECT_EQ(sys->Text(), "[PAGE#]\r\n");
+    EXPECT_TRUE(editText(mrOk));
+    EXPECT_NE(sys->Text().find("Total"), std::string::npos) << sys->Text();
+}
+
+TEST_F(ComponentEditorsInWindow, BandAndPageDialogsReportAChangeOnOkOnly) {
+    auto* group = Named<TpgwGroupHeader>(page, "GroupHeader1", 0, 120, 793.7013, 20);
+    auto* dataBand = dynamic_cast<TpgwDataBand*>(band);
+    ASSERT_NE(dataBand, nullptr);
+    struct Case {
+        const char* dialog;
+        std::function<bool()> edit;
+    };
+    TPopupMenu menu(nullptr);
+    TpgwDataBandEditor bandEditor(band, form, &menu);
+    TpgwGroupHeaderEditor groupEditor(group, form, &menu);
+    TpgwPageEditor pageEditor(page, form, &menu);
+    const Case cases[] = {
+        {"TpgwDataBandEditorForm", [&] { return bandEditor.Edit(); }},
+        {"TpgwGroupEditorForm", [&] { return groupEditor.Edit(); }},
+        {"TpgwPageEditorForm", [&] { return pageEditor.Edit(); }},
+    };
+    for (const Case& c : cases) {
+        for (TModalResult result : {mrCancel, mrOk}) {
+            std::string shown;
+            Application()->QueueCall([&shown, result] {
+                if (TCustomForm* f = ModalForm()) {
+                    shown = f->ClassName();
+                    f->SetModalResult(result);
+                }
+            });
+            EXPECT_EQ(c.edit(), result == mrOk) << c.dialog;
+            EXPECT_EQ(shown, c.dialog);
+        }
+    }
 }
 
 TEST_F(ComponentEditorsInWindow, APicturesMenuShowsItsItemsThenTheViewItems) {
