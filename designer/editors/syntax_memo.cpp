@@ -92,8 +92,10 @@ TStrings* TpgwSyntaxMemo::Lines() {
         linesList_ = std::make_unique<TStringList>();
         linesList_->OnChange = [this](TObject*) {
             if (linesSyncing_ || !linesArmed_) return;
-            linesArmed_ = false;
             SetLines(linesList_.get());
+            // The editor holds the list now, so its next change follows too (code inserted line
+            // by line); typing in the editor disarms it again.
+            linesArmed_ = true;
         };
     }
     linesSyncing_ = true;

@@ -247,6 +247,10 @@ TEST_F(SyntaxMemoWidget, LinesListResetsTheEditorOnlyWhenChangedFromOutside) {
     EXPECT_EQ(memo->Text(), "one\r\ntwXo\r\nthree");
     EXPECT_EQ(memo->GetTextPos(), (TpgwSyntaxPoint{1, 1}));
     EXPECT_EQ(memo->Buffer().UndoCount(), 0);
+    // Code inserted line by line arrives whole, not only its first line.
+    lines->Insert(1, "begin");
+    lines->Insert(2, "end;");
+    EXPECT_EQ(memo->Text(), "one\r\nbegin\r\nend;\r\ntwXo\r\nthree");
 
     // Assigned lines bring their executable-line marks along.
     TStringList marked;
