@@ -4,6 +4,7 @@
 
 #include "designer/designer_resources.h"
 #include "designer/editors/dialog_build.h"
+#include "designer/editors/expr_editors.h"
 #include "engine/preview_combos.h"
 #include "objects/rich_view.h"
 #include "objects/unicode_controls.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tool_bar.h"
 #include "report/abstract_bases.h"
+#include "report/report.h"
 
 using dialog_build::text;
 
@@ -253,13 +255,19 @@ void TpgwRichEditorForm::focusText() {
     if (richEdit_->CanFocus()) richEdit_->SetFocus();
 }
 
+TpgwReport* TpgwRichEditorForm::report() const {
+    return richView_ ? dynamic_cast<TpgwReport*>(richView_->Report()) : nullptr;
+}
+
 void TpgwRichEditorForm::FormShow(TObject*) {
+    RestoreDialogPlace(report(), *this);
     if (richView_) CopyRichText(richView_->RichEdit(), *richEdit_);
     SelectionChange(this);
     focusText();
 }
 
 void TpgwRichEditorForm::FormHide(TObject*) {
+    SaveDialogPlace(report(), *this);
     if (ModalResult() == mrOk && richView_) CopyRichText(*richEdit_, richView_->RichEdit());
 }
 

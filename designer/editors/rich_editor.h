@@ -19,6 +19,7 @@ class TQvUnicodeRichEdit;
 class TToolBar;
 class TToolButton;
 class TpgwFontComboBox;
+class TpgwReport;
 class TpgwRichView;
 
 // The text an inserted expression becomes: the view's delimiters split at their first comma
@@ -54,7 +55,8 @@ public:
     void SetRichView(TpgwRichView* view) { richView_ = view; }
     TQvUnicodeRichEdit& RichEdit() const { return *richEdit_; }
 
-    // Copies the view's text in (on show) and, after OK, back (on hide).
+    // Copies the view's text in (on show) and, after OK, back (on hide); the window keeps its
+    // place in the report's settings.
     void FormShow(TObject* sender);
     void FormHide(TObject* sender);
     // The toolbar and the ruler follow the selection's formats.
@@ -106,6 +108,7 @@ public:
 
 private:
     void focusText();
+    TpgwReport* report() const;
     TpgwRichView* richView_ = nullptr;
     TQvUnicodeRichEdit* richEdit_ = nullptr;
     bool updating_ = false;

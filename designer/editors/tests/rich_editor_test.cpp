@@ -5,10 +5,13 @@
 
 #include <string>
 
+#include "designer/designer_form.h"
 #include "designer/editors/rich_editor.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "designer/tests/designer_test_support.h"
+#include "designer/undo_buffer.h"
 #include "engine/preview_combos.h"
+#include "objects/objects_module.h"
 #include "objects/rich_view.h"
 #include "objects/unicode_controls.h"
 #include "platform/core/exception.h"
@@ -16,6 +19,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/tests/temp_dir.h"
 #include "platform/richedit/rich_document.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
@@ -23,6 +27,7 @@
 #include "report/band.h"
 #include "report/memo_view.h"
 #include "report/page.h"
+#include "report/registries.h"
 #include "report/tests/stub_designer.h"
 
 namespace {
@@ -93,6 +98,9 @@ class RichEditor : public TDesignerWindowTest {
 protected:
     void SetUp() override {
         TDesignerWindowTest::SetUp();
+        // Undo reads the views back by their class.
+        RegisterObjectsModule();
+        StartModules();
         page = Named<TpgwReportPage>(&report, "Page1", 0, 0, 0, 0);
         band = Named<TpgwMasterData>(page, "MasterData1", 0, 100, 700, 60);
         rich = Named<TpgwRichView>(band, "Rich1", 10, 5, 200, 40);
@@ -273,6 +281,64 @@ TEST_F(RichEditor, MenuSwitchesChangeOnlyModifiableRichViews) {
     designer.SelectedObjects() = {rich2, memo};
     EXPECT_FALSE(editor.Execute(1, false));
     EXPECT_TRUE(rich2->AllowExpressions());
+}
+
+// Through the designer window, with the editor registered for the test's time.
+class RichEditorInDesigner : public RichEditor {
+protected:
+    void SetUp() override {
+        RichEditor::SetUp();
+        saved_ = GetComponentEditors();
+        GetComponentEditors().Register<TpgwRichEditor>(TpgwRichView::StaticClass());
+        form = new TpgwDesignerForm(nullptr, &report);
+        report.SetDesigner(form);
+        form->Show();
+        form->SetBounds(0, 0, 1100, 900);
+        Application()->ProcessMessages();
+        form->SetSelection({rich});
+        form->PropagateSelection(form);
+    }
+    void TearDown() override {
+        RichEditor::TearDown();
+        GetComponentEditors() = saved_;
+    }
+
+private:
+    TpgwComponentEditorCollection saved_;
+};
+
+TEST_F(RichEditorInDesigner, EditCommandOpensTheEditorOkIsOneUndoStep) {
+    const std::string before = SavedXML(report);
+    const int depth = form->UndoBuffer().UndoDepth();
+    auto type = [](TpgwRichEditorForm& f) {
+        f.RichEdit().SetSelStart(0);
+        f.RichEdit().SetSelText("New ");
+    };
+    AnswerModal<TpgwRichEditorForm>(type, mrCancel);
+    form->EditCmd->Execute();
+    EXPECT_EQ(SavedXML(report), before);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
+
+    AnswerModal<TpgwRichEditorForm>(type, mrOk);
+    form->EditCmd->Execute();
+    EXPECT_EQ(rich->RichEdit().Text(), "New Hello world\r\n");
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
+    form->UndoCmdExecute();
+    EXPECT_EQ(SavedXML(report), before);
+}
+
+TEST_F(RichEditorInDesigner, ContextMenuSwitchesStretchingAsOneStep) {
+    form->PagePopup->OnPopup(form->PagePopup);
+    TMenuItem* items = form->PagePopup->Items();
+    TMenuItem* stretch = nullptr;
+    for (int i = 0; i < items->Count(); ++i)
+        if (items->Items(i)->Caption() == Res("mvStretch")) stretch = items->Items(i);
+    ASSERT_NE(stretch, nullptr);
+    EXPECT_FALSE(stretch->Checked());
+    const int depth = form->UndoBuffer().UndoDepth();
+    stretch->Click();
+    EXPECT_EQ(rich->StretchMode(), smActualHeight);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
 }
 
 } // namespace
