@@ -27,6 +27,8 @@ using dialog_build::text;
 namespace {
 
 constexpr int kMaxClosingLength = 255;
+// The text keeps this distance from the editing area's left and right edges.
+constexpr int kEditMargin = 6;
 // The rich-edit paragraph format's code of block alignment.
 constexpr int kBlockAlignCode = 4;
 
@@ -121,6 +123,7 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     OpenB = button("OpenB", 4201, tbsButton);
     OpenB->OnClick = [this](TObject* s) { OpenClick(s); };
     SaveB = button("SaveB", 4202, tbsButton);
+    SaveB->SetImageIndex(diSave);
     SaveB->OnClick = [this](TObject* s) { SaveClick(s); };
     UndoB = button("UndoB", 4203, tbsButton);
     UndoB->OnClick = [this](TObject* s) { UndoClick(s); };
@@ -130,8 +133,10 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     ExprB->OnClick = [this](TObject* s) { ExprClick(s); };
     separator();
     CancelB = button("CancelB", 2, tbsButton);
+    CancelB->SetImageIndex(diCancel);
     CancelB->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
     OkB = button("OkB", 1, tbsButton);
+    OkB->SetImageIndex(diOk);
     OkB->OnClick = [this](TObject*) { SetModalResult(mrOk); };
     separator();
 
@@ -235,6 +240,7 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     richEdit_->SetName("RichEdit1");
     richEdit_->SetParent(this);
     richEdit_->SetAlign(alClient);
+    richEdit_->SetEditMargins(kEditMargin, 0, kEditMargin, 0);
     richEdit_->OnSelectionChange = [this](TObject* s) { SelectionChange(s); };
 
     OnShow = [this](TObject* s) { FormShow(s); };

@@ -184,6 +184,7 @@ TEST_F(RichEditor, MarkerDragsSetTheParagraphsIndents) {
     TpgwRichEditorForm f(nullptr);
     f.SetRichView(rich);
     f.Show();
+    EXPECT_EQ(f.RichEdit().EditMargins(), (TRect{6, 0, 6, 0}));
     TQvParaAttributes& para = f.RichEdit().Paragraph();
     const int half = rich_ruler::kMarkerWidth / 2;
     // Grabbed at its middle and moved 24 pixels right: 18 points.
