@@ -23,6 +23,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
 #include "report/band.h"
 #include "report/memo_view.h"
@@ -178,6 +179,23 @@ TEST_F(RichEditor, ToolbarFollowsAndSetsTheSelectionsFormats) {
     EXPECT_TRUE(f.BulletsB->Down());
     f.BulletsB->Click();
     EXPECT_EQ(edit.Paragraph().Numbering(), nsNone);
+
+    // The font dialog starts from the selection and gives it the chosen font.
+    edit.SetSelStart(6);
+    edit.SetSelLength(5); // the bold "world"
+    TFontData chosen;
+    chosen.Name = "Courier New";
+    chosen.Height = -16; // 12 points
+    chosen.Style = TFontStyles{fsItalic};
+    recorder->QueueDialogAnswer({.Confirmed = true, .Font = chosen});
+    f.TTB->Click();
+    ASSERT_EQ(recorder->Dialogs.size(), 1u);
+    EXPECT_EQ(recorder->Dialogs[0].Font.Name, "Arial");
+    EXPECT_TRUE(recorder->Dialogs[0].Font.Style.Contains(fsBold));
+    EXPECT_EQ(edit.SelAttributes().Name(), "Courier New");
+    EXPECT_EQ(edit.SelAttributes().Size(), 12);
+    EXPECT_EQ(edit.SelAttributes().Style(), TFontStyles{fsItalic});
+    EXPECT_EQ(f.FontNameCB->Text(), "Courier New");
 }
 
 TEST_F(RichEditor, MarkerDragsSetTheParagraphsIndents) {
@@ -198,8 +216,10 @@ TEST_F(RichEditor, MarkerDragsSetTheParagraphsIndents) {
     f.MarkerMouseDown(f.LeftInd, half + 48);
     f.MarkerMouseUp(f.LeftInd);
     EXPECT_EQ(para.LeftIndent(), 18);
-    f.MarkerMouseDown(f.RightInd, half - 12);
-    f.MarkerMouseUp(f.RightInd);
+    // The right marker by the mouse: pressed at its middle, dragged 12 pixels left.
+    MousePress(*f.RightInd, half, 4);
+    MouseMoveTo(*f.RightInd, half - 12, 4);
+    MouseRelease(*f.RightInd, half, 4);
     EXPECT_EQ(para.RightIndent(), 9);
     EXPECT_EQ(f.RightInd->Left(), rich_ruler::RightMarkerLeft(f.Ruler->ClientWidth(), 9));
 }
