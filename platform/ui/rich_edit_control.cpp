@@ -120,6 +120,8 @@ public:
         ApplyDefaultFont();
     }
 
+    void SetMargins(const TRect& m) { setViewportMargins(m.Left, m.Top, m.Right, m.Bottom); }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         static constexpr std::pair<QKeySequence::StandardKey, TRichEditorAction> actions[] = {
@@ -284,7 +286,14 @@ void TRichEditControl::WidgetNeeded() {
     AttachWidget(editor_);
     static_cast<ControlEventFilter*>(Internals().filter)->Watch(editor_->viewport());
     SetTabStop(true);
+    editor_->SetMargins(editMargins_);
     editor_->Follow();
+}
+
+void TRichEditControl::SetEditMargins(int left, int top, int right, int bottom) {
+    editMargins_ =
+        TRect{std::max(left, 0), std::max(top, 0), std::max(right, 0), std::max(bottom, 0)};
+    if (editor_) editor_->SetMargins(editMargins_);
 }
 
 int TRichEditControl::CharFromPoint(int x, int y) const {

@@ -43,6 +43,10 @@ public:
     void LineScroll(int lines);
     // One line or one page up or down; false when the view could not move.
     bool ScrollStep(bool down, bool page);
+    // The formatting rectangle as distances from the client area's edges: the editor lays the
+    // text out inside them. Kept while there is no editor and applied when one comes.
+    void SetEditMargins(int left, int top, int right, int bottom);
+    TRect EditMargins() const { return editMargins_; }
 
 protected:
     // Text from the editor for the selection: a typed character, an input method's commit,
@@ -60,4 +64,5 @@ private:
     class Editor;
     std::unique_ptr<TRichDocument> document_;
     Editor* editor_ = nullptr; // the control's widget once there is one
+    TRect editMargins_;        // Left, Top, Right, Bottom: distances from the edges
 };

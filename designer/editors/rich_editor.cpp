@@ -1,0 +1,476 @@
+#include "designer/editors/rich_editor.h"
+
+#include <algorithm>
+
+#include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
+#include "designer/editors/expr_editors.h"
+#include "engine/preview_combos.h"
+#include "objects/rich_view.h"
+#include "objects/unicode_controls.h"
+#include "platform/core/files.h"
+#include "platform/core/format.h"
+#include "platform/core/numbers.h"
+#include "platform/core/text.h"
+#include "platform/richedit/rich_document.h"
+#include "platform/ui/application.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/tool_bar.h"
+#include "report/abstract_bases.h"
+#include "report/report.h"
+
+using dialog_build::text;
+
+namespace {
+
+constexpr int kMaxClosingLength = 255;
+// The text keeps this distance from the editing area's left and right edges.
+constexpr int kEditMargin = 6;
+// The rich-edit paragraph format's code of block alignment.
+constexpr int kBlockAlignCode = 4;
+
+int nearest(double v) {
+    return static_cast<int>(Round(v));
+}
+
+TpgwCustomDesigner* designerOf(TComponent* c) {
+    for (; c; c = c->Owner())
+        if (auto* d = dynamic_cast<TpgwCustomDesigner*>(c)) return d;
+    return nullptr;
+}
+
+} // namespace
+
+std::string RichExpressionText(const std::string& expression, const std::string& delimiters) {
+    std::string e = expression;
+    if (e.size() >= 2 && e.front() == '<' && e.back() == '>' &&
+        std::count(e.begin(), e.end(), '<') == 1)
+        e = e.substr(1, e.size() - 2);
+    const std::size_t comma = delimiters.find(',');
+    const std::string open =
+        comma == std::string::npos ? std::string() : delimiters.substr(0, comma);
+    const std::string close =
+        (comma == std::string::npos ? delimiters : delimiters.substr(comma + 1))
+            .substr(0, kMaxClosingLength);
+    return open + e + close;
+}
+
+// ---- ruler -------------------------------------------------------------------------------------
+
+namespace rich_ruler {
+
+int FirstMarkerLeft(int firstIndent) {
+    return nearest(firstIndent * 4.0 / 3.0) + 2;
+}
+
+int LeftMarkerLeft(int firstIndent, int leftIndent) {
+    return nearest((leftIndent + firstIndent) * 4.0 / 3.0) + 2;
+}
+
+int RightMarkerLeft(int rulerWidth, int rightIndent) {
+    return rulerWidth - nearest((rightIndent + 6) * 4.0 / 3.0) - 6;
+}
+
+int FirstIndentAt(int markerLeft, int halfWidth) {
+    return nearest((markerLeft + halfWidth - 6) / (4.0 / 3.0));
+}
+
+int LeftIndentAt(int markerLeft, int halfWidth, int firstIndent) {
+    return nearest((markerLeft + halfWidth - 6) / (4.0 / 3.0)) - firstIndent;
+}
+
+int RightIndentAt(int rulerWidth, int markerLeft, int halfWidth) {
+    return nearest((rulerWidth - markerLeft + halfWidth - 2) / (4.0 / 3.0)) - 12;
+}
+
+} // namespace rich_ruler
+
+// ---- window ------------------------------------------------------------------------------------
+
+TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
+    SetName("pgwRichEditorForm");
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientWidth(560);
+    SetClientHeight(360);
+    SetCaption(text(4200));
+    SetShowHint(true);
+    dialog_build::helpOnF1(this);
+    InitialDir = ExtractFilePath(Application()->ExeName());
+
+    ToolBar = new TToolBar(this);
+    ToolBar->SetName("ToolBar");
+    ToolBar->SetParent(this);
+    ToolBar->SetAlign(alTop);
+    ToolBar->SetFlat(true);
+    ToolBar->SetImages(&GetMainButtonImages());
+    ToolBar->SetDisabledImages(&GetDisabledButtonImages());
+
+    auto button = [this](const char* name, int hint, TToolButtonStyle style, int tag = 0) {
+        auto* b = new TToolButton(this);
+        b->SetName(name);
+        b->SetStyle(style);
+        b->SetTag(tag);
+        if (hint) b->SetHint(text(hint));
+        ToolBar->AddButton(b);
+        return b;
+    };
+    auto separator = [&] { button("", 0, tbsSeparator); };
+
+    OpenB = button("OpenB", 4201, tbsButton);
+    OpenB->OnClick = [this](TObject* s) { OpenClick(s); };
+    SaveB = button("SaveB", 4202, tbsButton);
+    SaveB->SetImageIndex(diSave);
+    SaveB->OnClick = [this](TObject* s) { SaveClick(s); };
+    UndoB = button("UndoB", 4203, tbsButton);
+    UndoB->OnClick = [this](TObject* s) { UndoClick(s); };
+    TTB = button("TTB", 4204, tbsButton);
+    TTB->OnClick = [this](TObject* s) { FontDialogClick(s); };
+    ExprB = button("ExprB", 4205, tbsButton);
+    ExprB->OnClick = [this](TObject* s) { ExprClick(s); };
+    separator();
+    CancelB = button("CancelB", 2, tbsButton);
+    CancelB->SetImageIndex(diCancel);
+    CancelB->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
+    OkB = button("OkB", 1, tbsButton);
+    OkB->SetImageIndex(diOk);
+    OkB->OnClick = [this](TObject*) { SetModalResult(mrOk); };
+    separator();
+
+    FontNameCB = new TpgwFontComboBox(this);
+    FontNameCB->SetName("FontNameCB");
+    FontNameCB->SetMRURegKey("\\Software\\Pagewright\\MRUFont");
+    FontNameCB->SetHint(text(2322));
+    FontNameCB->SetWidth(150);
+    ToolBar->AddControl(FontNameCB);
+    FontNameCB->Reset();
+    FontNameCB->OnClick = [this](TObject* s) { FontNameChange(s); };
+    FontNameCB->OnKeyDown = [this](TObject* s, std::uint16_t& key, TShiftState) {
+        if (key != VK_RETURN) return;
+        key = 0;
+        FontNameChange(s);
+    };
+
+    FontSizeCB = new TComboBox(this);
+    FontSizeCB->SetName("FontSizeCB");
+    FontSizeCB->SetHint(text(2323));
+    FontSizeCB->SetWidth(48);
+    ToolBar->AddControl(FontSizeCB);
+    for (int size : kRichFontSizes)
+        FontSizeCB->Items().Add(IntToStr(size));
+    FontSizeCB->OnSelect = [this](TObject* s) { FontSizeChange(s); };
+    FontSizeCB->OnKeyDown = [this](TObject* s, std::uint16_t& key, TShiftState) {
+        if (key != VK_RETURN) return;
+        key = 0;
+        FontSizeChange(s);
+    };
+    separator();
+
+    BoldB = button("BoldB", 4206, tbsCheck);
+    ItalicB = button("ItalicB", 4207, tbsCheck);
+    UnderlineB = button("UnderlineB", 4208, tbsCheck);
+    for (TToolButton* b : {BoldB, ItalicB, UnderlineB}) {
+        b->SetAllowAllUp(true);
+        b->OnClick = [this](TObject* s) { StyleClick(s); };
+    }
+    separator();
+    LeftAlignB = button("LeftAlignB", 4209, tbsCheck, 0);
+    CenterAlignB = button("CenterAlignB", 4210, tbsCheck, 1);
+    RightAlignB = button("RightAlignB", 4211, tbsCheck, 2);
+    BlockAlignB = button("BlockAlignB", 4212, tbsCheck, 3);
+    for (TToolButton* b : {LeftAlignB, CenterAlignB, RightAlignB, BlockAlignB}) {
+        b->SetGrouped(true);
+        b->OnClick = [this](TObject* s) { AlignClick(s); };
+    }
+    separator();
+    BulletsB = button("BulletsB", 4213, tbsCheck);
+    BulletsB->SetAllowAllUp(true);
+    BulletsB->OnClick = [this](TObject* s) { BulletsClick(s); };
+
+    Ruler = new TPanel(this);
+    Ruler->SetName("Ruler");
+    Ruler->SetParent(this);
+    Ruler->SetAlign(alTop);
+    Ruler->SetHeight(26);
+    Ruler->SetBevelOuter(bvNone);
+    {
+        // Tick marks at the control's default tab stops.
+        std::string caption;
+        for (int i = 0; i < 100; ++i)
+            caption += "\t|";
+        Ruler->SetCaption(caption);
+        Ruler->SetAlignment(taLeftJustify);
+    }
+    RulerLine = new TPanel(this);
+    RulerLine->SetName("RulerLine");
+    RulerLine->SetParent(Ruler);
+    RulerLine->SetBevelOuter(bvLowered);
+    RulerLine->SetBounds(4, 12, Ruler->ClientWidth() - 8, 2);
+    Ruler->OnResize = [this](TObject*) {
+        RulerLine->SetWidth(Ruler->ClientWidth() - 2 * RulerLine->Left());
+        SelectionChange(this);
+    };
+
+    auto marker = [this](const char* name, int top, const std::string& glyph) {
+        auto* m = new TLabel(this);
+        m->SetName(name);
+        m->SetParent(Ruler);
+        m->SetAutoSize(false);
+        m->SetBounds(0, top, rich_ruler::kMarkerWidth, 9);
+        m->SetCaption(glyph);
+        m->OnMouseDown = [this, m](TObject*, TMouseButton, TShiftState, int x, int) {
+            MarkerMouseDown(m, x);
+        };
+        m->OnMouseMove = [this, m](TObject*, TShiftState shift, int x, int) {
+            if (shift & ShiftBit(ssLeft)) MarkerMouseMove(m, x);
+        };
+        m->OnMouseUp = [this, m](TObject*, TMouseButton, TShiftState, int, int) {
+            MarkerMouseUp(m);
+        };
+        return m;
+    };
+    FirstInd = marker("FirstInd", 2, "\xE2\x96\xBC");
+    LeftInd = marker("LeftInd", 14, "\xE2\x96\xB2");
+    RightInd = marker("RightInd", 14, "\xE2\x96\xB2");
+
+    richEdit_ = new TQvUnicodeRichEdit(this);
+    richEdit_->SetName("RichEdit1");
+    richEdit_->SetParent(this);
+    richEdit_->SetAlign(alClient);
+    richEdit_->SetEditMargins(kEditMargin, 0, kEditMargin, 0);
+    richEdit_->OnSelectionChange = [this](TObject* s) { SelectionChange(s); };
+
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnHide = [this](TObject* s) { FormHide(s); };
+    OnResize = [this](TObject* s) { SelectionChange(s); };
+    SelectionChange(this);
+}
+
+TpgwRichEditorForm::~TpgwRichEditorForm() {
+    OnShow = nullptr;
+    OnHide = nullptr;
+    OnResize = nullptr;
+    Ruler->OnResize = nullptr;
+    richEdit_->OnSelectionChange = nullptr;
+}
+
+void TpgwRichEditorForm::focusText() {
+    if (richEdit_->CanFocus()) richEdit_->SetFocus();
+}
+
+TpgwReport* TpgwRichEditorForm::report() const {
+    return richView_ ? dynamic_cast<TpgwReport*>(richView_->Report()) : nullptr;
+}
+
+void TpgwRichEditorForm::FormShow(TObject*) {
+    RestoreDialogPlace(report(), *this);
+    if (richView_) CopyRichText(richView_->RichEdit(), *richEdit_);
+    SelectionChange(this);
+    focusText();
+}
+
+void TpgwRichEditorForm::FormHide(TObject*) {
+    SaveDialogPlace(report(), *this);
+    if (ModalResult() == mrOk && richView_) CopyRichText(*richEdit_, richView_->RichEdit());
+}
+
+void TpgwRichEditorForm::SelectionChange(TObject*) {
+    updating_ = true;
+    try {
+        TQvParaAttributes& para = richEdit_->Paragraph();
+        const int first = para.FirstIndent();
+        FirstInd->SetLeft(rich_ruler::FirstMarkerLeft(first));
+        LeftInd->SetLeft(rich_ruler::LeftMarkerLeft(first, para.LeftIndent()));
+        RightInd->SetLeft(rich_ruler::RightMarkerLeft(Ruler->ClientWidth(), para.RightIndent()));
+
+        TQvTextAttributes& sel = richEdit_->SelAttributes();
+        const TFontStyles style = sel.Style();
+        BoldB->SetDown(style.Contains(fsBold));
+        ItalicB->SetDown(style.Contains(fsItalic));
+        UnderlineB->SetDown(style.Contains(fsUnderline));
+        BulletsB->SetDown(para.Numbering() == nsBullet);
+
+        FontSizeCB->SetText(IntToStr(sel.Size()));
+        FontNameCB->SetText(sel.Name());
+
+        // The attributes' own alignment knows no block alignment: read the format's code.
+        const int code = richEdit_->Document().ParaFormat().Alignment;
+        TToolButton* pressed = code == kBlockAlignCode ? BlockAlignB
+                               : code == 2             ? RightAlignB
+                               : code == 3             ? CenterAlignB
+                                                       : LeftAlignB;
+        pressed->SetDown(true);
+    } catch (...) {
+        updating_ = false;
+        throw;
+    }
+    updating_ = false;
+}
+
+void TpgwRichEditorForm::StyleClick(TObject*) {
+    if (updating_) return;
+    TFontStyles style;
+    std::uint8_t bits = 0;
+    if (BoldB->Down()) bits |= 1u << fsBold;
+    if (ItalicB->Down()) bits |= 1u << fsItalic;
+    if (UnderlineB->Down()) bits |= 1u << fsUnderline;
+    style = TFontStyles::FromBits(bits);
+    richEdit_->SelAttributes().SetStyle(style);
+}
+
+void TpgwRichEditorForm::AlignClick(TObject* sender) {
+    if (updating_) return;
+    auto* b = dynamic_cast<TToolButton*>(sender);
+    if (!b) return;
+    // Buttons left, centre, right, block; the format counts left, right, centre, block.
+    static constexpr int kAlignment[] = {0, 2, 1, 3};
+    const int tag = std::clamp(b->Tag(), 0, 3);
+    richEdit_->Paragraph().SetAlignment(static_cast<TAlignment>(kAlignment[tag]));
+}
+
+void TpgwRichEditorForm::BulletsClick(TObject*) {
+    if (updating_) return;
+    richEdit_->Paragraph().SetNumbering(BulletsB->Down() ? nsBullet : nsNone);
+}
+
+void TpgwRichEditorForm::FontNameChange(TObject*) {
+    if (updating_) return;
+    if (!FontNameCB->Text().empty()) richEdit_->SelAttributes().SetName(FontNameCB->Text());
+    focusText();
+}
+
+void TpgwRichEditorForm::FontSizeChange(TObject*) {
+    richEdit_->SelAttributes().SetSize(StrToInt(FontSizeCB->Text()));
+    focusText();
+}
+
+void TpgwRichEditorForm::FontDialogClick(TObject*) {
+    TFontDialog dialog(nullptr);
+    TFont font;
+    richEdit_->SelAttributes().AssignTo(font);
+    dialog.SetFont(&font);
+    if (dialog.Execute()) richEdit_->SelAttributes().Assign(dialog.Font());
+    focusText();
+    SelectionChange(this);
+}
+
+void TpgwRichEditorForm::UndoClick(TObject*) {
+    if (richEdit_->HasEditor()) richEdit_->Document().Undo();
+}
+
+void TpgwRichEditorForm::OpenClick(TObject*) {
+    TOpenDialog dialog(nullptr);
+    dialog.SetFilter(text("ftRichFile") + " (*.rtf)|*.rtf");
+    dialog.SetInitialDir(InitialDir);
+    if (!dialog.Execute()) return;
+    richEdit_->Lines().LoadFromFile(dialog.FileName());
+    focusText();
+    SelectionChange(this);
+}
+
+void TpgwRichEditorForm::SaveClick(TObject*) {
+    TSaveDialog dialog(nullptr);
+    dialog.SetFilter(text("ftRichFile") + " (*.rtf)|*.rtf|" + text("ftTextFile") +
+                     " (*.txt)|*.txt");
+    dialog.SetInitialDir(InitialDir);
+    if (!dialog.Execute()) return;
+    // Rich text whichever filter was chosen: the name always gets ".rtf".
+    const TRichStreamFormat kept = richEdit_->StreamFormat();
+    richEdit_->SetStreamFormat(sfRichText);
+    try {
+        richEdit_->Lines().SaveToFile(ChangeFileExt(dialog.FileName(), ".rtf"));
+    } catch (...) {
+        richEdit_->SetStreamFormat(kept);
+        throw;
+    }
+    richEdit_->SetStreamFormat(kept);
+}
+
+void TpgwRichEditorForm::ExprClick(TObject*) {
+    TpgwCustomDesigner* designer = designerOf(this);
+    if (!designer || !richView_) return;
+    const std::string expression = designer->EditExpressionDialog("");
+    if (expression.empty()) return;
+    const std::string inserted = RichExpressionText(expression, richView_->ExpressionDelimiters());
+    const int start = richEdit_->SelStart();
+    richEdit_->SetSelText(inserted);
+    richEdit_->SetSelStart(start);
+    richEdit_->SetSelLength(static_cast<int>(std::u16string(Utf8ToUtf16(inserted)).size()));
+}
+
+void TpgwRichEditorForm::MarkerMouseDown(TLabel* marker, int x) {
+    dragged_ = marker;
+    halfWidth_ = marker->Width() / 2;
+    marker->SetLeft(marker->Left() + x - halfWidth_);
+}
+
+void TpgwRichEditorForm::MarkerMouseMove(TLabel* marker, int x) {
+    if (dragged_ != marker) return;
+    marker->SetLeft(marker->Left() + x - halfWidth_);
+}
+
+void TpgwRichEditorForm::MarkerMouseUp(TLabel* marker) {
+    if (dragged_ != marker) return;
+    dragged_ = nullptr;
+    TQvParaAttributes& para = richEdit_->Paragraph();
+    if (marker == FirstInd || marker == LeftInd) {
+        if (marker == FirstInd)
+            para.SetFirstIndent(rich_ruler::FirstIndentAt(FirstInd->Left(), halfWidth_));
+        para.SetLeftIndent(
+            rich_ruler::LeftIndentAt(LeftInd->Left(), halfWidth_, para.FirstIndent()));
+    } else if (marker == RightInd) {
+        para.SetRightIndent(
+            rich_ruler::RightIndentAt(Ruler->ClientWidth(), RightInd->Left(), halfWidth_));
+    }
+    SelectionChange(this);
+}
+
+bool EditRichView(TpgwRichView& view, TComponent* owner) {
+    TpgwRichEditorForm form(owner);
+    form.SetRichView(&view);
+    return form.ShowModal() == mrOk;
+}
+
+// ---- component editor --------------------------------------------------------------------------
+
+bool TpgwRichEditor::Edit() {
+    auto* view = dynamic_cast<TpgwRichView*>(Component());
+    return view && EditRichView(*view, Designer());
+}
+
+void TpgwRichEditor::GetMenuItems() {
+    auto* view = dynamic_cast<TpgwRichView*>(Component());
+    if (!view) return;
+    AddMenuItem(text("mvExpr"), 1, view->AllowExpressions());
+    AddMenuItem("-", -1, false);
+    AddMenuItem(text("mvStretch"), 2, view->StretchMode() == smActualHeight);
+    AddMenuItem(text("mvStretchToMax"), 3, view->StretchMode() == smMaxHeight);
+    TpgwComponentEditor::GetMenuItems();
+}
+
+bool TpgwRichEditor::Execute(int tag, bool checked) {
+    bool changed = TpgwComponentEditor::Execute(tag, checked);
+    if (!Designer()) return changed;
+    for (TObject* o : Designer()->SelectedObjects()) {
+        auto* view = dynamic_cast<TpgwRichView*>(o);
+        if (!view || (view->Restrictions() & (1u << rfDontModify))) continue;
+        changed = true;
+        switch (tag) {
+        case 1:
+            view->SetAllowExpressions(checked);
+            break;
+        case 2:
+            view->SetStretchMode(checked ? smActualHeight : smDontStretch);
+            break;
+        case 3:
+            view->SetStretchMode(checked ? smMaxHeight : smDontStretch);
+            break;
+        default:
+            break;
+        }
+    }
+    return changed;
+}

@@ -1,0 +1,365 @@
+// The rich-text editor: the text an expression becomes, the ruler's mapping both ways, the
+// toolbar on the selection, OK and Cancel on the view's RTF, saving and the view's menu switches.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "designer/designer_form.h"
+#include "designer/editors/rich_editor.h"
+#include "designer/editors/tests/modal_answer.h"
+#include "designer/tests/designer_test_support.h"
+#include "designer/undo_buffer.h"
+#include "engine/preview_combos.h"
+#include "objects/objects_module.h"
+#include "objects/rich_view.h"
+#include "objects/unicode_controls.h"
+#include "platform/core/exception.h"
+#include "platform/core/files.h"
+#include "platform/core/stream.h"
+#include "platform/core/tests/temp_dir.h"
+#include "platform/richedit/rich_document.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
+#include "platform/ui/tool_bar.h"
+#include "report/band.h"
+#include "report/memo_view.h"
+#include "report/page.h"
+#include "report/registries.h"
+#include "report/tests/stub_designer.h"
+
+namespace {
+
+class TAnsweringDesigner : public TStubDesigner {
+public:
+    using TStubDesigner::TStubDesigner;
+    std::string EditExpressionDialog(const std::string&) override { return Answer; }
+    std::string Answer;
+};
+
+std::string rtfOf(TQvCustomRichEdit& control) {
+    TMemoryStream s;
+    control.SetStreamFormat(sfRichText);
+    control.Lines().SaveToStream(s);
+    return {reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())};
+}
+
+void loadRtf(TQvCustomRichEdit& control, const std::string& rtf) {
+    TMemoryStream s;
+    s.Write(rtf.data(), static_cast<std::int64_t>(rtf.size()));
+    s.SetPosition(0);
+    control.Lines().LoadFromStream(s);
+}
+
+const std::string kRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Hello \\b world\\b0\\par}";
+
+TEST(RichExpressionText, SplitsDelimitersAndStripsOneReference) {
+    const std::string longClose(300, ')');
+    const struct {
+        std::string expression, delimiters, inserted;
+    } cases[] = {
+        {"Total", "[,]", "[Total]"},
+        {"Total", "<#", "Total<#"}, // no comma: everything closes
+        {"Total", "", "Total"},
+        {"Total", "{{,}},x", "{{Total}},x"}, // only the first comma splits
+        {"<Customers.\"Name\">", "[,]", "[Customers.\"Name\"]"},
+        {"<A> + <B>", "[,]", "[<A> + <B>]"},
+        {"<", "[,]", "[<]"},
+        {"Total", "(," + longClose, "(Total" + std::string(255, ')')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RichExpressionText(c.expression, c.delimiters), c.inserted)
+            << c.expression << " / " << c.delimiters;
+}
+
+TEST(RichRuler, MarkersMapToIndentsAndBack) {
+    using namespace rich_ruler;
+    const int half = kMarkerWidth / 2;
+    const int width = 500;
+    EXPECT_EQ(FirstMarkerLeft(0), 2);
+    EXPECT_EQ(FirstMarkerLeft(18), 26);
+    EXPECT_EQ(LeftMarkerLeft(18, 36), 74);
+    EXPECT_EQ(RightMarkerLeft(width, 0), width - 14);
+    for (int first : {0, 1, 7, 18, 36, 100}) {
+        for (int left : {0, 5, 18, 72}) {
+            EXPECT_EQ(FirstIndentAt(FirstMarkerLeft(first), half), first);
+            EXPECT_EQ(LeftIndentAt(LeftMarkerLeft(first, left), half, first), left)
+                << first << "/" << left;
+        }
+    }
+    for (int right : {0, 1, 9, 36, 144})
+        EXPECT_EQ(RightIndentAt(width, RightMarkerLeft(width, right), half), right) << right;
+}
+
+class RichEditor : public TDesignerWindowTest {
+protected:
+    void SetUp() override {
+        TDesignerWindowTest::SetUp();
+        // Undo reads the views back by their class.
+        RegisterObjectsModule();
+        StartModules();
+        page = Named<TpgwReportPage>(&report, "Page1", 0, 0, 0, 0);
+        band = Named<TpgwMasterData>(page, "MasterData1", 0, 100, 700, 60);
+        rich = Named<TpgwRichView>(band, "Rich1", 10, 5, 200, 40);
+        rich2 = Named<TpgwRichView>(band, "Rich2", 220, 5, 200, 40);
+        memo = Named<TpgwMemoView>(band, "Memo1", 430, 5, 100, 18);
+        loadRtf(rich->RichEdit(), kRtf);
+    }
+    TpgwReportPage* page = nullptr;
+    TpgwDataBand* band = nullptr;
+    TpgwRichView* rich = nullptr;
+    TpgwRichView* rich2 = nullptr;
+    TpgwMemoView* memo = nullptr;
+};
+
+TEST_F(RichEditor, OkReturnsTheEditedRtfCancelLeavesTheView) {
+    const std::string before = rtfOf(rich->RichEdit());
+    auto edit = [](TpgwRichEditorForm& f) {
+        EXPECT_EQ(f.RichEdit().Text(), "Hello world\r\n") << "the view's text is copied in";
+        f.RichEdit().SetSelStart(6); // the bold "world" stays bold
+        f.RichEdit().SetSelLength(5);
+        f.UnderlineB->Click();
+        f.RichEdit().SetSelStart(0);
+        f.RichEdit().SetSelText("Hi. ");
+    };
+    AnswerModal<TpgwRichEditorForm>(edit, mrCancel);
+    EXPECT_FALSE(EditRichView(*rich));
+    EXPECT_EQ(rtfOf(rich->RichEdit()), before);
+
+    AnswerModal<TpgwRichEditorForm>(edit, mrOk);
+    EXPECT_TRUE(EditRichView(*rich));
+    EXPECT_EQ(rich->RichEdit().Text(), "Hi. Hello world\r\n");
+    rich->RichEdit().SetSelStart(10); // "world"
+    rich->RichEdit().SetSelLength(5);
+    EXPECT_TRUE(rich->RichEdit().SelAttributes().Style().Contains(fsUnderline));
+    EXPECT_TRUE(rich->RichEdit().SelAttributes().Style().Contains(fsBold));
+}
+
+TEST_F(RichEditor, ToolbarFollowsAndSetsTheSelectionsFormats) {
+    TpgwScopedFontSource fonts([] {
+        return std::vector<TpgwFontEntry>{{"Arial", 4}, {"Courier New", 4}};
+    });
+    TpgwRichEditorForm f(nullptr);
+    f.SetRichView(rich);
+    f.Show();
+    TQvUnicodeRichEdit& edit = f.RichEdit();
+    edit.SetSelStart(7); // inside "world"
+    f.SelectionChange(nullptr);
+    EXPECT_TRUE(f.BoldB->Down());
+    EXPECT_FALSE(f.ItalicB->Down());
+    EXPECT_EQ(f.FontSizeCB->Text(), "10");
+    EXPECT_EQ(f.FontNameCB->Text(), "Arial");
+
+    edit.SetSelStart(0);
+    edit.SetSelLength(5); // "Hello"
+    f.ItalicB->Click();
+    EXPECT_EQ(edit.SelAttributes().Style(), TFontStyles{fsItalic});
+    f.FontSizeCB->SetText("14");
+    f.FontSizeChange(nullptr);
+    EXPECT_EQ(edit.SelAttributes().Size(), 14);
+    f.FontSizeCB->SetText("big");
+    EXPECT_THROW(f.FontSizeChange(nullptr), EConvertError);
+    EXPECT_EQ(edit.SelAttributes().Size(), 14);
+
+    // Buttons left, centre, right, block; each is pressed again when the paragraph is read.
+    for (TToolButton* b : {f.CenterAlignB, f.RightAlignB, f.BlockAlignB, f.LeftAlignB}) {
+        b->Click();
+        f.SelectionChange(nullptr);
+        EXPECT_TRUE(b->Down()) << b->Name();
+    }
+    f.CenterAlignB->Click();
+    EXPECT_EQ(edit.Paragraph().Alignment(), taCenter);
+    f.BulletsB->Click();
+    EXPECT_EQ(edit.Paragraph().Numbering(), nsBullet);
+    f.SelectionChange(nullptr);
+    EXPECT_TRUE(f.BulletsB->Down());
+    f.BulletsB->Click();
+    EXPECT_EQ(edit.Paragraph().Numbering(), nsNone);
+
+    // The font dialog starts from the selection and gives it the chosen font.
+    edit.SetSelStart(6);
+    edit.SetSelLength(5); // the bold "world"
+    TFontData chosen;
+    chosen.Name = "Courier New";
+    chosen.Height = -16; // 12 points
+    chosen.Style = TFontStyles{fsItalic};
+    recorder->QueueDialogAnswer({.Confirmed = true, .Font = chosen});
+    f.TTB->Click();
+    ASSERT_EQ(recorder->Dialogs.size(), 1u);
+    EXPECT_EQ(recorder->Dialogs[0].Font.Name, "Arial");
+    EXPECT_TRUE(recorder->Dialogs[0].Font.Style.Contains(fsBold));
+    EXPECT_EQ(edit.SelAttributes().Name(), "Courier New");
+    EXPECT_EQ(edit.SelAttributes().Size(), 12);
+    EXPECT_EQ(edit.SelAttributes().Style(), TFontStyles{fsItalic});
+    EXPECT_EQ(f.FontNameCB->Text(), "Courier New");
+}
+
+TEST_F(RichEditor, MarkerDragsSetTheParagraphsIndents) {
+    TpgwRichEditorForm f(nullptr);
+    f.SetRichView(rich);
+    f.Show();
+    EXPECT_EQ(f.RichEdit().EditMargins(), (TRect{6, 0, 6, 0}));
+    TQvParaAttributes& para = f.RichEdit().Paragraph();
+    const int half = rich_ruler::kMarkerWidth / 2;
+    // Grabbed at its middle and moved 24 pixels right: 18 points.
+    f.MarkerMouseDown(f.FirstInd, half);
+    f.MarkerMouseMove(f.FirstInd, half + 24);
+    f.MarkerMouseUp(f.FirstInd);
+    EXPECT_EQ(para.FirstIndent(), 18);
+    EXPECT_EQ(para.LeftIndent(), -18) << "the other lines stay where they were";
+    EXPECT_EQ(f.FirstInd->Left(), rich_ruler::FirstMarkerLeft(18));
+
+    f.MarkerMouseDown(f.LeftInd, half + 48);
+    f.MarkerMouseUp(f.LeftInd);
+    EXPECT_EQ(para.LeftIndent(), 18);
+    // The right marker by the mouse: pressed at its middle, dragged 12 pixels left.
+    MousePress(*f.RightInd, half, 4);
+    MouseMoveTo(*f.RightInd, half - 12, 4);
+    MouseRelease(*f.RightInd, half, 4);
+    EXPECT_EQ(para.RightIndent(), 9);
+    EXPECT_EQ(f.RightInd->Left(), rich_ruler::RightMarkerLeft(f.Ruler->ClientWidth(), 9));
+}
+
+TEST_F(RichEditor, ExpressionReplacesAndSelectsTheSelection) {
+    TAnsweringDesigner designer(&report);
+    rich->SetExpressionDelimiters("[,]");
+    TpgwRichEditorForm f(&designer);
+    f.SetRichView(rich);
+    f.Show();
+    TQvUnicodeRichEdit& edit = f.RichEdit();
+    edit.SetSelStart(6);
+    edit.SetSelLength(5); // "world"
+    designer.Answer = "<Customers.\"Name\">";
+    f.ExprB->Click();
+    EXPECT_EQ(edit.Text(), "Hello [Customers.\"Name\"]\r\n");
+    EXPECT_EQ(edit.SelText(), "[Customers.\"Name\"]");
+    designer.Answer = "";
+    f.ExprB->Click();
+    EXPECT_EQ(edit.Text(), "Hello [Customers.\"Name\"]\r\n");
+}
+
+TEST_F(RichEditor, SaveWritesRichTextUnderRtfWhicheverFilter) {
+    TempDir dir;
+    TpgwRichEditorForm f(nullptr);
+    f.SetRichView(rich);
+    f.Show();
+    recorder->QueueDialogAnswer({.Confirmed = true, .FileName = dir / "out.txt", .FilterIndex = 2});
+    f.SaveB->Click();
+    ASSERT_EQ(recorder->Dialogs.size(), 1u);
+    EXPECT_NE(recorder->Dialogs[0].Filter.find("(*.rtf)|*.rtf|"), std::string::npos);
+    EXPECT_FALSE(FileExists(dir / "out.txt"));
+    const std::string saved = TempDir::ReadAll(dir / "out.rtf");
+    EXPECT_EQ(saved.rfind("{\\rtf", 0), 0u) << saved;
+
+    TpgwRichEditorForm g(nullptr);
+    g.Show();
+    recorder->QueueDialogAnswer({.Confirmed = true, .FileName = dir / "out.rtf"});
+    g.OpenB->Click();
+    EXPECT_EQ(g.RichEdit().Text(), "Hello world\r\n");
+}
+
+TEST_F(RichEditor, MenuSwitchesChangeOnlyModifiableRichViews) {
+    TStubDesigner designer(&report);
+    TPopupMenu menu(nullptr);
+    rich->SetAllowExpressions(true);
+    rich->SetStretchMode(smMaxHeight);
+    TpgwRichEditor editor(rich, &designer, &menu);
+    EXPECT_TRUE(editor.HasEditor());
+    editor.GetMenuItems();
+    TMenuItem* items = menu.Items();
+    ASSERT_GE(items->Count(), 4);
+    const struct {
+        const char* key;
+        int tag;
+        bool checked;
+    } expected[] = {{"mvExpr", 1, true},
+                    {"-", -1, false},
+                    {"mvStretch", 2, false},
+                    {"mvStretchToMax", 3, true}};
+    for (int i = 0; i < 4; ++i) {
+        const auto& e = expected[i];
+        EXPECT_EQ(items->Items(i)->Caption(), e.tag < 0 ? std::string("-") : Res(e.key));
+        EXPECT_EQ(items->Items(i)->Tag(), e.tag);
+        EXPECT_EQ(items->Items(i)->Checked(), e.checked) << e.key;
+    }
+
+    rich2->SetRestrictions(1u << rfDontModify);
+    rich2->SetStretchMode(smMaxHeight);
+    designer.SelectedObjects() = {rich, rich2, memo};
+    EXPECT_TRUE(editor.Execute(2, true));
+    EXPECT_EQ(rich->StretchMode(), smActualHeight);
+    EXPECT_EQ(rich2->StretchMode(), smMaxHeight);
+    EXPECT_TRUE(editor.Execute(3, false));
+    EXPECT_EQ(rich->StretchMode(), smDontStretch);
+    EXPECT_TRUE(editor.Execute(1, false));
+    EXPECT_FALSE(rich->AllowExpressions());
+    EXPECT_TRUE(rich2->AllowExpressions());
+
+    designer.SelectedObjects() = {rich2, memo};
+    EXPECT_FALSE(editor.Execute(1, false));
+    EXPECT_TRUE(rich2->AllowExpressions());
+}
+
+// Through the designer window, with the editor registered for the test's time.
+class RichEditorInDesigner : public RichEditor {
+protected:
+    void SetUp() override {
+        RichEditor::SetUp();
+        saved_ = GetComponentEditors();
+        GetComponentEditors().Register<TpgwRichEditor>(TpgwRichView::StaticClass());
+        form = new TpgwDesignerForm(nullptr, &report);
+        report.SetDesigner(form);
+        form->Show();
+        form->SetBounds(0, 0, 1100, 900);
+        Application()->ProcessMessages();
+        form->SetSelection({rich});
+        form->PropagateSelection(form);
+    }
+    void TearDown() override {
+        RichEditor::TearDown();
+        GetComponentEditors() = saved_;
+    }
+
+private:
+    TpgwComponentEditorCollection saved_;
+};
+
+TEST_F(RichEditorInDesigner, EditCommandOpensTheEditorOkIsOneUndoStep) {
+    const std::string before = SavedXML(report);
+    const int depth = form->UndoBuffer().UndoDepth();
+    auto type = [](TpgwRichEditorForm& f) {
+        f.RichEdit().SetSelStart(0);
+        f.RichEdit().SetSelText("New ");
+    };
+    AnswerModal<TpgwRichEditorForm>(type, mrCancel);
+    form->EditCmd->Execute();
+    EXPECT_EQ(SavedXML(report), before);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
+
+    AnswerModal<TpgwRichEditorForm>(type, mrOk);
+    form->EditCmd->Execute();
+    EXPECT_EQ(rich->RichEdit().Text(), "New Hello world\r\n");
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
+    form->UndoCmdExecute();
+    EXPECT_EQ(SavedXML(report), before);
+}
+
+TEST_F(RichEditorInDesigner, ContextMenuSwitchesStretchingAsOneStep) {
+    form->PagePopup->OnPopup(form->PagePopup);
+    TMenuItem* items = form->PagePopup->Items();
+    TMenuItem* stretch = nullptr;
+    for (int i = 0; i < items->Count(); ++i)
+        if (items->Items(i)->Caption() == Res("mvStretch")) stretch = items->Items(i);
+    ASSERT_NE(stretch, nullptr);
+    EXPECT_FALSE(stretch->Checked());
+    const int depth = form->UndoBuffer().UndoDepth();
+    stretch->Click();
+    EXPECT_EQ(rich->StretchMode(), smActualHeight);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
+}
+
+} // namespace
