@@ -448,12 +448,12 @@ void TpgwRichEditor::GetMenuItems() {
     AddMenuItem("-", -1, false);
     AddMenuItem(text("mvStretch"), 2, view->StretchMode() == smActualHeight);
     AddMenuItem(text("mvStretchToMax"), 3, view->StretchMode() == smMaxHeight);
-    TpgwComponentEditor::GetMenuItems();
+    TpgwViewEditor::GetMenuItems();
 }
 
 bool TpgwRichEditor::Execute(int tag, bool checked) {
-    bool changed = TpgwComponentEditor::Execute(tag, checked);
-    if (!Designer()) return changed;
+    bool changed = TpgwViewEditor::Execute(tag, checked);
+    if (!Designer() || tag < 1 || tag > 3) return changed;
     for (TObject* o : Designer()->SelectedObjects()) {
         auto* view = dynamic_cast<TpgwRichView*>(o);
         if (!view || (view->Restrictions() & (1u << rfDontModify))) continue;

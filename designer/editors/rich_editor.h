@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "designer/editors/component_editors.h"
 #include "platform/ui/form.h"
 #include "report/property_editors.h"
 
@@ -116,10 +117,11 @@ private:
     int halfWidth_ = 0;
 };
 
-class TpgwRichEditor : public TpgwComponentEditor {
-    LUMETRA_CLASS(TpgwRichEditor, TpgwComponentEditor)
+// Its own switches in front of the view commands.
+class TpgwRichEditor : public TpgwViewEditor {
+    LUMETRA_CLASS(TpgwRichEditor, TpgwViewEditor)
 public:
-    using TpgwComponentEditor::TpgwComponentEditor;
+    using TpgwViewEditor::TpgwViewEditor;
     bool Edit() override;
     bool HasEditor() override { return true; }
     void GetMenuItems() override;

@@ -286,6 +286,9 @@ TEST_F(RichEditor, MenuSwitchesChangeOnlyModifiableRichViews) {
         EXPECT_EQ(items->Items(i)->Tag(), e.tag);
         EXPECT_EQ(items->Items(i)->Checked(), e.checked) << e.key;
     }
+    // The view commands follow its own.
+    ASSERT_GT(items->Count(), 4);
+    EXPECT_EQ(items->Items(items->Count() - 1)->Tag(), 53);
 
     rich2->SetRestrictions(1u << rfDontModify);
     rich2->SetStretchMode(smMaxHeight);
