@@ -38,15 +38,22 @@ int main() {
 
         TpgwCrossEditorForm form(nullptr);
         form.SetCross(cross);
+        int paints = 0;
+        form.PaintBox->OnPaint = [&](TObject* sender) {
+            ++paints;
+            form.PaintBoxPaint(sender);
+        };
         form.Show();
         Application()->ProcessMessages();
+        paints = 0;
         const double ms = Median(TimedRuns(50, [&] {
             form.PaintBox->Repaint();
             Application()->ProcessMessages();
         }));
         std::printf(
             "cross-tab editor preview, 3 x 3 levels and 3 cell levels: %.2f ms (goal < 16)\n", ms);
-        if (ms >= 16) status = 1;
+        // A repaint that did not reach the preview measures nothing.
+        if (ms >= 16 || paints < 50) status = 1;
         form.SetModalResult(mrCancel);
         form.Hide();
         Application()->ProcessMessages();

@@ -211,6 +211,13 @@ TEST_F(CrossEditor, StyleSheetBuiltInFileAndSavedStyle) {
     EXPECT_EQ(again.StylePopup->Items()->Items(10)->Caption(), "Mine");
     EXPECT_EQ(again.StyleSheet().Count(), 11);
     EXPECT_FALSE(again.SaveStyle(""));
+    // Through the menu: the name asked for; an empty answer saves nothing.
+    recorder->QueueInputAnswer({true, "Theirs"});
+    again.SaveStyleMI->Click();
+    recorder->QueueInputAnswer({true, ""});
+    again.SaveStyleMI->Click();
+    EXPECT_EQ(again.StyleSheet().Count(), 12);
+    EXPECT_EQ(again.StylePopup->Items()->Items(11)->Caption(), "Theirs");
 
     // Beside the program when it can be written; the user's copy is still read first.
     ForceDirectories(dir.Path() + "/program");
