@@ -184,6 +184,34 @@ TpgwCustomMemoView* TpgwCustomCrossView::NewMemo(TpgwBand* band) {
     return new TpgwMemoView(band);
 }
 
+void TpgwCustomCrossView::Assign(const TPersistent* source) {
+    TpgwView::Assign(source);
+    const auto* other = dynamic_cast<const TpgwCustomCrossView*>(source);
+    if (!other || other == this) return;
+    // The stored form of a memo leaves out what is at its default, so reading it over a memo
+    // that was changed is no copy: fresh memos take the source's.
+    auto copy = [this](MemoList& list, const MemoList& model) {
+        list.clear();
+        for (const auto& m : model) {
+            std::unique_ptr<TpgwCustomMemoView> memo(NewMemo(nullptr));
+            memo->Assign(m.get());
+            list.push_back(std::move(memo));
+        }
+    };
+    // The matrix, the drawn objects and the grid lines may point at the memos that go.
+    ClearMatrix();
+    drawnObjects_.clear();
+    if (verticalLines_) verticalLines_->Clear();
+    if (horizontalLines_) horizontalLines_->Clear();
+    copy(cellMemos_, other->cellMemos_);
+    copy(cellHeaderMemos_, other->cellHeaderMemos_);
+    copy(columnMemos_, other->columnMemos_);
+    copy(columnTotalMemos_, other->columnTotalMemos_);
+    copy(cornerMemos_, other->cornerMemos_);
+    copy(rowMemos_, other->rowMemos_);
+    copy(rowTotalMemos_, other->rowTotalMemos_);
+}
+
 void TpgwCustomCrossView::ensureMemos(MemoList& list, int count, int kind) {
     while (static_cast<int>(list.size()) < count) {
         std::unique_ptr<TpgwCustomMemoView> memo(NewMemo(nullptr));

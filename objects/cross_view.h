@@ -427,6 +427,8 @@ public:
         HostPrintRowHeader;
 
     // ---- report-object operations
+    // The settings and the inner memos of source, memo for memo (levels added since go).
+    void Assign(const TPersistent* source) override;
     const std::vector<TpgwComponent*>& ContainedObjects() const override { return drawnObjects_; }
     void PrepareForRun() override;
     void SaveForPrint() override;

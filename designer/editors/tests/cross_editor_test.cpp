@@ -1,0 +1,235 @@
+// The cross-tab editor: fields dragged into the structure lists and the memo texts this writes,
+// the subtotal and dimension inputs, Cancel restoring the object, and the colour style sheet
+// read from and written to its file.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "designer/editors/cross_editor.h"
+#include "designer/editors/tests/modal_answer.h"
+#include "designer/tests/designer_test_support.h"
+#include "objects/cross_view.h"
+#include "objects/objects_module.h"
+#include "platform/core/files.h"
+#include "platform/core/string_list.h"
+#include "platform/core/tests/temp_dir.h"
+#include "platform/core/text.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/std_controls.h"
+#include "report/band.h"
+#include "report/data_set.h"
+#include "report/memo_view.h"
+#include "report/page.h"
+#include "report/report_data_sets.h"
+
+namespace {
+
+class CrossEditor : public TDesignerWindowTest {
+protected:
+    void SetUp() override {
+        TDesignerWindowTest::SetUp();
+        RegisterObjectsModule();
+        StartModules();
+        oldFolders = SetCrossStyleFolders({dir.Path() + "/program", dir.Path() + "/user"});
+        auto* page = Named<TpgwReportPage>(&report, "Page1");
+        band = Named<TpgwMasterData>(page, "MasterData1", 0, 20, 700, 300);
+        cross = Named<TpgwDBCrossView>(band, "DBCross1", 10, 10, 50, 50);
+        sales.SetUserName("Sales");
+        for (const char* f : {"A", "B", "C", "Amount"})
+            sales.Fields()->Add(f);
+        report.DataSets()->Add(&sales);
+    }
+    void TearDown() override {
+        dialog.reset();
+        SetCrossStyleFolders(oldFolders);
+        TDesignerWindowTest::TearDown();
+    }
+    // The dialog as FormShow leaves it for the object.
+    TpgwCrossEditorForm& Open(TpgwCustomCrossView* object) {
+        dialog = std::make_unique<TpgwCrossEditorForm>(nullptr);
+        dialog->SetCross(object);
+        dialog->FormShow(nullptr);
+        return *dialog;
+    }
+    // A drag of the entry named field (or at index) from source dropped below target's entries.
+    void Drag(TCustomListBox* source, const std::string& field, TCustomListBox* target) {
+        source->SetItemIndex(source->Items().IndexOf(field));
+        dialog->DropField(target, source, 5, 1000);
+    }
+    static std::vector<std::string> Lines(TStrings& s) {
+        std::vector<std::string> out;
+        for (int i = 0; i < s.Count(); ++i)
+            out.push_back(s.Strings(i));
+        return out;
+    }
+    std::string CornerText(int i) const { return Trim(cross->CornerMemos().at(i)->Text()); }
+
+    TempDir dir;
+    TpgwCrossStyleFolders oldFolders;
+    TpgwUserDataSet sales{nullptr};
+    TpgwMasterData* band = nullptr;
+    TpgwDBCrossView* cross = nullptr;
+    std::unique_ptr<TpgwCrossEditorForm> dialog;
+};
+
+TEST_F(CrossEditor, DraggingFieldsBuildsLevelsAndCornerTexts) {
+    auto& d = Open(cross);
+    ASSERT_EQ(Lines(d.FieldsLB->Items()), (std::vector<std::string>{"A", "B", "C", "Amount"}));
+
+    // The same field twice gives two levels; the field list keeps it.
+    Drag(d.FieldsLB, "A", d.RowsLB);
+    EXPECT_EQ(cross->DataSet(), &sales);
+    Drag(d.FieldsLB, "A", d.RowsLB);
+    EXPECT_EQ(cross->RowLevels(), 2);
+    EXPECT_EQ(Lines(*cross->RowFields()), (std::vector<std::string>{"A", "A"}));
+    EXPECT_EQ(d.FieldsLB->Items().IndexOf("A"), 0);
+    EXPECT_EQ(d.FieldsLB->Items().Count(), 4);
+    EXPECT_EQ(CornerText(3), "A");
+    EXPECT_EQ(CornerText(4), "A");
+
+    // One cell field fills the first corner memo and every cell header.
+    Drag(d.FieldsLB, "Amount", d.CellsLB);
+    EXPECT_EQ(cross->CellLevels(), 1);
+    EXPECT_EQ(CornerText(0), "Amount");
+    for (int r = 0; r <= cross->RowLevels(); ++r)
+        EXPECT_EQ(Trim(cross->CellHeaderMemos().at(r)->Text()), "Amount") << r;
+
+    for (const char* f : {"A", "B", "C"})
+        Drag(d.FieldsLB, f, d.ColumnsLB);
+    EXPECT_EQ(CornerText(1), "A, B, C");
+    // Moved within the list, to the end.
+    Drag(d.ColumnsLB, "A", d.ColumnsLB);
+    EXPECT_EQ(Lines(*cross->ColumnFields()), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(CornerText(1), "B, C, A");
+
+    // Dropped on the field list, entries leave; the corner texts of gone rows stay as they were.
+    Drag(d.RowsLB, "A", d.FieldsLB);
+    Drag(d.RowsLB, "A", d.FieldsLB);
+    EXPECT_EQ(cross->RowLevels(), 0);
+    EXPECT_EQ(d.RowsLB->Items().Count(), 0);
+    EXPECT_EQ(d.FieldsLB->Items().Count(), 4);
+    EXPECT_EQ(CornerText(3), "A");
+
+    // Nothing happens without a current entry in the source.
+    const std::string before = SavedXML(report);
+    d.ColumnsLB->SetItemIndex(-1);
+    d.DropField(d.RowsLB, d.ColumnsLB, 5, 5);
+    EXPECT_EQ(SavedXML(report), before);
+}
+
+TEST_F(CrossEditor, SubtotalBoxTogglesTheNextLevelButNotPastTheLast) {
+    auto& d = Open(cross);
+    Drag(d.FieldsLB, "A", d.RowsLB);
+    Drag(d.FieldsLB, "B", d.RowsLB);
+    auto* subtotal = cross->RowTotalMemos().at(1).get();
+    const bool shown = subtotal->Visible();
+    const int firstY = d.RowsLB->ItemRect(0).Top + 4;
+    const int lastY = d.RowsLB->ItemRect(1).Top + 4;
+    d.HeaderListMouseDown(d.RowsLB, 125, firstY, false);
+    EXPECT_NE(subtotal->Visible(), shown);
+    d.HeaderListMouseDown(d.RowsLB, 125, firstY, false);
+    EXPECT_EQ(subtotal->Visible(), shown);
+
+    const std::string before = SavedXML(report);
+    d.HeaderListMouseDown(d.RowsLB, 125, lastY, false);
+    EXPECT_EQ(SavedXML(report), before);
+}
+
+TEST_F(CrossEditor, ScriptCrossDimensionsAndBadNumber) {
+    auto* script = Named<TpgwCrossView>(band, "Cross1", 10, 200, 50, 50);
+    auto& d = Open(script);
+    EXPECT_TRUE(d.DimensionsL->Visible());
+    EXPECT_FALSE(d.DatasetL->Visible());
+    EXPECT_FALSE(d.SwapB->Visible());
+
+    d.RowsE->SetText("3");
+    EXPECT_EQ(script->RowLevels(), 3);
+    EXPECT_EQ(d.RowsLB->Items().Count(), script->RowFields()->Count());
+
+    const std::string before = SavedXML(report);
+    recorder->Boxes.clear();
+    d.ColumnsE->SetText("x");
+    EXPECT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_EQ(SavedXML(report), before);
+}
+
+TEST_F(CrossEditor, DotMatrixCrossHasNoStyleButton) {
+    EXPECT_TRUE(Open(cross).StyleB->Visible());
+    cross->SetDotMatrixMode(true);
+    EXPECT_FALSE(Open(cross).StyleB->Visible());
+}
+
+TEST_F(CrossEditor, CancelLeavesTheObjectAsItWas) {
+    cross->RowFields()->Add("C");
+    cross->SetRowLevels(1);
+    const std::string before = SavedXML(report);
+    AnswerModal<TpgwCrossEditorForm>(
+        [](TpgwCrossEditorForm& d) {
+            d.FieldsLB->SetItemIndex(d.FieldsLB->Items().IndexOf("A"));
+            d.DropField(d.RowsLB, d.FieldsLB, 5, 1000);
+            d.FieldsLB->SetItemIndex(d.FieldsLB->Items().IndexOf("Amount"));
+            d.DropField(d.CellsLB, d.FieldsLB, 5, 1000);
+            d.HeaderListMouseDown(d.RowsLB, 125, 4, false);
+            d.SwapBClick(nullptr);
+            d.ApplyStyle("Green and Orange");
+            d.BorderCB->SetChecked(!d.BorderCB->Checked());
+            d.JoinCB->SetChecked(!d.JoinCB->Checked());
+        },
+        mrCancel);
+    TpgwCrossEditor editor(cross, nullptr, nullptr);
+    EXPECT_FALSE(editor.Edit());
+    EXPECT_EQ(SavedXML(report), before);
+
+    AnswerModal<TpgwCrossEditorForm>([](TpgwCrossEditorForm& d) { d.ApplyStyle("Blue"); }, mrOk);
+    EXPECT_TRUE(editor.Edit());
+    EXPECT_NE(SavedXML(report), before);
+}
+
+TEST_F(CrossEditor, StyleSheetBuiltInFileAndSavedStyle) {
+    auto& d = Open(cross);
+    TStringList names;
+    d.StyleSheet().GetList(names);
+    ASSERT_EQ(names.Count(), 10);
+    EXPECT_EQ(names.Strings(0), "White");
+    EXPECT_EQ(names.Strings(9), "Orange and White");
+    // The menu: the sets, the separator, the save entry.
+    ASSERT_EQ(d.StylePopup->Items()->Count(), 12);
+    EXPECT_EQ(d.StylePopup->Items()->Items(4)->Caption(), "Green and Orange");
+
+    d.ApplyStyle("Gray and Orange");
+    EXPECT_EQ(cross->CellMemos().at(0)->Color(), 52479);
+
+    // The program's folder does not exist (as where it cannot be written): the user's copy.
+    ASSERT_TRUE(d.SaveStyle("Mine"));
+    EXPECT_TRUE(FileExists(CrossStyleUserFile()));
+    EXPECT_FALSE(FileExists(CrossStyleProgramFile()));
+    auto& again = Open(cross);
+    EXPECT_EQ(again.StylePopup->Items()->Items(10)->Caption(), "Mine");
+    EXPECT_EQ(again.StyleSheet().Count(), 11);
+    EXPECT_FALSE(again.SaveStyle(""));
+    // Through the menu: the name asked for; an empty answer saves nothing.
+    recorder->QueueInputAnswer({true, "Theirs"});
+    again.SaveStyleMI->Click();
+    recorder->QueueInputAnswer({true, ""});
+    again.SaveStyleMI->Click();
+    EXPECT_EQ(again.StyleSheet().Count(), 12);
+    EXPECT_EQ(again.StylePopup->Items()->Items(11)->Caption(), "Theirs");
+
+    // Beside the program when it can be written; the user's copy is still read first.
+    ForceDirectories(dir.Path() + "/program");
+    EXPECT_EQ(SaveCrossStyles(again.StyleSheet()), CrossStyleProgramFile());
+
+    // A malformed file: a message and the built-in sheet.
+    std::ofstream(CrossStyleUserFile(), std::ios::trunc) << "<stylesheet><style";
+    recorder->Boxes.clear();
+    TpgwStyleSheet sheet;
+    LoadCrossStyles(sheet);
+    EXPECT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_EQ(sheet.Count(), 10);
+}
+
+} // namespace
