@@ -164,6 +164,8 @@ void TpgwDesignerForm::CreateObjectButtons() {
             objects.SetImageIndex(i, images.AddMasked(*item.Picture, clFuchsia));
         paletteImages_[static_cast<std::size_t>(i)] = item.ImageIndex;
     }
+    // A category's menu shows its classes with their palette images.
+    ObjectsPopup->SetImages(&images);
 
     // Named, so that the captions find them again when the language changes.
     auto tool = [this](int image, const char* hintKey, const char* name) {

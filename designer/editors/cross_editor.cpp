@@ -297,6 +297,7 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
     StylePopup->Items()->Add(SaveStyleMI);
     StyleImages = new TImageList(this);
     StyleImages->SetSize(16, 16);
+    StylePopup->SetImages(StyleImages);
 
     Box = place<TScrollBox>(OptionsL, 216, 8, 480, 176);
     Box->SetBorderStyle(bsSingle);
@@ -338,6 +339,8 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
 TpgwCrossEditorForm::~TpgwCrossEditorForm() = default;
 
 void TpgwCrossEditorForm::BuildStyleMenu() {
+    // The menu takes its icons once, when the list is complete.
+    StyleImages->BeginUpdate();
     StyleImages->Clear();
     TBitmap bmp(16, 16);
     TImageList& buttons = GetMainButtonImages();
@@ -364,6 +367,7 @@ void TpgwCrossEditorForm::BuildStyleMenu() {
         c.Rectangle(0, 0, 16, 16);
         StyleImages->Add(bmp, nullptr);
     }
+    StyleImages->EndUpdate();
     TMenuItem* root = StylePopup->Items();
     while (root->Count() > 0 && root->Items(0) != Sep1)
         delete root->Items(0);

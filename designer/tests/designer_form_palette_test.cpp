@@ -253,6 +253,12 @@ TEST_F(DesignerPalette, ToolButtonsSetTheSurfaceToolAndACategoryOffersItsClasses
     TMenuItem* items = form->ObjectsPopup->Items();
     ASSERT_EQ(items->Count(), 10);
     EXPECT_EQ(items->Items(5)->Caption(), Res("obRect"));
+    // With their palette images: the line's and the rectangle's.
+    ASSERT_EQ(form->ObjectsPopup->Images(), &GetDesignerObjectImages());
+    for (int i : {0, 5}) {
+        const int image = items->Items(i)->ImageIndex();
+        EXPECT_TRUE(image >= 0 && image < GetDesignerObjectImages().Count()) << i;
+    }
     items->Items(2)->Click();
     EXPECT_EQ(form->Workspace->InsertInfo.ObjectClass, &TpgwLineView::StaticClass());
     EXPECT_EQ(form->Workspace->InsertInfo.Flags, 2);

@@ -1,10 +1,12 @@
 #include "platform/ui/menus.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
+#include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
@@ -12,6 +14,7 @@
 
 #include "platform/core/properties.h"
 #include "platform/ui/application.h"
+#include "platform/ui/control_p.h"
 
 TShortCut ShortCut(std::uint16_t key, TShiftState shift) {
     TShortCut s = key & 0xFF;
@@ -214,6 +217,12 @@ void TMenuItem::SetRadioItem(bool value) {
     action_->setCheckable(value || checked_);
 }
 
+void TMenuItem::SetImageIndex(int value) {
+    if (value == imageIndex_) return;
+    imageIndex_ = value;
+    UpdateImage();
+}
+
 void TMenuItem::SetShortCut(TShortCut value) {
     shortCut_ = value;
     action_->setShortcut(ToKeySequence(value));
@@ -278,6 +287,17 @@ void TMenuItem::SetMenu(TMenu* menu) {
     menu_ = menu;
     for (TMenuItem* i : items_)
         i->SetMenu(menu);
+    UpdateImage();
+}
+
+void TMenuItem::UpdateImage() {
+    const TImageList* images = menu_ ? menu_->Images() : nullptr;
+    if (images && imageIndex_ >= 0 && imageIndex_ < images->Count())
+        action_->setIcon(QIcon(QPixmap::fromImage(ToQImage(images->Image(imageIndex_)))));
+    else
+        action_->setIcon(QIcon());
+    for (TMenuItem* i : items_)
+        i->UpdateImage();
 }
 
 void TMenuItem::Rebuild() {
@@ -310,9 +330,27 @@ void TMenuItem::Changed() {
 
 TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(std::make_unique<TMenuItem>(nullptr)) {
     items_->SetMenu(this);
+    imageLink_.OnChange = [this](TObject*) { items_->UpdateImage(); };
 }
 
 TMenu::~TMenu() = default;
+
+void TMenu::SetImages(TImageList* value) {
+    if (images_ == value) return;
+    if (images_) RemoveFreeNotification(images_);
+    images_ = value;
+    imageLink_.SetSender(value);
+    if (value) FreeNotification(value);
+    items_->UpdateImage();
+}
+
+void TMenu::Notification(TComponent* component, TOperation operation) {
+    if (operation == TOperation::opRemove && component == images_) {
+        images_ = nullptr;
+        items_->UpdateImage();
+    }
+    TComponent::Notification(component, operation);
+}
 
 TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/ui_types.h"
 
 class QAction;
@@ -48,7 +49,8 @@ public:
     int GroupIndex() const { return groupIndex_; }
     void SetGroupIndex(int value) { groupIndex_ = value; }
     int ImageIndex() const { return imageIndex_; }
-    void SetImageIndex(int value) { imageIndex_ = value; }
+    // Shown from the menu's Images; -1 (or any index outside the list) shows none.
+    void SetImageIndex(int value);
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& hint) { hint_ = hint; }
     TShortCut ShortCut() const { return shortCut_; }
@@ -76,6 +78,8 @@ public:
     QAction* Action() const { return action_; }
     QMenu* SubMenu() const { return subMenu_; }
     void SetMenu(TMenu* menu);
+    // Takes the icon of ImageIndex from the menu's images, for this item and those below.
+    void UpdateImage();
 
 private:
     void Rebuild();
@@ -106,9 +110,18 @@ public:
     TMenuItem* Items() const { return items_.get(); }
     // Called when an item below changed.
     virtual void MenuChanged() {}
+    // The images the items (submenus' included) show by ImageIndex; not owned, dropped when
+    // the list is freed.
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* value);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     std::unique_ptr<TMenuItem> items_;
+    TImageList* images_ = nullptr;
+    TChangeLink imageLink_;
 };
 
 class TMainMenu : public TMenu {

@@ -189,6 +189,18 @@ TEST_F(CrossEditor, CancelLeavesTheObjectAsItWas) {
     EXPECT_NE(SavedXML(report), before);
 }
 
+// Every item of the style menu but the separator shows an image of the menu's own list.
+void ExpectStyleImages(TpgwCrossEditorForm& d) {
+    ASSERT_EQ(d.StylePopup->Images(), d.StyleImages);
+    TMenuItem* items = d.StylePopup->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+        const TMenuItem* item = items->Items(i);
+        if (item->IsLine()) continue;
+        EXPECT_GE(item->ImageIndex(), 0) << item->Caption();
+        EXPECT_LT(item->ImageIndex(), d.StyleImages->Count()) << item->Caption();
+    }
+}
+
 TEST_F(CrossEditor, StyleSheetBuiltInFileAndSavedStyle) {
     auto& d = Open(cross);
     TStringList names;
@@ -199,6 +211,7 @@ TEST_F(CrossEditor, StyleSheetBuiltInFileAndSavedStyle) {
     // The menu: the sets, the separator, the save entry.
     ASSERT_EQ(d.StylePopup->Items()->Count(), 12);
     EXPECT_EQ(d.StylePopup->Items()->Items(4)->Caption(), "Green and Orange");
+    ExpectStyleImages(d);
 
     d.ApplyStyle("Gray and Orange");
     EXPECT_EQ(cross->CellMemos().at(0)->Color(), 52479);
@@ -218,6 +231,7 @@ TEST_F(CrossEditor, StyleSheetBuiltInFileAndSavedStyle) {
     again.SaveStyleMI->Click();
     EXPECT_EQ(again.StyleSheet().Count(), 12);
     EXPECT_EQ(again.StylePopup->Items()->Items(11)->Caption(), "Theirs");
+    ExpectStyleImages(again);
 
     // Beside the program when it can be written; the user's copy is still read first.
     ForceDirectories(dir.Path() + "/program");

@@ -1,12 +1,17 @@
+#include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWindow>
 #include <string>
 #include <vector>
 
+#include "platform/ui/control_p.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/form.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/menus.h"
 #include "ui_test_support.h"
 
@@ -90,4 +95,94 @@ TEST_F(PopupMenuTest, AlignmentPlacesTheMenuByItsPoint) {
         popup->close();
         Application()->ProcessMessages();
     }
+}
+
+namespace {
+
+// Image 0 red, image 1 navy.
+TImageList* TwoImages(TComponent* owner) {
+    auto* images = new TImageList(owner);
+    TBitmap strip(32, 16);
+    for (int i = 0; i < 2; ++i) {
+        strip.Canvas().Brush().SetColor(i == 0 ? clRed : clNavy);
+        strip.Canvas().FillRect(Bounds(16 * i, 0, 16, 16));
+    }
+    images->AddMasked(strip, clNone);
+    return images;
+}
+
+// The colour in the middle of the item's icon; null when it shows none.
+QColor IconColour(const TMenuItem* item) {
+    const QIcon icon = item->Action()->icon();
+    if (icon.isNull()) return {};
+    return icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+}
+
+TMenuItem* AddItem(TMenuItem* parent, const char* caption, int image) {
+    auto* item = new TMenuItem(nullptr);
+    item->SetCaption(caption);
+    item->SetImageIndex(image);
+    parent->Add(item);
+    return item;
+}
+
+} // namespace
+
+TEST_F(PopupMenuTest, ItemsShowTheirImageFromTheMenusList) {
+    MenuForm f;
+    TImageList* images = TwoImages(&f.form);
+    TMenuItem* sub = AddItem(f.menu.Items(), "Sub", -1);
+    // Indexes set before the menu has its list, and after, in a submenu too.
+    TMenuItem* before = AddItem(f.menu.Items(), "Before", 0);
+    f.menu.SetImages(images);
+    TMenuItem* inSub = AddItem(sub, "Inner", 1);
+    TMenuItem* none = AddItem(f.menu.Items(), "None", -1);
+    TMenuItem* outside = AddItem(f.menu.Items(), "Outside", 2);
+
+    const struct {
+        const TMenuItem* item;
+        QColor colour;
+    } rows[] = {{before, ToQColor(clRed)},
+                {inSub, ToQColor(clNavy)},
+                {none, QColor()},
+                {outside, QColor()},
+                {sub, QColor()}};
+    for (const auto& row : rows)
+        EXPECT_EQ(IconColour(row.item), row.colour) << row.item->Caption();
+
+    // Index changes and list changes follow.
+    none->SetImageIndex(1);
+    EXPECT_EQ(IconColour(none), ToQColor(clNavy));
+    before->SetImageIndex(-1);
+    EXPECT_EQ(IconColour(before), QColor());
+    TBitmap green(16, 16);
+    green.Canvas().Brush().SetColor(clLime);
+    green.Canvas().FillRect(Bounds(0, 0, 16, 16));
+    images->ReplaceMasked(1, green, clNone);
+    EXPECT_EQ(IconColour(inSub), ToQColor(clLime));
+    // Taken out of the menu, an item has no list to show from.
+    sub->Remove(inSub);
+    EXPECT_EQ(IconColour(inSub), QColor());
+    delete inSub;
+}
+
+TEST_F(PopupMenuTest, AFreedImageListLeavesTheItemsWithoutImages) {
+    MenuForm f;
+    TImageList* images = TwoImages(&f.form);
+    f.menu.SetImages(images);
+    TMenuItem* item = AddItem(f.menu.Items(), "Three", 0);
+    ASSERT_TRUE(IconColour(item).isValid());
+
+    delete images;
+    EXPECT_EQ(f.menu.Images(), nullptr);
+    EXPECT_EQ(IconColour(item), QColor());
+    // Still usable: new indexes and opening the menu touch no freed list.
+    item->SetImageIndex(1);
+    EXPECT_EQ(IconColour(item), QColor());
+    const TPoint at = f.Screen(200, 150);
+    f.menu.Popup(at.X, at.Y);
+    Application()->ProcessMessages();
+    EXPECT_TRUE(f.menu.Showing());
+    f.menu.Items()->SubMenu()->close();
+    Application()->ProcessMessages();
 }
