@@ -30,6 +30,7 @@
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/styles.h"
+#include "report/utils.h"
 
 namespace {
 
@@ -279,14 +280,8 @@ void TpgwDesignerForm::ToolButtonClick(TObject* sender) {
     int fontSize = 0;
     double frameWidth = 0;
     if (tag == kTagFontSize) fontSize = StrToInt(Trim(FontSizeCB->Text()));
-    if (tag == kTagFrameWidth) {
-        // Either separator is taken, whatever the number settings say.
-        const char separator = FormatSettings().DecimalSeparator;
-        std::string value;
-        for (char ch : FrameWidthCB->Text())
-            if (ch != ' ') value += ch == ',' || ch == '.' ? separator : ch;
-        frameWidth = StrToFloat(value);
-    }
+    // Either separator is taken, whatever the number settings say.
+    if (tag == kTagFrameWidth) frameWidth = ParseFloatValue(FrameWidthCB->Text());
 
     std::unique_ptr<TFont> chosen;
     if (tag == kTagFontDialog && !selection_.empty()) {

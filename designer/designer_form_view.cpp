@@ -30,6 +30,7 @@
 #include "report/page.h"
 #include "report/report.h"
 #include "report/resources.h"
+#include "report/utils.h"
 
 namespace {
 
@@ -368,15 +369,12 @@ void TpgwDesignerForm::ScaleCBApply() {
     if (const auto at = typed.find('%'); at != std::string::npos) typed[at] = ' ';
     std::erase(typed, ' ');
     if (typed.empty()) return;
-    std::string number = typed;
-    for (char& c : number)
-        if (c == ',' || c == '.') c = FormatSettings().DecimalSeparator;
-    double value = 0;
     // Text that is no number leaves the zoom as it is.
-    if (!TryStrToFloat(number, value)) {
+    if (!IsValidFloatText(typed)) {
         ScaleCB->SetText(percent(scale_));
         return;
     }
+    double value = ParseFloatValue(typed);
     // Less, down to nothing or below, shows no usable page.
     const bool limited = value < kMinTypedPercent;
     if (limited) value = kMinTypedPercent;

@@ -13,6 +13,7 @@
 #include "report/property_editors.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
+#include "report/utils.h"
 #include "report/view.h"
 
 namespace {
@@ -190,10 +191,8 @@ void TpgwFrameEditorForm::RefreshControls() {
 }
 
 bool TpgwFrameEditorForm::readWidth(TComboBox* box, double& value) {
-    std::string typed = box->Text();
-    typed.erase(std::remove(typed.begin(), typed.end(), ' '), typed.end());
     try {
-        value = EditorStrToFloat(typed);
+        value = ParseFloatValue(box->Text());
         return true;
     } catch (const Exception& e) {
         ShowMessage(e.Message());

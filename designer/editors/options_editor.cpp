@@ -20,6 +20,7 @@
 #include "platform/ui/std_controls.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
+#include "report/utils.h"
 
 namespace {
 
@@ -32,11 +33,9 @@ std::string numberText(double value) {
 } // namespace
 
 bool ReadDecimalText(std::string_view input, double& value) {
-    std::string typed(input);
-    const char separator = FormatSettings().DecimalSeparator;
-    std::replace_if(
-        typed.begin(), typed.end(), [](char c) { return c == ',' || c == '.'; }, separator);
-    return TryStrToFloat(typed, value);
+    if (!IsValidFloatText(input)) return false;
+    value = ParseFloatValue(input);
+    return true;
 }
 
 TpgwOptionsEditor::TpgwOptionsEditor(TComponent* owner, TpgwDesignerForm* designer)

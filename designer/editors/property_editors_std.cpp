@@ -25,6 +25,7 @@
 #include "report/report_data_sets.h"
 #include "report/resources.h"
 #include "report/styles.h"
+#include "report/utils.h"
 #include "report/view.h"
 
 namespace {
@@ -41,10 +42,7 @@ constexpr TColor kBoxPen = 0x808080;
 
 // Blanks are ignored and both decimal separators read.
 double ReadNumber(const std::string& text) {
-    std::string s = text;
-    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; }),
-            s.end());
-    return EditorStrToFloat(s);
+    return ParseFloatValue(text);
 }
 
 // Conversions leave noise in the last bits (25.4 mm are 96.00000000000001 pixels); such a
