@@ -6,7 +6,7 @@
 
 #include "designer/designer_form.h"
 #include "designer/editors/code_templates.h"
-#include "designer/editors/event_property.h"
+#include "designer/editors/designer_registrations.h"
 #include "designer/inspector_hints.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -831,9 +831,9 @@ void RegisterDesignerModule() {
         RegisterCodeTemplates();
     });
     RegisterInspectorHints();
-    RegisterEventPropertyEditor();
     RegisterDesignerForm();
     TpgwDesignerForm::RegisterPaletteObjects();
+    RegisterDesignerEditors(); // its module starts after the palette's, in this order
 }
 
 namespace {

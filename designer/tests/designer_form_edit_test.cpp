@@ -42,6 +42,7 @@
 #include "report/module_startup.h"
 #include "report/page.h"
 #include "report/picture_view.h"
+#include "report/registries.h"
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
@@ -330,6 +331,12 @@ TEST_F(DesignerEdit, ThePageMenuOffersAChildBandAndTabOrderWhereTheyApply) {
     auto* footer = Named<TpgwColumnFooter>(page1, "ColumnFooter1", 0, 300, 700, 20);
     auto* dialog = Named<TpgwDialogPage>(&report, "Dialog1");
     Open();
+    // Without component editors, whose items would show the separator. Put back at the end.
+    struct TNoEditors {
+        TpgwComponentEditorCollection saved = GetComponentEditors();
+        TNoEditors() { GetComponentEditors() = {}; }
+        ~TNoEditors() { GetComponentEditors() = saved; }
+    } noEditors;
     const struct {
         TpgwComponent* selected;
         bool addChild;

@@ -25,6 +25,7 @@
 #include "report/property_editors.h"
 #include "report/registries.h"
 #include "report/report.h"
+#include "report/view.h"
 
 namespace {
 
@@ -79,10 +80,13 @@ protected:
         TDesignerWindowTest::SetUp();
         saved_ = GetComponentEditors();
         TpgwComponentEditorCollection& editors = GetComponentEditors();
-        editors.Register<TScriptedEditor>(TpgwMemoView::StaticClass());
-        editors.Register<TScriptedEditor>(TpgwBand::StaticClass());
-        editors.Register<TScriptedEditor>(TpgwReportPage::StaticClass());
-        editors.Register<TScriptedEditor>(TEditTestControl::StaticClass());
+        // In place of the start-up's editors: the first entry of a class would win.
+        for (const TClassInfo* cls :
+             {&TpgwMemoView::StaticClass(), &TpgwBand::StaticClass(),
+              &TpgwReportPage::StaticClass(), &TEditTestControl::StaticClass()}) {
+            editors.Unregister(*cls);
+            editors.Register<TScriptedEditor>(*cls);
+        }
         script = {};
     }
     void TearDown() override {
@@ -138,7 +142,11 @@ TEST_F(DesignerEditSelected, TheEditCommandRecordsOnlyWhatTheEditorReportsChange
         SCOPED_TRACE(c.what);
         report.Clear();
         Open();
-        if (!c.registered) GetComponentEditors().Unregister(TpgwMemoView::StaticClass());
+        // The view's editor of start-up would serve a memo without one of its own.
+        if (!c.registered) {
+            GetComponentEditors().Unregister(TpgwMemoView::StaticClass());
+            GetComponentEditors().Unregister(TpgwView::StaticClass());
+        }
         script = {};
         script.HasEditor = c.hasEditor;
         script.Result = c.result;
@@ -281,6 +289,7 @@ TEST_F(DesignerEditSelected, TheContextMenuOffersTheEditorsCommands) {
     EXPECT_FALSE(form->EditMI1->Enabled());
     EXPECT_EQ(offered().size(), 2u);
     GetComponentEditors().Unregister(TpgwMemoView::StaticClass());
+    GetComponentEditors().Unregister(TpgwView::StaticClass());
     popup();
     EXPECT_FALSE(form->EditMI1->Enabled());
     EXPECT_FALSE(form->SepMI12->Visible());

@@ -137,7 +137,8 @@ TEST_F(DesignerFormat, NewMemosTakeTheFormatOfTheMemoFormattedLast) {
     EXPECT_TRUE(form->TextAlignBottomB->Down());
     EXPECT_TRUE(form->TextAlignCenterB->Down());
 
-    // A memo drawn with the palette's tool looks the same.
+    // A memo drawn with the palette's tool looks the same (its text editor not opened).
+    form->SetEditAfterInsert(false);
     form->Workspace->ArmInsertTool(&TpgwMemoView::StaticClass(), 80, 16, 0);
     TpgwInsertInfo& info = form->Workspace->InsertInfo;
     info.Left = 20;

@@ -102,7 +102,8 @@ TEST_F(ObjectInspectorWindow, TypedValueIsCommittedByEnterAndPainted) {
     EnterValue("Left", u"2,5");
     EXPECT_DOUBLE_EQ(memo->Left(), 2.5);
     EXPECT_EQ(modifies, 1);
-    EXPECT_EQ(inspector->Edit1->Text(), "2.5");
+    // A position's registered editor shows pixels (no designer window) with two decimals.
+    EXPECT_EQ(inspector->Edit1->Text(), "2.50");
     EXPECT_TRUE(reporter->Boxes.empty());
 
     // Off the row, the grid paints the new value in navy where the edit box stood: the grab
@@ -125,7 +126,7 @@ TEST_F(ObjectInspectorWindow, TypedValueIsCommittedByEnterAndPainted) {
     c.Font().Assign(*inspector->Font());
     c.Font().SetColor(static_cast<TColor>(0x800000));
     c.Brush().SetStyle(bsClear);
-    c.TextOut(0, 0, "2.5");
+    c.TextOut(0, 0, "2.50");
     const TColor back = ColorToRGB(inspector->Box->Color());
     const std::uint32_t backRgb =
         ((back & 0xFFu) << 16) | (back & 0xFF00u) | ((back >> 16) & 0xFFu);
