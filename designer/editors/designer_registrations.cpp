@@ -1,9 +1,11 @@
 #include "designer/editors/designer_registrations.h"
 
 #include "designer/editors/component_editors.h"
+#include "designer/editors/cross_editor.h"
 #include "designer/editors/event_property.h"
 #include "designer/editors/property_editors_std.h"
 #include "designer/editors/rich_editor.h"
+#include "objects/cross_view.h"
 #include "objects/rich_view.h"
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
@@ -143,5 +145,9 @@ void RegisterDesignerEditors() {
     RegisterModule(TpgwModuleStage::DesignerEditors, "pgwDesgnEditors", FillDesignerRegistries);
     RegisterModule(TpgwModuleStage::ComponentEditors, "pgwRichEditor", [] {
         GetComponentEditors().Register<TpgwRichEditor>(TpgwRichView::StaticClass());
+    });
+    RegisterModule(TpgwModuleStage::ComponentEditors, "pgwCrossEditor", [] {
+        GetComponentEditors().Register<TpgwCrossEditor>(TpgwCrossView::StaticClass());
+        GetComponentEditors().Register<TpgwCrossEditor>(TpgwDBCrossView::StaticClass());
     });
 }

@@ -17,6 +17,7 @@
 #include "designer/editors/object_inspector.h"
 #include "designer/editors/object_inspector_model.h"
 #include "designer/editors/syntax_memo.h"
+#include "designer/editors/tests/modal_answer.h"
 #include "designer/report_tree.h"
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
@@ -279,6 +280,8 @@ TEST_F(DesignerForm, KeysTheWindowTakesFirst) {
     button->SetDefault(true);
     button->SetCancel(true);
     button->OnClick = [&clicks](TObject*) { ++clicks; };
+    // Enter opens the selected page's editor instead.
+    AnswerModal<TForm>([](TForm&) {}, mrCancel);
     PressKey(*form->ScrollBox, VK_RETURN);
     PressKey(*form->ScrollBox, VK_ESCAPE);
     EXPECT_EQ(clicks, 0);
@@ -520,8 +523,8 @@ TEST_F(DesignerForm, UndoAndRedoRestoreTheReportByteForByte) {
     for (int i = 0; i < model.RowCount(); ++i)
         if (model.RowEditor(i).GetName() == "Width") widthRow = i;
     ASSERT_GE(widthRow, 0);
-    model.CommitValue(widthRow, "200");
-    ASSERT_EQ(dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"))->Width(), 200);
+    model.CommitValue(widthRow, "2"); // centimetres, the designer's units
+    ASSERT_NEAR(dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"))->Width(), 75.59, 0.01);
     const std::string edited = SavedXML(report);
     ASSERT_NE(edited, moved);
 

@@ -89,6 +89,8 @@ public:
         form = new TpgwDesignerForm(nullptr, &report);
         report.SetDesigner(form);
         form->Show();
+        // The built-in settings open each inserted object's editor; a test that wants it says so.
+        form->SetEditAfterInsert(false);
         form->SetBounds(0, 0, 1100, 900);
         Application()->ProcessMessages();
         form->RebuildPageTabs(1);

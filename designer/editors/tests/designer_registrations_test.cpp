@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "designer/editors/component_editors.h"
+#include "designer/editors/cross_editor.h"
 #include "designer/editors/event_property.h"
 #include "designer/editors/object_inspector.h"
 #include "designer/editors/object_inspector_model.h"
@@ -21,6 +22,7 @@
 #include "designer/editors/text_editors.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
+#include "objects/cross_view.h"
 #include "objects/rich_view.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/std_controls.h"
@@ -153,6 +155,8 @@ TEST_F(DesignerRegistrations, ComponentEditorsByExactClassElseTheLastAncestor) {
     TpgwSubreport subreport(nullptr);
     TpgwSysMemoView sysMemo(nullptr);
     TpgwRichView rich(nullptr);
+    TpgwCrossView cross(nullptr);
+    TpgwDBCrossView dbCross(nullptr);
     struct Case {
         const TObject* object;
         const TClassInfo* editor;
@@ -170,6 +174,8 @@ TEST_F(DesignerRegistrations, ComponentEditorsByExactClassElseTheLastAncestor) {
         {page, &TpgwPageEditor::StaticClass()},
         {&subreport, &TpgwSubreportEditor::StaticClass()},
         {&rich, &TpgwRichEditor::StaticClass()},
+        {&cross, &TpgwCrossEditor::StaticClass()},
+        {&dbCross, &TpgwCrossEditor::StaticClass()},
     };
     for (const Case& c : cases) {
         const TClassInfo* editor = GetComponentEditors().GetComponentEditorClass(*c.object);
