@@ -217,6 +217,11 @@ TEST_F(ChartMouseTest, PanningKeepsTheValueUnderThePointerAndStopsOutsideTheChar
     chart->UndoZoom();
     EXPECT_TRUE(bottom().Automatic());
     EXPECT_DOUBLE_EQ(bottom().Minimum(), 0);
+
+    // Leaving the control ends panning as well.
+    chart->MouseDown(mbRight, 0, a.X, a.Y);
+    chart->HandleMouseLeave();
+    EXPECT_FALSE(chart->Panning()->Active);
 }
 
 TEST_F(ChartMouseTest, PanningModeChoosesTheAxes) {
@@ -500,8 +505,8 @@ TEST_F(ChartMouseTest, UndoRestoresScalesSetByHandBeforeTheZoom) {
     left().SetAxisRange(0, 50);
     draw();
     drag(mbLeft, inside(0.2, 0.2), inside(0.6, 0.6));
-    // A scroll past the old range: the restore must not trip over the minimum and maximum order.
-    left().SetAxisRange(200, 300);
+    // A scroll below the old range: the restore must not trip over the minimum and maximum order.
+    left().SetAxisRange(-300, -200);
     chart->UndoZoom();
     EXPECT_FALSE(left().Automatic());
     EXPECT_DOUBLE_EQ(left().Minimum(), 0);
