@@ -8,8 +8,11 @@
 // The walls (TChartWalls, and the chart's WallSizeForAxis, DrawWalls and DrawFrontWalls) live
 // in vex_walls.{h,cpp}, the legend in vex_legend.{h,cpp}; the chart owns one of each.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_legend.h"
@@ -72,6 +75,57 @@ public:
 // --------------------------------------------------------------------------------------
 
 class TCustomChart;
+
+// ---- mouse
+// --------------------------------------------------------------------------------------
+
+// What lies under a point of the chart; the codes are stable.
+enum TChartClickedPartStyle : std::uint8_t {
+    hpNone = 0,
+    hpLegend = 1,
+    hpAxis = 2,
+    hpSeries = 3,
+    hpTitle = 4,
+    hpFoot = 5,
+    hpChartRect = 6,
+    hpSeriesMarks = 7,
+    hpSubTitle = 8,
+    hpSubFoot = 9,
+    hpAxisTitle = 10
+};
+
+struct TChartClickedPart {
+    TChartClickedPartStyle Part = hpNone;
+    // The point, mark or legend entry; -1 for none.
+    int PointIndex = -1;
+    TChartSeries* ASeries = nullptr;
+    TChartAxis* AAxis = nullptr;
+};
+
+// One axis' scale as zooming or scrolling found it.
+struct TAxisSavedScales {
+    bool Auto = true;
+    bool AutoMin = true;
+    bool AutoMax = true;
+    double Min = 0;
+    double Max = 0;
+};
+// The scales of the non-depth axes, in axes-list order.
+using TAllAxisSavedScales = std::vector<TAxisSavedScales>;
+
+using TChartClick =
+    std::function<void(TCustomChart* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TChartClickSeries =
+    std::function<void(TCustomChart* sender, TChartSeries* series, int valueIndex,
+                       TMouseButton button, TShiftState shift, int x, int y)>;
+using TChartClickAxis = std::function<void(TCustomChart* sender, TChartAxis* axis,
+                                           TMouseButton button, TShiftState shift, int x, int y)>;
+using TChartClickTitle = std::function<void(TCustomChart* sender, TChartTitle* title,
+                                            TMouseButton button, TShiftState shift, int x, int y)>;
+// May change the new range, or refuse it.
+using TChartAllowScrollEvent =
+    std::function<void(TChartAxis* sender, double& aMin, double& aMax, bool& allowScroll)>;
+
 using TOnGetLegendText = std::function<void(TCustomAxisPanel* sender, TLegendStyle legendStyle,
                                             int index, std::string& legendText)>;
 using TOnGetLegendRect = std::function<void(TCustomChart* sender, TRect& rect)>;
@@ -137,12 +191,61 @@ public:
     // The walls and grids facing the viewer, after the series.
     void DrawFrontWalls();
 
+    // ---- mouse (vex_chart_mouse.cpp)
+    // The first hit of: a custom-positioned legend, the series (last first; with onlyClickable
+    // those that react to clicks), the axes and their titles, the legend, the titles, and the
+    // chart rectangle when a series is active.
+    void CalcClickedPart(TPoint point, bool onlyClickable, TChartClickedPart& part);
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // The platform's wheel turn, a notch at a time, into DoMouseWheelDown / DoMouseWheelUp.
+    bool MouseWheel(TShiftState shift, int wheelDelta, int x, int y) override;
+    // One notch: true when the chart scrolled (or the platform's handler took it).
+    virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+    virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
+    // Runs the panel's mouse-leave handling; derived charts call it first.
+    void HandleMouseLeave();
+    void MouseLeave() override { HandleMouseLeave(); }
+
+    // Zooms to the panel's zoom rectangle.
+    void ZoomToRect();
+    // Zooms each axis to its target range, in animated steps when asked.
+    void ZoomValues(double leftMin, double leftMax, double rightMin, double rightMax, double topMin,
+                    double topMax, double bottomMin, double bottomMax);
+    // Back to the scales saved by the first zoom or scroll.
+    void UndoZoom();
+    void SaveAxisScales(TAllAxisSavedScales& scales) const;
+    // Restores and empties scales.
+    void RestoreAxisScales(TAllAxisSavedScales& scales);
+    // Scrolls the non-depth axes of one orientation when panning allows it; true when moved.
+    bool PanAxes(bool horizontal, int newPos, int oldPos);
+    void ScrollAxis(TChartAxis& axis, int oldPos, int newPos);
+    // 3 % of each vertical axis' range, up or down.
+    void WheelScroll(bool down);
+    // True when a series under the point takes the mouse (cursor, enter and leave events).
+    bool CheckMouseOverSeries(int x, int y);
+    bool MouseOverSeries(TChartSeries& series, int x, int y);
+    // The scales the next undo restores.
+    const TAllAxisSavedScales& SavedScales() const { return savedScales_; }
+
+    TChartClickSeries OnClickSeries;
+    TChartClick OnClickLegend;
+    TChartClickAxis OnClickAxis;
+    TChartClickTitle OnClickTitle;
+    TChartClick OnClickBackground;
+    TChartAllowScrollEvent OnAllowScroll;
+
     // ---- storage (vex_chart_store.cpp)
     // "BackColor" of older charts (read only) and "ColorPaletteIndex".
     void DefineProperties(TFiler& filer) override;
 
 private:
     void drawTitles(bool customPositioned);
+    // Starts a zoom drag or panning for the button; true when one started.
+    bool startZoomOrScroll(TMouseButton button, TShiftState shift, int x, int y);
+    void backgroundClick(TMouseButton button, TShiftState shift, int x, int y);
+    bool wheelNotch(bool down, TShiftState shift, TPoint mousePos);
     void drawLegend();
 
     std::unique_ptr<TChartTitle> title_;
@@ -155,6 +258,9 @@ private:
     int colorPaletteIndex_ = 0;
     bool saveScalesPending_ = true;
     const TCustomChartLegend* drawingLegend_ = nullptr;
+    TAllAxisSavedScales savedScales_;
+    // Wheel turn short of a notch, carried to the next turn.
+    int wheelRest_ = 0;
 };
 
 // The published chart component.
