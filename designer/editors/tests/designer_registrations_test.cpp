@@ -26,6 +26,7 @@
 #include "objects/rich_view.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "report/band.h"
 #include "report/dmp_class.h"
 #include "report/memo_view.h"
@@ -34,6 +35,7 @@
 #include "report/picture_view.h"
 #include "report/registries.h"
 #include "report/report.h"
+#include "report/resources.h"
 #include "report/view.h"
 
 namespace {
@@ -232,17 +234,46 @@ TEST_F(FilledRegistries, StartUpMakesNoWindowAndPutsTheEventEditorTwelfth) {
 
 // ---- through the designer window ---------------------------------------------------------------
 
-TEST_F(DesignerRegistrations, EditingAMemoOpensTheTextEditorAsOneUndoStep) {
+TEST_F(DesignerRegistrations, DoubleClickingAMemoOpensTheTextEditorAsOneUndoStep) {
     OpenWindow();
-    form->SetSelection({memo});
-    form->PropagateSelection(form);
     const int depth = form->UndoBuffer().UndoDepth();
     AnswerModal<TpgwMemoEditorForm>(
         [](TpgwMemoEditorForm& f) { f.TextControl()->SetText("typed"); }, mrOk);
-    form->EditSelected();
+    MouseDoubleClick(*form->Workspace, static_cast<int>(memo->AbsLeft() + memo->Width() / 2),
+                     static_cast<int>(memo->AbsTop() + memo->Height() / 2));
     auto* edited = dynamic_cast<TpgwMemoView*>(report.FindObject("Memo1"));
     ASSERT_NE(edited, nullptr);
     EXPECT_EQ(edited->Text(), "typed\r\n");
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
+}
+
+// The page menu carries the selected object's commands between its separators: a picture's own,
+// then the view's; a switch that changes the object is one undo step.
+TEST_F(DesignerRegistrations, ThePageMenuOffersAPicturesCommandsThenTheViewsOnes) {
+    auto* picture = Named<TpgwPictureView>(band, "Picture1", 200, 10, 100, 50);
+    OpenWindow();
+    form->SetSelection({picture});
+    form->PropagateSelection(form);
+    TMenuItem* items = form->PagePopup->Items();
+    form->PagePopup->OnPopup(form->PagePopup);
+    std::vector<std::string> captions;
+    std::vector<TMenuItem*> commands;
+    for (int i = form->SepMI12->MenuIndex() + 1; i < form->SepMI8->MenuIndex(); ++i) {
+        captions.push_back(items->Items(i)->Caption());
+        commands.push_back(items->Items(i));
+    }
+    const auto text = [](const char* key) { return GetResources().GetText(key); };
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{text("pvAutoSize"), text("mvStretch"), text("pvCenter"),
+                                        text("pvAspect"), "-", text("mvShift"), text("mvShiftOver"),
+                                        text("mvVisible"), text("mvPrintable")}));
+
+    const int depth = form->UndoBuffer().UndoDepth();
+    const bool stretched = picture->Stretched();
+    commands[1]->Click();
+    auto* after = dynamic_cast<TpgwPictureView*>(report.FindObject("Picture1"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->Stretched(), stretched);
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
 }
 
