@@ -317,7 +317,9 @@ void TChartListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state
                      checkStyle_ == cbsCheck);
 
     if (ShowSeriesTitle()) {
-        c.Brush().SetStyle(bsClear);
+        // Over the row's own colour, whatever the legend symbol left in the brush.
+        c.Brush().SetStyle(bsSolid);
+        c.Brush().SetColor(selected ? clHighlight : Color());
         TColor textColor = Font()->Color();
         if (selected)
             textColor = clHighlightText;
@@ -327,7 +329,6 @@ void TChartListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state
         const int left = rect.Left + SectionLeft(lbsTitle) + 1;
         const std::string text = Items().Strings(index);
         c.TextOut(left, rect.Top + (rect.Height() - c.TextHeight(text)) / 2, text);
-        c.Brush().SetStyle(bsSolid);
     }
 }
 

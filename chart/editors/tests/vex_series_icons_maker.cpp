@@ -17,6 +17,8 @@
 #include "chart/editors/vex_series_icons_data.h"
 #include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_series_line.h"
+#include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_sources.h"
 #include "chart/engine/vex_series_types.h"
 #include "platform/core/persistent.h"
@@ -24,8 +26,9 @@
 
 namespace {
 
-// Drawn at three times the icon's size, so the shrinking smooths the lines.
-constexpr int kDrawnSize = 3 * kSeriesIconSize;
+// Drawn at twice the icon's size, so the shrinking smooths the edges; lines twice as wide
+// stay one pixel wide after it.
+constexpr int kDrawnSize = 2 * kSeriesIconSize;
 
 TBitmap RenderSeriesIcon(const TClassInfo& seriesClass) {
     TComponent owner(nullptr);
@@ -39,6 +42,9 @@ TBitmap RenderSeriesIcon(const TClassInfo& seriesClass) {
     // The same sample values each time the maker runs.
     SetRandomSeed(20261213);
     series->FillSampleValues(6);
+    // Marks would cover a chart this small.
+    if (series->Marks()) series->Marks()->SetVisible(false);
+    if (dynamic_cast<TCustomLineSeries*>(series)) series->Pen().SetWidth(2);
 
     TBitmap drawn(kDrawnSize, kDrawnSize);
     chart->DrawOnCanvas(drawn.Canvas(), {0, 0, kDrawnSize, kDrawnSize});

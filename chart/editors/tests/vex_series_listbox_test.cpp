@@ -19,7 +19,9 @@ namespace {
 
 // Points inside the columns of a row (whatever the list's frame): icon 0..26, check 26..42,
 // colour 42..68, title from 68.
+constexpr int kIconX = 10;
 constexpr int kCheckX = 34;
+constexpr int kColorX = 55;
 constexpr int kTitleX = 120;
 
 class ChartListBoxTest : public ::testing::Test {
@@ -194,8 +196,9 @@ TEST_F(ChartListBoxTest, RenameStoresOnEnterAndDiscardsOnEscape) {
         std::uint16_t key;
         std::string title;
     };
-    const Case cases[] = {{VK_ESCAPE, "Liver"}, {VK_RETURN, "Spleen"}};
+    const Case cases[] = {{VK_ESCAPE, "Liver"}, {VK_RETURN, "Spleen"}, {VK_DOWN, "Spleen"}};
     for (const Case& c : cases) {
+        chart->SeriesAt(1)->SetTitle("Liver");
         selectOnly({1});
         PressKey(*list, VK_F2);
         TEdit* edit = list->RenameEdit();
@@ -278,7 +281,8 @@ TEST_F(ChartListBoxTest, FollowsTheChartsSeries) {
 }
 
 // A double click on the icon column changes the selected series' type through the hook, the
-// further selected ones to the same type; the title column fires OnDblClickSeries.
+// further selected ones to the same type; on the colour column it asks for a colour and drops
+// the point colours; on the title column it fires OnDblClickSeries.
 TEST_F(ChartListBoxTest, DoubleClicksChangeTypeOrReport) {
     int hookCalls = 0;
     TChangeSeriesTypeHook saved = SetChangeSeriesTypeHook([&](TComponent*, TChartSeries*& s) {
@@ -295,8 +299,35 @@ TEST_F(ChartListBoxTest, DoubleClicksChangeTypeOrReport) {
     EXPECT_EQ(items(), (std::vector<std::string>{"Heart", "Liver", "Kidney"}));
     SetChangeSeriesTypeHook(saved);
 
+    TChartSeries* liver = chart->SeriesAt(1);
+    liver->SetColorEachPoint(true);
+    int colorChanges = 0;
+    list->OnChangeColor = [&](TObject*) { ++colorChanges; };
+    TRecordingReporter::DialogAnswer picked;
+    picked.Confirmed = true;
+    picked.Color = 0x123456;
+    reporter->QueueDialogAnswer(picked);
+    MouseDoubleClick(*list, kColorX, rowY(1));
+    EXPECT_EQ(liver->SeriesColor(), TColor(0x123456));
+    EXPECT_FALSE(liver->ColorEachPoint());
+    EXPECT_EQ(colorChanges, 1);
+    MouseDoubleClick(*list, kColorX, rowY(1)); // cancelled: nothing changes
+    EXPECT_EQ(liver->SeriesColor(), TColor(0x123456));
+    EXPECT_EQ(colorChanges, 1);
+
     int reported = 0;
     list->OnDblClickSeries = [&](TObject*) { ++reported; };
     MouseDoubleClick(*list, kTitleX, rowY(1));
     EXPECT_EQ(reported, 1);
+}
+
+// The hand shows over the icon and colour columns while their changes are enabled.
+TEST_F(ChartListBoxTest, HandCursorOverChangeableColumns) {
+    EXPECT_EQ(list->CursorAt(HTCLIENT, kIconX, rowY(0)), crHandPoint);
+    EXPECT_EQ(list->CursorAt(HTCLIENT, kColorX, rowY(0)), crHandPoint);
+    EXPECT_NE(list->CursorAt(HTCLIENT, kTitleX, rowY(0)), crHandPoint);
+    list->EnableChangeType = false;
+    list->EnableChangeColor = false;
+    EXPECT_NE(list->CursorAt(HTCLIENT, kIconX, rowY(0)), crHandPoint);
+    EXPECT_NE(list->CursorAt(HTCLIENT, kColorX, rowY(0)), crHandPoint);
 }
