@@ -10,6 +10,7 @@
 #include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series.h"
+#include "chart/engine/vex_series_list.h"
 #include "chart/engine/vex_series_types.h"
 #include "platform/core/format.h"
 #include "platform/core/properties.h"
@@ -60,6 +61,7 @@ void TChartListBox::RegisterProperties(TClassBuilder<TChartListBox>& b) {
     LISTBOX_FLAG(AllowAddSeries);
     LISTBOX_FLAG(AllowDeleteSeries);
     LISTBOX_FLAG(AskDelete);
+    b.Add("Chart", &TChartListBox::Chart, &TChartListBox::SetChart);
     b.Add("CheckStyle", TypeInfoCheckBoxesStyle(), &TChartListBox::CheckStyle,
           &TChartListBox::SetCheckStyle)
         .Default(cbsCheck);
@@ -117,6 +119,21 @@ void TChartListBox::Notification(TComponent* component, TOperation operation) {
     // The chart is going: its listener list is gone already, and so are its series.
     chart_ = nullptr;
     if (!(ComponentState() & csDestroying)) Items().Clear();
+}
+
+TSeriesGroup* TChartListBox::SeriesGroup() const {
+    if (!group_ || !chart_) return nullptr;
+    // Groups are collection items of the chart, freed with no notice to us: only one the chart
+    // still holds is used.
+    const TSeriesGroups& groups = chart_->SeriesGroups();
+    for (int i = 0; i < groups.Count(); ++i)
+        if (groups.Items(i) == group_) return group_;
+    return nullptr;
+}
+
+void TChartListBox::SetSeriesGroup(TSeriesGroup* value) {
+    group_ = value;
+    FillSeries();
 }
 
 void TChartListBox::SetCheckStyle(TCheckBoxesStyle value) {
@@ -205,11 +222,17 @@ void TChartListBox::FillSeries(TChartSeries* selectSeries) {
 
     Items().BeginUpdate();
     Items().Clear();
-    if (chart_)
+    if (TSeriesGroup* group = SeriesGroup()) {
+        for (int i = 0; i < group->Series().Count(); ++i) {
+            TChartSeries* series = group->Series().ItemAt(i);
+            Items().AddObject(ItemText(*series), series);
+        }
+    } else if (chart_) {
         for (int i = 0; i < chart_->SeriesCount(); ++i) {
             TChartSeries* series = chart_->SeriesAt(i);
             Items().AddObject(ItemText(*series), series);
         }
+    }
     Items().EndUpdate();
 
     for (int i = 0; i < Items().Count(); ++i) {

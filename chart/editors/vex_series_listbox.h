@@ -14,6 +14,7 @@
 #include "platform/ui/std_controls.h"
 
 class TChartSeries;
+class TSeriesGroup;
 
 // The columns in their order on a row.
 enum TChartListBoxSection : std::uint8_t {
@@ -36,6 +37,10 @@ public:
 
     TCustomAxisPanel* Chart() const { return chart_; }
     void SetChart(TCustomAxisPanel* value);
+    // With a group of the chart, the items are its members only; null: all the chart's series.
+    // A group the chart no longer holds counts as null.
+    TSeriesGroup* SeriesGroup() const;
+    void SetSeriesGroup(TSeriesGroup* value);
 
     bool AllowAddSeries = true;
     bool AllowDeleteSeries = true;
@@ -122,6 +127,7 @@ private:
     std::string ItemText(const TChartSeries& series) const;
 
     TCustomAxisPanel* chart_ = nullptr;
+    TSeriesGroup* group_ = nullptr;
     std::array<Section, kChartListBoxSectionCount> sections_{
         {{26, true}, {16, true}, {26, true}, {216, true}}};
     TCheckBoxesStyle checkStyle_ = cbsCheck;

@@ -10,7 +10,9 @@
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_line.h"
+#include "chart/engine/vex_series_list.h"
 #include "chart/engine/vex_series_types.h"
+#include "platform/core/properties.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/test_input.h"
@@ -97,6 +99,18 @@ TEST_F(ChartListBoxTest, ListsTheSeriesInRowsOf24WithTheColumnWidths) {
     const int widths[] = {26, 16, 26, 216};
     for (int s = 0; s < kChartListBoxSectionCount; ++s)
         EXPECT_EQ(list->SectionWidth(TChartListBoxSection(s)), widths[s]);
+    // Published with their defaults, which a new list has.
+    const std::pair<const char*, int> published[] = {
+        {"AllowAddSeries", 1},    {"AllowDeleteSeries", 1}, {"AskDelete", 1},
+        {"CheckStyle", cbsCheck}, {"EnableChangeColor", 1}, {"EnableDragSeries", 1},
+        {"EnableChangeType", 1},  {"FontSeriesColor", 0},   {"ShowActiveCheck", 1},
+        {"ShowSeriesColor", 1},   {"ShowSeriesIcon", 1},    {"ShowSeriesTitle", 1}};
+    for (const auto& [name, value] : published) {
+        const TPropInfo* info = GetPropInfo(*list, name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->DefaultValue(), value) << name;
+        EXPECT_EQ(GetOrdProp(*list, *info), value) << name;
+    }
 }
 
 // A column's left edge is the sum of the visible columns before it, hidden ones counting 0.
@@ -271,6 +285,15 @@ TEST_F(ChartListBoxTest, FollowsTheChartsSeries) {
     chart->SeriesAt(0)->SetTitle("Lung");
     EXPECT_EQ(items(), (std::vector<std::string>{"Lung", "Kidney"}));
     CreateNewSeries(owner.get(), chart, TBarSeries::StaticClass(), nullptr)->SetTitle("Bars");
+    EXPECT_EQ(items(), (std::vector<std::string>{"Lung", "Kidney", "Bars"}));
+
+    // A group shows its members only; once the chart drops the group, all series again.
+    auto* group = new TSeriesGroup(&chart->SeriesGroups());
+    group->Series().Add(chart->SeriesAt(1));
+    list->SetSeriesGroup(group);
+    EXPECT_EQ(items(), std::vector<std::string>{"Kidney"});
+    delete group;
+    list->FillSeries();
     EXPECT_EQ(items(), (std::vector<std::string>{"Lung", "Kidney", "Bars"}));
 
     delete chart;
