@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/editors/vex_gallery_hooks.h"
+#include "chart/editors/vex_series_icons.h"
 #include "chart/editors/vex_series_listbox.h"
 #include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_chart_library.h"
@@ -342,6 +343,36 @@ TEST_F(ChartListBoxTest, DoubleClicksChangeTypeOrReport) {
     list->OnDblClickSeries = [&](TObject*) { ++reported; };
     MouseDoubleClick(*list, kTitleX, rowY(1));
     EXPECT_EQ(reported, 1);
+}
+
+// Drawn rows: the picture of the type in the icon column, and the title in the series colour
+// only with FontSeriesColor.
+TEST_F(ChartListBoxTest, RowsShowTheTypePictureAndColourTheTitleOnRequest) {
+    chart->SeriesAt(1)->SetSeriesColor(0x0000FF); // red
+    const TRect row = list->ItemRect(1);
+    auto count = [&](int left, int right, auto test) {
+        // The grab has the list's frame round the rows.
+        const TRasterImage image = list->GrabImage(false, true);
+        const int frame = (image.Width - list->ClientRect().Width()) / 2;
+        int n = 0;
+        for (int y = row.Top; y < row.Bottom; ++y)
+            for (int x = row.Left + left; x < row.Left + right; ++x) {
+                const std::uint32_t p = image.At(x + frame, y + frame);
+                n += test(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)) ? 1 : 0;
+            }
+        return n;
+    };
+    auto red = [](int r, int g, int b) { return r > 180 && g < 90 && b < 90; };
+    auto notWhite = [](int r, int g, int b) { return r < 200 || g < 200 || b < 200; };
+    selectOnly({0});
+    EXPECT_EQ(count(0, 26, notWhite), 0); // no pictures registered
+    EXPECT_EQ(count(68, 284, red), 0);
+    list->SetFontSeriesColor(true);
+    EXPECT_GT(count(68, 284, red), 10);
+
+    RegisterSeriesIcons();
+    EXPECT_GT(count(0, 26, notWhite), 20);
+    UnregisterSeriesIcons();
 }
 
 // The hand shows over the icon and colour columns while their changes are enabled.
