@@ -24,7 +24,7 @@ namespace {
 // The rename box hands its keys to the list: Enter, Up, Down and F2 store, Esc discards.
 class TRenameEdit : public TEdit {
 public:
-    TRenameEdit(TChartListBox& list) : TEdit(&list), list_(list) {}
+    explicit TRenameEdit(TChartListBox& list) : TEdit(&list), list_(list) {}
 
 protected:
     void KeyDown(std::uint16_t& key, TShiftState shift) override {
@@ -253,7 +253,7 @@ void TChartListBox::SelectSeries(TChartSeries* series, bool value) {
 void TChartListBox::RemoveSeriesItem(TChartSeries* series) {
     const int index = Items().IndexOfObject(series);
     if (index < 0) return;
-    if (index == renameIndex_) CancelRename();
+    if (series == renamed_) CancelRename();
     Items().Delete(index);
     if (OnRemovedSeries) OnRemovedSeries(this, series);
 }
@@ -544,20 +544,21 @@ void TChartListBox::RenameSeries() {
     renameEdit_->SetBounds(row.Left + SectionLeft(lbsTitle), row.Top, 216, row.Height());
     renameEdit_->SetText(Series(index)->Title().empty() ? Items().Strings(index)
                                                         : Series(index)->Title());
-    renameIndex_ = index;
+    renamed_ = Series(index);
     renameEdit_->Show();
     renameEdit_->SetFocus();
 }
 
 void TChartListBox::StoreRename() {
-    TChartSeries* series = Series(renameIndex_);
+    // The series itself, not its row: the list may have been refilled meanwhile.
+    TChartSeries* series = renamed_;
     const std::string text = renameEdit_ ? renameEdit_->Text() : std::string();
     CancelRename();
     if (series) series->SetTitle(text);
 }
 
 void TChartListBox::CancelRename() {
-    renameIndex_ = -1;
+    renamed_ = nullptr;
     if (renameEdit_ && renameEdit_->Visible()) {
         renameEdit_->Hide();
         if (CanFocus()) SetFocus();

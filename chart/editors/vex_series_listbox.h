@@ -133,7 +133,7 @@ private:
     TCheckBoxesStyle checkStyle_ = cbsCheck;
     bool fontSeriesColor_ = false;
     TEdit* renameEdit_ = nullptr;
-    int renameIndex_ = -1;
+    TChartSeries* renamed_ = nullptr;
     // The column of the last press, for the double click that follows it.
     int pressSection_ = -1;
     bool afterDblClick_ = false;

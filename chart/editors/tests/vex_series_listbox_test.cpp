@@ -228,6 +228,15 @@ TEST_F(ChartListBoxTest, RenameStoresOnEnterAndDiscardsOnEscape) {
         EXPECT_EQ(chart->SeriesAt(1)->Title(), c.title);
         EXPECT_EQ(list->Items().Strings(1), c.title);
     }
+    // The box renames the series it was opened on, wherever its row went meanwhile.
+    selectOnly({2});
+    list->RenameSeries();
+    TChartSeries* kidney = chart->SeriesAt(2);
+    chart->ExchangeSeries(0, 2);
+    list->RenameEdit()->SetText("Ureter");
+    PressKey(*list->RenameEdit(), VK_RETURN);
+    EXPECT_EQ(kidney->Title(), "Ureter");
+    EXPECT_EQ(chart->SeriesAt(2)->Title(), "Heart");
 }
 
 // Dragging a title onto another row exchanges the two series in the chart and in the list.
