@@ -361,6 +361,7 @@ const TClassInfo* ChangeSeriesTypeGallery(TComponent* owner, TChartSeries*& seri
     TGalleryChoice choice;
     if (!ShowSeriesGallery(owner, series, true, choice) || !choice.SeriesClass) return nullptr;
     ChangeSeriesType(series, *choice.SeriesClass);
+    if (choice.FunctionClass) CreateSeriesFunction(*series, *choice.FunctionClass);
     if (choice.Variant >= 0) series->ApplySubGalleryStyle(choice.Variant);
     return choice.SeriesClass;
 }

@@ -7,6 +7,7 @@
 #include "chart/canvas/vex_shadow.h"
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_axis_labels.h"
+#include "chart/engine/vex_function.h"
 #include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series.h"
@@ -164,6 +165,11 @@ void TGalleryChart::MouseDown(TMouseButton button, TShiftState shift, int x, int
     TCustomChart::MouseDown(button, shift, x, y);
 }
 
+void TGalleryChart::KeyDown(std::uint16_t& key, TShiftState shift) {
+    if (gallery_) gallery_->KeyDown(key, shift);
+    if (key != 0) TCustomChart::KeyDown(key, shift);
+}
+
 void TGalleryChart::DblClick() {
     if (!cellEnabled_ || !gallery_) return;
     gallery_->CellDoubleClicked(*this);
@@ -294,11 +300,14 @@ TGalleryChart* TChartGalleryPanel::newCell(const TClassInfo& seriesClass,
             enabled = false;
         if (variant > 0) series->ApplySubGalleryStyle(variant);
     }
-    for (int s = 0; s < chart->SeriesCount(); ++s) {
-        TChartSeries* series = chart->SeriesAt(s);
-        series->GallerySwitched3D(view3D_);
-        // A function series computes its points from its sources; it keeps its function.
-        if (!functionClass) series->PrepareForGallery(enabled);
+    for (int s = 0; s < chart->SeriesCount(); ++s)
+        chart->SeriesAt(s)->GallerySwitched3D(view3D_);
+    if (functionClass) {
+        if (TVexFunction* function = chart->SeriesAt(0)->FunctionObject())
+            function->PrepareForGallery(*chart);
+    } else {
+        for (int s = 0; s < chart->SeriesCount(); ++s)
+            chart->SeriesAt(s)->PrepareForGallery(enabled);
     }
     chart->SetCellEnabled(enabled);
     if (!enabled) {

@@ -60,6 +60,8 @@ public:
 
 protected:
     void Paint() override;
+    // The focused cell hands its keys to the panel.
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
 
 private:
     void paintSmooth();

@@ -18,6 +18,7 @@
 #include "chart/editors/vex_gallery_panel.h"
 #include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_arrow.h"
 #include "chart/engine/vex_series_bar.h"
@@ -258,6 +259,14 @@ TEST_F(Gallery, ACellWhoseTypeCannotTakeTheCurrentSeriesIsDisabled) {
     gantt->MouseDown(mbLeft, 0, 30, 5);
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(panel->SelectedChart(), before);
+    // The pointer over it draws no frame; over an enabled cell it does, until it leaves.
+    gantt->MouseEnter();
+    EXPECT_FALSE(gantt->Hovered());
+    TGalleryChart* lineCell = CellOfClass(*panel, TLineSeries::StaticClass());
+    lineCell->MouseEnter();
+    EXPECT_TRUE(lineCell->Hovered());
+    lineCell->MouseLeave();
+    EXPECT_FALSE(lineCell->Hovered());
 
     // Without checking every cell is enabled.
     panel->SetCheckSeries(false);
@@ -274,12 +283,19 @@ TEST_F(Gallery, KeysMoveWithinTheGridAndNeverPastIt) {
         int to;
     };
     const Case cases[] = {
-        {0, VK_RIGHT, 1}, {2, VK_RIGHT, 3}, {3, VK_RIGHT, 3}, // last column: stays (no step into
-                                                              // the next row)
-        {4, VK_LEFT, 4},  {5, VK_LEFT, 4},  {1, VK_UP, 1},    {5, VK_UP, 1},
-        {0, VK_DOWN, 4},  {4, VK_DOWN, 8},  {8, VK_DOWN, 8}, // last row: stays
-        {5, VK_DOWN, 5},                                     // no cell below
-        {8, VK_RIGHT, 8},                                    // no cell to the right
+        {0, VK_RIGHT, 1},
+        {2, VK_RIGHT, 3},
+        {3, VK_RIGHT, 3}, // last column: stays (no step into
+                          // the next row)
+        {4, VK_LEFT, 4},
+        {5, VK_LEFT, 4},
+        {1, VK_UP, 1},
+        {5, VK_UP, 1},
+        {0, VK_DOWN, 4},
+        {4, VK_DOWN, 8},
+        {8, VK_DOWN, 8},  // last row: stays
+        {5, VK_DOWN, 5},  // no cell below
+        {8, VK_RIGHT, 8}, // no cell to the right
     };
     for (const Case& c : cases) {
         panel->SetSelectedChart(panel->Charts().Items(c.from));
@@ -288,11 +304,25 @@ TEST_F(Gallery, KeysMoveWithinTheGridAndNeverPastIt) {
         EXPECT_EQ(panel->Charts().IndexOf(panel->SelectedChart()), c.to)
             << "from " << c.from << " key " << c.key;
     }
+    // Down stops at the last row the counts name even when a cell lies below it.
+    panel->SetNumRows(2);
+    panel->SetSelectedChart(panel->Charts().Items(4));
+    std::uint16_t down = VK_DOWN;
+    panel->KeyDown(down, 0);
+    EXPECT_EQ(panel->Charts().IndexOf(panel->SelectedChart()), 4);
+    panel->SetNumRows(3);
+
     int fired = 0;
     panel->OnSelectedChart = [&](TObject*) { ++fired; };
     std::uint16_t enter = VK_RETURN;
     panel->KeyDown(enter, 0);
     EXPECT_EQ(fired, 1);
+
+    // The focused cell hands its keys to the panel.
+    panel->SetSelectedChart(panel->Charts().Items(0));
+    std::uint16_t right = VK_RIGHT;
+    panel->Charts().Items(0)->DoKeyDown(right, 0);
+    EXPECT_EQ(panel->Charts().IndexOf(panel->SelectedChart()), 1);
 }
 
 TEST_F(Gallery, AMoveOntoADisabledCellKeepsTheSelection) {
@@ -351,8 +381,16 @@ TEST_F(Gallery, TheVariantsPopUpListsTheTypesVariants) {
                     p->SetSelectedChart(p->Charts().Items(2));
         },
         mrOk);
-    EXPECT_TRUE(panel->ShowVariants());
+    std::uint16_t altDown = VK_DOWN;
+    panel->KeyDown(altDown, ShiftBit(ssAlt));
     EXPECT_EQ(subSelected, 2);
+    EXPECT_EQ(panel->SelectedChart(), barCell);
+
+    // A click in the corner square opens it too; Cancel chooses nothing.
+    subSelected = -1;
+    AnswerNextModal<TForm>([](TForm&) {}, mrCancel);
+    barCell->MouseDown(mbLeft, 0, 3, barCell->Height() - 3);
+    EXPECT_EQ(subSelected, -1);
 }
 
 TEST_F(Gallery, MissingSettingsGiveDefaultsAndTheSizeIsRemembered) {
@@ -517,4 +555,33 @@ TEST_F(Gallery, AGrabShowsTheControlsWhereTheyArePlaced) {
                 (again.At(at.X - origin.X + 3, at.Y - origin.Y + 3) & 0xFFFFFF))
                 ++inked;
     EXPECT_GT(inked, 20);
+}
+
+TEST_F(Gallery, FunctionTypesHaveTheirOwnTabAndCreateSeriesWithTheirFunction) {
+    static const std::string caption = "Average", page = "Functions";
+    AddSeriesTypeEntry(TLineSeries::StaticClass(), &TVexFunction::StaticClass(), caption, 0, 1,
+                       page);
+    TVexGallery gallery(nullptr);
+    ASSERT_EQ(gallery.KindTabs->Tabs().Count(), 2);
+    EXPECT_EQ(gallery.KindTabs->Tabs().Strings(1), ChartMessages()[msgFunctions]);
+    gallery.KindTabs->SetTabIndex(1);
+    gallery.KindTabs->OnChange(gallery.KindTabs);
+    ASSERT_EQ(gallery.PageTabs->Tabs().Count(), 1);
+    EXPECT_EQ(gallery.PageTabs->Tabs().Strings(0), page);
+    ASSERT_EQ(gallery.Gallery->Charts().Count(), 1);
+    TGalleryChart& cell = *gallery.Gallery->Charts().Items(0);
+    EXPECT_EQ(cell.FunctionClass(), &TVexFunction::StaticClass());
+    EXPECT_NE(cell.SeriesAt(0)->FunctionObject(), nullptr);
+
+    AnswerNextModal<TVexGallery>(
+        [](TVexGallery& g) {
+            g.KindTabs->SetTabIndex(1);
+            g.KindTabs->OnChange(g.KindTabs);
+            g.Gallery->SetSelectedChart(g.Gallery->Charts().Items(0));
+        },
+        mrOk);
+    TChartSeries* series = CallAddSeriesHook(owner.get(), nullptr, chart);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(&series->ClassType(), &TLineSeries::StaticClass());
+    EXPECT_TRUE(series->HasFunction());
 }
