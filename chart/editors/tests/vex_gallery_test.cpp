@@ -447,10 +447,15 @@ TEST_F(Gallery, MissingSettingsGiveDefaultsAndTheSizeIsRemembered) {
 
 TEST_F(Gallery, TheAddHookCreatesASeriesOfTheChosenClassInTheChart) {
     chart->SetView3D(true);
+    // The remembered size is restored on showing and stored again on closing.
+    WriteEditorInteger("GalleryWidth", 555);
+    int shownWidth = 0;
     AnswerNextModal<TVexGallery>(
-        [](TVexGallery& g) {
+        [&](TVexGallery& g) {
+            shownWidth = g.Width();
             g.Gallery->SetSelectedChart(CellOfClass(*g.Gallery, TBarSeries::StaticClass()));
             g.View3DCheck->SetChecked(false);
+            g.SetHeight(333);
         },
         mrOk);
     TChartSeries* series = CallAddSeriesHook(owner.get(), nullptr, chart);
@@ -460,6 +465,8 @@ TEST_F(Gallery, TheAddHookCreatesASeriesOfTheChosenClassInTheChart) {
     EXPECT_EQ(series->Owner(), owner.get());
     EXPECT_EQ(chart->SeriesCount(), 1);
     EXPECT_FALSE(chart->View3D());
+    EXPECT_EQ(shownWidth, 555);
+    EXPECT_EQ(ReadEditorInteger("GalleryHeight", 0), 333);
 
     // Cancel adds nothing; the old series' own type without a variant adds nothing either.
     AnswerNextModal<TVexGallery>([](TVexGallery&) {}, mrCancel);
@@ -535,6 +542,15 @@ TEST_F(Gallery, AGrabShowsTheControlsWhereTheyArePlaced) {
     ASSERT_EQ(gallery.Gallery->Charts().Count(), 9);
     for (int i = 0; i < 9; ++i)
         EXPECT_GT(coloursIn(*gallery.Gallery->Charts().Items(i)), 3u) << "cell " << i;
+
+    // The focused cell shows the variants triangle in its bottom-left corner.
+    TGalleryChart& focused = *gallery.Gallery->Charts().Items(5);
+    gallery.Gallery->SetSelectedChart(&focused);
+    const TRasterImage withFocus = gallery.GrabImage(false, true);
+    const TPoint corner = focused.ClientToScreen({0, focused.Height()});
+    const TPoint base = gallery.ClientToScreen({0, 0});
+    EXPECT_EQ(withFocus.At(corner.X - base.X + 6, corner.Y - base.Y - 5) & 0xFFFFFF, 0u);
+    EXPECT_EQ(withFocus.At(corner.X - base.X + 4, corner.Y - base.Y - 6) & 0xFFFFFF, 0u);
 
     // Smooth cells are drawn large and shrunk: still a picture, and the title comes back.
     gallery.SmoothCheck->SetChecked(true);
