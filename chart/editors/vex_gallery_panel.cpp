@@ -298,7 +298,6 @@ TGalleryChart* TChartGalleryPanel::newCell(const TClassInfo& seriesClass,
         TChartSeries* series = CreateNewSeries(chart, chart, seriesClass, functionClass);
         if (s == 0 && checkSeries_ && currentSeries_ && !series->AcceptsSource(currentSeries_))
             enabled = false;
-        if (variant > 0) series->ApplySubGalleryStyle(variant);
     }
     for (int s = 0; s < chart->SeriesCount(); ++s)
         chart->SeriesAt(s)->GallerySwitched3D(view3D_);
@@ -309,6 +308,10 @@ TGalleryChart* TChartGalleryPanel::newCell(const TClassInfo& seriesClass,
         for (int s = 0; s < chart->SeriesCount(); ++s)
             chart->SeriesAt(s)->PrepareForGallery(enabled);
     }
+    // After the sample look, which would otherwise undo the variant's colours.
+    if (variant > 0)
+        for (int s = 0; s < chart->SeriesCount(); ++s)
+            chart->SeriesAt(s)->ApplySubGalleryStyle(variant);
     chart->SetCellEnabled(enabled);
     if (!enabled) {
         chart->Title().Font()->SetColor(kGrey);
