@@ -347,6 +347,11 @@ constexpr std::string_view kEnglish[] = {
     "Select text file",
     "Save as text file",
     "&Record Video !",
+    "Vexplot Gallery",
+    "Vexplot Pro Gallery",
+    "&3D",
+    "&Smooth",
+    "OK",
 };
 static_assert(std::size(kEnglish) == msgCount);
 

@@ -353,6 +353,12 @@ enum TChartMessage : int {
     msgSelectTextFile,
     msgSaveAsTextFile,
     msgRecordVideo,
+    // The series gallery's dialogs.
+    msgGalleryCaption,
+    msgProGalleryCaption,
+    msgGallery3D,
+    msgGallerySmooth,
+    msgGalleryOK,
     msgCount
 };
 

@@ -208,6 +208,12 @@ void WriteEditorBool(std::string_view name, bool value) {
     registry.WriteBool(name, value);
 }
 
+void WriteEditorInteger(std::string_view name, int value) {
+    TRegistry registry;
+    if (!registry.OpenKey(kEditorSettingsKey, true)) return;
+    registry.WriteInteger(name, value);
+}
+
 void InitializeChartUtilsModule() {
     UtilsState& s = State();
     if (s.initialized) return;

@@ -76,6 +76,7 @@ bool ReadEditorBool(std::string_view name, bool defaultValue);
 int ReadEditorInteger(std::string_view name, int defaultValue);
 // Creates the key when needed; does nothing when it cannot be opened.
 void WriteEditorBool(std::string_view name, bool value);
+void WriteEditorInteger(std::string_view name, int value);
 
 // Fills the default palette and places the hand cursor under crVexHand; runs once until
 // finalised.

@@ -11,8 +11,8 @@ protected:
     void TearDown() override { FinalizeChartCanvasModule(); }
 };
 
-TEST_F(ChartMessagesTest, StartUpFillsAll341EntriesAndFinalisationEmptiesThem) {
-    ASSERT_EQ(TChartMessages::Count(), 341);
+TEST_F(ChartMessagesTest, StartUpFillsAll346EntriesAndFinalisationEmptiesThem) {
+    ASSERT_EQ(TChartMessages::Count(), 346);
     for (int i = 0; i < TChartMessages::Count(); ++i)
         EXPECT_FALSE(ChartMessages()[TChartMessage(i)].empty()) << "entry " << i;
 
