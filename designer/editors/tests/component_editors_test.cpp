@@ -406,6 +406,13 @@ TEST_F(ComponentEditors, PictureAndLineSwitches) {
     EXPECT_FALSE(pictures[0]->Stretched()) << "tag 1 of lines is not the picture's";
     EXPECT_TRUE(Run<TpgwLineEditor>(line, 0, true));
     EXPECT_TRUE(line->Diagonal());
+    Protect(dmpLine);
+    EXPECT_TRUE(Run<TpgwLineEditor>(line, 1, false));
+    EXPECT_EQ(line->StretchMode(), smDontStretch);
+    EXPECT_EQ(dmpLine->StretchMode(), smMaxHeight) << "protected";
+    Select({pictures[0]});
+    EXPECT_FALSE(Run<TpgwLineEditor>(line, 0, false)) << "no line selected";
+    EXPECT_TRUE(line->Diagonal());
 }
 
 TEST_F(ComponentEditors, SubreportsShowTheirPageAndAPageOfASubreportOpensNothing) {
@@ -604,15 +611,23 @@ TEST_F(ComponentEditorsInWindow, ADialogButtonDoubleClickedTwiceGetsOneHandler) 
     TStrings* code = form->GetCodeLines();
     ASSERT_NE(code, nullptr);
     const std::string language = report.ScriptLanguage();
-    code->BeginUpdate();
-    MakeDefaultScript(*code, language);
-    code->EndUpdate();
-
     auto edit = [&] {
         TPopupMenu menu(nullptr);
         TpgwDialogControlEditor editor(button, form, &menu);
         return editor.Edit();
     };
+    // A script with no main block has no place for the handler: the button stays unbound.
+    code->BeginUpdate();
+    code->Clear();
+    code->EndUpdate();
+    EXPECT_FALSE(edit());
+    EXPECT_EQ(button->OnClick, "");
+    EXPECT_EQ(code->Text().find("Button1OnClick"), std::string::npos) << code->Text();
+
+    code->BeginUpdate();
+    MakeDefaultScript(*code, language);
+    code->EndUpdate();
+
     EXPECT_TRUE(edit());
     EXPECT_EQ(button->OnClick, "Button1OnClick");
     const int header = FindProcedureLine(*code, language, "Button1OnClick");
@@ -625,6 +640,14 @@ TEST_F(ComponentEditorsInWindow, ADialogButtonDoubleClickedTwiceGetsOneHandler) 
     EXPECT_EQ(code->Count(), lines);
     EXPECT_EQ(FindProcedureLine(*code, language, "Button1OnClick"), header);
     EXPECT_EQ(form->CodeWindow->Buffer().GetTextPos().X, 1);
+
+    // Unbound again, the button takes the handler that is there instead of writing a second.
+    button->OnClick.clear();
+    EXPECT_TRUE(edit());
+    EXPECT_EQ(button->OnClick, "Button1OnClick");
+    EXPECT_EQ(code->Count(), lines);
+    EXPECT_EQ(form->CodeWindow->Buffer().GetTextPos().Y, header + 3);
+    EXPECT_EQ(form->CodeWindow->Buffer().GetTextPos().X, 3);
 }
 
 } // namespace
