@@ -6,7 +6,6 @@
 #include "platform/core/component.h"
 #include "platform/core/exception.h"
 #include "report/abstract_bases.h"
-#include "report/registries.h"
 #include "report/report.h"
 #include "report/resources.h"
 
@@ -66,12 +65,4 @@ bool TpgwEventProperty::Edit() {
     }
     if (host) host->ShowCodeAt(3, bodyLine);
     return true;
-}
-
-void RegisterEventPropertyEditor() {
-    static const bool registered = [] {
-        GetPropertyEditors().RegisterEventEditor(TpgwEventProperty::StaticClass());
-        return true;
-    }();
-    (void)registered;
 }

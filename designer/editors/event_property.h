@@ -17,5 +17,3 @@ public:
     bool Edit() override;
 };
 
-// Makes the editor the one of every event property; once per process.
-void RegisterEventPropertyEditor();
