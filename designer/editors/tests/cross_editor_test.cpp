@@ -208,6 +208,22 @@ TEST_F(CrossEditor, CancelLeavesTheObjectAsItWas) {
     AnswerModal<TpgwCrossEditorForm>([](TpgwCrossEditorForm& d) { d.ApplyStyle("Blue"); }, mrOk);
     EXPECT_TRUE(editor.Edit());
     EXPECT_NE(SavedXML(report), before);
+
+    // A script-filled cross-tab comes back from the copy as well.
+    auto* script = Named<TpgwCrossView>(band, "Cross1", 10, 200, 50, 50);
+    const std::string scriptBefore = SavedXML(report);
+    AnswerModal<TpgwCrossEditorForm>(
+        [](TpgwCrossEditorForm& d) {
+            d.RowsE->SetText("3");
+            d.CellsE->SetText("2");
+            d.HeaderListMouseDown(d.RowsLB, 125, 4, false);
+            d.TitleCB->SetChecked(!d.TitleCB->Checked());
+        },
+        mrCancel);
+    TpgwCrossEditor scriptEditor(script, nullptr, nullptr);
+    EXPECT_FALSE(scriptEditor.Edit());
+    EXPECT_EQ(script->RowLevels(), 1);
+    EXPECT_EQ(SavedXML(report), scriptBefore);
 }
 
 // Every item of the style menu but the separator shows an image of the menu's own list.
