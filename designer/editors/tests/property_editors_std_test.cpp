@@ -170,7 +170,8 @@ TEST_F(PropertyEditors, MarginsAndPaperSizesAreMillimetresShownInTheDesignersUni
 
 TEST_F(PropertyEditors, ANumberThatDoesNotReadIsRefusedAndChangesNothing) {
     form->SetUnits(0);
-    for (const char* text : {"abc", "", "2,5cm", "1.2.3"}) {
+    // "1e308" reads, but is no length once converted to pixels.
+    for (const char* text : {"abc", "", "2,5cm", "1.2.3", "1e308"}) {
         auto editor = EditorOf<TpgwLocSizeXProperty>(form, {memo, other}, "Left");
         recorder->Boxes.clear();
         EXPECT_FALSE(editor->TrySetValue(text)) << text;
