@@ -483,9 +483,12 @@ void TpgwCrossEditorForm::DatasetCBClick(bool user) {
 
 void TpgwCrossEditorForm::UpdateStructure(TObject* source, bool setTexts) {
     if (!cross_) return;
+    // A script-filled cross-tab hides the dataset box: what it preselects is no choice of the
+    // user's and must not bind the object.
     const int ds = DatasetCB->ItemIndex();
-    cross_->SetDataSet(ds < 0 ? nullptr
-                              : static_cast<TpgwDataSet*>(DatasetCB->Items().Objects(ds)));
+    if (!dynamic_cast<TpgwCrossView*>(cross_))
+        cross_->SetDataSet(ds < 0 ? nullptr
+                                  : static_cast<TpgwDataSet*>(DatasetCB->Items().Objects(ds)));
     if (dynamic_cast<TpgwDBCrossView*>(cross_)) {
         TStringList rows, columns, cells;
         rows.Assign(RowsLB->Items());

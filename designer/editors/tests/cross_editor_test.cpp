@@ -149,6 +149,9 @@ TEST_F(CrossEditor, ScriptCrossDimensionsAndBadNumber) {
     d.RowsE->SetText("3");
     EXPECT_EQ(script->RowLevels(), 3);
     EXPECT_EQ(d.RowsLB->Items().Count(), script->RowFields()->Count());
+    // The hidden dataset box does not bind the report's first dataset.
+    d.TitleCB->SetChecked(!d.TitleCB->Checked());
+    EXPECT_EQ(script->DataSet(), nullptr);
 
     // Not an integer, or outside the up-down's range (a cross-tab needs a cell level): a
     // message and no change.
