@@ -378,6 +378,42 @@ TEST_F(PropertyEditors, BooleansDrawACheckMarkOnlyForTrue) {
     }
 }
 
+TEST_F(PropertyEditors, BrushStylesDrawTheirSwatchInTheGridAndTheList) {
+    auto editor = EditorOf<TpgwBrushProperty>(form, {memo}, "BrushStyle");
+    editor->GetValues();
+    const TRect rect{0, 0, 100, 16};
+    // The box's corner, a pixel inside it, and one just outside its corner.
+    struct Case {
+        bool list;
+        TBrushStyle style;
+        TPoint corner, inside, outside;
+        bool insideBlack;
+    };
+    const Case cases[] = {
+        {false, bsSolid, {0, 1}, {5, 6}, {0, 0}, true},
+        {false, bsClear, {0, 1}, {5, 6}, {0, 0}, false},
+        {true, bsSolid, {2, 2}, {8, 8}, {1, 1}, true},
+        {true, bsClear, {2, 2}, {8, 8}, {1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap;
+        bitmap.SetSize(100, 16);
+        bitmap.Canvas().Brush().SetColor(clWhite);
+        bitmap.Canvas().FillRect(rect);
+        const std::string name = GetEnumName(TBrushStyleType(), c.style);
+        if (c.list) {
+            editor->DrawListItem(bitmap.Canvas(), editor->Values().IndexOf(name), rect);
+        } else {
+            SetOrdProp(*memo, *editor->GetPropInfo(), c.style);
+            editor->DrawValue(bitmap.Canvas(), rect);
+        }
+        TCanvas& canvas = bitmap.Canvas();
+        EXPECT_EQ(canvas.Pixel(c.corner.X, c.corner.Y), clBlack) << name << c.list;
+        EXPECT_NE(canvas.Pixel(c.outside.X, c.outside.Y), clBlack) << name << c.list;
+        EXPECT_EQ(canvas.Pixel(c.inside.X, c.inside.Y) == clBlack, c.insideBlack) << name << c.list;
+    }
+}
+
 TEST_F(PropertyEditors, FrameStylesDrawTheirSampleAndDoubleAsTwoLines) {
     auto editor = EditorOf<TpgwFrameStyleProperty>(form, {memo->Frame()}, "Style");
     EXPECT_EQ(editor->GetExtraListSize(), 36);
