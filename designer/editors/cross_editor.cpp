@@ -161,6 +161,13 @@ void LoadCrossStyles(TpgwStyleSheet& sheet) {
 }
 
 std::string SaveCrossStyles(TpgwStyleSheet& sheet) {
+    const std::string user = CrossStyleUserFile();
+    // The user's copy is read first: once there is one, a sheet written beside the program
+    // would never be read again.
+    if (FileExists(user)) {
+        sheet.SaveToFile(user);
+        return user;
+    }
     const std::string program = CrossStyleProgramFile();
     try {
         sheet.SaveToFile(program);
@@ -168,7 +175,6 @@ std::string SaveCrossStyles(TpgwStyleSheet& sheet) {
     } catch (const std::exception&) {
         // Usual where the program is installed read-only: the user's copy takes over.
     }
-    const std::string user = CrossStyleUserFile();
     ForceDirectories(ExtractFilePath(user));
     sheet.SaveToFile(user);
     return user;
@@ -195,7 +201,15 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
 
     DatasetL = place<TGroupBox>(this, 8, 4, 220, 240, text(4301));
     DatasetCB = place<TComboBox>(DatasetL, 8, 20, 204, 21);
-    DatasetCB->SetStyle(csDropDownList);
+    DatasetCB->SetStyle(csOwnerDrawFixed);
+    DatasetCB->OnDrawItem = [this](TWinControl*, int index, const TRect& rect, TOwnerDrawState) {
+        TCanvas* c = DatasetCB->Canvas();
+        if (!c) return;
+        c->FillRect(rect);
+        if (index < 0 || index >= DatasetCB->Items().Count()) return;
+        GetDesignerObjectImages().Draw(*c, rect.Left, rect.Top, 53);
+        c->TextOut(rect.Left + 20, rect.Top + 1, DatasetCB->Items().Strings(index));
+    };
     FieldsLB = place<TListBox>(DatasetL, 8, 48, 204, 184);
     DimensionsL = place<TGroupBox>(this, 8, 4, 220, 240, text(4302));
     DimensionsL->SetVisible(false);
@@ -336,7 +350,16 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
     OnHide = [this](TObject* s) { FormHide(s); };
 }
 
-TpgwCrossEditorForm::~TpgwCrossEditorForm() = default;
+// The controls outlive this class's members while the form base frees them: no handler of ours
+// may run then.
+TpgwCrossEditorForm::~TpgwCrossEditorForm() {
+    OnShow = nullptr;
+    OnHide = nullptr;
+    DatasetCB->OnDrawItem = nullptr;
+    for (TListBox* list : {FieldsLB, RowsLB, ColumnsLB, CellsLB})
+        list->OnDrawItem = nullptr;
+    PaintBox->OnPaint = nullptr;
+}
 
 void TpgwCrossEditorForm::BuildStyleMenu() {
     // The menu takes its icons once, when the list is complete.
@@ -460,9 +483,12 @@ void TpgwCrossEditorForm::DatasetCBClick(bool user) {
 
 void TpgwCrossEditorForm::UpdateStructure(TObject* source, bool setTexts) {
     if (!cross_) return;
+    // A script-filled cross-tab hides the dataset box: what it preselects is no choice of the
+    // user's and must not bind the object.
     const int ds = DatasetCB->ItemIndex();
-    cross_->SetDataSet(ds < 0 ? nullptr
-                              : static_cast<TpgwDataSet*>(DatasetCB->Items().Objects(ds)));
+    if (!dynamic_cast<TpgwCrossView*>(cross_))
+        cross_->SetDataSet(ds < 0 ? nullptr
+                                  : static_cast<TpgwDataSet*>(DatasetCB->Items().Objects(ds)));
     if (dynamic_cast<TpgwDBCrossView*>(cross_)) {
         TStringList rows, columns, cells;
         rows.Assign(RowsLB->Items());
@@ -526,6 +552,9 @@ void TpgwCrossEditorForm::DropField(TCustomListBox* target, TCustomListBox* sour
         target->Items().Move(current, to);
         target->SetItemIndex(to);
     } else {
+        // The object holds at most kCrossMaxLevels of each kind; a fuller list would refuse
+        // its levels while the list already showed the field.
+        if (target != FieldsLB && target->Items().Count() >= kCrossMaxLevels) return;
         const std::string field = source->Items().Strings(current);
         if (source != FieldsLB) source->Items().Delete(current);
         if (target != FieldsLB) target->Items().Add(field);
@@ -610,8 +639,16 @@ void TpgwCrossEditorForm::DimensionChange(TEdit* edit) {
     if (updating_ || !cross_ || !dynamic_cast<TpgwCrossView*>(cross_)) return;
     int levels = 0;
     const int tag = static_cast<int>(edit->Tag());
+    // Typed values keep to the up-down's range: a cross-tab without cells cannot be filled.
+    TUpDown* down = tag == 0 ? RowsUD : tag == 1 ? ColumnsUD : CellsUD;
     if (!TryStrToInt(Trim(edit->Text()), levels)) {
         MessageDlg("'" + edit->Text() + "' is not a valid integer value", mtError, BtnBit(mbOK));
+        return;
+    }
+    if (levels < down->Min() || levels > down->Max()) {
+        MessageDlg("'" + edit->Text() + "' is not between " + IntToStr(down->Min()) + " and " +
+                       IntToStr(down->Max()),
+                   mtError, BtnBit(mbOK));
         return;
     }
     try {

@@ -45,6 +45,12 @@ double ReadNumber(const std::string& text) {
     return ParseFloatValue(text);
 }
 
+// A typed number that only overflows once converted would store an infinite length.
+void SetLength(TpgwPropertyEditor& editor, double value) {
+    if (!std::isfinite(value)) InvalidValue();
+    editor.SetFloatValue(value);
+}
+
 // Conversions leave noise in the last bits (25.4 mm are 96.00000000000001 pixels); such a
 // value still reads as the whole number it is.
 std::string NumberText(double value) {
@@ -176,16 +182,16 @@ void TpgwLocSizeXProperty::SetValue(const std::string& text) {
     const double t = ReadNumber(text);
     switch (Units()) {
     case kUnitCentimetres:
-        SetFloatValue(t * 96 / 2.54);
+        SetLength(*this, t * 96 / 2.54);
         break;
     case kUnitInches:
-        SetFloatValue(t * 96);
+        SetLength(*this, t * 96);
         break;
     case kUnitPixels:
-        SetFloatValue(t);
+        SetLength(*this, t);
         break;
     default:
-        SetFloatValue(t * Ratio());
+        SetLength(*this, t * Ratio());
     }
 }
 
@@ -207,16 +213,16 @@ void TpgwPaperXProperty::SetValue(const std::string& text) {
     const double t = ReadNumber(text);
     switch (Units()) {
     case kUnitCentimetres:
-        SetFloatValue(t * 10);
+        SetLength(*this, t * 10);
         break;
     case kUnitInches:
-        SetFloatValue(t * 25.4);
+        SetLength(*this, t * 25.4);
         break;
     case kUnitPixels:
-        SetFloatValue(t * 25.4 / 96);
+        SetLength(*this, t * 25.4 / 96);
         break;
     default:
-        SetFloatValue(t * 25.4 / 96 * Ratio());
+        SetLength(*this, t * 25.4 / 96 * Ratio());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/preview_combos.h"
 #include "objects/rich_view.h"
 #include "objects/unicode_controls.h"
+#include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
@@ -31,6 +32,7 @@ constexpr int kMaxClosingLength = 255;
 constexpr int kEditMargin = 6;
 // The rich-edit paragraph format's code of block alignment.
 constexpr int kBlockAlignCode = 4;
+constexpr int kMaxFontSize = 1638;
 
 int nearest(double v) {
     return static_cast<int>(Round(v));
@@ -343,7 +345,12 @@ void TpgwRichEditorForm::FontNameChange(TObject*) {
 }
 
 void TpgwRichEditorForm::FontSizeChange(TObject*) {
-    richEdit_->SelAttributes().SetSize(StrToInt(FontSizeCB->Text()));
+    const int size = StrToInt(FontSizeCB->Text());
+    // The text stores sizes in twentieths of a point.
+    if (size < 1 || size > kMaxFontSize)
+        throw EConvertError("'" + FontSizeCB->Text() + "' is not a font size from 1 to " +
+                            IntToStr(kMaxFontSize));
+    richEdit_->SelAttributes().SetSize(size);
     focusText();
 }
 

@@ -149,12 +149,36 @@ TEST_F(CrossEditor, ScriptCrossDimensionsAndBadNumber) {
     d.RowsE->SetText("3");
     EXPECT_EQ(script->RowLevels(), 3);
     EXPECT_EQ(d.RowsLB->Items().Count(), script->RowFields()->Count());
+    // The hidden dataset box does not bind the report's first dataset.
+    d.TitleCB->SetChecked(!d.TitleCB->Checked());
+    EXPECT_EQ(script->DataSet(), nullptr);
 
+    // Not an integer, or outside the up-down's range (a cross-tab needs a cell level): a
+    // message and no change.
     const std::string before = SavedXML(report);
-    recorder->Boxes.clear();
-    d.ColumnsE->SetText("x");
-    EXPECT_EQ(recorder->Boxes.size(), 1u);
-    EXPECT_EQ(SavedXML(report), before);
+    const struct {
+        TEdit* edit;
+        const char* text;
+    } bad[] = {
+        {d.ColumnsE, "x"}, {d.ColumnsE, "2,5"}, {d.RowsE, "-1"}, {d.RowsE, "33"}, {d.CellsE, "0"}};
+    for (const auto& c : bad) {
+        recorder->Boxes.clear();
+        c.edit->SetText(c.text);
+        EXPECT_EQ(recorder->Boxes.size(), 1u) << c.text;
+        EXPECT_EQ(SavedXML(report), before) << c.text;
+    }
+}
+
+TEST_F(CrossEditor, AFullStructureListTakesNoMoreFields) {
+    auto& d = Open(cross);
+    for (int i = 0; i < kCrossMaxLevels + 2; ++i)
+        Drag(d.FieldsLB, "B", d.ColumnsLB);
+    EXPECT_EQ(d.ColumnsLB->Items().Count(), kCrossMaxLevels);
+    EXPECT_EQ(cross->ColumnLevels(), kCrossMaxLevels);
+    // Moving within the full list still works.
+    d.ColumnsLB->Items().SetStrings(0, "A");
+    Drag(d.ColumnsLB, "A", d.ColumnsLB);
+    EXPECT_EQ(d.ColumnsLB->Items().Strings(kCrossMaxLevels - 1), "A");
 }
 
 TEST_F(CrossEditor, DotMatrixCrossHasNoStyleButton) {
@@ -187,6 +211,22 @@ TEST_F(CrossEditor, CancelLeavesTheObjectAsItWas) {
     AnswerModal<TpgwCrossEditorForm>([](TpgwCrossEditorForm& d) { d.ApplyStyle("Blue"); }, mrOk);
     EXPECT_TRUE(editor.Edit());
     EXPECT_NE(SavedXML(report), before);
+
+    // A script-filled cross-tab comes back from the copy as well.
+    auto* script = Named<TpgwCrossView>(band, "Cross1", 10, 200, 50, 50);
+    const std::string scriptBefore = SavedXML(report);
+    AnswerModal<TpgwCrossEditorForm>(
+        [](TpgwCrossEditorForm& d) {
+            d.RowsE->SetText("3");
+            d.CellsE->SetText("2");
+            d.HeaderListMouseDown(d.RowsLB, 125, 4, false);
+            d.TitleCB->SetChecked(!d.TitleCB->Checked());
+        },
+        mrCancel);
+    TpgwCrossEditor scriptEditor(script, nullptr, nullptr);
+    EXPECT_FALSE(scriptEditor.Edit());
+    EXPECT_EQ(script->RowLevels(), 1);
+    EXPECT_EQ(SavedXML(report), scriptBefore);
 }
 
 // Every item of the style menu but the separator shows an image of the menu's own list.
@@ -233,8 +273,15 @@ TEST_F(CrossEditor, StyleSheetBuiltInFileAndSavedStyle) {
     EXPECT_EQ(again.StylePopup->Items()->Items(11)->Caption(), "Theirs");
     ExpectStyleImages(again);
 
-    // Beside the program when it can be written; the user's copy is still read first.
+    // Once the user has a copy it is read first, so it is also where saving goes; without
+    // one, beside the program when that can be written.
     ForceDirectories(dir.Path() + "/program");
+    EXPECT_EQ(SaveCrossStyles(again.StyleSheet()), CrossStyleUserFile());
+    EXPECT_FALSE(FileExists(CrossStyleProgramFile()));
+    TpgwStyleSheet reread;
+    LoadCrossStyles(reread);
+    EXPECT_EQ(reread.Count(), 12);
+    DeleteFile(CrossStyleUserFile());
     EXPECT_EQ(SaveCrossStyles(again.StyleSheet()), CrossStyleProgramFile());
 
     // A malformed file: a message and the built-in sheet.

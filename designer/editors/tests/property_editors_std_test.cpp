@@ -170,7 +170,8 @@ TEST_F(PropertyEditors, MarginsAndPaperSizesAreMillimetresShownInTheDesignersUni
 
 TEST_F(PropertyEditors, ANumberThatDoesNotReadIsRefusedAndChangesNothing) {
     form->SetUnits(0);
-    for (const char* text : {"abc", "", "2,5cm", "1.2.3"}) {
+    // "1e308" reads, but is no length once converted to pixels.
+    for (const char* text : {"abc", "", "2,5cm", "1.2.3", "1e308"}) {
         auto editor = EditorOf<TpgwLocSizeXProperty>(form, {memo, other}, "Left");
         recorder->Boxes.clear();
         EXPECT_FALSE(editor->TrySetValue(text)) << text;
@@ -374,6 +375,42 @@ TEST_F(PropertyEditors, BooleansDrawACheckMarkOnlyForTrue) {
         editor->DrawValue(bitmap.Canvas(), value);
         // The stroke's middle point, inside the box.
         EXPECT_EQ(bitmap.Canvas().Pixel(4, 8) == clBlack, on) << on;
+    }
+}
+
+TEST_F(PropertyEditors, BrushStylesDrawTheirSwatchInTheGridAndTheList) {
+    auto editor = EditorOf<TpgwBrushProperty>(form, {memo}, "BrushStyle");
+    editor->GetValues();
+    const TRect rect{0, 0, 100, 16};
+    // The box's corner, a pixel inside it, and one just outside its corner.
+    struct Case {
+        bool list;
+        TBrushStyle style;
+        TPoint corner, inside, outside;
+        bool insideBlack;
+    };
+    const Case cases[] = {
+        {false, bsSolid, {0, 1}, {5, 6}, {0, 0}, true},
+        {false, bsClear, {0, 1}, {5, 6}, {0, 0}, false},
+        {true, bsSolid, {2, 2}, {8, 8}, {1, 1}, true},
+        {true, bsClear, {2, 2}, {8, 8}, {1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap;
+        bitmap.SetSize(100, 16);
+        bitmap.Canvas().Brush().SetColor(clWhite);
+        bitmap.Canvas().FillRect(rect);
+        const std::string name = GetEnumName(TBrushStyleType(), c.style);
+        if (c.list) {
+            editor->DrawListItem(bitmap.Canvas(), editor->Values().IndexOf(name), rect);
+        } else {
+            SetOrdProp(*memo, *editor->GetPropInfo(), c.style);
+            editor->DrawValue(bitmap.Canvas(), rect);
+        }
+        TCanvas& canvas = bitmap.Canvas();
+        EXPECT_EQ(canvas.Pixel(c.corner.X, c.corner.Y), clBlack) << name << c.list;
+        EXPECT_NE(canvas.Pixel(c.outside.X, c.outside.Y), clBlack) << name << c.list;
+        EXPECT_EQ(canvas.Pixel(c.inside.X, c.inside.Y) == clBlack, c.insideBlack) << name << c.list;
     }
 }
 

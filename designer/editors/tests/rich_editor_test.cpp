@@ -161,9 +161,11 @@ TEST_F(RichEditor, ToolbarFollowsAndSetsTheSelectionsFormats) {
     f.FontSizeCB->SetText("14");
     f.FontSizeChange(nullptr);
     EXPECT_EQ(edit.SelAttributes().Size(), 14);
-    f.FontSizeCB->SetText("big");
-    EXPECT_THROW(f.FontSizeChange(nullptr), EConvertError);
-    EXPECT_EQ(edit.SelAttributes().Size(), 14);
+    for (const char* bad : {"big", "12,5", "0", "2000000000"}) {
+        f.FontSizeCB->SetText(bad);
+        EXPECT_THROW(f.FontSizeChange(nullptr), EConvertError) << bad;
+        EXPECT_EQ(edit.SelAttributes().Size(), 14) << bad;
+    }
 
     // Buttons left, centre, right, block; each is pressed again when the paragraph is read.
     for (TToolButton* b : {f.CenterAlignB, f.RightAlignB, f.BlockAlignB, f.LeftAlignB}) {
