@@ -340,7 +340,10 @@ void TCustomAxisPanel::PaintChartBody(const TRect& rect) {
     DrawAllSeries();
     if (!AxisBehind()) DrawAxes();
     DrawTitlesAndLegend(false);
-    if (Zoom()->Active) DrawZoomRectangle();
+    if (Zoom()->Active) {
+        KeepZoomPicture();
+        DrawZoomRectangle();
+    }
     canvas.ResetState();
     FireAfterDraw();
 }

@@ -198,8 +198,8 @@ void TCustomChart::MouseMove(TShiftState shift, int x, int y) {
         if (x != zoom.X1 || y != zoom.Y1) {
             zoom.X1 = x;
             zoom.Y1 = y;
-            // The paint draws the chart and the rectangle at its new end.
-            Invalidate();
+            // Only the rectangle moved: the paint can draw it over the chart as kept.
+            InvalidateZoomRectangle();
         }
     } else if (panning.Active) {
         if (!RectContains(PlotRect(), x, y)) {
@@ -230,6 +230,7 @@ void TCustomChart::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     TVexZoom& zoom = *Zoom();
     if (zoom.Active && button == zoom.MouseButton()) {
         zoom.Active = false;
+        DropZoomPicture();
         Canvas()->Pen().SetMode(pmCopy);
         const TVexZoomDirection direction = zoom.Direction();
         if (direction != tzdVertical) zoom.X1 = x;

@@ -1,6 +1,7 @@
 #include "chart/engine/vex_panel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "chart/canvas/vex_utils.h"
 #include "platform/core/exception.h"
@@ -445,6 +446,8 @@ void TCustomVexPanel::UpdateStringProperty(std::string& variable, const std::str
 }
 
 void TCustomVexPanel::Invalidate() {
+    // Also without auto-repaint: a change then still rules out painting from a kept picture.
+    changedSinceDrawn_ = true;
     if (!autoRepaint_ || !canvas_) return;
     canvas_->MarkDirty();
     TCustomPanelNoCaption::Invalidate();
@@ -477,7 +480,12 @@ void TCustomVexPanel::Paint() {
         ~Reattach() { canvas.AttachCanvas(idle); }
     } reattach{*canvas_, *idleCanvas_};
     canvas_->AttachCanvas(*platformCanvas());
+    if (PaintWithoutDrawing(*platformCanvas())) return;
     if (!canvas_->RepaintFromBuffer()) PaintClient();
+}
+
+bool TCustomVexPanel::PaintWithoutDrawing(TCanvas&) {
+    return false;
 }
 
 void TCustomVexPanel::PaintClient() {
@@ -490,6 +498,7 @@ void TCustomVexPanel::PaintTo(TCanvas& canvas, const TRect& rect) {
         CalcMarginRect();
         RecalcChartSize();
         PaintChartBody(chartBounds_);
+        changedSinceDrawn_ = false;
     } catch (...) {
         canvas_->AttachCanvas(*idleCanvas_);
         throw;
@@ -975,6 +984,73 @@ void TCustomVexPanelExtended::DrawZoomRectangle() {
     if (!zoom.HasBrush() || zoom.Brush()->Style() == bsClear)
         canvas.SetBackgroundMode(kBackTransparent);
     canvas.Rectangle(zoom.X0, zoom.Y0, zoom.X1, zoom.Y1);
+}
+
+void TCustomVexPanelExtended::InvalidateZoomRectangle() {
+    if (!AutoRepaint()) return;
+    if (!zoomPicture_ || ChangedSinceDrawn() || VexCanvas().IsDirty()) {
+        Invalidate();
+        return;
+    }
+    zoomStepPending_ = true;
+    TCustomPanelNoCaption::Invalidate();
+}
+
+void TCustomVexPanelExtended::KeepZoomPicture() {
+    TVexCanvas3D& canvas = VexCanvas();
+    TBitmap* buffer = canvas.BufferBitmap();
+    // Only a window's buffered drawing, and nothing drawn after the rectangle: the handler
+    // would be left out of the steps painted from the picture.
+    if (!zoom_->Active || !canvas.IsBuffered() || !buffer || buffer->Empty() ||
+        canvas.ReferenceCanvas() != &buffer->Canvas() || OnAfterDraw) {
+        DropZoomPicture();
+        return;
+    }
+    canvas.FlushLines();
+    const int width = buffer->Width(), height = buffer->Height();
+    if (!zoomPicture_) {
+        zoomPicture_ = std::make_unique<TBitmap>();
+        zoomPicture_->SetPixelFormat(pf24bit);
+    }
+    zoomPicture_->SetSize(width, height);
+    const TBitmap& source = *buffer;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(zoomPicture_->ScanLine(y), source.ScanLine(y),
+                    static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+}
+
+void TCustomVexPanelExtended::DropZoomPicture() {
+    zoomPicture_.reset();
+    zoomStepPending_ = false;
+}
+
+bool TCustomVexPanelExtended::PaintWithoutDrawing(TCanvas& target) {
+    const bool step = zoomStepPending_;
+    zoomStepPending_ = false;
+    if (!zoom_->Active) {
+        DropZoomPicture();
+        return false;
+    }
+    if (!step || !zoomPicture_) return false;
+    TVexCanvas3D& canvas = VexCanvas();
+    TBitmap* buffer = canvas.BufferBitmap();
+    const TRect client = ClientRect();
+    // Anything but the rectangle changed, or the window's size: the chart is drawn again.
+    if (ChangedSinceDrawn() || canvas.IsDirty() || !canvas.IsBuffered() || !buffer ||
+        buffer->Width() != zoomPicture_->Width() || buffer->Height() != zoomPicture_->Height() ||
+        client.Right - client.Left != buffer->Width() ||
+        client.Bottom - client.Top != buffer->Height())
+        return false;
+    const int width = buffer->Width(), height = buffer->Height();
+    const TBitmap& picture = *zoomPicture_;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(buffer->ScanLine(y), picture.ScanLine(y),
+                    static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+    canvas.AttachCanvas(buffer->Canvas());
+    DrawZoomRectangle();
+    canvas.ResetState();
+    canvas.CopyBufferTo(client.Left, client.Top, target);
+    return true;
 }
 
 // ---- back image drawing -------------------------------------------------------------------------

@@ -373,6 +373,11 @@ protected:
     void ColorChanged() override;
     void FrameChanged() override { Invalidate(); }
     TColor DefaultColor() const override { return clBtnFace; }
+    // A window paint that gets by without drawing the chart; true when it painted target.
+    virtual bool PaintWithoutDrawing(TCanvas& target);
+    TVexCanvas3D& VexCanvas() const { return *canvas_; }
+    // Invalidate ran (with or without auto-repaint) since the last drawing finished.
+    bool ChangedSinceDrawn() const { return changedSinceDrawn_; }
 
 private:
     static void RegisterProperties(TClassBuilder<TCustomVexPanel>& b);
@@ -403,6 +408,7 @@ private:
     bool cancelMouse_ = false;
     bool applyDepthOrder_ = true;
     bool applyingBorderRound_ = false;
+    bool changedSinceDrawn_ = true;
     TCursor savedCursor_ = 0;
 };
 
@@ -473,6 +479,18 @@ public:
     void DrawBackImageIn(const TRect& rect, int z);
     // The zoom rectangle while the user drags.
     void DrawZoomRectangle();
+    // The zoom rectangle moved and nothing else: with a picture of the chart kept from its
+    // last drawing the window's next paint copies it and draws only the rectangle over it;
+    // without one it is an Invalidate.
+    void InvalidateZoomRectangle();
+    // The chart's drawing calls it just before the zoom rectangle: keeps what is drawn so far
+    // for the following steps of the drag (only when it can stand for a full drawing).
+    void KeepZoomPicture();
+    void DropZoomPicture();
+    bool HasZoomPicture() const { return zoomPicture_ != nullptr; }
+
+protected:
+    bool PaintWithoutDrawing(TCanvas& target) override;
 
 private:
     static void RegisterProperties(TClassBuilder<TCustomVexPanelExtended>& b);
@@ -482,6 +500,9 @@ private:
     std::unique_ptr<TVexGradient> gradient_;
     std::unique_ptr<TBackImage> backImage_;
     bool zoomed_ = false;
+    // The chart without the zoom rectangle, as its last drawing during the drag left it.
+    std::unique_ptr<TBitmap> zoomPicture_;
+    bool zoomStepPending_ = false;
 };
 
 // picture's filtered graphic drawn over rect by its mode at depth z on panel's canvas.
