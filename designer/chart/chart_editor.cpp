@@ -134,8 +134,8 @@ void TpgwChartEditorForm::build() {
         ValuesCB[k]->SetName("Values" + std::to_string(k + 1) + "CB");
     }
 
-    OptionsGB = place<TGroupBox>(SourcePanel, 4, kValuesTop + kValuesHeight + 8, 204, 120,
-                                 text(4114));
+    OptionsGB =
+        place<TGroupBox>(SourcePanel, 4, kValuesTop + kValuesHeight + 8, 204, 120, text(4114));
     ShowTopLbl = label(OptionsGB, 8, 24, text(4115), 88);
     TopNE = place<TEdit>(OptionsGB, 100, 20, 80, kComboHeight);
     UpDown1 = place<TUpDown>(OptionsGB, 180, 20, 16, kComboHeight);

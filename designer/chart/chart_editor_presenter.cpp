@@ -60,8 +60,7 @@ int TpgwChartEditorPresenter::seriesCount() const {
 
 TpgwSeriesItem* TpgwChartEditorPresenter::Item() const {
     TpgwSeriesData& data = chart_.SeriesData();
-    if (itemIndex_ < 0 || itemIndex_ >= data.Count() || itemIndex_ >= seriesCount())
-        return nullptr;
+    if (itemIndex_ < 0 || itemIndex_ >= data.Count() || itemIndex_ >= seriesCount()) return nullptr;
     return data.Items(itemIndex_);
 }
 
@@ -150,7 +149,8 @@ void TpgwChartEditorPresenter::LoadItem() {
         state_.DataSetIndex = IndexOf(state_.DataSets, item->DataSetName());
         if (state_.DataSetIndex >= 0) DatasetsClick();
     }
-    state_.DataBandIndex = item->DataBand() ? IndexOf(state_.DataBands, item->DataBand()->Name()) : -1;
+    state_.DataBandIndex =
+        item->DataBand() ? IndexOf(state_.DataBands, item->DataBand()->Name()) : -1;
     if (state_.DataBandIndex >= 0) DatabandsClick();
 
     state_.TopN = std::to_string(item->TopN());

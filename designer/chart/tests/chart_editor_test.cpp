@@ -117,8 +117,10 @@ TEST_F(ChartEditorTest, ShowingListsSeriesDataSetsAndBandsAndSelectsTheRoot) {
     const auto& s = p.State();
     ASSERT_EQ(s.Nodes.size(), 3u);
     EXPECT_EQ(s.Nodes[0], "Chart");
-    EXPECT_EQ(s.Nodes[1], SeriesTypeCaption(*view->Chart().SeriesAt(0)) + " - " + SeriesName(view, 0));
-    EXPECT_EQ(s.Nodes[2], SeriesTypeCaption(*view->Chart().SeriesAt(1)) + " - " + SeriesName(view, 1));
+    EXPECT_EQ(s.Nodes[1],
+              SeriesTypeCaption(*view->Chart().SeriesAt(0)) + " - " + SeriesName(view, 0));
+    EXPECT_EQ(s.Nodes[2],
+              SeriesTypeCaption(*view->Chart().SeriesAt(1)) + " - " + SeriesName(view, 1));
     EXPECT_EQ(s.SelectedNode, 0);
     EXPECT_FALSE(s.HasItem);
     EXPECT_EQ(s.Inspected, &view->Chart());
@@ -349,12 +351,14 @@ TEST_F(ChartEditorTest, SwitchesChangeEveryUnprotectedSelectedChart) {
 
 TEST_F(ChartEditorTest, CancelKeepsTheObjectByteForByteAndOkWritesItBack) {
     OpenWindow();
-    TpgwChartView* view = NewChart({csBar});
+    TpgwChartView* view = NewChart({csBar, csPie});
     view->SeriesData().Items(0)->SetDataSet(&sales);
     view->SeriesData().Items(0)->SetSource(2, "Sales.\"Amount\"");
     const std::string before = SavedXML(report);
     auto change = [](TpgwChartEditorForm& f) {
         auto& p = f.Presenter();
+        p.TreeClick(2);
+        p.DeleteClick();
         p.TreeClick(1);
         p.NodeEdited(1, "Revenue");
         p.State().TopN = "5";
@@ -374,6 +378,8 @@ TEST_F(ChartEditorTest, CancelKeepsTheObjectByteForByteAndOkWritesItBack) {
         },
         mrOk);
     EXPECT_TRUE(editor.Edit());
+    EXPECT_EQ(view->Chart().SeriesCount(), 1);
+    EXPECT_EQ(view->SeriesData().Count(), 1);
     EXPECT_EQ(SeriesName(view, 0), "Revenue");
     EXPECT_EQ(view->SeriesData().Items(0)->TopN(), 5);
     EXPECT_EQ(view->SeriesData().Items(0)->DataSet(), &sales);
@@ -399,6 +405,14 @@ TEST_F(ChartEditorTest, TheDialogPlacesItsControlsForAPieSeries) {
     EXPECT_EQ(dialog.OptionsGB->Top(), dialog.ValuesGB->Top() + dialog.ValuesGB->Height() + 8);
     EXPECT_EQ(dialog.OptionsGB->Top(), designedOptionsTop - 3 * 25);
     ASSERT_NE(dialog.Inspector(), nullptr);
+    EXPECT_EQ(dialog.Inspector()->Model().Selection(),
+              std::vector<TObject*>{dialog.WorkingChart().Chart().SeriesAt(0)});
+
+    // Filling the controls marks nothing; the user's typing does, and reaches the state.
+    EXPECT_FALSE(dialog.Presenter().Modified());
+    dialog.TopNE->SetText("7");
+    EXPECT_TRUE(dialog.Presenter().Modified());
+    EXPECT_EQ(dialog.Presenter().State().TopN, "7");
     EXPECT_EQ(dialog.Inspector()->BackPanel->Parent(), dialog.InspSite);
 
     // On screen: the Top N box shows where the fourth value row was, and the old place of the
