@@ -192,6 +192,13 @@ TEST_F(ChartEditorTest, RenamingANodeRenamesTheSeriesAndKeepsTheTypeCaption) {
     p.NodeEdited(1, "Revenue");
     EXPECT_EQ(SeriesName(view, 0), "Revenue");
     EXPECT_EQ(p.State().Nodes[1], SeriesTypeCaption(*view->Chart().SeriesAt(0)) + " - Revenue");
+
+    // A name the series cannot take is refused with the message; nothing changes.
+    const std::string node = p.State().Nodes[1];
+    p.NodeEdited(1, "2 Revenue");
+    EXPECT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_EQ(SeriesName(view, 0), "Revenue");
+    EXPECT_EQ(p.State().Nodes[1], node);
 }
 
 TEST_F(ChartEditorTest, UpAndDownMoveSeriesItemsAndNodesTogether) {
