@@ -9,6 +9,7 @@
 #include "controls/lx_db_grid.h"
 #include "data/data_module.h"
 #include "data/db_dataset.h"
+#include "designer/chart/chart_editor.h"
 #include "designer/designer_resources.h"
 #include "engine/engine_module.h"
 #include "export/export_module.h"
@@ -34,6 +35,7 @@ TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     RegisterDataModule();
     RegisterControlsModule();
     RegisterDesignerModule();
+    RegisterChartEditorModule();
     StartModules();
     app->SetTitle("Lumetra");
     TExamBrowser b;

@@ -607,8 +607,8 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="qpDataType" Text="数据类型"/>
   <StrRes Name="qpValue" Text="值"/>
   <StrRes Name="piEmpty" Text="清空"/>
-  <StrRes Name="ch3D" Text="3D 效果"/>
-  <StrRes Name="chAxis" Text="显示坐标轴"/>
+  <StrRes Name="ch3D" Text="3D 查看"/>
+  <StrRes Name="chAxis" Text="显示轴"/>
   <StrRes Name="chsoNone" Text="无"/>
   <StrRes Name="chsoAscending" Text="递增"/>
   <StrRes Name="chsoDescending" Text="递减"/>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "chart/editors/vex_gallery.h"
+#include "chart/editors/vex_series_icons.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_series.h"
 #include "chart/report/pgw_chart_view.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tree_view.h"
 #include "report/abstract_bases.h"
+#include "report/module_startup.h"
 #include "report/preview_images.h"
 #include "report/registries.h"
 #include "report/report.h"
@@ -407,4 +410,12 @@ void RegisterChartEditor() {
     HideProperties(TChartSeries::StaticClass(),
                    "ColorSource;Cursor;DataSource;Name;ParentChart;Tag;XLabelsSource");
     HideProperties(TpgwChartView::StaticClass(), "SeriesData;BrushStyle");
+}
+
+void RegisterChartEditorModule() {
+    RegisterModule(TpgwModuleStage::ComponentEditors, "pgwChartEditor", RegisterChartEditor);
+    RegisterModule(TpgwModuleStage::ChartSeries, "VexGallery", [] {
+        RegisterSeriesIcons();
+        RegisterSeriesGallery();
+    });
 }

@@ -213,3 +213,8 @@ public:
 // Registers the editor for TpgwChartView and hides the chart's, the series' and the chart
 // object's properties the inspector must not offer. Called at start-up.
 void RegisterChartEditor();
+
+// Enters the start-up modules of the chart editor (among the component editors) and of the
+// series gallery (among the charting library's series: the series icons, the standard types and
+// the add-series and change-type hooks the editor's add button and the series list box call).
+void RegisterChartEditorModule();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/report/pgw_chart_view.h"
+#include "designer/chart/chart_editor.h"
 #include "designer/data_tree.h"
 #include "designer/designer_component.h"
 #include "designer/designer_form.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
             RegisterObjectsModule();
             RegisterChartModule();
             RegisterDesignerModule();
+            RegisterChartEditorModule();
         },
         [&] { return Run(args); });
 }

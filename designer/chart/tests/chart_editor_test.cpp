@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "platform/ui/tree_view.h"
 #include "report/band.h"
 #include "report/data_set.h"
+#include "report/module_startup.h"
 #include "report/page.h"
 #include "report/registries.h"
 #include "report/report_data_sets.h"
@@ -438,8 +441,16 @@ TEST_F(ChartEditorTest, TheDialogPlacesItsControlsForAPieSeries) {
     EXPECT_NE(shot.At(panel.X - o.X, panel.Y - o.Y), field);
 }
 
+// The start-up modules (entered once per process, run at once after the start) register the
+// editor and install the gallery's hooks.
 TEST_F(ChartEditorTest, ADoubleClickOnAChartInTheDesignerOpensTheEditor) {
-    RegisterChartEditor();
+    RegisterChartEditorModule();
+    const std::vector<std::string>& started = StartedModules();
+    for (const char* module : {"pgwChartEditor", "VexGallery"})
+        EXPECT_NE(std::find(started.begin(), started.end(), module), started.end()) << module;
+    const TAddSeriesHook installed = SetAddSeriesHook(savedHook);
+    EXPECT_TRUE(installed);
+    SetAddSeriesHook({});
     TpgwChartView* probe = NewChart({}, "Probe");
     EXPECT_EQ(GetComponentEditors().GetComponentEditorClass(*probe),
               &TpgwChartEditor::StaticClass());
