@@ -215,7 +215,8 @@ bool TChartDemoForm::OpenChartEditor() {
     TPopupMenu menu(nullptr);
     std::unique_ptr<TpgwComponentEditor> editor =
         GetComponentEditors().GetComponentEditor(view, &designer, &menu);
-    if (!editor) {
+    // Every view has the designer's menu-only editor; the chart editor is one with a window.
+    if (!editor || !editor->HasEditor()) {
         ShowMessage("No chart editor is registered");
         return false;
     }

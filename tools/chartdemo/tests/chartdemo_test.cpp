@@ -25,6 +25,7 @@
 #include "report/module_startup.h"
 #include "report/property_editors.h"
 #include "report/registries.h"
+#include "report/view.h"
 #include "tools/chartdemo/demo_window.h"
 
 namespace {
@@ -154,6 +155,7 @@ public:
     using TpgwComponentEditor::TpgwComponentEditor;
     static inline int Items = -1;
     static inline int Series = -1;
+    bool HasEditor() override { return true; }
     bool Edit() override {
         auto* view = dynamic_cast<TpgwChartView*>(Component());
         Items = view ? view->SeriesData().Count() : -1;
@@ -163,10 +165,15 @@ public:
 };
 
 TEST_F(ChartDemo, ChartEditorOpensOnASampleObjectOrSaysNoneIsRegistered) {
+    // Neither none nor the menu-only editor every view has opens anything.
     GetComponentEditors().Unregister(TpgwChartView::StaticClass());
     EXPECT_FALSE(form->OpenChartEditor());
-    ASSERT_EQ(reporter->Boxes.size(), 1u);
-    EXPECT_EQ(reporter->Boxes[0].Text, "No chart editor is registered");
+    GetComponentEditors().Register<TpgwComponentEditor>(TpgwView::StaticClass());
+    EXPECT_FALSE(form->OpenChartEditor());
+    GetComponentEditors().Unregister(TpgwView::StaticClass());
+    ASSERT_EQ(reporter->Boxes.size(), 2u);
+    for (const TMessageBoxRequest& box : reporter->Boxes)
+        EXPECT_EQ(box.Text, "No chart editor is registered");
 
     GetComponentEditors().Register(
         TpgwChartView::StaticClass(), TpgwComponentEditor::StaticClass(),
@@ -177,7 +184,7 @@ TEST_F(ChartDemo, ChartEditorOpensOnASampleObjectOrSaysNoneIsRegistered) {
     GetComponentEditors().Unregister(TpgwChartView::StaticClass());
     EXPECT_EQ(TProbeEditor::Items, 2);
     EXPECT_EQ(TProbeEditor::Series, 2);
-    EXPECT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_EQ(reporter->Boxes.size(), 2u);
 }
 
 } // namespace
