@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,8 +80,7 @@ TEST_F(ChartDemo, EveryRegisteredTypeHasAPageWhoseSeriesDrawInk) {
     for (int i = 0; i < types.Count(); ++i) {
         const TVexSeriesType& entry = types.EntryAt(i);
         if (entry.EntryFunctionClass) continue;
-        EXPECT_NE(std::find(classes.begin(), classes.end(), entry.EntrySeriesClass),
-                  classes.end())
+        EXPECT_NE(std::find(classes.begin(), classes.end(), entry.EntrySeriesClass), classes.end())
             << entry.Caption();
     }
     ASSERT_EQ(form->Pages->PageCount(), static_cast<int>(classes.size()));
