@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The sample charts under a virtual X display, driven by a real pointer: chartdemo shows its
+# first page; a drag from the top left to the bottom right of the plot zooms (the grab changes),
+# the drag back undoes it (the grab is the first one again, within a small tolerance), a wheel
+# notch scrolls (the grab changes), and the Close button ends the program.
+# chartdemo's --places tells where the plot and the buttons lie on the screen.
+#
+#   e2e_xvfb.sh CHARTDEMO OUT_DIR
+#
+# OUT_DIR keeps the grabs, the places and the logs. Exit 77 (skipped) without Xvfb, xauth,
+# xdotool or ImageMagick.
+set -u
+chartdemo="$1"
+out="$2"
+for tool in Xvfb xauth xdotool import compare; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is not installed: the charts' end-to-end run is skipped"
+    exit 77
+  fi
+done
+work="$(mktemp -d "/tmp/chartdemo-e2e-$$-XXXXXX")"
+xvfb=
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# A failed step ends the run with its name.
+fail() {
+  echo "$1"
+  [ -s "$out/chartdemo.log" ] && { echo "chartdemo said:"; cat "$out/chartdemo.log"; }
+  exit 1
+}
+rm -rf "$out"
+mkdir -p "$out"
+
+# ---- the display: Xvfb takes a free number itself (tests run in parallel) and admits only
+# clients with the cookie.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+export XAUTHORITY="$work/Xauthority"
+xauth -q add :0 . "$cookie" 2>/dev/null
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" \
+  3>"$work/display" 2>"$out/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+xauth -q add "$DISPLAY" . "$cookie"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb LUMETRA_CONFIG_DIR="$work/config"
+
+# ---- the window
+places="$work/places.txt"
+"$chartdemo" --page 0 --places "$places" >"$out/chartdemo.log" 2>&1 &
+pid=$!
+for _ in $(seq 300); do
+  [ -s "$places" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "open: chartdemo ended before its window showed"
+  sleep 0.1
+done
+[ -s "$places" ] || fail "open: chartdemo wrote no places"
+cp "$places" "$out/places.txt"
+# Lines "KIND X Y W H NAME".
+plot=$(awk '$1 == "chart" && $6 == 0 { print $2, $3, $4, $5 }' "$places")
+[ -n "$plot" ] || fail "open: the first page's chart is not in view"
+close=$(awk '$1 == "button" && $6 == "Close" { print int($2 + $4 / 2), int($3 + $5 / 2) }' "$places")
+[ -n "$close" ] || fail "open: no Close button"
+read -r px py pw ph <<<"$plot"
+read -r cx cy <<<"$close"
+[ "$pw" -gt 100 ] && [ "$ph" -gt 100 ] || fail "open: the plot is only $pw x $ph pixels"
+
+# grab NAME: the plot's part of the screen into NAME.png, once two grabs in a row agree (the
+# chart has painted, an animated zoom has ended).
+grab() {
+  for _ in $(seq 30); do
+    sleep 0.3
+    import -window root -crop "${pw}x${ph}+${px}+${py}" +repage "$work/grab.png" 2>/dev/null ||
+      continue
+    if [ -s "$out/$1.png" ] &&
+      [ "$(compare -metric AE "$out/$1.png" "$work/grab.png" null: 2>&1)" = 0 ]; then
+      return 0
+    fi
+    mv "$work/grab.png" "$out/$1.png"
+  done
+  fail "grab $1: the chart did not settle"
+}
+# differing A B: the number of pixels in which two grabs differ (colours within 5 %: equal).
+differing() {
+  compare -metric AE -fuzz 5% "$out/$1.png" "$out/$2.png" null: 2>&1 | awk '{ print int($1) }'
+}
+# drag X1 Y1 X2 Y2: the left button pressed, moved in steps, released.
+drag() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+}
+
+# Inside the plot, clear of its edges.
+x1=$((px + pw / 5))
+y1=$((py + ph / 5))
+x2=$((px + pw * 3 / 5))
+y2=$((py + ph * 3 / 5))
+# Away from the plot while grabbing, so no pointer-dependent look enters the pictures.
+park() { xdotool mousemove 1 1; }
+
+park
+grab before
+drag "$x1" "$y1" "$x2" "$y2"
+park
+grab zoomed
+drag "$x2" "$y2" "$x1" "$y1"
+park
+grab undone
+xdotool mousemove $((px + pw / 2)) $((py + ph / 2))
+sleep 0.2
+xdotool click 5
+park
+grab wheel
+
+xdotool mousemove "$cx" "$cy"
+sleep 0.2
+xdotool click 1
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Close: chartdemo did not end"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "chartdemo exited with status $status"
+
+# ---- the checks
+failed=0
+bad() {
+  echo "$1"
+  failed=1
+}
+area=$((pw * ph))
+zoom=$(differing before zoomed)
+undo=$(differing before undone)
+wheel=$(differing undone wheel)
+echo "plot $pw x $ph: zoom changed $zoom pixels, undo left $undo, the wheel changed $wheel"
+# A zoom redraws the lines, points and grid: well over 1 % of the plot.
+[ "$zoom" -gt $((area / 100)) ] || bad "zoom: the drag changed only $zoom pixels"
+# Undo restores the scales: at most a few pixels of rounding (0.2 %).
+[ "$undo" -le $((area / 500)) ] || bad "undo: the picture differs from the first in $undo pixels"
+[ "$wheel" -gt $((area / 200)) ] || bad "wheel: a notch changed only $wheel pixels"
+[ "$failed" -eq 0 ] && echo "chartdemo zooms, undoes and scrolls with real drags and the wheel ($out)"
+exit "$failed"
