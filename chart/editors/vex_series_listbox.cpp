@@ -93,7 +93,12 @@ TChartListBox::TChartListBox(TComponent* owner) : TCustomListBox(owner) {
 }
 
 TChartListBox::~TChartListBox() {
-    SetChart(nullptr);
+    // Only let go of the chart: refilling now would read items whose series may have gone with
+    // a chart freed while this box was being destroyed.
+    if (!chart_) return;
+    chart_->RemoveListener(this);
+    chart_->RemoveFreeNotification(this);
+    chart_ = nullptr;
 }
 
 void TChartListBox::SetChart(TCustomAxisPanel* value) {

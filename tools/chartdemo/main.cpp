@@ -8,10 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "chart/editors/vex_gallery.h"
-#include "chart/editors/vex_series_icons.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/report/pgw_chart_view.h"
+#include "designer/chart/chart_editor.h"
 #include "designer/designer_resources.h"
 #include "engine/engine_module.h"
 #include "objects/objects_module.h"
@@ -68,12 +67,12 @@ std::string Parse(int argc, char** argv, Arguments& args) {
 
 // ---- start-up of the editors ----------------------------------------------------------------
 // Everything the charts' editors enter in process-wide registries: the series type pictures,
-// the gallery as the add-series and change-type hooks, and the report's chart object. The chart
-// editor of the designer registers here too.
+// the gallery as the add-series and change-type hooks, the report's chart object, and the
+// designer's texts and its chart editor.
 void startEditors() {
-    RegisterSeriesIcons();
-    RegisterSeriesGallery();
+    RegisterDesignerModule();
     RegisterChartModule();
+    RegisterChartEditorModule();
 }
 
 // Writes the places once the chart in view has been laid out, under a temporary name first: a
