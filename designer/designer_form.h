@@ -698,5 +698,11 @@ struct TpgwSaveFormat {
 };
 TpgwSaveFormat*& SaveFormatHook();
 
+// The list of named connections the Connections... command opens on the designer's report,
+// owned by the window. The database dialogs install it (the designer does not stand on the
+// database layer); without it the command stays off.
+using TpgwConnectionsEditor = std::function<void(TpgwReport& report, TComponent* owner)>;
+TpgwConnectionsEditor& ConnectionsEditorHook();
+
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).
 void RegisterDesignerForm();

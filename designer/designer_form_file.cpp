@@ -143,9 +143,12 @@ void TpgwDesignerForm::createFileControls() {
     ReportOptionsCmd->OnExecute = [this](TObject* s) { ReportOptionsCmdExecute(s); };
     VariablesCmd->OnExecute = [this](TObject* s) { VariablesCmdExecute(s); };
     ReportStylesCmd->OnExecute = [this](TObject* s) { ReportStylesCmdExecute(s); };
-    // New... and Connections... come with the wizards; until then they stay off.
+    // New... comes with the wizards; until then it stays off.
     NewItemCmd->SetEnabled(false);
-    ConnectionsMI->SetEnabled(false);
+    ConnectionsMI->SetEnabled(static_cast<bool>(ConnectionsEditorHook()));
+    ConnectionsMI->OnClick = [this](TObject*) {
+        if (ConnectionsEditorHook() && Report()) ConnectionsEditorHook()(*Report(), this);
+    };
 
     auto item = [this](TMenuItem* parent, const char* name, const std::string& caption,
                        TAction* action) {
@@ -702,4 +705,9 @@ void TpgwDesignerForm::AboutCmdExecute(TObject*) {
 TpgwSaveFormat*& SaveFormatHook() {
     static TpgwSaveFormat* hook = nullptr;
     return hook;
+}
+
+TpgwConnectionsEditor& ConnectionsEditorHook() {
+    static TpgwConnectionsEditor editor;
+    return editor;
 }

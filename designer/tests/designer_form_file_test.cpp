@@ -909,4 +909,17 @@ TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     EXPECT_EQ(opened[2].rfind("mailto:", 0), 0u);
 }
 
+// Connections... opens the installed list of named connections on the report; without one it
+// stays off.
+TEST_F(DesignerFile, ConnectionsOpensTheInstalledListOnTheReport) {
+    Build();
+    std::vector<TpgwReport*> opened;
+    ConnectionsEditorHook() = [&](TpgwReport& r, TComponent*) { opened.push_back(&r); };
+    Open();
+    ASSERT_TRUE(form->ConnectionsMI->Enabled());
+    form->ConnectionsMI->Click();
+    ConnectionsEditorHook() = {};
+    EXPECT_EQ(opened, std::vector<TpgwReport*>{&report});
+}
+
 } // namespace
