@@ -123,7 +123,9 @@ void TChartListBox::Notification(TComponent* component, TOperation operation) {
     if (operation != TOperation::opRemove || component != chart_) return;
     // The chart is going: its listener list is gone already, and so are its series.
     chart_ = nullptr;
-    if (!(ComponentState() & csDestroying)) Items().Clear();
+    if (ComponentState() & csDestroying) return;
+    CancelRename();
+    Items().Clear();
 }
 
 TSeriesGroup* TChartListBox::SeriesGroup() const {

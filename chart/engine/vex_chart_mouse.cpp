@@ -151,10 +151,13 @@ void TCustomChart::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     case hpSeries: {
         TChartSeries* series = part.ASeries;
         SetCancelMouse(false);
-        const TSeriesClick& click =
+        // A copy: the handler may free the series that holds it.
+        const TSeriesClick click =
             (shift & ShiftBit(ssDouble)) != 0 ? series->OnDblClick : series->OnClick;
         if (click) click(series, part.PointIndex, button, shift, x, y);
         handled = CancelMouse();
+        // The series' own handler may have freed it: the chart's handler must not get it then.
+        if (SeriesList().IndexOf(series) < 0) break;
         if (OnClickSeries) ask(OnClickSeries, series, part.PointIndex);
         if (!handled) handled = startZoomOrScroll(button, shift, x, y);
         break;

@@ -306,10 +306,16 @@ TEST_F(ChartListBoxTest, FollowsTheChartsSeries) {
     list->FillSeries();
     EXPECT_EQ(items(), (std::vector<std::string>{"Lung", "Kidney", "Bars"}));
 
+    // A rename box open on a series of a chart that is freed must not write to that series.
+    selectOnly({1});
+    list->RenameSeries();
     delete chart;
     chart = nullptr;
     EXPECT_EQ(list->Chart(), nullptr);
     EXPECT_EQ(list->Items().Count(), 0);
+    EXPECT_FALSE(list->RenameEdit()->Visible());
+    list->RenameEdit()->SetText("Gone");
+    PressKey(*list->RenameEdit(), VK_RETURN);
     PressKey(*list, VK_DELETE); // nothing left to act on
 }
 

@@ -381,6 +381,23 @@ TEST_F(ChartMouseTest, SeriesClickEventsFollowTheDoubleClickState) {
     EXPECT_EQ(heard, "cd");
 }
 
+// A series whose own click handler frees it is not handed to the chart's handler afterwards.
+TEST_F(ChartMouseTest, ASeriesFreedByItsClickHandlerIsNotPassedOn) {
+    int chartClicks = 0;
+    chart->OnClickSeries = [&](TCustomChart*, TChartSeries*, int, TMouseButton, TShiftState, int,
+                               int) { ++chartClicks; };
+    series->OnClick = [&](TChartSeries* s, int, TMouseButton, TShiftState, int, int) {
+        series = nullptr;
+        delete s;
+    };
+    const TPoint p{series->CalcXPos(4), series->CalcYPos(4)};
+    chart->MouseDown(mbLeft, 0, p.X, p.Y);
+    chart->MouseUp(mbLeft, 0, p.X, p.Y);
+    EXPECT_EQ(series, nullptr);
+    EXPECT_EQ(chartClicks, 0);
+    EXPECT_EQ(chart->SeriesCount(), 0);
+}
+
 TEST_F(ChartMouseTest, BackgroundHandlerHearsAClickOnceAndMayTakeIt) {
     int backgrounds = 0;
     bool take = true;
