@@ -532,3 +532,27 @@ TEST_F(ChartMouseTest, UndoRestoresScalesSetByHandBeforeTheZoom) {
 }
 
 } // namespace
+
+// Without series the chart still answers the mouse: no part but the background, and zoom,
+// undo, panning and the wheel keep the axes finite.
+TEST_F(ChartMouseTest, AnEmptyChartTakesEveryGesture) {
+    delete series;
+    series = nullptr;
+    draw();
+    const TPoint a = inside(0.2, 0.2), b = inside(0.7, 0.7);
+    TChartClickedPart part;
+    chart->CalcClickedPart(a, false, part);
+    EXPECT_EQ(part.Part, hpNone);
+
+    drag(mbLeft, a, b);
+    drag(mbRight, b, a);
+    chart->DoMouseWheelDown(0, a);
+    draw();
+    drag(mbLeft, b, a);
+    for (TChartAxis* axis : {&bottom(), &left()}) {
+        EXPECT_TRUE(std::isfinite(axis->Minimum()));
+        EXPECT_TRUE(std::isfinite(axis->Maximum()));
+        EXPECT_LE(axis->Minimum(), axis->Maximum());
+    }
+    EXPECT_FALSE(chart->Zoomed());
+}
