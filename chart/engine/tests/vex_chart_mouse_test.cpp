@@ -334,6 +334,26 @@ TEST_F(ChartMouseTest, ASeriesCursorShowsOverItsPointsAndGoes) {
     EXPECT_FALSE(chart->CheckMouseOverSeries(p.X, p.Y));
 }
 
+// An enter handler that frees series (its own among them) leaves the check on the series left.
+TEST_F(ChartMouseTest, AnEnterHandlerMayFreeSeries) {
+    TLineSeries* middle = new TLineSeries(owner.get());
+    TLineSeries* top = new TLineSeries(owner.get());
+    for (TLineSeries* s : {middle, top}) {
+        chart->AddSeries(s);
+        for (int i = 0; i <= 10; ++i)
+            s->AddXY(i, i * 10);
+    }
+    draw();
+    top->OnMouseEnter = [this, middle, top](TObject*) {
+        delete middle;
+        delete top;
+    };
+    const TPoint p{series->CalcXPos(5), series->CalcYPos(5)};
+    chart->MouseMove(0, p.X, p.Y);
+    EXPECT_EQ(chart->SeriesCount(), 1);
+    EXPECT_EQ(chart->SeriesAt(0), series);
+}
+
 // ---- clicks
 // --------------------------------------------------------------------------------------
 
