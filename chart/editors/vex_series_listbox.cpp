@@ -123,7 +123,9 @@ void TChartListBox::Notification(TComponent* component, TOperation operation) {
     if (operation != TOperation::opRemove || component != chart_) return;
     // The chart is going: its listener list is gone already, and so are its series.
     chart_ = nullptr;
-    if (!(ComponentState() & csDestroying)) Items().Clear();
+    if (ComponentState() & csDestroying) return;
+    CancelRename();
+    Items().Clear();
 }
 
 TSeriesGroup* TChartListBox::SeriesGroup() const {
@@ -491,6 +493,9 @@ void TChartListBox::DeleteSeries() {
         const std::string what =
             doomed.size() == 1 ? chart_->SeriesTitleOrName(*doomed.front()) : m[msgSelectedSeries];
         if (MessageDlg(Format(m[msgDeleteAsk], {what}), mtConfirmation, mbYesNo) != mrYes) return;
+        // While the question was open a series may have gone (and lost its item): not twice.
+        std::erase_if(doomed, [this](TChartSeries* s) { return Items().IndexOfObject(s) < 0; });
+        if (doomed.empty()) return;
     }
     const int first = Items().IndexOfObject(doomed.front());
     // Each series tells the chart it goes, which removes its item.
@@ -517,6 +522,8 @@ void TChartListBox::ChangeTypeSeries() {
     std::vector<TChartSeries*> changed{first};
     for (std::size_t i = 1; i < chosen.size(); ++i) {
         TChartSeries* series = chosen[i];
+        // Gone while the gallery was open.
+        if (Items().IndexOfObject(series) < 0) continue;
         ChangeSeriesType(series, *newClass);
         changed.push_back(series);
     }
@@ -531,7 +538,8 @@ void TChartListBox::ChangeColorSeries(int index) {
     if (!series) return;
     TColorDialog dialog(nullptr);
     dialog.SetColor(series->SeriesColor());
-    if (!dialog.Execute()) return;
+    // The series may have gone while the dialog was open.
+    if (!dialog.Execute() || Items().IndexOfObject(series) < 0) return;
     series->SetSeriesColor(dialog.Color());
     series->SetColorEachPoint(false);
     Invalidate();

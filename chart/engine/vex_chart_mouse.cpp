@@ -151,10 +151,13 @@ void TCustomChart::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     case hpSeries: {
         TChartSeries* series = part.ASeries;
         SetCancelMouse(false);
-        const TSeriesClick& click =
+        // A copy: the handler may free the series that holds it.
+        const TSeriesClick click =
             (shift & ShiftBit(ssDouble)) != 0 ? series->OnDblClick : series->OnClick;
         if (click) click(series, part.PointIndex, button, shift, x, y);
         handled = CancelMouse();
+        // The series' own handler may have freed it: the chart's handler must not get it then.
+        if (SeriesList().IndexOf(series) < 0) break;
         if (OnClickSeries) ask(OnClickSeries, series, part.PointIndex);
         if (!handled) handled = startZoomOrScroll(button, shift, x, y);
         break;
@@ -442,6 +445,8 @@ bool TCustomChart::MouseWheel(TShiftState shift, int wheelDelta, int x, int y) {
 bool TCustomChart::CheckMouseOverSeries(int x, int y) {
     bool any = false;
     for (int i = SeriesCount() - 1; i >= 0; --i) {
+        // An enter or leave handler may have freed series on the way down.
+        if (i >= SeriesCount()) continue;
         TChartSeries* series = SeriesAt(i);
         if (series->Active() && MouseOverSeries(*series, x, y)) any = true;
     }
@@ -454,13 +459,14 @@ bool TCustomChart::MouseOverSeries(TChartSeries& series, int x, int y) {
     if (series.ClickedPoint(x, y) == -1) {
         if (series.MouseOver()) {
             series.SetMouseOver(false);
-            if (series.OnMouseLeave) series.OnMouseLeave(&series);
+            // Copies: a handler may free the series that holds it.
+            if (const TNotifyEvent leave = series.OnMouseLeave) leave(&series);
         }
         return false;
     }
     if (hasCursor) SetCursor(series.Cursor());
     if (series.MouseOver()) return true;
     series.SetMouseOver(true);
-    if (series.OnMouseEnter) series.OnMouseEnter(&series);
+    if (const TNotifyEvent enter = series.OnMouseEnter) enter(&series);
     return true;
 }

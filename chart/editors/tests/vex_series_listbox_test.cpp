@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/editors/vex_gallery_hooks.h"
@@ -205,6 +207,43 @@ TEST_F(ChartListBoxTest, DeletingSeveralAsksForTheSelectedSeries) {
     EXPECT_EQ(reporter->Boxes.size(), 1u);
 }
 
+// A series freed while the delete question or the colour dialog is open is neither deleted
+// again nor recoloured.
+TEST_F(ChartListBoxTest, ASeriesFreedWhileAskingIsLeftAlone) {
+    struct TFreeingReporter : TRecordingReporter {
+        std::function<void()> During;
+        TModalResult ShowMessageBox(const TMessageBoxRequest& request) override {
+            if (During) std::exchange(During, {})();
+            return TRecordingReporter::ShowMessageBox(request);
+        }
+        bool ExecuteDialog(TDialogRequest& request) override {
+            if (During) std::exchange(During, {})();
+            return TRecordingReporter::ExecuteDialog(request);
+        }
+    };
+    auto r = std::make_unique<TFreeingReporter>();
+    TFreeingReporter& freeing = *r;
+    TScopedReporter scoped(std::move(r));
+
+    selectOnly({0, 2});
+    freeing.During = [&] { delete chart->SeriesAt(0); };
+    freeing.QueueAnswer(mrYes);
+    list->DeleteSeries();
+    EXPECT_EQ(titles(), std::vector<std::string>{"Liver"});
+    EXPECT_EQ(items(), titles());
+
+    freeing.During = [&] { delete chart->SeriesAt(0); };
+    TRecordingReporter::DialogAnswer picked;
+    picked.Confirmed = true;
+    picked.Color = 0x123456;
+    freeing.QueueDialogAnswer(picked);
+    int colorChanges = 0;
+    list->OnChangeColor = [&](TObject*) { ++colorChanges; };
+    list->ChangeColorSeries(0);
+    EXPECT_EQ(chart->SeriesCount(), 0);
+    EXPECT_EQ(colorChanges, 0);
+}
+
 // F2 opens the rename box over the title column; Enter stores, Esc discards.
 TEST_F(ChartListBoxTest, RenameStoresOnEnterAndDiscardsOnEscape) {
     struct Case {
@@ -306,10 +345,16 @@ TEST_F(ChartListBoxTest, FollowsTheChartsSeries) {
     list->FillSeries();
     EXPECT_EQ(items(), (std::vector<std::string>{"Lung", "Kidney", "Bars"}));
 
+    // A rename box open on a series of a chart that is freed must not write to that series.
+    selectOnly({1});
+    list->RenameSeries();
     delete chart;
     chart = nullptr;
     EXPECT_EQ(list->Chart(), nullptr);
     EXPECT_EQ(list->Items().Count(), 0);
+    EXPECT_FALSE(list->RenameEdit()->Visible());
+    list->RenameEdit()->SetText("Gone");
+    PressKey(*list->RenameEdit(), VK_RETURN);
     PressKey(*list, VK_DELETE); // nothing left to act on
 }
 

@@ -334,6 +334,26 @@ TEST_F(ChartMouseTest, ASeriesCursorShowsOverItsPointsAndGoes) {
     EXPECT_FALSE(chart->CheckMouseOverSeries(p.X, p.Y));
 }
 
+// An enter handler that frees series (its own among them) leaves the check on the series left.
+TEST_F(ChartMouseTest, AnEnterHandlerMayFreeSeries) {
+    TLineSeries* middle = new TLineSeries(owner.get());
+    TLineSeries* top = new TLineSeries(owner.get());
+    for (TLineSeries* s : {middle, top}) {
+        chart->AddSeries(s);
+        for (int i = 0; i <= 10; ++i)
+            s->AddXY(i, i * 10);
+    }
+    draw();
+    top->OnMouseEnter = [this, middle, top](TObject*) {
+        delete middle;
+        delete top;
+    };
+    const TPoint p{series->CalcXPos(5), series->CalcYPos(5)};
+    chart->MouseMove(0, p.X, p.Y);
+    EXPECT_EQ(chart->SeriesCount(), 1);
+    EXPECT_EQ(chart->SeriesAt(0), series);
+}
+
 // ---- clicks
 // --------------------------------------------------------------------------------------
 
@@ -379,6 +399,23 @@ TEST_F(ChartMouseTest, SeriesClickEventsFollowTheDoubleClickState) {
     chart->MouseDown(mbLeft, ShiftBit(ssDouble), p.X, p.Y);
     chart->MouseUp(mbLeft, 0, p.X, p.Y);
     EXPECT_EQ(heard, "cd");
+}
+
+// A series whose own click handler frees it is not handed to the chart's handler afterwards.
+TEST_F(ChartMouseTest, ASeriesFreedByItsClickHandlerIsNotPassedOn) {
+    int chartClicks = 0;
+    chart->OnClickSeries = [&](TCustomChart*, TChartSeries*, int, TMouseButton, TShiftState, int,
+                               int) { ++chartClicks; };
+    series->OnClick = [&](TChartSeries* s, int, TMouseButton, TShiftState, int, int) {
+        series = nullptr;
+        delete s;
+    };
+    const TPoint p{series->CalcXPos(4), series->CalcYPos(4)};
+    chart->MouseDown(mbLeft, 0, p.X, p.Y);
+    chart->MouseUp(mbLeft, 0, p.X, p.Y);
+    EXPECT_EQ(series, nullptr);
+    EXPECT_EQ(chartClicks, 0);
+    EXPECT_EQ(chart->SeriesCount(), 0);
 }
 
 TEST_F(ChartMouseTest, BackgroundHandlerHearsAClickOnceAndMayTakeIt) {
@@ -515,3 +552,27 @@ TEST_F(ChartMouseTest, UndoRestoresScalesSetByHandBeforeTheZoom) {
 }
 
 } // namespace
+
+// Without series the chart still answers the mouse: no part but the background, and zoom,
+// undo, panning and the wheel keep the axes finite.
+TEST_F(ChartMouseTest, AnEmptyChartTakesEveryGesture) {
+    delete series;
+    series = nullptr;
+    draw();
+    const TPoint a = inside(0.2, 0.2), b = inside(0.7, 0.7);
+    TChartClickedPart part;
+    chart->CalcClickedPart(a, false, part);
+    EXPECT_EQ(part.Part, hpNone);
+
+    drag(mbLeft, a, b);
+    drag(mbRight, b, a);
+    chart->DoMouseWheelDown(0, a);
+    draw();
+    drag(mbLeft, b, a);
+    for (TChartAxis* axis : {&bottom(), &left()}) {
+        EXPECT_TRUE(std::isfinite(axis->Minimum()));
+        EXPECT_TRUE(std::isfinite(axis->Maximum()));
+        EXPECT_LE(axis->Minimum(), axis->Maximum());
+    }
+    EXPECT_FALSE(chart->Zoomed());
+}
