@@ -397,6 +397,9 @@ void TChart::RegisterProperties(TClassBuilder<TChart>& b) {
         [](S& s, TChartPage* value) { s.SetPages(value); });
     axis("RightAxis", &S::RightAxis, &S::SetRightAxis);
     wall("RightWall", &TChartWalls::Right, &TChartWalls::SetRight);
+    b.Add("ScrollMouseButton", TypeInfoMouseButton(), &S::ScrollMouseButton,
+          &S::SetScrollMouseButton)
+        .Default(mbRight);
     b.Add(
          "SeriesGroups", TypeInfoOfClass(TSeriesGroups::StaticClass()),
          [](S& s) { return &s.SeriesGroups(); },

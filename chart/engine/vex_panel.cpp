@@ -28,13 +28,13 @@ const TTypeInfo& TypeInfoShiftState() {
     return type;
 }
 
+} // namespace
+
 const TTypeInfo& TypeInfoMouseButton() {
     static const TTypeInfo& type =
         DefineEnumType("TMouseButton", {"mbLeft", "mbRight", "mbMiddle"});
     return type;
 }
-
-} // namespace
 
 const TTypeInfo& TypeInfoVexUnits() {
     static const TTypeInfo& type = DefineEnumType("TVexUnits", {"muPercent", "muPixels"});

@@ -35,6 +35,7 @@ const TTypeInfo& TypeInfoVexUnits();
 const TTypeInfo& TypeInfoPanningMode();
 const TTypeInfo& TypeInfoVexZoomDirection();
 const TTypeInfo& TypeInfoVexBackImageMode();
+const TTypeInfo& TypeInfoMouseButton();
 
 // ---- events and listeners
 // ------------------------------------------------------------------------
