@@ -328,6 +328,8 @@ bool ShowSeriesGallery(TComponent* owner, TChartSeries* currentSeries, bool chec
         TVexGalleryForm form(owner);
         form.Gallery->SetCurrentSeries(currentSeries);
         form.Gallery->SetCheckSeries(checkSeries);
+        // The cells were built before the series to check against was known.
+        form.ShowPage();
         return form.ShowModal() == mrOk && form.GetChoice(choice);
     }
     TVexGallery gallery(owner);
