@@ -285,8 +285,9 @@ void TVexGalleryForm::ShowPage() {
 void TVexGalleryForm::ShowType() {
     const int i = TypeList->ItemIndex();
     if (i < 0 || i >= static_cast<int>(listed_.size())) {
-        Gallery->Charts().Clear();
+        // Unselected first: the selected cell is about to be freed.
         Gallery->SetSelectedChart(nullptr);
+        Gallery->Charts().Clear();
         return;
     }
     Gallery->FillVariants(*listed_[std::size_t(i)]);

@@ -629,4 +629,15 @@ TEST_F(Gallery, FunctionTypesHaveTheirOwnTabAndCreateSeriesWithTheirFunction) {
     ASSERT_NE(series, nullptr);
     EXPECT_EQ(&series->ClassType(), &TLineSeries::StaticClass());
     EXPECT_TRUE(series->HasFunction());
+
+    // The type-list form lists series only: its page of functions shows an empty list and
+    // no cells, and nothing is chosen.
+    TVexGalleryForm form(nullptr);
+    form.PageCombo->SetItemIndex(form.PageCombo->Items().IndexOf(page));
+    form.ShowPage();
+    EXPECT_EQ(form.TypeList->Items().Count(), 0);
+    EXPECT_EQ(form.Gallery->Charts().Count(), 0);
+    EXPECT_EQ(form.Gallery->SelectedChart(), nullptr);
+    TGalleryChoice choice;
+    EXPECT_FALSE(form.GetChoice(choice));
 }
