@@ -625,7 +625,10 @@ TEST_F(Gallery, FunctionTypesHaveTheirOwnTabAndCreateSeriesWithTheirFunction) {
             g.Gallery->SetSelectedChart(g.Gallery->Charts().Items(0));
         },
         mrOk);
-    TChartSeries* series = CallAddSeriesHook(owner.get(), nullptr, chart);
+    // Chosen beside a plain line series: the function makes it another type, so it is added.
+    auto* line = new TLineSeries(owner.get());
+    chart->AddSeries(line);
+    TChartSeries* series = CallAddSeriesHook(owner.get(), line, chart);
     ASSERT_NE(series, nullptr);
     EXPECT_EQ(&series->ClassType(), &TLineSeries::StaticClass());
     EXPECT_TRUE(series->HasFunction());
