@@ -144,6 +144,8 @@ void TpgwChartEditorPresenter::LoadItem() {
     state_.ValuesHeight = height;
     state_.OptionsTop = layout_.ValuesTop + height + 8;
 
+    // The lists belong to the item's own source, not to the item shown before.
+    state_.ValueItems.clear();
     state_.DataSetIndex = -1;
     if (item->DataSet() || !item->DataSetName().empty()) {
         state_.DataSetIndex = IndexOf(state_.DataSets, item->DataSetName());

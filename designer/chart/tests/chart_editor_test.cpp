@@ -137,7 +137,7 @@ TEST_F(ChartEditorTest, ShowingListsSeriesDataSetsAndBandsAndSelectsTheRoot) {
 }
 
 TEST_F(ChartEditorTest, ChoosingADataSetOrBandFillsTheValueListsWithFieldReferences) {
-    TpgwChartView* view = NewChart({csBar});
+    TpgwChartView* view = NewChart({csBar, csLine});
     auto& p = Present(view);
     p.TreeClick(1);
     EXPECT_FALSE(p.Modified());
@@ -167,6 +167,9 @@ TEST_F(ChartEditorTest, ChoosingADataSetOrBandFillsTheValueListsWithFieldReferen
     EXPECT_EQ(p.State().DataSetIndex, 0);
     EXPECT_EQ(p.State().ValueItems, fields);
     EXPECT_FALSE(p.Modified());
+    // An item without data set or band offers no fields, not those of the item before.
+    p.TreeClick(2);
+    EXPECT_TRUE(p.State().ValueItems.empty());
 }
 
 TEST_F(ChartEditorTest, DeletingTheOnlySeriesLeavesTheRootAndTheHint) {
