@@ -5,6 +5,7 @@
 #include "chart/canvas/vex_messages.h"
 #include "chart/editors/vex_gallery_hooks.h"
 #include "chart/editors/vex_gallery_panel.h"
+#include "chart/engine/vex_function.h"
 #include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series.h"
 #include "chart/engine/vex_series_types.h"
@@ -285,8 +286,9 @@ void TVexGalleryForm::ShowPage() {
 void TVexGalleryForm::ShowType() {
     const int i = TypeList->ItemIndex();
     if (i < 0 || i >= static_cast<int>(listed_.size())) {
-        Gallery->Charts().Clear();
+        // Unselected first: the selected cell is about to be freed.
         Gallery->SetSelectedChart(nullptr);
+        Gallery->Charts().Clear();
         return;
     }
     Gallery->FillVariants(*listed_[std::size_t(i)]);
@@ -328,6 +330,8 @@ bool ShowSeriesGallery(TComponent* owner, TChartSeries* currentSeries, bool chec
         TVexGalleryForm form(owner);
         form.Gallery->SetCurrentSeries(currentSeries);
         form.Gallery->SetCheckSeries(checkSeries);
+        // The cells were built before the series to check against was known.
+        form.ShowPage();
         return form.ShowModal() == mrOk && form.GetChoice(choice);
     }
     TVexGallery gallery(owner);
@@ -346,8 +350,11 @@ TChartSeries* CreateNewSeriesGallery(TComponent* owner, TChartSeries* oldSeries,
         chart->SetView3D(choice.View3D);
         if (choice.PaletteIndex >= 0) ApplyPalette(*chart, choice.PaletteIndex);
     }
-    if (oldSeries && choice.SeriesClass == &oldSeries->ClassType() && choice.Variant < 0)
-        return nullptr;
+    // The old series' own type again adds nothing; its class with a function is another type.
+    if (oldSeries && choice.SeriesClass == &oldSeries->ClassType() && choice.Variant < 0) {
+        const TVexFunction* function = oldSeries->FunctionObject();
+        if (choice.FunctionClass == (function ? &function->ClassType() : nullptr)) return nullptr;
+    }
     TComponent* seriesOwner =
         oldSeries && oldSeries->Owner() ? oldSeries->Owner() : (chart ? chart->Owner() : nullptr);
     TChartSeries* series =

@@ -156,8 +156,10 @@ void TGalleryChart::paintDecorations() {
 
 void TGalleryChart::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (!cellEnabled_ || !gallery_) return;
+    // Only the focused cell shows the variants triangle; the first click merely focuses.
+    const bool wasSelected = gallery_->SelectedChart() == this;
     gallery_->CellClicked(*this);
-    if (button == mbLeft && gallery_->DisplaySub() && gallery_->SelectedChart() == this &&
+    if (button == mbLeft && gallery_->DisplaySub() && wasSelected &&
         RectContains(VariantsButtonRect(Height()), x, y)) {
         gallery_->ShowVariants();
         return;

@@ -181,6 +181,36 @@ void TpgwChartEditorForm::build() {
     CancelB = place<TButton>(this, 540, 430, 75, 25, text(2));
     CancelB->SetModalResult(mrCancel);
     helpOnF1(this);
+    const std::pair<TComponent*, const char*> names[] = {{ChartTree, "ChartTree"},
+                                                         {AddB, "AddB"},
+                                                         {DeleteB, "DeleteB"},
+                                                         {EditB, "EditB"},
+                                                         {UPB, "UPB"},
+                                                         {DownB, "DownB"},
+                                                         {SourcePanel, "SourcePanel"},
+                                                         {DataSourceGB, "DataSourceGB"},
+                                                         {DBSourceRB, "DBSourceRB"},
+                                                         {BandSourceRB, "BandSourceRB"},
+                                                         {FixedDataRB, "FixedDataRB"},
+                                                         {DatasetsCB, "DatasetsCB"},
+                                                         {DatabandsCB, "DatabandsCB"},
+                                                         {ValuesGB, "ValuesGB"},
+                                                         {OptionsGB, "OptionsGB"},
+                                                         {ShowTopLbl, "ShowTopLbl"},
+                                                         {TopNE, "TopNE"},
+                                                         {UpDown1, "UpDown1"},
+                                                         {CaptionLbl, "CaptionLbl"},
+                                                         {TopNCaptionE, "TopNCaptionE"},
+                                                         {SortLbl, "SortLbl"},
+                                                         {SortCB, "SortCB"},
+                                                         {XLbl, "XLbl"},
+                                                         {XTypeCB, "XTypeCB"},
+                                                         {HintL, "HintL"},
+                                                         {InspSite, "InspSite"},
+                                                         {OkB, "OkB"},
+                                                         {CancelB, "CancelB"}};
+    for (const auto& [control, name] : names)
+        control->SetName(name);
 
     // ---- events
     auto& p = *presenter_;

@@ -144,6 +144,8 @@ void TpgwChartEditorPresenter::LoadItem() {
     state_.ValuesHeight = height;
     state_.OptionsTop = layout_.ValuesTop + height + 8;
 
+    // The lists belong to the item's own source, not to the item shown before.
+    state_.ValueItems.clear();
     state_.DataSetIndex = -1;
     if (item->DataSet() || !item->DataSetName().empty()) {
         state_.DataSetIndex = IndexOf(state_.DataSets, item->DataSetName());
@@ -253,6 +255,8 @@ void TpgwChartEditorPresenter::NodeEdited(int node, const std::string& text) {
 void TpgwChartEditorPresenter::DeleteClick() {
     if (itemIndex_ < 0 || itemIndex_ >= seriesCount()) return;
     const int index = itemIndex_;
+    // The inspector lets go of the series before it is freed.
+    inspect(&chart_.Chart());
     delete chart_.Chart().SeriesAt(index);
     if (index < chart_.SeriesData().Count()) delete chart_.SeriesData().Items(index);
     if (index + 1 < static_cast<int>(state_.Nodes.size()))
@@ -270,9 +274,13 @@ void TpgwChartEditorPresenter::moveSelected(int delta) {
     if (from < 0 || to < 0 || to >= seriesCount()) return;
     // Pending edits belong to the item before it moves.
     if (modified_ && !ApplyChanges()) return;
-    chart_.Chart().ExchangeSeries(from, to);
     TpgwSeriesData& data = chart_.SeriesData();
-    if (from < data.Count() && to < data.Count()) data.Items(from)->SetIndex(to);
+    // Items pair with series by position: fill in the missing ones first, or an item would stay
+    // behind and pass to the neighbouring series.
+    while (data.Count() <= std::max(from, to))
+        data.Add();
+    chart_.Chart().ExchangeSeries(from, to);
+    data.Items(from)->SetIndex(to);
     if (to + 1 < static_cast<int>(state_.Nodes.size()) &&
         from + 1 < static_cast<int>(state_.Nodes.size()))
         std::swap(state_.Nodes[static_cast<std::size_t>(from + 1)],

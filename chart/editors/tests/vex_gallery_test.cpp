@@ -391,6 +391,20 @@ TEST_F(Gallery, TheVariantsPopUpListsTheTypesVariants) {
     AnswerNextModal<TForm>([](TForm&) {}, mrCancel);
     barCell->MouseDown(mbLeft, 0, 3, barCell->Height() - 3);
     EXPECT_EQ(subSelected, -1);
+
+    // The corner of a cell not yet focused shows no triangle: the click only focuses it.
+    bool popped = false;
+    Application()->QueueCall([&popped] {
+        if (TCustomForm* modal = ModalForm()) {
+            popped = true;
+            modal->SetModalResult(mrCancel);
+        }
+    });
+    TGalleryChart* lineCell = CellOfClass(*panel, TLineSeries::StaticClass());
+    lineCell->MouseDown(mbLeft, 0, 3, lineCell->Height() - 3);
+    Application()->ProcessMessages();
+    EXPECT_FALSE(popped);
+    EXPECT_EQ(panel->SelectedChart(), lineCell);
 }
 
 TEST_F(Gallery, MissingSettingsGiveDefaultsAndTheSizeIsRemembered) {
@@ -507,6 +521,21 @@ TEST_F(Gallery, TheChangeHookReplacesTheSeriesKeepingItsName) {
     EXPECT_EQ(series->Name(), "Series1");
     EXPECT_EQ(chart->SeriesCount(), 1);
     EXPECT_EQ(series->XValues().Count(), 5);
+
+    // The form with the type list checks its cells against the series as well.
+    static const std::string firstCaption = "A Gantt"; // sorts first in the list
+    AddSeriesType(TGanttSeries::StaticClass(), firstCaption, ChartMessages()[msgStandard], 1);
+    WriteEditorInteger("GalleryMode", 1);
+    bool disabled = false;
+    AnswerNextModal<TVexGalleryForm>(
+        [&](TVexGalleryForm& f) {
+            ASSERT_GT(f.Gallery->Charts().Count(), 0);
+            EXPECT_EQ(f.TypeList->Items().Strings(0), firstCaption);
+            disabled = !f.Gallery->Charts().Items(0)->CellEnabled();
+        },
+        mrCancel);
+    EXPECT_EQ(CallChangeSeriesTypeHook(owner.get(), series), nullptr);
+    EXPECT_TRUE(disabled);
 }
 
 TEST_F(Gallery, AGrabShowsTheControlsWhereTheyArePlaced) {
@@ -596,8 +625,22 @@ TEST_F(Gallery, FunctionTypesHaveTheirOwnTabAndCreateSeriesWithTheirFunction) {
             g.Gallery->SetSelectedChart(g.Gallery->Charts().Items(0));
         },
         mrOk);
-    TChartSeries* series = CallAddSeriesHook(owner.get(), nullptr, chart);
+    // Chosen beside a plain line series: the function makes it another type, so it is added.
+    auto* line = new TLineSeries(owner.get());
+    chart->AddSeries(line);
+    TChartSeries* series = CallAddSeriesHook(owner.get(), line, chart);
     ASSERT_NE(series, nullptr);
     EXPECT_EQ(&series->ClassType(), &TLineSeries::StaticClass());
     EXPECT_TRUE(series->HasFunction());
+
+    // The type-list form lists series only: its page of functions shows an empty list and
+    // no cells, and nothing is chosen.
+    TVexGalleryForm form(nullptr);
+    form.PageCombo->SetItemIndex(form.PageCombo->Items().IndexOf(page));
+    form.ShowPage();
+    EXPECT_EQ(form.TypeList->Items().Count(), 0);
+    EXPECT_EQ(form.Gallery->Charts().Count(), 0);
+    EXPECT_EQ(form.Gallery->SelectedChart(), nullptr);
+    TGalleryChoice choice;
+    EXPECT_FALSE(form.GetChoice(choice));
 }

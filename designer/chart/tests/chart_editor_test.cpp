@@ -137,7 +137,7 @@ TEST_F(ChartEditorTest, ShowingListsSeriesDataSetsAndBandsAndSelectsTheRoot) {
 }
 
 TEST_F(ChartEditorTest, ChoosingADataSetOrBandFillsTheValueListsWithFieldReferences) {
-    TpgwChartView* view = NewChart({csBar});
+    TpgwChartView* view = NewChart({csBar, csLine});
     auto& p = Present(view);
     p.TreeClick(1);
     EXPECT_FALSE(p.Modified());
@@ -167,6 +167,9 @@ TEST_F(ChartEditorTest, ChoosingADataSetOrBandFillsTheValueListsWithFieldReferen
     EXPECT_EQ(p.State().DataSetIndex, 0);
     EXPECT_EQ(p.State().ValueItems, fields);
     EXPECT_FALSE(p.Modified());
+    // An item without data set or band offers no fields, not those of the item before.
+    p.TreeClick(2);
+    EXPECT_TRUE(p.State().ValueItems.empty());
 }
 
 TEST_F(ChartEditorTest, DeletingTheOnlySeriesLeavesTheRootAndTheHint) {
@@ -308,6 +311,15 @@ TEST_F(ChartEditorTest, MismatchedSeriesAndItemsShowWhatExists) {
             view->SeriesData().Add();
         auto& p = Present(view);
         ASSERT_EQ(static_cast<int>(p.State().Nodes.size()), c.series + 1);
+        if (c.series > 1) { // an item moves with its series even where its neighbour has none
+            TChartSeries* first = view->Chart().SeriesAt(0);
+            view->SeriesData().Items(0)->SetSource(1, "first");
+            p.TreeClick(1);
+            p.DownClick();
+            EXPECT_EQ(view->Chart().SeriesAt(1), first);
+            ASSERT_GT(view->SeriesData().Count(), 1);
+            EXPECT_EQ(view->SeriesData().Items(1)->Source1(), "first");
+        }
         for (int node = 0; node <= c.series + 1; ++node) {
             p.TreeClick(node);
             p.UpClick();
@@ -409,6 +421,9 @@ TEST_F(ChartEditorTest, TheDialogPlacesItsControlsForAPieSeries) {
 
     ASSERT_TRUE(dialog.SourcePanel->Visible());
     EXPECT_FALSE(dialog.HintL->Visible());
+    for (const char* name : {"ChartTree", "AddB", "UPB", "HintL", "InspSite", "OkB", "CancelB"})
+        EXPECT_NE(dialog.FindComponent(name), nullptr) << name;
+    EXPECT_EQ(dialog.SourcePanel->FindComponent("OptionsGB"), dialog.OptionsGB);
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(dialog.ValuesCB[k]->Visible(), k < 3) << k;
     EXPECT_EQ(dialog.ValuesL[1]->Caption(), "Pie");
