@@ -13,6 +13,7 @@
 #include "chart/engine/vex_series.h"
 #include "chart/engine/vex_series_types.h"
 #include "chart/engine/vex_walls.h"
+#include "platform/core/properties.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/application.h"
@@ -206,6 +207,16 @@ void TChartList::Clear() {
 }
 
 // ---- TChartGalleryPanel -------------------------------------------------------------------------
+
+void TChartGalleryPanel::RegisterProperties(TClassBuilder<TChartGalleryPanel>& b) {
+    using P = TChartGalleryPanel;
+    b.Add("DisplaySub", &P::DisplaySub, &P::SetDisplaySub).Default(1);
+    b.Add("FocusRotation", &P::FocusRotation, &P::SetFocusRotation).Default(1);
+    b.Add("NumCols", &P::NumCols, &P::SetNumCols).Default(4);
+    b.Add("NumRows", &P::NumRows, &P::SetNumRows).Default(3);
+    b.Add("Smooth", &P::Smooth, &P::SetSmooth);
+    b.Add("View3D", &P::View3D, &P::SetView3D).Default(1);
+}
 
 TChartGalleryPanel::TChartGalleryPanel(TComponent* owner) : TCustomPanelNoCaption(owner) {
     smooth_ = savedSmooth_ = ReadEditorBool("SmoothGallery", false);

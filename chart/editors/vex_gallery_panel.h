@@ -94,6 +94,8 @@ private:
     std::vector<TGalleryChart*> items_;
 };
 
+template <class C> class TClassBuilder;
+
 class TChartGalleryPanel : public TCustomPanelNoCaption {
     LUMETRA_CLASS(TChartGalleryPanel, TCustomPanelNoCaption)
 public:
@@ -101,6 +103,7 @@ public:
     explicit TChartGalleryPanel(TComponent* owner = nullptr);
     // A Smooth that differs from the setting read at creation is written back.
     ~TChartGalleryPanel() override;
+    static void RegisterProperties(TClassBuilder<TChartGalleryPanel>& b);
 
     // ---- published settings
     // A focused cell offers its variants.

@@ -1,8 +1,7 @@
 #pragma once
 // The pictures of the standard series types that LoadClassBitmap shows beside a series (24 x 24,
 // named after the series class). They are drawn once from small sample charts of each type and
-// compiled in; chart/editors/tests/vex_series_icons_maker.cpp draws them again when the charts'
-// look changes.
+// compiled in; tools/series-icons draws them again when the charts' look changes.
 
 // Adds the module holding the pictures to those LoadClassBitmap visits, unless it is there.
 void RegisterSeriesIcons();

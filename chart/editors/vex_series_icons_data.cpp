@@ -1,4 +1,4 @@
-// Made by chart/editors/tests/vex_series_icons_maker.cpp; remake it rather than edit.
+// Made by tools/series-icons; remake it rather than edit.
 #include "chart/editors/vex_series_icons_data.h"
 
 namespace {

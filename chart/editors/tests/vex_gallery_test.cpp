@@ -25,6 +25,7 @@
 #include "chart/engine/vex_series_gantt.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_types.h"
+#include "platform/core/properties.h"
 #include "platform/core/tests/scoped_env.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/application.h"
@@ -207,6 +208,20 @@ TEST_F(Gallery, TheStandardPageShowsItsNineTypesWithStandardTheFirstTab) {
     gallery.ShowPage();
     ASSERT_EQ(panel.Charts().Count(), 1);
     EXPECT_EQ(panel.Charts().Items(0)->SeriesClass(), &TArrowSeries::StaticClass());
+}
+
+// The panel's settings are published with the defaults a new panel has.
+TEST_F(Gallery, ThePanelPublishesItsSettingsWithTheirDefaults) {
+    TChartGalleryPanel* panel = nullptr;
+    const std::unique_ptr<TForm> form = standardPanel(panel);
+    const std::pair<const char*, int> published[] = {
+        {"DisplaySub", 1}, {"FocusRotation", 1}, {"NumCols", 4}, {"NumRows", 3}, {"View3D", 1}};
+    for (const auto& [name, value] : published) {
+        const TPropInfo* info = GetPropInfo(*panel, name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->DefaultValue(), value) << name;
+    }
+    EXPECT_NE(GetPropInfo(*panel, "Smooth"), nullptr);
 }
 
 TEST_F(Gallery, CellsLieOnTheGridAndTheCurrentTypeStartsFocused) {

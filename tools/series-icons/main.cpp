@@ -1,13 +1,9 @@
-// The maker of vex_series_icons_data.cpp: draws a small sample chart of every main series type
-// and shrinks it into a 24 x 24 picture of at most 256 colours. Run it by hand when the charts'
-// look changes: from the repository's top, with LUMETRA_SERIES_ICONS_OUT set to
-// chart/editors/vex_series_icons_data.cpp, run chart_editors_tests with
-// --gtest_filter='SeriesIconsMaker.*', then format the file. Without the variable it does nothing.
-
-#include <gtest/gtest.h>
+// series-icons: writes chart/editors/vex_series_icons_data.cpp, the compiled-in pictures of the
+// series types: a small sample chart of every main type, drawn at twice the icon's size and
+// shrunk into 24 x 24 pixels of at most 256 colours. Run it when the charts' look changes:
+//   series-icons chart/editors/vex_series_icons_data.cpp && clang-format -i that file
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,7 +11,7 @@
 
 #include "chart/canvas/vex_resample.h"
 #include "chart/editors/vex_series_icons_data.h"
-#include "chart/engine/tests/engine_test_support.h"
+#include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
@@ -23,6 +19,7 @@
 #include "chart/engine/vex_series_types.h"
 #include "platform/core/persistent.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -32,7 +29,12 @@ constexpr int kDrawnSize = 2 * kSeriesIconSize;
 
 TBitmap RenderSeriesIcon(const TClassInfo& seriesClass) {
     TComponent owner(nullptr);
-    TChart* chart = NewBareChart(&owner, kDrawnSize, kDrawnSize);
+    auto* chart = new TChart(&owner);
+    chart->SetBevelOuter(bvNone);
+    chart->SetMarginUnits(muPixels);
+    for (int i = 0; i < 4; ++i)
+        chart->SetMargin(i, 0);
+    chart->SetBounds(0, 0, kDrawnSize, kDrawnSize);
     chart->SetView3D(false);
     chart->SetAxisVisible(false);
     chart->Legend().Hide();
@@ -62,13 +64,16 @@ std::string Hex(unsigned value, int digits) {
 
 } // namespace
 
-TEST(SeriesIconsMaker, WritesTheIconTable) {
-    const char* out = std::getenv("LUMETRA_SERIES_ICONS_OUT");
-    if (!out) GTEST_SKIP() << "LUMETRA_SERIES_ICONS_OUT names the file to write";
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: series-icons OUT_FILE\n");
+        return 2;
+    }
+    const char* out = argv[1];
+    Application(); // charts draw through the widget application
     InitializeChartLibrary();
     std::ostringstream code, table;
-    code << "// Made by chart/editors/tests/vex_series_icons_maker.cpp; remake it rather than "
-            "edit.\n"
+    code << "// Made by tools/series-icons; remake it rather than edit.\n"
             "#include \"chart/editors/vex_series_icons_data.h\"\n\nnamespace {\n\n";
     table << "} // namespace\n\nconst TSeriesIconData kSeriesIcons[] = {\n";
     int count = 0;
@@ -80,7 +85,11 @@ TEST(SeriesIconsMaker, WritesTheIconTable) {
         const TBitmap icon = RenderSeriesIcon(*type.EntrySeriesClass);
         const std::vector<TColor> palette = icon.Palette();
         const std::vector<std::uint8_t> pixels = icon.PixelIndices();
-        ASSERT_EQ(pixels.size(), std::size_t(kSeriesIconSize * kSeriesIconSize)) << name;
+        if (pixels.size() != std::size_t(kSeriesIconSize * kSeriesIconSize)) {
+            std::fprintf(stderr, "%s: the icon is not %d x %d\n", name.c_str(), kSeriesIconSize,
+                         kSeriesIconSize);
+            return 1;
+        }
         code << "// " << name << "\nconst std::uint32_t k" << name << "Palette[] = {";
         for (std::size_t c = 0; c < palette.size(); ++c)
             code << (c % 8 ? " " : "\n    ") << Hex(palette[c], 6) << ",";
@@ -93,8 +102,13 @@ TEST(SeriesIconsMaker, WritesTheIconTable) {
         ++count;
     }
     table << "};\nconst int kSeriesIconCount = " << count << ";\n";
+    FinalizeChartLibrary();
     std::ofstream file(out, std::ios::binary);
     file << code.str() << table.str();
-    EXPECT_TRUE(file.good()) << out;
-    FinalizeChartLibrary();
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
 }
