@@ -12,60 +12,14 @@
 set -u
 chartdemo="$1"
 out="$2"
-for tool in Xvfb xauth xdotool import compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: the charts' end-to-end run is skipped"
-    exit 77
-  fi
-done
-work="$(mktemp -d "/tmp/chartdemo-e2e-$$-XXXXXX")"
-xvfb=
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# A failed step ends the run with its name.
-fail() {
-  echo "$1"
-  [ -s "$out/chartdemo.log" ] && { echo "chartdemo said:"; cat "$out/chartdemo.log"; }
-  exit 1
-}
-rm -rf "$out"
-mkdir -p "$out"
+program=chartdemo
+tools="xdotool import compare"
+. "$(dirname "$0")/../../e2e_xvfb_session.sh"
 
-# ---- the display: Xvfb takes a free number itself (tests run in parallel) and admits only
-# clients with the cookie.
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-export XAUTHORITY="$work/Xauthority"
-xauth -q add :0 . "$cookie" 2>/dev/null
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" \
-  3>"$work/display" 2>"$out/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-xauth -q add "$DISPLAY" . "$cookie"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb LUMETRA_CONFIG_DIR="$work/config"
+start_display
 
 # ---- the window
-places="$work/places.txt"
-"$chartdemo" --page 0 --places "$places" >"$out/chartdemo.log" 2>&1 &
-pid=$!
-for _ in $(seq 300); do
-  [ -s "$places" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "open: chartdemo ended before its window showed"
-  sleep 0.1
-done
-[ -s "$places" ] || fail "open: chartdemo wrote no places"
-cp "$places" "$out/places.txt"
+start_program "$chartdemo" --page 0
 # Lines "KIND X Y W H NAME".
 plot=$(awk '$1 == "chart" && $6 == 0 { print $2, $3, $4, $5 }' "$places")
 [ -n "$plot" ] || fail "open: the first page's chart is not in view"

@@ -16,30 +16,9 @@ pgwdesign="$1"
 pgwprep="$2"
 make_demo="$3"
 out="$4"
-for tool in Xvfb xauth xdotool import compare convert iconv; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: the designer's end-to-end run is skipped"
-    exit 77
-  fi
-done
-work="$(mktemp -d "/tmp/pgwdesign-e2e-$$-XXXXXX")"
-xvfb=
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# A failed step ends the run with its name.
-fail() {
-  echo "$1"
-  [ -s "$out/pgwdesign.log" ] && { echo "pgwdesign said:"; cat "$out/pgwdesign.log"; }
-  exit 1
-}
-rm -rf "$out"
-mkdir -p "$out"
+program=pgwdesign
+tools="xdotool import compare convert iconv"
+. "$(dirname "$0")/../../e2e_xvfb_session.sh"
 "$make_demo" "$work/demo" "$work/bin" >/dev/null || fail "make-demo failed"
 
 # The browser opens the template the exam's record names (a4p2.pg3 for 张伟) with its record as
@@ -51,36 +30,10 @@ sql="select * from patient where name = '张伟'"
 field=linchuanzhenduan
 value=肝胆脾检查
 
-# ---- the display: Xvfb takes a free number itself (tests run in parallel) and admits only
-# clients with the cookie; it reads every cookie of its file, whatever display it names.
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-export XAUTHORITY="$work/Xauthority"
-xauth -q add :0 . "$cookie" 2>/dev/null
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" \
-  3>"$work/display" 2>"$out/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-xauth -q add "$DISPLAY" . "$cookie"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb LUMETRA_CONFIG_DIR="$work/config"
+start_display
 
 # ---- the designer
-places="$work/places.txt"
-"$pgwdesign" "$template" --data db "$connection" "$sql" --places "$places" \
-  >"$out/pgwdesign.log" 2>&1 &
-pid=$!
-for _ in $(seq 300); do
-  [ -s "$places" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "open: pgwdesign ended before its window showed"
-  sleep 0.1
-done
-[ -s "$places" ] || fail "open: pgwdesign wrote no places"
-cp "$places" "$out/places.txt"
+start_program "$pgwdesign" "$template" --data db "$connection" "$sql"
 # Lines "KIND X Y W H NAME".
 item=$(awk -v name="db.$field" '$1 == "item" && $6 == name { print int($2 + $4 / 2), int($3 + $5 / 2) }' "$places")
 [ -n "$item" ] || fail "open: the data tree shows no field db.$field"
