@@ -105,6 +105,7 @@ void TpgwChartEditorForm::build() {
     DeleteB->SetCaption("\xc3\x97");
 
     ChartTree = place<TTreeView>(this, 4, 32, 200, 388);
+    ChartTree->SetBorderStyle(bsNone);
     TreeImages = new TImageList(this);
     TreeImages->SetSize(24, 24);
     {

@@ -307,6 +307,13 @@ void TTreeView::SetShowLines(bool value) {
     showLines_ = value;
 }
 
+void TTreeView::SetBorderStyle(TFormBorderStyle value) {
+    borderStyle_ = value;
+    if (QTreeWidget* w = TreeOf(this))
+        w->setFrameStyle(value == bsNone ? QFrame::NoFrame
+                                         : (QFrame::StyledPanel | QFrame::Sunken));
+}
+
 void TTreeView::SetShowRoot(bool value) {
     showRoot_ = value;
     if (QTreeWidget* w = TreeOf(this)) w->setRootIsDecorated(value);

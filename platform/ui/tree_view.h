@@ -124,6 +124,9 @@ public:
     void SetShowLines(bool value);
     bool ShowRoot() const { return showRoot_; }
     void SetShowRoot(bool value);
+    // bsNone: no frame around the tree; anything else the sunken frame.
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle value);
     // Node images come from this list by ImageIndex (none: no images). Not owned.
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* value);
@@ -163,6 +166,7 @@ private:
     bool readOnly_ = false;
     bool showLines_ = true;
     bool showRoot_ = true;
+    TFormBorderStyle borderStyle_ = bsSingle;
     bool clearing_ = false;
     TImageList* images_ = nullptr;
     TTreeNode* editing_ = nullptr;

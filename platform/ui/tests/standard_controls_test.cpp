@@ -207,6 +207,16 @@ TEST_F(StandardControlsTest, TreeNodesKeepTextImageStateAndOrder) {
     EXPECT_EQ(changes.front(), "Section 1.1");
 }
 
+TEST_F(StandardControlsTest, ATreeWithoutBorderHasNoFrame) {
+    auto* tree = Add<TTreeView>();
+    auto* w = static_cast<QTreeWidget*>(tree->Widget());
+    EXPECT_GT(w->frameWidth(), 0);
+    tree->SetBorderStyle(bsNone);
+    EXPECT_EQ(w->frameWidth(), 0);
+    tree->SetBorderStyle(bsSingle);
+    EXPECT_GT(w->frameWidth(), 0);
+}
+
 TEST_F(StandardControlsTest, TreeNodesShowImagesBoldAndFillWhenFirstOpened) {
     auto* tree = Add<TTreeView>();
     TImageList images(nullptr);
