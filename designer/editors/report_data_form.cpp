@@ -39,8 +39,11 @@ std::vector<std::string> StoredConnectionNames() {
             TRegistry registry;
             registry.SetRootKey(root);
             if (!registry.OpenKeyReadOnly(kConnectionsKey)) continue;
+            // Only text values are connections; the list of named connections shows the same.
             for (const std::string& name : registry.GetValueNames())
-                names.push_back(name);
+                if (const TRegDataType type = registry.GetDataType(name);
+                    type == rdString || type == rdExpandString)
+                    names.push_back(name);
         } catch (const Exception&) {
             continue; // an unreadable store lists nothing
         }

@@ -154,7 +154,8 @@ TEST_F(ReportDialogs, ConnectionsOfBothStoresAreListedAndOneIsTicked) {
     TempDir::WriteAll(machine / "registry.ini",
                       "[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Connections]\n"
                       "Archive=Provider=SQLite;Data Source=/srv/a.db\n"
-                      "Main=Provider=SQLite;Data Source=/srv/m.db\n");
+                      "Main=Provider=SQLite;Data Source=/srv/m.db\n"
+                      "Timeout=dword:30\n"); // no connection: not listed
     {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey("\\Software\\Quillmark\\Connections", true));
