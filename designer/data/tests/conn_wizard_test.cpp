@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/ado_components.h"
+#include "data/query_builder.h"
 #include "designer/designer_resources.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/tests/modal_answer.h"
@@ -62,6 +63,29 @@ public:
         if (TADOConnection* c = table ? table->Table().Connection() : nullptr)
             ListTableNames(*c, Values());
     }
+};
+
+// The query builder's window without a screen: it picks a column of a table the engine it was
+// given lists.
+class TFakeBuilder : public TwynDesignerWindow {
+public:
+    explicit TFakeBuilder(bool confirm) : confirm_(confirm) {}
+    TwynGrid& Grid() override { return grid; }
+    TwynTableArea& TableArea() override { return area; }
+    bool ShowModal() override {
+        TStringList tables;
+        wynCore().Engine().FillTableList(tables);
+        if (tables.IndexOf("patient") < 0) return false;
+        TwynTable& table = area.AddTable(10, 10, "patient");
+        for (int i = 0; i < table.Fields().Count(); ++i)
+            if (table.Fields().Items(i)->Name() == "name") table.ClickCheck(i, true);
+        return confirm_;
+    }
+    TwynHeadlessGrid grid;
+    TwynHeadlessTableArea area;
+
+private:
+    bool confirm_;
 };
 
 class TCountingDesigner : public TStubDesigner {
@@ -323,6 +347,31 @@ TEST_F(ConnWizardTest, QueryTakesTheEditorsText) {
     ASSERT_EQ(query->Params()->Count(), 1);
     EXPECT_EQ(query->Params()->GetItems(0)->Name(), "id");
     EXPECT_NE(report.DataSets()->FindByDataSet(query), nullptr);
+}
+
+TEST_F(ConnWizardTest, TheBuilderWorksOnTheEditorsTextAndKeepsItsModelApart) {
+    AddDatabase("Db");
+    std::string cancelled, confirmed, schemaAfterCancel, schema;
+    const bool made = Run<TpgwDBQueryWizard>([&](TpgwConnectionWizardForm& f) {
+        f.SQLMemo->SetText("select 1");
+        for (bool confirm : {false, true}) {
+            SetwynDesignerFactory(
+                [confirm](TwynDialog&) { return std::make_unique<TFakeBuilder>(confirm); });
+            f.BuildSQLB->Click();
+            (confirm ? confirmed : cancelled) = f.SQLMemo->Text();
+            (confirm ? schema : schemaAfterCancel) = f.Query()->SQLSchema();
+        }
+        SetwynDesignerFactory(nullptr);
+        f.OkB->Click();
+    });
+    ASSERT_TRUE(made);
+    EXPECT_EQ(Trim(cancelled), "select 1");
+    EXPECT_NE(confirmed.find("patient"), std::string::npos) << confirmed;
+    EXPECT_EQ(confirmed.find("_WYNEND"), std::string::npos) << "the model stays out of the SQL";
+    EXPECT_EQ(schemaAfterCancel, "");
+    EXPECT_NE(schema, "") << "the query keeps the model";
+    auto* query = dynamic_cast<TpgwADOQuery*>(DataPage()->Objects()[1]);
+    EXPECT_EQ(Trim(query->GetSQL()->Text()), Trim(confirmed));
 }
 
 TEST(ConnWizardRegistration, TheThreeWizardsJoinTheRegistryWithTheirImages) {
