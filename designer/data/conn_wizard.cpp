@@ -6,9 +6,9 @@
 #include "data/custom_db.h"
 #include "data/query_builder.h"
 #include "designer/data/db_dialogs.h"
+#include "designer/designer_resources.h"
 #include "designer/editors/dialog_build.h"
 #include "designer/editors/syntax_memo.h"
-#include "designer/designer_resources.h"
 #include "platform/core/exception.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
@@ -37,8 +37,7 @@ std::string classDescription(const TClassInfo& cls) {
 }
 
 // Each registered report-object class derived from base, once, with its registry index.
-void fillTypes(TComboBox* box, std::vector<int>& classes, const TClassInfo& base,
-               bool withNone) {
+void fillTypes(TComboBox* box, std::vector<int>& classes, const TClassInfo& base, bool withNone) {
     box->Items().Clear();
     classes.clear();
     if (withNone) {
@@ -156,7 +155,9 @@ TpgwConnectionWizardForm::TpgwConnectionWizardForm(TComponent* owner) : TForm(ow
     QueryToolBar = new TToolBar(this);
     QueryToolBar->SetName("QueryToolBar");
     QueryToolBar->SetParent(QueryTS);
-    QueryToolBar->SetBounds(200, 50, 81, 26);
+    QueryToolBar->SetAlign(alNone);
+    QueryToolBar->SetFlat(true);
+    QueryToolBar->SetBounds(224, 50, 57, 26);
     QueryToolBar->SetImages(&GetMainButtonImages());
     auto button = [this](const char* name, int hint, int image) {
         auto* b = new TToolButton(this);
@@ -192,6 +193,11 @@ TpgwConnectionWizardForm::TpgwConnectionWizardForm(TComponent* owner) : TForm(ow
     BuildSQLB->OnClick = [this](TObject*) { BuildSQLBClick(); };
     ParamsB->OnClick = [this](TObject*) { ParamsBClick(); };
     OkB->OnClick = [this](TObject*) { OkBClick(); };
+    // The captions sit on the tab sheets' face.
+    for (TWinControl* s : {static_cast<TWinControl*>(ConnTS), static_cast<TWinControl*>(TableTS),
+                           static_cast<TWinControl*>(QueryTS)})
+        for (int i = 0; i < s->ControlCount(); ++i)
+            if (auto* l = dynamic_cast<TLabel*>(s->Controls(i))) l->SetTransparent(true);
     helpOnF1(this);
     OnShow = [this](TObject*) { FormShow(); };
     OnHide = [this](TObject*) { FormHide(); };
@@ -260,8 +266,7 @@ void TpgwConnectionWizardForm::FormShow() {
 
 void TpgwConnectionWizardForm::selectTypeEntry(TComboBox* box, const std::vector<int>& classes) {
     int entry = rememberedEntry_;
-    if (entry < 0 || entry >= static_cast<int>(classes.size()))
-        entry = classes.size() > 1 ? 1 : 0;
+    if (entry < 0 || entry >= static_cast<int>(classes.size())) entry = classes.size() > 1 ? 1 : 0;
     box->SetItemIndex(entry);
 }
 

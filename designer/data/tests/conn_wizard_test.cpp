@@ -119,8 +119,8 @@ protected:
         savedEditors = GetPropertyEditors();
         GetPropertyEditors().Register(&TypeInfoString(), &TpgwADODatabase::StaticClass(),
                                       "DatabaseName", &TStubDatabaseNameProperty::StaticClass());
-        GetPropertyEditors().Register(&TypeInfoString(), &TpgwADOTable::StaticClass(),
-                                      "TableName", &TStubTableNameProperty::StaticClass());
+        GetPropertyEditors().Register(&TypeInfoString(), &TpgwADOTable::StaticClass(), "TableName",
+                                      &TStubTableNameProperty::StaticClass());
         report.EnsureDataPage();
         designer = new TCountingDesigner(&report);
     }
@@ -146,7 +146,8 @@ protected:
     }
 
     template <class W>
-    bool Run(std::function<void(TpgwConnectionWizardForm&)> act, TpgwCustomDatabase* edit = nullptr) {
+    bool Run(std::function<void(TpgwConnectionWizardForm&)> act,
+             TpgwCustomDatabase* edit = nullptr) {
         W wizard(designer);
         if constexpr (std::is_same_v<W, TpgwDBConnWizard>) wizard.Database = edit;
         Application()->QueueCall([act] {
@@ -241,8 +242,8 @@ TEST_F(ConnWizardTest, CancelDestroysWhatTheDialogMade) {
     struct Case {
         const char* name;
         Kind kind;
-        bool database;      // the report has one before
-        int okClicks;       // OK steps taken before Cancel
+        bool database;       // the report has one before
+        int okClicks;        // OK steps taken before Cancel
         std::size_t staying; // objects on the data page afterwards
     } const cases[] = {
         {"new connection", Conn, false, 0, 0},
