@@ -20,6 +20,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/memo_view.h"
@@ -215,6 +216,35 @@ TEST_F(NewItem, TheChosenWizardRunsWithTheDesignerAndItsChangeIsRecorded) {
     RunNew([](TpgwNewItemForm& d) { d.ItemsLV->SetItemIndex(1); });
     EXPECT_EQ(ranWizards, (std::vector<std::string>{"first", "second"}));
     EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(NewItem, ADoubleClickChoosesAndF1OpensTheHelp) {
+    Application()->QueueCall([this] {
+        auto* d = dynamic_cast<TpgwNewItemForm*>(ModalForm());
+        ASSERT_NE(d, nullptr);
+        // A failed check must not leave the dialog waiting.
+        struct TClose {
+            TpgwNewItemForm* Form;
+            ~TClose() {
+                if (Form->ModalResult() == mrNone) Form->SetModalResult(mrCancel);
+            }
+        } close{d};
+        PressKey(*d->ItemsLV, VK_F1);
+        // No help file here: the help says so.
+        ASSERT_EQ(recorder->Boxes.size(), 1u);
+        EXPECT_NE(recorder->Boxes.back().Text.find("help file"), std::string::npos);
+        // Both lists close the dialog with OK on a double click.
+        ASSERT_TRUE(d->TemplateLV->OnDblClick);
+        d->TemplateLV->OnDblClick(d->TemplateLV);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+        d->SetModalResult(mrNone);
+        d->ItemsLV->SetItemIndex(1);
+        ASSERT_TRUE(d->ItemsLV->OnDblClick);
+        d->ItemsLV->OnDblClick(d->ItemsLV);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    });
+    form->NewItemCmd->Execute();
+    EXPECT_EQ(ranWizards, (std::vector<std::string>{"second"}));
 }
 
 TEST_F(NewItem, ATemplateReplacesTheReportLoadedOrInheritedAndLeavesNoFileName) {
