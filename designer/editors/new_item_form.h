@@ -22,7 +22,7 @@ public:
     explicit TpgwNewItemForm(TComponent* owner);
     ~TpgwNewItemForm() override;
 
-    // Lists the wizards and the template files; F1 opens the dialog's help.
+    // Lists the wizards and the template files.
     void FormShow(TObject* sender);
 
     // The template files shown, full names, sorted.
