@@ -404,7 +404,7 @@ void TpgwDesignerForm::initialState() {
 
 void TpgwDesignerForm::enableByRestrictions() {
     NewReportCmd->SetEnabled(Allowed(drDontCreateReport));
-    NewItemCmd->SetEnabled(kWizardsReady && Allowed(drDontCreateReport));
+    NewItemCmd->SetEnabled(Allowed(drDontCreateReport));
     NewPageCmd->SetEnabled(Allowed(drDontCreatePage));
     NewDialogCmd->SetEnabled(NewDialogCmd->Enabled() && Allowed(drDontCreatePage));
     SaveAsCmd->SetEnabled(Allowed(drDontSaveReport));

@@ -333,6 +333,8 @@ public:
     // The full names of the template files (or the host's list).
     void ListTemplates(TStrings& list);
     void NewReportCmdExecute(TObject* sender = nullptr);
+    // The new-item dialog: a wizard or a template, after the question about unsaved changes.
+    void NewItemCmdExecute(TObject* sender = nullptr);
     void OpenCmdExecute(TObject* sender = nullptr);
     void SaveCmdExecute(TObject* sender = nullptr);
     void SaveAsCmdExecute(TObject* sender = nullptr);
@@ -637,8 +639,6 @@ private:
     std::vector<int> paletteImages_;
     // ---- file, page and report commands
     void createFileControls();
-    // New... stays disabled until its wizards are there.
-    static constexpr bool kWizardsReady = false;
     bool confirmDiscard(bool useEvents);
     // LangCB, the editor's syntax and the script dialogs follow the report's language.
     void showScriptLanguage();

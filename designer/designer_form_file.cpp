@@ -11,6 +11,7 @@
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
 #include "designer/editors/code_templates.h"
+#include "designer/editors/new_item_form.h"
 #include "designer/editors/object_inspector.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/watch_form.h"
@@ -143,8 +144,7 @@ void TpgwDesignerForm::createFileControls() {
     ReportOptionsCmd->OnExecute = [this](TObject* s) { ReportOptionsCmdExecute(s); };
     VariablesCmd->OnExecute = [this](TObject* s) { VariablesCmdExecute(s); };
     ReportStylesCmd->OnExecute = [this](TObject* s) { ReportStylesCmdExecute(s); };
-    // New... comes with the wizards; until then it stays off.
-    NewItemCmd->SetEnabled(false);
+    NewItemCmd->OnExecute = [this](TObject* s) { NewItemCmdExecute(s); };
     ConnectionsMI->SetEnabled(static_cast<bool>(ConnectionsEditorHook()));
     ConnectionsMI->OnClick = [this](TObject*) {
         if (ConnectionsEditorHook() && Report()) ConnectionsEditorHook()(*Report(), this);
@@ -285,6 +285,19 @@ void TpgwDesignerForm::MakeNewReport() {
                     0, 2 * pg1cm, 5 * pg01cm);
     memo->SetHAlign(haRight);
     memo->SetText("[Page#]");
+}
+
+void TpgwDesignerForm::NewItemCmdExecute(TObject*) {
+    if (!Report() || !Allowed(drDontCreateReport) || scriptRunning_) return;
+    // A wizard or a template may replace the report: its changes are asked about first.
+    if (!confirmDiscard(true)) return;
+    {
+        // The dialog does its work as it goes.
+        TpgwNewItemForm dialog(this);
+        if (RunEditorDialog(dialog) != mrOk) return;
+    }
+    showScriptLanguage();
+    ShowWindowTitle();
 }
 
 // ---- open --------------------------------------------------------------------------------------

@@ -859,10 +859,7 @@ TEST_F(DesignerFile, AScriptErrorBeforeThePreviewShowsTheCodePageAtTheError) {
 TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     Build();
     Open();
-    for (TAction* a : {form->NewItemCmd}) {
-        SCOPED_TRACE(a->Name());
-        EXPECT_FALSE(a->Enabled());
-    }
+    EXPECT_TRUE(form->NewItemCmd->Enabled());
     EXPECT_TRUE(form->ReportDataCmd->Enabled());
     EXPECT_FALSE(form->ConnectionsMI->Enabled());
     // Also with a memo selected, where the other text buttons come on.
