@@ -213,6 +213,7 @@ void TpgwADOTable::PrepareForRun() {
 }
 
 void TpgwADOTable::AfterCreateInDesigner() {
+    TpgwCustomTable::AfterCreateInDesigner();
     SetDatabase(FirstDatabase(*this));
 }
 
@@ -364,6 +365,7 @@ void TpgwADOQuery::PrepareForRun() {
 }
 
 void TpgwADOQuery::AfterCreateInDesigner() {
+    TpgwCustomQuery::AfterCreateInDesigner();
     SetDatabase(FirstDatabase(*this));
 }
 

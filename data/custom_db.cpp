@@ -27,6 +27,14 @@ void RefreshDataTree(TpgwCustomReport* report) {
         r->Designer()->RefreshDataTree();
 }
 
+// A data set placed in a report being designed enters the report's list (once).
+void JoinDesignedReport(TpgwDataSet& dataSet) {
+    TpgwReport* report = DesignedReport(dataSet);
+    if (!report || report->DataSets()->FindByDataSet(&dataSet)) return;
+    report->DataSets()->Add(&dataSet);
+    RefreshDataTree(report);
+}
+
 // Pieces of a ";"-separated list, blank pieces left out.
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> pieces;
@@ -181,10 +189,11 @@ void TpgwCustomDataset::SetParent(TpgwComponent* value) {
     TpgwDBDataset::SetParent(value);
     // A template being read brings its own list of data sets.
     if (!value || IsBeingLoaded()) return;
-    TpgwReport* report = DesignedReport(*this);
-    if (!report || report->DataSets()->FindByDataSet(this)) return;
-    report->DataSets()->Add(this);
-    RefreshDataTree(report);
+    JoinDesignedReport(*this);
+}
+
+void TpgwCustomDataset::AfterCreateInDesigner() {
+    if (Parent()) JoinDesignedReport(*this);
 }
 
 void TpgwCustomDataset::SetUserName(const std::string& value) {

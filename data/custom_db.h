@@ -97,6 +97,9 @@ public:
     void SetParent(TpgwComponent* value) override;
     void SetUserName(const std::string& value) override;
     void AfterPaste() override;
+    // Made on a page of the designer: the parent came with the owner, before this class was
+    // built, so the report's list is joined here.
+    void AfterCreateInDesigner() override;
 
 protected:
     virtual void ApplyMasterSource(TDataSource*) {}

@@ -202,6 +202,10 @@ TEST_F(DesignedDataSets, TheDataTreeFollowsNewRenamedAndPastedDataSets) {
     distinct->AfterPaste();
     EXPECT_EQ(distinct->UserName(), "Doctors");
 
+    // Made on the data page by the designer: the page is its parent from the start.
+    TpgwComponent* made = TpgwComponent::CreateInDesigner(TpgwADOTable::StaticClass(), data);
+    EXPECT_NE(report.DataSets()->FindByDataSet(dynamic_cast<TpgwDataSet*>(made)), nullptr);
+
     // Without an open designer the list is still kept.
     report.SetDesigner(nullptr);
     TpgwADOQuery* late = NewQuery("Q4", "Late");
