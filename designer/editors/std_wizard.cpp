@@ -524,8 +524,12 @@ void TpgwStdWizardForm::FormShow(TObject*) {
     StyleLBClick(StyleLB);
     TabularRBClick(TabularRB);
     if (dotMatrix_ && StyleTab) {
-        delete StyleTab;
+        StylePB->OnPaint = nullptr;
+        delete StyleTab; // with its controls
         StyleTab = nullptr;
+        StyleLB = nullptr;
+        StylePB = nullptr;
+        Step5L = nullptr;
     }
     Pages->SetActivePage(DataTab);
     updateButtons();
@@ -724,6 +728,7 @@ void TpgwStdWizardForm::TabularRBClick(TObject*) {
 }
 
 void TpgwStdWizardForm::StyleLBClick(TObject*) {
+    if (!StyleLB) return;
     const int i = StyleLB->ItemIndex();
     if (i >= 0 && i < styleSheet_->Count()) stylePreview_->SetStyles(styleSheet_->Items(i));
     StylePB->Invalidate();
@@ -741,6 +746,7 @@ void TpgwStdWizardForm::paintPreview(TCustomControl* box, TpgwReport* preview) {
 }
 
 void TpgwStdWizardForm::StylePBPaint(TObject*) {
+    if (!StylePB) return;
     paintPreview(StylePB, stylePreview_.get());
 }
 
@@ -759,7 +765,7 @@ void TpgwStdWizardForm::FinishBClick(TObject*) {
     options.Columnar = ColumnarRB->Checked();
     options.FitToWidth = FitWidthCB->Checked();
     options.DotMatrix = dotMatrix_;
-    const int style = StyleLB->ItemIndex();
+    const int style = StyleLB ? StyleLB->ItemIndex() : -1;
     if (style >= 0 && style < styleSheet_->Count()) options.Style = styleSheet_->Items(style);
 
     if (designer_) designer_->ResetSelection();
