@@ -414,7 +414,6 @@ TpgwStdWizardForm::TpgwStdWizardForm(TComponent* owner)
     GroupUpB->SetCaption("^");
     GroupDownB->SetCaption("v");
     GroupsTab->OnShow = [this](TObject* s) { GroupsTabShow(s); };
-    AvailableL = AvailableGroupL;
 
     // Layout.
     Step4L = label(LayoutTab, 8, 8, "", 390);

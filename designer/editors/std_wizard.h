@@ -119,8 +119,7 @@ public:
     TTabSheet *DataTab = nullptr, *FieldsTab = nullptr, *GroupsTab = nullptr,
               *LayoutTab = nullptr, *StyleTab = nullptr;
     TLabel *Step1L = nullptr, *Step2L = nullptr, *Step3L = nullptr, *Step4L = nullptr,
-           *Step5L = nullptr, *SelectedL = nullptr, *FieldsL = nullptr, *AvailableL = nullptr,
-           *AvailableGroupL = nullptr, *GroupsL = nullptr;
+           *Step5L = nullptr, *SelectedL = nullptr, *FieldsL = nullptr, *AvailableGroupL = nullptr, *GroupsL = nullptr;
     TComboBox* DatasetsCB = nullptr;
     TButton *NewTableB = nullptr, *NewQueryB = nullptr;
     TListBox *FieldsLB = nullptr, *SelectedFieldsLB = nullptr, *AvailableFieldsLB = nullptr,

@@ -15,6 +15,7 @@
 #include "designer/editors/tests/modal_answer.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
+#include "engine/engine_module.h"
 #include "platform/core/exception.h"
 #include "platform/core/string_list.h"
 #include "platform/core/tests/temp_dir.h"
@@ -255,6 +256,12 @@ TEST(StdWizardLayout, ColumnarPairsLabelsWithDataAtTheirDisplayWidth) {
 
 class StdWizardReport : public ::testing::Test {
 protected:
+    // Memos measure their text through the engine's text drawing.
+    static void SetUpTestSuite() {
+        RegisterEngineModule();
+        StartModules();
+    }
+    static void TearDownTestSuite() { StopModules(); }
     void SetUp() override {
         table.SetName("CustomersTable");
         table.SetUserName("Customers");
@@ -398,6 +405,23 @@ TEST(StdWizardModule, RegistersTheFourWizardsInOrderWithTheirImages) {
     GetWizards() = saved;
 }
 
+// Stands in for the database table wizard: a table on the report's data page, entered in the
+// report's data sets as that wizard does.
+class TpgwDBTableWizard : public TpgwCustomWizard {
+    LUMETRA_CLASS(TpgwDBTableWizard, TpgwCustomWizard)
+public:
+    using TpgwCustomWizard::TpgwCustomWizard;
+    bool Execute() override {
+        auto* table = new TWizardTable(Report());
+        table->SetParent(Report()->PageAt(0));
+        table->SetName("NewTable");
+        table->SetUserName("NewPatients");
+        table->FieldOrder = {"Id", "Ward"};
+        Report()->DataSets()->Add(table);
+        return true;
+    }
+};
+
 class StdWizardWindow : public TDesignerWindowTest {
 protected:
     void SetUp() override {
@@ -504,6 +528,34 @@ TEST_F(StdWizardWindow, FinishBuildsFromTheChosenFieldsWithoutTheGroupedOnes) {
             grouped = g->Condition() == "Customers.\"Name\"";
     EXPECT_TRUE(grouped);
     EXPECT_EQ(report.Styles()->Name(), "Pagewright");
+}
+
+TEST_F(StdWizardWindow, ATableMadeByNewTableIsChosenAndOutlivesTheReplacedReport) {
+    const TpgwWizardCollection saved = GetWizards();
+    GetWizards().Register(TpgwDBTableWizard::StaticClass(), 3);
+    std::string chosen;
+    int fields = 0;
+    AnswerModal<TpgwStdWizardForm>(
+        [&](TpgwStdWizardForm& f) {
+            f.NewTableBClick(nullptr);
+            if (f.DatasetsCB->ItemIndex() >= 0)
+                chosen = f.DatasetsCB->Items().Strings(f.DatasetsCB->ItemIndex());
+            fields = f.FieldsLB->Items().Count();
+            f.AddAllFieldsBClick(nullptr);
+            f.FinishBClick(nullptr);
+        },
+        mrOk);
+    TpgwStdWizard wizard(form);
+    EXPECT_TRUE(wizard.Execute());
+    GetWizards() = saved;
+    EXPECT_EQ(chosen, "NewPatients");
+    EXPECT_EQ(fields, 2);
+    auto* table = dynamic_cast<TWizardTable*>(report.FindObject("NewTable"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Parent(), report.PageAt(0));
+    ASSERT_EQ(report.DataSets()->Count(), 1);
+    EXPECT_EQ(report.DataSets()->Items(0)->DataSet(), table);
+    EXPECT_FALSE(report.FindObject("Old"));
 }
 
 TEST_F(StdWizardWindow, TheSheetBesideTheProgramReplacesTheBuiltInOneUnlessItIsUnusable) {
