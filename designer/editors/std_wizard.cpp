@@ -206,17 +206,14 @@ void moveEntry(TListBox* from, TListBox* to) {
 // stays current.
 void moveSelected(TListBox* from, TListBox* to) {
     if (from->ItemIndex() < 0) return;
-    int first = -1;
-    for (int i = 0; i < from->Items().Count();) {
-        if (from->Selected(i) || (!from->MultiSelect() && i == from->ItemIndex())) {
-            if (first < 0) first = i;
-            to->Items().Add(from->Items().Strings(i));
-            from->Items().Delete(i);
-        } else {
-            ++i;
-        }
-    }
-    if (first < 0) return;
+    // Read the selection first: changing the items may drop it.
+    std::vector<int> picked;
+    for (int i = 0; i < from->Items().Count(); ++i)
+        if (from->Selected(i)) picked.push_back(i);
+    if (picked.empty()) picked.push_back(from->ItemIndex());
+    for (int i : picked) to->Items().Add(from->Items().Strings(i));
+    for (auto it = picked.rbegin(); it != picked.rend(); ++it) from->Items().Delete(*it);
+    int first = picked.front();
     if (first == from->Items().Count()) --first;
     from->SetItemIndex(first);
     if (first >= 0) from->SetSelected(first, true);

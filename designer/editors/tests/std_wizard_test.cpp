@@ -58,6 +58,12 @@ std::vector<TpgwWizardColumn> Columns(const std::vector<std::pair<double, double
     return cols;
 }
 
+std::vector<std::string> Lines(TListBox& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Items().Count(); ++i) out.push_back(list.Items().Strings(i));
+    return out;
+}
+
 const TpgwWizardBand* BandOf(const std::vector<TpgwWizardBand>& bands, TpgwWizardBandKind kind,
                              int nth = 0) {
     for (const TpgwWizardBand& b : bands)
@@ -528,6 +534,41 @@ TEST_F(StdWizardWindow, FinishBuildsFromTheChosenFieldsWithoutTheGroupedOnes) {
             grouped = g->Condition() == "Customers.\"Name\"";
     EXPECT_TRUE(grouped);
     EXPECT_EQ(report.Styles()->Name(), "Pagewright");
+}
+
+TEST_F(StdWizardWindow, AddAndRemoveMoveTheSelectedFieldsAndKeepACurrentOne) {
+    table.FieldOrder = {"A", "B", "C", "D"};
+    struct Case {
+        const char* what;
+        std::vector<int> selected;
+        std::vector<std::string> left, moved;
+        int current;
+    };
+    const Case cases[] = {
+        {"two in the middle", {1, 3}, {"A", "C"}, {"B", "D"}, 1},
+        {"the last: the one before becomes current", {3}, {"A", "B", "C"}, {"D"}, 2},
+        {"all", {0, 1, 2, 3}, {}, {"A", "B", "C", "D"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TpgwStdWizardForm f(nullptr);
+        f.Show();
+        f.DatasetsCB->SetItemIndex(f.DatasetsCB->Items().IndexOf("Customers"));
+        f.DatasetsCBClick(nullptr);
+        f.FieldsLB->SetItemIndex(c.selected.front());
+        for (int i = 0; i < 4; ++i) f.FieldsLB->SetSelected(i, false);
+        for (int i : c.selected) f.FieldsLB->SetSelected(i, true);
+        f.AddFieldBClick(nullptr);
+        EXPECT_EQ(Lines(*f.FieldsLB), c.left);
+        EXPECT_EQ(Lines(*f.SelectedFieldsLB), c.moved);
+        EXPECT_EQ(Lines(*f.AvailableFieldsLB), c.moved);
+        EXPECT_EQ(f.FieldsLB->ItemIndex(), c.current);
+        // Removing them all puts the fields back in the data set's order.
+        f.RemoveAllFieldsBClick(nullptr);
+        EXPECT_EQ(Lines(*f.FieldsLB), (std::vector<std::string>{"A", "B", "C", "D"}));
+        EXPECT_TRUE(Lines(*f.SelectedFieldsLB).empty());
+        f.Hide();
+    }
 }
 
 TEST_F(StdWizardWindow, ATableMadeByNewTableIsChosenAndOutlivesTheReplacedReport) {
