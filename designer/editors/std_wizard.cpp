@@ -113,9 +113,9 @@ std::string sampleReport(const std::vector<SampleMemo>& memos) {
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?><TpgwReport><TpgwReportPage Name=\"Page1\">";
     int n = 0;
     for (const SampleMemo& m : memos)
-        xml << "<TpgwMemoView Name=\"Memo" << ++n << "\" Left=\"" << m.left << "\" Top=\""
-            << m.top << "\" Width=\"" << m.width << "\" Height=\"" << m.height << "\" Style=\""
-            << m.style << "\" Text=\"" << m.text << "\" " << m.extra << "/>";
+        xml << "<TpgwMemoView Name=\"Memo" << ++n << "\" Left=\"" << m.left << "\" Top=\"" << m.top
+            << "\" Width=\"" << m.width << "\" Height=\"" << m.height << "\" Style=\"" << m.style
+            << "\" Text=\"" << m.text << "\" " << m.extra << "/>";
     xml << "</TpgwReportPage></TpgwReport>";
     return xml.str();
 }
@@ -211,8 +211,10 @@ void moveSelected(TListBox* from, TListBox* to) {
     for (int i = 0; i < from->Items().Count(); ++i)
         if (from->Selected(i)) picked.push_back(i);
     if (picked.empty()) picked.push_back(from->ItemIndex());
-    for (int i : picked) to->Items().Add(from->Items().Strings(i));
-    for (auto it = picked.rbegin(); it != picked.rend(); ++it) from->Items().Delete(*it);
+    for (int i : picked)
+        to->Items().Add(from->Items().Strings(i));
+    for (auto it = picked.rbegin(); it != picked.rend(); ++it)
+        from->Items().Delete(*it);
     int first = picked.front();
     if (first == from->Items().Count()) --first;
     from->SetItemIndex(first);
@@ -221,7 +223,8 @@ void moveSelected(TListBox* from, TListBox* to) {
 
 std::vector<std::string> entries(TListBox* list) {
     std::vector<std::string> v;
-    for (int i = 0; i < list->Items().Count(); ++i) v.push_back(list->Items().Strings(i));
+    for (int i = 0; i < list->Items().Count(); ++i)
+        v.push_back(list->Items().Strings(i));
     return v;
 }
 
@@ -280,9 +283,9 @@ void LoadDefaultWizardStyles(TpgwStyleSheet& sheet) {
 
 void LoadWizardStyles(TpgwStyleSheet& sheet) {
     const std::string& dir = styleFolder();
-    const std::string path =
-        IncludeTrailingPathDelimiter(dir.empty() ? ExtractFilePath(Application()->ExeName()) : dir) +
-        kStyleFile;
+    const std::string path = IncludeTrailingPathDelimiter(
+                                 dir.empty() ? ExtractFilePath(Application()->ExeName()) : dir) +
+                             kStyleFile;
     if (FileExists(path)) {
         try {
             sheet.LoadFromFile(path);
@@ -515,7 +518,8 @@ void TpgwStdWizardForm::FormShow(TObject*) {
     StyleLB->Clear();
     TStringList names;
     styleSheet_->GetList(names);
-    for (int i = 0; i < names.Count(); ++i) StyleLB->Items().Add(names.Strings(i));
+    for (int i = 0; i < names.Count(); ++i)
+        StyleLB->Items().Add(names.Strings(i));
     if (StyleLB->Items().Count() > 0) StyleLB->SetItemIndex(0);
     StyleLBClick(StyleLB);
     TabularRBClick(TabularRB);
@@ -580,7 +584,8 @@ void TpgwStdWizardForm::fillFields() {
     if (TpgwDataSet* ds = ChosenDataSet()) {
         TStringList list;
         ds->GetFieldList(list);
-        for (int i = 0; i < list.Count(); ++i) FieldsLB->Items().Add(list.Strings(i));
+        for (int i = 0; i < list.Count(); ++i)
+            FieldsLB->Items().Add(list.Strings(i));
     }
     if (FieldsLB->Items().Count() > 0) {
         FieldsLB->SetItemIndex(0);
@@ -590,7 +595,8 @@ void TpgwStdWizardForm::fillFields() {
 
 void TpgwStdWizardForm::syncGroupFields() {
     AvailableFieldsLB->Clear();
-    for (const std::string& f : entries(SelectedFieldsLB)) AvailableFieldsLB->Items().Add(f);
+    for (const std::string& f : entries(SelectedFieldsLB))
+        AvailableFieldsLB->Items().Add(f);
     GroupsLB->Clear();
 }
 
@@ -617,8 +623,7 @@ void TpgwStdWizardForm::runDataWizard(const std::string& className) {
     if (wizard->Execute()) {
         if (dataPage)
             for (TpgwComponent* c : dataPage->Objects())
-                if (std::find(before.begin(), before.end(), c) == before.end())
-                    made_.push_back(c);
+                if (std::find(before.begin(), before.end(), c) == before.end()) made_.push_back(c);
         std::string name;
         if (report_->DataSets()->Count() > 0)
             if (TpgwDataSet* ds = report_->DataSets()->Items(0)->DataSet()) name = ds->UserName();
@@ -646,7 +651,8 @@ void TpgwStdWizardForm::AddFieldBClick(TObject*) {
 void TpgwStdWizardForm::AddAllFieldsBClick(TObject*) {
     if (FieldsLB->Items().Count() == 0) return;
     fillFields();
-    for (const std::string& f : entries(FieldsLB)) SelectedFieldsLB->Items().Add(f);
+    for (const std::string& f : entries(FieldsLB))
+        SelectedFieldsLB->Items().Add(f);
     FieldsLB->Clear();
     syncGroupFields();
 }
@@ -772,11 +778,13 @@ void TpgwStdWizardForm::FinishBClick(TObject*) {
         }
     } rebuild{designer_};
     // What the database wizards made survives the clearing.
-    for (TpgwComponent* c : made_) c->SetParent(nullptr);
+    for (TpgwComponent* c : made_)
+        c->SetParent(nullptr);
     makeEmptyReport(*report_, dotMatrix_);
     if (auto* form = dynamic_cast<TpgwDesignerForm*>(designer_)) form->ApplyNewReportDefaults();
     TpgwComponent* dataPage = report_->PageAt(0);
-    for (TpgwComponent* c : made_) c->SetParent(dataPage);
+    for (TpgwComponent* c : made_)
+        c->SetParent(dataPage);
     made_.clear();
     GenerateStdReport(*report_, options);
 }

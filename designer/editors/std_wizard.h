@@ -116,10 +116,11 @@ public:
     TpgwDataSet* ChosenDataSet() const;
 
     TPageControl* Pages = nullptr;
-    TTabSheet *DataTab = nullptr, *FieldsTab = nullptr, *GroupsTab = nullptr,
-              *LayoutTab = nullptr, *StyleTab = nullptr;
+    TTabSheet *DataTab = nullptr, *FieldsTab = nullptr, *GroupsTab = nullptr, *LayoutTab = nullptr,
+              *StyleTab = nullptr;
     TLabel *Step1L = nullptr, *Step2L = nullptr, *Step3L = nullptr, *Step4L = nullptr,
-           *Step5L = nullptr, *SelectedL = nullptr, *FieldsL = nullptr, *AvailableGroupL = nullptr, *GroupsL = nullptr;
+           *Step5L = nullptr, *SelectedL = nullptr, *FieldsL = nullptr, *AvailableGroupL = nullptr,
+           *GroupsL = nullptr;
     TComboBox* DatasetsCB = nullptr;
     TButton *NewTableB = nullptr, *NewQueryB = nullptr;
     TListBox *FieldsLB = nullptr, *SelectedFieldsLB = nullptr, *AvailableFieldsLB = nullptr,

@@ -19,7 +19,8 @@ constexpr double kFooterTop = 1000; // the footers sit below everything; the eng
 
 double sum(const std::vector<double>& v) {
     double s = 0;
-    for (double x : v) s += x;
+    for (double x : v)
+        s += x;
     return s;
 }
 
@@ -65,7 +66,8 @@ std::vector<double> FitWizardColumns(const TpgwWizardLayoutInput& input) {
     if (!input.FitToWidth || total <= pw) return w;
     const double headers = sum(hw);
     if (headers > pw) {
-        for (std::size_t i = 0; i < w.size(); ++i) w[i] = hw[i] / (headers / pw);
+        for (std::size_t i = 0; i < w.size(); ++i)
+            w[i] = hw[i] / (headers / pw);
     } else if (excess > 0) {
         // Only columns whose data is wider than their header give up space, each in
         // proportion to how much wider it is.
@@ -82,7 +84,8 @@ std::vector<TpgwWizardBand> LayoutStdReport(const TpgwWizardLayoutInput& input) 
     const std::vector<double> w = FitWizardColumns(input);
     const double pw = input.PrintableWidth;
     double maxH = 0;
-    for (const TpgwWizardColumn& c : input.Columns) maxH = std::max(maxH, c.HeaderWidth);
+    for (const TpgwWizardColumn& c : input.Columns)
+        maxH = std::max(maxH, c.HeaderWidth);
 
     // Title.
     TpgwWizardBand title = band(wbReportTitle, 0, 7 * pg01cm);
@@ -207,12 +210,24 @@ double measure(TpgwCustomMemoView& m, const std::string& text) {
 TpgwBand* makeBand(TpgwWizardBandKind kind, TpgwComponent* page) {
     TpgwBand* b = nullptr;
     switch (kind) {
-    case wbReportTitle: b = new TpgwReportTitle(page); break;
-    case wbPageHeader: b = new TpgwPageHeader(page); break;
-    case wbGroupHeader: b = new TpgwGroupHeader(page); break;
-    case wbMasterData: b = new TpgwMasterData(page); break;
-    case wbGroupFooter: b = new TpgwGroupFooter(page); break;
-    case wbPageFooter: b = new TpgwPageFooter(page); break;
+    case wbReportTitle:
+        b = new TpgwReportTitle(page);
+        break;
+    case wbPageHeader:
+        b = new TpgwPageHeader(page);
+        break;
+    case wbGroupHeader:
+        b = new TpgwGroupHeader(page);
+        break;
+    case wbMasterData:
+        b = new TpgwMasterData(page);
+        break;
+    case wbGroupFooter:
+        b = new TpgwGroupFooter(page);
+        break;
+    case wbPageFooter:
+        b = new TpgwPageFooter(page);
+        break;
     }
     return b;
 }
@@ -254,8 +269,8 @@ void GenerateStdReport(TpgwReport& report, const TpgwStdReportOptions& options) 
     TpgwWizardLayoutInput input;
     input.PrintableWidth =
         (page->PaperWidth() - page->LeftMargin() - page->RightMargin()) * 96 / 25.4;
-    input.Columns = MeasureWizardColumns(options.DataSet, options.Fields, options.Style,
-                                         options.DotMatrix);
+    input.Columns =
+        MeasureWizardColumns(options.DataSet, options.Fields, options.Style, options.DotMatrix);
     input.Groups = options.Groups;
     input.DataSetName = options.DataSet ? options.DataSet->UserName() : std::string();
     input.Columnar = options.Columnar;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "report/view.h"
 #include "report/memo_view.h"
+#include "report/view.h"
 
 class TpgwDataSet;
 class TpgwReport;
@@ -31,8 +31,14 @@ struct TpgwWizardLayoutInput {
     bool DotMatrix = false;
 };
 
-enum TpgwWizardBandKind { wbReportTitle, wbPageHeader, wbGroupHeader, wbMasterData, wbGroupFooter,
-                          wbPageFooter };
+enum TpgwWizardBandKind {
+    wbReportTitle,
+    wbPageHeader,
+    wbGroupHeader,
+    wbMasterData,
+    wbGroupFooter,
+    wbPageFooter
+};
 
 struct TpgwWizardMemo {
     double Left = 0, Top = 0, Width = 0, Height = 0;

@@ -28,8 +28,8 @@ struct Row {
     const char* name;
     const char* ward;
 };
-const Row kRows[] = {{"1", "Wang Fang", "East 3"}, {"2", "Li Na", "West 1"},
-                     {"3", "Zhang Wei", "East 3"}};
+const Row kRows[] = {
+    {"1", "Wang Fang", "East 3"}, {"2", "Li Na", "West 1"}, {"3", "Zhang Wei", "East 3"}};
 
 void MakeDatabase(const std::string& connection) {
     TADOConnection c(nullptr);
@@ -80,9 +80,8 @@ TEST(StdWizardSQLite, FinishOverATableGivesAReportPgwprepFillsWithItsRows) {
         ASSERT_EQ(fields.size(), 3u);
         report.SaveToFile(templ);
     }
-    const PgwprepRun run = RunPgwprep(
-        {templ, "--data", "Patients", connection, "select * from patients order by id", "--out",
-         out});
+    const PgwprepRun run = RunPgwprep({templ, "--data", "Patients", connection,
+                                       "select * from patients order by id", "--out", out});
     ASSERT_EQ(run.Status, 0) << run.Err;
 
     ModulesRunning modules;
@@ -93,12 +92,14 @@ TEST(StdWizardSQLite, FinishOverATableGivesAReportPgwprepFillsWithItsRows) {
     for (TpgwComponent* o : prepared.PreviewPages()->GetPage(0)->AllObjects())
         if (auto* m = dynamic_cast<TpgwCustomMemoView*>(o)) {
             std::string t = m->Text();
-            while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+            while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+                t.pop_back();
             texts.push_back(t);
         }
     // Title, the three headers, then each row's three cells in order.
     std::vector<std::string> rows;
-    for (const Row& r : kRows) rows.insert(rows.end(), {r.id, r.name, r.ward});
+    for (const Row& r : kRows)
+        rows.insert(rows.end(), {r.id, r.name, r.ward});
     auto at = std::search(texts.begin(), texts.end(), rows.begin(), rows.end());
     EXPECT_NE(at, texts.end()) << ::testing::PrintToString(texts);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Report"), texts.end());

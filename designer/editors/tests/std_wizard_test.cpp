@@ -41,7 +41,8 @@ public:
     explicit TWizardTable(TComponent* owner) : TpgwCustomDBDataSet(owner) {}
     void GetFieldList(TStrings& list) override {
         list.Clear();
-        for (const auto& f : FieldOrder) list.Add(f);
+        for (const auto& f : FieldOrder)
+            list.Add(f);
     }
     int GetDisplayWidth(const std::string& field) override {
         auto it = Widths.find(field);
@@ -60,7 +61,8 @@ std::vector<TpgwWizardColumn> Columns(const std::vector<std::pair<double, double
 
 std::vector<std::string> Lines(TListBox& list) {
     std::vector<std::string> out;
-    for (int i = 0; i < list.Items().Count(); ++i) out.push_back(list.Items().Strings(i));
+    for (int i = 0; i < list.Items().Count(); ++i)
+        out.push_back(list.Items().Strings(i));
     return out;
 }
 
@@ -94,7 +96,8 @@ TEST(StdWizardLayout, ColumnWidthsFitThePageAsTheirHeadersAllow) {
     };
     // Ten columns of 40-unit headers, every other one with data 100 wide: 700 > 600.
     std::vector<std::pair<double, double>> ten;
-    for (int i = 0; i < 10; ++i) ten.push_back({40, i % 2 ? 100.0 : 30.0});
+    for (int i = 0; i < 10; ++i)
+        ten.push_back({40, i % 2 ? 100.0 : 30.0});
     const Case cases[] = {
         {"fits: header or data, whichever is wider", {{40, 30}, {40, 90}}, 600, true, {40, 90}},
         {"fit off keeps the widths", ten, 600, false, {}},
@@ -114,7 +117,8 @@ TEST(StdWizardLayout, ColumnWidthsFitThePageAsTheirHeadersAllow) {
         const std::vector<double> w = FitWizardColumns(in);
         ASSERT_EQ(w.size(), c.widths.size());
         if (!c.expected.empty()) {
-            for (std::size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], c.expected[i], 1e-9);
+            for (std::size_t i = 0; i < w.size(); ++i)
+                EXPECT_NEAR(w[i], c.expected[i], 1e-9);
             continue;
         }
         const double total = std::accumulate(w.begin(), w.end(), 0.0);
@@ -138,7 +142,8 @@ TEST(StdWizardLayout, FittedRowEndsAtThePrintableWidth) {
     ASSERT_TRUE(data);
     const auto cells = Places(*data, "Data");
     ASSERT_EQ(cells.size(), 10u);
-    for (const Place& p : cells) EXPECT_EQ(p.Top, 0); // one row
+    for (const Place& p : cells)
+        EXPECT_EQ(p.Top, 0); // one row
     EXPECT_NEAR(cells.back().Left + cells.back().Width, 600, 1e-9);
     EXPECT_NEAR(data->Height, 5 * u, 1e-9);
 }
@@ -153,8 +158,8 @@ TEST(StdWizardLayout, TabularRowsWrapLowerInHeaderAndDataBand) {
     const TpgwWizardBand* data = BandOf(bands, wbMasterData);
     ASSERT_TRUE(header && data);
     // The third column ends at 300, inside PW + 1; the fourth starts a line; the fifth fits.
-    const std::vector<std::pair<double, double>> at = {{0, 0}, {100, 0}, {200, 0}, {0, 1},
-                                                       {100, 1}};
+    const std::vector<std::pair<double, double>> at = {
+        {0, 0}, {100, 0}, {200, 0}, {0, 1}, {100, 1}};
     const auto heads = Places(*header, "Header");
     const auto cells = Places(*data, "Data");
     ASSERT_EQ(heads.size(), 5u);
@@ -334,8 +339,13 @@ TEST_F(StdWizardReport, StandardReportBindsFieldsAndTakesTheStyleSet) {
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0]->Condition(), "Customers.\"City\"");
     // Styles applied by name: the Corporate header is white on black.
-    for (auto* m : All<TpgwMemoView>())
-        if (m->Style() == "Header") EXPECT_EQ(m->Color(), 0);
+    int headers = 0;
+    for (auto* m : All<TpgwMemoView>()) {
+        if (m->Style() != "Header") continue;
+        ++headers;
+        EXPECT_EQ(m->Color(), 0);
+    }
+    EXPECT_EQ(headers, 2);
     EXPECT_TRUE(All<TpgwDMPMemoView>().empty());
 }
 
@@ -556,8 +566,10 @@ TEST_F(StdWizardWindow, AddAndRemoveMoveTheSelectedFieldsAndKeepACurrentOne) {
         f.DatasetsCB->SetItemIndex(f.DatasetsCB->Items().IndexOf("Customers"));
         f.DatasetsCBClick(nullptr);
         f.FieldsLB->SetItemIndex(c.selected.front());
-        for (int i = 0; i < 4; ++i) f.FieldsLB->SetSelected(i, false);
-        for (int i : c.selected) f.FieldsLB->SetSelected(i, true);
+        for (int i = 0; i < 4; ++i)
+            f.FieldsLB->SetSelected(i, false);
+        for (int i : c.selected)
+            f.FieldsLB->SetSelected(i, true);
         f.AddFieldBClick(nullptr);
         EXPECT_EQ(Lines(*f.FieldsLB), c.left);
         EXPECT_EQ(Lines(*f.SelectedFieldsLB), c.moved);
@@ -645,7 +657,8 @@ TEST_F(StdWizardWindow, DotMatrixDialogHasFourStepsAndNextStopsAtLayout) {
         [&](TpgwStdWizardForm& f) {
             pages = f.Pages->PageCount();
             next.push_back(f.BackB->Enabled());
-            for (int i = 0; i < 3; ++i) f.NextBClick(nullptr);
+            for (int i = 0; i < 3; ++i)
+                f.NextBClick(nullptr);
             next.push_back(f.NextB->Enabled());
             EXPECT_EQ(f.Pages->ActivePage(), f.LayoutTab);
         },
