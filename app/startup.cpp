@@ -10,6 +10,7 @@
 #include "data/data_module.h"
 #include "data/db_dataset.h"
 #include "designer/chart/chart_editor.h"
+#include "designer/data/designer_data_module.h"
 #include "designer/designer_resources.h"
 #include "engine/engine_module.h"
 #include "export/export_module.h"
@@ -36,6 +37,7 @@ TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     RegisterControlsModule();
     RegisterDesignerModule();
     RegisterChartEditorModule();
+    RegisterDesignerDataModule();
     StartModules();
     app->SetTitle("Lumetra");
     TExamBrowser b;

@@ -5,6 +5,7 @@
 #include "designer/editors/event_property.h"
 #include "designer/editors/property_editors_std.h"
 #include "designer/editors/rich_editor.h"
+#include "designer/editors/std_wizard.h"
 #include "objects/cross_view.h"
 #include "objects/rich_view.h"
 #include "platform/core/properties.h"
@@ -143,6 +144,7 @@ void FillDesignerRegistries() {
 
 void RegisterDesignerEditors() {
     RegisterModule(TpgwModuleStage::DesignerEditors, "pgwDesgnEditors", FillDesignerRegistries);
+    RegisterStdWizards();
     RegisterModule(TpgwModuleStage::ComponentEditors, "pgwRichEditor", [] {
         GetComponentEditors().Register<TpgwRichEditor>(TpgwRichView::StaticClass());
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The designer's standard component editors, property editors and hidden properties, entered
-// into start-up after the palette objects. Nothing here needs a display or makes a window.
+// into start-up after the palette objects, and the report wizards. Nothing here needs a display
+// or makes a window.
 
 // Enters the modules; they fill the registries when the modules start (at once when they have
 // started already). Once per process, however often it is called.

@@ -13,6 +13,7 @@
 
 #include "chart/report/pgw_chart_view.h"
 #include "designer/chart/chart_editor.h"
+#include "designer/data/designer_data_module.h"
 #include "designer/data_tree.h"
 #include "designer/designer_component.h"
 #include "designer/designer_form.h"
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
             RegisterChartModule();
             RegisterDesignerModule();
             RegisterChartEditorModule();
+            RegisterDesignerDataModule();
         },
         [&] { return Run(args); });
 }
