@@ -4,6 +4,7 @@
 
 #include "data/custom_db.h"
 #include "designer/data/db_dialogs.h"
+#include "designer/data/design_fields.h"
 #include "designer/editors/dialog_build.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
@@ -195,7 +196,7 @@ void TpgwAliasesEditorForm::fillFields(bool keepAliases) {
     dataSet_->FieldAliases()->Clear();
     TStringList fields;
     try {
-        dataSet_->GetFieldList(fields);
+        DesignFieldList(dataSet_, fields);
     } catch (...) {
         dataSet_->FieldAliases()->Assign(saved);
         throw;

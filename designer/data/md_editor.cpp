@@ -4,6 +4,7 @@
 
 #include "data/custom_db.h"
 #include "designer/data/db_dialogs.h"
+#include "designer/data/design_fields.h"
 #include "designer/editors/dialog_build.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
@@ -11,11 +12,6 @@
 using namespace dialog_build;
 
 namespace {
-
-void fieldsOf(TpgwDataSet* dataSet, TStrings& list) {
-    list.Clear();
-    if (dataSet) dataSet->GetFieldList(list);
-}
 
 std::vector<std::string> splitLinks(const std::string& text) {
     std::vector<std::string> parts;
@@ -87,8 +83,8 @@ void TpgwMDEditorForm::FormShow() {
 
 void TpgwMDEditorForm::RefreshLists() {
     if (!table_) return;
-    fieldsOf(table_, DetailLB->Items());
-    fieldsOf(table_->Master(), MasterLB->Items());
+    DesignFieldList(table_, DetailLB->Items());
+    DesignFieldList(table_->Master(), MasterLB->Items());
     LinkedLB->Items().Clear();
     for (const std::string& pair : splitLinks(links_)) {
         if (pair.empty()) continue;
