@@ -76,9 +76,7 @@ TpgwAliasesEditorForm::TpgwAliasesEditorForm(TComponent* owner) : TForm(owner) {
         c->SetCaption(text(key));
         c->SetWidth(150);
     }
-    AliasesLV->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
-        listKeyDown(key);
-    };
+    AliasesLV->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) { listKeyDown(key); };
     AliasesLV->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
         TListItem* item = AliasesLV->GetItemAt(x, y);
         if (!item) return;

@@ -6,6 +6,7 @@
 #include "data/custom_db.h"
 #include "designer/data/data_link_dialog.h"
 #include "designer/data/db_dialogs.h"
+#include "designer/data/design_fields.h"
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
 #include "platform/data/provider.h"
@@ -50,8 +51,8 @@ bool editSQL(TObject* object, TpgwCustomDesigner* designer) {
 // The named indexes of one table, asked of the database in its own dialect.
 void listIndexNames(TDbProvider& provider, const std::string& table, TStrings& list) {
     if (SameText(provider.Name(), "SQLite")) {
-        const TDbResultSet rows = provider.Query("PRAGMA index_list(" +
-                                                     provider.QuoteName(table) + ")", {});
+        const TDbResultSet rows =
+            provider.Query("PRAGMA index_list(" + provider.QuoteName(table) + ")", {});
         int nameColumn = -1;
         for (int c = 0; c < rows.ColumnCount(); ++c)
             if (SameText(rows.Columns[static_cast<std::size_t>(c)].Name, "name")) nameColumn = c;
@@ -194,7 +195,7 @@ void TpgwDataFieldProperty::GetValues() {
     auto* combo = dynamic_cast<TpgwDBLookupComboBox*>(GetInstance());
     if (!combo || !combo->DataSet()) return;
     TStringList fields;
-    combo->DataSet()->GetFieldList(fields);
+    DesignFieldList(combo->DataSet(), fields);
     for (int i = 0; i < fields.Count(); ++i)
         AddValue(fields.Strings(i));
 }

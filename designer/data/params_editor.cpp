@@ -15,13 +15,12 @@ using namespace dialog_build;
 namespace {
 
 const char* const kTypeNames[] = {
-    "Unknown",    "String",     "SmallInt",   "Integer",      "Word",        "Boolean",
-    "Float",      "Currency",   "BCD",        "Date",         "Time",        "DateTime",
-    "Bytes",      "VarBytes",   "AutoInc",    "Blob",         "Memo",        "Graphic",
-    "FmtMemo",    "ParadoxOle", "dBaseOle",   "TypedBinary",  "Cursor",      "FixedChar",
-    "WideString", "LargeInt",   "ADT",        "Array",        "Reference",   "DataSet",
-    "HugeBlob",   "HugeClob",   "Variant",    "Interface",    "Dispatch",    "Guid",
-    "SQLTimeStamp", "FMTBcdField"};
+    "Unknown",     "String",       "SmallInt",   "Integer",    "Word",     "Boolean",    "Float",
+    "Currency",    "BCD",          "Date",       "Time",       "DateTime", "Bytes",      "VarBytes",
+    "AutoInc",     "Blob",         "Memo",       "Graphic",    "FmtMemo",  "ParadoxOle", "dBaseOle",
+    "TypedBinary", "Cursor",       "FixedChar",  "WideString", "LargeInt", "ADT",        "Array",
+    "Reference",   "DataSet",      "HugeBlob",   "HugeClob",   "Variant",  "Interface",  "Dispatch",
+    "Guid",        "SQLTimeStamp", "FMTBcdField"};
 static_assert(std::size(kTypeNames) == static_cast<std::size_t>(ftFMTBcd) + 1);
 
 // The row's type text and expression text live in its two sub-items.

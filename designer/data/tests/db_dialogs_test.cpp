@@ -170,8 +170,7 @@ TEST_F(DbDialogs, ParameterRowsAndCancel) {
 std::vector<std::string> Rows(TpgwAliasesEditorForm& f) {
     std::vector<std::string> out;
     for (int i = 0; i < f.RowCount(); ++i)
-        out.push_back((f.RowChecked(i) ? "[x] " : "[ ] ") + f.RowField(i) + " as " +
-                      f.RowAlias(i));
+        out.push_back((f.RowChecked(i) ? "[x] " : "[ ] ") + f.RowField(i) + " as " + f.RowAlias(i));
     return out;
 }
 
@@ -260,8 +259,7 @@ TEST_F(DbDialogs, MasterDetailLinks) {
     AnswerModal<TpgwMDEditorForm>(
         [](TpgwMDEditorForm& f) {
             EXPECT_EQ(Items(f.LinkedLB), (std::vector<std::string>{"gone=id"}));
-            EXPECT_EQ(Items(f.DetailLB),
-                      (std::vector<std::string>{"id", "patient_id", "kind"}));
+            EXPECT_EQ(Items(f.DetailLB), (std::vector<std::string>{"id", "patient_id", "kind"}));
             EXPECT_EQ(Items(f.MasterLB), (std::vector<std::string>{"name", "born"}));
             EXPECT_FALSE(f.AddB->Enabled());
             f.DetailLB->SetItemIndex(1);
