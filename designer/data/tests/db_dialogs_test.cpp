@@ -17,6 +17,7 @@
 #include "designer/data/tests/db_fixture.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/tests/modal_answer.h"
+#include "platform/core/ini_file.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/std_controls.h"
 
@@ -88,6 +89,33 @@ TEST_F(DbDialogs, SQLEditorAfterBuilderAndParameters) {
             EXPECT_EQ(params.GetItems(0)->Expression(), "'CT'");
         }
         SetQueryBuilderRunner(previousRunner);
+    }
+}
+
+// Ctrl+Enter closes with OK and Escape with Cancel, whichever control has the keys; the
+// window's place is kept in the report's settings.
+TEST_F(DbDialogs, SQLEditorKeysAndPlace) {
+    struct Case {
+        std::uint16_t key;
+        TShiftState shift;
+        bool ok;
+    } const cases[] = {{VK_RETURN, ShiftBit(ssCtrl), true}, {VK_ESCAPE, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        SetSQL("select * from patient");
+        AnswerModal<TpgwSQLEditorForm>(
+            [this, &c](TpgwSQLEditorForm& f) {
+                EXPECT_TRUE(
+                    report.OpenIniFile()->ReadBool("Form4.TpgwSQLEditorForm", "Visible", false));
+                f.SQLMemo->SetText("select id from patient");
+                std::uint16_t key = c.key;
+                f.OnKeyDown(&f, key, c.shift);
+                EXPECT_EQ(key, 0);
+                EXPECT_EQ(f.ModalResult(), c.ok ? mrOk : mrCancel);
+            },
+            c.ok ? mrOk : mrCancel);
+        EXPECT_EQ(EditQuerySQL(*query, designer), c.ok);
+        EXPECT_EQ(SQLText(), c.ok ? "select id from patient" : "select * from patient");
     }
 }
 
