@@ -1,0 +1,9 @@
+#include "designer/data/designer_data_module.h"
+
+#include "designer/data/conn_editor.h"
+#include "designer/data/conn_wizard.h"
+
+void RegisterDesignerDataModule() {
+    RegisterConnectionEditors();
+    RegisterConnectionWizards();
+}
