@@ -10,6 +10,7 @@
 #include "designer/editors/dialog_build.h"
 #include "designer/editors/syntax_memo.h"
 #include "platform/core/exception.h"
+#include "platform/core/properties.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
 #include "platform/ui/containers.h"
@@ -480,7 +481,11 @@ std::string TpgwDBConnWizard::WizardCaption() const {
 }
 
 bool TpgwDBConnWizard::Execute() {
-    return runWizard(*this, cmConnection, Database);
+    return runWizard(*this, cmConnection, database_);
+}
+
+void TpgwDBConnWizard::RegisterProperties(TClassBuilder<TpgwDBConnWizard>& b) {
+    b.Add("Database", &TpgwDBConnWizard::Database, &TpgwDBConnWizard::SetDatabase);
 }
 
 std::string TpgwDBTableWizard::WizardCaption() const {

@@ -22,6 +22,7 @@ class TToolBar;
 class TToolButton;
 class TpgwComponent;
 class TpgwCustomDatabase;
+template <class C> class TClassBuilder;
 class TpgwCustomQuery;
 class TpgwCustomTable;
 class TpgwReport;
@@ -120,8 +121,14 @@ public:
     explicit TpgwDBConnWizard(TComponent* owner) : TpgwCustomWizard(owner) {}
     std::string WizardCaption() const override;
     bool Execute() override;
-    // The database to edit; none makes a new one.
-    TpgwCustomDatabase* Database = nullptr;
+    // The database to edit; none makes a new one. Published: the database's component editor
+    // hands it over by name.
+    TpgwCustomDatabase* Database() const { return database_; }
+    void SetDatabase(TpgwCustomDatabase* value) { database_ = value; }
+    static void RegisterProperties(TClassBuilder<TpgwDBConnWizard>& b);
+
+private:
+    TpgwCustomDatabase* database_ = nullptr;
 };
 
 class TpgwDBTableWizard : public TpgwCustomWizard {

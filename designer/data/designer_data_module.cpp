@@ -2,8 +2,10 @@
 
 #include "designer/data/conn_editor.h"
 #include "designer/data/conn_wizard.h"
+#include "designer/data/db_editors.h"
 
 void RegisterDesignerDataModule() {
     RegisterConnectionEditors();
     RegisterConnectionWizards();
+    RegisterDatabaseEditors();
 }

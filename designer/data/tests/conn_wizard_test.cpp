@@ -13,6 +13,7 @@
 
 #include "data/ado_components.h"
 #include "data/query_builder.h"
+#include "designer/data/params_editor.h"
 #include "designer/designer_resources.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/tests/modal_answer.h"
@@ -149,7 +150,7 @@ protected:
     bool Run(std::function<void(TpgwConnectionWizardForm&)> act,
              TpgwCustomDatabase* edit = nullptr) {
         W wizard(designer);
-        if constexpr (std::is_same_v<W, TpgwDBConnWizard>) wizard.Database = edit;
+        if constexpr (std::is_same_v<W, TpgwDBConnWizard>) wizard.SetDatabase(edit);
         Application()->QueueCall([act] {
             auto* f = dynamic_cast<TpgwConnectionWizardForm*>(ModalForm());
             if (!f) {
@@ -332,14 +333,18 @@ TEST_F(ConnWizardTest, OkWritesNameAndLoginIntoTheEditedDatabaseAndReconnects) {
 
 TEST_F(ConnWizardTest, QueryTakesTheEditorsText) {
     AddDatabase("Db");
-    const bool made = Run<TpgwDBQueryWizard>([](TpgwConnectionWizardForm& f) {
+    int paramsShown = 0;
+    const bool made = Run<TpgwDBQueryWizard>([&](TpgwConnectionWizardForm& f) {
         EXPECT_TRUE(f.QueryTS->TabVisible());
         ASSERT_NE(f.Query(), nullptr);
         f.SQLMemo->SetText("select * from patient where id = :id");
-        f.ParamsB->Click(); // the parameters follow the text; the editor answers Cancel
+        // The parameters follow the text and their editor opens on them.
+        AnswerModal<TpgwParamsEditorForm>([&](TpgwParamsEditorForm&) { ++paramsShown; }, mrCancel);
+        f.ParamsB->Click();
         f.OkB->Click();
     });
     ASSERT_TRUE(made);
+    EXPECT_EQ(paramsShown, 1);
     ASSERT_EQ(Objects(), 2u);
     auto* query = dynamic_cast<TpgwADOQuery*>(DataPage()->Objects()[1]);
     ASSERT_NE(query, nullptr);

@@ -11,6 +11,7 @@
 
 #include "data/custom_db.h"
 #include "designer/data/aliases_editor.h"
+#include "designer/data/conn_wizard.h"
 #include "designer/data/data_link_dialog.h"
 #include "designer/data/md_editor.h"
 #include "designer/data/params_editor.h"
@@ -24,29 +25,6 @@
 #include "report/registries.h"
 
 namespace {
-
-// Stands in for the connection wizard, known to the editor by its class name only.
-class TpgwDBConnWizard : public TpgwCustomWizard {
-    LUMETRA_CLASS(TpgwDBConnWizard, TpgwCustomWizard)
-public:
-    explicit TpgwDBConnWizard(TComponent* owner) : TpgwCustomWizard(owner) {}
-    static void RegisterProperties(TClassBuilder<TpgwDBConnWizard>& b) {
-        b.Add("Database", &TpgwDBConnWizard::Database, &TpgwDBConnWizard::SetDatabase);
-    }
-    TpgwCustomDatabase* Database() const { return database_; }
-    void SetDatabase(TpgwCustomDatabase* value) { database_ = value; }
-    bool Execute() override {
-        Seen = database_;
-        SeenDesigner = Designer();
-        return Answer;
-    }
-    static inline TpgwCustomDatabase* Seen = nullptr;
-    static inline TpgwCustomDesigner* SeenDesigner = nullptr;
-    static inline bool Answer = false;
-
-private:
-    TpgwCustomDatabase* database_ = nullptr;
-};
 
 class DbEditors : public TDbFixture {
 protected:
@@ -126,23 +104,25 @@ TEST_F(DbEditors, ModulesRegisterEditorsAndHideProperties) {
     GetPropertyEditors() = savedProperties;
 }
 
-// The connection wizard is found by class name and given the database; without it a double
-// click does nothing.
+// The connection wizard is found by class name and given the database to edit; without it a
+// double click does nothing.
 TEST_F(DbEditors, DatabaseDoubleClickRunsTheConnectionWizard) {
     TpgwCustomDatabaseEditor editor(db, designer, nullptr);
     EXPECT_TRUE(editor.HasEditor());
-    TpgwDBConnWizard::Seen = nullptr;
+    int opened = 0;
+    // Another test's start-up may have registered it for the process.
+    GetWizards().Unregister(TpgwDBConnWizard::StaticClass());
     EXPECT_FALSE(editor.Edit());
-    EXPECT_EQ(TpgwDBConnWizard::Seen, nullptr);
 
     GetWizards().Register(TpgwDBConnWizard::StaticClass(), 2);
-    for (bool answer : {false, true}) {
-        TpgwDBConnWizard::Answer = answer;
-        TpgwDBConnWizard::Seen = nullptr;
-        EXPECT_EQ(editor.Edit(), answer);
-        EXPECT_EQ(TpgwDBConnWizard::Seen, db);
-        EXPECT_EQ(TpgwDBConnWizard::SeenDesigner, designer);
-    }
+    AnswerModal<TpgwConnectionWizardForm>(
+        [&](TpgwConnectionWizardForm& f) {
+            ++opened;
+            EXPECT_EQ(f.Database(), db);
+        },
+        mrCancel);
+    EXPECT_FALSE(editor.Edit());
+    EXPECT_EQ(opened, 1);
 }
 
 // The double-click editors and the dialog properties: OK refreshes the data tree; a table

@@ -2,26 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "designer/data/conn_wizard.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "designer/designer_form.h"
 #include "report/module_startup.h"
 #include "report/registries.h"
 
-// The program's start-up enters the database part: Connections... gets its list and the new-item
-// dialog the three database wizards.
-TEST(DesignerDataModule, StartUpInstallsTheConnectionsListAndTheDatabaseWizards) {
+// The program's start-up enters the database part's modules: the list of named connections
+// behind Connections..., the database wizards, the database components' editors. (What each
+// module registers is tested with the module; other tests of this process may have entered them
+// first, so only their start is checked here.)
+TEST(DesignerDataModule, StartUpEntersTheDatabaseModules) {
     const TpgwConnectionsEditor savedHook = ConnectionsEditorHook();
     const TpgwWizardCollection savedWizards = GetWizards();
+    const TpgwComponentEditorCollection savedEditors = GetComponentEditors();
+    const TpgwPropertyEditorCollection savedProperties = GetPropertyEditors();
     RegisterDesignerDataModule();
     StartModules();
-    EXPECT_TRUE(static_cast<bool>(ConnectionsEditorHook()));
-    int found = 0;
-    for (int i = 0; i < GetWizards().Count(); ++i)
-        for (const TClassInfo* cls :
-             {&TpgwDBConnWizard::StaticClass(), &TpgwDBTableWizard::StaticClass(),
-              &TpgwDBQueryWizard::StaticClass()})
-            found += GetWizards().Items(i).WizardClass == cls;
-    EXPECT_EQ(found, 3);
+    const std::vector<std::string>& started = StartedModules();
+    for (const char* module : {"pgwConnEditor", "pgwConnItemEdit", "pgwConnWizard",
+                               "pgwCustomDBEditor", "pgwADOEditor"})
+        EXPECT_NE(std::find(started.begin(), started.end(), module), started.end()) << module;
     ConnectionsEditorHook() = savedHook;
     GetWizards() = savedWizards;
+    GetComponentEditors() = savedEditors;
+    GetPropertyEditors() = savedProperties;
 }
