@@ -13,6 +13,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
+#include "platform/data/connection_string.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
@@ -89,6 +90,14 @@ void writeDatabase(TpgwCustomDatabase& db, const std::string& name, bool prompt,
     db.SetLoginPrompt(prompt);
     if (user && password) db.SetLogin(*user, *password);
     if (connected) db.SetConnected(true);
+}
+
+// The login the database's connection string holds, into the fields OK writes it back from:
+// empty fields would clear it.
+void showLogin(TpgwCustomDatabase& db, TEdit* user, TEdit* password) {
+    const TConnectionString cs(Utf16ToUtf8(db.GetConnectionString()));
+    if (cs.Has("User ID")) user->SetText(cs.Value("User ID"));
+    if (cs.Has("Password")) password->SetText(cs.Value("Password"));
 }
 
 } // namespace
@@ -250,6 +259,7 @@ void TpgwConnectionWizardForm::FormShow() {
             DatabaseE->SetText(editedDatabase_->GetDatabaseName());
             PromptRB->SetChecked(editedDatabase_->GetLoginPrompt());
             LoginRB->SetChecked(!editedDatabase_->GetLoginPrompt());
+            showLogin(*editedDatabase_, LoginE, PasswordE);
         } else {
             ConnCB->SetEnabled(true);
             const int count = ConnCB->Items().Count();
@@ -352,6 +362,7 @@ void TpgwConnectionWizardForm::ChooseBClick() {
     if (const TPropInfo* info = findProperty(*database_, "DatabaseName", "ConnectionName"))
         if (auto editor = propertyEditor(*database_, *info, designer_)) editor->Edit();
     DatabaseE->SetText(database_->GetDatabaseName());
+    showLogin(*database_, LoginE, PasswordE);
     if (DatabaseE->CanFocus()) DatabaseE->SetFocus();
 }
 

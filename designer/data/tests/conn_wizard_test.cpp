@@ -331,6 +331,42 @@ TEST_F(ConnWizardTest, OkWritesNameAndLoginIntoTheEditedDatabaseAndReconnects) {
     EXPECT_EQ(designer->rebuilds, 0);
 }
 
+// The login fields show the database's own login, so OK without a change keeps it; a new
+// string from "..." brings its login along.
+TEST_F(ConnWizardTest, TheLoginFieldsShowTheEditedDatabasesLogin) {
+    struct Case {
+        const char* name;
+        const char* chosen; // what "..." answers; none: not clicked
+        const char* user;
+        const char* password;
+    } const cases[] = {
+        {"OK without a change", nullptr, "u", "p"},
+        {"a new string from the editor", "Provider=SQLite;Data Source=x.db;User ID=v;Password=w",
+         "v", "w"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (!DataPage()->Objects().empty())
+            delete DataPage()->Objects().back();
+        TpgwADODatabase* db = AddDatabase("Db");
+        db->SetDatabaseName(Connection("exams.db") + ";User ID=u;Password=p");
+        const std::string expected =
+            c.chosen ? std::string(c.chosen) : Connection("exams.db") + ";User ID=u;Password=p";
+        if (c.chosen) nextConnection = c.chosen;
+        const bool made = Run<TpgwDBConnWizard>(
+            [&](TpgwConnectionWizardForm& f) {
+                EXPECT_TRUE(f.LoginRB->Checked());
+                if (c.chosen) f.ChooseB->Click();
+                EXPECT_EQ(f.LoginE->Text(), c.user);
+                EXPECT_EQ(f.PasswordE->Text(), c.password);
+                f.OkB->Click();
+            },
+            db);
+        EXPECT_TRUE(made);
+        EXPECT_EQ(db->GetDatabaseName(), expected);
+    }
+}
+
 TEST_F(ConnWizardTest, QueryTakesTheEditorsText) {
     AddDatabase("Db");
     int paramsShown = 0;
