@@ -232,6 +232,8 @@ void TpgwConnectionWizardForm::Setup(TpgwCustomDesigner* designer, TpgwReport* r
         savedPrompt_ = editedDatabase_->GetLoginPrompt();
         savedConnected_ = editedDatabase_->GetConnected();
     }
+    TpgwComponent* page = report && report->PageListCount() > 0 ? report->PageAt(0) : nullptr;
+    objectsAtStart_ = page ? page->Objects().size() : 0;
 }
 
 void TpgwConnectionWizardForm::fillTypeBoxes() {
@@ -461,17 +463,24 @@ void TpgwConnectionWizardForm::FormHide() {
     const bool ok = ModalResult() == mrOk;
     if (!ok && editedDatabase_) restoreEditedDatabase();
     TpgwComponent* result = resultComponent();
-    if (!result) return;
-    if (!ok) {
+    if (ok) {
+        if (!result) return;
+        result->MakeUniqueName();
+        if (designer_) designer_->RebuildFromReport();
+        return;
+    }
+    if (result) {
         if (result == database_) database_ = nullptr;
         if (result == table_) table_ = nullptr;
         if (result == query_) query_ = nullptr;
         destroy(result);
-        if (designer_) designer_->RefreshDataTree();
-        return;
     }
-    result->MakeUniqueName();
-    if (designer_) designer_->RebuildFromReport();
+    if (!designer_) return;
+    // A connection completed on the way to a table or query stays: the designer must show it.
+    if (dataPage_ && dataPage_->Objects().size() > objectsAtStart_)
+        designer_->RebuildFromReport();
+    else if (result)
+        designer_->RefreshDataTree();
 }
 
 // ---- the wizards -------------------------------------------------------------------------------

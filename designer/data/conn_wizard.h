@@ -4,6 +4,7 @@
 // serves all three; a table or query that finds no connection sends the user to the connection
 // tab first and comes back once the connection is made.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ private:
     int returnMode_ = cmNone;
     int rememberedEntry_ = -1;
     TpgwComponent* dataPage_ = nullptr;
+    std::size_t objectsAtStart_ = 0; // on the data page when the dialog was set up
     TpgwCustomDatabase* database_ = nullptr;
     TpgwCustomTable* table_ = nullptr;
     TpgwCustomQuery* query_ = nullptr;

@@ -260,6 +260,7 @@ TEST_F(ConnWizardTest, CancelDestroysWhatTheDialogMade) {
             delete DataPage()->Objects().back();
         if (c.database) AddDatabase("Db");
         const std::size_t before = Objects();
+        const int rebuilds = designer->rebuilds;
         auto act = [&](TpgwConnectionWizardForm& f) {
             EXPECT_GT(Objects(), before) << "nothing made";
             for (int i = 0; i < c.okClicks; ++i) {
@@ -278,8 +279,9 @@ TEST_F(ConnWizardTest, CancelDestroysWhatTheDialogMade) {
         if (c.okClicks > 0 && Objects() == 1) {
             EXPECT_EQ(DataPage()->Objects()[0]->Name(), "ADODatabase1");
         }
+        // The designer shows a connection that stays, and is not rebuilt for nothing.
+        EXPECT_EQ(designer->rebuilds - rebuilds, Objects() > before ? 1 : 0);
     }
-    EXPECT_EQ(designer->rebuilds, 0);
 }
 
 TEST_F(ConnWizardTest, AnEditedDatabaseIsUnchangedAfterCancel) {
