@@ -524,13 +524,16 @@ void TpgwStdWizardForm::FormShow(TObject*) {
     fillDataSets();
     if (!dataSets_.empty()) DatasetsCB->SetItemIndex(0);
     fillFields();
-    StyleLB->Clear();
-    TStringList names;
-    styleSheet_->GetList(names);
-    for (int i = 0; i < names.Count(); ++i)
-        StyleLB->Items().Add(names.Strings(i));
-    if (StyleLB->Items().Count() > 0) StyleLB->SetItemIndex(0);
-    StyleLBClick(StyleLB);
+    // Gone when a dot-matrix dialog is shown again.
+    if (StyleLB) {
+        StyleLB->Clear();
+        TStringList names;
+        styleSheet_->GetList(names);
+        for (int i = 0; i < names.Count(); ++i)
+            StyleLB->Items().Add(names.Strings(i));
+        if (StyleLB->Items().Count() > 0) StyleLB->SetItemIndex(0);
+        StyleLBClick(StyleLB);
+    }
     TabularRBClick(TabularRB);
     if (dotMatrix_ && StyleTab) {
         StylePB->OnPaint = nullptr;

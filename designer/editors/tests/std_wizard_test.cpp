@@ -705,6 +705,15 @@ TEST_F(StdWizardWindow, DotMatrixDialogHasFourStepsAndNextStopsAtLayout) {
     EXPECT_FALSE(wizard.Execute());
     EXPECT_EQ(pages, 4);
     EXPECT_EQ(next, (std::vector<bool>{false, false}));
+
+    // Shown again without its style step.
+    TpgwStdWizardForm again(nullptr);
+    again.SetDotMatrix(true);
+    for (int i = 0; i < 2; ++i) {
+        again.Show();
+        again.Hide();
+    }
+    EXPECT_EQ(again.Pages->PageCount(), 4);
 }
 
 } // namespace
