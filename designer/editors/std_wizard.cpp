@@ -471,6 +471,15 @@ TpgwStdWizardForm::TpgwStdWizardForm(TComponent* owner)
 
 TpgwStdWizardForm::~TpgwStdWizardForm() {
     OnShow = nullptr;
+    // Without Finish the report stays as it was: what the database wizards made goes again.
+    if (!made_.empty()) {
+        dataSets_.clear();
+        // Latest first: a table goes before the database it was made for.
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+            delete *it;
+        made_.clear();
+        if (designer_) designer_->RebuildFromReport();
+    }
     if (OrientationPB) OrientationPB->OnPaint = nullptr;
     if (LayoutPB) LayoutPB->OnPaint = nullptr;
     if (StylePB) StylePB->OnPaint = nullptr;
@@ -515,13 +524,16 @@ void TpgwStdWizardForm::FormShow(TObject*) {
     fillDataSets();
     if (!dataSets_.empty()) DatasetsCB->SetItemIndex(0);
     fillFields();
-    StyleLB->Clear();
-    TStringList names;
-    styleSheet_->GetList(names);
-    for (int i = 0; i < names.Count(); ++i)
-        StyleLB->Items().Add(names.Strings(i));
-    if (StyleLB->Items().Count() > 0) StyleLB->SetItemIndex(0);
-    StyleLBClick(StyleLB);
+    // Gone when a dot-matrix dialog is shown again.
+    if (StyleLB) {
+        StyleLB->Clear();
+        TStringList names;
+        styleSheet_->GetList(names);
+        for (int i = 0; i < names.Count(); ++i)
+            StyleLB->Items().Add(names.Strings(i));
+        if (StyleLB->Items().Count() > 0) StyleLB->SetItemIndex(0);
+        StyleLBClick(StyleLB);
+    }
     TabularRBClick(TabularRB);
     if (dotMatrix_ && StyleTab) {
         StylePB->OnPaint = nullptr;
@@ -619,6 +631,15 @@ void TpgwStdWizardForm::runDataWizard(const std::string& className) {
     for (TpgwComponent* p : report_->Objects())
         if (dynamic_cast<TpgwDataPage*>(p)) dataPage = p;
     if (dataPage) before = dataPage->Objects();
+    // The report's list only shows what the wizard made; it goes back as it was whatever the
+    // wizard did, or a later Cancel would leave the report without its data sets.
+    TpgwReportDataSets kept;
+    kept.Assign(report_->DataSets());
+    struct Restore {
+        TpgwReport* report;
+        TpgwReportDataSets& kept;
+        ~Restore() { report->DataSets()->Assign(&kept); }
+    } restore{report_, kept};
     report_->DataSets()->Clear();
     if (wizard->Execute()) {
         if (dataPage)
@@ -630,7 +651,6 @@ void TpgwStdWizardForm::runDataWizard(const std::string& className) {
         fillDataSets();
         DatasetsCB->SetItemIndex(DatasetsCB->Items().IndexOf(name));
         fillFields();
-        report_->DataSets()->Clear();
         if (designer_) designer_->RebuildFromReport();
     }
 }

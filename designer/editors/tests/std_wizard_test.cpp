@@ -438,6 +438,14 @@ public:
     }
 };
 
+// Stands in for the database query wizard when its user cancels it.
+class TpgwDBQueryWizard : public TpgwCustomWizard {
+    LUMETRA_CLASS(TpgwDBQueryWizard, TpgwCustomWizard)
+public:
+    using TpgwCustomWizard::TpgwCustomWizard;
+    bool Execute() override { return false; }
+};
+
 class StdWizardWindow : public TDesignerWindowTest {
 protected:
     void SetUp() override {
@@ -611,6 +619,36 @@ TEST_F(StdWizardWindow, ATableMadeByNewTableIsChosenAndOutlivesTheReplacedReport
     EXPECT_FALSE(report.FindObject("Old"));
 }
 
+TEST_F(StdWizardWindow, CancelAfterADatabaseWizardLeavesTheReportAndItsDataSets) {
+    const TpgwWizardCollection saved = GetWizards();
+    GetWizards().Register(TpgwDBTableWizard::StaticClass(), 3);
+    GetWizards().Register(TpgwDBQueryWizard::StaticClass(), 4);
+    report.DataSets()->Add(&table);
+    const std::string before = SavedXML(report);
+    const int depth = form->UndoBuffer().UndoDepth();
+    struct Case {
+        const char* what;
+        void (TpgwStdWizardForm::*click)(TObject*);
+    };
+    const Case cases[] = {
+        {"a table made", &TpgwStdWizardForm::NewTableBClick},
+        {"a query wizard cancelled", &TpgwStdWizardForm::NewQueryBClick},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnswerModal<TpgwStdWizardForm>([&](TpgwStdWizardForm& f) { (f.*c.click)(nullptr); },
+                                       mrCancel);
+        TpgwStdWizard wizard(form);
+        EXPECT_FALSE(wizard.Execute());
+        EXPECT_FALSE(report.FindObject("NewTable"));
+        ASSERT_EQ(report.DataSets()->Count(), 1);
+        EXPECT_EQ(report.DataSets()->Items(0)->DataSet(), &table);
+        EXPECT_EQ(SavedXML(report), before);
+        EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
+    }
+    GetWizards() = saved;
+}
+
 TEST_F(StdWizardWindow, TheSheetBesideTheProgramReplacesTheBuiltInOneUnlessItIsUnusable) {
     TempDir dir;
     SetWizardStyleFolder(dir.Path());
@@ -667,6 +705,15 @@ TEST_F(StdWizardWindow, DotMatrixDialogHasFourStepsAndNextStopsAtLayout) {
     EXPECT_FALSE(wizard.Execute());
     EXPECT_EQ(pages, 4);
     EXPECT_EQ(next, (std::vector<bool>{false, false}));
+
+    // Shown again without its style step.
+    TpgwStdWizardForm again(nullptr);
+    again.SetDotMatrix(true);
+    for (int i = 0; i < 2; ++i) {
+        again.Show();
+        again.Hide();
+    }
+    EXPECT_EQ(again.Pages->PageCount(), 4);
 }
 
 } // namespace
