@@ -44,52 +44,6 @@ bool isNonText(std::string_view stored) {
     return startsWith(stored, "dword:") || startsWith(stored, "hex:");
 }
 
-// Text values as the settings store writes them: "sz:", then "\" and control characters
-// escaped, and a final blank, which the INI reader would trim.
-std::string encodeText(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "sz:";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c < 0x20 || c == 0x7F || (c == ' ' && i + 1 == text.size())) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string decodeText(std::string_view stored) {
-    if (!startsWith(stored, "sz:")) return std::string(stored); // written by hand
-    stored.remove_prefix(3);
-    std::string out;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == '\\') {
-            out += '\\';
-            ++i;
-        } else if (stored[i] == '\\' && i + 3 < stored.size() && stored[i + 1] == 'x' &&
-                   hexValue(stored[i + 2]) >= 0 && hexValue(stored[i + 3]) >= 0) {
-            out += static_cast<char>(hexValue(stored[i + 2]) * 16 + hexValue(stored[i + 3]));
-            i += 3;
-        } else {
-            out += stored[i];
-        }
-    }
-    return out;
-}
-
 // The machine folder's text values of the key (name, connection string); nothing when the file
 // is missing or unreadable.
 std::vector<std::pair<std::string, std::string>> machineConnections() {
@@ -99,7 +53,8 @@ std::vector<std::pair<std::string, std::string>> machineConnections() {
         const std::string section = sectionOf(true);
         for (const std::string& name : machine.ReadSection(section)) {
             const std::string stored = machine.ReadString(section, name, "");
-            if (name != "@" && !isNonText(stored)) out.emplace_back(name, decodeText(stored));
+            if (name != "@" && !isNonText(stored))
+                out.emplace_back(name, DecodeSettingsText(stored));
         }
     } catch (const Exception&) {
     }
@@ -124,7 +79,7 @@ void rewriteScope(bool system, const std::vector<const TpgwNamedConnection*>& ro
     for (const auto& [name, stored] : kept)
         store.WriteString(section, name, stored);
     for (const TpgwNamedConnection* c : rows)
-        store.WriteString(section, c->Name, encodeText(c->ConnectionString));
+        store.WriteString(section, c->Name, EncodeSettingsText(c->ConnectionString));
     store.UpdateFile();
 }
 

@@ -184,6 +184,16 @@ struct TRegistry::Value {
     int integer = 0;
 };
 
+std::string EncodeSettingsText(std::string_view text) {
+    return EscapeText(text);
+}
+
+std::string DecodeSettingsText(std::string_view stored) {
+    if (stored.substr(0, kString.size()) == kString)
+        return UnescapeText(stored.substr(kString.size()));
+    return std::string(stored);
+}
+
 namespace {
 
 TRegistry::Value DecodeValue(std::string_view stored) {

@@ -38,6 +38,11 @@ enum HKEY : std::uint32_t {
 
 enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 
+// A text value as a line of the store holds it ("sz:" and the escaped text), and back: a line
+// without a known type prefix reads as the text it is.
+std::string EncodeSettingsText(std::string_view text);
+std::string DecodeSettingsText(std::string_view stored);
+
 // The folders of the two stores, from the environment as described above.
 std::string UserSettingsFolder();
 std::string MachineSettingsFolder();
