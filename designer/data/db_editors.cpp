@@ -63,10 +63,17 @@ void listIndexNames(TDbProvider& provider, const std::string& table, TStrings& l
         return;
     }
     // Other databases through ODBC: the server's catalogue where it has one.
+    // The same table name may live in several schemas: only the named (or current) one counts.
     const std::size_t dot = table.rfind('.');
     const std::string plain = dot == std::string::npos ? table : table.substr(dot + 1);
     const TDbResultSet rows =
-        provider.Query("SELECT indexname FROM pg_indexes WHERE tablename = ?", {Variant(plain)});
+        dot == std::string::npos
+            ? provider.Query("SELECT indexname FROM pg_indexes WHERE schemaname = "
+                             "current_schema() AND tablename = ?",
+                             {Variant(plain)})
+            : provider.Query(
+                  "SELECT indexname FROM pg_indexes WHERE schemaname = ? AND tablename = ?",
+                  {Variant(table.substr(0, dot)), Variant(plain)});
     for (int r = 0; r < rows.RowCount(); ++r)
         if (const std::string name = VarToStr(rows.At(r, 0)); !name.empty()) list.Add(name);
 }
