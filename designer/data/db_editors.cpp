@@ -171,9 +171,10 @@ void TpgwDataSetProperty::GetValues() {
         if (!dataSet || dataSet->InheritsFrom(TpgwUserDataSet::StaticClass())) continue;
         AddValue(dataSet->UserName());
     }
-    // A data set cannot be its own master.
-    if (const auto* self = dynamic_cast<const TpgwDataSet*>(GetInstance()))
-        if (const int own = Values().IndexOf(self->UserName()); own >= 0) Values().Delete(own);
+    // A data set cannot be its own master; with several selected, none of them is offered.
+    for (int i = 0; i < ObjectCount(); ++i)
+        if (const auto* self = dynamic_cast<const TpgwDataSet*>(Object(i)))
+            if (const int own = Values().IndexOf(self->UserName()); own >= 0) Values().Delete(own);
 }
 
 void TpgwDataSetProperty::SetValue(const std::string& text) {
@@ -184,8 +185,9 @@ void TpgwDataSetProperty::SetValue(const std::string& text) {
     TpgwReport* report = reportOf(GetInstance());
     TpgwDataSet* found = report ? report->GetDataset(text) : nullptr;
     const TClassInfo* wanted = GetPropInfo()->PropType().ClassType();
-    if (!found || (wanted && !found->InheritsFrom(*wanted)) || found == GetInstance())
-        invalidValue();
+    if (!found || (wanted && !found->InheritsFrom(*wanted))) invalidValue();
+    for (int i = 0; i < ObjectCount(); ++i)
+        if (Object(i) == found) invalidValue();
     SetObjectValue(found);
 }
 

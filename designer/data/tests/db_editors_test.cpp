@@ -188,6 +188,14 @@ TEST_F(DbEditors, MasterChoices) {
     }
     master->SetValue("");
     EXPECT_EQ(exams->Master(), nullptr);
+
+    // Both tables selected: neither is offered, and neither becomes its own master.
+    master->AddObject(patients, GetPropInfo(*patients, "Master"));
+    master->GetValues();
+    EXPECT_EQ(Lines(master->Values()), (std::vector<std::string>{"Visits"}));
+    EXPECT_THROW(master->SetValue("Patients"), Exception);
+    EXPECT_EQ(exams->Master(), nullptr);
+    EXPECT_EQ(patients->Master(), nullptr);
 }
 
 TEST_F(DbEditors, LookupComboFields) {
