@@ -207,6 +207,19 @@ TEST_F(DbEditors, LookupComboFields) {
     auto key = EditorOf<pgwdb::TpgwDataFieldProperty>(combo, "KeyField");
     key->SetValue("id");
     EXPECT_EQ(key->GetValue(), "id");
+
+    // The combo's data set by name: an unknown one is refused and the old one stays.
+    auto dataSet = EditorOf<pgwdb::TpgwDataSetProperty>(combo, "DataSet");
+    EXPECT_EQ(dataSet->GetValue(), "Patients");
+    dataSet->SetValue("Exams");
+    EXPECT_EQ(combo->DataSet(), exams);
+    try {
+        dataSet->SetValue("Nobody");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), Res("prInvProp"));
+    }
+    EXPECT_EQ(combo->DataSet(), exams);
 }
 
 // The new string goes in with the connection closed; an open database opens again on it.
