@@ -63,10 +63,17 @@ void listIndexNames(TDbProvider& provider, const std::string& table, TStrings& l
         return;
     }
     // Other databases through ODBC: the server's catalogue where it has one.
+    // The same table name may live in several schemas: only the named (or current) one counts.
     const std::size_t dot = table.rfind('.');
     const std::string plain = dot == std::string::npos ? table : table.substr(dot + 1);
     const TDbResultSet rows =
-        provider.Query("SELECT indexname FROM pg_indexes WHERE tablename = ?", {Variant(plain)});
+        dot == std::string::npos
+            ? provider.Query("SELECT indexname FROM pg_indexes WHERE schemaname = "
+                             "current_schema() AND tablename = ?",
+                             {Variant(plain)})
+            : provider.Query(
+                  "SELECT indexname FROM pg_indexes WHERE schemaname = ? AND tablename = ?",
+                  {Variant(table.substr(0, dot)), Variant(plain)});
     for (int r = 0; r < rows.RowCount(); ++r)
         if (const std::string name = VarToStr(rows.At(r, 0)); !name.empty()) list.Add(name);
 }
@@ -164,9 +171,10 @@ void TpgwDataSetProperty::GetValues() {
         if (!dataSet || dataSet->InheritsFrom(TpgwUserDataSet::StaticClass())) continue;
         AddValue(dataSet->UserName());
     }
-    // A data set cannot be its own master.
-    if (const auto* self = dynamic_cast<const TpgwDataSet*>(GetInstance()))
-        if (const int own = Values().IndexOf(self->UserName()); own >= 0) Values().Delete(own);
+    // A data set cannot be its own master; with several selected, none of them is offered.
+    for (int i = 0; i < ObjectCount(); ++i)
+        if (const auto* self = dynamic_cast<const TpgwDataSet*>(Object(i)))
+            if (const int own = Values().IndexOf(self->UserName()); own >= 0) Values().Delete(own);
 }
 
 void TpgwDataSetProperty::SetValue(const std::string& text) {
@@ -177,8 +185,9 @@ void TpgwDataSetProperty::SetValue(const std::string& text) {
     TpgwReport* report = reportOf(GetInstance());
     TpgwDataSet* found = report ? report->GetDataset(text) : nullptr;
     const TClassInfo* wanted = GetPropInfo()->PropType().ClassType();
-    if (!found || (wanted && !found->InheritsFrom(*wanted)) || found == GetInstance())
-        invalidValue();
+    if (!found || (wanted && !found->InheritsFrom(*wanted))) invalidValue();
+    for (int i = 0; i < ObjectCount(); ++i)
+        if (Object(i) == found) invalidValue();
     SetObjectValue(found);
 }
 

@@ -74,6 +74,7 @@ TpgwSQLEditorForm::TpgwSQLEditorForm(TComponent* owner) : TForm(owner) {
     SQLMemo->SetAlign(alClient);
     SQLMemo->SetSyntax("SQL");
     SQLMemo->SetShowGutter(true);
+    SQLMemo->SetBorderStyle(bsSingle);
     SQLMemo->SetColor(clWindow);
 
     SetKeyPreview(true);

@@ -107,6 +107,7 @@ TEST_F(DbDialogs, SQLEditorKeysAndPlace) {
             [this, &c](TpgwSQLEditorForm& f) {
                 EXPECT_TRUE(
                     report.OpenIniFile()->ReadBool("Form4.TpgwSQLEditorForm", "Visible", false));
+                EXPECT_EQ(f.SQLMemo->BorderStyle(), bsSingle);
                 f.SQLMemo->SetText("select id from patient");
                 std::uint16_t key = c.key;
                 f.OnKeyDown(&f, key, c.shift);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "designer/data/aliases_editor.h"
 #include "designer/data/conn_wizard.h"
 #include "designer/data/data_link_dialog.h"
+#include "designer/data/db_dialogs.h"
 #include "designer/data/md_editor.h"
 #include "designer/data/params_editor.h"
 #include "designer/data/sql_editor.h"
@@ -20,6 +22,7 @@
 #include "designer/editors/tests/modal_answer.h"
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
+#include "platform/data/tests/postgres_server.h"
 #include "report/abstract_bases.h"
 #include "report/data_set.h"
 #include "report/registries.h"
@@ -185,6 +188,14 @@ TEST_F(DbEditors, MasterChoices) {
     }
     master->SetValue("");
     EXPECT_EQ(exams->Master(), nullptr);
+
+    // Both tables selected: neither is offered, and neither becomes its own master.
+    master->AddObject(patients, GetPropInfo(*patients, "Master"));
+    master->GetValues();
+    EXPECT_EQ(Lines(master->Values()), (std::vector<std::string>{"Visits"}));
+    EXPECT_THROW(master->SetValue("Patients"), Exception);
+    EXPECT_EQ(exams->Master(), nullptr);
+    EXPECT_EQ(patients->Master(), nullptr);
 }
 
 TEST_F(DbEditors, LookupComboFields) {
@@ -196,6 +207,19 @@ TEST_F(DbEditors, LookupComboFields) {
     auto key = EditorOf<pgwdb::TpgwDataFieldProperty>(combo, "KeyField");
     key->SetValue("id");
     EXPECT_EQ(key->GetValue(), "id");
+
+    // The combo's data set by name: an unknown one is refused and the old one stays.
+    auto dataSet = EditorOf<pgwdb::TpgwDataSetProperty>(combo, "DataSet");
+    EXPECT_EQ(dataSet->GetValue(), "Patients");
+    dataSet->SetValue("Exams");
+    EXPECT_EQ(combo->DataSet(), exams);
+    try {
+        dataSet->SetValue("Nobody");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), Res("prInvProp"));
+    }
+    EXPECT_EQ(combo->DataSet(), exams);
 }
 
 // The new string goes in with the connection closed; an open database opens again on it.
@@ -259,6 +283,71 @@ TEST_F(DbEditors, DatabaseShownOrItsStandIn) {
     TpgwADOComponents components(nullptr);
     components.SetDefaultDatabase(&standIn);
     EXPECT_EQ(EditorOf<TpgwDatabaseProperty>(loose, "Database")->GetValue(), "DefaultConnection");
+}
+
+// The same editors over a PostgreSQL database through ODBC: the server's own catalogue names
+// the tables (with their schema) and the indexes; the alias editor describes a closed table;
+// an open database opens again on a new connection string.
+TEST_F(DbEditors, PostgresThroughODBC) {
+    PostgresServer server;
+    if (!server.Started()) GTEST_SKIP() << "no PostgreSQL server: " << server.Why();
+    const std::string main = server.ConnectionString();
+    std::string other = main;
+    other.replace(other.find("Database=postgres"), 17, "Database=other");
+    {
+        TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
+        c.SetConnectionString(main);
+        c.Execute(
+            "create table patient (id integer primary key, name varchar(20), born timestamp)");
+        c.Execute(
+            "create table exam (id integer primary key, patient_id integer, kind varchar(10))");
+        c.Execute("create index exam_patient on exam (patient_id)");
+        // A table of the same name in another schema has indexes of its own.
+        c.Execute("create schema archive");
+        c.Execute("create table archive.exam (id integer, kind varchar(10))");
+        c.Execute("create index archive_kind on archive.exam (kind)");
+        c.Execute("create database other");
+    }
+    db->SetDatabaseName(main);
+    exams->SetTableName("public.exam");
+
+    std::vector<std::string> tables = ValuesOf<TpgwTableNameProperty>(patients, "TableName");
+    EXPECT_NE(std::find(tables.begin(), tables.end(), "public.exam"), tables.end());
+    EXPECT_NE(std::find(tables.begin(), tables.end(), "public.patient"), tables.end());
+    std::vector<std::string> indexes = ValuesOf<TpgwIndexNameProperty>(exams, "IndexName");
+    std::sort(indexes.begin(), indexes.end());
+    EXPECT_EQ(indexes, (std::vector<std::string>{"exam_patient", "exam_pkey"}));
+    exams->SetTableName("archive.exam");
+    EXPECT_EQ(ValuesOf<TpgwIndexNameProperty>(exams, "IndexName"),
+              (std::vector<std::string>{"archive_kind"}));
+    exams->SetTableName("exam"); // the current schema's
+    indexes = ValuesOf<TpgwIndexNameProperty>(exams, "IndexName");
+    std::sort(indexes.begin(), indexes.end());
+    EXPECT_EQ(indexes, (std::vector<std::string>{"exam_patient", "exam_pkey"}));
+
+    patients->SetTableName("patient");
+    AnswerModal<TpgwAliasesEditorForm>(
+        [](TpgwAliasesEditorForm& f) {
+            std::vector<std::string> fields;
+            for (int i = 0; i < f.RowCount(); ++i)
+                fields.push_back(f.RowField(i) + "=" + f.RowAlias(i));
+            EXPECT_EQ(fields, (std::vector<std::string>{"id=id", "name=name", "born=born"}));
+        },
+        mrCancel);
+    EXPECT_FALSE(EditFieldAliases(*patients, nullptr));
+    EXPECT_EQ(patients->FieldAliases()->Count(), 0);
+
+    db->SetConnected(true);
+    savedPrompt = SetConnectionStringPrompt([&](const std::string&) { return other; });
+    EXPECT_TRUE(EditorOf<TpgwDatabaseNameProperty>(db, "DatabaseName")->Edit());
+    SetConnectionStringPrompt(savedPrompt);
+    EXPECT_TRUE(db->GetConnected());
+    EXPECT_EQ(Utf16ToUtf8(db->GetConnectionString()), other);
+    // The new database has no tables of its own.
+    tables = ValuesOf<TpgwTableNameProperty>(patients, "TableName");
+    EXPECT_EQ(std::find(tables.begin(), tables.end(), "public.exam"), tables.end());
+    db->SetConnected(false);
 }
 
 } // namespace
