@@ -390,7 +390,7 @@ std::string TADOTable::CommandSQL() const {
     if (Trim(tableName_).empty())
         throw EDatabaseError(Prefixed(*this, "Missing TableName property"));
     auto& provider = const_cast<TADOTable&>(*this).Provider();
-    std::string sql = "select * from " + provider.QuoteName(tableName_);
+    std::string sql = "select * from " + provider.QuoteTableName(tableName_);
     const auto index = SplitFields(indexFieldNames_);
     if (MasterLink() && !Trim(masterFields_).empty()) {
         const auto master = SplitFields(masterFields_);

@@ -96,6 +96,18 @@ std::unique_ptr<TDbProvider> OpenProvider(const std::string& connectionString, T
                          "' cannot be found. It may not be properly installed.");
 }
 
+std::string TDbProvider::QuoteTableName(const std::string& name) const {
+    std::string quoted;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t point = name.find('.', start);
+        quoted += QuoteName(name.substr(start, point - start));
+        if (point == std::string::npos) return quoted;
+        quoted += '.';
+        start = point + 1;
+    }
+}
+
 TDbResultSet TDbProvider::CallProcedure(const std::string& name, const std::vector<Variant>&) {
     throw EDatabaseError("The " + Name() + " provider has no stored procedures (" + name + ")");
 }

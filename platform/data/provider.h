@@ -54,6 +54,8 @@ public:
     virtual TDbResultSet CallProcedure(const std::string& name, const std::vector<Variant>& args);
     // Quotes a table or column name for statements the data layer writes.
     virtual std::string QuoteName(const std::string& name) const { return "\"" + name + "\""; }
+    // A table name as Tables() lists it: a server's "schema.table" is quoted part by part.
+    virtual std::string QuoteTableName(const std::string& name) const;
 
     // ---- writing rows back
     // Whether the database takes changes; when it does not, reason says why as a sentence.

@@ -25,6 +25,8 @@ public:
                       const std::vector<bool>& binary) override;
     std::vector<TDbTableInfo> Tables() override;
     std::string QuoteName(const std::string& name) const override { return "[" + name + "]"; }
+    // Its tables are listed without schema: a point belongs to the name.
+    std::string QuoteTableName(const std::string& name) const override { return QuoteName(name); }
     std::string Name() const override { return jet_ ? "Jet" : "SQLite"; }
     bool ReadOnly(std::string& reason) const override;
     // Why the connection is read-only, for the message of a refused change.

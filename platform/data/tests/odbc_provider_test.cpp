@@ -105,6 +105,22 @@ TEST_F(OdbcProviderTest, QueriesWithNamedParametersAndTypedFields) {
     }
 }
 
+// A table as the server lists it, with its schema, opens: the name is quoted part by part.
+TEST_F(OdbcProviderTest, ATableNamedWithItsSchemaOpens) {
+    TADOConnection conn(nullptr);
+    conn.SetConnectionString(server->ConnectionString());
+    conn.Open();
+    conn.Execute("drop table if exists ward");
+    conn.Execute("create table ward (id integer)");
+    conn.Execute("insert into ward values (7)");
+    TADOTable table(nullptr);
+    table.SetConnection(&conn);
+    table.SetTableName("public.ward");
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(table.FieldByName("id")->AsInteger(), 7);
+}
+
 TEST_F(OdbcProviderTest, ConnectionFailureIsReported) {
     TADOConnection conn(nullptr);
     std::string cs = server->ConnectionString();
