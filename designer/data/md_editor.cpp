@@ -54,13 +54,7 @@ TpgwMDEditorForm::TpgwMDEditorForm(TComponent* owner) : TForm(owner) {
     DetailLB->OnClick = [this](TObject*) { FieldClick(); };
     MasterLB->OnClick = [this](TObject*) { FieldClick(); };
 
-    OkB = place<TButton>(this, 236, 268, 75, 25, text(1));
-    OkB->SetName("OkB");
-    OkB->SetModalResult(mrOk);
-    CancelB = place<TButton>(this, 317, 268, 75, 25, text(2));
-    CancelB->SetName("CancelB");
-    CancelB->SetModalResult(mrCancel);
-    CancelB->SetCancel(true);
+    okCancel(this, OkB, CancelB, 236, 268, false);
 
     helpOnF1(this);
     OnShow = [this](TObject*) { FormShow(); };

@@ -98,15 +98,8 @@ TpgwParamsEditorForm::TpgwParamsEditorForm(TComponent* owner) : TForm(owner) {
                         static_cast<TControl*>(ExprPanel)})
         c->SetVisible(false);
 
-    OkB = place<TButton>(this, 196, 208, 75, 25, text(1));
-    OkB->SetName("OkB");
-    OkB->SetModalResult(mrOk);
-    OkB->SetDefault(true);
+    okCancel(this, OkB, CancelB, 196, 208);
     OkB->OnClick = [this](TObject*) { SelectRow(0); };
-    CancelB = place<TButton>(this, 277, 208, 75, 25, text(2));
-    CancelB->SetName("CancelB");
-    CancelB->SetModalResult(mrCancel);
-    CancelB->SetCancel(true);
 
     helpOnF1(this);
     OnShow = [this](TObject*) { FormShow(); };

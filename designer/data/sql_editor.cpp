@@ -44,12 +44,7 @@ TpgwSQLEditorForm::TpgwSQLEditorForm(TComponent* owner) : TForm(owner) {
     SetClientHeight(300);
     SetCaption(text(4900));
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetName("ToolBar");
-    ToolBar->SetParent(this);
-    ToolBar->SetAlign(alTop);
-    ToolBar->SetImages(&GetMainButtonImages());
-    ToolBar->SetDisabledImages(&GetDisabledButtonImages());
+    ToolBar = topToolBar(this);
     auto button = [this](const char* name, int image, const std::string& hint) {
         auto* b = new TToolButton(this);
         b->SetName(name);
@@ -92,16 +87,7 @@ TpgwSQLEditorForm::~TpgwSQLEditorForm() {
 }
 
 void TpgwSQLEditorForm::editorKeyDown(std::uint16_t& key, TShiftState shift) {
-    if (key == VK_RETURN && (shift & ShiftBit(ssCtrl))) {
-        key = 0;
-        SetModalResult(mrOk);
-    } else if (key == VK_ESCAPE) {
-        key = 0;
-        SetModalResult(mrCancel);
-    } else if (key == VK_F1) {
-        key = 0;
-        OpenHelp(ClassName());
-    }
+    textDialogKey(*this, key, shift);
 }
 
 void TpgwSQLEditorForm::FormShow() {

@@ -3,13 +3,18 @@
 // placed on (and owned by) their parent, texts from the string table, F1 for the help. For the
 // dialogs' own source files.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "designer/designer_resources.h"
 #include "engine/dialog_building.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/tool_bar.h"
 #include "report/resources.h"
+#include "report/small_windows.h"
 
 namespace dialog_build {
 
@@ -40,6 +45,49 @@ inline TLabel* label(TWinControl* parent, int left, int top, const std::string& 
 
 inline TCheckBox* check(TWinControl* parent, int left, int top, int width, int id) {
     return place<TCheckBox>(parent, left, top, width, 17, text(id));
+}
+
+// OK (the default button unless asked otherwise) and Cancel (Escape) side by side at left, top.
+inline void okCancel(TWinControl* parent, TButton*& ok, TButton*& cancel, int left, int top,
+                     bool okIsDefault = true) {
+    ok = place<TButton>(parent, left, top, 75, 25, text(1));
+    ok->SetName("OkB");
+    ok->SetModalResult(mrOk);
+    ok->SetDefault(okIsDefault);
+    cancel = place<TButton>(parent, left + 81, top, 75, 25, text(2));
+    cancel->SetName("CancelB");
+    cancel->SetModalResult(mrCancel);
+    cancel->SetCancel(true);
+}
+
+// The designer's tool bar along the top of a dialog, with the designer's button images.
+inline TToolBar* topToolBar(TForm* form) {
+    auto* bar = new TToolBar(form);
+    bar->SetName("ToolBar");
+    bar->SetParent(form);
+    bar->SetAlign(alTop);
+    bar->SetImages(&GetMainButtonImages());
+    bar->SetDisabledImages(&GetDisabledButtonImages());
+    return bar;
+}
+
+// The keys of a dialog around a text: Ctrl+Enter is OK (ok, else the OK result), Escape is
+// Cancel, F1 opens the help at the dialog's topic. A key taken is cleared.
+inline void textDialogKey(TForm& form, std::uint16_t& key, TShiftState shift,
+                          const std::function<void()>& ok = {}) {
+    if (key == VK_RETURN && (shift & ShiftBit(ssCtrl))) {
+        key = 0;
+        if (ok)
+            ok();
+        else
+            form.SetModalResult(mrOk);
+    } else if (key == VK_ESCAPE) {
+        key = 0;
+        form.SetModalResult(mrCancel);
+    } else if (key == VK_F1) {
+        key = 0;
+        OpenHelp(form.ClassName());
+    }
 }
 
 // F1 opens the help at the dialog's topic, whichever of its controls has the focus.

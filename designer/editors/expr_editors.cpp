@@ -4,6 +4,7 @@
 
 #include "designer/data_tree.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/page_dialogs.h"
 #include "designer/surface/design_drag.h"
 #include "engine/dock_layout.h"
@@ -255,12 +256,7 @@ TpgwVarEditorForm::TpgwVarEditorForm(TComponent* owner, TpgwReport* report)
     SetKeyPreview(true);
     SetCaption(text(2900));
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetName("ToolBar");
-    ToolBar->SetParent(this);
-    ToolBar->SetAlign(alTop);
-    ToolBar->SetImages(&GetMainButtonImages());
-    ToolBar->SetDisabledImages(&GetDisabledButtonImages());
+    ToolBar = dialog_build::topToolBar(this);
     auto button = [this](const char* name, int image, const std::string& hint,
                          void (TpgwVarEditorForm::*click)()) {
         auto* b = new TToolButton(this);
@@ -628,16 +624,7 @@ void TpgwVarEditorForm::treeKeyDown(std::uint16_t& key, TShiftState) {
 
 void TpgwVarEditorForm::formKeyDown(std::uint16_t& key, TShiftState shift) {
     if (VarTree->IsEditing()) return;
-    if (key == VK_RETURN && (shift & ShiftBit(ssCtrl))) {
-        key = 0;
-        OkBClick();
-    } else if (key == VK_ESCAPE) {
-        key = 0;
-        SetModalResult(mrCancel);
-    } else if (key == VK_F1) {
-        key = 0;
-        OpenHelp(ClassName());
-    }
+    dialog_build::textDialogKey(*this, key, shift, [this] { OkBClick(); });
 }
 
 bool EditReportVariables(TComponent* owner, TpgwReport* report) {

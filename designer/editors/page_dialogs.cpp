@@ -612,16 +612,7 @@ TpgwStringsEditorForm::TpgwStringsEditorForm(TComponent* owner) : TForm(owner) {
 TpgwStringsEditorForm::~TpgwStringsEditorForm() = default;
 
 void TpgwStringsEditorForm::MemoKeyDown(TObject*, std::uint16_t& key, TShiftState shift) {
-    if (key == VK_RETURN && (shift & ShiftBit(ssCtrl))) {
-        key = 0;
-        SetModalResult(mrOk);
-    } else if (key == VK_ESCAPE) {
-        key = 0;
-        SetModalResult(mrCancel);
-    } else if (key == VK_F1) {
-        key = 0;
-        OpenHelp(ClassName());
-    }
+    textDialogKey(*this, key, shift);
 }
 
 // ---- running them ---------------------------------------------------------------------------

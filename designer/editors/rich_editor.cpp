@@ -103,13 +103,8 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     dialog_build::helpOnF1(this);
     InitialDir = ExtractFilePath(Application()->ExeName());
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetName("ToolBar");
-    ToolBar->SetParent(this);
-    ToolBar->SetAlign(alTop);
+    ToolBar = dialog_build::topToolBar(this);
     ToolBar->SetFlat(true);
-    ToolBar->SetImages(&GetMainButtonImages());
-    ToolBar->SetDisabledImages(&GetDisabledButtonImages());
 
     auto button = [this](const char* name, int hint, TToolButtonStyle style, int tag = 0) {
         auto* b = new TToolButton(this);

@@ -5,6 +5,7 @@
 
 #include "designer/designer_component.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/expr_editors.h"
 #include "designer/editors/frame_editor.h"
 #include "designer/surface/designer_controls.h"
@@ -61,11 +62,7 @@ TpgwStyleEditorForm::TpgwStyleEditorForm(TComponent* owner, TpgwReport* report)
     SetKeyPreview(true);
     SetCaption(text(5100));
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetParent(this);
-    ToolBar->SetAlign(alTop);
-    ToolBar->SetImages(&GetMainButtonImages());
-    ToolBar->SetDisabledImages(&GetDisabledButtonImages());
+    ToolBar = dialog_build::topToolBar(this);
     auto button = [this](int image, const std::string& hint, std::function<void()> click) {
         auto* b = new TToolButton(this);
         b->SetImageIndex(image);

@@ -37,17 +37,6 @@ bool hasText(const std::string& key) {
     return GetResources().GetText(key) != key;
 }
 
-void okCancel(TForm* form, TButton*& ok, TButton*& cancel, int left, int top) {
-    ok = place<TButton>(form, left, top, 75, 25, text(1));
-    ok->SetName("OkB");
-    ok->SetModalResult(mrOk);
-    ok->SetDefault(true);
-    cancel = place<TButton>(form, left + 81, top, 75, 25, text(2));
-    cancel->SetName("CancelB");
-    cancel->SetModalResult(mrCancel);
-    cancel->SetCancel(true);
-}
-
 TpgwCustomDesigner* designerOf(TComponent* c) {
     for (; c; c = c->Owner())
         if (auto* d = dynamic_cast<TpgwCustomDesigner*>(c)) return d;

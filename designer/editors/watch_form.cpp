@@ -1,6 +1,7 @@
 #include "designer/editors/watch_form.h"
 
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/evaluate_form.h"
 #include "platform/ui/check_list_box.h"
 #include "platform/ui/tool_bar.h"
@@ -22,13 +23,9 @@ TpgwWatchForm::TpgwWatchForm(TComponent* owner) : TForm(owner) {
     SetBounds(0, 0, 300, 100);
     SetCaption(text(5900));
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetParent(this);
-    ToolBar->SetAlign(alTop);
+    ToolBar = dialog_build::topToolBar(this);
     ToolBar->SetFlat(true);
     ToolBar->SetAutoSize(true);
-    ToolBar->SetImages(&GetMainButtonImages());
-    ToolBar->SetDisabledImages(&GetDisabledButtonImages());
     const auto button = [this](int image, int hint, void (TpgwWatchForm::*click)(TObject*)) {
         auto* b = new TToolButton(this);
         b->SetImageIndex(image);
