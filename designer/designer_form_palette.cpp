@@ -84,17 +84,9 @@ TpgwComponent* createInDesigner(const TClassInfo& cls, TComponent* owner, int fl
     return TpgwComponent::CreateInDesigner(cls, owner);
 }
 
-std::string classDescription(const TClassInfo& cls) {
-    if (!cls.CanCreate()) return cls.ClassName();
-    std::unique_ptr<TPersistent> probe(cls.Create(nullptr));
-    if (auto* component = dynamic_cast<TpgwComponent*>(probe.get()))
-        return component->ClassDescription();
-    return cls.ClassName();
-}
-
 std::string itemHint(const TpgwObjectItem& item) {
     if (!item.HintKey.empty()) return GetResources().GetText(item.HintKey);
-    return item.ObjectClass ? classDescription(*item.ObjectClass) : std::string();
+    return item.ObjectClass ? TpgwComponent::ClassDescriptionOf(*item.ObjectClass) : std::string();
 }
 
 // The page-kind bit of a page; 0 for none (the code page).

@@ -113,6 +113,14 @@ TpgwComponent::~TpgwComponent() {
     }
 }
 
+std::string TpgwComponent::ClassDescriptionOf(const TClassInfo& cls) {
+    if (!cls.CanCreate()) return cls.ClassName();
+    std::unique_ptr<TPersistent> probe(cls.Create(nullptr));
+    if (auto* component = dynamic_cast<TpgwComponent*>(probe.get()))
+        return component->ClassDescription();
+    return cls.ClassName();
+}
+
 TpgwComponent* TpgwComponent::CreateInDesigner(const TClassInfo& cls, TComponent* owner) {
     TPersistent* object = cls.Create(owner);
     auto* component = dynamic_cast<TpgwComponent*>(object);

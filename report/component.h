@@ -154,6 +154,9 @@ public:
     virtual void FontChanged();
     // The designer's description of the class; the base gives the class name.
     virtual std::string ClassDescription() const { return ClassName(); }
+    // The description of a class without an object at hand (a probe is made for it); the class
+    // name for a class that is no report object or cannot be made.
+    static std::string ClassDescriptionOf(const TClassInfo& cls);
     // Places child views by their Align property.
     virtual void AlignChildren();
     virtual void PrepareForRun() {}

@@ -30,14 +30,6 @@ using namespace dialog_build;
 
 namespace {
 
-std::string classDescription(const TClassInfo& cls) {
-    if (!cls.CanCreate()) return cls.ClassName();
-    std::unique_ptr<TPersistent> probe(cls.Create(nullptr));
-    if (auto* component = dynamic_cast<TpgwComponent*>(probe.get()))
-        return component->ClassDescription();
-    return cls.ClassName();
-}
-
 // Each registered report-object class derived from base, once, with its registry index.
 void fillTypes(TComboBox* box, std::vector<int>& classes, const TClassInfo& base, bool withNone) {
     box->Items().Clear();
@@ -54,7 +46,7 @@ void fillTypes(TComboBox* box, std::vector<int>& classes, const TClassInfo& base
         for (int c : classes)
             listed = listed || (c >= 0 && objects.Items(c).ObjectClass == cls);
         if (listed) continue;
-        box->Items().Add(classDescription(*cls));
+        box->Items().Add(TpgwComponent::ClassDescriptionOf(*cls));
         classes.push_back(i);
     }
 }
