@@ -983,8 +983,26 @@ TImageList& GetDesignerObjectImages() {
         c.FillRect(TRect{0, 0, strip.Width(), 16});
         for (int i = 0; i < DesignerObjectImageCount; ++i) {
             const int x = i * 16;
-            box(c, clGray, clWhite, x + 2, 1, x + 14, 15);
-            box(c, tileColor(i), tileColor(i), x + 5, 5, x + 11, 11);
+            switch (i) {
+            case 63: // the diagonal lines of the palette's Draw category
+                line(c, clBlack, x + 2, 2, x + 14, 14);
+                break;
+            case 64:
+                line(c, clBlack, x + 2, 14, x + 14, 2);
+                break;
+            case 65:
+                line(c, clBlack, x + 2, 2, x + 14, 14);
+                line(c, clBlack, x + 2, 14, x + 14, 2);
+                break;
+            case 66: // a category of objects
+                box(c, 0x00006080, 0x0000C0FF, x + 1, 4, x + 15, 14);
+                box(c, 0x00006080, 0x0000C0FF, x + 1, 2, x + 7, 5);
+                break;
+            default:
+                box(c, clGray, clWhite, x + 2, 1, x + 14, 15);
+                box(c, tileColor(i), tileColor(i), x + 5, 5, x + 11, 11);
+                break;
+            }
         }
         list.AddMasked(strip, kMask);
     }

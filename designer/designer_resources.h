@@ -29,7 +29,7 @@ enum TpgwDesignerImage : int {
     diInherited = 99,
 };
 inline constexpr int DesignerButtonImageCount = 100;
-inline constexpr int DesignerObjectImageCount = 50;
+inline constexpr int DesignerObjectImageCount = 70;
 inline constexpr int DesignerWizardImageCount = 6;
 inline constexpr int DesignerWizardImageSize = 32;
 

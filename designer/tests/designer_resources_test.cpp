@@ -12,6 +12,7 @@
 #include "platform/graphics/color.h"
 #include "platform/ui/image_list.h"
 #include "report/module_startup.h"
+#include "report/registries.h"
 #include "report/resources.h"
 #include "report/xml_document.h"
 
@@ -167,6 +168,23 @@ TEST(DesignerResources, StripsHaveTheirSizesAndIndexes) {
     // A second request draws nothing more.
     EXPECT_EQ(&GetMainButtonImages(), &buttons);
     EXPECT_EQ(GetMainButtonImages().Count(), buttons.Count());
+}
+
+// The palette's own entries name images of the designer's object strip; none lies past it,
+// where other modules' pictures are appended.
+TEST(DesignerResources, ThePalettesEntriesNameImagesOfTheObjectStrip) {
+    RegisterDesignerModule();
+    StartModules();
+    const TpgwObjectCollection& objects = GetRegisteredObjects();
+    int named = 0;
+    for (int i = 0; i < objects.Count(); ++i) {
+        const TpgwObjectItem& item = objects.Items(i);
+        if (item.Picture || item.ImageIndex < 0) continue;
+        ++named;
+        EXPECT_LT(item.ImageIndex, DesignerObjectImageCount)
+            << (item.ObjectClass ? item.ObjectClass->ClassName() : item.Category);
+    }
+    EXPECT_GT(named, 10);
 }
 
 TEST(DesignerResources, NamedImagesDifferFromTheirNeighbours) {
