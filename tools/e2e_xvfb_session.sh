@@ -3,8 +3,8 @@
 #   out      the folder that keeps the grabs, the places and the logs
 #   tools    the commands the run needs besides Xvfb and xauth
 # It exits 77 (skipped) when a command is missing, makes $work (removed at exit, with the
-# program's $pid and the display's $xvfb stopped), empties $out, and defines fail, start_display
-# and start_program.
+# program's $pid and the display's $xvfb stopped), empties $out, and defines fail, bad,
+# start_display, start_program and await_exit.
 
 for tool in Xvfb xauth $tools; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -66,4 +66,26 @@ start_program() {
   done
   [ -s "$places" ] || fail "open: $program wrote no places"
   cp "$places" "$out/places.txt"
+}
+
+# await_exit STEP: waits for the program to end after STEP asked it to; fails naming the step
+# when it does not end or ends with another status than 0.
+await_exit() {
+  local status
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$1: $program did not end"
+  wait "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "$program exited with status $status"
+}
+
+# bad MESSAGE: a check that failed; the run goes on, and $failed says so at its end.
+failed=0
+bad() {
+  echo "$1"
+  failed=1
 }

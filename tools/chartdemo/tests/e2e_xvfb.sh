@@ -86,22 +86,9 @@ grab wheel
 xdotool mousemove "$cx" "$cy"
 sleep 0.2
 xdotool click 1
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Close: chartdemo did not end"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "chartdemo exited with status $status"
+await_exit "Close"
 
 # ---- the checks
-failed=0
-bad() {
-  echo "$1"
-  failed=1
-}
 area=$((pw * ph))
 zoom=$(differing before zoomed)
 undo=$(differing before undone)

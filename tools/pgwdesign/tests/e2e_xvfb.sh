@@ -104,22 +104,9 @@ done
 grep -q "$field" "$template" || fail "Ctrl+S: the template was not saved with the dropped field"
 # Saved: the designer closes without asking.
 xdotool key alt+x
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Alt+X: the designer did not close"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "pgwdesign exited with status $status"
+await_exit "Alt+X"
 
 # ---- the checks
-failed=0
-bad() {
-  echo "$1"
-  failed=1
-}
 # The drop adds ink to the preview in one place: a few hundred pixels, within a small box.
 diff=$(compare -metric AE "$out/before-drop.png" "$out/after-drop.png" "$out/drop-diff.png" 2>&1)
 box=$(convert "$out/before-drop.png" "$out/after-drop.png" -compose difference -composite \
