@@ -68,7 +68,7 @@ TpgwSQLEditorForm::TpgwSQLEditorForm(TComponent* owner) : TForm(owner) {
     SQLMemo->SetParent(this);
     SQLMemo->SetAlign(alClient);
     SQLMemo->SetSyntax("SQL");
-    SQLMemo->SetShowGutter(true);
+    SQLMemo->SetGutterWidth(20);
     SQLMemo->SetBorderStyle(bsSingle);
     SQLMemo->SetColor(clWindow);
 

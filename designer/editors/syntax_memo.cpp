@@ -204,7 +204,11 @@ void TpgwSyntaxMemo::DeleteBookmark(int slot) {
 // ---- Geometry -----------------------------------------------------------------------------------
 
 void TpgwSyntaxMemo::SetShowGutter(bool value) {
-    gutterWidth_ = value ? kGutterWidth : 0;
+    SetGutterWidth(value ? kGutterWidth : 0);
+}
+
+void TpgwSyntaxMemo::SetGutterWidth(int value) {
+    gutterWidth_ = std::max(0, value);
     UpdateView();
     Invalidate();
 }

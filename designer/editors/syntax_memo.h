@@ -82,8 +82,11 @@ public:
     void GotoBookmark(int slot) { buffer_.GotoBookmark(slot); }
 
     bool ShowGutter() const { return gutterWidth_ > 0; }
+    // Shows the gutter at its usual width, or hides it.
     void SetShowGutter(bool value);
     int GutterWidth() const { return gutterWidth_; }
+    // 0 hides the gutter.
+    void SetGutterWidth(int value);
     int CharWidth() const { return charWidth_; }
     int CharHeight() const { return charHeight_; }
     // The top-left pixel of a cell (column and line from 1) in client coordinates.

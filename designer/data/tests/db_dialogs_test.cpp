@@ -108,6 +108,7 @@ TEST_F(DbDialogs, SQLEditorKeysAndPlace) {
                 EXPECT_TRUE(
                     report.OpenIniFile()->ReadBool("Form4.TpgwSQLEditorForm", "Visible", false));
                 EXPECT_EQ(f.SQLMemo->BorderStyle(), bsSingle);
+                EXPECT_EQ(f.SQLMemo->GutterWidth(), 20);
                 f.SQLMemo->SetText("select id from patient");
                 std::uint16_t key = c.key;
                 f.OnKeyDown(&f, key, c.shift);
