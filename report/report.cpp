@@ -335,6 +335,15 @@ std::string TpgwReport::AliasOfDataSet(const TpgwDataSet* dataSet) const {
     return GetResources().GetText("clDSNotIncl");
 }
 
+void TpgwReport::FillDataSetList(TStrings& list, bool skipUserDataSets) const {
+    for (int i = 0; i < dataSets_->Count(); ++i) {
+        TpgwDataSet* dataSet = dataSets_->Items(i)->DataSet();
+        if (!dataSet) continue;
+        if (skipUserDataSets && dataSet->InheritsFrom(TpgwUserDataSet::StaticClass())) continue;
+        list.AddObject(dataSet->UserName(), dataSet);
+    }
+}
+
 TPersistent* TpgwReport::GetAncestor(std::string_view name) {
     if (!ancestor_) return nullptr;
     if (name == Name() || SameText(name, Name())) return ancestor_.get();

@@ -133,6 +133,9 @@ public:
     // The user name of a data set of the report's list; the "clDSNotIncl" text for one outside
     // it, empty for none.
     std::string AliasOfDataSet(const TpgwDataSet* dataSet) const;
+    // Adds the user names of the report's data sets with the sets as objects, in the list's
+    // order (a sorted list sorts them); user data sets left out when asked.
+    void FillDataSetList(TStrings& list, bool skipUserDataSets = false) const;
     TPersistent* GetAncestor(std::string_view name) override;
 
     // ---- lifecycle

@@ -85,11 +85,9 @@ void TpgwChartEditorPresenter::Showing() {
         TStringList sets;
         sets.SetSorted(true);
         sets.SetDuplicates(dupIgnore);
-        for (int i = 0; i < report->DataSets()->Count(); ++i)
-            if (TpgwDataSet* ds = report->DataSets()->Items(i)->DataSet())
-                if (!ds->UserName().empty()) sets.Add(ds->UserName());
+        report->FillDataSetList(sets);
         for (int i = 0; i < sets.Count(); ++i)
-            state_.DataSets.push_back(sets.Strings(i));
+            if (!sets.Strings(i).empty()) state_.DataSets.push_back(sets.Strings(i));
     }
     if (report_)
         for (TpgwComponent* c : report_->AllObjects())

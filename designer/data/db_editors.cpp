@@ -165,12 +165,10 @@ void TpgwDataSetProperty::GetValues() {
     TpgwPropertyEditor::GetValues();
     TpgwReport* report = reportOf(GetInstance());
     if (!report) return;
-    TpgwReportDataSets& list = *report->DataSets();
-    for (int i = 0; i < list.Count(); ++i) {
-        TpgwDataSet* dataSet = list.Items(i)->DataSet();
-        if (!dataSet || dataSet->InheritsFrom(TpgwUserDataSet::StaticClass())) continue;
-        AddValue(dataSet->UserName());
-    }
+    TStringList sets;
+    report->FillDataSetList(sets, true);
+    for (int i = 0; i < sets.Count(); ++i)
+        AddValue(sets.Strings(i));
     // A data set cannot be its own master; with several selected, none of them is offered.
     for (int i = 0; i < ObjectCount(); ++i)
         if (const auto* self = dynamic_cast<const TpgwDataSet*>(Object(i)))

@@ -412,9 +412,7 @@ void TpgwCrossEditorForm::FormShow(TObject*) {
         TStringList sets;
         sets.SetSorted(true);
         sets.SetDuplicates(dupAccept);
-        for (int i = 0; i < report->DataSets()->Count(); ++i)
-            if (TpgwDataSet* ds = report->DataSets()->Items(i)->DataSet())
-                sets.AddObject(ds->UserName(), ds);
+        report->FillDataSetList(sets);
         DatasetCB->Items().Assign(sets);
     }
     int selected = DatasetCB->Items().IndexOfObject(cross_->DataSet());

@@ -77,10 +77,7 @@ void reportBadNumber(const std::exception& e) {
 void fillDataSetList(TpgwReport* report, TStringList& list) {
     list.SetSorted(true);
     list.SetDuplicates(dupAccept);
-    if (!report) return;
-    for (int i = 0; i < report->DataSets()->Count(); ++i)
-        if (TpgwDataSet* ds = report->DataSets()->Items(i)->DataSet())
-            list.AddObject(ds->UserName(), ds);
+    if (report) report->FillDataSetList(list);
 }
 
 // A dialog that closes with OK only once its values read: the form stays open otherwise.
