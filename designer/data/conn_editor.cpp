@@ -10,7 +10,6 @@
 #include "designer/editors/dialog_build.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
-#include "platform/core/ini_file.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/text.h"
 #include "platform/ui/list_view.h"
@@ -24,63 +23,36 @@ using namespace dialog_build;
 namespace {
 
 constexpr const char* kConnectionsKey = "\\Software\\Quillmark\\Connections";
-constexpr int kUtf8CodePage = 65001;
-constexpr const char* kStoreFile = "/registry.ini";
 constexpr const char* kSystemKind = "System";
 constexpr const char* kUserKind = "User";
 constexpr const char* kAdoKind = "ADO Database";
 
-// The store's section of the key under the machine's or the user's root.
-std::string sectionOf(bool system) {
-    return std::string(system ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER") + kConnectionsKey;
-}
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-// A stored value that is no text (an integer or binary value): not a connection.
-bool isNonText(std::string_view stored) {
-    return startsWith(stored, "dword:") || startsWith(stored, "hex:");
-}
-
-// The machine folder's text values of the key (name, connection string); nothing when the file
+// The machine folder's text values of the key (name, connection string); nothing when the store
 // is missing or unreadable.
 std::vector<std::pair<std::string, std::string>> machineConnections() {
-    std::vector<std::pair<std::string, std::string>> out;
     try {
-        TIniFile machine(MachineSettingsFolder() + kStoreFile, kUtf8CodePage);
-        const std::string section = sectionOf(true);
-        for (const std::string& name : machine.ReadSection(section)) {
-            const std::string stored = machine.ReadString(section, name, "");
-            if (name != "@" && !isNonText(stored))
-                out.emplace_back(name, DecodeSettingsText(stored));
-        }
+        TRegistry registry;
+        registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (registry.OpenKeyReadOnly(kConnectionsKey)) return registry.MachineTextValues();
     } catch (const Exception&) {
     }
-    return out;
+    return {};
 }
 
 std::string scopeName(bool system) {
     return system ? "system" : "user";
 }
 
-// Replaces the scope's section of the user's store in one write; raises when it cannot.
+// Replaces the scope's connections in the user's store in one write; raises when it cannot.
 void rewriteScope(bool system, const std::vector<const TpgwNamedConnection*>& rows) {
-    const std::string folder = UserSettingsFolder();
-    if (!ForceDirectories(folder)) throw Exception("Unable to create directory " + folder);
-    TMemIniFile store(folder + kStoreFile, kUtf8CodePage);
-    const std::string section = sectionOf(system);
-    std::vector<std::pair<std::string, std::string>> kept;
-    for (const std::string& name : store.ReadSection(section))
-        if (std::string stored = store.ReadString(section, name, ""); isNonText(stored))
-            kept.emplace_back(name, std::move(stored));
-    store.EraseSection(section);
-    for (const auto& [name, stored] : kept)
-        store.WriteString(section, name, stored);
+    TRegistry registry;
+    registry.SetRootKey(system ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+    if (!registry.OpenKey(kConnectionsKey, true))
+        throw Exception("Unable to open " + std::string(kConnectionsKey));
+    std::vector<std::pair<std::string, std::string>> values;
     for (const TpgwNamedConnection* c : rows)
-        store.WriteString(section, c->Name, EncodeSettingsText(c->ConnectionString));
-    store.UpdateFile();
+        values.emplace_back(c->Name, c->ConnectionString);
+    registry.ReplaceTextValues(values);
 }
 
 } // namespace

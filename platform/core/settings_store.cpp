@@ -184,16 +184,6 @@ struct TRegistry::Value {
     int integer = 0;
 };
 
-std::string EncodeSettingsText(std::string_view text) {
-    return EscapeText(text);
-}
-
-std::string DecodeSettingsText(std::string_view stored) {
-    if (stored.substr(0, kString.size()) == kString)
-        return UnescapeText(stored.substr(kString.size()));
-    return std::string(stored);
-}
-
 namespace {
 
 TRegistry::Value DecodeValue(std::string_view stored) {
@@ -394,6 +384,45 @@ std::vector<std::string> TRegistry::GetValueNames() {
     add(UserStore());
     if (TIniFile* machine = MachineStore()) add(*machine);
     return names;
+}
+
+std::vector<std::pair<std::string, std::string>> TRegistry::MachineTextValues() {
+    std::vector<std::pair<std::string, std::string>> values;
+    TIniFile* machine = open_ ? MachineStore() : nullptr;
+    if (!machine) return values;
+    const std::string section = SectionOf(currentPath_);
+    for (const std::string& name : machine->ReadSection(section)) {
+        const std::string stored = machine->ReadString(section, name, "");
+        const Value v = DecodeValue(stored);
+        if (name != kDefaultValueName && v.type == rdString) values.emplace_back(name, v.bytes);
+    }
+    return values;
+}
+
+void TRegistry::ReplaceTextValues(const std::vector<std::pair<std::string, std::string>>& values) {
+    if (!open_ || readOnly_) throw ERegistryException("No key is open for writing");
+    const std::string folder = UserSettingsFolder();
+    try {
+        std::filesystem::create_directories(folder);
+        TMemIniFile store(folder + "/" + kStoreFile, kUtf8CodePage);
+        const std::string section = SectionOf(currentPath_);
+        std::vector<std::pair<std::string, std::string>> kept;
+        for (const std::string& name : store.ReadSection(section))
+            if (std::string stored = store.ReadString(section, name, "");
+                DecodeValue(stored).type != rdString)
+                kept.emplace_back(name, std::move(stored));
+        store.EraseSection(section);
+        for (const auto& [name, stored] : kept)
+            store.WriteString(section, name, stored);
+        for (const auto& [name, text] : values)
+            store.WriteString(section, StoredName(name), EscapeText(text));
+        store.UpdateFile();
+    } catch (const ERegistryException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ERegistryException("Unable to write " + folder + "/" + kStoreFile + ": " + e.what());
+    }
+    user_.reset(); // read afresh what was written around it
 }
 
 bool TRegistry::FindValue(std::string_view name, Value& value) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/date_time.h"
@@ -37,11 +38,6 @@ enum HKEY : std::uint32_t {
 };
 
 enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
-
-// A text value as a line of the store holds it ("sz:" and the escaped text), and back: a line
-// without a known type prefix reads as the text it is.
-std::string EncodeSettingsText(std::string_view text);
-std::string DecodeSettingsText(std::string_view stored);
 
 // The folders of the two stores, from the environment as described above.
 std::string UserSettingsFolder();
@@ -103,6 +99,13 @@ public:
     // Copies the value into buffer and returns its size; raises when bufferSize is too small.
     int ReadBinaryData(std::string_view name, void* buffer, int bufferSize);
     void WriteBinaryData(std::string_view name, const void* buffer, int bufferSize);
+
+    // The open key's text values as the machine store alone holds them (name, text); none for
+    // the user's root or when the machine store has none.
+    std::vector<std::pair<std::string, std::string>> MachineTextValues();
+    // Replaces the open key's text values in the user store by these, in one write to the disk;
+    // its other values stay. Raises ERegistryException when the store cannot be written.
+    void ReplaceTextValues(const std::vector<std::pair<std::string, std::string>>& values);
 
     struct Value; // a decoded stored value (implementation detail)
 

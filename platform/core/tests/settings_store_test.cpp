@@ -147,6 +147,36 @@ TEST_F(SettingsStore, MachineKeysComeFromTheMachineStoreAndWritesGoToTheUser) {
     EXPECT_FALSE(user.KeyExists("\\Software\\Quillmark\\Connections"));
 }
 
+// A key's text values replaced in one write: its other values stay, the machine's own values
+// are read apart, and a failed write leaves the file as it was.
+TEST_F(SettingsStore, TextValuesReplacedInOneWrite) {
+    TempDir::WriteAll(machine / "registry.ini",
+                      "[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Connections]\n"
+                      "Archive=Provider=SQLite;Data Source=/srv/exams.db\n"
+                      "Timeout=dword:30\n");
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quillmark\\Connections", true));
+    reg.WriteString("Old", "gone");
+    reg.WriteInteger("Count", 2);
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(reg.MachineTextValues(),
+              (Values{{"Archive", "Provider=SQLite;Data Source=/srv/exams.db"}}));
+
+    reg.ReplaceTextValues({{"New", "a\\b "}});
+    EXPECT_EQ(TempDir::ReadAll(UserFile()),
+              "[HKEY_LOCAL_MACHINE\\Software\\Quillmark\\Connections]\r\n"
+              "Count=dword:2\r\n"
+              "New=sz:a\\\\b\\x20\r\n");
+    EXPECT_EQ(reg.ReadString("New"), "a\\b ");
+
+    const std::string before = TempDir::ReadAll(UserFile());
+    SetSafeFileFailureForTesting(ENOSPC);
+    EXPECT_THROW(reg.ReplaceTextValues({}), ERegistryException);
+    SetSafeFileFailureForTesting(0);
+    EXPECT_EQ(TempDir::ReadAll(UserFile()), before);
+}
+
 TEST_F(SettingsStore, StoreFailuresRaiseAndKeepTheEarlierFile) {
     {
         TRegistry reg;
