@@ -287,13 +287,6 @@ TpgwComponent* TpgwConnectionWizardForm::create(const TComboBox* box,
         return nullptr;
     const TClassInfo* cls = GetRegisteredObjects().Items(classes[entry]).ObjectClass;
     TpgwComponent* object = TpgwComponent::CreateInDesigner(*cls, dataPage_);
-    // The constructor puts it on the page before it is a data set; the report's list must
-    // still know it.
-    if (auto* ds = dynamic_cast<TpgwDataSet*>(object);
-        ds && report_ && !report_->DataSets()->FindByDataSet(ds)) {
-        report_->DataSets()->Add(ds);
-        if (designer_) designer_->RefreshDataTree();
-    }
     placeInRow(object);
     return object;
 }

@@ -123,6 +123,7 @@ protected:
         GetPropertyEditors().Register(&TypeInfoString(), &TpgwADOTable::StaticClass(), "TableName",
                                       &TStubTableNameProperty::StaticClass());
         report.EnsureDataPage();
+        report.SetDesigning(true); // as the designer holds it
         designer = new TCountingDesigner(&report);
     }
     void TearDown() override {
