@@ -156,6 +156,12 @@ void TpgwWizardCollection::Unregister(const TClassInfo& wizardClass) {
     std::erase_if(items_, [&](const TpgwWizardItem& i) { return i.WizardClass == &wizardClass; });
 }
 
+const TClassInfo* TpgwWizardCollection::FindByClassName(std::string_view className) const {
+    for (const TpgwWizardItem& item : items_)
+        if (item.WizardClass && item.WizardClass->ClassName() == className) return item.WizardClass;
+    return nullptr;
+}
+
 // ---- access ------------------------------------------------------------------------------------
 
 TpgwObjectCollection& GetRegisteredObjects() {

@@ -154,6 +154,9 @@ public:
     // Once per class.
     void Register(const TClassInfo& wizardClass, int group);
     void Unregister(const TClassInfo& wizardClass);
+    // The registered class of that name (exactly), or null: callers that must not link the
+    // wizard find it so.
+    const TClassInfo* FindByClassName(std::string_view className) const;
     const TpgwWizardItem& Items(int index) const {
         return items_.at(static_cast<std::size_t>(index));
     }

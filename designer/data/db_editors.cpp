@@ -83,12 +83,7 @@ void listIndexNames(TDbProvider& provider, const std::string& table, TStrings& l
 // ---- component editors -------------------------------------------------------------------------
 
 bool TpgwCustomDatabaseEditor::Edit() {
-    const TClassInfo* wizardClass = nullptr;
-    TpgwWizardCollection& wizards = GetWizards();
-    for (int i = 0; i < wizards.Count() && !wizardClass; ++i)
-        if (const TClassInfo* c = wizards.Items(i).WizardClass;
-            c && c->ClassName() == "TpgwDBConnWizard")
-            wizardClass = c;
+    const TClassInfo* wizardClass = GetWizards().FindByClassName("TpgwDBConnWizard");
     if (!wizardClass || !wizardClass->CanCreate()) return false;
     std::unique_ptr<TPersistent> made(wizardClass->Create(Designer()));
     auto* wizard = dynamic_cast<TpgwCustomWizard*>(made.get());

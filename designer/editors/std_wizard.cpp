@@ -617,10 +617,7 @@ void TpgwStdWizardForm::DatasetsCBClick(TObject*) {
 }
 
 void TpgwStdWizardForm::runDataWizard(const std::string& className) {
-    const TClassInfo* cls = nullptr;
-    for (int i = 0; i < GetWizards().Count() && !cls; ++i)
-        if (GetWizards().Items(i).WizardClass->ClassName() == className)
-            cls = GetWizards().Items(i).WizardClass;
+    const TClassInfo* cls = GetWizards().FindByClassName(className);
     if (!cls || !report_) return;
     std::unique_ptr<TPersistent> made(cls->Create(designer_));
     auto* wizard = dynamic_cast<TpgwCustomWizard*>(made.get());
