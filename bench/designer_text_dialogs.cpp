@@ -63,10 +63,11 @@ int main() {
              }},
         };
         for (const auto& [name, run] : dialogs) {
+            const auto& open = run;
             opened = 0;
             const double ms = Median(TimedRuns(20, [&] {
                 cancelWhenShown();
-                run();
+                open();
             }));
             std::printf("  %-20s %.2f ms (goal < 100)\n", name, ms);
             if (ms >= 100 || opened < 20) { // a warm-up run comes first

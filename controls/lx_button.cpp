@@ -17,26 +17,12 @@
 
 namespace {
 
-const TTypeInfo& AlignmentVerticalType() {
-    static const TTypeInfo& t =
-        DefineEnumType("TAlignmentVertical", {"avTop", "avCenter", "avBottom"});
-    return t;
-}
-const TTypeInfo& HotTrackColorTypeType() {
-    static const TTypeInfo& t =
-        DefineEnumType("TLxHotTrackColorType", {"htctComplement", "htctActual"});
-    return t;
-}
-
 // Lines as fills, ends exclusive: every canvas draws them to the pixel.
 void HLine(TCanvas& canvas, int x1, int x2, int y, TColor color) {
     FillSolid(canvas, {x1, y, x2, y + 1}, color);
 }
 void VLine(TCanvas& canvas, int x, int y1, int y2, TColor color) {
     FillSolid(canvas, {x, y1, x + 1, y2}, color);
-}
-void Dot(TCanvas& canvas, int x, int y, TColor color) {
-    FillSolid(canvas, {x, y, x + 1, y + 1}, color);
 }
 
 // ---- Kind table and glyphs
@@ -146,12 +132,12 @@ std::unique_ptr<TBitmap> MakeTwoStateGlyph(const GlyphArt& art) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             if (art[y][x] != '.' && x + 1 < 16 && y + 1 < 16)
-                Dot(c, 16 + x + 1, y + 1, RGB(255, 255, 255));
+                FillPixel(c, 16 + x + 1, y + 1, RGB(255, 255, 255));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             if (art[y][x] == '.') continue;
-            Dot(c, x, y, ArtColor(art[y][x]));
-            Dot(c, 16 + x, y, RGB(128, 128, 128));
+            FillPixel(c, x, y, ArtColor(art[y][x]));
+            FillPixel(c, 16 + x, y, RGB(128, 128, 128));
         }
     bmp->SetPixelFormat(pf8bit);
     bmp->SetTransparentColor(kGlyphMask);
@@ -175,13 +161,13 @@ const TBitmap& KindGlyph(TBitBtnKind kind) {
 
 void TLxCustomButton::RegisterProperties(TClassBuilder<TLxCustomButton>& b) {
     using C = TLxCustomButton;
-    b.Add("AlignmentVertical", AlignmentVerticalType(), &C::AlignmentVertical,
+    b.Add("AlignmentVertical", TypeInfoAlignmentVertical(), &C::AlignmentVertical,
           &C::SetAlignmentVertical)
         .Default(avCenter);
     b.Add("HotTrack", &C::HotTrack, &C::SetHotTrack).Default(0);
     b.Add("HotTrackColor", TypeInfoColor(), &C::HotTrackColor, &C::SetHotTrackColor)
         .Default(1350640);
-    b.Add("HotTrackColorType", HotTrackColorTypeType(), &C::HotTrackColorType,
+    b.Add("HotTrackColorType", TypeInfoLxHotTrackColorType(), &C::HotTrackColorType,
           &C::SetHotTrackColorType)
         .Default(htctActual);
     b.Add("HighlightColor", TypeInfoColor(), &C::HighlightColor, &C::SetHighlightColor)
@@ -672,10 +658,10 @@ void TLxButton::PaintTo(TCanvas& canvas) {
         HLine(canvas, r.Left + 2, r.Right - 2, r.Top, ul);
         VLine(canvas, r.Right - 1, r.Top + 2, r.Bottom - 2, lr);
         HLine(canvas, r.Left + 2, r.Right - 2, r.Bottom - 1, lr);
-        Dot(canvas, r.Left + 1, r.Top + 1, ul);
-        Dot(canvas, r.Right - 2, r.Top + 1, ul);
-        Dot(canvas, r.Left + 1, r.Bottom - 2, ul);
-        Dot(canvas, r.Right - 2, r.Bottom - 2, lr);
+        FillPixel(canvas, r.Left + 1, r.Top + 1, ul);
+        FillPixel(canvas, r.Right - 2, r.Top + 1, ul);
+        FillPixel(canvas, r.Left + 1, r.Bottom - 2, ul);
+        FillPixel(canvas, r.Right - 2, r.Bottom - 2, lr);
         r = InflatedRect(r, -1, -1);
         // The frame with cut corners.
         TColor frame = frameColor_;

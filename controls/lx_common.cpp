@@ -150,6 +150,23 @@ const TTypeInfo& TypeInfoTextStyle() {
     return t;
 }
 
+const TTypeInfo& TypeInfoAlignmentVertical() {
+    static const TTypeInfo& t =
+        DefineEnumType("TAlignmentVertical", {"avTop", "avCenter", "avBottom"});
+    return t;
+}
+
+const TTypeInfo& TypeInfoOrientation() {
+    static const TTypeInfo& t = DefineEnumType("TOrientation", {"orHorizontal", "orVertical"});
+    return t;
+}
+
+const TTypeInfo& TypeInfoLxHotTrackColorType() {
+    static const TTypeInfo& t =
+        DefineEnumType("TLxHotTrackColorType", {"htctComplement", "htctActual"});
+    return t;
+}
+
 std::vector<TLxTextPass> TextStylePasses(TTextStyle style, bool light, TColor highlight,
                                          TColor shadow, int shadowDx, int shadowDy) {
     std::vector<TLxTextPass> passes;

@@ -68,6 +68,9 @@ enum TAlignmentVertical : std::uint8_t { avTop, avCenter, avBottom };
 enum TOrientation : std::uint8_t { orHorizontal, orVertical };
 enum TFramingPreference : std::uint8_t { fpCustomFraming, fpXPThemes };
 enum TLxHotTrackColorType : std::uint8_t { htctComplement, htctActual };
+const TTypeInfo& TypeInfoAlignmentVertical();
+const TTypeInfo& TypeInfoOrientation();
+const TTypeInfo& TypeInfoLxHotTrackColorType();
 enum TLxButtonHotTrackStyle : std::uint8_t { htsInterior, htsFrame };
 enum TLxGroupBarGradientPath : std::uint8_t { gpTopToBottom, gpBottomToTop };
 

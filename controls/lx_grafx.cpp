@@ -274,3 +274,7 @@ void FillSolid(TCanvas& canvas, const TRect& r, TColor color) {
     canvas.Brush().SetColor(color);
     canvas.FillRect(r);
 }
+
+void FillPixel(TCanvas& canvas, int x, int y, TColor color) {
+    FillSolid(canvas, {x, y, x + 1, y + 1}, color);
+}

@@ -42,6 +42,8 @@ void PaintParentBackground(TControl& control, TCanvas& canvas, bool invalidatePa
 
 // Fills r with a solid brush of color (an empty r: nothing).
 void FillSolid(TCanvas& canvas, const TRect& r, TColor color);
+// One pixel as a one-pixel fill: not every canvas gives pixel access.
+void FillPixel(TCanvas& canvas, int x, int y, TColor color);
 
 // Paints through an off-screen raster canvas of width x height, filled with background and set
 // to font, then copies it onto target at (0, 0): the kit's looks set single pixels, which only

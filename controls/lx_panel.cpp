@@ -15,11 +15,6 @@
 
 namespace {
 
-const TTypeInfo& AlignmentVerticalType() {
-    static const TTypeInfo& t =
-        DefineEnumType("TAlignmentVertical", {"avTop", "avCenter", "avBottom"});
-    return t;
-}
 const TTypeInfo& VisualStyleType() {
     static const TTypeInfo& t =
         DefineEnumType("TLxVisualStyle", {"vsClassic", "vsWinXP", "vsGradient"});
@@ -55,13 +50,6 @@ void ShrinkSides(TRect& r, TSides sides, int by) {
     if (HasSide(sides, sdTop)) r.Top += by;
     if (HasSide(sides, sdRight)) r.Right -= by;
     if (HasSide(sides, sdBottom)) r.Bottom -= by;
-}
-
-// Pixels go through one-pixel fills: not every canvas gives pixel access.
-void Dot(TCanvas& canvas, int x, int y, TColor color) {
-    canvas.Brush().SetStyle(bsSolid);
-    canvas.Brush().SetColor(color);
-    canvas.FillRect({x, y, x + 1, y + 1});
 }
 
 // A line from (x1, y1) to (x2, y2) exclusive, horizontal or vertical.
@@ -128,7 +116,7 @@ void TLxCustomPanel::RegisterProperties(TClassBuilder<TLxCustomPanel>& b) {
         .Default(clBtnShadow);
     b.Add("FlatColor", TypeInfoColor(), &C::FlatColor, &C::SetFlatColor).Default(clBtnShadow);
     b.Add("FlatColorAdjustment", &C::FlatColorAdjustment, &C::SetFlatColorAdjustment).Default(30);
-    b.Add("AlignmentVertical", AlignmentVerticalType(), &C::AlignmentVertical,
+    b.Add("AlignmentVertical", TypeInfoAlignmentVertical(), &C::AlignmentVertical,
           &C::SetAlignmentVertical)
         .Default(avCenter);
     b.Add("TextMargin", &C::TextMargin, &C::SetTextMargin).Default(0);
@@ -384,10 +372,10 @@ void TLxCustomPanel::PaintTo(TCanvas& canvas) {
             const TColor corner = ShiftColorLuminance(flat, adjust);
             const bool l = HasSide(borderSides_, sdLeft), t = HasSide(borderSides_, sdTop);
             const bool rt = HasSide(borderSides_, sdRight), b = HasSide(borderSides_, sdBottom);
-            if (l && t) Dot(canvas, inner.Left, inner.Top, corner);
-            if (rt && t) Dot(canvas, inner.Right - 1, inner.Top, corner);
-            if (rt && b) Dot(canvas, inner.Right - 1, inner.Bottom - 1, corner);
-            if (l && b) Dot(canvas, inner.Left, inner.Bottom - 1, corner);
+            if (l && t) FillPixel(canvas, inner.Left, inner.Top, corner);
+            if (rt && t) FillPixel(canvas, inner.Right - 1, inner.Top, corner);
+            if (rt && b) FillPixel(canvas, inner.Right - 1, inner.Bottom - 1, corner);
+            if (l && b) FillPixel(canvas, inner.Left, inner.Bottom - 1, corner);
             ShrinkSides(inner, borderSides_, 1);
         }
     }
@@ -429,20 +417,20 @@ void TLxCustomPanel::DrawGrid(TCanvas& canvas, const TRect& inner) {
     if (gridStyle_ == gsDots) {
         for (int i = 1; i <= nx; ++i)
             for (int j = 1; j <= ny; ++j)
-                Dot(canvas, inner.Left + i * gridXSize_ - 1, inner.Top + j * gridYSize_ - 1,
-                    gridColor_);
+                FillPixel(canvas, inner.Left + i * gridXSize_ - 1, inner.Top + j * gridYSize_ - 1,
+                          gridColor_);
         return;
     }
     const bool dotted = gridStyle_ == gsDottedLines;
     auto vertical = [&](int x) {
         if (!dotted) return Line(canvas, x, inner.Top, x, inner.Bottom, gridColor_);
         for (int y = inner.Top + 1; y < inner.Bottom; y += 2)
-            Dot(canvas, x, y, gridColor_);
+            FillPixel(canvas, x, y, gridColor_);
     };
     auto horizontal = [&](int y) {
         if (!dotted) return Line(canvas, inner.Left, y, inner.Right, y, gridColor_);
         for (int x = inner.Left + 1; x < inner.Right; x += 2)
-            Dot(canvas, x, y, gridColor_);
+            FillPixel(canvas, x, y, gridColor_);
     };
     for (int i = 1; i <= nx; ++i)
         vertical(inner.Left + i * gridXSize_ - 1);
@@ -683,10 +671,10 @@ void TLxCustomGroupBox::PaintTo(TCanvas& canvas) {
         Line(canvas, b.Left + 2, b.Top, b.Right - 2, b.Top, flat);
         Line(canvas, b.Right - 1, b.Top + 2, b.Right - 1, b.Bottom - 2, flat);
         Line(canvas, b.Left + 2, b.Bottom - 1, b.Right - 2, b.Bottom - 1, flat);
-        Dot(canvas, b.Left + 1, b.Top + 1, flat);
-        Dot(canvas, b.Right - 2, b.Top + 1, flat);
-        Dot(canvas, b.Right - 2, b.Bottom - 2, flat);
-        Dot(canvas, b.Left + 1, b.Bottom - 2, flat);
+        FillPixel(canvas, b.Left + 1, b.Top + 1, flat);
+        FillPixel(canvas, b.Right - 2, b.Top + 1, flat);
+        FillPixel(canvas, b.Right - 2, b.Bottom - 2, flat);
+        FillPixel(canvas, b.Left + 1, b.Bottom - 2, flat);
         break;
     case gsBanner: {
         TColor top = GradientColorStart(), bottom = GradientColorStop(), outline = flat;

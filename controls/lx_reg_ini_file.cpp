@@ -46,11 +46,6 @@ const TTypeInfo& SpecialFolderType() {
     return t;
 }
 
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::string(value) : fallback;
-}
-
 std::string HomeFolder() {
     return EnvOr("HOME", "");
 }
@@ -93,6 +88,11 @@ std::uint32_t RegAccessMask(TLxRegAccess access) {
 
 HKEY RegKeyRoot(TLxRegKey key) {
     return static_cast<HKEY>(static_cast<std::uint32_t>(HKEY_CLASSES_ROOT) + key);
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
 }
 
 std::string GetSpecialFolderPath(int csidl) {

@@ -22,10 +22,6 @@ int loadingSplitters = 0;
 // The drag feedback: a mid grey that shows on light and dark panes alike.
 constexpr TColor kDragLineColor = RGB(128, 128, 128);
 
-const TTypeInfo& OrientationType() {
-    static const TTypeInfo& t = DefineEnumType("TOrientation", {"orHorizontal", "orVertical"});
-    return t;
-}
 const TTypeInfo& FixedPaneType() {
     static const TTypeInfo& t = DefineEnumType("TFixedPane", {"fpUpperLeft", "fpLowerRight"});
     return t;
@@ -255,7 +251,7 @@ void TLxSplitter::RegisterProperties(TClassBuilder<TLxSplitter>& b) {
     b.Add("BorderWidth", &C::BorderWidth, &C::SetBorderWidth).Default(0);
     b.Add("Transparent", &C::Transparent, &C::SetTransparent).Default(0);
     b.Add("ParentColor", &C::ParentColor, &C::SetParentColor).Default(0);
-    b.Add("Orientation", OrientationType(), &C::Orientation, &C::SetOrientation)
+    b.Add("Orientation", TypeInfoOrientation(), &C::Orientation, &C::SetOrientation)
         .Default(orHorizontal);
     b.Add("Position", &C::Position, &C::SetPosition).Default(100);
     b.Add("Percent", &C::Percent, &C::SetPercent).Default(50);

@@ -67,21 +67,6 @@ const TTypeInfo& TypeInfoLxTabHotTrackColorSource() {
     return t;
 }
 
-namespace {
-
-const TTypeInfo& OrientationType() {
-    static const TTypeInfo& t = DefineEnumType("TOrientation", {"orHorizontal", "orVertical"});
-    return t;
-}
-const TTypeInfo& HotTrackColorTypeType() {
-    static const TTypeInfo& t =
-        DefineEnumType("TLxHotTrackColorType", {"htctComplement", "htctActual"});
-    return t;
-}
-
-
-} // namespace
-
 // ---- Tab records ---------------------------------------------------------------------------
 
 void TLxTabData::Assign(const TLxTabData& source) {
@@ -243,7 +228,7 @@ void TLxCustomTabControl::RegisterProperties(TClassBuilder<TLxCustomTabControl>&
     b.Add("HotTrackColorSource", TypeInfoLxTabHotTrackColorSource(), &C::HotTrackColorSource,
           &C::SetHotTrackColorSource)
         .Default(htcsTabColor);
-    b.Add("HotTrackColorType", HotTrackColorTypeType(), &C::HotTrackColorType,
+    b.Add("HotTrackColorType", TypeInfoLxHotTrackColorType(), &C::HotTrackColorType,
           &C::SetHotTrackColorType)
         .Default(htctActual);
     b.Add("HotTrackStyle", TypeInfoLxTabHotTrackStyle(), &C::HotTrackStyle, &C::SetHotTrackStyle)
@@ -292,7 +277,7 @@ void TLxCustomTabControl::RegisterProperties(TClassBuilder<TLxCustomTabControl>&
           &C::SetTextAlignmentVertical)
         .Default(static_cast<int>(TLxVerticalAlignment::vaCenter));
     b.Add("TextColors", &C::TextColors, &C::SetTextColors);
-    b.Add("TextOrientation", OrientationType(), &C::TextOrientation, &C::SetTextOrientation)
+    b.Add("TextOrientation", TypeInfoOrientation(), &C::TextOrientation, &C::SetTextOrientation)
         .Default(orHorizontal);
     b.Add("Transparent", &C::Transparent, &C::SetTransparent).Default(0);
     b.Add("UseColoredTabs", &C::UseColoredTabs, &C::SetUseColoredTabs).Default(0);

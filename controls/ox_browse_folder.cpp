@@ -184,11 +184,6 @@ bool Available(TFromDirectory value) {
     return ShellVersion() >= info.MinShellVersion;
 }
 
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : fallback;
-}
-
 // A folder of the user's: $<env> when set, else the home folder's sub-folder.
 std::string UserFolder(const char* env, const char* subFolder) {
     const std::string home = EnvOr("HOME", "");

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::uint32_t toPixel(TColor color) {
-    const TColor c = ColorToRGB(color);
-    return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
-           (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
-           static_cast<std::uint32_t>(GetBValue(c));
-}
-
 bool sameColor(std::uint32_t pixel, std::uint32_t other) {
     return (pixel & 0xFFFFFFu) == (other & 0xFFFFFFu);
 }
@@ -43,9 +36,9 @@ template <class Pred> std::vector<bool> figureOf(const TBitmap& source, Pred isF
 TBitmap embossed(int w, int h, const std::vector<bool>& figure, TColor backColor,
                  TColor highlightColor, TColor shadowColor, bool drawHighlight) {
     TBitmap result(w, h);
-    const std::uint32_t back = toPixel(backColor);
-    const std::uint32_t highlight = toPixel(highlightColor);
-    const std::uint32_t shadow = toPixel(shadowColor);
+    const std::uint32_t back = ColorToPixel(backColor);
+    const std::uint32_t highlight = ColorToPixel(highlightColor);
+    const std::uint32_t shadow = ColorToPixel(shadowColor);
     for (int y = 0; y < h; ++y)
         std::fill_n(result.ScanLine(y), w, back);
     auto stamp = [&](int dx, int dy, std::uint32_t ink) {
@@ -63,6 +56,13 @@ TBitmap embossed(int w, int h, const std::vector<bool>& figure, TColor backColor
 }
 
 } // namespace
+
+std::uint32_t ColorToPixel(TColor color) {
+    const TColor c = ColorToRGB(color);
+    return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
+           (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+           static_cast<std::uint32_t>(GetBValue(c));
+}
 
 void CopyParentImage(TControl& control, TCanvas& canvas) {
     TWinControl* parent = control.Parent();
@@ -119,14 +119,14 @@ void StretchBltTransparent(TCanvas& canvas, const TRect& dest, const TBitmap& bi
 
 TBitmap CreateDisabledBitmap(const TBitmap& source, TColor outlineColor, TColor backColor,
                              TColor highlightColor, TColor shadowColor, bool drawHighlight) {
-    const std::uint32_t outline = toPixel(outlineColor);
+    const std::uint32_t outline = ColorToPixel(outlineColor);
     const auto figure = figureOf(source, [&](std::uint32_t p) { return sameColor(p, outline); });
     return embossed(source.Width(), source.Height(), figure, backColor, highlightColor, shadowColor,
                     drawHighlight);
 }
 
 TBitmap CreateDisabledBitmapNewStyle(const TBitmap& source, TColor backColor) {
-    const std::uint32_t back = toPixel(backColor);
+    const std::uint32_t back = ColorToPixel(backColor);
     const auto figure = figureOf(
         source, [&](std::uint32_t p) { return !sameColor(p, back) && !sameColor(p, 0xFFFFFFu); });
     return embossed(source.Width(), source.Height(), figure, backColor, clBtnHighlight, clBtnShadow,
@@ -140,7 +140,7 @@ void DrawDisabledImage(TCanvas& canvas, const TImageList& images, int index, int
     auto shape = [&](TColor color) {
         TRasterImage out(image.Width, image.Height, 0u);
         out.HasAlpha = true;
-        const std::uint32_t ink = toPixel(color);
+        const std::uint32_t ink = ColorToPixel(color);
         for (std::size_t i = 0; i < image.Pixels.size(); ++i)
             if (!image.HasAlpha || (image.Pixels[i] >> 24) >= 0x80) out.Pixels[i] = ink;
         return out;
@@ -152,8 +152,8 @@ void DrawDisabledImage(TCanvas& canvas, const TImageList& images, int index, int
 
 TBitmap CreateCheckerBitmap(TColor a, TColor b) {
     TBitmap result(8, 8);
-    const std::uint32_t pa = toPixel(a);
-    const std::uint32_t pb = toPixel(b);
+    const std::uint32_t pa = ColorToPixel(a);
+    const std::uint32_t pb = ColorToPixel(b);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             result.ScanLine(y)[x] = (x % 2) == (y % 2) ? pb : pa;

@@ -18,6 +18,9 @@ class TControl;
 class TFont;
 class TImageList;
 
+// The opaque raster pixel (0xAARRGGBB) of color, a system colour resolved.
+std::uint32_t ColorToPixel(TColor color);
+
 // Paints what shows behind control into canvas (origin at the control's top-left corner): the
 // parent's background, then each visible sibling before the control that overlaps it.
 void CopyParentImage(TControl& control, TCanvas& canvas);

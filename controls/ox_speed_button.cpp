@@ -38,20 +38,13 @@ bool horizontal(TButtonLayout layout) {
     return layout == blGlyphLeft || layout == blGlyphRight;
 }
 
-std::uint32_t toPixel(TColor color) {
-    const TColor c = ColorToRGB(color);
-    return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
-           (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
-           static_cast<std::uint32_t>(GetBValue(c));
-}
-
 // Cell index of the bitmap (the up cell when the bitmap has no such cell).
 TBitmap glyphCell(const TBitmap& glyph, int numGlyphs, int cell, TColor background) {
     const int w = glyph.Width() / numGlyphs;
     const int h = glyph.Height();
     if (cell >= numGlyphs) cell = 0;
     TBitmap out(w, h);
-    const std::uint32_t back = toPixel(background);
+    const std::uint32_t back = ColorToPixel(background);
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* src = glyph.ScanLine(y);
         std::uint32_t* dst = out.ScanLine(y);
@@ -239,8 +232,8 @@ void TOxxButtonGlyph::SetGrayNewStyle(bool value) {
 
 TBitmap GrayedInactiveBitmap(const TBitmap& cell, TColor transparentColor, TColor faceColor) {
     TBitmap out(cell);
-    const std::uint32_t transparent = toPixel(transparentColor) & 0xFFFFFFu;
-    const std::uint32_t face = toPixel(faceColor) & 0xFFFFFFu;
+    const std::uint32_t transparent = ColorToPixel(transparentColor) & 0xFFFFFFu;
+    const std::uint32_t face = ColorToPixel(faceColor) & 0xFFFFFFu;
     for (int y = 0; y < out.Height(); ++y) {
         std::uint32_t* row = out.ScanLine(y);
         for (int x = 0; x < out.Width(); ++x) {

@@ -79,7 +79,7 @@ TRect CalcButtonBounds(const TOxButtonBoundsInput& in) {
         left -= 2 * cuts;
         height -= 2 * cuts;
     }
-    return TRect(left, top, left + bw, top + height);
+    return TRect{left, top, left + bw, top + height};
 }
 
 TBitmap CreateEllipsisGlyph(int buttonWidth) {
@@ -87,12 +87,12 @@ TBitmap CreateEllipsisGlyph(int buttonWidth) {
     TBitmap bmp(w, 4, pf1bit);
     TCanvas& c = bmp.Canvas();
     c.Brush().SetColor(clWhite);
-    c.FillRect(TRect(0, 0, w, 4));
+    c.FillRect(TRect{0, 0, w, 4});
     const int s = std::clamp((w - 6) / 2, 1, 3);
     const int x0 = (w - 6 - 2 * s) / 2;
     c.Brush().SetColor(clBlack);
     for (int x : {x0, x0 + 2 + s, x0 + 4 + 2 * s})
-        c.FillRect(TRect(x, 1, x + 2, 3));
+        c.FillRect(TRect{x, 1, x + 2, 3});
     return bmp;
 }
 
@@ -100,10 +100,10 @@ TBitmap CreateDropDownGlyph() {
     TBitmap bmp(7, 4);
     TCanvas& c = bmp.Canvas();
     c.Brush().SetColor(clFuchsia);
-    c.FillRect(TRect(0, 0, 7, 4));
+    c.FillRect(TRect{0, 0, 7, 4});
     c.Brush().SetColor(clBlack);
     for (int row = 0; row < 4; ++row)
-        c.FillRect(TRect(row, row, 7 - row, row + 1));
+        c.FillRect(TRect{row, row, 7 - row, row + 1});
     return bmp;
 }
 
@@ -192,9 +192,9 @@ void TOxEditButton::Paint() {
     const int h = Height();
     canvas->Brush().SetStyle(bsSolid);
     canvas->Brush().SetColor(clBtnFace);
-    canvas->FillRect(TRect(0, 0, 1, h));
+    canvas->FillRect(TRect{0, 0, 1, h});
     canvas->Brush().SetColor(clBtnHighlight);
-    canvas->FillRect(TRect(1, 1, 2, h - 1));
+    canvas->FillRect(TRect{1, 1, 2, h - 1});
 }
 
 // ---- TOxCustomComboEdit ------------------------------------------------------------------------

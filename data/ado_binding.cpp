@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr const char* kModuleName = "ks_iadortti";
+constexpr const char* kAdoModuleName = "ks_iadortti";
 
-class TFunctions : public TksRTTIModule {
+class TAdoFunctions : public TksRTTIModule {
 public:
-    explicit TFunctions(TksScript* script);
+    explicit TAdoFunctions(TksScript* script);
 
 private:
     Variant CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
@@ -23,11 +23,11 @@ private:
                  const Variant& value);
 };
 
-TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
+TAdoFunctions::TAdoFunctions(TksScript* script) : TksRTTIModule(script) {
     TksScript& s = *script;
-    const TksMethodCallback call = ksMethodCallback(this, &TFunctions::CallMethod);
-    const TksPropertyGetter get = ksPropertyGetter(this, &TFunctions::GetProp);
-    const TksPropertySetter set = ksPropertySetter(this, &TFunctions::SetProp);
+    const TksMethodCallback call = ksMethodCallback(this, &TAdoFunctions::CallMethod);
+    const TksPropertyGetter get = ksPropertyGetter(this, &TAdoFunctions::GetProp);
+    const TksPropertySetter set = ksPropertySetter(this, &TAdoFunctions::SetProp);
 
     s.AddType("TDataType", kvtInt);
     // Sort's type; a script that has it from elsewhere keeps that.
@@ -48,8 +48,8 @@ TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
         c->AddMember("procedure ExecProc", call);
 }
 
-Variant TFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
-                               TksMethodHelper& caller) {
+Variant TAdoFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
+                                  TksMethodHelper& caller) {
     if (cls == &TParameters::StaticClass()) {
         auto& p = ksAs<TParameters>(instance);
         if (name == "ADDPARAMETER") return ksObjectToValue(p.AddParameter());
@@ -62,14 +62,14 @@ Variant TFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const s
     return Variant(0);
 }
 
-Variant TFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std::string& name) {
+Variant TAdoFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std::string& name) {
     if (cls == &TCustomADODataSet::StaticClass() && name == "SORT")
         return Variant(ksAs<TCustomADODataSet>(instance).Sort());
     return Variant(0);
 }
 
-void TFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
-                         const Variant& value) {
+void TAdoFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
+                            const Variant& value) {
     if (cls == &TCustomADODataSet::StaticClass() && name == "SORT")
         ksAs<TCustomADODataSet>(instance).SetSort(VarToStr(value));
 }
@@ -77,11 +77,11 @@ void TFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::st
 } // namespace
 
 void RegisterAdoBindings() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
-        return std::unique_ptr<TksRTTIModule>(new TFunctions(script));
+    ksRegisterHostModule(kAdoModuleName, [](TksScript* script) {
+        return std::unique_ptr<TksRTTIModule>(new TAdoFunctions(script));
     });
 }
 
 void UnregisterAdoBindings() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kAdoModuleName);
 }

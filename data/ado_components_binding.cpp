@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr const char* kModuleName = "pgwADORTTI";
+constexpr const char* kAdoComponentsModuleName = "pgwADORTTI";
 
-class TFunctions : public TksRTTIModule {
+class TAdoComponentsFunctions : public TksRTTIModule {
 public:
-    explicit TFunctions(TksScript* script);
+    explicit TAdoComponentsFunctions(TksScript* script);
 
 private:
     Variant CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
@@ -22,10 +22,10 @@ private:
     Variant GetProp(TObject* instance, const TClassInfo* cls, const std::string& name);
 };
 
-TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
+TAdoComponentsFunctions::TAdoComponentsFunctions(TksScript* script) : TksRTTIModule(script) {
     TksScript& s = *script;
-    const TksMethodCallback call = ksMethodCallback(this, &TFunctions::CallMethod);
-    const TksPropertyGetter get = ksPropertyGetter(this, &TFunctions::GetProp);
+    const TksMethodCallback call = ksMethodCallback(this, &TAdoComponentsFunctions::CallMethod);
+    const TksPropertyGetter get = ksPropertyGetter(this, &TAdoComponentsFunctions::GetProp);
 
     s.AddEnum("TADOLockType",
               "ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic");
@@ -39,15 +39,16 @@ TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
     }
 }
 
-Variant TFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
-                               TksMethodHelper&) {
+Variant TAdoComponentsFunctions::CallMethod(TObject* instance, const TClassInfo* cls,
+                                            const std::string& name, TksMethodHelper&) {
     // The parameter values the owned query holds: the report's are copied only when it opens.
     if (cls == &TpgwADOQuery::StaticClass() && name == "EXECSQL")
         ksAs<TpgwADOQuery>(instance).ExecSQL();
     return Variant();
 }
 
-Variant TFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std::string& name) {
+Variant TAdoComponentsFunctions::GetProp(TObject* instance, const TClassInfo* cls,
+                                         const std::string& name) {
     if (cls == &TpgwADODatabase::StaticClass() && name == "DATABASE")
         return ksObjectToValue(&ksAs<TpgwADODatabase>(instance).Database());
     if (cls == &TpgwADOTable::StaticClass() && name == "TABLE")
@@ -60,11 +61,11 @@ Variant TFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std:
 } // namespace
 
 void RegisterADOComponentsBinding() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
-        return std::unique_ptr<TksRTTIModule>(new TFunctions(script));
+    ksRegisterHostModule(kAdoComponentsModuleName, [](TksScript* script) {
+        return std::unique_ptr<TksRTTIModule>(new TAdoComponentsFunctions(script));
     });
 }
 
 void UnregisterADOComponentsBinding() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kAdoComponentsModuleName);
 }

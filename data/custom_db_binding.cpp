@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/custom_db.h"
+#include "data/db_binding.h"
 #include "platform/core/exception.h"
 #include "platform/data/data_set.h"
 #include "report/data_set.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-constexpr const char* kModuleName = "pgwCustomDBRTTI";
-
-std::string TextArg(TksMethodHelper& caller, int index) {
-    return VarToStr(caller.Params(index));
-}
+constexpr const char* kCustomDbModuleName = "pgwCustomDBRTTI";
 
 // A set value as scripts pass it: its bits in an integer, or a set constructor's elements.
 TLocateOptions LocateOptionsArg(const Variant& value) {
@@ -42,9 +39,9 @@ TDataSet& SourceOf(TObject* instance) {
     return *adapter.Source();
 }
 
-class TFunctions : public TksRTTIModule {
+class TCustomDbFunctions : public TksRTTIModule {
 public:
-    explicit TFunctions(TksScript* script);
+    explicit TCustomDbFunctions(TksScript* script);
 
 private:
     Variant CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
@@ -54,11 +51,11 @@ private:
                  const Variant& value);
 };
 
-TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
+TCustomDbFunctions::TCustomDbFunctions(TksScript* script) : TksRTTIModule(script) {
     TksScript& s = *script;
-    const TksMethodCallback call = ksMethodCallback(this, &TFunctions::CallMethod);
-    const TksPropertyGetter get = ksPropertyGetter(this, &TFunctions::GetProp);
-    const TksPropertySetter set = ksPropertySetter(this, &TFunctions::SetProp);
+    const TksMethodCallback call = ksMethodCallback(this, &TCustomDbFunctions::CallMethod);
+    const TksPropertyGetter get = ksPropertyGetter(this, &TCustomDbFunctions::GetProp);
+    const TksPropertySetter set = ksPropertySetter(this, &TCustomDbFunctions::SetProp);
 
     if (TksClassVariable* c = s.AddClass(TpgwDBDataset::StaticClass(), "TpgwCustomDBDataSet")) {
         c->AddMember("function Locate(const KeyFields: string; const KeyValues: Variant;"
@@ -91,8 +88,8 @@ TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
     }
 }
 
-Variant TFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
-                               TksMethodHelper& caller) {
+Variant TCustomDbFunctions::CallMethod(TObject* instance, const TClassInfo* cls,
+                                       const std::string& name, TksMethodHelper& caller) {
     if (cls == &TpgwDBDataset::StaticClass()) {
         if (name == "LOCATE")
             return Variant(SourceOf(instance).Locate(TextArg(caller, 0), caller.Params(1),
@@ -119,7 +116,8 @@ Variant TFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const s
     return Variant();
 }
 
-Variant TFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std::string& name) {
+Variant TCustomDbFunctions::GetProp(TObject* instance, const TClassInfo* cls,
+                                    const std::string& name) {
     if (cls == &TpgwCustomDataset::StaticClass()) {
         auto& dataSet = ksAs<TpgwCustomDataset>(instance);
         if (name == "DATASET") return ksObjectToValue(dataSet.DataSet());
@@ -135,8 +133,8 @@ Variant TFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std:
     return Variant();
 }
 
-void TFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
-                         const Variant& value) {
+void TCustomDbFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
+                                 const Variant& value) {
     if (cls == &TpgwCustomDataset::StaticClass()) {
         if (name == "ACTIVE") ksAs<TpgwCustomDataset>(instance).SetActive(value.AsBool());
     } else if (cls == &TpgwParamItem::StaticClass()) {
@@ -149,11 +147,11 @@ void TFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::st
 } // namespace
 
 void RegisterCustomDBBinding() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
-        return std::unique_ptr<TksRTTIModule>(new TFunctions(script));
+    ksRegisterHostModule(kCustomDbModuleName, [](TksScript* script) {
+        return std::unique_ptr<TksRTTIModule>(new TCustomDbFunctions(script));
     });
 }
 
 void UnregisterCustomDBBinding() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kCustomDbModuleName);
 }

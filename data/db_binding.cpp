@@ -21,11 +21,8 @@
 
 namespace {
 
-constexpr const char* kModuleName = "ks_idbrtti";
+constexpr const char* kDbModuleName = "ks_idbrtti";
 
-std::string TextArg(TksMethodHelper& caller, int index) {
-    return VarToStr(caller.Params(index));
-}
 int IntArg(TksMethodHelper& caller, int index) {
     return caller.Params(index).AsInteger();
 }
@@ -73,9 +70,9 @@ constexpr const char* kFieldTypes =
     "ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant, "
     "ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd";
 
-class TFunctions : public TksRTTIModule {
+class TDbFunctions : public TksRTTIModule {
 public:
-    explicit TFunctions(TksScript* script);
+    explicit TDbFunctions(TksScript* script);
 
 private:
     Variant CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
@@ -85,13 +82,13 @@ private:
                  const Variant& value);
 };
 
-TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
+TDbFunctions::TDbFunctions(TksScript* script) : TksRTTIModule(script) {
     // The properties the class library publishes (a data set's Active, Filter, Filtered and
     // FilterOptions, a field's DataType and Size) come with the classes themselves.
     TksScript& s = *script;
-    const TksMethodCallback call = ksMethodCallback(this, &TFunctions::CallMethod);
-    const TksPropertyGetter get = ksPropertyGetter(this, &TFunctions::GetProp);
-    const TksPropertySetter set = ksPropertySetter(this, &TFunctions::SetProp);
+    const TksMethodCallback call = ksMethodCallback(this, &TDbFunctions::CallMethod);
+    const TksPropertyGetter get = ksPropertyGetter(this, &TDbFunctions::GetProp);
+    const TksPropertySetter set = ksPropertySetter(this, &TDbFunctions::SetProp);
 
     s.AddEnum("TFieldType", kFieldTypes);
     s.AddEnum("TBlobStreamMode", "bmRead, bmWrite, bmReadWrite");
@@ -221,8 +218,8 @@ TFunctions::TFunctions(TksScript* script) : TksRTTIModule(script) {
     }
 }
 
-Variant TFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
-                               TksMethodHelper& caller) {
+Variant TDbFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const std::string& name,
+                                 TksMethodHelper& caller) {
     // Fields, their list and the field definitions live in their data set's own lists, which
     // a script must not empty behind its back.
     if (name == "FREE")
@@ -308,7 +305,7 @@ Variant TFunctions::CallMethod(TObject* instance, const TClassInfo* cls, const s
     return Variant(0);
 }
 
-Variant TFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std::string& name) {
+Variant TDbFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std::string& name) {
     if (cls == &TFieldDefsScriptClass()) {
         if (name == "COUNT") return Variant(ksAs<TFieldDefs>(instance).Count());
     } else if (cls == &TField::StaticClass()) {
@@ -348,8 +345,8 @@ Variant TFunctions::GetProp(TObject* instance, const TClassInfo* cls, const std:
     return Variant(0);
 }
 
-void TFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
-                         const Variant& value) {
+void TDbFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::string& name,
+                           const Variant& value) {
     if (cls == &TField::StaticClass()) {
         auto& f = ksAs<TField>(instance);
         if (name == "ASBOOLEAN") f.SetAsBoolean(value.AsBool());
@@ -426,18 +423,18 @@ const TClassInfo& TFieldDefScriptClass() {
 }
 
 void RegisterDbBindings() {
-    ksAddScriptClassResolver(kModuleName, [](const TObject* object) -> const TClassInfo* {
+    ksAddScriptClassResolver(kDbModuleName, [](const TObject* object) -> const TClassInfo* {
         if (dynamic_cast<const TFields*>(object)) return &TFieldsScriptClass();
         if (dynamic_cast<const TFieldDefs*>(object)) return &TFieldDefsScriptClass();
         if (dynamic_cast<const TFieldDef*>(object)) return &TFieldDefScriptClass();
         return nullptr;
     });
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
-        return std::unique_ptr<TksRTTIModule>(new TFunctions(script));
+    ksRegisterHostModule(kDbModuleName, [](TksScript* script) {
+        return std::unique_ptr<TksRTTIModule>(new TDbFunctions(script));
     });
 }
 
 void UnregisterDbBindings() {
-    ksUnregisterHostModule(kModuleName);
-    ksRemoveScriptClassResolver(kModuleName);
+    ksUnregisterHostModule(kDbModuleName);
+    ksRemoveScriptClassResolver(kDbModuleName);
 }

@@ -6,9 +6,15 @@
 
 #include <string>
 
+#include "platform/core/variant.h"
 #include "script/runtime.h"
 
 class TClassInfo;
+
+// A method argument as text: names, file names and SQL reach the bindings this way.
+inline std::string TextArg(TksMethodHelper& caller, int index) {
+    return VarToStr(caller.Params(index));
+}
 
 // Before/After events, OnCalcFields, OnNewRecord: the procedure receives the data set.
 LUMETRA_KS_BRIDGE(TksDatasetNotifyEvent);

@@ -403,7 +403,7 @@ void RegisterDBDatasetClasses() {
 
 namespace {
 // Enters the adapter's start-up as soon as this module is linked in.
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool dbDatasetRegistered =
     (RegisterModule(TpgwModuleStage::ObjectClasses, "pgwDBSet", RegisterDBDatasetClasses,
                     [] { UnRegisterClass(TpgwDBDataset::StaticClass()); }),
      true);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::string_view kModelBegin = "/*_WYNMODEL";
-constexpr std::string_view kModelEnd = "_WYNEND*/";
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<std::uint32_t, 256> makeCrcTable() {

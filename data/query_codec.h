@@ -27,6 +27,10 @@ std::string wynDecodeText(std::string_view text);
 // A new empty file in the temporary folder whose name starts with prefix; the caller deletes it.
 std::string wynTempFileName(std::string_view prefix);
 
+// The markers around the model block that follows the SQL.
+inline constexpr std::string_view kModelBegin = "/*_WYNMODEL";
+inline constexpr std::string_view kModelEnd = "_WYNEND*/";
+
 // The model text of an SQL text (normalised), or the whole text when it has no end marker.
 std::string ExtractModelText(std::string_view text);
 // The text without its model block; unchanged when it has none.

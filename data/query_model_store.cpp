@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::string_view kModelStart = "/*_WYNMODEL";
-constexpr std::string_view kModelEnd = "_WYNEND*/";
 constexpr std::string_view kLineBreaks = "\r\n";
 
 // The checksum is taken of the legacy bytes, as the saved models of the earlier program are.
@@ -134,13 +132,13 @@ void TwynCore::SetSchemaInsideSQL(bool value) {
 void TwynCore::SetSQL(std::string_view text) {
     queryText_ = RemoveModelText(text);
     modelText_ = ExtractModelText(text);
-    fullText_ = queryText_ + std::string(kModelStart) + "\r\n" + modelText_ + "\r\n" +
+    fullText_ = queryText_ + std::string(kModelBegin) + "\r\n" + modelText_ + "\r\n" +
                 std::string(kModelEnd);
 }
 
 void TwynCore::SetSQLSchema(std::string_view text) {
     modelText_ = ExtractModelText(text);
-    fullText_ = queryText_ + std::string(kModelStart) + "\r\n" + modelText_ + "\r\n" +
+    fullText_ = queryText_ + std::string(kModelBegin) + "\r\n" + modelText_ + "\r\n" +
                 std::string(kModelEnd);
 }
 
@@ -188,7 +186,7 @@ void TwynCore::StoreModel(TStrings& list) {
     // A name the legacy code page cannot hold raises here, before the list changes.
     const std::string encoded = wynEncodeText(Utf8ToCodePage(ini));
     list.Add(sql);
-    list.Add(kModelStart);
+    list.Add(kModelBegin);
     list.Add(encoded);
     list.Add(kModelEnd);
 }
@@ -289,7 +287,7 @@ void restoreSections(TwynCore& core, const std::vector<IniSection>& sections) {
 
 void TwynCore::RestoreModel(std::int32_t checksum, const std::string& iniFileName) {
     const std::vector<IniSection> sections =
-        parseIni(CodePageToUtf8Lossy(ReadFileBytes(iniFileName)));
+        parseIni(CodePageToUtf8Lossy(ReadFileBytes(std::string_view(iniFileName))));
     const IniSection* database = findSection(sections, "DataBase");
     std::string saved;
     if (database)

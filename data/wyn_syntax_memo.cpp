@@ -1135,7 +1135,7 @@ TPopupMenu* TwynSyntaxMemo::ContextPopupMenu() {
         for (const auto& [caption, action] : items) {
             auto* item = new TMenuItem(builtInMenu_);
             item->SetCaption(caption);
-            item->OnClick = [this, action](TObject*) { (model_.*action)(); };
+            item->OnClick = [this, action = action](TObject*) { (model_.*action)(); };
             builtInMenu_->Items()->Add(item);
         }
     }

@@ -9,7 +9,9 @@
 
 #include "designer/data_tree.h"
 #include "designer/designer_clipboard.h"
+#include "designer/designer_form_p.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/object_inspector.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/watch_form.h"
@@ -36,13 +38,9 @@
 #include "report/report.h"
 #include "report/resources.h"
 
+using dialog_build::text;
+
 namespace {
-
-constexpr std::uint16_t kKeyF11 = 122;
-
-std::string text(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 // The restrictions the preview designer adds to those of the host's component: a prepared page
 // is edited, not the report.

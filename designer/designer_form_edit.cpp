@@ -7,7 +7,9 @@
 
 #include "designer/designer_clipboard.h"
 #include "designer/designer_form.h"
+#include "designer/designer_form_p.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/object_inspector.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/tab_order_editor.h"
@@ -37,14 +39,12 @@
 #include "report/report.h"
 #include "report/resources.h"
 
+using dialog_build::text;
+
 namespace {
 
 constexpr std::uint16_t kKeyF3 = 114;
 constexpr std::size_t kStatusTextLength = 128;
-
-std::string text(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 class TFlagScope {
 public:
@@ -58,22 +58,12 @@ private:
     bool old_;
 };
 
-bool isDotMatrixText(const TpgwComponent* c) {
-    return dynamic_cast<const TpgwDMPMemoView*>(c) != nullptr;
-}
-
 // The dot-matrix font style of a dot-matrix text object, line or page; none for others.
 TpgwDMPFontStyles dotMatrixStyle(const TpgwComponent* c) {
     if (auto* memo = dynamic_cast<const TpgwDMPMemoView*>(c)) return memo->FontStyle();
     if (auto* line = dynamic_cast<const TpgwDMPLineView*>(c)) return line->FontStyle();
     if (auto* page = dynamic_cast<const TpgwDMPPage*>(c)) return page->FontStyle();
     return 0;
-}
-
-TpgwFrame* frameOf(TpgwComponent* c) {
-    if (auto* view = dynamic_cast<TpgwView*>(c)) return view->Frame();
-    if (auto* page = dynamic_cast<TpgwReportPage*>(c)) return page->Frame();
-    return nullptr;
 }
 
 // A tool button that is off is also up.

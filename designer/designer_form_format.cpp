@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "designer/designer_form.h"
+#include "designer/designer_form_p.h"
 #include "designer/designer_resources.h"
 #include "designer/editors/text_editors.h"
 #include "designer/surface/designer_controls.h"
@@ -62,16 +63,6 @@ enum : int {
 
 bool has(TpgwComponent* c, int r) {
     return c->Restrictions() & (1u << r);
-}
-
-TpgwFrame* frameOf(TpgwComponent* c) {
-    if (auto* view = dynamic_cast<TpgwView*>(c)) return view->Frame();
-    if (auto* page = dynamic_cast<TpgwReportPage*>(c)) return page->Frame();
-    return nullptr;
-}
-
-bool isDotMatrixText(const TpgwComponent* c) {
-    return dynamic_cast<const TpgwDMPMemoView*>(c) != nullptr;
 }
 
 bool buttonDown(TObject* sender) {

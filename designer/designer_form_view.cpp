@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "designer/data_tree.h"
+#include "designer/designer_form_p.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/object_inspector.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/report_tree.h"
@@ -32,6 +34,8 @@
 #include "report/resources.h"
 #include "report/utils.h"
 
+using dialog_build::text;
+
 namespace {
 
 constexpr int kPageWidthItem = 6;
@@ -41,11 +45,6 @@ constexpr double kMinWheelScale = 0.3;
 constexpr double kMinTypedPercent = 25;
 constexpr double kMaxScale = 20;
 constexpr int kWheelScrollPixels = 16;
-constexpr std::uint16_t kKeyF11 = 122;
-
-std::string text(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 int toPixels(double mm) {
     return static_cast<int>(Round(mm * 96 / 25.4));

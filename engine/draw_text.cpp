@@ -6,22 +6,16 @@
 
 #include "engine/hyphenation.h"
 #include "platform/core/numbers.h"
+#include "platform/core/numbers.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/printer_canvas.h"
 #include "report/wide_strings.h"
 
 namespace {
 
-// Design pixels per report unit.
-constexpr double kRatio = 600.0 / 96.0;
-
 std::recursive_mutex& drawTextLock() {
     static std::recursive_mutex lock;
     return lock;
-}
-
-int roundInt(double value) {
-    return static_cast<int>(Round(value));
 }
 
 } // namespace
@@ -62,7 +56,7 @@ bool TpgwDrawText::IsPrinterCanvas(const TCanvas& canvas) const {
 void TpgwDrawText::SetFont(const TFont& font) {
     fontSize_ = font.Size();
     if (workFont_.Name() != font.Name()) workFont_.SetName(font.Name());
-    const int height = -roundInt(fontSize_ * kDesignPPI / 72.0);
+    const int height = -RoundInt(fontSize_ * kDesignPPI / 72.0);
     if (workFont_.Height() != height) workFont_.SetHeight(height);
     if (workFont_.Style() != font.Style()) workFont_.SetStyle(font.Style());
     if (workFont_.Charset() != font.Charset()) workFont_.SetCharset(font.Charset());
@@ -113,9 +107,9 @@ void TpgwDrawText::SetText(const std::vector<std::u16string>& lines) {
     double w = layoutRect_.Right - layoutRect_.Left;
     if ((rotation_ >= 90 && rotation_ <= 179) || (rotation_ >= 270 && rotation_ <= 359))
         w = layoutRect_.Bottom - layoutRect_.Top;
-    const int width = roundInt(w * kRatio);
-    const int firstWidth = roundInt((w - paragraphGap_) * kRatio);
-    const int spacing = roundInt(charSpacing_ * kRatio);
+    const int width = RoundInt(w * kDesignPixelsPerUnit);
+    const int firstWidth = RoundInt((w - paragraphGap_) * kDesignPixelsPerUnit);
+    const int spacing = RoundInt(charSpacing_ * kDesignPixelsPerUnit);
 
     std::size_t total = 0;
     for (const auto& s : lines)
@@ -230,7 +224,7 @@ void TpgwDrawText::ClearParagraphFlags(bool clearFirst, bool clearLast) {
 }
 
 double TpgwDrawText::DesignLineHeight() const {
-    return FontPixels() / kRatio + lineSpacing_;
+    return FontPixels() / kDesignPixelsPerUnit + lineSpacing_;
 }
 
 double TpgwDrawText::CalcHeight() const {
@@ -280,12 +274,13 @@ double TpgwDrawText::CalcWidth() {
         } else {
             width = measure(0, len);
         }
-        width += roundInt(static_cast<double>(len) * charSpacing_ * kRatio);
-        if (lines_[idx].flags & kFirstParagraphLine) width += roundInt(paragraphGap_ * kRatio);
+        width += RoundInt(static_cast<double>(len) * charSpacing_ * kDesignPixelsPerUnit);
+        if (lines_[idx].flags & kFirstParagraphLine)
+            width += RoundInt(paragraphGap_ * kDesignPixelsPerUnit);
         best = std::max(best, width);
     }
     workFont_.SetStyle(style);
-    return best / kRatio;
+    return best / kDesignPixelsPerUnit;
 }
 
 void TpgwDrawText::SplitAtBottom(bool& cutInsideParagraph, std::u16string& rest) {

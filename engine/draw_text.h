@@ -121,6 +121,8 @@ private:
     TFont workFont_;
     static constexpr int kDesignPPI = 600;
     static constexpr int kScreenPPI = 96;
+    // Design pixels per report unit.
+    static constexpr double kDesignPixelsPerUnit = 600.0 / 96.0;
     std::vector<int> advances_;
     std::vector<int> designWidths_;
     int fontSize_ = 10;

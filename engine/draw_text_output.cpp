@@ -7,15 +7,10 @@
 
 #include "engine/draw_text.h"
 #include "platform/core/numbers.h"
+#include "platform/core/numbers.h"
 #include "platform/graphics/canvas.h"
 
 namespace {
-
-constexpr double kRatio = 600.0 / 96.0;
-
-int roundInt(double value) {
-    return static_cast<int>(Round(value));
-}
 
 // Exact at the right angles, so that axis-aligned text never drifts by a rounding.
 double cosDeg(int degrees) {
@@ -71,8 +66,8 @@ struct TpgwDrawText::Placement {
 };
 
 int TpgwDrawText::TargetFontHeight(int size, bool printer, int dpi) const {
-    return printer ? -roundInt(size * dpi * printScale_ / 72.0)
-                   : -roundInt(size * scaleY_ * 96 / 72.0);
+    return printer ? -RoundInt(size * dpi * printScale_ / 72.0)
+                   : -RoundInt(size * scaleY_ * 96 / 72.0);
 }
 
 TpgwDrawText::Placement TpgwDrawText::PlaceLines(int total, TpgwVAlign vAlign) {
@@ -85,31 +80,31 @@ TpgwDrawText::Placement TpgwDrawText::PlaceLines(int total, TpgwVAlign vAlign) {
     const double T = total;
     Placement p;
     int extent = 0;
-    auto slantedWidth = [&] { return roundInt((R - L - T * a) / b); };
+    auto slantedWidth = [&] { return RoundInt((R - L - T * a) / b); };
     if (r == 0) {
         p.x = L, p.y = T0, p.width = R - L, extent = B - T0;
     } else if (r < 90) {
         p.width = slantedWidth();
-        p.x = L, p.y = T0 + roundInt(p.width * a);
-        extent = (B - p.y) - roundInt(T * b) + total;
+        p.x = L, p.y = T0 + RoundInt(p.width * a);
+        extent = (B - p.y) - RoundInt(T * b) + total;
     } else if (r == 90) {
         p.x = L, p.y = B, p.width = B - T0, extent = R - L;
     } else if (r < 180) {
         p.width = slantedWidth();
-        p.x = L + roundInt(p.width * b), p.y = B;
-        extent = (B - T0) - roundInt(T * b + p.width * a) + total;
+        p.x = L + RoundInt(p.width * b), p.y = B;
+        extent = (B - T0) - RoundInt(T * b + p.width * a) + total;
     } else if (r == 180) {
         p.x = R, p.y = B, p.width = R - L, extent = B - T0;
     } else if (r < 270) {
         p.width = slantedWidth();
-        p.x = R, p.y = B - roundInt(p.width * a);
-        extent = (p.y - T0) - roundInt(T * b) + total;
+        p.x = R, p.y = B - RoundInt(p.width * a);
+        extent = (p.y - T0) - RoundInt(T * b) + total;
     } else if (r == 270) {
         p.x = R, p.y = T0, p.width = B - T0, extent = R - L;
     } else {
         p.width = slantedWidth();
-        p.x = L + roundInt(T * a), p.y = T0;
-        extent = (B - T0) - roundInt(p.width * a + T * b) + total;
+        p.x = L + RoundInt(T * a), p.y = T0;
+        extent = (B - T0) - RoundInt(p.width * a + T * b) + total;
     }
 
     double c = 1, s = 0;
@@ -121,8 +116,8 @@ TpgwDrawText::Placement TpgwDrawText::PlaceLines(int total, TpgwVAlign vAlign) {
                         : vAlign == vaCenter ? (extent - total) / 2.0
                                              : 0;
     if (vAlign != vaTop) {
-        p.y += roundInt(move * c);
-        p.x += roundInt(move * s);
+        p.y += RoundInt(move * c);
+        p.x += RoundInt(move * s);
     }
     p.cos = cosDeg(r);
     p.sin = sinDeg(r);
@@ -168,12 +163,12 @@ void TpgwDrawText::DrawText(TCanvas& canvas, TpgwHAlign hAlign, TpgwVAlign vAlig
     int total;
     if (printer) {
         const double q = kDesignPPI / static_cast<double>(dpiY) / printScale_;
-        total = roundInt((lineSpacing_ * scaleY_ * q * n + static_cast<double>(fh) * n) / q);
+        total = RoundInt((lineSpacing_ * scaleY_ * q * n + static_cast<double>(fh) * n) / q);
     } else {
-        total =
-            roundInt((lineSpacing_ * kRatio * n + static_cast<double>(fh) * n) / kRatio * scaleY_);
+        total = RoundInt((lineSpacing_ * kDesignPixelsPerUnit * n + static_cast<double>(fh) * n) /
+                         kDesignPixelsPerUnit * scaleY_);
     }
-    const int spacing = roundInt(lineSpacing_ * scaleY_);
+    const int spacing = RoundInt(lineSpacing_ * scaleY_);
     const int residual = wysiwyg_ ? total - (spacing * n + H * n) : 0;
 
     const Placement place = PlaceLines(total, vAlign);
@@ -199,14 +194,14 @@ void TpgwDrawText::DrawText(TCanvas& canvas, TpgwHAlign hAlign, TpgwVAlign vAlig
         int gap = 0;
         TpgwHAlign align = hAlign;
         if ((flags & kFirstParagraphLine) && (hAlign == haLeft || hAlign == haBlock))
-            gap = roundInt(paragraphGap_ * scaleX_);
+            gap = RoundInt(paragraphGap_ * scaleX_);
         if ((flags & kLastParagraphLine) && hAlign == haBlock) align = rtl_ ? haRight : haLeft;
         // The indent moves the start along the line: moving it across a rotated line would put
         // the first line on top of the next one.
         DrawLine(canvas, lines_[static_cast<std::size_t>(i)].text, align, i, place.width - gap,
-                 y - roundInt(gap * place.sin), x + roundInt(gap * place.cos), printer);
-        y += roundInt(pitches[static_cast<std::size_t>(i)] * place.cos);
-        x += roundInt(pitches[static_cast<std::size_t>(i)] * place.sin);
+                 y - RoundInt(gap * place.sin), x + RoundInt(gap * place.cos), printer);
+        y += RoundInt(pitches[static_cast<std::size_t>(i)] * place.cos);
+        x += RoundInt(pitches[static_cast<std::size_t>(i)] * place.sin);
     }
 }
 
@@ -221,11 +216,11 @@ void TpgwDrawText::DrawLine(TCanvas& canvas, const std::u16string& text, TpgwHAl
     const std::size_t size = text.size();
     if (advances_.size() < size) advances_.resize(std::max(size, advances_.size() * 2));
     if (designWidths_.size() < size) designWidths_.resize(std::max(size, designWidths_.size() * 2));
-    const int designSpacing = roundInt(charSpacing_ * kRatio);
+    const int designSpacing = RoundInt(charSpacing_ * kDesignPixelsPerUnit);
     const int wd = tags_.CalcCharWidths(designWidths_.data(), text, workFont_, *measurer_,
                                         lineIndex, designSpacing, false) -
                    designSpacing;
-    const int deviceSpacing = roundInt(charSpacing_ * scaleX_);
+    const int deviceSpacing = RoundInt(charSpacing_ * scaleX_);
     int* adv = advances_.data();
     const int wv =
         tags_.CalcCharWidths(adv, text, font, *measurer_, lineIndex, deviceSpacing, false) -
@@ -237,9 +232,9 @@ void TpgwDrawText::DrawLine(TCanvas& canvas, const std::u16string& text, TpgwHAl
     if (!wysiwyg_)
         expected = wv;
     else if (printer)
-        expected = roundInt(wd * printScale_ / (kDesignPPI / static_cast<double>(dpiX)));
+        expected = RoundInt(wd * printScale_ / (kDesignPPI / static_cast<double>(dpiX)));
     else
-        expected = roundInt(wd / kRatio * scaleX_);
+        expected = RoundInt(wd / kDesignPixelsPerUnit * scaleX_);
     int extra = expected - wv;
 
     const double c = cosDeg(rotation_);
@@ -247,14 +242,14 @@ void TpgwDrawText::DrawLine(TCanvas& canvas, const std::u16string& text, TpgwHAl
     int spaces = 0;
     switch (align) {
     case haRight:
-        x += roundInt((width - expected + 1) * c);
-        y -= roundInt((width - expected + 1) * s);
+        x += RoundInt((width - expected + 1) * c);
+        y -= RoundInt((width - expected + 1) * s);
         x -= 1;
         if ((style.Contains(fsBold) || style.Contains(fsItalic)) && rotation_ == 0) x -= 1;
         break;
     case haCenter:
-        x += roundInt((width - expected) / 2.0 * c);
-        y -= roundInt((width - expected) / 2.0 * s);
+        x += RoundInt((width - expected) / 2.0 * c);
+        y -= RoundInt((width - expected) / 2.0 * s);
         break;
     case haBlock:
         for (char16_t ch : text)
@@ -297,14 +292,14 @@ void TpgwDrawText::DrawLine(TCanvas& canvas, const std::u16string& text, TpgwHAl
     int lowered = 0;
     if (runCount > 0) {
         const TpgwHTMLTag& run = tags_.GetItems(lineIndex).GetItems(0);
-        lowered = roundInt(run.Lowered * run.FontSize * scaleY_);
+        lowered = RoundInt(run.Lowered * run.FontSize * scaleY_);
     }
     int segment = 0;
     auto flush = [&](int end) {
         if (end <= segment) return;
         const std::u16string_view part = std::u16string_view(text).substr(
             static_cast<std::size_t>(segment), static_cast<std::size_t>(end - segment));
-        canvas.ExtTextOut(x + roundInt(lowered * s), y + roundInt(lowered * c), options_,
+        canvas.ExtTextOut(x + RoundInt(lowered * s), y + RoundInt(lowered * c), options_,
                           &deviceRect_, part, wysiwyg_ ? adv + segment : nullptr);
         int sum = 0;
         for (int i = segment; i < end; ++i)
@@ -312,8 +307,8 @@ void TpgwDrawText::DrawLine(TCanvas& canvas, const std::u16string& text, TpgwHAl
         if (rotation_ == 0) {
             x += sum;
         } else {
-            x += roundInt(sum * c);
-            y -= roundInt(sum * s);
+            x += RoundInt(sum * c);
+            y -= RoundInt(sum * s);
         }
         segment = end;
     };
@@ -321,11 +316,11 @@ void TpgwDrawText::DrawLine(TCanvas& canvas, const std::u16string& text, TpgwHAl
         TpgwHTMLTag& run = tags_.GetItems(lineIndex).GetItems(i);
         if (run.SameAsPrevious) continue;
         flush(i);
-        font.SetHeight(printer ? -roundInt(run.FontSize * dpiX * printScale_ / 72.0)
-                               : -roundInt(run.FontSize * scaleY_ * 96 / 72.0));
+        font.SetHeight(printer ? -RoundInt(run.FontSize * dpiX * printScale_ / 72.0)
+                               : -RoundInt(run.FontSize * scaleY_ * 96 / 72.0));
         font.SetStyle(run.FontStyle);
         font.SetColor(run.FontColor);
-        lowered = roundInt(run.Lowered * run.FontSize * scaleY_);
+        lowered = RoundInt(run.Lowered * run.FontSize * scaleY_);
         run.SameAsPrevious = true;
     }
     flush(len);

@@ -15,6 +15,7 @@
 
 #include "engine/preview_pages.h"
 #include "engine/printers.h"
+#include "platform/core/numbers.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
@@ -49,10 +50,6 @@ constexpr const char* kInvalidPrinter = "Printer selected is not valid";
 TpgwPrintDialogRunner& printDialogRunner() {
     static TpgwPrintDialogRunner runner;
     return runner;
-}
-
-int roundInt(double value) {
-    return static_cast<int>(Round(value));
 }
 
 void processMessages() {
@@ -296,9 +293,9 @@ void TpgwPreviewPages::drawPage(int index, TCanvas& canvas, double scaleX, doubl
     bool bounded = visible != nullptr;
     if (visible) area = *visible;
     if (!forPrint) {
-        const TRect paper{roundInt(offsetX), roundInt(offsetY),
-                          roundInt(page->PaperWidth() * pg01cm * scaleX + offsetX) - 1,
-                          roundInt(page->PaperHeight() * pg01cm * scaleY + offsetY) - 1};
+        const TRect paper{RoundInt(offsetX), RoundInt(offsetY),
+                          RoundInt(page->PaperWidth() * pg01cm * scaleX + offsetX) - 1,
+                          RoundInt(page->PaperHeight() * pg01cm * scaleY + offsetY) - 1};
         canvas.SaveClip();
         canvas.IntersectClipRect(paper);
         TRect own{};
@@ -335,9 +332,9 @@ void TpgwPreviewPages::drawPage(int index, TCanvas& canvas, double scaleX, doubl
         if (bounded) {
             const double x = view->AbsLeft() * scaleX + offsetX;
             const double y = view->AbsTop() * scaleY + offsetY;
-            const TRect near{roundInt(x) - kNear, roundInt(y) - kNear,
-                             roundInt(x + view->Width() * scaleX) + kNear,
-                             roundInt(y + view->Height() * scaleY) + kNear};
+            const TRect near{RoundInt(x) - kNear, RoundInt(y) - kNear,
+                             RoundInt(x + view->Width() * scaleX) + kNear,
+                             RoundInt(y + view->Height() * scaleY) + kNear};
             if (!intersects(near, area)) continue;
         }
         view->SetDrawingForPrint(forPrint);
@@ -533,8 +530,8 @@ private:
     TRect sheetArea() const {
         return {
             0, 0,
-            roundInt(dotsX(printer_.PaperWidth() - printer_.LeftMargin() - printer_.RightMargin())),
-            roundInt(
+            RoundInt(dotsX(printer_.PaperWidth() - printer_.LeftMargin() - printer_.RightMargin())),
+            RoundInt(
                 dotsY(printer_.PaperHeight() - printer_.TopMargin() - printer_.BottomMargin()))};
     }
     void draw(int index, double scaleX, double scaleY, double x, double y) {
@@ -555,8 +552,8 @@ private:
         if (!page) return true;
         const bool scaled = options_.PrintMode() == pmScale;
         Format format{scaled ? sheetCode_ : page->PaperSize(),
-                      scaled ? 0 : roundInt(page->PaperWidth()),
-                      scaled ? 0 : roundInt(page->PaperHeight()),
+                      scaled ? 0 : RoundInt(page->PaperWidth()),
+                      scaled ? 0 : RoundInt(page->PaperHeight()),
                       bin_,
                       page->Orientation(),
                       duplex_};

@@ -5,6 +5,7 @@
 
 #include "engine/dialog_building.h"
 #include "engine/printers.h"
+#include "engine/resource_text.h"
 #include "platform/core/exception.h"
 #include "platform/core/ini_file.h"
 #include "platform/graphics/bitmap.h"
@@ -22,10 +23,6 @@
 #include "report/utils.h"
 
 namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
 
 constexpr const char* kDesignerSection = "Form.TpgwDesignerForm";
 constexpr int kInches = 1;
@@ -75,29 +72,29 @@ TpgwPageSettingsForm::~TpgwPageSettingsForm() {
 }
 
 void TpgwPageSettingsForm::buildControls() {
-    SetCaption(text(400));
+    SetCaption(ResourceText(400));
 
     SizeL = PlaceControl<TGroupBox>(this, this, 8, 4, 270, 105);
-    SizeL->SetCaption(text(403));
+    SizeL->SetCaption(ResourceText(403));
     SizeCB = PlaceControl<TComboBox>(SizeL, this, 12, 20, 246, 21);
     SizeCB->SetStyle(csDropDownList);
     SizeCB->SetDropDownCount(16);
     SizeCB->OnChange = [this](TObject*) { paperChanged(); };
-    WidthL = PlaceLabel(SizeL, this, 12, 52, text(401));
+    WidthL = PlaceLabel(SizeL, this, 12, 52, ResourceText(401));
     WidthE = PlaceControl<TEdit>(SizeL, this, 80, 48, 60, 21);
     UnitL1 = PlaceLabel(SizeL, this, 146, 52);
-    HeightL = PlaceLabel(SizeL, this, 12, 78, text(402));
+    HeightL = PlaceLabel(SizeL, this, 12, 78, ResourceText(402));
     HeightE = PlaceControl<TEdit>(SizeL, this, 80, 74, 60, 21);
     UnitL2 = PlaceLabel(SizeL, this, 146, 78);
     WidthE->OnChange = [this](TObject*) { sizeTextChanged(); };
     HeightE->OnChange = [this](TObject*) { sizeTextChanged(); };
 
     OrientationL = PlaceControl<TGroupBox>(this, this, 8, 114, 270, 69);
-    OrientationL->SetCaption(text(404));
+    OrientationL->SetCaption(ResourceText(404));
     PortraitRB = PlaceControl<TRadioButton>(OrientationL, this, 68, 20, 180, 17);
-    PortraitRB->SetCaption(text(410));
+    PortraitRB->SetCaption(ResourceText(410));
     LandscapeRB = PlaceControl<TRadioButton>(OrientationL, this, 68, 42, 180, 17);
-    LandscapeRB->SetCaption(text(411));
+    LandscapeRB->SetCaption(ResourceText(411));
     PortraitRB->SetChecked(true);
     PortraitImg = PlaceControl<TImage>(OrientationL, this, 14, 18, 40, 40);
     drawSheet(PortraitImg->Picture().Bitmap(), /*landscape=*/false);
@@ -108,34 +105,34 @@ void TpgwPageSettingsForm::buildControls() {
     LandscapeRB->OnClick = [this](TObject*) { orientationClicked(); };
 
     MarginsL = PlaceControl<TGroupBox>(this, this, 8, 188, 270, 77);
-    MarginsL->SetCaption(text(409));
-    LeftL = PlaceLabel(MarginsL, this, 12, 24, text(405));
+    MarginsL->SetCaption(ResourceText(409));
+    LeftL = PlaceLabel(MarginsL, this, 12, 24, ResourceText(405));
     MarginLeftE = PlaceControl<TEdit>(MarginsL, this, 52, 20, 52, 21);
     UnitL3 = PlaceLabel(MarginsL, this, 108, 24);
-    TopL = PlaceLabel(MarginsL, this, 12, 50, text(406));
+    TopL = PlaceLabel(MarginsL, this, 12, 50, ResourceText(406));
     MarginTopE = PlaceControl<TEdit>(MarginsL, this, 52, 46, 52, 21);
     UnitL4 = PlaceLabel(MarginsL, this, 108, 50);
-    RightL = PlaceLabel(MarginsL, this, 140, 24, text(407));
+    RightL = PlaceLabel(MarginsL, this, 140, 24, ResourceText(407));
     MarginRightE = PlaceControl<TEdit>(MarginsL, this, 180, 20, 52, 21);
     UnitL5 = PlaceLabel(MarginsL, this, 236, 24);
-    BottomL = PlaceLabel(MarginsL, this, 140, 50, text(408));
+    BottomL = PlaceLabel(MarginsL, this, 140, 50, ResourceText(408));
     MarginBottomE = PlaceControl<TEdit>(MarginsL, this, 180, 46, 52, 21);
     UnitL6 = PlaceLabel(MarginsL, this, 236, 50);
 
     OtherL = PlaceControl<TGroupBox>(this, this, 8, 270, 270, 53);
-    OtherL->SetCaption(text(412));
+    OtherL->SetCaption(ResourceText(412));
     ApplyToCurRB = PlaceControl<TRadioButton>(OtherL, this, 12, 20, 120, 17);
-    ApplyToCurRB->SetCaption(text(413));
+    ApplyToCurRB->SetCaption(ResourceText(413));
     ApplyToAllRB = PlaceControl<TRadioButton>(OtherL, this, 136, 20, 126, 17);
-    ApplyToAllRB->SetCaption(text(414));
+    ApplyToAllRB->SetCaption(ResourceText(414));
     ApplyToCurRB->SetChecked(true);
 
     OKB = PlaceControl<TButton>(this, this, 122, 328, 75, 25);
-    OKB->SetCaption(text(1));
+    OKB->SetCaption(ResourceText(1));
     OKB->SetModalResult(mrOk);
     OKB->SetDefault(true);
     CancelB = PlaceControl<TButton>(this, this, 203, 328, 75, 25);
-    CancelB->SetCaption(text(2));
+    CancelB->SetCaption(ResourceText(2));
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
 

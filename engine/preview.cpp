@@ -6,6 +6,7 @@
 #include "engine/page_settings_form.h"
 #include "engine/preview_combos.h"
 #include "engine/preview_pages.h"
+#include "engine/resource_text.h"
 #include "engine/search_dialog.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -24,15 +25,8 @@
 
 namespace {
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-std::string text(const char* key) {
-    return GetResources().GetText(key);
-}
-
 std::string pp3Filter() {
-    return text("clPP3files") + " (*.pp3)|*.pp3";
+    return ResourceText("clPP3files") + " (*.pp3)|*.pp3";
 }
 
 } // namespace
@@ -45,12 +39,12 @@ TpgwPreview::TpgwPreview(TComponent* owner) : TpgwCustomPreview(owner) {
 
     outlinePopup_ = new TPopupMenu(this);
     auto* collapse = new TMenuItem(outlinePopup_);
-    collapse->SetCaption(text(601));
+    collapse->SetCaption(ResourceText(601));
     collapse->SetImageIndex(13);
     collapse->OnClick = [this](TObject*) { collapseAll(); };
     outlinePopup_->Items()->Add(collapse);
     auto* expand = new TMenuItem(outlinePopup_);
-    expand->SetCaption(text(600));
+    expand->SetCaption(ResourceText(600));
     expand->SetImageIndex(14);
     expand->OnClick = [this](TObject*) { expandAll(); };
     outlinePopup_->Items()->Add(expand);
@@ -655,7 +649,7 @@ void TpgwPreview::SaveToFile(const std::string& fileName) {
     if (running_ || !PreviewPages()) return;
     Lock();
     try {
-        ShowMessage(text("clSaving"));
+        ShowMessage(ResourceText("clSaving"));
         PreviewPages()->SaveToFile(fileName);
     } catch (...) {
         Unlock();
@@ -683,7 +677,7 @@ void TpgwPreview::LoadFromFile(const std::string& fileName) {
         Unlock();
     };
     try {
-        ShowMessage(text("clLoading"));
+        ShowMessage(ResourceText("clLoading"));
         PreviewPages()->LoadFromFile(fileName, false);
     } catch (...) {
         finish();

@@ -24,7 +24,7 @@ int ComboListHeight(int itemHeight, int dropDownCount, int itemCount) {
 
 TRect ComboEditBounds(int width, int height, int buttonWidth, int editOffset) {
     const int left = editOffset + 3;
-    return TRect(left, 3, left + (width - buttonWidth - editOffset - 8), height - 3);
+    return Rect(left, 3, left + (width - buttonWidth - editOffset - 8), height - 3);
 }
 
 bool ComboOpensUpwards(int controlTop, int textHeight, int listHeight, int screenBottom) {
@@ -32,8 +32,8 @@ bool ComboOpensUpwards(int controlTop, int textHeight, int listHeight, int scree
 }
 
 void PaintFlatCombo(TCanvas& canvas, int width, int height, int buttonWidth, TpgwComboFace face) {
-    const TRect whole(0, 0, width, height);
-    const TRect button(width - buttonWidth - 3, 1, width - 1, height - 1);
+    const TRect whole = Rect(0, 0, width, height);
+    const TRect button = Rect(width - buttonWidth - 3, 1, width - 1, height - 1);
     const int arrowX = width + buttonWidth / 2 - buttonWidth - 4;
     const int arrowY = (height - 4) / 2 + 1;
     auto frame = [&](const TRect& r, TColor color) {
@@ -57,8 +57,8 @@ void PaintFlatCombo(TCanvas& canvas, int width, int height, int buttonWidth, Tpg
     }
     const bool hot = face != cfNormal;
     frame(whole, hot ? clHighlight : clBtnFace);
-    frame(TRect(1, 1, width - 1, height - 1), clWindow);
-    frame(TRect(2, 2, button.Left, height - 2), clWindow);
+    frame(Rect(1, 1, width - 1, height - 1), clWindow);
+    frame(Rect(2, 2, button.Left, height - 2), clWindow);
 
     TColor fill = clBtnFace;
     if (face == cfHot) fill = MixColors(clHighlight, clWindow, 30);
@@ -100,7 +100,7 @@ bool TpgwCustomComboBox::PaintFace(TCanvas& canvas) {
     const TpgwComboFace face = Face();
     PaintFlatCombo(canvas, Width(), Height(), buttonWidth_, face);
     if (face != cfDisabled && editOffset_ > 0)
-        PaintImageArea(canvas, TRect(3, 3, editOffset_ + 3, Height() - 3));
+        PaintImageArea(canvas, Rect(3, 3, editOffset_ + 3, Height() - 3));
     if (Style() == csDropDownList || OwnerDrawn()) {
         TOwnerDrawState state = odComboBoxEdit;
         if (face == cfDisabled) state |= odDisabled;
@@ -260,7 +260,7 @@ TRect FontPreviewBounds(const TRect& control, int screenWidth, bool upDropdown) 
     int left = control.Right + 1;
     if (left + kPreviewWidth > screenWidth) left = control.Left - kPreviewWidth - 1;
     const int top = upDropdown ? control.Top - kPreviewHeight : control.Bottom;
-    return TRect(left, top, left + kPreviewWidth, top + kPreviewHeight);
+    return Rect(left, top, left + kPreviewWidth, top + kPreviewHeight);
 }
 
 // ---- font combo --------------------------------------------------------------------------------
@@ -397,7 +397,7 @@ void TpgwFontComboBox::PaintImageArea(TCanvas& canvas, const TRect& area) {
 
 TRect ComboEditButtonBounds(int width, int height) {
     const int left = width - height + 2;
-    return TRect(left, 2, left + height - 4, 2 + height - 4);
+    return Rect(left, 2, left + height - 4, 2 + height - 4);
 }
 
 TpgwComboEdit::TpgwComboEdit(TComponent* owner) : TCustomComboBox(owner) {
@@ -437,7 +437,7 @@ void TpgwComboEdit::ButtonClick() {
 
 std::optional<TRect> TpgwComboEdit::FaceEditRect() const {
     const int top = std::max(0, (Height() - ItemHeight()) / 2);
-    return TRect(2, top, 2 + std::max(0, Width() - Height() - 4), top + ItemHeight());
+    return Rect(2, top, 2 + std::max(0, Width() - Height() - 4), top + ItemHeight());
 }
 
 void TpgwComboEdit::Resize() {

@@ -5,6 +5,7 @@
 
 #include "engine/dock_site.h"
 #include "engine/preview_combos.h"
+#include "engine/resource_text.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
@@ -23,14 +24,6 @@
 #include "report/utils.h"
 
 namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-std::string text(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 constexpr std::uint16_t kF11 = VK_F1 + 10;
 constexpr double kZoomStep = 0.25;
@@ -91,8 +84,8 @@ TToolButton* TpgwPreviewForm::addButton(int image, int captionId, int hintId,
                                         std::function<void()> click) {
     auto* b = new TToolButton(this);
     b->SetImageIndex(image);
-    if (captionId > 0) b->SetCaption(text(captionId));
-    if (hintId > 0) b->SetHint(text(hintId));
+    if (captionId > 0) b->SetCaption(ResourceText(captionId));
+    if (hintId > 0) b->SetHint(ResourceText(hintId));
     if (click) b->OnClick = [click = std::move(click)](TObject*) { click(); };
     ToolBar->AddButton(b);
     return b;
@@ -115,7 +108,7 @@ TpgwTBPanel* TpgwPreviewForm::addPanel(int width) {
 }
 
 void TpgwPreviewForm::buildControls() {
-    SetCaption(text(100));
+    SetCaption(ResourceText(100));
 
     ToolBar = new TToolBar(this);
     ToolBar->SetParent(this);
@@ -138,7 +131,7 @@ void TpgwPreviewForm::buildControls() {
         Preview->Load();
         TpgwReport* r = report();
         const std::string name = r ? r->ReportOptions()->Name() : std::string();
-        SetCaption(name.empty() ? text(100) : name);
+        SetCaption(name.empty() ? ResourceText(100) : name);
     });
     SaveB = addButton(piSave, 105, 106, [this] { Preview->Save(); });
     ExportB = addButton(piExport, 107, 108, nullptr);
@@ -160,11 +153,11 @@ void TpgwPreviewForm::buildControls() {
     ZoomCB->SetParent(Sep3);
     ZoomCB->SetBounds(0, 1, 56, 21);
     ZoomCB->SetListWidth(100);
-    ZoomCB->SetHint(text(119));
+    ZoomCB->SetHint(ResourceText(119));
     for (const char* item : {"25%", "50%", "75%", "100%", "150%", "200%"})
         ZoomCB->Items().Add(item);
-    ZoomCB->Items().Add(text("zmPageWidth"));
-    ZoomCB->Items().Add(text("zmWholePage"));
+    ZoomCB->Items().Add(ResourceText("zmPageWidth"));
+    ZoomCB->Items().Add(ResourceText("zmWholePage"));
     ZoomCB->OnSelect = [this](TObject*) { zoomBoxChosen(); };
     ZoomCB->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
         if (key != VK_RETURN) return;
@@ -203,7 +196,7 @@ void TpgwPreviewForm::buildControls() {
     PageE->SetParent(Sep4);
     PageE->SetBounds(0, 1, 47, 21);
     PageE->SetText("1");
-    PageE->SetHint(text(142));
+    PageE->SetHint(ResourceText(142));
     // Digits only; control characters (backspace, Enter) pass.
     PageE->OnKeyPress = [](TObject*, char16_t& key) {
         if (key >= 32 && (key < u'0' || key > u'9')) key = 0;
@@ -220,7 +213,7 @@ void TpgwPreviewForm::buildControls() {
 
     CancelB = new TSpeedButton(this);
     CancelB->SetBounds(0, 0, 68, 23);
-    CancelB->SetCaption(text("clClose"));
+    CancelB->SetCaption(ResourceText("clClose"));
     CancelB->OnClick = [this](TObject*) { cancelClick(); };
     ToolBar->AddControl(CancelB);
 
@@ -232,11 +225,11 @@ void TpgwPreviewForm::buildControls() {
 
     RightMenu = new TPopupMenu(this);
     CollapseMI = new TMenuItem(this);
-    CollapseMI->SetCaption(text(601));
+    CollapseMI->SetCaption(ResourceText(601));
     CollapseMI->SetImageIndex(piCollapseAll);
     CollapseMI->OnClick = [this](TObject*) { setDrillDowns(false); };
     ExpandMI = new TMenuItem(this);
-    ExpandMI->SetCaption(text(600));
+    ExpandMI->SetCaption(ResourceText(600));
     ExpandMI->SetImageIndex(piExpandAll);
     ExpandMI->OnClick = [this](TObject*) { setDrillDowns(true); };
     N1 = new TMenuItem(this);
@@ -429,7 +422,7 @@ void TpgwPreviewForm::UpdateZoomText() {
 }
 
 void TpgwPreviewForm::RunStateChanged(bool running) {
-    CancelB->SetCaption(text(running ? "clCancel" : "clClose"));
+    CancelB->SetCaption(ResourceText(running ? "clCancel" : "clClose"));
     if (!running) StatusBar->Panels()->Items(1)->SetText("");
 }
 
@@ -455,9 +448,9 @@ void TpgwPreviewForm::pageChanged(int pageNo) {
     TpgwCustomEngine* engine = pages ? pages->Engine() : nullptr;
     std::string status;
     if (pages && engine && !engine->FinalPass() && Preview->Running()) {
-        status = text("clFirstPass") + " " + std::to_string(Preview->PageCount());
+        status = ResourceText("clFirstPass") + " " + std::to_string(Preview->PageCount());
     } else {
-        const std::string format = text("clPageOf");
+        const std::string format = ResourceText("clPageOf");
         // A language file's text that does not take two numbers still shows.
         try {
             status = Format(format, {pageNo, Preview->PageCount()});

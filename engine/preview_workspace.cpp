@@ -34,7 +34,7 @@ int sub(int a, int b) {
     return r;
 }
 
-int roundInt(double value) {
+int checkedRoundInt(double value) {
     if (!(value >= std::numeric_limits<int>::min() - 0.5 &&
           value <= std::numeric_limits<int>::max() + 0.5))
         overflow();
@@ -90,7 +90,7 @@ TColor MixColors(TColor color1, TColor color2, int percent) {
 // ---- TpgwPageList -----------------------------------------------------------------------------
 
 void TpgwPageList::AddPage(int width, int height, double zoom) {
-    items_.push_back({roundInt(zoom * height), roundInt(zoom * width), 0, 0});
+    items_.push_back({checkedRoundInt(zoom * height), checkedRoundInt(zoom * width), 0, 0});
 }
 
 void TpgwPageList::CalcBounds(int availWidth) {
@@ -125,7 +125,7 @@ int TpgwPageList::FindPage(int y, int x) const {
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
         const TpgwPageItem& item = items_[static_cast<std::size_t>(mid)];
-        const int tolerance = x != 0 ? 0 : roundInt(item.Height / 5.0);
+        const int tolerance = x != 0 ? 0 : checkedRoundInt(item.Height / 5.0);
         if (add(y, tolerance) < item.Top)
             hi = mid - 1;
         else
@@ -147,10 +147,10 @@ TRect TpgwPageList::GetPageBounds(int index, int clientWidth, bool rightToLeft, 
     TRect r;
     if (index < 0 || index >= Count()) {
         const double width = zoom * kA4Width;
-        r.Top = roundInt(zoom * kGap);
-        r.Left = clientWidth >= width ? roundInt((clientWidth - width) / 2) : kGap;
-        r.Right = add(r.Left, roundInt(width));
-        r.Bottom = add(r.Top, roundInt(zoom * kA4Height));
+        r.Top = checkedRoundInt(zoom * kGap);
+        r.Left = clientWidth >= width ? checkedRoundInt((clientWidth - width) / 2) : kGap;
+        r.Right = add(r.Left, checkedRoundInt(width));
+        r.Bottom = add(r.Top, checkedRoundInt(zoom * kA4Height));
         return r;
     }
     const TpgwPageItem& item = items_[static_cast<std::size_t>(index)];
@@ -278,7 +278,7 @@ std::optional<int> TpgwWorkspaceModel::ScrollToPosition(int pageNo, int y,
                                                         double topMarginMm) const {
     if (pageNo < 1 || pageNo > PageList.Count()) return std::nullopt;
     int target = sub(PageList.Items(pageNo - 1).Top, kGap);
-    if (y != 0) target = add(target, roundInt((topMarginMm * kPixelsPerMm + y) * Zoom));
+    if (y != 0) target = add(target, checkedRoundInt((topMarginMm * kPixelsPerMm + y) * Zoom));
     return target;
 }
 
@@ -313,10 +313,10 @@ std::vector<TPoint> TpgwWorkspaceModel::ActiveFramePoints(int clientWidth) const
 
 TRect TpgwWorkspaceModel::HighlightArea(const TRect& pageBounds) const {
     const TRect& f = SearchState().FoundRect;
-    return {add(pageBounds.Left, roundInt(f.Left * Zoom)) - 1,
-            add(pageBounds.Top, roundInt(f.Top * Zoom)),
-            add(pageBounds.Left, roundInt(f.Right * Zoom)) + 1,
-            add(pageBounds.Top, roundInt(f.Bottom * Zoom))};
+    return {add(pageBounds.Left, checkedRoundInt(f.Left * Zoom)) - 1,
+            add(pageBounds.Top, checkedRoundInt(f.Top * Zoom)),
+            add(pageBounds.Left, checkedRoundInt(f.Right * Zoom)) + 1,
+            add(pageBounds.Top, checkedRoundInt(f.Bottom * Zoom))};
 }
 
 TPoint TpgwWorkspaceModel::DragPosition(TPoint position, TPoint last, TPoint current) {
@@ -361,10 +361,10 @@ TpgwFindResult TpgwWorkspaceModel::FindText(TpgwSearchSource& source, TSize clie
             const TRect page =
                 PageList.GetPageBounds(SearchStartPage, client.cx, RightToLeft, Zoom);
             const TRect& f = state.FoundRect;
-            const int top = add(page.Top, roundInt(f.Top * Zoom));
-            const int bottom = add(page.Top, roundInt(f.Bottom * Zoom));
-            const int left = add(page.Left, roundInt(f.Left * Zoom));
-            const int right = add(page.Left, roundInt(f.Right * Zoom));
+            const int top = add(page.Top, checkedRoundInt(f.Top * Zoom));
+            const int bottom = add(page.Top, checkedRoundInt(f.Bottom * Zoom));
+            const int left = add(page.Left, checkedRoundInt(f.Left * Zoom));
+            const int right = add(page.Left, checkedRoundInt(f.Right * Zoom));
             if (!(top >= Offset.Y && bottom <= add(Offset.Y, client.cy)))
                 result.Scroll.Vert = add(sub(bottom, client.cy), 20);
             if (!(left >= Offset.X && right <= add(Offset.X, client.cx)))

@@ -57,7 +57,7 @@ void TpgwPreviewWorkspace::Paint() {
 
 void TpgwPreviewWorkspace::PaintTo(TCanvas& canvas) {
     const TSize client = clientSize();
-    const TRect all(0, 0, client.cx, client.cy);
+    const TRect all = Rect(0, 0, client.cx, client.cy);
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(BackColor);
     if (Locked || Model.PageList.Count() == 0) {

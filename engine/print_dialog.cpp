@@ -6,6 +6,7 @@
 #include "engine/dialog_building.h"
 #include "engine/page_output.h"
 #include "engine/printers.h"
+#include "engine/resource_text.h"
 #include "platform/core/files.h"
 #include "platform/core/format.h"
 #include "platform/graphics/canvas.h"
@@ -22,14 +23,6 @@
 #include "report/small_windows.h"
 
 namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-std::string text(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 // The copies box never reaches the print run without a count it can use.
 constexpr const char* kBadCopiesMessage = "Enter a number of copies of 1 or more.";
@@ -122,30 +115,30 @@ TpgwPrintDialog::~TpgwPrintDialog() {
 }
 
 void TpgwPrintDialog::buildControls() {
-    SetCaption(text(200));
+    SetCaption(ResourceText(200));
 
     Label12 = PlaceControl<TGroupBox>(this, this, 8, 4, 541, 78);
-    Label12->SetCaption(text(201));
-    NameL = PlaceLabel(Label12, this, 12, 24, text(212));
+    Label12->SetCaption(ResourceText(201));
+    NameL = PlaceLabel(Label12, this, 12, 24, ResourceText(212));
     PrintersCB = list(Label12, this, 72, 20, 330);
     if (Screen().PixelsPerInch() > 96) PrintersCB->SetItemHeight(19);
     PrintersCB->OnChange = [this](TObject*) { printerChanged(); };
     PropButton = PlaceControl<TButton>(Label12, this, 416, 19, 113, 25);
-    PropButton->SetCaption(text(209));
+    PropButton->SetCaption(ResourceText(209));
     PropButton->OnClick = [this](TObject*) { propertiesClick(); };
-    WhereL = PlaceLabel(Label12, this, 12, 52, text(208));
+    WhereL = PlaceLabel(Label12, this, 12, 52, ResourceText(208));
     WhereL1 = PlaceLabel(Label12, this, 72, 52, "");
     FileCB = PlaceControl<TCheckBox>(Label12, this, 416, 51, 117, 17);
-    FileCB->SetCaption(text(210));
+    FileCB->SetCaption(ResourceText(210));
 
     Label1 = PlaceControl<TGroupBox>(this, this, 8, 88, 265, 113);
-    Label1->SetCaption(text(202));
+    Label1->SetCaption(ResourceText(202));
     AllRB = PlaceControl<TRadioButton>(Label1, this, 12, 20, 240, 17);
-    AllRB->SetCaption(text(3));
+    AllRB->SetCaption(ResourceText(3));
     CurPageRB = PlaceControl<TRadioButton>(Label1, this, 12, 40, 240, 17);
-    CurPageRB->SetCaption(text(4));
+    CurPageRB->SetCaption(ResourceText(4));
     PageNumbersRB = PlaceControl<TRadioButton>(Label1, this, 12, 60, 72, 17);
-    PageNumbersRB->SetCaption(text(5));
+    PageNumbersRB->SetCaption(ResourceText(5));
     PageNumbersE = PlaceControl<TEdit>(Label1, this, 88, 58, 165, 21);
     DescrL = new TLabel(this);
     DescrL->SetParent(Label1);
@@ -153,7 +146,7 @@ void TpgwPrintDialog::buildControls() {
     DescrL->SetWordWrap(true);
     DescrL->SetTransparent(true);
     DescrL->SetBounds(12, 82, 241, 28);
-    DescrL->SetCaption(text(9));
+    DescrL->SetCaption(ResourceText(9));
     AllRB->SetChecked(true);
     PageNumbersE->OnEnter = [this](TObject*) { PageNumbersRB->SetChecked(true); };
     PageNumbersRB->OnClick = [this](TObject*) {
@@ -161,8 +154,8 @@ void TpgwPrintDialog::buildControls() {
     };
 
     Label2 = PlaceControl<TGroupBox>(this, this, 284, 88, 265, 113);
-    Label2->SetCaption(text(205));
-    CopiesL = PlaceLabel(Label2, this, 120, 24, text(203));
+    Label2->SetCaption(ResourceText(205));
+    CopiesL = PlaceLabel(Label2, this, 120, 24, ResourceText(203));
     CopiesE = PlaceControl<TEdit>(Label2, this, 176, 20, 52, 21);
     CopiesE->SetText("1");
     // Digits only; control characters (backspace) pass.
@@ -176,7 +169,7 @@ void TpgwPrintDialog::buildControls() {
     CopiesDownB->SetCaption("-");
     CopiesDownB->OnClick = [this](TObject*) { stepCopies(-1); };
     CollateCB = PlaceControl<TCheckBox>(Label2, this, 120, 60, 137, 17);
-    CollateCB->SetCaption(text(204));
+    CollateCB->SetCaption(ResourceText(204));
     CollateCB->SetChecked(true);
     CopiesPB = new TCopiesPicture(this, CollateCB);
     CopiesPB->SetParent(Label2);
@@ -184,46 +177,49 @@ void TpgwPrintDialog::buildControls() {
     CollateCB->OnClick = [this](TObject*) { CopiesPB->Invalidate(); };
 
     ScaleGB = PlaceControl<TGroupBox>(this, this, 8, 206, 265, 105);
-    ScaleGB->SetCaption(text(213));
+    ScaleGB->SetCaption(ResourceText(213));
     PrintModeCB = list(ScaleGB, this, 12, 20, 241,
-                       {text("pmDefault"), text("pmSplit"), text("pmJoin"), text("pmScale")});
+                       {ResourceText("pmDefault"), ResourceText("pmSplit"), ResourceText("pmJoin"),
+                        ResourceText("pmScale")});
     PrintModeCB->OnChange = [this](TObject*) { printModeChanged(); };
-    PagSizeL = PlaceLabel(ScaleGB, this, 12, 52, text(214));
+    PagSizeL = PlaceLabel(ScaleGB, this, 12, 52, ResourceText(214));
     PagPageSizeCB = list(ScaleGB, this, 12, 70, 241);
 
     OtherGB = PlaceControl<TGroupBox>(this, this, 284, 206, 265, 105);
-    OtherGB->SetCaption(text(207));
-    PrintL = PlaceLabel(OtherGB, this, 12, 20, text(206));
-    PrintPagesCB =
-        list(OtherGB, this, 110, 16, 143, {text("ppAll"), text("ppOdd"), text("ppEven")});
+    OtherGB->SetCaption(ResourceText(207));
+    PrintL = PlaceLabel(OtherGB, this, 12, 20, ResourceText(206));
+    PrintPagesCB = list(OtherGB, this, 110, 16, 143,
+                        {ResourceText("ppAll"), ResourceText("ppOdd"), ResourceText("ppEven")});
     PrintPagesCB->SetItemIndex(0);
-    DuplexL = PlaceLabel(OtherGB, this, 12, 43, text(216));
+    DuplexL = PlaceLabel(OtherGB, this, 12, 43, ResourceText(216));
     DuplexCB = list(OtherGB, this, 110, 39, 143,
-                    {text("dupDefault"), text("dupVert"), text("dupHorz"), text("dupSimpl")});
+                    {ResourceText("dupDefault"), ResourceText("dupVert"), ResourceText("dupHorz"),
+                     ResourceText("dupSimpl")});
     DuplexCB->SetItemIndex(0);
-    OrderL = PlaceLabel(OtherGB, this, 12, 66, text(211));
-    OrderCB = list(OtherGB, this, 110, 62, 143, {text("poDirect"), text("poReverse")});
+    OrderL = PlaceLabel(OtherGB, this, 12, 66, ResourceText(211));
+    OrderCB =
+        list(OtherGB, this, 110, 62, 143, {ResourceText("poDirect"), ResourceText("poReverse")});
     SwapCB = PlaceControl<TCheckBox>(OtherGB, this, 12, 85, 241, 17);
     SwapCB->SetCaption("Swap paper size");
 
     OkB = PlaceControl<TButton>(this, this, 392, 318, 75, 25);
-    OkB->SetCaption(text(1));
+    OkB->SetCaption(ResourceText(1));
     OkB->SetModalResult(mrOk);
     OkB->SetDefault(true);
     CancelB = PlaceControl<TButton>(this, this, 474, 318, 75, 25);
-    CancelB->SetCaption(text(2));
+    CancelB->SetCaption(ResourceText(2));
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
 
     FileDlg = new TSaveDialog(this);
-    FileDlg->SetTitle(text(507));
-    FileDlg->SetFilter(text(510));
+    FileDlg->SetTitle(ResourceText(507));
+    FileDlg->SetFilter(ResourceText(510));
 }
 
 void TpgwPrintDialog::fillSheets() {
     sheetCodes_.assign(1, kCustomPaperSize);
     PagPageSizeCB->Items().Clear();
-    PagPageSizeCB->Items().Add(text("pgDefault"));
+    PagPageSizeCB->Items().Add(ResourceText("pgDefault"));
     const TpgwCustomPrinter* printer = GetPrinters()->Printer();
     if (!printer) return;
     for (const TpgwPrinterItem& paper : printer->Papers()) {

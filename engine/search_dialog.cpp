@@ -1,19 +1,12 @@
 #include "engine/search_dialog.h"
 
 #include "engine/dialog_building.h"
+#include "engine/resource_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
-
-namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-} // namespace
 
 std::string& LastSearchText() {
     static std::string last;
@@ -28,30 +21,30 @@ TpgwSearchDialog::TpgwSearchDialog(TComponent* owner) : TForm(owner) {
     Font()->SetName("Tahoma");
     Font()->SetSize(8);
     SetKeyPreview(true);
-    SetCaption(text(300));
+    SetCaption(ResourceText(300));
 
-    TextL = PlaceLabel(this, this, 8, 8, text(301));
+    TextL = PlaceLabel(this, this, 8, 8, ResourceText(301));
     TextE = PlaceControl<TEdit>(this, this, 8, 26, 236, 21);
 
     ReplacePanel = PlaceControl<TPanel>(this, this, 8, 52, 236, 44);
     ReplacePanel->SetBevelOuter(bvNone);
     ReplacePanel->SetVisible(false);
-    ReplaceL = PlaceLabel(ReplacePanel, this, 0, 0, text(303));
+    ReplaceL = PlaceLabel(ReplacePanel, this, 0, 0, ResourceText(303));
     ReplaceE = PlaceControl<TEdit>(ReplacePanel, this, 0, 18, 236, 21);
 
     SearchL = PlaceControl<TGroupBox>(this, this, 8, 100, 236, 65);
-    SearchL->SetCaption(text(302));
+    SearchL->SetCaption(ResourceText(302));
     TopCB = PlaceControl<TCheckBox>(SearchL, this, 12, 20, 212, 17);
-    TopCB->SetCaption(text(304));
+    TopCB->SetCaption(ResourceText(304));
     CaseCB = PlaceControl<TCheckBox>(SearchL, this, 12, 40, 212, 17);
-    CaseCB->SetCaption(text(305));
+    CaseCB->SetCaption(ResourceText(305));
 
     OkB = PlaceControl<TButton>(this, this, 88, 174, 75, 25);
-    OkB->SetCaption(text(1));
+    OkB->SetCaption(ResourceText(1));
     OkB->SetModalResult(mrOk);
     OkB->SetDefault(true);
     CancelB = PlaceControl<TButton>(this, this, 169, 174, 75, 25);
-    CancelB->SetCaption(text(2));
+    CancelB->SetCaption(ResourceText(2));
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
 

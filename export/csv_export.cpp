@@ -2,6 +2,7 @@
 
 #include "engine/dialog_building.h"
 #include "export/export_formats.h"
+#include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/text_export.h"
 #include "export/text_matrix.h"
@@ -15,10 +16,6 @@
 #include "report/wide_strings.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 void WriteBytes(TStream& out, const std::string& bytes) {
     out.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));

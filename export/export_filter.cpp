@@ -5,6 +5,7 @@
 
 #include "engine/dialog_building.h"
 #include "engine/page_output.h"
+#include "export/export_utils.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/properties.h"
@@ -18,10 +19,6 @@
 #include "report/utils.h"
 
 namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
 
 TpgwExportOpener& Opener() {
     static TpgwExportOpener opener;

@@ -8,6 +8,7 @@
 #include "engine/dialog_building.h"
 #include "engine/page_output.h"
 #include "export/export_formats.h"
+#include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/image_writers.h"
 #include "platform/core/files.h"
@@ -33,14 +34,6 @@
 #include "report/wide_strings.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
-
-std::string num(long long value) {
-    return std::to_string(value);
-}
 
 // Text inside an attribute value or the title: nothing in it may end the value or open markup.
 std::string markupSafe(std::string_view text) {

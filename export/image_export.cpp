@@ -5,6 +5,7 @@
 
 #include "engine/dialog_building.h"
 #include "export/export_formats.h"
+#include "export/export_utils.h"
 #include "export/image_writers.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -25,10 +26,6 @@
 #include "report/view.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 // Rounding to the nearest integer, halves to even.
 int R(double x) {

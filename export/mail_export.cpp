@@ -6,6 +6,7 @@
 
 #include "engine/dialog_building.h"
 #include "export/export_filter.h"
+#include "export/export_utils.h"
 #include "export/net_utils.h"
 #include "export/smtp_client.h"
 #include "platform/core/exception.h"
@@ -28,10 +29,6 @@
 #include "report/utils.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 constexpr const char* kDefaultStoreKey = "\\Software\\Quillmark";
 constexpr const char* kProperties = "EmailExport.Properties";

@@ -10,6 +10,7 @@
 
 #include "engine/dialog_building.h"
 #include "export/export_formats.h"
+#include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/zip_writer.h"
 #include "platform/core/exception.h"
@@ -38,10 +39,6 @@
 #include "report/xml_document.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 // Report units in centimetres, as every length of the document but the page size.
 std::string cm(double units) {

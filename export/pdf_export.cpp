@@ -10,6 +10,7 @@
 #include "engine/dialog_building.h"
 #include "engine/draw_text.h"
 #include "export/export_formats.h"
+#include "export/export_utils.h"
 #include "export/md5.h"
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
@@ -32,10 +33,6 @@
 #include "report/wide_strings.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 // Memo text output holds it for a whole memo, after the text-drawing lock.
 std::recursive_mutex& PDFLock() {
@@ -160,7 +157,7 @@ std::string Line(std::initializer_list<std::string_view> parts) {
 namespace {
 
 constexpr int kTabWidth = 300;
-constexpr int kGroupWidth = kTabWidth - 24;
+constexpr int kTabGroupWidth = kTabWidth - 24;
 
 TCheckBox* Check(TWinControl* parent, TComponent* owner, int left, int top, std::string_view key,
                  int width = 120) {
@@ -171,7 +168,7 @@ TCheckBox* Check(TWinControl* parent, TComponent* owner, int left, int top, std:
 
 TEdit* LabelledEdit(TWinControl* parent, TComponent* owner, int top, std::string_view key) {
     PlaceLabel(parent, owner, 12, top + 3, res(key));
-    return PlaceControl<TEdit>(parent, owner, 90, top, kGroupWidth - 102, 21);
+    return PlaceControl<TEdit>(parent, owner, 90, top, kTabGroupWidth - 102, 21);
 }
 
 TTabSheet* Sheet(TPageControl* control, TComponent* owner, std::string_view key) {
@@ -199,7 +196,7 @@ TpgwPDFExportDialog::TpgwPDFExportDialog(TComponent* owner)
     BackgrCB = Check(GroupQuality, this, 12, 64, "8705");
 
     InfoPage = Sheet(PageControl1, this, "8972");
-    DocInfoGB = PlaceControl<TGroupBox>(InfoPage, this, 8, 4, kGroupWidth, 180);
+    DocInfoGB = PlaceControl<TGroupBox>(InfoPage, this, 8, 4, kTabGroupWidth, 180);
     DocInfoGB->SetCaption(res("8971"));
     TitleE = LabelledEdit(DocInfoGB, this, 20, "8973");
     AuthorE = LabelledEdit(DocInfoGB, this, 46, "8974");
@@ -209,28 +206,28 @@ TpgwPDFExportDialog::TpgwPDFExportDialog(TComponent* owner)
     ProducerE = LabelledEdit(DocInfoGB, this, 150, "8978");
 
     SecurityPage = Sheet(PageControl1, this, "8962");
-    SecGB = PlaceControl<TGroupBox>(SecurityPage, this, 8, 4, kGroupWidth, 76);
+    SecGB = PlaceControl<TGroupBox>(SecurityPage, this, 8, 4, kTabGroupWidth, 76);
     SecGB->SetCaption(res("8979"));
     OwnPassE = LabelledEdit(SecGB, this, 20, "8964");
     UserPassE = LabelledEdit(SecGB, this, 46, "8965");
     OwnPassE->SetPasswordChar('*');
     UserPassE->SetPasswordChar('*');
-    PermGB = PlaceControl<TGroupBox>(SecurityPage, this, 8, 86, kGroupWidth, 110);
+    PermGB = PlaceControl<TGroupBox>(SecurityPage, this, 8, 86, kTabGroupWidth, 110);
     PermGB->SetCaption(res("8980"));
-    PrintCB = Check(PermGB, this, 12, 20, "8966", kGroupWidth - 24);
-    ModCB = Check(PermGB, this, 12, 42, "8967", kGroupWidth - 24);
-    CopyCB = Check(PermGB, this, 12, 64, "8968", kGroupWidth - 24);
-    AnnotCB = Check(PermGB, this, 12, 86, "8969", kGroupWidth - 24);
+    PrintCB = Check(PermGB, this, 12, 20, "8966", kTabGroupWidth - 24);
+    ModCB = Check(PermGB, this, 12, 42, "8967", kTabGroupWidth - 24);
+    CopyCB = Check(PermGB, this, 12, 64, "8968", kTabGroupWidth - 24);
+    AnnotCB = Check(PermGB, this, 12, 86, "8969", kTabGroupWidth - 24);
 
     ViewerPage = Sheet(PageControl1, this, "8981");
-    ViewerGB = PlaceControl<TGroupBox>(ViewerPage, this, 8, 4, kGroupWidth, 156);
+    ViewerGB = PlaceControl<TGroupBox>(ViewerPage, this, 8, 4, kTabGroupWidth, 156);
     ViewerGB->SetCaption(res("8982"));
-    HideToolbarCB = Check(ViewerGB, this, 12, 20, "8983", kGroupWidth - 24);
-    HideMenubarCB = Check(ViewerGB, this, 12, 42, "8984", kGroupWidth - 24);
-    HideWindowUICB = Check(ViewerGB, this, 12, 64, "8985", kGroupWidth - 24);
-    FitWindowCB = Check(ViewerGB, this, 12, 86, "8986", kGroupWidth - 24);
-    CenterWindowCB = Check(ViewerGB, this, 12, 108, "8987", kGroupWidth - 24);
-    PrintScalingCB = Check(ViewerGB, this, 12, 130, "8988", kGroupWidth - 24);
+    HideToolbarCB = Check(ViewerGB, this, 12, 20, "8983", kTabGroupWidth - 24);
+    HideMenubarCB = Check(ViewerGB, this, 12, 42, "8984", kTabGroupWidth - 24);
+    HideWindowUICB = Check(ViewerGB, this, 12, 64, "8985", kTabGroupWidth - 24);
+    FitWindowCB = Check(ViewerGB, this, 12, 86, "8986", kTabGroupWidth - 24);
+    CenterWindowCB = Check(ViewerGB, this, 12, 108, "8987", kTabGroupWidth - 24);
+    PrintScalingCB = Check(ViewerGB, this, 12, 130, "8988", kTabGroupWidth - 24);
     PageControl1->SetActivePage(ExportPage);
 
     const int buttonsTop = PageControl1->Top() + PageControl1->Height() + 8;

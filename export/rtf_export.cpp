@@ -8,6 +8,7 @@
 #include "engine/dialog_building.h"
 #include "engine/html_tags.h"
 #include "export/export_formats.h"
+#include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/text_matrix.h"
 #include "platform/core/exception.h"
@@ -36,20 +37,12 @@
 
 namespace {
 
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
-
-std::string num(std::int64_t v) {
-    return std::to_string(v);
-}
-
 // Rounded half to even, as every length of the document.
 std::int64_t rounded(double v) {
     return Round(v);
 }
 
-std::string twoDigits(int v) {
+std::string twoDigitField(int v) {
     return (v < 10 ? "0" : "") + std::to_string(v);
 }
 
@@ -105,9 +98,6 @@ std::string hexLE(std::uint32_t v, int bytes) {
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // One control word of RTF text starting at a backslash: its letters and its numeric parameter.
@@ -699,8 +689,9 @@ void TpgwRTFExport::WriteDocument(TStream& out) {
     writeLine(out, "{\\info{\\title " + EncodeText(EscapeText(Utf8ToUtf16Lenient(name))) +
                        "}{\\author " + EncodeText(EscapeText(Utf8ToUtf16Lenient(creator_))) +
                        "}{\\creatim\\yr" + num(now.tm_year + 1900) + "\\mo" +
-                       twoDigits(now.tm_mon + 1) + "\\dy" + twoDigits(now.tm_mday) + "\\hr" +
-                       twoDigits(now.tm_hour) + "\\min" + twoDigits(now.tm_min) + "}}");
+                       twoDigitField(now.tm_mon + 1) + "\\dy" + twoDigitField(now.tm_mday) +
+                       "\\hr" + twoDigitField(now.tm_hour) + "\\min" + twoDigitField(now.tm_min) +
+                       "}}");
 
     if (ShowProgress()) {
         progress_ = std::make_unique<TpgwProgress>(nullptr);

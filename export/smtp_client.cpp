@@ -306,7 +306,7 @@ std::string TpgwSMTPClient::BuildMessage() const {
     for (int i = 0; i < mailFiles_->Count(); ++i) {
         const Attachment a = ParseAttachment(mailFiles_->Strings(i));
         if (!FileExists(a.file)) continue;
-        const std::string bytes = ReadFileBytes(a.file);
+        const std::string bytes = ReadFileBytes(std::string_view(a.file));
         line("--" + b);
         line("Content-Type: " + MimeTypeOfFile(a.file) + "; name=\"" + a.name + "\"");
         line("Content-Transfer-Encoding: base64");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/dialog_building.h"
+#include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/text_matrix.h"
 #include "platform/core/numbers.h"
@@ -13,10 +14,6 @@
 #include "report/view.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 constexpr double kUnset = 65535;
 

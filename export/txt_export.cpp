@@ -6,6 +6,7 @@
 
 #include "engine/printers.h"
 #include "export/export_formats.h"
+#include "export/export_utils.h"
 #include "export/text_matrix.h"
 #include "export/txt_printer_init.h"
 #include "platform/core/exception.h"
@@ -23,10 +24,6 @@
 #include "report/wide_strings.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 constexpr char kFormFeed = '\x0C';
 constexpr int kOemCharset = 255;

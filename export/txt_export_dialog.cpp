@@ -3,6 +3,7 @@
 
 #include "engine/dialog_building.h"
 #include "export/export_filter.h"
+#include "export/export_utils.h"
 #include "export/txt_export.h"
 #include "platform/core/files.h"
 #include "platform/core/format.h"
@@ -18,10 +19,6 @@
 #include "report/utils.h"
 
 namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
 
 constexpr int kOptionsWidth = 257; // the groups of the narrow form
 constexpr int kFormHeight = 322;   // the options end with the buttons there

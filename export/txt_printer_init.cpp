@@ -7,6 +7,7 @@
 
 #include "engine/dialog_building.h"
 #include "engine/printers.h"
+#include "export/export_utils.h"
 #include "export/txt_export.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -22,10 +23,6 @@
 #include "report/resources.h"
 
 namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
 
 constexpr int kMaxCopies = 9999;
 // The printer picture's grey that is left out when it is drawn.

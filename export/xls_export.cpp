@@ -6,6 +6,7 @@
 
 #include "engine/dialog_building.h"
 #include "export/export_formats.h"
+#include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/xls_automation.h"
 #include "platform/core/files.h"
@@ -31,10 +32,6 @@
 #include "report/wide_strings.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
 
 // Millimetres to the spreadsheet's margin unit, report units to its column width unit and to
 // the size of a pasted picture.

@@ -8,6 +8,7 @@
 
 #include "engine/dialog_building.h"
 #include "export/export_formats.h"
+#include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -31,14 +32,6 @@
 #include "script/automation.h"
 
 namespace {
-
-std::string res(std::string_view key) {
-    return GetResources().GetText(key);
-}
-
-std::string num(long long v) {
-    return std::to_string(v);
-}
 
 // Lengths of the sheet: two decimals and "." whatever the locale.
 std::string fixed2(double v) {
@@ -101,15 +94,11 @@ std::string utcStamp(std::tm local) {
     return buffer;
 }
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+void replaceInPlace(std::string& text, std::string_view from, std::string_view to) {
     if (from.empty()) return;
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // An optional minus, digits and at most one "." with at least one digit: what a number cell
@@ -351,9 +340,9 @@ std::string TpgwXMLExport::NumberData(std::string_view text, const TpgwFormat& f
     // A decimal separator that is also the system's thousands separator is the decimal point:
     // removing it would multiply the value.
     const std::string thousands(1, fs.ThousandSeparator);
-    if (thousands != decimal) replaceAll(number, thousands, "");
-    replaceAll(number, fs.CurrencyString, "");
-    replaceAll(number, decimal, ".");
+    if (thousands != decimal) replaceInPlace(number, thousands, "");
+    replaceInPlace(number, fs.CurrencyString, "");
+    replaceInPlace(number, decimal, ".");
     number = Trim(number);
     return isPlainNumber(number) ? number : std::string();
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // Report units (96 per inch) to twips.
-int Twips(double units) {
+int UnitsToTwips(double units) {
     return static_cast<int>(std::nearbyint(units * 1440 / 96));
 }
 
@@ -136,7 +136,8 @@ TRecording TpgwRichView::RenderToMetafile() const {
     range.Target = &canvas;
     range.DpiX = dpiX;
     range.DpiY = dpiY;
-    range.Rect = {Twips(gapX_), Twips(gapY_), Twips(Width() - gapX_), Twips(Height() - gapY_)};
+    range.Rect = {UnitsToTwips(gapX_), UnitsToTwips(gapY_), UnitsToTwips(Width() - gapX_),
+                  UnitsToTwips(Height() - gapY_)};
     control_->Document().FormatRange(range);
     return canvas.TakeRecording();
 }
@@ -158,7 +159,7 @@ double TpgwRichView::CalcHeight() {
     TRichFormatRange range;
     range.DpiX = referenceDpiX();
     range.DpiY = referenceDpiY();
-    range.Rect = {0, 0, Twips(Width() - 2 * gapX_), 15000000};
+    range.Rect = {0, 0, UnitsToTwips(Width() - 2 * gapX_), 15000000};
     const TRichFormatResult r = document.FormatRange(range);
     return std::nearbyint(r.BottomTwips / 15.0) + 2 * gapY_ + 2;
 }
@@ -173,7 +174,7 @@ double TpgwRichView::TakeFittingPart(bool atLeastOneLine) {
     TRichFormatRange range;
     range.DpiX = referenceDpiX();
     range.DpiY = referenceDpiY();
-    range.Rect = {0, 0, Twips(Width() - 2 * gapX_), Twips(Height() - 2 * gapY_)};
+    range.Rect = {0, 0, UnitsToTwips(Width() - 2 * gapX_), UnitsToTwips(Height() - 2 * gapY_)};
     // Only a head of the pending paragraphs goes into the document, so that a long text is not
     // loaded again for every page: lines depend on their own paragraph only, so what fits is
     // the same as with the whole text. A head that fits whole while more waits grows.

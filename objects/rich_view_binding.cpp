@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kModuleName = "pgwRichRTTI";
+constexpr const char* kRichModuleName = "pgwRichRTTI";
 
 class TRichViewModule : public TksRTTIModule {
 public:
@@ -31,11 +31,11 @@ public:
 } // namespace
 
 void RegisterRichViewBinding() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
+    ksRegisterHostModule(kRichModuleName, [](TksScript* script) {
         return std::unique_ptr<TksRTTIModule>(new TRichViewModule(script));
     });
 }
 
 void UnregisterRichViewBinding() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kRichModuleName);
 }

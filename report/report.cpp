@@ -27,12 +27,6 @@
 
 namespace {
 
-bool isAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 std::string shiftBytes(std::string_view bytes, int delta) {
     std::string out(bytes);
     for (char& c : out)
@@ -44,7 +38,7 @@ std::string shiftBytes(std::string_view bytes, int delta) {
 // password whose lowered bytes are no text of that code page could not be read back, so it is
 // refused before anything is written.
 std::string encodePassword(std::string_view password) {
-    if (isAscii(password)) return shiftBytes(password, -10);
+    if (IsAsciiText(password)) return shiftBytes(password, -10);
     try {
         const std::string shifted = shiftBytes(Utf8ToCodePage(password), -10);
         std::string stored = CodePageToUtf8(shifted);
@@ -55,7 +49,7 @@ std::string encodePassword(std::string_view password) {
 }
 
 std::string decodePassword(std::string_view stored) {
-    if (isAscii(stored)) return shiftBytes(stored, 10);
+    if (IsAsciiText(stored)) return shiftBytes(stored, 10);
     return CodePageToUtf8Lossy(shiftBytes(Utf8ToCodePageLossy(stored), 10));
 }
 

@@ -37,6 +37,9 @@ class TpgwReportOptions;
 class TpgwStyles;
 class TpgwVariables;
 
+// Starts the message of a failed Calc made by a script, so that nested calls add it only once.
+inline constexpr std::string_view kCalcErrorPrefix = "Error in Calc expression: ";
+
 // What a progress report is about: the engine building pages, an export, a print job.
 enum TpgwProgressType : int { ptRunning, ptExporting, ptPrinting };
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr std::string_view kCalcErrorPrefix = "Error in Calc expression: ";
-
 std::string messageOf(const std::exception& e) {
     const std::string text = e.what();
     return text.empty() ? std::string("Error") : text;

@@ -40,7 +40,6 @@
 namespace {
 
 constexpr const char* kModuleName = "pgwScriptBinding";
-constexpr std::string_view kCalcErrorPrefix = "Error in Calc expression: ";
 
 // An object argument of class T; nil gives nullptr, another class an invalid reference.
 template <class T> T* ObjectArg(TksMethodHelper& caller, int index) {

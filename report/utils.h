@@ -35,6 +35,12 @@ std::string NextField(std::string_view text, std::size_t& pos, char delimiter);
 std::string ReplaceChar(std::string_view text, char from, char to);
 // Every "/" becomes "\".
 std::string NormalizeSlashes(std::string_view text);
+// No byte at or above 0x80: the same in UTF-8 and in the legacy code page.
+inline bool IsAsciiText(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
 
 // Numbers and colours.
 // Accepts both "," and "." as the decimal point and ignores blanks; EConvertError otherwise.

@@ -18,15 +18,9 @@
 
 namespace {
 
-bool isAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 // Templates hold 8-bit strings in the legacy code page; characters it lacks become '?'.
 std::string utf8ToLegacy(std::string_view utf8) {
-    if (isAscii(utf8)) return std::string(utf8);
+    if (IsAsciiText(utf8)) return std::string(utf8);
     return Utf8ToCodePageLossy(utf8);
 }
 
@@ -152,7 +146,7 @@ TpgwXMLSerializer::TpgwXMLSerializer(TStream& stream) : stream_(stream), reader_
 TpgwXMLSerializer::~TpgwXMLSerializer() = default;
 
 std::string TpgwXMLSerializer::legacyToUtf8(std::string_view bytes) const {
-    if (!legacyText_ || isAscii(bytes)) return std::string(bytes);
+    if (!legacyText_ || IsAsciiText(bytes)) return std::string(bytes);
     return CodePageToUtf8Lossy(bytes);
 }
 
@@ -750,7 +744,7 @@ void WriteCollectionData(TCollection& collection, TWriter& writer, TpgwComponent
         writer.WriteListBegin();
         // The attribute text is legacy bytes; the writer stores UTF-8 in the legacy code page.
         const std::string text = serializer.PropertiesToXML(collection.Items(i), "", nullptr);
-        writer.WriteLongString(isAscii(text) ? text : CodePageToUtf8Lossy(text));
+        writer.WriteLongString(IsAsciiText(text) ? text : CodePageToUtf8Lossy(text));
         writer.WriteListEnd();
     }
     writer.WriteListEnd();
@@ -795,7 +789,7 @@ void ReadCollectionData(TCollection& collection, TReader& reader, TpgwComponent*
             TCollectionItem* item = collection.Add();
             // Give the serializer the bytes in the form its LegacyText setting expects.
             auto textFor = [&utf8](const TpgwXMLSerializer& s) {
-                return s.LegacyText() && !isAscii(utf8) ? Utf8ToCodePageLossy(utf8) : utf8;
+                return s.LegacyText() && !IsAsciiText(utf8) ? Utf8ToCodePageLossy(utf8) : utf8;
             };
             if (current) {
                 current->XMLToProperties(textFor(*current), item);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kModuleName = "ks_iclassesrtti";
+constexpr const char* kClassesModuleName = "ks_iclassesrtti";
 
 TObject* ObjectArg(TksMethodHelper& caller, int index) {
     return ksValueToObject(caller.Params(index));
@@ -236,13 +236,13 @@ int TksList::Remove(TObject* item) {
 // -----------------------------------------------------------------------------------
 
 void ksRegisterClassesBinding() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
+    ksRegisterHostModule(kClassesModuleName, [](TksScript* script) {
         return std::unique_ptr<TksRTTIModule>(new TksClassesModule(script));
     });
 }
 
 void ksUnregisterClassesBinding() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kClassesModuleName);
 }
 
 TksClassesModule::TksClassesModule(TksScript* script) : TksRTTIModule(script) {

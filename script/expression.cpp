@@ -259,7 +259,8 @@ namespace {
 
 constexpr std::size_t kSegmentSize = 8 * 1024 * 1024;
 constexpr std::size_t kGuardSize = 64 * 1024;
-constexpr int kMaxSegments = 8;
+// Sixteen: ten thousand nested calls fit even with an unoptimised, instrumented build's frames.
+constexpr int kMaxSegments = 16;
 // A call that finds less than this above the floor moves to a new segment: room for the
 // expressions it evaluates before the next call.
 constexpr std::size_t kSwitchMargin = 512 * 1024;
@@ -269,25 +270,32 @@ std::size_t ReserveFor(std::size_t size) {
     return std::min(std::max<std::size_t>(256 * 1024, size / 8), size / 2);
 }
 
-// The lowest frame address this thread's own stack may reach; 0 when its bounds are unknown.
-std::uintptr_t FindStackFloor() {
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
-    void* low = nullptr;
-    std::size_t size = 0;
-    const int rc = pthread_attr_getstack(&attr, &low, &size);
-    pthread_attr_destroy(&attr);
-    if (rc != 0 || !low || size == 0) return 0;
-    return reinterpret_cast<std::uintptr_t>(low) + ReserveFor(size);
-}
-
 // Constant-initialised, so reading them on every evaluation step costs no guard.
 thread_local std::uintptr_t stackFloor = 0;
+// The lowest address of the stack in use (this thread's own or a segment); 0 when unknown.
+thread_local std::uintptr_t stackLow = 0;
 thread_local bool stackFloorKnown = false;
 thread_local int segmentsInUse = 0;
 
+// What the parser's nesting check keeps free below it: room to unwind with its error.
+constexpr std::size_t kParserMargin = 64 * 1024;
+
+// The lowest frame address this thread's own stack may reach (0 when its bounds are unknown),
+// and the stack's lowest address.
 void FindStackBounds() {
-    stackFloor = FindStackFloor();
+    stackFloor = 0;
+    stackLow = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* low = nullptr;
+        std::size_t size = 0;
+        const int rc = pthread_attr_getstack(&attr, &low, &size);
+        pthread_attr_destroy(&attr);
+        if (rc == 0 && low && size != 0) {
+            stackLow = reinterpret_cast<std::uintptr_t>(low);
+            stackFloor = stackLow + ReserveFor(size);
+        }
+    }
     ksSwitchBelow = stackFloor ? stackFloor + kSwitchMargin : 0;
     stackFloorKnown = true;
 }
@@ -392,8 +400,10 @@ Variant RunOnSegment(Variant (*fn)(void*), void* arg, void* base) {
     call.callee.uc_link = &call.caller;
     makecontext(&call.callee, SegmentMain, 0);
     const std::uintptr_t savedFloor = stackFloor;
+    const std::uintptr_t savedLow = stackLow;
     const std::uintptr_t savedSwitch = ksSwitchBelow;
-    stackFloor = reinterpret_cast<std::uintptr_t>(base) + kGuardSize + ReserveFor(kSegmentSize);
+    stackLow = reinterpret_cast<std::uintptr_t>(base) + kGuardSize;
+    stackFloor = stackLow + ReserveFor(kSegmentSize);
     ksSwitchBelow = stackFloor + kSwitchMargin;
     ++segmentsInUse;
     startingCall = &call;
@@ -403,6 +413,7 @@ Variant RunOnSegment(Variant (*fn)(void*), void* arg, void* base) {
     FinishSwitch(fakeStack, nullptr, nullptr);
     --segmentsInUse;
     stackFloor = savedFloor;
+    stackLow = savedLow;
     ksSwitchBelow = savedSwitch;
     ReleaseSegment(base);
     if (!switched) throw EStackOverflow("Stack overflow");
@@ -418,6 +429,12 @@ void ksCheckStack() {
     if (!stackFloorKnown) FindStackBounds();
     if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackFloor)
         throw EStackOverflow("Stack overflow");
+}
+
+bool ksStackNearlyUsedUp() {
+    if (!stackFloorKnown) FindStackBounds();
+    return stackLow &&
+           reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackLow + kParserMargin;
 }
 
 Variant ksCallWithStack(Variant (*fn)(void*), void* arg) {

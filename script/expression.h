@@ -108,6 +108,9 @@ Variant ksEvalNode(TksExpressionNode* node);
 // calls it at every level, so that script recursion through deep expressions ends with an
 // error instead of a crash however the frames add up.
 void ksCheckStack();
+// Whether this thread's stack is nearly used up: for recursion that ends with an error of its
+// own (the parser's "nested too deeply") rather than EStackOverflow.
+bool ksStackNearlyUsedUp();
 // Runs fn(arg) for a script call: on a fresh stack segment when this thread's stack is nearly
 // used up, with EStackOverflow once the segments allowed per thread are used up too.
 Variant ksCallWithStack(Variant (*fn)(void*), void* arg);

@@ -4,6 +4,7 @@
 #include "platform/core/files.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
+#include "script/expression.h"
 #include "script/il_grammar.h"
 #include "script/language_registry.h"
 #include "script/messages.h"
@@ -210,7 +211,8 @@ struct TksILParser::Run {
         struct Depth {
             int& d;
             explicit Depth(int& depth) : d(depth) {
-                if (++d > kMaxDepth) throw TooDeep{};
+                // Frames weigh more in some builds than the count allows for.
+                if (++d > kMaxDepth || ksStackNearlyUsedUp()) throw TooDeep{};
             }
             ~Depth() { --d; }
         } guard(depth);

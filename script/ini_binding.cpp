@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kModuleName = "ks_iinirtti";
+constexpr const char* kIniModuleName = "ks_iinirtti";
 
 TCustomIniFile& IniOf(TObject* instance) {
     auto* ini = dynamic_cast<TCustomIniFile*>(instance);
@@ -112,13 +112,13 @@ void LoadIniFileFromStream(TCustomIniFile& ini, TStream& stream) {
 // ---- registration -------------------------------------------------------------------------------
 
 void ksRegisterIniBinding() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
+    ksRegisterHostModule(kIniModuleName, [](TksScript* script) {
         return std::unique_ptr<TksRTTIModule>(new TksIniModule(script));
     });
 }
 
 void ksUnregisterIniBinding() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kIniModuleName);
 }
 
 TksIniModule::TksIniModule(TksScript* script) : TksRTTIModule(script) {

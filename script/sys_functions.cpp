@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kModuleName = "ks_isysrtti";
+constexpr const char* kSysModuleName = "ks_isysrtti";
 
 // ---- UTF-8 characters -------------------------------------------------------------------------
 // Script string functions count characters, so positions are code-point indices.
@@ -317,13 +317,13 @@ TksShowMessageHandler ksSetShowMessageHandler(TksShowMessageHandler handler) {
 
 void ksRegisterSysFunctions() {
     ksRegisterHostModule(
-        kModuleName,
+        kSysModuleName,
         [](TksScript* script) { return std::unique_ptr<TksRTTIModule>(new TksSysFunctions(script)); },
         true);
 }
 
 void ksUnregisterSysFunctions() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kSysModuleName);
 }
 
 // ---- the module

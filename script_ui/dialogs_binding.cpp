@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kModuleName = "ks_idialogsrtti";
+constexpr const char* kDialogsModuleName = "ks_idialogsrtti";
 
 // A set argument: its bits as an integer, or a set constructor ([a, b]) as the array of its
 // element bits.
@@ -114,11 +114,11 @@ Variant TksDialogsModule::CallMethod(TObject* instance, const TClassInfo* cls,
 } // namespace
 
 void ksRegisterDialogsBinding() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
+    ksRegisterHostModule(kDialogsModuleName, [](TksScript* script) {
         return std::unique_ptr<TksRTTIModule>(new TksDialogsModule(script));
     });
 }
 
 void ksUnregisterDialogsBinding() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kDialogsModuleName);
 }

@@ -13,14 +13,11 @@
 #include "platform/ui/std_controls.h"
 #include "script/script.h"
 #include "script_ui/events.h"
+#include "script_ui/method_args.h"
 
 namespace {
 
-constexpr const char* kModuleName = "ks_iformsrtti";
-
-int IntArg(TksMethodHelper& caller, int index) {
-    return caller.Params(index).AsInteger();
-}
+constexpr const char* kFormsModuleName = "ks_iformsrtti";
 
 struct TNamedValue {
     const char* Name;
@@ -275,11 +272,11 @@ void TFunctions::SetProp(TObject* instance, const TClassInfo* cls, const std::st
 } // namespace
 
 void ksRegisterFormsBinding() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
+    ksRegisterHostModule(kFormsModuleName, [](TksScript* script) {
         return std::unique_ptr<TksRTTIModule>(new TFunctions(script));
     });
 }
 
 void ksUnregisterFormsBinding() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kFormsModuleName);
 }

@@ -20,10 +20,11 @@
 #include "script/classes_binding.h"
 #include "script/runtime.h"
 #include "script/script.h"
+#include "script_ui/method_args.h"
 
 namespace {
 
-constexpr const char* kModuleName = "ks_igraphicsrtti";
+constexpr const char* kGraphicsModuleName = "ks_igraphicsrtti";
 
 
 const TClassInfo& CanvasClass() {
@@ -57,10 +58,6 @@ const TClassInfo* ResolveGraphicsClass(const TObject* object) {
 // A required object argument: nil is as invalid as a wrong class, since the callee needs one.
 template <class T> T& ObjectArg(TksMethodHelper& caller, int index) {
     return ksAs<T>(ksValueToObject(caller.Params(index)));
-}
-
-int IntArg(TksMethodHelper& caller, int index) {
-    return caller.Params(index).AsInteger();
 }
 
 std::string TextArg(TksMethodHelper& caller, int index) {
@@ -269,13 +266,13 @@ const TClassInfo& ksGraphicScriptClass(std::string_view className) {
 }
 
 void ksRegisterGraphicsBinding() {
-    ksAddScriptClassResolver(kModuleName, &ResolveGraphicsClass);
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
+    ksAddScriptClassResolver(kGraphicsModuleName, &ResolveGraphicsClass);
+    ksRegisterHostModule(kGraphicsModuleName, [](TksScript* script) {
         return std::unique_ptr<TksRTTIModule>(new TksGraphicsModule(script));
     });
 }
 
 void ksUnregisterGraphicsBinding() {
-    ksUnregisterHostModule(kModuleName);
-    ksRemoveScriptClassResolver(kModuleName);
+    ksUnregisterHostModule(kGraphicsModuleName);
+    ksRemoveScriptClassResolver(kGraphicsModuleName);
 }

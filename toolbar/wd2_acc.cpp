@@ -21,7 +21,7 @@ std::mutex gListLock;
 TWdCustomAccObject* gListHead = nullptr;
 
 // Runs one operation: a client never sees an exception, only E_UNEXPECTED.
-template <class F> TAccResult Guarded(F&& f) {
+template <class F> TAccResult GuardedAccCall(F&& f) {
     try {
         return f();
     } catch (...) {
@@ -196,7 +196,7 @@ void TWdViewAccObject::DetachClient() {
 TAccResult TWdViewAccObject::get_accParent(TAccRef& parent) {
     parent.Reset();
     if (!view_) return R::E_FAIL;
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         TWdView* pv = view_->ParentView();
         if (pv && pv->OpenViewer()) {
             parent = pv->OpenViewer()->GetAccObject();
@@ -209,7 +209,7 @@ TAccResult TWdViewAccObject::get_accParent(TAccRef& parent) {
 TAccResult TWdViewAccObject::get_accChildCount(int& count) {
     count = 0;
     if (!view_) return R::E_FAIL;
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         count = static_cast<int>(CountedViewers(view_).size());
         return R::S_OK;
     });
@@ -219,7 +219,7 @@ TAccResult TWdViewAccObject::get_accChild(const Variant& child, TAccRef& object)
     object.Reset();
     if (!view_) return R::E_FAIL;
     if (child.Kind() != VariantKind::Int32) return R::E_INVALIDARG;
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         const int n = child.Int32Value();
         if (n == CHILDID_SELF) {
             object = TAccRef(this);
@@ -239,7 +239,7 @@ TAccResult TWdViewAccObject::get_accChild(const Variant& child, TAccRef& object)
 TAccResult TWdViewAccObject::get_accName(const Variant& child, std::string& name) {
     name.clear();
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         TWdView* pv = view_->ParentView();
         if (pv && pv->OpenViewer()) name = RemoveAccelMarkers(pv->OpenViewer()->CaptionText());
         if (name.empty() && view_->Window()) name = view_->Window()->Text();
@@ -275,7 +275,7 @@ TAccResult TWdViewAccObject::get_accKeyboardShortcut(const Variant& child, std::
     shortcut.clear();
     SELF_CHECK(child);
     if (!(view_->Style & vopMenuBar)) return R::S_FALSE;
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         shortcut = AltKeyName();
         return R::S_OK;
     });
@@ -301,7 +301,7 @@ TAccResult TWdViewAccObject::accLocation(int& left, int& top, int& width, int& h
                                          const Variant& child) {
     left = top = width = height = 0;
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         if (TWinControl* w = view_->Window())
             SetLocation(WindowScreenRect(*w), left, top, width, height);
         return R::S_OK;
@@ -311,7 +311,7 @@ TAccResult TWdViewAccObject::accLocation(int& left, int& top, int& width, int& h
 TAccResult TWdViewAccObject::accNavigate(int direction, const Variant& start, TAccTarget& end) {
     end = {};
     SELF_CHECK(start);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         if (direction != NAVDIR_FIRSTCHILD && direction != NAVDIR_LASTCHILD) return R::S_FALSE;
         const std::vector<TWdItemViewer*> viewers = CountedViewers(view_);
         if (viewers.empty()) return R::S_FALSE;
@@ -324,7 +324,7 @@ TAccResult TWdViewAccObject::accNavigate(int direction, const Variant& start, TA
 TAccResult TWdViewAccObject::accHitTest(int x, int y, TAccTarget& hit) {
     hit = {};
     if (!view_) return R::E_FAIL;
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         TWinControl* w = view_->Window();
         if (!w || !RectContains(WindowScreenRect(*w), x, y)) return R::S_FALSE;
         for (int i = w->ControlCount() - 1; i >= 0; --i) {
@@ -384,7 +384,7 @@ void PerformQueuedAccAction(TWdItemViewer* viewer, bool execute) {
 TAccResult TWdItemViewerAccObject::get_accParent(TAccRef& parent) {
     parent.Reset();
     if (!viewer_) return R::E_FAIL;
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         parent = viewer_->View()->GetAccObject();
         return R::S_OK;
     });
@@ -401,7 +401,7 @@ TAccResult TWdItemViewerAccObject::get_accChild(const Variant& child, TAccRef& o
     object.Reset();
     if (!viewer_) return R::E_FAIL;
     if (child.Kind() != VariantKind::Int32) return R::E_INVALIDARG;
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         const int n = child.Int32Value();
         if (n == CHILDID_SELF) {
             object = TAccRef(this);
@@ -419,7 +419,7 @@ TAccResult TWdItemViewerAccObject::get_accChild(const Variant& child, TAccRef& o
 TAccResult TWdItemViewerAccObject::get_accName(const Variant& child, std::string& name) {
     name.clear();
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         name = RemoveAccelMarkers(viewer_->CaptionText());
         if (!viewer_->HasToolbarStyle()) {
             const std::string shortcut = viewer_->Item()->ShortCutText();
@@ -432,7 +432,7 @@ TAccResult TWdItemViewerAccObject::get_accName(const Variant& child, std::string
 TAccResult TWdItemViewerAccObject::get_accValue(const Variant& child, std::string& value) {
     value.clear();
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         if (viewer_->GetAccessibleValue(value)) return R::S_OK;
         return EmptyText(value);
     });
@@ -441,7 +441,7 @@ TAccResult TWdItemViewerAccObject::get_accValue(const Variant& child, std::strin
 TAccResult TWdItemViewerAccObject::get_accRole(const Variant& child, int& role) {
     role = 0;
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         role = viewer_->GetAccessibleRole();
         return R::S_OK;
     });
@@ -450,7 +450,7 @@ TAccResult TWdItemViewerAccObject::get_accRole(const Variant& child, int& role) 
 TAccResult TWdItemViewerAccObject::get_accState(const Variant& child, std::uint32_t& state) {
     state = 0;
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         TWdView* view = viewer_->View();
         TWdCustomItem* item = viewer_->Item();
         std::uint32_t s = 0;
@@ -476,7 +476,7 @@ TAccResult TWdItemViewerAccObject::get_accKeyboardShortcut(const Variant& child,
                                                            std::string& shortcut) {
     shortcut.clear();
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         const char16_t accel =
             viewer_->CaptionVisible() ? AccelCharOf(viewer_->Item()->Caption()) : char16_t{0};
         if (accel == 0) return R::S_FALSE;
@@ -498,7 +498,7 @@ TAccResult TWdItemViewerAccObject::get_accFocus(TAccTarget& focus) {
 TAccResult TWdItemViewerAccObject::get_accDefaultAction(const Variant& child, std::string& action) {
     action.clear();
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         if (!WdCanDoAction(viewer_)) return R::S_FALSE;
         TWdView* view = viewer_->View();
         if (view->OpenViewer() == viewer_)
@@ -515,7 +515,7 @@ TAccResult TWdItemViewerAccObject::get_accDefaultAction(const Variant& child, st
 
 TAccResult TWdItemViewerAccObject::accSelect(int flags, const Variant& child) {
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         if (flags != SELFLAG_TAKEFOCUS) return R::E_INVALIDARG;
         TWdView* view = viewer_->View();
         if (!WdViewReachable(view)) return R::E_FAIL;
@@ -531,7 +531,7 @@ TAccResult TWdItemViewerAccObject::accLocation(int& left, int& top, int& width, 
                                                const Variant& child) {
     left = top = width = height = 0;
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         SetLocation(ViewerScreenRect(viewer_), left, top, width, height);
         return R::S_OK;
     });
@@ -541,7 +541,7 @@ TAccResult TWdItemViewerAccObject::accNavigate(int direction, const Variant& sta
                                                TAccTarget& end) {
     end = {};
     SELF_CHECK(start);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         TWdView* view = viewer_->View();
         switch (direction) {
         case NAVDIR_FIRSTCHILD:
@@ -576,7 +576,7 @@ TAccResult TWdItemViewerAccObject::accNavigate(int direction, const Variant& sta
 TAccResult TWdItemViewerAccObject::accHitTest(int x, int y, TAccTarget& hit) {
     hit = {};
     if (!viewer_) return R::E_FAIL;
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         TWinControl* w = viewer_->View()->Window();
         const TPoint p = w ? w->ScreenToClient({x, y}) : TPoint{x, y};
         if (!RectContains(viewer_->BoundsRect, p.X, p.Y)) return R::S_FALSE;
@@ -587,7 +587,7 @@ TAccResult TWdItemViewerAccObject::accHitTest(int x, int y, TAccTarget& hit) {
 
 TAccResult TWdItemViewerAccObject::accDoDefaultAction(const Variant& child) {
     SELF_CHECK(child);
-    return Guarded([&] {
+    return GuardedAccCall([&] {
         if (!WdCanDoAction(viewer_)) return R::E_FAIL;
         TWdView* view = viewer_->View();
         if (view->OpenViewer() == viewer_) {

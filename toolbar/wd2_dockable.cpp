@@ -12,6 +12,7 @@
 #include "platform/ui/system_profile.h"
 #include "toolbar/wd2_common.h"
 #include "toolbar/wd2_drag.h"
+#include "toolbar/wd2_paint_helpers.h"
 
 namespace {
 
@@ -20,18 +21,12 @@ std::vector<TWdCustomDockableWindow*>& floatingList() {
     return *list;
 }
 
-void fill(TCanvas& canvas, const TRect& r, TColor color) {
-    canvas.Brush().SetStyle(bsSolid);
-    canvas.Brush().SetColor(color);
-    canvas.FillRect(r);
-}
-
 // Draws an 8 x 8 one-bit pattern (a byte per row, the leftmost pixel in the high bit).
 void drawGlyph(TCanvas& canvas, int x, int y, const std::uint8_t (&rows)[8], TColor color) {
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
             if (rows[row] & (0x80 >> col))
-                fill(canvas, {x + col, y + row, x + col + 1, y + row + 1}, color);
+                wdpaint::FillSolid(canvas, {x + col, y + row, x + col + 1, y + row + 1}, color);
 }
 
 } // namespace
@@ -773,9 +768,9 @@ void TWdCustomDockableWindow::PaintNonClient(TCanvas& canvas) {
     const int c = vertical ? ClientWidth() : ClientHeight();
     if (!dockBackground) {
         if (vertical)
-            fill(canvas, {2, 2, c + 2, h + 2}, Color());
+            wdpaint::FillSolid(canvas, {2, 2, c + 2, h + 2}, Color());
         else
-            fill(canvas, {2, 2, h + 2, c + 2}, Color());
+            wdpaint::FillSolid(canvas, {2, 2, h + 2, c + 2}, Color());
     }
     if (dragHandleStyle_ != dhNone) {
         int start;
@@ -794,13 +789,13 @@ void TWdCustomDockableWindow::PaintNonClient(TCanvas& canvas) {
             const int along = 2 + start + 3 * i;
             TRect bar = vertical ? TRect{a, along, b, along + 3} : TRect{along, a, along + 3, b};
             TRect e = bar;
-            fill(canvas, bar, Color());
+            wdpaint::FillSolid(canvas, bar, Color());
             DrawEdge(canvas, e, BDR_RAISEDINNER, BF_RECT);
             // The extra highlight pixel at the bar's first pixel along the row, last across.
             if (vertical)
-                fill(canvas, {b - 1, along, b, along + 1}, clBtnHighlight);
+                wdpaint::FillSolid(canvas, {b - 1, along, b, along + 1}, clBtnHighlight);
             else
-                fill(canvas, {along, b - 1, along + 1, b}, clBtnHighlight);
+                wdpaint::FillSolid(canvas, {along, b - 1, along + 1, b}, clBtnHighlight);
         }
     }
     if (closeButtonWhenDocked_) {

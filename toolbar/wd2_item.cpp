@@ -34,7 +34,7 @@ bool IsActionHandler(const TNotifyEvent& onClick, const TBasicAction* action) {
 }
 
 // Runs fn, handing an exception to the application's handler.
-template <class F> void Guarded(F&& fn) {
+template <class F> void RunReportingException(F&& fn) {
     try {
         fn();
     } catch (...) {
@@ -65,9 +65,9 @@ public:
         while (!slots.empty() && slots.back().kind == QueueSlot::Free)
             slots.pop_back();
         if (slot.kind == QueueSlot::Item)
-            Guarded([&] { static_cast<TWdCustomItem*>(slot.object)->Click(); });
+            RunReportingException([&] { static_cast<TWdCustomItem*>(slot.object)->Click(); });
         else if (slot.kind == QueueSlot::Client)
-            Guarded(
+            RunReportingException(
                 [&] { static_cast<TWdClickQueueClient*>(slot.object)->QueuedCallArrived(flag); });
     }
 };
@@ -637,7 +637,7 @@ bool TWdCustomItem::TryShortCut(std::uint16_t key, TShiftState shift) {
                 for (TWdCustomItem* sub : std::vector<TWdCustomItem*>(source->items_))
                     sub->UpdateFromAction();
             if (!(cur->itemStyle_ & styInlineGroup)) {
-                Guarded([&] {
+                RunReportingException([&] {
                     if (source != cur) source->FirePopup(cur, true);
                     cur->FirePopup(cur, false);
                 });
@@ -649,7 +649,7 @@ bool TWdCustomItem::TryShortCut(std::uint16_t key, TShiftState shift) {
                 continue;
             }
             if (!found->enabled_) return false;
-            Guarded([&] { found->Click(); });
+            RunReportingException([&] { found->Click(); });
             return true;
         }
     }

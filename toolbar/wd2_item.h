@@ -370,6 +370,10 @@ private:
     bool visible_ = true;
 };
 
+inline bool HasOption(const TWdCustomItem* item, TWdItemOption option) {
+    return (item->EffectiveOptions() & OptionBit(option)) != 0;
+}
+
 // A command.
 class TWdItem : public TWdCustomItem {
     LUMETRA_CLASS(TWdItem, TWdCustomItem)

@@ -22,6 +22,13 @@ template <class Body> void WithSolidBrush(TCanvas& canvas, TColor color, Body bo
     canvas.Brush().SetData(saved);
 }
 
+// Fills r in color; the canvas keeps the solid brush afterwards.
+inline void FillSolid(TCanvas& canvas, const TRect& r, TColor color) {
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(color);
+    canvas.FillRect(r);
+}
+
 // The system's menu check glyph size: it sizes menu check cells and the submenu arrow.
 inline constexpr int kMenuCheckWidth = 13;
 inline constexpr int kMenuCheckHeight = 13;

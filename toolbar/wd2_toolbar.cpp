@@ -11,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "toolbar/wd2_common.h"
+#include "toolbar/wd2_paint_helpers.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ TWdViewOrientation OrientationOf(TWdDockType type) {
     default:
         return vorHorizontal;
     }
-}
-
-void fill(TCanvas& canvas, const TRect& r, TColor color) {
-    canvas.Brush().SetStyle(bsSolid);
-    canvas.Brush().SetColor(color);
-    canvas.FillRect(r);
 }
 
 std::string ShortHint(const std::string& hint) {
@@ -150,8 +145,9 @@ void TWdChevronItemViewer::Paint(TCanvas& canvas, const TRect& r, bool, bool isP
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 if (rows[y] & (0x80 >> x))
-                    fill(canvas, {g.Left + x, g.Top + y + dy, g.Left + x + 1, g.Top + y + dy + 1},
-                         color);
+                    wdpaint::FillSolid(
+                        canvas, {g.Left + x, g.Top + y + dy, g.Left + x + 1, g.Top + y + dy + 1},
+                        color);
     };
     if (enabled) {
         pass(0, clBtnText);
@@ -490,7 +486,7 @@ void TWdCustomToolbar::Paint() {
     if (dock && dock->BackgroundOnToolbars() && dock->DockBackgroundInUse())
         dock->PaintDockBackground(canvas, client);
     else
-        fill(canvas, client, Color());
+        wdpaint::FillSolid(canvas, client, Color());
     if (HasState(csDesigning) && !Docked()) {
         canvas.Pen().SetColor(clBtnShadow);
         canvas.Pen().SetStyle(psDot);

@@ -19,10 +19,6 @@ bool IsControlItem(const TWdCustomItem* item) {
     return dynamic_cast<const TWdControlItem*>(item) != nullptr;
 }
 
-bool HasOption(const TWdCustomItem* item, TWdItemOption option) {
-    return (item->EffectiveOptions() & OptionBit(option)) != 0;
-}
-
 // An item that cannot be asked anything any more: its own part is already gone.
 bool IsDying(const TComponent* c) {
     return c == nullptr || c->HasState(csDestroying);

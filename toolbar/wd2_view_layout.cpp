@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/numbers.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_list.h"
 #include "toolbar/wd2_view.h"
@@ -13,20 +14,6 @@ namespace {
 
 bool IsSeparator(const TWdCustomItem* item) {
     return (item->ItemStyle() & styIsSeparator) != 0;
-}
-
-bool HasOption(const TWdCustomItem* item, TWdItemOption option) {
-    return (item->EffectiveOptions() & OptionBit(option)) != 0;
-}
-
-// a * b / c rounded half away from zero, as the window system's MulDiv.
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    const long long p = static_cast<long long>(a) * b;
-    const long long half = (c < 0 ? -c : c) / 2;
-    const long long q =
-        ((p < 0) != (c < 0)) ? (p - (p < 0 ? half : -half)) / c : (p + (p < 0 ? -half : half)) / c;
-    return static_cast<int>(q);
 }
 
 // The working record of one viewer.

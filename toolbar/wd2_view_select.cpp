@@ -26,10 +26,6 @@ bool HasStyle(const TWdCustomItem* item, TWdItemStyle style) {
     return (item->ItemStyle() & style) != 0;
 }
 
-bool HasOption(const TWdCustomItem* item, TWdItemOption option) {
-    return (item->EffectiveOptions() & OptionBit(option)) != 0;
-}
-
 TWdViewTimers TimerBit(TWdViewTimer kind) {
     return static_cast<TWdViewTimers>(1u << kind);
 }

@@ -161,7 +161,7 @@ TEST_F(MainWindowEvents, TheViewButtonsSwitchThePageWithOneClickEach) {
     int reportClicks = 0, allClicks = 0;
     for (auto [button, count] : {std::pair{form->Check_View_Report, &reportClicks},
                                  std::pair{form->Check_View_All, &allClicks}}) {
-        button->OnClick = [count, handler = button->OnClick](TObject* s) {
+        button->OnClick = [count = count, handler = button->OnClick](TObject* s) {
             ++*count;
             handler(s);
         };

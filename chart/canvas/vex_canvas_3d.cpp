@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
@@ -10,12 +11,6 @@
 #include "platform/graphics/graphic.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-int RoundInt(double v) {
-    return static_cast<int>(Round(v));
-}
 
 TPoint EllipsePoint(int xc, int yc, double hw, double hh, double angle) {
     return {xc + RoundInt(std::cos(angle) * hw), yc - RoundInt(std::sin(angle) * hh)};
@@ -103,8 +98,8 @@ void TVexCanvas3D::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius
                  outerStart.X, outerStart.Y, outerEnd.X, outerEnd.Y);
         return;
     }
-    double sweep = std::fmod(endAngle - startAngle, 2 * kPi);
-    if (sweep <= 0) sweep += 2 * kPi;
+    double sweep = std::fmod(endAngle - startAngle, 2 * std::numbers::pi);
+    if (sweep <= 0) sweep += 2 * std::numbers::pi;
     TPath path;
     path.Figures.emplace_back();
     auto& figure = path.Figures.back();

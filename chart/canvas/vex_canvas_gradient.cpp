@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "chart/canvas/vex_canvas.h"
@@ -17,9 +18,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The largest side of the bitmap a gradient at an angle is painted into.
-constexpr long long kMaxBitmapSide = 16384;
+constexpr long long kMaxGradientPictureSide = 16384;
 
 int Channel(long long v) {
     return static_cast<int>(std::clamp<long long>(v, 0, 255));
@@ -308,7 +308,7 @@ void TCustomVexGradient::drawSubGradient(TVexCanvas& canvas, const TRect& rect,
 
 void TCustomVexGradient::drawRotated(TVexCanvas& canvas, const TRect& rect) const {
     const int w = rect.Width(), h = rect.Height();
-    const double theta = (360 - angle_) * kPi / 180;
+    const double theta = (360 - angle_) * std::numbers::pi / 180;
     const double c = std::cos(theta), s = std::sin(theta);
     // The box that holds the turned rectangle, one pixel more on every side.
     long long bw, bh;
@@ -319,11 +319,11 @@ void TCustomVexGradient::drawRotated(TVexCanvas& canvas, const TRect& rect) cons
         bw = std::llabs(Round(w * c - h * s)) + 2;
         bh = std::llabs(Round(w * s - h * c)) + 2;
     }
-    if (bw > kMaxBitmapSide || bh > kMaxBitmapSide)
+    if (bw > kMaxGradientPictureSide || bh > kMaxGradientPictureSide)
         throw EInvalidOperation("Gradient picture of " + std::to_string(bw) + " x " +
                                 std::to_string(bh) + " pixels is too large (at most " +
-                                std::to_string(kMaxBitmapSide) + " x " +
-                                std::to_string(kMaxBitmapSide) + ")");
+                                std::to_string(kMaxGradientPictureSide) + " x " +
+                                std::to_string(kMaxGradientPictureSide) + ")");
     TBitmap bitmap(static_cast<int>(bw), static_cast<int>(bh), pf24bit);
     {
         TVexCanvas3D upright;

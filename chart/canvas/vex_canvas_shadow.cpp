@@ -21,7 +21,7 @@ namespace {
 
 // The bitmap a smooth shadow is painted in holds only the part that reaches the off-screen
 // picture, up to this many pixels on a side; the whole shadow may be larger.
-constexpr long long kMaxBitmapSide = 16384;
+constexpr long long kMaxShadowPictureSide = 16384;
 constexpr long long kMaxShadowSide = 1 << 30;
 
 // The shadow coordinates were made for a device on which a rectangle drawn without a pen
@@ -304,11 +304,11 @@ void TVexShadow::drawSmooth(TCanvas3D& canvas, const TRect& rect, Shape shape, i
     if (place.U0 >= place.U1 || place.V0 >= place.V1) return;
     const int cropWidth = place.CropRight - place.CropLeft;
     const int cropHeight = place.CropBottom - place.CropTop;
-    if (cropWidth > kMaxBitmapSide || cropHeight > kMaxBitmapSide)
+    if (cropWidth > kMaxShadowPictureSide || cropHeight > kMaxShadowPictureSide)
         throw EInvalidOperation("Smooth shadow picture of " + std::to_string(cropWidth) + " x " +
                                 std::to_string(cropHeight) + " pixels is too large (at most " +
-                                std::to_string(kMaxBitmapSide) + " x " +
-                                std::to_string(kMaxBitmapSide) + ")");
+                                std::to_string(kMaxShadowPictureSide) + " x " +
+                                std::to_string(kMaxShadowPictureSide) + ")");
 
     // The shape in the shadow's own coordinates, moved to the painted part.
     TBitmap bitmap(cropWidth, cropHeight, pf24bit);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "chart/canvas/vex_canvas.h"
@@ -19,7 +20,6 @@ int CylinderSides = 16;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kDarkerSideAmount = 128;
 constexpr int kDarkSideAmount = 64;
 constexpr int kPieSideAmount = 32;
@@ -213,7 +213,7 @@ void TVexCanvas3D::EllipseAtDepth(int x1, int y1, int x2, int y2, int z) {
     constexpr int kLast = 63;
     const int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
     const double hw = (x2 - x1) / 2, hh = (y2 - y1) / 2;
-    const double step = 2 * kPi / kLast;
+    const double step = 2 * std::numbers::pi / kLast;
     TPoint ring[kLast + 1];
     ring[0] = ProjectPoint(cx, y2, z);
     for (int i = 1; i <= kLast; ++i)
@@ -309,7 +309,7 @@ void TVexCanvas3D::Cone(bool vertical, int left, int top, int right, int bottom,
     // Fewer than three sides make no solid; beyond a thousand the ring only costs memory.
     const int sides = std::clamp(CylinderSides, 3, 1000);
     const int zr = (z1 - z0) / 2, zc = (z0 + z1) / 2;
-    const double step = 2 * kPi / sides;
+    const double step = 2 * std::numbers::pi / sides;
     // The ring radius: X of a vertical cone, Y of a horizontal one. Index k - 1 holds point k.
     const int r = vertical ? (right - left) / 2 : (bottom - top) / 2;
     const int centre = vertical ? (left + right) / 2 : (top + bottom) / 2;
@@ -462,7 +462,7 @@ void TVexCanvas3D::PieSlice3D(int xCenter, int yCenter, int xRadius, int yRadius
     if (!std::isfinite(startAngle) || !std::isfinite(endAngle) || !std::isfinite(donutPercent))
         return;
     // One arc point per two degrees, at most 96.
-    const double halfDegrees = std::abs(endAngle - startAngle) * 180 / kPi / 2;
+    const double halfDegrees = std::abs(endAngle - startAngle) * 180 / std::numbers::pi / 2;
     const int n = RoundToInt(std::min(halfDegrees, 94.0)) + 2;
     const auto angle = [&](int i) { return startAngle + i * (endAngle - startAngle) / (n - 1); };
     std::vector<TPoint> face(static_cast<std::size_t>(n)), far(face.size());

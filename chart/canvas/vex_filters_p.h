@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "chart/canvas/vex_int_math.h"
 #include "chart/canvas/vex_standard_filters.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
@@ -24,11 +25,6 @@ inline int BlueOf(std::uint32_t p) {
 
 inline int Clamp255(int v) {
     return std::clamp(v, 0, 255);
-}
-
-// Halves to even; v must fit an int.
-inline int RoundToInt(double v) {
-    return static_cast<int>(RoundHalfEven(v));
 }
 
 // An opaque pixel of three channels, each already in 0..255.

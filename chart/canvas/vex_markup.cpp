@@ -370,7 +370,7 @@ std::unique_ptr<TGraphic> LoadMarkupPictureFile(const std::string& source) {
     if (path.find("://") != std::string::npos) return nullptr;
     path = ResolveFileCase(ToNativePath(path));
     if (path.empty()) return nullptr;
-    const std::vector<std::uint8_t> data = ReadFileBytes(path);
+    const std::vector<std::uint8_t> data = ReadFileByteVector(path);
     std::unique_ptr<TGraphic> graphic = CreateGraphicForContent(data);
     if (graphic) graphic->LoadFromBytes(data);
     return graphic;

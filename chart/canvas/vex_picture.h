@@ -52,3 +52,8 @@ private:
     std::unique_ptr<TFilterItems> filters_;
     std::unique_ptr<TBitmap> filtered_;
 };
+
+// Whether there is a picture and it holds a graphic that is not empty.
+inline bool PictureHasGraphic(const TVexPicture* picture) {
+    return picture && picture->Graphic() && !picture->Graphic()->Empty();
+}

@@ -150,16 +150,8 @@ void TChartAxisPen::SetLineMode(TAxisLineMode value) {
 
 // ---- TChartAxisTitle -------------------------------------------------------------------------
 
-namespace {
-TVexShapeTraits transparentTraits() {
-    TVexShapeTraits traits;
-    traits.DefaultTransparent = true;
-    return traits;
-}
-} // namespace
-
 TChartAxisTitle::TChartAxisTitle(TCustomVexPanel* chart, TChartAxis* axis)
-    : TVexCustomShape(chart, transparentTraits()), axis_(axis) {}
+    : TVexCustomShape(chart, TransparentShapeTraits()), axis_(axis) {}
 
 void TChartAxisTitle::RegisterProperties(TClassBuilder<TChartAxisTitle>& b) {
     using T = TChartAxisTitle;

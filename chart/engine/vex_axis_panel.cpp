@@ -16,17 +16,11 @@
 
 namespace {
 
-// Axis items and their format start transparent, and transparent is their stored default.
-TVexShapeTraits transparentTraits() {
-    TVexShapeTraits traits;
-    traits.DefaultTransparent = true;
-    return traits;
-}
-
 // The items' format: a plain published shape that starts transparent.
 class TAxisLabelFormat : public TVexShape {
 public:
-    explicit TAxisLabelFormat(TCustomVexPanel* chart) : TVexShape(chart, transparentTraits()) {}
+    explicit TAxisLabelFormat(TCustomVexPanel* chart)
+        : TVexShape(chart, TransparentShapeTraits()) {}
 };
 
 } // namespace
@@ -75,7 +69,7 @@ void TAxisGridPen::SetZPosition(double value) {
 // ---- TAxisItem / TAxisItems --------------------------------------------------------------------
 
 TAxisItem::TAxisItem(TCustomVexPanel* chart, double value, std::string text)
-    : TVexCustomShape(chart, transparentTraits()), value_(value), text_(std::move(text)) {}
+    : TVexCustomShape(chart, TransparentShapeTraits()), value_(value), text_(std::move(text)) {}
 
 void TAxisItem::RegisterProperties(TClassBuilder<TAxisItem>& b) {
     using I = TAxisItem;

@@ -6,6 +6,7 @@
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_procs.h"
 #include "chart/engine/vex_series_marks.h"
 #include "platform/core/numbers.h"
 
@@ -16,10 +17,6 @@ bool intersect(TRect& out, const TRect& a, const TRect& b) {
     out = {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
            std::min(a.Bottom, b.Bottom)};
     return out.Left < out.Right && out.Top < out.Bottom;
-}
-
-int roundInt(double v) {
-    return static_cast<int>(Round(v));
 }
 
 void fire(const TNotifyEvent& event, TObject* sender) {
@@ -107,7 +104,7 @@ void TCustomAxisPanel::CalcSize3D() {
     const TView3DOptions& view = *View3DOptions();
     const double a = Chart3DPercent() * 0.001;
     const int width = PlotRect().Right - PlotRect().Left;
-    seriesDepth_ = roundInt(width * (view.Orthogonal() ? a : 2 * a));
+    seriesDepth_ = RoundInt(width * (view.Orthogonal() ? a : 2 * a));
     double ratio = 1;
     if (view.Orthogonal()) {
         const int angle = view.OrthoAngle() > 90 ? 180 - view.OrthoAngle() : view.OrthoAngle();
@@ -115,8 +112,8 @@ void TCustomAxisPanel::CalcSize3D() {
     }
     // At 90 degrees the tangent is huge (or infinite): the depth runs straight up.
     if (!std::isfinite(ratio)) ratio = 1e9;
-    if (ratio > 1) seriesDepth_ = roundInt(seriesDepth_ / ratio);
-    seriesDepthVert_ = roundInt(std::min(seriesDepth_ * ratio, 1e9));
+    if (ratio > 1) seriesDepth_ = RoundInt(seriesDepth_ / ratio);
+    seriesDepthVert_ = RoundInt(std::min(seriesDepth_ * ratio, 1e9));
     const int n = std::max(1, HighestDepthOrder() + 1);
     SetTotalDepth(n * seriesDepth_);
     totalDepthVert_ = n * seriesDepthVert_;

@@ -13,21 +13,12 @@
 #include "platform/core/string_list.h"
 #include "platform/graphics/canvas.h"
 
-namespace {
-
-TVexShapeTraits titleTraits() {
-    TVexShapeTraits traits;
-    traits.DefaultTransparent = true;
-    return traits;
-}
-
-} // namespace
-
 // ---- titles
 // ---------------------------------------------------------------------------------------
 
 TChartTitle::TChartTitle(TCustomVexPanel* panel)
-    : TVexCustomShapePosition(panel, titleTraits()), text_(std::make_unique<TStringList>()) {
+    : TVexCustomShapePosition(panel, TransparentShapeTraits()),
+      text_(std::make_unique<TStringList>()) {
     text_->OnChange = [this](TObject*) { Repaint(); };
     Font()->SetColor(clBlue);
     Font()->SetDefaultColor(clBlue);

@@ -18,10 +18,6 @@
 
 namespace {
 
-int roundInt(double value) {
-    return static_cast<int>(Round(value));
-}
-
 bool isSeriesStyle(TLegendStyle style) {
     return style == lsSeries || style == lsLastValues;
 }
@@ -161,7 +157,7 @@ int TLegendSymbol::PixelWidth(int textWidth) const {
     if (!visible_) return 0;
     if (squared_) return (legend_ ? legend_->ItemHeight() : 0) - 5;
     if (widthUnits_ == lcsPixels) return width_;
-    return roundInt(textWidth * width_ * 0.01);
+    return RoundInt(textWidth * width_ * 0.01);
 }
 
 void TLegendSymbol::DrawSymbol(TColor color, TRect rect) {
@@ -213,7 +209,7 @@ void TLegendSymbol::RegisterProperties(TClassBuilder<TLegendSymbol>& b) {
 // ---- title --------------------------------------------------------------------------------------
 
 namespace {
-TVexShapeTraits titleTraits() {
+TVexShapeTraits legendTitleTraits() {
     TVexShapeTraits t;
     t.ShadowColor = TColor(0xC0C0C0);
     t.ShadowSize = 2;
@@ -223,7 +219,7 @@ TVexShapeTraits titleTraits() {
 } // namespace
 
 TLegendTitle::TLegendTitle(TCustomVexPanel* panel)
-    : TVexShape(panel, titleTraits()), text_(std::make_unique<TStringList>()) {
+    : TVexShape(panel, legendTitleTraits()), text_(std::make_unique<TStringList>()) {
     text_->OnChange = [this](TObject*) { Repaint(); };
     Font()->SetStyle({fsBold});
     Font()->SetDefaultStyle({fsBold});
@@ -695,8 +691,8 @@ void TCustomChartLegend::DrawLegend() {
     if (custom) {
         if (positionUnits_ == muPercent) {
             const int w = r.Right - r.Left, h = r.Bottom - r.Top;
-            r.Left = roundInt(leftPercent_ * chart->ChartWidth() * 0.01);
-            r.Top = roundInt(topPercent_ * chart->ChartHeight() * 0.01);
+            r.Left = RoundInt(leftPercent_ * chart->ChartWidth() * 0.01);
+            r.Top = RoundInt(topPercent_ * chart->ChartHeight() * 0.01);
             r.Right = r.Left + w;
             r.Bottom = r.Top + h;
         }
@@ -741,7 +737,7 @@ void TCustomChartLegend::DrawLegend() {
                               ? 2 * std::abs(chartShadow->VertSize())
                               : 0;
             const int h = r.Bottom - r.Top;
-            r.Top = roundInt(topPos_ * (bounds.Bottom - bounds.Top - s) * 0.01) + s + bounds.Top;
+            r.Top = RoundInt(topPos_ * (bounds.Bottom - bounds.Top - s) * 0.01) + s + bounds.Top;
             r.Bottom = r.Top + h;
         }
         columns_ = 1;
@@ -777,7 +773,7 @@ void TCustomChartLegend::DrawLegend() {
 
     if (lastValue_ >= firstValue_ && rows_ > 0) {
         const int t = lay.TextWidth;
-        lay.Margin = roundInt(itemHeight_ * 0.1);
+        lay.Margin = RoundInt(itemHeight_ * 0.1);
         int height = itemHeight_ * rows_ + 2 + 2 * lay.Margin;
         if (drawTitle_) height += titleHeight_ + 4 + titleShadowExtra();
         const TVexShadow* symbolShadow = symbol_->Shadow();
@@ -819,7 +815,7 @@ void TCustomChartLegend::DrawLegend() {
             total = std::min(total, chart->ChartWidth());
             const int h = total / 2;
             if (!custom) {
-                r.Left = roundInt(topPos_ * (bounds.Right - bounds.Left - 2 * h) * 0.01) +
+                r.Left = RoundInt(topPos_ * (bounds.Right - bounds.Left - 2 * h) * 0.01) +
                          chart->ChartXCenter() - h;
             }
             r.Right = r.Left + 2 * h;

@@ -818,14 +818,8 @@ void TCustomVexPanelExtended::SetBackImage(const TBackImage* value) {
     }
 }
 
-namespace {
-bool hasGraphic(const TVexPicture* picture) {
-    return picture && picture->Graphic() && !picture->Graphic()->Empty();
-}
-} // namespace
-
 bool TCustomVexPanelExtended::BackImageInside() const {
-    return hasGraphic(backImage_.get()) && backImage_->Inside();
+    return PictureHasGraphic(backImage_.get()) && backImage_->Inside();
 }
 
 void TCustomVexPanelExtended::SetBackImageInside(bool value) {
@@ -899,7 +893,7 @@ void TCustomVexPanelExtended::DrawPanelFrame(const TRect& rect) {
             r.Bottom += 1;
     }
     FillBackground(r);
-    if (hasGraphic(backImage_.get()) && !backImage_->Inside())
+    if (PictureHasGraphic(backImage_.get()) && !backImage_->Inside())
         DrawBackImage(*this, *backImage_, r, 0);
     DrawBorderAndBevels(r);
 }
@@ -966,7 +960,7 @@ void TCustomVexPanelExtended::ResetZoom() {
 }
 
 void TCustomVexPanelExtended::DrawBackImageIn(const TRect& rect, int z) {
-    if (hasGraphic(backImage_.get())) DrawBackImage(*this, *backImage_, rect, z);
+    if (PictureHasGraphic(backImage_.get())) DrawBackImage(*this, *backImage_, rect, z);
 }
 
 void TCustomVexPanelExtended::DrawZoomRectangle() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/numbers.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/ui_types.h"
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void indexError(int index) {
+[[noreturn]] void seriesIndexError(int index) {
     throw EListError(::Format("List index out of bounds (%d)", {index}));
 }
 
@@ -20,12 +20,12 @@ namespace {
 // ----------------------------------------------------------------------------
 
 TChartSeries* TCustomSeriesList::ItemAt(int index) const {
-    if (index < 0 || index >= Count()) indexError(index);
+    if (index < 0 || index >= Count()) seriesIndexError(index);
     return items_[std::size_t(index)];
 }
 
 void TCustomSeriesList::SetItemAt(int index, TChartSeries* series) {
-    if (index < 0 || index >= Count()) indexError(index);
+    if (index < 0 || index >= Count()) seriesIndexError(index);
     items_[std::size_t(index)] = series;
 }
 
@@ -35,12 +35,12 @@ int TCustomSeriesList::IndexOf(const TChartSeries* series) const {
 }
 
 void TCustomSeriesList::Insert(int index, TChartSeries* series) {
-    if (index < 0 || index > Count()) indexError(index);
+    if (index < 0 || index > Count()) seriesIndexError(index);
     items_.insert(items_.begin() + index, series);
 }
 
 void TCustomSeriesList::Delete(int index) {
-    if (index < 0 || index >= Count()) indexError(index);
+    if (index < 0 || index >= Count()) seriesIndexError(index);
     items_.erase(items_.begin() + index);
 }
 
@@ -51,8 +51,8 @@ int TCustomSeriesList::Remove(const TChartSeries* series) {
 }
 
 void TCustomSeriesList::Exchange(int a, int b) {
-    if (a < 0 || a >= Count()) indexError(a);
-    if (b < 0 || b >= Count()) indexError(b);
+    if (a < 0 || a >= Count()) seriesIndexError(a);
+    if (b < 0 || b >= Count()) seriesIndexError(b);
     std::swap(items_[std::size_t(a)], items_[std::size_t(b)]);
 }
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Even sides of at least 4 pixels: a circle with a true centre pixel.
 TRect normalCircle(TRect r) {
     if ((r.Right - r.Left) % 2 != 0) --r.Right;
@@ -118,7 +116,7 @@ void TCircledSeries::SetCustomYRadius(int value) {
 void TCircledSeries::SetRotationAngle(int value) {
     if (rotationAngle_ == value % 360) return;
     rotationAngle_ = value % 360;
-    rotationRadians_ = rotationAngle_ * kPi / 180;
+    rotationRadians_ = rotationAngle_ * std::numbers::pi / 180;
     Repaint();
 }
 
@@ -608,7 +606,7 @@ void TPieSeries::CalcAngles() {
             total += std::fabs(YValues().ValueAt(i));
     }
     if (!visible) return;
-    const double m = angleSize_ * kPi / 180;
+    const double m = angleSize_ * std::numbers::pi / 180;
     const double f = total == 0 ? 0 : m / total;
     double s = 0;
     for (int i = first; i <= last; ++i) {
@@ -639,8 +637,8 @@ void TPieSeries::ExplodeOffset(int index, int& dx, int& dy) const {
     double a = angles_[static_cast<std::size_t>(index)].MidAngle + RotationRadians();
     TCustomAxisPanel* chart = ParentChart();
     if (chart && chart->Canvas() && chart->Canvas()->HandlesFullRotation())
-        a = angles_[static_cast<std::size_t>(index)].MidAngle + angleSize_ * kPi / 45 + kPi +
-            RotationRadians();
+        a = angles_[static_cast<std::size_t>(index)].MidAngle + angleSize_ * std::numbers::pi / 45 +
+            std::numbers::pi + RotationRadians();
     dx = RoundToInt(std::cos(a) * XRadius() * p / 100);
     dy = RoundToInt(std::sin(a) * p / 100 * YRadius());
 }

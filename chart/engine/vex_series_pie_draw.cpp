@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Points on the arc of a slice the hit test joins to the centre.
 constexpr int kArcSteps = 30;
 
@@ -88,7 +86,7 @@ void TPieSeries::DrawAllValues() {
 
 void TPieSeries::drawSorted() {
     // Nearest the back first: the back of the tilted pie is a quarter of its angle round.
-    const double m = angleSize_ * kPi / 180;
+    const double m = angleSize_ * std::numbers::pi / 180;
     const double q = m / 4;
     std::vector<std::pair<double, int>> order;
     for (int i = std::max(FirstValueIndex(), 0); i <= LastValueIndex(); ++i) {
@@ -96,7 +94,7 @@ void TPieSeries::drawSorted() {
         double d = angles_[static_cast<std::size_t>(i)].MidAngle + RotationRadians();
         if (d > m) d -= m;
         double distance = d <= q ? q - d : d - q;
-        if (distance > kPi) distance = m - distance;
+        if (distance > std::numbers::pi) distance = m - distance;
         order.emplace_back(distance, i);
     }
     std::stable_sort(order.begin(), order.end(),
@@ -189,7 +187,7 @@ void TPieSeries::DrawMark(int index, const std::string& text, TSeriesMarkPositio
     const TPieAngle& a = angles_[static_cast<std::size_t>(index)];
     double angle = a.MidAngle;
     if (chart->Canvas() && chart->Canvas()->HandlesFullRotation()) {
-        angle += 3 * kPi / 2;
+        angle += 3 * std::numbers::pi / 2;
         marks->SetZPosition(StartZ());
     } else {
         marks->SetZPosition(SliceEndZ(index));

@@ -375,9 +375,9 @@ void TChartShape::PaintFigureText(const TRect& r) {
     int cx = 0, cy = 0;
     RectMiddle(r, cx, cy);
     int y = r.Top;
-    if (vertAlign_ == vaCenter)
+    if (vertAlign_ == vvaCenter)
         y = cy - RoundToInt(n * static_cast<double>(h) / 2);
-    else if (vertAlign_ == vaBottom)
+    else if (vertAlign_ == vvaBottom)
         y = r.Bottom - n * h;
     canvas.SetBackgroundMode(kBackTransparent);
     canvas.SetTextAlignment(0);
@@ -509,7 +509,7 @@ void TChartShape::RegisterProperties(TClassBuilder<TChartShape>& b) {
     b.Add("Style", TypeInfoChartShapeStyle(), &C::Style, &C::SetStyle).Default(chasCircle);
     b.Add("XYStyle", TypeInfoChartShapeXYStyle(), &C::XYStyle, &C::SetXYStyle).Default(xysAxis);
     b.Add("Alignment", TypeInfoAlignment(), &C::Alignment, &C::SetAlignment).Default(taCenter);
-    b.Add("VertAlign", TypeInfoVexVertAlign(), &C::VertAlign, &C::SetVertAlign).Default(vaCenter);
+    b.Add("VertAlign", TypeInfoVexVertAlign(), &C::VertAlign, &C::SetVertAlign).Default(vvaCenter);
     b.Add(
         "Text", TypeInfoOfClass(TStrings::StaticClass()),
         [](C& c) { return static_cast<TStrings*>(&c.Text()); },

@@ -42,7 +42,8 @@ enum TChartShapeXYStyle : std::uint8_t {
 };
 const TTypeInfo& TypeInfoChartShapeXYStyle();
 
-enum TVexVertAlign : std::uint8_t { vaTop, vaCenter, vaBottom };
+// Stored by the names vaTop, vaCenter and vaBottom.
+enum TVexVertAlign : std::uint8_t { vvaTop, vvaCenter, vvaBottom };
 const TTypeInfo& TypeInfoVexVertAlign();
 
 class TChartShape : public TChartSeries {
@@ -138,7 +139,7 @@ private:
     bool drawsIn3D() const;
 
     TAlignment alignment_ = taCenter;
-    TVexVertAlign vertAlign_ = vaCenter;
+    TVexVertAlign vertAlign_ = vvaCenter;
     TChartShapeStyle style_ = chasCircle;
     TChartShapeXYStyle xyStyle_ = xysAxis;
     bool roundRectangle_ = false;

@@ -14,10 +14,6 @@
 
 namespace {
 
-bool hasGraphic(const TVexPicture* picture) {
-    return picture && picture->Graphic() && !picture->Graphic()->Empty();
-}
-
 TRect offsetRect(const TRect& r, int dx, int dy) {
     return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }
@@ -342,7 +338,7 @@ void TVexCustomShape::DrawShape(const TRect& rect, double angle, int z) {
         Brush()->Style() != bsClear)
         drawShadow(canvas, rect, angle, z, corners);
 
-    if (hasGraphic(picture_.get())) {
+    if (PictureHasGraphic(picture_.get())) {
         bool clipped = true;
         if (shapeStyle_ == fosEllipse)
             canvas.ClipEllipse(rect);

@@ -42,6 +42,13 @@ struct TVexShapeTraits {
     bool DefaultTransparent = false;
 };
 
+// The traits of a shape that starts transparent, and does not store that default.
+inline TVexShapeTraits TransparentShapeTraits() {
+    TVexShapeTraits traits;
+    traits.DefaultTransparent = true;
+    return traits;
+}
+
 class TVexCustomShapeBrushPen : public TPersistent {
     LUMETRA_CLASS(TVexCustomShapeBrushPen, TPersistent)
 public:

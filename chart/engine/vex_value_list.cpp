@@ -20,7 +20,7 @@ constexpr const char* kMultiplierObsolete =
     "Error: Multiplier property is obsolete.\n"
     "Switch the multiplier on in the chart library's build configuration to use it.";
 
-[[noreturn]] void indexError(int index) {
+[[noreturn]] void valueIndexError(int index) {
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
@@ -96,7 +96,7 @@ void TChartValueList::InitDateTime(bool value) {
 // ---- values -----------------------------------------------------------------------------------
 
 void TChartValueList::checkIndex(int index, int last) const {
-    if (index < 0 || index > last) indexError(index);
+    if (index < 0 || index > last) valueIndexError(index);
 }
 
 void TChartValueList::notifyLinked(int index) {
@@ -188,7 +188,7 @@ void TChartValueList::RemoveValueAt(int index) {
 
 void TChartValueList::RemoveValueRange(int start, int length) {
     checkIndex(start, count_);
-    if (length < 0 || length > count_ - start) indexError(start + length);
+    if (length < 0 || length > count_ - start) valueIndexError(start + length);
     double* data = values_.get();
     const int tail = count_ - start - length;
     std::memmove(data + start, data + start + length, std::size_t(tail) * sizeof(double));

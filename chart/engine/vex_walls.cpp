@@ -19,10 +19,6 @@ namespace {
 
 constexpr TColor kLightYellow = 0x80FFFF;
 
-bool hasGraphic(TBackImage* picture) {
-    return picture && picture->Graphic() && !picture->Graphic()->Empty();
-}
-
 // The screen-space turn of p0 -> p1 -> p2: negative when it runs clockwise on screen.
 long long turn(TPoint p0, TPoint p1, TPoint p2) {
     return static_cast<long long>(p0.X - p1.X) * (p2.Y - p1.Y) -
@@ -277,7 +273,7 @@ std::unique_ptr<TVexBlend> TChartWalls::prepareSideFill(TCustomChartWall& wall, 
 void TChartWalls::finishFill(TCustomChartWall& wall, std::unique_ptr<TVexBlend> blend) {
     if (!blend) return;
     // A picture without a graphic may still carry filters: they work on the see-through wall.
-    if (wall.HasPicture() && !hasGraphic(wall.Picture()) && wall.Picture()->HasFilters()) {
+    if (wall.HasPicture() && !PictureHasGraphic(wall.Picture()) && wall.Picture()->HasFilters()) {
         auto* vexCanvas = dynamic_cast<TVexCanvas3D*>(&canvas());
         TBitmap* buffer = vexCanvas ? vexCanvas->BufferBitmap() : nullptr;
         if (buffer && blend->ValidSize()) {
@@ -306,7 +302,7 @@ void TChartWalls::drawSideWall(TCustomChartWall& wall, int x, int z1, int boxLef
         c.RectangleAtX(x, top, bottom, 0, z1);
     else
         c.Cuboid(boxLeft, boxRight, top, bottom, 0, boxZ1, wall.DrawsDarkSides());
-    if (hasGraphic(wall.Picture())) {
+    if (PictureHasGraphic(wall.Picture())) {
         if (auto* vexCanvas = dynamic_cast<TVexCanvas3D*>(&c))
             vexCanvas->PictureAtDepth({0, top, chart_->TotalDepth(), bottom},
                                       wall.Picture()->Filtered(), 0, x);
@@ -397,7 +393,7 @@ void TChartWalls::DrawBackWall() {
         }
     }
 
-    if (hasGraphic(wall.Picture())) {
+    if (PictureHasGraphic(wall.Picture())) {
         DrawBackImage(*chart_, *wall.Picture(), area, depth);
     } else if (chart_->BackImageInside()) {
         TRect inside = area;
@@ -440,7 +436,7 @@ void TChartWalls::DrawBottomWall() {
         c.RectangleAtY(left, y, plot.Right, z0, z1);
     else
         c.Cuboid(left, plot.Right, y, y + wall.Size(), z0, z1, wall.DrawsDarkSides());
-    if (hasGraphic(wall.Picture())) {
+    if (PictureHasGraphic(wall.Picture())) {
         if (auto* vexCanvas = dynamic_cast<TVexCanvas3D*>(&c))
             vexCanvas->PictureAtDepth({left, z0, plot.Right, z1}, wall.Picture()->Filtered(), 1, y);
     }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kModuleName = "ks_ichartrtti";
+constexpr const char* kChartModuleName = "ks_ichartrtti";
 
 // The enumerations as scripts know them: the values of the library's own that report scripts
 // use, numbered from 0 in this order.
@@ -154,11 +154,11 @@ void TksChartModule::SetProp(TObject* instance, const TClassInfo* cls, const std
 } // namespace
 
 void ksRegisterChartBinding() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
+    ksRegisterHostModule(kChartModuleName, [](TksScript* script) {
         return std::unique_ptr<TksRTTIModule>(new TksChartModule(script));
     });
 }
 
 void ksUnregisterChartBinding() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kChartModuleName);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kModuleName = "pgwChartRTTI";
+constexpr const char* kChartViewModuleName = "pgwChartRTTI";
 
 std::string ChartSeriesNames() {
     std::string names;
@@ -94,11 +94,11 @@ Variant TpgwChartViewModule::GetProp(TObject* instance, const TClassInfo* cls,
 } // namespace
 
 void RegisterChartViewBinding() {
-    ksRegisterHostModule(kModuleName, [](TksScript* script) {
+    ksRegisterHostModule(kChartViewModuleName, [](TksScript* script) {
         return std::unique_ptr<TksRTTIModule>(new TpgwChartViewModule(script));
     });
 }
 
 void UnregisterChartViewBinding() {
-    ksUnregisterHostModule(kModuleName);
+    ksUnregisterHostModule(kChartViewModuleName);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/bitmap.h"
@@ -17,11 +18,6 @@
 #include "report/tests/golden_image.h"
 
 namespace {
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
 
 // A shown, active form; an edit holds the focus so no button starts focused.
 struct ButtonForm {

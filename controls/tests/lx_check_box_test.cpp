@@ -8,6 +8,7 @@
 
 #include "controls/lx_frame.h"
 #include "controls/lx_panel.h"
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
@@ -20,13 +21,6 @@
 #include "platform/ui/test_input.h"
 
 namespace {
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
-
-constexpr TColor kFace = RGB(255, 255, 255);
 
 void pinFont(TControl& control) {
     TFont font;
@@ -57,7 +51,7 @@ struct Form {
 };
 
 // Records every OnClick of the controls it is given to.
-struct Clicks {
+struct ClickRecorder {
     std::vector<std::string> senders;
     TNotifyEvent handler() {
         return [this](TObject* sender) {
@@ -80,7 +74,7 @@ TEST(LxCheckBoxTest, CheckingARadioButtonUnchecksItsSiblingWithOneClick) {
     auto* report = f.add<TLxRadioButton>("Check_View_Report", 10, "Report");
     auto* all = f.add<TLxRadioButton>("Check_View_All", 30, "All");
     auto* box = f.add<TLxCheckBox>("Check_GroupDoc", 50, "Group");
-    Clicks clicks;
+    ClickRecorder clicks;
     report->SetChecked(true);
     box->SetChecked(true);
     report->OnClick = all->OnClick = clicks.handler();
@@ -116,7 +110,7 @@ TEST(LxCheckBoxTest, ClicksCycleTheCheckBoxStates) {
         Form f;
         auto* box = f.add<TLxCheckBox>("Box", 10, "Box");
         box->SetAllowGrayed(c.allowGrayed);
-        Clicks clicks;
+        ClickRecorder clicks;
         box->OnClick = clicks.handler();
         for (std::size_t i = 0; i < c.states.size(); ++i) {
             click(*box);
@@ -132,7 +126,7 @@ TEST(LxCheckBoxTest, SpaceTogglesAndReadOnlyIgnoresClicksAndKeys) {
     auto* box = f.add<TLxCheckBox>("Box", 10, "Box");
     auto* first = f.add<TLxRadioButton>("First", 30, "First");
     auto* second = f.add<TLxRadioButton>("Second", 50, "Second");
-    Clicks clicks;
+    ClickRecorder clicks;
     box->OnClick = first->OnClick = second->OnClick = clicks.handler();
 
     box->SetFocus();
@@ -161,7 +155,7 @@ TEST(LxCheckBoxTest, FocusFromTheKeyboardChecksARadioButtonOnce) {
     auto* first = f.add<TLxRadioButton>("First", 10, "First");
     auto* second = f.add<TLxRadioButton>("Second", 30, "Second");
     auto* third = f.add<TLxRadioButton>("Third", 50, "Third");
-    Clicks clicks;
+    ClickRecorder clicks;
     first->OnClick = second->OnClick = third->OnClick = clicks.handler();
 
     FocusControl(*first, fcTab);
@@ -330,7 +324,7 @@ TEST(LxCheckBoxTest, ActionCheckedReachesTheControlWithoutAClick) {
     auto* box = f.add<TLxCheckBox>("Box", 10, "Box");
     auto* radio = f.add<TLxRadioButton>("Radio", 30, "Radio");
     auto* action = new TAction(f.form.get());
-    Clicks clicks;
+    ClickRecorder clicks;
     box->OnClick = radio->OnClick = clicks.handler();
     box->SetAction(action);
     radio->SetAction(action);

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/settings_store.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/ui/application.h"
@@ -26,8 +27,6 @@ public:
 };
 [[maybe_unused]] ::testing::Environment* const kWidgetApplication =
     ::testing::AddGlobalTestEnvironment(new WidgetApplication);
-
-constexpr TColor kBackground = RGB(1, 2, 3);
 
 std::unique_ptr<TRasterCanvas> Blank(int w, int h) {
     return std::make_unique<TRasterCanvas>(w, h, 96, kBackground);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/properties.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -16,11 +17,6 @@
 #include "platform/ui/test_input.h"
 
 namespace {
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
 
 // Twenty records in memory: id, name and an age that is a number (Null for record 6).
 class RecordsLink final : public TDataSourceLink {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame_test_support.h"
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/date_time.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
@@ -17,15 +18,6 @@
 #include "platform/ui/test_input.h"
 
 namespace {
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
-
-constexpr TColor kNormal = RGB(230, 255, 230);
-constexpr TColor kFocus = RGB(0, 0, 200);
-constexpr TColor kDisabled = RGB(90, 90, 90);
 
 // A shown form with a picker and an edit that holds the focus.
 struct PickerForm {

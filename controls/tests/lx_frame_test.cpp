@@ -8,6 +8,7 @@
 
 #include "frame_test_support.h"
 #include "controls/lx_edit.h"
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
@@ -25,11 +26,6 @@ public:
     void CustomFramingChanged() override { ++calls; }
     int calls = 0;
 };
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
 
 // A shown form with focusable edits on it.
 struct FormWithEdits {
@@ -53,10 +49,7 @@ struct FormWithEdits {
     TEdit* blur = nullptr;
 };
 
-constexpr TColor kFocus = RGB(0, 0, 200);
-constexpr TColor kDisabled = RGB(90, 90, 90);
 constexpr TColor kReadOnly = RGB(250, 240, 200);
-constexpr TColor kNormal = RGB(230, 255, 230);
 
 } // namespace
 

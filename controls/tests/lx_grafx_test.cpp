@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "controls/lx_common.h"
+#include "controls/tests/paint_test_support.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/raster_canvas.h"
 #include "report/tests/golden_image.h"
 
 namespace {
 
-constexpr TColor kBackground = RGB(1, 2, 3);
 constexpr TColor kS = RGB(200, 40, 0);
 constexpr TColor kE = RGB(10, 250, 160);
 

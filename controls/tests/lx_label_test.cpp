@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/numbers.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
-
 int countPixels(const TRasterImage& image, TColor color) {
     int n = 0;
     for (int y = 0; y < image.Height; ++y)
@@ -31,10 +27,6 @@ int countPixels(const TRasterImage& image, TColor color) {
     return n;
 }
 
-constexpr TColor kFace = RGB(255, 255, 255);
-constexpr TColor kInk = RGB(200, 0, 0);
-constexpr TColor kShadow = RGB(0, 0, 120);
-constexpr TColor kHighlight = RGB(0, 160, 0);
 constexpr TColor kBlink = RGB(250, 200, 0);
 
 // The text records the label draws when painted on a recording canvas.

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
@@ -16,16 +17,6 @@
 #include "platform/ui/std_controls.h"
 
 namespace {
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
-
-constexpr TColor kFace = RGB(255, 255, 255);
-constexpr TColor kInk = RGB(200, 0, 0);
-constexpr TColor kShadow = RGB(0, 0, 120);
-constexpr TColor kHighlight = RGB(0, 160, 0);
 
 // A shown form holding one control of type T.
 template <typename T> struct OnForm {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/tests/paint_test_support.h"
 #include "platform/richedit/rich_document.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -57,11 +58,6 @@ std::vector<std::string>* Record(TLxRichEdit& edit) {
         log->push_back(std::string("C ") + (selection ? "sel" : "nosel"));
     };
     return log;
-}
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
 } // namespace

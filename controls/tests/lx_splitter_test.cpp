@@ -20,7 +20,7 @@ TColor Pixel(const TRasterImage& image, int x, int y) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
-constexpr TColor kFace = RGB(230, 230, 230);
+constexpr TColor kSplitterFace = RGB(230, 230, 230);
 constexpr TColor kLeft = RGB(250, 250, 200);
 constexpr TColor kRight = RGB(200, 250, 250);
 constexpr TColor kHotFill = RGB(255, 255, 255);
@@ -44,7 +44,7 @@ struct MainWindow {
         splitter->SetPosition(304);
         splitter->SetPercent(34);
         splitter->Loaded();
-        splitter->SetColor(kFace);
+        splitter->SetColor(kSplitterFace);
         splitter->UpperLeft()->SetColor(kLeft);
         splitter->LowerRight()->SetColor(kRight);
         splitter->SetHotSpotColor(kHotFill);
@@ -97,7 +97,7 @@ TEST(LxSplitterTest, TheMainWindowLayoutSharesItsWidthBetweenPanesAndBar) {
 
     const TRasterImage img = w.Grab();
     EXPECT_EQ(Pixel(img, 100, 50), kLeft);
-    EXPECT_EQ(Pixel(img, 307, 50), kFace); // the bar
+    EXPECT_EQ(Pixel(img, 307, 50), kSplitterFace); // the bar
     EXPECT_EQ(Pixel(img, 600, 50), kRight);
     EXPECT_EQ(Pixel(img, 304, 300), kFrame); // the hot spot's outline
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "controls/tests/tab_test_support.h"
 
-const TLxFixedTabMeasurer kMeasure; // 7 px per character (8 bold), lines 13 high
+namespace {
 
 // A layout of the given captions; toTop, no shadow, so the strip is Width - 1 long.
 TLxTabLayout makeLayout(const std::vector<std::string>& captions, int width = 201,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/lx_tab_layout.h"
+#include "controls/tests/tab_test_support.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -22,9 +23,7 @@ constexpr TColor kCard = RGB(240, 240, 200);
 constexpr TColor kUnselected = RGB(0, 200, 0);
 constexpr TColor kShadowEnd = RGB(0, 60, 0);
 constexpr TColor kLine = RGB(0, 0, 255);
-constexpr TColor kBackground = RGB(255, 255, 255);
-
-const TLxFixedTabMeasurer kMeasure;
+constexpr TColor kCanvasBackground = RGB(255, 255, 255);
 
 // Three tabs on a 300 x 100 control; tab 1 selected.
 struct Strip {
@@ -51,7 +50,7 @@ struct Strip {
     TRasterCanvas& Paint() {
         layout.Prepare(kMeasure);
         cache.Clear();
-        canvas = std::make_unique<TRasterCanvas>(300, 100, 96, kBackground);
+        canvas = std::make_unique<TRasterCanvas>(300, 100, 96, kCanvasBackground);
         PaintTabsAndCards(*canvas, ctx);
         return *canvas;
     }
@@ -131,7 +130,7 @@ TEST(LxTabPaintTest, TheShadowBlendsBlackOverTheParentOnTopCardsOnly) {
 }
 
 TEST(LxTabPaintTest, LinesLeaveTheirEndPixelShadedLinesSetBothEnds) {
-    TRasterCanvas canvas(20, 10, 96, kBackground);
+    TRasterCanvas canvas(20, 10, 96, kCanvasBackground);
     TLxLineCommands commands;
     commands.Add(lcBeginOutline, {lcOutlineCard, 0});
     commands.MoveTo({1, 1});
@@ -150,13 +149,13 @@ TEST(LxTabPaintTest, LinesLeaveTheirEndPixelShadedLinesSetBothEnds) {
     EXPECT_TRUE(parentDrawn);
     EXPECT_EQ(canvas.Pixel(1, 1), kLine);
     EXPECT_EQ(canvas.Pixel(4, 1), kLine);
-    EXPECT_EQ(canvas.Pixel(5, 1), kBackground);
+    EXPECT_EQ(canvas.Pixel(5, 1), kCanvasBackground);
     const TColor dark30 = BlendColorPair(clBlack, RGB(100, 100, 100), 30);
     const TColor dark15 = BlendColorPair(clBlack, RGB(100, 100, 100), 15);
     EXPECT_EQ(canvas.Pixel(1, 3), dark30);
     EXPECT_EQ(canvas.Pixel(4, 3), dark15); // the second line starts where the first ended
     EXPECT_EQ(canvas.Pixel(4, 5), dark15);
-    EXPECT_EQ(canvas.Pixel(5, 3), kBackground);
+    EXPECT_EQ(canvas.Pixel(5, 3), kCanvasBackground);
 
     // No shaded line: the parent's image is not needed.
     parentDrawn = false;
@@ -196,7 +195,7 @@ TEST(LxTabPaintTest, EachTabAsksForTheTextColourOfItsState) {
 
 TEST(LxTabPaintTest, CaptionLinesUnderlineTheAcceleratorAndKeepLiteralAmpersands) {
     auto render = [](const std::string& line, bool raw) {
-        TRasterCanvas canvas(80, 24, 96, kBackground);
+        TRasterCanvas canvas(80, 24, 96, kCanvasBackground);
         canvas.Font().SetHeight(-13);
         if (raw) {
             canvas.Font().SetColor(clBlack);
@@ -214,7 +213,7 @@ TEST(LxTabPaintTest, CaptionLinesUnderlineTheAcceleratorAndKeepLiteralAmpersands
     const auto marked = render("a&bc", false);
     const auto plain = render("abc", true);
     EXPECT_NE(marked, plain);
-    TRasterCanvas probe(80, 24, 96, kBackground);
+    TRasterCanvas probe(80, 24, 96, kCanvasBackground);
     probe.Font().SetHeight(-13);
     const int underlineFrom = 2 + probe.TextMetrics().Ascent;
     for (std::size_t i = 0; i < marked.size(); ++i) {
@@ -251,7 +250,7 @@ TEST(LxTabPaintTest, TheSelectedTabsCloseButtonSitsAtTheEndOfItsContent) {
 TEST(LxTabPaintTest, TheDropMarkerDrawnTwiceLeavesTheGrabUnchanged) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 200, 100);
-    form.SetColor(kBackground);
+    form.SetColor(kCanvasBackground);
     form.Show();
     Application()->ProcessMessages();
     auto grab = [&form] {
@@ -269,10 +268,10 @@ TEST(LxTabPaintTest, TheDropMarkerDrawnTwiceLeavesTheGrabUnchanged) {
         const std::uint32_t argb = image.At(x, y);
         return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
     };
-    EXPECT_EQ(pixel(shown, 99, 20), markerColor); // the broad side
-    EXPECT_EQ(pixel(shown, 99, 25), markerColor); // the point
-    EXPECT_EQ(pixel(shown, 93, 27), kBackground); // a cut corner
-    EXPECT_EQ(pixel(shown, 106, 27), kBackground);
+    EXPECT_EQ(pixel(shown, 99, 20), markerColor);       // the broad side
+    EXPECT_EQ(pixel(shown, 99, 25), markerColor);       // the point
+    EXPECT_EQ(pixel(shown, 93, 27), kCanvasBackground); // a cut corner
+    EXPECT_EQ(pixel(shown, 106, 27), kCanvasBackground);
 
     DrawDragIndicator(overlay, toTop, marker, markerColor);
     EXPECT_EQ(grab().Pixels, before.Pixels);

@@ -13,6 +13,7 @@
 #include "controls/ox_oxcore_utils.h"
 #include "controls/ox_themes.h"
 #include "controls/ox_types.h"
+#include "controls/tests/paint_test_support.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/form.h"
@@ -21,11 +22,6 @@
 #include "platform/ui/test_input.h"
 
 namespace {
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
 
 // Exposes the notifications and logs the events in order.
 class LoggedProperty : public TOxPersistentProperty {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/exception.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
@@ -23,11 +24,6 @@
 #include "platform/ui/test_input.h"
 
 namespace {
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
 
 // A shown form with one directory edit, as the settings page has it, a folder tree to pick
 // from and a recording reporter playing the folder chooser.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/color.h"
@@ -16,11 +17,6 @@
 #include "platform/ui/test_input.h"
 
 namespace {
-
-TColor pixel(const TRasterImage& image, int x, int y) {
-    const std::uint32_t argb = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
 
 // Opens the protected parts the tests look at.
 class ProbeEdit : public TOxCustomComboEdit {
@@ -68,16 +64,16 @@ TEST(OxComboEditLayout, CalcButtonBoundsTable) {
         TRect expected;
     } cases[] = {
         // W 100, H 21, BW 21.
-        {true, bsSingle, true, bkNone, bvNone, bvNone, TRect(77, 0, 98, 19)},
-        {true, bsSingle, false, bkNone, bvNone, bvNone, TRect(78, 1, 99, 20)},
-        {false, bsSingle, true, bkNone, bvNone, bvNone, TRect(75, 0, 96, 17)},
-        {false, bsSingle, false, bkNone, bvNone, bvNone, TRect(77, 2, 98, 19)},
-        {false, bsNone, true, bkNone, bvNone, bvNone, TRect(79, 0, 100, 21)},
-        {true, bsNone, false, bkNone, bvNone, bvNone, TRect(79, 0, 100, 21)},
+        {true, bsSingle, true, bkNone, bvNone, bvNone, TRect{77, 0, 98, 19}},
+        {true, bsSingle, false, bkNone, bvNone, bvNone, TRect{78, 1, 99, 20}},
+        {false, bsSingle, true, bkNone, bvNone, bvNone, TRect{75, 0, 96, 17}},
+        {false, bsSingle, false, bkNone, bvNone, bvNone, TRect{77, 2, 98, 19}},
+        {false, bsNone, true, bkNone, bvNone, bvNone, TRect{79, 0, 100, 21}},
+        {true, bsNone, false, bkNone, bvNone, bvNone, TRect{79, 0, 100, 21}},
         // Bevels take two pixels each, but only with a bevel kind.
-        {false, bsNone, true, bkTile, bvRaised, bvNone, TRect(77, 0, 98, 19)},
-        {false, bsNone, true, bkTile, bvRaised, bvLowered, TRect(75, 0, 96, 17)},
-        {false, bsNone, true, bkNone, bvRaised, bvLowered, TRect(79, 0, 100, 21)},
+        {false, bsNone, true, bkTile, bvRaised, bvNone, TRect{77, 0, 98, 19}},
+        {false, bsNone, true, bkTile, bvRaised, bvLowered, TRect{75, 0, 96, 17}},
+        {false, bsNone, true, bkNone, bvRaised, bvLowered, TRect{79, 0, 100, 21}},
     };
     for (const Case& c : cases) {
         TOxButtonBoundsInput in;
@@ -112,7 +108,7 @@ TEST(OxComboEditLayout, EllipsisGlyphDots) {
         ASSERT_EQ(bmp.Height(), 4);
         EXPECT_TRUE(bmp.Monochrome());
         const TRasterImage img =
-            const_cast<TBitmap&>(bmp).Canvas().CopyPixels(TRect(0, 0, c.width, 4));
+            const_cast<TBitmap&>(bmp).Canvas().CopyPixels(TRect{0, 0, c.width, 4});
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < c.width; ++x) {
                 bool dot = false;

@@ -112,7 +112,7 @@ void TpgwChartEditorForm::build() {
         TBitmap image;
         image.SetSize(24, 24);
         image.Canvas().Brush().SetColor(clWhite);
-        image.Canvas().FillRect(TRect(0, 0, 24, 24));
+        image.Canvas().FillRect(TRect{0, 0, 24, 24});
         if (GetObjectImages().Count() > 25) GetObjectImages().Draw(image.Canvas(), 0, 1, 25);
         TreeImages->AddMasked(image, clWhite);
     }

@@ -122,7 +122,8 @@ std::vector<std::string> WriteNamedConnections(const std::vector<TpgwNamedConnec
             continue;
         }
         if (!system) continue;
-        for (const auto& [name, value] : machine) {
+        for (const auto& entry : machine) {
+            const auto& name = entry.first;
             const bool listed = std::any_of(list.begin(), list.end(), [&](const auto& c) {
                 return c.System && AnsiSameText(c.Name, name);
             });

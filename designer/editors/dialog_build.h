@@ -1,7 +1,7 @@
 #pragma once
 // Building the designer's dialogs in code, over the report windows' own helpers: controls
-// placed on (and owned by) their parent, texts from the string table, F1 for the help. For the
-// dialogs' own source files.
+// placed on (and owned by) their parent, texts from the string table, F1 for the help, the
+// designer a dialog works for. For the dialogs' own source files.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tool_bar.h"
+#include "report/abstract_bases.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
 
@@ -94,6 +95,13 @@ inline void textDialogKey(TForm& form, std::uint16_t& key, TShiftState shift,
 inline void helpOnF1(TForm* form) {
     form->SetKeyPreview(true);
     OpenHelpOnF1(*form, form->ClassName());
+}
+
+// The designer a dialog works for: the nearest of its owners that is one.
+inline TpgwCustomDesigner* designerOf(TComponent* c) {
+    for (; c; c = c->Owner())
+        if (auto* d = dynamic_cast<TpgwCustomDesigner*>(c)) return d;
+    return nullptr;
 }
 
 } // namespace dialog_build

@@ -23,11 +23,9 @@
 #include "report/utils.h"
 #include "report/variables.h"
 
-namespace {
+using dialog_build::text;
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
+namespace {
 
 struct TreePlace {
     int tab = -1;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/surface/designer_controls.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -16,11 +17,9 @@
 #include "report/utils.h"
 #include "report/view.h"
 
-namespace {
+using dialog_build::text;
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
+namespace {
 
 // A picker pops up under its tool bar; it belongs under the button that opened it.
 void placeUnder(TControl* selector, TToolButton* button) {

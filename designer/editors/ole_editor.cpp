@@ -1,5 +1,6 @@
 #include "designer/editors/ole_editor.h"
 
+#include "designer/editors/dialog_build.h"
 #include "objects/ole_view.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ole/ole_container.h"
@@ -9,13 +10,7 @@
 #include "report/resources.h"
 #include "report/small_windows.h"
 
-namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-} // namespace
+using dialog_build::text;
 
 TpgwOleEditorForm::TpgwOleEditorForm(TComponent* owner)
     : TForm(owner), container_(std::make_unique<TOleContainer>(nullptr)) {

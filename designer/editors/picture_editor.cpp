@@ -1,6 +1,7 @@
 #include "designer/editors/picture_editor.h"
 
 #include "designer/designer_resources.h"
+#include "designer/editors/dialog_build.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/graphics/metafile.h"
@@ -14,17 +15,7 @@
 #include "report/resources.h"
 #include "report/small_windows.h"
 
-namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-std::string text(std::string_view key) {
-    return GetResources().GetText(key);
-}
-
-} // namespace
+using dialog_build::text;
 
 TpgwPictureEditorForm::TpgwPictureEditorForm(TComponent* owner) : TForm(owner) {
     SetBorderStyle(bsSizeable);

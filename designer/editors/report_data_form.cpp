@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "designer/designer_component.h"
+#include "designer/editors/dialog_build.h"
 #include "platform/core/exception.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/string_list.h"
@@ -18,13 +19,11 @@
 #include "report/resources.h"
 #include "report/small_windows.h"
 
+using dialog_build::text;
+
 namespace {
 
 constexpr const char* kConnectionsKey = "\\Software\\Quillmark\\Connections";
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
 
 // The size the user left the dialog at, for the rest of the run (0 before the first hide).
 int rememberedWidth = 0;

@@ -23,6 +23,7 @@
 #include "report/abstract_bases.h"
 #include "report/report.h"
 
+using dialog_build::designerOf;
 using dialog_build::text;
 
 namespace {
@@ -36,12 +37,6 @@ constexpr int kMaxFontSize = 1638;
 
 int nearest(double v) {
     return static_cast<int>(Round(v));
-}
-
-TpgwCustomDesigner* designerOf(TComponent* c) {
-    for (; c; c = c->Owner())
-        if (auto* d = dynamic_cast<TpgwCustomDesigner*>(c)) return d;
-    return nullptr;
 }
 
 } // namespace

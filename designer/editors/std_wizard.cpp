@@ -31,7 +31,7 @@ namespace {
 
 using namespace dialog_build;
 
-const char* const kStyleFile = "wizstyle.xml";
+const char* const kWizardStyleFile = "wizstyle.xml";
 
 std::string& styleFolder() {
     static std::string folder;
@@ -87,7 +87,7 @@ const BuiltInSet kBuiltInSets[] = {
       {"Header line", "Color=\"536870911\" Frame.Width=\"2\""}}},
 };
 
-std::string builtInSheet() {
+std::string builtInWizardSheet() {
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?><stylesheet>";
     for (const BuiltInSet& s : kBuiltInSets) {
@@ -277,7 +277,7 @@ std::string SetWizardStyleFolder(std::string folder) {
 }
 
 void LoadDefaultWizardStyles(TpgwStyleSheet& sheet) {
-    TStringStream stream(builtInSheet());
+    TStringStream stream(builtInWizardSheet());
     sheet.LoadFromStream(stream);
 }
 
@@ -285,7 +285,7 @@ void LoadWizardStyles(TpgwStyleSheet& sheet) {
     const std::string& dir = styleFolder();
     const std::string path = IncludeTrailingPathDelimiter(
                                  dir.empty() ? ExtractFilePath(Application()->ExeName()) : dir) +
-                             kStyleFile;
+                             kWizardStyleFile;
     if (FileExists(path)) {
         try {
             sheet.LoadFromFile(path);

@@ -26,11 +26,9 @@
 #include "report/utils.h"
 #include "report/view.h"
 
-namespace {
+using dialog_build::text;
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
+namespace {
 
 // The frame editor, unless a test puts its own in place.
 TpgwStyleEditorForm::TFrameEditor& frameEditor() {

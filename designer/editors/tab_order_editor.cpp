@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
+#include "designer/editors/dialog_build.h"
 #include "platform/ui/std_controls.h"
 #include "report/component.h"
 #include "report/dialog_control.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
 
-namespace {
+using dialog_build::text;
 
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
+namespace {
 
 TWinControl* windowOf(TObject* o) {
     auto* c = dynamic_cast<TpgwDialogControl*>(o);

@@ -37,12 +37,6 @@ bool hasText(const std::string& key) {
     return GetResources().GetText(key) != key;
 }
 
-TpgwCustomDesigner* designerOf(TComponent* c) {
-    for (; c; c = c->Owner())
-        if (auto* d = dynamic_cast<TpgwCustomDesigner*>(c)) return d;
-    return nullptr;
-}
-
 std::string askExpression(TpgwCustomDesigner* designer, const std::string& expression) {
     return designer ? designer->EditExpressionDialog(expression) : std::string();
 }

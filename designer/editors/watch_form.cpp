@@ -8,13 +8,7 @@
 #include "report/resources.h"
 #include "report/small_windows.h"
 
-namespace {
-
-std::string text(int id) {
-    return GetResources().GetTextById(id);
-}
-
-} // namespace
+using dialog_build::text;
 
 TpgwWatchForm::TpgwWatchForm(TComponent* owner) : TForm(owner) {
     SetBorderStyle(bsSizeToolWin);

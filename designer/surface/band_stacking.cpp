@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "designer/surface/surface_p.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/control.h"
@@ -17,10 +18,6 @@
 namespace {
 
 enum class TBandGroup { Top, Middle, Bottom };
-
-double Round8(double value) {
-    return RoundHalfEven(value * 1e8) / 1e8;
-}
 
 bool IsHorizontalBand(TpgwComponent* object) {
     auto* band = dynamic_cast<TpgwBand*>(object);

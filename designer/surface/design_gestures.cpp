@@ -7,6 +7,7 @@
 
 #include "designer/surface/design_workspace.h"
 #include "designer/surface/inplace_memo.h"
+#include "designer/surface/surface_p.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/containers.h"
@@ -47,10 +48,6 @@ bool IsReportComponent(const TpgwComponent* o) {
     return dynamic_cast<const TpgwReportComponent*>(o) != nullptr;
 }
 
-double Round8(double v) {
-    return RoundHalfEven(v * 1e8) / 1e8;
-}
-
 // The signed distance of (x, y) from a diagonal line, as the hit test and the rubber band see it.
 double LineSide(const TpgwComponent* o, double x, double y) {
     const double k = o->Height() / o->Width();
@@ -82,10 +79,6 @@ void GrowBandToChildren(TpgwComponent* band) {
         else
             band->SetHeight(std::max(band->Height(), c->Top() + c->Height()));
     }
-}
-
-bool ShiftHas(TShiftState shift, TShiftKind k) {
-    return (shift & ShiftBit(k)) != 0;
 }
 
 } // namespace

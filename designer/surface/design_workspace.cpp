@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "designer/surface/surface_p.h"
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
@@ -18,10 +19,6 @@
 #include "report/page.h"
 
 namespace {
-
-int RoundInt(double value) {
-    return static_cast<int>(Round(value));
-}
 
 // The page or the report stand for "nothing selected"; they are never deleted or marked.
 bool IsRoot(const TpgwComponent* object) {

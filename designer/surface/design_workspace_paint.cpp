@@ -6,6 +6,7 @@
 
 #include "designer/surface/design_gestures.h"
 #include "designer/surface/design_workspace.h"
+#include "designer/surface/surface_p.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -25,10 +26,6 @@ namespace {
 constexpr double kUnitsPerMm = 3.77953;
 constexpr int kDataBandImage = 53;
 constexpr int kInheritedImage = 99;
-
-int RoundInt(double value) {
-    return static_cast<int>(Round(value));
-}
 
 // A colour as a pixel of the buffer's rows.
 std::uint32_t Argb(TColor color) {

@@ -6,16 +6,13 @@
 #include <string>
 
 #include "designer/surface/design_workspace.h"
+#include "designer/surface/surface_p.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "report/memo_view.h"
 
 namespace {
-
-int RoundInt(double value) {
-    return static_cast<int>(Round(value));
-}
 
 // The control holds lines separated by LF; the memo by CR LF.
 std::string ToEditor(std::string text) {

@@ -10,6 +10,7 @@
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/designer_host.h"
 #include "designer/surface/inplace_memo.h"
+#include "designer/surface/surface_p.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/canvas.h"
@@ -27,14 +28,6 @@
 #include "report/utils.h"
 
 namespace {
-
-int RoundInt(double value) {
-    return static_cast<int>(Round(value));
-}
-
-bool ShiftHas(TShiftState shift, TShiftKind k) {
-    return (shift & ShiftBit(k)) != 0;
-}
 
 std::vector<double> GuideValues(const TStrings* list) {
     std::vector<double> values;

@@ -21,7 +21,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool aggregateClassesRegistered = [] {
     RegisterBandAndPageClasses();
     RegisterMemoClasses();
     return true;

@@ -21,7 +21,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool bandTreeClassesRegistered = [] {
     RegisterBandAndPageClasses();
     RegisterMemoClasses();
     return true;

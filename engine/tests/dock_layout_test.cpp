@@ -52,7 +52,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempDir(const std::string& leaf) {
+fs::path DockTempDir(const std::string& leaf) {
     const fs::path dir =
         fs::temp_directory_path() / ("lumetra_dock_" + std::to_string(::getpid()) + "_" + leaf);
     fs::remove_all(dir);
@@ -185,7 +185,7 @@ struct Designer {
 };
 
 TEST(DockLayoutTest, ArrangementComesBackThroughAnIniFileAndThroughTheSettingsStore) {
-    const fs::path dir = TempDir("roundtrip");
+    const fs::path dir = DockTempDir("roundtrip");
     ScopedEnv config("LUMETRA_CONFIG_DIR", (dir / "config").string());
     for (const bool registry : {false, true}) {
         auto open = [&]() -> std::unique_ptr<TCustomIniFile> {
@@ -277,7 +277,7 @@ TEST(DockLayoutTest, WindowsOffEveryScreenComeBackOntoTheNearestWorkArea) {
 }
 
 TEST(DockLayoutTest, JunkStoreGivesTheDefaultsTheCallerSetUp) {
-    const fs::path dir = TempDir("junk");
+    const fs::path dir = DockTempDir("junk");
     const fs::path file = dir / "junk.ini";
     std::ofstream(file) << "\x01\x02 garbage [[[\n=Float=1\n[ToolBar4.TextTB\nLeft=abc\n"
                            "[Form4.TInspectorForm]\nWidth=-70\nHeight=99999999\nLeft=zz\n"

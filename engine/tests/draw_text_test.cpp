@@ -65,13 +65,13 @@ public:
     TpgwDrawText dt;
 };
 
-using Lines = std::vector<std::u16string>;
+using WideLines = std::vector<std::u16string>;
 
 struct WrapCase {
     const char* name;
     LayoutOptions options;
-    Lines input;
-    Lines wrapped;
+    WideLines input;
+    WideLines wrapped;
 };
 
 class Wrapping : public testing::TestWithParam<WrapCase> {};
@@ -179,7 +179,7 @@ TEST(Layout, VeryLongLineWrapsCompletely) {
     for (int i = 0; i < 10000; ++i)
         line += u"abcd ";
     Layout layout(width(10));
-    const Lines wrapped = layout.Wrap({line});
+    const WideLines wrapped = layout.Wrap({line});
     ASSERT_EQ(wrapped.size(), 5000u);
     for (std::size_t i = 0; i + 1 < wrapped.size(); ++i)
         ASSERT_EQ(wrapped[i], u"abcd abcd");
@@ -200,7 +200,7 @@ TEST_P(Heights, CountLineHeightsAndSpacing) {
     LayoutOptions o;
     o.lineSpacing = c.lineSpacing;
     Layout layout(o);
-    layout.Wrap(Lines(static_cast<std::size_t>(c.lines), u"x"));
+    layout.Wrap(WideLines(static_cast<std::size_t>(c.lines), u"x"));
     EXPECT_DOUBLE_EQ(layout.dt.CalcHeight(), c.height);
     EXPECT_DOUBLE_EQ(layout.dt.LineHeight(), 16 + c.lineSpacing);
 }
@@ -239,7 +239,7 @@ TEST(Layout, CalcWidthTakesTheWidestLineWithRunsSpacingAndIndent) {
 struct SplitCase {
     const char* name;
     LayoutOptions options;
-    Lines input;
+    WideLines input;
     bool cutInside;
     std::u16string rest;
     std::u16string kept;

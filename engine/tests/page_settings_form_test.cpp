@@ -27,7 +27,7 @@
 
 namespace {
 
-using Step = std::function<void(TpgwPageSettingsForm&)>;
+using PageSettingsStep = std::function<void(TpgwPageSettingsForm&)>;
 
 // Office: A4, A5 and a label the paper table lacks (100 x 150 mm).
 std::unique_ptr<TPrintBackend> officePrinter() {
@@ -62,7 +62,7 @@ protected:
     }
 
     // Each step runs from the dialog's own event loop, one after the other.
-    TModalResult show(std::vector<Step> steps) {
+    TModalResult show(std::vector<PageSettingsStep> steps) {
         dialog = std::make_unique<TpgwPageSettingsForm>(nullptr);
         dialog->Page = &page;
         dialog->Report = &report;

@@ -50,12 +50,12 @@ std::string Hex(const Bytes& bytes) {
 }
 
 // A folder of its own under the temporary folder, removed with what is left in it.
-struct TempFolder {
-    explicit TempFolder(const std::string& leaf)
+struct CacheTempFolder {
+    explicit CacheTempFolder(const std::string& leaf)
         : path(GetTempDir() + "/" + leaf + std::to_string(::getpid())) {
         ForceDirectories(path);
     }
-    ~TempFolder() {
+    ~CacheTempFolder() {
         for (const std::string& name : FindFiles(path, "*"))
             DeleteFile(path + "/" + name);
         RemoveDir(path);
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(PictureCache, NumbersPicturesAndReadsEachToItsOwnEnd) {
     // The file variant sits in a folder with a long name: temporary paths are kept whole.
-    TempFolder folder(
+    CacheTempFolder folder(
         "lumetra_picture_cache_with_a_folder_name_well_beyond_sixty_four_characters_");
     for (bool inFiles : {false, true}) {
         SCOPED_TRACE(inFiles ? "files" : "memory");
@@ -208,7 +208,7 @@ TEST_F(PictureCache, PicturesReadAgainMatchAndNeverOutliveTheirContent) {
 }
 
 TEST_F(PictureCache, SettingsTakeEffectOnlyWhileTheCacheIsEmpty) {
-    TempFolder folder("lumetra_picture_settings_");
+    CacheTempFolder folder("lumetra_picture_settings_");
     TpgwPictureCache cache;
     cache.AddPicture(View(std::make_unique<TBitmap>(2, 2)));
     cache.SetUseFileCache(true);
@@ -237,7 +237,7 @@ TEST_F(PictureCache, AFileThatCannotBeMadeRaisesAndLosesNothing) {
         EXPECT_EQ(cache.StreamCount(), 0);
     }
     // The folder goes away after the first picture; the next one needs a new file.
-    TempFolder folder("lumetra_picture_vanishing_");
+    CacheTempFolder folder("lumetra_picture_vanishing_");
     const std::string moved = folder.path + ".moved";
     TpgwPictureCache cache;
     cache.SetUseFileCache(true);

@@ -113,9 +113,9 @@ TEST(ComboGeometry, ListHeightEditAndButtonPlaces) {
         EXPECT_EQ(ComboListHeight(c.itemHeight, c.dropDownCount, c.itemCount), c.expected)
             << c.dropDownCount << " " << c.itemCount;
 
-    EXPECT_EQ(ComboEditBounds(100, 21, 11, 0), TRect(3, 3, 84, 18));
-    EXPECT_EQ(ComboEditBounds(150, 21, 11, 16), TRect(19, 3, 134, 18));
-    EXPECT_EQ(ComboEditButtonBounds(120, 21), TRect(101, 2, 118, 19));
+    EXPECT_EQ(ComboEditBounds(100, 21, 11, 0), Rect(3, 3, 84, 18));
+    EXPECT_EQ(ComboEditBounds(150, 21, 11, 16), Rect(19, 3, 134, 18));
+    EXPECT_EQ(ComboEditButtonBounds(120, 21), Rect(101, 2, 118, 19));
 
     // Bottom at 700 + 16 + 130 + 6 = 852: upwards only when that passes the screen.
     EXPECT_FALSE(ComboOpensUpwards(700, 16, 130, 852));
@@ -165,7 +165,7 @@ TEST(FlatComboFace, StatesPaintFrameButtonAndArrow) {
     for (const Case& c : cases) {
         TBitmap bitmap(w, h);
         bitmap.Canvas().Brush().SetColor(clFuchsia);
-        bitmap.Canvas().FillRect(TRect(0, 0, w, h));
+        bitmap.Canvas().FillRect(Rect(0, 0, w, h));
         PaintFlatCombo(bitmap.Canvas(), w, h, bw, c.face);
         const TCanvas& canvas = bitmap.Canvas();
         SCOPED_TRACE(static_cast<int>(c.face));
@@ -411,7 +411,7 @@ TEST(FontComboBox, ItemsShowTheMarkAndALineUnderTheRecentBlock) {
     const int w = 150, h = combo->ItemHeight();
     auto bottomLine = [&](int row) {
         TBitmap bitmap(w, h);
-        combo->PaintItem(bitmap.Canvas(), row, TRect(0, 0, w, h), 0);
+        combo->PaintItem(bitmap.Canvas(), row, Rect(0, 0, w, h), 0);
         int shadow = 0;
         for (int x = 0; x < w; ++x)
             shadow += bitmap.Canvas().Pixel(x, h - 1) == ColorToRGB(clBtnShadow);
@@ -423,7 +423,7 @@ TEST(FontComboBox, ItemsShowTheMarkAndALineUnderTheRecentBlock) {
 
     // The mark stands left of the name, the name starts after it.
     TBitmap bitmap(w, h);
-    combo->PaintItem(bitmap.Canvas(), 2, TRect(0, 0, w, h), 0);
+    combo->PaintItem(bitmap.Canvas(), 2, Rect(0, 0, w, h), 0);
     const TColor back = bitmap.Canvas().Pixel(w - 1, 0);
     int marked = 0;
     for (int y = 0; y < h; ++y)
@@ -433,11 +433,11 @@ TEST(FontComboBox, ItemsShowTheMarkAndALineUnderTheRecentBlock) {
 }
 
 TEST(FontPreview, PlacedBesideTheComboAndShowsTheSelectedFont) {
-    const TRect control(100, 200, 250, 221);
-    EXPECT_EQ(FontPreviewBounds(control, 1024, false), TRect(251, 221, 451, 271));
-    EXPECT_EQ(FontPreviewBounds(control, 1024, true), TRect(251, 150, 451, 200));
-    EXPECT_EQ(FontPreviewBounds(TRect(900, 200, 1000, 221), 1024, false),
-              TRect(699, 221, 899, 271)); // would leave the screen: left of the control
+    const TRect control = Rect(100, 200, 250, 221);
+    EXPECT_EQ(FontPreviewBounds(control, 1024, false), Rect(251, 221, 451, 271));
+    EXPECT_EQ(FontPreviewBounds(control, 1024, true), Rect(251, 150, 451, 200));
+    EXPECT_EQ(FontPreviewBounds(Rect(900, 200, 1000, 221), 1024, false),
+              Rect(699, 221, 899, 271)); // would leave the screen: left of the control
 
     TpgwScopedFontSource fonts([] { return Fonts(kSix); });
     TForm form{nullptr};
@@ -448,7 +448,7 @@ TEST(FontPreview, PlacedBesideTheComboAndShowsTheSelectedFont) {
     ASSERT_NE(combo->Preview(), nullptr);
     EXPECT_FALSE(combo->Preview()->Visible());
     TBitmap bitmap(150, combo->ItemHeight());
-    const TRect r(0, 0, 150, combo->ItemHeight());
+    const TRect r = Rect(0, 0, 150, combo->ItemHeight());
     combo->PaintItem(bitmap.Canvas(), 2, r, odSelected);
     EXPECT_EQ(combo->Preview()->Sample(), "Delta");
     combo->PaintItem(bitmap.Canvas(), 4, r, 0); // not selected: the sample stays

@@ -29,7 +29,7 @@ std::uint32_t rgb(TColor c) {
     return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-std::string TempPath(const std::string& name) {
+std::string PreviewTempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() /
             ("lumetra_preview_" + std::to_string(::getpid()) + "_" + name))
         .string();
@@ -90,7 +90,7 @@ protected:
 
     // The grab as a PNG file, removed when the test ends.
     void SavePng(const TRasterImage& image, const std::string& name) {
-        files.push_back(TempPath(name));
+        files.push_back(PreviewTempPath(name));
         SaveImageAsPng(image, files.back());
     }
 
@@ -285,7 +285,7 @@ TEST_F(Preview, CommandEdges) {
     EXPECT_EQ(PageCount(), 4);
 
     preview->SetPageNo(3);
-    preview->LoadFromFile(TempPath("missing.pp3"));
+    preview->LoadFromFile(PreviewTempPath("missing.pp3"));
     EXPECT_EQ(PageCount(), 4);
     EXPECT_EQ(preview->PageNo(), 1);
     EXPECT_FALSE(preview->Locked());
@@ -295,7 +295,7 @@ TEST_F(Preview, CommandEdges) {
 TEST_F(Preview, SavedPagesLoadBackWithTheirOutline) {
     Show(3);
     EXPECT_EQ(preview->OutlineTree()->Items().Count(), 3);
-    const std::string path = TempPath("saved.pp3");
+    const std::string path = PreviewTempPath("saved.pp3");
     preview->SaveToFile(path);
     EXPECT_FALSE(preview->Locked());
     Store().Clear();

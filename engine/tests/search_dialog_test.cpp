@@ -20,7 +20,7 @@
 
 namespace {
 
-using Step = std::function<void(TpgwSearchDialog&)>;
+using SearchStep = std::function<void(TpgwSearchDialog&)>;
 
 // Pixels of a strong colour inside the edit's frame (a focused frame is coloured too): a
 // selection's background, never the grey and black of plain text.
@@ -47,7 +47,7 @@ protected:
         LastSearchText().clear();
     }
 
-    TModalResult show(std::vector<Step> steps) {
+    TModalResult show(std::vector<SearchStep> steps) {
         auto dialog = std::make_unique<TpgwSearchDialog>(nullptr);
         whenActive(dialog.get(), std::move(steps), 0);
         const TModalResult result = dialog->ShowModal();
@@ -55,7 +55,7 @@ protected:
         return result;
     }
     // The window system activates the dialog some events after it shows; the steps start then.
-    static void whenActive(TpgwSearchDialog* d, std::vector<Step> steps, int polls) {
+    static void whenActive(TpgwSearchDialog* d, std::vector<SearchStep> steps, int polls) {
         Application()->QueueCall([d, steps = std::move(steps), polls]() mutable {
             if (!d->Visible()) return;
             if (d->Active() || polls >= 1000) {

@@ -20,6 +20,7 @@
 #include "engine/preview_pages.h"
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
+#include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -36,10 +37,6 @@
 #include "report/report.h"
 
 namespace {
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 int Occurrences(const std::string& text, const std::string& part) {
     int n = 0;

@@ -20,6 +20,7 @@
 #include "engine/preview_pages.h"
 #include "engine/text_drawing_adapter.h"
 #include "export/export_module.h"
+#include "export/tests/rich_view_stand_in.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/metafile.h"
@@ -36,16 +37,7 @@
 
 namespace {
 
-// Stand-ins for the rich text and gradient views, which the matrix knows by class name only.
-class TpgwRichView : public TpgwView {
-    LUMETRA_CLASS(TpgwRichView, TpgwView)
-public:
-    explicit TpgwRichView(TComponent* owner) : TpgwView(owner) {}
-    void ExportText(std::string& text) override {
-        text = ExportAsPlainText() ? "plain 文本\r\nline 2" : "{\\rtf1 rich}";
-    }
-};
-
+// A stand-in for the gradient view, which the matrix knows by class name only.
 class TpgwGradientView : public TpgwView {
     LUMETRA_CLASS(TpgwGradientView, TpgwView)
 public:
@@ -499,6 +491,8 @@ TEST_F(Matrix, MemoTextIsTakenAsTheOptionsAsk) {
 
 TEST_F(Matrix, RichTextIsAPictureRichTextOrPlainMemoText) {
     auto* rich = Make<TpgwRichView>(10, 10, 80, 40, nullptr);
+    rich->Rtf = "{\\rtf1 rich}";
+    rich->Plain = "plain 文本\r\nline 2";
     Add({rich});
     EXPECT_FALSE(Object(0)->IsText);
 

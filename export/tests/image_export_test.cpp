@@ -15,6 +15,7 @@
 #include "engine/tests/engine_fixture.h"
 #include "export/export_formats.h"
 #include "export/export_module.h"
+#include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
@@ -29,10 +30,6 @@
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
-
-std::vector<std::uint8_t> Bytes(const std::string& s) {
-    return {s.begin(), s.end()};
-}
 
 // Width and height from a BMP's header, without decoding it.
 std::pair<int, int> BmpSize(const std::string& bmp) {
@@ -83,7 +80,7 @@ TEST_F(ImagePages, ACropHugsTheObjectsNotThePageBackground) {
     TpgwBMPExport bmp(TpgwCustomExportFilter::UnlistedTag{});
     bmp.SetCropImages(true);
     TBitmap image;
-    image.LoadFromBytes(Bytes(Run(bmp)));
+    image.LoadFromBytes(ToBytes(Run(bmp)));
     ASSERT_EQ(image.Width(), 201);
     ASSERT_EQ(image.Height(), 51);
     EXPECT_EQ(image.Canvas().Pixel(100, 25), clBlue);
@@ -217,7 +214,7 @@ TEST_F(ImageExports, TheDialogShowsWhatEachFormatTakes) {
 TRasterImage Decode(const std::string& file, bool ours) {
     if (ours) {
         TBitmap b;
-        b.LoadFromBytes(Bytes(TempDir::ReadAll(file)));
+        b.LoadFromBytes(ToBytes(TempDir::ReadAll(file)));
         return b.ToImage();
     }
     int status = 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "export/tests/export_test_helpers.h"
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
 #include "platform/core/tests/run_tool.h"
@@ -26,10 +27,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string Golden(const std::string& name) {
-    return std::string(LUMETRA_TESTDATA_DIR) + "/golden/" + name;
-}
 
 std::uint32_t Opaque(int r, int g, int b) {
     return 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | g << 8 | b;
@@ -44,10 +41,6 @@ std::uint16_t U16(const Bytes& b, std::size_t at) {
 }
 std::uint32_t U32(const Bytes& b, std::size_t at) {
     return U16(b, at) | static_cast<std::uint32_t>(U16(b, at + 2)) << 16;
-}
-
-Bytes ToBytes(const std::string& s) {
-    return Bytes(s.begin(), s.end());
 }
 
 Bytes StreamBytes(TMemoryStream& s) {

@@ -20,7 +20,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +33,7 @@
 #include "platform/core/files.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/string_list.h"
+#include "platform/core/tests/scoped_env.h"
 #include "platform/core/tests/temp_dir.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/application.h"
@@ -65,27 +65,6 @@ void queueSteps(std::vector<Step> steps, std::size_t i = 0) {
         queueSteps(std::move(steps), i + 1);
     });
 }
-
-// An environment variable pointed elsewhere while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* before = std::getenv(name)) before_ = before;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (before_)
-            ::setenv(name_, before_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
 
 // One mail as the OnSendMail handler saw it; the attachments' bytes are read while they exist.
 struct SentMail {

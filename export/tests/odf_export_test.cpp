@@ -18,6 +18,7 @@
 
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
+#include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -41,17 +42,6 @@
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 // The table as python's XML parser reads it, one line per row: "break" for a page-break row,
 // else its cells joined by "|": "." an empty cell, "^" a covered one, "pic" a picture, "[text]"

@@ -19,6 +19,7 @@
 #include "engine/draw_text.h"
 #include "engine/tests/modal_steps.h"
 #include "export/md5.h"
+#include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/files.h"
 #include "platform/core/tests/run_tool.h"
@@ -48,14 +49,6 @@ ShellResult Shell(const std::string& command) {
     ShellResult r;
     r.Out = RunTool(command, &r.Status);
     return r;
-}
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string Golden(const std::string& name) {
-    return std::string(LUMETRA_TESTDATA_DIR) + "/golden/" + name;
 }
 
 // The body of object n, from "n 0 obj" to its "endobj".

@@ -17,7 +17,9 @@
 
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
+#include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
+#include "export/tests/rich_view_stand_in.h"
 #include "platform/core/exception.h"
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
@@ -35,31 +37,6 @@
 #include "report/report.h"
 
 namespace {
-
-// The rich text view as the export sees it: a view of that class name whose ExportText gives
-// RTF in the shape of our rich text writer.
-class TpgwRichView : public TpgwView {
-    LUMETRA_CLASS(TpgwRichView, TpgwView)
-public:
-    explicit TpgwRichView(TComponent* owner) : TpgwView(owner) {}
-    void ExportText(std::string& text) override { text = Rtf; }
-    std::string Rtf;
-};
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-std::string Testdata(const std::string& name) {
-    return std::string(LUMETRA_TESTDATA_DIR) + "/" + name;
-}
 
 void ExpectGolden(const std::string& name, const std::string& rtf) {
     const std::string golden = Testdata("golden/" + name);
@@ -130,7 +107,7 @@ Row RowWith(const std::string& rtf, const std::string& text) {
 
 // What every document keeps: font and colour words name entries of its tables, every row has
 // as many cells as its definition has cell edges, and braces balance.
-void ExpectSound(const std::string& rtf) {
+void ExpectSoundRtf(const std::string& rtf) {
     const std::size_t fonts = TableEntries(rtf, "{\\fonttbl").size();
     const std::size_t colors = TableEntries(rtf, "{\\colortbl;").size();
     const std::string body = rtf.substr(rtf.find("{\\info"));
@@ -173,7 +150,7 @@ protected:
     }
     std::string Export() {
         const std::string rtf = Run(*filter);
-        ExpectSound(rtf);
+        ExpectSoundRtf(rtf);
         return rtf;
     }
     template <class Band> Band* AddBand(TpgwReportPage* page, double top, double height) {
@@ -562,9 +539,9 @@ TEST_F(RtfExports, DefaultsRegistrationAndTheOutputFile) {
     // gives a whole document.
     EXPECT_FALSE(fresh.OpenOutput());
     fresh.SetShowProgress(false);
-    ExpectSound(Run(fresh));
+    ExpectSoundRtf(Run(fresh));
     NewPage();
-    ExpectSound(Run(fresh));
+    ExpectSoundRtf(Run(fresh));
 
     // A failed run keeps the file that was there; a finished one replaces it.
     const TempDir dir;
@@ -704,7 +681,7 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
         filter->SetExportEMF(emf);
         filter->SetFileName(dir / (emf ? "emf.rtf" : "wmf.rtf"));
         ASSERT_TRUE(report->ExportTo(filter.get())) << report->Errors().Text();
-        ExpectSound(TempDir::ReadAll(dir / (emf ? "emf.rtf" : "wmf.rtf")));
+        ExpectSoundRtf(TempDir::ReadAll(dir / (emf ? "emf.rtf" : "wmf.rtf")));
     }
 
     const std::string soffice = "cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" +

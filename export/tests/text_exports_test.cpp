@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/csv_export.h"
+#include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "export/text_export.h"
 #include "export/text_matrix.h"
@@ -28,10 +29,6 @@
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
-
-std::string Gbk(const std::string& utf8) {
-    return ExportAnsiText(Utf8ToUtf16(utf8));
-}
 
 using TextExports = PageExportFixture;
 

@@ -33,11 +33,11 @@
 
 namespace {
 
-using Step = std::function<void(TpgwTXTExportDialog&)>;
+using TxtDialogStep = std::function<void(TpgwTXTExportDialog&)>;
 
 // Each step runs from the dialog's own event loop after the one before; a dialog the steps
 // leave open fails the test and is cancelled.
-void queueSteps(std::vector<Step> steps, std::size_t i = 0) {
+void queueTxtDialogSteps(std::vector<TxtDialogStep> steps, std::size_t i = 0) {
     Application()->QueueCall([steps = std::move(steps), i]() mutable {
         auto* d = dynamic_cast<TpgwTXTExportDialog*>(ModalForm());
         if (!d) {
@@ -50,7 +50,7 @@ void queueSteps(std::vector<Step> steps, std::size_t i = 0) {
             return;
         }
         steps[i](*d);
-        queueSteps(std::move(steps), i + 1);
+        queueTxtDialogSteps(std::move(steps), i + 1);
     });
 }
 
@@ -109,8 +109,8 @@ protected:
         Application()->ProcessMessages();
         PreparedExportFixture::TearDown();
     }
-    int ask(std::vector<Step> steps) {
-        queueSteps(std::move(steps));
+    int ask(std::vector<TxtDialogStep> steps) {
+        queueTxtDialogSteps(std::move(steps));
         const int result = filter.AskOptions();
         // Steps left over find the dialog closed and do nothing.
         Application()->ProcessMessages();
@@ -287,7 +287,7 @@ TEST_F(TxtExportDialog, AScaleThatIsNoNumberFailsOnOkAndChangesNothing) {
     filter.SetBorders(false);
     filter.SetScaleWidth(1.5);
     bool raised = false;
-    queueSteps({[](TpgwTXTExportDialog& d) {
+    queueTxtDialogSteps({[](TpgwTXTExportDialog& d) {
         d.RB_Simple->SetChecked(true);
         d.E_ScaleY->SetText("wide");
         ok(d);

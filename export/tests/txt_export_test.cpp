@@ -8,17 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/printers.h"
 #include "export/export_formats.h"
+#include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "export/text_matrix.h"
 #include "export/txt_export.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
+#include "platform/core/tests/scoped_env.h"
 #include "platform/core/tests/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/print/print_backend.h"
@@ -34,11 +35,7 @@
 
 namespace {
 
-std::string Gbk(const std::string& utf8) {
-    return ExportAnsiText(Utf8ToUtf16(utf8));
-}
-
-std::string Hex(const std::string& bytes) {
+std::string SpacedHex(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     for (const char c : bytes) {
@@ -49,27 +46,6 @@ std::string Hex(const std::string& bytes) {
     }
     return out;
 }
-
-// An environment variable set for the scope, the earlier value back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class TXTExport : public PageExportFixture {
 protected:
@@ -386,7 +362,7 @@ TEST_F(TXTExport, PrinterTypesAndTheInitialisationString) {
             for (TpgwTXTPrinterCommand& command : txt.PrinterTypes()[t].Commands)
                 command.Enabled = on;
             txt.BuildInitString();
-            EXPECT_EQ(Hex(txt.InitString()), on ? expected[t].first : expected[t].second)
+            EXPECT_EQ(SpacedHex(txt.InitString()), on ? expected[t].first : expected[t].second)
                 << types[t].Name << (on ? " on" : " off");
         }
     }

@@ -19,8 +19,10 @@
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
 #include "export/ie_matrix.h"
+#include "export/tests/export_test_helpers.h"
 #include "export/tests/fake_automation.h"
 #include "export/tests/page_export_fixture.h"
+#include "export/tests/rich_view_stand_in.h"
 #include "export/xls_automation.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -40,18 +42,10 @@
 
 namespace {
 
-std::string Testdata(const std::string& name) {
-    return std::string(LUMETRA_TESTDATA_DIR) + "/" + name;
-}
-
-void ExpectGolden(const std::string& name, const std::string& log) {
+void ExpectGoldenLog(const std::string& name, const std::string& log) {
     const std::string golden = Testdata(name);
     if (std::getenv("LUMETRA_UPDATE_GOLDEN")) TempDir::WriteAll(golden, log);
     EXPECT_EQ(log, TempDir::ReadAll(golden)) << name;
-}
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 // Whether the range read with these arguments gets the setting ("Member = value") afterwards.
@@ -270,14 +264,6 @@ TEST_F(XlsWrapper, RowHeightsGoOnceForTheMostUsedAndInBatchesForTheRest) {
 
 // ---- the export --------------------------------------------------------------------------------
 
-// The rich text view as the matrix knows it: a view of that class name; its plain text is fixed.
-class TpgwRichView : public TpgwView {
-    LUMETRA_CLASS(TpgwRichView, TpgwView)
-public:
-    explicit TpgwRichView(TComponent* owner) : TpgwView(owner) {}
-    void ExportText(std::string& text) override { text = "rich words"; }
-};
-
 class XlsExports : public PageExportFixture {
 protected:
     void SetUp() override {
@@ -368,7 +354,7 @@ TEST_F(XlsExports, BothModesSendTheGoldenCallsForASmallSheet) {
     {
         FakeAutomationServer server;
         ASSERT_TRUE(RunXls());
-        ExpectGolden("xls_fast.log", server.LogText());
+        ExpectGoldenLog("xls_fast.log", server.LogText());
         // One call for all rows at the most used height, one batch for the 20-point row 3.
         EXPECT_EQ(server.Lines("RowHeight =").size(), 2u);
         EXPECT_TRUE(RangeGets(server, "\"A1:A5\"", "RowHeight = 15"));
@@ -389,7 +375,7 @@ TEST_F(XlsExports, BothModesSendTheGoldenCallsForASmallSheet) {
     {
         FakeAutomationServer server;
         ASSERT_TRUE(RunXls());
-        ExpectGolden("xls_cell_by_cell.log", server.LogText());
+        ExpectGoldenLog("xls_cell_by_cell.log", server.LogText());
         const std::vector<std::string> heights = server.Lines("RowHeight =");
         ASSERT_EQ(heights.size(), 4u);
         EXPECT_TRUE(Has(heights[2], "RowHeight = 20"));
@@ -582,6 +568,7 @@ TEST_F(XlsExports, AsTextQuotesEveryValueAndSendsNoNumberFormats) {
 TEST_F(XlsExports, RichTextIsPlainTextWithoutMetafilesAndAPastedPictureWithThem) {
     TpgwReportPage* page = NewPage();
     auto* rich = new TpgwRichView(page);
+    rich->Rtf = rich->Plain = "rich words";
     rich->SetParent(page);
     rich->SetBounds(0, 0, 120, 40);
     rich->SetColor(clAqua);

@@ -17,6 +17,7 @@
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
 #include "export/ie_matrix.h"
+#include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
@@ -38,17 +39,6 @@
 
 namespace {
 
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // xmllint finds the document well-formed.
 void ExpectWellFormed(const std::string& xml) {
     if (!HaveTool("xmllint")) {
@@ -64,7 +54,7 @@ void ExpectWellFormed(const std::string& xml) {
 
 // The rows of the sheet, each as its cells: "index:text" for a cell with data ("index:" for an
 // empty one), merges as "+across" and "v down".
-std::vector<std::string> Rows(const std::string& xml) {
+std::vector<std::string> SheetRows(const std::string& xml) {
     std::vector<std::string> rows;
     static const std::regex cell(
         R"re(<Cell ss:Index="(\d+)"(?: ss:MergeAcross="(\d+)")?(?: ss:MergeDown="(\d+)")?(?: ss:StyleID="s\d+")?(/?)>(?:\r\n<Data ss:Type="\w+">([^<]*)</Data>)?)re");
@@ -179,7 +169,7 @@ TEST_F(XmlExports, PagesFormOneSheetWithRowBreaksWhereTheNextPagesStart) {
         << xml;
     // Each page's memo lies half a unit below the page's start: a thin row apart from the page
     // before, and the page's break stands before it.
-    EXPECT_EQ(Rows(xml),
+    EXPECT_EQ(SheetRows(xml),
               (std::vector<std::string>{"1:one 2:", "1: 2:", "1:two 2:", "1: 2:", "1:three 2:"}));
     EXPECT_EQ(RowBreaks(xml), (std::vector<int>{2, 4}));
     EXPECT_EQ(Count(xml, "<Row ss:Height=\"14.53\">"), 3);
@@ -202,7 +192,7 @@ TEST_F(XmlExports, PagesFormOneSheetWithRowBreaksWhereTheNextPagesStart) {
         EXPECT_EQ(Has(xml, "<PageBreaks"), c.breaksWritten);
         EXPECT_FALSE(filter->ExportPageBreaks());
     }
-    EXPECT_EQ(Rows(xml), (std::vector<std::string>{"1:one 2:", "1:two 2:", "1:three 2:"}));
+    EXPECT_EQ(SheetRows(xml), (std::vector<std::string>{"1:one 2:", "1:two 2:", "1:three 2:"}));
 }
 
 TEST_F(XmlExports, MergedCellsAndPicturesLeaveCellsOutAndTheNextCellCarriesItsIndex) {
@@ -216,7 +206,7 @@ TEST_F(XmlExports, MergedCellsAndPicturesLeaveCellsOutAndTheNextCellCarriesItsIn
     Memo(page, 300, 20, 100, 20, "r1");
     Memo(page, 300, 40, 100, 20, "r2");
     const std::string xml = Export();
-    EXPECT_EQ(Rows(xml),
+    EXPECT_EQ(SheetRows(xml),
               (std::vector<std::string>{"1:a1 2:a2 3:a3 5:", "1:Big+2v1 4:r1 5:", "4:r2 5:"}));
     EXPECT_EQ(Count(xml, "<Data "), 6);
 }
@@ -692,7 +682,7 @@ TEST_F(XmlExports, CancellingEndsTheRowsAndTheWorkbookStaysWhole) {
     const std::string xml = Run(cancelling);
     ExpectWellFormed(xml);
     // The first page and the row where the second begins, left empty.
-    EXPECT_EQ(Rows(xml), (std::vector<std::string>{"1:one 2:", ""}));
+    EXPECT_EQ(SheetRows(xml), (std::vector<std::string>{"1:one 2:", ""}));
     EXPECT_EQ(RowBreaks(xml), (std::vector<int>{2}));
     EXPECT_TRUE(xml.ends_with("</PageBreaks>\r\n</Worksheet>\r\n</Workbook>\r\n"));
 }

@@ -27,7 +27,7 @@ constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000;
 
 // A fixture object in its template form: "BDOC", aspect, N, the compound document.
 std::vector<std::uint8_t> Fixture(const std::string& name) {
-    return ReadFileBytes(std::string(LUMETRA_SOURCE_DIR) + "/platform/ole/tests/testdata/" + name);
+    return ReadFileByteVector(std::string(LUMETRA_SOURCE_DIR) + "/platform/ole/tests/testdata/" + name);
 }
 
 std::vector<std::uint8_t> DocumentOf(const std::vector<std::uint8_t>& stored) {

@@ -11,6 +11,7 @@
 
 #include "engine/printers.h"
 #include "engine/tests/modal_steps.h"
+#include "objects/tests/rich_edit_bytes.h"
 #include "platform/core/exception.h"
 #include "platform/core/stream.h"
 #include "platform/core/tests/temp_dir.h"
@@ -24,13 +25,6 @@ std::string Save(TQvRichEdit& edit) {
     edit.Lines().SaveToStream(stream);
     return std::string(reinterpret_cast<const char*>(stream.Memory()),
                        static_cast<std::size_t>(stream.Size()));
-}
-
-void Load(TQvRichEdit& edit, const std::string& bytes) {
-    TMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    edit.Lines().LoadFromStream(stream);
 }
 
 std::vector<std::string> Lines(TQvRichEdit& edit) {
@@ -68,9 +62,9 @@ TEST(RichEditLines, LinesAreParagraphsAndInsertingFollowsTheLastLine) {
 TEST(RichEditLines, LoadingTriesTheOtherFormatAndFilesGoByExtension) {
     TQvRichEdit edit(nullptr);
     // Plain text through the default (rich) format: the RTF attempt fails, the text stays.
-    Load(edit, "plain text\r\nsecond");
+    LoadRichEdit(edit, "plain text\r\nsecond");
     EXPECT_EQ(Lines(edit), (std::vector<std::string>{"plain text", "second"}));
-    Load(edit, "{\\rtf1\\ansi {\\b bold} text\\par}");
+    LoadRichEdit(edit, "{\\rtf1\\ansi {\\b bold} text\\par}");
     EXPECT_EQ(edit.Lines().Strings(0), "bold text");
     EXPECT_TRUE(edit.SelAttributes().Style().Contains(fsBold));
 
@@ -89,9 +83,9 @@ TEST(RichEditLines, LoadingTriesTheOtherFormatAndFilesGoByExtension) {
 
 TEST(RichEditLines, SelectionAndObjectModesOfSaving) {
     TQvRichEdit edit(nullptr);
-    Load(edit, "{\\rtf1\\ansi first second"
-               "{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw100\\objh100"
-               "{\\*\\objdata 0105}}\\par}");
+    LoadRichEdit(edit, "{\\rtf1\\ansi first second"
+                       "{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw100\\objh100"
+                       "{\\*\\objdata 0105}}\\par}");
     edit.SetSelStart(0);
     edit.SetSelLength(5);
     edit.SetStreamMode(1u << smSelection);
@@ -214,7 +208,7 @@ TEST(RichEditControl, ALinkClickNeedsPressAndReleaseOnTheSameLink) {
 
 TEST(RichEditControl, PlainTextModeKeepsTheTextAndDropsFormats) {
     TQvRichEdit edit(nullptr);
-    Load(edit, "{\\rtf1\\ansi {\\b bold} plain\\par}");
+    LoadRichEdit(edit, "{\\rtf1\\ansi {\\b bold} plain\\par}");
     edit.SetPlainText(true);
     EXPECT_EQ(edit.Lines().Strings(0), "bold plain");
     edit.SetSelStart(0);
@@ -226,7 +220,7 @@ TEST(RichEditControl, PlainTextModeKeepsTheTextAndDropsFormats) {
 
 TEST(RichEditControl, ClipboardCarriesTextAndRtf) {
     TQvRichEdit source(nullptr), target(nullptr);
-    Load(source, "{\\rtf1\\ansi\\ansicpg936 {\\b \\'c4\\'e3\\'ba\\'c3} world\\par}");
+    LoadRichEdit(source, "{\\rtf1\\ansi\\ansicpg936 {\\b \\'c4\\'e3\\'ba\\'c3} world\\par}");
     source.SetSelStart(0);
     source.SetSelLength(2);
     source.CopyToClipboard();
@@ -274,7 +268,7 @@ TEST(RichEditObjects, ASelectedObjectKeepsItsBytesAndSaysItCannotBeOpened) {
     TQvRichEdit edit(nullptr);
     const std::string group =
         "{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw100\\objh100{\\*\\objdata 0105}}";
-    Load(edit, "{\\rtf1\\ansi before " + group + " after\\par}");
+    LoadRichEdit(edit, "{\\rtf1\\ansi before " + group + " after\\par}");
     edit.SetSelStart(7);
     edit.SetSelLength(1);
     EXPECT_EQ(edit.SelectedObjectClass(), "Paint.Picture");

@@ -8,19 +8,13 @@
 
 #include "engine/tests/modal_steps.h"
 #include "objects/rich_edit.h"
+#include "objects/tests/rich_edit_bytes.h"
 #include "objects/unicode_controls.h"
 #include "platform/core/stream.h"
 #include "platform/ui/form.h"
 #include "platform/ui/test_input.h"
 
 namespace {
-
-void Load(TQvRichEdit& edit, const std::string& bytes) {
-    TMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    edit.Lines().LoadFromStream(stream);
-}
 
 // A 40 × 40 pixel red picture between "A" and "B".
 const std::string kPictureRtf =
@@ -123,11 +117,11 @@ TEST_F(RichEditor, ReadOnlyTheLimitAndProtectionHoldForTheKeyboard) {
 }
 
 TEST_F(RichEditor, PicturesShowAndALoadedDocumentStaysEditable) {
-    Load(*edit, kPictureRtf);
+    LoadRichEdit(*edit, kPictureRtf);
     EXPECT_GT(RedPixels(edit->GrabImage()), 40 * 40 * 8 / 10);
 
     // Loading replaces the document underneath; the editor shows and edits the new one.
-    Load(*edit, "{\\rtf1\\ansi plain}");
+    LoadRichEdit(*edit, "{\\rtf1\\ansi plain}");
     EXPECT_EQ(RedPixels(edit->GrabImage()), 0);
     edit->SetSelStart(5);
     TypeText(*edit, u"!");

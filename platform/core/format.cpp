@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/exception.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -717,15 +718,11 @@ std::string formatImpl(std::string_view format, const TFormatArg* args, std::siz
 // ---------------------------------------------------------------------------------------------
 // Text to numbers.
 
-bool isBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
 bool parseFloat(std::string_view text, double& result, const TFormatSettings& fs) {
     std::size_t b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
+    while (b < e && IsBlankOrControl(text[b]))
         ++b;
-    while (e > b && isBlank(text[e - 1]))
+    while (e > b && IsBlankOrControl(text[e - 1]))
         --e;
     std::string_view s = text.substr(b, e - b);
     std::string normal;

@@ -18,6 +18,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
 #include "platform/core/system_reason.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ std::string_view TrimView(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
         s.remove_suffix(1);
     return s;
-}
-
-bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
 }
 
 bool HasLineBreak(std::string_view s) {

@@ -17,12 +17,6 @@ namespace {
 constexpr int kMaxNesting = 100; // lists within lists, collections within items
 constexpr std::uint8_t kLastTag = static_cast<std::uint8_t>(TValueType::vaUTF8String);
 
-bool IsAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 std::string LegacyToUtf8(std::string_view bytes) {
     return IsAscii(bytes) ? std::string(bytes) : CodePageToUtf8Lossy(bytes);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kUtf8CodePage = 65001;
+constexpr int kStoreCodePage = 65001;
 constexpr const char* kStoreFile = "registry.ini";
 constexpr std::string_view kString = "sz:";
 constexpr std::string_view kDword = "dword:";
@@ -224,7 +224,7 @@ void TRegistry::SetRootKey(HKEY root) {
 
 TIniFile& TRegistry::UserStore() {
     if (!user_)
-        user_ = std::make_unique<TIniFile>(UserSettingsFolder() + "/" + kStoreFile, kUtf8CodePage);
+        user_ = std::make_unique<TIniFile>(UserSettingsFolder() + "/" + kStoreFile, kStoreCodePage);
     return *user_;
 }
 
@@ -232,7 +232,7 @@ TIniFile* TRegistry::MachineStore() {
     if (!UsesMachineStore()) return nullptr;
     if (!machine_)
         machine_ =
-            std::make_unique<TIniFile>(MachineSettingsFolder() + "/" + kStoreFile, kUtf8CodePage);
+            std::make_unique<TIniFile>(MachineSettingsFolder() + "/" + kStoreFile, kStoreCodePage);
     return machine_.get();
 }
 
@@ -404,7 +404,7 @@ void TRegistry::ReplaceTextValues(const std::vector<std::pair<std::string, std::
     const std::string folder = UserSettingsFolder();
     try {
         std::filesystem::create_directories(folder);
-        TMemIniFile store(folder + "/" + kStoreFile, kUtf8CodePage);
+        TMemIniFile store(folder + "/" + kStoreFile, kStoreCodePage);
         const std::string section = SectionOf(currentPath_);
         std::vector<std::pair<std::string, std::string>> kept;
         for (const std::string& name : store.ReadSection(section))

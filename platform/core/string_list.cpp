@@ -31,7 +31,7 @@ private:
     TStrings& list_;
 };
 
-std::string quoted(std::string_view s, char quote) {
+std::string quotedItem(std::string_view s, char quote) {
     std::string out;
     out.reserve(s.size() + 2);
     out += quote;
@@ -246,7 +246,7 @@ std::string TStrings::JoinDelimited(char delimiter, char quote) const {
             }
         }
         if (i > 0) out += delimiter;
-        out += mustQuote ? quoted(s, quote) : s;
+        out += mustQuote ? quotedItem(s, quote) : s;
     }
     return out;
 }

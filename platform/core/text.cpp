@@ -397,10 +397,6 @@ int sign(long long v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-bool isBlank(char ch) {
-    return static_cast<unsigned char>(ch) <= ' ';
-}
-
 } // namespace
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -552,23 +548,23 @@ bool SameText(std::string_view a, std::string_view b) {
 std::string Trim(std::string_view s) {
     std::size_t first = 0;
     std::size_t last = s.size();
-    while (first < last && isBlank(s[first]))
+    while (first < last && IsBlankOrControl(s[first]))
         ++first;
-    while (last > first && isBlank(s[last - 1]))
+    while (last > first && IsBlankOrControl(s[last - 1]))
         --last;
     return std::string(s.substr(first, last - first));
 }
 
 std::string TrimLeft(std::string_view s) {
     std::size_t first = 0;
-    while (first < s.size() && isBlank(s[first]))
+    while (first < s.size() && IsBlankOrControl(s[first]))
         ++first;
     return std::string(s.substr(first));
 }
 
 std::string TrimRight(std::string_view s) {
     std::size_t last = s.size();
-    while (last > 0 && isBlank(s[last - 1]))
+    while (last > 0 && IsBlankOrControl(s[last - 1]))
         --last;
     return std::string(s.substr(0, last));
 }

@@ -39,6 +39,16 @@ bool SameText(std::string_view a, std::string_view b);   // ASCII case-insensiti
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+inline bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// Text that reads the same in every code page, so needs no conversion.
+inline bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
 
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);

@@ -7,6 +7,7 @@
 
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
+#include "platform/data/component_message.h"
 #include "platform/data/connection_string.h"
 
 const TTypeInfo& TypeInfoConnectMode() {
@@ -28,14 +29,6 @@ const TTypeInfo& TypeInfoADOLockType() {
                                         "ltOptimistic", "ltBatchOptimistic"});
     return t;
 }
-
-namespace {
-
-std::string Prefixed(const TComponent& c, const std::string& msg) {
-    return c.Name().empty() ? msg : c.Name() + ": " + msg;
-}
-
-} // namespace
 
 // ---- TADOConnection ----------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/text.h"
 #include "platform/data/ado.h"
+#include "platform/data/component_message.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const char* const kNotTableRows = "The query's rows are not rows of one table.";
 const char* const kCalculated = "The query has calculated columns.";
 const char* const kNotSelect = "The command is not a query of one table.";
 
-struct Token {
+struct StatementToken {
     enum Kind { Word, Quoted, String, Param, Symbol } kind;
     std::string text; // a quoted name without its quotes
     std::size_t begin, end;
@@ -27,7 +28,7 @@ bool IsWordChar(unsigned char c) {
 }
 
 // False for text the tokens cannot be read from (an unclosed quote or comment).
-bool Tokenize(const std::string& sql, std::vector<Token>& out) {
+bool Tokenize(const std::string& sql, std::vector<StatementToken>& out) {
     int depth = 0;
     std::size_t i = 0;
     const std::size_t n = sql.size();
@@ -57,18 +58,19 @@ bool Tokenize(const std::string& sql, std::vector<Token>& out) {
                     break;
                 }
             }
-            out.push_back({c == '\'' ? Token::String : Token::Quoted, text, i, j + 1, depth});
+            out.push_back({c == '\'' ? StatementToken::String : StatementToken::Quoted, text, i,
+                           j + 1, depth});
             i = j + 1;
         } else if (IsWordChar(static_cast<unsigned char>(c))) {
             std::size_t j = i;
             while (j < n && IsWordChar(static_cast<unsigned char>(sql[j])))
                 ++j;
-            out.push_back({Token::Word, sql.substr(i, j - i), i, j, depth});
+            out.push_back({StatementToken::Word, sql.substr(i, j - i), i, j, depth});
             i = j;
         } else {
             if (c == ')') --depth;
-            out.push_back({c == '?' ? Token::Param : Token::Symbol, std::string(1, c), i, i + 1,
-                           c == ')' ? depth + 1 : depth});
+            out.push_back({c == '?' ? StatementToken::Param : StatementToken::Symbol,
+                           std::string(1, c), i, i + 1, c == ')' ? depth + 1 : depth});
             if (c == '(') ++depth;
             ++i;
         }
@@ -76,28 +78,28 @@ bool Tokenize(const std::string& sql, std::vector<Token>& out) {
     return true;
 }
 
-bool IsWord(const Token& t, const char* word) {
-    return t.kind == Token::Word && SameText(t.text, word);
+bool IsWord(const StatementToken& t, const char* word) {
+    return t.kind == StatementToken::Word && SameText(t.text, word);
 }
 
-bool IsSymbol(const Token& t, char c) {
-    return t.kind == Token::Symbol && t.text[0] == c;
+bool IsSymbol(const StatementToken& t, char c) {
+    return t.kind == StatementToken::Symbol && t.text[0] == c;
 }
 
-bool IsKeyword(const Token& t) {
+bool IsKeyword(const StatementToken& t) {
     static const char* const words[] = {
         "select", "from",   "where", "order",     "group", "having", "limit",  "offset",
         "join",   "inner",  "left",  "right",     "full",  "outer",  "cross",  "natural",
         "union",  "except", "on",    "intersect", "using", "fetch",  "window", "as",
         "and",    "or",     "not",   "distinct",  "top",   "all",    "by"};
-    if (t.kind != Token::Word) return false;
+    if (t.kind != StatementToken::Word) return false;
     for (const char* w : words)
         if (SameText(t.text, w)) return true;
     return false;
 }
 
-bool IsName(const Token& t) {
-    return t.kind == Token::Quoted || (t.kind == Token::Word && !IsKeyword(t));
+bool IsName(const StatementToken& t) {
+    return t.kind == StatementToken::Quoted || (t.kind == StatementToken::Word && !IsKeyword(t));
 }
 
 // A plain select of one table, taken apart.
@@ -118,7 +120,7 @@ struct SelectParts {
 
 SelectParts ParseSelect(const std::string& sql) {
     SelectParts parts;
-    std::vector<Token> t;
+    std::vector<StatementToken> t;
     if (!Tokenize(sql, t) || t.empty() || !IsWord(t[0], "select")) {
         parts.reason = kNotSelect;
         return parts;
@@ -131,7 +133,7 @@ SelectParts ParseSelect(const std::string& sql) {
         return parts;
     }
     // The column list, item by item.
-    std::vector<std::vector<const Token*>> items(1);
+    std::vector<std::vector<const StatementToken*>> items(1);
     for (; i < t.size() && !(t[i].depth == 0 && IsWord(t[i], "from")); ++i) {
         if (t[i].depth == 0 && IsSymbol(t[i], ','))
             items.emplace_back();
@@ -151,7 +153,7 @@ SelectParts ParseSelect(const std::string& sql) {
         else if (k >= 2 && IsName(*item[k - 2]) && IsName(*item[k - 1]))
             item.resize(k - 1);
         const bool qualified = item.size() >= 3 && IsSymbol(*item[item.size() - 2], '.');
-        const Token* last = item.empty() ? nullptr : item.back();
+        const StatementToken* last = item.empty() ? nullptr : item.back();
         if (last && IsSymbol(*last, '*') && (item.size() == 1 || qualified)) {
             parts.star = true;
         } else if (last && IsName(*last) &&
@@ -209,10 +211,6 @@ SelectParts ParseSelect(const std::string& sql) {
         }
     }
     return parts;
-}
-
-std::string Prefixed(const TComponent& c, const std::string& msg) {
-    return c.Name().empty() ? msg : c.Name() + ": " + msg;
 }
 
 } // namespace

@@ -27,7 +27,7 @@ using Node = TFilterExpression::Node;
 // Parentheses and "not" nest the parser's recursion; this bounds it.
 constexpr int kMaxNesting = 256;
 
-struct Token {
+struct FilterToken {
     enum Type { End, Name, String, Number, Op, LParen, RParen } type = End;
     std::string text;
     std::size_t pos = 0;
@@ -42,7 +42,7 @@ public:
 
     std::unique_ptr<Node> ParseAll() {
         auto n = ParseOr();
-        if (tok_.type != Token::End) Fail();
+        if (tok_.type != FilterToken::End) Fail();
         return n;
     }
 
@@ -53,14 +53,14 @@ private:
     }
 
     bool IsKeyword(const char* word) const {
-        return tok_.type == Token::Name && SameText(tok_.text, word) && !bracketed_;
+        return tok_.type == FilterToken::Name && SameText(tok_.text, word) && !bracketed_;
     }
 
     void Advance() {
         std::size_t i = p_;
         while (i < text_.size() && static_cast<unsigned char>(text_[i]) <= ' ')
             ++i;
-        tok_ = Token{};
+        tok_ = FilterToken{};
         tok_.pos = i;
         bracketed_ = false;
         if (i >= text_.size()) {
@@ -69,12 +69,12 @@ private:
         }
         char c = text_[i];
         if (c == '(') {
-            tok_.type = Token::LParen;
+            tok_.type = FilterToken::LParen;
             p_ = i + 1;
             return;
         }
         if (c == ')') {
-            tok_.type = Token::RParen;
+            tok_.type = FilterToken::RParen;
             p_ = i + 1;
             return;
         }
@@ -96,7 +96,7 @@ private:
                 }
                 s += text_[j++];
             }
-            tok_.type = Token::String;
+            tok_.type = FilterToken::String;
             tok_.text = std::move(s);
             p_ = j + 1;
             return;
@@ -104,7 +104,7 @@ private:
         if (c == '[') {
             std::size_t j = text_.find(']', i);
             if (j == std::string_view::npos) Fail();
-            tok_.type = Token::Name;
+            tok_.type = FilterToken::Name;
             tok_.text = std::string(text_.substr(i + 1, j - i - 1));
             bracketed_ = true;
             p_ = j + 1;
@@ -117,7 +117,7 @@ private:
             while (j < text_.size() &&
                    (std::isdigit(static_cast<unsigned char>(text_[j])) || text_[j] == '.'))
                 ++j;
-            tok_.type = Token::Number;
+            tok_.type = FilterToken::Number;
             tok_.text = std::string(text_.substr(i, j - i));
             p_ = j;
             return;
@@ -125,7 +125,7 @@ private:
         if (c == '=' || c == '<' || c == '>') {
             std::size_t j = i + 1;
             if (j < text_.size() && (text_[j] == '=' || (c == '<' && text_[j] == '>'))) ++j;
-            tok_.type = Token::Op;
+            tok_.type = FilterToken::Op;
             tok_.text = std::string(text_.substr(i, j - i));
             p_ = j;
             return;
@@ -137,7 +137,7 @@ private:
                    (std::isalnum(static_cast<unsigned char>(text_[j])) || text_[j] == '_' ||
                     static_cast<unsigned char>(text_[j]) >= 0x80))
                 ++j;
-            tok_.type = Token::Name;
+            tok_.type = FilterToken::Name;
             tok_.text = std::string(text_.substr(i, j - i));
             p_ = j;
             return;
@@ -191,11 +191,11 @@ private:
     }
 
     std::unique_ptr<Node> ParseComparison() {
-        if (tok_.type == Token::LParen) {
+        if (tok_.type == FilterToken::LParen) {
             EnterNesting();
             Advance();
             auto n = ParseOr();
-            if (tok_.type != Token::RParen) Fail();
+            if (tok_.type != FilterToken::RParen) Fail();
             Advance();
             --depth_;
             return n;
@@ -216,7 +216,7 @@ private:
             Advance();
             return Binary(Node::Like, std::move(left), ParseOperand());
         }
-        if (tok_.type != Token::Op) Fail();
+        if (tok_.type != FilterToken::Op) Fail();
         std::string op = tok_.text;
         Advance();
         auto n = Binary(Node::Cmp, std::move(left), ParseOperand());
@@ -227,11 +227,11 @@ private:
     std::unique_ptr<Node> ParseOperand() {
         auto n = std::make_unique<Node>();
         switch (tok_.type) {
-        case Token::String:
+        case FilterToken::String:
             n->kind = Node::Const;
             n->value = Variant(tok_.text);
             break;
-        case Token::Number: {
+        case FilterToken::Number: {
             n->kind = Node::Const;
             std::int64_t i = 0;
             if (TryStrToInt64(tok_.text, i))
@@ -240,7 +240,7 @@ private:
                 n->value = Variant(StrToFloat(tok_.text));
             break;
         }
-        case Token::Name:
+        case FilterToken::Name:
             if (!bracketed_ && SameText(tok_.text, "null")) {
                 n->kind = Node::Const;
                 n->value = Variant::Null();
@@ -265,7 +265,7 @@ private:
     std::string_view text_;
     const std::function<int(std::string_view)>& resolve_;
     std::size_t p_ = 0;
-    Token tok_;
+    FilterToken tok_;
     bool bracketed_ = false;
     int depth_ = 0;
 };

@@ -121,25 +121,25 @@ bool ParseJetDate(std::string_view text, TDateTime& value) {
 
 enum class Kind { Space, Word, Number, Literal, Name, Param, Punct };
 
-struct Token {
+struct SqlToken {
     Kind kind;
     std::string text;  // as SQLite reads it
     int depth = 0;     // parentheses around the token
     std::string after; // added after the token by the rewrites of its query
 };
 
-using Tokens = std::vector<Token>;
+using Tokens = std::vector<SqlToken>;
 constexpr std::size_t npos = std::string::npos;
 
-bool IsWord(const Token& t, std::string_view word) {
+bool IsWord(const SqlToken& t, std::string_view word) {
     return t.kind == Kind::Word && SameText(t.text, word);
 }
 
-bool IsPunct(const Token& t, char c) {
+bool IsPunct(const SqlToken& t, char c) {
     return t.kind == Kind::Punct && t.text.size() == 1 && t.text[0] == c;
 }
 
-bool IsNameToken(const Token& t) {
+bool IsNameToken(const SqlToken& t) {
     return t.kind == Kind::Name || t.kind == Kind::Word;
 }
 
@@ -149,7 +149,7 @@ Tokens Lex(std::string_view sql) {
     Tokens out;
     int params = 0;
     auto add = [&](Kind kind, std::string text) {
-        out.push_back(Token{kind, std::move(text), 0, {}});
+        out.push_back(SqlToken{kind, std::move(text), 0, {}});
     };
     std::size_t i = 0;
     while (i < sql.size()) {
@@ -247,7 +247,7 @@ Tokens Lex(std::string_view sql) {
         ++i;
     }
     int depth = 0;
-    for (Token& t : out) {
+    for (SqlToken& t : out) {
         if (IsPunct(t, ')') && depth > 0) --depth;
         t.depth = depth;
         if (IsPunct(t, '(')) ++depth;
@@ -303,18 +303,18 @@ std::size_t Closing(const Tokens& t, std::size_t i) {
     return t.size();
 }
 
-bool IsCompoundWord(const Token& t) {
+bool IsCompoundWord(const SqlToken& t) {
     return IsWord(t, "union") || IsWord(t, "intersect") || IsWord(t, "except");
 }
 
-bool OneOf(const Token& t, std::initializer_list<std::string_view> words) {
+bool OneOf(const SqlToken& t, std::initializer_list<std::string_view> words) {
     for (std::string_view w : words)
         if (IsWord(t, w)) return true;
     return false;
 }
 
 // Words of an expression that are not names of columns.
-bool IsExpressionWord(const Token& t) {
+bool IsExpressionWord(const SqlToken& t) {
     return OneOf(t, {"and",     "or",       "not",          "null",         "is",
                      "in",      "like",     "between",      "case",         "when",
                      "then",    "else",     "end",          "as",           "escape",
@@ -322,7 +322,7 @@ bool IsExpressionWord(const Token& t) {
                      "isnull",  "notnull",  "current_date", "current_time", "current_timestamp"});
 }
 
-bool IsAggregateName(const Token& t) {
+bool IsAggregateName(const SqlToken& t) {
     return OneOf(t, {"count", "sum", "avg", "min", "max", "first", "last", "stdev", "stdevp", "var",
                      "varp", "total", "group_concat"});
 }
@@ -426,13 +426,13 @@ void NameExpressions(Tokens& t, const Select& s) {
         std::vector<std::size_t> sig = Sig(t, from, to);
         if (sig.empty()) continue;
         const std::size_t n = sig.size();
-        const Token& last = t[sig.back()];
+        const SqlToken& last = t[sig.back()];
         bool aliased = n >= 2 && (IsNameToken(last) || last.kind == Kind::Literal) &&
                        IsWord(t[sig[n - 2]], "as");
         // A column, a qualified column or a star: name . name . * in turn.
         bool column = n % 2 == 1;
         for (std::size_t k = 0; column && k < n; ++k) {
-            const Token& tok = t[sig[k]];
+            const SqlToken& tok = t[sig[k]];
             column = k % 2 == 1 ? IsPunct(tok, '.')
                                 : (IsNameToken(tok) && !IsExpressionWord(tok)) ||
                                       (k == n - 1 && IsPunct(tok, '*'));
@@ -474,7 +474,7 @@ std::vector<Source> FromSources(const Tokens& t, const Select& s) {
     std::vector<bool> joinParens;
     for (std::size_t i = NextSig(t, s.from + 1, s.fromEnd); i < s.fromEnd;
          i = NextSig(t, i + 1, s.fromEnd)) {
-        const Token& tok = t[i];
+        const SqlToken& tok = t[i];
         bool joinLevel = joinParens.empty() || joinParens.back();
         if (IsPunct(tok, '(')) {
             std::size_t inner = NextSig(t, i + 1, s.fromEnd);
@@ -529,7 +529,7 @@ void RewriteDistinctRow(Tokens& t, const Select& s) {
         std::vector<std::size_t> sig = Sig(t, from, to);
         if (sig.size() == 1 && IsPunct(t[sig[0]], '*')) return; // all tables give columns
         for (std::size_t k = 0; k < sig.size(); ++k) {
-            const Token& tok = t[sig[k]];
+            const SqlToken& tok = t[sig[k]];
             if (IsPunct(tok, '(') && k + 1 < sig.size() && IsWord(t[sig[k + 1]], "select")) {
                 std::size_t close = Closing(t, sig[k]);
                 while (k + 1 < sig.size() && sig[k + 1] <= close)

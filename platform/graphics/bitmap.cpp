@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr long long kMaxPixels = 1LL << 28;  // 16384 x 16384
-
 // The sole reader of BMP bytes: every read is checked against what remains.
 class BmpReader {
 public:
@@ -254,7 +252,7 @@ void TBitmap::SetSize(int width, int height)
 {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (static_cast<long long>(width) * height > kMaxPixels)
+    if (static_cast<long long>(width) * height > kMaxBitmapPixels)
         throw EInvalidGraphicOperation("bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
     if (width == Width() && height == Height()) return;
     QImage next;
@@ -507,7 +505,7 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data)
     const bool topDown = height < 0;
     if (height == INT32_MIN) throw EInvalidGraphic("Bitmap image is not valid");
     if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels)
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxBitmapPixels)
         throw EInvalidGraphic("Bitmap image is not valid: size " + std::to_string(width) + " x " + std::to_string(height));
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         throw EInvalidGraphic("Bitmap image is not valid: " + std::to_string(bpp) + " bits per pixel");

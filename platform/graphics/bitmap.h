@@ -14,6 +14,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 
+// The largest bitmap made or read, in pixels (16384 x 16384): anything larger raises.
+inline constexpr long long kMaxBitmapPixels = 1LL << 28;
+
 enum TPixelFormat : std::uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
 
 class TBitmap : public TGraphic {

@@ -365,7 +365,7 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
     TCanvasState state = State();
     state.Brush = TBrushData{};
     state.Brush.Color = ColorToRGB(color);
-    DrawFill(state, TRect(x, y, x + 1, y + 1));
+    DrawFill(state, TRect{x, y, x + 1, y + 1});
 }
 
 void TCanvas::SaveClip() {

@@ -6,6 +6,7 @@
 
 #include "platform/core/numbers.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/metafile_player_p.h"
 #include "platform/graphics/raster_image.h"
 
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr std::uint32_t kEmrHeader = 1;
 constexpr std::uint32_t kEmrEof = 14;
 constexpr std::uint32_t kEmrStretchDibits = 81;
-constexpr std::uint32_t kEmfSignature = 0x464D4520; // " EMF"
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 // The header with the pixel-format and micrometre fields of later versions.
 constexpr std::uint32_t kHeaderSize = 108;
@@ -85,7 +85,7 @@ std::vector<std::uint8_t> EmfFromImage(const TRasterImage& image, int widthPx, i
     w.u32(kHeaderSize);
     w.rect(0, 0, widthPx - 1, heightPx - 1); // bounds: inclusive device pixels
     w.rect(0, 0, static_cast<std::int64_t>(frameRight), static_cast<std::int64_t>(frameBottom));
-    w.u32(kEmfSignature);
+    w.u32(metafile_player::kEmfSignature);
     w.u32(0x10000); // version
     w.u32(static_cast<std::uint32_t>(total));
     w.u32(3); // records

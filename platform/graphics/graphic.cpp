@@ -34,7 +34,7 @@ void TGraphic::LoadFromStream(TStream& stream) { LoadFromBytes(ReadStreamToEnd(s
 
 void TGraphic::SaveToStream(TStream& stream) const { WriteStreamAll(stream, SaveToBytes()); }
 
-void TGraphic::LoadFromFile(const std::string& path) { LoadFromBytes(ReadFileBytes(path)); }
+void TGraphic::LoadFromFile(const std::string& path) { LoadFromBytes(ReadFileByteVector(path)); }
 
 void TGraphic::SaveToFile(const std::string& path) const { WriteFileAtomically(path, SaveToBytes()); }
 
@@ -62,7 +62,7 @@ void WriteStreamAll(TStream& stream, std::span<const std::uint8_t> data)
 
 // The core helpers read stored Windows paths and write through a temporary file that keeps
 // links, the file's mode and the data on the disk; these only adapt the byte type.
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
+std::vector<std::uint8_t> ReadFileByteVector(const std::string& path)
 {
     const std::string bytes = ReadFileBytes(std::string_view(path));
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());

@@ -92,5 +92,5 @@ std::unique_ptr<TGraphic> CreateGraphicByClassName(std::string_view className);
 // Whole-stream and whole-file helpers shared by the graphic classes.
 std::vector<std::uint8_t> ReadStreamToEnd(TStream& stream);
 void WriteStreamAll(TStream& stream, std::span<const std::uint8_t> data);
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+std::vector<std::uint8_t> ReadFileByteVector(const std::string& path);
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> data);

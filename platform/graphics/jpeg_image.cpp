@@ -39,8 +39,6 @@ void setupErrors(ErrorManager& err)
     err.message[0] = 0;
 }
 
-constexpr long long kMaxPixels = 1LL << 28;
-
 // Decodes into out; returns false with err.message set on failure. Kept free of objects with
 // destructors between setjmp and the jumps, as longjmp skips them.
 bool decodeInto(std::span<const std::uint8_t> data, int denominator, TRasterImage& out, ErrorManager& err,
@@ -68,7 +66,7 @@ bool decodeInto(std::span<const std::uint8_t> data, int denominator, TRasterImag
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     if (denominator > 1) cinfo.dct_method = JDCT_IFAST;
     jpeg_calc_output_dimensions(&cinfo);
-    if (static_cast<long long>(cinfo.output_width) * cinfo.output_height > kMaxPixels) {
+    if (static_cast<long long>(cinfo.output_width) * cinfo.output_height > kMaxBitmapPixels) {
         std::snprintf(err.message, sizeof err.message, "image of %u x %u is too large", cinfo.output_width,
                       cinfo.output_height);
         jpeg_destroy_decompress(&cinfo);

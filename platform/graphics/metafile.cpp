@@ -55,7 +55,7 @@ long long roundScaled(double v) {
     return std::llround(std::clamp(v, -limit, limit));
 }
 
-class Writer {
+class MetafileWriter {
 public:
     std::vector<std::uint8_t> out;
     void U8(std::uint8_t v) { out.push_back(v); }
@@ -140,13 +140,13 @@ private:
     std::size_t pos_ = 0;
 };
 
-void writeImage(Writer& w, const TRasterImage& image) {
+void writeImage(MetafileWriter& w, const TRasterImage& image) {
     w.I32(image.Width), w.I32(image.Height), w.U8(image.HasAlpha);
     for (std::uint32_t p : image.Pixels)
         w.U32(p);
 }
 
-void writePath(Writer& w, const TPath& path) {
+void writePath(MetafileWriter& w, const TPath& path) {
     w.U32(static_cast<std::uint32_t>(path.Figures.size()));
     for (const auto& figure : path.Figures) {
         w.U32(static_cast<std::uint32_t>(figure.size()));
@@ -156,7 +156,7 @@ void writePath(Writer& w, const TPath& path) {
 }
 
 // form: 1, 2 or 3, the signature's number.
-void writeState(Writer& w, const TCanvasState& s, int form) {
+void writeState(MetafileWriter& w, const TCanvasState& s, int form) {
     w.I32(s.Pen.Color), w.I32(s.Pen.Width), w.U8(s.Pen.Style), w.U8(s.Pen.Mode), w.U8(s.Pen.EndCap),
         w.U8(s.Pen.JoinStyle);
     w.U32(static_cast<std::uint32_t>(s.Pen.Dashes.size()));
@@ -680,7 +680,7 @@ bool TRecording::IsRecording(std::span<const std::uint8_t> data) {
 }
 
 std::vector<std::uint8_t> TRecording::Serialize() const {
-    Writer w;
+    MetafileWriter w;
     // The oldest form that holds the drawing, so readers of the older forms keep reading it.
     int form = 1;
     for (const auto& s : d_->distinct) {

@@ -43,7 +43,7 @@ void TPicture::LoadFromBytes(std::span<const std::uint8_t> data)
 }
 
 void TPicture::LoadFromStream(TStream& stream) { LoadFromBytes(ReadStreamToEnd(stream)); }
-void TPicture::LoadFromFile(const std::string& path) { LoadFromBytes(ReadFileBytes(path)); }
+void TPicture::LoadFromFile(const std::string& path) { LoadFromBytes(ReadFileByteVector(path)); }
 
 void TPicture::SaveToStream(TStream& stream) const
 {

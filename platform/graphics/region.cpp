@@ -15,7 +15,7 @@ constexpr long long kLimit = 1 << 29;
 int held(long long v) {
     return static_cast<int>(std::clamp(v, -kLimit, kLimit));
 }
-QRect qrect(const TRect& r) {
+QRect clampedQRect(const TRect& r) {
     const int left = held(r.Left), top = held(r.Top);
     return QRect(left, top, held(r.Right) - left, held(r.Bottom) - top);
 }
@@ -24,12 +24,12 @@ QRect qrect(const TRect& r) {
 TRegion::TRegion() : d_(std::make_unique<Impl>()) {}
 
 TRegion::TRegion(const TRect& r) : TRegion() {
-    if (!r.IsEmpty()) d_->region = QRegion(qrect(r));
+    if (!r.IsEmpty()) d_->region = QRegion(clampedQRect(r));
 }
 
 TRegion TRegion::FromEllipse(const TRect& r) {
     TRegion out;
-    if (!r.IsEmpty()) out.d_->region = QRegion(qrect(r), QRegion::Ellipse);
+    if (!r.IsEmpty()) out.d_->region = QRegion(clampedQRect(r), QRegion::Ellipse);
     out.d_->shape = std::make_shared<TRegionShape>(
         TRegionShape{TRegionShape::Kind::Ellipse, r, {}, ALTERNATE, {}});
     return out;
@@ -38,7 +38,7 @@ TRegion TRegion::FromEllipse(const TRect& r) {
 TRegion TRegion::FromRoundRect(const TRect& r, int cornerWidth, int cornerHeight) {
     TRegion out;
     if (!r.IsEmpty()) {
-        const QRect box = qrect(r);
+        const QRect box = clampedQRect(r);
         const int cw = std::clamp(cornerWidth, 0, box.width());
         const int ch = std::clamp(cornerHeight, 0, box.height());
         const int rx = cw / 2, ry = ch / 2;
@@ -83,7 +83,7 @@ TRegion TRegion::FromPath(const TPath& path, int fillMode) {
         TRegionShape{TRegionShape::Kind::Path, {}, {}, fillMode, path});
     const TRect b = path.Bounds();
     if (b.IsEmpty()) return out;
-    const QRect box = qrect(b);
+    const QRect box = clampedQRect(b);
     // Rasterised as the canvas fills the path, so a clip to text covers its painted pixels;
     // paths beyond any device size fall back to the polygons' own regions.
     if (static_cast<long long>(box.width()) * box.height() > (1LL << 26)) {
@@ -150,7 +150,7 @@ TRegion TRegion::FromRects(const std::vector<TRect>& rects) {
     std::vector<QRegion> parts;
     parts.reserve(rects.size());
     for (const auto& r : rects)
-        if (!r.IsEmpty()) parts.emplace_back(qrect(r));
+        if (!r.IsEmpty()) parts.emplace_back(clampedQRect(r));
     while (parts.size() > 1) {
         std::vector<QRegion> next;
         next.reserve(parts.size() / 2 + 1);
@@ -200,11 +200,11 @@ bool TRegion::Contains(int x, int y) const {
 
 bool TRegion::ContainsRect(const TRect& r) const {
     if (r.IsEmpty()) return false;
-    return QRegion(qrect(r)).subtracted(d_->region).isEmpty();
+    return QRegion(clampedQRect(r)).subtracted(d_->region).isEmpty();
 }
 
 bool TRegion::Intersects(const TRect& r) const {
-    return !r.IsEmpty() && d_->region.intersects(qrect(r));
+    return !r.IsEmpty() && d_->region.intersects(clampedQRect(r));
 }
 
 std::vector<TRect> TRegion::Rects() const {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::uint32_t kSignature = 0x434F4442; // "BDOC"
+constexpr std::uint32_t kContainerSignature = 0x434F4442; // "BDOC"
 constexpr const char* kInvalidFormat = "Invalid stream format";
 
 std::uint32_t ReadU32(TStream& stream) {
@@ -59,7 +59,7 @@ void TOleContainer::DestroyObject() {
 
 void TOleContainer::LoadFromStream(TStream& stream) {
     DestroyObject();
-    if (ReadU32(stream) != kSignature) throw EStreamError(kInvalidFormat);
+    if (ReadU32(stream) != kContainerSignature) throw EStreamError(kInvalidFormat);
     const std::uint32_t aspect = ReadU32(stream);
     const std::uint32_t size = ReadU32(stream);
     // The count is checked against what follows before anything is allocated for it.
@@ -110,7 +110,7 @@ void TOleContainer::LoadFromStream(TStream& stream) {
 
 void TOleContainer::SaveToStream(TStream& stream) const {
     if (document_.empty()) return;
-    WriteU32(stream, kSignature);
+    WriteU32(stream, kContainerSignature);
     WriteU32(stream, aspect_);
     WriteU32(stream, static_cast<std::uint32_t>(document_.size()));
     stream.WriteBuffer(document_.data(), static_cast<std::int64_t>(document_.size()));

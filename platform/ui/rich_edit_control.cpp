@@ -131,7 +131,7 @@ protected:
         };
         for (const auto& [key, action] : actions) {
             if (e->matches(key)) {
-                SafeCall([&] { owner_->EditorAction(action); });
+                SafeCall([&, action = action] { owner_->EditorAction(action); });
                 return;
             }
         }

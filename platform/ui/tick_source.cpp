@@ -53,7 +53,7 @@ private:
     std::unordered_map<TTickTimerId, std::unique_ptr<QTimer>> timers_;
 };
 
-TTickSource*& installed() {
+TTickSource*& installedTickSource() {
     static TTickSource* source = nullptr;
     return source;
 }
@@ -61,7 +61,7 @@ TTickSource*& installed() {
 } // namespace
 
 TTickSource& TickSource() {
-    TTickSource*& s = installed();
+    TTickSource*& s = installedTickSource();
     if (!s) {
         // Never destroyed: timers may be cancelled from other static destructors.
         static LoopTickSource* loop = new LoopTickSource;
@@ -128,11 +128,11 @@ void TTestClock::Advance(int ms) {
 
 TScopedTickSource::TScopedTickSource(std::unique_ptr<TTickSource> source)
     : source_(std::move(source)), previous_(&TickSource()) {
-    installed() = source_.get();
+    installedTickSource() = source_.get();
 }
 
 TScopedTickSource::~TScopedTickSource() {
-    installed() = previous_;
+    installedTickSource() = previous_;
 }
 
 TScopedTestClock::TScopedTestClock(std::uint32_t start)

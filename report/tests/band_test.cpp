@@ -24,7 +24,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool bandClassesRegistered = [] {
     RegisterBandAndPageClasses();
     RegisterClasses<TpgwReport, TpgwUserDataSet>();
     return true;

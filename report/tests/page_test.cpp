@@ -19,23 +19,17 @@
 #include "report/picture_view.h"
 #include "report/report.h"
 #include "report/tests/golden_image.h"
+#include "report/tests/template_text.h"
 #include "report/view.h"
 #include "report/xml_serializer.h"
 
 namespace {
 
-const bool registered = [] {
+const bool pageClassesRegistered = [] {
     RegisterBandAndPageClasses();
     RegisterClasses<TpgwReport>();
     return true;
 }();
-
-std::vector<std::string> Lines(const TStrings& list) {
-    std::vector<std::string> v;
-    for (int i = 0; i < list.Count(); ++i)
-        v.push_back(list.Strings(i));
-    return v;
-}
 
 struct Margins {
     double left, right, top, bottom;

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Pages are counted, not kept; Print and Export say who asked.
-class TCountingPages : public TNullPreviewPages {
+class TRecordingPages : public TNullPreviewPages {
 public:
     using TNullPreviewPages::TNullPreviewPages;
     int GetCount() override { return count; }
@@ -165,7 +165,7 @@ protected:
         savedEngine_ = EngineClass();
         savedPages_ = PreviewPagesClass();
         EngineClass() = [](TpgwReport* r) { return std::make_unique<TPagingEngine>(r); };
-        PreviewPagesClass() = [](TpgwReport* r) { return std::make_unique<TCountingPages>(r); };
+        PreviewPagesClass() = [](TpgwReport* r) { return std::make_unique<TRecordingPages>(r); };
         report = std::make_unique<TpgwReport>(nullptr);
         report->EngineOptions()->SetNewSilentMode(simSilent);
         new TpgwReportPage(report.get());
@@ -179,7 +179,7 @@ protected:
         PrinterSelectionHook() = nullptr;
     }
     TPagingEngine& engine() { return static_cast<TPagingEngine&>(*report->Engine()); }
-    TCountingPages& pages() { return static_cast<TCountingPages&>(*report->PreviewPages()); }
+    TRecordingPages& pages() { return static_cast<TRecordingPages&>(*report->PreviewPages()); }
     // Lets the event loop run until done says so, or a few seconds have passed.
     static bool pumpUntil(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -22,39 +22,15 @@
 #include "report/styles.h"
 #include "report/template_formats.h"
 #include "report/tests/rc_doubles.h"
+#include "report/tests/template_text.h"
 #include "report/variables.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void WriteFile(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
-}
-
-std::string SaveText(TpgwReport& r) {
-    TStringStream out;
-    r.SaveToStream(out);
-    return out.DataString();
-}
-
-void LoadText(TpgwReport& r, const std::string& xml) {
-    TStringStream in(xml);
-    r.LoadFromStream(in);
-}
-
-std::vector<std::string> Lines(const TStrings& list) {
-    std::vector<std::string> v;
-    for (int i = 0; i < list.Count(); ++i)
-        v.push_back(list.Strings(i));
-    return v;
 }
 
 // Installs a prompt for the test's scope.
@@ -68,14 +44,14 @@ private:
     TpgwPasswordPrompt previous_;
 };
 
-class TempDir {
+class ReportTempDir {
 public:
-    TempDir() {
+    ReportTempDir() {
         path_ = fs::temp_directory_path() /
                 ("rc_report_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
         fs::create_directories(path_);
     }
-    ~TempDir() {
+    ~ReportTempDir() {
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
@@ -182,7 +158,7 @@ TEST_F(Report, FixturesLoadCleanAndResaveIdentically) {
     const std::string dir = std::string(LUMETRA_TESTDATA_DIR) + "/";
     for (const char* name : {"rc_exam.pg3", "rc_styles_variables.pg3", "rc_bands_pictures.pg3"}) {
         SCOPED_TRACE(name);
-        TempDir tmp;
+        ReportTempDir tmp;
         TpgwReport r(nullptr);
         ASSERT_TRUE(r.LoadFromFile(dir + name));
         EXPECT_EQ(Lines(r.Errors()), std::vector<std::string>{});
@@ -240,7 +216,7 @@ TEST_F(Report, PasswordOutsideAsciiIsShiftedInTheLegacyCodePage) {
     EXPECT_EQ(loaded.ReportOptions()->Password(), "\u5BC6\u7801");
 
     // Its lowered bytes would be no GBK text: refused, and the template on disk stays.
-    TempDir tmp;
+    ReportTempDir tmp;
     r.SaveToFile(tmp.File("p.pg3"));
     const std::string before = ReadFile(tmp.File("p.pg3"));
     r.ReportOptions()->SetPassword("\u5ABA");
@@ -342,7 +318,7 @@ public:
 };
 
 TEST_F(Report, FailedSaveLeavesTheEarlierFileIntact) {
-    TempDir tmp;
+    ReportTempDir tmp;
     const std::string file = tmp.File("exam.pg3");
     TpgwReport r(nullptr);
     FillSample(r);
@@ -376,7 +352,7 @@ public:
 };
 
 TEST_F(Report, CompressedTemplatesAreWrittenOnlyWithACompressorAndReadBack) {
-    TempDir tmp;
+    ReportTempDir tmp;
     TpgwReport r(nullptr);
     FillSample(r);
     const std::string plainText = SaveText(r);
@@ -621,7 +597,7 @@ TEST_F(Report, ClearRestoresDefaults) {
 // ---- inheritance -------------------------------------------------------------------------------
 
 TEST_F(Report, InheritedTemplateLoadsItsParentFromItsOwnFolder) {
-    TempDir tmp;
+    ReportTempDir tmp;
     TpgwReport base(nullptr);
     FillSample(base);
     base.SaveToFile(tmp.File("base.pg3"));
@@ -651,7 +627,7 @@ TEST_F(Report, InheritedTemplateLoadsItsParentFromItsOwnFolder) {
 }
 
 TEST_F(Report, WindowsStyleParentNamesAreFound) {
-    TempDir tmp;
+    ReportTempDir tmp;
     fs::create_directories(tmp.File("Shared"));
     TpgwReport base(nullptr);
     FillSample(base);
@@ -666,7 +642,7 @@ TEST_F(Report, WindowsStyleParentNamesAreFound) {
 }
 
 TEST_F(Report, MissingParentIsReported) {
-    TempDir tmp;
+    ReportTempDir tmp;
     WriteFile(tmp.File("child.pg3"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                                      "<TpgwReport ParentReport=\"gone.pg3\"/>");
     TpgwReport r(nullptr);
@@ -676,7 +652,7 @@ TEST_F(Report, MissingParentIsReported) {
 }
 
 TEST_F(Report, TemplateThatIsItsOwnParentIsAnErrorNotARecursion) {
-    TempDir tmp;
+    ReportTempDir tmp;
     WriteFile(tmp.File("self.pg3"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                                     "<TpgwReport ParentReport=\"self.pg3\"/>");
     TpgwReport r(nullptr);
@@ -704,7 +680,7 @@ public:
 
 // level0.pg3 ... level<depth>.pg3, each inheriting from the next; level i has a page of its own
 // holding the view "View<i>".
-void WriteChain(const TempDir& tmp, int depth) {
+void WriteChain(const ReportTempDir& tmp, int depth) {
     static const bool registered = [] {
         RegisterClass(TCountedView::StaticClass());
         return true;
@@ -725,7 +701,7 @@ void WriteChain(const TempDir& tmp, int depth) {
 // ancestor of a chain of n was read 2^(n-1) times.
 TEST_F(Report, TemplateChainReadsEachAncestorOnce) {
     constexpr int kDepth = 10;
-    TempDir tmp;
+    ReportTempDir tmp;
     WriteChain(tmp, kDepth);
     TCountedView::Reads().clear();
     TpgwReport r(nullptr);
@@ -790,7 +766,7 @@ TEST_F(Report, BrokenTemplateChainKeepsWhatLoadedAndReportsOnce) {
           Case{"cycle", 3, "level1.pg3", 4, "Circular parent report reference: level1.pg3"},
           Case{"missing", 3, "gone.pg3", 4, "Parent report not found: gone.pg3"}}) {
         SCOPED_TRACE(c.name);
-        TempDir tmp;
+        ReportTempDir tmp;
         WriteChain(tmp, c.depth);
         if (c.lastParent) {
             const std::string last = tmp.File("level" + std::to_string(c.depth) + ".pg3");
@@ -843,7 +819,7 @@ private:
 };
 
 TEST_F(Report, AttachingAnAncestorMergesTheFormerContent) {
-    TempDir tmp;
+    ReportTempDir tmp;
     TpgwReport base(nullptr);
     FillSample(base);
     base.ScriptText()->SetText("procedure Base;\r\nbegin\r\nend;");

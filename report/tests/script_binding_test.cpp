@@ -75,7 +75,7 @@ public:
 
 // A report root whose Calc knows "1+2" and fails otherwise the way a report does: the message
 // goes to its error list and is raised.
-class TCalcReport : public TpgwCustomReport {
+class TFailingCalcReport : public TpgwCustomReport {
 public:
     using TpgwCustomReport::TpgwCustomReport;
     Variant Calc(const std::string& expression) override {
@@ -159,7 +159,7 @@ protected:
     }
 
     std::unique_ptr<TpgwReport> report;
-    TCalcReport calcReport{nullptr};
+    TFailingCalcReport calcReport{nullptr};
     TpgwReport spare{nullptr};
     TpgwMemoView loose{nullptr};
     TpgwBand* band = nullptr;

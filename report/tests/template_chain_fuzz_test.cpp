@@ -21,6 +21,7 @@
 #include "report/options.h"
 #include "report/report.h"
 #include "report/tests/rc_doubles.h"
+#include "report/tests/template_text.h"
 
 namespace {
 
@@ -182,19 +183,6 @@ Expected Model(const std::vector<Template>& chain, bool throughHandler) {
         out.maxReads += static_cast<long>(level + 1) * own;
     }
     return out;
-}
-
-std::vector<std::string> Lines(const TStrings& list) {
-    std::vector<std::string> v;
-    for (int i = 0; i < list.Count(); ++i)
-        v.push_back(list.Strings(i));
-    return v;
-}
-
-std::string SaveText(TpgwReport& r) {
-    TStringStream out;
-    r.SaveToStream(out);
-    return out.DataString();
 }
 
 bool HasUnnamedInherited(const TpgwReport& r) {

@@ -9,6 +9,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/text.h"
+#include "platform/print/papers.h"
 #include "report/component.h"
 #include "report/data_set.h"
 #include "report/variables.h"
@@ -198,8 +199,6 @@ public:
 private:
     int level_ = 0;
 };
-
-enum TTestOrientation { poPortrait, poLandscape };
 
 // A page whose paper setters have the side effects of the report page: a paper code looks up
 // its size (A4 only here), a paper width or height forces the custom code 256, and turning the

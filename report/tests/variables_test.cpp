@@ -10,16 +10,10 @@
 
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
+#include "report/tests/template_text.h"
 #include "report/xml_document.h"
 
 namespace {
-
-std::vector<std::string> Lines(const TStrings& list) {
-    std::vector<std::string> v;
-    for (int i = 0; i < list.Count(); ++i)
-        v.push_back(list.Strings(i));
-    return v;
-}
 
 std::vector<std::string> Names(const TpgwVariables& vars) {
     std::vector<std::string> v;

@@ -11,38 +11,14 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "report/resources.h"
+#include "report/tests/template_text.h"
 #include "report/tests/tree_doubles.h"
 #include "report/xml_document.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string SaveText(TpgwComponent& c) {
-    TStringStream out;
-    c.SaveToStream(out);
-    return out.DataString();
-}
-
-void LoadText(TpgwComponent& c, const std::string& xml) {
-    TStringStream in(xml);
-    c.LoadFromStream(in);
-}
-
 std::string Xml(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + body;
-}
-
-std::vector<std::string> Lines(const TStrings& list) {
-    std::vector<std::string> v;
-    for (int i = 0; i < list.Count(); ++i)
-        v.push_back(list.Strings(i));
-    return v;
 }
 
 class Serializer : public ::testing::Test {

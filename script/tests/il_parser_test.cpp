@@ -11,6 +11,7 @@
 #include "platform/core/string_list.h"
 #include "script/language_registry.h"
 #include "script/parser.h"
+#include "script/tests/xml_decl.h"
 
 namespace {
 
@@ -33,8 +34,6 @@ struct Compiler {
     std::string Error() { return script.ErrorText + " at " + script.ErrorPosition; }
 };
 
-const std::string kDecl = "<?xml version=\"1.0\"?>";
-
 std::string ReadFile(const std::string& name) {
     std::ifstream in(std::string(LUMETRA_TESTDATA_DIR) + "/" + name, std::ios::binary);
     std::ostringstream text;
@@ -55,10 +54,10 @@ TEST(TksILParser, PascalAssignmentGivesTheDocumentedIL) {
     Compiler c("PascalScript");
     ASSERT_TRUE(c.Compile("begin x := 1 end.")) << c.Error();
     EXPECT_EQ(c.IL(),
-              kDecl + "<program><compoundstmt pos=\"1:1\"><assignstmt pos=\"1:7\">"
-                      "<dsgn pos=\"1:7\"><node text=\"x\" pos=\"1:8\"/></dsgn>"
-                      "<expr pos=\"1:12\" pos1=\"1:13\"><number text=\"1\" pos=\"1:13\"/></expr>"
-                      "</assignstmt></compoundstmt><types/></program>");
+              kXmlDecl + "<program><compoundstmt pos=\"1:1\"><assignstmt pos=\"1:7\">"
+                         "<dsgn pos=\"1:7\"><node text=\"x\" pos=\"1:8\"/></dsgn>"
+                         "<expr pos=\"1:12\" pos1=\"1:13\"><number text=\"1\" pos=\"1:13\"/></expr>"
+                         "</assignstmt></compoundstmt><types/></program>");
     EXPECT_EQ(c.script.ErrorText, "");
     EXPECT_EQ(c.script.ErrorPosition, "");
 }
@@ -207,7 +206,7 @@ TEST(TksILParser, UnitsAreEmbeddedOnce) {
     ASSERT_TRUE(c.Compile("uses 'a', 'empty', 'b'; begin end.")) << c.Error();
     // Units are taken from the last listed on; b includes a itself (a's own use of b is not
     // followed again), so a is not embedded a second time.
-    EXPECT_EQ(c.IL(), kDecl +
+    EXPECT_EQ(c.IL(), kXmlDecl +
                           "<program><uses unit=\"b\"><program><uses unit=\"a\"><program>"
                           "<var pos=\"1:15\"><ident text=\"va\" pos=\"1:17\"/><type "
                           "text=\"Integer\" pos=\"1:26\"/></var><compoundstmt pos=\"1:28\"/>"

@@ -6,14 +6,13 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/stream.h"
+#include "script/tests/xml_decl.h"
 
 namespace {
 
-const std::string kDecl = "<?xml version=\"1.0\"?>";
-
 std::unique_ptr<TksXMLDocument> Load(const std::string& body) {
     auto doc = std::make_unique<TksXMLDocument>();
-    doc->LoadFromText(kDecl + body);
+    doc->LoadFromText(kXmlDecl + body);
     return doc;
 }
 
@@ -44,25 +43,25 @@ TEST(TksXMLDocument, ReadsElementsAttributesAndEndMarks) {
     EXPECT_EQ(a->Items(2)->Parent(), a);
     EXPECT_EQ(a->Items(2)->Root(), a);
     // Character data is lost; empty items are written self-closed.
-    EXPECT_EQ(doc->SaveToText(), kDecl + "<a x=\"1\" y=\"2\"><b/><c z=\"3\"/><d w=\"4\" /></a>");
-    EXPECT_EQ(Saved("<a>text<b/></a>"), kDecl + "<a><b/></a>");
+    EXPECT_EQ(doc->SaveToText(), kXmlDecl + "<a x=\"1\" y=\"2\"><b/><c z=\"3\"/><d w=\"4\" /></a>");
+    EXPECT_EQ(Saved("<a>text<b/></a>"), kXmlDecl + "<a><b/></a>");
 }
 
 TEST(TksXMLDocument, ClosingTagsAndComments) {
-    EXPECT_EQ(Saved("<a><b><c/>"), kDecl + "<a><b><c/></b></a>"); // missing closers accepted
-    EXPECT_EQ(Saved("<a><b></B></A>"), kDecl + "<a><b/></a>");    // case-insensitive
-    EXPECT_EQ(Saved("<!-- x --><a><!-- <y> --><b/></a>"), kDecl + "<a><b/></a>");
+    EXPECT_EQ(Saved("<a><b><c/>"), kXmlDecl + "<a><b><c/></b></a>"); // missing closers accepted
+    EXPECT_EQ(Saved("<a><b></B></A>"), kXmlDecl + "<a><b/></a>");    // case-insensitive
+    EXPECT_EQ(Saved("<!-- x --><a><!-- <y> --><b/></a>"), kXmlDecl + "<a><b/></a>");
     // "--->" does not end a comment: the element inside it is skipped with it.
-    EXPECT_EQ(Saved("<a><!-- x ---><c/> --><b/></a>"), kDecl + "<a><b/></a>");
+    EXPECT_EQ(Saved("<a><!-- x ---><c/> --><b/></a>"), kXmlDecl + "<a><b/></a>");
     TksXMLDocument doc;
-    ExpectInvalid(doc, kDecl + "<a></b>");
+    ExpectInvalid(doc, kXmlDecl + "<a></b>");
     ExpectInvalid(doc, "<a/>");            // no declaration
-    ExpectInvalid(doc, kDecl + "<a <b/>"); // "<" inside a tag
+    ExpectInvalid(doc, kXmlDecl + "<a <b/>"); // "<" inside a tag
 }
 
 TEST(TksXMLDocument, TruncatedDocumentKeepsWhatWasRead) {
     TksXMLDocument doc;
-    ExpectInvalid(doc, kDecl + "<a><b x=\"1\"/><c><d/><e y=\"2");
+    ExpectInvalid(doc, kXmlDecl + "<a><b x=\"1\"/><c><d/><e y=\"2");
     TksXMLItem* a = doc.Root();
     EXPECT_EQ(a->Name(), "a");
     ASSERT_GE(a->Count(), 2);
@@ -76,7 +75,7 @@ TEST(TksXMLDocument, StreamsFilesAndIndentedOutput) {
     std::string big;
     for (int i = 0; i < 2000; ++i)
         big += "<i n=\"" + std::to_string(i) + "\"/>";
-    TStringStream in("junk" + kDecl + "<a>" + big + "</a>tail");
+    TStringStream in("junk" + kXmlDecl + "<a>" + big + "</a>tail");
     in.Seek(4, TSeekOrigin::soBeginning);
     TksXMLDocument doc;
     doc.LoadFromStream(in);
@@ -87,11 +86,11 @@ TEST(TksXMLDocument, StreamsFilesAndIndentedOutput) {
 
     TStringStream out;
     doc.SaveToStream(out);
-    EXPECT_EQ(out.DataString(), kDecl + "<a>" + big + "</a>");
+    EXPECT_EQ(out.DataString(), kXmlDecl + "<a>" + big + "</a>");
 
     auto small = Load("<a><b c=\"1\"/></a>");
     small->SetIndentOutput(true);
-    EXPECT_EQ(small->SaveToText(), kDecl + "\r\n<a>\r\n  <b c=\"1\"/>\r\n</a>\r\n");
+    EXPECT_EQ(small->SaveToText(), kXmlDecl + "\r\n<a>\r\n  <b c=\"1\"/>\r\n</a>\r\n");
 
     auto path =
         std::filesystem::temp_directory_path() /
@@ -191,13 +190,13 @@ TEST(TksXMLText, EscapeAndUnescape) {
 }
 
 TEST(TksXMLDocument, DeepNestingNeedsNoDeepStack) {
-    std::string text = kDecl;
+    std::string text = kXmlDecl;
     for (int i = 0; i < 50000; ++i)
         text += "<a>";
     TksXMLDocument doc;
     doc.LoadFromText(text);
     std::string saved = doc.SaveToText();
-    EXPECT_EQ(saved.size(), kDecl.size() + 49999 * 7 + 4);
+    EXPECT_EQ(saved.size(), kXmlDecl.size() + 49999 * 7 + 4);
     TksXMLItem copy;
     copy.Assign(doc.Root());
 }

@@ -21,7 +21,7 @@
 namespace {
 
 // A 100 x 60 window at (200, 100) with a 3-pixel frame; steps queue until Deliver.
-class FakeWindow : public TWdAnimationTarget {
+class FakeAnimationTarget : public TWdAnimationTarget {
 public:
     bool canFade = false;
     TRect window = Bounds(200, 100, 100, 60);
@@ -38,7 +38,7 @@ public:
     std::vector<std::uint32_t> queued;
     std::function<void()> onDone;
 
-    ~FakeWindow() override { StopAnimation(this); }
+    ~FakeAnimationTarget() override { StopAnimation(this); }
 
     bool CanFade() const override { return canFade; }
     TRect WindowScreenRect() const override { return window; }
@@ -75,14 +75,14 @@ protected:
     ~AnimTest() override { StopAnimation(nullptr); }
 
     // Advances ms one millisecond at a time, delivering steps as the window would.
-    void Run(FakeWindow& w, int ms) {
+    void Run(FakeAnimationTarget& w, int ms) {
         for (int i = 0; i < ms; ++i) {
             clock_.Advance(1);
             w.Deliver();
         }
     }
     // Advances until a step is queued (at most limit ms); the time it took.
-    int UntilStep(FakeWindow& w, int limit = 200) {
+    int UntilStep(FakeAnimationTarget& w, int limit = 200) {
         for (int i = 1; i <= limit; ++i) {
             clock_.Advance(1);
             if (!w.queued.empty()) return i;
@@ -91,8 +91,8 @@ protected:
     }
 
     TScopedTestClock clock_;
-    FakeWindow a_;
-    FakeWindow b_;
+    FakeAnimationTarget a_;
+    FakeAnimationTarget b_;
 };
 
 TEST_F(AnimTest, FadeRisesInQuantaOf16AndEndsComplete) {
@@ -232,7 +232,7 @@ TEST_F(AnimTest, WithoutFadeSupportTheFirstStepSlidesByTheDirectionBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.direction));
-        FakeWindow w;
+        FakeAnimationTarget w;
         StartAnimation(w, 150, true, c.direction);
         EXPECT_TRUE(w.opacities.empty());
         EXPECT_TRUE(w.regionLimited);

@@ -43,7 +43,7 @@ struct ChangeLog {
     void Listen(TWdCustomItem* item) { item->AddListener(&Proc, this); }
 };
 
-std::vector<std::string> Names(const TWdCustomItem& parent) {
+std::vector<std::string> SubitemNames(const TWdCustomItem& parent) {
     std::vector<std::string> out;
     for (int i = 0; i < parent.Count(); ++i)
         out.push_back(parent.ItemAt(i)->Name());
@@ -83,26 +83,26 @@ TEST_F(WdItemTest, InsertDeleteAndMoveNotifyInOrder) {
 
     TWdItem* c = NewItem(nullptr, "c");
     root->Insert(1, c);
-    EXPECT_EQ(Names(*root), (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_EQ(SubitemNames(*root), (std::vector<std::string>{"a", "c", "b"}));
     EXPECT_EQ(c->Parent(), root.get());
     EXPECT_EQ(log.lines, (std::vector<std::string>{"BatchBegin", "Inserted(1,c)", "BatchEnd"}));
 
     log.lines.clear();
     root->Move(0, 2);
-    EXPECT_EQ(Names(*root), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(SubitemNames(*root), (std::vector<std::string>{"c", "b", "a"}));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"BatchBegin", "Deleting(0,a)", "BatchBegin",
                                                    "Inserted(2,a)", "BatchEnd", "BatchEnd"}));
 
     log.lines.clear();
     root->Delete(1); // gives b up without freeing it
-    EXPECT_EQ(Names(*root), (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(SubitemNames(*root), (std::vector<std::string>{"c", "a"}));
     EXPECT_EQ(b->Parent(), nullptr);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Deleting(1,b)"}));
     delete b;
 
     log.lines.clear();
     delete a; // a freed subitem leaves its parent
-    EXPECT_EQ(Names(*root), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(SubitemNames(*root), (std::vector<std::string>{"c"}));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Deleting(1,a)"}));
 }
 
@@ -143,7 +143,7 @@ TEST_F(WdItemTest, FailedListOperationsLeaveTheTreeUnchanged) {
                 EXPECT_STREQ(e.what(), c.message);
             }
         }
-        EXPECT_EQ(Names(*root), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(SubitemNames(*root), (std::vector<std::string>{"a", "b"}));
         EXPECT_EQ(inOther->Parent(), other.get());
         EXPECT_EQ(loose->Parent(), nullptr);
         EXPECT_TRUE(log.lines.empty());

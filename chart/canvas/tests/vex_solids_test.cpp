@@ -320,21 +320,22 @@ TEST_F(Solids, ArrowAtDepth) {
     canvas.ArrowDefault(true, {20, 100}, {120, 60}, 16, 12, 20);
     ASSERT_EQ(log.polygons.size(), 2u);
     ASSERT_EQ(log.polygons[0].size(), 7u);
-    EXPECT_EQ(log.polygons[0][4], TPoint(120, 60)); // the tip
+    EXPECT_EQ(log.polygons[0][4], (TPoint{120, 60})); // the tip
     for (std::size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(log.polygons[1][i], TPoint(log.polygons[0][i].X + 20, log.polygons[0][i].Y - 20));
+        EXPECT_EQ(log.polygons[1][i],
+                  (TPoint{log.polygons[0][i].X + 20, log.polygons[0][i].Y - 20}));
 }
 
 TEST_F(Solids, EllipseAtDepthInEachView) {
     ShapeLog flat;
     Show(flat, View::Flat);
     canvas.EllipseAtDepth(40, 50, 100, 90, 10);
-    EXPECT_EQ(flat.ellipses, std::vector<TRect>{TRect(40, 50, 101, 91)});
+    EXPECT_EQ(flat.ellipses, (std::vector<TRect>{TRect{40, 50, 101, 91}}));
 
     ShapeLog oblique;
     Show(oblique, View::Orthogonal);
     canvas.EllipseAtDepth(40, 50, 100, 90, 10);
-    EXPECT_EQ(oblique.ellipses, std::vector<TRect>{TRect(50, 40, 110, 80)});
+    EXPECT_EQ(oblique.ellipses, (std::vector<TRect>{TRect{50, 40, 110, 80}}));
 
     // Rotated: a fan of 63 triangles without outline, then the 64-point outline.
     ShapeLog rotated;

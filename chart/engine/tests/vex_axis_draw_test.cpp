@@ -20,14 +20,6 @@
 #include "platform/core/format.h"
 #include "platform/graphics/metafile.h"
 
-namespace {
-
-std::string Utf8(const std::u16string& s) {
-    return std::string(s.begin(), s.end()); // the label texts here are ASCII
-}
-
-} // namespace
-
 TEST(AxisLabelText, LinesAreCountedBySeparatorsAndATrailingPiece) {
     const struct {
         const char* text;

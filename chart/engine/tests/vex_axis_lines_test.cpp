@@ -25,9 +25,9 @@ struct Line {
 };
 
 // Every line segment the platform canvas receives, with its pen colour.
-class LineLog : public TRecordingCanvas {
+class AxisLineLog : public TRecordingCanvas {
 public:
-    LineLog() : TRecordingCanvas(420, 260) {}
+    AxisLineLog() : TRecordingCanvas(420, 260) {}
     std::vector<Line> lines;
     int others = 0;
 
@@ -98,7 +98,7 @@ struct AxisLines : testing::Test {
 
     static constexpr TRect kPlot{0, 20, 400, 220};
     std::unique_ptr<TCustomAxisPanel> chart;
-    LineLog log;
+    AxisLineLog log;
 };
 
 std::vector<int> Sorted(std::vector<int> v) {
@@ -310,7 +310,7 @@ struct AxisLines3D : testing::Test {
         InitializeChartLibrary();
         chart = std::make_unique<TCustomAxisPanel>();
         chart->SetBounds(0, 0, 420, 260);
-        LineLog paint;
+        AxisLineLog paint;
         chart->DrawOnCanvas(paint, {0, 0, 420, 260});
         chart->SetTotalDepth(20);
         chart->Canvas()->AttachCanvas(log);
@@ -321,7 +321,7 @@ struct AxisLines3D : testing::Test {
         FinalizeChartLibrary();
     }
     std::unique_ptr<TCustomAxisPanel> chart;
-    LineLog log;
+    AxisLineLog log;
 };
 
 } // namespace

@@ -22,7 +22,7 @@
 namespace {
 
 // Every event the chart sends, as text.
-struct EventLog : IVexEventListener {
+struct ChartEventLog : IVexEventListener {
     std::vector<std::string> log;
     void VexEvent(TVexEvent& event) override {
         if (auto* e = dynamic_cast<TVexSeriesEvent*>(&event))
@@ -65,7 +65,7 @@ protected:
 
     std::unique_ptr<TComponent> owner;
     TCustomAxisPanel* chart = nullptr;
-    EventLog events;
+    ChartEventLog events;
 };
 
 } // namespace

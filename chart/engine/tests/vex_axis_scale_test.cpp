@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // A chart whose "series" span smallest..largest on every axis.
 class TestChart : public TCustomAxisPanel {
 public:

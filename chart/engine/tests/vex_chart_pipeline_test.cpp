@@ -36,15 +36,6 @@ protected:
     }
 };
 
-TColor At(const TBitmap& bitmap, int x, int y) {
-    const std::uint32_t p = bitmap.ScanLine(y)[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-std::string Utf8(const std::u16string& s) {
-    return std::string(s.begin(), s.end()); // the texts here are ASCII
-}
-
 class ChartPipeline : public testing::Test {
 protected:
     void SetUp() override {

@@ -85,7 +85,7 @@ protected:
     ~Legend() override { FinalizeChartLibrary(); }
 };
 
-int round(double v) {
+int roundInt(double v) {
     return static_cast<int>(Round(v));
 }
 
@@ -115,16 +115,16 @@ TEST_F(Legend, RightLegendOfTwoSeriesAsTheFormulasGive) {
 
     const TRect bounds = host.ChartBounds();
     const int t = oneColumn(host, {"Alpha", "Beta"});
-    const int symbol = round((t + 12) * 20 * 0.01);
+    const int symbol = roundInt((t + 12) * 20 * 0.01);
     EXPECT_EQ(l.SymbolWidth(), symbol);
     // Text, symbol, 2 around the symbol and its shadow of 3.
     const int w = t + 12 + symbol + 2 + 3;
     const int fw = 1; // the visible frame pen
     const TRect& r = l.ShapeBounds();
-    EXPECT_EQ(r.Top, round(10 * (bounds.Bottom - bounds.Top) * 0.01) + bounds.Top);
+    EXPECT_EQ(r.Top, roundInt(10 * (bounds.Bottom - bounds.Top) * 0.01) + bounds.Top);
     EXPECT_EQ(r.Right, host.before.Right - (fw + 1));
     EXPECT_EQ(r.Left, r.Right - w);
-    const int m = round(ih * 0.1);
+    const int m = roundInt(ih * 0.1);
     // The symbol shadow (3) reaches past a sixth of the item height.
     const int shadowExcess = std::max(0, 3 - ih / 6);
     EXPECT_EQ(r.Bottom - r.Top, ih * 2 + 2 + 2 * m + shadowExcess);
@@ -201,7 +201,7 @@ TEST_F(Legend, TopLegendStandsOffCentreByTopPos) {
     const TRect& r = l.ShapeBounds();
     const int half = (r.Right - r.Left) / 2;
     const TRect bounds = host.ChartBounds();
-    EXPECT_EQ(r.Left, round(10 * (bounds.Right - bounds.Left - 2 * half) * 0.01) +
+    EXPECT_EQ(r.Left, roundInt(10 * (bounds.Right - bounds.Left - 2 * half) * 0.01) +
                           host.ChartXCenter() - half);
     host.legend.SetTopPos(0);
     host.Draw();
@@ -317,7 +317,7 @@ TEST_F(Legend, HorizontalClickTableWithAPartLastRow) {
     // for three. The empty cell answers -1, not the item before the first shown.
     LegendHost probe(100, 100);
     const int t = oneColumn(probe, {"S0"});
-    const int item = round(t * 20 * 0.01) + t + 8;
+    const int item = roundInt(t * 20 * 0.01) + t + 8;
     LegendHost host(3 * item + 10 + item / 2, 300);
     for (int i = 0; i < 6; ++i)
         host.Add("S" + std::to_string(i)).Add(i);
@@ -352,7 +352,7 @@ TEST_F(Legend, HorizontalClickTableWithAPartLastRow) {
                 const int v = c.table[row][col];
                 if (v < 0) continue;
                 const TLegendItem& drawn = l.Items()[v];
-                EXPECT_EQ(drawn.Top(), l.ItemsTop() + round(l.ItemHeight() * 0.1) + 1 +
+                EXPECT_EQ(drawn.Top(), l.ItemsTop() + roundInt(l.ItemHeight() * 0.1) + 1 +
                                            static_cast<int>(row) * l.ItemHeight())
                     << v;
                 EXPECT_EQ((drawn.Left() - r.Left) / cw, static_cast<int>(col)) << v;

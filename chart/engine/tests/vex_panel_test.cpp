@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "chart/canvas/tests/stream_helpers.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_panel.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
@@ -31,11 +32,6 @@ public:
 
 std::unique_ptr<TBitmap> Render(TCustomVexPanel& panel) {
     return panel.RenderChartToBitmap(clWhite, {0, 0, panel.Width(), panel.Height()}, pf32bit);
-}
-
-TColor At(const TBitmap& bitmap, int x, int y) {
-    const std::uint32_t p = bitmap.ScanLine(y)[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
 TEST(VexPanelLayout, PlotRectTakesMarginsFrameAndShadow) {

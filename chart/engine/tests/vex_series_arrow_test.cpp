@@ -59,8 +59,6 @@ protected:
     }
 };
 
-constexpr TColor kRed = 0x0000C8;
-
 class ArrowSeriesTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -25,20 +25,20 @@
 
 namespace {
 
-constexpr int kW = 400, kH = 250;
+constexpr int kBarW = 400, kBarH = 250;
 
 // Every drawing call as the platform canvas gets it, its geometry as text, with its pen and
 // brush colours.
-struct Call {
+struct BarDrawCall {
     std::string Geometry;
     TColor Pen;
     TColor Brush;
 };
 
-class CallLog : public TRecordingCanvas {
+class BarDrawCallLog : public TRecordingCanvas {
 public:
-    CallLog() : TRecordingCanvas(kW, kH) {}
-    std::vector<Call> calls;
+    BarDrawCallLog() : TRecordingCanvas(kBarW, kBarH) {}
+    std::vector<BarDrawCall> calls;
 
 protected:
     void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) override {
@@ -69,7 +69,7 @@ private:
 };
 
 // Whether the calls of part appear one after the other in whole.
-bool containsRun(const std::vector<Call>& whole, const std::vector<Call>& part) {
+bool containsRun(const std::vector<BarDrawCall>& whole, const std::vector<BarDrawCall>& part) {
     if (part.empty()) return false;
     for (std::size_t i = 0; i + part.size() <= whole.size(); ++i) {
         bool all = true;
@@ -87,7 +87,7 @@ protected:
     void SetUp() override {
         InitializeChartLibrary();
         owner = std::make_unique<TComponent>(nullptr);
-        chart = NewBareChart(owner.get(), kW, kH);
+        chart = NewBareChart(owner.get(), kBarW, kBarH);
         chart->SetAxisVisible(false);
         chart->SetView3D(false);
         chart->Legend().Hide();
@@ -108,13 +108,13 @@ protected:
     }
 
     void draw() {
-        log = std::make_unique<CallLog>();
-        chart->DrawOnCanvas(*log, {0, 0, kW, kH});
+        log = std::make_unique<BarDrawCallLog>();
+        chart->DrawOnCanvas(*log, {0, 0, kBarW, kBarH});
     }
 
     // What body draws on the chart's canvas as the chart left it (projection included).
-    std::vector<Call> reference(const std::function<void(TCanvas3D&)>& body) {
-        CallLog expected;
+    std::vector<BarDrawCall> reference(const std::function<void(TCanvas3D&)>& body) {
+        BarDrawCallLog expected;
         TCanvas3D& canvas = *chart->Canvas();
         canvas.AttachCanvas(expected);
         canvas.Pen().SetStyle(psSolid);
@@ -126,7 +126,7 @@ protected:
 
     std::unique_ptr<TComponent> owner;
     TChart* chart = nullptr;
-    std::unique_ptr<CallLog> log;
+    std::unique_ptr<BarDrawCallLog> log;
 };
 
 // The ends of a bar along the value axis and across it.
@@ -270,7 +270,7 @@ TEST_F(BarDrawing, EveryStyleDrawsItsShapeFlatAndInDepth) {
                     EXPECT_EQ(ends.z0, s.StartZ());
                 }
                 const Expected shape = lying ? lyingShape(style) : uprightShape(style);
-                const std::vector<Call> expected =
+                const std::vector<BarDrawCall> expected =
                     reference([&](TCanvas3D& c) { shape(c, ends, is3D); });
                 EXPECT_TRUE(containsRun(log->calls, expected))
                     << "expected first " << (expected.empty() ? "" : expected[0].Geometry);
@@ -292,10 +292,11 @@ TEST_F(BarDrawing, APyramidPointsUpEvenForANegativeValue) {
         const int apexX = (b.lo + b.hi) / 2;
         std::ostringstream apex;
         apex << apexX << ',' << std::min(value, origin);
-        const bool found = std::any_of(log->calls.begin(), log->calls.end(), [&](const Call& c) {
-            return c.Geometry[0] == 'P' && c.Brush == kBar &&
-                   c.Geometry.find(' ' + apex.str()) != std::string::npos;
-        });
+        const bool found =
+            std::any_of(log->calls.begin(), log->calls.end(), [&](const BarDrawCall& c) {
+                return c.Geometry[0] == 'P' && c.Brush == kBar &&
+                       c.Geometry.find(' ' + apex.str()) != std::string::npos;
+            });
         EXPECT_TRUE(found) << apex.str();
     }
 }
@@ -307,7 +308,7 @@ TEST_F(BarDrawing, TheHitTestFollowsBarStyleNotTheEvent) {
     draw();
     // The event draws a rectangle ...
     const Ends b = endsOf(s, 1);
-    const std::vector<Call> rect =
+    const std::vector<BarDrawCall> rect =
         reference([&](TCanvas3D& c) { c.Rectangle(b.lo, b.s, b.hi, b.e); });
     EXPECT_TRUE(containsRun(log->calls, rect));
     // ... but clicks meet the pyramid: its top corners are outside.
@@ -338,7 +339,7 @@ TEST_F(BarDrawing, DarkPenOutlinesInTheBarColourDarkened) {
     TBarSeries& s = add({30, 60});
     draw();
     const auto outline = [&] {
-        for (const Call& c : log->calls)
+        for (const BarDrawCall& c : log->calls)
             if (c.Geometry[0] == 'R' && c.Brush == kBar) return c.Pen;
         return clNone;
     };
@@ -355,7 +356,7 @@ TEST_F(BarDrawing, TickLinesCrossBarsAndArrowsOnlyInTheirMiddleHalf) {
     s.TickLines().SetColor(clRed);
     const auto ticks = [&] {
         std::vector<std::string> out;
-        for (const Call& c : log->calls)
+        for (const BarDrawCall& c : log->calls)
             if (c.Geometry[0] == 'L' && c.Pen == clRed) out.push_back(c.Geometry);
         return out;
     };
@@ -443,7 +444,7 @@ TEST_F(BarDrawing, APixelAtABarsCentreHasTheSeriesColour) {
         TBarSeries& s = add({300, 600, 450});
         s.SetColorEachPoint(false);
         const std::unique_ptr<TBitmap> bitmap =
-            chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kW, kH}, pf32bit);
+            chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kBarW, kBarH}, pf32bit);
         const Ends b = endsOf(s, 1);
         const TPoint c =
             chart->Canvas()->ProjectPoint((b.lo + b.hi) / 2, (b.s + b.e) / 2, s.StartZ());
@@ -459,7 +460,7 @@ TEST_F(BarDrawing, GradientBarsEndInTheirColourOrPartWayWhenRelative) {
     chart->LeftAxis()->SetAxisRange(0, 1000);
     const auto endPixel = [&](int index) {
         const std::unique_ptr<TBitmap> bitmap =
-            chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kW, kH}, pf32bit);
+            chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kBarW, kBarH}, pf32bit);
         const Ends b = endsOf(s, index);
         // The canvas paints a top-to-bottom gradient's end colour at the top.
         return bitmap->ScanLine(b.s + 2)[(b.lo + b.hi) / 2] & 0xFFFFFF;
@@ -498,7 +499,7 @@ TEST_F(BarDrawing, EveryLookDrawsInEveryLayoutWithoutFault) {
                     s.SetMultiBar(mode);
                 }
                 const std::unique_ptr<TBitmap> bitmap =
-                    chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kW, kH}, pf32bit);
+                    chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kBarW, kBarH}, pf32bit);
                 ASSERT_TRUE(bitmap);
             }
 }

@@ -26,17 +26,17 @@
 namespace {
 
 // The rectangles and lines the platform canvas gets, with their brush colour.
-struct Shape {
+struct BarShape {
     char Kind; // 'R' rectangle, 'L' line, 'P' polygon
     TRect Bounds;
     TColor Brush;
     TColor Pen;
 };
 
-class ShapeLog : public TRecordingCanvas {
+class BarShapeLog : public TRecordingCanvas {
 public:
-    ShapeLog() : TRecordingCanvas(400, 250) {}
-    std::vector<Shape> shapes;
+    BarShapeLog() : TRecordingCanvas(400, 250) {}
+    std::vector<BarShape> shapes;
 
 protected:
     void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) override {
@@ -68,7 +68,6 @@ private:
     }
 };
 
-constexpr TColor kRed = 0x0000C8;
 constexpr TColor kBlue = 0xC80000;
 constexpr TColor kGreen = 0x00C800;
 
@@ -98,13 +97,13 @@ protected:
     }
 
     void draw() {
-        log = std::make_unique<ShapeLog>();
+        log = std::make_unique<BarShapeLog>();
         chart->DrawOnCanvas(*log, {0, 0, 400, 250});
     }
 
     std::vector<TRect> barsIn(TColor color) const {
         std::vector<TRect> out;
-        for (const Shape& s : log->shapes)
+        for (const BarShape& s : log->shapes)
             if (s.Kind == 'R' && s.Brush == color) out.push_back(s.Bounds);
         return out;
     }
@@ -117,7 +116,7 @@ protected:
 
     std::unique_ptr<TComponent> owner;
     TChart* chart = nullptr;
-    std::unique_ptr<ShapeLog> log;
+    std::unique_ptr<BarShapeLog> log;
 };
 
 // ---- sharing a category -------------------------------------------------------------------------
@@ -209,7 +208,7 @@ TEST_F(BarSeriesTest, StackedToAHundredPercentDrawsNothingWhereTheTotalIsZero) {
     EXPECT_EQ(barsIn(kRed).size(), 2u);
     EXPECT_EQ(barsIn(kBlue).size(), 2u);
     const int column = chart->BottomAxis()->ValueToPixel(0);
-    for (const Shape& s : log->shapes)
+    for (const BarShape& s : log->shapes)
         EXPECT_FALSE((s.Pen == kRed || s.Pen == kBlue || s.Brush == kRed || s.Brush == kBlue) &&
                      s.Bounds.Left <= column && s.Bounds.Right >= column - a.BarSize());
     EXPECT_EQ(a.ClickedPoint(a.CalcXPos(0) + 2, 0), -1);
@@ -397,7 +396,7 @@ TEST_F(BarSeriesTest, BadValuesNeverBecomeBars) {
         draw();
         EXPECT_TRUE(std::isfinite(a.LargestYValue()));
         EXPECT_TRUE(std::isfinite(b.SmallestYValue()));
-        for (const Shape& s : log->shapes) {
+        for (const BarShape& s : log->shapes) {
             EXPECT_LT(std::abs(s.Bounds.Top), 100000);
             EXPECT_LT(std::abs(s.Bounds.Bottom), 100000);
         }

@@ -27,13 +27,13 @@
 
 namespace {
 
-constexpr int kW = 400;
-constexpr int kH = 300;
+constexpr int kBubbleW = 400;
+constexpr int kBubbleH = 300;
 
 // The ellipses the platform canvas gets.
 class EllipseLog : public TRecordingCanvas {
 public:
-    EllipseLog() : TRecordingCanvas(kW, kH) {}
+    EllipseLog() : TRecordingCanvas(kBubbleW, kBubbleH) {}
     std::vector<TRect> ellipses;
     std::vector<TColor> brushes;
 
@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         InitializeChartLibrary();
         owner = std::make_unique<TComponent>(nullptr);
-        chart = NewBareChart(owner.get(), kW, kH);
+        chart = NewBareChart(owner.get(), kBubbleW, kBubbleH);
         chart->SetAxisVisible(false);
         chart->SetView3D(false);
         chart->Legend().Hide();
@@ -77,7 +77,7 @@ protected:
 
     EllipseLog& draw() {
         log = std::make_unique<EllipseLog>();
-        chart->DrawOnCanvas(*log, {0, 0, kW, kH});
+        chart->DrawOnCanvas(*log, {0, 0, kBubbleW, kBubbleH});
         return *log;
     }
 

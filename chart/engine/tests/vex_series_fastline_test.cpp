@@ -26,9 +26,9 @@
 namespace {
 
 // The lines the platform canvas gets, one per segment of every polyline, with their pen colour.
-class LineLog : public TRecordingCanvas {
+class FastLineLog : public TRecordingCanvas {
 public:
-    LineLog() : TRecordingCanvas(500, 250) {}
+    FastLineLog() : TRecordingCanvas(500, 250) {}
     struct Line {
         TPoint From, To;
         TColor Pen;
@@ -43,10 +43,6 @@ protected:
         TRecordingCanvas::DrawPolyline(state, points);
     }
 };
-
-constexpr TColor kLine = 0x3264C8;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class FastLineTest : public ::testing::Test {
 protected:
@@ -79,10 +75,10 @@ protected:
 
     // The series' segments as drawn into a recording.
     std::vector<std::pair<TPoint, TPoint>> draw() {
-        log = std::make_unique<LineLog>();
+        log = std::make_unique<FastLineLog>();
         chart->DrawOnCanvas(*log, {0, 0, 500, 250});
         std::vector<std::pair<TPoint, TPoint>> out;
-        for (const LineLog::Line& line : log->lines)
+        for (const FastLineLog::Line& line : log->lines)
             if (line.Pen == kLine) out.emplace_back(line.From, line.To);
         return out;
     }
@@ -98,7 +94,7 @@ protected:
     std::unique_ptr<TComponent> owner;
     TChart* chart = nullptr;
     TFastLineSeries* series = nullptr;
-    std::unique_ptr<LineLog> log;
+    std::unique_ptr<FastLineLog> log;
 };
 
 // ---- points, pixels and gaps --------------------------------------------------------------------
@@ -206,7 +202,7 @@ TEST_F(FastLineTest, WithoutAutoRepaintANewPointDrawsItsSegmentAndRepaintsNothin
     draw();
     TCanvas3D& canvas = *chart->Canvas();
     TCanvas* idle = canvas.ReferenceCanvas();
-    LineLog target;
+    FastLineLog target;
     canvas.AttachCanvas(target);
     series->AddXY(3, 50);
     EXPECT_EQ(added, 3);

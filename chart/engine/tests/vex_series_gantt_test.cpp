@@ -29,21 +29,21 @@
 namespace {
 
 // Rectangles and line pieces the platform canvas gets, with their colours.
-struct Shape {
+struct GanttShape {
     char Kind; // 'R' rectangle, 'L' line piece
     TRect Bounds;
     TColor Brush;
     TColor Pen;
 };
 
-class ShapeLog : public TRecordingCanvas {
+class GanttShapeLog : public TRecordingCanvas {
 public:
-    ShapeLog() : TRecordingCanvas(400, 250) {}
-    std::vector<Shape> shapes;
+    GanttShapeLog() : TRecordingCanvas(400, 250) {}
+    std::vector<GanttShape> shapes;
 
-    std::vector<Shape> of(char kind) const {
-        std::vector<Shape> out;
-        for (const Shape& s : shapes)
+    std::vector<GanttShape> of(char kind) const {
+        std::vector<GanttShape> out;
+        for (const GanttShape& s : shapes)
             if (s.Kind == kind) out.push_back(s);
         return out;
     }
@@ -65,7 +65,6 @@ protected:
     }
 };
 
-constexpr TColor kRed = 0x0000C8;
 constexpr TColor kConnector = 0x00C800;
 
 class GanttSeriesTest : public ::testing::Test {
@@ -90,20 +89,20 @@ protected:
     }
 
     void draw() {
-        log = std::make_unique<ShapeLog>();
+        log = std::make_unique<GanttShapeLog>();
         chart->DrawOnCanvas(*log, {0, 0, 400, 250});
     }
 
     // The rectangles drawn after the chart's own back and frame.
-    std::vector<Shape> bars() const {
-        std::vector<Shape> out = log->of('R');
+    std::vector<GanttShape> bars() const {
+        std::vector<GanttShape> out = log->of('R');
         if (!out.empty()) out.erase(out.begin());
         return out;
     }
 
-    std::vector<Shape> connectorPieces() const {
-        std::vector<Shape> out;
-        for (const Shape& s : log->of('L'))
+    std::vector<GanttShape> connectorPieces() const {
+        std::vector<GanttShape> out;
+        for (const GanttShape& s : log->of('L'))
             if (s.Pen == kConnector) out.push_back(s);
         return out;
     }
@@ -115,7 +114,7 @@ protected:
     std::unique_ptr<TComponent> owner;
     TChart* chart = nullptr;
     TGanttSeries* gantt = nullptr;
-    std::unique_ptr<ShapeLog> log;
+    std::unique_ptr<GanttShapeLog> log;
 };
 
 // ---- values -------------------------------------------------------------------------------------
@@ -165,7 +164,7 @@ TEST_F(GanttSeriesTest, TheHorizontalRangeReachesTheLastEndAndIgnoresBadEnds) {
     gantt->NextTask().SetValueAt(1, 1e300);
     gantt->Marks()->SetVisible(true);
     draw();
-    for (const Shape& s : log->shapes) {
+    for (const GanttShape& s : log->shapes) {
         EXPECT_LT(std::abs(s.Bounds.Left), 100000000);
         EXPECT_LT(std::abs(s.Bounds.Right), 100000000);
     }
@@ -181,7 +180,7 @@ TEST_F(GanttSeriesTest, EachBarRunsFromItsStartToItsEndInItsRow) {
     // An end before the start: the bar lies between the two.
     gantt->AddGanttBar(90, 70, 2);
     draw();
-    const std::vector<Shape> drawn = bars();
+    const std::vector<GanttShape> drawn = bars();
     ASSERT_EQ(drawn.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -206,7 +205,7 @@ TEST_F(GanttSeriesTest, AConnectorStepsFromTheEndToTheNextTaskOnlyForAValidIndex
     gantt->AddGanttBar(50, 60, 3);
     gantt->NextTask().SetValueAt(0, 1);
     draw();
-    const std::vector<Shape> pieces = connectorPieces();
+    const std::vector<GanttShape> pieces = connectorPieces();
     ASSERT_EQ(pieces.size(), 3u);
     const int x1 = endPixel(0), y = gantt->CalcYPos(0);
     const int xn = gantt->CalcXPos(1), yn = gantt->CalcYPos(1);
@@ -243,7 +242,7 @@ TEST_F(GanttSeriesTest, BarsTakeTheirPointColoursAndDrawInDepth) {
     gantt->AddGanttBar(40, 60, 2);
     gantt->NextTask().SetValueAt(0, 1);
     draw();
-    const std::vector<Shape> drawn = bars();
+    const std::vector<GanttShape> drawn = bars();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_NE(drawn[0].Brush, drawn[1].Brush);
 

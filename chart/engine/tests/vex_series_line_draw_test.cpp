@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 200;
+constexpr int kLineW = 320, kLineH = 200;
 
 class LineDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         InitializeChartLibrary();
         chart = std::make_unique<TChart>(nullptr);
-        chart->SetBounds(0, 0, kW, kH);
+        chart->SetBounds(0, 0, kLineW, kLineH);
     }
     void TearDown() override {
         chart.reset();
@@ -39,10 +39,10 @@ protected:
 
     std::vector<std::uint32_t> picture() {
         const std::unique_ptr<TBitmap> bitmap =
-            chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kW, kH}, pf32bit);
+            chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kLineW, kLineH}, pf32bit);
         std::vector<std::uint32_t> pixels;
-        for (int y = 0; y < kH; ++y)
-            pixels.insert(pixels.end(), bitmap->ScanLine(y), bitmap->ScanLine(y) + kW);
+        for (int y = 0; y < kLineH; ++y)
+            pixels.insert(pixels.end(), bitmap->ScanLine(y), bitmap->ScanLine(y) + kLineW);
         return pixels;
     }
 
@@ -152,7 +152,7 @@ TEST_F(LineDrawing, HorizontalSeriesRunAlongTheVerticalAxisFromTheLeft) {
     chart->BottomAxis()->SetAxisRange(0, 100);
     chart->LeftAxis()->SetAxisRange(0, 2);
     const std::unique_ptr<TBitmap> bitmap =
-        chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kW, kH}, pf32bit);
+        chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kLineW, kLineH}, pf32bit);
     const auto red = [&](int x, int y) { return (bitmap->ScanLine(y)[x] & 0xFFFFFF) == 0xFF0000; };
     // Half way up, the area spans from the left axis to 40 (between 20 and 60), not beyond.
     const int y = (s->CalcYPos(0) + s->CalcYPos(1)) / 2;

@@ -23,7 +23,7 @@ namespace {
 
 // One drawing call as the platform canvas gets it: a line (its ends), a polygon, a rectangle or
 // ellipse (two corners), with the pen and brush it was drawn with.
-struct Call {
+struct LineCall {
     char Kind;
     std::vector<TPoint> P;
     TColor Pen;
@@ -31,10 +31,10 @@ struct Call {
     TColor Brush;
 };
 
-class CallLog : public TRecordingCanvas {
+class LineCallLog : public TRecordingCanvas {
 public:
-    CallLog() : TRecordingCanvas(400, 250) {}
-    std::vector<Call> calls;
+    LineCallLog() : TRecordingCanvas(400, 250) {}
+    std::vector<LineCall> calls;
 
 protected:
     void DrawPolyline(const TCanvasState& state, const std::vector<TPoint>& points) override {
@@ -69,9 +69,7 @@ private:
     }
 };
 
-constexpr TColor kLine = 0x3264C8; // RGB(200, 100, 50)
-
-bool sameSegment(const Call& c, TPoint a, TPoint b) {
+bool sameSegment(const LineCall& c, TPoint a, TPoint b) {
     return c.Kind == 'L' && ((c.P[0] == a && c.P[1] == b) || (c.P[0] == b && c.P[1] == a));
 }
 
@@ -102,22 +100,22 @@ protected:
     }
 
     void draw() {
-        log = std::make_unique<CallLog>();
+        log = std::make_unique<LineCallLog>();
         chart->DrawOnCanvas(*log, {0, 0, 400, 250});
     }
 
     static TPoint at(TChartSeries& s, int i) { return {s.CalcXPos(i), s.CalcYPos(i)}; }
 
-    std::vector<Call> linesIn(TColor pen) const {
-        std::vector<Call> out;
-        for (const Call& c : log->calls)
+    std::vector<LineCall> linesIn(TColor pen) const {
+        std::vector<LineCall> out;
+        for (const LineCall& c : log->calls)
             if (c.Kind == 'L' && c.Pen == pen) out.push_back(c);
         return out;
     }
 
     std::unique_ptr<TComponent> owner;
     TChart* chart = nullptr;
-    std::unique_ptr<CallLog> log;
+    std::unique_ptr<LineCallLog> log;
 };
 
 // ---- nulls, the line's entry, pointers, passes --------------------------------------------------
@@ -138,7 +136,7 @@ TEST_F(LineSeriesTest, NullPointsBreakJoinOrStayByTreatNulls) {
         SCOPED_TRACE(c.nulls);
         s.SetTreatNulls(c.nulls);
         draw();
-        const std::vector<Call> lines = linesIn(kLine);
+        const std::vector<LineCall> lines = linesIn(kLine);
         ASSERT_EQ(lines.size(), c.segments.size());
         for (std::size_t i = 0; i < lines.size(); ++i)
             EXPECT_TRUE(
@@ -152,7 +150,7 @@ TEST_F(LineSeriesTest, ALineEnteringFromOutsideStartsAtTheEdgeAtTheInterpolatedH
     chart->BottomAxis()->SetAxisRange(1.5, 4);
     draw();
     EXPECT_EQ(s.FirstValueIndex(), 2);
-    const std::vector<Call> lines = linesIn(kLine);
+    const std::vector<LineCall> lines = linesIn(kLine);
     ASSERT_FALSE(lines.empty());
     // Half way from point 1 (40) to point 2 (80).
     const TPoint edge{chart->PlotRect().Left, chart->LeftAxis()->ValueToPixel(60)};
@@ -161,7 +159,7 @@ TEST_F(LineSeriesTest, ALineEnteringFromOutsideStartsAtTheEdgeAtTheInterpolatedH
     // Stairs keep the hidden point's level.
     s.SetStairs(true);
     draw();
-    const std::vector<Call> steps = linesIn(kLine);
+    const std::vector<LineCall> steps = linesIn(kLine);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front().P[0], (TPoint{edge.X, at(s, 1).Y}));
 
@@ -169,7 +167,7 @@ TEST_F(LineSeriesTest, ALineEnteringFromOutsideStartsAtTheEdgeAtTheInterpolatedH
     s.SetStairs(false);
     chart->BottomAxis()->SetInverted(true);
     draw();
-    const std::vector<Call> backward = linesIn(kLine);
+    const std::vector<LineCall> backward = linesIn(kLine);
     ASSERT_FALSE(backward.empty());
     EXPECT_TRUE(sameSegment(backward.back(), {chart->PlotRect().Right, edge.Y}, at(s, 2)));
 }
@@ -182,7 +180,7 @@ TEST_F(LineSeriesTest, PointersComeAfterTheSegmentsThatTouchThem) {
     for (int i = 0; i < s.Count(); ++i) {
         SCOPED_TRACE(i);
         const TPoint p = at(s, i);
-        const auto pointer = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        const auto pointer = std::find_if(calls.begin(), calls.end(), [&](const LineCall& c) {
             return c.Kind == 'R' && c.P[0] == TPoint{p.X - 4, p.Y - 4};
         });
         ASSERT_NE(pointer, calls.end());
@@ -199,14 +197,14 @@ TEST_F(LineSeriesTest, TheShadowIsTheLineShiftedInItsColourWithoutPointers) {
     s.Shadow().SetHorizSize(3);
     s.Shadow().SetVertSize(2);
     draw();
-    const std::vector<Call> shadow = linesIn(clGray);
+    const std::vector<LineCall> shadow = linesIn(clGray);
     ASSERT_EQ(shadow.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         const TPoint a = at(s, i), b = at(s, i + 1);
         EXPECT_TRUE(sameSegment(shadow[i], {a.X + 3, a.Y + 2}, {b.X + 3, b.Y + 2}));
     }
     int pointers = 0;
-    for (const Call& c : log->calls)
+    for (const LineCall& c : log->calls)
         if (c.Kind == 'R' && c.P[1].X - c.P[0].X == 9) ++pointers;
     EXPECT_EQ(pointers, 3);
     EXPECT_EQ(s.SeriesColor(), kLine);
@@ -221,16 +219,16 @@ TEST_F(LineSeriesTest, TheOutlineRunsUnderTheLineWiderByItsWidthOnEachSide) {
     s.OutLine().SetWidth(2);
     s.OutLine().SetColor(clBlue);
     draw();
-    const std::vector<Call> under = linesIn(clBlue);
-    const std::vector<Call> line = linesIn(kLine);
+    const std::vector<LineCall> under = linesIn(clBlue);
+    const std::vector<LineCall> line = linesIn(kLine);
     ASSERT_EQ(under.size(), 2u);
     ASSERT_EQ(line.size(), 2u);
     EXPECT_EQ(under[0].Width, 5);
     EXPECT_EQ(line[0].Width, 1);
     // Under, then over.
-    const auto index = [&](const Call& c) {
+    const auto index = [&](const LineCall& c) {
         return std::find_if(log->calls.begin(), log->calls.end(),
-                            [&](const Call& d) { return d.P == c.P && d.Pen == c.Pen; }) -
+                            [&](const LineCall& d) { return d.P == c.P && d.Pen == c.Pen; }) -
                log->calls.begin();
     };
     EXPECT_LT(index(under.back()), index(line.front()));
@@ -248,7 +246,7 @@ TEST_F(LineSeriesTest, ASteep3DSegmentIsDrawnDarker) {
     draw();
     const TColor dark = DarkerColor(kLine, 64);
     int darkFaces = 0, plainFaces = 0;
-    for (const Call& c : log->calls) {
+    for (const LineCall& c : log->calls) {
         if (c.Kind != 'P') continue;
         darkFaces += c.Brush == dark;
         plainFaces += c.Brush == kLine;
@@ -258,7 +256,7 @@ TEST_F(LineSeriesTest, ASteep3DSegmentIsDrawnDarker) {
 
     s.SetDark3D(false);
     draw();
-    for (const Call& c : log->calls)
+    for (const LineCall& c : log->calls)
         EXPECT_NE(c.Brush, dark);
 }
 
@@ -345,8 +343,8 @@ TEST_F(LineSeriesTest, AreaPiecesReachDownToTheAxisWithTheLineOnTop) {
     s.LinePen().SetColor(clBlack);
     draw();
     const int bottom = chart->LeftAxis()->PixelEnd();
-    std::vector<Call> pieces;
-    for (const Call& c : log->calls)
+    std::vector<LineCall> pieces;
+    for (const LineCall& c : log->calls)
         if (c.Kind == 'P' && c.Brush == kLine) pieces.push_back(c);
     ASSERT_EQ(pieces.size(), 2u);
     for (int i = 0; i < 2; ++i) {
@@ -354,7 +352,7 @@ TEST_F(LineSeriesTest, AreaPiecesReachDownToTheAxisWithTheLineOnTop) {
         const std::vector<TPoint> expected{{a.X, bottom}, a, b, {b.X, bottom}};
         EXPECT_EQ(pieces[i].P, expected);
     }
-    const std::vector<Call> tops = linesIn(clBlack);
+    const std::vector<LineCall> tops = linesIn(clBlack);
     ASSERT_EQ(tops.size(), 2u);
     EXPECT_TRUE(sameSegment(tops[1], at(s, 1), at(s, 2)));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chart/canvas/tests/stream_helpers.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_panel.h"
@@ -364,11 +365,6 @@ TEST_F(WithCallout, AssignCopiesSettingsAndItems) {
     ASSERT_EQ(target.Items().Count(), 2);
     EXPECT_EQ(target.Items().At(0), nullptr);
     EXPECT_EQ(target.Items().At(1)->Color(), clBlue);
-}
-
-TColor At(const TBitmap& bitmap, int x, int y) {
-    const std::uint32_t p = bitmap.ScanLine(y)[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
 // Marks drawn on a panel whose chart canvas draws onto a white bitmap.

@@ -31,10 +31,10 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kW = 400, kH = 250;
+constexpr int kPieW = 400, kPieH = 250;
 
 // The pies and polygons the platform canvas gets, with their pens and brushes.
-struct Shape {
+struct PieShape {
     char Kind; // 'P' pie, 'G' polygon, 'E' ellipse
     TRect Bounds;
     TPoint From, To;
@@ -44,14 +44,14 @@ struct Shape {
     TBrushStyle BrushStyle;
 };
 
-class ShapeLog : public TRecordingCanvas {
+class PieShapeLog : public TRecordingCanvas {
 public:
-    ShapeLog() : TRecordingCanvas(kW, kH) {}
-    std::vector<Shape> shapes;
+    PieShapeLog() : TRecordingCanvas(kPieW, kPieH) {}
+    std::vector<PieShape> shapes;
 
-    std::vector<Shape> of(char kind) const {
-        std::vector<Shape> out;
-        for (const Shape& s : shapes)
+    std::vector<PieShape> of(char kind) const {
+        std::vector<PieShape> out;
+        for (const PieShape& s : shapes)
             if (s.Kind == kind) out.push_back(s);
         return out;
     }
@@ -87,7 +87,7 @@ protected:
     void SetUp() override {
         InitializeChartLibrary();
         owner = std::make_unique<TComponent>(nullptr);
-        chart = NewBareChart(owner.get(), kW, kH);
+        chart = NewBareChart(owner.get(), kPieW, kPieH);
         chart->SetView3D(false);
         chart->Legend().Hide();
     }
@@ -108,13 +108,13 @@ protected:
     }
 
     void draw() {
-        log = std::make_unique<ShapeLog>();
-        chart->DrawOnCanvas(*log, {0, 0, kW, kH});
+        log = std::make_unique<PieShapeLog>();
+        chart->DrawOnCanvas(*log, {0, 0, kPieW, kPieH});
     }
 
     std::unique_ptr<TComponent> owner;
     TChart* chart = nullptr;
-    std::unique_ptr<ShapeLog> log;
+    std::unique_ptr<PieShapeLog> log;
 };
 
 // The pixel the angle formula gives for an angle of a pie's last drawing.
@@ -152,7 +152,7 @@ TEST_F(PieTest, SlicesEndWhereTheirShareOfTheAngleSizeEndsAndRadialsSitOnThoseAn
     EXPECT_EQ(pie.CircleWidth() % 2, 0);
     EXPECT_EQ(pie.XRadius(), pie.CircleWidth() / 2);
 
-    const std::vector<Shape> pies = log->of('P');
+    const std::vector<PieShape> pies = log->of('P');
     ASSERT_EQ(pies.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -211,7 +211,7 @@ TEST_F(PieTest, AngleSizeZerosAndUnusableValuesFollowTheAngleRules) {
                 EXPECT_EQ(static_cast<int>(log->of('P').size()), c.pies);
             }
             // Radials stay on the circle they were drawn in.
-            for (const Shape& s : log->of('P'))
+            for (const PieShape& s : log->of('P'))
                 for (TPoint p : {s.From, s.To}) {
                     EXPECT_TRUE(p.X >= s.Bounds.Left - 1 && p.X <= s.Bounds.Right + 1) << p.X;
                     EXPECT_TRUE(p.Y >= s.Bounds.Top - 1 && p.Y <= s.Bounds.Bottom + 1) << p.Y;
@@ -244,7 +244,7 @@ TEST_F(PieTest, SmallSlicesGroupIntoAnOtherSliceDrawnLastWithPercentagesOfTheSho
         const double shares[] = {20, 30, 40, 10};
         for (int i = 1; i < 5; ++i)
             EXPECT_EQ(pie.MarkText(i), FormatFloat(pie.PercentFormat(), shares[i - 1])) << i;
-        const std::vector<Shape> pies = log->of('P');
+        const std::vector<PieShape> pies = log->of('P');
         ASSERT_EQ(pies.size(), 4u);
         EXPECT_EQ(pies.back().Brush, pie.ValueColor(4));
         EXPECT_EQ(pies.back().To, radial(pie, 2 * kPi));
@@ -286,7 +286,7 @@ TEST_F(PieTest, TheGroupedSlicesLegendFollowsThePieToAnotherChart) {
     pie.OtherSlice().Legend()->Show();
     pie.OtherSlice().Legend()->Title()->Text().Add("Grouped");
     auto* other = new TChart(owner.get());
-    other->SetBounds(0, 0, kW, kH);
+    other->SetBounds(0, 0, kPieW, kPieH);
     pie.SetParentChart(other);
     delete chart; // the first chart goes; nothing of the pie may keep it
     chart = other;
@@ -330,7 +330,7 @@ TEST_F(PieTest, RotationIsKeptWithinATurnAndTheBiggestSliceExplodesFirstOfEquals
     EXPECT_EQ(pie.ExplodedSlice(1), 30);
     EXPECT_EQ(pie.ExplodedSlice(2), 0);
     draw();
-    const std::vector<Shape> pies = log->of('P');
+    const std::vector<PieShape> pies = log->of('P');
     ASSERT_EQ(pies.size(), 4u);
     // Only the exploded slice moves out, along its middle angle; the circle shrank to make room.
     int dx = 0, dy = 0;
@@ -362,7 +362,7 @@ TEST_F(PieTest, ThreeDSlicesAreDrawnBackToFront) {
     EXPECT_EQ(pie.SortedSlices(), expected);
     // The face of each slice, in its own colour, comes in that order.
     std::vector<int> faces;
-    for (const Shape& s : log->of('G'))
+    for (const PieShape& s : log->of('G'))
         for (int i = 0; i < 4; ++i)
             if (s.Brush == colors[i] && std::find(faces.begin(), faces.end(), i) == faces.end())
                 faces.push_back(i);
@@ -439,7 +439,7 @@ TEST_F(PieTest, AClickInsideASliceFindsItAndAPixelInsideHasItsColour) {
     pie.SetExplodedSlice(3, 20);
     chart->SetColor(clWhite);
     const std::unique_ptr<TBitmap> bitmap =
-        chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kW, kH}, pf32bit);
+        chart->RenderChartToBitmap(chart->PanelColor(), {0, 0, kPieW, kPieH}, pf32bit);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         int dx = 0, dy = 0;
@@ -476,7 +476,7 @@ TEST_F(PieTest, SliceLooksPatternsDarkPenAndTheForcedCircle) {
     pie.SetDarkPen(130);
     pie.SetUsePatterns(true);
     draw();
-    std::vector<Shape> pies = log->of('P');
+    std::vector<PieShape> pies = log->of('P');
     ASSERT_EQ(pies.size(), 4u);
     EXPECT_EQ(pies[1].Pen, DarkerColor(0x508CC8, 125));
     EXPECT_EQ(pies[0].BrushStyle, bsHorizontal);
@@ -504,7 +504,7 @@ TEST_F(PieTest, SliceLooksPatternsDarkPenAndTheForcedCircle) {
     pie.Shadow().SetSmooth(false);
     draw();
     ASSERT_FALSE(log->shapes.empty());
-    const Shape& shadow = log->shapes.front();
+    const PieShape& shadow = log->shapes.front();
     EXPECT_EQ(shadow.Kind, 'E');
     EXPECT_EQ(shadow.Brush, TCircledShadow::kCircleShadowColor);
     EXPECT_EQ(shadow.Bounds.Left, pie.CircleRect().Left + 3);
@@ -571,7 +571,7 @@ TEST_F(PieTest, PublishedPropertiesInTheirOrderWithDefaultsAndStreamsCreateTheCl
 TEST_F(PieTest, AStoredPieKeepsItsValuesAndSettingsButNotTheOtherSlice) {
     TChart source(nullptr);
     source.SetName("Chart1");
-    source.SetBounds(0, 0, kW, kH);
+    source.SetBounds(0, 0, kPieW, kPieH);
     auto* pie = new TPieSeries(&source);
     pie->SetName("Pie1");
     source.AddSeries(pie);
@@ -582,7 +582,7 @@ TEST_F(PieTest, AStoredPieKeepsItsValuesAndSettingsButNotTheOtherSlice) {
     pie->OtherSlice().SetValue(5);
     pie->OtherSlice().SetText("Rest");
     pie->SetAngleSize(270);
-    source.DrawOnCanvas(*std::make_unique<ShapeLog>(), {0, 0, kW, kH});
+    source.DrawOnCanvas(*std::make_unique<PieShapeLog>(), {0, 0, kPieW, kPieH});
     ASSERT_EQ(pie->Count(), 5);
 
     TMemoryStream stream;
@@ -599,8 +599,8 @@ TEST_F(PieTest, AStoredPieKeepsItsValuesAndSettingsButNotTheOtherSlice) {
     EXPECT_EQ(read->AngleSize(), 270);
     EXPECT_EQ(read->OtherSlice().Style(), poBelowPercent);
     EXPECT_EQ(read->OtherSlice().Text(), "Rest");
-    back.SetBounds(0, 0, kW, kH);
-    back.DrawOnCanvas(*std::make_unique<ShapeLog>(), {0, 0, kW, kH});
+    back.SetBounds(0, 0, kPieW, kPieH);
+    back.DrawOnCanvas(*std::make_unique<PieShapeLog>(), {0, 0, kPieW, kPieH});
     EXPECT_EQ(read->Count(), 5);
     EXPECT_EQ(read->LabelAt(4), "Rest");
 }

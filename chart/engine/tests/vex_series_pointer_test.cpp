@@ -8,6 +8,7 @@
 
 #include "chart/canvas/tests/stream_helpers.h"
 #include "chart/canvas/vex_canvas.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_chart_error.h"
@@ -23,15 +24,15 @@ using Points = std::vector<TPoint>;
 
 // One drawing call as the platform canvas receives it: a rectangle or ellipse (its two
 // corners), a polygon, a line (its two ends) or a pixel.
-struct Shape {
+struct PointerShape {
     char Kind;
     Points P;
-    bool operator==(const Shape&) const = default;
+    bool operator==(const PointerShape&) const = default;
 };
 
-std::string Describe(const std::vector<Shape>& shapes) {
+std::string Describe(const std::vector<PointerShape>& shapes) {
     std::string s;
-    for (const Shape& shape : shapes) {
+    for (const PointerShape& shape : shapes) {
         s += shape.Kind;
         for (const TPoint& p : shape.P)
             s += " " + std::to_string(p.X) + "," + std::to_string(p.Y);
@@ -40,10 +41,10 @@ std::string Describe(const std::vector<Shape>& shapes) {
     return s;
 }
 
-class ShapeLog : public TRecordingCanvas {
+class PointerShapeLog : public TRecordingCanvas {
 public:
-    ShapeLog() : TRecordingCanvas(300, 300) {}
-    std::vector<Shape> shapes;
+    PointerShapeLog() : TRecordingCanvas(300, 300) {}
+    std::vector<PointerShape> shapes;
     int clips = 0;
 
 protected:
@@ -74,11 +75,6 @@ protected:
         TRecordingCanvas::Clip(op, region);
     }
 };
-
-TColor At(const TBitmap& bitmap, int x, int y) {
-    const std::uint32_t p = bitmap.ScanLine(y)[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
 
 class PointerTest : public ::testing::Test {
 protected:
@@ -284,7 +280,7 @@ struct Depths {
 struct StyleCase {
     TSeriesPointerStyle style;
     bool draw3D;
-    std::vector<Shape> flat;
+    std::vector<PointerShape> flat;
     // The same call on the reference canvas, at the series' depths.
     std::function<void(TCanvas3D&, const Depths&)> depth;
 };
@@ -405,14 +401,14 @@ TEST_F(PointerTest, EachStyleDrawsItsShapeFlatAndInDepth) {
         TSeriesPointer pointer(&series);
         pointer.SetDraw3D(c.draw3D);
 
-        ShapeLog flatLog;
+        PointerShapeLog flatLog;
         TVexCanvas3D flat;
         flat.AttachCanvas(flatLog);
         pointer.DrawPointer(flat, false, 100, 50, 4, 5, clRed, c.style);
         flat.FlushLines();
         EXPECT_EQ(Describe(flatLog.shapes), Describe(c.flat));
 
-        ShapeLog depthLog, expectedLog;
+        PointerShapeLog depthLog, expectedLog;
         TView3DOptions options, expectedOptions;
         TVexCanvas3D depth, expected;
         ShowIn3D(depth, options, depthLog, true);
@@ -429,7 +425,7 @@ TEST_F(PointerTest, EachStyleDrawsItsShapeFlatAndInDepth) {
 }
 
 TEST_F(PointerTest, GradientTakesThePointColourUnlessTheCalloutKeepsItsOwn) {
-    ShapeLog log;
+    PointerShapeLog log;
     TVexCanvas3D canvas;
     canvas.AttachCanvas(log);
     TSeriesPointer pointer;
@@ -464,15 +460,15 @@ struct CalloutDrawing : PointerTest {
         callout.Draw(clRed, {100, 50}, {0, 0}, false, 0, {140, 90});
         panel.Canvas()->FlushLines();
     }
-    ShapeLog log;
+    PointerShapeLog log;
     TCustomVexPanel panel{nullptr};
     TCallout callout;
 };
 
 TEST_F(CalloutDrawing, WithoutHeadALineAndThePointerAtTheTip) {
     Draw();
-    const std::vector<Shape> expected = {{'L', {{100, 50}, {140, 90}}},
-                                         {'R', {{96, 46}, {105, 55}}}};
+    const std::vector<PointerShape> expected = {{'L', {{100, 50}, {140, 90}}},
+                                                {'R', {{96, 46}, {105, 55}}}};
     EXPECT_EQ(Describe(log.shapes), Describe(expected));
 }
 
@@ -491,7 +487,7 @@ TEST_F(CalloutDrawing, ArrowHeadsDrawNoPointer) {
         callout.SetArrowHead(head);
         Draw();
         ASSERT_FALSE(log.shapes.empty());
-        for (const Shape& s : log.shapes)
+        for (const PointerShape& s : log.shapes)
             EXPECT_NE(s.Kind, 'R') << Describe(log.shapes);
     }
 }
@@ -528,7 +524,7 @@ TEST_F(CalloutDrawing, MarksCalloutPointsAtTheSeriesPoint) {
     const TPoint bend{100, 30};
     marks.DrawCallout(clRed, {100, 50}, {140, 30}, 0, &bend);
     panel.Canvas()->FlushLines();
-    const std::vector<Shape> expected = {
+    const std::vector<PointerShape> expected = {
         {'L', {{100, 50}, {100, 30}}}, {'L', {{100, 30}, {140, 30}}}, {'R', {{96, 46}, {105, 55}}}};
     EXPECT_EQ(Describe(log.shapes), Describe(expected));
 }

@@ -30,10 +30,8 @@
 
 namespace {
 
-constexpr int kW = 400;
-constexpr int kH = 300;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr int kShapeW = 400;
+constexpr int kShapeH = 300;
 
 // What the platform canvas gets: shapes with their bounds and brush, polygons' bounds, lines,
 // and texts with their position and colour.
@@ -46,7 +44,7 @@ struct Drawn {
 
 class DrawLog : public TRecordingCanvas {
 public:
-    DrawLog() : TRecordingCanvas(kW, kH) {}
+    DrawLog() : TRecordingCanvas(kShapeW, kShapeH) {}
     std::vector<Drawn> items;
 
     std::vector<Drawn> of(char kind) const {
@@ -100,7 +98,7 @@ protected:
     void SetUp() override {
         InitializeChartLibrary();
         owner = std::make_unique<TComponent>(nullptr);
-        chart = NewBareChart(owner.get(), kW, kH);
+        chart = NewBareChart(owner.get(), kShapeW, kShapeH);
         chart->SetAxisVisible(false);
         chart->SetView3D(false);
         chart->Legend().Hide();
@@ -126,13 +124,13 @@ protected:
 
     DrawLog& draw() {
         log = std::make_unique<DrawLog>();
-        chart->DrawOnCanvas(*log, {0, 0, kW, kH});
+        chart->DrawOnCanvas(*log, {0, 0, kShapeW, kShapeH});
         return *log;
     }
 
     std::vector<std::string> recording() {
-        TRecordingCanvas recorder(kW, kH);
-        chart->DrawOnCanvas(recorder, {0, 0, kW, kH});
+        TRecordingCanvas recorder(kShapeW, kShapeH);
+        chart->DrawOnCanvas(recorder, {0, 0, kShapeW, kShapeH});
         return recorder.Recording().Describe();
     }
 
@@ -148,7 +146,7 @@ TEST_F(ShapeSeriesTest, StartsAsAWhiteCircleOverTwoCornersAndPublishesItsTableIn
     EXPECT_EQ(shape.Style(), chasCircle);
     EXPECT_EQ(shape.XYStyle(), xysAxis);
     EXPECT_EQ(shape.Alignment(), taCenter);
-    EXPECT_EQ(shape.VertAlign(), vaCenter);
+    EXPECT_EQ(shape.VertAlign(), vvaCenter);
     EXPECT_EQ(shape.Brush().Color(), clWhite);
     EXPECT_EQ(shape.SeriesColor(), clWhite);
     EXPECT_FALSE(shape.Gradient().Visible());
@@ -361,7 +359,7 @@ TEST_F(ShapeSeriesTest, TransparencyBlendsTheFigureWithWhatIsBehind) {
     shape.SetSeriesColor(clRed);
     const auto centre = [&] {
         const std::unique_ptr<TBitmap> bitmap =
-            chart->RenderChartToBitmap(clWhite, {0, 0, kW, kH}, pf32bit);
+            chart->RenderChartToBitmap(clWhite, {0, 0, kShapeW, kShapeH}, pf32bit);
         return bitmap->ScanLine(100)[150] & 0xFFFFFFu;
     };
     EXPECT_EQ(centre(), 0xFF0000u);
@@ -432,13 +430,13 @@ TEST_F(ShapeSeriesTest, TextLinesArePlacedByBothAlignments) {
     ASSERT_GT(h, 0);
     EXPECT_EQ(texts[0].Bounds.Top, 100 - h); // centre 100 less half of two lines
 
-    shape.SetVertAlign(vaTop);
+    shape.SetVertAlign(vvaTop);
     shape.SetAlignment(taLeftJustify);
     texts = draw().of('T');
     EXPECT_EQ(texts[0].Bounds.Top, 50);
     EXPECT_EQ(texts[0].Bounds.Left, 100 + 2 + 4);
 
-    shape.SetVertAlign(vaBottom);
+    shape.SetVertAlign(vvaBottom);
     shape.SetAlignment(taRightJustify);
     texts = draw().of('T');
     EXPECT_EQ(texts[0].Bounds.Top, 150 - 2 * h);
@@ -524,7 +522,7 @@ TEST_F(ShapeSeriesTest, AssignCopiesTheFigureAndOnlyShapesAreSources) {
     source.SetStyle(chasDiamond);
     source.SetXYStyle(xysAxisOrigin);
     source.SetAlignment(taRightJustify);
-    source.SetVertAlign(vaBottom);
+    source.SetVertAlign(vvaBottom);
     source.SetRoundRectangle(true);
     source.SetTransparent(true);
     source.SetTransparency(40);
@@ -539,7 +537,7 @@ TEST_F(ShapeSeriesTest, AssignCopiesTheFigureAndOnlyShapesAreSources) {
     EXPECT_EQ(copy.Style(), chasDiamond);
     EXPECT_EQ(copy.XYStyle(), xysAxisOrigin);
     EXPECT_EQ(copy.Alignment(), taRightJustify);
-    EXPECT_EQ(copy.VertAlign(), vaBottom);
+    EXPECT_EQ(copy.VertAlign(), vvaBottom);
     EXPECT_TRUE(copy.RoundRectangle());
     EXPECT_TRUE(copy.Transparent());
     EXPECT_EQ(copy.Transparency(), 40);
@@ -622,16 +620,10 @@ TEST_F(ShapeSeriesTest, BothTypesAreRegisteredOnTheStandardPageAndByName) {
 
 // ---- storing ------------------------------------------------------------------------------------
 
-std::string streamOf(TComponent& root) {
-    TMemoryStream stream;
-    WriteComponentToStream(stream, root);
-    return {reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size())};
-}
-
 TEST_F(ShapeSeriesTest, AChartOfShapesAndBubblesReadsBackAndDrawsTheSame) {
     TChart source;
     source.SetName("Chart1");
-    source.SetBounds(0, 0, kW, kH);
+    source.SetBounds(0, 0, kShapeW, kShapeH);
     auto* shape = new TChartShape(&source);
     shape->SetName("Zone");
     source.AddSeries(shape);
@@ -651,7 +643,7 @@ TEST_F(ShapeSeriesTest, AChartOfShapesAndBubblesReadsBackAndDrawsTheSame) {
     bubbles->AddBubblePoint(4, 12, 2.5, "", clBlue);
     bubbles->AddBubblePoint(7, 6, 1);
     bubbles->SetManualData(true);
-    const std::string written = streamOf(source);
+    const std::string written = ComponentStreamBytes(source);
 
     TChart back;
     TMemoryStream stream;
@@ -671,11 +663,11 @@ TEST_F(ShapeSeriesTest, AChartOfShapesAndBubblesReadsBackAndDrawsTheSame) {
     ASSERT_EQ(bubbles2->Count(), 3);
     EXPECT_EQ(bubbles2->RadiusValues().ValueAt(1), 2.5);
     EXPECT_EQ(bubbles2->StoredPointColor(1), clBlue);
-    EXPECT_EQ(streamOf(back), written);
+    EXPECT_EQ(ComponentStreamBytes(back), written);
 
     const auto drawing = [](TChart& chart) {
-        TRecordingCanvas recorder(kW, kH);
-        chart.DrawOnCanvas(recorder, {0, 0, kW, kH});
+        TRecordingCanvas recorder(kShapeW, kShapeH);
+        chart.DrawOnCanvas(recorder, {0, 0, kShapeW, kShapeH});
         return recorder.Recording().Describe();
     };
     EXPECT_EQ(drawing(back), drawing(source));

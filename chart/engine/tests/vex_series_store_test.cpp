@@ -38,7 +38,7 @@ protected:
 
 std::string fixture(const std::string& name) {
     const std::vector<std::uint8_t> bytes =
-        ReadFileBytes(std::string(LUMETRA_TESTDATA_DIR) + "/chart_store/" + name + ".data");
+        ReadFileByteVector(std::string(LUMETRA_TESTDATA_DIR) + "/chart_store/" + name + ".data");
     return {bytes.begin(), bytes.end()};
 }
 
@@ -64,10 +64,6 @@ std::int32_t int32At(const std::string& bytes, std::size_t at) {
     std::int32_t v;
     std::memcpy(&v, bytes.data() + at, 4);
     return v;
-}
-
-std::vector<double> valuesOf(const TChartValueList& list) {
-    return {list.Values().begin(), list.Values().end()};
 }
 
 // ---- the byte fixtures --------------------------------------------------------------------------
@@ -96,8 +92,8 @@ TEST_F(SeriesStore, FixturesLoadAndWriteBackByteForByte) {
         EXPECT_TRUE(series.ManualData());
         EXPECT_FALSE(series.Updating());
         if (!c.x.empty()) {
-            EXPECT_EQ(valuesOf(series.XValues()), c.x);
-            EXPECT_EQ(valuesOf(series.YValues()), c.y);
+            EXPECT_EQ(ValuesOf(series.XValues()), c.x);
+            EXPECT_EQ(ValuesOf(series.YValues()), c.y);
         }
         EXPECT_EQ(writtenData(series), bytes);
     }
@@ -209,8 +205,8 @@ TEST_F(SeriesStore, HorizontalSeriesReadsTheMandatoryXAndWritesTheSameBytes) {
         else
             series = std::make_unique<THorizLineSeries>();
         readData(*series, bytes);
-        EXPECT_EQ(valuesOf(series->YValues()), (std::vector<double>{10, 20, 30}));
-        EXPECT_EQ(valuesOf(series->XValues()), (std::vector<double>{100, 50, 75}));
+        EXPECT_EQ(ValuesOf(series->YValues()), (std::vector<double>{10, 20, 30}));
+        EXPECT_EQ(ValuesOf(series->XValues()), (std::vector<double>{100, 50, 75}));
         EXPECT_EQ(writtenData(*series), bytes);
     }
 }
@@ -219,7 +215,7 @@ TEST_F(SeriesStore, FurtherValueListsFollowTheirPoint) {
     const std::string bytes = fixture("extra_list");
     auto series = std::make_unique<BarSeries>();
     readData(*series, bytes);
-    EXPECT_EQ(valuesOf(series->ends), (std::vector<double>{11, 22}));
+    EXPECT_EQ(ValuesOf(series->ends), (std::vector<double>{11, 22}));
     EXPECT_EQ(writtenData(*series), bytes);
 }
 
@@ -336,7 +332,7 @@ TEST_F(SeriesStore, NegativeCountRaisesAndLeavesNoPoints) {
     bytes = fixture("x012");
     bytes[4] = '\x7F';
     EXPECT_THROW(readData(series, bytes), EReadError);
-    EXPECT_EQ(valuesOf(series.YValues()), (std::vector<double>{5, 6.5, -7.25}));
+    EXPECT_EQ(ValuesOf(series.YValues()), (std::vector<double>{5, 6.5, -7.25}));
 }
 
 // ---- the series' other stream properties --------------------------------------------------------
@@ -537,12 +533,6 @@ TEST_F(SeriesStore, AChartStreamsItsWindowChildrenThenItsSeries) {
 
 // ---- whole charts in the component stream -------------------------------------------------------
 
-std::string streamOf(TComponent& root) {
-    TMemoryStream stream;
-    WriteComponentToStream(stream, root);
-    return {reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size())};
-}
-
 void readStream(const std::string& bytes, TComponent& root) {
     TMemoryStream stream;
     stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
@@ -552,7 +542,7 @@ void readStream(const std::string& bytes, TComponent& root) {
 
 std::string chartFixture() {
     const std::vector<std::uint8_t> bytes =
-        ReadFileBytes(std::string(LUMETRA_TESTDATA_DIR) + "/chart_store/chart.stream");
+        ReadFileByteVector(std::string(LUMETRA_TESTDATA_DIR) + "/chart_store/chart.stream");
     return {bytes.begin(), bytes.end()};
 }
 
@@ -611,7 +601,7 @@ void buildChart(TChart& chart) {
 TEST_F(SeriesStore, WholeChartReadsIntoAFreshChartAndWritesTheSameBytesAndDrawing) {
     TChart chart;
     buildChart(chart);
-    const std::string first = streamOf(chart);
+    const std::string first = ComponentStreamBytes(chart);
 
     TChart back;
     readStream(first, back);
@@ -623,7 +613,7 @@ TEST_F(SeriesStore, WholeChartReadsIntoAFreshChartAndWritesTheSameBytesAndDrawin
     EXPECT_TRUE(back.SeriesAt(2)->IsNull(7));
     EXPECT_EQ(back.SubTitle().Text().Strings(0), "左心室");
     EXPECT_EQ(back.ColorPaletteIndex(), 4);
-    EXPECT_EQ(streamOf(back), first);
+    EXPECT_EQ(ComponentStreamBytes(back), first);
     EXPECT_EQ(drawing(back), drawing(chart));
 }
 
@@ -660,7 +650,7 @@ TEST_F(SeriesStore, SourcesAndFunctionsAreFoundAgainByName) {
     ASSERT_EQ(written.at("DataSources").List.size(), 2u);
     EXPECT_EQ(written.at("DataSources").List[1].Text, "B");
 
-    const std::string first = streamOf(chart);
+    const std::string first = ComponentStreamBytes(chart);
     TChart back;
     readStream(first, back);
     ASSERT_EQ(back.SeriesCount(), 4);
@@ -673,8 +663,8 @@ TEST_F(SeriesStore, SourcesAndFunctionsAreFoundAgainByName) {
     EXPECT_EQ(back.SeriesAt(3)->DataSource(), back.SeriesAt(1));
     // The refill after loading computed the function's points again.
     ASSERT_GT(sum->Count(), 0);
-    EXPECT_EQ(valuesOf(sumBack.YValues()), valuesOf(sum->YValues()));
-    EXPECT_EQ(streamOf(back), first);
+    EXPECT_EQ(ValuesOf(sumBack.YValues()), ValuesOf(sum->YValues()));
+    EXPECT_EQ(ComponentStreamBytes(back), first);
 }
 
 TEST_F(SeriesStore, ACircleOfSourcesInAStreamIsRefusedWhole) {
@@ -739,12 +729,12 @@ TEST_F(SeriesStore, TheIndependentChartStreamLoads) {
     EXPECT_EQ(line.SeriesColor(), clRed);
     EXPECT_TRUE(line.Marks()->Visible());
     EXPECT_EQ(line.GetVertAxis(), chart.CustomAxes().Items(0));
-    EXPECT_EQ(valuesOf(line.YValues()), (std::vector<double>{12.5, 30, 8.25, 15}));
+    EXPECT_EQ(ValuesOf(line.YValues()), (std::vector<double>{12.5, 30, 8.25, 15}));
     EXPECT_EQ(line.LabelAt(3), "舒张期");
     TChartSeries& area = *chart.SeriesAt(1);
     EXPECT_EQ(area.StyleFlags(), 5);
     EXPECT_EQ(area.Identifier(), "flow");
-    EXPECT_EQ(valuesOf(area.XValues()), (std::vector<double>{0, 1.5, 2, 3.5}));
+    EXPECT_EQ(ValuesOf(area.XValues()), (std::vector<double>{0, 1.5, 2, 3.5}));
     TChartSeries& points = *chart.SeriesAt(2);
     EXPECT_TRUE(points.IsNull(2));
     EXPECT_EQ(points.StoredPointColor(0), clRed);
@@ -752,10 +742,10 @@ TEST_F(SeriesStore, TheIndependentChartStreamLoads) {
     EXPECT_EQ(points.Marks()->Positions().Position(1)->Width, 24);
 
     // Once loaded, the chart writes itself the same way every time.
-    const std::string written = streamOf(chart);
+    const std::string written = ComponentStreamBytes(chart);
     TChart again;
     readStream(written, again);
-    EXPECT_EQ(streamOf(again), written);
+    EXPECT_EQ(ComponentStreamBytes(again), written);
     EXPECT_EQ(drawing(again), drawing(chart));
 }
 

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // The series events a chart broadcasts, as their kinds.
 struct SeriesEvents : IVexEventListener {
     std::vector<int> kinds;

@@ -55,7 +55,7 @@ protected:
 };
 
 // Records the series events a chart broadcasts.
-class EventLog : public IVexEventListener {
+class SeriesEventLog : public IVexEventListener {
 public:
     void VexEvent(TVexEvent& event) override {
         if (auto* e = dynamic_cast<TVexSeriesEvent*>(&event))
@@ -197,7 +197,7 @@ TEST_F(SeriesTypes, AChangedTypeKeepsNameDataEventsPlaceAndReaders) {
         both.AttachDataSource(&first, false);
         both.AttachDataSource(&other, false);
         const int components = owner->ComponentCount();
-        EventLog log;
+        SeriesEventLog log;
         chart->AddListener(&log);
 
         TChartSeries* series = &first;
@@ -259,9 +259,9 @@ TEST_F(SeriesTypes, AChangedTypeWithSourcesReadsThemAgain) {
 // ---- legend symbols -----------------------------------------------------------------------------
 
 // The lines drawn on a canvas, with their pen colour.
-class LineLog : public TRecordingCanvas {
+class LegendLineLog : public TRecordingCanvas {
 public:
-    LineLog() : TRecordingCanvas(100, 40) {}
+    LegendLineLog() : TRecordingCanvas(100, 40) {}
     std::vector<std::pair<TPoint, TPoint>> lines;
     std::vector<TColor> pens;
 
@@ -280,7 +280,7 @@ TEST_F(SeriesTypes, ALegendSymbolIsPaintedOnAnyCanvasLeavingTheSeriesAsItWas) {
     TFastLineSeries loose(nullptr);
     loose.SetSeriesColor(clRed);
     {
-        LineLog canvas;
+        LegendLineLog canvas;
         PaintSeriesLegend(loose, canvas, rect);
         EXPECT_EQ(loose.ParentChart(), nullptr);
         ASSERT_EQ(canvas.lines.size(), 1u);
@@ -289,7 +289,7 @@ TEST_F(SeriesTypes, ALegendSymbolIsPaintedOnAnyCanvasLeavingTheSeriesAsItWas) {
     }
     {
         // Drawn through the given chart, which keeps its series and its canvas.
-        LineLog canvas;
+        LegendLineLog canvas;
         TCanvas* chartTarget = chart->Canvas()->ReferenceCanvas();
         PaintSeriesLegend(loose, canvas, rect, chart);
         EXPECT_EQ(loose.ParentChart(), nullptr);
@@ -300,7 +300,7 @@ TEST_F(SeriesTypes, ALegendSymbolIsPaintedOnAnyCanvasLeavingTheSeriesAsItWas) {
     {
         TFastLineSeries& placed = add<TFastLineSeries>("Placed");
         placed.SetSeriesColor(clBlue);
-        LineLog canvas;
+        LegendLineLog canvas;
         PaintSeriesLegend(placed, canvas, rect, nullptr);
         EXPECT_EQ(placed.ParentChart(), chart);
         ASSERT_EQ(canvas.pens.size(), 1u);

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "chart/canvas/tests/stream_helpers.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_panel.h"
 #include "chart/engine/vex_shape.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
-
-TColor At(const TBitmap& bitmap, int x, int y) {
-    const std::uint32_t p = bitmap.ScanLine(y)[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
 
 TEST(RotateRectCorners, TurnsCounterClockwiseAboutTheCentre) {
     struct Case {

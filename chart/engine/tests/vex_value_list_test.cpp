@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "chart/canvas/tests/stream_helpers.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_value_list.h"
 #include "platform/core/properties.h"
 #include "platform/ui/message_reporter.h"
 
 namespace {
-
-std::vector<double> valuesOf(const TChartValueList& list) {
-    return {list.Values().begin(), list.Values().end()};
-}
 
 void fill(TChartValueList& list, const std::vector<double>& values) {
     for (double v : values)
@@ -95,7 +92,7 @@ TEST(ChartValueList, OrderedAddPlacesEachValueAfterItsEqualsAndReturnsTheIndex) 
         fill(list, c.before);
         list.RecomputeStatistics();
         EXPECT_EQ(list.AddValue(c.added), c.index) << orderName(c.order) << " + " << c.added;
-        const std::vector<double> after = valuesOf(list);
+        const std::vector<double> after = ValuesOf(list);
         ASSERT_EQ(after.size(), c.after.size());
         for (size_t i = 0; i < after.size(); ++i)
             EXPECT_TRUE(after[i] == c.after[i] || (std::isnan(after[i]) && std::isnan(c.after[i])))
@@ -109,7 +106,7 @@ TEST(ChartValueList, OrderedAddPlacesEachValueAfterItsEqualsAndReturnsTheIndex) 
     fill(list, {1, 4});
     list.SetPendingValue(2);
     EXPECT_EQ(list.AddPendingValue(), 1);
-    EXPECT_EQ(valuesOf(list), (std::vector<double>{1, 2, 4}));
+    EXPECT_EQ(ValuesOf(list), (std::vector<double>{1, 2, 4}));
 }
 
 TEST(ChartValueList, StatisticsAreRecomputedOnlyAfterAChange) {
@@ -188,14 +185,14 @@ TEST(ChartValueList, InsertionAndRemovalMoveTheValuesAfterThem) {
     list.InsertValueAt(0, 0);
     list.InsertValueAt(6, 6);
     list.InsertValueAt(3, 2.5);
-    EXPECT_EQ(valuesOf(list), (std::vector<double>{0, 1, 2, 2.5, 3, 4, 5, 6}));
+    EXPECT_EQ(ValuesOf(list), (std::vector<double>{0, 1, 2, 2.5, 3, 4, 5, 6}));
     list.RemoveValueAt(3);
     list.RemoveValueAt(0);
-    EXPECT_EQ(valuesOf(list), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ValuesOf(list), (std::vector<double>{1, 2, 3, 4, 5, 6}));
     list.RemoveValueRange(1, 3);
-    EXPECT_EQ(valuesOf(list), (std::vector<double>{1, 5, 6}));
+    EXPECT_EQ(ValuesOf(list), (std::vector<double>{1, 5, 6}));
     list.RemoveValueRange(1, 2);
-    EXPECT_EQ(valuesOf(list), (std::vector<double>{1}));
+    EXPECT_EQ(ValuesOf(list), (std::vector<double>{1}));
     EXPECT_EQ(list.FirstValue(), 1);
     EXPECT_EQ(list.LastValue(), 1);
 }
@@ -215,7 +212,7 @@ TEST(ChartValueList, IndexesOutsideTheListRaiseAndChangeNothing) {
     EXPECT_THROW(list.RemoveValueRange(1, 3), EListError);
     EXPECT_THROW(list.RemoveValueRange(1, -1), EListError);
     EXPECT_THROW(list.ExchangeValues(0, 3), EListError);
-    EXPECT_EQ(valuesOf(list), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(ValuesOf(list), (std::vector<double>{1, 2, 3}));
 }
 
 TEST(ChartValueList, RotateIndexOfAndFillWithIndexes) {
@@ -223,7 +220,7 @@ TEST(ChartValueList, RotateIndexOfAndFillWithIndexes) {
     fill(list, {1, 2, 3});
     list.RecomputeStatistics();
     list.RotateValues();
-    EXPECT_EQ(valuesOf(list), (std::vector<double>{2, 3, 1}));
+    EXPECT_EQ(ValuesOf(list), (std::vector<double>{2, 3, 1}));
     EXPECT_FALSE(list.Modified());
 
     TChartValueList empty;
@@ -240,7 +237,7 @@ TEST(ChartValueList, RotateIndexOfAndFillWithIndexes) {
     EXPECT_EQ(twos.IndexOfValue(std::nan("")), -1);
 
     twos.FillWithIndexes();
-    EXPECT_EQ(valuesOf(twos), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(ValuesOf(twos), (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(twos.HighestValue(), 2);
 }
 
@@ -284,7 +281,7 @@ TEST(ChartValueList, SortByOrderMovesEveryListOfTheOwnerTogether) {
 
     x.SetOrder(loDescending);
     x.SortByOrder();
-    EXPECT_EQ(valuesOf(x), (std::vector<double>{9, 6, 5, 4, 3, 2, 1, 1}));
+    EXPECT_EQ(ValuesOf(x), (std::vector<double>{9, 6, 5, 4, 3, 2, 1, 1}));
     for (int i = 0; i < x.Count(); ++i)
         EXPECT_EQ(std::floor(y.ValueAt(i) / 10), x.ValueAt(i)) << i;
     EXPECT_EQ(x.CompareValuesAt(0, 1), -1); // descending: the larger value comes first
@@ -299,7 +296,7 @@ TEST(ChartValueList, SortByOrderMovesEveryListOfTheOwnerTogether) {
     fill(plain, {5, 2, 8, 1});
     plain.SetOrder(loAscending);
     plain.SortByOrder();
-    EXPECT_EQ(valuesOf(plain), (std::vector<double>{1, 2, 5, 8}));
+    EXPECT_EQ(ValuesOf(plain), (std::vector<double>{1, 2, 5, 8}));
     EXPECT_EQ(plain.HighestValue(), 8);
 }
 
@@ -381,7 +378,7 @@ TEST(ChartValueList, AssignCopiesTheSettingsButNotTheValuesOrTheName) {
     EXPECT_TRUE(target.DateTime());
     EXPECT_EQ(target.ValueSource(), "Field1");
     EXPECT_EQ(target.Name(), "Target");
-    EXPECT_EQ(valuesOf(target), (std::vector<double>{7}));
+    EXPECT_EQ(ValuesOf(target), (std::vector<double>{7}));
     EXPECT_EQ(owner.Repaints, 1);
     EXPECT_EQ(owner.Refreshes, 1);
 }

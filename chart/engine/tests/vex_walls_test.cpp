@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/canvas/vex_canvas.h"
+#include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
@@ -22,16 +23,16 @@ namespace {
 using Points = std::vector<TPoint>;
 
 // Rectangles (their two corners), polygons and lines as the platform canvas receives them.
-struct Shape {
+struct WallShape {
     char Kind;
     Points P;
     TColor Brush = clNone;
 };
 
-class ShapeLog : public TRecordingCanvas {
+class WallShapeLog : public TRecordingCanvas {
 public:
-    ShapeLog() : TRecordingCanvas(400, 300) {}
-    std::vector<Shape> shapes;
+    WallShapeLog() : TRecordingCanvas(400, 300) {}
+    std::vector<WallShape> shapes;
 
 protected:
     void DrawPolygon(const TCanvasState& state, const Points& points) override {
@@ -61,11 +62,6 @@ private:
     }
 };
 
-TColor At(const TBitmap& bitmap, int x, int y) {
-    const std::uint32_t p = bitmap.ScanLine(y)[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
 struct Walls : testing::Test {
     Walls() {
         InitializeChartLibrary();
@@ -83,10 +79,10 @@ struct Walls : testing::Test {
     TCanvas3D& canvas() const { return *chart->Canvas(); }
 
     // Lays the chart out by painting it, then records what DrawWalls alone draws.
-    std::vector<Shape> WallsBehind() {
-        ShapeLog paint;
+    std::vector<WallShape> WallsBehind() {
+        WallShapeLog paint;
         chart->DrawOnCanvas(paint, {0, 0, 400, 300});
-        ShapeLog log;
+        WallShapeLog log;
         canvas().AttachCanvas(log);
         canvas().ResetState();
         chart->DrawWalls();
@@ -179,7 +175,7 @@ TEST_F(Walls, SizesBesideTheAxesOnlyIn3DWithWalls) {
 
 TEST_F(Walls, A2DChartDrawsOnlyTheBackWallsFrameOnePixelWiderAndTaller) {
     chart->SetView3D(false);
-    const std::vector<Shape> shapes = WallsBehind();
+    const std::vector<WallShape> shapes = WallsBehind();
     const TRect& r = chart->PlotRect();
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(shapes[0].Kind, 'R');
@@ -196,7 +192,7 @@ TEST_F(Walls, A2DChartDrawsOnlyTheBackWallsFrameOnePixelWiderAndTaller) {
 
     // An opaque back wall fills the same rectangle in its colour.
     walls().Back()->SetTransparent(false);
-    const std::vector<Shape> filled = WallsBehind();
+    const std::vector<WallShape> filled = WallsBehind();
     ASSERT_EQ(filled.size(), 1u);
     EXPECT_EQ(filled[0].Brush, clSilver);
     // Without walls a 2-D chart has no back wall either.
@@ -206,7 +202,7 @@ TEST_F(Walls, A2DChartDrawsOnlyTheBackWallsFrameOnePixelWiderAndTaller) {
 
 TEST_F(Walls, A3DChartDrawsBackLeftAndBottomWallsBehindTheSeries) {
     walls().Back()->SetTransparent(false);
-    const std::vector<Shape> shapes = WallsBehind();
+    const std::vector<WallShape> shapes = WallsBehind();
     const TRect& r = chart->PlotRect();
     const int depth = chart->TotalDepth();
     ASSERT_GT(depth, 0);
@@ -216,7 +212,7 @@ TEST_F(Walls, A3DChartDrawsBackLeftAndBottomWallsBehindTheSeries) {
     EXPECT_EQ(shapes[1].Brush, TColor(0x80FFFF));
     EXPECT_EQ(shapes[2].Brush, clWhite);
     TCanvas3D& c = canvas();
-    const auto contains = [](const Shape& s, TPoint p) {
+    const auto contains = [](const WallShape& s, TPoint p) {
         return std::find(s.P.begin(), s.P.end(), p) != s.P.end();
     };
     EXPECT_TRUE(contains(shapes[1], c.ProjectPoint(r.Left, r.Top, 0)));
@@ -237,7 +233,7 @@ TEST_F(Walls, WithoutWallsA3DChartDrawsNone) {
     chart->SetView3DWalls(false);
     walls().Right()->SetVisible(true);
     EXPECT_TRUE(WallsBehind().empty());
-    ShapeLog log;
+    WallShapeLog log;
     canvas().AttachCanvas(log);
     chart->DrawFrontWalls();
     EXPECT_TRUE(log.shapes.empty());
@@ -274,12 +270,12 @@ TEST_F(Walls, TheBottomAxisMakesRoomForAThickFloor) {
 TEST_F(Walls, StartAndEndPositionsCutTheWalls) {
     walls().Left()->SetStartPosition(50);
     walls().Bottom()->SetEndPosition(50);
-    const std::vector<Shape> shapes = WallsBehind();
+    const std::vector<WallShape> shapes = WallsBehind();
     ASSERT_EQ(shapes.size(), 3u);
     const TRect& r = chart->PlotRect();
     const int depth = chart->TotalDepth();
     TCanvas3D& c = canvas();
-    const auto contains = [](const Shape& s, TPoint p) {
+    const auto contains = [](const WallShape& s, TPoint p) {
         return std::find(s.P.begin(), s.P.end(), p) != s.P.end();
     };
     // The left wall starts halfway down; the floor ends halfway back.
@@ -292,9 +288,9 @@ TEST_F(Walls, StartAndEndPositionsCutTheWalls) {
 TEST_F(Walls, WallsInFrontAreTheVisibleOnesThatDoNotHide) {
     // Unrotated, the right side faces the viewer: a visible right wall comes after the series.
     walls().Right()->SetVisible(true);
-    std::vector<Shape> behind = WallsBehind();
+    std::vector<WallShape> behind = WallsBehind();
     EXPECT_EQ(behind.size(), 3u);
-    ShapeLog log;
+    WallShapeLog log;
     canvas().AttachCanvas(log);
     chart->DrawFrontWalls();
     ASSERT_EQ(log.shapes.size(), 1u);

@@ -444,15 +444,15 @@ TEST_F(ChartEditorTest, TheDialogPlacesItsControlsForAPieSeries) {
     // options box is empty panel.
     const TRasterImage shot = dialog.GrabImage(false, true);
     const auto at = [&](TControl* c) {
-        const TPoint p = c->ClientToScreen(TPoint(c->Width() / 2, c->Height() / 2));
-        const TPoint o = dialog.ClientToScreen(TPoint(0, 0));
+        const TPoint p = c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2});
+        const TPoint o = dialog.ClientToScreen(TPoint{0, 0});
         return shot.At(p.X - o.X, p.Y - o.Y);
     };
     const std::uint32_t field = at(dialog.TopNE);
     EXPECT_EQ(at(dialog.ValuesCB[0]), field);
     const TPoint panel = dialog.SourcePanel->ClientToScreen(
-        TPoint(dialog.OptionsGB->Left() + 140, designedOptionsTop + 30));
-    const TPoint o = dialog.ClientToScreen(TPoint(0, 0));
+        TPoint{dialog.OptionsGB->Left() + 140, designedOptionsTop + 30});
+    const TPoint o = dialog.ClientToScreen(TPoint{0, 0});
     EXPECT_NE(shot.At(panel.X - o.X, panel.Y - o.Y), field);
 }
 

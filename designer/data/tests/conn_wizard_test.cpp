@@ -89,7 +89,7 @@ private:
     bool confirm_;
 };
 
-class TCountingDesigner : public TStubDesigner {
+class TRebuildCountingDesigner : public TStubDesigner {
 public:
     using TStubDesigner::TStubDesigner;
     void RebuildFromReport() override { ++rebuilds; }
@@ -124,7 +124,7 @@ protected:
                                       &TStubTableNameProperty::StaticClass());
         report.EnsureDataPage();
         report.SetDesigning(true); // as the designer holds it
-        designer = new TCountingDesigner(&report);
+        designer = new TRebuildCountingDesigner(&report);
     }
     void TearDown() override {
         delete designer;
@@ -167,7 +167,7 @@ protected:
 
     TempDir dir;
     TpgwReport report{nullptr};
-    TCountingDesigner* designer = nullptr;
+    TRebuildCountingDesigner* designer = nullptr;
     TpgwPropertyEditorCollection savedEditors;
 };
 

@@ -343,7 +343,7 @@ TEST_F(ObjectDialogs, LoadingAFileThatIsNoPictureSaysSoAndKeepsThePicture) {
 
 TEST_F(ObjectDialogs, TheOleObjectIsShownAndKeptWhileInsertAndEditSayWhyNot) {
     const std::vector<std::uint8_t> stored =
-        ReadFileBytes(std::string(LUMETRA_SOURCE_DIR) + "/platform/ole/tests/testdata/dib.ole");
+        ReadFileByteVector(std::string(LUMETRA_SOURCE_DIR) + "/platform/ole/tests/testdata/dib.ole");
     TpgwOLEView view(nullptr);
     {
         TMemoryStream s;

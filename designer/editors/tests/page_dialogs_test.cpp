@@ -373,7 +373,7 @@ TEST_F(PageDialogs, GroupWritesTheConditionAndOutlineTextFollowsTheBox) {
     }
 }
 
-class TAnsweringDesigner : public TStubDesigner {
+class TAskRecordingDesigner : public TStubDesigner {
 public:
     using TStubDesigner::TStubDesigner;
     std::string EditExpressionDialog(const std::string& e) override {
@@ -384,7 +384,7 @@ public:
 };
 
 TEST_F(PageDialogs, TheExpressionButtonAsksTheDesignerAndKeepsTheTextOnAnEmptyAnswer) {
-    TAnsweringDesigner designer(&report);
+    TAskRecordingDesigner designer(&report);
     TpgwGroupEditorForm dialog(nullptr, &designer);
     dialog.SetGroupHeader(group);
     dialog.FormShow();

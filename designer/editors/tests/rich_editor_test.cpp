@@ -7,6 +7,7 @@
 
 #include "designer/designer_form.h"
 #include "designer/editors/rich_editor.h"
+#include "designer/editors/tests/answering_designer.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
@@ -32,13 +33,6 @@
 #include "report/tests/stub_designer.h"
 
 namespace {
-
-class TAnsweringDesigner : public TStubDesigner {
-public:
-    using TStubDesigner::TStubDesigner;
-    std::string EditExpressionDialog(const std::string&) override { return Answer; }
-    std::string Answer;
-};
 
 std::string rtfOf(TQvCustomRichEdit& control) {
     TMemoryStream s;

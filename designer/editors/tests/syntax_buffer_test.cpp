@@ -10,12 +10,10 @@
 #include <variant>
 #include <vector>
 
+#include "designer/surface/tests/shift_states.h"
 #include "platform/ui/ui_types.h"
 
 namespace {
-
-const TShiftState kCtrl = ShiftBit(ssCtrl);
-const TShiftState kShift = ShiftBit(ssShift);
 
 struct Key {
     std::uint16_t Code;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "designer/surface/designer_controls.h"
+#include "designer/surface/tests/shift_states.h"
 #include "platform/core/string_list.h"
 #include "platform/graphics/raster_image.h"
 #include "platform/graphics/tests/pixel_helpers.h"
@@ -31,9 +32,6 @@ int CountColour(const TRasterImage& shot, const TRect& r, TColor colour) {
             if (RgbAt(shot, x, y) == RgbOf(colour)) ++n;
     return n;
 }
-
-constexpr TShiftState kCtrl = ShiftBit(ssCtrl);
-constexpr TShiftState kShift = ShiftBit(ssShift);
 
 class SyntaxMemoWidget : public UiTest {
 protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "designer/designer_resources.h"
+#include "designer/editors/tests/answering_designer.h"
 #include "designer/editors/text_editors.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
@@ -30,14 +31,6 @@
 #include "report/tests/stub_designer.h"
 
 namespace {
-
-// A designer whose expression editor answers what the test says.
-class TAnsweringDesigner : public TStubDesigner {
-public:
-    using TStubDesigner::TStubDesigner;
-    std::string EditExpressionDialog(const std::string&) override { return Answer; }
-    std::string Answer;
-};
 
 // Closes the innermost modal dialog with result once the loop runs, after step.
 void CloseModal(TModalResult result, std::function<void(TCustomForm&)> step = nullptr) {

@@ -25,7 +25,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool stackingClassesRegistered = [] {
     RegisterBandAndPageClasses();
     RegisterClasses<TpgwReport, TpgwMemoView>();
     return true;

@@ -26,7 +26,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool dragClassesRegistered = [] {
     RegisterBandAndPageClasses();
     RegisterMemoClasses();
     return true;

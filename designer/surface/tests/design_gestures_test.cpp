@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designer/surface/design_workspace.h"
+#include "designer/surface/tests/shift_states.h"
 #include "designer/surface/tests/surface_test_support.h"
 #include "platform/graphics/raster_canvas.h"
 #include "report/band.h"
@@ -21,16 +22,10 @@
 
 namespace {
 
-const bool registered = [] {
+const bool gestureClassesRegistered = [] {
     RegisterBandAndPageClasses();
     return true;
 }();
-
-constexpr double kStep = 3.77953;
-const TShiftState kLeft = ShiftBit(ssLeft);
-const TShiftState kShift = ShiftBit(ssShift);
-const TShiftState kCtrl = ShiftBit(ssCtrl);
-const TShiftState kAlt = ShiftBit(ssAlt);
 
 class Gestures : public ::testing::Test {
 protected:

@@ -9,6 +9,8 @@
 #include "designer/surface/design_gestures.h"
 #include "designer/surface/design_workspace.h"
 #include "designer/surface/inplace_memo.h"
+#include "designer/surface/tests/shift_states.h"
+#include "designer/surface/tests/surface_test_support.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
@@ -21,13 +23,10 @@
 
 namespace {
 
-const bool registered = [] {
+const bool surfaceWidgetClassesRegistered = [] {
     RegisterBandAndPageClasses();
     return true;
 }();
-
-constexpr double kStep = 3.77953;
-const TShiftState kAlt = ShiftBit(ssAlt);
 
 class SurfaceWidget : public UiTest {
 protected:

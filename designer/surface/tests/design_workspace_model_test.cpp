@@ -20,7 +20,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool workspaceClassesRegistered = [] {
     RegisterBandAndPageClasses();
     return true;
 }();

@@ -25,7 +25,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool paintClassesRegistered = [] {
     RegisterBandAndPageClasses();
     return true;
 }();

@@ -12,6 +12,7 @@
 #include "designer/surface/design_gestures.h"
 #include "designer/surface/inplace_memo.h"
 #include "designer/surface/tests/fake_designer_host.h"
+#include "designer/surface/tests/shift_states.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "report/band.h"
@@ -24,13 +25,11 @@
 
 namespace {
 
-const bool registered = [] {
+const bool reportWorkspaceClassesRegistered = [] {
     RegisterBandAndPageClasses();
     RegisterMemoClasses();
     return true;
 }();
-
-const TShiftState kLeft = ShiftBit(ssLeft);
 
 class TFieldDataSet : public TpgwUserDataSet {
 public:

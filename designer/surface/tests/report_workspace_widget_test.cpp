@@ -23,7 +23,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool reportWorkspaceWidgetClassesRegistered = [] {
     RegisterBandAndPageClasses();
     return true;
 }();

@@ -5,6 +5,9 @@
 
 class TpgwComponent;
 
+// The surface's default grid step: a millimetre in pixels.
+inline constexpr double kStep = 3.77953;
+
 // A report object of class T on parent, named and placed.
 template <class T>
 T* NewObject(TpgwComponent* parent, const std::string& name, double l, double t, double w,

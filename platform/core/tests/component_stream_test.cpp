@@ -11,6 +11,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/tests/expect_error.h"
 #include "platform/core/tests/mutator.h"
+#include "platform/core/tests/stream_bytes.h"
 
 // A small control tree: controls stand in a panel (their streaming parent) whatever their
 // owner, a panel frees the controls standing in it, and a frame owns its own controls.
@@ -186,11 +187,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Bytes(TMemoryStream& s) {
-    return std::string(reinterpret_cast<const char*>(s.Memory()),
-                       static_cast<std::size_t>(s.Size()));
-}
-
 void Load(TMemoryStream& s, const std::string& bytes) {
     s.Clear();
     s.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
@@ -320,7 +316,7 @@ TEST_F(ComponentStream, TreeWritesAsTheIndependentWriterDoesAndReadsBack) {
 
     TMemoryStream again;
     WriteComponentToStream(again, existing);
-    EXPECT_EQ(Bytes(again), fixture);
+    EXPECT_EQ(StreamBytes(again), fixture);
 }
 
 TEST_F(ComponentStream, OtherEncodingsOfTheSameTreeLoad) {
@@ -339,7 +335,7 @@ TEST_F(ComponentStream, OtherEncodingsOfTheSameTreeLoad) {
     EXPECT_EQ(tree.Children[1].ChildPos, 1);
     TMemoryStream encoded;
     TreeToComponentBinary(tree, encoded);
-    EXPECT_EQ(Bytes(encoded), variants);
+    EXPECT_EQ(StreamBytes(encoded), variants);
 }
 
 TEST_F(ComponentStream, TextFormShowsTheTree) {
@@ -506,7 +502,7 @@ TEST_F(ComponentStream, EveryPrefixOrDamageRaisesOrLoads) {
     BuildTree(source);
     TMemoryStream full;
     WriteComponentToStream(full, source);
-    const std::string bytes = Bytes(full);
+    const std::string bytes = StreamBytes(full);
 
     auto attempt = [](const std::string& data, bool mustFail) {
         TMemoryStream s;

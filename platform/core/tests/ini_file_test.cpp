@@ -10,14 +10,10 @@
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
+#include "platform/core/tests/safe_file_failure.h"
 #include "platform/core/tests/temp_dir.h"
 
 namespace {
-
-struct FailureHook {
-    explicit FailureHook(int errorNumber) { SetSafeFileFailureForTesting(errorNumber); }
-    ~FailureHook() { SetSafeFileFailureForTesting(0); }
-};
 
 // Sets the file's time far back so that any rewrite shows.
 void AgeFile(const std::string& name) {
@@ -137,7 +133,7 @@ TEST(IniFile, FailedWritesRaiseAndKeepTheEarlierFile) {
     TIniFile ini(name);
     EXPECT_EQ(ini.ReadString("S", "A", ""), "old");
     {
-        FailureHook full(ENOSPC);
+        SafeFileFailure full(ENOSPC);
         try {
             ini.WriteString("S", "A", "new");
             ADD_FAILURE() << "write succeeded";
@@ -267,7 +263,7 @@ TEST(MemIniFile, ChangesReachTheFileOnlyOnUpdate) {
     ini.Clear();
     EXPECT_TRUE(ini.ReadSections().empty());
 
-    FailureHook full(ENOSPC);
+    SafeFileFailure full(ENOSPC);
     EXPECT_THROW(ini.UpdateFile(), EIniFileException);
     EXPECT_EQ(TempDir::ReadAll(name), "; top\r\n[\xBB\xBC\xD5\xDF]\r\nA=1\r\nB=\xB6\xFE\r\n");
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 namespace fuzz {
@@ -95,6 +96,11 @@ inline std::string Mutate(std::string data, Random& random, int maxEdits = 4, st
         }
     }
     return data;
+}
+
+// A mutated input as the bytes the readers take.
+inline std::span<const std::uint8_t> BytesOf(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 }  // namespace fuzz

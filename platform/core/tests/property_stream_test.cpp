@@ -11,13 +11,9 @@
 
 #include "platform/core/stream.h"
 #include "platform/core/tests/property_fixtures.h"
+#include "platform/core/tests/stream_bytes.h"
 
 namespace {
-
-std::string Bytes(TMemoryStream& s) {
-    return std::string(reinterpret_cast<const char*>(s.Memory()),
-                       static_cast<std::size_t>(s.Size()));
-}
 
 // A stream holding the bytes of hex text, positioned at 0.
 void FromHex(std::string_view hex, TMemoryStream& stream) {
@@ -122,7 +118,7 @@ TEST(PropertyStream, EveryTagRoundTrips) {
 
     TMemoryStream second;
     ValuesToObjectBinary(decoded, second);
-    EXPECT_EQ(Bytes(second), Bytes(first));
+    EXPECT_EQ(StreamBytes(second), StreamBytes(first));
 }
 
 // Items := a collection of three items, written by hand:
@@ -433,7 +429,7 @@ TEST(ExtendedFloat, DoublesConvertBothWaysWithoutLoss) {
 TEST(PropertyStream, TruncatedStreamsRaiseAndNeverReadPastTheEnd) {
     TMemoryStream full;
     ValuesToObjectBinary(EveryTag(), full);
-    const std::string bytes = Bytes(full);
+    const std::string bytes = StreamBytes(full);
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         TMemoryStream part;
@@ -444,7 +440,7 @@ TEST(PropertyStream, TruncatedStreamsRaiseAndNeverReadPastTheEnd) {
             // Only a cut between two properties reads cleanly.
             TMemoryStream again;
             ValuesToObjectBinary(values, again);
-            EXPECT_EQ(Bytes(again), bytes.substr(0, cut));
+            EXPECT_EQ(StreamBytes(again), bytes.substr(0, cut));
         } catch (const EReadError&) {
         }
     }
@@ -454,7 +450,7 @@ TEST(PropertyStream, TruncatedStreamsRaiseAndNeverReadPastTheEnd) {
     static_cast<TTestItem*>(source.Items()->Add())->Points = {1, 2};
     TMemoryStream objectBytes;
     TWriter(objectBytes).WriteProperties(source);
-    const std::string objectData = Bytes(objectBytes);
+    const std::string objectData = StreamBytes(objectBytes);
     int failures = 0;
     for (std::size_t cut = 1; cut < objectData.size(); ++cut) {
         TMemoryStream part;

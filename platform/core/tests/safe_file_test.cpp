@@ -7,17 +7,9 @@
 #include <cerrno>
 
 #include "platform/core/exception.h"
+#include "platform/core/tests/safe_file_failure.h"
 #include "platform/core/tests/scoped_env.h"
 #include "platform/core/tests/temp_dir.h"
-
-namespace {
-
-struct FailureHook {
-    explicit FailureHook(int errorNumber) { SetSafeFileFailureForTesting(errorNumber); }
-    ~FailureHook() { SetSafeFileFailureForTesting(0); }
-};
-
-} // namespace
 
 TEST(SafeFile, CommitReplacesAndDiscardKeepsTheOldFile) {
     TempDir dir;
@@ -42,14 +34,14 @@ TEST(SafeFile, FailuresRaiseAndLeaveTheTargetIntact) {
     TempDir::WriteAll(name, "precious");
     {
         TSafeFileWriter w(name);
-        FailureHook full(ENOSPC);
+        SafeFileFailure full(ENOSPC);
         EXPECT_THROW(w.WriteBuffer("new", 3), EWriteError);
         EXPECT_THROW(w.Commit(), EWriteError); // a failed writer cannot be committed
     }
     {
         TSafeFileWriter w(name);
         w.WriteBuffer("new", 3);
-        FailureHook io(EIO);
+        SafeFileFailure io(EIO);
         try {
             w.Commit();
             ADD_FAILURE() << "commit succeeded";

@@ -86,7 +86,7 @@ protected:
     TADOConnection conn{nullptr};
 };
 
-using Rows = std::vector<std::string>;
+using RowTexts = std::vector<std::string>;
 
 TEST_F(EditingTest, EditPostWritesTheChangedRowByKeyOrRowId) {
     TADOConnection jet(nullptr); // the Jet dialect over a SQLite file writes as well
@@ -96,7 +96,7 @@ TEST_F(EditingTest, EditPostWritesTheChangedRowByKeyOrRowId) {
         const char* command;
         const char* field;
         const char* check; // read through another connection after the change
-        Rows expected;
+        RowTexts expected;
         TADOConnection* connection = nullptr;
     } cases[] = {
         {"exam",
@@ -180,9 +180,9 @@ TEST_F(EditingTest, AppendAndInsertAddRowsWithWhatTheDatabaseAssigned) {
     note->FieldByName("n")->SetAsInteger(9);
     note->Post();
     EXPECT_EQ(ReadBack("select id, name, dept from exam order by id"),
-              (Rows{"1|Li Na|US", "2|Wang|CT", "3|Zhao|US", "4|New|US"}));
+              (RowTexts{"1|Li Na|US", "2|Wang|CT", "3|Zhao|US", "4|New|US"}));
     EXPECT_EQ(ReadBack("select text, n from note order by rowid"),
-              (Rows{"a|1", "b|2", "c|3", "x|9"}));
+              (RowTexts{"a|1", "b|2", "c|3", "x|9"}));
 }
 
 TEST_F(EditingTest, BytesGoBackAsBlobsAndTextAsText) {
@@ -195,7 +195,7 @@ TEST_F(EditingTest, BytesGoBackAsBlobsAndTextAsText) {
     ds->Post();
     EXPECT_EQ(ds->FieldByName("photo")->Value().StringValue(), bytes);
     EXPECT_EQ(ReadBack("select typeof(photo), hex(photo), typeof(remark), remark from scan"),
-              Rows{"blob|0001FF|text|正常"});
+              RowTexts{"blob|0001FF|text|正常"});
 }
 
 TEST_F(EditingTest, DeleteRemovesTheRowAndTheNextBecomesCurrent) {
@@ -218,8 +218,8 @@ TEST_F(EditingTest, DeleteRemovesTheRowAndTheNextBecomesCurrent) {
         ds->SetFiltered(true);
         EXPECT_EQ(ds->RecordCount(), 1);
     }
-    EXPECT_EQ(ReadBack("select id from exam"), Rows{"2"});
-    EXPECT_EQ(ReadBack("select text from note"), Rows{"b"});
+    EXPECT_EQ(ReadBack("select id from exam"), RowTexts{"2"});
+    EXPECT_EQ(ReadBack("select text from note"), RowTexts{"b"});
 }
 
 TEST_F(EditingTest, CancelRestoresAndNewRowsTakeDefaultsFromOnNewRecord) {
@@ -246,7 +246,7 @@ TEST_F(EditingTest, CancelRestoresAndNewRowsTakeDefaultsFromOnNewRecord) {
     EXPECT_EQ(ds->FieldByName("name")->AsString(), "Unnamed");
     EXPECT_TRUE(ds->FieldByName("name")->OldValue().IsNull());
     ds->Post();
-    EXPECT_EQ(ReadBack("select name from exam where id = 4"), Rows{"Unnamed"});
+    EXPECT_EQ(ReadBack("select name from exam where id = 4"), RowTexts{"Unnamed"});
 }
 
 TEST_F(EditingTest, EventsComeInOrder) {
@@ -319,7 +319,7 @@ TEST_F(EditingTest, EventsComeInOrder) {
         steps[i].run();
         EXPECT_EQ(log, steps[i].expected);
     }
-    EXPECT_EQ(ReadBack("select name from exam order by id"), (Rows{"Wang", "Zhao", "y"}));
+    EXPECT_EQ(ReadBack("select name from exam order by id"), (RowTexts{"Wang", "Zhao", "y"}));
 }
 
 TEST_F(EditingTest, AFailedWriteLeavesFileAndEditAsTheyWere) {
@@ -512,7 +512,7 @@ TEST_F(OdbcEditingTest, EditAndAppendWriteThroughTheServer) {
     std::vector<std::string> rows;
     for (; !check.Eof(); check.Next())
         rows.push_back(check.Fields()[0]->AsString() + "|" + check.Fields()[1]->AsString());
-    EXPECT_EQ(rows, (Rows{"2|王", "3|New"}));
+    EXPECT_EQ(rows, (RowTexts{"2|王", "3|New"}));
 
     // A failed insert leaves the connection usable and the table as it was.
     t.Append();

@@ -89,7 +89,7 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
-std::vector<std::vector<std::string>> Rows(TADOConnection& conn, const std::string& sql) {
+std::vector<std::vector<std::string>> QueryRows(TADOConnection& conn, const std::string& sql) {
     TADOQuery q(nullptr);
     q.SetConnection(&conn);
     q.SQL().SetText(sql);
@@ -149,7 +149,7 @@ protected:
             TADOConnection c(nullptr);
             c.SetConnectionString(JetString(path));
             c.Open();
-            Rows(c, "select * from patient");
+            QueryRows(c, "select * from patient");
         } catch (const EDatabaseError& e) {
             o.error = e.what();
         }
@@ -207,8 +207,8 @@ TEST_F(JetProviderTest, SameSqlGivesSameRowsFromJetSqliteAndMdbExport) {
     std::vector<std::size_t> counts;
     for (const std::string& sql : queries) {
         SCOPED_TRACE(sql);
-        auto a = Rows(jet, sql);
-        auto b = Rows(twin, sql);
+        auto a = QueryRows(jet, sql);
+        auto b = QueryRows(twin, sql);
         EXPECT_EQ(a, b);
         counts.push_back(a.size());
     }
@@ -263,8 +263,8 @@ TEST_F(JetProviderTest, SameSqlGivesSameRowsFromJetSqliteAndMdbExport) {
         if (!d.empty() && d >= "2010-09-01 00:00:00" && d <= "2010-09-19 00:00:00")
             bareRange.push_back(id);
     }
-    EXPECT_EQ(idsOf(Rows(jet, queries[0])), nameRange);
-    EXPECT_EQ(idsOf(Rows(jet, queries[3])), bareRange);
+    EXPECT_EQ(idsOf(QueryRows(jet, queries[0])), nameRange);
+    EXPECT_EQ(idsOf(QueryRows(jet, queries[3])), bareRange);
 }
 
 TEST_F(JetProviderTest, CopyIsMadeOnceAndRemadeWhenTheFileChanges) {
@@ -298,23 +298,23 @@ TEST_F(JetProviderTest, CopyIsMadeOnceAndRemadeWhenTheFileChanges) {
     auto second = cacheFiles();
     ASSERT_EQ(second.size(), 1u); // the stale copy is gone
     EXPECT_NE(second, first);
-    EXPECT_EQ(Rows(c, "select count(*) from patient")[0][0], "400");
+    EXPECT_EQ(QueryRows(c, "select count(*) from patient")[0][0], "400");
     // The copy is read-only: a change is refused instead of being lost.
     EXPECT_THROW(c.Execute("delete from patient"), EDatabaseError);
     // Text compares without regard to case, as in Jet.
-    EXPECT_EQ(Rows(c, "select count(*) from patient where rep_format = "
-                      "'d:\\KELVDATA\\reportformat\\a4p4.pg3'"),
-              Rows(c, "select count(*) from patient where rep_format = "
-                      "'D:\\kelvdata\\reportformat\\a4p4.pg3'"));
-    EXPECT_NE(Rows(c, "select count(*) from patient where rep_format = "
-                      "'D:\\kelvdata\\reportformat\\a4p4.pg3'")[0][0],
+    EXPECT_EQ(QueryRows(c, "select count(*) from patient where rep_format = "
+                           "'d:\\KELVDATA\\reportformat\\a4p4.pg3'"),
+              QueryRows(c, "select count(*) from patient where rep_format = "
+                           "'D:\\kelvdata\\reportformat\\a4p4.pg3'"));
+    EXPECT_NE(QueryRows(c, "select count(*) from patient where rep_format = "
+                           "'D:\\kelvdata\\reportformat\\a4p4.pg3'")[0][0],
               "0");
     c.Close();
 
     // A copy damaged after it was made is made again.
     TempDir::WriteAll(fs::path(dir / "cache") / second[0], "junk");
     c.Open();
-    EXPECT_EQ(Rows(c, "select count(*) from patient")[0][0], "400");
+    EXPECT_EQ(QueryRows(c, "select count(*) from patient")[0][0], "400");
 }
 
 TEST_F(JetProviderTest, PasswordInTheHeaderIsChecked) {
@@ -334,7 +334,7 @@ TEST_F(JetProviderTest, PasswordInTheHeaderIsChecked) {
     TADOConnection c(nullptr);
     c.SetConnectionString(JetString(path, "geheim7"));
     c.Open();
-    EXPECT_EQ(Rows(c, "select count(*) from patient")[0][0], "400");
+    EXPECT_EQ(QueryRows(c, "select count(*) from patient")[0][0], "400");
 
     // The creation date that masks the password is read from the file: a damaged one (here an
     // exponent far out of range; the header is a stream cipher, so a flip passes through) is a

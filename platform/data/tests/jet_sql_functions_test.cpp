@@ -18,7 +18,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-std::string JetString(const std::string& path) {
+std::string JetStringWithoutPassword(const std::string& path) {
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path;
 }
 
@@ -38,10 +38,10 @@ protected:
             GTEST_SKIP() << "the shared fixture " << SharedExams() << " is absent";
         cache = std::make_unique<ScopedEnv>("LUMETRA_CACHE_DIR", dir / "cache");
         exams = FileState::Of(SharedExams());
-        jet.SetConnectionString(JetString(SharedExams()));
+        jet.SetConnectionString(JetStringWithoutPassword(SharedExams()));
         jet.Open();
         copy = MakeCopy();
-        twin.SetConnectionString(JetString(copy));
+        twin.SetConnectionString(JetStringWithoutPassword(copy));
         twin.Open();
         for (const auto& e : fs::directory_iterator(dir.Path()))
             if (e.is_regular_file()) files[e.path()] = FileState::Of(e.path());

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Fixture(const char* name) { return ReadFileBytes(std::string(LUMETRA_TESTDATA_DIR) + "/" + name); }
+std::vector<std::uint8_t> Fixture(const char* name) { return ReadFileByteVector(std::string(LUMETRA_TESTDATA_DIR) + "/" + name); }
 
 double Psnr(const TRasterImage& a, const TRasterImage& b)
 {
@@ -355,7 +355,7 @@ TEST(PrinterCanvas, DrawsPagesAtThePrinterResolution)
     EXPECT_EQ(changing, 2);
     EXPECT_FALSE(idle.Printing());
 
-    const auto pdf = ReadFileBytes(path);
+    const auto pdf = ReadFileByteVector(path);
     ASSERT_GT(pdf.size(), 100u);
     EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 4), "%PDF");
     std::remove(path.c_str());

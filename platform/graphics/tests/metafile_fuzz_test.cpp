@@ -55,10 +55,6 @@ TRecording sampleRecording() {
     return c.TakeRecording();
 }
 
-std::span<const std::uint8_t> bytesOf(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 // Everything a loaded recording is put through by pictures, previews and exports.
 void exercise(const TMetafile& meta) {
     const TRecording& rec = meta.Recording();
@@ -110,7 +106,7 @@ TEST(MetafileFuzz, MutatedRecordingsLoadOrRaise) {
         }
         TMetafile meta = previous;
         try {
-            meta.LoadFromBytes(bytesOf(input));
+            meta.LoadFromBytes(fuzz::BytesOf(input));
         } catch (const EInvalidGraphic&) {
             ASSERT_EQ(&meta.Recording(), &previous.Recording()) << "iteration " << i;
             continue;

@@ -144,10 +144,6 @@ Bytes sampleEmf() {
     return e.File(2540, 2540);
 }
 
-std::span<const std::uint8_t> bytesOf(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 // Everything pictures, previews and exports put a played recording through.
 void exercise(const TRecording& recording) {
     TRasterCanvas target(24, 24);
@@ -198,7 +194,7 @@ TEST(MetafilePlayerFuzz, MutatedMetafilesPlayOrAreRefused) {
                 input[at + k] = static_cast<char>(value >> (8 * k));
         }
         }
-        const auto recording = PlayWindowsMetafile(bytesOf(input));
+        const auto recording = PlayWindowsMetafile(fuzz::BytesOf(input));
         if (!recording) continue;
         ++played;
         SCOPED_TRACE("iteration " + std::to_string(i));

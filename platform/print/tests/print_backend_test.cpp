@@ -18,6 +18,7 @@
 namespace {
 
 using print_test::HaveTool;
+using print_test::ReadFile;
 using print_test::RunTool;
 using print_test::TempDir;
 
@@ -127,13 +128,6 @@ TEST(RecordingPrinters, MeasureAndRecordEveryCall) {
     EXPECT_EQ(backend.AllPages()[1]->Recording.Width(), 4961);
 }
 
-std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 int fileCount(const std::string& dir) {
     int count = 0;
     if (DIR* d = opendir(dir.c_str())) {
@@ -200,12 +194,12 @@ TEST(RecordingPrinters, FilesAreWholeOrUntouched) {
     p.device->BeginPage();
     p.canvas.Rectangle(0, 0, 100, 100);
     p.device->Abort();
-    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(ReadFile(file), "old");
 
     // No page: nothing to write.
     p.device->BeginDoc({"Empty", file}, TPrintFormat{}, p.canvas);
     p.device->EndDoc();
-    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(ReadFile(file), "old");
 
     // A full disk.
     p.device->BeginDoc({"Full", file}, TPrintFormat{}, p.canvas);
@@ -214,7 +208,7 @@ TEST(RecordingPrinters, FilesAreWholeOrUntouched) {
     SetSafeFileFailureForTesting(ENOSPC);
     EXPECT_THROW(p.device->EndDoc(), Exception);
     SetSafeFileFailureForTesting(0);
-    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(ReadFile(file), "old");
     EXPECT_EQ(fileCount(dir.Path()), 1);
 
     // A folder that does not exist: refused before any page.
@@ -224,7 +218,7 @@ TEST(RecordingPrinters, FilesAreWholeOrUntouched) {
     p.device->BeginDoc({"Fine", file}, TPrintFormat{}, p.canvas);
     p.device->BeginPage();
     p.device->EndDoc();
-    EXPECT_EQ(readFile(file).substr(0, 5), "%PDF-");
+    EXPECT_EQ(ReadFile(file).substr(0, 5), "%PDF-");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/core/tests/run_tool.h"
@@ -29,5 +31,13 @@ public:
 private:
     std::string path_;
 };
+
+// The whole file, or nothing when it cannot be read.
+inline std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 } // namespace print_test

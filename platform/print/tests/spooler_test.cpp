@@ -23,14 +23,8 @@ namespace {
 
 using print_test::HaveTool;
 using print_test::PrivateSpooler;
+using print_test::ReadFile;
 using print_test::RunTool;
-
-std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Spooler : public testing::Test {
 protected:
@@ -186,7 +180,7 @@ TEST_F(Spooler, PrintToFileWritesPdfAndSendsNothing) {
     device->BeginDoc({"To file", file}, TPrintFormat{}, canvas);
     printPages(*device, canvas, 4);
     device->EndDoc();
-    const std::string pdf = readFile(file);
+    const std::string pdf = ReadFile(file);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_EQ(pageCount(pdf), 4);
     if (HaveTool("qpdf")) {

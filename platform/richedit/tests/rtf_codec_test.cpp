@@ -34,7 +34,7 @@ TRichContent read(std::string_view rtf) {
     return c;
 }
 
-std::string textOf(const TRichParagraph& p) {
+std::string utf8TextOf(const TRichParagraph& p) {
     std::u16string s;
     for (const TRichRun& r : p.Runs)
         s += r.Text;
@@ -44,7 +44,7 @@ std::string textOf(const TRichParagraph& p) {
 std::vector<std::string> texts(const TRichContent& c) {
     std::vector<std::string> out;
     for (const TRichParagraph& p : c.Paragraphs)
-        out.push_back(textOf(p));
+        out.push_back(utf8TextOf(p));
     return out;
 }
 
@@ -58,7 +58,7 @@ const TRichRun* runWith(const TRichContent& c, const std::string& part) {
 
 const TRichParagraph* paragraphWith(const TRichContent& c, const std::string& part) {
     for (const TRichParagraph& p : c.Paragraphs)
-        if (textOf(p).find(part) != std::string::npos) return &p;
+        if (utf8TextOf(p).find(part) != std::string::npos) return &p;
     return nullptr;
 }
 
@@ -185,7 +185,7 @@ TEST(RtfRead, DecodesCodePagesUnicodeAndEscapes) {
         SCOPED_TRACE(c.rtf);
         const TRichContent content = read(c.rtf);
         ASSERT_FALSE(content.Paragraphs.empty());
-        EXPECT_EQ(textOf(content.Paragraphs[0]), c.text);
+        EXPECT_EQ(utf8TextOf(content.Paragraphs[0]), c.text);
     }
 }
 

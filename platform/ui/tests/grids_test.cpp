@@ -424,6 +424,8 @@ TEST_F(DBGridBuffer, ColumnCellsGoThroughTheDrawingHooks) {
     const TRasterImage own = grid->GrabImage();
     EXPECT_EQ(static_cast<int>(calls.size()), 3 * grid->BufferCount());
     EXPECT_EQ(PixelColor(own, current.Right - 2, current.Bottom - 2), ColorToRGB(clRed));
+    // The grid outlives calls: a paint pending at tear-down must not reach the handler.
+    grid->OnDrawColumnCell = nullptr;
 }
 
 TEST_F(DBGridBuffer, HighlightNeedsFocusOrAlwaysShowSelection) {

@@ -189,10 +189,10 @@ public:
     bool PaintFace(TCanvas& canvas) override {
         ++paints;
         canvas.Brush().SetColor(MouseOverFace() ? clBlue : clRed);
-        canvas.FillRect(TRect(0, 0, Width(), Height()));
+        canvas.FillRect(TRect{0, 0, Width(), Height()});
         return true;
     }
-    std::optional<TRect> FaceEditRect() const override { return TRect(20, 4, 60, 16); }
+    std::optional<TRect> FaceEditRect() const override { return TRect{20, 4, 60, 16}; }
     int paints = 0;
 };
 
