@@ -308,7 +308,7 @@ private:
     std::unique_ptr<TpgwExpressionCache> expressionCache_;
     // The script items of the report's objects, by object name: they are pointed at the new
     // objects when a run reloads the template.
-    std::vector<std::pair<TksCustomVariable*, std::string>> scriptObjects_;
+    std::vector<std::string> scriptObjects_;
     TksCustomVariable* valueVariable_ = nullptr;
     TksCustomVariable* selfVariable_ = nullptr;
     // Report variables being evaluated, innermost last: a variable met again refers to itself.

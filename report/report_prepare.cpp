@@ -145,13 +145,20 @@ void TpgwReport::reloadAfterRun(TStream& work) {
 }
 
 // The objects the script knew were freed by the reload; scripts called after the run (preview
-// clicks) reach their successors of the same name instead.
+// clicks) reach their successors of the same name instead. The items are looked up again: a
+// cleared script (the designer compiles its code page in it) has freed them since.
 void TpgwReport::repointScriptObjects() {
-    for (auto& [item, name] : scriptObjects_) {
+    const auto ownItem = [this](std::string_view name) -> TksCustomVariable* {
+        TksCustomVariable* item = script_->FindOwn(name);
+        return item && item->OwnerTag == this ? item : nullptr;
+    };
+    for (const std::string& name : scriptObjects_) {
+        TksCustomVariable* item = ownItem(name);
+        if (!item) continue;
         TpgwComponent* object = FindObject(name);
         item->SetValue(object ? ksObjectToValue(object) : Variant::Null());
     }
-    if (selfVariable_) selfVariable_->SetValue(Variant::Null());
+    if (selfVariable_ && ownItem("Self") == selfVariable_) selfVariable_->SetValue(Variant::Null());
 }
 
 bool TpgwReport::SetUpScript() {
@@ -178,7 +185,7 @@ bool TpgwReport::SetUpScript() {
             picture->SetPictureChanged(true);
         if (object->Name().empty()) continue;
         TksCustomVariable* item = script_->AddObject(object->Name(), object);
-        if (item && item->OwnerTag == this) scriptObjects_.emplace_back(item, object->Name());
+        if (item && item->OwnerTag == this) scriptObjects_.push_back(object->Name());
     }
     script_->AddObject("Report", this);
     script_->AddObject("Engine", engine_.get());

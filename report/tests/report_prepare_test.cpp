@@ -584,3 +584,18 @@ TEST_F(ReportPrepare, MacrosReachTheEngine) {
 }
 
 } // namespace
+
+// The designer compiles its code page in the report's script, which frees the items a run made
+// for the report's objects; a new report or a reload after that must not reach them.
+TEST_F(ReportPrepare, ObjectItemsFreedWithTheScriptAreNotReachedAgain) {
+    ASSERT_TRUE(report->SetUpScript());
+    ASSERT_NE(report->Script()->FindOwn("Page1"), nullptr);
+    report->Script()->Clear();
+    EXPECT_EQ(report->Script()->FindOwn("Page1"), nullptr);
+    report->Clear();
+    // A later run registers the objects again and they reach the new ones.
+    auto* page = new TpgwReportPage(report.get());
+    page->SetName("Page1");
+    ASSERT_TRUE(report->SetUpScript());
+    EXPECT_EQ(report->Calc("Page1.Name"), Variant("Page1"));
+}
