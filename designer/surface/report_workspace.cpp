@@ -79,6 +79,8 @@ void TDesignerWorkspace::Notification(TComponent* component, TOperation operatio
         fieldPopup_ = nullptr;
         fieldList_ = nullptr;
     }
+    if (operation == TOperation::opRemove && component && component == fieldMemo_)
+        fieldMemo_ = nullptr;
     TpgwDesignerWorkspace::Notification(component, operation);
 }
 
@@ -362,7 +364,10 @@ void TDesignerWorkspace::hoverGuidesAndMemos(double x, double y) {
         }
     }
     if (found != fieldMemo_) {
+        // An undo or a reload frees the memo under the button: the workspace must hear of it.
+        if (fieldMemo_) fieldMemo_->RemoveFreeNotification(this);
         fieldMemo_ = found;
+        if (fieldMemo_) fieldMemo_->FreeNotification(this);
         Invalidate();
     }
 }

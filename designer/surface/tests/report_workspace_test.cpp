@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "designer/surface/inplace_memo.h"
 #include "designer/surface/tests/fake_designer_host.h"
 #include "designer/surface/tests/shift_states.h"
+#include "platform/graphics/raster_canvas.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "report/band.h"
@@ -329,6 +331,24 @@ TEST_F(ReportWorkspace, TheTextToolEditsTheClickedMemoOrDrawsANewOne) {
     // The tool leaves no insertion class armed.
     EXPECT_EQ(ws.InsertInfo.ObjectClass, nullptr);
     EXPECT_EQ(ws.Mode(), mdIdle);
+}
+
+// An undo reloads the page and frees the memo under the field button: the next paint must not
+// reach it.
+TEST_F(ReportWorkspace, TheFieldButtonForgetsAMemoFreedUnderIt) {
+    TFieldDataSet customers{nullptr};
+    customers.SetUserName("Customers");
+    band->SetDataSet(&customers);
+    ws.MouseMove(0, 20, 35);
+    ASSERT_EQ(ws.FieldMemo(), m1);
+    // As a reload does: the page's object list goes with the freed objects.
+    objects.erase(std::find(objects.begin(), objects.end(), m1));
+    delete m1;
+    m1 = nullptr;
+    EXPECT_EQ(ws.FieldMemo(), nullptr);
+    TRasterCanvas canvas(ws.Width(), ws.Height());
+    ws.PaintTo(canvas);
+    band->SetDataSet(nullptr);
 }
 
 TEST_F(ReportWorkspace, TheFieldDropDownBindsADataMemoToTheChosenField) {
