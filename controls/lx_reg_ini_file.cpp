@@ -90,11 +90,6 @@ HKEY RegKeyRoot(TLxRegKey key) {
     return static_cast<HKEY>(static_cast<std::uint32_t>(HKEY_CLASSES_ROOT) + key);
 }
 
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::string(value) : fallback;
-}
-
 std::string GetSpecialFolderPath(int csidl) {
     const std::string home = HomeFolder();
     const std::string configHome = EnvOr("XDG_CONFIG_HOME", home.empty() ? "" : home + "/.config");

@@ -67,8 +67,6 @@ constexpr int CSIDL_COMMON_APPDATA = 35;
 // The folder with a trailing "/"; "" for another number or a folder that does not exist (it is
 // never created here).
 std::string GetSpecialFolderPath(int csidl);
-// The environment variable name when it is set and not empty, else fallback.
-std::string EnvOr(const char* name, const std::string& fallback);
 
 class TLxRegIniFile : public TComponent {
     LUMETRA_CLASS(TLxRegIniFile, TComponent)

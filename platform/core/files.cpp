@@ -504,3 +504,8 @@ std::string GetTempDir() {
     std::string dir = env != nullptr && *env != '\0' ? env : "/tmp";
     return ExcludeTrailingPathDelimiter(dir);
 }
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+}

@@ -98,3 +98,5 @@ std::vector<std::string> FindFiles(std::string_view folder, std::string_view mas
 std::string ExecutableDir();
 // $TMPDIR when set and not empty, else /tmp; without a trailing separator.
 std::string GetTempDir();
+// The environment variable name when it is set and not empty, else fallback.
+std::string EnvOr(const char* name, const std::string& fallback);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/files.h"
 #include "platform/core/ini_text.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
@@ -23,11 +24,6 @@ constexpr std::string_view kString = "sz:";
 constexpr std::string_view kDword = "dword:";
 constexpr std::string_view kBinary = "hex:";
 constexpr std::string_view kDefaultValueName = "@";
-
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
-}
 
 const char* RootName(HKEY root) {
     switch (root) {
