@@ -14,6 +14,13 @@ TControlBar::TControlBar(TComponent* owner) : TCustomControl(owner) {
 
 void TControlBar::RegisterProperties(TClassBuilder<TControlBar>& b) {
     b.Add("RowSize", &TControlBar::RowSize, &TControlBar::SetRowSize).Default(26);
+    b.Add("AutoSize", &TControlBar::AutoSize, &TControlBar::SetAutoSize).Default(0);
+}
+
+void TControlBar::SetAutoSize(bool value) {
+    if (value == autoSize_) return;
+    autoSize_ = value;
+    Realign();
 }
 
 void TControlBar::SetRowSize(int value) {
@@ -74,6 +81,11 @@ void TControlBar::ControlsAligned() {
             if (x != c->Left() || c->Top() != row * rowSize_)
                 c->SetBounds(x, row * rowSize_, c->Width(), c->Height());
         }
+    }
+    // A bar along the top or bottom takes the height of its rows, so every toolbar shows.
+    if (autoSize_ && (Align() == alTop || Align() == alBottom)) {
+        const int height = RowCount() * rowSize_;
+        if (height != Height()) SetHeight(height);
     }
 }
 

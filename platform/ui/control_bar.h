@@ -15,6 +15,9 @@ public:
 
     int RowSize() const { return rowSize_; }
     void SetRowSize(int value);
+    // Along the top or bottom of its parent the bar's height follows its rows (none: 0).
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
     // The number of rows the bands take.
     int RowCount() const;
     // The row of a band (its top divided by RowSize, rounded).
@@ -30,6 +33,7 @@ protected:
 
 private:
     int rowSize_ = 26;
+    bool autoSize_ = false;
     TControl* lastPlaced_ = nullptr;
     bool arranging_ = false;
     // Where a dropped band goes, in client coordinates.

@@ -135,6 +135,13 @@ void TCustomForm::SetWindowState(TWindowState value) {
     Qt::WindowStates s = Qt::WindowNoState;
     if (value == wsMinimized) s = Qt::WindowMinimized;
     if (value == wsMaximized) s = Qt::WindowMaximized;
+    // Without a window manager nobody acts on the state: the window takes the work area itself
+    // (with one, the manager's maximised frame comes to the same).
+    if (value == wsMaximized && w->isWindow() && !Parent()) {
+        const TRect area = Screen().WorkAreaRect();
+        if (area.Width() > 0 && area.Height() > 0)
+            SetBounds(area.Left, area.Top, area.Width(), area.Height());
+    }
     w->setWindowState(s);
 }
 
@@ -238,12 +245,17 @@ void TCustomForm::ApplySizeLimits() {
 void TCustomForm::SetMenu(TMainMenu* menu) {
     if (menu == menu_) return;
     if (menu_) {
+        menu_->OnBarChanged = nullptr;
         menu_->AttachTo(nullptr);
         menu_->RemoveFreeNotification(this);
     }
     menu_ = menu;
     if (menu_) {
         menu_->FreeNotification(this);
+        menu_->OnBarChanged = [this] {
+            LayoutMenuBar();
+            Realign();
+        };
         menu_->AttachTo(Widget());
     }
     LayoutMenuBar();

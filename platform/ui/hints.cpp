@@ -85,6 +85,12 @@ void THintWindow::ActivateHint(TPoint screenPos, const std::string& text) {
     Invalidate();
 }
 
+void THintWindow::VisibleChanged() {
+    TCustomControl::VisibleChanged();
+    // A window of its own: the control's visibility maps and unmaps it, on the screen too.
+    if (QWidget* w = Widget(); w && w->isWindow()) w->setVisible(Visible());
+}
+
 void THintWindow::ReleaseHint() {
     SetVisible(false);
     text_.clear();

@@ -49,6 +49,7 @@ public:
 
 protected:
     void Paint() override;
+    void VisibleChanged() override;
     TColor DefaultColor() const override { return clInfoBk; }
 
 private:

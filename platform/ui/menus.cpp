@@ -1,6 +1,7 @@
 #include "platform/ui/menus.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -352,24 +353,56 @@ void TMenu::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
 }
 
+// Catches what changes a bar's height without a change of our items: caption and font changes
+// of its actions, style changes.
+class TMenuBarWatcher : public QObject {
+public:
+    explicit TMenuBarWatcher(TMainMenu& menu) : menu_(menu) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ActionChanged:
+        case QEvent::ActionAdded:
+        case QEvent::ActionRemoved:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutRequest:
+            menu_.BarMayHaveChanged();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMainMenu& menu_;
+};
+
 TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}
 
 TMainMenu::~TMainMenu() {
+    OnBarChanged = nullptr;
     if (bar_) {
+        bar_->removeEventFilter(barWatcher_);
         bar_->clear();
         delete bar_;
     }
+    delete barWatcher_;
 }
 
 void TMainMenu::AttachTo(QWidget* formWidget) {
     if (bar_) {
+        bar_->removeEventFilter(barWatcher_);
         bar_->clear();
         delete bar_;
         bar_ = nullptr;
     }
+    laidOutHeight_ = -1;
     if (!formWidget) return;
     bar_ = new QMenuBar(formWidget);
     bar_->setNativeMenuBar(false);
+    if (!barWatcher_) barWatcher_ = new TMenuBarWatcher(*this);
+    bar_->installEventFilter(barWatcher_);
     MenuChanged();
     bar_->show();
 }
@@ -383,6 +416,15 @@ void TMainMenu::MenuChanged() {
     bar_->clear();
     for (int i = 0; i < Items()->Count(); ++i)
         bar_->addAction(Items()->Items(i)->Action());
+    BarMayHaveChanged();
+}
+
+void TMainMenu::BarMayHaveChanged() {
+    if (!bar_) return;
+    const int height = BarHeight();
+    if (height == laidOutHeight_ && bar_->height() == height) return;
+    laidOutHeight_ = height;
+    if (OnBarChanged) OnBarChanged();
 }
 
 void TPopupMenu::RegisterProperties(TClassBuilder<TPopupMenu>& b) {

@@ -2,6 +2,7 @@
 // Menus: TMenuItem trees under a TMainMenu (the form's menu bar) or a TPopupMenu (a control's
 // context menu). An item with the caption "-" is a separator.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QObject;
 class QWidget;
 class TMenu;
 class TCustomForm;
@@ -134,9 +136,16 @@ public:
     QMenuBar* MenuBar() const { return bar_; }
     int BarHeight() const;
     void MenuChanged() override;
+    // Runs when the bar's height may have changed (items, captions, fonts): the form lays the
+    // bar and its client out again, or items that no longer fit go behind the bar's chevron.
+    std::function<void()> OnBarChanged;
 
 private:
     QMenuBar* bar_ = nullptr;
+    QObject* barWatcher_ = nullptr;
+    int laidOutHeight_ = -1;
+    friend class TMenuBarWatcher;
+    void BarMayHaveChanged();
 };
 
 // Where a popup stands relative to its point: its left edge, its right edge or its middle there.

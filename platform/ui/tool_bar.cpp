@@ -4,6 +4,9 @@
 
 #include "platform/core/properties.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/menus.h"
 
 namespace {
@@ -46,10 +49,46 @@ void TToolButton::RegisterProperties(TClassBuilder<TToolButton>& b) {
     b.AddMethod("OnClick", "TNotifyEvent");
 }
 
+class TToolButtonActionLink : public TActionLink {
+public:
+    explicit TToolButtonActionLink(TToolButton& button) : button_(button) {}
+    void SetChecked(bool value) override { button_.SetDown(value); }
+    void SetEnabled(bool value) override { button_.SetEnabled(value); }
+    void SetHint(const std::string& value) override { button_.SetHint(value); }
+    void SetImageIndex(int value) override {
+        if (value >= 0) button_.SetImageIndex(value);
+    }
+    void SetVisible(bool value) override { button_.SetVisible(value); }
+
+private:
+    TToolButton& button_;
+};
+
 TToolButton::TToolButton(TComponent* owner) : TComponent(owner) {}
 
 TToolButton::~TToolButton() {
+    actionLink_.reset();
     if (bar_) bar_->RemoveButton(this);
+}
+
+TBasicAction* TToolButton::Action() const {
+    return actionLink_ ? actionLink_->Action() : nullptr;
+}
+
+void TToolButton::SetAction(TBasicAction* action) {
+    if (!action) {
+        actionLink_.reset();
+        return;
+    }
+    if (!actionLink_) actionLink_ = std::make_unique<TToolButtonActionLink>(*this);
+    actionLink_->SetAction(action);
+    if (auto* a = dynamic_cast<TCustomAction*>(action)) {
+        SetEnabled(a->Enabled());
+        SetVisible(a->Visible());
+        if (!a->Hint().empty()) SetHint(a->Hint());
+        if (a->ImageIndex() >= 0) SetImageIndex(a->ImageIndex());
+        if (style_ == tbsCheck) SetDown(a->Checked());
+    }
 }
 
 void TToolButton::Changed() {
@@ -122,7 +161,10 @@ void TToolButton::Click() {
         else if (!inGroup || allowAllUp_)
             SetDown(false);
     }
-    if (OnClick) OnClick(this);
+    if (OnClick)
+        OnClick(this);
+    else if (actionLink_)
+        actionLink_->Execute();
 }
 
 // TToolBar
@@ -145,6 +187,8 @@ TToolBar::TToolBar(TComponent* owner) : TCustomControl(owner) {
 }
 
 TToolBar::~TToolBar() {
+    if (hintQueryInstalled_) Hints().SetHintQuery(this, {});
+    if (hot_ && Application()) Application()->SetHint(std::string());
     for (Item& item : items_)
         if (item.button) item.button->bar_ = nullptr;
     items_.clear();
@@ -450,6 +494,35 @@ void TToolBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
 }
 
+void TToolBar::ShowHintChanged() {
+    TCustomControl::ShowHintChanged();
+    if (!ShowHint() || hintQueryInstalled_) return;
+    hintQueryInstalled_ = true;
+    // Each button is a hint place of its own: moving to the next one shows its hint.
+    Hints().SetHintQuery(this, [this](THintInfo& info) {
+        const TPoint o = ChildOrigin();
+        TToolButton* b = ButtonAtPos(info.CursorPos.X - o.X, info.CursorPos.Y - o.Y);
+        if (!b) {
+            info.HintStr.clear();
+            info.CursorRect = Rect(info.CursorPos.X, info.CursorPos.Y, info.CursorPos.X + 1,
+                                   info.CursorPos.Y + 1);
+            return;
+        }
+        info.HintStr = GetShortHint(b->hint_);
+        const TRect r = b->bounds_;
+        info.CursorRect = Rect(r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y);
+    });
+}
+
+void TToolBar::MouseLeave() {
+    if (hot_) {
+        hot_ = nullptr;
+        if (Application()) Application()->SetHint(std::string());
+        Invalidate();
+    }
+    TCustomControl::MouseLeave();
+}
+
 void TToolBar::MouseMove(TShiftState shift, int x, int y) {
     const TPoint o = ChildOrigin();
     const int cx = x - o.X, cy = y - o.Y;
@@ -457,6 +530,8 @@ void TToolBar::MouseMove(TShiftState shift, int x, int y) {
     if (over != hot_) {
         hot_ = over;
         SetHint(over ? over->hint_ : std::string());
+        // The long part goes to the status bar.
+        if (Application()) Application()->SetHint(over ? GetLongHint(over->hint_) : std::string());
         Invalidate();
     }
     if (pressed_) {

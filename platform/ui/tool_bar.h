@@ -11,8 +11,10 @@
 #include "platform/ui/custom_control.h"
 #include "platform/ui/image_list.h"
 
+class TBasicAction;
 class TToolBar;
 class TPopupMenu;
+class TToolButtonActionLink;
 
 enum TToolButtonStyle : std::uint8_t { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
 
@@ -54,8 +56,13 @@ public:
 
     // In the bar's client coordinates; empty while hidden or off a bar.
     TRect BoundsRect() const { return bounds_; }
-    // As a click of the user: a check button toggles (by the group's rules), then OnClick.
+    // As a click of the user: a check button toggles (by the group's rules), then OnClick, or
+    // the action when the button has one and no OnClick.
     void Click();
+    // The command the button shows: its enabled, checked (down), hint, image and visible state
+    // follow the action, and a click runs it.
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* action);
 
     TNotifyEvent OnClick;
     // The arrow of a drop-down button was pressed; runs before DropdownMenu shows.
@@ -83,6 +90,7 @@ private:
     int separatorWidth_ = 8;
     TPopupMenu* dropdownMenu_ = nullptr;
     TRect bounds_;
+    std::unique_ptr<TToolButtonActionLink> actionLink_;
 };
 
 class TToolBar : public TCustomControl {
@@ -148,6 +156,8 @@ protected:
     void Paint() override;
     void Resize() override;
     void Notification(TComponent* component, TOperation operation) override;
+    void ShowHintChanged() override;
+    void MouseLeave() override;
     void ControlsChanged() override;
     void ChildBoundsChanged(TControl* child) override;
 
@@ -181,4 +191,5 @@ private:
     TToolButton* pressed_ = nullptr;
     bool pressedInside_ = false;
     bool layingOut_ = false;
+    bool hintQueryInstalled_ = false;
 };

@@ -61,6 +61,9 @@ TEST_F(HintsTest, ShortPartAppearsAfterThePauseBelowThePointerAndGoesAfterTheHid
     clock.Advance(1);
     ASSERT_EQ(Shown(), "Left box");
     THintWindow* w = Hints().HintWindow();
+    // A window of its own that really shows, not only a control that says so.
+    ASSERT_TRUE(w->Widget());
+    EXPECT_TRUE(w->Widget()->isVisible());
     const TPoint pointer = left->ClientToScreen({25, 30}); // where the mouse is last
     EXPECT_EQ(w->Left(), pointer.X);
     EXPECT_GT(w->Top(), pointer.Y);
@@ -79,6 +82,7 @@ TEST_F(HintsTest, ShortPartAppearsAfterThePauseBelowThePointerAndGoesAfterTheHid
     EXPECT_EQ(Shown(), "Left box");
     clock.Advance(1);
     EXPECT_EQ(Shown(), "");
+    EXPECT_FALSE(w->Widget()->isVisible());
     // Still in the same place: it does not come back on its own.
     MoveTo(left, 26, 31);
     clock.Advance(5000);

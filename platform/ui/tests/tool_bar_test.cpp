@@ -3,8 +3,15 @@
 
 #include "platform/ui/tool_bar.h"
 
+#include <QApplication>
+#include <QMenuBar>
+
 #include "platform/graphics/raster_canvas.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/control_bar.h"
 #include "platform/ui/form.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "ui_test_support.h"
@@ -308,6 +315,103 @@ TEST_F(ToolBarTest, ButtonsImagesAndBarMayGoInAnyOrder) {
     delete other;
     EXPECT_EQ(b->ToolBar(), nullptr);
     b->SetCaption("still usable");
+}
+
+TEST_F(ToolBarTest, EachButtonIsAHintPlaceAndItsLongHintGoesToTheApplication) {
+    TScopedTestClock clock;
+    Application()->SetHintPause(500);
+    TToolButton* open = Add(tbsButton);
+    open->SetHint("Open|Opens a template");
+    TToolButton* save = Add(tbsButton, 1);
+    save->SetHint("Save");
+    bar->SetShowHint(true);
+    form->Show();
+    auto shown = [] { return Hints().HintShowing() ? Hints().HintWindow()->HintText() : ""; };
+    auto move = [this](QPoint p) { SendMouse(bar->Widget(), QEvent::MouseMove, p, Qt::NoButton); };
+
+    move(Centre(open));
+    EXPECT_EQ(Application()->Hint(), "Opens a template");
+    clock.Advance(500);
+    EXPECT_EQ(shown(), "Open");
+    // The next button is a new place: its own hint follows, not the first one's.
+    move(Centre(save));
+    clock.Advance(500);
+    EXPECT_EQ(shown(), "Save");
+    EXPECT_EQ(Application()->Hint(), "Save");
+    // Past the buttons there is nothing to say.
+    move({bar->Width() - 2, 2});
+    clock.Advance(500);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(Application()->Hint(), "");
+    Hints().CancelHint();
+}
+
+TEST_F(ToolBarTest, AButtonShowsItsActionAndRunsIt) {
+    auto* action = new TAction(form.get());
+    int runs = 0;
+    action->OnExecute = [&](TObject*) { ++runs; };
+    action->SetHint("Paste");
+    action->SetEnabled(false);
+    TToolButton* b = Add(tbsButton);
+    b->SetAction(action);
+    EXPECT_FALSE(b->Enabled());
+    EXPECT_EQ(b->Hint(), "Paste");
+    form->Show();
+    Click(Centre(b));
+    EXPECT_EQ(runs, 0);
+    action->SetEnabled(true);
+    EXPECT_TRUE(b->Enabled());
+    Click(Centre(b));
+    EXPECT_EQ(runs, 1);
+    // The action may go first.
+    delete action;
+    Click(Centre(b));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ToolBarTest, AControlBarGrowsToShowEveryRowOfToolbars) {
+    auto* dock = new TControlBar(form.get());
+    dock->SetParent(form.get());
+    dock->SetAlign(alTop);
+    dock->SetRowSize(27);
+    dock->SetAutoSize(true);
+    auto* first = new TToolBar(form.get());
+    auto* second = new TToolBar(form.get());
+    for (TToolBar* t : {first, second}) {
+        t->SetParent(dock);
+        t->SetAlign(alNone);
+    }
+    first->SetBounds(0, 0, 100, 27);
+    second->SetBounds(0, 27, 100, 27);
+    EXPECT_EQ(dock->Height(), 54);
+    second->Hide();
+    EXPECT_EQ(dock->Height(), 27);
+}
+
+TEST_F(ToolBarTest, AMainMenuKeepsEveryItemInViewWhenItsCaptionsChange) {
+    auto* menu = new TMainMenu(form.get());
+    std::vector<TMenuItem*> items;
+    for (const char* caption : {"&File", "&Edit", "&Report", "&View", "&Help"}) {
+        auto* item = new TMenuItem(form.get());
+        item->SetCaption(caption);
+        auto* sub = new TMenuItem(form.get());
+        sub->SetCaption("x");
+        item->Add(sub);
+        menu->Items()->Add(item);
+        items.push_back(item);
+    }
+    form->SetMenu(menu);
+    form->Show();
+    // Captions in a script whose font stands taller come after the bar was laid out.
+    const char* chinese[] = {"文件(&F)", "编辑(&E)", "报表(&R)", "查看(&V)", "帮助(&H)"};
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->SetCaption(chinese[i]);
+    QApplication::processEvents();
+    QMenuBar* bar = menu->MenuBar();
+    EXPECT_EQ(bar->height(), bar->sizeHint().height());
+    for (TMenuItem* item : items)
+        EXPECT_FALSE(bar->actionGeometry(item->Action()).isEmpty()) << item->Caption();
+    EXPECT_EQ(form->ChildOrigin().Y, bar->height());
 }
 
 } // namespace
