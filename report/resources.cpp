@@ -9,6 +9,8 @@
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
+#include "platform/graphics/gui_application.h"
+#include "platform/ui/message_reporter.h"
 #include "report/core_strings.h"
 #include "report/utils.h"
 #include "report/xml_document.h"
@@ -21,6 +23,9 @@ std::string upperAscii(std::string_view s) {
         if (c >= 'a' && c <= 'z') c = char(c - 32);
     return out;
 }
+
+// The one store of GetResources: its tables decide the toolkit's language.
+const TpgwResources* processResources = nullptr;
 
 TpgwResources::ScriptMessagesHandler& scriptMessagesHandler() {
     static TpgwResources::ScriptMessagesHandler handler;
@@ -141,6 +146,8 @@ void TpgwResources::LoadFromStream(TStream& stream) {
         codePage_ = codePage;
         for (const auto& [name, text] : entries)
             Add(name, text);
+        // The toolkit's dialogs and buttons speak the language of the program's texts.
+        if (this == processResources) SetToolkitLanguage(LocaleOfCodePage(codePage_));
     }
     UpdateScriptMessages();
 }
@@ -175,7 +182,9 @@ TpgwResources& GetResources() {
     static std::once_flag once;
     std::call_once(once, [] {
         resources = std::make_unique<TpgwResources>();
+        processResources = resources.get();
         resources->AddXML(CoreStringsXML());
+        SetBoxTextLookup([](const std::string& key) { return GetResources().GetText(key); });
     });
     return *resources;
 }

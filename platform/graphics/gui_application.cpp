@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 TToolkitArguments PrepareToolkitStart()
@@ -32,5 +35,75 @@ void EnsureGuiApplication()
         const TToolkitArguments args = PrepareToolkitStart();
         // Deliberately never destroyed: fonts and images outlive any scope we could tie it to.
         new QGuiApplication(args.argc, args.argv);
+        InstallToolkitTranslations();
     });
+}
+
+namespace {
+
+// The toolkit's catalogue for the language asked for: loaded at once (no application object is
+// needed for that), installed while an application object exists.
+struct ToolkitCatalogue {
+    std::mutex lock;
+    std::string locale;
+    std::unique_ptr<QTranslator> translator;
+    bool installed = false;
+};
+
+ToolkitCatalogue& toolkitCatalogue() {
+    static auto* catalogue = new ToolkitCatalogue; // outlives the application's translators
+    return *catalogue;
+}
+
+} // namespace
+
+bool SetToolkitLanguage(const std::string& locale) {
+    ToolkitCatalogue& c = toolkitCatalogue();
+    std::lock_guard guard(c.lock);
+    if (locale == c.locale) return c.translator != nullptr;
+    c.locale = locale;
+    if (c.translator && c.installed) QCoreApplication::removeTranslator(c.translator.get());
+    c.translator.reset();
+    c.installed = false;
+    if (locale.empty()) return false;
+    auto translator = std::make_unique<QTranslator>();
+    // The standard dialogs and buttons take their texts from the base module's catalogue; a
+    // missing one (the translations package is optional) leaves them in English.
+    if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(locale),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    c.translator = std::move(translator);
+    if (QCoreApplication::instance())
+        c.installed = QCoreApplication::installTranslator(c.translator.get());
+    return true;
+}
+
+void InstallToolkitTranslations() {
+    ToolkitCatalogue& c = toolkitCatalogue();
+    std::lock_guard guard(c.lock);
+    if (c.translator && !c.installed && QCoreApplication::instance())
+        c.installed = QCoreApplication::installTranslator(c.translator.get());
+}
+
+std::string LocaleOfCodePage(int codePage) {
+    switch (codePage) {
+    case 936:
+        return "zh_CN";
+    case 950:
+        return "zh_TW";
+    case 932:
+        return "ja";
+    case 949:
+        return "ko";
+    case 1251:
+        return "ru";
+    case 1254:
+        return "tr";
+    case 1255:
+        return "he";
+    case 1256:
+        return "ar";
+    default:
+        return {};
+    }
 }

@@ -67,12 +67,14 @@ void StartToolkit() {
             throw EInvalidOperation(
                 "The window system was started without widget support; create the application "
                 "object before any font or picture is used");
+        InstallToolkitTranslations();
         return;
     }
     const TToolkitArguments args = PrepareToolkitStart();
     // Never destroyed: widgets, fonts and images may outlive any scope we could tie it to.
     auto* app = new QApplication(args.argc, args.argv);
     app->setQuitOnLastWindowClosed(false);
+    InstallToolkitTranslations();
 }
 
 } // namespace

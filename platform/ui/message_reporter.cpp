@@ -68,6 +68,8 @@ TModalResult ButtonResult(TMsgDlgBtn button) {
 
 namespace {
 
+std::string boxText(const std::string& key, const char* english);
+
 // "Text files (*.txt)|*.txt|All|*" -> "Text files (*.txt) (*.txt);;All (*)"
 QString ToQtFilter(const std::string& filter, int index, QString* selected) {
     QStringList parts = QString::fromStdString(filter).split('|');
@@ -195,13 +197,12 @@ public:
             box.setIcon(QMessageBox::NoIcon);
             break;
         }
-        static const char* const kCaptions[] = {"&Yes",       "&No",         "OK",      "Cancel",
-                                                "&Abort",     "&Retry",      "&Ignore", "&All",
-                                                "N&o to All", "Yes to &All", "&Help"};
         std::vector<std::pair<QAbstractButton*, TMsgDlgBtn>> buttons;
         for (int b = mbYes; b <= mbHelp; ++b) {
             if (!(r.Buttons & (1u << b))) continue;
-            auto* button = box.addButton(QString::fromUtf8(kCaptions[b]), QMessageBox::ActionRole);
+            auto* button = box.addButton(
+                QString::fromStdString(MessageBoxButtonText(static_cast<TMsgDlgBtn>(b))),
+                QMessageBox::ActionRole);
             buttons.emplace_back(button, static_cast<TMsgDlgBtn>(b));
             if (b == r.DefaultButton) box.setDefaultButton(static_cast<QPushButton*>(button));
         }
@@ -297,16 +298,16 @@ public:
         QDialog dlg(Screen().ActiveForm() && Screen().ActiveForm()->Widget()
                         ? Screen().ActiveForm()->Widget()->window()
                         : nullptr);
-        dlg.setWindowTitle(QStringLiteral("Database Login"));
+        dlg.setWindowTitle(QString::fromStdString(boxText("lgCaption", "Database Login")));
         auto* form = new QFormLayout(&dlg);
         auto* database = new QLineEdit(QString::fromStdString(r.DatabaseName), &dlg);
         database->setReadOnly(true);
         auto* user = new QLineEdit(QString::fromStdString(r.UserName), &dlg);
         auto* password = new QLineEdit(&dlg);
         password->setEchoMode(QLineEdit::Password);
-        form->addRow(QStringLiteral("Database:"), database);
-        form->addRow(QStringLiteral("&User Name:"), user);
-        form->addRow(QStringLiteral("&Password:"), password);
+        form->addRow(QString::fromStdString(boxText("lgDatabase", "Database:")), database);
+        form->addRow(QString::fromStdString(boxText("lgUserName", "&User Name:")), user);
+        form->addRow(QString::fromStdString(boxText("lgPassword", "&Password:")), password);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
@@ -448,6 +449,18 @@ bool TRecordingReporter::QueryLogin(TLoginRequest& request) {
 
 namespace {
 
+std::function<std::string(const std::string&)>& boxTextLookup() {
+    static std::function<std::string(const std::string&)> lookup;
+    return lookup;
+}
+
+std::string boxText(const std::string& key, const char* english) {
+    const auto& lookup = boxTextLookup();
+    if (!lookup) return english;
+    std::string text = lookup(key);
+    return text.empty() || text == key ? std::string(english) : text;
+}
+
 TMsgDlgBtn FirstButton(TMsgDlgButtons buttons) {
     for (int b = mbYes; b <= mbHelp; ++b)
         if (buttons & (1u << b)) return static_cast<TMsgDlgBtn>(b);
@@ -457,13 +470,13 @@ TMsgDlgBtn FirstButton(TMsgDlgButtons buttons) {
 std::string TypeCaption(TMsgDlgType type) {
     switch (type) {
     case mtWarning:
-        return "Warning";
+        return boxText("mbWarning", "Warning");
     case mtError:
-        return "Error";
+        return boxText("mbError", "Error");
     case mtInformation:
-        return "Information";
+        return boxText("mbInfo", "Information");
     case mtConfirmation:
-        return "Confirm";
+        return boxText("mbConfirm", "Confirm");
     case mtCustom:
         return "";
     }
@@ -471,6 +484,20 @@ std::string TypeCaption(TMsgDlgType type) {
 }
 
 } // namespace
+
+std::string MessageBoxButtonText(TMsgDlgBtn button) {
+    // The toolkit's own source texts, so that its translation catalogue serves them.
+    static const char* const kToolkitTexts[] = {"&Yes",  "&No",  "OK",         "Cancel",
+                                                "Abort", "Retry", "Ignore",    nullptr,
+                                                "N&o to All", "Yes to &All", "Help"};
+    if (button == mbAll) return boxText("mbAll", "&All");
+    Application();
+    return QCoreApplication::translate("QPlatformTheme", kToolkitTexts[button]).toStdString();
+}
+
+void SetBoxTextLookup(std::function<std::string(const std::string& key)> lookup) {
+    boxTextLookup() = std::move(lookup);
+}
 
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
     TMessageBoxRequest r;

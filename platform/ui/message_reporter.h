@@ -224,6 +224,17 @@ private:
     std::unique_ptr<TMessageReporter> previous_;
 };
 
+// The text a message box shows on a button: the toolkit's own wording in its translation in
+// force (OK, Cancel, Yes, No...); the All button, which the toolkit lacks, from the box texts.
+std::string MessageBoxButtonText(TMsgDlgBtn button);
+
+// Where the box texts the toolkit does not translate come from: MessageDlg's captions by type
+// (keys "mbWarning", "mbError", "mbInfo", "mbConfirm"), the All button ("mbAll") and the login
+// dialog's caption and labels ("lgCaption", "lgDatabase", "lgUserName", "lgPassword"). The program
+// points it at its string table; a lookup that answers with the key itself, or none, leaves
+// the English text.
+void SetBoxTextLookup(std::function<std::string(const std::string& key)> lookup);
+
 // The class library's box functions, all through the reporter. The caption of MessageDlg and
 // ShowMessage is the application's title; MessageDlg captions by type when the title is empty.
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
