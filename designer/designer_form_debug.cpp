@@ -12,6 +12,7 @@
 
 #include "designer/data_tree.h"
 #include "designer/designer_form.h"
+#include "designer/designer_resources.h"
 #include "designer/editors/code_templates.h"
 #include "designer/editors/evaluate_form.h"
 #include "designer/editors/syntax_memo.h"
@@ -90,14 +91,16 @@ void TpgwDesignerForm::createCodeControls() {
         CodeTB->AddButton(b);
         b->OnClick = std::move(click);
     };
-    button(OpenScriptB, "OpenScriptB", 1, [this](TObject* s) { OpenScriptBClick(s); });
-    button(SaveScriptB, "SaveScriptB", 2, [this](TObject* s) { SaveScriptBClick(s); });
-    button(RunScriptB, "RunScriptB", 107, [this](TObject*) { RunScriptBClick(RunScriptB); });
-    button(StepScriptB, "StepScriptB", 108, [this](TObject* s) { StepScriptBClick(s); });
-    button(StopScriptB, "StopScriptB", 109, [this](TObject* s) { StopScriptBClick(s); });
-    button(EvaluateB, "EvaluateB", 110, [this](TObject* s) { EvaluateBClick(s); });
-    button(BreakPointB, "BreakPointB", 111, [this](TObject* s) { BreakPointBClick(s); });
-    button(RunToCursorB, "RunToCursorB", 112, [this](TObject* s) { RunToCursorBClick(s); });
+    button(OpenScriptB, "OpenScriptB", diOpen, [this](TObject* s) { OpenScriptBClick(s); });
+    button(SaveScriptB, "SaveScriptB", diSave, [this](TObject* s) { SaveScriptBClick(s); });
+    button(RunScriptB, "RunScriptB", diRunScript,
+           [this](TObject*) { RunScriptBClick(RunScriptB); });
+    button(StepScriptB, "StepScriptB", diStepScript, [this](TObject* s) { StepScriptBClick(s); });
+    button(StopScriptB, "StopScriptB", diStopScript, [this](TObject* s) { StopScriptBClick(s); });
+    button(EvaluateB, "EvaluateB", diEvaluate, [this](TObject* s) { EvaluateBClick(s); });
+    button(BreakPointB, "BreakPointB", diBreakPoint, [this](TObject* s) { BreakPointBClick(s); });
+    button(RunToCursorB, "RunToCursorB", diRunToCursor,
+           [this](TObject* s) { RunToCursorBClick(s); });
 }
 
 void TpgwDesignerForm::connectCodeWindow() {

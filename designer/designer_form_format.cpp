@@ -249,6 +249,11 @@ void TpgwDesignerForm::createFormatControls() {
     CenterVertB = alignButton("CenterVertB", &TpgwDesignerForm::CenterVertBClick);
     SameWidthB = alignButton("SameWidthB", &TpgwDesignerForm::SameWidthBClick);
     SameHeightB = alignButton("SameHeightB", &TpgwDesignerForm::SameHeightBClick);
+    int image = diAlignLefts; // the strip holds them in this order
+    for (TToolButton* b :
+         {AlignLeftsB, AlignHorzCentersB, AlignRightsB, AlignTopsB, AlignVertCentersB,
+          AlignBottomsB, SpaceHorzB, SpaceVertB, CenterHorzB, CenterVertB, SameWidthB, SameHeightB})
+        b->SetImageIndex(image++);
 }
 
 void TpgwDesignerForm::FillStyleList() {

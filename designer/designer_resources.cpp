@@ -2,8 +2,6 @@
 
 #include "designer/designer_form.h"
 
-#include <functional>
-
 #include "designer/designer_form.h"
 #include "designer/editors/code_templates.h"
 #include "designer/editors/designer_registrations.h"
@@ -819,6 +817,13 @@ std::string_view DesignerStringsXML() {
   <!-- designer clipboard -->
   <StrRes Name="dsPasteStopped" Text="粘贴已停止: 剪贴板中的以下内容无法创建对象"/>
   <StrRes Name="dsCantPasteClass" Text="不能粘贴到页面的对象类型:"/>
+  <!-- opening a file -->
+  <StrRes Name="dsFileNotFound" Text="文件不存在"/>
+  <StrRes Name="dsNotTemplate" Text="文件不是报表模板, 或已损坏"/>
+  <!-- database connections -->
+  <StrRes Name="dbConnOpened" Text="连接已打开."/>
+  <StrRes Name="dbConnFailed" Text="无法打开连接."/>
+  <StrRes Name="dbBadConnName" Text="连接名称不能包含 &#38;#34;=&#38;#34;、换行, 首尾也不能有空格."/>
 </Resources>
 )xml";
     return xml;
@@ -839,95 +844,31 @@ void RegisterDesignerModule() {
 namespace {
 
 constexpr TColor kMask = clFuchsia;
-bool loaded = false;
+bool imagesLoaded = false;
 
-TColor tileColor(int i) {
-    // Spread the plain tiles over a few distinct hues so neighbours differ.
-    static constexpr TColor hues[] = {0x00A05000, 0x000080C0, 0x00008000, 0x00800080,
-                                      0x00C08000, 0x000000C0, 0x00406080, 0x00808000};
-    return hues[i % 8];
+TBitmap unpackDesignerStrip(TpgwIconStrip which) {
+    imagesLoaded = true;
+    return UnpackBitmapResource(PackedIconStrip(which));
 }
 
-TColor grey(TColor c) {
-    const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-    const int v = 128 + (r * 30 + g * 59 + b * 11) / 400;
-    return static_cast<TColor>(v | (v << 8) | (v << 16));
-}
-
-using Painter = std::function<TColor(TColor)>;
-
-void line(TCanvas& c, TColor color, int x1, int y1, int x2, int y2) {
-    c.Pen().SetColor(color);
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-}
-
-void box(TCanvas& c, TColor pen, TColor fill, int x1, int y1, int x2, int y2) {
-    c.Pen().SetColor(pen);
-    c.Brush().SetColor(fill);
-    c.Rectangle(x1, y1, x2, y2);
-}
-
-// One 16-pixel button at x0. The images drawing code names get a picture of what they stand
-// for; the rest are plain marks of their own colour.
-void drawButton(TCanvas& c, int i, const Painter& p) {
-    const int x = i * 16;
-    switch (i) {
-    case diSave:
-        box(c, p(clNavy), p(0x00C08040), x + 1, 1, x + 15, 15);
-        box(c, p(clNavy), p(clWhite), x + 4, 2, x + 12, 7);
-        break;
-    case diDataBand: // a data set: stacked rows
-        for (int row = 0; row < 3; ++row)
-            box(c, p(0x00805000), p(0x0030A7E0), x + 2, 2 + row * 4, x + 14, 6 + row * 4);
-        break;
-    case diDataField: // one field of a data set
-        box(c, p(0x00805000), p(clWhite), x + 2, 5, x + 14, 11);
-        box(c, p(0x00805000), p(0x0030A7E0), x + 2, 5, x + 6, 11);
-        break;
-    case diCancel:
-        line(c, p(clRed), x + 3, 3, x + 13, 13);
-        line(c, p(clRed), x + 12, 3, x + 2, 13);
-        break;
-    case diOk:
-        line(c, p(clGreen), x + 2, 8, x + 6, 12);
-        line(c, p(clGreen), x + 6, 12, x + 14, 4);
-        break;
-    case diPosition: // a cross at a point
-        line(c, p(clBlack), x + 8, 1, x + 8, 15);
-        line(c, p(clBlack), x + 1, 8, x + 15, 8);
-        box(c, p(clBlack), p(clRed), x + 6, 6, x + 11, 11);
-        break;
-    case diSize: // a frame with its corner handle
-        box(c, p(clBlack), p(clWhite), x + 1, 1, x + 13, 13);
-        box(c, p(clBlack), p(clBlack), x + 11, 11, x + 15, 15);
-        break;
-    case diCategory:
-        box(c, p(0x00006080), p(0x0000C0FF), x + 1, 4, x + 15, 14);
-        box(c, p(0x00006080), p(0x0000C0FF), x + 1, 2, x + 7, 5);
-        break;
-    case diVariable:
-        box(c, p(0x00800000), p(0x00FFC080), x + 3, 3, x + 13, 13);
-        break;
-    case diInherited: // an arrow coming down from the ancestor
-        line(c, p(clBlue), x + 8, 1, x + 8, 12);
-        c.Pen().SetColor(p(clBlue));
-        c.Brush().SetColor(p(clBlue));
-        c.Polygon({{x + 3, 9}, {x + 13, 9}, {x + 8, 14}});
-        break;
-    default:
-        box(c, p(clGray), p(tileColor(i)), x + 3, 3, x + 13, 13);
-        break;
+// The disabled look: every painted pixel turned to a light grey of its brightness.
+TBitmap greyedStrip(const TBitmap& strip) {
+    TBitmap grey(strip.Width(), strip.Height(), pf24bit);
+    for (int y = 0; y < strip.Height(); ++y) {
+        const std::uint32_t* src = strip.ScanLine(y);
+        std::uint32_t* dst = grey.ScanLine(y);
+        for (int x = 0; x < strip.Width(); ++x) {
+            const std::uint32_t p = src[x];
+            if ((p & 0xFFFFFFu) == 0xFF00FFu) {
+                dst[x] = p;
+                continue;
+            }
+            const std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const std::uint32_t v = 128 + (r * 30 + g * 59 + b * 11) / 400;
+            dst[x] = 0xFF000000u | (v << 16) | (v << 8) | v;
+        }
     }
-}
-
-TBitmap buttonStrip(const Painter& p) {
-    TBitmap strip(16 * DesignerButtonImageCount, 16);
-    strip.Canvas().Brush().SetColor(kMask);
-    strip.Canvas().FillRect(TRect{0, 0, strip.Width(), 16});
-    for (int i = 0; i < DesignerButtonImageCount; ++i)
-        drawButton(strip.Canvas(), i, p);
-    return strip;
+    return grey;
 }
 
 TImageList& buttonList() {
@@ -949,9 +890,9 @@ TImageList& wizardList() {
 }
 
 void fillButtons() {
-    loaded = true;
-    buttonList().AddMasked(buttonStrip([](TColor c) { return c; }), kMask);
-    disabledList().AddMasked(buttonStrip(grey), kMask);
+    const TBitmap strip = unpackDesignerStrip(TpgwIconStrip::DesignerButtons);
+    buttonList().AddMasked(strip, kMask);
+    disabledList().AddMasked(greyedStrip(strip), kMask);
 }
 
 } // namespace
@@ -974,61 +915,14 @@ int AddButtonImages(const TBitmap& strip) {
 
 TImageList& GetDesignerObjectImages() {
     TImageList& list = GetObjectImages();
-    if (list.Count() == 0) {
-        loaded = true;
-        // An object's image: a page with a coloured mark, so palette buttons tell apart.
-        TBitmap strip(16 * DesignerObjectImageCount, 16);
-        TCanvas& c = strip.Canvas();
-        c.Brush().SetColor(kMask);
-        c.FillRect(TRect{0, 0, strip.Width(), 16});
-        for (int i = 0; i < DesignerObjectImageCount; ++i) {
-            const int x = i * 16;
-            switch (i) {
-            case 63: // the diagonal lines of the palette's Draw category
-                line(c, clBlack, x + 2, 2, x + 14, 14);
-                break;
-            case 64:
-                line(c, clBlack, x + 2, 14, x + 14, 2);
-                break;
-            case 65:
-                line(c, clBlack, x + 2, 2, x + 14, 14);
-                line(c, clBlack, x + 2, 14, x + 14, 2);
-                break;
-            case 66: // a category of objects
-                box(c, 0x00006080, 0x0000C0FF, x + 1, 4, x + 15, 14);
-                box(c, 0x00006080, 0x0000C0FF, x + 1, 2, x + 7, 5);
-                break;
-            default:
-                box(c, clGray, clWhite, x + 2, 1, x + 14, 15);
-                box(c, tileColor(i), tileColor(i), x + 5, 5, x + 11, 11);
-                break;
-            }
-        }
-        list.AddMasked(strip, kMask);
-    }
+    imagesLoaded = true;
+    if (list.Count() == 0) list.AddMasked(unpackDesignerStrip(TpgwIconStrip::ObjectImages), kMask);
     return list;
 }
 
 TImageList& GetWizardImages() {
     TImageList& list = wizardList();
-    if (list.Count() == 0) {
-        loaded = true;
-        // A sheet with a band of the wizard's colour: 0 blank report, 1 standard report,
-        // 2 to 4 the database wizards, 5 the new-item dialog's inherited report.
-        constexpr int s = DesignerWizardImageSize;
-        TBitmap strip(s * DesignerWizardImageCount, s);
-        TCanvas& c = strip.Canvas();
-        c.Brush().SetColor(kMask);
-        c.FillRect(TRect{0, 0, strip.Width(), s});
-        for (int i = 0; i < DesignerWizardImageCount; ++i) {
-            const int x = i * s;
-            box(c, clGray, clWhite, x + 4, 1, x + 28, 31);
-            if (i > 0) box(c, tileColor(i), tileColor(i), x + 7, 5, x + 25, 10);
-            for (int row = 13; i == 1 && row < 28; row += 4)
-                line(c, clGray, x + 7, row, x + 25, row);
-        }
-        list.AddMasked(strip, kMask);
-    }
+    if (list.Count() == 0) list.AddMasked(unpackDesignerStrip(TpgwIconStrip::WizardImages), kMask);
     return list;
 }
 
@@ -1039,5 +933,5 @@ void SetWizardImages(const TBitmap& strip, bool clear) {
 }
 
 bool DesignerImagesLoaded() {
-    return loaded;
+    return imagesLoaded;
 }

@@ -6,7 +6,15 @@
 #include "platform/core/stream.h"
 #include "report/compression.h"
 
-std::string_view PreviewButtonsPackedData(); // embedded resources/preview_buttons.gz
+// Embedded from resources/.
+std::string_view PreviewButtonsPackedData();
+std::string_view PreviewButtons32PackedData();
+std::string_view DesignerButtonsPackedData();
+std::string_view DesignerButtons32PackedData();
+std::string_view ObjectImagesPackedData();
+std::string_view ObjectImages32PackedData();
+std::string_view WizardImagesPackedData();
+std::string_view WizardImages64PackedData();
 
 namespace {
 
@@ -69,6 +77,22 @@ void FillImageList(const TBitmap& strip, int tileWidth, int tileHeight, TImageLi
 
 std::string_view PreviewButtonsPacked() {
     return PreviewButtonsPackedData();
+}
+
+std::string_view PackedIconStrip(TpgwIconStrip strip, int scale) {
+    if (scale != 1 && scale != 2) throw EInvalidOperation("Invalid icon scale");
+    const bool big = scale == 2;
+    switch (strip) {
+    case TpgwIconStrip::PreviewButtons:
+        return big ? PreviewButtons32PackedData() : PreviewButtonsPackedData();
+    case TpgwIconStrip::DesignerButtons:
+        return big ? DesignerButtons32PackedData() : DesignerButtonsPackedData();
+    case TpgwIconStrip::ObjectImages:
+        return big ? ObjectImages32PackedData() : ObjectImagesPackedData();
+    case TpgwIconStrip::WizardImages:
+        return big ? WizardImages64PackedData() : WizardImagesPackedData();
+    }
+    throw EInvalidOperation("Invalid icon strip");
 }
 
 TBitmap UnpackBitmapResource(std::string_view packed) {

@@ -44,6 +44,13 @@ void FillImageList(const TBitmap& strip, int tileWidth, int tileHeight, TImageLi
 
 // The packed strip built into the program.
 std::string_view PreviewButtonsPacked();
+
+// The icon strips built into the program, drawn by tools/preview-images. Each comes at scale 1
+// and at scale 2 (tiles of twice the size, for screens of twice the density): 16-pixel tiles
+// for buttons and object images, 32-pixel ones for wizard pictures.
+enum class TpgwIconStrip { PreviewButtons, DesignerButtons, ObjectImages, WizardImages };
+// Raises EInvalidOperation for a scale other than 1 or 2.
+std::string_view PackedIconStrip(TpgwIconStrip strip, int scale = 1);
 // Unpacks a gzip-framed bitmap file. Damaged data raises EZDecompressionError; bytes that
 // are not a bitmap raise the bitmap loader's error.
 TBitmap UnpackBitmapResource(std::string_view packed);
@@ -54,7 +61,8 @@ TImageList& GetPreviewButtonImages();
 void SetPreviewButtonImages(const TBitmap& strip, bool clear);
 
 // The 16-pixel images of the report object classes (indexes as the object registry gives
-// them). The program carries no strip for it yet, so the list holds only what modules add.
+// them). It holds what modules add: the designer puts in the built-in object strip
+// (PackedIconStrip(TpgwIconStrip::ObjectImages)) when it first shows the list.
 TImageList& GetObjectImages();
 // Adds a strip's tiles (clearing the list first when clear is set).
 void SetObjectImages(const TBitmap& strip, bool clear);

@@ -130,6 +130,18 @@ TpgwFrameEditorForm::TpgwFrameEditorForm(TComponent* owner)
     for (int i = 1; i <= 10; ++i)
         ShadowWidthCB->Items().Add(IntToStr(i));
     ShadowTB->SetWidth(160);
+    for (const auto& [b, image] :
+         std::initializer_list<std::pair<TToolButton*, int>>{{FrameTopB, diFrameTop},
+                                                             {FrameBottomB, diFrameBottom},
+                                                             {FrameLeftB, diFrameLeft},
+                                                             {FrameRightB, diFrameRight},
+                                                             {FrameAllB, diFrameAll},
+                                                             {FrameNoB, diFrameNo},
+                                                             {FrameColorB, diFrameColor},
+                                                             {FrameStyleB, diFrameStyle},
+                                                             {ShadowB, diShadow},
+                                                             {ShadowColorB, diShadowColor}})
+        b->SetImageIndex(image);
 
     OkB = new TButton(this);
     OkB->SetParent(this);

@@ -39,13 +39,13 @@ TpgwPictureEditorForm::TpgwPictureEditorForm(TComponent* owner) : TForm(owner) {
         ToolBar->AddButton(b);
         return b;
     };
-    LoadB = button("LoadB", text(4001), -1);
+    LoadB = button("LoadB", text(4001), diOpen);
     LoadB->OnClick = [this](TObject* s) { LoadBClick(s); };
-    CopyB = button("CopyB", text(4002), -1);
+    CopyB = button("CopyB", text(4002), diCopy);
     CopyB->OnClick = [this](TObject* s) { CopyBClick(s); };
-    PasteB = button("PasteB", text(4003), -1);
+    PasteB = button("PasteB", text(4003), diPaste);
     PasteB->OnClick = [this](TObject* s) { PasteBClick(s); };
-    ClearB = button("ClearB", text(4004), -1);
+    ClearB = button("ClearB", text(4004), diClear);
     ClearB->OnClick = [this](TObject* s) { ClearBClick(s); };
     CancelB = button("CancelB", text(2), diCancel);
     CancelB->OnClick = [this](TObject*) { SetModalResult(mrCancel); };

@@ -180,6 +180,20 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     separator();
     BulletsB = button("BulletsB", 4213, tbsCheck);
     BulletsB->SetAllowAllUp(true);
+    for (const auto& [b, image] :
+         std::initializer_list<std::pair<TToolButton*, int>>{{OpenB, diOpen},
+                                                             {UndoB, diUndo},
+                                                             {TTB, diFont},
+                                                             {ExprB, diExpression},
+                                                             {BoldB, diBold},
+                                                             {ItalicB, diItalic},
+                                                             {UnderlineB, diUnderline},
+                                                             {LeftAlignB, diTextAlignLeft},
+                                                             {CenterAlignB, diTextAlignCenter},
+                                                             {RightAlignB, diTextAlignRight},
+                                                             {BlockAlignB, diTextAlignBlock},
+                                                             {BulletsB, diBullets}})
+        b->SetImageIndex(image);
     BulletsB->OnClick = [this](TObject* s) { BulletsClick(s); };
 
     Ruler = new TPanel(this);

@@ -565,6 +565,10 @@ TpgwMemoEditorForm::TpgwMemoEditorForm(TComponent* owner, TpgwCustomMemoView* me
     LocalFormatB = button("LocalFormatB", 3903, tbsButton);
     WordWrapB = button("WordWrapB", 3904, tbsCheck);
     WordWrapB->SetAllowAllUp(true);
+    ExprB->SetImageIndex(diExpression);
+    AggregateB->SetImageIndex(diAggregate);
+    LocalFormatB->SetImageIndex(diDisplayFormat);
+    WordWrapB->SetImageIndex(diWordWrap);
     ExprB->OnClick = [this](TObject*) { ExprBClick(); };
     AggregateB->OnClick = [this](TObject*) { AggregateBClick(); };
     LocalFormatB->OnClick = [this](TObject*) { LocalFormatBClick(); };

@@ -28,9 +28,9 @@ TpgwWatchForm::TpgwWatchForm(TComponent* owner) : TForm(owner) {
         ToolBar->AddButton(b);
         return b;
     };
-    AddB = button(97, 5901, &TpgwWatchForm::AddBClick);
-    DeleteB = button(98, 5902, &TpgwWatchForm::DeleteBClick);
-    EditB = button(68, 5903, &TpgwWatchForm::EditBClick);
+    AddB = button(diAddWatch, 5901, &TpgwWatchForm::AddBClick);
+    DeleteB = button(diDeleteWatch, 5902, &TpgwWatchForm::DeleteBClick);
+    EditB = button(diEdit, 5903, &TpgwWatchForm::EditBClick);
 
     WatchLB = new TCheckListBox(this);
     WatchLB->SetParent(this);

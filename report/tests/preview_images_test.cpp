@@ -145,3 +145,25 @@ TEST(PreviewImages, DamagedResourceRaisesAndLeavesNothing) {
         EXPECT_THROW(UnpackBitmapResource(bad), EZDecompressionError) << bad.size();
     }
 }
+
+// Every built-in icon strip unpacks, at both scales, to whole tiles on the mask colour.
+TEST(PreviewImages, EveryIconStripUnpacksAtBothScales) {
+    struct Case {
+        TpgwIconStrip Strip;
+        int Tiles, Size;
+    } cases[] = {{TpgwIconStrip::PreviewButtons, PreviewImageStripTiles, 16},
+                 {TpgwIconStrip::DesignerButtons, 100, 16},
+                 {TpgwIconStrip::ObjectImages, 70, 16},
+                 {TpgwIconStrip::WizardImages, 6, 32}};
+    for (const Case& c : cases)
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(std::to_string(int(c.Strip)) + " x" + std::to_string(scale));
+            const TBitmap strip = UnpackBitmapResource(PackedIconStrip(c.Strip, scale));
+            EXPECT_EQ(strip.Width(), c.Tiles * c.Size * scale);
+            EXPECT_EQ(strip.Height(), c.Size * scale);
+            EXPECT_EQ(strip.TransparentColor(), clFuchsia);
+        }
+    EXPECT_EQ(PackedIconStrip(TpgwIconStrip::PreviewButtons), PreviewButtonsPacked());
+    for (int scale : {0, 3})
+        EXPECT_THROW(PackedIconStrip(TpgwIconStrip::DesignerButtons, scale), EInvalidOperation);
+}

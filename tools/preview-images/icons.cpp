@@ -5,117 +5,17 @@
 
 namespace {
 
-constexpr std::uint32_t black = 0xFF000000u, dark = 0xFF404040u, grey = 0xFF808080u,
-                        silver = 0xFFC0C0C0u, white = 0xFFFFFFFFu, folder = 0xFFF0C850u,
-                        folderDark = 0xFFA07818u, navy = 0xFF1F3F9Fu, blue = 0xFF3C78D8u,
-                        glass = 0xFFCFE4FAu, green = 0xFF2E9E3Eu, red = 0xFFD02020u,
-                        pencil = 0xFFF0B020u;
-
-// One 16 x 16 cell of the strip.
-class Icon {
-public:
-    Icon(TRasterImage& strip, int index) : strip_(strip), left_(index * 16) {}
-
-    void Px(int x, int y, std::uint32_t c) {
-        if (x < 0 || x > 15 || y < 0 || y > 15) return;
-        // The bottom-left pixel names the mask colour of the tile: it stays unpainted.
-        if (x == 0 && y == 15) return;
-        strip_.At(left_ + x, y) = c;
-    }
-    void Fill(int x0, int y0, int x1, int y1, std::uint32_t c) {
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                Px(x, y, c);
-    }
-    void Frame(int x0, int y0, int x1, int y1, std::uint32_t c) {
-        Line(x0, y0, x1, y0, c);
-        Line(x0, y1, x1, y1, c);
-        Line(x0, y0, x0, y1, c);
-        Line(x1, y0, x1, y1, c);
-    }
-    void Box(int x0, int y0, int x1, int y1, std::uint32_t fill, std::uint32_t edge) {
-        Fill(x0, y0, x1, y1, fill);
-        Frame(x0, y0, x1, y1, edge);
-    }
-    void Line(int x0, int y0, int x1, int y1, std::uint32_t c) {
-        const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-        const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-            Px(x0, y0, c);
-            if (x0 == x1 && y0 == y1) break;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
-    }
-    // A ring of radius r around (cx, cy), filled inside with fill.
-    void Ring(int cx, int cy, int r, std::uint32_t edge, std::uint32_t fill) {
-        for (int y = cy - r - 1; y <= cy + r + 1; ++y)
-            for (int x = cx - r - 1; x <= cx + r + 1; ++x) {
-                const int d4 = 4 * ((x - cx) * (x - cx) + (y - cy) * (y - cy));
-                if (d4 < (2 * r - 1) * (2 * r - 1))
-                    Px(x, y, fill);
-                else if (d4 < (2 * r + 1) * (2 * r + 1))
-                    Px(x, y, edge);
-            }
-    }
-    // A sheet of paper with a folded top-right corner.
-    void Page(int x0, int y0, int x1, int y1) {
-        Box(x0, y0, x1, y1, white, dark);
-        Px(x1, y0, IconMaskPixel);
-        Px(x1 - 1, y0, IconMaskPixel);
-        Px(x1, y0 + 1, IconMaskPixel);
-        Line(x1 - 2, y0, x1, y0 + 2, dark);
-        Line(x1 - 2, y0, x1 - 2, y0 + 2, dark);
-        Line(x1 - 2, y0 + 2, x1, y0 + 2, dark);
-    }
-    // Text lines on a page.
-    void Lines(int x0, int x1, int y0, int y1, int step = 2) {
-        for (int y = y0; y <= y1; y += step)
-            Line(x0, y, x1, y, grey);
-    }
-    // A solid triangle pointing left (dir -1) or right (dir 1) with its tip at (tx, 7.5).
-    void Arrow(int tx, int dir, std::uint32_t c) {
-        for (int i = 0; i < 5; ++i)
-            Line(tx - dir * i, 7 - i, tx - dir * i, 8 + i, c);
-    }
-    void Plus(int cx, int cy, int r, std::uint32_t c) {
-        Line(cx - r, cy, cx + r, cy, c);
-        Line(cx, cy - r, cx, cy + r, c);
-    }
-    void Cross(int x0, int y0, int size, std::uint32_t c) {
-        for (int t = 0; t < 2; ++t) {
-            Line(x0 + t, y0, x0 + size - 1, y0 + size - 1 - t, c);
-            Line(x0 + t, y0 + size - 1, x0 + size - 1, y0 + t, c);
-        }
-    }
-    void Magnifier() {
-        Ring(6, 6, 4, dark, glass);
-        Line(9, 9, 13, 13, dark);
-        Line(10, 9, 14, 13, dark);
-        Line(9, 10, 13, 14, dark);
-    }
-
-private:
-    TRasterImage& strip_;
-    int left_;
-};
+using namespace icon_colors;
+using Icon = TIconPen;
 
 // 3 x 5 capitals for the PDF mark.
-void letter(Icon& ic, int x, int y, const char* rows, std::uint32_t c) {
+void previewLetter(Icon& ic, int x, int y, const char* rows, std::uint32_t c) {
     for (int r = 0; r < 5; ++r)
         for (int col = 0; col < 3; ++col)
             if (rows[r * 3 + col] == '#') ic.Px(x + col, y + r, c);
 }
 
-const std::function<void(Icon&)> icons[] = {
+const std::function<void(Icon&)> previewIcons[] = {
     // 0 open: an opened folder
     [](Icon& ic) {
         ic.Box(1, 3, 6, 5, folder, folderDark);
@@ -288,20 +188,16 @@ const std::function<void(Icon&)> icons[] = {
     [](Icon& ic) {
         ic.Page(2, 0, 13, 15);
         ic.Fill(1, 8, 14, 14, red);
-        letter(ic, 2, 9, "##.#.###.#..#..", white);
-        letter(ic, 6, 9, "##.#.##.##.###.", white);
-        letter(ic, 10, 9, "####..##.#..#..", white);
+        previewLetter(ic, 2, 9, "##.#.###.#..#..", white);
+        previewLetter(ic, 6, 9, "##.#.##.##.###.", white);
+        previewLetter(ic, 10, 9, "####..##.#..#..", white);
     },
 };
 
 } // namespace
 
-TRasterImage DrawPreviewButtonStrip() {
-    constexpr int count = sizeof icons / sizeof icons[0];
-    TRasterImage strip(count * 16, 16, IconMaskPixel);
-    for (int i = 0; i < count; ++i) {
-        Icon ic(strip, i);
-        icons[i](ic);
-    }
-    return strip;
+TRasterImage DrawPreviewButtonStrip(int scale) {
+    constexpr int count = sizeof previewIcons / sizeof previewIcons[0];
+    static_assert(count == PreviewIconCount);
+    return DrawIconStrip([](Icon& ic, int i) { previewIcons[i](ic); }, count, 16, scale);
 }

@@ -1,11 +1,13 @@
-// preview-images: draws the preview's button strip and writes it as the packed bitmap the report
-// library embeds (report/resources/preview_buttons.gz). Run it again after changing icons.cpp:
-//   preview-images report/resources/preview_buttons.gz
+// preview-images: draws the program's icon strips (the preview's buttons, the designer's buttons,
+// object images and wizard pictures, each at scale 1 and 2) and writes them as the packed
+// bitmaps the report library embeds. Run it again after changing any icon:
+//   preview-images report/resources
 
 #include <zlib.h>
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,18 +56,42 @@ std::vector<std::uint8_t> packResource(const std::vector<std::uint8_t>& content,
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: preview-images <output file>\n");
+        std::fprintf(stderr, "usage: preview-images <resources folder>\n");
         return 2;
     }
+    struct Output {
+        const char* File;
+        const char* Name; // the file name the gzip frame records
+        TRasterImage (*Draw)(int);
+        int Scale;
+    };
+    static constexpr Output outputs[] = {
+        {"preview_buttons.gz", "PreviewButtons.bmp", DrawPreviewButtonStrip, 1},
+        {"preview_buttons32.gz", "PreviewButtons32.bmp", DrawPreviewButtonStrip, 2},
+        {"designer_buttons.gz", "DesignerButtons.bmp", DrawDesignerButtonStrip, 1},
+        {"designer_buttons32.gz", "DesignerButtons32.bmp", DrawDesignerButtonStrip, 2},
+        {"object_images.gz", "ObjectImages.bmp", DrawDesignerObjectStrip, 1},
+        {"object_images32.gz", "ObjectImages32.bmp", DrawDesignerObjectStrip, 2},
+        {"wizard_images.gz", "WizardImages.bmp", DrawDesignerWizardStrip, 1},
+        {"wizard_images64.gz", "WizardImages64.bmp", DrawDesignerWizardStrip, 2},
+    };
     try {
-        TBitmap strip;
-        strip.AssignImage(DrawPreviewButtonStrip());
-        strip.SetPixelFormat(pf24bit);
-        const std::vector<std::uint8_t> packed =
-            packResource(strip.SaveToBytes(), "PreviewButtons.bmp");
-        TMemoryStream file;
-        file.WriteBuffer(packed.data(), std::int64_t(packed.size()));
-        file.SaveToFile(argv[1]); // replaces the old file only when complete
+        const std::filesystem::path folder = argv[1];
+        if (!std::filesystem::is_directory(folder))
+            throw std::runtime_error("no such folder: " + folder.string());
+        // Everything is packed before the first file is replaced.
+        std::vector<std::vector<std::uint8_t>> packed;
+        for (const Output& out : outputs) {
+            TBitmap strip;
+            strip.AssignImage(out.Draw(out.Scale));
+            strip.SetPixelFormat(pf24bit);
+            packed.push_back(packResource(strip.SaveToBytes(), out.Name));
+        }
+        for (std::size_t i = 0; i < packed.size(); ++i) {
+            TMemoryStream file;
+            file.WriteBuffer(packed[i].data(), std::int64_t(packed[i].size()));
+            file.SaveToFile((folder / outputs[i].File).string()); // replaces only when complete
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "preview-images: %s\n", e.what());
         return 1;
