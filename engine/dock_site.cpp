@@ -1,6 +1,7 @@
 #include "engine/dock_site.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/graphics/canvas.h"
 #include "platform/ui/dock_tree.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr int kSplitterSize = 6;
 // Distance from the middle within which the splitter shows the grip's hand.
 constexpr int kGripReach = 20;
+// How far a press on the grip must move to become a drag rather than a click.
+constexpr int kGripDragStart = 3;
 
 } // namespace
 
@@ -64,8 +67,14 @@ void TDockSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (button != mbLeft || !site) return;
     dragging_ = true;
     pressed_ = {x, y};
-    if (!OverGrip(x, y)) return;
-    dragging_ = false;
+    // The grip is where a user takes hold to drag: a press there only toggles the panel when
+    // it is let go without moving.
+    gripPress_ = OverGrip(x, y);
+}
+
+void TDockSplitter::ToggleCollapsed() {
+    TpgwDockSite* site = Site();
+    if (!site) return;
     if (site->Extent() != 0) {
         site->SetSize(site->Extent());
         site->SetExtent(0);
@@ -100,6 +109,11 @@ void TDockSplitter::MouseMove(TShiftState shift, int x, int y) {
     // By how far the pointer moved from where it was pressed: the splitter moves with the
     // panel, so the press point stays under the pointer.
     const int dx = x - pressed_.X, dy = y - pressed_.Y;
+    if (gripPress_) {
+        // A hand's tremor on the grip is still a click.
+        if (std::abs(Horizontal() ? dy : dx) < kGripDragStart) return;
+        gripPress_ = false;
+    }
     site->SetAutoSize(false);
     switch (site->Align()) {
     case alTop:
@@ -122,7 +136,10 @@ void TDockSplitter::MouseMove(TShiftState shift, int x, int y) {
 
 void TDockSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseUp(button, shift, x, y);
+    const bool click = dragging_ && gripPress_ && button == mbLeft;
     dragging_ = false;
+    gripPress_ = false;
+    if (click) ToggleCollapsed();
 }
 
 // ---- TpgwDockSite

@@ -1,7 +1,8 @@
 #pragma once
 // The designer's dock panels: TpgwDockSite takes the designer form's tool windows and tiles
-// them, TDockSplitter beside it resizes it by dragging and collapses or expands it by a click
-// on its grip, and TpgwTBPanel is the spacer panel of toolbars.
+// them, TDockSplitter beside it resizes it by dragging (from anywhere, its grip included) and
+// collapses or expands it by a click on its grip, and TpgwTBPanel is the spacer panel of
+// toolbars.
 
 #include "platform/ui/containers.h"
 #include "platform/ui/custom_control.h"
@@ -35,7 +36,11 @@ protected:
 private:
     // A top or bottom site: the splitter lies across.
     bool Horizontal() const;
+    // Collapses the panel to nothing, or gives it its remembered size back.
+    void ToggleCollapsed();
     bool dragging_ = false;
+    // Pressed on the grip and not moved yet: letting go toggles the panel.
+    bool gripPress_ = false;
     TPoint pressed_;
 };
 

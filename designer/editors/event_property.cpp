@@ -27,6 +27,14 @@ int TpgwEventProperty::GetAttributes() {
     return eaValueList | eaMultiSelect;
 }
 
+std::string TpgwEventProperty::GetValue() {
+    return GetStrValue();
+}
+
+void TpgwEventProperty::SetValue(const std::string& text) {
+    SetStrValue(text);
+}
+
 void TpgwEventProperty::GetValues() {
     TpgwPropertyEditor::GetValues();
     TpgwCustomDesigner* designer = Designer();

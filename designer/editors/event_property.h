@@ -10,6 +10,9 @@ class TpgwEventProperty : public TpgwPropertyEditor {
 public:
     using TpgwPropertyEditor::TpgwPropertyEditor;
     int GetAttributes() override;
+    // The handler's name, empty when the event has none.
+    std::string GetValue() override;
+    void SetValue(const std::string& text) override;
     void GetValues() override;
     // False when script editing is switched off or the event already had a handler; true when
     // the event got one. Raises the "dsCantFindProc" text, leaving the event empty, when the

@@ -676,15 +676,17 @@ void TpgwObjectInspector::ComboBtnClick() {
     if (left < 0) left = 0;
     if (top + height > Screen().Height()) top = Screen().Height() - height;
     form->SetBounds(left, top, width, height);
-    // The inspector loses the activation to its own list: nothing is committed then.
+    // The inspector loses the activation to its own list: nothing is committed then. A lock
+    // the designer holds stays.
+    const bool wasLocked = model_->UpdatesLocked();
     model_->LockUpdates();
     try {
         form->Show();
     } catch (...) {
-        model_->UnlockUpdates();
+        if (!wasLocked) model_->UnlockUpdates();
         throw;
     }
-    model_->UnlockUpdates();
+    if (!wasLocked) model_->UnlockUpdates();
 }
 
 void TpgwObjectInspector::PickDropDownEntry() {

@@ -170,6 +170,8 @@ void TpgwInspectorModel::SelectRow(int index) {
         const std::string classKey = key + "." + owner->ClassName();
         const std::string text = GetResources().GetText(classKey);
         description_ = text != classKey ? text : GetResources().GetText(key);
+        // A key without text reads as itself: the property's name says more.
+        if (description_ == key) description_ = lastProperty_;
     }
     PlaceEditor();
 }

@@ -56,11 +56,11 @@ public:
     void SetObjectList(const std::vector<TObject*>& objects);
     void SetSelection(const std::vector<TObject*>& objects);
     void RefreshProperties() { SetSelection(std::vector<TObject*>(selection_)); }
-    void LockUpdates() { ++locked_; }
-    void UnlockUpdates() {
-        if (locked_ > 0) --locked_;
-    }
-    bool UpdatesLocked() const { return locked_ > 0; }
+    // A flag, not a count: the designer locks on every reset of its selection, however often
+    // in a row, and one unlock after the page is shown again must bring the grid back.
+    void LockUpdates() { locked_ = true; }
+    void UnlockUpdates() { locked_ = false; }
+    bool UpdatesLocked() const { return locked_; }
 
     // Commits a pending edit to the current row first; index is clamped to the rows.
     void SelectRow(int index);
@@ -170,7 +170,7 @@ private:
     int splitter_ = 0;
     int clientHeight_ = 0;
     int scrollPos_ = 0;
-    int locked_ = 0;
+    bool locked_ = false;
     bool settingSelection_ = false;
     std::uint64_t dropDownClosedAt_ = 0;
     bool dropDownEverClosed_ = false;

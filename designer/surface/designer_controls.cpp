@@ -19,6 +19,18 @@ TpgwPopupForm::TpgwPopupForm(TComponent* owner) : TForm(owner) {
     Font()->SetSize(8);
 }
 
+void TpgwPopupForm::VisibleChanged() {
+    // A window that belongs to no one takes no input while a modal window (the designer run
+    // modally) is up: the list would ignore clicks and never close.
+    if (Visible() && !WindowOwner()) {
+        TCustomForm* from = nullptr;
+        if (auto* control = dynamic_cast<TControl*>(Owner())) from = control->ParentForm();
+        if (!from) from = Screen().ActiveForm();
+        if (from && from != this) SetWindowOwner(from);
+    }
+    TForm::VisibleChanged();
+}
+
 void TpgwPopupForm::DoClose(TCloseAction& action) {
     PopupCloseTime = GetTickCount();
     TForm::DoClose(action);

@@ -30,6 +30,8 @@ public:
 
 protected:
     void DoClose(TCloseAction& action) override;
+    // Shown, it goes with the window it drops from.
+    void VisibleChanged() override;
 };
 
 // A ruler along the page: vertical when aligned left, horizontal otherwise.

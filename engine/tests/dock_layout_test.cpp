@@ -247,6 +247,8 @@ TEST(DockLayoutTest, FormsKeepTheirBoundsWhenMaximisedAndMdiChildrenGetNone) {
     store.WriteBool("Form4.TInspectorForm", "Maximized", true);
     RestoreFormPosition(store, *f);
     EXPECT_EQ(f->WindowState(), wsMaximized);
+    // The stored bounds are not taken: restored from maximised it comes back to its own.
+    f->SetWindowState(wsNormal);
     EXPECT_EQ(f->Left(), 200);
     EXPECT_EQ(f->Width(), 180);
 
@@ -395,6 +397,38 @@ TEST(DockSiteTest, GripClickCollapsesAndExpandsALeftPanel) {
     EXPECT_EQ(sp->Cursor(), crHSplit);
     MouseMoveTo(*sp, 3, mid + 20, 0);
     EXPECT_EQ(sp->Cursor(), crHandPoint);
+}
+
+// The grip is what a user takes hold of: a drag from it resizes, only a click toggles.
+TEST(DockSiteTest, ADragFromTheGripResizesTheOpenOrCollapsedPanel) {
+    Designer d;
+    TpgwDockSite* s = d.left;
+    s->SetWidth(150);
+    s->Splitter()->Show();
+    TDockSplitter* sp = s->Splitter();
+    const int mid = sp->Height() / 2;
+    MousePress(*sp, 3, mid);
+    MouseMoveTo(*sp, 43, mid);
+    EXPECT_EQ(s->Width(), 190);
+    // The splitter went along: the pointer is over the press point again.
+    EXPECT_EQ(sp->Left(), s->Left() + 190);
+    MouseRelease(*sp, 3, mid);
+    EXPECT_EQ(s->Width(), 190);
+    EXPECT_FALSE(sp->Dragging());
+
+    // A click that trembles by a pixel is still a click.
+    MousePress(*sp, 3, mid);
+    MouseMoveTo(*sp, 4, mid + 1);
+    EXPECT_EQ(s->Width(), 190);
+    MouseRelease(*sp, 4, mid + 1);
+    EXPECT_EQ(s->Width(), 0);
+    EXPECT_EQ(s->Size(), 190);
+
+    // Collapsed, it is dragged open from its grip as well.
+    MousePress(*sp, 3, mid);
+    MouseMoveTo(*sp, 63, mid);
+    MouseRelease(*sp, 3, mid);
+    EXPECT_EQ(s->Width(), 60);
 }
 
 TEST(DockSiteTest, GripPixels) {

@@ -501,6 +501,15 @@ TForm* TScreen::ActiveForm() const {
     return w ? dynamic_cast<TForm*>(ControlFromWidget(w)) : nullptr;
 }
 
+std::vector<TCustomForm*> TScreen::Forms() const {
+    Application();
+    std::vector<TCustomForm*> forms;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TCustomForm*>(ControlFromWidget(w)); form && w->isVisible())
+            forms.push_back(form);
+    return forms;
+}
+
 TRasterImage TScreen::Grab() const {
     QScreen* s = PrimaryScreen();
     if (!s) return {};

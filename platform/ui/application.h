@@ -18,6 +18,7 @@
 #include "platform/ui/ui_types.h"
 
 class TControl;
+class TCustomForm;
 class TForm;
 
 // Kinds of queued input DiscardQueuedInput drops.
@@ -193,6 +194,8 @@ public:
     TFont MenuFont() const;
     // The form that has the input focus, or null.
     TForm* ActiveForm() const;
+    // The forms whose windows are shown now, in the window system's order.
+    std::vector<TCustomForm*> Forms() const;
     // The whole screen as shown now.
     TRasterImage Grab() const;
 

@@ -129,20 +129,31 @@ void TCustomForm::SetFormStyle(TFormStyle value) {
 }
 
 void TCustomForm::SetWindowState(TWindowState value) {
+    const TWindowState before = windowState_;
     windowState_ = value;
     QWidget* w = OuterWidget(this);
     if (!w) return;
     Qt::WindowStates s = Qt::WindowNoState;
     if (value == wsMinimized) s = Qt::WindowMinimized;
     if (value == wsMaximized) s = Qt::WindowMaximized;
-    // Without a window manager nobody acts on the state: the window takes the work area itself
-    // (with one, the manager's maximised frame comes to the same).
-    if (value == wsMaximized && w->isWindow() && !Parent()) {
-        const TRect area = Screen().WorkAreaRect();
-        if (area.Width() > 0 && area.Height() > 0)
-            SetBounds(area.Left, area.Top, area.Width(), area.Height());
+    if (value == wsMaximized && before != wsMaximized) {
+        restoreBounds_ = BoundsRect();
+        if (w->isVisible()) TakeMaximisedBounds();
+    } else if (value == wsNormal && before == wsMaximized && restoreBounds_.Width() > 0) {
+        SetBounds(restoreBounds_.Left, restoreBounds_.Top, restoreBounds_.Width(),
+                  restoreBounds_.Height());
     }
     w->setWindowState(s);
+}
+
+void TCustomForm::TakeMaximisedBounds() {
+    // Without a window manager nobody acts on the state: a shown window takes the work area
+    // itself (with one, the manager's maximised frame comes to the same).
+    QWidget* w = OuterWidget(this);
+    if (windowState_ != wsMaximized || Parent() || !w || !w->isWindow()) return;
+    const TRect area = Screen().WorkAreaRect();
+    if (area.Width() > 0 && area.Height() > 0)
+        SetBounds(area.Left, area.Top, area.Width(), area.Height());
 }
 
 void TCustomForm::ApplyWindowFlags() {
@@ -352,6 +363,7 @@ void TCustomForm::VisibleChanged() {
     }
     if (Visible()) {
         PlaceByPosition();
+        TakeMaximisedBounds();
         ApplySizeLimits();
         if (OnShow) OnShow(this);
         UpdateWidgetGeometry();

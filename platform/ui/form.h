@@ -122,6 +122,9 @@ private:
     TPosition position_ = poDesigned;
     TFormStyle formStyle_ = fsNormal;
     TWindowState windowState_ = wsNormal;
+    // The bounds a maximised window goes back to.
+    TRect restoreBounds_;
+    void TakeMaximisedBounds();
     bool keyPreview_ = false;
     TMainMenu* menu_ = nullptr;
     TWinControl* activeControl_ = nullptr;

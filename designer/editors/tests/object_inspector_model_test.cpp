@@ -177,7 +177,7 @@ TEST_F(InspectorModel, DescriptionPrefersTheOwningClassKey) {
     const struct {
         const char* row;
         const char* description;
-    } cases[] = {{"Count", "box count"}, {"Ratio", "any ratio"}, {"Plain", "propPlain"}};
+    } cases[] = {{"Count", "box count"}, {"Ratio", "any ratio"}, {"Plain", "Plain"}};
     for (const auto& c : cases) {
         model.SelectRow(RowOf(model, c.row));
         EXPECT_EQ(model.PropertyLabel(), c.row);
@@ -289,6 +289,18 @@ TEST_F(InspectorModel, CommitAndRejectedText) {
         EXPECT_EQ(static_cast<int>(reporter->Boxes.size()), boxes) << c.typed;
         EXPECT_EQ(modifies, expectModifies) << c.typed;
     }
+}
+
+// The designer locks on each reset of its selection, twice over a preview, and unlocks once
+// when it shows the page again: the grid must come back then.
+TEST_F(InspectorModel, OneUnlockEndsAnyNumberOfLocks) {
+    model.InspectObjects({&box});
+    model.LockUpdates();
+    model.LockUpdates();
+    model.UnlockUpdates();
+    EXPECT_FALSE(model.UpdatesLocked());
+    model.SelectRow(RowOf(model, "Count"));
+    EXPECT_EQ(model.EditText(), "0");
 }
 
 TEST_F(InspectorModel, PendingEditCommitsOnRowChangeAndDeactivation) {

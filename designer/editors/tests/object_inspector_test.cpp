@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -15,6 +20,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_image.h"
+#include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/drag_drop.h"
@@ -219,6 +225,53 @@ TEST_F(ObjectInspectorWindow, DropDownButtonRightAfterTheListClosedOnlyClosesIt)
     EXPECT_EQ(Model().RowEditor(row).GetValue(), text);
     EXPECT_EQ(inspector->Edit1->Text(), text);
     EXPECT_EQ(modifies, 1);
+}
+
+// The list as the user works it: docked in the designer, which runs modally, the list opened
+// by a click on the button and an entry clicked where the window system shows it.
+TEST_F(ObjectInspectorWindow, ADropDownEntryClickedUnderAModalDesignerIsPicked) {
+    inspector->Hide();
+    inspector->SetParent(&designer);
+    inspector->SetBounds(0, 0, 260, 500);
+    inspector->Show();
+    designer.SetBounds(0, 0, 300, 520);
+    const int row = RowOf("HAlign");
+    ASSERT_GE(row, 0);
+    bool ran = false;
+    Application()->QueueCall([&] {
+        ran = true;
+        designer.SetModalResult(mrCancel);
+        MouseClick(*inspector->PB, 20, Middle(row));
+        ASSERT_TRUE(inspector->ComboPanel->Visible());
+        MouseClick(*inspector->ComboBtn, 7, 7);
+        Application()->ProcessMessages();
+        TpgwPopupForm* popup = inspector->DropDown();
+        ASSERT_NE(popup, nullptr);
+        TListBox* list = inspector->DropDownList();
+        const int pick = list->Items().IndexOf("haCenter");
+        ASSERT_GE(pick, 0);
+        ASSERT_NE(list->ItemIndex(), pick);
+        QWindow* window = popup->Widget()->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const TPoint at = list->ClientToScreen({10, pick * list->ItemHeight() + 3});
+        const TPoint origin = popup->ClientToScreen({0, 0});
+        const QPointF local(at.X - origin.X, at.Y - origin.Y), global(at.X, at.Y);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        Application()->ProcessMessages();
+        EXPECT_EQ(inspector->DropDown(), nullptr);
+        EXPECT_EQ(Model().RowEditor(row).GetValue(), "haCenter");
+        EXPECT_EQ(inspector->Edit1->Text(), "haCenter");
+        EXPECT_EQ(modifies, 1);
+        if (inspector->DropDown()) inspector->DropDown()->Close();
+    });
+    designer.ShowModal();
+    EXPECT_TRUE(ran);
+    Application()->ProcessMessages();
 }
 
 TEST_F(ObjectInspectorWindow, SplitterDragMovesTheEditBoxAndClippedNamesShowAHint) {

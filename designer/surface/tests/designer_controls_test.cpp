@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,6 +12,7 @@
 #include "designer/surface/designer_controls.h"
 #include "platform/graphics/metafile.h"
 #include "platform/ui/application.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 
@@ -204,4 +210,46 @@ TEST(PopupFormTest, DeactivationClosesAndFreesItAndRecordsTheTime) {
     EXPECT_GE(PopupCloseTime, before);
     Application()->ProcessMessages();
     EXPECT_TRUE(destroyed);
+}
+
+// The designer runs modally: a list dropped from one of its controls (the inspector's values,
+// a data memo's fields) must still take the click the window system hands to its window.
+TEST(PopupFormTest, AListDroppedFromAModalWindowTakesTheClick) {
+    TForm designer(nullptr);
+    designer.SetBounds(0, 0, 300, 200);
+    auto* dropper = new TPanel(&designer);
+    dropper->SetParent(&designer);
+    int clicks = 0;
+    bool ran = false;
+    Application()->QueueCall([&] {
+        auto* popup = new TpgwPopupForm(dropper);
+        auto* list = new TListBox(popup);
+        list->SetParent(popup);
+        list->SetAlign(alClient);
+        list->Items().Add("first");
+        list->Items().Add("second");
+        list->OnClick = [&](TObject*) { ++clicks; };
+        popup->SetBounds(40, 40, 120, 80);
+        popup->Show();
+        Application()->ProcessMessages();
+        QWindow* window = popup->Widget()->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const TPoint at = list->ClientToScreen({5, list->ItemHeight() + 3});
+        const TPoint origin = popup->ClientToScreen({0, 0});
+        const QPointF local(at.X - origin.X, at.Y - origin.Y), global(at.X, at.Y);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        EXPECT_EQ(list->ItemIndex(), 1);
+        EXPECT_EQ(clicks, 1);
+        ran = true;
+        popup->Close();
+        designer.SetModalResult(mrCancel);
+    });
+    designer.ShowModal();
+    EXPECT_TRUE(ran);
+    Application()->ProcessMessages();
 }

@@ -1,0 +1,187 @@
+// The object inspector inside the designer window: after a preview, with the designer's own
+// shortcuts typed into its edit box, and on its events page.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "designer/designer_form.h"
+#include "designer/editors/object_inspector.h"
+#include "designer/tests/designer_test_support.h"
+#include "engine/engine_module.h"
+#include "engine/preview.h"
+#include "platform/ui/application.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
+#include "report/abstract_bases.h"
+#include "report/band.h"
+#include "report/memo_view.h"
+#include "report/page.h"
+#include "report/resources.h"
+
+namespace {
+
+// A preview window that closes as soon as it shows.
+class TInspectorTestPreviewForm : public TpgwCustomPreviewForm {
+public:
+    explicit TInspectorTestPreviewForm(TComponent* owner) : TpgwCustomPreviewForm(owner) {
+        preview = new TpgwPreview(this);
+        preview->SetParent(this);
+        OnShow = [this](TObject*) {
+            Application()->QueueCall([this] {
+                ++shows;
+                SetModalResult(mrOk);
+            });
+        };
+    }
+    TpgwCustomPreview* PreviewControl() override { return preview; }
+    void ApplyPreviewOptions() override {}
+    void ShowProgressMessage(const std::string&, bool) override {}
+    TpgwPreview* preview;
+    static inline int shows = 0;
+};
+
+class DesignerInspector : public TDesignerWindowTest {
+public:
+    // Data and Page1 with a title band holding Memo1; the window open on Page1 with Memo1
+    // selected.
+    void Open(TpgwReport& on) {
+        Named<TpgwDataPage>(&on, "Data");
+        page = Named<TpgwReportPage>(&on, "Page1");
+        auto* title = Named<TpgwReportTitle>(page, "ReportTitle1", 0, 0, 700, 40);
+        memo = Named<TpgwMemoView>(title, "Memo1", 10, 5, 120, 18);
+        memo->SetText("title");
+        memo2 = Named<TpgwMemoView>(title, "Memo2", 200, 5, 120, 18);
+        form = new TpgwDesignerForm(nullptr, &on);
+        on.SetDesigner(form);
+        form->Show();
+        form->SetBounds(0, 0, 1100, 900);
+        Application()->ProcessMessages();
+        form->RebuildPageTabs(1);
+        Select(memo);
+    }
+    void Select(TpgwComponent* object) {
+        form->SetSelection({object});
+        form->PropagateSelection(form);
+    }
+    TpgwInspectorModel& Model() const { return form->Inspector->Model(); }
+    int RowOf(const std::string& name) const {
+        for (int i = 0; i < Model().RowCount(); ++i)
+            if (Model().RowEditor(i).GetName() == name) return i;
+        return -1;
+    }
+    // The row's edit box with the focus, as after a click on the row.
+    TEdit& EditRow(const std::string& name) {
+        const int row = RowOf(name);
+        EXPECT_GE(row, 0) << name;
+        form->Inspector->SelectRow(row);
+        TEdit& edit = *form->Inspector->Edit1;
+        edit.SetFocus();
+        Application()->ProcessMessages();
+        EXPECT_TRUE(form->InspectorEditing());
+        return edit;
+    }
+
+    TpgwReportPage* page = nullptr;
+    TpgwMemoView *memo = nullptr, *memo2 = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesignerInspector, ShowsTheSelectionAgainAfterAPreview) {
+    // A report made once the engine is there.
+    RegisterEngineModule();
+    TpgwReport run(nullptr);
+    run.SetOldStyleProgress(true);
+    Open(run);
+    const TpgwPreviewFormFactory before = PreviewFormClass();
+    PreviewFormClass() = [](TComponent* owner) -> TpgwCustomPreviewForm* {
+        return new TInspectorTestPreviewForm(owner);
+    };
+    TInspectorTestPreviewForm::shows = 0;
+    std::uint16_t key = 'P';
+    form->FormKeyDown(form, key, ShiftBit(ssCtrl));
+    PreviewFormClass() = before;
+    Application()->ProcessMessages();
+    ASSERT_EQ(TInspectorTestPreviewForm::shows, 1)
+        << (recorder->Boxes.empty() ? std::string() : recorder->Boxes.back().Text);
+    // Back on the page: the grid is drawn and its edit box stands on a row.
+    EXPECT_FALSE(Model().UpdatesLocked());
+    EXPECT_GT(Model().RowCount(), 0);
+    EXPECT_GE(Model().SelectedRow(), 0);
+    EXPECT_TRUE(form->Inspector->Edit1->Visible());
+    // Selecting goes on working.
+    Select(run.FindObject("Memo1"));
+    EXPECT_TRUE(form->Inspector->Edit1->Visible());
+    EXPECT_EQ(Model().Selection().size(), 1u);
+    delete form;
+    form = nullptr;
+}
+
+// Ctrl+A and Ctrl+Z belong to the edit box while it has the focus: the designer's Select All
+// would take every object, and the next Enter would set the value on all of them.
+TEST_F(DesignerInspector, EditingKeysInTheValueCellActOnTheText) {
+    Open(report);
+    for (const bool docked : {true, false}) {
+        SCOPED_TRACE(docked ? "docked" : "floating");
+        if (!docked) {
+            form->Inspector->ManualFloat({600, 100, 820, 500});
+            form->Inspector->Show();
+            Application()->ProcessMessages();
+        }
+        // A step to undo: Ctrl+Z on the report would take it back.
+        memo2->SetLeft(memo2->Left() + 10);
+        form->NoteChange(form);
+        const double left = memo2->Left();
+        Select(memo);
+        const int depth = form->UndoBuffer().UndoDepth();
+        TEdit& edit = EditRow("Name");
+        edit.SetSelStart(2);
+        edit.SetSelLength(0);
+        PressKey(edit, 'A', ShiftBit(ssCtrl));
+        EXPECT_EQ(edit.SelStart(), 0);
+        EXPECT_EQ(edit.SelLength(), 5);
+        EXPECT_EQ(form->Selection(), (TpgwObjectList{memo}));
+
+        TypeText(edit, u"X");
+        EXPECT_EQ(edit.Text(), "X");
+        PressKey(edit, 'Z', ShiftBit(ssCtrl));
+        EXPECT_EQ(edit.Text(), "Memo1");
+        EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
+        // An undo of the report would have made the objects anew.
+        ASSERT_EQ(report.FindObject("Memo1"), memo);
+        ASSERT_EQ(report.FindObject("Memo2"), memo2);
+        EXPECT_EQ(memo2->Left(), left);
+        EXPECT_EQ(form->Selection(), (TpgwObjectList{memo}));
+    }
+}
+
+TEST_F(DesignerInspector, EventsShowTheirHandlersAndReadableHints) {
+    Open(report);
+    memo->OnBeforePrint = "Memo1OnBeforePrint";
+    Select(memo);
+    form->Inspector->Tab->SetTabIndex(1);
+    form->Inspector->Tab->OnChange(form->Inspector->Tab);
+    Select(memo);
+    ASSERT_EQ(Model().TabIndex(), 1);
+    const struct {
+        const char* event;
+        const char* value;
+    } cases[] = {{"OnBeforePrint", "Memo1OnBeforePrint"}, {"OnAfterPrint", ""}};
+    for (const auto& c : cases) {
+        const int row = RowOf(c.event);
+        ASSERT_GE(row, 0) << c.event;
+        EXPECT_EQ(Model().RowEditor(row).GetValue(), c.value);
+        form->Inspector->SelectRow(row);
+        EXPECT_EQ(form->Inspector->Edit1->Text(), c.value);
+        // No text is kept for it: the hint panel names the event, never the key.
+        const std::string key = std::string("prop") + c.event;
+        ASSERT_EQ(GetResources().GetText(key), key);
+        EXPECT_EQ(form->Inspector->DescrL->Caption(), c.event);
+    }
+    // A handler picked from the list is written to the event.
+    const int row = RowOf("OnAfterPrint");
+    form->Inspector->SelectRow(row);
+    Model().PickDropDownEntry("Memo1OnBeforePrint");
+    EXPECT_EQ(memo->OnAfterPrint, "Memo1OnBeforePrint");
+}
