@@ -85,6 +85,7 @@ TpgwDesignerForm::~TpgwDesignerForm() {
     ScrollBox->OnResize = nullptr;
     ScrollBox->OnScroll = nullptr;
     StatusBar->OnDrawPanel = nullptr;
+    if (hintHooked_ && Application()) Application()->OnHint = previousOnHint_;
     releaseInitialState();
     if (Report() && Report()->Designer() == this) Report()->SetDesigner(nullptr);
     // The surface and the tool windows hold the lists and the page; they go before them.
@@ -167,7 +168,8 @@ void TpgwDesignerForm::createControls() {
         bar->SetName(name);
         bar->SetParent(this);
         bar->SetAlign(align);
-        bar->SetHeight(27);
+        bar->SetRowSize(27);
+        bar->SetAutoSize(true);
         return bar;
     };
     DockTop = controlBar("DockTop", alTop);
@@ -175,7 +177,13 @@ void TpgwDesignerForm::createControls() {
     auto toolBar = [this](const char* name, TWinControl* parent) {
         auto* bar = new TToolBar(this);
         bar->SetName(name);
+        bar->SetShowHint(true);
         bar->SetParent(parent);
+        // On a control bar a toolbar is a band: placed by its position, as wide as its buttons.
+        if (dynamic_cast<TControlBar*>(parent)) {
+            bar->SetAlign(alNone);
+            bar->SetAutoSize(true);
+        }
         return bar;
     };
     StandardTB = toolBar("StandardTB", DockTop);
@@ -267,12 +275,24 @@ void TpgwDesignerForm::createControls() {
     createFileControls();
     createFormatControls();
     createCodeControls();
+    createStandardToolbar();
 }
 
 // ---- start-up ----------------------------------------------------------------------------------
 
 void TpgwDesignerForm::DoShow() {
     startupDone_ = true;
+    // What the pointer is over speaks in the status bar while the window is open.
+    if (!hintHooked_ && Application()) {
+        hintHooked_ = true;
+        previousOnHint_ = Application()->OnHint;
+        Application()->OnHint = [this](TObject* sender) {
+            const std::string& hint = Application()->Hint();
+            StatusBar->SetSimpleText(hint);
+            StatusBar->SetSimplePanel(!hint.empty());
+            if (previousOnHint_) previousOnHint_(sender);
+        };
+    }
     // The toolbars' images.
     for (TToolBar* bar : {StandardTB, TextTB, FrameTB, AlignTB, ExtraToolsTB, CodeTB}) {
         bar->SetImages(&GetMainButtonImages());

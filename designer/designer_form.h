@@ -275,6 +275,12 @@ public:
     void ApplyOptions(int unitsBefore);
     TComboBox* ScaleCB = nullptr;
     TToolButton *ShowGridB = nullptr, *AlignToGridB = nullptr;
+    // The standard toolbar's command buttons; each shows its command's state.
+    TToolButton *NewB = nullptr, *OpenB = nullptr, *SaveB = nullptr, *PreviewB = nullptr,
+                *NewPageB = nullptr, *NewDialogB = nullptr, *DeletePageB = nullptr,
+                *PageSettingsB = nullptr, *VariablesB = nullptr, *CutB = nullptr,
+                *CopyB = nullptr, *PasteB = nullptr, *UndoB = nullptr, *RedoB = nullptr,
+                *GroupB = nullptr, *UngroupB = nullptr;
     TMenuItem* ToolbarsCmd = nullptr;
     TAction *ShowRulersCmd = nullptr, *ShowGuidesCmd = nullptr, *DeleteGuidesCmd = nullptr,
             *StandardTBCmd = nullptr, *TextTBCmd = nullptr, *FrameTBCmd = nullptr,
@@ -606,6 +612,9 @@ private:
     bool controlsUpdating_ = false;
     // ---- view settings, status bar and tool-window toggles
     void createViewControls();
+    // The standard toolbar in its order: file and page commands, clipboard, undo, grouping,
+    // grid, zoom.
+    void createStandardToolbar();
     void applyViewSettings();
     void toggleToolWindow(TCustomForm* tool, TAction* command);
     void toggleToolBar(TToolBar* bar, TAction* command);
@@ -628,6 +637,9 @@ private:
     // Every menu item that runs a command: items hold no link to it, so they take its caption
     // again when the captions change (a language switch).
     std::vector<std::pair<TAction*, TMenuItem*>> commandItems_;
+    // The application's hint handler before the window took it; given back when it goes.
+    TNotifyEvent previousOnHint_;
+    bool hintHooked_ = false;
 
     // ---- object palette, object and band insertion
     TToolButton* paletteButton(int tag, int imageIndex, const std::string& hint);

@@ -258,6 +258,59 @@ void TpgwDesignerForm::createEditControls() {
     FrameStyleB = button("FrameStyleB", FrameTB, tbsDropDown);
     FrameWidthCB = combo("FrameWidthCB", FrameTB, 40);
     SetToGridB = button("SetToGridB", AlignTB, tbsButton);
+    for (const auto& [b, image] : std::initializer_list<std::pair<TToolButton*, int>>{
+             {BoldB, diBold},
+             {ItalicB, diItalic},
+             {UnderlineB, diUnderline},
+             {FontColorB, diFontColor},
+             {FontB, diFont},
+             {HighlightB, diHighlight},
+             {RotateB, diRotate},
+             {TextAlignLeftB, diTextAlignLeft},
+             {TextAlignCenterB, diTextAlignCenter},
+             {TextAlignRightB, diTextAlignRight},
+             {TextAlignBlockB, diTextAlignBlock},
+             {TextAlignTopB, diTextAlignTop},
+             {TextAlignMiddleB, diTextAlignMiddle},
+             {TextAlignBottomB, diTextAlignBottom},
+             {FrameTopB, diFrameTop},
+             {FrameBottomB, diFrameBottom},
+             {FrameLeftB, diFrameLeft},
+             {FrameRightB, diFrameRight},
+             {FrameAllB, diFrameAll},
+             {FrameNoB, diFrameNo},
+             {ShadowB, diShadow},
+             {FillColorB, diFillColor},
+             {FrameColorB, diFrameColor},
+             {FrameStyleB, diFrameStyle},
+             {SetToGridB, diSetToGrid}})
+        b->SetImageIndex(image);
+    // The commands' pictures go to the buttons and menu items made from them.
+    for (const auto& [action, image] : std::initializer_list<std::pair<TAction*, int>>{
+             {NewReportCmd, diNew},
+             {OpenCmd, diOpen},
+             {SaveCmd, diSave},
+             {PreviewCmd, diPreview},
+             {NewPageCmd, diNewPage},
+             {NewDialogCmd, diNewDialog},
+             {DeletePageCmd, diDeletePage},
+             {PageSettingsCmd, diPageSettings},
+             {VariablesCmd, diVariable},
+             {CutCmd, diCut},
+             {CopyCmd, diCopy},
+             {PasteCmd, diPaste},
+             {UndoCmd, diUndo},
+             {RedoCmd, diRedo},
+             {GroupCmd, diGroup},
+             {UngroupCmd, diUngroup},
+             {DeleteCmd, diDelete},
+             {SelectAllCmd, diSelectAll},
+             {EditCmd, diEdit},
+             {BringToFrontCmd, diBringToFront},
+             {SendToBackCmd, diSendToBack},
+             {FindCmd, diFind},
+             {ReplaceCmd, diReplace}})
+        if (action) action->SetImageIndex(image);
 
     Timer->SetOnTimer([this](TObject*) { UpdatePasteState(); });
 }
@@ -265,7 +318,18 @@ void TpgwDesignerForm::createEditControls() {
 bool TpgwDesignerForm::editKeyDown(std::uint16_t key, TShiftState shift) {
     constexpr TShiftState kMods = ShiftBit(ssShift) | ShiftBit(ssCtrl) | ShiftBit(ssAlt);
     const TShiftState mods = shift & kMods;
-    if (!Page() || InspectorEditing()) return false;
+    if (InspectorEditing()) {
+        // The inspector's edit box keeps its own editing keys: the designer's Select All or
+        // Undo would act on the objects, and the next Enter would set the value on all of them.
+        if (mods != ShiftBit(ssCtrl) || (key != 'A' && key != 'Z')) return false;
+        TEdit& edit = *Inspector->Edit1;
+        if (key == 'A')
+            edit.SelectAll();
+        else
+            edit.Undo();
+        return true;
+    }
+    if (!Page()) return false;
     TAction* action = nullptr;
     if (key == VK_INSERT && mods == ShiftBit(ssShift)) action = PasteCmd;
     if (key == VK_INSERT && mods == ShiftBit(ssCtrl)) action = CopyCmd;
@@ -470,6 +534,7 @@ void TpgwDesignerForm::UpdatePasteState() {
 // ---- clipboard and object commands -------------------------------------------------------------
 
 void TpgwDesignerForm::CutCmdExecute(TObject*) {
+    if (Workspace) Workspace->FinishFloat();
     if (!Page()) {
         if (CodeWindow) CodeWindow->CutToClipboard();
         return;
@@ -484,6 +549,7 @@ void TpgwDesignerForm::CutCmdExecute(TObject*) {
 }
 
 void TpgwDesignerForm::CopyCmdExecute(TObject*) {
+    if (Workspace) Workspace->FinishFloat();
     if (!Page()) {
         if (CodeWindow) CodeWindow->CopyToClipboard();
         return;
@@ -500,6 +566,7 @@ void TpgwDesignerForm::PasteCmdExecute(TObject*) {
         return;
     }
     if (!clipboard_ || !Workspace) return;
+    Workspace->FinishFloat(); // a second paste places the first copy
     syncBaseLists();
     const TpgwObjectList pasted = clipboard_->PasteObjects();
     TakeBaseLists();

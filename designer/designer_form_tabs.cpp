@@ -283,6 +283,7 @@ void TpgwDesignerForm::TabChanging(TObject*, bool& allowChange) {
 }
 
 void TpgwDesignerForm::TabChange(TObject*) {
+    if (Workspace) Workspace->FinishFloat();
     TpgwReport* report = Report();
     const int tab = TabIndex();
     if (!report || tab < 0) return;

@@ -121,10 +121,11 @@ void TpgwDesignerForm::createViewControls() {
     };
     ShowGridB = toggleButton("ShowGridB", [this](bool down) { SetShowGrid(down); });
     AlignToGridB = toggleButton("AlignToGridB", [this](bool down) { SetGridAlign(down); });
+    ShowGridB->SetImageIndex(diShowGrid);
+    AlignToGridB->SetImageIndex(diAlignToGrid);
 
     ScaleCB = new TComboBox(this);
     ScaleCB->SetName("ScaleCB");
-    ScaleCB->SetParent(StandardTB);
     ScaleCB->SetWidth(70);
     for (const char* item : {"25%", "50%", "75%", "100%", "150%", "200%"})
         ScaleCB->Items().Add(item);
@@ -164,6 +165,49 @@ void TpgwDesignerForm::createViewControls() {
 }
 
 // The surface and the tool windows exist from here on; they take the settings in force.
+void TpgwDesignerForm::createStandardToolbar() {
+    auto separator = [this] {
+        auto* b = new TToolButton(this);
+        b->SetStyle(tbsSeparator);
+        StandardTB->AddButton(b);
+    };
+    auto command = [this](const char* name, TAction* action) {
+        auto* b = new TToolButton(this);
+        b->SetName(name);
+        b->SetAction(action);
+        StandardTB->AddButton(b);
+        return b;
+    };
+    NewB = command("NewB", NewReportCmd);
+    OpenB = command("OpenB", OpenCmd);
+    SaveB = command("SaveB", SaveCmd);
+    PreviewB = command("PreviewB", PreviewCmd);
+    separator();
+    NewPageB = command("NewPageB", NewPageCmd);
+    NewDialogB = command("NewDialogB", NewDialogCmd);
+    DeletePageB = command("DeletePageB", DeletePageCmd);
+    PageSettingsB = command("PageSettingsB", PageSettingsCmd);
+    VariablesB = command("VariablesB", VariablesCmd);
+    separator();
+    CutB = command("CutB", CutCmd);
+    CopyB = command("CopyB", CopyCmd);
+    PasteB = command("PasteB", PasteCmd);
+    separator();
+    UndoB = command("UndoB", UndoCmd);
+    RedoB = command("RedoB", RedoCmd);
+    separator();
+    GroupB = command("GroupB", GroupCmd);
+    UngroupB = command("UngroupB", UngroupCmd);
+    separator();
+    // The grid buttons were made with their settings; they join in this order.
+    for (TToolButton* b : {ShowGridB, AlignToGridB, SetToGridB}) {
+        if (b->ToolBar()) b->ToolBar()->RemoveButton(b);
+        StandardTB->AddButton(b);
+    }
+    separator();
+    StandardTB->AddControl(ScaleCB);
+}
+
 void TpgwDesignerForm::applyViewSettings() {
     Workspace->OnShowPosition = [this](const TpgwRect& bounds) { ShowSurfacePosition(bounds); };
     Workspace->OnSurfaceMoved = [this](TObject*) { PlaceRulers(); };

@@ -118,9 +118,26 @@ void TDesignerWorkspace::DeleteSelection() {
 void TDesignerWorkspace::FloatSelection() {
     SetMode(mdMove);
     const TpgwRect b = SelectionBounds();
-    MouseDown(mbLeft, ShiftBit(ssLeft), RoundInt(b.Left * Scale()) + 20,
-              RoundInt(b.Top * Scale()) + 20);
+    floatAt_ = TPoint{RoundInt(b.Left * Scale()) + 20, RoundInt(b.Top * Scale()) + 20};
+    MouseDown(mbLeft, ShiftBit(ssLeft), floatAt_.X, floatAt_.Y);
     floating_ = true;
+    // Pasted with the pointer over the page: the copy comes to the pointer at once, not only
+    // with the next move.
+    if (!Showing() || !Parent()) return;
+    // In the part of the page the scroll box shows.
+    const TPoint inView = Parent()->ScreenToClient(MouseCursorPos());
+    const TPoint p = ScreenToClient(MouseCursorPos());
+    if (inView.X >= 0 && inView.Y >= 0 && inView.X < Parent()->ClientWidth() &&
+        inView.Y < Parent()->ClientHeight() && p.X >= 0 && p.Y >= 0 && p.X < ClientWidth() &&
+        p.Y < ClientHeight()) {
+        MouseMove(0, p.X, p.Y);
+        floatAt_ = p;
+    }
+}
+
+void TDesignerWorkspace::FinishFloat() {
+    // Where the copy floats now is where it stays, in the band it lies on.
+    if (floating_) MouseUp(mbLeft, 0, floatAt_.X, floatAt_.Y);
 }
 
 // ---- drawing
@@ -403,6 +420,7 @@ void TDesignerWorkspace::scrollParentTo(int h, int v) {
 
 void TDesignerWorkspace::MouseMove(TShiftState shift, int x, int y) {
     if (Locked()) return;
+    if (floating_) floatAt_ = TPoint{x, y};
     TpgwDesignerWorkspace::MouseMove(shift, x, y);
     const double rx = x / Scale(), ry = y / Scale();
     switch (activeTool_) {
@@ -569,6 +587,8 @@ void TDesignerWorkspace::formatRelease(int x, int y) {
 
 void TDesignerWorkspace::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (Locked()) return;
+    // Placing pasted objects is a change, also where they did not move.
+    if (floating_) SetModified(true);
     floating_ = false;
     snapshot_.clear();
     switch (activeTool_) {
@@ -603,6 +623,9 @@ void TDesignerWorkspace::KeyDown(std::uint16_t& key, TShiftState shift) {
         // Objects that were just pasted and still float are taken back.
         MouseUp(mbLeft, 0, 0, 0);
         key = VK_DELETE;
+    } else if (floating_ && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) {
+        // Any other key places them first: arrows then move placed objects.
+        FinishFloat();
     }
     TpgwDesignerWorkspace::KeyDown(key, shift);
 }

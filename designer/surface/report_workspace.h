@@ -45,6 +45,9 @@ public:
     // After a paste: the pasted (selected) objects follow the mouse until the next click.
     void FloatSelection();
     bool Floating() const { return floating_; }
+    // Places floating pasted objects where they are now (a command that reads the report, such
+    // as preview or save, comes first).
+    void FinishFloat();
 
     // The guide under the mouse or being dragged, and whether it is a vertical one.
     int GuideIndex() const { return guideIndex_; }
@@ -102,6 +105,7 @@ private:
     TpgwPopupForm* fieldPopup_ = nullptr;
     TListBox* fieldList_ = nullptr;
     bool floating_ = false;
+    TPoint floatAt_;
     TpgwVirtualGuides virtualGuides_;
     TpgwObjectList snapshot_;
 };

@@ -22,6 +22,7 @@
 #include "engine/dock_site.h"
 #include "engine/search_dialog.h"
 #include "platform/core/format.h"
+#include "platform/core/numbers.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/raster_image.h"
 #include "platform/ui/actions.h"
@@ -376,6 +377,38 @@ TEST_F(DesignerEdit, PasteKeepsWhatPrecedesAnElementItCannotMake) {
     EXPECT_EQ(recorder->Boxes.size(), boxes + 1);
 }
 
+TEST_F(DesignerEdit, ACopyPastedOverABandLandsInThatBandUnderThePointer) {
+    Build();
+    auto* footer = Named<TpgwPageFooter>(page1, "PageFooter1", 0, 200, 700, 60);
+    Open();
+    form->SetBounds(0, 0, 1100, 900);
+    Application()->ProcessMessages();
+    Select({memo});
+    form->CopyCmd->Execute();
+    // The pointer rests over the footer band when Ctrl+V comes.
+    TDesignerWorkspace& ws = *form->Workspace;
+    const double s = ws.Scale();
+    const int px = RoundInt((footer->AbsLeft() + 300) * s);
+    const int py = RoundInt((footer->AbsTop() + 30) * s);
+    WindowMouseMove(ws, px, py);
+    const std::size_t before = footer->Objects().size();
+    form->PasteCmd->Execute();
+    ASSERT_TRUE(ws.Floating());
+    // The copy is at the pointer at once (to a grid step), not at the page's corner.
+    ASSERT_EQ(form->Selection().size(), 1u);
+    TpgwComponent* copy = form->Selection().front();
+    EXPECT_NEAR(copy->AbsLeft() * s + 20, px, 4);
+    EXPECT_NEAR(copy->AbsTop() * s + 20, py, 4);
+    // A command that reads the report (here Copy; preview and save alike) places it first:
+    // in the band it lies on, in the report tree, and as a change.
+    form->CopyCmd->Execute();
+    EXPECT_FALSE(ws.Floating());
+    EXPECT_EQ(copy->Parent(), footer);
+    EXPECT_EQ(footer->Objects().size(), before + 1);
+    EXPECT_TRUE(form->Modified());
+    EXPECT_NE(copy->Name(), memo->Name());
+}
+
 TEST_F(DesignerEdit, AMemoPictureAndBandWithChildrenPasteIntoAnotherDesigner) {
     Build();
     auto* picture = Named<TpgwPictureView>(page1, "Logo", 300, 150, 80, 40);
@@ -400,6 +433,8 @@ TEST_F(DesignerEdit, AMemoPictureAndBandWithChildrenPasteIntoAnotherDesigner) {
     TpgwDesignerForm* second = new TpgwDesignerForm(nullptr, &other);
     other.SetDesigner(second);
     second->Show();
+    // The pointer is off the page: the copy stays where the clipboard puts it.
+    WindowMouseMove(*second->StatusBar, 2, 2);
     second->PasteCmd->Execute();
     // The pasted objects float with the mouse until they are dropped.
     second->Workspace->MouseUp(mbLeft, 0, 0, 0);
@@ -408,13 +443,16 @@ TEST_F(DesignerEdit, AMemoPictureAndBandWithChildrenPasteIntoAnotherDesigner) {
         got.push_back(c->Name() + Properties(c));
     std::sort(got.begin(), got.end());
     std::sort(expected.begin(), expected.end());
-    // A band's place follows the stacking of the page it lands on; everything else is equal.
+    // A band's place and width follow the stacking of the page it lands on (placing a paste is
+    // a change); everything else is equal.
     auto withoutBandTop = [](std::vector<std::string>& list) {
         for (std::string& entry : list)
-            if (entry.rfind("Title1 ", 0) == 0) {
-                const auto top = entry.find(" Top=\"");
-                entry.erase(top, entry.find('"', top + 6) + 1 - top);
-            }
+            if (entry.rfind("Title1 ", 0) == 0)
+                for (const char* key : {" Top=\"", " Width=\""}) {
+                    const auto at = entry.find(key);
+                    const std::size_t open = at + std::string(key).size();
+                    entry.erase(at, entry.find('"', open) + 1 - at);
+                }
     };
     withoutBandTop(got);
     withoutBandTop(expected);
