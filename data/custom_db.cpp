@@ -17,9 +17,11 @@
 
 namespace {
 
+// The report of object while a designer works on it: the designer window marks its pages, not
+// always the report.
 TpgwReport* DesignedReport(const TpgwComponent& object) {
     auto* report = dynamic_cast<TpgwReport*>(object.Report());
-    return report && report->HasState(csDesigning) ? report : nullptr;
+    return report && (report->HasState(csDesigning) || report->Designer()) ? report : nullptr;
 }
 
 void RefreshDataTree(TpgwCustomReport* report) {

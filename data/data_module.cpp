@@ -33,7 +33,3 @@ void RegisterDataModule() {
     RegisterModule(TpgwModuleStage::ScriptBindings, "pgwADORTTI", RegisterADOComponentsBinding,
                    UnregisterADOComponentsBinding);
 }
-
-namespace {
-[[maybe_unused]] const bool registered = (RegisterDataModule(), true);
-} // namespace

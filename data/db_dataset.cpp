@@ -249,6 +249,13 @@ void TpgwDBDataset::GetFieldList(TStrings& list) {
     try {
         TStringList names;
         source_->GetFieldNames(names);
+        if (names.Count() == 0 && !source_->Active()) {
+            // A closed source has no fields yet: its columns as the database describes them,
+            // without reading a row (the designer lists them before any run).
+            source_->FieldDefs().Update();
+            for (int i = 0; i < source_->FieldDefs().Count(); ++i)
+                names.Add(source_->FieldDefs().Items(i).Name);
+        }
         for (int i = 0; i < names.Count(); ++i)
             list.Add(names.Strings(i));
         source_->GetAggregateFieldNames(names);

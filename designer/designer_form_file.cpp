@@ -7,17 +7,21 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
 #include "designer/editors/code_templates.h"
 #include "designer/editors/new_item_form.h"
 #include "designer/editors/object_inspector.h"
+#include "designer/editors/std_wizard_generator.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/watch_form.h"
 #include "designer/surface/report_workspace.h"
 #include "designer/undo_buffer.h"
 #include "platform/core/date_time.h"
+#include "platform/core/files.h"
+#include "platform/core/stream.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -31,6 +35,7 @@
 #include "report/options.h"
 #include "report/page.h"
 #include "report/report.h"
+#include "report/report_data_sets.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
 #include "report/template_formats.h"
@@ -258,7 +263,11 @@ void TpgwDesignerForm::MakeNewReport() {
     pressSelectTool();
     ResetSelection();
     TpgwCustomDesigner::ShowPage(nullptr);
+    // A new report is a new layout over the same data: the host's data sets stay offered.
+    const std::vector<TpgwDataSet*> hostDataSets = HostDataSetsOf(*report);
     report->Clear();
+    for (TpgwDataSet* ds : hostDataSets)
+        report->DataSets()->Add(ds);
     report->SetFileName("");
     auto* data = new TpgwDataPage(report);
     data->SetName("Data");
@@ -347,32 +356,64 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
             AddRecentFile(name);
             return;
         }
-        bool found = false;
-        try {
-            found = report->LoadFromFile(name, false);
-        } catch (const std::exception& e) {
-            // Whatever was read of a broken file is no report to design on.
-            MessageDlg(res("dsCantLoad") + "\n" + name + "\n" + e.what(), mtError, BtnBit(mbOK));
-            MakeEmptyReport();
-            report->SetFileName("");
+        // A file that cannot be read leaves the report as it was, and one box names the file
+        // and what is wrong with it.
+        auto refuse = [&name](const std::string& cause) {
+            MessageDlg(res("dsCantLoad") + "\n" + name + "\n" + cause, mtError, BtnBit(mbOK));
+        };
+        if (!FileExists(name)) {
+            refuse(res("dsFileNotFound"));
             return;
         }
-        if (!found) {
-            MessageDlg(res("dsCantLoad") + "\n" + name, mtError, BtnBit(mbOK));
-            MakeEmptyReport();
-            report->SetFileName("");
-            return;
+        TMemoryStream before;
+        const std::string beforeName = report->FileName();
+        report->SaveToStream(before, true, false);
+        std::string cause;
+        {
+            // The reading errors go into that one box rather than a box of their own.
+            TpgwEngineOptions* options = report->EngineOptions();
+            options->SetNewSilentMode(simSilent);
+            try {
+                report->LoadFromFile(name, false);
+            } catch (const std::exception& e) {
+                cause = e.what();
+            }
+            options->SetNewSilentMode(simMessageBoxes);
         }
-        // A file that is no template leaves its reading errors (already shown) and no page to
-        // design. The name goes too: a save must not overwrite the file with an empty report.
         bool pages = false;
         for (int i = 0; i < report->PageListCount(); ++i)
             pages = pages || !dynamic_cast<TpgwDataPage*>(report->PageAt(i));
-        if (!pages && report->Errors().Count() > 0) {
-            MakeEmptyReport();
-            report->SetFileName("");
+        // A file that is no template leaves its reading errors and no page to design.
+        if (cause.empty() && !pages)
+            for (int i = 0; i < report->Errors().Count(); ++i)
+                cause += (cause.empty() ? "" : "\n") + report->Errors().Strings(i);
+        if (!cause.empty()) {
+            before.SetPosition(0);
+            // Read back as the undo buffer does: no password is asked for again.
+            const bool reloading = report->ReloadingAfterRun();
+            report->SetReloadingAfterRun(true);
+            try {
+                report->LoadFromStream(before);
+            } catch (...) {
+                report->SetReloadingAfterRun(reloading);
+                throw;
+            }
+            report->SetReloadingAfterRun(reloading);
+            report->SetFileName(beforeName);
+            // The readers' messages are looked up, so those the string table knows read in the
+            // program's language.
+            std::string details;
+            std::size_t from = 0;
+            while (from <= cause.size()) {
+                const std::size_t end = std::min(cause.find('\n', from), cause.size());
+                details += "\n" + res(cause.substr(from, end - from));
+                from = end + 1;
+            }
+            refuse(res("dsNotTemplate") + details);
             return;
         }
+        // What was read of a template with faults is kept, and its errors shown as before.
+        if (report->Errors().Count() > 0) report->ReportErrors();
         AddRecentFile(report->FileName());
     };
 
@@ -497,12 +538,14 @@ bool TpgwDesignerForm::SaveReport(bool saveAs, bool useEvents) {
 }
 
 void TpgwDesignerForm::SaveCmdExecute(TObject* sender) {
+    if (Workspace) Workspace->FinishFloat();
     if (Inspector) Inspector->FormDeactivate();
     if (!Allowed(drDontSaveReport) || scriptRunning_) return;
     SaveReport(false, sender == SaveCmd);
 }
 
 void TpgwDesignerForm::SaveAsCmdExecute(TObject* sender) {
+    if (Workspace) Workspace->FinishFloat();
     if (Inspector) Inspector->FormDeactivate();
     if (!Allowed(drDontSaveReport) || scriptRunning_) return;
     SaveReport(true, sender == SaveAsCmd);
@@ -606,6 +649,7 @@ void TpgwDesignerForm::DeletePageCmdExecute(TObject*) {
 // ---- preview -----------------------------------------------------------------------------------
 
 void TpgwDesignerForm::PreviewCmdExecute(TObject*) {
+    if (Workspace) Workspace->FinishFloat();
     TpgwReport* report = Report();
     if (Inspector) Inspector->FormDeactivate();
     if (!report || !Allowed(drDontPreviewReport)) return;

@@ -17,6 +17,7 @@
 #include "platform/ui/std_controls.h"
 #include "report/module_startup.h"
 #include "report/report.h"
+#include "report/resources.h"
 
 using namespace dialog_build;
 
@@ -185,8 +186,7 @@ void TpgwConnectionItemEdit::ConnBClick(TObject*) {
 
 void TpgwConnectionItemEdit::FormCloseQuery(TObject*, bool& canClose) {
     if (ModalResult() != mrOk || IsStorableConnectionName(NameE->Text())) return;
-    MessageDlg("The connection needs a name without \"=\", line breaks or blanks at its ends.",
-               mtError, BtnBit(mbOK));
+    MessageDlg(GetResources().GetText("dbBadConnName"), mtError, BtnBit(mbOK));
     canClose = false;
 }
 

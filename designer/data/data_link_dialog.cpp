@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "designer/data/conn_editor.h"
 #include "designer/editors/dialog_build.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -10,6 +11,7 @@
 #include "platform/data/connection_string.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "report/resources.h"
 
 using namespace dialog_build;
 
@@ -70,10 +72,10 @@ std::string TryConnectionString(const std::string& connectionString) {
 bool TestConnectionString(const std::string& connectionString) {
     const std::string problem = TryConnectionString(connectionString);
     if (problem.empty()) {
-        MessageDlg("The connection opened.", mtInformation, BtnBit(mbOK));
+        MessageDlg(GetResources().GetText("dbConnOpened"), mtInformation, BtnBit(mbOK));
         return true;
     }
-    MessageDlg("The connection could not be opened.\n" + problem, mtError, BtnBit(mbOK));
+    MessageDlg(GetResources().GetText("dbConnFailed") + "\n" + problem, mtError, BtnBit(mbOK));
     return false;
 }
 
@@ -82,32 +84,46 @@ TpgwDataLinkForm::TpgwDataLinkForm(TComponent* owner) : TForm(owner) {
     SetPosition(poScreenCenter);
     SetCaption("Connection string");
     SetClientWidth(420);
-    SetClientHeight(178);
+    SetClientHeight(222);
 
-    label(this, 8, 10, "Provider");
-    ProviderCB = place<TComboBox>(this, 8, 26, 404, 21);
+    // The connections named under Connections...: one is taken as it is stored.
+    label(this, 8, 10, "Named connection");
+    NamedCB = place<TComboBox>(this, 8, 26, 404, 21);
+    NamedCB->SetName("NamedCB");
+    NamedCB->SetStyle(csDropDownList);
+    NamedCB->Items().Add("(none)");
+    for (const TpgwNamedConnection& c : ReadNamedConnections()) {
+        NamedCB->Items().Add(c.Name + (c.System ? "  (System)" : "  (User)"));
+        namedStrings_.push_back(c.ConnectionString);
+    }
+    NamedCB->SetItemIndex(0);
+    NamedCB->SetEnabled(!namedStrings_.empty());
+
+    label(this, 8, 54, "Provider");
+    ProviderCB = place<TComboBox>(this, 8, 70, 404, 21);
     ProviderCB->SetName("ProviderCB");
     ProviderCB->SetStyle(csDropDownList);
     ProviderCB->Items().Add("SQLite database file");
     ProviderCB->Items().Add("Jet or ACE database file");
     ProviderCB->Items().Add("ODBC data source or driver");
-    SourceL = label(this, 8, 54, "Database file", 300);
-    SourceE = place<TEdit>(this, 8, 70, 378, 21);
+    SourceL = label(this, 8, 98, "Database file", 300);
+    SourceE = place<TEdit>(this, 8, 114, 378, 21);
     SourceE->SetName("SourceE");
-    BrowseB = place<TButton>(this, 390, 70, 22, 21, "...");
+    BrowseB = place<TButton>(this, 390, 114, 22, 21, "...");
     BrowseB->SetName("BrowseB");
-    label(this, 8, 98, "Connection string");
-    ConnE = place<TEdit>(this, 8, 114, 404, 21);
+    label(this, 8, 142, "Connection string");
+    ConnE = place<TEdit>(this, 8, 158, 404, 21);
     ConnE->SetName("ConnE");
-    TestB = place<TButton>(this, 8, 146, 75, 25, "Test");
+    TestB = place<TButton>(this, 8, 190, 75, 25, "Test");
     TestB->SetName("TestB");
-    OkB = place<TButton>(this, 256, 146, 75, 25, text(1));
+    OkB = place<TButton>(this, 256, 190, 75, 25, text(1));
     OkB->SetModalResult(mrOk);
     OkB->SetDefault(true);
-    CancelB = place<TButton>(this, 337, 146, 75, 25, text(2));
+    CancelB = place<TButton>(this, 337, 190, 75, 25, text(2));
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
 
+    NamedCB->OnChange = [this](TObject* s) { NamedChange(s); };
     ProviderCB->OnChange = [this](TObject* s) { ProviderChange(s); };
     SourceE->OnChange = [this](TObject* s) { SourceChange(s); };
     ConnE->OnChange = [this](TObject* s) { ConnChange(s); };
@@ -118,6 +134,7 @@ TpgwDataLinkForm::TpgwDataLinkForm(TComponent* owner) : TForm(owner) {
 }
 
 TpgwDataLinkForm::~TpgwDataLinkForm() {
+    NamedCB->OnChange = nullptr;
     ProviderCB->OnChange = nullptr;
     SourceE->OnChange = nullptr;
     ConnE->OnChange = nullptr;
@@ -156,6 +173,7 @@ void TpgwDataLinkForm::showParts() {
         index = lpSQLite; // a new connection starts with the embedded default
     }
     syncing_ = true;
+    showNamed();
     ProviderCB->SetItemIndex(index);
     SourceE->SetText(source);
     syncing_ = false;
@@ -185,7 +203,22 @@ void TpgwDataLinkForm::rebuild(bool providerChanged) {
     }
     syncing_ = true;
     ConnE->SetText(s);
+    showNamed();
     syncing_ = false;
+}
+
+// The named connection whose string the dialog holds; none when it holds another.
+void TpgwDataLinkForm::showNamed() {
+    int named = 0;
+    for (std::size_t i = 0; i < namedStrings_.size() && named == 0; ++i)
+        if (namedStrings_[i] == ConnE->Text()) named = static_cast<int>(i) + 1;
+    NamedCB->SetItemIndex(named);
+}
+
+void TpgwDataLinkForm::NamedChange(TObject*) {
+    const int entry = NamedCB->ItemIndex();
+    if (syncing_ || entry < 1 || entry > static_cast<int>(namedStrings_.size())) return;
+    SetConnectionString(namedStrings_[static_cast<std::size_t>(entry - 1)]);
 }
 
 void TpgwDataLinkForm::ProviderChange(TObject*) {

@@ -3,10 +3,12 @@
 // connection string and returns the edited one, empty when the user cancelled.
 //
 // The dialog builds the string for the providers the data layer knows (a SQLite file, a Jet or
-// ACE file, an ODBC data source or driver string) or takes it as typed; Test opens it.
+// ACE file, an ODBC data source or driver string), takes one of the named connections, or takes
+// it as typed; Test opens it.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/form.h"
 
@@ -42,12 +44,15 @@ public:
     std::string ConnectionString() const;
     void SetConnectionString(const std::string& value);
 
+    void NamedChange(TObject* sender);
     void ProviderChange(TObject* sender);
     void SourceChange(TObject* sender);
     void ConnChange(TObject* sender);
     void BrowseBClick(TObject* sender);
     void TestBClick(TObject* sender);
 
+    // The named connections (Connections...): choosing one takes its string. Entry 0 is none.
+    TComboBox* NamedCB = nullptr;
     TComboBox* ProviderCB = nullptr;
     TLabel* SourceL = nullptr;
     TEdit* SourceE = nullptr; // the file, or the data source name or ODBC string
@@ -59,6 +64,8 @@ public:
 
 private:
     void showParts();
+    void showNamed();
+    std::vector<std::string> namedStrings_; // behind NamedCB's entries from 1 on
     void rebuild(bool providerChanged);
     bool syncing_ = false;
 };

@@ -230,7 +230,10 @@ std::vector<std::string> entries(TListBox* list) {
 
 // An empty report: data page and one report page with its defaults.
 void makeEmptyReport(TpgwReport& report, bool dotMatrix) {
+    const std::vector<TpgwDataSet*> host = HostDataSetsOf(report);
     report.Clear();
+    for (TpgwDataSet* ds : host)
+        report.DataSets()->Add(ds);
     report.SetFileName("");
     report.SetDotMatrixReport(dotMatrix);
     auto* data = new TpgwDataPage(&report);

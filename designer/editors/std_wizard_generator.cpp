@@ -255,11 +255,28 @@ std::vector<TpgwWizardColumn> MeasureWizardColumns(TpgwDataSet* dataSet,
     return columns;
 }
 
+std::vector<TpgwDataSet*> HostDataSetsOf(const TpgwReport& report) {
+    std::vector<TpgwDataSet*> found;
+    const TpgwReportDataSets& list = *report.DataSets();
+    for (int i = 0; i < list.Count(); ++i) {
+        TpgwDataSet* ds = list.Items(i)->DataSet();
+        bool inside = false;
+        for (const TComponent* o = ds ? ds->Owner() : nullptr; o && !inside; o = o->Owner())
+            inside = o == &report;
+        if (ds && !inside && std::find(found.begin(), found.end(), ds) == found.end())
+            found.push_back(ds);
+    }
+    return found;
+}
+
 void GenerateStdReport(TpgwReport& report, const TpgwStdReportOptions& options) {
     report.SetFileName("");
     report.SetDotMatrixReport(options.DotMatrix);
+    const std::vector<TpgwDataSet*> host = HostDataSetsOf(report);
     report.DataSets()->Clear();
     if (options.DataSet) report.DataSets()->Add(options.DataSet);
+    for (TpgwDataSet* ds : host)
+        if (ds != options.DataSet) report.DataSets()->Add(ds);
 
     if (report.Objects().size() < 2) throw Exception("The report has no page to fill");
     auto* page = dynamic_cast<TpgwReportPage*>(report.PageAt(1));

@@ -92,6 +92,11 @@ std::vector<TpgwWizardColumn> MeasureWizardColumns(TpgwDataSet* dataSet,
                                                    const TpgwStyles* style, bool dotMatrix);
 
 // Fills report's second page (index 1, after the data page) with the list report and sets the
-// report's data sets, dot-matrix flag and styles. An error stops the remaining steps and goes
-// on to the caller.
+// report's data sets (the chosen one first, then the host's, see below), dot-matrix flag and
+// styles. An error stops the remaining steps and goes on to the caller.
 void GenerateStdReport(TpgwReport& report, const TpgwStdReportOptions& options);
+
+// The data sets of the report's list that live outside it: the host's (a program's own, a
+// tool's --data), which the report only refers to and which outlive every report it holds. A
+// new report made in the designer keeps offering them.
+std::vector<TpgwDataSet*> HostDataSetsOf(const TpgwReport& report);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLibraryInfo>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -259,10 +262,14 @@ TEST_F(DesignerFile, AnUnreadableFileShowsItsErrorAndLeavesAUsableEmptyReport) {
         } else {
             form->OpenReport(c.file, true);
         }
-        // A missing file says so; a broken one shows its reading error.
+        // One box, missing or broken alike, naming the file; the report stays as it was.
         ASSERT_EQ(recorder->Boxes.size(), 1u);
-        EXPECT_EQ(recorder->Boxes.front().Text.rfind(Res("dsCantLoad"), 0) == 0, c.missing)
+        EXPECT_EQ(recorder->Boxes.front().Text.rfind(Res("dsCantLoad") + "\n" + c.file, 0), 0u)
             << recorder->Boxes.front().Text;
+        EXPECT_NE(recorder->Boxes.front().Text.find(Res(c.missing ? "dsFileNotFound"
+                                                                   : "dsNotTemplate")),
+                  std::string::npos);
+        EXPECT_EQ(MemoText(), "kept");
         EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1"}));
         EXPECT_EQ(report.FileName(), "");
         EXPECT_EQ(form->Page(), report.PageAt(1));
@@ -274,6 +281,75 @@ TEST_F(DesignerFile, AnUnreadableFileShowsItsErrorAndLeavesAUsableEmptyReport) {
         delete form;
         form = nullptr;
     }
+}
+
+// A failed open names the file and the cause in the program's language, in one box, and the
+// report on the design surface, its file name included, is what it was before.
+TEST_F(DesignerFile, AFailedOpenNamesTheFileAndItsCauseAndKeepsTheReport) {
+    const std::string whole = FileBytes(WriteTemplate("whole.pg3", "other"));
+    const std::string truncated = TempName("truncated.pg3");
+    std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    const std::string picture = TempName("picture.pg3");
+    std::ofstream(picture, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const std::string text = TempName("notes.pg3");
+    std::ofstream(text) << "Shopping list\nmilk\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"missing", TempName("nowhere/missing.pg3"), "dsFileNotFound"},
+        {"truncated template", truncated, "dsNotTemplate"},
+        {"binary file", picture, "dsNotTemplate"},
+        {"plain text", text, "dsNotTemplate"},
+    };
+    const std::string current = WriteTemplate("current.pg3", "kept");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.Clear();
+        ASSERT_TRUE(report.LoadFromFile(current));
+        Open();
+        recorder->Boxes.clear();
+        recorder->QueueDialogAnswer({true, c.file});
+        form->OpenCmd->Execute();
+        ASSERT_EQ(recorder->Boxes.size(), 1u);
+        const std::string& box = recorder->Boxes.front().Text;
+        EXPECT_EQ(box.rfind(Res("dsCantLoad") + "\n" + c.file + "\n" + Res(c.cause), 0), 0u)
+            << box;
+        // The readers' own words come in the table's language where it has them.
+        EXPECT_EQ(box.find("Invalid file format"), std::string::npos) << box;
+        EXPECT_EQ(recorder->Boxes.front().Icon, mtError);
+        EXPECT_EQ(MemoText(), "kept");
+        EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1"}));
+        EXPECT_EQ(report.FileName(), current);
+        EXPECT_EQ(form->Page(), report.PageAt(1));
+        EXPECT_TRUE(form->RecentFiles().empty());
+        delete form;
+        form = nullptr;
+    }
+}
+
+// The texts the program adds stand in its string tables, in their language, and the toolkit's
+// buttons follow that language.
+TEST_F(DesignerFile, TheProgramsOwnTextsAndTheToolkitSpeakTheTablesLanguage) {
+    for (const char* key : {"mbWarning", "mbAll", "lgCaption", "lgDatabase", "lgUserName",
+                            "lgPassword", "Invalid file format", "dsFileNotFound",
+                            "dsNotTemplate", "dbConnOpened", "dbConnFailed", "dbBadConnName"}) {
+        const std::string text = Res(key);
+        EXPECT_NE(text, key);
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; }))
+            << key << ": " << text;
+    }
+    Open();
+    MessageDlg("x", mtWarning, BtnBit(mbOK));
+    ASSERT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_EQ(recorder->Boxes[0].Caption, Res("mbWarning"));
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                       QStringLiteral("/qtbase_zh_CN.qm")))
+        GTEST_SKIP() << "the toolkit's Chinese translations are not installed";
+    EXPECT_EQ(MessageBoxButtonText(mbCancel), "取消");
+    EXPECT_EQ(MessageBoxButtonText(mbYes), "是(&Y)");
 }
 
 // Templates of the older format go to their loader, from the dialog and the recent list; its

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "chart/report/pgw_chart_view.h"
+#include "data/data_module.h"
+#include "data/db_dataset.h"
 #include "designer/chart/chart_editor.h"
 #include "designer/data/designer_data_module.h"
 #include "designer/data_tree.h"
 #include "designer/designer_component.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/object_inspector.h"
+#include "designer/editors/object_inspector_model.h"
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
 #include "engine/engine_module.h"
@@ -36,6 +40,7 @@
 #include "report/report_data_sets.h"
 #include "report/variables.h"
 #include "tools/data-options/data_options.h"
+#include "tools/pgwdesign/screen_places.h"
 
 namespace {
 
@@ -60,8 +65,13 @@ const char* const kUsage =
     "      Once the window shows, writes to FILE where the data tree's items and the\n"
     "      current page's bands lie on the screen, a line each in screen pixels:\n"
     "      \"item X Y W H TEXT\" (TEXT: \"DATASET.FIELD\" for a field, else the item's\n"
-    "      text, which may hold blanks) and \"band X Y W H NAME\", only what is in\n"
-    "      view; for scripts that drive the window with a synthetic pointer.\n"
+    "      text, which may hold blanks), \"band X Y W H NAME\", \"object X Y W H\n"
+    "      BAND.NAME\" and the inspector's value cells \"prop X Y W H PROPERTY\", only what is in\n"
+    "      view; for scripts that drive the window with a synthetic pointer. Then every\n"
+    "      shown window with its controls, list and tree items, tool buttons and tabs:\n"
+    "      \"form|control|item|button|tab X Y W H PATH\" (PATH: the window and control\n"
+    "      names joined by \".\", an item's text after \"/\"). The file is written\n"
+    "      again whenever the places change.\n"
     "\n"
     "Exit status: 0 done, 1 the template or a data set failed, or with --check the\n"
     "preparation (the causes on stderr), 2 bad arguments.\n";
@@ -167,32 +177,59 @@ std::string Places(TpgwDesignerForm& form) {
         const TRect view = ScreenClient(*form.ScrollBox);
         const double s = form.Workspace->Scale();
         for (TpgwComponent* c : *form.Workspace->PageObjects()) {
-            if (!dynamic_cast<TpgwBand*>(c)) continue;
+            if (c == form.Page()) continue;
             const int x = static_cast<int>(Round(c->AbsLeft() * s));
             const int y = static_cast<int>(Round(c->AbsTop() * s));
             const TRect r = OnScreen(
                 *form.Workspace, x, y, static_cast<int>(Round((c->AbsLeft() + c->Width()) * s)) - x,
                 static_cast<int>(Round((c->AbsTop() + c->Height()) * s)) - y, view);
-            if (r.Width() > 0) lines += PlaceLine("band", c->Name(), r);
+            const bool band = dynamic_cast<TpgwBand*>(c) != nullptr;
+            // Objects name their parent too: "object X Y W H BAND.NAME".
+            const std::string name = band || !c->Parent() ? c->Name()
+                                                          : c->Parent()->Name() + "." + c->Name();
+            if (r.Width() > 0) lines += PlaceLine(band ? "band" : "object", name, r);
+        }
+    }
+    // The inspector's rows: "prop X Y W H NAME", the value cell.
+    if (form.Inspector && form.Inspector->InspPanel && form.Inspector->InspPanel->Showing()) {
+        TpgwInspectorModel& model = form.Inspector->Model();
+        TControl& grid = *form.Inspector->InspPanel;
+        const TRect view = ScreenClient(grid);
+        for (int i = 0; i < model.RowCount(); ++i) {
+            const int top = i * model.RowHeight() - model.ScrollPos();
+            const TRect r = OnScreen(grid, model.SplitterPos(), top,
+                                     grid.ClientWidth() - model.SplitterPos(), model.RowHeight(),
+                                     view);
+            if (r.Width() > 0) lines += PlaceLine("prop", model.RowEditor(i).GetName(), r);
         }
     }
     return lines;
 }
 
-// Writes the places once the designer's start-up is done and it shows, under a temporary name
-// first: a script waiting for the file never reads half of it.
-void WritePlacesWhenShown(TpgwReport& report, const std::string& file) {
+// Writes the places once the designer's start-up is done and it shows, and again whenever they
+// change (dialogs open and close, lists scroll), each time under a temporary name first: a script
+// reading the file never reads half of it.
+void WritePlacesWhenShown(TpgwReport& report, const std::string& file, std::string written) {
     auto* form = dynamic_cast<TpgwDesignerForm*>(report.Designer());
     if (!form || !form->StartupDone() || !form->Showing()) {
-        Application()->QueueCallAfter(100, [&report, file] { WritePlacesWhenShown(report, file); });
+        // Gone for good once it was shown: the window closed.
+        if (written.empty())
+            Application()->QueueCallAfter(100, [&report, file] {
+                WritePlacesWhenShown(report, file, std::string());
+            });
         return;
     }
-    const std::string partial = file + ".part";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << Places(*form);
-    out.close();
-    if (!out || std::rename(partial.c_str(), file.c_str()) != 0)
-        std::fprintf(stderr, "pgwdesign: cannot write %s\n", file.c_str());
+    const std::string places = Places(*form) + ScreenPlaces();
+    if (places != written) {
+        const std::string partial = file + ".part";
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << places;
+        out.close();
+        if (!out || std::rename(partial.c_str(), file.c_str()) != 0)
+            std::fprintf(stderr, "pgwdesign: cannot write %s\n", file.c_str());
+    }
+    Application()->QueueCallAfter(
+        200, [&report, file, places] { WritePlacesWhenShown(report, file, places); });
 }
 
 int Run(const Arguments& args) {
@@ -217,7 +254,7 @@ int Run(const Arguments& args) {
     ApplyVariables(report, args.DataOptions);
 
     if (!args.Check) {
-        if (!args.Places.empty()) WritePlacesWhenShown(report, args.Places);
+        if (!args.Places.empty()) WritePlacesWhenShown(report, args.Places, std::string());
         report.OpenDesigner(true);
         return 0;
     }
@@ -262,6 +299,9 @@ int main(int argc, char** argv) {
             RegisterExportModule();
             RegisterObjectsModule();
             RegisterChartModule();
+            // A template's own database, table and query components, and the data-set adapter.
+            RegisterDBDatasetClasses();
+            RegisterDataModule();
             RegisterDesignerModule();
             RegisterChartEditorModule();
             RegisterDesignerDataModule();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "chart/report/pgw_chart_view.h"
+#include "data/data_module.h"
+#include "data/db_dataset.h"
 #include "engine/engine_module.h"
 #include "export/export_formats.h"
 #include "export/export_module.h"
@@ -199,6 +201,9 @@ int main(int argc, char** argv) {
             RegisterExportModule();
             RegisterObjectsModule();
             RegisterChartModule();
+            // A template's own database, table and query components, and the data-set adapter.
+            RegisterDBDatasetClasses();
+            RegisterDataModule();
         },
         [&] { return Run(args); });
 }

@@ -13,6 +13,7 @@
 
 #include "designer/data/data_link_dialog.h"
 #include "designer/designer_form.h"
+#include "designer/designer_resources.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "platform/core/files.h"
 #include "platform/core/safe_file.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/tests/ui_test_support.h"
 #include "report/module_startup.h"
 #include "report/report.h"
+#include "report/resources.h"
 
 namespace {
 
@@ -369,6 +371,8 @@ TEST_F(NamedConnections, TheDialogReadsAndBuildsEachProvidersString) {
 }
 
 TEST_F(NamedConnections, TestOpensTheConnectionOrSaysWhyNot) {
+    // The answers are the designer's texts.
+    RegisterDesignerModule();
     TempDir dir;
     const std::string good = "Provider=SQLite;Data Source=" + (dir / "exams.db");
     {
@@ -383,7 +387,7 @@ TEST_F(NamedConnections, TestOpensTheConnectionOrSaysWhyNot) {
         std::string fragment;
     };
     const std::vector<Case> cases = {
-        {good, mtInformation, "opened"},
+        {good, mtInformation, GetResources().GetText("dbConnOpened")},
         {"Provider=SQLite;Data Source=" + (dir / "missing.db"), mtError, "missing.db"},
         {"Provider=SQLite;Data Source=" + (dir / "no/such.db"), mtError, "no/such.db"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=D:\\a.mdb", mtError, "D:\\a.mdb"},

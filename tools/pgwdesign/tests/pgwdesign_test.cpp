@@ -10,6 +10,7 @@
 #include "platform/core/tests/temp_dir.h"
 #include "platform/data/ado.h"
 #include "tools/data-options/tests/run_tool.h"
+#include "tools/pgwprep/tests/ado_template.h"
 
 namespace {
 
@@ -137,6 +138,23 @@ TEST_F(PgwdesignSales, NameTheCauseAndOpenNothing) {
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.what << ": " << r.Err;
         EXPECT_EQ(r.Out, "") << c.what;
     }
+}
+
+// A template with its own database, table and query over the demo archive opens without any
+// --data: the data tree lists its table and query, and the preview prepares over them.
+TEST(PgwdesignOwnDatabase, CheckOpensATemplateWithItsOwnDatabaseComponents) {
+    TempDir dir;
+    const std::string db = MakeDemoArchive(dir.Path());
+    ASSERT_FALSE(db.empty()) << "make-demo made no archive";
+    const std::string tpl = dir / "own-db.pg3";
+    WriteAdoTemplate(tpl, db);
+    const PgwdesignRun r = RunPgwdesign({tpl, "--check"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("TpgwADO"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Out.find("data tree: Patients ("), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("Exams (3 fields)"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("preview: "), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.find("preview: failed"), std::string::npos) << r.Out;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "report/abstract_bases.h"
 #include "report/memo_view.h"
 #include "report/report.h"
+#include "tools/pgwprep/tests/ado_template.h"
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
@@ -162,6 +163,53 @@ TEST_F(PgwprepSales, VariablesAreSetAsExpressions) {
         dynamic_cast<TpgwMemoView*>(report.PreviewPages()->GetPage(0)->FindObject("TitleMemo"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->Text(), "Sales list - some rows\r\n");
+}
+
+// A template with its own database, table and query over the demo archive prepares without any
+// --data and exports; its pages show every patient the query returns, in its order.
+TEST(PgwprepOwnDatabase, PreparesAndExportsATemplateWithItsOwnDatabaseComponents) {
+    TempDir dir;
+    const std::string db = MakeDemoArchive(dir.Path());
+    ASSERT_FALSE(db.empty()) << "make-demo made no archive";
+    const std::string tpl = dir / "own-db.pg3";
+    WriteAdoTemplate(tpl, db);
+    const std::string out = dir / "own-db.pp3", txt = dir / "own-db.txt", pdf = dir / "own-db.pdf";
+    const PgwprepRun r =
+        RunPgwprep({tpl, "--out", out, "--export", "txt", txt, "--export", "pdf", pdf});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find(" pages\n"), std::string::npos) << r.Out;
+    EXPECT_EQ(TempDir::ReadAll(pdf).rfind("%PDF", 0), 0u);
+    EXPECT_FALSE(TempDir::ReadAll(txt).empty());
+
+    std::vector<std::string> expected;
+    {
+        TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
+        c.SetConnectionString(SqliteConnection(db));
+        TADOQuery q(nullptr);
+        q.SetConnection(&c);
+        q.SQL().SetText(AdoTemplateSQL());
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            expected.push_back(q.FieldByName("name")->AsString() + " / " +
+                               q.FieldByName("jianchadoc")->AsString());
+    }
+    ASSERT_GT(expected.size(), 2u);
+    ModulesRunning modules;
+    TpgwReport report(nullptr);
+    ASSERT_TRUE(report.PreviewPages()->LoadFromFile(out, true));
+    std::vector<std::string> shown;
+    for (int i = 0; i < report.PreviewPages()->GetCount(); ++i) {
+        TpgwComponent* page = report.PreviewPages()->GetPage(i);
+        for (TpgwComponent* c : page->AllObjects())
+            if (auto* memo = dynamic_cast<TpgwMemoView*>(c); memo && memo->Name() == "ExamMemo") {
+                std::string text = memo->Text();
+                while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                    text.pop_back();
+                shown.push_back(text);
+            }
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 } // namespace
