@@ -333,6 +333,8 @@ void TpgwDesignerForm::DoShow() {
 void TpgwDesignerForm::createSurfaceEditorTabs() {
     Workspace = new TDesignerWorkspace(this, *this);
     Workspace->SetParent(ScrollBox);
+    // The band captions' data-set mark, the field list's field mark, the inherited mark.
+    Workspace->SetButtonImages(&GetMainButtonImages());
     Workspace->SetPageObjects(&pageObjects_);
     Workspace->SetSelection(&selection_);
     Workspace->OnObjectsChanged = [this](TObject*) { NoteChange(Workspace); };

@@ -138,7 +138,7 @@ void TCustomForm::SetWindowState(TWindowState value) {
     if (value == wsMaximized) s = Qt::WindowMaximized;
     if (value == wsMaximized && before != wsMaximized) {
         restoreBounds_ = BoundsRect();
-        if (w->isVisible()) TakeMaximisedBounds();
+        if (Visible() || w->isVisible()) TakeMaximisedBounds();
     } else if (value == wsNormal && before == wsMaximized && restoreBounds_.Width() > 0) {
         SetBounds(restoreBounds_.Left, restoreBounds_.Top, restoreBounds_.Width(),
                   restoreBounds_.Height());
@@ -363,9 +363,10 @@ void TCustomForm::VisibleChanged() {
     }
     if (Visible()) {
         PlaceByPosition();
-        TakeMaximisedBounds();
         ApplySizeLimits();
         if (OnShow) OnShow(this);
+        // The show handler may have restored a maximised state.
+        TakeMaximisedBounds();
         UpdateWidgetGeometry();
         w->show();
         if (activeControl_ && activeControl_->CanFocus()) activeControl_->SetFocus();
