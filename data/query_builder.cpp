@@ -270,6 +270,14 @@ void TwynTableArea::Clear() {
 
 TwynLink& TwynTableArea::AddLink(TwynTable& source, TwynField& sourceField, TwynTable& dest,
                                  TwynField& destField) {
+    // The same pair of fields joined again would only repeat its condition in the statement.
+    for (const auto& link : links_) {
+        const bool same = &link->SourceTable() == &source && &link->SourceField() == &sourceField &&
+                          &link->DestTable() == &dest && &link->DestField() == &destField;
+        const bool reversed = &link->SourceTable() == &dest && &link->SourceField() == &destField &&
+                              &link->DestTable() == &source && &link->DestField() == &sourceField;
+        if (same || reversed) return *link;
+    }
     links_.push_back(std::make_unique<TwynLink>(source, sourceField, dest, destField));
     LinksChanged();
     return *links_.back();

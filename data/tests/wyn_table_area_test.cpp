@@ -290,6 +290,10 @@ TEST_F(TableAreaTest, FieldDraggedOntoACompatibleFieldMakesALink) {
     // A field onto its own list is refused.
     DragField(c, 1, c, 2);
     EXPECT_EQ(diagram->LinkCount(), 2);
+    // The same pair again, either way round, is the link there is: its condition comes once.
+    DragField(c, 1, o, 1);
+    DragField(o, 1, c, 1);
+    EXPECT_EQ(diagram->LinkCount(), 2);
 }
 
 TEST_F(TableAreaTest, LinkEndsOnTheSidesFacingEachOtherAndAtTheEdgeWhenScrolledAway) {

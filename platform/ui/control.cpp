@@ -1244,7 +1244,12 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 }
 
 void TControl::Invalidate() {
-    if (QWidget* w = Widget()) w->update();
+    QWidget* w = Widget();
+    if (w) w->update();
+    // A scrolling container paints its content on a widget of its own inside the viewport.
+    if (auto* container = dynamic_cast<TWinControl*>(this))
+        if (QWidget* content = container->ContainerWidget(); content && content != w)
+            content->update();
 }
 
 void TControl::Repaint() {

@@ -1,6 +1,9 @@
-// A scroll box tells of each change of its scroll position, whoever made it.
+// A scroll box tells of each change of its scroll position, whoever made it, and paints its
+// content again when asked to.
 
 #include "platform/ui/containers.h"
+
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "ui_test_support.h"
 
@@ -29,6 +32,30 @@ TEST_F(ScrollBoxScrollTest, OnScrollFiresForEachPositionChange) {
     // No change, no event.
     box->HorzScrollBar()->SetPosition(30);
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 50}, {30, 50}}));
+}
+
+// Draws under its children and counts how often.
+class TCountingBox : public TScrollBox {
+public:
+    using TScrollBox::TScrollBox;
+    int Paints = 0;
+
+protected:
+    void PaintContent(TCanvas&) override { ++Paints; }
+};
+
+TEST_F(ScrollBoxScrollTest, InvalidatePaintsTheContentAgain) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 300);
+    auto* box = new TCountingBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 200, 200);
+    form.Show();
+    Application()->ProcessMessages();
+    const int before = box->Paints;
+    box->Invalidate();
+    Application()->ProcessMessages();
+    EXPECT_GT(box->Paints, before);
 }
 
 } // namespace
