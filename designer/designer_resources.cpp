@@ -823,6 +823,20 @@ std::string_view DesignerStringsXML() {
   <!-- database connections -->
   <StrRes Name="dbConnOpened" Text="连接已打开."/>
   <StrRes Name="dbConnFailed" Text="无法打开连接."/>
+  <StrRes Name="dbLinkCaption" Text="连接字符串"/>
+  <StrRes Name="dbLinkNone" Text="(无)"/>
+  <StrRes Name="dbLinkSystem" Text="(系统)"/>
+  <StrRes Name="dbLinkUser" Text="(用户)"/>
+  <StrRes Name="dbLinkNamed" Text="命名连接"/>
+  <StrRes Name="dbLinkProvider" Text="提供程序"/>
+  <StrRes Name="dbLinkSQLite" Text="SQLite 数据库文件"/>
+  <StrRes Name="dbLinkJet" Text="Jet 或 ACE 数据库文件"/>
+  <StrRes Name="dbLinkODBC" Text="ODBC 数据源或驱动程序"/>
+  <StrRes Name="dbLinkFile" Text="数据库文件"/>
+  <StrRes Name="dbLinkDSN" Text="数据源名称, 或 ODBC 连接字符串"/>
+  <StrRes Name="dbLinkString" Text="连接字符串"/>
+  <StrRes Name="dbLinkTest" Text="测试"/>
+  <StrRes Name="dbLinkFilter" Text="数据库文件 (*.db;*.sqlite;*.mdb;*.accdb)|*.db;*.sqlite;*.sqlite3;*.mdb;*.accdb|所有文件 (*.*)|*"/>
   <StrRes Name="dbBadConnName" Text="连接名称不能包含 &#38;#34;=&#38;#34;、换行, 首尾也不能有空格."/>
 </Resources>
 )xml";

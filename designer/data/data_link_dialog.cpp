@@ -82,39 +82,40 @@ bool TestConnectionString(const std::string& connectionString) {
 TpgwDataLinkForm::TpgwDataLinkForm(TComponent* owner) : TForm(owner) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetCaption("Connection string");
+    SetCaption(GetResources().GetText("dbLinkCaption"));
     SetClientWidth(420);
     SetClientHeight(222);
 
     // The connections named under Connections...: one is taken as it is stored.
-    label(this, 8, 10, "Named connection");
+    label(this, 8, 10, GetResources().GetText("dbLinkNamed"));
     NamedCB = place<TComboBox>(this, 8, 26, 404, 21);
     NamedCB->SetName("NamedCB");
     NamedCB->SetStyle(csDropDownList);
-    NamedCB->Items().Add("(none)");
+    NamedCB->Items().Add(GetResources().GetText("dbLinkNone"));
     for (const TpgwNamedConnection& c : ReadNamedConnections()) {
-        NamedCB->Items().Add(c.Name + (c.System ? "  (System)" : "  (User)"));
+        NamedCB->Items().Add(c.Name + "  " +
+                             GetResources().GetText(c.System ? "dbLinkSystem" : "dbLinkUser"));
         namedStrings_.push_back(c.ConnectionString);
     }
     NamedCB->SetItemIndex(0);
     NamedCB->SetEnabled(!namedStrings_.empty());
 
-    label(this, 8, 54, "Provider");
+    label(this, 8, 54, GetResources().GetText("dbLinkProvider"));
     ProviderCB = place<TComboBox>(this, 8, 70, 404, 21);
     ProviderCB->SetName("ProviderCB");
     ProviderCB->SetStyle(csDropDownList);
-    ProviderCB->Items().Add("SQLite database file");
-    ProviderCB->Items().Add("Jet or ACE database file");
-    ProviderCB->Items().Add("ODBC data source or driver");
-    SourceL = label(this, 8, 98, "Database file", 300);
+    ProviderCB->Items().Add(GetResources().GetText("dbLinkSQLite"));
+    ProviderCB->Items().Add(GetResources().GetText("dbLinkJet"));
+    ProviderCB->Items().Add(GetResources().GetText("dbLinkODBC"));
+    SourceL = label(this, 8, 98, GetResources().GetText("dbLinkFile"), 300);
     SourceE = place<TEdit>(this, 8, 114, 378, 21);
     SourceE->SetName("SourceE");
     BrowseB = place<TButton>(this, 390, 114, 22, 21, "...");
     BrowseB->SetName("BrowseB");
-    label(this, 8, 142, "Connection string");
+    label(this, 8, 142, GetResources().GetText("dbLinkString"));
     ConnE = place<TEdit>(this, 8, 158, 404, 21);
     ConnE->SetName("ConnE");
-    TestB = place<TButton>(this, 8, 190, 75, 25, "Test");
+    TestB = place<TButton>(this, 8, 190, 75, 25, GetResources().GetText("dbLinkTest"));
     TestB->SetName("TestB");
     OkB = place<TButton>(this, 256, 190, 75, 25, text(1));
     OkB->SetModalResult(mrOk);
@@ -179,8 +180,7 @@ void TpgwDataLinkForm::showParts() {
     syncing_ = false;
     SourceE->SetEnabled(index >= 0);
     BrowseB->SetEnabled(index == lpSQLite || index == lpJetFile);
-    SourceL->SetCaption(index == lpODBC ? "Data source name, or an ODBC connection string"
-                                        : "Database file");
+    SourceL->SetCaption(GetResources().GetText(index == lpODBC ? "dbLinkDSN" : "dbLinkFile"));
 }
 
 void TpgwDataLinkForm::rebuild(bool providerChanged) {
@@ -241,8 +241,7 @@ void TpgwDataLinkForm::ConnChange(TObject*) {
 void TpgwDataLinkForm::BrowseBClick(TObject*) {
     TDialogRequest request;
     request.Kind = TDialogKind::OpenFile;
-    request.Filter = "Database files (*.db;*.sqlite;*.mdb;*.accdb)|*.db;*.sqlite;*.sqlite3;*.mdb;"
-                     "*.accdb|All files (*.*)|*";
+    request.Filter = GetResources().GetText("dbLinkFilter");
     request.FileMustExist = true;
     request.FileName = SourceE->Text();
     if (MessageReporter().ExecuteDialog(request)) SourceE->SetText(request.FileName);

@@ -335,7 +335,9 @@ TEST_F(DesignerFile, AFailedOpenNamesTheFileAndItsCauseAndKeepsTheReport) {
 TEST_F(DesignerFile, TheProgramsOwnTextsAndTheToolkitSpeakTheTablesLanguage) {
     for (const char* key : {"mbWarning", "mbAll", "lgCaption", "lgDatabase", "lgUserName",
                             "lgPassword", "Invalid file format", "dsFileNotFound",
-                            "dsNotTemplate", "dbConnOpened", "dbConnFailed", "dbBadConnName"}) {
+                            "dsNotTemplate", "dbConnOpened", "dbConnFailed", "dbBadConnName",
+                            "dbLinkCaption", "dbLinkNamed", "dbLinkProvider", "dbLinkSQLite",
+                            "dbLinkFile", "dbLinkString", "dbLinkTest", "dbLinkUser"}) {
         const std::string text = Res(key);
         EXPECT_NE(text, key);
         EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; }))

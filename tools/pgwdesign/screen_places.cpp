@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/tree_view.h"
@@ -72,6 +73,12 @@ void Walk(TControl& control, std::string path, std::string& out) {
         }
     }
     if (auto* tree = dynamic_cast<TTreeView*>(&control)) TreeItems(*tree, path, out);
+    if (auto* view = dynamic_cast<TListView*>(&control)) {
+        for (int i = 0; i < view->Items().Count(); ++i) {
+            const TRect r = VisibleScreenRect(control, view->ItemDisplayRect(i, drBounds));
+            if (r.Width() > 0) out += Line("item", r, path + "/" + view->Items()[i]->Caption());
+        }
+    }
     if (auto* bar = dynamic_cast<TToolBar*>(&control)) {
         const TPoint o = bar->ChildOrigin();
         for (int i = 0; i < bar->ButtonCount(); ++i) {

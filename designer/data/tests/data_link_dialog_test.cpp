@@ -5,6 +5,7 @@
 #include <string>
 
 #include "designer/data/conn_editor.h"
+#include "report/resources.h"
 #include "platform/core/tests/scoped_env.h"
 #include "platform/core/tests/temp_dir.h"
 #include "platform/ui/application.h"
@@ -29,7 +30,7 @@ TEST(DataLinkDialog, OffersTheNamedConnections) {
         WriteNamedConnections({{"Exams", exams, false}, {"Old", "DSN=old", false}}).empty());
     TpgwDataLinkForm form(nullptr);
     ASSERT_TRUE(form.NamedCB->Enabled());
-    EXPECT_EQ(form.NamedCB->Items().IndexOf("Exams  (User)"), 1);
+    EXPECT_EQ(form.NamedCB->Items().IndexOf("Exams  " + GetResources().GetText("dbLinkUser")), 1);
     EXPECT_EQ(form.NamedCB->ItemIndex(), 0);
 
     form.NamedCB->SetItemIndex(1);
