@@ -152,6 +152,9 @@ void TpgwDesignerForm::createControls() {
     UndoMI->OnClick = [this](TObject*) { UndoCmd->Execute(); };
     RedoMI = menuItem(EditMenu, "RedoMI", RedoCmd->Caption());
     RedoMI->OnClick = [this](TObject*) { RedoCmd->Execute(); };
+    // They follow their commands' captions (the language) and pictures like the other items.
+    commandItems_.emplace_back(UndoCmd, UndoMI);
+    commandItems_.emplace_back(RedoCmd, RedoMI);
 
     StatusBar = new TStatusBar(this);
     StatusBar->SetName("StatusBar");
@@ -299,6 +302,20 @@ void TpgwDesignerForm::DoShow() {
         bar->SetDisabledImages(&GetDisabledButtonImages());
     }
     ObjectsTB1->SetImages(&GetDesignerObjectImages());
+    // Menu items show their command's picture, as the toolbar buttons do.
+    for (TMenu* menu : std::initializer_list<TMenu*>{MainMenu, PagePopup, TabPopup})
+        menu->SetImages(&GetMainButtonImages());
+    for (auto [action, item] : commandItems_)
+        if (action->ImageIndex() >= 0) item->SetImageIndex(action->ImageIndex());
+    // An opening menu shows which of its commands can run now.
+    for (TMenuItem* top : {FileMenu, EditMenu, ReportMenu, ViewMenu}) {
+        TNotifyEvent opening = top->OnClick;
+        top->OnClick = [this, opening](TObject* sender) {
+            for (auto [action, item] : commandItems_)
+                item->SetEnabled(action->Enabled());
+            if (opening) opening(sender);
+        };
+    }
     createSurfaceEditorTabs();
     CreateObjectButtons();
     createToolWindows();

@@ -185,7 +185,8 @@ TMenuItem::~TMenuItem() {
 void TMenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
     action_->setSeparator(IsLine());
-    action_->setText(QString::fromStdString(caption));
+    // A separator's "-" is no text: styles draw a separator's text as a section title.
+    action_->setText(IsLine() ? QString() : QString::fromStdString(caption));
     Changed();
 }
 
