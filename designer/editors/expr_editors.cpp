@@ -302,6 +302,9 @@ TpgwVarEditorForm::TpgwVarEditorForm(TComponent* owner, TpgwReport* report)
     Splitter1->SetName("Splitter1");
     Splitter1->SetParent(this);
     Splitter1->SetAlign(alBottom);
+    // A new splitter is a tall column made for alLeft; across the window it would keep that
+    // height and push the caption bar over the tree and the tool bar.
+    Splitter1->SetHeight(3);
     ExprPanel = new TPanel(this);
     ExprPanel->SetName("ExprPanel");
     ExprPanel->SetParent(this);

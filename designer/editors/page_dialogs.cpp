@@ -210,6 +210,19 @@ std::string TpgwPageEditorForm::unitsText(double mm, bool horizontal) const {
 }
 
 void TpgwPageEditorForm::FormShow(TObject*) {
+    // The tab strip's height follows the font, so the lowest groups end where the sheets do
+    // (a hidden sheet is sized only when it shows: the active one tells).
+    const int sheetHeight = PageControl1->ActivePage()->ClientHeight();
+    for (TTabSheet* sheet : {TabSheet1, TabSheet3}) {
+        int lowest = 0;
+        for (int i = 0; i < sheet->ControlCount(); ++i)
+            lowest = std::max(lowest, sheet->Controls(i)->Top() + sheet->Controls(i)->Height());
+        for (int i = 0; i < sheet->ControlCount(); ++i) {
+            TControl* c = sheet->Controls(i);
+            if (c->Top() + c->Height() == lowest)
+                c->SetHeight(std::max(0, sheetHeight - 4 - c->Top()));
+        }
+    }
     if (!page_) return;
     updating_ = true;
     TpgwCustomPrinter* printer = GetPrinters()->Printer();

@@ -152,6 +152,12 @@ void TpgwPictureEditorForm::ClearBClick(TObject*) {
 }
 
 void TpgwPictureEditorForm::FormKeyDown(TObject*, std::uint16_t& key, TShiftState) {
+    // Its Cancel is a tool button, which no Escape reaches.
+    if (key == VK_ESCAPE) {
+        key = 0;
+        SetModalResult(mrCancel);
+        return;
+    }
     if (key != VK_F1) return;
     key = 0;
     OpenHelp(ClassName());

@@ -577,6 +577,8 @@ TpgwMemoEditorForm::TpgwMemoEditorForm(TComponent* owner, TpgwCustomMemoView* me
     CancelB = place<TButton>(this, 0, 0, 75, 25, text(2));
     CancelB->SetName("CancelB");
     CancelB->SetModalResult(mrCancel);
+    // Escape from the format and highlight pages too, not only from the text.
+    CancelB->SetCancel(true);
     CancelB->SetAnchors(AnchorBit(akRight) | AnchorBit(akBottom));
     OkB = place<TButton>(this, 0, 0, 75, 25, text(1));
     OkB->SetName("OkB");

@@ -315,6 +315,35 @@ TEST_F(EditorDialogs, TheVariablesEditorKeepsItsPlaceAndSplitters) {
     EXPECT_EQ(dialog.Panel->Width(), 300);
 }
 
+TEST_F(EditorDialogs, TheVariablesEditorShowsEveryPartWithoutOverlap) {
+    TpgwVarEditorForm dialog(nullptr, &report);
+    dialog.Show();
+    const int width = dialog.ClientWidth();
+    const int height = dialog.ClientHeight();
+    const TToolBar& bar = *dialog.ToolBar;
+    EXPECT_EQ(bar.Top(), 0);
+    for (int i = 0; i < bar.ButtonCount(); ++i) {
+        const TRect r = bar.Buttons(i)->BoundsRect();
+        EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= width && r.Bottom <= bar.Height())
+            << bar.Buttons(i)->Name();
+    }
+    // Top to bottom on the left: tool bar, tree, caption bar, splitter, value.
+    EXPECT_EQ(dialog.VarTree->Top(), bar.Height());
+    EXPECT_GT(dialog.VarTree->Height(), 100);
+    EXPECT_GT(dialog.VarTree->Width(), 100);
+    EXPECT_EQ(dialog.ExprPanel->Top(), dialog.VarTree->Top() + dialog.VarTree->Height());
+    EXPECT_EQ(dialog.ExprPanel->Height(), 20);
+    EXPECT_EQ(dialog.Splitter1->Top(), dialog.ExprPanel->Top() + dialog.ExprPanel->Height());
+    EXPECT_LE(dialog.Splitter1->Height(), 5);
+    EXPECT_EQ(dialog.ExprMemo->Top(), dialog.Splitter1->Top() + dialog.Splitter1->Height());
+    EXPECT_EQ(dialog.ExprMemo->Top() + dialog.ExprMemo->Height(), height);
+    // The data tree's panel fills the right side between the tool bar and the bottom part.
+    EXPECT_EQ(dialog.Panel->Left() + dialog.Panel->Width(), width);
+    EXPECT_EQ(dialog.Panel->Top(), bar.Height());
+    EXPECT_EQ(dialog.Panel->Height(), dialog.VarTree->Height());
+    EXPECT_LE(dialog.VarTree->Left() + dialog.VarTree->Width(), dialog.Splitter2->Left());
+}
+
 TEST_F(EditorDialogs, TheExpressionEditorInsertsTheTreesNodeAtTheCaret) {
     AddItem(*report.Variables(), "Var", "1");
     TpgwExprEditorForm dialog(nullptr, &report);

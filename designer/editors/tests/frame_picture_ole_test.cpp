@@ -272,6 +272,20 @@ TEST_F(ObjectDialogs, TheFrameComesBackOnlyOnOk) {
 
 // ---- picture editor ------------------------------------------------------------------------
 
+TEST_F(ObjectDialogs, PictureEditorClosesOnEscapeAndOnItsButtons) {
+    for (const TModalResult result : {mrCancel, mrOk}) {
+        TpgwPictureEditorForm form(nullptr);
+        form.Show();
+        (result == mrOk ? form.OkB : form.CancelB)->Click();
+        EXPECT_EQ(form.ModalResult(), result);
+    }
+    TpgwPictureEditorForm form(nullptr);
+    form.Show();
+    FocusControl(*form.Box);
+    PressKey(*form.Box, VK_ESCAPE);
+    EXPECT_EQ(form.ModalResult(), mrCancel);
+}
+
 TEST_F(ObjectDialogs, PictureStatusClipboardAndClear) {
     TpgwPictureEditorForm form(nullptr);
     form.Show();

@@ -14,6 +14,7 @@
 #include "engine/printers.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
@@ -109,6 +110,23 @@ TEST_F(PageDialogs, ShowsThePageAndFallsBackToCustomPaperAndTheAutomaticTray) {
         EXPECT_TRUE(dialog.PortraitImg->Visible());
         EXPECT_FALSE(dialog.LandscapeImg->Visible());
     }
+}
+
+TEST_F(PageDialogs, EveryGroupOfThePageSettingsLiesWithinItsTab) {
+    TpgwPageEditorForm dialog(form);
+    dialog.SetPage(page);
+    dialog.Show();
+    TPageControl& pages = *dialog.PageControl1;
+    for (int p = 0; p < pages.PageCount(); ++p) {
+        TTabSheet& sheet = *pages.Pages(p);
+        pages.SetActivePage(&sheet);
+        for (int i = 0; i < sheet.ControlCount(); ++i) {
+            const TControl& c = *sheet.Controls(i);
+            EXPECT_LE(c.Top() + c.Height(), sheet.ClientHeight()) << sheet.Caption() << " " << i;
+            EXPECT_LE(c.Left() + c.Width(), sheet.ClientWidth()) << sheet.Caption() << " " << i;
+        }
+    }
+    EXPECT_LE(pages.Top() + pages.Height(), dialog.OkB->Top());
 }
 
 TEST_F(PageDialogs, ColumnCountDividesThePrintableWidthOfTheTypedPaper) {

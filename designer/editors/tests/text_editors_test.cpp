@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,47 @@ TEST_F(TextEditors, MemoEditorKeysAndWordWrapSetting) {
         editor.Hide();
     }
     EXPECT_FALSE(report.OpenIniFile()->ReadBool("Form4.TpgwMemoEditorForm", "WordWrap", true));
+}
+
+TEST_F(TextEditors, MemoEditorClosesWithEscapeWhereverTheFocusIsAndWithItsButtons) {
+    struct Case {
+        const char* what;
+        std::function<TControl&(TpgwMemoEditorForm&)> where;
+        std::uint16_t key; // 0: a click
+        TModalResult result;
+    };
+    const std::vector<Case> cases = {
+        {"Escape in the text", [](TpgwMemoEditorForm& e) -> TControl& { return *e.TextControl(); },
+         VK_ESCAPE, mrCancel},
+        {"Escape on the tabs", [](TpgwMemoEditorForm& e) -> TControl& { return *e.PageControl1; },
+         VK_ESCAPE, mrCancel},
+        {"Escape in the format list",
+         [](TpgwMemoEditorForm& e) -> TControl& { return *e.FormatEditor()->CategoryLB; },
+         VK_ESCAPE, mrCancel},
+        {"Escape in the format string",
+         [](TpgwMemoEditorForm& e) -> TControl& { return *e.FormatEditor()->FormatE; }, VK_ESCAPE,
+         mrCancel},
+        {"Escape in the highlight condition",
+         [](TpgwMemoEditorForm& e) -> TControl& { return *e.HighlightEditor()->ConditionE; },
+         VK_ESCAPE, mrCancel},
+        {"Cancel clicked", [](TpgwMemoEditorForm& e) -> TControl& { return *e.CancelB; }, 0,
+         mrCancel},
+        {"OK clicked", [](TpgwMemoEditorForm& e) -> TControl& { return *e.OkB; }, 0, mrOk},
+    };
+    for (const Case& c : cases) {
+        TpgwMemoEditorForm editor(nullptr, memo, nullptr);
+        editor.Show();
+        TControl& target = c.where(editor);
+        for (TWinControl* p = target.Parent(); p; p = p->Parent())
+            if (auto* sheet = dynamic_cast<TTabSheet*>(p)) editor.PageControl1->SetActivePage(sheet);
+        if (auto* w = dynamic_cast<TWinControl*>(&target)) FocusControl(*w, fcMouse);
+        if (c.key)
+            PressKey(target, c.key);
+        else
+            MouseClick(target, 10, 10);
+        EXPECT_EQ(editor.ModalResult(), c.result) << c.what;
+        editor.Hide();
+    }
 }
 
 TEST_F(TextEditors, F1AsksForTheHelpInEachDialog) {
