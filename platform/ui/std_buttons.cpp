@@ -29,6 +29,15 @@ const TTypeInfo& TypeInfoButtonLayout() {
 
 namespace {
 
+// Check boxes and radio buttons take a click anywhere in their bounds, not only on the mark and
+// the text: the toolkit's own test leaves most of a wide control dead.
+template <class Button>
+class TWholeButton : public Button {
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+
 const TTypeInfo& CheckBoxStateType() {
     static const TTypeInfo& t =
         DefineEnumType("TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"});
@@ -282,7 +291,7 @@ void TCheckBox::RegisterProperties(TClassBuilder<TCheckBox>& b) {
 }
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
-    auto* w = new QCheckBox();
+    auto* w = new TWholeButton<QCheckBox>();
     SetBounds(0, 0, 97, 17);
     AttachWidget(w);
     SetTabStop(true);
@@ -335,7 +344,7 @@ void TRadioButton::RegisterProperties(TClassBuilder<TRadioButton>& b) {
 }
 
 TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
-    auto* w = new QRadioButton();
+    auto* w = new TWholeButton<QRadioButton>();
     SetBounds(0, 0, 113, 17);
     AttachWidget(w);
     SetTabStop(true);

@@ -1,6 +1,7 @@
 #include "tools/pgwdesign/screen_places.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
@@ -117,7 +118,11 @@ std::string PlacePath(const TControl& control) {
 
 std::string ScreenPlaces() {
     std::string out;
+    std::vector<TCustomForm*> seen;
     for (TCustomForm* form : Screen().Forms()) {
+        // A window with a frame of ours is two top-level widgets of one form.
+        if (std::find(seen.begin(), seen.end(), form) != seen.end()) continue;
+        seen.push_back(form);
         // A window goes by its name or class; its caption follows the "|".
         const std::string path = form->Name().empty() ? form->ClassName() : form->Name();
         const TPoint o = form->ClientToScreen(TPoint{0, 0});

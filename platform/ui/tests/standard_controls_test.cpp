@@ -74,6 +74,20 @@ TEST_F(StandardControlsTest, RadioButtonsOfOneParentExcludeEachOther) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"report", "all"}));
 }
 
+TEST_F(StandardControlsTest, ARadioButtonOrCheckBoxTakesAClickAnywhereInItsBounds) {
+    auto* radio = Add<TRadioButton>();
+    auto* check = Add<TCheckBox>();
+    for (TWinControl* c : std::initializer_list<TWinControl*>{radio, check}) {
+        c->SetCaption("x");
+        c->SetBounds(c->Left(), c->Top(), 270, 17);
+    }
+    // Far to the right of the short caption.
+    MouseClick(*radio, 250, 8);
+    MouseClick(*check, 250, 8);
+    EXPECT_TRUE(radio->Checked());
+    EXPECT_TRUE(check->Checked());
+}
+
 TEST_F(StandardControlsTest, SpeedButtonGroupsAndBitButtonKinds) {
     auto* a = Add<TSpeedButton>();
     auto* b = Add<TSpeedButton>();
