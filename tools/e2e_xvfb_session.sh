@@ -2,6 +2,8 @@
 #   program  the name the messages use ("chartdemo", "pgwdesign")
 #   out      the folder that keeps the grabs, the places and the logs
 #   tools    the commands the run needs besides Xvfb and xauth
+# With E2E_KEEP=DIR in the environment a copy of $work is kept there at exit, for a look at what
+# the program wrote.
 # It exits 77 (skipped) when a command is missing, makes $work (removed at exit, with the
 # program's $pid and the display's $xvfb stopped), empties $out, and defines fail, bad,
 # start_display, start_program and await_exit.
@@ -16,6 +18,7 @@ work="$(mktemp -d "/tmp/$program-e2e-$$-XXXXXX")"
 xvfb=
 pid=
 cleanup() {
+  [ -n "${E2E_KEEP:-}" ] && cp -r "$work" "$E2E_KEEP" 2>/dev/null
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null

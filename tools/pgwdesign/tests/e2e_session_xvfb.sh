@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# One session of the designer as a user works it, under a virtual X display with a real pointer
+# and real keys, on the demo archive:
+#   the first window (menus, toolbars and palette with pictures) -> a demo template -> preview
+#   and close it -> a new report from the standard wizard over a connection the wizard makes to
+#   the archive, its query built in the visual query builder (a join of two tables) -> a band
+#   inserted from the palette -> a field dropped from the data tree -> a memo with an
+#   expression -> copied and pasted into another band -> moved with the keyboard and the move
+#   undone -> a property set through the inspector's drop-down -> preview -> save -> open the
+#   saved file again -> exit.
+# Every step checks what the user would see: windows that open and close, objects where they
+# were put (pgwdesign's --places), pictures where a picture must show, and the saved file.
+#
+#   e2e_session_xvfb.sh PGWDESIGN MAKE_DEMO OUT_DIR
+#
+# OUT_DIR keeps the grabs, the places and the logs. Exit 77 (skipped) without Xvfb, xauth,
+# xdotool or ImageMagick.
+set -u
+pgwdesign="$1"
+make_demo="$2"
+out="$3"
+program=pgwdesign
+tools="xdotool import compare convert"
+. "$(dirname "$0")/../../e2e_xvfb_session.sh"
+"$make_demo" "$work/demo" "$work/bin" >/dev/null || fail "make-demo failed"
+archive="$work/demo/exams.db"
+template="$work/demo-report.pg3"
+cp "$work/demo/reportformat/a4p2.pg3" "$template"
+saved="$work/session-report.pg3"
+
+# ---- what the places say
+# The rest of a places line after the four numbers.
+path_of='{ p = $6; for (i = 7; i <= NF; i++) p = p " " $i }'
+# center KIND REGEX: the middle of the first place of that kind whose path matches.
+center() {
+  awk -v k="$1" -v re="$2" "\$1 == k $path_of \$1 == k && p ~ re { print int(\$2 + \$4 / 2), int(\$3 + \$5 / 2); exit }" "$places"
+}
+# box KIND REGEX: "X Y W H" of that place.
+box() {
+  awk -v k="$1" -v re="$2" "\$1 == k $path_of \$1 == k && p ~ re { print \$2, \$3, \$4, \$5; exit }" "$places"
+}
+# wait_place KIND REGEX STEP: until the place shows (5 s), else the step fails.
+wait_place() {
+  for _ in $(seq 50); do
+    [ -n "$(center "$1" "$2")" ] && return 0
+    sleep 0.1
+  done
+  cp "$places" "$out/places-$3.txt"
+  grab "failed-$3"
+  fail "$3: no $1 matching '$2' on the screen"
+}
+# wait_gone KIND REGEX STEP
+wait_gone() {
+  for _ in $(seq 50); do
+    [ -z "$(center "$1" "$2")" ] && return 0
+    sleep 0.1
+  done
+  grab "failed-$3"
+  fail "$3: the $1 '$2' did not go"
+}
+# click KIND REGEX STEP [double]: the pointer to the place's middle and a click.
+click() {
+  wait_place "$1" "$2" "$3"
+  local xy
+  xy=$(center "$1" "$2")
+  # shellcheck disable=SC2086
+  xdotool mousemove $xy
+  sleep 0.2
+  if [ "${4:-}" = double ]; then xdotool click --repeat 2 --delay 80 1; else xdotool click 1; fi
+  sleep 0.4
+}
+keys() {
+  xdotool key --delay 60 "$@"
+  sleep 0.4
+}
+grab() {
+  import -window root "$out/$1.png" 2>/dev/null
+}
+# colours NAME X Y W H: how many colours the box of the grab NAME holds.
+colours() {
+  convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -format %k info:
+}
+alive() {
+  kill -0 "$pid" 2>/dev/null || fail "$1: pgwdesign ended (crashed?)"
+}
+
+start_display
+
+# ---- 1. the first window, on the demo template with the exam's record as "db"
+start_program "$pgwdesign" "$template" --data db "Provider=SQLite;Data Source=$archive" \
+  "select * from patient where name = '张伟'"
+wait_place button 'StandardTB/NewB$' first-window
+sleep 1
+grab first-window
+# Menus: the bar's captions are ink at the window's top.
+read -r fx fy fw _ <<<"$(box form '^pgwDesignerForm')"
+[ "$(colours first-window "$fx" "$fy" 300 18)" -ge 8 ] || bad "first window: the menu bar shows no captions"
+# Every toolbar and palette button shows a picture, and no two palette pictures are alike.
+checked=0
+while read -r kind x y w h name; do
+  [ "$kind" = button ] || continue
+  case "$name" in *StandardTB/*|*TextTB/*|*FrameTB/*|*ObjectsTB1/*) ;; *) continue ;; esac
+  n=$(colours first-window $((x + 3)) $((y + 3)) $((w - 6)) $((h - 6)))
+  [ "$n" -ge 2 ] || bad "first window: the button $name shows no picture ($n colours)"
+  checked=$((checked + 1))
+done <"$places"
+[ "$checked" -ge 40 ] || bad "first window: only $checked toolbar and palette buttons in view"
+palette=$(awk '$1 == "button" && $6 ~ /ObjectsTB1\// { print $2 + 3, $3 + 3 }' "$places")
+i=0
+while read -r x y; do
+  convert "$out/first-window.png" -crop "16x16+$x+$y" +repage "$work/tile-$i.png"
+  i=$((i + 1))
+done <<<"$palette"
+for ((a = 0; a < i; a++)); do
+  for ((b = a + 1; b < i; b++)); do
+    [ "$(compare -metric AE "$work/tile-$a.png" "$work/tile-$b.png" null: 2>&1)" = 0 ] &&
+      bad "first window: palette buttons $a and $b show the same picture"
+  done
+done
+
+# ---- 2. preview and close it
+preview() {
+  wait_place object 'MasterData|Data' "$1"
+  keys ctrl+p
+  wait_place form '^TpgwPreviewForm' "$1"
+  sleep 1.5
+  grab "$1"
+  keys Escape
+  wait_gone form '^TpgwPreviewForm' "$1"
+  alive "$1"
+}
+preview preview-demo
+
+# ---- 3. a new report from the standard wizard, over a connection the wizard makes
+. "$(dirname "$0")/e2e_session_wizard.sh"
+new_report_from_wizard
+alive "new report"
+
+# ---- 4. a band from the palette's band button, put on the page under the data
+click button 'ObjectsTB1/ObjectBandB$' band-insert
+# The band menu: the first entry.
+keys Down Return
+read -r bx by bw bh <<<"$(box control 'pgwDesignerForm\..*ScrollBox\.Workspace$|\.ScrollBox\.[^.]*Workspace[^.]*$')"
+[ -n "${bh:-}" ] || fail "band insert: the surface is not in view"
+xdotool mousemove $((bx + bw / 2)) $((by + bh - 40)) click 1
+sleep 0.8
+bands_after=$(grep -c '^band ' "$places")
+[ "$bands_after" -ge 3 ] || bad "band insert: $bands_after bands on the page"
+
+# ---- 5. a field from the data tree onto the data band
+data_band=$(awk '$1 == "band" && $6 ~ /Data/ { print $6; exit }' "$places")
+[ -n "$data_band" ] || fail "fields: the report has no data band"
+read -r dx dy dw dh <<<"$(box band "^$data_band\$")"
+field_item=$(awk '$1 == "item" && $6 ~ /\./ && $6 !~ /^pgw/ { print int($2 + $4 / 2), int($3 + $5 / 2), $6; exit }' "$places")
+read -r ix iy field <<<"$field_item"
+[ -n "${field:-}" ] || fail "fields: the data tree shows no field"
+objects_before=$(grep -c '^object ' "$places")
+xdotool mousemove "$ix" "$iy" mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((ix + (dx + dw * 2 / 3 - ix) * step / 8)) $((iy + (dy + dh / 2 - iy) * step / 8))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.8
+[ "$(grep -c '^object ' "$places")" -gt "$objects_before" ] || bad "fields: dropping $field added no object"
+
+# ---- 6. a memo with an expression, on the new band
+click button 'ObjectsTB1/文本对象$' memo-tool
+new_band=$(awk '$1 == "band" { last = $6 } END { print last }' "$places")
+read -r nx ny nw nh <<<"$(box band "^$new_band\$")"
+xdotool mousemove $((nx + 40)) $((ny + nh / 2)) click 1
+sleep 1
+# The memo editor opens on the new memo.
+wait_place form '^TpgwMemoEditorForm' memo-editor
+xdotool type --delay 40 '[1+2]'
+keys ctrl+Return
+wait_gone form '^TpgwMemoEditorForm' memo-editor
+memo=$(awk -v b="$new_band." '$1 == "object" && index($6, b) == 1 { print substr($6, length(b) + 1) }' "$places" | tail -n 1)
+[ -n "$memo" ] || fail "memo: no object on $new_band"
+
+# ---- 7. copy it, paste it over the data band, place it with a click
+click object "^$new_band\\.$memo\$" memo-select
+keys ctrl+c
+in_data_band() { awk -v b="$data_band." '$1 == "object" && index($6, b) == 1' "$places" | wc -l; }
+before_paste=$(in_data_band)
+# The copy floats with its corner 20 pixels above and left of the pointer: the pointer goes that
+# far into the band, right of the fields.
+read -r dx dy dw dh <<<"$(box band "^$data_band\$")"
+xdotool mousemove $((dx + dw * 3 / 4)) $((dy + 22))
+sleep 0.3
+keys ctrl+v
+xdotool click 1
+sleep 0.8
+[ "$(in_data_band)" -eq $((before_paste + 1)) ] || bad "paste: the copy did not land in $data_band"
+
+# ---- 8. move the memo with the keyboard, then undo the move
+click object "^$new_band\\.$memo\$" memo-reselect
+read -r mx _ <<<"$(box object "^$new_band\\.$memo\$")"
+keys ctrl+Right ctrl+Right ctrl+Right
+sleep 0.5
+read -r moved _ <<<"$(box object "^$new_band\\.$memo\$")"
+[ "$moved" -gt "$mx" ] || bad "keyboard: Ctrl+Right did not move the memo ($mx -> $moved)"
+keys ctrl+z
+sleep 0.8
+read -r undone _ <<<"$(box object "^$new_band\\.$memo\$")"
+[ "${undone:-0}" -lt "$moved" ] || bad "undo: the memo stayed where the keys moved it"
+alive undo
+
+# ---- 9. a property through the inspector's drop-down: HAlign := haCenter
+click object "^$new_band\\.$memo\$" inspector-select
+click prop '^HAlign$' inspector-row
+read -r px py pw ph <<<"$(box prop '^HAlign$')"
+# The drop-down button at the value cell's right end.
+xdotool mousemove $((px + pw - 6)) $((py + ph / 2)) click 1
+sleep 0.6
+click item 'haCenter$' inspector-list
+grab inspector-set
+
+# ---- 10. preview, save, open again, exit
+preview preview-session
+keys ctrl+s
+# A new report asks where to save it.
+sleep 1
+xdotool type --delay 30 "$saved"
+keys Return
+for _ in $(seq 50); do
+  [ -s "$saved" ] && break
+  sleep 0.1
+done
+[ -s "$saved" ] || fail "save: $saved was not written"
+grep -q 'HAlign="haCenter"' "$saved" || bad "save: the inspector's HAlign is not in the file"
+grep -q '\[1+2\]' "$saved" || bad "save: the memo's expression is not in the file"
+grep -q 'JOIN' "$saved" || bad "save: the query built in the query builder has no join"
+grep -q "${field%%.*}.&#34;${field#*.}&#34;\|${field%%.*}.\"${field#*.}\"\|DataField=\"${field#*.}\"" "$saved" ||
+  bad "save: the dropped field $field is not in the file"
+
+keys ctrl+o
+sleep 1
+xdotool type --delay 30 "$saved"
+keys Return
+sleep 1.5
+alive reopen
+wait_place object "^$new_band\\.$memo\$" reopen
+grab reopened
+
+keys alt+x
+await_exit "Alt+X"
+[ "$failed" -eq 0 ] && echo "the session went through every step ($out)"
+exit "$failed"
