@@ -181,6 +181,7 @@ void TpgwChartEditorForm::build() {
     OkB = place<TButton>(this, 460, 430, 75, 25, text(1));
     CancelB = place<TButton>(this, 540, 430, 75, 25, text(2));
     CancelB->SetModalResult(mrCancel);
+    CancelB->SetCancel(true);
     helpOnF1(this);
     const std::pair<TComponent*, const char*> names[] = {{ChartTree, "ChartTree"},
                                                          {AddB, "AddB"},

@@ -196,7 +196,7 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(720);
-    SetClientHeight(480);
+    SetClientHeight(536);
     SetCaption(text(4300));
 
     DatasetL = place<TGroupBox>(this, 8, 4, 220, 240, text(4301));
@@ -282,7 +282,7 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
     };
     DatasetCB->OnClick = [this](TObject*) { DatasetCBClick(true); };
 
-    OptionsL = place<TGroupBox>(this, 8, 248, 704, 190);
+    OptionsL = place<TGroupBox>(this, 8, 248, 704, 246);
     struct Option {
         TCheckBox** box;
         int id;
@@ -292,10 +292,10 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
                               {&AutoSizeCB, 4317},  {&BorderCB, 4318},      {&DownAcrossCB, 4319},
                               {&RepeatCB, 4316},    {&PlainCB, 4320},       {&JoinCB, 4321}};
     for (int i = 0; i < 12; ++i) {
-        *options[i].box = check(OptionsL, 8, 8 + i * 14, 200, options[i].id);
+        *options[i].box = check(OptionsL, 8, 8 + i * 17, 200, options[i].id);
         (*options[i].box)->OnClick = [this](TObject* s) { OptionClick(s); };
     }
-    StyleB = place<TButton>(OptionsL, 8, 176, 120, 22, text(4312));
+    StyleB = place<TButton>(OptionsL, 8, 216, 120, 22, text(4312));
     StylePopup = new TPopupMenu(this);
     StyleB->OnClick = [this](TObject*) {
         const TPoint p = StyleB->ClientToScreen(TPoint{0, StyleB->Height()});
@@ -313,7 +313,7 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
     StyleImages->SetSize(16, 16);
     StylePopup->SetImages(StyleImages);
 
-    Box = place<TScrollBox>(OptionsL, 216, 8, 480, 176);
+    Box = place<TScrollBox>(OptionsL, 216, 8, 480, 230);
     Box->SetBorderStyle(bsSingle);
     PaintBox = new TCrossPreviewBox(this);
     PaintBox->SetParent(Box);
@@ -337,10 +337,10 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
         SortPopup->Items()->Add(item);
     }
 
-    OkB = place<TButton>(this, 556, 448, 75, 25, text(1));
+    OkB = place<TButton>(this, 556, 504, 75, 25, text(1));
     OkB->SetModalResult(mrOk);
     OkB->SetDefault(true);
-    CancelB = place<TButton>(this, 637, 448, 75, 25, text(2));
+    CancelB = place<TButton>(this, 637, 504, 75, 25, text(2));
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
 

@@ -55,6 +55,8 @@ TpgwFrameEditorForm::TpgwFrameEditorForm(TComponent* owner)
         auto* b = new TToolBar(this);
         b->SetName(name);
         b->SetParent(this);
+        // A tool bar docks to the top by default: these sit under their labels.
+        b->SetAlign(alNone);
         b->SetAutoSize(false);
         b->SetFlat(true);
         b->SetImages(&GetMainButtonImages());
@@ -129,7 +131,7 @@ TpgwFrameEditorForm::TpgwFrameEditorForm(TComponent* owner)
     ShadowWidthCB = combo(ShadowTB, "ShadowWidthCB", 12, 5215, 48);
     for (int i = 1; i <= 10; ++i)
         ShadowWidthCB->Items().Add(IntToStr(i));
-    ShadowTB->SetWidth(160);
+    ShadowTB->SetWidth(120); // clear of the OK button
     for (const auto& [b, image] :
          std::initializer_list<std::pair<TToolButton*, int>>{{FrameTopB, diFrameTop},
                                                              {FrameBottomB, diFrameBottom},

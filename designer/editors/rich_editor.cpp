@@ -96,6 +96,15 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     SetCaption(text(4200));
     SetShowHint(true);
     dialog_build::helpOnF1(this);
+    // Its Cancel is a tool button, which no Escape reaches.
+    OnKeyDown = [this, help = OnKeyDown](TObject* s, std::uint16_t& key, TShiftState shift) {
+        if (key == VK_ESCAPE) {
+            key = 0;
+            SetModalResult(mrCancel);
+            return;
+        }
+        help(s, key, shift);
+    };
     InitialDir = ExtractFilePath(Application()->ExeName());
 
     ToolBar = dialog_build::topToolBar(this);
@@ -257,6 +266,7 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
 
 TpgwRichEditorForm::~TpgwRichEditorForm() {
     OnShow = nullptr;
+    OnKeyDown = nullptr;
     OnHide = nullptr;
     OnResize = nullptr;
     Ruler->OnResize = nullptr;

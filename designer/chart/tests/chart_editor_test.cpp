@@ -408,6 +408,17 @@ TEST_F(ChartEditorTest, CancelKeepsTheObjectByteForByteAndOkWritesItBack) {
     EXPECT_EQ(view->SeriesData().Items(0)->Source2(), "Sales.\"Amount\"");
 }
 
+TEST_F(ChartEditorTest, EscapeCancelsTheDialog) {
+    OpenWindow();
+    TpgwChartView* view = NewChart({csBar});
+    TpgwChartEditorForm dialog(nullptr, form, &report);
+    dialog.LoadFrom(*view);
+    dialog.Show();
+    FocusControl(*dialog.ChartTree);
+    PressKey(*dialog.ChartTree, VK_ESCAPE);
+    EXPECT_EQ(dialog.ModalResult(), mrCancel);
+}
+
 TEST_F(ChartEditorTest, TheDialogPlacesItsControlsForAPieSeries) {
     OpenWindow();
     TpgwChartView* view = NewChart({csPie});

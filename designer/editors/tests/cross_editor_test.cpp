@@ -187,6 +187,36 @@ TEST_F(CrossEditor, DotMatrixCrossHasNoStyleButton) {
     EXPECT_FALSE(Open(cross).StyleB->Visible());
 }
 
+TEST_F(CrossEditor, OptionsAndButtonsSitWholeAndApart) {
+    // The style button was cut off at the bottom of the options and over the last check box.
+    auto& d = Open(cross);
+    d.Show();
+    const auto inside = [](TControl* c, const TRect& area) {
+        const TRect r = c->BoundsRect();
+        return r.Left >= area.Left && r.Top >= area.Top && r.Right <= area.Right &&
+               r.Bottom <= area.Bottom;
+    };
+    const auto apart = [](TControl* a, TControl* b) {
+        const TRect x = a->BoundsRect(), y = b->BoundsRect();
+        return !(x.Left < y.Right && y.Left < x.Right && x.Top < y.Bottom && y.Top < x.Bottom);
+    };
+    const std::pair<TWinControl*, std::vector<TControl*>> groups[] = {
+        {d.OptionsL,
+         {d.TitleCB, d.CornerCB, d.ColumnHeaderCB, d.RowHeaderCB, d.ColumnTotalCB, d.RowTotalCB,
+          d.AutoSizeCB, d.BorderCB, d.DownAcrossCB, d.RepeatCB, d.PlainCB, d.JoinCB, d.StyleB,
+          d.Box}},
+        {&d, {d.DimensionsL, d.StructureL, d.OptionsL, d.OkB, d.CancelB}}};
+    for (const auto& [parent, controls] : groups) {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            SCOPED_TRACE(controls[i]->ClassName() + " " + controls[i]->Name() + " " +
+                         std::to_string(i));
+            EXPECT_TRUE(inside(controls[i], parent->ClientRect()));
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_TRUE(apart(controls[i], controls[j])) << "and " << j;
+        }
+    }
+}
+
 TEST_F(CrossEditor, CancelLeavesTheObjectAsItWas) {
     cross->RowFields()->Add("C");
     cross->SetRowLevels(1);

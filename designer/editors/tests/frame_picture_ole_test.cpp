@@ -254,6 +254,29 @@ TEST_F(ObjectDialogs, PickersOpenUnderTheirButtonsAndReachTheEditedLine) {
     Application()->ProcessMessages();
 }
 
+TEST_F(ObjectDialogs, FrameEditorShowsEveryControlWholeAndApart) {
+    // Tool bars left docked at the top covered the labels and the line chooser.
+    TpgwFrameEditorForm dialog(nullptr);
+    dialog.Show();
+    const TRect client = dialog.ClientRect();
+    std::vector<TControl*> shown;
+    for (int i = 0; i < dialog.ControlCount(); ++i)
+        if (dialog.Controls(i)->Visible()) shown.push_back(dialog.Controls(i));
+    ASSERT_GE(shown.size(), 9u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const TRect a = shown[i]->BoundsRect();
+        SCOPED_TRACE(shown[i]->Name() + " " + shown[i]->ClassName());
+        EXPECT_TRUE(a.Left >= client.Left && a.Top >= client.Top && a.Right <= client.Right &&
+                    a.Bottom <= client.Bottom);
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const TRect b = shown[j]->BoundsRect();
+            EXPECT_FALSE(a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom &&
+                         b.Top < a.Bottom)
+                << "overlaps " << shown[j]->Name() << " " << shown[j]->ClassName();
+        }
+    }
+}
+
 TEST_F(ObjectDialogs, TheFrameComesBackOnlyOnOk) {
     TpgwFrame frame;
     frame.SetTyp(FrameSide(ftBottom));

@@ -133,6 +133,15 @@ TEST_F(RichEditor, OkReturnsTheEditedRtfCancelLeavesTheView) {
     EXPECT_TRUE(rich->RichEdit().SelAttributes().Style().Contains(fsBold));
 }
 
+TEST_F(RichEditor, EscapeInTheTextCancelsLikeItsCancelButton) {
+    TpgwRichEditorForm form(nullptr);
+    form.SetRichView(rich);
+    form.Show();
+    FocusControl(form.RichEdit());
+    PressKey(form.RichEdit(), VK_ESCAPE);
+    EXPECT_EQ(form.ModalResult(), mrCancel);
+}
+
 TEST_F(RichEditor, ToolbarFollowsAndSetsTheSelectionsFormats) {
     TpgwScopedFontSource fonts([] {
         return std::vector<TpgwFontEntry>{{"Arial", 4}, {"Courier New", 4}};
