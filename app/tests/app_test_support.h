@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,6 +40,29 @@
 #include "toolbar/wd2_item.h"
 #include "toolbar/wd2_page_scroller.h"
 #include "toolbar/wd2_toolbar.h"
+
+// What a command writes to its standard output.
+inline std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// Lets the browser prepare the report it started (20 s at most); false when it did not finish.
+inline bool WaitReportPrepared(TMainForm& form) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        Application()->ProcessMessages();
+        if (!form.ReportPreparing()) return true;
+        ::usleep(1000);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
 
 // Makes a SQLite exam archive of this system's table layout at path and connects c to it.
 inline void CreateExamArchive(TADOConnection& c, const std::string& path) {

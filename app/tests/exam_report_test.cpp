@@ -104,15 +104,7 @@ protected:
         form->DBGridxDblClick(nullptr);
         WaitPrepared();
     }
-    void WaitPrepared() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        do {
-            Application()->ProcessMessages();
-            if (!form->ReportPreparing()) return;
-            ::usleep(1000);
-        } while (std::chrono::steady_clock::now() < end);
-        FAIL() << "the report was not prepared";
-    }
+    void WaitPrepared() { ASSERT_TRUE(WaitReportPrepared(*form)) << "the report was not prepared"; }
     int PageCount() { return form->pgwpt->PreviewPages()->GetCount(); }
     template <class T> T* OnPage(const std::string& name, int page = 0) {
         return dynamic_cast<T*>(form->pgwpt->PreviewPages()->GetPage(page)->FindObject(name));

@@ -32,18 +32,6 @@ bool HaveTool(const char* name) {
     return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// What a command writes to its standard output.
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 class ReportToolbar : public BrowserTest {
 protected:
     void SetUp() override {
@@ -76,12 +64,7 @@ protected:
         TLxDBGrid& grid = *form->DBGridX;
         const TRect cell = grid.CellRect(1, grid.TitleOffset());
         MouseDoubleClick(grid, cell.Left + 3, cell.Top + 3);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (form->ReportPreparing() && std::chrono::steady_clock::now() < end) {
-            Application()->ProcessMessages();
-            ::usleep(1000);
-        }
-        ASSERT_FALSE(form->ReportPreparing());
+        ASSERT_TRUE(WaitReportPrepared(*form));
         ASSERT_EQ(form->LxPageControl1->ActivePageIndex(), 0);
         ASSERT_GT(form->pgwpt->PreviewPages()->GetCount(), 0);
     }
@@ -152,7 +135,8 @@ TEST_F(ReportToolbar, ExportToPdfRunsOnceAfterTheMenuLoop) {
     if (!HaveTool("qpdf") || !HaveTool("pdftotext"))
         GTEST_SKIP() << "qpdf or pdftotext is not installed: the PDF's checks are skipped";
     EXPECT_EQ(std::system(("qpdf --check '" + out + "' > /dev/null 2>&1").c_str()), 0);
-    EXPECT_NE(Output("pdftotext -enc UTF-8 '" + out + "' -").find("张伟"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdftotext -enc UTF-8 '" + out + "' -").find("张伟"),
+              std::string::npos);
 }
 
 TEST_F(ReportToolbar, ZoomingOutTenTimesStopsAtAQuarter) {
@@ -179,7 +163,7 @@ TEST_F(ReportToolbar, PrintWritesThePreviewsPagesToTheFilePrinter) {
     ASSERT_TRUE(std::filesystem::exists(out));
     EXPECT_TRUE(reporter->Dialogs.empty());
     if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed: the page count is skipped";
-    const std::string info = Output("pdfinfo '" + out + "'");
+    const std::string info = CommandOutput("pdfinfo '" + out + "'");
     const std::size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;
     EXPECT_EQ(std::stoi(info.substr(at + 6)), form->pgwpt->PreviewPages()->GetCount());
