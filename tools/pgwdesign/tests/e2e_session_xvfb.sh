@@ -39,9 +39,10 @@ center() {
 box() {
   awk -v k="$1" -v re="$2" "\$1 == k $path_of \$1 == k && p ~ re { print \$2, \$3, \$4, \$5; exit }" "$places"
 }
-# wait_place KIND REGEX STEP: until the place shows (5 s), else the step fails.
+# wait_place KIND REGEX STEP: until the place shows (20 s: a loaded machine runs the sanitized
+# program slowly), else the step fails.
 wait_place() {
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     [ -n "$(center "$1" "$2")" ] && return 0
     sleep 0.1
   done
@@ -51,7 +52,7 @@ wait_place() {
 }
 # wait_gone KIND REGEX STEP
 wait_gone() {
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     [ -z "$(center "$1" "$2")" ] && return 0
     sleep 0.1
   done
@@ -67,11 +68,11 @@ click() {
   xdotool mousemove $xy
   sleep 0.2
   if [ "${4:-}" = double ]; then xdotool click --repeat 2 --delay 80 1; else xdotool click 1; fi
-  sleep 0.4
+  sleep 0.6
 }
 keys() {
   xdotool key --delay 60 "$@"
-  sleep 0.4
+  sleep 0.6
 }
 grab() {
   import -window root "$out/$1.png" 2>/dev/null
@@ -82,6 +83,15 @@ colours() {
 }
 alive() {
   kill -0 "$pid" 2>/dev/null || fail "$1: pgwdesign ended (crashed?)"
+}
+# settle CONDITION...: until the shell condition holds (20 s at most); the places follow the
+# window a moment later.
+settle() {
+  for _ in $(seq 100); do
+    eval "$*" && return 0
+    sleep 0.2
+  done
+  return 1
 }
 
 start_display
@@ -143,9 +153,8 @@ keys Down Return
 read -r bx by bw bh <<<"$(box control 'pgwDesignerForm\..*ScrollBox\.Workspace$|\.ScrollBox\.[^.]*Workspace[^.]*$')"
 [ -n "${bh:-}" ] || fail "band insert: the surface is not in view"
 xdotool mousemove $((bx + bw / 2)) $((by + bh - 40)) click 1
-sleep 0.8
-bands_after=$(grep -c '^band ' "$places")
-[ "$bands_after" -ge 3 ] || bad "band insert: $bands_after bands on the page"
+settle '[ "$(grep -c "^band " "$places")" -ge 3 ]' ||
+  bad "band insert: $(grep -c '^band ' "$places") bands on the page"
 
 # ---- 5. a field from the data tree onto the data band
 data_band=$(awk '$1 == "band" && $6 ~ /Data/ { print $6; exit }' "$places")
@@ -161,8 +170,8 @@ for step in 1 2 3 4 5 6 7 8; do
   sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.8
-[ "$(grep -c '^object ' "$places")" -gt "$objects_before" ] || bad "fields: dropping $field added no object"
+settle '[ "$(grep -c "^object " "$places")" -gt "$objects_before" ]' ||
+  bad "fields: dropping $field added no object"
 
 # ---- 6. a memo with an expression, on the new band
 click button 'ObjectsTB1/文本对象$' memo-tool
@@ -190,20 +199,17 @@ xdotool mousemove $((dx + dw * 3 / 4)) $((dy + 22))
 sleep 0.3
 keys ctrl+v
 xdotool click 1
-sleep 0.8
-[ "$(in_data_band)" -eq $((before_paste + 1)) ] || bad "paste: the copy did not land in $data_band"
+settle '[ "$(in_data_band)" -eq $((before_paste + 1)) ]' || bad "paste: the copy did not land in $data_band"
 
 # ---- 8. move the memo with the keyboard, then undo the move
 click object "^$new_band\\.$memo\$" memo-reselect
 read -r mx _ <<<"$(box object "^$new_band\\.$memo\$")"
 keys ctrl+Right ctrl+Right ctrl+Right
-sleep 0.5
-read -r moved _ <<<"$(box object "^$new_band\\.$memo\$")"
-[ "$moved" -gt "$mx" ] || bad "keyboard: Ctrl+Right did not move the memo ($mx -> $moved)"
+memo_x() { box object "^$new_band\\.$memo\$" | cut -d' ' -f1; }
+settle '[ "$(memo_x)" -gt "$mx" ]' || bad "keyboard: Ctrl+Right did not move the memo from $mx"
+moved=$(memo_x)
 keys ctrl+z
-sleep 0.8
-read -r undone _ <<<"$(box object "^$new_band\\.$memo\$")"
-[ "${undone:-0}" -lt "$moved" ] || bad "undo: the memo stayed where the keys moved it"
+settle '[ "$(memo_x)" -lt "$moved" ]' || bad "undo: the memo stayed where the keys moved it"
 alive undo
 
 # ---- 9. a property through the inspector's drop-down: HAlign := haCenter
