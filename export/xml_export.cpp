@@ -397,7 +397,9 @@ void TpgwXMLExport::writeStyle(std::string& out, int index) {
     line(out, "<Style" + attribute("ss:ID", "s" + num(index)) + ">");
 
     const TFont& font = style.Font;
-    std::string f = "<Font" + attribute("ss:FontName", EscapeData(font.Name())) +
+    // The face the layout measured and drew with: a name the reader lacks would be drawn in
+    // some other face, wider or narrower than the cells were made for.
+    std::string f = "<Font" + attribute("ss:FontName", EscapeData(ResolveFontFace(font.Name()))) +
                     attribute("ss:Size", num(font.Size())) +
                     attribute("ss:Color", ColorToHexRGB(font.Color()));
     if (font.Style().Contains(fsBold)) f += attribute("ss:Bold", "1");

@@ -28,6 +28,7 @@
 #include "platform/core/tests/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/graphics/picture.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
@@ -241,25 +242,28 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
               "String Say &quot;hi&quot; &lt;a&gt; &amp; b&#10;line&#10;&#50;nd 3")
         << xml;
     EXPECT_EQ(DataOf(xml, "1234.50"), "Number 1234.50");
-    EXPECT_EQ(StyleOf(xml, "Framed"),
-              "<Style ss:ID=\"s1\">\r\n"
-              "<Font ss:FontName=\"Arial\" ss:Size=\"10\" ss:Color=\"#000000\"/>\r\n"
-              "<Interior ss:Color=\"#FFFF00\" ss:Pattern=\"Solid\"/>\r\n"
-              "<Alignment ss:Horizontal=\"Justify\" ss:Vertical=\"Center\" ss:WrapText=\"1\"/>\r\n"
-              "<Borders>\r\n"
-              "<Border ss:Position=\"Left\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
-              "ss:Color=\"#FF0000\"/>\r\n"
-              "<Border ss:Position=\"Right\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
-              "ss:Color=\"#FF0000\"/>\r\n"
-              "<Border ss:Position=\"Top\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
-              "ss:Color=\"#FF0000\"/>\r\n"
-              "<Border ss:Position=\"Bottom\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
-              "ss:Color=\"#FF0000\"/>\r\n"
-              "</Borders>\r\n");
+    EXPECT_EQ(
+        StyleOf(xml, "Framed"),
+        "<Style ss:ID=\"s1\">\r\n"
+        "<Font ss:FontName=\"" +
+            ResolveFontFace("Arial") +
+            "\" ss:Size=\"10\" ss:Color=\"#000000\"/>\r\n"
+            "<Interior ss:Color=\"#FFFF00\" ss:Pattern=\"Solid\"/>\r\n"
+            "<Alignment ss:Horizontal=\"Justify\" ss:Vertical=\"Center\" ss:WrapText=\"1\"/>\r\n"
+            "<Borders>\r\n"
+            "<Border ss:Position=\"Left\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
+            "ss:Color=\"#FF0000\"/>\r\n"
+            "<Border ss:Position=\"Right\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
+            "ss:Color=\"#FF0000\"/>\r\n"
+            "<Border ss:Position=\"Top\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
+            "ss:Color=\"#FF0000\"/>\r\n"
+            "<Border ss:Position=\"Bottom\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
+            "ss:Color=\"#FF0000\"/>\r\n"
+            "</Borders>\r\n");
     const std::string thinStyle = StyleOf(xml, "Thin");
-    EXPECT_TRUE(Has(thinStyle, "<Font ss:FontName=\"Courier &amp; Co\" ss:Size=\"10\" "
-                               "ss:Color=\"#000000\" ss:Bold=\"1\" ss:Italic=\"1\" "
-                               "ss:Underline=\"Single\"/>"))
+    EXPECT_TRUE(Has(thinStyle, "<Font ss:FontName=\"" + ResolveFontFace("Courier & Co") +
+                                   "\" ss:Size=\"10\" ss:Color=\"#000000\" ss:Bold=\"1\" "
+                                   "ss:Italic=\"1\" ss:Underline=\"Single\"/>"))
         << thinStyle;
     // Transparent comes out white.
     EXPECT_TRUE(Has(thinStyle, "<Interior ss:Color=\"#FFFFFF\" ss:Pattern=\"Solid\"/>"));
@@ -275,6 +279,28 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
     xml = Export();
     EXPECT_FALSE(Has(xml, "<Styles>"));
     EXPECT_FALSE(Has(xml, "ss:StyleID"));
+}
+
+// A style names the face the layout drew with, not the name the report asked for, so that the
+// reader draws the text in the widths it was laid out for.
+TEST_F(XmlExports, StylesNameTheFaceTheLayoutDrewWith) {
+    TpgwReportPage* page = NewPage();
+    const char* const names[] = {"Arial", "宋体", "黑体", "No Such Face"};
+    double top = 0;
+    for (const char* name : names) {
+        TpgwMemoView* memo = Memo(page, 0, top, 100, 20, std::string("in ") + name);
+        memo->Font()->SetName(name);
+        top += 20;
+    }
+    const std::string xml = Export();
+    for (const char* name : names) {
+        const std::string face = ResolveFontFace(name);
+        ASSERT_NE(face, name) << "the test needs a name that resolves to another face";
+        EXPECT_TRUE(Has(StyleOf(xml, std::string("in ") + name),
+                        "<Font ss:FontName=\"" + TpgwXMLExport::EscapeData(face) + "\" "))
+            << name << " -> " << face << "\n"
+            << StyleOf(xml, std::string("in ") + name);
+    }
 }
 
 TEST_F(XmlExports, NumericMemosBecomeNumbersOnlyWhenTheyReadAsNumbers) {

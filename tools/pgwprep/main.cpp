@@ -176,9 +176,13 @@ int Run(const Arguments& args) {
             return 1;
         }
     }
-    for (const auto& filter : filters) {
-        if (!report.ExportTo(filter.get())) {
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        // A filter that cannot write leaves its reason in the error list and still returns.
+        const bool exported = report.ExportTo(filters[i].get());
+        if (!exported || report.Errors().Count() > 0) {
             if (report.Errors().Count() == 0) report.Errors().Add("The export did not run");
+            std::fprintf(stderr, "pgwprep: the %s export to %s failed:\n",
+                         args.Exports[i].Format.c_str(), args.Exports[i].File.c_str());
             PrintErrors(report.Errors());
             return 1;
         }

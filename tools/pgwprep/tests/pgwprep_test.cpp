@@ -139,6 +139,19 @@ TEST_F(PgwprepSales, ReportThatCannotBeSavedIsAFailure) {
     EXPECT_EQ(r.Out, "");
 }
 
+// A filter that cannot write (the spreadsheet one needs a program that is not here) is a failure
+// that names the format and its reason, not "N pages" and success.
+TEST_F(PgwprepSales, ExportThatCannotWriteIsAFailure) {
+    const std::string xls = dir / "out.xls";
+    const PgwprepRun r = RunPgwprep({ListReportTemplate(), "--data", "Sales", SqliteConnection(db),
+                                     "select * from sales", "--export", "xls", xls});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("xls export"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("must be installed"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_FALSE(std::filesystem::exists(xls));
+}
+
 // A run that fails while the engine prepares leaves the report of an earlier run alone.
 TEST_F(PgwprepSales, KeepAnEarlierReport) {
     TempDir::WriteAll(out, "an earlier report");
