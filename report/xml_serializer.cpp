@@ -91,6 +91,81 @@ private:
     TpgwComponent* c_;
 };
 
+// Whether the 8-bit string attributes of a template were written as UTF-8, though its
+// declaration marks them as legacy bytes (a template edited as the UTF-8 file it claims to be).
+// Read as legacy bytes, such text turns to mojibake and loses what the code page cannot pair up,
+// so one save corrupts it. The writer is one for the whole file: any value that is no UTF-8 means
+// legacy bytes throughout. Legacy text passes as UTF-8 only by chance, and short texts only in
+// two-byte sequences, so UTF-8 is taken only with a value that legacy bytes cannot be, or one
+// holding a character past the two-byte range (every CJK character is).
+class TemplateUtf8Scan {
+public:
+    bool HoldsUtf8(const TpgwXMLItem& root) {
+        scanItem(root, 0);
+        return !legacySeen_ && utf8Proof_;
+    }
+
+private:
+    void scanItem(const TpgwXMLItem& item, int depth) {
+        if (legacySeen_ || depth > TpgwXMLReader::kMaxDepth) return;
+        scanAttributes(item.Text());
+        for (int i = 0; i < item.Count() && !legacySeen_; ++i)
+            scanItem(*item.Items(i), depth + 1);
+    }
+
+    void scanAttributes(std::string_view text) {
+        std::size_t pos = 0;
+        while (!legacySeen_) {
+            const std::size_t eq = text.find('=', pos);
+            if (eq == std::string_view::npos) return;
+            const std::size_t open = text.find('"', eq + 1);
+            if (open == std::string_view::npos) return;
+            const std::size_t close = text.find('"', open + 1);
+            if (close == std::string_view::npos) return;
+            std::string_view name = text.substr(pos, eq - pos);
+            while (!name.empty() && name.front() == ' ')
+                name.remove_prefix(1);
+            while (!name.empty() && name.back() == ' ')
+                name.remove_suffix(1);
+            pos = close + 1;
+            // A memo's text and the page store's "u" are UTF-8 in every template.
+            if (SameText(name, "Text") || name == "u") continue;
+            const std::string_view raw = text.substr(open + 1, close - open - 1);
+            if (IsAsciiText(raw) && raw.find("&#") == std::string_view::npos) continue;
+            std::string value;
+            try {
+                value = decode(raw);
+            } catch (const Exception&) {
+                continue; // the load reports it
+            }
+            if (!IsAsciiText(value)) weigh(value);
+        }
+    }
+
+    void weigh(const std::string& value) {
+        try {
+            (void)Utf8ToUtf16(value);
+        } catch (const Exception&) {
+            legacySeen_ = true;
+            return;
+        }
+        if (utf8Proof_) return;
+        for (char c : value)
+            if (static_cast<unsigned char>(c) >= 0xE0) {
+                utf8Proof_ = true;
+                return;
+            }
+        try {
+            (void)CodePageToUtf8(value);
+        } catch (const Exception&) {
+            utf8Proof_ = true;
+        }
+    }
+
+    bool legacySeen_ = false;
+    bool utf8Proof_ = false;
+};
+
 struct WriteOrders {
     std::mutex lock;
     std::unordered_map<const TClassInfo*, std::vector<std::string>> declared;
@@ -621,7 +696,7 @@ void TpgwXMLSerializer::LoadComponent(TpgwComponent* root, TpgwXMLItem* item) {
     if (!item) {
         doc = std::make_unique<TpgwXMLDocument>();
         doc->LoadFromStream(stream_);
-        legacyText_ = doc->LegacyText();
+        legacyText_ = doc->LegacyText() && !TemplateUtf8Scan().HoldsUtf8(*doc->Root());
         item = doc->Root();
     }
     reader_.SetRoot(owner_);

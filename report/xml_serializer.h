@@ -55,7 +55,7 @@ public:
     bool WriteDefaultValues() const { return writeDefaultValues_; }
     void SetWriteDefaultValues(bool value) { writeDefaultValues_ = value; }
     // Strings are read as legacy 8-bit text (true, the default) or as UTF-8 (false). A load
-    // from the stream takes the document's setting.
+    // from the stream takes the document's setting, unless its strings are evidently UTF-8.
     bool LegacyText() const { return legacyText_; }
     void SetLegacyText(bool value) { legacyText_ = value; }
     TStream& Stream() const { return stream_; }

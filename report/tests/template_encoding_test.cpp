@@ -1,0 +1,166 @@
+// Chinese strings in a template's 8-bit attributes: written as legacy bytes or, by an editor that
+// took the file's UTF-8 declaration at its word, as UTF-8; either way they load as the text they
+// are and a saved file reads back to the same text.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/core/text.h"
+#include "report/band.h"
+#include "report/options.h"
+#include "report/report.h"
+#include "report/tests/rc_doubles.h"
+#include "report/tests/template_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EncodingTempDir {
+public:
+    EncodingTempDir() {
+        static int n = 0;
+        path_ = fs::temp_directory_path() /
+                ("template_encoding_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        fs::create_directories(path_);
+    }
+    ~EncodingTempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+// What a template says in its 8-bit attributes; the memo text is UTF-8 in every template.
+struct EncodingTexts {
+    std::string name, author, line1, line2, font, condition;
+};
+
+const EncodingTexts kExamTexts{"超声检查费用清单", "超声科", "按检查医生分组",
+                               "含小计与总计",     "宋体",   "检查医生"};
+
+std::string EncodingTemplate(const EncodingTexts& t, bool legacyBytes) {
+    auto s = [legacyBytes](const std::string& utf8) {
+        return legacyBytes ? Utf8ToCodePage(utf8) : utf8;
+    };
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+           "<TpgwReport ReportOptions.Author=\"" +
+           s(t.author) + "\" ReportOptions.Description.Text=\"" + s(t.line1) + "&#13;&#10;" +
+           s(t.line2) + "\" ReportOptions.Name=\"" + s(t.name) +
+           "\">\r\n"
+           "  <TpgwDataPage Name=\"Data\"/>\r\n"
+           "  <TpgwReportPage Name=\"Page1\">\r\n"
+           "    <TpgwGroupHeader Name=\"GroupHeader1\" Top=\"20\" Height=\"20\" Condition=\"" +
+           s(t.condition) + "\" OutlineText=\"" + s(t.condition) +
+           "\">\r\n"
+           "      <TRcMemo Name=\"Memo1\" Width=\"100\" Height=\"18\" Font.Name=\"" +
+           s(t.font) +
+           "\" ParentFont=\"False\" Text=\"费用：[Sum]\"/>\r\n"
+           "    </TpgwGroupHeader>\r\n"
+           "  </TpgwReportPage>\r\n"
+           "</TpgwReport>\r\n";
+}
+
+void ExpectEncodingTexts(TpgwReport& r, const EncodingTexts& t) {
+    EXPECT_EQ(Lines(r.Errors()), std::vector<std::string>{});
+    EXPECT_EQ(r.ReportOptions()->Name(), t.name);
+    EXPECT_EQ(r.ReportOptions()->Author(), t.author);
+    EXPECT_EQ(Lines(*r.ReportOptions()->Description()),
+              (std::vector<std::string>{t.line1, t.line2}));
+    auto* group = dynamic_cast<TpgwGroupHeader*>(r.FindObject("GroupHeader1"));
+    auto* memo = dynamic_cast<TRcMemo*>(r.FindObject("Memo1"));
+    ASSERT_TRUE(group && memo);
+    EXPECT_EQ(group->Condition(), t.condition);
+    EXPECT_EQ(group->OutlineText(), t.condition);
+    EXPECT_EQ(memo->Font()->Name(), t.font);
+    EXPECT_EQ(memo->text, u"费用：[Sum]");
+}
+
+class TemplateEncoding : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterReportDoubles(); }
+};
+
+TEST_F(TemplateEncoding, ChineseAttributesSurviveOpenAndSaveAs) {
+    for (bool legacyBytes : {true, false}) {
+        SCOPED_TRACE(legacyBytes ? "legacy bytes" : "UTF-8");
+        EncodingTempDir tmp;
+        std::ofstream(tmp.File("in.pg3"), std::ios::binary)
+            << EncodingTemplate(kExamTexts, legacyBytes);
+        TpgwReport r(nullptr);
+        ASSERT_TRUE(r.LoadFromFile(tmp.File("in.pg3")));
+        ExpectEncodingTexts(r, kExamTexts);
+
+        // Saved as the program always writes: legacy bytes, the very file a legacy template was.
+        r.SaveToFile(tmp.File("out.pg3"));
+        const std::string saved = ReadFile(tmp.File("out.pg3"));
+        EXPECT_NE(saved.find("ReportOptions.Name=\"" + Utf8ToCodePage(kExamTexts.name) + "\""),
+                  std::string::npos)
+            << saved;
+        TpgwReport back(nullptr);
+        ASSERT_TRUE(back.LoadFromFile(tmp.File("out.pg3")));
+        ExpectEncodingTexts(back, kExamTexts);
+        back.SaveToFile(tmp.File("again.pg3"));
+        EXPECT_EQ(ReadFile(tmp.File("again.pg3")), saved);
+    }
+}
+
+TEST_F(TemplateEncoding, TextsSetInTheDesignerSurviveSaveAndLoad) {
+    EncodingTempDir tmp;
+    TpgwReport r(nullptr);
+    LoadText(r, EncodingTemplate(EncodingTexts{"a", "b", "c", "d", "Arial", "e"}, false));
+    r.ReportOptions()->SetName(kExamTexts.name);
+    r.ReportOptions()->SetAuthor(kExamTexts.author);
+    r.ReportOptions()->Description()->SetText(kExamTexts.line1 + "\r\n" + kExamTexts.line2);
+    auto* group = dynamic_cast<TpgwGroupHeader*>(r.FindObject("GroupHeader1"));
+    auto* memo = dynamic_cast<TRcMemo*>(r.FindObject("Memo1"));
+    ASSERT_TRUE(group && memo);
+    group->SetCondition(kExamTexts.condition);
+    group->SetOutlineText(kExamTexts.condition);
+    memo->Font()->SetName(kExamTexts.font);
+    r.SaveToFile(tmp.File("set.pg3"));
+    TpgwReport back(nullptr);
+    ASSERT_TRUE(back.LoadFromFile(tmp.File("set.pg3")));
+    ExpectEncodingTexts(back, kExamTexts);
+}
+
+// The file is written by one writer: its 8-bit strings are all legacy bytes or all UTF-8.
+// Legacy bytes that happen to form UTF-8 keep their legacy meaning.
+TEST_F(TemplateEncoding, LegacyBytesThatAlsoReadAsUtf8StayLegacy) {
+    struct Case {
+        const char* what;
+        EncodingTexts texts;
+    };
+    // "医影" and "页位" are D2 BD D3 B0 and D2 B3 CE BB: two-byte UTF-8 sequences as well.
+    const Case cases[] = {
+        {"every string UTF-8 by chance", {"医影", "页位", "医", "影", "页位", "位"}},
+        {"one string UTF-8 by chance",
+         {"医影", "超声科", "按检查医生分组", "含小计与总计", "宋体", "检查医生"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TpgwReport r(nullptr);
+        LoadText(r, EncodingTemplate(c.texts, true));
+        ExpectEncodingTexts(r, c.texts);
+    }
+    // And a file that mixes a legacy string into UTF-8 ones is legacy throughout: the UTF-8
+    // strings come out as the mojibake any legacy reader makes of them.
+    std::string mixed = EncodingTemplate(kExamTexts, false);
+    const std::string author = "ReportOptions.Author=\"" + kExamTexts.author + "\"";
+    mixed.replace(mixed.find(author), author.size(),
+                  "ReportOptions.Author=\"" + Utf8ToCodePage(kExamTexts.author) + "\"");
+    TpgwReport r(nullptr);
+    LoadText(r, mixed);
+    EXPECT_EQ(r.ReportOptions()->Author(), kExamTexts.author);
+    EXPECT_NE(r.ReportOptions()->Name(), kExamTexts.name);
+}
+
+} // namespace
