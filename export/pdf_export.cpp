@@ -34,6 +34,11 @@
 
 namespace {
 
+// Line width of the stroke that emboldens a face without a bold one, as a share of the font
+// size. The screen draws such glyphs twice, a pixel apart; at 96 dpi this width weighs as much
+// for captions and findings of about 12 points, a little more in a thin family, less in a heavy.
+constexpr double kSyntheticBoldStroke = 0.02;
+
 // Memo text output holds it for a whole memo, after the text-drawing lock.
 std::recursive_mutex& PDFLock() {
     static std::recursive_mutex lock;
@@ -964,7 +969,22 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
         const int s = font.Size();
         const std::string size = " " + std::to_string(s) + " Tf";
         op(primaryFont.ResourceName + size);
-        op(ColorToPdf(font.Color() == clNone ? TColor(0) : font.Color()) + " rg");
+        const std::string textColor = ColorToPdf(font.Color() == clNone ? TColor(0) : font.Color());
+        op(textColor + " rg");
+        // A family without a bold face (the CJK ones) is emboldened as the screen does it:
+        // the glyphs are filled and stroked in the text colour. The embedded face is the
+        // regular one, so the ",Bold" in its name alone would leave the text regular.
+        bool stroking = false, strokeSet = false;
+        const auto emboldenFor = [&](const TpgwPDFFont& f) {
+            const bool want = f.Face().SyntheticBold();
+            if (want && !strokeSet) {
+                op(textColor + " RG");
+                op(Num(s * kSyntheticBoldStroke) + " w");
+                strokeSet = true;
+            }
+            if (want != stroking) op(want ? "2 Tr" : "0 Tr");
+            stroking = want;
+        };
         const double cs = memo.CharSpacing() * 0.75;
         if (cs != 0) op(Num(cs) + " Tc");
         dt.SetSpacing(0, memo.CharSpacing(), memo.LineSpacing());
@@ -997,6 +1017,7 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
 
             op("BT");
             op(Num(x) + " " + Num(y) + " Td");
+            emboldenFor(primaryFont);
             // A line is shaped in the memo's face; characters it lacks come from the CJK
             // fallback face, a font of its own switched inside the text object.
             const std::vector<TShapedRun>& runs =
@@ -1011,6 +1032,7 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
                     if (!hex.empty()) op("<" + hex + "> Tj");
                     hex.clear();
                     op(target->ResourceName + size);
+                    emboldenFor(*target);
                     current = target;
                 }
                 hex += target->GlyphHex(run.Glyphs, run.Texts);
@@ -1027,6 +1049,7 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
                 op(Num(x) + " " + Num(y - u) + " m");
                 op(Num(x + lw * 0.75) + " " + Num(y - u) + " l");
                 op("S");
+                strokeSet = false;
             }
         }
     }

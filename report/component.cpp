@@ -590,6 +590,8 @@ void TpgwDialogComponent::Draw(TCanvas& canvas, double, double, double, double) 
 TpgwCustomReport::TpgwCustomReport(TComponent* owner) : TpgwComponent(owner) {
     errors_.SetSorted(true);
     errors_.SetDuplicates(dupIgnore);
+    warnings_.SetSorted(true);
+    warnings_.SetDuplicates(dupIgnore);
 }
 
 TpgwCustomReport::~TpgwCustomReport() {

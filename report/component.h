@@ -299,6 +299,9 @@ public:
 
     // Sorted, duplicates ignored: messages of loading and preparing.
     TStringList& Errors() { return errors_; }
+    // Sorted, duplicates ignored: what a run could not do but printed without (a missing
+    // picture file); the run still succeeds. Emptied when a run starts.
+    TStringList& Warnings() { return warnings_; }
     // The serializer reading the report, while one does.
     TpgwXMLSerializer* CurrentSerializer() const { return currentSerializer_; }
     void SetCurrentSerializer(TpgwXMLSerializer* serializer) { currentSerializer_ = serializer; }
@@ -339,5 +342,6 @@ public:
 
 private:
     TStringList errors_;
+    TStringList warnings_;
     TpgwXMLSerializer* currentSerializer_ = nullptr;
 };

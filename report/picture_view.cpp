@@ -174,10 +174,16 @@ void TpgwPictureView::FetchData() {
         // Stored names come from Windows: either separator, any letter case; a drive-letter
         // path names nothing here and counts as missing.
         const std::string path = name.empty() ? std::string() : ResolveFileCase(name);
-        if (!path.empty() && FileExists(path))
+        if (!path.empty() && FileExists(path)) {
             picture_->LoadFromFile(path);
-        else
+        } else {
             picture_->Clear();
+            // The frame prints empty either way; the run says which file it lacked.
+            if (TpgwCustomReport* report = Report())
+                report->Warnings().Add((Name().empty() ? std::string() : Name() + ": ") +
+                                       "picture file not found: " +
+                                       (name.empty() ? fileLink_ : name));
+        }
     } else if (HasDataField() && DataSet()->IsBlobField(DataField())) {
         TMemoryStream blob;
         DataSet()->CopyBlobTo(DataField(), blob);

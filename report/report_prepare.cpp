@@ -51,6 +51,7 @@ bool TpgwReport::BuildPreparedPages(bool clearLastReport) {
         return false;
     if (clearLastReport && previewPages_) previewPages_->Clear();
     Errors().Clear();
+    Warnings().Clear();
     terminated_ = false;
     bool result = false;
 

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "engine/png_object.h"
+#include "engine/tests/engine_fixture.h"
+#include "report/band.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/bitmap.h"
@@ -334,4 +336,40 @@ TEST(PictureLoading, PngByContentAndDamagedPngRaises) {
     EXPECT_EQ(view->LoadPictureData(iconStream, true), 0);
     EXPECT_STREQ(view->Picture()->Graphic()->ClassName(), "TIcon");
     EXPECT_EQ(view->Picture()->Width(), 6);
+}
+
+// A picture file that is not there: every row prints its empty frame, the run succeeds, and its
+// warnings name the file once; the next run, with the file in place, has none.
+namespace {
+class MissingPictureRun : public EngineFixture {};
+} // namespace
+
+TEST_F(MissingPictureRun, NamesTheMissingFileOnceAndStillPrints) {
+    Load("rows.pg3");
+    const std::string dir = GetTempDir() + "/lumetra_missing_" + std::to_string(::getpid());
+    ForceDirectories(dir);
+    const std::string file = dir + "/exam1.jpg";
+    auto* row = Find<TpgwDataBand>("Row");
+    auto* picture = new TpgwPictureView(row);
+    picture->SetParent(row);
+    picture->SetName("ExamPicture");
+    picture->SetBounds(200, 0, 40, 20);
+    picture->SetFileLink(file);
+
+    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+    EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+    EXPECT_EQ(PageCount(), 2);
+    ASSERT_EQ(report->Warnings().Count(), 1) << report->Warnings().Text();
+    EXPECT_EQ(report->Warnings().Strings(0), "ExamPicture: picture file not found: " + file);
+
+    TBitmap bitmap(4, 4);
+    bitmap.SaveToFile(dir + "/exam1.bmp");
+    // The run put the template back as it was: the picture is another object now.
+    picture = Find<TpgwPictureView>("ExamPicture");
+    ASSERT_NE(picture, nullptr);
+    picture->SetFileLink(dir + "/exam1.bmp");
+    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+    EXPECT_EQ(report->Warnings().Count(), 0) << report->Warnings().Text();
+    DeleteFile(dir + "/exam1.bmp");
+    RemoveDir(dir);
 }

@@ -558,6 +558,115 @@ TEST_F(PdfExports, TheDialogHasFourTabsHidesPasswordsAndCancelsWithoutWriting) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// Ink of a grey-scale page (P5 PGM from pdftoppm) or a bitmap within a rectangle: the sum of
+// darkness, 0 to 1 a pixel.
+double PgmInk(const std::string& pgm, const TRect& r) {
+    int width = 0, height = 0, max = 0, consumed = 0;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed) != 3) return -1;
+    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+    double ink = 0;
+    for (int y = r.Top; y < r.Bottom && y < height; ++y)
+        for (int x = r.Left; x < r.Right && x < width; ++x)
+            ink += 1 - pixels[y * width + x] / 255.0;
+    return ink;
+}
+double BitmapInk(TBitmap& bitmap, const TRect& r) {
+    double ink = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            const TColor c = bitmap.Canvas().Pixel(x, y);
+            ink += 1 - (0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c)) / 255;
+        }
+    return ink;
+}
+
+// A CJK family has no bold face: its bold text is filled and stroked, as heavy as the screen
+// draws it; a family with a bold face is written plainly in that face.
+TEST_F(PdfExports, BoldTextOfAFaceWithoutBoldIsEmboldenedAsTheScreenDoes) {
+    ASSERT_EQ(Shell("command -v pdftoppm").Status, 0) << "poppler-utils is not installed";
+    TpgwReportPage* page = Page();
+    struct Line {
+        const char* font;
+        TFontStyles style;
+        const char* text;
+        bool stroked;
+    };
+    const std::vector<Line> lines = {
+        {"宋体", {fsBold}, "超声检查报告单检查所见", true},
+        {"黑体", {fsBold}, "检查结论肝胆脾未见明显异常", true},
+        {"宋体", {}, "超声检查报告单检查所见", false},
+        {"Arial", {fsBold}, "Liver and gallbladder", false},
+        // Latin in the memo's face, the Chinese from the fallback face: only the fallback's
+        // glyphs are stroked, and a second line starts stroking anew after the underline.
+        {"Arial", {fsBold, fsUnderline}, "Bold 肝脏 mixed\n肝脏 second", true},
+    };
+    std::vector<TpgwMemoView*> memos;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TpgwMemoView* memo = Memo(page, 20, 20 + 60 * static_cast<double>(i), 400, 50,
+                                  lines[i].text);
+        memo->Font()->SetName(lines[i].font);
+        memo->Font()->SetSize(12);
+        memo->Font()->SetStyle(lines[i].style);
+        memo->Frame()->SetTyp({});
+        memos.push_back(memo);
+    }
+    filter->SetCompressed(false);
+    const std::string pdf = Export();
+    const std::string ops = PageContent(pdf, 0);
+
+    // Each memo's operators, from its clip to its "Q".
+    std::vector<std::string> memoOps;
+    for (std::size_t at = ops.find("q\r\n"); at != std::string::npos;
+         at = ops.find("q\r\n", at + 1))
+        memoOps.push_back(ops.substr(at, ops.find("Q\r\n", at) - at));
+    ASSERT_EQ(memoOps.size(), lines.size()) << ops;
+    const std::string stroke = Num(12 * 0.02) + " w\r\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].text);
+        EXPECT_EQ(Has(memoOps[i], "2 Tr\r\n"), lines[i].stroked) << memoOps[i];
+        if (!lines[i].stroked) continue;
+        // The stroke has the text's colour and a width from the size, set before the glyphs.
+        EXPECT_TRUE(std::regex_search(
+            memoOps[i], std::regex("0 0 0 RG\r\n" + stroke + R"(2 Tr\r\n(/F\d+ 12 Tf\r\n)?<)")))
+            << memoOps[i];
+    }
+    // The mixed memo: Latin filled, Chinese filled and stroked, Latin filled again, on both
+    // lines; after the underline's own width the stroke's width is set again.
+    EXPECT_TRUE(std::regex_search(
+        memoOps[4],
+        std::regex(R"(<[0-9A-F]+> Tj\r\n/F\d+ 12 Tf\r\n0 0 0 RG\r\n)" + stroke +
+                   R"(2 Tr\r\n<[0-9A-F]+> Tj\r\n/F\d+ 12 Tf\r\n0 Tr\r\n<[0-9A-F]+> Tj)")))
+        << memoOps[4];
+    EXPECT_TRUE(std::regex_search(
+        memoOps[4], std::regex(R"(S\r\nBT\r\n[\d. ]+Td\r\n/F\d+ 12 Tf\r\n0 0 0 RG\r\n)" + stroke +
+                               R"(2 Tr\r\n)")))
+        << memoOps[4];
+
+    // As heavy as on the screen: the ink of each line near the screen's, where the regular
+    // face's glyphs alone fall some two fifths short. Thin and heavy families differ a little.
+    TempDir dir;
+    const std::string file = dir / "bold.pdf";
+    TempDir::WriteAll(file, pdf);
+    ASSERT_EQ(
+        Shell("pdftoppm -r 96 -f 1 -l 1 -gray '" + file + "' '" + (dir / "page") + "'").Status, 0);
+    std::string pgm;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().extension() == ".pgm") pgm = TempDir::ReadAll(entry.path().string());
+    TBitmap screen(794, 1123, pf24bit);
+    screen.Canvas().Brush().SetColor(clWhite);
+    screen.Canvas().FillRect(TRect{0, 0, 794, 1123});
+    for (TpgwMemoView* memo : memos)
+        memo->Draw(screen.Canvas(), 1, 1, 0, 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(lines[i].text);
+        const int top = 20 + 60 * static_cast<int>(i);
+        const TRect box{10, top - 5, 440, top + 55};
+        const double paper = PgmInk(pgm, box), glass = BitmapInk(screen, box);
+        ASSERT_GT(glass, 50);
+        EXPECT_NEAR(paper / glass, 1.0, 0.15) << paper << " against " << glass;
+    }
+}
+
 TEST_F(PdfExports, EmbeddedFontsPutTheWholeFaceInTheFile) {
     Memo(Page(), 0, 0, 200, 20, "whole face");
     filter->SetCompressed(false);

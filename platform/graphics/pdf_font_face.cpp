@@ -262,6 +262,9 @@ const std::string& TPdfFontFace::FamilyName() const {
 bool TPdfFontFace::Valid() const {
     return d_->glyphCount > 0;
 }
+bool TPdfFontFace::SyntheticBold() const {
+    return d_->screen && d_->screen->synthesizeBold;
+}
 const TOutlineMetrics& TPdfFontFace::Metrics() const {
     return d_->metrics;
 }

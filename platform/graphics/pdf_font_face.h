@@ -49,6 +49,8 @@ public:
 
     const std::string& FamilyName() const; // the resolved family, e.g. "Liberation Sans"
     bool Valid() const;                    // false when no outline face was found
+    // Bold was asked for and the family has no bold face: the screen emboldens the regular one.
+    bool SyntheticBold() const;
     const TOutlineMetrics& Metrics() const;
     bool HasGlyph(char32_t c) const;
     int GlyphCount() const;

@@ -244,11 +244,20 @@ TEST_F(PictureView, FetchDataLoadsTheFileLinkOrTheBlob) {
     ASSERT_FALSE(view->Picture()->Empty());
     EXPECT_STREQ(view->Picture()->Graphic()->ClassName(), "TJPEGImage");
     EXPECT_EQ(view->FileLink(), "[Dir]\\exam\\rpt1.jpg");
+    EXPECT_EQ(report.Warnings().Count(), 0);
+    view->SetName("Scan");
     for (const char* missing : {"D:\\exam\\RPT1.JPG", "[Dir]/Exam/none.jpg"}) {
         view->SetFileLink(missing);
         view->FetchData();
         EXPECT_TRUE(view->Picture()->Empty()) << missing;
     }
+    // Each missing file is named as it was looked for, once however often; no error.
+    view->FetchData();
+    EXPECT_EQ(report.Errors().Count(), 0);
+    ASSERT_EQ(report.Warnings().Count(), 2) << report.Warnings().Text();
+    EXPECT_EQ(report.Warnings().Strings(0),
+              "Scan: picture file not found: " + dir + "/Exam/none.jpg");
+    EXPECT_EQ(report.Warnings().Strings(1), "Scan: picture file not found: D:\\exam\\RPT1.JPG");
     view->SetFileLink("[Dir]/Exam/bad.jpg");
     EXPECT_THROW(view->FetchData(), EInvalidGraphic);
 

@@ -162,6 +162,9 @@ int Run(const Arguments& args) {
     ApplyVariables(report, args.DataOptions);
 
     const bool prepared = report.BuildPreparedPages();
+    // Warnings leave the exit status as it is.
+    for (int i = 0; i < report.Warnings().Count(); ++i)
+        std::fprintf(stderr, "pgwprep: warning: %s\n", report.Warnings().Strings(i).c_str());
     if (!prepared || report.Errors().Count() > 0) {
         if (report.Errors().Count() == 0) report.Errors().Add("The report was not prepared");
         PrintErrors(report.Errors());
