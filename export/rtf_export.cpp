@@ -70,6 +70,12 @@ std::string fontTableName(const std::string& name) {
     return out;
 }
 
+// The face as the font table names it: the installed family the layout measured the text with
+// (a Windows name like "宋体" would make the reader substitute a face of other widths).
+std::string rtfLayoutFaceName(const std::string& name) {
+    return fontTableName(ResolveFontFace(name));
+}
+
 void appendHex(std::string& out, const std::uint8_t* data, std::size_t size) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t i = 0; i < size; ++i) {
@@ -410,7 +416,7 @@ void TpgwRTFExport::CollectTables() {
             // A rich object's cell opens with its style's font words too.
             if (object->IsText && style) {
                 addColor(colorEntry(style->Font.Color()));
-                addFont(fontTableName(style->Font.Name()), num(style->Charset));
+                addFont(rtfLayoutFaceName(style->Font.Name()), num(style->Charset));
                 if (object->HTMLTags && !object->IsRichText) collectTagColors(*object);
             }
         }
@@ -651,15 +657,19 @@ void TpgwRTFExport::writeLine(TStream& out, const std::string& line) {
     out.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
-void TpgwRTFExport::writeSection(TStream& out, int page) {
+std::string TpgwRTFExport::sectionWords(int page) const {
     const TpgwIEMatrix& m = *matrix_;
-    writeLine(out, "\\pgwsxn" + num(rounded(m.PageWidth(page) * 15.02)) + "\\pghsxn" +
-                       num(rounded(m.PageHeight(page) * 15.02)) + "\\marglsxn" +
-                       num(rounded(m.PageLeftMargin(page) * 56.48)) + "\\margrsxn" +
-                       num(rounded(m.PageRightMargin(page) * 56.48)) + "\\margtsxn" +
-                       num(rounded(m.PageTopMargin(page) * 56.48)) + "\\margbsxn" +
-                       num(rounded(m.PageBottomMargin(page) * 56.48)));
-    if (m.PageOrientation(page) == poLandscape) writeLine(out, "\\lndscpsxn");
+    return "\\pgwsxn" + num(rounded(m.PageWidth(page) * 15.02)) + "\\pghsxn" +
+           num(rounded(m.PageHeight(page) * 15.02)) + "\\marglsxn" +
+           num(rounded(m.PageLeftMargin(page) * 56.48)) + "\\margrsxn" +
+           num(rounded(m.PageRightMargin(page) * 56.48)) + "\\margtsxn" +
+           num(rounded(m.PageTopMargin(page) * 56.48)) + "\\margbsxn" +
+           num(rounded(m.PageBottomMargin(page) * 56.48));
+}
+
+void TpgwRTFExport::writeSection(TStream& out, int page) {
+    writeLine(out, sectionWords(page));
+    if (matrix_->PageOrientation(page) == poLandscape) writeLine(out, "\\lndscpsxn");
 }
 
 void TpgwRTFExport::WriteDocument(TStream& out) {
@@ -753,9 +763,18 @@ bool TpgwRTFExport::writeRows(TStream& out, Pass pass) {
         // No section follows the last page: the white object reaches below it.
         if (pass == Pass::Body && exportPageBreaks_ && currentPage_ + 1 < m.PageCount() &&
             m.YPosition(r) >= m.PageBottom(currentPage_)) {
-            writeLine(out, "\\pard\\sect");
+            // The break needs a paragraph of its own after the page's table: at the default
+            // size it would not fit below the page's last row and every later page would start
+            // lower; a 2-twip line fits in what the margins leave over. Between pages of one
+            // size the break is a page break after that paragraph: Writer moves a break that
+            // ends the paragraph right after a table, a section break too, a few rows down.
+            const bool sameSection =
+                sectionWords(currentPage_ + 1) == sectionWords(currentPage_) &&
+                m.PageOrientation(currentPage_ + 1) == m.PageOrientation(currentPage_);
+            writeLine(out, std::string("\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0") +
+                               (sameSection ? "\\par\\page" : "\\sect"));
             ++currentPage_;
-            writeSection(out, currentPage_);
+            if (!sameSection) writeSection(out, currentPage_);
             if (currentPage_ == m.PageCount() - 1) factor_ = 14.5;
             // The row at the boundary is the next page's top margin, unless something begins
             // in it (a page without a top margin).
@@ -844,7 +863,7 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight) 
     else
         text = EncodeText(EscapeText(plain));
 
-    std::string words = "\\f" + num(fontNumber(fontTableName(font.Name()))) + "\\fs";
+    std::string words = "\\f" + num(fontNumber(rtfLayoutFaceName(font.Name()))) + "\\fs";
     words += plain.empty() ? num(std::min(rowHeight / 15, 20)) : num(font.Size() * 2);
     if (font.Style().Contains(fsItalic)) words += "\\i";
     if (font.Style().Contains(fsBold)) words += "\\b";

@@ -2,9 +2,10 @@
 // The RTF export: the prepared pages as one Rich Text Format document in which every page is a
 // run of table rows. The layout matrix turns the objects of all pages into one grid; each grid
 // row becomes a table row whose cells carry an object's text and format, its borders and fill,
-// or its picture. Page boundaries become sections with the next page's size and margins; page
-// headers and footers stay in the flow, go into the document's header and footer, or are left
-// out. Rich text views stay rich: their own font and colour tables join the document's.
+// or its picture. Page boundaries become page breaks, or sections with the next page's size and
+// margins where those change; page headers and footers stay in the flow, go into the document's
+// header and footer, or are left out. Fonts are named by the installed faces the layout measured
+// with. Rich text views stay rich: their own font and colour tables join the document's.
 
 #include <cstdint>
 #include <ctime>
@@ -61,7 +62,7 @@ public:
     // Pictures as enhanced metafiles (default); off: as bitmaps in a Windows metafile.
     bool ExportEMF() const { return exportEMF_; }
     void SetExportEMF(bool v) { exportEMF_ = v; }
-    // A new section at every page boundary (default on).
+    // A break at every page boundary (default on).
     bool ExportPageBreaks() const { return exportPageBreaks_; }
     void SetExportPageBreaks(bool v) { exportPageBreaks_ = v; }
     // Off: only text objects are exported (default on).
@@ -113,6 +114,7 @@ private:
     void collectTagColors(const TpgwIEMObject& object);
 
     void writeLine(TStream& out, const std::string& line);
+    std::string sectionWords(int page) const;
     void writeSection(TStream& out, int page);
     // False when the user cancelled.
     bool writeRows(TStream& out, Pass pass);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,7 @@
 #include "platform/core/tests/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/graphics/picture.h"
 #include "platform/graphics/windows_metafile.h"
 #include "platform/ui/message_reporter.h"
@@ -269,21 +271,71 @@ TEST_F(RtfExports, PageBoundariesBecomeSectionsAndKeepRowsThatStartThere) {
     Memo(second, 0, 30, 100, 20, "below on two");
 
     std::string rtf = Export();
-    EXPECT_EQ(Count(rtf, "\\pard\\sect"), 1);
-    EXPECT_TRUE(Has(rtf, "\\pard\\sect\r\n\\pgwsxn16867\\pghsxn11926\\marglsxn0\\margrsxn0"
-                         "\\margtsxn0\\margbsxn565\r\n\\lndscpsxn\r\n"))
+    const std::string join = "\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0\\sect";
+    EXPECT_EQ(Count(rtf, "\\sect\r\n"), 1);
+    EXPECT_TRUE(Has(rtf, join + "\r\n\\pgwsxn16867\\pghsxn11926\\marglsxn0\\margrsxn0"
+                                "\\margtsxn0\\margbsxn565\r\n\\lndscpsxn\r\n"))
         << rtf;
     for (const char* text : {"top of one", "top of two", "below on two"})
         EXPECT_TRUE(Has(rtf, text)) << text << "\n" << rtf;
-    EXPECT_LT(rtf.find("\\pard\\sect"), rtf.find("top of two"));
+    EXPECT_LT(rtf.find(join), rtf.find("top of two"));
     // 15 twips per unit on the first page, 14.5 on the last.
-    EXPECT_LT(rtf.find("\\trrh-300"), rtf.find("\\pard\\sect"));
-    EXPECT_GT(rtf.find("\\trrh-290"), rtf.find("\\pard\\sect"));
+    EXPECT_LT(rtf.find("\\trrh-300"), rtf.find(join));
+    EXPECT_GT(rtf.find("\\trrh-290"), rtf.find(join));
 
     filter->SetExportPageBreaks(false);
     rtf = Export();
     EXPECT_FALSE(Has(rtf, "\\sect"));
+    EXPECT_FALSE(Has(rtf, "\\page\r\n"));
     EXPECT_TRUE(Has(rtf, "top of two"));
+}
+
+// Between pages of one size the join is a page break in a paragraph too low to add height, and
+// the next page's section words are not repeated; a page of another size still starts a section.
+TEST_F(RtfExports, PagesOfOneSizeJoinByAPageBreakThatAddsNoHeight) {
+    for (int i = 0; i < 3; ++i) {
+        TpgwReportPage* page = NewPage();
+        for (int top = 0; top <= 1000; top += 40)
+            Memo(page, 0, top, 300, 20, "page " + std::to_string(i + 1) + " row " + std::to_string(top / 40));
+    }
+    TpgwReportPage* wide = NewPage();
+    wide->SetOrientation(poLandscape);
+    wide->SetWidth(1123);
+    wide->SetHeight(794);
+    Memo(wide, 0, 0, 300, 20, "wide page");
+
+    const std::string rtf = Export();
+    const std::string paragraph = "\r\n\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0";
+    EXPECT_EQ(Count(rtf, paragraph + "\\par\\page\r\n\\trowd"), 2) << rtf;
+    EXPECT_EQ(Count(rtf, paragraph + "\\sect\r\n\\pgwsxn16867\\pghsxn11926"), 1) << rtf;
+    EXPECT_EQ(Count(rtf, "\\pgwsxn"), 2);
+    EXPECT_LT(rtf.find("page 3 row 25"), rtf.find("\\sect\r\n"));
+    EXPECT_GT(rtf.find("wide page"), rtf.find("\\sect\r\n"));
+}
+
+// Each face in the font table is the family the layout measured the text with, so that a reader
+// draws the widths the cells were made for; a name that is not installed is the measurer's
+// default too.
+TEST_F(RtfExports, TheFontTableNamesTheFacesTheLayoutUsed) {
+    TpgwReportPage* page = NewPage();
+    const std::vector<std::string> requested = {"宋体", "黑体", "Arial", "No Such Face 7"};
+    for (std::size_t i = 0; i < requested.size(); ++i)
+        Memo(page, 0, 30.0 * static_cast<double>(i), 300, 20, "13240.18 #" + std::to_string(i))
+            ->Font()->SetName(requested[i]);
+
+    const std::string rtf = Export();
+    const std::vector<std::string> fonts = TableEntries(rtf, "{\\fonttbl");
+    for (std::size_t i = 0; i < requested.size(); ++i) {
+        SCOPED_TRACE(requested[i]);
+        const std::string face = TFontMeasurer::Get(requested[i], {}, 16)->FaceName();
+        const auto entry = std::find(fonts.begin(), fonts.end(), face);
+        ASSERT_NE(entry, fonts.end()) << rtf.substr(0, 300);
+        const std::string words = "{\\f" + std::to_string(entry - fonts.begin()) + "\\fs20";
+        const std::string cells = RowWith(rtf, "13240.18 #" + std::to_string(i)).Cells;
+        EXPECT_TRUE(Has(cells, words)) << cells;
+    }
+    for (const std::string& name : fonts)
+        EXPECT_EQ(name.find("\\'"), std::string::npos) << name;
 }
 
 TEST_F(RtfExports, HeaderAndFooterModes) {
@@ -377,7 +429,7 @@ TEST_F(RtfExports, RichTextJoinsTheDocumentTablesAndKeepsItsFormats) {
 
     const std::vector<std::string> fonts = TableEntries(rtf, "{\\fonttbl");
     ASSERT_GE(fonts.size(), 12u);
-    EXPECT_EQ(fonts[0], "Verdana");
+    EXPECT_EQ(fonts[0], ResolveFontFace("Verdana"));
     const std::string sourceBody = source.substr(source.find("\\viewkind4"));
     EXPECT_EQ(FormatSequence(fragment, fonts, TableEntries(rtf, "{\\colortbl;")),
               FormatSequence(sourceBody, TableEntries(source, "{\\fonttbl"),
@@ -662,6 +714,36 @@ for para in root.iter(q('text', 'p')):
         show(span.tail or '', ps)
 )PY";
 
+// Three pages filled to their bottom as LibreOffice lays them out: the joins add no height, so
+// Writer shows three pages, each starting with its own first row and ending with its last.
+TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
+        GTEST_SKIP() << "soffice or poppler-utils is missing: scripts/setup installs "
+                        "libreoffice-writer-nogui and poppler-utils";
+    for (int i = 1; i <= 3; ++i) {
+        TpgwReportPage* page = NewPage();
+        for (int top = 0; top <= 1000; top += 40)
+            Memo(page, 0, top, 300, 20, "p" + std::to_string(i) + "r" + std::to_string(top / 40));
+    }
+    const TempDir dir;
+    TempDir::WriteAll(dir / "pages.rtf", Export());
+    int status = -1;
+    const std::string log =
+        RunTool("cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" + dir.Path() +
+                    "/profile --headless --convert-to pdf pages.rtf",
+                &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string pdf = dir / "pages.pdf";
+    EXPECT_TRUE(Has(RunTool("pdfinfo '" + pdf + "'"), "Pages:           3"));
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string text =
+            RunTool("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' -");
+        EXPECT_TRUE(Has(text, "p" + n + "r0")) << text;
+        EXPECT_TRUE(Has(text, "p" + n + "r25")) << text;
+    }
+}
+
 // The fixture as LibreOffice reads it, with pictures as EMF and as bitmaps in a metafile: every
 // memo's text, Chinese beyond U+7FFF too, and the pictures as images; and the rich text of the
 // golden file with its fonts, colours and highlight. One test: soffice is slow to start.
@@ -725,7 +807,9 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
     ASSERT_EQ(status, 0) << log;
     const std::string runs =
         RunTool("python3 '" + (dir / "runs.py") + "' '" + (dir / "rich.odt") + "'");
-    EXPECT_EQ(runs, "memo first|#008000|normal|-|Verdana\n"
+    // The memo's own face is the one the layout used; the rich text keeps the faces it names.
+    EXPECT_EQ(runs, "memo first|#008000|normal|-|" + ResolveFontFace("Verdana") +
+                        "\n"
                     "Red Arial one|#ff0000|normal|-|Arial\n"
                     "Blue serif ten|#0064c8|bold|-|Liberation Serif\n"
                     "宋体 green zero|#008000|normal|-|宋体\n"
