@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -24,6 +26,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/emf_writer.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/ui/containers.h"
@@ -204,6 +207,22 @@ void makeFolder(const std::string& folder) {
         throw EInOutError("Cannot create folder \"" + folder + "\". " + std::strerror(errno));
 }
 
+// The installed faces a report font is laid out with: the face its name resolves to, and for
+// Chinese the face the measurer draws those characters from. A reader given the template's
+// name (which may not be installed) substitutes a face of other widths and cuts off text.
+struct OdfFaces {
+    std::string Latin;
+    std::string Asian;
+};
+
+OdfFaces odfFaces(const TFont& font) {
+    OdfFaces faces;
+    const auto measurer = TFontMeasurer::Get(font.Name(), font.Style(), 16);
+    faces.Latin = measurer ? measurer->FaceName() : ResolveFontFace(font.Name());
+    faces.Asian = measurer && measurer->UsesFallback(U'\u4E2D') ? CjkFallbackFace() : faces.Latin;
+    return faces;
+}
+
 // An object's text as a cell holds it: the lines joined with CR (line feeds dropped), as
 // UTF-8. Characters XML cannot carry (control characters, lone surrogates) are left out, or
 // the whole package would be unreadable.
@@ -224,6 +243,22 @@ std::string cellText(const TWideStrings& lines) {
             if (c < 0x20 && c != '\t' && c != '\r') continue;
             AppendUtf8(out, c);
         }
+    }
+    return out;
+}
+
+// A cell's text as paragraph content: a reader folds raw line ends into blanks, so the lines
+// are kept apart by line-break elements, or for a spreadsheet (which drops those) by closing
+// the paragraph and opening the next with the same attributes.
+std::string odfParagraphText(std::string_view value, std::string_view lineBreak) {
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = value.find('\r', start);
+        out += EscapeMarkup(std::string(value.substr(start, end - start)));
+        if (end == std::string_view::npos) break;
+        out += lineBreak;
+        start = end + 1;
     }
     return out;
 }
@@ -435,6 +470,9 @@ struct TpgwODFExport::Package {
     // The width text of every column and the height text of every row.
     std::vector<std::string> Columns;
     std::vector<std::string> Rows;
+    // The page of every row: where a page break goes before it; -1 for an empty row of a
+    // page's top margin, which is left out.
+    std::vector<int> RowPage;
     // Extensions of the pictures saved, in their order.
     std::vector<std::string> Pictures;
 
@@ -504,7 +542,8 @@ void TpgwODFExport::writeStyles(const std::string& fileName) {
                "fo:margin-top", FloatToFixedStr(topMargin_ / 10, 3, '.') + "cm")(
                "fo:margin-bottom", FloatToFixedStr(bottomMargin_ / 10, 3, '.') + "cm")(
                "fo:margin-left", FloatToFixedStr(leftMargin_ / 10, 3, '.') + "cm")(
-               "fo:margin-right", FloatToFixedStr(rightMargin_ / 10, 3, '.') + "cm"));
+               "fo:margin-right", FloatToFixedStr(rightMargin_ / 10, 3, '.') + "cm")(
+               "style:print-orientation", orientation_ == poLandscape ? "landscape" : "portrait"));
     x.Close();
     x.Close();
     x.Open("office:master-styles");
@@ -514,12 +553,70 @@ void TpgwODFExport::writeStyles(const std::string& fileName) {
     x.Finish();
 }
 
+void TpgwODFExport::placeRows(Package& package, std::vector<double>& heights) const {
+    const TpgwIEMatrix& m = *matrix_;
+    const auto emptyRow = [&m](int r) {
+        for (int c = 0; c < m.GridWidth(); ++c)
+            if (m.Cell(c, r) >= 0) return false;
+        return true;
+    };
+    // Below a page break, the empty rows down to the page's top margin: the reader's page
+    // starts at its margin already, and keeping them pushes the page's last rows onto the
+    // next one.
+    int page = 0;
+    double marginEnd = -1;
+    for (int r = 0; r + 1 < m.GridHeight(); ++r) {
+        if (page < m.PageCount() && m.PageBottom(page) <= m.YPosition(r)) {
+            ++page;
+            const int marginPage = page < m.PageCount() ? page : page - 1;
+            if (exportPageBreaks_)
+                marginEnd = m.PageBottom(page - 1) + m.PageTopMargin(marginPage) * 96 / 25.4;
+        }
+        const bool margin = m.YPosition(r + 1) <= marginEnd + 0.5 && emptyRow(r);
+        package.RowPage.push_back(margin ? -1 : page);
+    }
+    if (!exportPageBreaks_) return;
+
+    // The readers give no row less than their minimum height and round the rest;
+    // a page whose rows then outgrow the page's body (less a little room for the paragraph
+    // after the last table) is scaled down to fit, or its last rows go onto a page of their
+    // own and leave it empty.
+    constexpr double minRow = 0.045 * 37.82;
+    const double body = pageHeight_ - (topMargin_ + bottomMargin_) * 96 / 25.4 - 0.1 * 37.82;
+    for (std::size_t first = 0; first < heights.size();) {
+        std::size_t last = first;
+        while (last < heights.size() &&
+               (package.RowPage[last] < 0 || package.RowPage[last] == package.RowPage[first]))
+            ++last;
+        double total = 0;
+        for (std::size_t r = first; r < last; ++r) {
+            if (package.RowPage[r] < 0) continue;
+            heights[r] = std::max(heights[r], minRow);
+            total += heights[r];
+        }
+        if (total > body) {
+            double fixed = 0;
+            for (std::size_t r = first; r < last; ++r)
+                if (package.RowPage[r] >= 0 && heights[r] <= minRow) fixed += heights[r];
+            const double scale = std::max(0.0, (body - fixed) / (total - fixed));
+            for (std::size_t r = first; r < last; ++r)
+                if (package.RowPage[r] >= 0 && heights[r] > minRow)
+                    heights[r] = std::max(minRow, heights[r] * scale);
+        }
+        first = last;
+    }
+}
+
 void TpgwODFExport::writeContent(Package& package) {
     const TpgwIEMatrix& m = *matrix_;
     for (int i = 0; i + 1 < m.GridWidth(); ++i)
         package.Columns.push_back(cm(m.XPosition(i + 1) - m.XPosition(i)));
+    std::vector<double> heights;
     for (int i = 0; i + 1 < m.GridHeight(); ++i)
-        package.Rows.push_back(cm(m.YPosition(i + 1) - m.YPosition(i)));
+        heights.push_back(m.YPosition(i + 1) - m.YPosition(i));
+    placeRows(package, heights);
+    for (const double height : heights)
+        package.Rows.push_back(cm(height));
 
     TFileStream file(package.Path("content.xml"), fmCreate);
     TpgwODFPart x(file);
@@ -531,8 +628,11 @@ void TpgwODFExport::writeContent(Package& package) {
 
     // Every font name once, in the order of a case-insensitive sorted list.
     std::vector<std::string> fonts;
-    for (int i = 0; i < m.StyleCount(); ++i)
-        fonts.push_back(m.StyleAt(i)->Font.Name());
+    for (int i = 0; i < m.StyleCount(); ++i) {
+        const OdfFaces faces = odfFaces(m.StyleAt(i)->Font);
+        fonts.push_back(faces.Latin);
+        fonts.push_back(faces.Asian);
+    }
     std::sort(fonts.begin(), fonts.end(), [](const std::string& a, const std::string& b) {
         const int c = AnsiCompareText(a, b);
         return c != 0 ? c < 0 : a < b;
@@ -560,15 +660,67 @@ void TpgwODFExport::writeContent(Package& package) {
 
 namespace {
 
+// The decimals and digit grouping a numeric display format shows, as the number style of its
+// cells; decimals -1 when the format says nothing readable about them.
+struct OdfNumberShape {
+    int Decimals = -1;
+    bool Grouping = false;
+};
+
+OdfNumberShape odfNumberShape(const TpgwFormat& format) {
+    OdfNumberShape shape;
+    if (format.Kind() != fkNumeric) return shape;
+    const std::string& f = format.FormatStr();
+    if (f.starts_with('%')) {
+        // printf-like: "%2.2f", "%10.0n"; n and m group thousands.
+        const std::size_t end = f.find_first_of("dfgemnDFGEMN", 1);
+        if (end == std::string::npos) return shape;
+        const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(f[end])));
+        const std::size_t dot = f.find('.', 1);
+        shape.Decimals = 0;
+        if (dot != std::string::npos && dot < end)
+            shape.Decimals = std::clamp(std::atoi(f.c_str() + dot + 1), 0, 15);
+        else if (kind == 'f' || kind == 'n' || kind == 'm')
+            shape.Decimals = 2;
+        if (kind == 'd') shape.Decimals = 0;
+        if (kind == 'g' || kind == 'e') shape.Decimals = -1;
+        shape.Grouping = kind == 'n' || kind == 'm';
+        return shape;
+    }
+    // A picture such as "#,##0.00".
+    if (f.find_first_of("0#") == std::string::npos) return shape;
+    const std::size_t dot = f.find('.');
+    shape.Decimals = 0;
+    if (dot != std::string::npos)
+        for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i)
+            ++shape.Decimals;
+    shape.Grouping = f.find(',') != std::string::npos;
+    return shape;
+}
+
+std::string odfNumberStyleName(const OdfNumberShape& shape) {
+    return "N" + std::to_string(shape.Decimals) + (shape.Grouping ? "g" : "");
+}
+
 Attrs textProperties(const TpgwIEMStyle& style) {
     const TFont& font = style.Font;
+    const OdfFaces faces = odfFaces(font);
+    const std::string size = std::to_string(font.Size()) + "pt";
     Attrs a;
-    a("style:font-name", font.Name())("fo:font-size", std::to_string(font.Size()) + "pt");
+    // The reader lays Chinese text out with the -asian attributes and Latin with the plain
+    // ones; both name the faces our layout measured with, so widths and line breaks agree.
+    a("style:font-name", faces.Latin)("fo:font-size", size);
+    a("style:font-name-asian", faces.Asian)("style:font-size-asian", size);
+    a("style:font-name-complex", faces.Latin)("style:font-size-complex", size);
     if (font.Style().Contains(fsUnderline))
         a("style:text-underline-style", "solid")("style:text-underline-width", "auto")(
             "style:text-underline-color", "font-color");
-    if (font.Style().Contains(fsItalic)) a("fo:font-style", "italic");
-    if (font.Style().Contains(fsBold)) a("fo:font-weight", "bold");
+    if (font.Style().Contains(fsItalic))
+        a("fo:font-style", "italic")("style:font-style-asian", "italic")(
+            "style:font-style-complex", "italic");
+    if (font.Style().Contains(fsBold))
+        a("fo:font-weight", "bold")("style:font-weight-asian", "bold")(
+            "style:font-weight-complex", "bold");
     a("fo:color", hexColor(font.Color()));
     return a;
 }
@@ -606,11 +758,14 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                Attrs()("fo:break-before", "auto")("style:column-width", width + "cm"));
         x.Close();
     }
-    for (const std::string& height :
-         std::set<std::string>(package.Rows.begin(), package.Rows.end())) {
+    std::set<std::string> heights;
+    for (std::size_t r = 0; r < package.Rows.size(); ++r)
+        if (package.RowPage[r] >= 0) heights.insert(package.Rows[r]);
+    for (const std::string& height : heights) {
         x.Open("style:style", Attrs()("style:name", "ro" + height)("style:family", "table-row"));
         x.Leaf("style:table-row-properties",
-               Attrs()("fo:break-before", "auto")("style:row-height", height + "cm"));
+               Attrs()("fo:break-before", "auto")("style:row-height", height + "cm")(
+                   "style:use-optimal-row-height", "false"));
         x.Close();
     }
     x.Open("style:style", Attrs()("style:name", "ro_breaked")("style:family", "table-row"));
@@ -622,20 +777,49 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
     x.Leaf("style:table-properties",
            Attrs()("table:display", "true")("style:writing-mode", "lr-tb"));
     x.Close();
+    // A text document starts every further page's table on a new page.
+    if (text) {
+        x.Open("style:style", Attrs()("style:name", "ta2")("style:family", "table")(
+                                  "style:master-page-name", "PageDef"));
+        x.Leaf("style:table-properties", Attrs()("table:display", "true")(
+                                             "style:writing-mode", "lr-tb")("fo:break-before",
+                                                                            "page"));
+        x.Close();
+    }
     x.Leaf("style:style",
            Attrs()("style:name", "ceb")("style:family", "table-cell")("style:display", "false"));
 
+    // Numbers show the decimals of the report rather than the reader's general format.
+    std::set<std::string> numberStyles;
+    for (int n = 0; n < m.StyleCount(); ++n) {
+        const OdfNumberShape shape = odfNumberShape(m.StyleAt(n)->DisplayFormat);
+        if (shape.Decimals < 0 || !numberStyles.insert(odfNumberStyleName(shape)).second)
+            continue;
+        x.Open("number:number-style", Attrs()("style:name", odfNumberStyleName(shape)));
+        Attrs number;
+        number("number:decimal-places", std::to_string(shape.Decimals))(
+            "number:min-integer-digits", "1");
+        if (shape.Grouping) number("number:grouping", "true");
+        x.Leaf("number:number", number);
+        x.Close();
+    }
+
     for (int n = 0; n < m.StyleCount(); ++n) {
         const TpgwIEMStyle& s = *m.StyleAt(n);
-        x.Open("style:style",
-               Attrs()("style:name", "ce" + std::to_string(n))("style:family", "table-cell")(
-                   "style:parent-style-name", "Default"));
+        Attrs cellStyle;
+        cellStyle("style:name", "ce" + std::to_string(n))("style:family", "table-cell")(
+            "style:parent-style-name", "Default");
+        if (const OdfNumberShape shape = odfNumberShape(s.DisplayFormat); shape.Decimals >= 0)
+            cellStyle("style:data-style-name", odfNumberStyleName(shape));
+        x.Open("style:style", cellStyle);
         if (!text) {
             x.Leaf("style:text-properties", textProperties(s));
             x.Leaf("style:paragraph-properties", paragraphProperties(s));
         }
         Attrs cell;
         cell("fo:background-color", hexColor(s.Color))("style:repeat-content", "false");
+        // A spreadsheet shows a cell's line breaks only in a wrapping cell.
+        if (!text) cell("fo:wrap-option", "wrap");
         if (s.Rotation > 0)
             cell("style:rotation-angle", std::to_string(s.Rotation))("style:rotation-align",
                                                                      "none");
@@ -657,6 +841,16 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
     if (text) {
         x.Leaf("style:style",
                Attrs()("style:name", "pb")("style:family", "paragraph")("style:display", "false"));
+        // The paragraph a text document needs after its last table: too small to spill onto
+        // a page of its own when the last page is full.
+        x.Open("style:style", Attrs()("style:name", "pe")("style:family", "paragraph"));
+        x.Leaf("style:paragraph-properties",
+               Attrs()("fo:line-height", "0.001cm")("fo:margin-top", "0cm")(
+                   "fo:margin-bottom", "0cm"));
+        x.Leaf("style:text-properties",
+               Attrs()("fo:font-size", "1pt")("style:font-size-asian", "1pt")(
+                   "style:font-size-complex", "1pt"));
+        x.Close();
         for (int n = 0; n < m.StyleCount(); ++n) {
             const TpgwIEMStyle& s = *m.StyleAt(n);
             x.Open("style:style",
@@ -682,10 +876,13 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
 void TpgwODFExport::writeTable(TpgwODFPart& x, Package& package) {
     TpgwIEMatrix& m = *matrix_;
     const bool text = documentType_ == "text";
-    x.Open("table:table",
-           Attrs()("table:name", "Table")("table:style-name", "ta1")("table:print", "false"));
-    for (const std::string& width : package.Columns)
-        x.Leaf("table:table-column", Attrs()("table:style-name", "co" + width));
+    const auto openTable = [&x, &package](const std::string& name, const char* style) {
+        x.Open("table:table",
+               Attrs()("table:name", name)("table:style-name", style)("table:print", "false"));
+        for (const std::string& width : package.Columns)
+            x.Leaf("table:table-column", Attrs()("table:style-name", "co" + width));
+    };
+    openTable("Table", "ta1");
 
     // The cells that have nothing of their own are the same every time.
     const std::string empty = text ? "<table:table-cell>" : "<table:table-cell/>";
@@ -700,10 +897,17 @@ void TpgwODFExport::writeTable(TpgwODFPart& x, Package& package) {
             // A cancelled run still closes the table: the package stays whole, only shorter.
             if (progress_->Cancelled()) break;
         }
-        if (page < m.PageCount() && m.PageBottom(page) <= m.YPosition(r)) {
-            ++page;
-            if (exportPageBreaks_)
+        const int rowPage = package.RowPage[static_cast<std::size_t>(r)];
+        if (rowPage < 0) continue;
+        if (rowPage > page) {
+            page = rowPage;
+            // A text document breaks pages only between tables, not at a row.
+            if (exportPageBreaks_ && text) {
+                x.Close();
+                openTable("Table" + std::to_string(page + 1), "ta2");
+            } else if (exportPageBreaks_) {
                 x.Leaf("table:table-row", Attrs()("table:style-name", "ro_breaked"));
+            }
         }
         x.Open("table:table-row", Attrs()("table:style-name", "ro" + package.Rows[r]));
         for (int c = 0; c < m.GridWidth(); ++c) {
@@ -768,12 +972,14 @@ void TpgwODFExport::writeTable(TpgwODFPart& x, Package& package) {
             Attrs paragraph;
             if (text && object->StyleIndex >= 0)
                 paragraph("text:style-name", "p" + std::to_string(object->StyleIndex));
-            x.Leaf("text:p", paragraph, EscapeMarkup(value));
+            x.Leaf("text:p", paragraph,
+                   odfParagraphText(value, text ? "<text:line-break/>" : "</text:p><text:p>"));
             x.Close();
         }
         x.Close();
     }
     x.Close();
+    if (text) x.Leaf("text:p", Attrs()("text:style-name", "pe"));
 }
 
 std::string TpgwODFExport::pictureCell(TpgwIEMObject& object, Package& package) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "export/export_filter.h"
 #include "platform/print/papers.h"
@@ -93,6 +94,7 @@ private:
     void init();
     void freeRun();
     void writeStyles(const std::string& fileName);
+    void placeRows(Package& package, std::vector<double>& heights) const;
     void writeContent(Package& package);
     void writeAutomaticStyles(TpgwODFPart& out, Package& package);
     void writeTable(TpgwODFPart& out, Package& package);

@@ -29,6 +29,7 @@
 #include "platform/core/tests/scoped_env.h"
 #include "platform/core/tests/temp_dir.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/graphics/picture.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
@@ -43,7 +44,8 @@
 
 namespace {
 
-// The table as python's XML parser reads it, one line per row: "break" for a page-break row,
+// The table as python's XML parser reads it, one line per row: "break" for a page-break row
+// or a further page's table,
 // else its cells joined by "|": "." an empty cell, "^" a covered one, "pic" a picture, "[text]"
 // a cell with text (lines joined by "/"), then "*N" for N spanned columns and "=float" for a
 // number. The script fails when a cell's office:value is not what its paragraph shows.
@@ -54,8 +56,19 @@ O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'
 X = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
 D = '{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}'
 root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))
-for row in root.iter(T + 'table-row'):
-    if row.get(T + 'style-name') == 'ro_breaked':
+def para(p):
+    out = p.text or ''
+    for child in p:
+        out += ('\n' if child.tag == X + 'line-break' else ''.join(child.itertext()))
+        out += child.tail or ''
+    return out
+rows = []
+for n, table in enumerate(root.iter(T + 'table')):
+    if n > 0:
+        rows.append(None)
+    rows += list(table.iter(T + 'table-row'))
+for row in rows:
+    if row is None or row.get(T + 'style-name') == 'ro_breaked':
         print('break')
         continue
     cells = []
@@ -71,7 +84,7 @@ for row in root.iter(T + 'table-row'):
         if not paras and value is None:
             cells.append('.')
             continue
-        text = '\n'.join(''.join(p.itertext()) for p in paras)
+        text = '\n'.join(para(p) for p in paras)
         # A line end in an attribute is kept as a reference; in content it reads as LF.
         assert value.replace('\r', '\n') == text, (value, text)
         cell = '[' + text.replace('\n', '/') + ']'
@@ -564,12 +577,181 @@ TEST_F(OdfExports, LibreOfficeReadsTheFixtureTextsAndValues) {
                   6)
             << images;
     }
-    // The numbers arrive as values, shown in the spreadsheet's own way, not as the memo's text.
-    for (const char* value : {"1234\\.5", "2469", "3703\\.5"})
+    // The numbers arrive as values, shown with the decimals of the memo's format.
+    for (const char* value : {"1234\\.50", "2469\\.00", "3703\\.50"})
         EXPECT_TRUE(
             std::regex_search(csv, std::regex(std::string("(^|,)") + value + "(,|\r?\n|$)")))
             << value << "\n"
             << csv;
+}
+
+// Chinese text is laid out by the reader with the -asian attributes, and with the faces our
+// layout measured with rather than the template's names, which the reader may replace by a
+// wider face.
+TEST_F(OdfExports, TextPropertiesNameTheLaidOutFacesForLatinAndChineseText) {
+    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    TpgwReportPage* page = NewPage();
+    TpgwMemoView* caption = Memo(page, 0, 0, 200, 20, "检查医生");
+    caption->Font()->SetName("宋体");
+    caption->Font()->SetSize(12);
+    caption->Font()->SetStyle(TFontStyles{fsBold, fsItalic});
+    const auto measurer = TFontMeasurer::Get("宋体", TFontStyles{fsBold, fsItalic}, 16);
+    ASSERT_TRUE(measurer);
+    const std::string latin = measurer->FaceName();
+    const std::string asian = measurer->UsesFallback(U'中') ? CjkFallbackFace() : latin;
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        const std::string content = Part(Package(*f, f->DocumentType() + ".zip"), "content.xml");
+        for (const std::string& expected :
+             {"style:font-name=\"" + latin + "\" fo:font-size=\"12pt\"",
+              "style:font-name-asian=\"" + asian + "\" style:font-size-asian=\"12pt\"",
+              "style:font-name-complex=\"" + latin + "\" style:font-size-complex=\"12pt\"",
+              std::string("fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" "
+                          "style:font-weight-complex=\"bold\""),
+              std::string("fo:font-style=\"italic\" style:font-style-asian=\"italic\""),
+              "<style:font-face style:name=\"" + asian + "\""})
+            EXPECT_TRUE(Has(content, expected)) << expected;
+        EXPECT_FALSE(Has(content, "宋体"));
+    }
+}
+
+// A memo's lines stay lines: a line-break element in the text document, a paragraph each in
+// the spreadsheet, never a raw line end the reader folds into a blank.
+TEST_F(OdfExports, MemoLinesAreKeptApartInBothDocuments) {
+    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    TpgwReportPage* page = NewPage();
+    Memo(page, 0, 0, 300, 40, "甲状腺形态正常。\r\nCDFI：未见异常。\r\n<end>");
+    struct Case {
+        TpgwODFExport* filter;
+        const char* markup;
+    };
+    for (const Case& c :
+         {Case{odt.get(), "甲状腺形态正常。<text:line-break/>CDFI：未见异常。<text:line-break/>"
+                          "&lt;end&gt;</text:p>"},
+          Case{ods.get(), "<text:p>甲状腺形态正常。</text:p><text:p>CDFI：未见异常。</text:p>"
+                          "<text:p>&lt;end&gt;</text:p>"}}) {
+        SCOPED_TRACE(c.filter->DocumentType());
+        const std::string package = Package(*c.filter, c.filter->DocumentType() + ".zip");
+        ExpectSound(package, c.filter->DocumentType());
+        const std::string content = Part(package, "content.xml");
+        EXPECT_TRUE(Has(content, c.markup)) << content;
+        EXPECT_FALSE(Has(content, "正常。\r")) << "a raw line end in the paragraph";
+        EXPECT_EQ(Table(package), "[甲状腺形态正常。/CDFI：未见异常。/<end>]|.\n");
+    }
+}
+
+// Numeric cells carry the decimals (and grouping) of the memo's display format, so 91.30 does
+// not show as 91.3; a format that says nothing of decimals leaves the reader's own.
+TEST_F(OdfExports, NumericCellsCarryTheNumberStyleOfTheirFormat) {
+    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    struct Case {
+        const char* format;
+        const char* text;
+        const char* style;  // "" for none
+        const char* number;
+    };
+    const Case cases[] = {
+        {"%2.2f", "91.30", "N2", "number:decimal-places=\"2\" number:min-integer-digits=\"1\"/>"},
+        {"%10.0n", "1,234", "N0g",
+         "number:decimal-places=\"0\" number:min-integer-digits=\"1\" number:grouping=\"true\""},
+        {"#,##0.000", "1,234.500", "N3g", "number:decimal-places=\"3\""},
+        {"%g", "91.3", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        Number(page, 0, c.text, ".")->DisplayFormat()->SetFormatStr(c.format);
+        const std::string package = Package(*ods, "numbers.ods");
+        const std::string content = Part(package, "content.xml");
+        EXPECT_TRUE(Has(Table(package), "]=float"));
+        if (*c.style == 0) {
+            EXPECT_FALSE(Has(content, "style:data-style-name")) << content;
+            continue;
+        }
+        EXPECT_TRUE(Has(content, "style:data-style-name=\"" + std::string(c.style) + "\""))
+            << content;
+        EXPECT_TRUE(Has(content, "<number:number-style style:name=\"" + std::string(c.style) +
+                                     "\">\r\n      <number:number " + c.number))
+            << content;
+    }
+}
+
+// A page of the report is a page of the reader's: the top margin below a page break is not
+// repeated as empty rows, a page's rows fit the page's body, and the text document starts
+// every further page with a table that breaks before it and ends with no room for an empty
+// page.
+TEST_F(OdfExports, EveryPageFitsOnePageOfTheReader) {
+    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    for (int p = 0; p < 2; ++p) {
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(10);
+        page->SetBottomMargin(10);
+        // From the top margin down to the bottom one: the page's whole body.
+        Memo(page, 0, 38, 300, 520, "top " + std::to_string(p));
+        Memo(page, 0, 558, 300, 527, "bottom " + std::to_string(p));
+    }
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        const std::string package = Package(*f, f->DocumentType() + ".zip");
+        ExpectSound(package, f->DocumentType());
+        EXPECT_EQ(Table(package), "[top 0]|.\n[bottom 0]|.\nbreak\n[top 1]|.\n[bottom 1]|.\n");
+        const std::string content = Part(package, "content.xml");
+        // A page's two rows together stay within the 27.7 cm between the margins (the margin
+        // row below the break would add 1 cm to the second page).
+        static const std::regex height(R"re(style:name="ro([0-9.]+)")re");
+        std::vector<double> heights;
+        for (auto it = std::sregex_iterator(content.begin(), content.end(), height);
+             it != std::sregex_iterator(); ++it)
+            heights.push_back(std::stod((*it)[1]));
+        ASSERT_EQ(heights.size(), 2u) << content;
+        EXPECT_GT(heights[0] + heights[1], 27.0);
+        EXPECT_LT(heights[0] + heights[1], 27.7) << content;
+    }
+    const std::string text = Part(dir / "text.zip", "content.xml");
+    EXPECT_TRUE(Has(text, "<table:table table:name=\"Table2\" table:style-name=\"ta2\""));
+    EXPECT_TRUE(Has(text, "style:name=\"ta2\" style:family=\"table\""));
+    EXPECT_TRUE(Has(text, "fo:break-before=\"page\""));
+    EXPECT_TRUE(Has(text, "</table:table>\r\n      <text:p text:style-name=\"pe\"/>"));
+    EXPECT_TRUE(Has(Part(dir / "spreadsheet.zip", "styles.xml"),
+                    "style:print-orientation=\"portrait\""));
+}
+
+// What LibreOffice prints: as many pages as the report has, in both documents.
+TEST_F(OdfExports, LibreOfficePrintsAsManyPagesAsTheReport) {
+    if (!HaveTool("soffice") || !HaveTool("pdfinfo") || !HaveReaders())
+        GTEST_SKIP() << "soffice, pdfinfo, unzip, xmllint or python3 is missing: scripts/setup "
+                        "installs libreoffice-calc-nogui, libreoffice-writer-nogui, "
+                        "poppler-utils and the readers";
+    for (int p = 0; p < 3; ++p) {
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(10);
+        page->SetBottomMargin(10);
+        for (int row = 0; row < 50; ++row)
+            Memo(page, 0, 38 + row * 20.94, 300, 20.94,
+                 "p" + std::to_string(p + 1) + " r" + std::to_string(row));
+    }
+    const std::string soffice = "cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" +
+                                dir.Path() + "/profile --headless --convert-to pdf --outdir ";
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        const std::string name = "pages" + f->FileExtension();
+        Package(*f, name);
+        const std::string out = f->DocumentType();
+        int status = -1;
+        const std::string log = RunTool(soffice + out + " " + name, &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string info = RunTool("pdfinfo '" + (dir / (out + "/pages.pdf")) + "'");
+        EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+3\n)"))) << info;
+        // Each page starts where the report's does.
+        const std::string second =
+            RunTool("pdftotext -f 2 -l 2 '" + (dir / (out + "/pages.pdf")) + "' -");
+        EXPECT_TRUE(Has(second, "p2 r0\n")) << second;
+        EXPECT_TRUE(Has(second, "p2 r49\n")) << second;
+    }
 }
 
 } // namespace
