@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/files.h"
+#include "platform/core/format.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
@@ -180,9 +181,10 @@ void TpgwPictureView::FetchData() {
             picture_->Clear();
             // The frame prints empty either way; the run says which file it lacked.
             if (TpgwCustomReport* report = Report())
-                report->Warnings().Add((Name().empty() ? std::string() : Name() + ": ") +
-                                       "picture file not found: " +
-                                       (name.empty() ? fileLink_ : name));
+                report->Warnings().Add(
+                    (Name().empty() ? std::string() : Name() + ": ") +
+                    Format(GetResources().GetText("prPictureMissing"),
+                           {name.empty() ? fileLink_ : name}));
         }
     } else if (HasDataField() && DataSet()->IsBlobField(DataField())) {
         TMemoryStream blob;

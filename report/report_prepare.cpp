@@ -4,6 +4,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/format.h"
+#include "platform/ui/message_reporter.h"
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/ui/form.h"
@@ -124,6 +125,9 @@ bool TpgwReport::BuildPreparedPages(bool clearLastReport) {
         result = false;
         ReportErrors();
     }
+    // A designer's preview says what the pages lack (missing picture files); they still print.
+    if (designer_ && Warnings().Count() > 0 && engineOptions_->NewSilentMode() == simMessageBoxes)
+        MessageBox(nullptr, Warnings().Text(), GetResources().GetText("mbWarning"), MB_ICONWARNING);
     runPutOffCalls();
     return result;
 }

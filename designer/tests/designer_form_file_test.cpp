@@ -42,6 +42,7 @@
 #include "report/module_startup.h"
 #include "report/options.h"
 #include "report/page.h"
+#include "report/picture_view.h"
 #include "report/report.h"
 #include "report/small_windows.h"
 #include "report/template_formats.h"
@@ -911,6 +912,38 @@ TEST_F(DesignerFile, CtrlPOnTheCodePageKeepsTheTypedScript) {
     EXPECT_TRUE(form->Modified());
     // The typing is one undo step, as on leaving the code page.
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo + 1);
+    delete form;
+    form = nullptr;
+}
+
+TEST_F(DesignerFile, ThePreviewSaysWhichLinkedPictureFileIsMissing) {
+    RegisterEngineModule();
+    TpgwReport run(nullptr);
+    Named<TpgwDataPage>(&run, "Data");
+    auto* page = Named<TpgwReportPage>(&run, "Page1");
+    auto* title = Named<TpgwReportTitle>(page, "ReportTitle1");
+    title->SetBounds(0, 0, 700, 60);
+    auto* picture = Named<TpgwPictureView>(title, "Scan");
+    picture->SetBounds(0, 0, 80, 40);
+    const std::string missing = "/nonexistent-lumetra/exam/scan1.jpg";
+    picture->SetFileLink(missing);
+    run.SetOldStyleProgress(true);
+    form = new TpgwDesignerForm(nullptr, &run);
+    run.SetDesigner(form);
+    form->Show();
+    const TpgwPreviewFormFactory before = PreviewFormClass();
+    PreviewFormClass() = [](TComponent* owner) -> TpgwCustomPreviewForm* {
+        return new TCheckingPreviewForm(owner);
+    };
+    TCheckingPreviewForm::shows = 0;
+    recorder->Boxes.clear();
+    form->PreviewCmd->Execute();
+    PreviewFormClass() = before;
+    // The pages still show; one box names the file.
+    EXPECT_EQ(TCheckingPreviewForm::shows, 1);
+    ASSERT_EQ(recorder->Boxes.size(), 1u);
+    EXPECT_NE(recorder->Boxes[0].Text.find(missing), std::string::npos) << recorder->Boxes[0].Text;
+    EXPECT_EQ(recorder->Boxes[0].Caption, GetResources().GetText("mbWarning"));
     delete form;
     form = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "engine/tests/engine_fixture.h"
 #include "report/band.h"
 #include "platform/core/files.h"
+#include "platform/core/format.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
@@ -22,6 +23,7 @@
 #include "report/abstract_bases.h"
 #include "report/picture_view.h"
 #include "report/report.h"
+#include "report/resources.h"
 #include "report/tests/null_doubles.h"
 #include "report/xml_document.h"
 
@@ -360,7 +362,7 @@ TEST_F(MissingPictureRun, NamesTheMissingFileOnceAndStillPrints) {
     EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
     EXPECT_EQ(PageCount(), 2);
     ASSERT_EQ(report->Warnings().Count(), 1) << report->Warnings().Text();
-    EXPECT_EQ(report->Warnings().Strings(0), "ExamPicture: picture file not found: " + file);
+    EXPECT_EQ(report->Warnings().Strings(0), "ExamPicture: " + Format(GetResources().GetText("prPictureMissing"), {file}));
 
     TBitmap bitmap(4, 4);
     bitmap.SaveToFile(dir + "/exam1.bmp");

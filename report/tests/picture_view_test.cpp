@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/core/files.h"
+#include "platform/core/format.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
@@ -17,6 +18,7 @@
 #include "platform/graphics/tests/graphic_samples.h"
 #include "report/line_view.h"
 #include "report/report.h"
+#include "report/resources.h"
 #include "report/tests/golden_image.h"
 #include "report/xml_serializer.h"
 
@@ -256,8 +258,8 @@ TEST_F(PictureView, FetchDataLoadsTheFileLinkOrTheBlob) {
     EXPECT_EQ(report.Errors().Count(), 0);
     ASSERT_EQ(report.Warnings().Count(), 2) << report.Warnings().Text();
     EXPECT_EQ(report.Warnings().Strings(0),
-              "Scan: picture file not found: " + dir + "/Exam/none.jpg");
-    EXPECT_EQ(report.Warnings().Strings(1), "Scan: picture file not found: D:\\exam\\RPT1.JPG");
+              "Scan: " + Format(GetResources().GetText("prPictureMissing"), {dir + "/Exam/none.jpg"}));
+    EXPECT_EQ(report.Warnings().Strings(1), "Scan: " + Format(GetResources().GetText("prPictureMissing"), {std::string("D:\\exam\\RPT1.JPG")}));
     view->SetFileLink("[Dir]/Exam/bad.jpg");
     EXPECT_THROW(view->FetchData(), EInvalidGraphic);
 
