@@ -161,6 +161,7 @@ TpgwADOTable::TpgwADOTable(TComponent* owner) : TpgwCustomTable(owner) {
 }
 
 TpgwADOTable::~TpgwADOTable() {
+    ReleaseMaster();
     SetDataSet(nullptr);
     SetComponent(nullptr);
 }
@@ -248,6 +249,7 @@ TpgwADOQuery::TpgwADOQuery(TComponent* owner)
 }
 
 TpgwADOQuery::~TpgwADOQuery() {
+    ReleaseMaster();
     query_->BeforeOpen = nullptr;
     sqlCopy_->OnChange = nullptr;
     SetDataSet(nullptr);

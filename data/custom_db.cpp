@@ -1,5 +1,6 @@
 #include "data/custom_db.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/properties.h"
@@ -149,10 +150,26 @@ void TpgwCustomDataset::RegisterProperties(TClassBuilder<TpgwCustomDataset>& b) 
 }
 
 void TpgwCustomDataset::SetMaster(TpgwDBDataset* value) {
+    // A data set that follows itself, at once or round a chain, would be its own data source.
+    std::vector<const TpgwDBDataset*> seen;
+    for (const TpgwDBDataset* m = value; m; ) {
+        if (m == this || std::find(seen.begin(), seen.end(), m) != seen.end())
+            throw EpgwError("Circular master reference is not allowed");
+        seen.push_back(m);
+        const auto* custom = dynamic_cast<const TpgwCustomDataset*>(m);
+        m = custom ? custom->Master() : nullptr;
+    }
     if (master_ && master_ != value) RemoveFreeNotification(master_);
     master_ = value;
     if (master_) FreeNotification(master_);
     masterSource_->SetDataSet(master_ ? master_->Source() : nullptr);
+}
+
+void TpgwCustomDataset::ReleaseMaster() {
+    if (master_) RemoveFreeNotification(master_);
+    master_ = nullptr;
+    masterSource_->SetDataSet(nullptr);
+    ApplyMasterSource(nullptr);
 }
 
 std::string TpgwCustomDataset::Filter() const {

@@ -78,6 +78,8 @@ public:
     static void RegisterProperties(TClassBuilder<TpgwCustomDataset>& b);
 
     TpgwDBDataset* Master() const { return master_; }
+    // Raises EpgwError "Circular master reference is not allowed" for this data set itself or
+    // one whose chain of masters leads back to it; Master then stays as it was.
     void SetMaster(TpgwDBDataset* value);
     // The source data set's filter, read and written through.
     std::string Filter() const;
@@ -104,6 +106,9 @@ public:
 protected:
     virtual void ApplyMasterSource(TDataSource*) {}
     virtual void ApplyMasterFields(const std::string&) {}
+    // Lets go of the master before the subclass frees its data set, which the master source
+    // may still be linked to.
+    void ReleaseMaster();
     void Notification(TComponent* component, TOperation operation) override;
 
 private:

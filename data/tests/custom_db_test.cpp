@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,3 +265,85 @@ TEST_F(DesignedDataSets, TheLookupComboMapsAliasesAndOpensItsDataSetOnActivation
 }
 
 } // namespace
+
+namespace {
+
+bool HasCircularMasterError(TpgwReport& report) {
+    for (int i = 0; i < report.Errors().Count(); ++i)
+        if (report.Errors().Strings(i).find("Circular master reference is not allowed") !=
+            std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(CustomDataset, MasterRefusesItselfAndChainsLeadingBack) {
+    // Freed in any order afterwards: none may reach another's freed data set.
+    auto a = std::make_unique<TpgwADOQuery>(nullptr);
+    auto b = std::make_unique<TpgwADOTable>(nullptr);
+    auto c = std::make_unique<TpgwADOQuery>(nullptr);
+    const auto expectCircular = [](TpgwCustomDataset& detail, TpgwDBDataset* master) {
+        TpgwDBDataset* before = detail.Master();
+        try {
+            detail.SetMaster(master);
+            ADD_FAILURE() << "accepted";
+        } catch (const EpgwError& e) {
+            EXPECT_STREQ(e.what(), "Circular master reference is not allowed");
+        }
+        EXPECT_EQ(detail.Master(), before) << "the old master stays";
+    };
+    expectCircular(*a, a.get());
+    expectCircular(*b, b.get());
+    b->SetMaster(a.get());
+    c->SetMaster(b.get());
+    expectCircular(*a, b.get()); // a -> b -> a
+    expectCircular(*a, c.get()); // a -> c -> b -> a
+    EXPECT_EQ(c->MasterSource()->DataSet(), b->Source());
+    a->SetMaster(nullptr);
+    c.reset(); // the detail first
+    a.reset(); // then the master: b lets go of it
+    EXPECT_EQ(b->Master(), nullptr);
+    EXPECT_EQ(b->MasterSource()->DataSet(), nullptr);
+}
+
+TEST_F(DesignedDataSets, AQueryThatIsItsOwnMasterLoadsWithAnErrorAndFreesCleanly) {
+    std::string xml;
+    {
+        TpgwReport source(nullptr);
+        auto* data = new TpgwDataPage(&source);
+        data->SetName("DataPage");
+        for (const char* name : {"Q1", "Q2", "Q3"}) {
+            auto* query = new TpgwADOQuery(&source);
+            query->SetName(name);
+            query->SetUserName(name);
+            query->SetParent(data);
+        }
+        TStringStream out;
+        source.SaveToStream(out);
+        xml = out.DataString();
+    }
+    // Q1 follows itself; Q2 and Q3 follow each other.
+    const auto follow = [&xml](const std::string& name, const std::string& master) {
+        const std::string tag = "Name=\"" + name + "\"";
+        const std::size_t at = xml.find(tag);
+        ASSERT_NE(at, std::string::npos) << xml;
+        xml.insert(at + tag.size(), " Master=\"" + master + "\"");
+    };
+    follow("Q1", "Q1");
+    follow("Q2", "Q3");
+    follow("Q3", "Q2");
+    {
+        TpgwReport report(nullptr);
+        report.EngineOptions()->SetNewSilentMode(simSilent);
+        TStringStream in(xml);
+        report.LoadFromStream(in);
+        EXPECT_TRUE(HasCircularMasterError(report)) << report.Errors().Text();
+        auto* q1 = dynamic_cast<TpgwADOQuery*>(report.FindObject("Q1"));
+        auto* q2 = dynamic_cast<TpgwADOQuery*>(report.FindObject("Q2"));
+        auto* q3 = dynamic_cast<TpgwADOQuery*>(report.FindObject("Q3"));
+        ASSERT_TRUE(q1 && q2 && q3);
+        EXPECT_EQ(q1->Master(), nullptr);
+        EXPECT_TRUE((q2->Master() == q3) != (q3->Master() == q2)) << "one link of the two is kept";
+    } // freeing the report reads nothing freed
+}

@@ -305,12 +305,16 @@ bool IniDocument::Set(std::string_view section, std::string_view ident, std::str
 
 bool IniDocument::EraseSection(std::string_view section) {
     const std::string folded = AnsiLowerCase(TrimView(section));
-    bool changed = false;
-    for (int h = FindSection(folded); h >= 0; h = FindSection(folded)) {
-        lines_.erase(lines_.begin() + h, lines_.begin() + SectionEnd(h));
-        changed = true;
-    }
-    return changed;
+    // One pass over the lines: a file may hold thousands of copies of the section, and erasing
+    // them one by one moves the rest of the file each time.
+    bool inErased = false;
+    const auto kept = std::remove_if(lines_.begin(), lines_.end(), [&](const Line& line) {
+        if (line.kind == Kind::Section) inErased = line.folded == folded;
+        return inErased;
+    });
+    if (kept == lines_.end()) return false;
+    lines_.erase(kept, lines_.end());
+    return true;
 }
 
 bool IniDocument::DeleteKey(std::string_view section, std::string_view ident) {

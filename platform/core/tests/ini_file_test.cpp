@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/exception.h"
 #include "platform/core/safe_file.h"
@@ -266,4 +269,41 @@ TEST(MemIniFile, ChangesReachTheFileOnlyOnUpdate) {
     SafeFileFailure full(ENOSPC);
     EXPECT_THROW(ini.UpdateFile(), EIniFileException);
     EXPECT_EQ(TempDir::ReadAll(name), "; top\r\n[\xBB\xBC\xD5\xDF]\r\nA=1\r\nB=\xB6\xFE\r\n");
+}
+
+TEST(IniFile, EraseSectionRemovesEveryCopyOfTheSection) {
+    // Layout saves and scripts may have left thousands of copies of one section behind; every
+    // one goes (whatever its letter case, with its comments), the sections between them stay.
+    std::string text = "; head\n";
+    std::string expected = text;
+    for (int i = 0; i < 5000; ++i) {
+        text += i % 2 ? "[dup]\n" : " [ DUP ] \r\n";
+        text += "k=" + std::to_string(i) + "\n; comment of copy\n\n";
+        if (i % 1000 == 999) {
+            const std::string keep = "[Keep" + std::to_string(i) + "]\nx=1\n";
+            text += keep;
+            expected += keep;
+        }
+    }
+    text += "[Dup]\nlast=1"; // the last line without its end
+    TempDir dir;
+    for (const bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "TMemIniFile" : "TIniFile");
+        const std::string name = dir / (inMemory ? "mem.ini" : "disk.ini");
+        TempDir::WriteAll(name, text);
+        std::unique_ptr<TCustomIniFile> ini;
+        if (inMemory)
+            ini = std::make_unique<TMemIniFile>(name);
+        else
+            ini = std::make_unique<TIniFile>(name);
+        ini->EraseSection("Dup");
+        ini->UpdateFile();
+        EXPECT_EQ(TempDir::ReadAll(name), expected);
+        EXPECT_FALSE(ini->SectionExists("dup"));
+        EXPECT_EQ(ini->ReadSections(), (std::vector<std::string>{"Keep999", "Keep1999", "Keep2999",
+                                                                 "Keep3999", "Keep4999"}));
+        ini->WriteString("Dup", "k", "new"); // the section comes back once, at the end
+        ini->UpdateFile();
+        EXPECT_EQ(TempDir::ReadAll(name), expected + "[Dup]\r\nk=new\r\n");
+    }
 }
