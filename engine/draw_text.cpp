@@ -54,7 +54,8 @@ bool TpgwDrawText::IsPrinterCanvas(const TCanvas& canvas) const {
 }
 
 void TpgwDrawText::SetFont(const TFont& font) {
-    fontSize_ = font.Size();
+    // Sizes far beyond any real font (a typed -2147483648) would overflow the pixel height.
+    fontSize_ = std::clamp(font.Size(), -kMaxFontPoints, kMaxFontPoints);
     if (workFont_.Name() != font.Name()) workFont_.SetName(font.Name());
     const int height = -RoundInt(fontSize_ * kDesignPPI / 72.0);
     if (workFont_.Height() != height) workFont_.SetHeight(height);

@@ -32,6 +32,10 @@ public:
     TpgwDrawText(const TpgwDrawText&) = delete;
     TpgwDrawText& operator=(const TpgwDrawText&) = delete;
 
+    // The largest font size (points, either sign) text is laid out and drawn with; a larger
+    // one is held to it.
+    static constexpr int kMaxFontPoints = 1638;
+
     // The process-wide lock every instance shares (recursive).
     void Lock();
     void Unlock();

@@ -111,8 +111,12 @@ std::string Hex4(unsigned value) {
     return s;
 }
 
+// Positions and gaps are summed a few at a time (left + frame + gap): each is held to a range
+// whose sums still fit an int; NaN counts as 0.
 int Nearest(double v) {
-    return static_cast<int>(std::nearbyint(v));
+    constexpr double kPdfCoordLimit = 1 << 28;
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::nearbyint(std::clamp(v, -kPdfCoordLimit, kPdfCoordLimit)));
 }
 
 // A family name as a PDF name: delimiters, blanks, "#" and bytes outside printable ASCII
@@ -776,10 +780,41 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
         f = 2;
         a = 2;
     }
-    const int width = static_cast<int>(f) + Nearest(f * view.Width());
-    const int height = static_cast<int>(f) + Nearest(f * view.Height());
+    // The part of the view drawn: all of it, unless its bitmap would be beyond what the JPEG
+    // encoder takes (or huge); then only what lies on the page.
+    double left = view.AbsLeft(), top = view.AbsTop(), w = view.Width(), h = view.Height();
+    int width = static_cast<int>(f) + Nearest(f * w);
+    int height = static_cast<int>(f) + Nearest(f * h);
+    constexpr int kPdfImageSide = 65500;
+    constexpr double kPdfImagePixels = 64.0 * 1024 * 1024;
+    const auto tooBig = [&] {
+        return width > kPdfImageSide || height > kPdfImageSide ||
+               static_cast<double>(width) * height > kPdfImagePixels;
+    };
+    bool drawn = true;
+    if (tooBig()) {
+        const double right = std::min(left + w, (pageWidth_ - marginX_) / 0.75);
+        const double bottom = std::min(top + h, (pageHeight_ - marginY_) / 0.75);
+        left = std::max(left, -marginX_ / 0.75);
+        top = std::max(top, -marginY_ / 0.75);
+        w = right - left;
+        h = bottom - top;
+        drawn = w > 0 && h > 0;
+        if (drawn) {
+            width = static_cast<int>(f) + Nearest(f * w);
+            height = static_cast<int>(f) + Nearest(f * h);
+            drawn = !tooBig();
+        }
+    }
+    if (!drawn) {
+        if (frameWidth > 0) frame.SetWidth(frameWidth);
+        restore.width = 0;
+        writeFrame(view, pdfX(view.AbsLeft()), pdfY(view.AbsTop()),
+                   pdfX(view.AbsLeft() + view.Width()), pdfY(view.AbsTop() + view.Height()));
+        return;
+    }
     TBitmap bitmap(width, height, pf24bit);
-    view.Draw(bitmap.Canvas(), f, f, a - Nearest(view.AbsLeft() * f), -Nearest(view.AbsTop() * f));
+    view.Draw(bitmap.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
 
     const bool vector =
         dynamic_cast<TpgwCustomLineView*>(&view) || dynamic_cast<TpgwShapeView*>(&view);
@@ -788,10 +823,9 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     jpeg.Assign(bitmap);
     const std::vector<std::uint8_t> bytes = jpeg.SaveToBytes();
 
-    const double x1 = pdfX(view.AbsLeft()), y2 = pdfY(view.AbsTop() + view.Height());
     op("q");
-    op(Num(view.Width() * 0.75) + " 0 0 " + Num(view.Height() * 0.75) + " " + Num(x1) + " " +
-       Num(y2) + " cm");
+    op(Num(w * 0.75) + " 0 0 " + Num(h * 0.75) + " " + Num(pdfX(left)) + " " +
+       Num(pdfY(top + h)) + " cm");
     op("BI");
     op("/W " + std::to_string(width));
     op("/H " + std::to_string(height));
@@ -807,7 +841,8 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
 
     if (frameWidth > 0) frame.SetWidth(frameWidth);
     restore.width = 0;
-    writeFrame(view, x1, pdfY(view.AbsTop()), pdfX(view.AbsLeft() + view.Width()), y2);
+    writeFrame(view, pdfX(view.AbsLeft()), pdfY(view.AbsTop()), pdfX(view.AbsLeft() + view.Width()),
+               pdfY(view.AbsTop() + view.Height()));
 }
 
 void TpgwPDFExport::writeFrame(TpgwView& view, double x1, double y1, double x2, double y2) {
@@ -966,7 +1001,8 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
     if (!lines.empty()) {
         const int primary = findPageFont(font, false);
         TpgwPDFFont& primaryFont = *pageFonts_[static_cast<std::size_t>(primary)];
-        const int s = font.Size();
+        const int s = std::clamp(font.Size(), -TpgwDrawText::kMaxFontPoints,
+                                 TpgwDrawText::kMaxFontPoints);
         const std::string size = " " + std::to_string(s) + " Tf";
         op(primaryFont.ResourceName + size);
         const std::string textColor = ColorToPdf(font.Color() == clNone ? TColor(0) : font.Color());

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -411,6 +413,33 @@ TEST(Layout, LiberationSansParagraphWrapsToGoldenLines) {
     std::stringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(actual, expected.str());
+}
+
+} // namespace
+
+namespace {
+
+// Sizes beyond any real font are laid out as the largest one, of either sign.
+TEST(Layout, FontSizesBeyondAnyFontAreHeldToTheLargest) {
+    const auto lineHeight = [](int size) {
+        TpgwDrawText dt;
+        dt.SetMeasurer(FakeMeasurer::Make());
+        TFont font;
+        font.SetName("Arial");
+        font.SetSize(size);
+        dt.SetFont(font);
+        dt.SetOptions(true, true, false, false, false, true, 0);
+        dt.SetSpacing(0, 0, 0);
+        dt.SetDimensions(Rect(0, 0, 400, 400), Rect(0, 0, 400, 400), 1, 1, 1);
+        dt.SetText(std::vector<std::u16string>{u"text"});
+        return dt.LineHeight();
+    };
+    const int largest = TpgwDrawText::kMaxFontPoints;
+    // The font's own size setter may flip the sign of an extreme size: the height is bounded.
+    EXPECT_EQ(std::abs(lineHeight(std::numeric_limits<int>::min())), lineHeight(largest));
+    EXPECT_EQ(std::abs(lineHeight(std::numeric_limits<int>::max())), lineHeight(largest));
+    EXPECT_EQ(lineHeight(largest + 1), lineHeight(largest));
+    EXPECT_LT(lineHeight(12), lineHeight(largest));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <regex>
 #include <string>
@@ -682,3 +683,56 @@ TEST_F(PdfExports, EmbeddedFontsPutTheWholeFaceInTheFile) {
 }
 
 } // namespace
+
+// ---- inputs beyond any page ----------------------------------------------------------------------
+
+// Places, gaps and font sizes far beyond a page come out as a valid file (the sanitized build
+// stops on any overflow on the way).
+TEST_F(PdfExports, PlacesGapsAndFontSizesBeyondAnyPageStillGiveAValidFile) {
+    struct Case {
+        const char* what;
+        double left, top, gapX;
+        int rotation, fontSize;
+    };
+    const Case cases[] = {
+        {"far left", -1e308, 0, 2, 0, 10},
+        {"huge gap", 0, 0, 1e10, 0, 10},
+        {"rotated far down", 0, 1e10, 2, 90, 10},
+        {"smallest font size", 0, 0, 2, 0, std::numeric_limits<int>::min()},
+        {"largest font size", 0, 0, 2, 0, std::numeric_limits<int>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        TpgwMemoView* memo = Memo(Page(), c.left, c.top, 100, 20, "far");
+        memo->SetGapX(c.gapX);
+        memo->SetRotation(c.rotation);
+        memo->Font()->SetSize(c.fontSize);
+        filter = std::make_unique<TpgwPDFExport>(TpgwCustomExportFilter::UnlistedTag{});
+        filter->SetCompressed(false);
+        const std::string pdf = Export();
+        EXPECT_TRUE(Has(pdf, "%%EOF"));
+    }
+}
+
+// A hatched memo far taller than a JPEG can be is drawn only where it lies on the page; a
+// page-sized one is drawn whole as before.
+TEST_F(PdfExports, AHatchedMemoTallerThanAnImageCanBeIsDrawnWhereItLiesOnThePage) {
+    TpgwMemoView* memo = Memo(Page(), 0, 10, 200, 1000000, "");
+    memo->SetBrushStyle(bsCross);
+    std::string ops = Operators(memo);
+    const double H = 1123 * 0.75;
+    EXPECT_TRUE(Has(ops, "150.00 0 0 " + TpgwPDFExport::Num((1123 - 10) * 0.75) + " 0.00 0.00 cm\r\nBI\r\n/W "
+                         "201\r\n/H 1114\r\n"))
+        << ops.substr(0, 200);
+
+    memo->SetBounds(0, 10, 200, 100);
+    ops = Operators(memo);
+    EXPECT_TRUE(Has(ops, "150.00 0 0 75.00 0.00 " + TpgwPDFExport::Num(H - 82.5) + " cm\r\nBI\r\n/W 201\r\n/H "
+                         "101\r\n"))
+        << ops.substr(0, 200);
+
+    // Wholly off the page: no picture at all.
+    memo->SetBounds(0, 2000, 200, 1000000);
+    EXPECT_FALSE(Has(Operators(memo), "BI\r\n"));
+}
