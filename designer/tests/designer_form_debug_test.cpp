@@ -235,26 +235,6 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
     EXPECT_TRUE(form->NewDialogCmd->Enabled());
 }
 
-// A preview window that counts its showings and closes at once.
-class TClosingPreviewForm : public TpgwCustomPreviewForm {
-public:
-    explicit TClosingPreviewForm(TComponent* owner) : TpgwCustomPreviewForm(owner) {
-        preview = new TpgwPreview(this);
-        preview->SetParent(this);
-        OnShow = [this](TObject*) {
-            Application()->QueueCall([this] {
-                ++shows;
-                SetModalResult(mrOk);
-            });
-        };
-    }
-    TpgwCustomPreview* PreviewControl() override { return preview; }
-    void ApplyPreviewOptions() override {}
-    void ShowProgressMessage(const std::string&, bool) override {}
-    TpgwPreview* preview;
-    static inline int shows = 0;
-};
-
 // Without a run of the test's own the debugger runs the report as the preview command does:
 // the template comes back as it was, also for a host that keeps the run's objects.
 TEST_F(DesignerDebug, TheDebuggersOwnRunPutsTheReportBackAsBefore) {

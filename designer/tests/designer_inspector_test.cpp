@@ -21,26 +21,6 @@
 
 namespace {
 
-// A preview window that closes as soon as it shows.
-class TInspectorTestPreviewForm : public TpgwCustomPreviewForm {
-public:
-    explicit TInspectorTestPreviewForm(TComponent* owner) : TpgwCustomPreviewForm(owner) {
-        preview = new TpgwPreview(this);
-        preview->SetParent(this);
-        OnShow = [this](TObject*) {
-            Application()->QueueCall([this] {
-                ++shows;
-                SetModalResult(mrOk);
-            });
-        };
-    }
-    TpgwCustomPreview* PreviewControl() override { return preview; }
-    void ApplyPreviewOptions() override {}
-    void ShowProgressMessage(const std::string&, bool) override {}
-    TpgwPreview* preview;
-    static inline int shows = 0;
-};
-
 class DesignerInspector : public TDesignerWindowTest {
 public:
     // Data and Page1 with a title band holding Memo1; the window open on Page1 with Memo1
@@ -96,14 +76,14 @@ TEST_F(DesignerInspector, ShowsTheSelectionAgainAfterAPreview) {
     Open(run);
     const TpgwPreviewFormFactory before = PreviewFormClass();
     PreviewFormClass() = [](TComponent* owner) -> TpgwCustomPreviewForm* {
-        return new TInspectorTestPreviewForm(owner);
+        return new TClosingPreviewForm(owner);
     };
-    TInspectorTestPreviewForm::shows = 0;
+    TClosingPreviewForm::shows = 0;
     std::uint16_t key = 'P';
     form->FormKeyDown(form, key, ShiftBit(ssCtrl));
     PreviewFormClass() = before;
     Application()->ProcessMessages();
-    ASSERT_EQ(TInspectorTestPreviewForm::shows, 1)
+    ASSERT_EQ(TClosingPreviewForm::shows, 1)
         << (recorder->Boxes.empty() ? std::string() : recorder->Boxes.back().Text);
     // Back on the page: the grid is drawn and its edit box stands on a row.
     EXPECT_FALSE(Model().UpdatesLocked());

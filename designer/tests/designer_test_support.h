@@ -14,6 +14,7 @@
 #include "designer/designer_resources.h"
 #include "designer/surface/report_workspace.h"
 #include "designer/surface/tests/surface_test_support.h"
+#include "engine/preview.h"
 #include "platform/core/stream.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menus.h"
@@ -120,4 +121,24 @@ public:
     TpgwDesigner* component = nullptr;
     TRecordingReporter* recorder = nullptr;
     std::unique_ptr<TScopedReporter> scope;
+};
+
+// A preview window that counts its showings and closes at once.
+class TClosingPreviewForm : public TpgwCustomPreviewForm {
+public:
+    explicit TClosingPreviewForm(TComponent* owner) : TpgwCustomPreviewForm(owner) {
+        preview = new TpgwPreview(this);
+        preview->SetParent(this);
+        OnShow = [this](TObject*) {
+            Application()->QueueCall([this] {
+                ++shows;
+                SetModalResult(mrOk);
+            });
+        };
+    }
+    TpgwCustomPreview* PreviewControl() override { return preview; }
+    void ApplyPreviewOptions() override {}
+    void ShowProgressMessage(const std::string&, bool) override {}
+    TpgwPreview* preview;
+    static inline int shows = 0;
 };
