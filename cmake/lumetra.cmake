@@ -43,12 +43,16 @@ function(lumetra_tests label)
     set(shards 8)
   endif()
   math(EXPR last "${shards} - 1")
+  # Each shard keeps its settings in a folder of its own, emptied before it starts: shards
+  # running side by side would otherwise rewrite one user's settings file under each other.
   foreach(index RANGE ${last})
     set(test "${name}.${index}")
-    add_test(NAME ${test} COMMAND ${exe})
+    set(settings "${CMAKE_CURRENT_BINARY_DIR}/settings/${test}")
+    add_test(NAME ${test}
+      COMMAND sh -c "rm -rf \"$1\" && exec \"$2\"" sh "${settings}" $<TARGET_FILE:${exe}>)
     set_tests_properties(${test} PROPERTIES
       LABELS "${label}"
-      ENVIRONMENT "LUMETRA_PRINTERS=none;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      ENVIRONMENT "LUMETRA_PRINTERS=none;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};LUMETRA_CONFIG_DIR=${settings}")
   endforeach()
 endfunction()
 
