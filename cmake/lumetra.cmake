@@ -28,7 +28,7 @@ function(lumetra_tests label)
   string(REPLACE "/" "_" name "${label}")
   set(exe "${name}_tests")
   add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE
     LUMETRA_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/testdata"
     LUMETRA_SHARED_DIR="${LUMETRA_SHARED_DIR}"

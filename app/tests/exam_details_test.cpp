@@ -13,7 +13,7 @@
 #include "app/tests/app_test_support.h"
 #include "platform/core/date_time.h"
 #include "platform/core/format.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "platform/data/field.h"
 #include "platform/graphics/bitmap.h"

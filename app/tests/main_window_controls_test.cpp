@@ -13,7 +13,7 @@
 #include "platform/data/ado.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/test_input.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "toolbar/wd2_dock.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/graphics/raster_canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/system_profile.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

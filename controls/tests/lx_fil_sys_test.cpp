@@ -14,7 +14,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"

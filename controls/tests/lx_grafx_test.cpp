@@ -9,7 +9,7 @@
 #include "controls/tests/paint_test_support.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/raster_canvas.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

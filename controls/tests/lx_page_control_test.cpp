@@ -10,7 +10,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "platform/core/safe_file.h"
 #include "platform/core/settings_store.h"
-#include "platform/core/tests/scoped_env.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 
 namespace {

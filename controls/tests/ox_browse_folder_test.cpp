@@ -14,7 +14,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/properties.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/system_profile.h"

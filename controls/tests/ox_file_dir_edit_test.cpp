@@ -13,7 +13,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"

@@ -5,7 +5,7 @@
 #include "controls/oxl_file_utils.h"
 #include "controls/oxl_strings.h"
 #include "controls/oxl_sys_info.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "data/tests/dbq_rows.h"
 #include "engine/tests/engine_fixture.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "platform/data/tests/data_test_util.h"
 #include "platform/data/tests/postgres_server.h"

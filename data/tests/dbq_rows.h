@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/tests/run_tool.h"
+#include "testing/run_tool.h"
 
 // A shell word holding text as it is.
 inline std::string ShellQuoted(const std::string& text) {

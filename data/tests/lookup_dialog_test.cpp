@@ -11,7 +11,7 @@
 #include "data/data_module.h"
 #include "engine/tests/engine_fixture.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_controls.h"

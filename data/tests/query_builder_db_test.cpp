@@ -14,7 +14,7 @@
 #include "data/tests/query_builder_fixture.h"
 #include "platform/core/date_time.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "platform/data/data_set.h"
 #include "platform/data/tests/data_test_util.h"

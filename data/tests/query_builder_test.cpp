@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/tests/query_builder_fixture.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "data/query_codec.h"
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/run_tool.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 #include "report/compression.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "data/tests/query_builder_fixture.h"
 #include "platform/core/files.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/ui/message_reporter.h"
 

@@ -15,8 +15,8 @@
 #include "data/wyn_grid.h"
 #include "data/wyn_syntax_memo.h"
 #include "data/wyn_table_area.h"
-#include "platform/core/tests/scoped_env.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "platform/data/data_set.h"
 #include "platform/data/data_source.h"
@@ -29,7 +29,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/tool_bar.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

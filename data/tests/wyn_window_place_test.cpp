@@ -5,8 +5,8 @@
 
 #include "data/wyn_window_place.h"
 #include "platform/core/settings_store.h"
-#include "platform/core/tests/scoped_env.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 

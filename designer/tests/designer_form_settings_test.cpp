@@ -24,7 +24,7 @@
 #include "engine/dock_site.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/settings_store.h"
-#include "platform/core/tests/scoped_env.h"
+#include "testing/scoped_env.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"

@@ -10,7 +10,7 @@
 
 #include "engine/tests/engine_fixture.h"
 #include "engine/tests/modal_steps.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/std_controls.h"
 #include "report/band.h"

@@ -17,7 +17,7 @@
 #include "platform/core/property_stream.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/scoped_env.h"
+#include "testing/scoped_env.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/dock_tree.h"

@@ -19,7 +19,7 @@
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/raster_canvas.h"
 #include "report/tests/calc_report.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "report/xml_document.h"
 #include "report/xml_serializer.h"
 

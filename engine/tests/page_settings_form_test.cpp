@@ -15,7 +15,7 @@
 #include "engine/printers.h"
 #include "engine/tests/modal_steps.h"
 #include "platform/core/ini_file.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/print/recording_print_backend.h"
 #include "platform/ui/application.h"
 #include "platform/ui/extra_controls.h"

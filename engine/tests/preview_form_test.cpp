@@ -17,7 +17,7 @@
 #include "engine/tests/engine_fixture.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"

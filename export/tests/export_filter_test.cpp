@@ -20,7 +20,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"

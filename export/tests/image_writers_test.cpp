@@ -20,8 +20,8 @@
 #include "export/tests/export_test_helpers.h"
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/run_tool.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/tests/scoped_env.h"
+#include "testing/scoped_env.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "export/md5.h"
 #include "export/rc4.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "report/memo_view.h"
 #include "report/page.h"

@@ -20,7 +20,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/safe_file.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"

@@ -21,7 +21,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/safe_file.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/ui/application.h"
 #include "platform/ui/check_list_box.h"

@@ -28,7 +28,7 @@
 #include "platform/core/format.h"
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"

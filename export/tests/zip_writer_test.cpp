@@ -16,8 +16,8 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/run_tool.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "report/picture_view.h"
 #include "report/preview_images.h"
 #include "report/report.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

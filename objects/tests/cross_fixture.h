@@ -17,7 +17,7 @@
 #include "engine/tests/engine_fixture.h"
 #include "objects/cross_view.h"
 #include "objects/objects_module.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "report/band.h"
 #include "report/memo_view.h"

@@ -17,7 +17,7 @@
 #include "report/page.h"
 #include "report/registries.h"
 #include "report/report.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

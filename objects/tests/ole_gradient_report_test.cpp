@@ -14,7 +14,7 @@
 #include "objects/tests/cross_fixture.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/run_tool.h"
+#include "testing/run_tool.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/ole/ole_container.h"
 #include "platform/print/recording_print_backend.h"

@@ -19,7 +19,7 @@
 #include "platform/ole/ole_container.h"
 #include "platform/ui/image_list.h"
 #include "report/preview_images.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include "objects/rich_view.h"
 #include "objects/tests/rich_fixture.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/run_tool.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/print/recording_print_backend.h"
 #include "report/band.h"
 #include "report/options.h"
 #include "report/page.h"
 #include "report/report.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "report/dmp_class.h"
 #include "report/page.h"
 #include "report/report.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "report/xml_serializer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/graphics/raster_canvas.h"
 #include "report/report.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "report/xml_serializer.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "report/band.h"
 #include "report/picture_view.h"
 #include "report/report.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "report/tests/template_text.h"
 #include "report/view.h"
 #include "report/xml_serializer.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/tests/run_tool.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/raster_image.h"
 

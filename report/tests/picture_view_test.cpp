@@ -19,7 +19,7 @@
 #include "report/line_view.h"
 #include "report/report.h"
 #include "report/resources.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "report/xml_serializer.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/core/stream.h"
-#include "platform/core/tests/mutator.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/mutator.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/ui/message_reporter.h"
 #include "report/options.h"

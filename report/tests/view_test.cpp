@@ -15,7 +15,7 @@
 #include "platform/graphics/raster_canvas.h"
 #include "report/data_set.h"
 #include "report/tests/calc_report.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "report/xml_serializer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/core/tests/mutator.h"
+#include "testing/mutator.h"
 #include "script/tests/script_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/system_profile.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "toolbar/wd2_item.h"
 #include "toolbar/wd2_paint_helpers.h"
 #include "toolbar/wd2_view.h"

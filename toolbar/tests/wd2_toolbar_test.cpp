@@ -21,7 +21,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tracking_loop.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "toolbar/wd2_common.h"
 #include "toolbar/wd2_toolbar.h"
 

@@ -9,7 +9,7 @@
 #include "chart/canvas/vex_gradient.h"
 #include "chart/canvas/vex_shadow.h"
 #include "platform/graphics/raster_canvas.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_types.h"
 #include "platform/core/properties.h"
-#include "platform/core/tests/scoped_env.h"
+#include "testing/scoped_env.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"

@@ -17,7 +17,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "chart/engine/vex_procs.h"
 #include "platform/core/component.h"
 #include "platform/core/format.h"
-#include "platform/core/tests/scoped_env.h"
+#include "testing/scoped_env.h"
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"

@@ -18,7 +18,7 @@
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"

@@ -6,8 +6,8 @@
 
 #include "designer/data/conn_editor.h"
 #include "report/resources.h"
-#include "platform/core/tests/scoped_env.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/std_controls.h"
 

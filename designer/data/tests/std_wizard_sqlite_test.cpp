@@ -11,7 +11,7 @@
 #include "data/custom_db.h"
 #include "designer/editors/std_wizard.h"
 #include "designer/editors/tests/modal_answer.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "platform/ui/std_controls.h"
 #include "report/abstract_bases.h"

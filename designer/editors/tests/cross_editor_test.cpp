@@ -15,7 +15,7 @@
 #include "objects/objects_module.h"
 #include "platform/core/files.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"

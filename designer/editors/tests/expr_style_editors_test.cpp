@@ -18,7 +18,7 @@
 #include "engine/tests/modal_steps.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/ui/actions.h"

@@ -20,7 +20,7 @@
 #include "objects/ole_view.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
 #include "platform/ole/ole_container.h"

@@ -24,7 +24,7 @@
 #include "platform/core/format.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/scoped_env.h"
+#include "testing/scoped_env.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"

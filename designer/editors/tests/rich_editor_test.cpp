@@ -18,7 +18,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/richedit/rich_document.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/containers.h"

@@ -20,7 +20,7 @@
 #include "report/page.h"
 #include "report/picture_view.h"
 #include "report/report.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 #include "report/view.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
 #include "platform/core/tests/expect_error.h"
-#include "platform/core/tests/mutator.h"
+#include "testing/mutator.h"
 #include "platform/core/tests/stream_bytes.h"
 
 // A small control tree: controls stand in a panel (their streaming parent) whatever their

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/core/exception.h"
-#include "platform/core/tests/scoped_env.h"
+#include "testing/scoped_env.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
 #include "platform/core/tests/safe_file_failure.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

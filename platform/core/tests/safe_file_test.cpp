@@ -8,8 +8,8 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/tests/safe_file_failure.h"
-#include "platform/core/tests/scoped_env.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 TEST(SafeFile, CommitReplacesAndDiscardKeepsTheOldFile) {
     TempDir dir;

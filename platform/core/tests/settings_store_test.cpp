@@ -10,8 +10,8 @@
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
 #include "platform/core/tests/expect_error.h"
-#include "platform/core/tests/scoped_env.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/tests/expect_error.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

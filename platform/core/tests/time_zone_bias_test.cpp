@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/date_time.h"
-#include "platform/core/tests/scoped_env.h"
+#include "testing/scoped_env.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "platform/core/format.h"
 #include "platform/core/tests/fixed_formats.h"
-#include "platform/core/tests/scoped_env.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 
 // Connects to a SQLite file (made when missing) without a login.

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/core/tests/mutator.h"
+#include "testing/mutator.h"
 #include "platform/data/ado.h"
 #include "platform/data/tests/data_test_util.h"
 

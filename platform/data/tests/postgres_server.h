@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace pgtest {
 

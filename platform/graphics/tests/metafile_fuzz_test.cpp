@@ -6,7 +6,7 @@
 #include <climits>
 #include <span>
 
-#include "platform/core/tests/mutator.h"
+#include "testing/mutator.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
 

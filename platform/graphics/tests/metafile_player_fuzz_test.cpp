@@ -7,7 +7,7 @@
 #include <string>
 
 #include "metafile_records.h"
-#include "platform/core/tests/mutator.h"
+#include "testing/mutator.h"
 #include "platform/graphics/metafile_player.h"
 #include "platform/graphics/raster_canvas.h"
 

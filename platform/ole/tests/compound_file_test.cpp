@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/tests/mutator.h"
+#include "testing/mutator.h"
 
 namespace {
 

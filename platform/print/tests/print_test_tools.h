@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/core/tests/run_tool.h"
+#include "testing/run_tool.h"
 
 namespace print_test {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/tests/mutator.h"
-#include "platform/core/tests/run_tool.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/mutator.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/richedit/fuzz/rtf_check.h"
 #include "platform/richedit/rich_content.h"

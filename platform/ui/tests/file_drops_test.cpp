@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/ui/desktop_services.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"

@@ -7,7 +7,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/ui/desktop_services.h"
 #include "ui_test_support.h"
 

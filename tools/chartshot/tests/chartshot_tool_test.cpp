@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/stream.h"
-#include "report/tests/golden_image.h"
+#include "testing/golden_image.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 
 #include "chart/report/pgw_chart_view.h"
 #include "data/db_dataset.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/data/ado.h"
 #include "platform/graphics/metafile.h"

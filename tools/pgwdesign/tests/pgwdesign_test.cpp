@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "tools/data-options/tests/run_tool.h"
 #include "tools/pgwprep/tests/ado_template.h"

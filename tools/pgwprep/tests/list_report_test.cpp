@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/list-report/list_report_data.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "report/abstract_bases.h"
 #include "report/memo_view.h"

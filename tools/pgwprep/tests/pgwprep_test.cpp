@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "report/abstract_bases.h"
 #include "report/memo_view.h"
