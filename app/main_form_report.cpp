@@ -206,7 +206,7 @@ void TMainForm::BuildReportPage() {
 }
 
 void TMainForm::BuildExportFilters() {
-    auto common = [this](auto* filter, const char* name) {
+    auto common = [](auto* filter, const char* name) {
         filter->SetName(name);
         filter->SetUseFileCache(true);
         filter->SetShowProgress(true);

@@ -46,9 +46,11 @@ void TChartPen::Assign(const TPersistent* source) {
     const auto* pen = dynamic_cast<const TChartPen*>(source);
     if (!pen) return TPen::Assign(source);
     if (pen == this) return;
-    const bool differs =
-        StoreChanged(visible_, pen->visible_) | StoreChanged(smallDots_, pen->smallDots_) |
-        StoreChanged(smallSpace_, pen->smallSpace_) | StoreChanged(endStyle_, pen->endStyle_);
+    // Every field is copied, whichever changed.
+    bool differs = StoreChanged(visible_, pen->visible_);
+    differs = StoreChanged(smallDots_, pen->smallDots_) || differs;
+    differs = StoreChanged(smallSpace_, pen->smallSpace_) || differs;
+    differs = StoreChanged(endStyle_, pen->endStyle_) || differs;
     if (Data() != pen->Data())
         TPen::Assign(*pen);
     else if (differs)

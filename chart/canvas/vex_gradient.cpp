@@ -73,7 +73,8 @@ void TCustomVexGradient::SetEndColor(TColor value) {
 }
 void TCustomVexGradient::SetMidColor(TColor value) {
     const bool has = value != clNone;
-    const bool differs = StoreChanged(hasMidColor_, has) | (has && StoreChanged(midColor_, value));
+    bool differs = StoreChanged(hasMidColor_, has);
+    differs = (has && StoreChanged(midColor_, value)) || differs;
     if (differs) Changed();
 }
 void TCustomVexGradient::SetRadialX(int value) {

@@ -78,7 +78,9 @@ int TVexShadow::ShadowSize() const {
 }
 
 void TVexShadow::SetShadowSize(int value) {
-    const bool differs = StoreChanged(horizSize_, value) | StoreChanged(vertSize_, value);
+    // Both sizes are stored, whichever changed.
+    bool differs = StoreChanged(horizSize_, value);
+    differs = StoreChanged(vertSize_, value) || differs;
     if (differs) changed();
 }
 

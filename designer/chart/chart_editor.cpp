@@ -289,7 +289,7 @@ void TpgwChartEditorForm::build() {
         allow = node && p.CanEditNode(node->AbsoluteIndex(), name);
         if (allow) ChartTree->SetEditorText(name);
     };
-    ChartTree->OnEdited = [this, &p](TObject*, TTreeNode* node, std::string& text) {
+    ChartTree->OnEdited = [&p](TObject*, TTreeNode* node, std::string& text) {
         if (!node) return;
         const int index = node->AbsoluteIndex();
         p.NodeEdited(index, text);

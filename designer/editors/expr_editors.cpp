@@ -338,7 +338,7 @@ TpgwVarEditorForm::TpgwVarEditorForm(TComponent* owner, TpgwReport* report)
         if (!building_) memoModified_ = true;
     };
     VarTree->OnChange = [this](TObject*, TTreeNode* node) { treeChange(node); };
-    VarTree->OnEditing = [this](TObject*, TTreeNode* node, bool& allow) {
+    VarTree->OnEditing = [](TObject*, TTreeNode* node, bool& allow) {
         allow = node && node->Parent();
     };
     VarTree->OnEdited = [this](TObject*, TTreeNode* node, std::string& s) { treeEdited(node, s); };

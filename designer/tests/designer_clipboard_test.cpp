@@ -230,7 +230,7 @@ TEST_F(DesignerClipboard, PlacementByPageKind) {
 
 TEST_F(DesignerClipboard, ForeignTextIsRefused) {
     const int before = static_cast<int>(page->Objects().size());
-    for (const std::string text : {std::string(" #PG3 clipboard#\n\r<TpgwMemoView Name=\"x\"/>"),
+    for (const std::string& text : {std::string(" #PG3 clipboard#\n\r<TpgwMemoView Name=\"x\"/>"),
                                    std::string("\n#PG3 clipboard#\n\r<TpgwMemoView Name=\"x\"/>"),
                                    std::string("#PG3 clipboar<TpgwMemoView Name=\"x\"/>"),
                                    std::string(""), std::string("<TpgwMemoView Name=\"x\"/>")}) {
@@ -265,7 +265,7 @@ TEST_F(DesignerClipboard, TheMarkerLineGoesWhole) {
 TEST_F(DesignerClipboard, PasteStopsAtTheFirstElementThatMakesNoObject) {
     const std::string good = "<TpgwMemoView Name=\"Good\" Left=\"4\" Top=\"300\"/>";
     const std::string after = "<TpgwMemoView Name=\"After\"/>";
-    for (const std::string bad : {
+    for (const std::string& bad : {
              std::string("<TpgwMemoView Name=\"Open\" Left=\"1\">"),
              std::string("<TpgwMemoView Name=\"Cut"),
              std::string("<TNoSuchView Name=\"x\"/>"),

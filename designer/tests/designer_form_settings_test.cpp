@@ -192,7 +192,7 @@ TEST_F(DesignerSettings, AnUnreadableStoreGivesTheBuiltInLayout) {
 // ---- round trip --------------------------------------------------------------------------------
 
 TEST_F(DesignerSettings, SettingsComeBackThroughEitherStore) {
-    for (const std::string store : {std::string("ini"), std::string("\\Software\\LumetraTest")}) {
+    for (const std::string& store : {std::string("ini"), std::string("\\Software\\LumetraTest")}) {
         SCOPED_TRACE(store);
         if (store != "ini") report.SetIniFile(store);
         TpgwDesignerForm* form = Open();

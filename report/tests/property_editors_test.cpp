@@ -345,7 +345,7 @@ TEST(PropertyList, TwoObjectsShareOnlyMultiSelectRowsAndWriteToBoth) {
 
 TEST(PropertyList, ComponentListOffersOnlyFittingObjectsButNeverTheEditedOne) {
     TpgwPage page(nullptr);
-    auto add = [&page](TpgwComponent* c, const char* name, TpgwComponent* parent) {
+    auto add = [](TpgwComponent* c, const char* name, TpgwComponent* parent) {
         c->SetName(name);
         c->SetParent(parent);
         return c;

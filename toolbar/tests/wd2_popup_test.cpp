@@ -403,7 +403,7 @@ TEST_F(ModalLoopTest, F1OnASelectedItemGoesToTheHelpHookAfterTheLoop) {
         ASSERT_NE(popup, nullptr);
         const TPoint p = Centre(*popup, ViewerOf(*popup, pdf_));
         PostScreenMouseMove(p.X, p.Y);
-        FromLoop([this, &asked] {
+        FromLoop([&asked] {
             EXPECT_TRUE(asked.empty());
             TTrackEvent f1;
             f1.Kind = teKeyDown;

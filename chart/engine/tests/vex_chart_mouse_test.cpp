@@ -344,7 +344,7 @@ TEST_F(ChartMouseTest, AnEnterHandlerMayFreeSeries) {
             s->AddXY(i, i * 10);
     }
     draw();
-    top->OnMouseEnter = [this, middle, top](TObject*) {
+    top->OnMouseEnter = [middle, top](TObject*) {
         delete middle;
         delete top;
     };

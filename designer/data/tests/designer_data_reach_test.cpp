@@ -47,13 +47,6 @@ int registryIndexOf(const TClassInfo& cls) {
     return -1;
 }
 
-std::vector<std::string> entriesOf(TComboBox* box) {
-    std::vector<std::string> out;
-    for (int i = 0; i < box->Items().Count(); ++i)
-        out.push_back(box->Items().Strings(i));
-    return out;
-}
-
 bool lists(TComboBox* box, const std::string& text) {
     return box->Items().IndexOf(text) >= 0;
 }

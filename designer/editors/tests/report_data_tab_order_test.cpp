@@ -246,7 +246,7 @@ TEST_F(ReportDialogs, ReportDataAndTabOrderCommandsCancelCleanlyAndUndoInOneStep
     };
     const Case cases[] = {
         {"report data", [] {}, [this] { form->ReportDataCmd->Execute(); },
-         [this](bool ok) {
+         [](bool ok) {
              AnswerModal<TpgwReportDataForm>(
                  [](TpgwReportDataForm& f) {
                      ASSERT_GE(f.DatasetsLB->Items().Count(), 1);
@@ -260,7 +260,7 @@ TEST_F(ReportDialogs, ReportDataAndTabOrderCommandsCancelCleanlyAndUndoInOneStep
              form->ShowPage(report.FindObject("Dialog1"));
          },
          [this] { form->TabOrderMI->Click(); },
-         [this](bool ok) {
+         [](bool ok) {
              AnswerModal<TpgwTabOrderEditorForm>(
                  [](TpgwTabOrderEditorForm& f) {
                      f.ControlsLB->SetItemIndex(0);

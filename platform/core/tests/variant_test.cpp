@@ -364,7 +364,8 @@ TEST_F(VariantTest, CopiesAndMovesKeepValues) {
     text = 5;
     EXPECT_EQ(copy.AsString(), moved.AsString());
     EXPECT_EQ(text.AsInteger(), 5);
-    copy = copy;  // self-assignment keeps the value
+    Variant& same = copy;
+    copy = same;  // self-assignment keeps the value
     EXPECT_EQ(copy.AsString(), moved.AsString());
 }
 
