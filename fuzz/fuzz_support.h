@@ -1,0 +1,87 @@
+#pragma once
+// What every fuzz entry shares: one private scratch folder per process that every file the
+// readers write goes to (temporary files, settings, caches), removed at exit, and a message
+// reporter that answers every box with its default button and keeps nothing, so no input waits
+// for a person or leaves a record behind for the next one.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/ui/message_reporter.h"
+
+namespace lumetra_fuzz {
+
+class TSilentReporter final : public TMessageReporter {
+public:
+    TModalResult ShowMessageBox(const TMessageBoxRequest& request) override {
+        return ButtonResult(request.DefaultButton);
+    }
+    bool ExecuteDialog(TDialogRequest&) override { return false; }
+};
+
+inline std::string& ScratchFolderPath() {
+    static std::string path;
+    return path;
+}
+
+inline void RemoveScratchFolder() {
+    std::error_code ec;
+    if (!ScratchFolderPath().empty()) std::filesystem::remove_all(ScratchFolderPath(), ec);
+}
+
+// Makes the scratch folder and points the environment's folders into it; once per process.
+inline const std::string& ScratchFolder() {
+    static const bool made = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumetra-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data())) std::abort();
+        ScratchFolderPath() = pattern;
+        std::atexit(RemoveScratchFolder);
+        for (const char* sub : {"tmp", "config", "machine", "cache", "home"})
+            std::filesystem::create_directories(pattern + "/" + sub);
+        ::setenv("TMPDIR", (pattern + "/tmp").c_str(), 1);
+        ::setenv("LUMETRA_CONFIG_DIR", (pattern + "/config").c_str(), 1);
+        ::setenv("LUMETRA_SYSTEM_CONFIG_DIR", (pattern + "/machine").c_str(), 1);
+        ::setenv("LUMETRA_CACHE_DIR", (pattern + "/cache").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (pattern + "/cache").c_str(), 1);
+        ::setenv("HOME", (pattern + "/home").c_str(), 1);
+        ::setenv("LUMETRA_PRINTERS", "none", 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        SetMessageReporter(std::make_unique<TSilentReporter>());
+        return true;
+    }();
+    (void)made;
+    return ScratchFolderPath();
+}
+
+// Empties a folder below the scratch folder (made when missing): what one input wrote is gone
+// before the next.
+inline std::string FreshFolder(std::string_view name) {
+    const std::string path = ScratchFolder() + "/" + std::string(name);
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+// Writes the input to a file of that name in folder and returns its path.
+inline std::string WriteInput(const std::string& folder, std::string_view name,
+                              const std::uint8_t* data, std::size_t size) {
+    const std::string path = folder + "/" + std::string(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+} // namespace lumetra_fuzz

@@ -1,0 +1,47 @@
+// Templates (.pg3): the XML with its binary property data, every registered object kind; what
+// loads is saved and loaded again.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "fuzz/report_modules.h"
+#include "platform/core/stream.h"
+#include "report/report.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 256 * 1024) return 0;
+    lumetra_fuzz::ScratchFolder();
+    lumetra_fuzz::StartReportModules();
+    TMemoryStream saved;
+    bool clean = false;
+    try {
+        TpgwReport report(nullptr);
+        TMemoryStream in;
+        in.WriteBuffer(data, static_cast<std::int64_t>(size));
+        in.SetPosition(0);
+        report.LoadFromStream(in);
+        clean = report.Errors().Count() == 0;
+        report.SaveToStream(saved);
+    } catch (...) {
+        return 0;
+    }
+    // A template that loads without a complaint is saved into one that does too.
+    std::string complaint;
+    try {
+        TpgwReport again(nullptr);
+        saved.SetPosition(0);
+        again.LoadFromStream(saved);
+        complaint = again.Errors().Text();
+    } catch (const std::exception& e) {
+        complaint = e.what();
+    }
+    if (clean && !complaint.empty()) {
+        std::fprintf(stderr, "saved template does not load again: %s\n", complaint.c_str());
+        std::abort();
+    }
+    return 0;
+}
