@@ -91,7 +91,7 @@ void assignWithoutPicture(TpgwComponent* target, TpgwComponent* source) {
 // An attribute of a compact element as a number; absent, the value of its source copy.
 double attrOr(const TpgwXMLItem& item, std::string_view name, double fallback) {
     const std::string text = item.Prop(name);
-    return text.empty() ? fallback : ParseFloatValue(text);
+    return text.empty() ? fallback : TemplateFloatValue(text);
 }
 
 void deleteChildrenFrom(TpgwXMLItem* item, int first) {
@@ -118,6 +118,7 @@ struct TpgwPreviewPages::Loaded {
     std::unique_ptr<TpgwPictureCache> pictureCache;
     std::string reportAttributes;
     bool hasReport = false;
+    bool reportLegacyText = true;
 };
 
 TpgwPreviewPages::TpgwPreviewPages(TpgwReport* report)
@@ -387,8 +388,8 @@ void TpgwPreviewPages::PasteObjects(double x, double y) {
     const double dy = y - top(*cutted->Items(0));
     while (cutted->Count() > 0) {
         TpgwXMLItem* e = cutted->Items(0);
-        e->SetProp("l", FloatToStr(left(*e) + dx));
-        e->SetProp("t", FloatToStr(top(*e) + dy));
+        e->SetProp("l", TemplateFloatText(left(*e) + dx));
+        e->SetProp("t", TemplateFloatText(top(*e) + dy));
         page->AddItem(e);
     }
 }
@@ -704,7 +705,7 @@ void TpgwPreviewPages::fillSaveElements() {
             "\" PreviewOptions.OutlineVisible=\"" +
             boolText(r->PreviewOptions()->OutlineVisible()) + "\" PreviewOptions.OutlineWidth=\"" +
             std::to_string(r->PreviewOptions()->OutlineWidth()) + "\" ReportOptions.Name=\"" +
-            EncodeXMLText(r->ReportOptions()->Name()) + "\"");
+            EncodeXMLText(TemplateStringBytes(r->ReportOptions()->Name())) + "\"");
     }
     TpgwXMLItem* sources = root->FindItem(kSourcePages);
     sources->Clear();
@@ -786,7 +787,10 @@ TpgwPreviewPages::takeOver(std::unique_ptr<TpgwXMLDocument> doc) {
 
     if (int at = root->Find(kReport); at >= 0 && root->Items(at)->Count() > 0) {
         loaded->hasReport = true;
-        loaded->reportAttributes = root->Items(at)->Items(0)->Text();
+        const TpgwXMLItem& reportItem = *root->Items(at)->Items(0);
+        loaded->reportAttributes = reportItem.Text();
+        // Files written before held the name as UTF-8, which the legacy reading garbled.
+        loaded->reportLegacyText = legacy && !TemplateHoldsUtf8(reportItem);
     }
 
     if (int at = root->Find(kSourcePages); at >= 0) {
@@ -856,7 +860,7 @@ void TpgwPreviewPages::commit(Loaded& loaded) {
     if (loaded.hasReport && Report()) {
         TMemoryStream unused;
         TpgwXMLSerializer serializer(unused);
-        serializer.SetLegacyText(xml_->LegacyText());
+        serializer.SetLegacyText(loaded.reportLegacyText);
         serializer.XMLToProperties(loaded.reportAttributes, Report());
     }
     CurPage = GetCount() - 1;

@@ -77,7 +77,8 @@ void TpgwRichView::RegisterProperties(TClassBuilder<TpgwRichView>& b) {
         .Default(1);
     b.Add("ExpressionDelimiters", TypeInfoString(), &R::ExpressionDelimiters,
           &R::SetExpressionDelimiters)
-        .Stored(&R::IsExpressionDelimitersStored);
+        .Stored(&R::IsExpressionDelimitersStored)
+        .StringDefault("[,]");
     b.Add("FlowTo", TypeInfoOfClass(TpgwRichView::StaticClass()), &R::FlowTo, &R::SetFlowTo);
     b.Add("GapX", TypeInfoExtended(), &R::GapX, &R::SetGapX);
     b.Add("GapY", TypeInfoExtended(), &R::GapY, &R::SetGapY);

@@ -139,7 +139,8 @@ void TpgwDMPMemoView::RegisterProperties(TClassBuilder<TpgwDMPMemoView>& b) {
           &M::SetDisplayFormat);
     b.Add("ExpressionDelimiters", TypeInfoString(), &M::ExpressionDelimiters,
           &M::SetExpressionDelimiters)
-        .Stored([](TObject& o) { return static_cast<M&>(o).ExpressionDelimiters() != "[,]"; });
+        .Stored([](TObject& o) { return static_cast<M&>(o).ExpressionDelimiters() != "[,]"; })
+        .StringDefault("[,]");
     b.Add("FlowTo", TypeInfoOfClass(TpgwCustomMemoView::StaticClass()), &M::FlowTo, &M::SetFlowTo);
     publishFontStyle(b);
     PublishViewProperties(b, {"Frame"});

@@ -716,7 +716,8 @@ template <class C> void publishMemoProperties(TClassBuilder<C>& b, bool full) {
         b.Add("Clipped", TypeInfoBoolean(), &M::Clipped, &M::SetClipped).Default(1);
         b.Add("ExpressionDelimiters", TypeInfoString(), &M::ExpressionDelimiters,
               &M::SetExpressionDelimiters)
-            .Stored([memo](TObject& o) { return memo(o).ExpressionDelimiters() != "[,]"; });
+            .Stored([memo](TObject& o) { return memo(o).ExpressionDelimiters() != "[,]"; })
+            .StringDefault("[,]");
         b.Add("FlowTo", TypeInfoOfClass(TpgwCustomMemoView::StaticClass()), &M::FlowTo,
               &M::SetFlowTo);
     }

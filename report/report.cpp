@@ -169,7 +169,8 @@ void TpgwReport::RegisterProperties(TClassBuilder<TpgwReport>& b) {
           &R::SetPrintOptions);
     b.Add("ReportOptions", TypeInfoOfClass(TpgwReportOptions::StaticClass()), &R::ReportOptions,
           &R::SetReportOptions);
-    b.Add("ScriptLanguage", TypeInfoString(), &R::ScriptLanguage, &R::SetScriptLanguage);
+    b.Add("ScriptLanguage", TypeInfoString(), &R::ScriptLanguage, &R::SetScriptLanguage)
+        .StringDefault("PascalScript");
     b.Add("ScriptText", TypeInfoStrings(), &R::ScriptText, &R::SetScriptText);
     b.Add("ShowProgress", &R::ShowProgress, &R::SetShowProgress).Default(1);
     b.Add(

@@ -1,11 +1,14 @@
 #include "report/xml_serializer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/core/collection.h"
+#include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
@@ -179,6 +182,95 @@ WriteOrders& writeOrders() {
 
 } // namespace
 
+namespace {
+
+// Whether a well-formed number that from_chars found out of range is too large (rather than too
+// small). Its magnitude's decimal exponent is that of the first significant digit plus the
+// written exponent.
+bool floatTextOverflows(std::string_view number) {
+    if (!number.empty() && (number[0] == '-' || number[0] == '+')) number.remove_prefix(1);
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+        const auto [end, ec] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+        // Past a million no mantissa written out can tip the balance.
+        if (ec == std::errc::result_out_of_range || exponent > 1000000) return !negative;
+        if (negative) exponent = -exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return false;
+    const long long magnitude = first < point ? static_cast<long long>(point - first) - 1
+                                              : -static_cast<long long>(first - point);
+    return magnitude + exponent > 0;
+}
+
+} // namespace
+
+bool TemplateHoldsUtf8(const TpgwXMLItem& item) {
+    return TemplateUtf8Scan().HoldsUtf8(item);
+}
+
+std::string TemplateStringBytes(std::string_view utf8) {
+    if (IsAsciiText(utf8)) return std::string(utf8);
+    try {
+        return Utf8ToCodePage(utf8);
+    } catch (const Exception&) {
+        return std::string(utf8);
+    }
+}
+
+std::string TemplateFloatText(double value) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    if (std::isnan(value)) return "0";
+    if (std::isinf(value)) value = value < 0 ? -kMax : kMax;
+    std::string text = FloatToStr(value);
+    try {
+        (void)ParseFloatValue(text);
+        return text;
+    } catch (const EConvertError&) {
+    }
+    // Fifteen digits rounded past the largest double: the shortest text that reads back.
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    text.assign(buffer, end);
+    if (const std::size_t e = text.find('e'); e != std::string::npos) {
+        text[e] = 'E';
+        if (e + 1 < text.size() && text[e + 1] == '+') text.erase(e + 1, 1);
+    }
+    return text;
+}
+
+double TemplateFloatValue(std::string_view text) {
+    try {
+        return ParseFloatValue(text);
+    } catch (const EConvertError&) {
+        std::string s;
+        for (char c : text)
+            if (static_cast<unsigned char>(c) > ' ') s += c == ',' ? '.' : c;
+        const bool negative = !s.empty() && s[0] == '-';
+        std::string_view body = s;
+        if (!body.empty() && (body[0] == '-' || body[0] == '+')) body.remove_prefix(1);
+        if (body.empty()) throw;
+        constexpr double kMax = std::numeric_limits<double>::max();
+        // What the writer once gave for values that are not finite.
+        if (SameText(body, "inf")) return negative ? -kMax : kMax;
+        if (SameText(body, "nan")) return 0;
+        double unused = 0;
+        const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), unused);
+        if (ec != std::errc::result_out_of_range || end != body.data() + body.size() ||
+            !(body[0] == '.' || (body[0] >= '0' && body[0] <= '9')))
+            throw;
+        const double bound = floatTextOverflows(body) ? kMax : 0.0;
+        return negative ? -bound : bound;
+    }
+}
+
 void SetPropertyWriteOrder(const TClassInfo& cls, std::vector<std::string> names) {
     WriteOrders& w = writeOrders();
     std::lock_guard lock(w.lock);
@@ -279,14 +371,16 @@ std::string TpgwXMLSerializer::PropertiesToXML(TPersistent* obj, const std::stri
         case TTypeKind::tkFloat: {
             const double v = GetFloatProp(*obj, *info);
             if (!all && anc && std::fabs(v - GetFloatProp(*ancestor, *anc)) < 1e-6) break;
-            appendAttribute(text, prefix, info->Name(), FloatToStr(v));
+            appendAttribute(text, prefix, info->Name(), TemplateFloatText(v));
             break;
         }
         case TTypeKind::tkLString:
         case TTypeKind::tkWString: {
             const std::string v = GetStrProp(*obj, *info);
             if (!all) {
-                if (anc ? v == GetStrProp(*ancestor, *anc) : v.empty()) break;
+                if (anc ? v == GetStrProp(*ancestor, *anc)
+                        : v.empty() && info->StringDefaultValue().empty())
+                    break;
             }
             appendAttribute(text, prefix, info->Name(), EncodeXMLText(utf8ToLegacy(v)));
             break;
@@ -465,7 +559,7 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
         case 'w':
         case 'h':
             if (component) {
-                const double v = ParseFloatValue(value);
+                const double v = TemplateFloatValue(value);
                 switch (name[0]) {
                 case 'l':
                     component->SetLeft(v);
@@ -561,7 +655,7 @@ void TpgwXMLSerializer::applyProperty(const TPropInfo& info, std::string_view va
             SetEnumProp(obj, info, value);
         return;
     case TTypeKind::tkFloat:
-        SetFloatProp(obj, info, ParseFloatValue(value));
+        SetFloatProp(obj, info, TemplateFloatValue(value));
         return;
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
@@ -696,7 +790,7 @@ void TpgwXMLSerializer::LoadComponent(TpgwComponent* root, TpgwXMLItem* item) {
     if (!item) {
         doc = std::make_unique<TpgwXMLDocument>();
         doc->LoadFromStream(stream_);
-        legacyText_ = doc->LegacyText() && !TemplateUtf8Scan().HoldsUtf8(*doc->Root());
+        legacyText_ = doc->LegacyText() && !TemplateHoldsUtf8(*doc->Root());
         item = doc->Root();
     }
     reader_.SetRoot(owner_);

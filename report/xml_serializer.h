@@ -120,6 +120,24 @@ private:
     bool legacyText_ = true;
 };
 
+// A float as template and prepared-report attributes hold it: the class library's 15-digit text
+// where that reads back, else the shortest text that does. No attribute holds a value that is
+// not finite: infinities are written as the largest doubles and NaN as 0.
+std::string TemplateFloatText(double value);
+// Reads a float attribute as ParseFloatValue does, and what older writers left: "Inf" and "-Inf"
+// as the largest doubles, "Nan" as 0, a number beyond the double range as the largest double
+// (the 15-digit text of the largest one rounds past it) and one too small as 0. Anything else
+// raises EConvertError.
+double TemplateFloatValue(std::string_view text);
+
+// Whether the string attributes of item and its descendants are UTF-8 though the document
+// declares legacy bytes; the reading of LoadComponent.
+bool TemplateHoldsUtf8(const TpgwXMLItem& item);
+// A string as an attribute of a legacy document holds it, unescaped: the legacy code page's
+// bytes when that holds the text, else UTF-8, which TemplateHoldsUtf8 tells apart when the text
+// has a character past the two-byte range (every CJK character beyond the code page has).
+std::string TemplateStringBytes(std::string_view utf8);
+
 // Properties whose setters depend on each other (a page's orientation swaps its paper sides, a
 // paper width forces the custom paper size) must be written in an order that reloads to the
 // same state. For cls and its descendants, the named properties are written together, in this

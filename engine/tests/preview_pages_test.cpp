@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -22,6 +23,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
+#include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
 #include "report/band.h"
@@ -592,6 +594,76 @@ TEST_F(File, SaveThenLoadGivesTheSameReport) {
     const std::string second = TempPath("second.pp3");
     q.SaveToFile(second);
     EXPECT_EQ(ReadAll(second), ReadAll(path));
+    std::remove(second.c_str());
+}
+
+// The name is the preview's caption, the print job's title and the mail's subject.
+TEST_F(File, ReportNamesReadBackAsTheyWereAfterEachSave) {
+    for (const std::string name :
+         {"检查报告", "Exam é ↔ 检查", "检查报告 🙂", "x\xe2\x82\xac"}) {
+        SCOPED_TRACE(name);
+        t->report.ReportOptions()->SetName(name);
+        const std::string first = TempPath("name1.pp3");
+        t->pages().SaveToFile(first);
+        std::string previous = ReadAll(first);
+        for (int round = 0; round < 2; ++round) {
+            TpgwReport fresh(nullptr);
+            auto& q = *static_cast<TpgwPreviewPages*>(fresh.PreviewPages());
+            ASSERT_TRUE(q.LoadFromFile(first, false));
+            EXPECT_EQ(fresh.ReportOptions()->Name(), name);
+            q.SaveToFile(first);
+            EXPECT_EQ(ReadAll(first), previous);
+            previous = ReadAll(first);
+        }
+        std::remove(first.c_str());
+    }
+
+    // Files written before held a Chinese name as UTF-8.
+    const std::string name = "检查报告";
+    t->report.ReportOptions()->SetName(name);
+    t->pages().SaveToFile(path);
+    std::string older = ReadAll(path);
+    const std::string legacy = "ReportOptions.Name=\"" + Utf8ToCodePage(name) + "\"";
+    const std::size_t at = older.find(legacy);
+    ASSERT_NE(at, std::string::npos);
+    older.replace(at, legacy.size(), "ReportOptions.Name=\"" + name + "\"");
+    TpgwReport fresh(nullptr);
+    auto& q = *static_cast<TpgwPreviewPages*>(fresh.PreviewPages());
+    TStringStream s(older);
+    q.LoadFromStream(s, false);
+    EXPECT_EQ(fresh.ReportOptions()->Name(), name);
+}
+
+// A prepared report that loads is saved into one that loads again: geometry at and beyond the
+// edges of the double range comes back as the nearest finite value.
+TEST_F(Store, ExtremeGeometryLoadsAgainAfterSaving) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    Template t;
+    t.shape->SetLeft(kMax);
+    t.line->SetHeight(-std::numeric_limits<double>::infinity());
+    Fill(t, 2);
+    t.pages().Finish();
+    const std::string first = TempPath("extreme1.pp3"), second = TempPath("extreme2.pp3");
+    t.pages().SaveToFile(first);
+
+    TpgwReport loaded(nullptr);
+    auto& q = *static_cast<TpgwPreviewPages*>(loaded.PreviewPages());
+    ASSERT_NO_THROW(q.LoadFromFile(first, false));
+    q.SaveToFile(second);
+    TpgwReport again(nullptr);
+    auto& r = *static_cast<TpgwPreviewPages*>(again.PreviewPages());
+    ASSERT_NO_THROW(r.LoadFromFile(second, false));
+    r.SaveToFile(first);
+    EXPECT_EQ(ReadAll(first), ReadAll(second));
+    EXPECT_TRUE(Take(r) == Take(q));
+    int shapes = 0;
+    for (TpgwComponent* c : r.GetPage(0)->AllObjects())
+        if (dynamic_cast<TpgwShapeView*>(c)) {
+            EXPECT_EQ(c->Left(), kMax);
+            ++shapes;
+        }
+    EXPECT_EQ(shapes, 3);
+    std::remove(first.c_str());
     std::remove(second.c_str());
 }
 

@@ -118,4 +118,19 @@ TEST_F(RichReport, ATemplateKeepsItsRichTextAndFlow) {
     EXPECT_EQ(findings->RichEdit().Document().Length(), 0);
 }
 
+TEST_F(RichReport, EmptyExpressionDelimitersComeBackEmpty) {
+    // Empty differs from the "[,]" default, so it must be written and read as empty.
+    auto* left = dynamic_cast<TpgwRichView*>(report->FindObject("Left"));
+    ASSERT_NE(left, nullptr);
+    left->SetExpressionDelimiters("");
+    TempDir dir;
+    const std::string file = dir / "rich.pg3";
+    report->SaveToFile(file);
+    TpgwReport loaded(nullptr);
+    ASSERT_TRUE(loaded.LoadFromFile(file, false)) << loaded.Errors().Text();
+    auto* back = dynamic_cast<TpgwRichView*>(loaded.FindObject("Left"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ExpressionDelimiters(), "");
+}
+
 } // namespace

@@ -269,6 +269,11 @@ TPropInfo& TPropInfo::NoDefault() {
     return *this;
 }
 
+TPropInfo& TPropInfo::StringDefault(std::string value) {
+    stringDefault_ = std::move(value);
+    return *this;
+}
+
 TPropInfo& TPropInfo::Stored(bool stored) {
     stored_ = stored;
     storedPredicate_ = nullptr;

@@ -146,9 +146,12 @@ public:
     bool IsWritable() const;
 
     // Ordinal default (integer, char, enumeration, set, int64). Without one ("no default")
-    // the value is always written. Floats, strings, variants and classes carry none.
+    // the value is always written. Floats, variants and classes carry none; strings have theirs.
     bool HasDefault() const { return default_.has_value(); }
     std::int64_t DefaultValue() const { return default_.value_or(0); }
+    // A string's default, empty unless declared. A string is written when it is not empty, and
+    // an empty one too when its default is not, so that it does not read back as the default.
+    const std::string& StringDefaultValue() const { return stringDefault_; }
     // Whether the property is stored for this instance (flag or predicate; methods never).
     bool IsStored(TObject& instance) const;
 
@@ -156,6 +159,7 @@ public:
     // callable taking the instance.
     TPropInfo& Default(std::int64_t value);
     TPropInfo& NoDefault();
+    TPropInfo& StringDefault(std::string value);
     TPropInfo& Stored(bool stored);
     TPropInfo& Stored(std::function<bool(TObject&)> predicate);
     template <class C> TPropInfo& Stored(bool (C::*predicate)() const) {
@@ -199,6 +203,7 @@ private:
     const TTypeInfo* type_;
     const TClassInfo* class_;
     std::optional<std::int64_t> default_;
+    std::string stringDefault_;
     bool stored_ = true;
     std::function<bool(TObject&)> storedPredicate_;
     Accessors access_;

@@ -15,6 +15,8 @@
 #include "platform/core/stream.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/ui/message_reporter.h"
+#include "report/dmp_class.h"
+#include "report/memo_view.h"
 #include "report/options.h"
 #include "report/report_data_sets.h"
 #include "report/resources.h"
@@ -592,6 +594,47 @@ TEST_F(Report, ClearRestoresDefaults) {
     EXPECT_EQ(r.DataSet(), nullptr);
     EXPECT_EQ(r.Styles()->Count(), 0);
     EXPECT_EQ(r.Variables()->Count(), 0);
+}
+
+// An empty string is written when its default is not empty, so it does not reopen as the
+// default; empty strings whose default is empty stay out.
+TEST_F(Report, EmptyStringsWhoseDefaultIsNotEmptyReadBackEmpty) {
+    RegisterClasses<TpgwMemoView, TpgwDMPMemoView>();
+    struct Case {
+        const char* object; // empty: the report
+        const char* property;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"", "ScriptLanguage", ""},
+        {"", "ScriptLanguage", "JScript"},
+        {"", "ScriptLanguage", "PascalScript"},
+        {"Memo2", "ExpressionDelimiters", ""},
+        {"Memo2", "ExpressionDelimiters", "{,}"},
+        {"DMPMemo1", "ExpressionDelimiters", ""},
+    };
+    auto target = [](TpgwReport& r, const Case& c) -> TObject* {
+        return *c.object ? static_cast<TObject*>(r.FindObject(c.object)) : &r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + "." + c.property + "=" + c.value);
+        TpgwReport r(nullptr);
+        FillSample(r);
+        (new TpgwMemoView(r.FindObject("MasterData1")))->SetName("Memo2");
+        (new TpgwDMPMemoView(r.FindObject("MasterData1")))->SetName("DMPMemo1");
+        SetStrProp(*target(r, c), *GetPropInfo(*target(r, c), c.property), c.value);
+        const std::string saved = SaveText(r);
+        EXPECT_NE(saved.find(std::string(" ") + c.property + "=\"" + c.value + "\""),
+                  std::string::npos);
+        TpgwReport back(nullptr);
+        LoadText(back, saved);
+        EXPECT_EQ(Lines(back.Errors()), std::vector<std::string>{});
+        ASSERT_TRUE(target(back, c));
+        EXPECT_EQ(GetStrProp(*target(back, c), *GetPropInfo(*target(back, c), c.property)),
+                  c.value);
+        EXPECT_EQ(SaveText(back), saved);
+        EXPECT_EQ(saved.find(" DataField=\"\""), std::string::npos);
+    }
 }
 
 // ---- inheritance -------------------------------------------------------------------------------

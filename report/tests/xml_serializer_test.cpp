@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/stream.h"
@@ -308,6 +310,87 @@ TEST_F(Serializer, AttributeRules) {
     object.SetTop(5);
     const std::string diff = s.PropertiesToXML(&object, "", &ancestor);
     EXPECT_EQ(diff, " Top=\"5\"");
+}
+
+// A value that loads is saved so that it loads again, to the same value: the 15-digit text of
+// the largest double rounds past it, and no attribute holds a value that is not finite.
+TEST_F(Serializer, FloatsAtTheEdgesOfTheRangeLoadAgainAfterSaving) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        double value, loaded;
+    };
+    const Case cases[] = {
+        {kMax, kMax},   {-kMax, -kMax}, {1.7976931348623155e308, 1.7976931348623155e308},
+        {kInf, kMax},   {-kInf, -kMax}, {std::numeric_limits<double>::quiet_NaN(), 0},
+        {kTiny, kTiny}, {-0.1, -0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        TTestReport source(nullptr);
+        auto* memo = new TTestMemo(&source);
+        memo->SetName("Memo1");
+        memo->SetLeft(c.value);
+        memo->frame.width = c.value;
+        const std::string saved = SaveText(source);
+        TTestReport loaded(nullptr);
+        LoadText(loaded, saved);
+        EXPECT_EQ(Lines(loaded.Errors()), std::vector<std::string>{}) << saved;
+        auto* back = dynamic_cast<TTestMemo*>(loaded.FindObject("Memo1"));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Left(), c.loaded) << saved;
+        EXPECT_EQ(back->frame.width, c.loaded) << saved;
+        const std::string resaved = SaveText(loaded);
+        TTestReport again(nullptr);
+        LoadText(again, resaved);
+        EXPECT_EQ(Lines(again.Errors()), std::vector<std::string>{});
+        EXPECT_EQ(SaveText(again), resaved);
+    }
+}
+
+// What older writers left for such values reads as the nearest finite value; other text that is
+// no number stays an error.
+TEST_F(Serializer, OlderTextsOfExtremeFloatsRead) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.79769313486232E308", kMax},
+        {"-1,79769313486232E308", -kMax},
+        {"Inf", kMax},
+        {"-Inf", -kMax},
+        {"+INF", kMax},
+        {"Nan", 0},
+        {"1e400", kMax},
+        {"-1e99999999999999999999", -kMax},
+        {"1e-400", 0},
+        {"0.000001e-320", 0},
+        {"123456789e301", kMax},
+        {"4.94065645841247E-324", 4.94065645841247E-324},
+    };
+    TMemoryStream unused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TTestMemo memo(nullptr);
+        TpgwXMLSerializer reader(unused);
+        reader.XMLToProperties(std::string(" l=\"") + c.text + "\" Width=\"" + c.text + "\"",
+                               &memo);
+        EXPECT_EQ(Lines(reader.Errors()), std::vector<std::string>{});
+        EXPECT_EQ(memo.Left(), c.value);
+        EXPECT_EQ(memo.Width(), c.value);
+    }
+    for (const char* bad : {"Infinity", "--Inf", "1e400x", "e400", "-", "nan(1)", "1e"}) {
+        SCOPED_TRACE(bad);
+        TTestMemo memo(nullptr);
+        memo.SetWidth(7);
+        TpgwXMLSerializer reader(unused);
+        reader.XMLToProperties(std::string(" Width=\"") + bad + "\"", &memo);
+        EXPECT_EQ(reader.Errors().Count(), 1);
+        EXPECT_EQ(memo.Width(), 7);
+    }
 }
 
 TEST_F(Serializer, InheritedObjectsWriteOnlyWhatDiffersFromTheAncestor) {
