@@ -221,7 +221,9 @@ void TChartAxis::DrawAxisLineAndTicks() {
             canvas.Brush().SetColor(line.Color());
             canvas.Pen().SetStyle(psClear);
         }
-        if (isDepthAxis_ || otherSide_)
+        // Both vertical axes reach down past the floor; only the bottom axis runs under the
+        // side walls.
+        if (isDepthAxis_ || (horizontal_ && otherSide_))
             DrawAxisLine(iStartPos_, iEndPos_);
         else if (horizontal_)
             DrawAxisLine(iStartPos_ - chart_->WallSizeForAxis(*chart_->LeftAxis()),

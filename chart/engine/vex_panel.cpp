@@ -21,6 +21,14 @@ constexpr bool kPrintBackground = false;
 
 constexpr int kDefaultPrintMargin = 15;
 
+// A margin or shadow side in pixels is held within this: far beyond any page, small enough
+// that the plot rectangle and what the axes compute from it stay inside int.
+constexpr long long kMaxPanelMarginPixels = 1 << 20;
+
+int clampPanelMarginPixels(long long pixels) {
+    return static_cast<int>(std::clamp(pixels, -kMaxPanelMarginPixels, kMaxPanelMarginPixels));
+}
+
 const TTypeInfo& TypeInfoShiftState() {
     static const TTypeInfo& type = DefineSetType(
         "TShiftState", DefineEnumType("TShiftKind", {"ssShift", "ssAlt", "ssCtrl", "ssLeft",
@@ -507,28 +515,32 @@ void TCustomVexPanel::PaintTo(TCanvas& canvas, const TRect& rect) {
 }
 
 void TCustomVexPanel::CalcMarginRect() {
-    int frame = BorderWidth();
-    if (BevelInner() != bvNone) frame += BevelWidth();
-    if (BevelOuter() != bvNone) frame += BevelWidth();
-    if (border_->Visible()) frame += border_->Width();
     if (customChartRect_) return;
+    long long frameWidth = BorderWidth();
+    if (BevelInner() != bvNone) frameWidth += BevelWidth();
+    if (BevelOuter() != bvNone) frameWidth += BevelWidth();
+    if (border_->Visible()) frameWidth += border_->Width();
+    const int frame = clampPanelMarginPixels(frameWidth);
     const TRect& b = chartBounds_;
     const bool pixels = marginUnits_ == muPixels;
-    const auto horizontal = [&](int m) { return pixels ? m : m * (b.Right - b.Left) / 100; };
-    const auto vertical = [&](int m) { return pixels ? m : m * (b.Bottom - b.Top) / 100; };
-    plotRect_ = {b.Left + frame + horizontal(margins_[0]), b.Top + frame + vertical(margins_[1]),
-                 b.Right - frame - horizontal(margins_[2]),
-                 b.Bottom - frame - vertical(margins_[3])};
+    const auto size = [pixels](int m, int extent) {
+        return clampPanelMarginPixels(pixels ? m : static_cast<long long>(m) * extent / 100);
+    };
+    const int width = b.Right - b.Left, height = b.Bottom - b.Top;
+    plotRect_ = {
+        b.Left + frame + size(margins_[0], width), b.Top + frame + size(margins_[1], height),
+        b.Right - frame - size(margins_[2], width), b.Bottom - frame - size(margins_[3], height)};
     if (shadow_->Visible()) {
-        const int h = shadow_->HorizSize(), v = shadow_->VertSize();
+        const int h = clampPanelMarginPixels(2LL * shadow_->HorizSize());
+        const int v = clampPanelMarginPixels(2LL * shadow_->VertSize());
         if (h <= 0)
-            plotRect_.Left -= 2 * h;
+            plotRect_.Left -= h;
         else
-            plotRect_.Right -= 2 * h;
+            plotRect_.Right -= h;
         if (v < 1)
-            plotRect_.Top -= 2 * v;
+            plotRect_.Top -= v;
         else
-            plotRect_.Bottom -= 2 * v;
+            plotRect_.Bottom -= v;
     }
 }
 

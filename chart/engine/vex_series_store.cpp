@@ -2,6 +2,7 @@
 // and style bits, its data sources and custom axes by index, and its points as the "Data"
 // block.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -118,15 +119,28 @@ private:
     std::size_t at_ = 0;
 };
 
+// A stored mark lies on the chart: anything past this is damage, and left as it was it would
+// overflow the box, its arrow and its 3-D shift.
+constexpr int kMaxStoredMarkCoordinate = 1 << 24;
+
+int storedMarkCoordinate(std::int32_t v) {
+    return std::clamp(v, -kMaxStoredMarkCoordinate, kMaxStoredMarkCoordinate);
+}
+
+TPoint storedMarkPoint(DataCursor& in) {
+    const TPoint p = in.Point();
+    return {storedMarkCoordinate(p.X), storedMarkCoordinate(p.Y)};
+}
+
 TSeriesMarkPosition readMarkPosition(DataCursor& in) {
     TSeriesMarkPosition p;
-    p.ArrowFrom = in.Point();
+    p.ArrowFrom = storedMarkPoint(in);
     p.ArrowFix = in.Byte() != 0;
-    p.ArrowTo = in.Point();
+    p.ArrowTo = storedMarkPoint(in);
     p.Custom = in.Byte() != 0;
-    p.Height = in.Int32();
-    p.LeftTop = in.Point();
-    p.Width = in.Int32();
+    p.Height = storedMarkCoordinate(in.Int32());
+    p.LeftTop = storedMarkPoint(in);
+    p.Width = storedMarkCoordinate(in.Int32());
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_library.h"
+#include "chart/engine/vex_walls.h"
 #include "platform/graphics/metafile.h"
 
 namespace {
@@ -368,4 +371,93 @@ TEST_F(AxisLines3D, GridLinesLieOnTheBackWallAndRunForwardToTheirDepth) {
     grid(x);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(has(log.lines[0], c.ProjectPoint(x, r.Top, 0)));
+}
+
+namespace {
+
+// A 3-D chart with all four walls sized and every axis line in its own colour, nothing else of
+// the axes drawn.
+struct AxisLinesBesideWalls : testing::Test {
+    AxisLinesBesideWalls() {
+        InitializeChartLibrary();
+        chart = std::make_unique<TChart>();
+        chart->SetBounds(0, 0, 420, 260);
+        chart->Legend().SetVisible(false);
+        chart->Title().SetVisible(false);
+        chart->Walls().Left()->SetSize(3);
+        chart->Walls().Bottom()->SetSize(5);
+        chart->Walls().Right()->SetVisible(true);
+        chart->Walls().Right()->SetSize(7);
+        chart->Walls().Back()->SetSize(9);
+        chart->DepthAxis()->SetVisible(true);
+        const std::vector<TChartAxis*> axes{chart->BottomAxis(), chart->TopAxis(),
+                                            chart->LeftAxis(), chart->RightAxis(),
+                                            chart->DepthAxis()};
+        for (TChartAxis* a : axes) {
+            a->SetLabels(false);
+            a->Ticks().SetVisible(false);
+            a->TicksInner().SetVisible(false);
+            a->MinorTicks().SetVisible(false);
+            a->Grid().SetVisible(false);
+            a->MinorGrid().SetVisible(false);
+        }
+    }
+    ~AxisLinesBesideWalls() override {
+        chart.reset();
+        FinalizeChartLibrary();
+    }
+    std::unique_ptr<TChart> chart;
+};
+
+} // namespace
+
+TEST_F(AxisLinesBesideWalls, EachAxisLineReachesAcrossTheWallsItMeets) {
+    const struct {
+        const char* name;
+        TChartAxis* axis;
+        TColor color;
+    } axes[] = {{"bottom", chart->BottomAxis(), TColor(0x0000F0)},
+                {"top", chart->TopAxis(), TColor(0x00F000)},
+                {"left", chart->LeftAxis(), TColor(0xF00000)},
+                {"right", chart->RightAxis(), TColor(0xF000F0)},
+                {"depth", chart->DepthAxis(), TColor(0x00F0F0)}};
+    for (const auto& a : axes)
+        a.axis->Axis().SetColor(a.color);
+    AxisLineLog log;
+    chart->DrawOnCanvas(log, {0, 0, 420, 260});
+
+    // Both ends of a line between two points in 3-D, in either order.
+    const TCanvas3D& c = *chart->Canvas();
+    using Ends = std::set<std::pair<int, int>>;
+    const auto ends = [&c](int x0, int y0, int z0, int x1, int y1, int z1) {
+        const TPoint a = c.ProjectPoint(x0, y0, z0), b = c.ProjectPoint(x1, y1, z1);
+        return Ends{{a.X, a.Y}, {b.X, b.Y}};
+    };
+    const TRect& r = chart->PlotRect();
+    const int bottomWall = 5, leftWall = 3, rightWall = 7;
+    // The bottom axis runs under the side walls; both vertical axes run down past the floor.
+    const auto expected = [&](TChartAxis& a) {
+        const int s = a.PixelStart(), e = a.PixelEnd(), p = a.AxisPosition();
+        const int z = a.AxisDepthPixels();
+        if (&a == chart->BottomAxis())
+            return ends(s - leftWall, p + bottomWall, z, e + rightWall, p + bottomWall, z);
+        if (&a == chart->TopAxis()) return ends(s, p, z, e, p, z);
+        if (&a == chart->LeftAxis())
+            return ends(p - leftWall, s, z, p - leftWall, e + bottomWall, z);
+        if (&a == chart->RightAxis())
+            return ends(p + rightWall, s, z, p + rightWall, e + bottomWall, z);
+        const int y = r.Bottom + bottomWall - z;
+        return ends(p, y, s, p, y, e);
+    };
+    for (const auto& a : axes) {
+        SCOPED_TRACE(a.name);
+        ASSERT_TRUE(a.axis->IsVisible());
+        EXPECT_EQ(a.axis->WallSize(), chart->WallSizeForAxis(*a.axis));
+        std::vector<Ends> drawn;
+        for (const Line& l : log.lines)
+            if (l.Color == a.color) drawn.push_back({{l.A.X, l.A.Y}, {l.B.X, l.B.Y}});
+        ASSERT_FALSE(drawn.empty());
+        for (const auto& d : drawn)
+            EXPECT_EQ(d, expected(*a.axis));
+    }
 }

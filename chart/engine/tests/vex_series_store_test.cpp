@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/string_list.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 
 namespace {
@@ -747,6 +750,84 @@ TEST_F(SeriesStore, TheIndependentChartStreamLoads) {
     readStream(written, again);
     EXPECT_EQ(ComponentStreamBytes(again), written);
     EXPECT_EQ(drawing(again), drawing(chart));
+}
+
+// Charts from fuzzed streams: values far past anything drawn must neither overflow nor be
+// lost when the chart is saved again.
+std::string streamFixture(const std::string& name) {
+    const std::vector<std::uint8_t> bytes =
+        ReadFileByteVector(std::string(LUMETRA_TESTDATA_DIR) + "/chart_store/" + name + ".stream");
+    return {bytes.begin(), bytes.end()};
+}
+
+void paintChart(TChart& chart) {
+    TBitmap bitmap(chart.Width(), chart.Height(), pf32bit);
+    chart.DrawOnCanvas(bitmap.Canvas(), {0, 0, chart.Width(), chart.Height()});
+}
+
+TEST_F(SeriesStore, MarginsPastTheIntRangeLeaveAPlotRectangle) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct {
+        TVexUnits units;
+        bool inward; // the stored margins, or all four far outwards
+    } cases[] = {{muPercent, true}, {muPixels, true}, {muPercent, false}, {muPixels, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.units << (c.inward ? " as stored" : " outwards"));
+        TChart chart;
+        readStream(streamFixture("huge_margins"), chart);
+        chart.SetBounds(0, 0, 400, 300);
+        chart.SetMarginUnits(c.units);
+        if (!c.inward)
+            for (int i = 0; i < 4; ++i)
+                chart.SetMargin(i, kMin);
+        paintChart(chart);
+        const TRect& r = chart.PlotRect();
+        // A left margin past the width pushes the plot beyond the right edge.
+        if (c.inward) {
+            EXPECT_GE(r.Left, chart.Width());
+        }
+        EXPECT_GT(r.Right, r.Left);
+        EXPECT_GT(r.Bottom, r.Top);
+        EXPECT_EQ(chart.ChartWidth(), r.Right - r.Left);
+        EXPECT_EQ(chart.ChartHeight(), r.Bottom - r.Top);
+    }
+
+    // What the stream held is what the chart saves.
+    TChart chart;
+    readStream(streamFixture("huge_margins"), chart);
+    paintChart(chart);
+    TMemoryStream written;
+    WriteComponentToStream(written, chart);
+    written.SetPosition(0);
+    TChart copy;
+    ReadComponentFromStream(written, &copy);
+    EXPECT_EQ(copy.MarginLeft(), std::numeric_limits<int>::max());
+    EXPECT_EQ(copy.MarginRight(), kMin);
+    EXPECT_EQ(copy.MarginTop(), 5000001);
+    EXPECT_EQ(copy.MarginBottom(), -5000001);
+}
+
+TEST_F(SeriesStore, StoredMarkBoxesPastTheIntRangeAreHeldInsideIt) {
+    TChart chart;
+    readStream(streamFixture("huge_marks"), chart);
+    chart.SetBounds(0, 0, 400, 300);
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    TSeriesMarks& marks = *chart.SeriesAt(0)->Marks();
+    const int limit = std::numeric_limits<int>::max() / 16;
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        const TSeriesMarkPosition& p = *marks.Positions().Position(i);
+        EXPECT_TRUE(p.Custom);
+        for (int v : {p.ArrowFrom.X, p.ArrowFrom.Y, p.ArrowTo.X, p.ArrowTo.Y, p.LeftTop.X,
+                      p.LeftTop.Y, p.Width, p.Height})
+            EXPECT_LE(std::abs(v), limit);
+        // Each keeps its side.
+        EXPECT_EQ(p.LeftTop.X > 0, i == 0);
+        EXPECT_EQ(p.Width > 0, i == 0);
+    }
+    paintChart(chart);
+    for (TPoint at : {TPoint{0, 0}, TPoint{200, 150}, TPoint{399, 299}})
+        EXPECT_EQ(marks.ClickedMark(at.X, at.Y), -1);
 }
 
 TEST_F(SeriesStore, EveryPrefixOfTheChartStreamLoadsOrRaises) {

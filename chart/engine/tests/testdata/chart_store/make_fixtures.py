@@ -176,12 +176,49 @@ def chart_stream():
     return b"TPF0" + chart
 
 
+INT_MAX = 2**31 - 1
+INT_MIN = -2**31
+
+
+def huge_margins_stream():
+    """A chart whose margins reach past the int range once taken as pixels of the chart."""
+    points = data_block([{"y": 1.0, "label": "a"}, {"y": 3.0, "label": "b"},
+                         {"y": 2.0, "label": "c"}], 4)
+    series = [component("TLineSeries", "Series1", [
+        ("Marks.Visible", boolean(True)),
+        ("Data", binary(points)),
+    ])]
+    chart = component("TChart", "Chart1", [
+        ("MarginLeft", integer(INT_MAX)),
+        ("MarginTop", integer(5000001)),
+        ("MarginRight", integer(INT_MIN)),
+        ("MarginBottom", integer(-5000001)),
+    ], series)
+    return b"TPF0" + chart
+
+
+def huge_marks_stream():
+    """A 3-D chart whose series keeps custom mark boxes at the ends of the int range."""
+    far = mark_position((INT_MAX, INT_MIN), True, (INT_MIN, INT_MAX), True, INT_MAX,
+                        (INT_MAX, INT_MAX), INT_MAX)
+    near = mark_position((INT_MIN, INT_MAX), False, (INT_MAX, INT_MIN), True, INT_MIN,
+                         (INT_MIN, INT_MIN), INT_MIN)
+    points = data_block([{"y": 1.0, "mark": far}, {"y": 2.0, "mark": near}, {"y": 3.0}], 8)
+    series = [component("TPointSeries", "Series1", [
+        ("Marks.Visible", boolean(True)),
+        ("Data", binary(points)),
+    ])]
+    return b"TPF0" + component("TChart", "Chart1", [], series)
+
+
 def main():
     for name, data in fixtures():
         with open(os.path.join(HERE, name + ".data"), "wb") as f:
             f.write(data)
-    with open(os.path.join(HERE, "chart.stream"), "wb") as f:
-        f.write(chart_stream())
+    for name, data in [("chart", chart_stream()), ("huge_margins", huge_margins_stream()),
+                       ("huge_marks", huge_marks_stream())]:
+        with open(os.path.join(HERE, name + ".stream"), "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":
