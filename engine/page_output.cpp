@@ -865,6 +865,9 @@ bool TpgwPreviewPages::Export(TpgwCustomExportFilter* filter) {
         filter->SetPageNumbers(report->Preview() && nav ? IntToStr(nav->PageNo()) : "1");
     }
     report->SetTerminated(false);
+    // A filter in silent mode records its failure in the error list instead of throwing.
+    const int errorsBefore = report->Errors().Count();
+    filter->SetOutputFailed(false);
     try {
         const PageSelection selection(filter->PageNumbers(), GetCount());
         std::vector<int> pages;
@@ -878,14 +881,15 @@ bool TpgwPreviewPages::Export(TpgwCustomExportFilter* filter) {
             ~DialogBack() { filter.SetShowDialog(showDialog); }
         } dialogBack{*filter, filter->ShowDialog()};
         filter->SetShowDialog(false);
+        bool ran = false;
         try {
-            RunExportProtocol(*filter, source, pages);
+            ran = RunExportProtocol(*filter, source, pages);
         } catch (...) {
             source.Finish();
             throw;
         }
         source.Finish();
-        return true;
+        return ran && !filter->OutputFailed() && report->Errors().Count() <= errorsBefore;
     } catch (const std::exception& e) {
         report->Errors().Clear();
         report->Errors().Add(e.what());

@@ -68,6 +68,11 @@ void ReportExportFailure(TpgwReport* report, const std::string& message) {
     }
 }
 
+void ReportExportFailure(TpgwCustomExportFilter& filter, const std::string& message) {
+    filter.SetOutputFailed(true);
+    ReportExportFailure(filter.Report(), message);
+}
+
 TpgwExportOpener SetExportOpener(TpgwExportOpener opener) {
     return std::exchange(Opener(), std::move(opener));
 }
@@ -198,7 +203,10 @@ int TpgwFileExportFilter::AskOptions() {
 void TpgwFileExportFilter::NameSlaveOutput() {
     const std::string reportFile =
         Report() ? ExtractFileName(NormalizeSlashes(Report()->FileName())) : std::string();
-    if (reportFile.empty()) {
+    if (!slaveFolder_.empty()) {
+        SetFileName(IncludeTrailingPathDelimiter(slaveFolder_) +
+                    ChangeFileExt(reportFile.empty() ? "report" : reportFile, FileExtension()));
+    } else if (reportFile.empty()) {
         // A unique stem; the file made to reserve it is not the output.
         const std::string reserved = MakeTempFileName();
         std::remove(reserved.c_str());

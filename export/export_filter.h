@@ -65,6 +65,10 @@ public:
 
     bool OpenAfterExport() const { return openAfterExport_; }
     void SetOpenAfterExport(bool v) { openAfterExport_ = v; }
+    // Where slave mode puts the output: a folder of the caller's own; empty: the temporary
+    // folder.
+    const std::string& SlaveFolder() const { return slaveFolder_; }
+    void SetSlaveFolder(const std::string& v) { slaveFolder_ = v; }
 
     // The common steps around the filter's own options: no dialog with a TargetStream, the
     // page range, open-after-export, and the save dialog unless in slave mode. 1 goes on, 2
@@ -100,6 +104,7 @@ protected:
 
 private:
     std::unique_ptr<TSafeFileWriter> file_;
+    std::string slaveFolder_;
     bool openAfterExport_ = false;
 };
 
@@ -117,6 +122,8 @@ std::tm ExportTime();
 // A failure a filter goes on after, as the report's silent mode says: an error box, an entry
 // in the report's error list, or raised as Exception (simReThrow, or without a report).
 void ReportExportFailure(TpgwReport* report, const std::string& message);
+// The same for a filter's own run, which is then marked as failed.
+void ReportExportFailure(TpgwCustomExportFilter& filter, const std::string& message);
 // Text that may stand inside markup content or an attribute value: "&", '"', "<" and ">" as
 // entities.
 std::string EscapeMarkup(std::string_view text);

@@ -400,7 +400,7 @@ template <class Step> void TpgwHTMLExport::guarded(Step step) {
         step();
     } catch (const std::exception& e) {
         failed_ = true;
-        ReportExportFailure(Report(), e.what());
+        ReportExportFailure(*this, e.what());
     }
 }
 

@@ -27,6 +27,16 @@ double finiteOrZero(double value) {
     return std::isfinite(value) ? value : 0;
 }
 
+// The largest side the picture encoders take (JPEG's is the smallest), and a bound on the pixels
+// of one picture drawn in memory.
+constexpr double kMatrixPictureSide = 65500;
+constexpr double kMatrixPicturePixels = 64.0 * 1024 * 1024;
+
+bool pictureTooLarge(double width, double height) {
+    return width + 1 > kMatrixPictureSide || height + 1 > kMatrixPictureSide ||
+           (width + 1) * (height + 1) > kMatrixPicturePixels;
+}
+
 std::size_t styleHash(const TpgwIEMStyle& s) {
     std::size_t h = std::hash<std::string>{}(s.Font.Name());
     const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
@@ -308,7 +318,8 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         }
     } else if (pictures_ && !kind.gradient &&
                (view->Name() != "_pagebackground" || pageBackgroundPicture_)) {
-        takePicture(view, kind, *object);
+        // A picture wholly off the paper is left out: its cell would only stretch the layout.
+        if (!takePicture(view, kind, *object)) return;
     }
     // Anything else stays an empty text cell showing its style's colour and frame.
 
@@ -397,7 +408,7 @@ void TpgwIEMatrix::addRectangle(TpgwShapeView* shape, TpgwComponent* band) {
     addObject(&cell, band);
 }
 
-void TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object) {
+bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object) {
     // Frame lines belong to the cell style, except a line's, whose frame is the line itself.
     std::unique_ptr<FrameRestorer> restorer;
     if (!kind.line && view->Frame()->Width() > 0) {
@@ -419,6 +430,24 @@ void TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& 
     }
     object.Width = width;
     object.Height = height;
+    if (pictureTooLarge(width, height)) {
+        // Beyond what a picture file takes (and costly to draw): only the part on the paper is
+        // drawn, and the cell shrinks to it, so the layout matches the picture.
+        const TpgwComponent* page = view->Page();
+        const double paperWidth = page && page->Width() > 0 ? page->Width() : 0;
+        const double paperHeight = page && page->Height() > 0 ? page->Height() : 0;
+        const double right = std::min(left + width, paperWidth);
+        const double bottom = std::min(top + height, paperHeight);
+        left = std::max(left, 0.0);
+        top = std::max(top, 0.0);
+        width = right - left;
+        height = bottom - top;
+        if (!(width > 0 && height > 0) || pictureTooLarge(width, height)) return false;
+        object.Left = left;
+        object.Top = top + pageOffsetY_;
+        object.Width = width;
+        object.Height = height;
+    }
     const int pixelWidth = std::max<int>(1, static_cast<int>(Round(width)));
     const int pixelHeight = std::max<int>(1, static_cast<int>(Round(height)));
     if (metafilePictures_) {
@@ -430,6 +459,7 @@ void TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& 
         view->Draw(object.Image->Canvas(), 1, 1, -left, -top);
     }
     object.IsText = false;
+    return true;
 }
 
 void TpgwIEMatrix::addEntry(std::unique_ptr<TpgwIEMObject> object) {

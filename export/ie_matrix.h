@@ -286,7 +286,8 @@ private:
     void addShadowedMemo(TpgwCustomMemoView* memo, TpgwComponent* band);
     void addRectangle(TpgwShapeView* shape, TpgwComponent* band);
     void addRichAsPlainText(TpgwView* view, TpgwComponent* band);
-    void takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object);
+    // False when nothing of a picture too large to draw whole lies on the paper.
+    bool takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object);
     void addEntry(std::unique_ptr<TpgwIEMObject> object);
 
     Kind classify(TpgwView* view) const;

@@ -196,7 +196,7 @@ void TpgwCustomImageExport::CloseOutput() {
     FlushPageImage();
     if (!cutPages_.empty()) {
         std::sort(cutPages_.begin(), cutPages_.end());
-        ReportExportFailure(Report(), "Pages " + pageList(cutPages_) +
+        ReportExportFailure(*this, "Pages " + pageList(cutPages_) +
                                           " did not fit into the image, which is at most " +
                                           std::to_string(kMaxHeight) +
                                           " pixels high, and were cut off");
@@ -247,7 +247,7 @@ void TpgwCustomImageExport::WriteImage(const std::function<void(TStream&)>& enco
     try {
         write();
     } catch (const std::exception& e) {
-        ReportExportFailure(Report(), e.what());
+        ReportExportFailure(*this, e.what());
     }
 }
 

@@ -1,7 +1,12 @@
 #include "export/mail_export.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/dialog_building.h"
@@ -87,13 +92,18 @@ void setBold(TLabel* label, bool bold) {
     label->Font()->SetStyle(style);
 }
 
-// Puts a filter's four values back whatever happens in between.
+// Puts a filter's values back whatever happens in between.
 class SavedFilterState {
 public:
     explicit SavedFilterState(TpgwCustomExportFilter& filter)
         : filter_(filter), fileName_(filter.FileName()), slaveMode_(filter.SlaveMode()),
-          showDialog_(filter.ShowDialog()), showProgress_(filter.ShowProgress()) {}
+          showDialog_(filter.ShowDialog()), showProgress_(filter.ShowProgress()) {
+        if (auto* file = dynamic_cast<TpgwFileExportFilter*>(&filter))
+            slaveFolder_ = file->SlaveFolder();
+    }
     ~SavedFilterState() {
+        if (auto* file = dynamic_cast<TpgwFileExportFilter*>(&filter_))
+            file->SetSlaveFolder(slaveFolder_);
         filter_.SetFileName(fileName_);
         filter_.SetSlaveMode(slaveMode_);
         filter_.SetShowDialog(showDialog_);
@@ -104,26 +114,33 @@ public:
 
 private:
     TpgwCustomExportFilter& filter_;
-    std::string fileName_;
+    std::string fileName_, slaveFolder_;
     bool slaveMode_, showDialog_, showProgress_;
 };
 
-// Deletes the attached files when it goes: each entry's file is the part before "=", or the
-// whole entry without one.
-class AttachedFiles {
+// A folder of the mail's own under the temporary folder, entered by this user alone (mkdtemp
+// makes it 0700): no one else can put a file or a link under a name a filter is about to write.
+// It goes with everything in it.
+class MailAttachmentFolder {
 public:
-    AttachedFiles() = default;
-    ~AttachedFiles() {
-        for (int i = 0; i < List.Count(); ++i) {
-            const std::string& entry = List.Strings(i);
-            const std::size_t eq = entry.find('=');
-            const std::string file = eq == std::string::npos ? entry : entry.substr(0, eq);
-            if (!file.empty()) DeleteFile(file);
-        }
+    MailAttachmentFolder() {
+        std::string pattern = IncludeTrailingPathDelimiter(GetTempDir()) + "pgmail-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw EFCreateError("Cannot create folder \"" + pattern + "\". " +
+                                std::strerror(errno));
+        path_ = pattern;
     }
-    AttachedFiles(const AttachedFiles&) = delete;
-    AttachedFiles& operator=(const AttachedFiles&) = delete;
-    TStringList List;
+    ~MailAttachmentFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    MailAttachmentFolder(const MailAttachmentFolder&) = delete;
+    MailAttachmentFolder& operator=(const MailAttachmentFolder&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
 };
 
 } // namespace
@@ -512,18 +529,18 @@ std::string TpgwMailExport::sendThroughFilter(TpgwCustomExportFilter& filter) {
     const std::string displayName = attachmentName();
     const bool showDialog = (ShowDialog() || askedThisRun_) && showExportDialog_;
     SavedFilterState saved(filter);
-    // A filter that takes the name it is given writes into the temporary folder too, never
-    // over the file its FileName names (which is deleted after sending).
-    const std::string reserved = MakeTempFileName();
-    std::remove(reserved.c_str());
-    filter.SetFileName(ChangeFileExt(reserved, filter.FileExtension()));
+    // The filter writes into the mail's own folder, never over the file its FileName names.
+    const MailAttachmentFolder folder;
+    filter.SetFileName(folder.File("report" + filter.FileExtension()));
+    if (auto* file = dynamic_cast<TpgwFileExportFilter*>(&filter))
+        file->SetSlaveFolder(folder.Path());
     filter.SetSlaveMode(true);
     filter.SetShowDialog(showDialog);
     filter.SetShowProgress(ShowProgress());
     TpgwReport* report = Report();
     if (!report || !report->ExportTo(&filter)) return {};
 
-    AttachedFiles attached;
+    TStringList attached;
     if (TStringList* outputs = filter.OutputFiles()) {
         // The main document goes with its pictures, under the mail's name for it.
         const std::string main = filter.FileName();
@@ -532,35 +549,36 @@ std::string TpgwMailExport::sendThroughFilter(TpgwCustomExportFilter& filter) {
             const std::string& file = outputs->Strings(i);
             if (file == main) {
                 mainListed = true;
-                attached.List.Add(file + "=" + displayName);
+                attached.Add(file + "=" + displayName);
             } else {
-                attached.List.Add(file);
+                attached.Add(file);
             }
         }
-        if (!mainListed && FileExists(main)) attached.List.Insert(0, main + "=" + displayName);
+        if (!mainListed && FileExists(main)) attached.Insert(0, main + "=" + displayName);
     } else {
-        attached.List.Add(filter.FileName() + "=" + displayName);
+        attached.Add(filter.FileName() + "=" + displayName);
     }
     // A run that wrote nothing has reported its own failure: a mail without it is not sent.
     bool anyFile = false;
-    for (int i = 0; i < attached.List.Count(); ++i) {
-        const std::string& entry = attached.List.Strings(i);
+    for (int i = 0; i < attached.Count(); ++i) {
+        const std::string& entry = attached.Strings(i);
         anyFile = anyFile || FileExists(entry.substr(0, entry.find('=')));
     }
     if (!anyFile) return {};
     return SendMail(smtpHost_, smtpPort_, login_, password_, fromMail_, address_, subject_,
-                    fromCompany_, Body(), attached.List, timeOut_, confurmReading_);
+                    fromCompany_, Body(), attached, timeOut_, confurmReading_);
 }
 
 std::string TpgwMailExport::sendPreparedReport() {
     TpgwReport* report = Report();
     if (!report || !report->PreviewPages()) return {};
-    AttachedFiles attached;
-    const std::string fileName = MakeTempFileName();
-    attached.List.Add(fileName + "=" + attachmentName() + ".pp3");
+    const MailAttachmentFolder folder;
+    const std::string fileName = folder.File("report.pp3");
+    TStringList attached;
+    attached.Add(fileName + "=" + attachmentName() + ".pp3");
     report->PreviewPages()->SaveToFile(fileName);
     return SendMail(smtpHost_, smtpPort_, login_, password_, fromMail_, address_, subject_,
-                    fromCompany_, Body(), attached.List, kPreparedReportTimeOut, false);
+                    fromCompany_, Body(), attached, kPreparedReportTimeOut, false);
 }
 
 bool TpgwMailExport::OpenOutput() {
@@ -574,7 +592,7 @@ bool TpgwMailExport::OpenOutput() {
     } else {
         error = sendPreparedReport();
     }
-    if (!error.empty()) ReportExportFailure(Report(), trimLineBreaks(error));
+    if (!error.empty()) ReportExportFailure(*this, trimLineBreaks(error));
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The e-mail export: no format of its own. Another registered filter runs in slave mode into
-// temporary files (or the prepared report is saved as a .pp3 file), the files go out as the
-// attachments of one e-mail and are deleted afterwards. The dialog gathers the message, the
+// The e-mail export: no format of its own. Another registered filter runs in slave mode into a
+// temporary folder of the mail's own (or the prepared report is saved there as a .pp3 file), the
+// files go out as the attachments of one e-mail and the folder is removed afterwards. The dialog gathers the message, the
 // attached format and the account; the account and the recently used addresses and subjects
 // can be kept in the settings store. An application takes over the sending through OnSendMail.
 

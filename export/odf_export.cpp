@@ -303,7 +303,7 @@ TpgwODFExportDialog::TpgwODFExportDialog(TComponent* owner, const std::string& c
     : TpgwExportDialog(owner, caption, GetResources().GetTextById(8), 66) {
     WCB = AddQualityCheck(12, 20, res("8102"));
     ContinuousCB = AddQualityCheck(150, 20, res("8950"));
-    PageBreaksCB = AddQualityCheck(12, 42, GetResources().GetTextById(6));
+    PageBreaksCB = AddQualityCheck(12, 42, res("8303"));
     BackgrCB = AddQualityCheck(150, 42, res("8103"));
 }
 
@@ -457,7 +457,7 @@ void TpgwODFExport::CloseOutput() {
         if (file) file->Commit();
     } catch (const std::exception& e) {
         freeRun();
-        ReportExportFailure(Report(), e.what());
+        ReportExportFailure(*this, e.what());
         return;
     }
     if (OpenAfterExport() && !TargetStream()) OpenExported(FileName());

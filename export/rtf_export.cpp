@@ -222,7 +222,7 @@ TpgwRTFExportDialog::TpgwRTFExportDialog(TComponent* owner)
     : TpgwExportDialog(owner, res("8500"), GetResources().GetTextById(8), 96) {
     PicturesCB = AddQualityCheck(12, 20, res("8501"));
     WCB = AddQualityCheck(150, 20, res("8502"));
-    PageBreaksCB = AddQualityCheck(12, 42, GetResources().GetTextById(6));
+    PageBreaksCB = AddQualityCheck(12, 42, res("8303"));
     ContinuousCB = AddQualityCheck(150, 42, res("8950"));
     HeadFootL = PlaceLabel(GroupQuality, this, 12, 70, res("8951"));
     PColontitulCB = PlaceControl<TComboBox>(GroupQuality, this, 110, 66, 150, 21);

@@ -1,5 +1,6 @@
 #include "export/smtp_client.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <exception>
@@ -22,6 +23,8 @@ enum class Step {
     Greeting,
     Ehlo,
     Helo,
+    StartTls,
+    Handshake,
     AuthLogin,
     AuthUser,
     AuthPassword,
@@ -39,6 +42,26 @@ constexpr int kUtf8CodePage = 65001;
 TpgwMailStampHook& StampHook() {
     static TpgwMailStampHook hook;
     return hook;
+}
+
+bool& SmtpLoopbackIsRemote() {
+    static bool remote = false;
+    return remote;
+}
+
+// An EHLO reply line names an extension after its code and separator ("250-STARTTLS").
+bool SmtpOffersExtension(const std::vector<std::string>& reply, std::string_view keyword) {
+    for (const std::string& line : reply) {
+        if (line.size() < 4) continue;
+        std::string_view word = std::string_view(line).substr(4);
+        word = word.substr(0, word.find(' '));
+        if (word.size() == keyword.size() &&
+            std::equal(word.begin(), word.end(), keyword.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) == b;
+            }))
+            return true;
+    }
+    return false;
 }
 
 bool HasLineBreak(std::string_view text) {
@@ -101,8 +124,9 @@ void AppendBase64Lines(std::string& out, std::string_view bytes) {
 
 struct TpgwSMTPClient::State {
     Step step = Step::Done;
-    std::string buffer;    // received bytes not yet making a whole line
-    std::string lastReply; // the last reply line
+    std::string buffer;                  // received bytes not yet making a whole line
+    std::string lastReply;               // the last reply line
+    std::vector<std::string> replyLines; // the lines of the reply being read
     int code = 0;
     std::vector<std::string> recipients;
     std::size_t nextRecipient = 0;
@@ -167,6 +191,10 @@ void TpgwSMTPClient::Disconnect() {
 void TpgwSMTPClient::Stop() {
     state_->stop = true;
     Disconnect();
+}
+
+void TpgwSMTPClient::SetLoopbackIsRemoteForTesting(bool remote) {
+    SmtpLoopbackIsRemote() = remote;
 }
 
 TpgwMailStampHook TpgwSMTPClient::SetMailStampHook(TpgwMailStampHook hook) {
@@ -375,6 +403,7 @@ void TpgwSMTPClient::Connect() {
     st.step = Step::Greeting;
     st.buffer.clear();
     st.lastReply.clear();
+    st.replyLines.clear();
     st.code = 0;
     st.nextRecipient = 0;
     st.acceptedRecipients = 0;
@@ -384,6 +413,9 @@ void TpgwSMTPClient::Connect() {
     socket_ = std::make_unique<TClientSocket>();
     socket_->SetHost(host_);
     socket_->SetPort(port_);
+    socket_->SetUseTls(TlsFromStart());
+    socket_->SetTrustedCertificates(trustedCertificates_);
+    socket_->OnEncrypted = [this](TClientSocket&) { socketEncrypted(); };
     socket_->OnConnect = [this](TClientSocket&) { socketConnect(); };
     socket_->OnRead = [this](TClientSocket&) { socketRead(); };
     socket_->OnDisconnect = [this](TClientSocket&) { socketDisconnect(); };
@@ -456,9 +488,11 @@ void TpgwSMTPClient::socketRead() {
             return;
         }
         // "ddd-" lines lead up to the "ddd " line that ends the reply.
+        st.replyLines.push_back(line);
         if (line.size() > 3 && line[3] == '-') continue;
         st.code = code;
         handleReply(code, line);
+        st.replyLines.clear();
     }
 }
 
@@ -500,12 +534,29 @@ void TpgwSMTPClient::handleReply(int code, const std::string& line) {
             return sendCommand("HELO " + heloDomain());
         }
         if (!positive) return giveUp(line);
+        if (!socket_->Encrypted() && SmtpOffersExtension(st.replyLines, "STARTTLS")) {
+            st.step = Step::StartTls;
+            return sendCommand("STARTTLS");
+        }
         if (!user_.empty()) {
+            if (!passwordMayGo())
+                return giveUp("The server " + host_ +
+                              " offers no encryption (STARTTLS): the password is not sent "
+                              "over an unencrypted connection to another machine");
             st.step = Step::AuthLogin;
             sendCommand("AUTH LOGIN");
             return;
         }
         return sendMailFrom();
+    case Step::StartTls:
+        if (code != 220) return giveUp(line);
+        // Whatever followed the reply in the clear is dropped with the plain session.
+        st.step = Step::Handshake;
+        st.buffer.clear();
+        socket_->StartTls();
+        return;
+    case Step::Handshake:
+        return; // nothing is read before the handshake ends
     case Step::Helo:
         // A server that knows only HELO offers no authentication; it decides on MAIL FROM.
         if (!positive) return giveUp(line);
@@ -562,6 +613,19 @@ void TpgwSMTPClient::handleReply(int code, const std::string& line) {
     }
 }
 
+bool TpgwSMTPClient::passwordMayGo() const {
+    return socket_->Encrypted() || (socket_->PeerIsLoopback() && !SmtpLoopbackIsRemote());
+}
+
+void TpgwSMTPClient::socketEncrypted() {
+    State& st = *state_;
+    if (st.step != Step::Handshake) return;
+    log_->Add("(encrypted)");
+    // The server's extensions are asked again: those of the plain session no longer hold.
+    st.step = Step::Ehlo;
+    sendCommand("EHLO " + heloDomain());
+}
+
 void TpgwSMTPClient::socketDisconnect() {
     State& st = *state_;
     // After the message was taken a missing goodbye costs nothing.
@@ -577,7 +641,9 @@ void TpgwSMTPClient::socketDisconnect() {
 
 void TpgwSMTPClient::socketError(int& errorCode) {
     State& st = *state_;
-    if (st.step != Step::Quit && st.step != Step::Done) {
+    if (errorCode == SocketTlsError) {
+        errors_->Add("No secure connection to " + host_ + ": " + socket_->ErrorText());
+    } else if (st.step != Step::Quit && st.step != Step::Done) {
         if (!st.lastReply.empty()) errors_->Add(st.lastReply);
         errors_->Add(SocketErrorText(errorCode));
     }

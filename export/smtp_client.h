@@ -2,6 +2,8 @@
 // Sending one e-mail with file attachments to an SMTP server: the dialogue runs step by step
 // from the socket's events while the calling (GUI) thread pumps its events, the MIME multipart
 // message is built here, and failures end up as lines of the error list, never as exceptions.
+// The connection is encrypted whenever the server offers STARTTLS, and from the start on port
+// 465; a password goes over an unencrypted connection only to this machine.
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +48,12 @@ public:
     void SetHost(const std::string& v) { host_ = v; }
     int Port() const { return port_; }
     void SetPort(int v) { port_ = v; }
+    // TLS from the start of the connection (always on port 465) instead of STARTTLS.
+    bool TlsFromStart() const { return tlsFromStart_ || port_ == 465; }
+    void SetTlsFromStart(bool v) { tlsFromStart_ = v; }
+    // PEM certificates trusted as authorities besides the system's store.
+    const std::string& TrustedCertificates() const { return trustedCertificates_; }
+    void SetTrustedCertificates(const std::string& pem) { trustedCertificates_ = pem; }
     // The longest time of one send, in seconds.
     int TimeOut() const { return timeOut_; }
     void SetTimeOut(int v) { timeOut_ = v; }
@@ -101,6 +109,8 @@ public:
     // Replaces the time, tick count and boundary of the messages built from now on; an empty
     // hook restores the real ones. Returns the hook it replaced.
     static TpgwMailStampHook SetMailStampHook(TpgwMailStampHook hook);
+    // Tests reach no other machine: with this set, a loopback server counts as one.
+    static void SetLoopbackIsRemoteForTesting(bool remote);
 
 private:
     struct State;
@@ -108,6 +118,8 @@ private:
     void socketRead();
     void socketDisconnect();
     void socketError(int& errorCode);
+    void socketEncrypted();
+    bool passwordMayGo() const;
     void handleReply(int code, const std::string& line);
     void sendCommand(const std::string& command, bool secret = false);
     std::string heloDomain() const;
@@ -121,8 +133,9 @@ private:
     std::unique_ptr<TStringList> mailFiles_, errors_, log_;
     std::string host_ = "127.0.0.1";
     std::string user_, password_, mailFrom_, mailTo_, mailCc_, mailBcc_, mailSubject_, mailText_,
-        organization_, logFile_;
+        organization_, logFile_, trustedCertificates_;
     int port_ = 25;
+    bool tlsFromStart_ = false;
     int timeOut_ = 60;
     bool active_ = false;
     bool showProgress_ = false;

@@ -83,7 +83,7 @@ std::string TpgwTextGrid::Row(int row) const {
 TpgwSimpleTextExportDialog::TpgwSimpleTextExportDialog(TComponent* owner)
     : TpgwExportDialog(owner, res("8800"), res("8302"), 100) {
     PageBreaksCB = PlaceControl<TCheckBox>(GroupQuality, this, 12, 20, 200, 17);
-    PageBreaksCB->SetCaption(GetResources().GetTextById(6));
+    PageBreaksCB->SetCaption(res("8303"));
     FramesCB = PlaceControl<TCheckBox>(GroupQuality, this, 12, 40, 200, 17);
     FramesCB->SetCaption(res("8312"));
     EmptyLinesCB = PlaceControl<TCheckBox>(GroupQuality, this, 12, 60, 200, 17);

@@ -73,7 +73,7 @@ TpgwXLSExportDialog::TpgwXLSExportDialog(TComponent* owner)
     ContinuousCB = AddQualityCheck(12, 20, res("8950"));
     PicturesCB = AddQualityCheck(150, 20, res("8002"));
     MergeCB = AddQualityCheck(12, 42, res("8003"));
-    PageBreaksCB = AddQualityCheck(150, 42, GetResources().GetTextById(6));
+    PageBreaksCB = AddQualityCheck(150, 42, res("8303"));
     FastExpCB = AddQualityCheck(12, 64, res("8004"));
     WCB = AddQualityCheck(150, 64, res("8005"));
     AsTextCB = AddQualityCheck(12, 86, res("8006"));
@@ -202,7 +202,7 @@ bool TpgwXLSExport::OpenOutput() {
     if (!excel_->Opened()) {
         freeRun();
         if (report)
-            ReportExportFailure(report, kNotInstalled);
+            ReportExportFailure(*this, kNotInstalled);
         else
             MessageDlg(kNotInstalled, mtError, BtnBit(mbOK));
         return false;

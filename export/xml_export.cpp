@@ -126,7 +126,7 @@ TpgwXMLExportDialog::TpgwXMLExportDialog(TComponent* owner)
     : TpgwExportDialog(owner, res("8100"), GetResources().GetTextById(8), 70) {
     WCB = AddQualityCheck(12, 20, res("8102"));
     ContinuousCB = AddQualityCheck(150, 20, res("8950"));
-    PageBreaksCB = AddQualityCheck(12, 42, GetResources().GetTextById(6));
+    PageBreaksCB = AddQualityCheck(12, 42, res("8303"));
     BackgrCB = AddQualityCheck(150, 42, res("8103"));
     OpenExcelCB = OpenCB;
     OpenExcelCB->SetCaption(res("8104"));
@@ -275,7 +275,7 @@ void TpgwXMLExport::CloseOutput() {
             if (OpenExcelAfterExport()) openInSpreadsheet();
         }
     } catch (const std::exception& e) {
-        ReportExportFailure(Report(), e.what());
+        ReportExportFailure(*this, e.what());
     }
 }
 

@@ -347,6 +347,10 @@ public:
     // it would replace instead of the partial one.
     bool RunFailed() const { return runFailed_; }
     void SetRunFailed(bool v) { runFailed_ = v; }
+    // Set when the run reported a failure it went on after (a box, or the error list in silent
+    // mode): the run then did not export what was asked, whatever the protocol returned.
+    bool OutputFailed() const { return outputFailed_; }
+    void SetOutputFailed(bool v) { outputFailed_ = v; }
 
 private:
     std::string fileName_, defaultPath_, pageNumbers_, fileExtension_, fileFilter_, dialogTitle_;
@@ -363,6 +367,7 @@ private:
     bool suppressPageHeadersFooters_ = false;
     bool unlisted_ = false;
     bool runFailed_ = false;
+    bool outputFailed_ = false;
 };
 
 // What a store hands to the export protocol.

@@ -490,6 +490,25 @@ TEST_F(HtmlExports, AFailedWriteLeavesNoDocumentAndGoesWhereTheSilentModeSays) {
     EXPECT_EQ(TempDir::ReadAll(target), "earlier");
 }
 
+// A hatched memo taller than a JPEG can be shows the part on the paper: the document and its
+// picture are written and nothing is left in the error list.
+TEST_F(HtmlExports, AHatchedMemoTallerThanAPictureCanBeShowsWhatLiesOnThePaper) {
+    for (const double height : {70000.0, 1e6}) {
+        SCOPED_TRACE(height);
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        TpgwMemoView* memo = Memo(page, 0, 10, 200, height, "");
+        memo->SetBrushStyle(bsCross);
+        const TempDir dir;
+        RunToFile(dir / "r.html");
+        EXPECT_EQ(report->Errors().Text(), "");
+        ExpectSound(dir / "r.html");
+        EXPECT_TRUE(Has(TempDir::ReadAll(dir / "r.html"),
+                        R"(<img src="r.files/img0.jpg" width="201" height="1114")"));
+        EXPECT_TRUE(TempDir::ReadAll(dir / "r.files/img0.jpg").starts_with("\xFF\xD8"));
+    }
+}
+
 TEST_F(HtmlExports, TheFixtureThroughTheDriverReadsBackSound) {
     const std::string path = std::string(LUMETRA_TESTDATA_DIR) + "/export_fixture.pg3";
     ASSERT_TRUE(report->LoadFromFile(path, false)) << report->Errors().Text();
@@ -515,6 +534,35 @@ TEST_F(HtmlExports, TheFixtureThroughTheDriverReadsBackSound) {
     EXPECT_TRUE(Has(html, "<b>Bold</b> H<sub>2</sub>O"));
     EXPECT_TRUE(Has(html, " background=\"fixture.files/backgrnd.jpg\"\r\n"));
     EXPECT_TRUE(std::filesystem::exists(dir / "fixture.files/backgrnd.jpg"));
+}
+
+// The preview's export of a report whose errors go to message boxes: an HTML export that cannot
+// write shows its cause in one box and leaves no document.
+TEST_F(HtmlExports, AFailedExportFromThePreviewShowsItsCause) {
+    const std::string path = std::string(LUMETRA_TESTDATA_DIR) + "/export_fixture.pg3";
+    ASSERT_TRUE(report->LoadFromFile(path, false)) << report->Errors().Text();
+    report->EngineOptions()->SetNewSilentMode(simSilent);
+    report->SetShowProgress(false);
+    ASSERT_TRUE(report->BuildPreparedPages()) << report->Errors().Text();
+    const TempDir dir;
+    const std::string blocked = dir / "blocked";
+    TempDir::WriteAll(blocked, "a file where the folder would be");
+    filter->SetFileName(blocked + "/r.html");
+
+    auto recorder = std::make_unique<TRecordingReporter>();
+    TRecordingReporter* boxes = recorder.get();
+    TScopedReporter scope(std::move(recorder));
+    // Silent, the cause waits in the error list, and the caller still learns the export failed.
+    EXPECT_FALSE(report->ExportTo(filter.get()));
+    EXPECT_TRUE(Has(report->Errors().Text(), blocked + "/r.html")) << report->Errors().Text();
+    EXPECT_TRUE(boxes->Boxes.empty());
+    report->Errors().Clear();
+    report->EngineOptions()->SetNewSilentMode(simMessageBoxes);
+    EXPECT_FALSE(report->ExportTo(filter.get()));
+    ASSERT_EQ(boxes->Boxes.size(), 1u);
+    EXPECT_TRUE(Has(boxes->Boxes[0].Text, blocked + "/r.html")) << boxes->Boxes[0].Text;
+    EXPECT_EQ(filter->OutputFiles()->Count(), 0);
+    EXPECT_EQ(TempDir::ReadAll(blocked), "a file where the folder would be");
 }
 
 // ---- the options dialog ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -413,6 +414,54 @@ TEST_F(Matrix, PicturesAreDrawnWithoutTheirFrameOnABitmapOneLargerThanTheRounded
     ASSERT_NE(recorded->Metafile, nullptr);
     EXPECT_EQ(recorded->Metafile->Width(), 1) << "a size that rounds to 0 becomes 1";
     EXPECT_EQ(recorded->Metafile->Height(), 30);
+}
+
+// A picture beyond what an encoder takes is drawn only where it lies on the paper, and its cell
+// shrinks to that part; one wholly off the paper is left out. Drawn whole, the tallest would
+// need gigabytes.
+TEST_F(Matrix, APictureTooLargeToDrawWholeIsCutToThePaper) {
+    page->SetWidth(794);
+    page->SetHeight(1123);
+    const double paperBottom = 1123 - kMargin, paperRight = 794 - kMargin;
+    struct Case {
+        const char* what;
+        double left, top, width, height;
+        D bounds; // relative to the page, as Bounds gives; empty: left out
+        int imageWidth, imageHeight;
+    };
+    const Case cases[] = {
+        {"a million units tall", 0, 10, 200, 1e6, D{0, 10, 200, paperBottom - 10}, 201,
+         static_cast<int>(paperBottom - 10) + 1},
+        {"just over the largest side", 0, 10, 200, 65500, D{0, 10, 200, paperBottom - 10}, 201,
+         static_cast<int>(paperBottom - 10) + 1},
+        {"wide and tall, above and left of the page", -1e5, -1e5, 2e5, 2e5,
+         D{-kMargin, -kMargin, 794, 1123}, 795, 1124},
+        {"too many pixels though each side fits", 100, 0, 60000, 60000,
+         D{100, 0, paperRight - 100, paperBottom}, static_cast<int>(paperRight - 100) + 1,
+         static_cast<int>(paperBottom) + 1},
+        {"at the largest side but small enough", 0, 10, 20, 65000, D{0, 10, 20, 65000}, 21, 65001},
+        {"wholly below the paper", 0, 2000, 200, 1e6, D{}, 0, 0},
+        {"infinitely tall", 0, 10, 200, std::numeric_limits<double>::infinity(),
+         D{0, 10, 200, paperBottom - 10}, 201, static_cast<int>(paperBottom - 10) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        matrix->Clear();
+        TpgwMemoView* memo = Memo(c.left, c.top, c.width, c.height);
+        memo->SetBrushStyle(bsCross);
+        memo->SetColor(kRed);
+        Add({memo});
+        if (c.bounds.empty()) {
+            EXPECT_EQ(matrix->ObjectCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(matrix->ObjectCount(), 1);
+        EXPECT_THAT(Bounds(0), Near(c.bounds));
+        ASSERT_NE(Object(0)->Image, nullptr);
+        EXPECT_EQ(Object(0)->Image->Width(), c.imageWidth);
+        EXPECT_EQ(Object(0)->Image->Height(), c.imageHeight);
+        EXPECT_TRUE(IsColour(*Object(0)->Image, 1, 1, kRed));
+    }
 }
 
 TEST_F(Matrix, ViewsThatGiveNoPictureAreEmptyCellsInTheirColour) {

@@ -90,11 +90,12 @@ TEST_F(ImagePages, ACropHugsTheObjectsNotThePageBackground) {
 
 class ImageExports : public PreparedExportFixture {
 protected:
-    std::string ToMemory(TpgwCustomExportFilter& filter) {
+    // done: what the export is to answer; an image missing pages is no whole export.
+    std::string ToMemory(TpgwCustomExportFilter& filter, bool done = true) {
         TMemoryStream stream;
         filter.SetTargetStream(&stream);
         filter.SetShowDialog(false);
-        EXPECT_TRUE(report->ExportTo(&filter)) << report->Errors().Text();
+        EXPECT_EQ(report->ExportTo(&filter), done) << report->Errors().Text();
         filter.SetTargetStream(nullptr);
         return std::string(reinterpret_cast<const char*>(stream.Memory()),
                            static_cast<std::size_t>(stream.Size()));
@@ -130,7 +131,7 @@ TEST_F(ImageExports, AJoinedImageStopsAtTheCapAndNamesThePagesCut) {
     Fixture(40);
     TpgwBMPExport bmp(TpgwCustomExportFilter::UnlistedTag{});
     bmp.SetSeparateFiles(false);
-    EXPECT_EQ(BmpSize(ToMemory(bmp)), std::make_pair(794, 30000));
+    EXPECT_EQ(BmpSize(ToMemory(bmp, false)), std::make_pair(794, 30000));
     // 26 pages of 1123 pixels fit whole; the 27th is cut short and the rest left out.
     EXPECT_NE(report->Errors().Text().find("Pages 27-40"), std::string::npos)
         << report->Errors().Text();
@@ -142,7 +143,7 @@ TEST_F(ImageExports, AnUnwritableFolderGoesThroughTheSilentModeExceptForBmp) {
     TpgwTIFFExport tiff(TpgwCustomExportFilter::UnlistedTag{});
     tiff.SetShowDialog(false);
     tiff.SetFileName(missing);
-    EXPECT_TRUE(report->ExportTo(&tiff));
+    EXPECT_FALSE(report->ExportTo(&tiff));
     EXPECT_EQ(report->Errors().Count(), 2) << report->Errors().Text();
 
     report->Errors().Clear();

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,6 +74,7 @@ struct SentMail {
     bool confirm = false;
     std::vector<std::string> entries;
     std::map<std::string, std::string> contents; // by the name shown in the mail
+    std::map<std::string, unsigned> folderModes; // the attachments' folders' permission bits
 };
 
 std::vector<std::string> lines(const TStrings& strings) {
@@ -142,7 +144,7 @@ protected:
                                  const std::string& company, const std::string& text,
                                  const TStrings& files, int timeout, bool confirm) {
             SentMail m{server, user, password, from,    to, subject, company,
-                       text,   port, timeout,  confirm, {}, {}};
+                       text,   port, timeout,  confirm, {}, {},      {}};
             for (int i = 0; i < files.Count(); ++i) {
                 const std::string& entry = files.Strings(i);
                 m.entries.push_back(entry);
@@ -151,6 +153,9 @@ protected:
                 const std::string shown =
                     eq == std::string::npos ? ExtractFileName(file) : entry.substr(eq + 1);
                 m.contents[shown] = TempDir::ReadAll(file);
+                const std::string folder = std::filesystem::path(file).parent_path().string();
+                struct stat st {};
+                m.folderModes[folder] = ::stat(folder.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
             }
             sent.push_back(std::move(m));
             if (throwFromHandler) throw std::runtime_error("handler failed");
@@ -303,6 +308,31 @@ TEST_F(MailExport, AFailureWhileSendingStillCleansUpAndRestoresTheFilter) {
     EXPECT_EQ(temp.EntryCount(), 0u);
 }
 
+TEST_F(MailExport, TheFilesAreMadeInAFolderOfTheirOwnThatOnlyTheUserEnters) {
+    // In the shared temporary folder another user could put a link under the name a filter is
+    // about to write.
+    Fixture(2);
+    TpgwPDFExport pdf(nullptr);
+    TpgwHTMLExport html(nullptr);
+    TpgwSimpleTextExport text(nullptr);
+    const std::pair<const char*, TpgwCustomExportFilter*> cases[] = {
+        {"pdf", &pdf}, {"html", &html}, {"text", &text}, {"prepared report", nullptr}};
+    for (const auto& [what, filter] : cases) {
+        SCOPED_TRACE(what);
+        mail.SetExportFilter(filter);
+        sent.clear();
+        EXPECT_TRUE(run());
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent[0].folderModes.size(), 1u) << "one folder for all the files";
+        const auto& [folder, mode] = *sent[0].folderModes.begin();
+        EXPECT_EQ(std::filesystem::path(folder).parent_path(), temp.Path());
+        EXPECT_EQ(mode, 0700u) << folder;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << "removed after sending";
+        EXPECT_EQ(temp.EntryCount(), 0u);
+    }
+    EXPECT_EQ(html.SlaveFolder(), "");
+}
+
 // ---- sending -----------------------------------------------------------------------------------
 
 TEST_F(MailExport, AHandlerThatSentTheMailKeepsTheClientOffline) {
@@ -336,7 +366,7 @@ TEST_F(MailExport, ASendingFailureGoesToTheErrorListInSilentMode) {
     mail.SetTimeOut(10);
     handlerResult = "the handler could not send";
     report->EngineOptions()->SetNewSilentMode(simSilent);
-    EXPECT_TRUE(run());
+    EXPECT_FALSE(run()) << "a mail that did not go is no success";
     ASSERT_EQ(sent.size(), 1u) << "the handler is asked first";
     EXPECT_NE(report->Errors().Text().find("10061"), std::string::npos)
         << "the client's failure replaces the handler's: " << report->Errors().Text();
@@ -617,6 +647,46 @@ TEST_F(MailExport, ThePortAndTimeOutTakeDigitsOnly) {
     }});
 }
 
+// Where a control of the dialog lies in a picture of the dialog.
+TRect placeInDialog(const TForm& dialog, const TControl& control) {
+    const TPoint origin = dialog.ClientToScreen(TPoint{0, 0});
+    const TPoint at = control.ClientToScreen(TPoint{0, 0});
+    const int left = at.X - origin.X, top = at.Y - origin.Y;
+    return TRect{left, top, left + control.ClientWidth(), top + control.ClientHeight()};
+}
+
+bool isInk(const TRasterImage& shot, int x, int y) {
+    const std::uint32_t rgb = shot.At(x, y) & 0xFFFFFFu;
+    return ((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF)) / 3 < 96;
+}
+
+// Dark (text) pixels inside the rectangle, and the runs of rows that hold some: one per line of
+// text (a gap of a row or two is the inside of a line, as between a letter and its descender).
+struct Ink {
+    int pixels = 0;
+    int lines = 0;
+};
+
+Ink inkIn(const TRasterImage& shot, TRect r) {
+    Ink ink;
+    int emptyRows = 3;
+    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, shot.Height); ++y) {
+        int row = 0;
+        for (int x = std::max(r.Left, 0); x < std::min(r.Right, shot.Width); ++x)
+            row += isInk(shot, x, y);
+        ink.pixels += row;
+        if (row > 0 && emptyRows >= 3) ++ink.lines;
+        emptyRows = row > 0 ? 0 : emptyRows + 1;
+    }
+    return ink;
+}
+
+// The left part of a memo's text area, clear of its frame and scroll bar.
+TRect textColumn(const TForm& dialog, const TControl& memo) {
+    const TRect r = placeInDialog(dialog, memo);
+    return TRect{r.Left + 2, r.Top + 2, r.Left + std::min(160, r.Width() / 2), r.Bottom - 2};
+}
+
 TEST_F(MailExport, TheTwoPagesGrabbed) {
     TpgwPDFExport pdf(nullptr);
     // The shots outlive the test's own temporary folder.
@@ -625,14 +695,31 @@ TEST_F(MailExport, TheTwoPagesGrabbed) {
     mail.Lines()->SetText("Dear colleague,\nthe report is attached.");
     ask({[&](TpgwMailExportDialog& d) {
              d.AddressE->SetText("");
+             const TRasterImage before = d.GrabImage();
              d.OkB->Click();
-             SaveImageAsPng(d.GrabImage(), shots + "message.png");
+             const TRasterImage shot = d.GrabImage();
+             SaveImageAsPng(shot, shots + "message.png");
+             EXPECT_EQ(inkIn(shot, textColumn(d, *d.MessageM)).lines, 2) << "the message";
+             EXPECT_EQ(inkIn(before, placeInDialog(d, *d.ReqLB)).pixels, 0);
+             EXPECT_GT(inkIn(shot, placeInDialog(d, *d.ReqLB)).pixels, 0)
+                 << "the note on required fields shows";
+             const TRect address = placeInDialog(d, *d.AddressLB);
+             EXPECT_GT(inkIn(shot, address).pixels, inkIn(before, address).pixels * 5 / 4)
+                 << "the empty field's label turns bold";
+             const TRect subject = placeInDialog(d, *d.SubjectLB);
+             EXPECT_EQ(inkIn(shot, subject).pixels, inkIn(before, subject).pixels);
          },
          [&](TpgwMailExportDialog& d) {
              d.PageControl1->SetActivePage(d.AccountSheet);
              d.FromNameE->SetText("Ward 3");
+             const TRasterImage before = d.GrabImage();
              d.SignBuildBtn->Click();
-             SaveImageAsPng(d.GrabImage(), shots + "account.png");
+             const TRasterImage shot = d.GrabImage();
+             SaveImageAsPng(shot, shots + "account.png");
+             EXPECT_EQ(inkIn(before, textColumn(d, *d.SignatureM)).lines, 0);
+             // "--", the greeting, the name and the address.
+             EXPECT_EQ(inkIn(shot, textColumn(d, *d.SignatureM)).lines, 4);
+             EXPECT_EQ(inkIn(shot, placeInDialog(d, *d.FromNameE)).lines, 1) << "the name";
              d.CancelB->Click();
          }});
     EXPECT_GT(FileSize(shots + "message.png"), 0);

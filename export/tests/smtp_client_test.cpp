@@ -11,18 +11,24 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <QSslError>
 
 #include "export/net_utils.h"
 #include "platform/core/files.h"
-#include "platform/core/tests/run_tool.h"
-#include "platform/core/tests/scoped_env.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/run_tool.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+#include "platform/ui/tests/test_certificates.h"
 
 extern char** environ;
 
@@ -511,6 +517,169 @@ TEST_F(SmtpServerTest, LoginWithTheCredentialsKeptOutOfTheGrowingLog) {
     EXPECT_EQ(ends, 2) << "the log file keeps the first send:\n" << log;
     EXPECT_NE(log.find(">AUTH LOGIN"), std::string::npos);
     EXPECT_NE(log.find("message(skipped)"), std::string::npos);
+}
+
+// Encryption --------------------------------------------------------------------------------
+
+// Mail servers on loopback with the test's throw-away certificates: STARTTLS required before
+// LOGIN or mail, TLS from the start, STARTTLS with another host's certificate, and plain.
+class SmtpTlsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!HaveAiosmtpd() || !HaveTool("openssl")) return;
+        dir_ = new TempDir;
+        certificates_ = new TestCertificates;
+        setUpFailure_ = new std::string(MakeTestCertificates(dir_->Path(), *certificates_));
+        const TestCertificates& c = *certificates_;
+        const std::tuple<const char*, const char*, std::string, std::string> servers[] = {
+            {"starttls", "starttls", c.Server(), c.ServerKey()},
+            {"tls", "tls", c.Server(), c.ServerKey()},
+            {"othername", "starttls", c.OtherName(), c.OtherNameKey()},
+            {"plain", "", "", ""},
+        };
+        for (const auto& [name, mode, pem, key] : servers) {
+            const std::string folder = *dir_ / name;
+            std::filesystem::create_directory(folder);
+            std::vector<std::string> args;
+            if (*mode) args = {mode, pem, key};
+            servers_[name] = std::make_unique<ScriptServer>("mail_server.py", args, folder);
+        }
+    }
+    static void TearDownTestSuite() {
+        servers_.clear();
+        delete certificates_;
+        delete setUpFailure_;
+        delete dir_;
+        certificates_ = nullptr;
+        setUpFailure_ = nullptr;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        if (!dir_) GTEST_SKIP() << "aiosmtpd or the openssl tool is not installed";
+        ASSERT_EQ(*setUpFailure_, "");
+        for (const auto& [name, server] : servers_)
+            ASSERT_GT(server->Port(), 0) << "the " << name << " server did not start";
+    }
+    void TearDown() override { TpgwSMTPClient::SetLoopbackIsRemoteForTesting(false); }
+
+    // What one send left: the client's errors and log, and the envelope the server stored.
+    struct Outcome {
+        std::vector<std::string> errors;
+        std::string log;
+        std::string envelope; // empty: nothing stored
+    };
+    Outcome Send(const std::string& server, bool login, bool trustAuthority,
+                 bool tlsFromStart = false) {
+        const std::string folder = *dir_ / server;
+        auto stored = [&] {
+            int n = 0;
+            while (FileExists(folder + "/" + std::to_string(n + 1) + ".json"))
+                ++n;
+            return n;
+        };
+        const int before = stored();
+        TpgwSMTPClient client(nullptr);
+        client.SetPort(servers_.at(server)->Port());
+        client.SetMailFrom("me@example.org");
+        client.SetMailTo("you@example.org");
+        client.SetMailText("The report");
+        client.SetTimeOut(20);
+        client.SetTlsFromStart(tlsFromStart);
+        if (login) {
+            client.SetUser("mailer");
+            client.SetPassword("s3cret");
+        }
+        if (trustAuthority)
+            client.SetTrustedCertificates(TempDir::ReadAll(certificates_->Authority()));
+        client.Open();
+        Outcome outcome{Lines(client.Errors()), client.Log().Text(), ""};
+        if (stored() > before)
+            outcome.envelope =
+                TempDir::ReadAll(folder + "/" + std::to_string(before + 1) + ".json");
+        return outcome;
+    }
+
+    static TempDir* dir_;
+    static TestCertificates* certificates_;
+    static std::string* setUpFailure_;
+    static std::map<std::string, std::unique_ptr<ScriptServer>> servers_;
+};
+
+TempDir* SmtpTlsTest::dir_ = nullptr;
+TestCertificates* SmtpTlsTest::certificates_ = nullptr;
+std::string* SmtpTlsTest::setUpFailure_ = nullptr;
+std::map<std::string, std::unique_ptr<ScriptServer>> SmtpTlsTest::servers_;
+
+TEST_F(SmtpTlsTest, StartTlsWhenOfferedAndTlsFromTheStart) {
+    const Outcome starttls = Send("starttls", true, true);
+    EXPECT_EQ(starttls.errors, std::vector<std::string>{});
+    EXPECT_NE(starttls.envelope.find("\"tls\": true"), std::string::npos) << starttls.envelope;
+    EXPECT_NE(starttls.envelope.find("\"authenticated\": true"), std::string::npos);
+    // The extensions are asked again once encrypted, and the login follows only then.
+    const std::size_t encrypted = starttls.log.find("(encrypted)");
+    ASSERT_NE(encrypted, std::string::npos) << starttls.log;
+    EXPECT_LT(starttls.log.find(">STARTTLS"), encrypted);
+    EXPECT_NE(starttls.log.find(">EHLO", encrypted), std::string::npos) << starttls.log;
+    EXPECT_GT(starttls.log.find(">AUTH LOGIN"), encrypted) << starttls.log;
+
+    const Outcome relay = Send("starttls", false, true);
+    EXPECT_EQ(relay.errors, std::vector<std::string>{});
+    EXPECT_NE(relay.envelope.find("\"tls\": true"), std::string::npos) << "without a login too";
+
+    const Outcome fromStart = Send("tls", true, true, true);
+    EXPECT_EQ(fromStart.errors, std::vector<std::string>{});
+    EXPECT_NE(fromStart.envelope.find("\"tls\": true"), std::string::npos) << fromStart.envelope;
+    EXPECT_EQ(fromStart.log.find(">STARTTLS"), std::string::npos);
+}
+
+TEST_F(SmtpTlsTest, AWrongCertificateEndsTheSendBeforeAnythingIsSaid) {
+    struct Case {
+        const char* what;
+        const char* server;
+        bool trustAuthority, fromStart;
+        QSslError::SslError reason; // its text is in the error text
+    } const cases[] = {
+        {"unknown authority", "starttls", false, false,
+         QSslError::UnableToGetLocalIssuerCertificate},
+        {"unknown authority from the start", "tls", false, true,
+         QSslError::UnableToGetLocalIssuerCertificate},
+        {"another host's certificate", "othername", true, false, QSslError::HostNameMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = Send(c.server, true, c.trustAuthority, c.fromStart);
+        ASSERT_EQ(outcome.errors.size(), 1u) << outcome.log;
+        EXPECT_EQ(outcome.errors[0].rfind("No secure connection to 127.0.0.1: ", 0), 0u)
+            << outcome.errors[0];
+        EXPECT_NE(outcome.errors[0].find(QSslError(c.reason).errorString().toStdString()),
+                  std::string::npos)
+            << outcome.errors[0];
+        EXPECT_EQ(outcome.envelope, "");
+        EXPECT_EQ(outcome.log.find(">AUTH"), std::string::npos) << outcome.log;
+        EXPECT_EQ(outcome.log.find(">MAIL"), std::string::npos) << outcome.log;
+    }
+}
+
+TEST_F(SmtpTlsTest, APasswordGoesInTheClearToThisMachineOnly) {
+    // Loopback: as before, the login goes without encryption.
+    const Outcome local = Send("plain", true, false);
+    EXPECT_EQ(local.errors, std::vector<std::string>{});
+    EXPECT_NE(local.envelope.find("\"authenticated\": true"), std::string::npos);
+    EXPECT_NE(local.envelope.find("\"tls\": false"), std::string::npos);
+
+    TpgwSMTPClient::SetLoopbackIsRemoteForTesting(true);
+    const Outcome remote = Send("plain", true, false);
+    EXPECT_EQ(remote.errors,
+              std::vector<std::string>{
+                  "The server 127.0.0.1 offers no encryption (STARTTLS): the password is not "
+                  "sent over an unencrypted connection to another machine"});
+    EXPECT_EQ(remote.envelope, "");
+    EXPECT_EQ(remote.log.find(">AUTH"), std::string::npos) << remote.log;
+    // Encrypted, another machine gets it; and a relay that asks for none still takes the mail.
+    EXPECT_EQ(Send("starttls", true, true).errors, std::vector<std::string>{});
+    const Outcome relay = Send("plain", false, false);
+    EXPECT_EQ(relay.errors, std::vector<std::string>{});
+    EXPECT_NE(relay.envelope, "");
 }
 
 } // namespace

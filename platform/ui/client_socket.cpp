@@ -2,16 +2,21 @@
 
 #include <QAbstractSocket>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
 #include <QString>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include "platform/ui/application.h"
 
 namespace {
 
-enum class EventKind { Connect, Read, Disconnect, Error };
+enum class EventKind { Connect, Read, Disconnect, Encrypted, Error };
 
 // The classic numbers of the socket errors the toolkit reports.
 int ClassicErrorCode(QAbstractSocket::SocketError error) {
@@ -50,6 +55,10 @@ int ClassicErrorCode(QAbstractSocket::SocketError error) {
         return 10054;
     case QAbstractSocket::TemporaryError:
         return 10035;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return SocketTlsError;
     default:
         return 10053; // the connection was given up for a reason of the toolkit's own
     }
@@ -61,8 +70,10 @@ struct TClientSocket::Impl {
     TClientSocket* owner = nullptr;
     // Queued deliveries are bound to it, so they go with the socket object.
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
-    std::unique_ptr<QTcpSocket> socket;
+    // A TLS socket throughout: a plain connection can turn encrypted (STARTTLS).
+    std::unique_ptr<QSslSocket> socket;
     std::string received;
+    std::string errorText;
     // Raised by Open and Close: deliveries queued for an earlier connection are dropped.
     unsigned generation = 0;
     // An error or the close already went out for this connection: nothing follows it.
@@ -102,6 +113,9 @@ struct TClientSocket::Impl {
         case EventKind::Disconnect:
             if (s.OnDisconnect) SafeCall([&] { s.OnDisconnect(s); });
             break;
+        case EventKind::Encrypted:
+            if (s.OnEncrypted) SafeCall([&] { s.OnEncrypted(s); });
+            break;
         case EventKind::Error: {
             const std::string where = s.Host() + ":" + std::to_string(s.Port());
             int errorCode = code;
@@ -138,16 +152,43 @@ void TClientSocket::Open() {
     Close();
     Impl& d = *impl_;
     d.received.clear();
+    d.errorText.clear();
     d.ended = false;
-    d.socket = std::make_unique<QTcpSocket>();
-    QTcpSocket* sock = d.socket.get();
+    d.socket = std::make_unique<QSslSocket>();
+    QSslSocket* sock = d.socket.get();
     QObject* ctx = d.context.get();
-    QObject::connect(sock, &QTcpSocket::connected, ctx, [&d] { d.post(EventKind::Connect); });
-    QObject::connect(sock, &QTcpSocket::readyRead, ctx, [&d] {
+
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!trustedCertificates_.empty()) {
+        // Setting the list stops the toolkit loading the system's store on demand: name it too.
+        QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+        authorities +=
+            QSslCertificate::fromData(QByteArray::fromStdString(trustedCertificates_), QSsl::Pem);
+        tls.setCaCertificates(authorities);
+    }
+    sock->setSslConfiguration(tls);
+    sock->setPeerVerifyName(QString::fromStdString(host_));
+
+    const bool tlsFromStart = useTls_;
+    QObject::connect(sock, &QSslSocket::connected, ctx, [&d, tlsFromStart] {
+        if (!tlsFromStart) d.post(EventKind::Connect);
+    });
+    QObject::connect(sock, &QSslSocket::encrypted, ctx, [&d, tlsFromStart] {
+        d.post(tlsFromStart ? EventKind::Connect : EventKind::Encrypted);
+    });
+    QObject::connect(sock, &QSslSocket::sslErrors, ctx, [&d](const QList<QSslError>& errors) {
+        // Not ignored: the handshake fails with these as its reason.
+        d.errorText.clear();
+        for (const QSslError& error : errors)
+            d.errorText += (d.errorText.empty() ? "" : "; ") + error.errorString().toStdString();
+    });
+    QObject::connect(sock, &QSslSocket::readyRead, ctx, [&d] {
         d.drain();
         d.post(EventKind::Read);
     });
-    QObject::connect(sock, &QTcpSocket::disconnected, ctx, [&d] {
+    QObject::connect(sock, &QSslSocket::disconnected, ctx, [&d] {
         if (d.ended) return;
         d.ended = true;
         // Bytes that came with the close are read before the close is reported.
@@ -156,20 +197,49 @@ void TClientSocket::Open() {
         if (d.received.size() != before) d.post(EventKind::Read);
         d.post(EventKind::Disconnect);
     });
-    QObject::connect(sock, &QTcpSocket::errorOccurred, ctx,
-                     [&d](QAbstractSocket::SocketError error) {
-                         // The peer's close comes as the disconnect event.
-                         if (error == QAbstractSocket::RemoteHostClosedError || d.ended) return;
-                         d.ended = true;
-                         d.post(EventKind::Error, ClassicErrorCode(error));
-                     });
-    sock->connectToHost(QString::fromStdString(host_), static_cast<quint16>(port_));
+    QObject::connect(
+        sock, &QSslSocket::errorOccurred, ctx, [&d](QAbstractSocket::SocketError error) {
+            // The peer's close comes as the disconnect event.
+            if (error == QAbstractSocket::RemoteHostClosedError || d.ended) return;
+            d.ended = true;
+            if (d.errorText.empty() || error != QAbstractSocket::SslHandshakeFailedError)
+                d.errorText = d.socket->errorString().toStdString();
+            d.post(EventKind::Error, ClassicErrorCode(error));
+        });
+    if (tlsFromStart)
+        sock->connectToHostEncrypted(QString::fromStdString(host_), static_cast<quint16>(port_));
+    else
+        sock->connectToHost(QString::fromStdString(host_), static_cast<quint16>(port_));
+}
+
+void TClientSocket::StartTls() {
+    Impl& d = *impl_;
+    if (!d.socket || d.socket->mode() != QSslSocket::UnencryptedMode) return;
+    // Bytes that came in the clear before the handshake could have been put there by anyone
+    // on the way: none of them is handed on as if it had come encrypted.
+    d.socket->readAll();
+    d.received.clear();
+    d.socket->startClientEncryption();
+}
+
+bool TClientSocket::Encrypted() const {
+    return impl_->socket && impl_->socket->isEncrypted() &&
+           impl_->socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool TClientSocket::PeerIsLoopback() const {
+    return impl_->socket && impl_->socket->state() == QAbstractSocket::ConnectedState &&
+           impl_->socket->peerAddress().isLoopback();
+}
+
+const std::string& TClientSocket::ErrorText() const {
+    return impl_->errorText;
 }
 
 void TClientSocket::Close() {
     Impl& d = *impl_;
     if (d.socket) {
-        QTcpSocket* sock = d.socket.get();
+        QSslSocket* sock = d.socket.get();
         QObject::disconnect(sock, nullptr, d.context.get(), nullptr);
         if (sock->state() == QAbstractSocket::ConnectedState) {
             sock->flush();

@@ -1,10 +1,19 @@
 #include "platform/ui/client_socket.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "testing/temp_dir.h"
+#include "platform/ui/tests/test_certificates.h"
 #include "platform/ui/tests/ui_test_support.h"
 
 namespace {
@@ -135,6 +144,160 @@ TEST_F(ClientSocketTest, CloseDeliversWhatIsQueuedAndNoFurtherEvents) {
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(disconnects, 0);
     EXPECT_FALSE(socket.Active());
+}
+
+// A loopback TLS peer with one of the test certificates: TLS from the start, or after the client
+// says "STARTTLS" in the clear. Once encrypted it answers each piece with "echo:" and the piece.
+class TlsPeer : public QTcpServer {
+public:
+    TlsPeer(const TestCertificates& certificates, const std::string& name, bool fromStart)
+        : fromStart_(fromStart) {
+        QFile keyFile(QString::fromStdString(certificates.Key(name)));
+        keyFile.open(QIODevice::ReadOnly);
+        config_ = QSslConfiguration::defaultConfiguration();
+        config_.setLocalCertificateChain(
+            QSslCertificate::fromPath(QString::fromStdString(certificates.Pem(name))));
+        config_.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
+        config_.setPeerVerifyMode(QSslSocket::VerifyNone);
+        listen(QHostAddress::LocalHost);
+    }
+    std::string clear; // what came before the encryption
+    bool encrypted = false;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* peer = new QSslSocket(this);
+        peer->setSslConfiguration(config_);
+        peer->setSocketDescriptor(descriptor);
+        QObject::connect(peer, &QSslSocket::encrypted, [this] { encrypted = true; });
+        QObject::connect(peer, &QSslSocket::readyRead, [this, peer] {
+            const QByteArray bytes = peer->readAll();
+            if (peer->isEncrypted()) {
+                peer->write("echo:" + bytes);
+                return;
+            }
+            clear += bytes.toStdString();
+            if (clear.ends_with("STARTTLS\r\n")) {
+                peer->write("220 go ahead\r\n");
+                peer->startServerEncryption();
+            }
+        });
+        if (fromStart_) peer->startServerEncryption();
+    }
+
+private:
+    QSslConfiguration config_;
+    bool fromStart_;
+};
+
+class ClientSocketTlsTest : public ClientSocketTest {
+protected:
+    void SetUp() override {
+        ClientSocketTest::SetUp();
+        if (!HaveTool("openssl")) GTEST_SKIP() << "the openssl tool is not installed";
+        const std::string failure = MakeTestCertificates(folder.Path(), certificates);
+        ASSERT_EQ(failure, "");
+    }
+    // Connects to the peer and records the events, each piece read as "read <text>".
+    void Connect(TClientSocket& socket, TlsPeer& peer, const std::string& host = "127.0.0.1") {
+        socket.SetHost(host);
+        socket.SetPort(peer.serverPort());
+        socket.OnConnect = [this](TClientSocket&) { events.push_back("connect"); };
+        socket.OnEncrypted = [this](TClientSocket&) { events.push_back("encrypted"); };
+        socket.OnRead = [this](TClientSocket& s) { events.push_back("read " + s.ReceiveText()); };
+        socket.OnDisconnect = [this](TClientSocket&) { events.push_back("disconnect"); };
+        socket.OnError = [this](TClientSocket&, int& code) {
+            events.push_back("error " + std::to_string(code));
+            code = 0;
+        };
+        socket.Open();
+    }
+    std::string Authority() const { return TempDir::ReadAll(certificates.Authority()); }
+
+    TempDir folder;
+    TestCertificates certificates;
+    std::vector<std::string> events;
+};
+
+TEST_F(ClientSocketTlsTest, FromTheStartTheConnectEventWaitsForTheHandshake) {
+    TlsPeer peer(certificates, "server", true);
+    TClientSocket socket;
+    socket.SetUseTls(true);
+    socket.SetTrustedCertificates(Authority());
+    Connect(socket, peer);
+    ASSERT_TRUE(WaitUntil(socket, [&] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector<std::string>{"connect"});
+    EXPECT_TRUE(socket.Encrypted());
+    socket.SendText("ping");
+    ASSERT_TRUE(WaitUntil(socket, [&] { return events.size() > 1; }));
+    EXPECT_EQ(events.back(), "read echo:ping");
+    EXPECT_TRUE(peer.encrypted);
+    EXPECT_EQ(peer.clear, "") << "nothing went in the clear";
+}
+
+TEST_F(ClientSocketTlsTest, StartTlsTurnsAPlainConnectionEncrypted) {
+    TlsPeer peer(certificates, "server", false);
+    TClientSocket socket;
+    socket.SetTrustedCertificates(Authority());
+    Connect(socket, peer, "localhost");
+    ASSERT_TRUE(WaitUntil(socket, [&] { return !events.empty(); }));
+    EXPECT_FALSE(socket.Encrypted());
+    EXPECT_TRUE(socket.PeerIsLoopback());
+    socket.SendText("STARTTLS\r\n");
+    ASSERT_TRUE(WaitUntil(socket, [&] { return events.size() > 1; }));
+    EXPECT_EQ(events.back(), "read 220 go ahead\r\n");
+    socket.StartTls();
+    ASSERT_TRUE(WaitUntil(socket, [&] { return events.size() > 2; }));
+    EXPECT_EQ(events.back(), "encrypted");
+    EXPECT_TRUE(socket.Encrypted());
+    socket.SendText("secret");
+    ASSERT_TRUE(WaitUntil(socket, [&] { return events.size() > 3; }));
+    EXPECT_EQ(events.back(), "read echo:secret");
+    EXPECT_EQ(peer.clear, "STARTTLS\r\n");
+}
+
+TEST_F(ClientSocketTlsTest, ACertificateTheStoreOrTheNameDoesNotBearOutEndsTheConnection) {
+    struct Case {
+        const char* what;
+        const char* certificate;
+        bool trustAuthority;
+        bool fromStart;
+        QSslError::SslError reason; // its text is in the error text
+    } const cases[] = {
+        {"unknown authority", "server", false, true, QSslError::UnableToGetLocalIssuerCertificate},
+        {"unknown authority after STARTTLS", "server", false, false,
+         QSslError::UnableToGetLocalIssuerCertificate},
+        {"another host's name", "other", true, true, QSslError::HostNameMismatch},
+        {"another host's name after STARTTLS", "other", true, false, QSslError::HostNameMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        TlsPeer peer(certificates, c.certificate, c.fromStart);
+        TClientSocket socket;
+        socket.SetUseTls(c.fromStart);
+        if (c.trustAuthority) socket.SetTrustedCertificates(Authority());
+        Connect(socket, peer);
+        if (!c.fromStart) {
+            ASSERT_TRUE(WaitUntil(socket, [&] { return !events.empty(); }));
+            socket.SendText("STARTTLS\r\n");
+            ASSERT_TRUE(WaitUntil(socket, [&] { return events.size() > 1; }));
+            socket.StartTls();
+            events.clear();
+        }
+        ASSERT_TRUE(WaitUntil(socket, [&] { return !events.empty(); }));
+        EXPECT_EQ(events, std::vector<std::string>{"error " + std::to_string(SocketTlsError)});
+        EXPECT_NE(socket.ErrorText().find(QSslError(c.reason).errorString().toStdString()),
+                  std::string::npos)
+            << socket.ErrorText();
+        EXPECT_FALSE(socket.Encrypted());
+        EXPECT_FALSE(socket.Active());
+        socket.SendText("secret");
+        for (int i = 0; i < 5; ++i)
+            socket.WaitForEvent(20);
+        EXPECT_FALSE(peer.encrypted);
+        EXPECT_EQ(peer.clear.find("secret"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -152,6 +152,30 @@ TEST_F(PgwprepSales, ExportThatCannotWriteIsAFailure) {
     EXPECT_FALSE(std::filesystem::exists(xls));
 }
 
+// A hatched memo taller than a picture can be goes to HTML as the part on the paper; an HTML
+// export that cannot write is a failure that names the format and the cause, and leaves no file.
+TEST(PgwprepHtml, ATallPictureIsWrittenAndAFailedWriteIsAFailure) {
+    const TempDir dir;
+    const std::string tpl = std::string(LUMETRA_TESTDATA_DIR) + "/tall-hatched-memo.pg3";
+    const std::string html = dir / "tall.html";
+    PgwprepRun r = RunPgwprep({tpl, "--export", "html", html});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "1 pages\n");
+    EXPECT_NE(TempDir::ReadAll(html).find("<img src=\"tall.files/img0.jpg\""), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "tall.files/img0.jpg"));
+
+    const std::string blocked = dir / "blocked";
+    TempDir::WriteAll(blocked, "a file where the folder would be");
+    const std::string unwritable = blocked + "/tall.html";
+    r = RunPgwprep({tpl, "--export", "html", unwritable});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("the html export to " + unwritable + " failed"), std::string::npos)
+        << r.Err;
+    EXPECT_NE(r.Err.find(unwritable), r.Err.rfind(unwritable)) << "the cause names the file";
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(TempDir::ReadAll(blocked), "a file where the folder would be");
+}
+
 // A run that fails while the engine prepares leaves the report of an earlier run alone.
 TEST_F(PgwprepSales, KeepAnEarlierReport) {
     TempDir::WriteAll(out, "an earlier report");
