@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "engine/printers.h"
 #include "platform/core/exception.h"
@@ -295,6 +299,69 @@ void TQvParaAttributes::Assign(const TPersistent* source) {
 
 // ---- lines -------------------------------------------------------------------------------------
 
+namespace {
+
+bool richEditLanguageWord(std::string_view word) {
+    static constexpr std::string_view kWords[] = {
+        "lang",  "langfe", "langnp", "langfenp", "deflang", "deflangfe", "adeflang", "alang",
+        "loch",  "hich",   "dbch",   "rtlch",    "ltrch",   "ab",        "ai",       "af",
+        "afs",   "acf",
+    };
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+bool richEditLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The RTF without its language-specific control words. \binN data is passed over untouched.
+std::string richEditPlainRtf(std::string_view rtf) {
+    std::string out;
+    out.reserve(rtf.size());
+    std::size_t i = 0;
+    while (i < rtf.size()) {
+        if (rtf[i] != '\\' || i + 1 >= rtf.size() || !richEditLetter(rtf[i + 1])) {
+            // A character, or an escape of two (\\, \{, \' ...) that is no word.
+            const std::size_t n = rtf[i] == '\\' && i + 1 < rtf.size() ? 2 : 1;
+            out.append(rtf.substr(i, n));
+            i += n;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < rtf.size() && richEditLetter(rtf[end]))
+            ++end;
+        const std::string_view word = rtf.substr(i + 1, end - i - 1);
+        const std::size_t digits = end < rtf.size() && rtf[end] == '-' ? end + 1 : end;
+        std::size_t after = digits;
+        std::uint64_t parameter = 0;
+        while (after < rtf.size() && rtf[after] >= '0' && rtf[after] <= '9') {
+            parameter = std::min<std::uint64_t>(parameter * 10 + (rtf[after] - '0'), rtf.size());
+            ++after;
+        }
+        if (after == digits) after = end; // a lone "-" is not part of the word
+        if (after < rtf.size() && rtf[after] == ' ') ++after;
+        if (!richEditLanguageWord(word)) out.append(rtf.substr(i, after - i));
+        i = after;
+        if (word == "bin") {
+            const std::size_t n = std::min<std::size_t>(parameter, rtf.size() - i);
+            out.append(rtf.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void TRichEditStrings::AddStrings(const TStrings& strings) {
+    struct Quiet {
+        TQvCustomRichEdit* control;
+        TNotifyEvent handler;
+        ~Quiet() { control->OnSelectionChange = std::move(handler); }
+    } quiet{control_, std::exchange(control_->OnSelectionChange, nullptr)};
+    TStrings::AddStrings(strings);
+}
+
 int TRichEditStrings::Count() const {
     const TRichDocument& d = control_->Document();
     const int count = d.ParagraphCount();
@@ -379,7 +446,9 @@ void TRichEditStrings::load(std::string_view bytes, bool asRich) {
     const unsigned flags = selection ? unsigned{TRichDocument::sfSelection} : 0u;
     const unsigned textFlags =
         flags | ((mode_ & (1u << smUnicode)) ? TRichDocument::sfUnicode : 0u);
-    bool loaded = asRich ? d.LoadRtf(bytes, flags) : (d.LoadText(bytes, textFlags), true);
+    const bool plain = asRich && (mode_ & (1u << smPlainRtf));
+    bool loaded = asRich ? d.LoadRtf(plain ? richEditPlainRtf(bytes) : bytes, flags)
+                         : (d.LoadText(bytes, textFlags), true);
     // A failed load is tried once more in the other format.
     if (!loaded) loaded = asRich ? (d.LoadText(bytes, 0), true) : d.LoadRtf(bytes, 0);
     if (!loaded) throw EOutOfResources("Failed to Load Stream");
@@ -395,7 +464,8 @@ void TRichEditStrings::SaveToStream(TStream& stream) const {
     unsigned flags = (mode_ & (1u << smSelection)) ? TRichDocument::sfSelection : 0u;
     if (rich()) {
         if (mode_ & (1u << smNoObjects)) flags |= TRichDocument::sfNoObjects;
-        WriteBytes(stream, d.SaveRtf(flags));
+        const std::string rtf = d.SaveRtf(flags);
+        WriteBytes(stream, (mode_ & (1u << smPlainRtf)) ? richEditPlainRtf(rtf) : rtf);
     } else {
         if (mode_ & (1u << smUnicode)) flags |= TRichDocument::sfUnicode;
         WriteBytes(stream, d.SaveText(flags));

@@ -108,11 +108,15 @@ public:
     void Delete(int index) override;
     void Clear() override;
     void SetText(std::string_view text) override;
+    // OnSelectionChange stays quiet while the lines go in.
+    void AddStrings(const TStrings& strings) override;
 
     // RTF or plain text by StreamFormat; a failed load is tried once more in the other format
     // before "Failed to Load Stream" is raised. The selection is at the start afterwards.
     void LoadFromStream(TStream& stream);
     void SaveToStream(TStream& stream) const;
+    // smPlainRtf: only control words common to all languages are read and written (the \lang
+    // family and the associated, per-script character properties are dropped).
     // By extension: ".txt" plain text, ".rtf" rich text, whatever StreamFormat says.
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName) const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/printers.h"
@@ -14,11 +15,16 @@
 #include "objects/tests/rich_edit_bytes.h"
 #include "platform/core/exception.h"
 #include "platform/core/stream.h"
-#include "platform/core/tests/temp_dir.h"
+#include "platform/core/string_list.h"
+#include "testing/temp_dir.h"
 #include "platform/print/recording_print_backend.h"
 #include "platform/ui/clipboard.h"
 
 namespace {
+
+bool RichHas(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::string Save(TQvRichEdit& edit) {
     TMemoryStream stream;
@@ -98,6 +104,89 @@ TEST(RichEditLines, SelectionAndObjectModesOfSaving) {
     EXPECT_EQ(Save(edit).find("\\object"), std::string::npos);
 }
 
+TEST(RichEditLines, DeleteAndPutChangeOnlyLinesThatExist) {
+    using L = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        bool put; // else Delete
+        int index;
+        L expected;
+    };
+    const Case cases[] = {
+        {"delete the first", false, 0, L{"two", "three"}},
+        {"delete a middle one", false, 1, L{"one", "three"}},
+        {"delete the last, which has no next line", false, 2, L{"one", "two"}},
+        {"delete before the start", false, -1, L{"one", "two", "three"}},
+        {"delete past the end", false, 3, L{"one", "two", "three"}},
+        {"put over the last", true, 2, L{"one", "two", "new"}},
+        {"put before the start", true, -1, L{"one", "two", "three"}},
+        {"put just past the end", true, 3, L{"one", "two", "three"}},
+        {"put far past the end", true, 1000, L{"one", "two", "three"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQvRichEdit edit(nullptr);
+        edit.SetText("one\r\ntwo\r\nthree");
+        if (c.put)
+            edit.Lines().SetStrings(c.index, "new");
+        else
+            edit.Lines().Delete(c.index);
+        EXPECT_EQ(Lines(edit), c.expected);
+    }
+}
+
+// Adding a list inserts line by line, moving the selection each time: OnSelectionChange is off
+// meanwhile and back afterwards, also when an insertion raises.
+TEST(RichEditLines, AddingAListLeavesOnSelectionChangeQuiet) {
+    TQvRichEdit edit(nullptr);
+    edit.SetText("first");
+    int changes = 0;
+    edit.OnSelectionChange = [&changes](TObject*) { ++changes; };
+    TStringList more;
+    more.Add("second");
+    more.Add("third");
+    // Through the base, as Assign and the property streams call it.
+    TStrings& lines = edit.Lines();
+    lines.AddStrings(more);
+    EXPECT_EQ(Lines(edit), (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(changes, 0);
+    ASSERT_TRUE(edit.OnSelectionChange);
+    edit.SetSelStart(2);
+    EXPECT_EQ(changes, 1) << "the handler is back";
+}
+
+// Plain RTF: the language-specific words (the \lang family and the per-script associated
+// properties) are neither read nor written; everything else is as without it.
+TEST(RichEditLines, PlainRtfLeavesOutLanguageSpecificWords) {
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg936\\deflang2052{\\fonttbl{\\f0 Arial;}}"
+                            "\\lang2052\\f0\\fs20 a\\dbch\\ab\\afs40 \\'c4\\'e3"
+                            "{\\*\\lumetrax\\bin2 \\ab}\\par}";
+    TQvRichEdit edit(nullptr);
+    edit.SetStreamFormat(sfRichText);
+    const auto styleOfTheChineseCharacter = [&edit] {
+        edit.SetSelStart(1);
+        edit.SetSelLength(1);
+        return std::make_pair(edit.SelAttributes().Style().Contains(fsBold),
+                              edit.SelAttributes().Size());
+    };
+    LoadRichEdit(edit, rtf);
+    EXPECT_EQ(edit.Lines().Strings(0), "a你");
+    EXPECT_EQ(styleOfTheChineseCharacter(), std::make_pair(true, 20));
+    EXPECT_TRUE(RichHas(Save(edit), "\\deflang2052"));
+
+    edit.SetStreamMode(1u << smPlainRtf);
+    LoadRichEdit(edit, rtf);
+    EXPECT_EQ(edit.Lines().Strings(0), "a你");
+    EXPECT_EQ(styleOfTheChineseCharacter(), std::make_pair(false, 10));
+    const std::string saved = Save(edit);
+    EXPECT_FALSE(RichHas(saved, "\\deflang")) << saved;
+    EXPECT_FALSE(RichHas(saved, "\\lang")) << saved;
+    EXPECT_TRUE(RichHas(saved, "\\fonttbl")) << saved;
+    edit.SetStreamMode(0);
+    LoadRichEdit(edit, saved);
+    EXPECT_EQ(edit.Lines().Strings(0), "a你");
+}
+
 TEST(RichEditFormats, PointsIndentsTabsAndBullets) {
     TQvRichEdit edit(nullptr);
     edit.SetText("paragraph");
@@ -137,6 +226,39 @@ TEST(RichEditFormats, PointsIndentsTabsAndBullets) {
     EXPECT_EQ(back.Name(), "Arial");
     EXPECT_EQ(back.Size(), 9);
     EXPECT_TRUE(back.Style().Contains(fsItalic));
+}
+
+// Attributes assign from their own kind and from a font; anything else is refused and changes
+// nothing.
+TEST(RichEditFormats, AttributesAssignFromTheirOwnKindAndAFont) {
+    TQvRichEdit edit(nullptr);
+    edit.SetText("one\r\ntwo");
+    edit.DefAttributes().SetName("Arial");
+    edit.DefAttributes().SetSize(16);
+    edit.DefAttributes().SetStyle({fsItalic});
+    edit.SelectAll();
+    edit.SelAttributes().Assign(&edit.DefAttributes());
+    EXPECT_EQ(edit.SelAttributes().Name(), "Arial");
+    EXPECT_EQ(edit.SelAttributes().Size(), 16);
+    EXPECT_TRUE(edit.SelAttributes().Style().Contains(fsItalic));
+
+    TQvRichEdit other(nullptr);
+    other.SetText("x");
+    other.SelectAll();
+    other.Paragraph().SetAlignment(taRightJustify);
+    other.Paragraph().SetFirstIndent(18);
+    other.Paragraph().SetTab(0, 48);
+    edit.SetSelStart(0);
+    edit.Paragraph().Assign(&other.Paragraph());
+    EXPECT_EQ(edit.Paragraph().Alignment(), taRightJustify);
+    EXPECT_EQ(edit.Paragraph().FirstIndent(), 18);
+    EXPECT_EQ(edit.Paragraph().Tab(0), 48);
+
+    TFont font;
+    EXPECT_ANY_THROW(edit.Paragraph().Assign(&font));
+    EXPECT_ANY_THROW(edit.SelAttributes().Assign(&other.Paragraph()));
+    EXPECT_EQ(edit.Paragraph().Alignment(), taRightJustify);
+    EXPECT_EQ(edit.SelAttributes().Name(), "Arial");
 }
 
 TEST(RichEditControl, TypingUndoLevelsAndTheTextLimit) {

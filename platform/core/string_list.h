@@ -39,7 +39,7 @@ public:
     virtual void Clear() = 0;
     virtual void Exchange(int index1, int index2);
     virtual void Move(int curIndex, int newIndex);
-    void AddStrings(const TStrings& strings);
+    virtual void AddStrings(const TStrings& strings);
     // Replaces the lines and objects with those of source.
     virtual void Assign(const TStrings& source);
     void Assign(const TPersistent* source) override;
