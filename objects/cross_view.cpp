@@ -521,12 +521,12 @@ void TpgwCustomCrossView::SaveForPrint() {
 void TpgwCustomCrossView::FetchData() {
     TpgwView::FetchData();
     TpgwCustomReport* report = Report();
-    if (report) report->ShowProgressText(GetResources().GetText("crFillMx"), true);
+    if (report) report->ShowProgressText(GetResources().GetText("crFillMx"), false);
     // A script that keeps its matrix (ClearBeforePrint off) but never began one prints an
     // empty table rather than nothing.
     if (!HasMatrix()) BeginMatrix();
     if (IsValid()) FillMatrix();
-    if (report) report->ShowProgressText(GetResources().GetText("crBuildMx"), true);
+    if (report) report->ShowProgressText(GetResources().GetText("crBuildMx"), false);
     CompleteMatrix();
     Output();
 }

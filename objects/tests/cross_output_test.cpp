@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/preview_form.h"
 #include "objects/tests/cross_fixture.h"
 #include "platform/ui/application.h"
 #include "report/dmp_class.h"
@@ -244,6 +245,21 @@ TEST_F(CrossOutput, WithoutAMatrixAnEmptyTablePrints) {
         ASSERT_TRUE(Prepare()) << report->Errors().Text();
         ExpectGolden("empty_matrix", Dump());
     }
+}
+
+TEST_F(CrossOutput, ItsProgressTextsLeaveThePreviewsStatusBarWhenTheRunEnds) {
+    // Filling and building the matrix are run progress: shown in the panel the run clears, not
+    // in the one that keeps what the pointer last showed.
+    Build(120, 60);
+    auto* form = new TpgwPreviewForm(nullptr);
+    report->SetPreview(form->Preview);
+    report->SetPreviewForm(form);
+    form->FreeNotification(report.get());
+    form->Show();
+    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+    for (int panel : {1, 2})
+        EXPECT_EQ(form->StatusBar->Panels()->Items(panel)->Text(), "") << panel;
+    delete form;
 }
 
 TEST_F(CrossOutput, ACancelStopsAfterTheCurrentStrip) {
