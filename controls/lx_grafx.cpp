@@ -240,18 +240,23 @@ void DrawTransparentBitmap(TCanvas& canvas, const TBitmap& bitmap, const TRect& 
 void PaintParentBackground(TControl& control, TCanvas& canvas, bool invalidateParent) {
     TWinControl* parent = control.Parent();
     if (!parent) return;
-    // The parent's erase: its colour over its client area, seen from the control's origin.
     canvas.SaveClip();
-    // The client area where it lies: a group box's starts below its caption.
+    // The parent's client area, seen from the control's origin: a group box's starts below its
+    // caption.
     const TRect client = parent->ClientRect();
     const TRect seen = Rect(client.Left - control.Left(), client.Top - control.Top(),
                             client.Right - control.Left(), client.Bottom - control.Top());
     canvas.IntersectClipRect(seen);
+    // The parent's erase, which is all there is to show of a parent painted off screen.
     const TBrushData saved = canvas.Brush().Data();
     canvas.Brush().SetColor(parent->Color());
     canvas.Brush().SetStyle(bsSolid);
     canvas.FillRect(seen);
     canvas.Brush().SetData(saved);
+    // Over it what the parent paints there (a gradient, a picture, the dialog's own grey), as
+    // the toolkit renders it without its other children.
+    const TRasterImage behind = control.GrabBackground();
+    if (!behind.IsEmpty()) canvas.DrawImage(TRect{0, 0, behind.Width, behind.Height}, behind);
     canvas.RestoreClip();
     const bool designing = (control.ComponentState() & csDesigning) != 0;
     if (invalidateParent && !designing && !dynamic_cast<TCustomControl*>(parent) &&

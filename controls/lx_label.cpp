@@ -518,13 +518,16 @@ void TLxLabel::Paint() {
 
 void TLxLabel::PaintTo(TCanvas& canvas) {
     const TRect r{0, 0, Width(), Height()};
-    if (Transparent()) PaintParentBackground(*this, canvas);
+    // In its parent's colour the label shows the parent as painted, which on a dialog is the
+    // toolkit's grey rather than the colour table's.
+    const bool showsParent = Transparent() || (ParentColor() && Parent());
+    if (showsParent) PaintParentBackground(*this, canvas);
     const TColor parentColor = Parent() ? Parent()->Color() : Color();
     const TRect inner =
         PaintPanelBorders(canvas, r, borderOuter_, borderInner_, borderWidth_, borderSides_,
                           bevelWidth_, borderColor_, borderHighlight_, borderShadow_, flatColor_,
                           flatColorAdjustment_, Color(), parentColor, Transparent());
-    if (!Transparent()) {
+    if (!showsParent) {
         canvas.Brush().SetStyle(bsSolid);
         canvas.Brush().SetColor(Color());
         canvas.FillRect(inner);

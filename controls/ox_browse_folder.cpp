@@ -8,6 +8,8 @@
 #include "controls/ox_oxcore_utils.h"
 #include "platform/core/files.h"
 #include "platform/core/properties.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/system_profile.h"
 
@@ -420,6 +422,18 @@ void TOxBrowseForFolderDialog::FillRequest(TDialogRequest& r) {
     if (usedOptions_ & bit(odFileSystemDirectoryOnly)) r.FolderOptions |= fdoFileSystemOnly;
     if (OnShouldShow || OnGetEnumFlags)
         r.FolderFilter = [this](const std::string& item) { return ShouldShow(item); };
+    r.HelpContext = helpContext_;
+    r.PlaceFolderChooser = [this](const TRect& client) {
+        TDialogFrameMetrics metrics;
+        metrics.DlgFrameX = metrics.DlgFrameY = SystemProfile().FixedFrameWidth;
+        return SetDialogPosition(position_, client, PrimaryWorkArea(), OwnerWindowRect(), metrics);
+    };
+    if (usedOptions_ & bit(odValidate))
+        r.OnFolderValidateFailed = [this](const std::string& typed) {
+            bool canClose = true;
+            if (OnValidateFailed) OnValidateFailed(this, typed, canClose);
+            return canClose;
+        };
     r.OnFolderShown = [this] {
         if (OnInitialized) OnInitialized(this);
     };
@@ -430,6 +444,25 @@ void TOxBrowseForFolderDialog::FillRequest(TDialogRequest& r) {
             if (OnChange) OnChange(this, path);
             return accept;
         };
+}
+
+TRect TOxBrowseForFolderDialog::PrimaryWorkArea() {
+    const std::vector<TScreen::TMonitor> monitors = Screen().Monitors();
+    return monitors.empty() ? Screen().WorkAreaRect() : monitors.front().WorkArea;
+}
+
+TRect TOxBrowseForFolderDialog::OwnerWindowRect() const {
+    // The owner's form, else the owner's own window, else the active form.
+    TControl* window = nullptr;
+    if (auto* control = dynamic_cast<TControl*>(Owner())) {
+        window = control->ParentForm();
+        if (!window && dynamic_cast<TWinControl*>(control)) window = control;
+    }
+    if (!window) window = Screen().ActiveForm();
+    if (!window) return {};
+    const TPoint origin =
+        window->Parent() ? window->ClientToScreen({0, 0}) : TPoint{window->Left(), window->Top()};
+    return {origin.X, origin.Y, origin.X + window->Width(), origin.Y + window->Height()};
 }
 
 bool TOxBrowseForFolderDialog::Execute() {

@@ -220,13 +220,17 @@ public:
     TOxGetEnumFlagsEvent OnGetEnumFlags;
     TNotifyEvent OnInitialized;
     TOxShouldShowEvent OnShouldShow;
-    // Kept for form resources; the chooser here never reports a typed name it rejects.
+    // With odValidate in force, a name typed into the name box that names no folder: leaving
+    // canCloseDialog true closes the dialog with nothing chosen, false keeps it open.
     TOxValidateFailedEvent OnValidateFailed;
 
 private:
     bool IsRootDirectoryPathStored() const;
     void FillRequest(TDialogRequest& request);
     bool ShouldShow(const std::string& item);
+    // Where Position places the dialog: the primary display's work area and the owner's window.
+    static TRect PrimaryWorkArea();
+    TRect OwnerWindowRect() const;
 
     std::string directory_;
     std::string displayName_;

@@ -12,6 +12,7 @@
 #include "platform/core/properties.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/window_drawing.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"
@@ -33,6 +34,11 @@ namespace {
 std::unique_ptr<TOxGlyphCache> glyphCache;
 int drawerCount = 0;
 std::atomic<int> buttonCount{0};
+
+// The desktop's colours changed: each button's cached pictures were drawn in the old ones.
+void SpeedButtonSystemChanged(const TAppHookEvent& event, void* data) {
+    if (event.System == scColors) static_cast<TOxCustomSpeedButton*>(data)->SysColorChange();
+}
 
 bool horizontal(TButtonLayout layout) {
     return layout == blGlyphLeft || layout == blGlyphRight;
@@ -511,6 +517,9 @@ void TOxCustomSpeedButton::RegisterProperties(TClassBuilder<TOxCustomSpeedButton
          "HotTrack", [](C& c) { return c.HotTrack(); }, [](C& c, bool v) { c.SetHotTrack(v); })
         .Default(0);
     b.Add(
+         "HotTrackFont", [](C& c) { return c.HotTrackFont(); },
+         [](C& c, TFont* v) { c.SetHotTrackFont(v); });
+    b.Add(
          "HotTrackFontOptions", TypeInfoOxTrackFontOptions(),
          [](C& c) { return c.HotTrackFontOptions(); },
          [](C& c, TOxTrackFontOptions v) { c.SetHotTrackFontOptions(v); })
@@ -546,10 +555,12 @@ TOxCustomSpeedButton::TOxCustomSpeedButton(TComponent* owner)
     ApplyHotTrackFont(*hotTrackFont_, *Font(), hotTrackFontOptions_);
     glyph_->OnChange = [this](TObject*) { Invalidate(); };
     hotTrackOptions_->OnChanged = [this](TObject*) { Invalidate(); };
+    AddAppHookListener(&SpeedButtonSystemChanged, this, AppHookBit(ahSystemChanged));
     ++buttonCount;
 }
 
 TOxCustomSpeedButton::~TOxCustomSpeedButton() {
+    RemoveAppHookListener(&SpeedButtonSystemChanged, this);
     repeatTimer_.reset();
     --buttonCount;
 }

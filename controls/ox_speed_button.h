@@ -268,8 +268,9 @@ public:
     void MouseLeave() override;
     bool DialogChar(char16_t ch) override;
     void Loaded() override;
-    // The system colours changed: the cached pictures go.
-    void SysColorChange();
+    // The system colours changed (the desktop's palette notice calls it): the cached pictures
+    // go.
+    virtual void SysColorChange();
     // The group notice another button of the same parent broadcasts.
     void ButtonPressed(int groupIndex, TOxCustomSpeedButton* sender);
 

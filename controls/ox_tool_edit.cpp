@@ -184,6 +184,11 @@ void TOxEditButton::Click() {
     TOxImageSpeedButton::Click();
 }
 
+void TOxEditButton::SysColorChange() {
+    TOxImageSpeedButton::SysColorChange();
+    if (edit_ && edit_->ImageKind() == ikDefault) SetImageIndex(edit_->StandardImageIndex());
+}
+
 void TOxEditButton::Paint() {
     TOxImageSpeedButton::Paint();
     TCanvas* canvas = Canvas();

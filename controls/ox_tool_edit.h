@@ -127,6 +127,8 @@ public:
     void Click() override;
     // Never a context menu.
     TPopupMenu* ContextPopupMenu() override { return nullptr; }
+    // The edit's default picture is looked up again.
+    void SysColorChange() override;
 
 protected:
     void Paint() override;

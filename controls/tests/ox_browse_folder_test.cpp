@@ -16,6 +16,7 @@
 #include "platform/core/properties.h"
 #include "testing/temp_dir.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/system_profile.h"
 
@@ -299,6 +300,86 @@ TEST_F(BrowseFolderTest, EventsReachTheChooserThroughTheRequest) {
     EXPECT_FALSE(shown["a.txt"]); // a handler that throws hides its item
     EXPECT_TRUE(shown[".b"]);     // hidden items were asked for
     EXPECT_EQ(enumCalls, 1);      // once per folder
+}
+
+TEST_F(BrowseFolderTest, PositionAndHelpContextReachTheChooser) {
+    TForm owner(nullptr);
+    owner.SetBounds(100, 50, 600, 400);
+    std::vector<TDialogRequest> seen;
+    std::vector<std::optional<TPoint>> placed;
+    const TRect client{500, 500, 800, 700};
+    TScopedReporter scope(std::make_unique<ScriptedReporter>([&](TDialogRequest& r) {
+        seen.push_back(r);
+        placed.push_back(r.PlaceFolderChooser ? r.PlaceFolderChooser(client) : std::nullopt);
+        return false;
+    }));
+    const std::vector<TScreen::TMonitor> monitors = Screen().Monitors();
+    const TRect work = monitors.empty() ? Screen().WorkAreaRect() : monitors.front().WorkArea;
+    TOxBrowseForFolderDialog dialog(&owner);
+    dialog.SetTitle("选择目录");
+    dialog.SetHelpContext(42);
+    const struct {
+        TOxFolderPos position;
+        std::optional<TPoint> at;
+    } cases[] = {
+        {fpDefault, std::nullopt},
+        {fpTopLeft, TPoint{work.Left, work.Top}},
+        {fpFormCenter, TPoint{100 + (600 - 300) / 2, 50 + (400 - 200) / 2}},
+        {fpScreenCenter, TPoint{(work.Width() - 300) / 2, (work.Height() - 200) / 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.position));
+        dialog.SetPosition(c.position);
+        seen.clear();
+        placed.clear();
+        EXPECT_FALSE(dialog.Execute());
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].HelpContext, 42);
+        EXPECT_EQ(seen[0].Title, "选择目录");
+        ASSERT_EQ(placed[0].has_value(), c.at.has_value());
+        if (c.at) {
+            EXPECT_EQ(placed[0]->X, c.at->X);
+            EXPECT_EQ(placed[0]->Y, c.at->Y);
+        }
+    }
+}
+
+TEST_F(BrowseFolderTest, ATypedNameTheChooserRejectsReachesOnValidateFailed) {
+    std::vector<bool> closes;
+    bool offered = false;
+    TScopedReporter scope(std::make_unique<ScriptedReporter>([&](TDialogRequest& r) {
+        offered = static_cast<bool>(r.OnFolderValidateFailed);
+        if (offered)
+            for (const char* typed : {"不在这里", "也不在"})
+                closes.push_back(r.OnFolderValidateFailed(typed));
+        return false;
+    }));
+    TOxBrowseForFolderDialog dialog(nullptr);
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_FALSE(offered); // no validation asked for
+
+    dialog.SetOptions(kDefaultOptionsDir | Set({odValidate}));
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(closes, (std::vector<bool>{true, true})); // no handler: the dialog closes
+
+    std::vector<std::string> heard;
+    dialog.OnValidateFailed = [&](TObject* sender, const std::string& typed, bool& canClose) {
+        EXPECT_EQ(sender, &dialog);
+        EXPECT_TRUE(canClose);
+        heard.push_back(typed);
+        canClose = typed != "不在这里";
+    };
+    closes.clear();
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(heard, (std::vector<std::string>{"不在这里", "也不在"}));
+    EXPECT_EQ(closes, (std::vector<bool>{false, true}));
+
+    // A shell too old for the name box offers no validation either.
+    TScopedSystemProfile old(ShellProfile(0x40047));
+    offered = true;
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_FALSE(offered);
 }
 
 TEST_F(BrowseFolderTest, EnumerationFlagsAndClassesConvertBothWays) {

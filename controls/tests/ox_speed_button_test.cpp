@@ -6,8 +6,11 @@
 #include <string>
 
 #include "controls/ox_oxlib_utils.h"
+#include "platform/core/property_stream.h"
+#include "platform/core/stream.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/window_drawing.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"
@@ -437,4 +440,54 @@ TEST(OxSpeedButton, CreatableByNameWithItsDefaults) {
         EXPECT_EQ(b.Margin(), -1);
     }
     EXPECT_EQ(TOxCustomSpeedButton::InstanceCount(), before);
+}
+
+TEST(OxSpeedButton, HotTrackFontIsStoredAndReadBack) {
+    Host h;
+    TOxImageSpeedButton* b = h.Add();
+    TFont hot;
+    hot.SetName("Courier New");
+    hot.SetHeight(-19);
+    hot.SetStyle(TFontStyles{fsBold});
+    b->SetHotTrackFont(&hot);
+    TMemoryStream out;
+    {
+        TWriter w(out);
+        w.WriteProperties(*b);
+    }
+    out.SetPosition(0);
+    TOxImageSpeedButton copy(nullptr);
+    TReader r(out);
+    r.ReadPropertiesToEnd(copy);
+    EXPECT_EQ(copy.HotTrackFont()->Name(), "Courier New");
+    EXPECT_EQ(copy.HotTrackFont()->Height(), -19);
+    EXPECT_TRUE(copy.HotTrackFont()->Style().Contains(fsBold));
+}
+
+TEST(OxSpeedButton, ADesktopColourChangeDropsTheCachedPictures) {
+    Host h;
+    TOxImageSpeedButton* first = h.Add(10);
+    TOxImageSpeedButton* second = h.Add(40);
+    const TBitmap glyph = solidBitmap(16, 16, clRed);
+    for (TOxImageSpeedButton* b : {first, second}) {
+        b->ButtonGlyph().SetGlyph(&glyph);
+        b->ButtonGlyph().CreateButtonGlyph(bdsUp);
+        ASSERT_NE(b->ButtonGlyph().GlyphList(), nullptr);
+    }
+    TAppHookEvent notice;
+    notice.Kind = ahSystemChanged;
+    notice.System = scFonts;
+    RaiseAppHook(notice);
+    EXPECT_NE(first->ButtonGlyph().GlyphList(), nullptr); // fonts leave the pictures alone
+
+    notice.System = scColors;
+    RaiseAppHook(notice);
+    EXPECT_EQ(first->ButtonGlyph().GlyphList(), nullptr);
+    EXPECT_EQ(second->ButtonGlyph().GlyphList(), nullptr);
+
+    // A freed button hears no more notices.
+    delete second;
+    first->ButtonGlyph().CreateButtonGlyph(bdsUp);
+    RaiseAppHook(notice);
+    EXPECT_EQ(first->ButtonGlyph().GlyphList(), nullptr);
 }

@@ -1303,6 +1303,23 @@ TRasterImage TControl::GrabImage(bool nonClient, bool children) const {
     return ToRasterImage(image);
 }
 
+TRasterImage TControl::GrabBackground() const {
+    QWidget* inner = d_->widget.data();
+    QWidget* outer = OuterWidget(this);
+    QWidget* host = outer ? outer->parentWidget() : nullptr;
+    if (!inner || !host || inner->width() <= 0 || inner->height() <= 0) return {};
+    const QRect area(inner->mapTo(host, QPoint(0, 0)), inner->size());
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // Only the area itself: a large parent is not painted whole for each small child. The
+    // toolkit puts the region's top-left corner at the offset.
+    const QRect seen = area.intersected(host->rect());
+    if (!seen.isEmpty())
+        host->render(&image, seen.topLeft() - area.topLeft(), QRegion(seen),
+                     QWidget::DrawWindowBackground);
+    return ToRasterImage(image);
+}
+
 void TControl::Click() {
     if (OnClick)
         OnClick(this);

@@ -173,6 +173,11 @@ public:
     // The same in parts: the non-client borders around the client area or the client area
     // alone (then the image is the client's size), with or without the children.
     TRasterImage GrabImage(bool nonClient, bool children) const;
+    // What shows behind the control's client area: the painting of the window it stands in,
+    // that window's other children left out, as an image of the client widget's size (pixels
+    // outside that window stay transparent). Empty when the control has no widget or parent
+    // window. What transparent controls draw under themselves.
+    TRasterImage GrabBackground() const;
 
     // The action the control shows and runs (null: none; see actions.h). The control follows
     // the action's changes while it shows the action's values, and Click runs the action when

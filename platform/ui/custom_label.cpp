@@ -30,9 +30,16 @@ void TCustomLabel::Paint() {
     TCanvas& canvas = *Canvas();
     const TRect client = ClientRect();
     if (!transparent_) {
-        canvas.Brush().SetStyle(bsSolid);
-        canvas.Brush().SetColor(Color());
-        canvas.FillRect(client);
+        // In its parent's colour the label shows the parent as painted: a dialog's grey is the
+        // toolkit's own, not the colour table's clBtnFace.
+        const TRasterImage behind = ParentColor() ? GrabBackground() : TRasterImage();
+        if (!behind.IsEmpty()) {
+            canvas.DrawImage(TRect{0, 0, behind.Width, behind.Height}, behind);
+        } else {
+            canvas.Brush().SetStyle(bsSolid);
+            canvas.Brush().SetColor(Color());
+            canvas.FillRect(client);
+        }
     }
     canvas.Brush().SetStyle(bsClear);
     TRect r = client;

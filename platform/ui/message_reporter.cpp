@@ -10,8 +10,10 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -119,11 +121,15 @@ private:
 // the selection hooks can reach it).
 class FolderChooser final : public QFileDialog {
 public:
+    // The caption is the toolkit's own; the request's title stands above the folders.
     FolderChooser(TDialogRequest& r, const QString& dir)
-        : QFileDialog(nullptr, QString::fromStdString(r.Title).replace('\r', QStringLiteral(" - ")),
-                      dir),
-          r_(r), root_(QString::fromStdString(r.RootFolder)) {
+        : QFileDialog(nullptr, QString(), dir), r_(r), root_(QString::fromStdString(r.RootFolder)) {
         setOption(QFileDialog::DontUseNativeDialog);
+        if (!r.Title.empty()) AddTitle(QString::fromStdString(r.Title).replace('\r', '\n'));
+        if (r.HelpContext != 0)
+            if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+                box->addButton(QString::fromStdString(MessageBoxButtonText(mbHelp)),
+                               QDialogButtonBox::HelpRole);
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly, !(r.FolderOptions & fdoIncludeFiles));
         setOption(QFileDialog::ReadOnly, (r.FolderOptions & fdoNoNewFolder) != 0);
@@ -146,6 +152,22 @@ public:
 
     void accept() override {
         if (!accepted_) return; // the selection was refused
+        if (r_.OnFolderValidateFailed) {
+            const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            const QString typed = edit ? edit->text().trimmed() : QString();
+            if (!typed.isEmpty()) {
+                const QFileInfo named(
+                    QDir::isAbsolutePath(typed) ? typed : directory().absoluteFilePath(typed));
+                const bool listed =
+                    named.isDir() || ((r_.FolderOptions & fdoIncludeFiles) && named.exists());
+                if (!listed) {
+                    bool close = true;
+                    SafeCall([&] { close = r_.OnFolderValidateFailed(typed.toStdString()); });
+                    if (close) reject();
+                    return;
+                }
+            }
+        }
         QFileDialog::accept();
     }
 
@@ -154,7 +176,40 @@ protected:
         QFileDialog::showEvent(e);
         if (shown_) return;
         shown_ = true;
+        if (r_.PlaceFolderChooser) {
+            const QRect g = geometry();
+            std::optional<TPoint> at;
+            SafeCall([&] {
+                at = r_.PlaceFolderChooser(
+                    {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+            });
+            if (at) move(at->X, at->Y);
+        }
         if (r_.OnFolderShown) r_.OnFolderShown();
+    }
+
+private:
+    // A row above everything else, across the whole width.
+    void AddTitle(const QString& text) {
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!grid) return;
+        struct Placed {
+            QLayoutItem* item;
+            int row, column, rows, columns;
+        };
+        std::vector<Placed> placed;
+        while (grid->count() > 0) {
+            Placed p{nullptr, 0, 0, 1, 1};
+            grid->getItemPosition(0, &p.row, &p.column, &p.rows, &p.columns);
+            p.item = grid->takeAt(0);
+            placed.push_back(p);
+        }
+        auto* title = new QLabel(text, this);
+        title->setObjectName(QStringLiteral("folderTitle"));
+        title->setWordWrap(true);
+        grid->addWidget(title, 0, 0, 1, std::max(1, grid->columnCount()));
+        for (const Placed& p : placed)
+            grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
     }
 
 private:

@@ -7,10 +7,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/font.h"
+#include "platform/graphics/geometry.h"
 #include "platform/ui/ui_types.h"
 
 class TControl;
@@ -124,6 +126,14 @@ struct TDialogRequest {
     std::function<bool(const std::string& path)> FolderFilter;
     std::function<void()> OnFolderShown;
     std::function<bool(const std::string& path)> OnFolderSelected;
+    // Called once as the chooser first shows, with its client rectangle in screen coordinates;
+    // a point moves the window's top-left corner there.
+    std::function<std::optional<TPoint>(const TRect& client)> PlaceFolderChooser;
+    // Not 0: the chooser has a Help button.
+    int HelpContext = 0;
+    // Set: a name typed into the name box that names nothing the chooser lists is handed here
+    // when confirmed; true closes the chooser with nothing chosen, false keeps it open.
+    std::function<bool(const std::string& typed)> OnFolderValidateFailed;
 };
 
 // A one-line text query; Value is the initial text in, the entered one out.
