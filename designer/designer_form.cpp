@@ -477,6 +477,8 @@ void TpgwDesignerForm::RebuildFromReport() {
         CodeWindow->SetSyntax(report->ScriptLanguage());
     }
     RebuildPageTabs(-2);
+    AddRecentFile(report->FileName());
+    ShowWindowTitle();
     pictureCache_->Clear();
     for (TpgwPictureView* view : PictureViewsOf(report))
         pictureCache_->AddPicture(view);

@@ -22,7 +22,7 @@ std::string TpgwDesignerForm::EditExpressionDialog(const std::string& expression
 }
 
 void TpgwDesignerForm::VariablesCmdExecute(TObject*) {
-    if (!VariablesCmd->Enabled()) return;
+    if (!Report() || !Allowed(drDontEditVariables) || scriptRunning_) return;
     TpgwVarEditorForm dialog(this, Report());
     if (RunEditorDialog(dialog) != mrOk) return;
     RefreshDataTree();
@@ -30,7 +30,7 @@ void TpgwDesignerForm::VariablesCmdExecute(TObject*) {
 }
 
 void TpgwDesignerForm::ReportStylesCmdExecute(TObject*) {
-    if (!ReportStylesCmd->Enabled()) return;
+    if (!Report() || !Allowed(drDontChangeReportOptions) || scriptRunning_) return;
     TpgwStyleEditorForm dialog(this, Report());
     if (RunEditorDialog(dialog) != mrOk) return;
     FillStyleList();

@@ -84,7 +84,6 @@ public:
         if (!openLink_) openLink_ = OpenWithDesktop;
         SetName("pgwAboutForm");
         SetCaption(res("2600"));
-        SetBounds(0, 0, 360, 230);
         SetPosition(poScreenCenter);
         SetKeyPreview(true);
         int top = 12;
@@ -115,6 +114,16 @@ public:
         label("sales@lumetra.example", 2);
         label(res("2603"), 0);
         label("support@lumetra.example", 2);
+        auto* ok = new TButton(this);
+        ok->SetName("OkB");
+        ok->SetParent(this);
+        ok->SetCaption(res("1"));
+        ok->SetBounds(264, top + 4, 75, 25);
+        ok->SetModalResult(mrOk);
+        ok->SetDefault(true);
+        ok->SetCancel(true);
+        SetClientWidth(352);
+        SetClientHeight(top + 41);
         OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
             if (key == VK_ESCAPE) {
                 key = 0;

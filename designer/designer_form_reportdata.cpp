@@ -6,7 +6,8 @@
 
 void TpgwDesignerForm::ReportDataCmdExecute(TObject*) {
     TpgwReport* report = Report();
-    if (!report || !EditReportData(report, this)) return;
+    if (!report || !Allowed(drDontEditReportData) || scriptRunning_) return;
+    if (!EditReportData(report, this)) return;
     NotifyChanged(true);
     RefreshDataTree();
 }

@@ -762,8 +762,8 @@ void TpgwStdWizardForm::paintPreview(TCustomControl* box, TpgwReport* preview) {
     c->Brush().SetColor(clWindow);
     c->Pen().SetColor(clBlack);
     c->Rectangle(box->ClientRect());
-    if (preview->Objects().empty()) return;
-    for (TpgwComponent* o : preview->PageAt(0)->AllObjects())
+    // Loading gives the sample a data page in front of its own page: every page is walked.
+    for (TpgwComponent* o : preview->AllObjects())
         if (auto* m = dynamic_cast<TpgwCustomMemoView*>(o)) m->Draw(*c, 1, 1, 10, 10);
 }
 

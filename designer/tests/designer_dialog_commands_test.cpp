@@ -130,4 +130,82 @@ TEST_F(DialogCommands, EachDialogComesUpPaintedAndCancelLeavesTheReport) {
     }
 }
 
+// A restricted command starts disabled, and running it all the same (a shortcut, a script, the
+// handler itself) opens nothing; a restriction set after the window started is heeded too, though
+// the command keeps the state it was given at start-up.
+TEST_F(DialogCommands, RestrictedReportCommandsStartDisabledAndDoNothingWhenRun) {
+    struct Case {
+        const char* what;
+        TpgwDesignerRestriction restriction;
+        TAction* TpgwDesignerForm::*command;
+        void (TpgwDesignerForm::*handler)(TObject*);
+    };
+    const Case cases[] = {
+        {"report data", drDontEditReportData, &TpgwDesignerForm::ReportDataCmd,
+         &TpgwDesignerForm::ReportDataCmdExecute},
+        {"variables", drDontEditVariables, &TpgwDesignerForm::VariablesCmd,
+         &TpgwDesignerForm::VariablesCmdExecute},
+        {"styles", drDontChangeReportOptions, &TpgwDesignerForm::ReportStylesCmd,
+         &TpgwDesignerForm::ReportStylesCmdExecute},
+    };
+    // Runs the command both ways; the name of any dialog that came up, else "".
+    auto run = [this](const Case& c) {
+        std::string shown;
+        auto closeAny = [&] {
+            if (TCustomForm* dialog = ModalForm()) {
+                shown = dialog->ClassName();
+                dialog->SetModalResult(mrCancel);
+            }
+        };
+        Application()->QueueCall(closeAny);
+        (form->*(c.command))->Execute();
+        Application()->ProcessMessages();
+        Application()->QueueCall(closeAny);
+        (form->*(c.handler))(nullptr);
+        Application()->ProcessMessages();
+        return shown;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = SavedXML(report);
+
+        // Restricted from the start.
+        delete form;
+        form = nullptr;
+        component = new TpgwDesigner(nullptr);
+        component->SetRestrictions(RestrictionBit(c.restriction));
+        form = new TpgwDesignerForm(nullptr, &report);
+        report.SetDesigner(form);
+        form->Show();
+        Application()->ProcessMessages();
+        EXPECT_FALSE((form->*(c.command))->Enabled());
+        EXPECT_EQ(run(c), "");
+        EXPECT_FALSE(form->Modified());
+
+        // Restricted after the window started.
+        component->SetRestrictions(0);
+        delete form;
+        form = new TpgwDesignerForm(nullptr, &report);
+        report.SetDesigner(form);
+        form->Show();
+        Application()->ProcessMessages();
+        ASSERT_TRUE((form->*(c.command))->Enabled());
+        component->SetRestrictions(RestrictionBit(c.restriction));
+        EXPECT_EQ(run(c), "");
+        EXPECT_TRUE((form->*(c.command))->Enabled());
+        EXPECT_FALSE(form->Modified());
+        EXPECT_EQ(SavedXML(report), before);
+
+        // Lifted again: the same command opens its dialog.
+        component->SetRestrictions(0);
+        EXPECT_NE(run(c), "");
+
+        report.SetDesigner(nullptr);
+        delete form;
+        form = nullptr;
+        delete component;
+        component = nullptr;
+    }
+}
+
 } // namespace

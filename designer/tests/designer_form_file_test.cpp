@@ -325,7 +325,9 @@ TEST_F(DesignerFile, AFailedOpenNamesTheFileAndItsCauseAndKeepsTheReport) {
         EXPECT_EQ(PageNames(), (std::vector<std::string>{"Data", "Page1"}));
         EXPECT_EQ(report.FileName(), current);
         EXPECT_EQ(form->Page(), report.PageAt(1));
-        EXPECT_TRUE(form->RecentFiles().empty());
+        // The report that stays open is listed from the start; the file that failed is not.
+        const auto& recent = form->RecentFiles();
+        EXPECT_EQ(std::find(recent.begin(), recent.end(), c.file), recent.end());
         delete form;
         form = nullptr;
     }
@@ -413,8 +415,12 @@ TEST_F(DesignerFile, OlderTemplatesGoToTheirLoader) {
         EXPECT_EQ(form->Page(), report.PageAt(1));
         // A save never writes the designer's format over the older file.
         EXPECT_EQ(report.FileName(), c.handedOn ? "" : own);
-        EXPECT_EQ(form->RecentFiles(),
-                  c.boxes ? std::vector<std::string>{} : std::vector<std::string>{c.file});
+        // A refused file is not listed (the report that stays open may be).
+        const auto& recent = form->RecentFiles();
+        if (c.boxes)
+            EXPECT_EQ(std::find(recent.begin(), recent.end(), c.file), recent.end());
+        else
+            EXPECT_EQ(recent, std::vector<std::string>{c.file});
         delete form;
         form = nullptr;
     }
@@ -1005,6 +1011,21 @@ TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
                 if (label->Tag() != 0 && label->OnClick) label->OnClick(label);
             }
         EXPECT_NE(std::find(texts.begin(), texts.end(), Res("2603")), texts.end());
+        // A button closes it too, in full view below the texts.
+        TButton* close = nullptr;
+        int textsEnd = 0;
+        for (int i = 0; i < about.ControlCount(); ++i) {
+            if (auto* b = dynamic_cast<TButton*>(about.Controls(i))) close = b;
+            if (auto* l = dynamic_cast<TLabel*>(about.Controls(i)))
+                textsEnd = std::max(textsEnd, l->Top() + l->Height());
+        }
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->Caption(), Res("1"));
+        EXPECT_EQ(close->ModalResult(), mrOk);
+        EXPECT_TRUE(close->Cancel());
+        EXPECT_GE(close->Top(), textsEnd);
+        EXPECT_LE(close->Left() + close->Width(), about.ClientWidth());
+        EXPECT_LE(close->Top() + close->Height(), about.ClientHeight());
         std::uint16_t key = VK_ESCAPE;
         about.OnKeyDown(&about, key, 0);
         EXPECT_EQ(about.ModalResult(), mrCancel);

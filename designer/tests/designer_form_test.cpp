@@ -449,6 +449,28 @@ TEST_F(DesignerForm, ClosingHandsTheModifiedFlagToTheReport) {
     form = nullptr;
 }
 
+// A window opened on a report names its file in the caption from the start, as an opened or
+// saved one does; a report without a file is untitled.
+TEST_F(DesignerForm, TheCaptionNamesTheReportsFileFromTheStart) {
+    const struct {
+        const char* fileName;
+        const char* caption;
+    } cases[] = {
+        {"/tmp/reports/exam.pg3", "Pagewright - exam.pg3"},
+        {"", "Pagewright - Untitled.pg3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        report.Clear();
+        BuildThreePages();
+        report.SetFileName(c.fileName);
+        Open();
+        EXPECT_EQ(form->Caption(), c.caption);
+        delete form;
+        form = nullptr;
+    }
+}
+
 // ---- the preview designer's designer component -------------------------------------------------
 
 TEST_F(DesignerForm, ThePreviewDesignerOutlivesADestroyedDesignerComponent) {
@@ -726,7 +748,7 @@ protected:
     // close question gets answer.
     void EditAndClose(TModalResult answer) {
         recorder->QueueAnswer(answer);
-        Application()->QueueCall([this] {
+        Application()->QueueCall([] {
             auto* designer = dynamic_cast<TpgwDesignerForm*>(ModalForm());
             ASSERT_NE(designer, nullptr);
             EXPECT_TRUE(designer->PreviewPageMode());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <numeric>
@@ -18,7 +20,8 @@
 #include "engine/engine_module.h"
 #include "platform/core/exception.h"
 #include "platform/core/string_list.h"
-#include "platform/core/tests/temp_dir.h"
+#include "testing/temp_dir.h"
+#include "platform/graphics/raster_image.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
 #include "report/band.h"
@@ -589,6 +592,44 @@ TEST_F(StdWizardWindow, AddAndRemoveMoveTheSelectedFieldsAndKeepACurrentOne) {
         EXPECT_TRUE(Lines(*f.SelectedFieldsLB).empty());
         f.Hide();
     }
+}
+
+// The layout and style panes draw their sample reports, not only their frame: dark text
+// pixels inside the frame, for each layout and for a style set with a coloured title.
+TEST_F(StdWizardWindow, LayoutAndStylePanesShowTheirSamples) {
+    // Pixels inside the frame that differ from the commonest colour there (the pane's own).
+    auto inked = [](const TControl& box) {
+        const TRasterImage image = box.GrabImage();
+        std::map<std::uint32_t, int> counts;
+        for (int y = 2; y + 2 < image.Height; ++y)
+            for (int x = 2; x + 2 < image.Width; ++x)
+                ++counts[image.Pixels[static_cast<std::size_t>(y * image.Width + x)] & 0xFFFFFF];
+        int all = 0, most = 0;
+        for (const auto& entry : counts) {
+            all += entry.second;
+            most = std::max(most, entry.second);
+        }
+        return all - most;
+    };
+    TpgwStdWizardForm f(nullptr);
+    f.Show();
+    f.Pages->SetActivePage(f.LayoutTab);
+    Application()->ProcessMessages();
+    for (bool tabular : {true, false}) {
+        SCOPED_TRACE(tabular ? "tabular" : "columnar");
+        (tabular ? f.TabularRB : f.ColumnarRB)->SetChecked(true);
+        f.TabularRBClick(nullptr);
+        EXPECT_GT(inked(*f.LayoutPB), 200);
+    }
+    f.Pages->SetActivePage(f.StyleTab);
+    Application()->ProcessMessages();
+    for (int i = 0; i < f.StyleLB->Items().Count(); ++i) {
+        SCOPED_TRACE(f.StyleLB->Items().Strings(i));
+        f.StyleLB->SetItemIndex(i);
+        f.StyleLBClick(nullptr);
+        EXPECT_GT(inked(*f.StylePB), 200);
+    }
+    f.Hide();
 }
 
 TEST_F(StdWizardWindow, ATableMadeByNewTableIsChosenAndOutlivesTheReplacedReport) {
