@@ -9,7 +9,7 @@ TwynLinkForm::TwynLinkForm(TComponent* owner) : TForm(owner) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetCaption("Link Options");
-    SetClientWidth(369);
+    SetClientWidth(389);
     SetClientHeight(193);
 
     auto end = [this](int top, const char* caption, TLabel*& label, TEdit*& text) {
@@ -27,16 +27,16 @@ TwynLinkForm::TwynLinkForm(TComponent* owner) : TForm(owner) {
     RadioOpt->SetCaption("Join Operator");
     for (int i = 0; i < 6; ++i)
         RadioOpt->Items().Add(wynJoinOperatorText(i));
-    RadioType = PlaceControl<TRadioGroup>(this, this, 280, 4, 84, 150);
+    RadioType = PlaceControl<TRadioGroup>(this, this, 280, 4, 104, 150);
     RadioType->SetCaption("Join Type");
     for (const char* item : {"Inner", "Left Outer", "Right Outer", "Full Outer"})
         RadioType->Items().Add(item);
 
-    OkB = PlaceControl<TButton>(this, this, 208, 162, 75, 25);
+    OkB = PlaceControl<TButton>(this, this, 228, 162, 75, 25);
     OkB->SetCaption("OK");
     OkB->SetModalResult(mrOk);
     OkB->SetDefault(true);
-    CancelB = PlaceControl<TButton>(this, this, 289, 162, 75, 25);
+    CancelB = PlaceControl<TButton>(this, this, 309, 162, 75, 25);
     CancelB->SetCaption("Cancel");
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);

@@ -164,9 +164,11 @@ void TpgwPrintDialog::buildControls() {
     };
     CopiesUpB = PlaceControl<TSpeedButton>(Label2, this, 229, 20, 16, 10);
     CopiesUpB->SetCaption("+");
+    CopiesUpB->Font()->SetHeight(-8);
     CopiesUpB->OnClick = [this](TObject*) { stepCopies(1); };
     CopiesDownB = PlaceControl<TSpeedButton>(Label2, this, 229, 31, 16, 10);
     CopiesDownB->SetCaption("-");
+    CopiesDownB->Font()->SetHeight(-8);
     CopiesDownB->OnClick = [this](TObject*) { stepCopies(-1); };
     CollateCB = PlaceControl<TCheckBox>(Label2, this, 120, 60, 137, 17);
     CollateCB->SetCaption(ResourceText(204));

@@ -24,7 +24,7 @@ TCheckBox* NewCheck(TWinControl* parent, const std::string& caption, int left, b
     auto* check = new TCheckBox(parent);
     check->SetParent(parent);
     check->SetCaption(caption);
-    check->SetBounds(left, 10, 60, 20);
+    check->SetBounds(left, 10, 70, 20);
     check->SetChecked(checked);
     return check;
 }
@@ -108,7 +108,7 @@ TVexGallery::TVexGallery(TComponent* owner, bool offerFunctions) : TForm(owner) 
     Gallery = new TChartGalleryPanel(this);
     Gallery->SetParent(this);
     Gallery->SetAlign(alClient);
-    SmoothCheck = NewCheck(bar, Msg(msgGallerySmooth), 215, Gallery->Smooth());
+    SmoothCheck = NewCheck(bar, Msg(msgGallerySmooth), 225, Gallery->Smooth());
     layoutBottom();
 
     KindTabs->OnChange = [this](TObject*) {
@@ -239,7 +239,7 @@ TVexGalleryForm::TVexGalleryForm(TComponent* owner) : TForm(owner) {
     Gallery->SetAlign(alClient);
     Gallery->SetDisplaySub(false);
     View3DCheck = NewCheck(bar, Msg(msgGallery3D), 8, true);
-    SmoothCheck = NewCheck(bar, Msg(msgGallerySmooth), 75, Gallery->Smooth());
+    SmoothCheck = NewCheck(bar, Msg(msgGallerySmooth), 85, Gallery->Smooth());
     AddButtons(*this, bar, OkButton, CancelButton);
     PlaceButtons(bar, OkButton, CancelButton);
 

@@ -40,7 +40,7 @@ TEST_F(LinkFormTest, ShowsBothEndsAndOkStoresTheChoicesCancelKeepsThem) {
     for (const bool confirm : {false, true}) {
         TwynLinkForm form(nullptr);
         EXPECT_EQ(form.Caption(), "Link Options");
-        EXPECT_EQ(form.ClientWidth(), 369);
+        EXPECT_EQ(form.ClientWidth(), 389);
         EXPECT_EQ(form.ClientHeight(), 193);
         bool shown = false;
         Application()->QueueCall([&] {

@@ -295,7 +295,7 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
         *options[i].box = check(OptionsL, 8, 8 + i * 17, 200, options[i].id);
         (*options[i].box)->OnClick = [this](TObject* s) { OptionClick(s); };
     }
-    StyleB = place<TButton>(OptionsL, 8, 216, 120, 22, text(4312));
+    StyleB = place<TButton>(OptionsL, 8, 214, 120, 25, text(4312));
     StylePopup = new TPopupMenu(this);
     StyleB->OnClick = [this](TObject*) {
         const TPoint p = StyleB->ClientToScreen(TPoint{0, StyleB->Height()});

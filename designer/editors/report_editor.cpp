@@ -125,13 +125,13 @@ TpgwReportEditorForm::TpgwReportEditorForm(TComponent* owner, TpgwReport* report
          {std::tuple{&MajorE, &MajorL, 4714}, std::tuple{&MinorE, &MinorL, 4715},
           std::tuple{&ReleaseE, &ReleaseL, 4716}, std::tuple{&BuildE, &BuildL, 4717}}) {
         *caption = label(VersionGB, x, 18, text(id));
-        *edit = place<TEdit>(VersionGB, x, 32, 50, 21);
-        x += 60;
+        *edit = place<TEdit>(VersionGB, x, 32, 44, 21);
+        x += 50;
     }
-    CreatedL = label(VersionGB, 250, 18, text(4718));
-    Created1L = label(VersionGB, 290, 18, "");
-    ModifiedL = label(VersionGB, 250, 40, text(4719));
-    Modified1L = label(VersionGB, 290, 40, "");
+    CreatedL = label(VersionGB, 212, 18, text(4718));
+    Created1L = label(VersionGB, 240, 18, "");
+    ModifiedL = label(VersionGB, 212, 40, text(4719));
+    Modified1L = label(VersionGB, 240, 40, "");
 
     // ---- inheritance
     InheritGB = place<TGroupBox>(InheritTS, 4, 4, 376, 316);

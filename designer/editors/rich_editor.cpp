@@ -235,6 +235,8 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
         m->SetParent(Ruler);
         m->SetAutoSize(false);
         m->SetBounds(0, top, rich_ruler::kMarkerWidth, 9);
+        // The marker glyph drawn whole in the marker's 9 pixels.
+        m->Font()->SetHeight(-7);
         m->SetCaption(glyph);
         m->OnMouseDown = [this, m](TObject*, TMouseButton, TShiftState, int x, int) {
             MarkerMouseDown(m, x);

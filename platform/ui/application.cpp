@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -486,6 +487,34 @@ std::vector<TScreen::TMonitor> TScreen::Monitors() const {
                        Bounds(a.x(), a.y(), a.width(), a.height())});
     }
     return out;
+}
+
+TRect KeepOnWorkArea(const TRect& window, const std::vector<TScreen::TMonitor>& monitors) {
+    if (monitors.empty()) return window;
+    const auto overlap = [&](const TRect& r) {
+        const long long w = std::min(window.Right, r.Right) - std::max(window.Left, r.Left);
+        const long long h = std::min(window.Bottom, r.Bottom) - std::max(window.Top, r.Top);
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    const long long cx = (static_cast<long long>(window.Left) + window.Right) / 2;
+    const long long cy = (static_cast<long long>(window.Top) + window.Bottom) / 2;
+    const auto distance = [&](const TRect& r) {
+        const long long dx = cx < r.Left ? r.Left - cx : cx > r.Right ? cx - r.Right : 0;
+        const long long dy = cy < r.Top ? r.Top - cy : cy > r.Bottom ? cy - r.Bottom : 0;
+        return dx * dx + dy * dy;
+    };
+    const TScreen::TMonitor* best = &monitors.front();
+    for (const TScreen::TMonitor& m : monitors) {
+        const long long a = overlap(m.Bounds), b = overlap(best->Bounds);
+        if (a > b || (a == b && b == 0 && distance(m.Bounds) < distance(best->Bounds))) best = &m;
+    }
+    const TRect& area = best->WorkArea.Width() > 0 && best->WorkArea.Height() > 0
+                            ? best->WorkArea
+                            : best->Bounds;
+    const int width = window.Width(), height = window.Height();
+    const int left = std::max(area.Left, std::min(window.Left, area.Right - width));
+    const int top = std::max(area.Top, std::min(window.Top, area.Bottom - height));
+    return Bounds(left, top, width, height);
 }
 
 TFont TScreen::MenuFont() const {

@@ -205,6 +205,12 @@ private:
 
 TScreen& Screen();
 
+// Where a window of the given bounds goes so that it lies on a work area: on the work area of
+// the monitor it overlaps most (else the one nearest its centre), moved, not resized, by as
+// little as it takes; a window larger than the work area keeps its top-left corner on it. The
+// bounds come back as they are without monitors.
+TRect KeepOnWorkArea(const TRect& window, const std::vector<TScreen::TMonitor>& monitors);
+
 // Cursors of our own drawing under fixed numbers, shown without being added: the hand that
 // pans a page (150), the magnifier (151) and the format brush (152). AddCursor never hands
 // these numbers out; SetCursorImage may still replace them.

@@ -156,6 +156,17 @@ void TCustomForm::TakeMaximisedBounds() {
         SetBounds(area.Left, area.Top, area.Width(), area.Height());
 }
 
+void TCustomForm::KeepOnWorkArea() {
+    // Wherever the window was put (centred over a small owner, or at coordinates from code),
+    // it opens where it can be seen and reached: a title bar off the screen cannot be dragged.
+    QWidget* w = OuterWidget(this);
+    if (Parent() || !w || !w->isWindow() || fullScreen_ || windowState_ != wsNormal) return;
+    const TRect bounds = BoundsRect();
+    const TRect kept = ::KeepOnWorkArea(bounds, Screen().Monitors());
+    if (kept.Left != bounds.Left || kept.Top != bounds.Top)
+        SetBounds(kept.Left, kept.Top, bounds.Width(), bounds.Height());
+}
+
 void TCustomForm::ApplyWindowFlags() {
     QWidget* w = OuterWidget(this);
     if (!w) return;
@@ -365,6 +376,7 @@ void TCustomForm::VisibleChanged() {
         PlaceByPosition();
         ApplySizeLimits();
         if (OnShow) OnShow(this);
+        KeepOnWorkArea();
         // The show handler may have restored a maximised state.
         TakeMaximisedBounds();
         UpdateWidgetGeometry();

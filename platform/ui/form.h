@@ -125,6 +125,7 @@ private:
     // The bounds a maximised window goes back to.
     TRect restoreBounds_;
     void TakeMaximisedBounds();
+    void KeepOnWorkArea();
     bool keyPreview_ = false;
     TMainMenu* menu_ = nullptr;
     TWinControl* activeControl_ = nullptr;

@@ -622,14 +622,15 @@ void TListView::ApplyViewStyle() {
         l->setFlow(viewStyle_ == vsList ? QListView::TopToBottom : QListView::LeftToRight);
         l->setWrapping(true);
         l->setResizeMode(QListView::Adjust);
-        l->setWordWrap(false);
+        // Icon captions wrap onto a second line, as the class library's icon view shows them.
+        l->setWordWrap(viewStyle_ == vsIcon);
         l->setSpacing(viewStyle_ == vsIcon ? 0 : 1);
         if (viewStyle_ == vsIcon) {
             const QSize large =
                 largeImages_ ? QSize(largeImages_->Width(), largeImages_->Height()) : QSize(32, 32);
             l->setIconSize(large);
             l->setGridSize(
-                QSize(std::max(large.width() + 24, 76), large.height() + v_->textHeight + 14));
+                QSize(std::max(large.width() + 24, 76), large.height() + 2 * v_->textHeight + 14));
         } else {
             l->setIconSize(small.isValid() ? small : QSize(16, 16));
             l->setGridSize(QSize());
