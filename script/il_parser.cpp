@@ -1,5 +1,7 @@
 #include "script/il_parser.h"
 
+#include <cstdint>
+
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/string_list.h"
@@ -18,6 +20,13 @@ constexpr int kMaxDepth = 4000;
 // What one unit level adds to the nesting besides its rule invocations: its parser, its run and
 // the frames that lead to them weigh about as much on the stack as four rule invocations.
 constexpr int kUnitDepth = 4;
+
+// The grammars are matched by backtracking, which some texts (brackets opened and never closed,
+// nested again and again) drive into exponential work: a parse that tries more elements than this
+// many per byte of text, beyond a fixed allowance, ends with an error instead of hanging. Real
+// scripts take at most a few dozen per byte.
+constexpr std::uint64_t kStepsPerByte = 2000;
+constexpr std::uint64_t kStepAllowance = 1000000;
 
 struct TooDeep {};
 
@@ -50,6 +59,8 @@ struct TksILParser::Run {
     std::string errorPosition;
     bool errorTerm = false;
     int depth = 0;
+    std::uint64_t steps = 0;
+    std::uint64_t stepLimit = kStepAllowance;
 
     Run(TksILParser& p) : parser(p), lexer(*p.lexer_), grammar(*p.grammar_), depth(p.nesting_) {}
 
@@ -216,6 +227,7 @@ struct TksILParser::Run {
             }
             ~Depth() { --d; }
         } guard(depth);
+        if (++steps > stepLimit) throw TooDeep{};
 
         using E = TksGrammarElement;
         const int s = lexer.Position();
@@ -479,6 +491,7 @@ bool TksILParser::Parse(std::string_view text, TksXMLItem& root) {
     lexer_->SetCurrentPos(start);
 
     Run run(*this);
+    run.stepLimit = kStepAllowance + kStepsPerByte * text.size();
     bool matched = true;
     const TksGrammarElement* program = grammar_->Program();
     try {

@@ -332,6 +332,15 @@ TEST(TksILParser, BrokenGrammarsAndDeepNesting) {
         "begin x := " + std::string(5000, '(') + "1" + std::string(5000, ')') + " end.";
     EXPECT_FALSE(deep.Compile(text));
     EXPECT_EQ(deep.script.ErrorText, "Program nested too deeply");
+
+    // Brackets opened and never closed, again and again, drive the backtracking exponential: a
+    // text of under 200 bytes ends with the same error instead of hanging the compiler.
+    std::string brackets = "{g ";
+    for (int i = 0; i < 12; ++i)
+        brackets += "[b2][b[b2] [b2][b[b2][b[b[2][e [[b[2][e [b3][b[b[2][e2][e ";
+    Compiler backtracking("C++Script");
+    EXPECT_FALSE(backtracking.Compile(brackets));
+    EXPECT_EQ(backtracking.script.ErrorText, "Program nested too deeply");
 }
 
 TEST(TksILParser, GrammarIsPreparedOncePerText) {
