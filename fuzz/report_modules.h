@@ -2,25 +2,15 @@
 // The modules pgwprep registers, started once per process: every object kind a template or a
 // prepared report may name can be read.
 
-#include "chart/report/pgw_chart_view.h"
-#include "data/data_module.h"
-#include "data/db_dataset.h"
-#include "engine/engine_module.h"
-#include "export/export_module.h"
-#include "objects/objects_module.h"
 #include "platform/ui/application.h"
 #include "report/module_startup.h"
+#include "tools/data-options/data_options.h"
 
 namespace lumetra_fuzz {
 
 inline void StartReportModules() {
     static const bool started = [] {
-        RegisterEngineModule();
-        RegisterExportModule();
-        RegisterObjectsModule();
-        RegisterChartModule();
-        RegisterDBDatasetClasses();
-        RegisterDataModule();
+        RegisterReportModules();
         Application();
         StartModules();
         return true;

@@ -5,6 +5,12 @@
 #include <cstring>
 #include <exception>
 
+#include "chart/report/pgw_chart_view.h"
+#include "data/data_module.h"
+#include "data/db_dataset.h"
+#include "engine/engine_module.h"
+#include "export/export_module.h"
+#include "objects/objects_module.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
 #include "platform/core/variant.h"
@@ -145,4 +151,15 @@ int ToolMain(const char* tool, const char* usage, const std::string& problem, bo
     }
     StopModules();
     return status;
+}
+
+void RegisterReportModules() {
+    // The engine's start-up installs the text layout, the store and the engine that
+    // BuildPreparedPages runs.
+    RegisterEngineModule();
+    RegisterExportModule();
+    RegisterObjectsModule();
+    RegisterChartModule();
+    RegisterDBDatasetClasses();
+    RegisterDataModule();
 }

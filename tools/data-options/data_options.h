@@ -56,6 +56,10 @@ void ApplyVariables(TpgwReport& report, const TDataOptions& options);
 // false, with the cause on stderr.
 bool FlushOutput();
 
+// Registers what reads, runs and exports any template: the engine, the export filters, the extra
+// report objects, the chart, a template's own database components and the data-set adapter.
+void RegisterReportModules();
+
 // The tools' main: bad arguments print the problem and the usage (exit 2), --help the usage
 // (exit 0); otherwise the modules are registered and started with the toolkit (the engine lets
 // window messages through while it runs, so widgets must start before a template's pictures or

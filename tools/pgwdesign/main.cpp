@@ -295,13 +295,7 @@ int main(int argc, char** argv) {
     return ToolMain(
         "pgwdesign", kUsage, problem, args.Help,
         [] {
-            RegisterEngineModule();
-            RegisterExportModule();
-            RegisterObjectsModule();
-            RegisterChartModule();
-            // A template's own database, table and query components, and the data-set adapter.
-            RegisterDBDatasetClasses();
-            RegisterDataModule();
+            RegisterReportModules();
             RegisterDesignerModule();
             RegisterChartEditorModule();
             RegisterDesignerDataModule();

@@ -201,16 +201,6 @@ int main(int argc, char** argv) {
     const std::string problem = Parse(argc, argv, args);
     return ToolMain(
         "pgwprep", kUsage, problem, args.Help,
-        [] {
-            // Linking the engine's module in: its start-up installs the text layout, the store and
-            // the engine that BuildPreparedPages runs.
-            RegisterEngineModule();
-            RegisterExportModule();
-            RegisterObjectsModule();
-            RegisterChartModule();
-            // A template's own database, table and query components, and the data-set adapter.
-            RegisterDBDatasetClasses();
-            RegisterDataModule();
-        },
+        [] { RegisterReportModules(); },
         [&] { return Run(args); });
 }
