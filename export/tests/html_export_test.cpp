@@ -156,6 +156,14 @@ protected:
         filter->SetShowDialog(false);
         filter->SetShowProgress(false);
     }
+    // export_fixture.pg3, prepared silently.
+    void PrepareExportFixture() {
+        const std::string path = std::string(LUMETRA_TESTDATA_DIR) + "/export_fixture.pg3";
+        ASSERT_TRUE(report->LoadFromFile(path, false)) << report->Errors().Text();
+        report->EngineOptions()->SetNewSilentMode(simSilent);
+        report->SetShowProgress(false);
+        ASSERT_TRUE(report->BuildPreparedPages()) << report->Errors().Text();
+    }
     void TearDown() override {
         filter.reset();
         PageExportFixture::TearDown();
@@ -510,11 +518,7 @@ TEST_F(HtmlExports, AHatchedMemoTallerThanAPictureCanBeShowsWhatLiesOnThePaper) 
 }
 
 TEST_F(HtmlExports, TheFixtureThroughTheDriverReadsBackSound) {
-    const std::string path = std::string(LUMETRA_TESTDATA_DIR) + "/export_fixture.pg3";
-    ASSERT_TRUE(report->LoadFromFile(path, false)) << report->Errors().Text();
-    report->EngineOptions()->SetNewSilentMode(simSilent);
-    report->SetShowProgress(false);
-    ASSERT_TRUE(report->BuildPreparedPages()) << report->Errors().Text();
+    ASSERT_NO_FATAL_FAILURE(PrepareExportFixture());
     const TempDir dir;
     filter->SetFileName(dir / "fixture.html");
     filter->SetShowProgress(true);
@@ -539,11 +543,7 @@ TEST_F(HtmlExports, TheFixtureThroughTheDriverReadsBackSound) {
 // The preview's export of a report whose errors go to message boxes: an HTML export that cannot
 // write shows its cause in one box and leaves no document.
 TEST_F(HtmlExports, AFailedExportFromThePreviewShowsItsCause) {
-    const std::string path = std::string(LUMETRA_TESTDATA_DIR) + "/export_fixture.pg3";
-    ASSERT_TRUE(report->LoadFromFile(path, false)) << report->Errors().Text();
-    report->EngineOptions()->SetNewSilentMode(simSilent);
-    report->SetShowProgress(false);
-    ASSERT_TRUE(report->BuildPreparedPages()) << report->Errors().Text();
+    ASSERT_NO_FATAL_FAILURE(PrepareExportFixture());
     const TempDir dir;
     const std::string blocked = dir / "blocked";
     TempDir::WriteAll(blocked, "a file where the folder would be");
