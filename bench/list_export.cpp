@@ -1,8 +1,9 @@
 // The list report of bench/list-report prepared once and exported once to a file, as a user's
-// run does it: for timing whole fresh processes and their peak memory (/usr/bin/time -v), one
-// format at a time. FORMAT is a short name pgwprep takes (pdf, html, rtf, ods, odt, xml, xls,
-// csv, txt, prn, bmp, tiff, jpeg, gif); "none" only prepares. Prints the two phases' times, the
-// page count, the bytes written and the peak resident memory.
+// run does it, its rows made one at a time as a database cursor serves them: for timing whole
+// fresh processes and their peak memory (/usr/bin/time -v), one format at a time. FORMAT is a
+// short name pgwprep takes (pdf, html, rtf, ods, odt, xml, xls, csv, txt, prn, bmp, tiff, jpeg,
+// gif); "none" only prepares. Prints the two phases' times, the page count, the bytes written
+// and the peak resident memory.
 //   bench_list_export ROWS FORMAT FILE
 
 #include <sys/resource.h>
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     }
 
     const auto start = Clock::now();
-    ListReportSales sales(count);
+    ListReportSales sales(count, ListReportSales::Rows::Made);
     TpgwReport report(nullptr);
     if (!LoadListReport(report, count)) return 1;
     report.SetShowProgress(false);

@@ -15,18 +15,19 @@
 #include "report/report.h"
 #include "report/variables.h"
 
-// The data set "Sales" over rows 1 to count, made up front so that preparing reads them at
-// memory speed. Create it before the report: the report finds it by name while it prepares.
+// The data set "Sales" over rows 1 to count. Stored: made up front so that preparing reads them
+// at memory speed. Made: each row made when the data set reaches it, the last one kept, as a
+// database cursor holds only its current row, so that the process's memory is the report's.
+// Create it before the report: the report finds it by name while it prepares.
 class ListReportSales {
 public:
-    explicit ListReportSales(int count) : count_(count), sales_(nullptr) {
-        rows_.reserve(std::size_t(count));
-        const TDateTime firstDay = EncodeDate(2024, 1, 1);
-        for (int id = 1; id <= count; ++id) {
-            const ListReportRow r = ListReportRowOf(id);
-            rows_.push_back({Variant(id), Variant(r.Name),
-                             Variant::FromDate(firstDay + r.DayOffset), Variant(r.Amount),
-                             Variant(r.Note), Variant(r.Category)});
+    enum class Rows { Stored, Made };
+
+    explicit ListReportSales(int count, Rows rows = Rows::Stored)
+        : count_(count), made_(rows == Rows::Made), sales_(nullptr) {
+        if (!made_) {
+            rows_.reserve(std::size_t(count));
+            for (int id = 1; id <= count; ++id) rows_.push_back(RowOf(id));
         }
         sales_.SetName("Sales");
         sales_.Fields()->SetText("id\nname\ndate\namount\nnote\ncategory");
@@ -35,7 +36,11 @@ public:
         sales_.OnGetValue = [this](const std::string& field, Variant& value) {
             const int n = sales_.RecNo();
             if (n < 0 || n >= count_) return;
-            const Row& r = rows_[std::size_t(n)];
+            if (made_ && madeIndex_ != n) {
+                madeRow_ = RowOf(n + 1);
+                madeIndex_ = n;
+            }
+            const Row& r = made_ ? madeRow_ : rows_[std::size_t(n)];
             if (SameText(field, "id"))
                 value = r.Id;
             else if (SameText(field, "name"))
@@ -59,7 +64,15 @@ private:
     struct Row {
         Variant Id, Name, Date, Amount, Note, Category;
     };
+    static Row RowOf(int id) {
+        const ListReportRow r = ListReportRowOf(id);
+        return {Variant(id), Variant(r.Name), Variant::FromDate(EncodeDate(2024, 1, 1) + r.DayOffset),
+                Variant(r.Amount), Variant(r.Note), Variant(r.Category)};
+    }
     int count_;
+    bool made_;
+    int madeIndex_ = -1;
+    Row madeRow_;
     std::vector<Row> rows_;
     TpgwUserDataSet sales_;
 };
