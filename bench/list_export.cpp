@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     ListReportSales sales(count, ListReportSales::Rows::Made);
     TpgwReport report(nullptr);
+    // As pgwprep runs a report: the prepared pages swap to a temporary file beyond MaxMemSize.
+    report.EngineOptions()->SetUseFileCache(true);
     if (!LoadListReport(report, count)) return 1;
     report.SetShowProgress(false);
     if (!report.BuildPreparedPages()) {
