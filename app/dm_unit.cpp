@@ -35,6 +35,9 @@ TDM::TDM(TComponent* owner) : TDataModule(owner) {
     Mqry->SetName("Mqry");
     Mqry->SetConnection(Mconnect);
     Mqry->SetCursorType(ctStatic);
+    // The exam list shows a screenful at first: a long result is counted and the rest read as
+    // the list is scrolled, so a query over the whole archive shows its first rows at once.
+    Mqry->SetFirstRows(500);
     Mqry->SQL().SetText("select * from patient;");
     MDC = new TDataSource(this);
     MDC->SetName("MDC");

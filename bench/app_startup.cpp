@@ -106,8 +106,8 @@ template <class Body> void Time(const char* name, int runs, Body body) {
         times.push_back(Ms(start));
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-56s best %8.2f ms  median %8.2f ms  (%d rows)\n", name, times.front(),
-                times[times.size() / 2], rows);
+    std::printf("%-56s min %7.2f  median %7.2f  max %7.2f ms  (%d rows)\n", name, times.front(),
+                times[times.size() / 2], times.back(), rows);
 }
 
 } // namespace
@@ -151,12 +151,12 @@ int main(int argc, char** argv) {
     Time("name 张, last 30 days, to first rows shown", 7,
          [&] { return QueryAndShowFirstRows(form); });
     form->sq_jcdatemin->SetDate(std::floor(Date()) - 800);
-    Time("name 张 over the whole archive to first rows shown", 5,
+    Time("name 张 over the whole archive to first rows shown", 7,
          [&] { return QueryAndShowFirstRows(form); });
     form->edt_name->SetText("");
-    Time("no text filter, whole archive (100k rows) to first rows", 3,
+    Time("no text filter, whole archive (100k rows) to first rows", 7,
          [&] { return QueryAndShowFirstRows(form); });
-    Time("  of which the exam query alone opens (100k rows)", 3, [&] {
+    Time("  of which the exam query alone opens (100k rows)", 7, [&] {
         DM->Mqry->Close();
         DM->Mqry->Open();
         return DM->Mqry->RecordCount();

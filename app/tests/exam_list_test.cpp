@@ -224,6 +224,55 @@ TEST_P(ExamList, GroupingByDoctorOrdersTheList) {
     }
 }
 
+// An archive with more exams than the list reads at first: the rest come as the list is walked,
+// in the archive's own order, and the count is there from the start.
+TEST_F(BrowserTest, ALongListShowsEveryExamInArchiveOrder) {
+    constexpr int kExams = 1500;
+    const std::string db = dir + "/long.db";
+    {
+        TADOConnection out(nullptr);
+        CreateExamArchive(out, db);
+        // Ids in an order of their own (7919 is prime to 1500), so the archive's order shows.
+        out.Execute("insert into patient (id, csid, name, jianchadoc, baogaoriqi) "
+                    "with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                    std::to_string(kExams - 1) + ") select (i * 7919) % " + std::to_string(kExams) +
+                    " + 1, 5000 + i, case when i % 2 = 0 then '张' else '王' end || i, "
+                    "'医生' || (i % 7), '2010-09-' || printf('%02d', 1 + i % 18) || ' 08:00:00' "
+                    "from n");
+    }
+    TIniFile(IniPath()).WriteString("db", "dbfile", db);
+    Start();
+    ASSERT_TRUE(DM->Mconnect->Connected());
+    form->sq_jcdatemin->SetDate(EncodeDate(2010, 9, 1));
+    form->sq_jcdatemax->SetDate(EncodeDate(2010, 9, 19));
+    form->Butt_Select->Click();
+    TDBGrid* grid = form->DBGridX;
+    TADOQuery* q = DM->Mqry;
+    ASSERT_EQ(grid->RowCount(), kExams);
+    EXPECT_EQ(q->RecordCount(), kExams);
+    EXPECT_EQ(grid->CellText(kExams - 1, 1), "王" + std::to_string(kExams - 1));
+    int i = 0;
+    for (q->First(); !q->Eof(); q->Next(), ++i)
+        ASSERT_EQ(q->FieldByName("id")->AsInteger(), i * 7919 % kExams + 1) << "row " << i;
+    EXPECT_EQ(i, kExams);
+
+    // Grouped by doctor: half the exams, each doctor's together.
+    form->edt_name->SetText("张");
+    form->Check_GroupDoc->SetChecked(true);
+    form->Butt_Select->Click();
+    EXPECT_EQ(grid->RowCount(), kExams / 2);
+    std::string previous;
+    std::set<std::string> names;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const std::string doctor = q->FieldByName("jianchadoc")->AsString();
+        EXPECT_LE(previous, doctor);
+        previous = doctor;
+        names.insert(q->FieldByName("name")->AsString());
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kExams / 2));
+    EXPECT_TRUE(reporter->Boxes.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Archives, ExamList, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Sqlite" : "Jet"; });
 

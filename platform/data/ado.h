@@ -2,6 +2,7 @@
 // The ADO classes over the providers: the connection, the data sets (query, table, plain
 // command text, the schema rowsets) and commands that return no rows.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,6 +107,11 @@ public:
     int CommandTimeout() const { return commandTimeout_; }
     void SetCommandTimeout(int value) { commandTimeout_ = value; }
     TParameters* Parameters() { return &parameters_; }
+    // Rows the open reads before it shows them (0: as many as the provider reads at first).
+    // A list that shows a screenful sets it low: a larger result is then counted and the rest
+    // read as the rows are reached, rather than read up front.
+    int FirstRows() const { return firstRows_; }
+    void SetFirstRows(int value) { firstRows_ = std::max(0, value); }
     // The ADO sort text: "field [ASC|DESC], ..." (names may be bracketed). The open data set
     // shows its rows in that order at once (nulls first, ties in source order); empty restores
     // the source order. An unknown field or a bad word raises EDatabaseError and keeps the
@@ -162,6 +168,7 @@ private:
     TCursorType cursorType_ = ctKeyset;
     TADOLockType lockType_ = ltOptimistic;
     int commandTimeout_ = 30;
+    int firstRows_ = 0;
     TParameters parameters_;
     std::string sort_;
     std::shared_ptr<TWritePlan> writePlan_; // set at open; null when rows cannot go back

@@ -229,6 +229,10 @@ TDbResultSet TCustomADODataSet::QueryForWriting(const std::string& sql,
                                                 const std::vector<Variant>& values) {
     writePlan_.reset();
     TDbProvider& provider = Provider();
+    auto runQuery = [&](const std::string& text, const std::vector<Variant>& params) {
+        return firstRows_ > 0 ? provider.QueryFirstRows(text, params, firstRows_)
+                              : provider.Query(text, params);
+    };
     auto plan = std::make_shared<TWritePlan>();
     const SelectParts parts = lockType_ == ltReadOnly ? SelectParts{} : ParseSelect(sql);
     std::vector<std::string> keyNames; // the key's columns, by name
@@ -264,7 +268,7 @@ TDbResultSet TCustomADODataSet::QueryForWriting(const std::string& sql,
             list += ", " + e;
         const std::string head = sql.substr(0, parts.listEnd) + list;
         try {
-            result = provider.Query(head + sql.substr(parts.listEnd), values);
+            result = runQuery(head + sql.substr(parts.listEnd), values);
         } catch (const EDatabaseError& e) {
             // Not for want of the extra columns, most likely; the plain statement says.
             plan->reason = e.what();
@@ -276,7 +280,7 @@ TDbResultSet TCustomADODataSet::QueryForWriting(const std::string& sql,
     }
     if (!plan->reason.empty()) {
         plan->hidden = 0;
-        result = provider.Query(sql, values);
+        result = runQuery(sql, values);
         writePlan_ = plan;
         return result;
     }

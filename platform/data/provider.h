@@ -32,6 +32,14 @@ public:
     virtual ~TDbProvider() = default;
     // All rows of a statement that returns rows.
     virtual TDbResultSet Query(const std::string& sql, const std::vector<Variant>& params) = 0;
+    // As Query, for a caller that shows the first rows before it needs the others: a result of
+    // more than firstRows rows may come with only those read and the rest left in More.
+    // Providers that cannot leave rows unread read them all.
+    virtual TDbResultSet QueryFirstRows(const std::string& sql, const std::vector<Variant>& params,
+                                        int firstRows) {
+        (void)firstRows;
+        return Query(sql, params);
+    }
     // The columns of a statement without reading its rows.
     virtual std::vector<TDbColumn> Describe(const std::string& sql,
                                             const std::vector<Variant>& params) {

@@ -1,6 +1,7 @@
 #include "platform/data/sqlite_provider.h"
 
 #include <sqlite3.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "platform/core/format.h"
 #include "platform/core/text.h"
@@ -253,7 +255,9 @@ void ReadRow(sqlite3_stmt* st, std::vector<TDbColumn>& columns, std::vector<TFie
     }
 }
 
-// Rows read at open; a result with more rows is counted and the rest read on demand.
+// Rows read at open unless the caller asks for fewer; a result with more rows is counted and the
+// rest read on demand. Counting runs the statement a second time, which only pays off when many
+// rows are left.
 constexpr int kFirstRows = 10000;
 
 int Digits(std::string_view s, std::size_t& i, int maxDigits) {
@@ -274,7 +278,8 @@ int Digits(std::string_view s, std::size_t& i, int maxDigits) {
 // done, the connection keeps the read it began, so the rows and their count are of one moment.
 class TSqliteCursor final : public TDbRowSource {
 public:
-    // `read`: the rows read from the statement before it was handed over.
+    // `read`: the rows read from the statement before it was handed over; the statement stands
+    // on the row after them, not read yet.
     TSqliteCursor(TSqliteProvider& provider, std::unique_ptr<Statement> st,
                   std::vector<TDbColumn> columns, int total, int read)
         : provider_(provider), st_(std::move(st)), columns_(std::move(columns)), total_(total),
@@ -303,7 +308,7 @@ public:
             std::vector<Variant>().swap(ahead_);
             aheadRow_ = 0;
         }
-        while (want > 0 && st_ && Step()) {
+        while (want > 0 && st_ && (std::exchange(onRow_, false) || Step())) {
             try {
                 ReadRow(st_->get(), columns_, types_, into.Cells, ++read_);
             } catch (const std::exception& e) {
@@ -324,7 +329,7 @@ public:
     // Fetch to raise.
     void ReadAhead() noexcept {
         try {
-            while (st_ && Step())
+            while (st_ && (std::exchange(onRow_, false) || Step()))
                 ReadRow(st_->get(), columns_, types_, ahead_, ++read_);
         } catch (const std::exception& e) {
             if (error_.empty()) error_ = e.what();
@@ -357,6 +362,7 @@ private:
     std::vector<TFieldType> types_;
     int total_;
     int read_;                   // rows read from the statement so far
+    bool onRow_ = true;          // the statement stands on a row not read yet
     std::vector<Variant> ahead_; // rows read ahead, row-major
     std::size_t aheadRow_ = 0;   // first of them not handed out yet
     std::string error_;
@@ -468,6 +474,27 @@ bool SqlTextToDateTime(std::string_view s, TDateTime& value) {
 
 // ---- the provider ------------------------------------------------------------------------------
 
+namespace {
+
+// File systems of local disks and memory, by their statfs magic numbers.
+bool OnLocalDisk(const std::string& path) {
+    struct statfs fs {};
+    if (statfs(path.c_str(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:     // ext2, ext3, ext4
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+    case 0x01021994UL: // tmpfs
+    case 0x794C7630UL: // overlay
+    case 0xF2F52010UL: // f2fs
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 TSqliteProvider::TSqliteProvider(const std::string& path, bool readOnly, bool jetDialect,
                                  bool create)
     : jet_(jetDialect), readOnly_(readOnly) {
@@ -496,6 +523,12 @@ TSqliteProvider::TSqliteProvider(const std::string& path, bool readOnly, bool je
         db_ = nullptr;
         throw EDatabaseError(msg + ": '" + path + "'");
     }
+    // A connection that only reads maps a file on a local disk: a scan of a large archive then
+    // reads its pages in place rather than copying each one through a system call, every scan
+    // again. Not on a network share: a read error there would end the program under a mapping,
+    // where a plain read reports it.
+    if (readOnly_ && OnLocalDisk(path))
+        sqlite3_exec(db_, "pragma mmap_size = 268435456", nullptr, nullptr, nullptr);
     if (jet_) RegisterJetFunctions(db_);
 }
 
@@ -531,6 +564,12 @@ std::string TSqliteProvider::Translate(const std::string& sql) const {
 }
 
 TDbResultSet TSqliteProvider::Query(const std::string& sql, const std::vector<Variant>& params) {
+    return QueryFirstRows(sql, params, kFirstRows);
+}
+
+TDbResultSet TSqliteProvider::QueryFirstRows(const std::string& sql,
+                                             const std::vector<Variant>& params, int firstRows) {
+    firstRows = std::max(1, firstRows);
     // A result still being read shares this connection's read: finish it first, as if it had
     // been read whole at its open.
     ReadAheadCursors();
@@ -550,22 +589,23 @@ TDbResultSet TSqliteProvider::Query(const std::string& sql, const std::vector<Va
     std::vector<TFieldType> types;
     for (const auto& c : result.Columns)
         types.push_back(c.DataType);
-    result.Cells.reserve(static_cast<std::size_t>(n) * 64);
+    result.Cells.reserve(static_cast<std::size_t>(n) * std::min(64, firstRows + 1));
     for (int rows = 0;; ++rows) {
+        int rc = sqlite3_step(st->get());
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) Fail(db_);
         // A large result shows its first rows without reading the rest, when its rows can be
-        // counted apart and its column types are settled.
-        if (rows == kFirstRows && stable && sqlite3_stmt_readonly(st->get()) &&
+        // counted apart and its column types are settled. A result of just firstRows rows is
+        // done by now and not counted.
+        if (rows == firstRows && stable && sqlite3_stmt_readonly(st->get()) &&
             std::find(types.begin(), types.end(), ftUnknown) == types.end()) {
             const int total = CountRows(text.substr(0, st->Length()), params);
-            if (total >= rows) {
+            if (total > rows) {
                 result.More = std::make_shared<TSqliteCursor>(*this, std::move(st), result.Columns,
                                                               total, rows);
                 return result;
             }
         }
-        int rc = sqlite3_step(st->get());
-        if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) Fail(db_);
         ReadRow(st->get(), result.Columns, types, result.Cells, rows + 1);
     }
     for (auto& col : result.Columns)

@@ -18,6 +18,8 @@ public:
     ~TSqliteProvider() override;
 
     TDbResultSet Query(const std::string& sql, const std::vector<Variant>& params) override;
+    TDbResultSet QueryFirstRows(const std::string& sql, const std::vector<Variant>& params,
+                                int firstRows) override;
     std::vector<TDbColumn> Describe(const std::string& sql,
                                     const std::vector<Variant>& params) override;
     int Execute(const std::string& sql, const std::vector<Variant>& params) override;

@@ -221,4 +221,50 @@ TEST_F(LazyFetchTest, ReadsWholeWhatCannotBeCountedApart) {
     EXPECT_EQ(lazy.RecordCount(), kRows - 5);
 }
 
+TEST_F(LazyFetchTest, FirstRowsShowsAFewRowsOfALongerResult) {
+    struct Case {
+        int firstRows;
+        int lastId;     // the result: ids 1 to lastId
+        bool readWhole; // at open, no statement left open
+    } cases[] = {
+        {50, 300, false}, {300, 300, true}, {500, 300, true}, {1, 2, false}, {0, 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstRows) + " of " + std::to_string(c.lastId));
+        const std::string where = " where id <= " + std::to_string(c.lastId);
+        lazy.SQL().SetText("select * from big" + where + " order by id");
+        lazy.SetFirstRows(c.firstRows);
+        eager.SQL().SetText("select * from big" + where + " and random() is not null order by id");
+        eager.Open();
+        lazy.Open();
+        EXPECT_EQ(StatementOpen(), !c.readWhole);
+        EXPECT_EQ(lazy.RecordCount(), c.lastId);
+        for (; !eager.Eof(); eager.Next(), lazy.Next())
+            ASSERT_EQ(Row(lazy), Row(eager));
+        EXPECT_TRUE(lazy.Eof());
+        lazy.Close();
+        eager.Close();
+    }
+}
+
+TEST_F(LazyFetchTest, AReadOnlyConnectionSeesTheFileGrowBehindIt) {
+    TADOConnection reader(nullptr);
+    reader.SetLoginPrompt(false);
+    reader.SetMode(cmRead);
+    reader.SetConnectionString("Provider=SQLite;Data Source=" + (dir / "t.db"));
+    TADOQuery q(nullptr);
+    q.SetConnection(&reader);
+    q.SQL().SetText("select count(*), max(id), max(length(note)) from big");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), kRows);
+    q.Close();
+    // Several times the file's size added by another connection.
+    Exec(conn, "insert into big select id + " + std::to_string(kRows) +
+                   ", name, d, 'w' || id || printf('%.2000c', 'x') from big");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), 2 * kRows);
+    EXPECT_EQ(q.Fields()[1]->AsInteger(), 2 * kRows);
+    EXPECT_EQ(q.Fields()[2]->AsInteger(), 2006); // "w15000" and 2,000 more
+}
+
 } // namespace
