@@ -1,10 +1,12 @@
 // The interpreter against Lua 5.4 on the same three algorithms: recursive fib(27), a
 // 3-million-iteration loop of integer and float arithmetic, and a string built from 100,000
-// pieces. The Lua side runs lua5.4 as a subprocess and times itself with os.clock; it is
-// skipped when lua5.4 is missing. Goal: at most 5x Lua's time for each.
+// pieces. The Lua side runs lua5.4 as a subprocess and times itself with os.clock, the
+// process's processor time; this side measures the same, so that a busy machine taking the
+// processor away from one side does not count against it. The Lua side is skipped when lua5.4
+// is missing. Goal: at most 2.5x Lua's time for each.
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -62,6 +64,13 @@ const Workload kWorkloads[] = {
      "assert(#s == 100000)\n"},
 };
 
+// What os.clock answers: processor time of this process.
+double ProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double RunScript(const char* text) {
     TksScript script(nullptr);
     script.AddType("Integer", kvtInt);
@@ -76,9 +85,9 @@ double RunScript(const char* text) {
         std::cerr << "compile error " << script.ErrorPosition << ": " << script.ErrorText << "\n";
         return -1;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessorSeconds();
     script.Execute();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ProcessorSeconds() - start;
 }
 
 // Runs every Lua workload in one lua5.4 process; seconds per workload name, empty when lua5.4

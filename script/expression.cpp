@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -108,84 +109,7 @@ bool SuitsOperator(TksVarType type, TksOp op) {
 
 bool IsText(TksVarType t) { return t == kvtString || t == kvtChar; }
 
-TVarOp VarOpOf(TksOp op) {
-    switch (op) {
-    case TksOp::Great: return TVarOp::CmpGt;
-    case TksOp::Less: return TVarOp::CmpLt;
-    case TksOp::LessEq: return TVarOp::CmpLe;
-    case TksOp::GreatEq: return TVarOp::CmpGe;
-    case TksOp::NonEq: return TVarOp::CmpNe;
-    case TksOp::Eq: return TVarOp::CmpEq;
-    case TksOp::Plus:
-    case TksOp::StrCat: return TVarOp::Add;
-    case TksOp::Minus: return TVarOp::Subtract;
-    case TksOp::Or: return TVarOp::Or;
-    case TksOp::Xor: return TVarOp::Xor;
-    case TksOp::Mul: return TVarOp::Multiply;
-    case TksOp::DivFloat: return TVarOp::Divide;
-    case TksOp::DivInt: return TVarOp::IntDivide;
-    case TksOp::Mod: return TVarOp::Modulus;
-    case TksOp::And: return TVarOp::And;
-    case TksOp::Shl: return TVarOp::ShiftLeft;
-    case TksOp::Shr: return TVarOp::ShiftRight;
-    default: return TVarOp::Add;
-    }
-}
-
-// Integer and float operands take the short way; everything else goes to the Variant rules.
-Variant Binary(TksOp op, const Variant& l, const Variant& r) {
-    const VariantKind lk = l.Kind();
-    const VariantKind rk = r.Kind();
-    if (lk == VariantKind::Int32 && rk == VariantKind::Int32) {
-        const std::int32_t a = l.Int32Value();
-        const std::int32_t b = r.Int32Value();
-        std::int32_t out;
-        switch (op) {
-        case TksOp::Plus:
-            if (!__builtin_add_overflow(a, b, &out)) return Variant(static_cast<int>(out));
-            break;
-        case TksOp::Minus:
-            if (!__builtin_sub_overflow(a, b, &out)) return Variant(static_cast<int>(out));
-            break;
-        case TksOp::Mul:
-            if (!__builtin_mul_overflow(a, b, &out)) return Variant(static_cast<int>(out));
-            break;
-        case TksOp::Less: return Variant(a < b);
-        case TksOp::LessEq: return Variant(a <= b);
-        case TksOp::Great: return Variant(a > b);
-        case TksOp::GreatEq: return Variant(a >= b);
-        case TksOp::Eq: return Variant(a == b);
-        case TksOp::NonEq: return Variant(a != b);
-        case TksOp::DivInt:
-            if (b != 0 && !(a == INT32_MIN && b == -1)) return Variant(static_cast<int>(a / b));
-            break;
-        case TksOp::Mod:
-            if (b != 0 && !(a == INT32_MIN && b == -1)) return Variant(static_cast<int>(a % b));
-            break;
-        default: break;
-        }
-    } else if ((lk == VariantKind::Double || lk == VariantKind::Int32) &&
-               (rk == VariantKind::Double || rk == VariantKind::Int32)) {
-        const double a = lk == VariantKind::Double ? l.DoubleValue() : l.Int32Value();
-        const double b = rk == VariantKind::Double ? r.DoubleValue() : r.Int32Value();
-        switch (op) {
-        case TksOp::Plus: return Variant(a + b);
-        case TksOp::Minus: return Variant(a - b);
-        case TksOp::Mul: return Variant(a * b);
-        case TksOp::DivFloat:
-            if (b != 0) return Variant(a / b);
-            break;
-        case TksOp::Less: return Variant(a < b);
-        case TksOp::LessEq: return Variant(a <= b);
-        case TksOp::Great: return Variant(a > b);
-        case TksOp::GreatEq: return Variant(a >= b);
-        case TksOp::Eq: return Variant(a == b);
-        case TksOp::NonEq: return Variant(a != b);
-        default: break;
-        }
-    }
-    return VarBinaryOp(VarOpOf(op), l, r);
-}
+Variant Binary(TksOp op, const Variant& l, const Variant& r) { return ksBinaryInline(op, l, r); }
 
 bool InArray(const Variant& value, const Variant& array) {
     if (!array.IsArray() || VarArrayDimCount(array) != 1)
@@ -240,11 +164,169 @@ int TksExpressionNode::Priority() const {
 
 namespace {
 
+// A constant or a plain variable is read in place; anything else is evaluated into temp.
 inline const Variant& Operand(TksExpressionNode* node, Variant& temp) {
     if (node->Kind == TksNodeKind::Operand) return node->Value;
     if (node->Kind == TksNodeKind::Designator && node->Direct) return node->Direct->Value;
-    temp = ksEvalNode(node);
+    ksCheckStack();
+    temp = node->Eval(node);
     return temp;
+}
+
+Variant EvalConstantNode(TksExpressionNode* node) { return node->Value; }
+
+Variant EvalDirectNode(TksExpressionNode* node) { return node->Direct->Value; }
+
+Variant EvalDesignatorNode(TksExpressionNode* node) {
+    ksCheckStack();
+    return node->Designator->GetValue();
+}
+
+Variant EvalProcCallNode(TksExpressionNode* node) {
+    ksCheckStack();
+    return static_cast<TksProcCallDesignator*>(node->Designator)->Run();
+}
+
+template <TksOp Op>
+Variant EvalBinaryNode(TksExpressionNode* node) {
+    Variant lt, rt;
+    const Variant& l = Operand(node->Left, lt);
+    const Variant& r = node->Right ? Operand(node->Right, rt) : rt;
+    return ksBinaryInline(Op, l, r);
+}
+
+inline bool IsLeafNode(const TksExpressionNode* node) {
+    return node->Kind == TksNodeKind::Operand ||
+           (node->Kind == TksNodeKind::Designator && node->Direct);
+}
+
+inline const Variant& LeafValue(const TksExpressionNode* node) {
+    return node->Kind == TksNodeKind::Operand ? node->Value : node->Direct->Value;
+}
+
+// Both operands constants or plain variables: read in place, nothing deeper to check.
+template <TksOp Op>
+Variant EvalLeavesNode(TksExpressionNode* node) {
+    return ksBinaryInline(Op, LeafValue(node->Left), LeafValue(node->Right));
+}
+
+// Operators whose evaluation needs nothing but their two operands.
+TksEvalFn EvalForOperator(TksOp op) {
+    switch (op) {
+    case TksOp::Great: return &EvalBinaryNode<TksOp::Great>;
+    case TksOp::Less: return &EvalBinaryNode<TksOp::Less>;
+    case TksOp::LessEq: return &EvalBinaryNode<TksOp::LessEq>;
+    case TksOp::GreatEq: return &EvalBinaryNode<TksOp::GreatEq>;
+    case TksOp::NonEq: return &EvalBinaryNode<TksOp::NonEq>;
+    case TksOp::Eq: return &EvalBinaryNode<TksOp::Eq>;
+    case TksOp::Plus: return &EvalBinaryNode<TksOp::Plus>;
+    case TksOp::Minus: return &EvalBinaryNode<TksOp::Minus>;
+    case TksOp::Mul: return &EvalBinaryNode<TksOp::Mul>;
+    case TksOp::DivFloat: return &EvalBinaryNode<TksOp::DivFloat>;
+    case TksOp::DivInt: return &EvalBinaryNode<TksOp::DivInt>;
+    case TksOp::Mod: return &EvalBinaryNode<TksOp::Mod>;
+    default: return &ksEvalGeneric;
+    }
+}
+
+// One operand deeper than a leaf: its value is made in place, the other read in place.
+template <TksOp Op>
+Variant EvalDeepLeftNode(TksExpressionNode* node) {
+    ksCheckStack();
+    const Variant l = node->Left->Eval(node->Left);
+    return ksBinaryInline(Op, l, LeafValue(node->Right));
+}
+
+template <TksOp Op>
+Variant EvalDeepRightNode(TksExpressionNode* node) {
+    ksCheckStack();
+    const Variant& l = LeafValue(node->Left);
+    const Variant r = node->Right->Eval(node->Right);
+    return ksBinaryInline(Op, l, r);
+}
+
+template <TksOp Op>
+Variant EvalDeepBothNode(TksExpressionNode* node) {
+    ksCheckStack();
+    const Variant l = node->Left->Eval(node->Left);
+    const Variant r = node->Right->Eval(node->Right);
+    return ksBinaryInline(Op, l, r);
+}
+
+// A comparison of two integer leaves gives its truth directly.
+template <TksOp Op>
+bool TestLeavesNode(TksExpressionNode* node) {
+    const Variant& l = LeafValue(node->Left);
+    const Variant& r = LeafValue(node->Right);
+    if (l.Kind() == VariantKind::Int32 && r.Kind() == VariantKind::Int32) {
+        const std::int32_t a = l.Int32Value();
+        const std::int32_t b = r.Int32Value();
+        switch (Op) {
+        case TksOp::Less: return a < b;
+        case TksOp::LessEq: return a <= b;
+        case TksOp::Great: return a > b;
+        case TksOp::GreatEq: return a >= b;
+        case TksOp::Eq: return a == b;
+        case TksOp::NonEq: return a != b;
+        default: break;
+        }
+    }
+    return ksTruth(ksBinaryInline(Op, l, r));
+}
+
+TksTestFn TestForLeaves(TksOp op) {
+    switch (op) {
+    case TksOp::Great: return &TestLeavesNode<TksOp::Great>;
+    case TksOp::Less: return &TestLeavesNode<TksOp::Less>;
+    case TksOp::LessEq: return &TestLeavesNode<TksOp::LessEq>;
+    case TksOp::GreatEq: return &TestLeavesNode<TksOp::GreatEq>;
+    case TksOp::NonEq: return &TestLeavesNode<TksOp::NonEq>;
+    case TksOp::Eq: return &TestLeavesNode<TksOp::Eq>;
+    default: return nullptr;
+    }
+}
+
+// The evaluation of an operator by the shapes of its operands; nullptr for the operators that
+// need more than their two operand values.
+template <template <TksOp> class Shape>
+TksEvalFn EvalForShape(TksOp op) {
+    switch (op) {
+    case TksOp::Great: return &Shape<TksOp::Great>::Eval;
+    case TksOp::Less: return &Shape<TksOp::Less>::Eval;
+    case TksOp::LessEq: return &Shape<TksOp::LessEq>::Eval;
+    case TksOp::GreatEq: return &Shape<TksOp::GreatEq>::Eval;
+    case TksOp::NonEq: return &Shape<TksOp::NonEq>::Eval;
+    case TksOp::Eq: return &Shape<TksOp::Eq>::Eval;
+    case TksOp::Plus: return &Shape<TksOp::Plus>::Eval;
+    case TksOp::Minus: return &Shape<TksOp::Minus>::Eval;
+    case TksOp::Mul: return &Shape<TksOp::Mul>::Eval;
+    case TksOp::DivFloat: return &Shape<TksOp::DivFloat>::Eval;
+    case TksOp::DivInt: return &Shape<TksOp::DivInt>::Eval;
+    case TksOp::Mod: return &Shape<TksOp::Mod>::Eval;
+    default: return nullptr;
+    }
+}
+
+template <TksOp Op> struct LeavesShape { static Variant Eval(TksExpressionNode* n) { return EvalLeavesNode<Op>(n); } };
+template <TksOp Op> struct DeepLeftShape { static Variant Eval(TksExpressionNode* n) { return EvalDeepLeftNode<Op>(n); } };
+template <TksOp Op> struct DeepRightShape { static Variant Eval(TksExpressionNode* n) { return EvalDeepRightNode<Op>(n); } };
+template <TksOp Op> struct DeepBothShape { static Variant Eval(TksExpressionNode* n) { return EvalDeepBothNode<Op>(n); } };
+
+// Once the tree is complete: each operator takes the way that fits its operands' shapes.
+void ChooseShapeEvaluators(TksExpressionNode* node) {
+    if (!node || node->Kind != TksNodeKind::Operator) return;
+    ChooseShapeEvaluators(node->Left);
+    ChooseShapeEvaluators(node->Right);
+    if (!node->Left || !node->Right) return;
+    const bool leftLeaf = IsLeafNode(node->Left);
+    const bool rightLeaf = IsLeafNode(node->Right);
+    TksEvalFn fn = leftLeaf && rightLeaf ? EvalForShape<LeavesShape>(node->Op)
+                   : rightLeaf           ? EvalForShape<DeepLeftShape>(node->Op)
+                   : leftLeaf            ? EvalForShape<DeepRightShape>(node->Op)
+                                         : EvalForShape<DeepBothShape>(node->Op);
+    if (fn) node->Eval = fn;
+    if (leftLeaf && rightLeaf)
+        if (TksTestFn test = TestForLeaves(node->Op)) node->Test = test;
 }
 
 } // namespace
@@ -297,6 +379,7 @@ void FindStackBounds() {
         }
     }
     ksSwitchBelow = stackFloor ? stackFloor + kSwitchMargin : 0;
+    ksCheckBelow = stackFloor;
     stackFloorKnown = true;
 }
 
@@ -402,9 +485,11 @@ Variant RunOnSegment(Variant (*fn)(void*), void* arg, void* base) {
     const std::uintptr_t savedFloor = stackFloor;
     const std::uintptr_t savedLow = stackLow;
     const std::uintptr_t savedSwitch = ksSwitchBelow;
+    const std::uintptr_t savedCheck = ksCheckBelow;
     stackLow = reinterpret_cast<std::uintptr_t>(base) + kGuardSize;
     stackFloor = stackLow + ReserveFor(kSegmentSize);
     ksSwitchBelow = stackFloor + kSwitchMargin;
+    ksCheckBelow = stackFloor;
     ++segmentsInUse;
     startingCall = &call;
     void* fakeStack = nullptr;
@@ -415,6 +500,7 @@ Variant RunOnSegment(Variant (*fn)(void*), void* arg, void* base) {
     stackFloor = savedFloor;
     stackLow = savedLow;
     ksSwitchBelow = savedSwitch;
+    ksCheckBelow = savedCheck;
     ReleaseSegment(base);
     if (!switched) throw EStackOverflow("Stack overflow");
     if (call.error) std::rethrow_exception(call.error);
@@ -424,8 +510,9 @@ Variant RunOnSegment(Variant (*fn)(void*), void* arg, void* base) {
 } // namespace
 
 thread_local constinit std::uintptr_t ksSwitchBelow = 0;
+thread_local constinit std::uintptr_t ksCheckBelow = UINTPTR_MAX;
 
-void ksCheckStack() {
+void ksCheckStackSlow() {
     if (!stackFloorKnown) FindStackBounds();
     if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackFloor)
         throw EStackOverflow("Stack overflow");
@@ -448,7 +535,9 @@ Variant ksCallWithStack(Variant (*fn)(void*), void* arg) {
     return fn(arg);
 }
 
-Variant ksEvalNode(TksExpressionNode* node) {
+bool ksTestGeneric(TksExpressionNode* node) { return ksTruth(node->Eval(node)); }
+
+Variant ksEvalGeneric(TksExpressionNode* node) {
     ksCheckStack();
     switch (node->Kind) {
     case TksNodeKind::Operand: return node->Value;
@@ -572,6 +661,7 @@ void TksExpression::AppendOperator(std::string_view word) {
     auto* n = new TksExpressionNode();
     n->Kind = TksNodeKind::Operator;
     n->Op = op;
+    n->Eval = EvalForOperator(op);
     if (op == TksOp::LeftBracket || op == TksOp::UnMinus || op == TksOp::Not) {
         Attach(n);
         return;
@@ -611,6 +701,7 @@ void TksExpression::AppendOperator(std::string_view word) {
 void TksExpression::AppendConstant(const Variant& value) {
     auto* n = new TksExpressionNode();
     n->Kind = TksNodeKind::Operand;
+    n->Eval = &EvalConstantNode;
     n->Value = value;
     n->VarType = TypeOfValue(value);
     Attach(n);
@@ -626,6 +717,10 @@ void TksExpression::AppendDesignator(std::unique_ptr<TksDesignator> designator) 
         auto* var = dynamic_cast<TksVariable*>(target);
         if ((var && !var->OnGetVarValue) || dynamic_cast<TksParamItem*>(target)) n->Direct = target;
     }
+    const TksDesignator* d = designator.get();
+    n->Eval = n->Direct ? &EvalDirectNode
+              : typeid(*d) == typeid(TksProcCallDesignator) ? &EvalProcCallNode
+                                                             : &EvalDesignatorNode;
     n->Designator = designator.release();
     Attach(n);
 }
@@ -692,6 +787,7 @@ std::string TksExpression::Resolve() {
     current_ = root_;
     std::string bad;
     VarType = TypeTree(root_, Script, bad);
+    ChooseShapeEvaluators(root_);
     if (root_->Kind == TksNodeKind::Operator && root_->Op == TksOp::None) VarType = kvtVariant;
     TypeName = root_->TypeName;
     ReadOnly = !(root_->Kind == TksNodeKind::Designator && !root_->Designator->ReadOnly);
@@ -756,7 +852,6 @@ TksDesignator* TksExpression::SoleDesignator() const {
     return root_->Kind == TksNodeKind::Designator ? root_->Designator : nullptr;
 }
 
-TksExpressionNode* TksExpression::RootNode() const { return root_; }
 
 Variant ksBinaryOp(TksOp op, const Variant& left, const Variant& right) {
     return Binary(op, left, right);

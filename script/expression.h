@@ -43,12 +43,22 @@ enum class TksOp : std::uint8_t {
 
 enum class TksNodeKind : std::uint8_t { Operand, Designator, Set, Operator };
 
+struct TksExpressionNode;
+// How a node is evaluated, chosen when the node is made so that evaluation skips the dispatch.
+using TksEvalFn = Variant (*)(TksExpressionNode* node);
+Variant ksEvalGeneric(TksExpressionNode* node);
+// A condition's truth; the short way for a comparison needs no Variant in between.
+using TksTestFn = bool (*)(TksExpressionNode* node);
+bool ksTestGeneric(TksExpressionNode* node);
+
 struct TksExpressionNode {
     ~TksExpressionNode();
     void LinkChild(TksExpressionNode* node);
     void UnlinkChild(TksExpressionNode* node);
     int Priority() const;
 
+    TksEvalFn Eval = &ksEvalGeneric;
+    TksTestFn Test = &ksTestGeneric;
     TksNodeKind Kind = TksNodeKind::Operand;
     TksOp Op = TksOp::None;
     bool ShortCircuit = false;
@@ -86,7 +96,7 @@ public:
     TksCustomVariable* SoleTarget() const;
     const Variant* ConstantValue() const;
     TksDesignator* SoleDesignator() const;
-    TksExpressionNode* RootNode() const;
+    TksExpressionNode* RootNode() const { return root_; }
 
     TksScript* Script;
     std::string SourceText;
@@ -103,11 +113,21 @@ private:
 };
 
 // Evaluation of a node (used by the statements' shortcuts too).
-Variant ksEvalNode(TksExpressionNode* node);
-// Raises EStackOverflow when this thread's stack is nearly used up. The recursive evaluation
-// calls it at every level, so that script recursion through deep expressions ends with an
-// error instead of a crash however the frames add up.
-void ksCheckStack();
+inline Variant ksEvalNode(TksExpressionNode* node) { return node->Eval(node); }
+// A condition's value as a Boolean (ksTruth of the value).
+inline bool ksTestNode(TksExpressionNode* node) { return node->Test(node); }
+// Raises EStackOverflow when this thread's stack is nearly used up. Every evaluation step that
+// goes deeper (an operator over a non-constant, a designator) calls it, so that script
+// recursion through deep expressions ends with an error instead of a crash however the frames
+// add up.
+void ksCheckStackSlow();
+// The frame address below which ksCheckStack looks closer; starts at the top so that the first
+// check finds this thread's bounds.
+extern thread_local constinit std::uintptr_t ksCheckBelow;
+inline void ksCheckStack() {
+    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < ksCheckBelow)
+        ksCheckStackSlow();
+}
 // Whether this thread's stack is nearly used up: for recursion that ends with an error of its
 // own (the parser's "nested too deeply") rather than EStackOverflow.
 bool ksStackNearlyUsedUp();
@@ -122,3 +142,84 @@ inline bool ksStackHasRoom() {
 }
 // A binary operator over two values, with the short ways for integers and floats.
 Variant ksBinaryOp(TksOp op, const Variant& left, const Variant& right);
+
+inline TVarOp ksVarOpOf(TksOp op) {
+    switch (op) {
+    case TksOp::Great: return TVarOp::CmpGt;
+    case TksOp::Less: return TVarOp::CmpLt;
+    case TksOp::LessEq: return TVarOp::CmpLe;
+    case TksOp::GreatEq: return TVarOp::CmpGe;
+    case TksOp::NonEq: return TVarOp::CmpNe;
+    case TksOp::Eq: return TVarOp::CmpEq;
+    case TksOp::Plus:
+    case TksOp::StrCat: return TVarOp::Add;
+    case TksOp::Minus: return TVarOp::Subtract;
+    case TksOp::Or: return TVarOp::Or;
+    case TksOp::Xor: return TVarOp::Xor;
+    case TksOp::Mul: return TVarOp::Multiply;
+    case TksOp::DivFloat: return TVarOp::Divide;
+    case TksOp::DivInt: return TVarOp::IntDivide;
+    case TksOp::Mod: return TVarOp::Modulus;
+    case TksOp::And: return TVarOp::And;
+    case TksOp::Shl: return TVarOp::ShiftLeft;
+    case TksOp::Shr: return TVarOp::ShiftRight;
+    default: return TVarOp::Add;
+    }
+}
+
+// Integer and float operands take the short way; everything else goes to the Variant rules.
+// Inlined where the operator is a constant, so that only its own case is left.
+[[gnu::always_inline]] inline Variant ksBinaryInline(TksOp op, const Variant& l, const Variant& r) {
+    const VariantKind lk = l.Kind();
+    const VariantKind rk = r.Kind();
+    if (lk == VariantKind::Int32 && rk == VariantKind::Int32) {
+        const std::int32_t a = l.Int32Value();
+        const std::int32_t b = r.Int32Value();
+        std::int32_t out;
+        switch (op) {
+        case TksOp::Plus:
+            if (!__builtin_add_overflow(a, b, &out)) return Variant(static_cast<int>(out));
+            break;
+        case TksOp::Minus:
+            if (!__builtin_sub_overflow(a, b, &out)) return Variant(static_cast<int>(out));
+            break;
+        case TksOp::Mul:
+            if (!__builtin_mul_overflow(a, b, &out)) return Variant(static_cast<int>(out));
+            break;
+        case TksOp::Less: return Variant(a < b);
+        case TksOp::LessEq: return Variant(a <= b);
+        case TksOp::Great: return Variant(a > b);
+        case TksOp::GreatEq: return Variant(a >= b);
+        case TksOp::Eq: return Variant(a == b);
+        case TksOp::NonEq: return Variant(a != b);
+        case TksOp::DivInt:
+            if (b != 0 && !(a == INT32_MIN && b == -1)) return Variant(static_cast<int>(a / b));
+            break;
+        case TksOp::Mod:
+            if (b != 0 && !(a == INT32_MIN && b == -1)) return Variant(static_cast<int>(a % b));
+            break;
+        default: break;
+        }
+    } else if ((lk == VariantKind::Double || lk == VariantKind::Int32) &&
+               (rk == VariantKind::Double || rk == VariantKind::Int32)) {
+        const double a = lk == VariantKind::Double ? l.DoubleValue() : l.Int32Value();
+        const double b = rk == VariantKind::Double ? r.DoubleValue() : r.Int32Value();
+        switch (op) {
+        case TksOp::Plus: return Variant(a + b);
+        case TksOp::Minus: return Variant(a - b);
+        case TksOp::Mul: return Variant(a * b);
+        case TksOp::DivFloat:
+            if (b != 0) return Variant(a / b);
+            break;
+        case TksOp::Less: return Variant(a < b);
+        case TksOp::LessEq: return Variant(a <= b);
+        case TksOp::Great: return Variant(a > b);
+        case TksOp::GreatEq: return Variant(a >= b);
+        case TksOp::Eq: return Variant(a == b);
+        case TksOp::NonEq: return Variant(a != b);
+        default: break;
+        }
+    }
+    return VarBinaryOp(ksVarOpOf(op), l, r);
+}
+

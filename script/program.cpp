@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <any>
 #include <cstdint>
+#include <new>
 
 #include "platform/core/component.h"
 #include "platform/core/object_handle.h"
@@ -161,32 +162,53 @@ TksProcVariable::~TksProcVariable() {
 void TksProcVariable::AddProcParam(std::unique_ptr<TksParamItem> param) {
     LocalProgram->AddItemRef(param->Name(), param.get());
     params_.push_back(std::move(param));
-    localsKnown_ = false;
+    localsKnown_ = byRefKnown_ = false;
+}
+
+void TksProcVariable::FindByRefParams() {
+    hasByRef_ = std::any_of(params_.begin(), params_.end(),
+                            [](const auto& p) { return p->ByReference; });
+    byRefKnown_ = true;
+}
+
+void TksProcVariable::FindLocals() {
+    locals_.clear();
+    for (int i = 0; i < LocalProgram->ItemCount(); ++i) {
+        TObject* o = LocalProgram->ItemAt(i);
+        if (dynamic_cast<TksVariable*>(o) || dynamic_cast<TksParamItem*>(o))
+            locals_.push_back(static_cast<TksCustomVariable*>(o));
+    }
+    localsKnown_ = true;
+}
+
+void TksProcVariable::GrowSaved(std::size_t needed) {
+    saved_.resize(std::max<std::size_t>(16, needed * 2));
 }
 
 void TksProcVariable::SaveLocals() {
-    if (!localsKnown_) {
-        locals_.clear();
-        for (int i = 0; i < LocalProgram->ItemCount(); ++i) {
-            TObject* o = LocalProgram->ItemAt(i);
-            if (dynamic_cast<TksVariable*>(o) || dynamic_cast<TksParamItem*>(o))
-                locals_.push_back(static_cast<TksCustomVariable*>(o));
-        }
-        localsKnown_ = true;
-    }
+    if (!localsKnown_) FindLocals();
     const std::size_t n = locals_.size();
-    if (savedTop_ + n > saved_.size()) saved_.resize((savedTop_ + n) * 2);
-    for (std::size_t i = 0; i < n; ++i) saved_[savedTop_ + i] = locals_[i]->Value;
+    if (savedTop_ + n > saved_.size()) GrowSaved(savedTop_ + n);
+    // The slots from savedTop_ on hold Empty, whose destruction would do nothing.
+    Variant* slot = saved_.data() + savedTop_;
+    for (std::size_t i = 0; i < n; ++i) new (slot + i) Variant(locals_[i]->Value);
     savedTop_ += n;
 }
 
 void TksProcVariable::RestoreLocals() {
     const std::size_t n = locals_.size();
     savedTop_ -= n;
-    for (std::size_t i = 0; i < n; ++i) locals_[i]->Value = std::move(saved_[savedTop_ + i]);
+    Variant* slot = saved_.data() + savedTop_;
+    for (std::size_t i = 0; i < n; ++i) {
+        Variant& value = locals_[i]->Value;
+        value.~Variant();
+        new (&value) Variant(std::move(slot[i]));
+    }
 }
 
-Variant TksProcVariable::GetValue() {
+Variant TksProcVariable::GetValue() { return Invoke(); }
+
+Variant TksProcVariable::Invoke() {
     if (ksStackHasRoom()) return Call();
     return ksCallWithStack([](void* self) { return static_cast<TksProcVariable*>(self)->Call(); },
                            this);
@@ -204,7 +226,9 @@ Variant TksProcVariable::Call() {
             resultStart_ = Linked->Value;
             resultStartKnown_ = true;
         }
-        Linked->Value = resultStart_;
+        Variant& result = Linked->Value;
+        result.~Variant();
+        new (&result) Variant(resultStart_);
     }
     main->ActiveProgram = lp;
     lp->ExitRequested = lp->StopRequested = false;
@@ -224,9 +248,11 @@ Variant TksProcVariable::Call() {
             self->Active = wasActive;
         }
     } restore{this, lp, main, savedActive, wasActive};
-    lp->MainBlock->Execute();
-    if (IsFunction) return Linked->GetValue();
-    return Variant::Null();
+    lp->MainBlock->ExecuteList();
+    if (!IsFunction) return Variant::Null();
+    // Result is a TksVariable (or its text kind), read through the hook only when one is set.
+    if (!static_cast<TksVariable*>(Linked)->OnGetVarValue) return Linked->Value;
+    return Linked->GetValue();
 }
 
 // ---- host members -----------------------------------------------------------------------------
@@ -646,7 +672,8 @@ public:
             new (Slot(count_)) Variant(std::move(v));
         ++count_;
     }
-    const Variant& operator[](int i) { return heap_.capacity() != 0 ? heap_[static_cast<std::size_t>(i)] : *Slot(i); }
+    Variant& operator[](int i) { return heap_.capacity() != 0 ? heap_[static_cast<std::size_t>(i)] : *Slot(i); }
+    Variant&& Take(int i) { return std::move((*this)[i]); }
 
 private:
     static constexpr int kInline = 4;
@@ -745,7 +772,7 @@ Variant TksDesignator::EvaluateSteps(const Variant* assigned) {
 
 Variant TksDesignator::GetValue() { return EvaluateSteps(nullptr); }
 
-Variant TksProcCallDesignator::GetValue() {
+Variant TksProcCallDesignator::Run() {
     TksDesignatorItem& step = Steps.front();
     auto* proc = static_cast<TksProcVariable*>(step.Target);
     TksProcVariable* recursive = nullptr;
@@ -760,14 +787,24 @@ Variant TksProcCallDesignator::GetValue() {
         }
     } restore{recursive};
     const int n = static_cast<int>(step.Args.size());
-    if (n > 0) {
+    if (n == 1) {
+        Variant value = ksEvalNode(step.Args[0]->RootNode());
+        TksParamItem* p = proc->Param(0);
+        if (!p->ReadOnly) p->Value = std::move(value);
+    } else if (n > 0) {
+        // All arguments first: one may read a parameter that an earlier one is about to set.
+        // Parameters keep what they are given, so the values move in.
         ArgBuffer args(n);
-        for (int a = 0; a < n; ++a) args.Push(step.Args[static_cast<std::size_t>(a)]->GetValue());
-        for (int a = 0; a < n; ++a) proc->Param(a)->SetValue(args[a]);
+        for (int a = 0; a < n; ++a)
+            args.Push(ksEvalNode(step.Args[static_cast<std::size_t>(a)]->RootNode()));
+        for (int a = 0; a < n; ++a) {
+            TksParamItem* p = proc->Param(a);
+            if (!p->ReadOnly) p->Value = args.Take(a);
+        }
     }
     proc->ResultNeeded = ResultNeeded;
-    Variant result = proc->GetValue();
-    if (n > 0) {
+    Variant result = proc->Invoke();
+    if (n > 0 && proc->HasByRefParams()) {
         TksProcVariable* rec = restore.proc;
         restore.proc = nullptr;
         WriteBack(step, proc, rec);

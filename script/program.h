@@ -147,14 +147,26 @@ public:
     void RestoreLocals();
     // Registers a parameter in Params and in the local program.
     void AddProcParam(std::unique_ptr<TksParamItem> param);
+    // Runs the procedure with the parameters as they are set (GetValue without the virtual call).
+    Variant Invoke();
+    bool HasByRefParams() {
+        if (!byRefKnown_) FindByRefParams();
+        return hasByRef_;
+    }
 
 private:
     Variant Call();
-    // A stack of saved values that only grows; savedTop_ is its height.
+    [[gnu::noinline]] void FindByRefParams();
+    [[gnu::noinline]] void FindLocals();
+    [[gnu::noinline]] void GrowSaved(std::size_t needed);
+    // The saved values of the calls below the running one, the latest last; the slots from
+    // savedTop_ on are Empty.
     std::vector<Variant> saved_;
     std::size_t savedTop_ = 0;
     std::vector<TksCustomVariable*> locals_;
     bool localsKnown_ = false;
+    bool byRefKnown_ = false;
+    bool hasByRef_ = false;
     // The Result value every call starts with: the empty value converted to the result type.
     Variant resultStart_;
     bool resultStartKnown_ = false;
@@ -333,7 +345,9 @@ private:
 class TksProcCallDesignator : public TksDesignator {
 public:
     using TksDesignator::TksDesignator;
-    Variant GetValue() override;
+    Variant GetValue() override { return Run(); }
+    // GetValue without the virtual call.
+    Variant Run();
 };
 
 // A set constructor: element expressions, a null entry marking low..high.

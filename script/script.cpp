@@ -41,7 +41,7 @@ TksScript* TksScript::Root() {
     return s;
 }
 
-TksScript* TksScript::MainProgram() {
+TksScript* TksScript::FindMainProgram() {
     for (TksScript* s = this; s; s = s->Parent)
         if (s->IsMainProgram) return s;
     return Root();

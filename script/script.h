@@ -100,7 +100,8 @@ public:
 
     // ---- fields
     TksScript* Parent = nullptr;
-    std::unique_ptr<TksStatement> MainBlock;
+    // A plain statement list.
+    const std::unique_ptr<TksStatement> MainBlock;
     // Per unit name ("" = main text), the lines that hold a statement.
     std::vector<std::pair<std::string, std::vector<int>>> StatementLines;
     bool LateBinding = false;
@@ -120,10 +121,15 @@ public:
 
     // The topmost script of the Parent chain.
     TksScript* Root();
-    // The first script up the Parent chain that runs its main block, else this one.
-    TksScript* MainProgram();
+    // The first script up the Parent chain that runs its main block, else the topmost one.
+    TksScript* MainProgram() {
+        if (IsMainProgram) return this;
+        if (Parent && Parent->IsMainProgram) return Parent;
+        return FindMainProgram();
+    }
 
 private:
+    TksScript* FindMainProgram();
     struct Entry {
         std::string Name;
         TObject* Object = nullptr;

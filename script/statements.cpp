@@ -26,7 +26,26 @@ bool TksStatement::RunLine() {
 
 void TksStatement::Execute() { ExecuteList(); }
 
-void TksStatement::ExecuteList() {
+void TksStatement::MarkErrorAt(const TksStatement* item) {
+    TksScript* root = Script->Root();
+    if (root->RunErrorPosition.empty()) {
+        root->RunErrorPosition = item->SourcePosition;
+        root->RunErrorUnitName = item->UnitName;
+    }
+}
+
+// A list of one statement: no jump flags to test after it.
+void TksStatement::ExecuteOne(TksStatement* item) {
+    if (Script->StopRequested) return;
+    try {
+        item->Execute();
+    } catch (...) {
+        MarkErrorAt(item);
+        throw;
+    }
+}
+
+void TksStatement::ExecuteMany() {
     TksScript* s = Script;
     for (const auto& item : items_) {
         if (s->StopRequested) return;
@@ -34,12 +53,7 @@ void TksStatement::ExecuteList() {
         try {
             item->Execute();
         } catch (...) {
-            // The innermost statement that an error passes names the place of the error.
-            TksScript* root = s->Root();
-            if (root->RunErrorPosition.empty()) {
-                root->RunErrorPosition = item->SourcePosition;
-                root->RunErrorUnitName = item->UnitName;
-            }
+            MarkErrorAt(item.get());
             throw;
         }
         if (s->BreakRequested || s->ContinueRequested || s->ExitRequested) return;
@@ -64,6 +78,27 @@ void TksAssignmentStmt::BindShortcuts() {
     destVar_ = dynamic_cast<TksVariableDesignator*>(Destination.get()) ? Destination->Linked : nullptr;
     sourceNode_ = Expression->RootNode();
     appendable_ = destVar_ && StoresTextAsGiven(destVar_);
+    storeFits_ = Fit::Never;
+    readsInPlace_ = hooked_ = false;
+    if (destVar_) {
+        const std::type_info& type = typeid(*destVar_);
+        if (type == typeid(TksParamItem)) {
+            storeFits_ = Fit::Any;
+            readsInPlace_ = true;
+        } else if (type == typeid(TksStringVariable)) {
+            storeFits_ = Fit::String;
+            readsInPlace_ = hooked_ = true;
+        } else if (type == typeid(TksVariable)) {
+            switch (destVar_->VarType) {
+            case kvtInt: storeFits_ = Fit::Int; break;
+            case kvtBool: storeFits_ = Fit::Bool; break;
+            case kvtFloat: storeFits_ = Fit::Float; break;
+            case kvtString: storeFits_ = Fit::String; break;
+            default: storeFits_ = Fit::Any; break;
+            }
+            readsInPlace_ = hooked_ = true;
+        }
+    }
     TksExpressionNode* n = sourceNode_;
     if (appendable_ && n->Kind == TksNodeKind::Operator && n->Op == TksOp::StrCat && n->Right &&
         n->Left && n->Left->Kind == TksNodeKind::Designator && n->Left->Direct == destVar_)
@@ -97,13 +132,26 @@ void TksAssignmentStmt::ExecuteStrCat() {
     Store(Variant(head.StringValue() + text));
 }
 
-Variant TksAssignmentStmt::Source() { return ksEvalNode(sourceNode_); }
-
-void TksAssignmentStmt::Store(const Variant& value) {
+void TksAssignmentStmt::StoreSlow(const Variant& value) {
     if (destVar_)
         destVar_->SetValue(value);
     else
         Destination->SetValue(value);
+}
+
+const Variant& TksAssignmentStmt::CurrentValueSlow(Variant& temp) {
+    temp = destVar_ ? destVar_->GetValue() : Destination->GetValue();
+    return temp;
+}
+
+template <TksOp Op>
+void TksAssignmentStmt::Compound(const Variant& operand) {
+    Variant temp;
+    const Variant& current = CurrentValue(temp);
+    if constexpr (Op == TksOp::DivFloat)
+        Store(VarDiv(current, operand));
+    else
+        Store(ksBinaryInline(Op, current, operand));
 }
 
 void TksAssignmentStmt::Execute() {
@@ -114,19 +162,6 @@ void TksAssignmentStmt::Execute() {
         Store(Source());
 }
 
-namespace {
-
-void Compound(TksOp op, TksCustomVariable* destVar, TksDesignator& dest, const Variant& e) {
-    Variant v = destVar ? destVar->GetValue() : dest.GetValue();
-    v = op == TksOp::DivFloat ? VarDiv(v, e) : ksBinaryOp(op, v, e);
-    if (destVar)
-        destVar->SetValue(v);
-    else
-        dest.SetValue(v);
-}
-
-} // namespace
-
 void TksAssignPlusStmt::Execute() {
     if (RunLine()) return;
     const Variant tail = Source();
@@ -134,22 +169,22 @@ void TksAssignPlusStmt::Execute() {
     if (tail.IsString() && destVar_ && destVar_->Value.IsString() &&
         AppendInPlace(tail.StringValue(), tail.IsWideString()))
         return;
-    Compound(TksOp::Plus, destVar_, *Destination, tail);
+    Compound<TksOp::Plus>(tail);
 }
 
 void TksAssignMinusStmt::Execute() {
     if (RunLine()) return;
-    Compound(TksOp::Minus, destVar_, *Destination, Source());
+    Compound<TksOp::Minus>(Source());
 }
 
 void TksAssignMulStmt::Execute() {
     if (RunLine()) return;
-    Compound(TksOp::Mul, destVar_, *Destination, Source());
+    Compound<TksOp::Mul>(Source());
 }
 
 void TksAssignDivStmt::Execute() {
     if (RunLine()) return;
-    Compound(TksOp::DivFloat, destVar_, *Destination, Source());
+    Compound<TksOp::DivFloat>(Source());
 }
 
 // ---- calls and branches -----------------------------------------------------------------------
@@ -171,10 +206,10 @@ TksIfStmt::TksIfStmt(TksScript* script, std::string sourcePosition, std::string 
 
 void TksIfStmt::Execute() {
     if (RunLine()) return;
-    if (ksTruth(ksEvalNode(Condition->RootNode())))
+    if (ksTestNode(Condition->RootNode()))
         ExecuteList();
     else
-        ElsePart->Execute();
+        ElsePart->ExecuteList();
 }
 
 TksCaseStmt::TksCaseStmt(TksScript* script, std::string sourcePosition, std::string unitName)
@@ -206,7 +241,7 @@ void TksRepeatStmt::Execute() {
         ExecuteList();
         if (s->BreakRequested || s->ExitRequested) break;
         s->ContinueRequested = false;
-        const bool c = ksTruth(ksEvalNode(Condition->RootNode()));
+        const bool c = ksTestNode(Condition->RootNode());
         if (Inverse ? !c : c) break;
     }
     s->BreakRequested = false;
@@ -216,7 +251,7 @@ void TksWhileStmt::Execute() {
     if (RunLine()) return;
     TksScript* s = Script;
     for (;;) {
-        if (!ksTruth(ksEvalNode(Condition->RootNode()))) break;
+        if (!ksTestNode(Condition->RootNode())) break;
         ExecuteList();
         if (s->BreakRequested || s->ExitRequested) break;
         s->ContinueRequested = false;
@@ -270,7 +305,7 @@ void TksCppForStmt::Execute() {
     InitPart->Execute();
     if (s->StopRequested) return;
     for (;;) {
-        if (Expression && !ksTruth(ksEvalNode(Expression->RootNode()))) break;
+        if (Expression && !ksTestNode(Expression->RootNode())) break;
         ExecuteList();
         if (s->BreakRequested || s->ExitRequested) break;
         s->ContinueRequested = false;

@@ -4,6 +4,7 @@
 // statements.
 
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +29,23 @@ public:
     TksStatement* Items(int index) const { return items_[static_cast<std::size_t>(index)].get(); }
     // The run-line hook; true when the program was stopped.
     bool RunLine();
+    // The statements of this list (what Execute does for a plain list, without the dispatch).
+    void ExecuteList() {
+        if (items_.size() == 1)
+            ExecuteOne(items_.front().get());
+        else
+            ExecuteMany();
+    }
 
     TksScript* Script;
     std::string SourcePosition;
     std::string UnitName;
 
 protected:
-    void ExecuteList();
+    void ExecuteOne(TksStatement* item);
+    void ExecuteMany();
+    // Names the innermost statement an error passes as the place of the error.
+    [[gnu::cold]] void MarkErrorAt(const TksStatement* item);
     std::vector<std::unique_ptr<TksStatement>> items_;
 };
 
@@ -48,8 +59,42 @@ public:
     std::unique_ptr<TksExpression> Expression;
 
 protected:
-    Variant Source();
-    void Store(const Variant& value);
+    Variant Source() { return ksEvalNode(sourceNode_); }
+    void Store(Variant&& value) {
+        if (storeFits_ != Fit::Never && !destVar_->ReadOnly && Fits(value)) {
+            // value is a fresh temporary, never the destination itself.
+            Variant& destination = destVar_->Value;
+            destination.~Variant();
+            new (&destination) Variant(std::move(value));
+        } else
+            StoreSlow(value);
+    }
+    void StoreSlow(const Variant& value);
+    // destVar_'s value as its GetValue reads it, in place when that makes no call.
+    const Variant& CurrentValue(Variant& temp) {
+        if (readsInPlace_ && !(hooked_ && static_cast<TksVariable*>(destVar_)->OnGetVarValue))
+            return destVar_->Value;
+        return CurrentValueSlow(temp);
+    }
+    const Variant& CurrentValueSlow(Variant& temp);
+    // Which values destVar_ keeps exactly as given (its SetValue would store them unchanged).
+    enum class Fit : std::uint8_t { Never, Any, Int, Bool, Float, String };
+    bool Fits(const Variant& v) const {
+        switch (storeFits_) {
+        case Fit::Any: return true;
+        case Fit::Int: return v.Kind() == VariantKind::Int32;
+        case Fit::Bool: return v.Kind() == VariantKind::Bool;
+        case Fit::Float: return v.Kind() == VariantKind::Double;
+        case Fit::String: return v.IsString();
+        default: return false;
+        }
+    }
+    template <TksOp Op>
+    void Compound(const Variant& operand);
+    Fit storeFits_ = Fit::Never;
+    // destVar_ is read in place, unless it is hooked_ (a TksVariable) and its hook is set.
+    bool readsInPlace_ = false;
+    bool hooked_ = false;
     // Appends to the destination's own text; false, changing nothing, when that would differ
     // from storing the concatenation or the text is shared.
     bool AppendInPlace(std::string_view tail, bool wideTail);
@@ -98,7 +143,8 @@ public:
     TksIfStmt(TksScript* script, std::string sourcePosition, std::string unitName);
     void Execute() override;
     std::unique_ptr<TksExpression> Condition;
-    std::unique_ptr<TksStatement> ElsePart;
+    // A plain statement list.
+    const std::unique_ptr<TksStatement> ElsePart;
 };
 
 class TksCaseSelector : public TksStatement {
