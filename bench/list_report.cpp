@@ -1,7 +1,8 @@
 // The list report of bench/list-report over N rows served from memory (default 10,000):
 // wall time of the preparation (both passes, the store swapping to its temporary file), the
-// page count and the peak resident memory.
-//   bench_list_report [N]
+// page count and the peak resident memory. With FILE the prepared pages are saved there too, for
+// comparing what two builds prepare.
+//   bench_list_report [N [FILE.pp3]]
 
 #include <sys/resource.h>
 
@@ -31,7 +32,7 @@ double PeakMB() {
     return double(u.ru_maxrss) / 1024;
 }
 
-int Bench(int count) {
+int Bench(int count, const char* saveTo) {
     const auto generating = Clock::now();
     ListReportSales sales(count);
     const double generateMs = Ms(generating);
@@ -60,6 +61,7 @@ int Bench(int count) {
     std::printf("prepare (both passes): %.0f ms\n", prepareMs);
     std::printf("pages: %d (%d swapped to the temporary file)\n", pages.GetCount(), swapped);
     std::printf("peak RSS: %.1f MB\n", PeakMB());
+    if (saveTo) pages.SaveToFile(saveTo);
     return 0;
 }
 
@@ -67,13 +69,13 @@ int Bench(int count) {
 
 int main(int argc, char** argv) {
     int count = 10000;
-    if (argc > 2 || (argc == 2 && (count = std::atoi(argv[1])) <= 0)) {
-        std::fprintf(stderr, "usage: bench_list_report [ROWS]\n");
+    if (argc > 3 || (argc >= 2 && (count = std::atoi(argv[1])) <= 0)) {
+        std::fprintf(stderr, "usage: bench_list_report [ROWS [FILE.pp3]]\n");
         return 2;
     }
     RegisterEngineModule();
     StartModules();
-    const int status = Bench(count);
+    const int status = Bench(count, argc == 3 ? argv[2] : nullptr);
     StopModules();
     return status;
 }

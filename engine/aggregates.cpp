@@ -248,13 +248,12 @@ private:
         const int flags = flagsText.empty() ? 0 : StrToInt(flagsText);
         item->Band = defaultBand_;
         if (!bandName.empty())
-            if (auto* band = dynamic_cast<TpgwDataBand*>(host_.FindObject(bandName)))
-                item->Band = band;
+            if (auto* band = ObjectAs<TpgwDataBand>(host_.FindObject(bandName))) item->Band = band;
         item->IncludeInvisible = (flags & 1) != 0;
         item->RunningTotal = (flags & 2) != 0;
-        item->PrintBand = dynamic_cast<TpgwBand*>(memo_.Parent());
+        item->PrintBand = ObjectAs<TpgwBand>(memo_.Parent());
         if (item->PrintBand && item->PrintBand->Vertical())
-            if (auto* source = dynamic_cast<TpgwBand*>(memo_.SourceBand());
+            if (auto* source = ObjectAs<TpgwBand>(memo_.SourceBand());
                 source && isFooterKind(source))
                 item->PrintBand = source;
         item->InPageFooter = item->PrintBand && item->PrintBand->Is<TpgwPageFooter>();
@@ -288,8 +287,7 @@ void TpgwAggregateList::Clear() {
 void TpgwAggregateList::scanBand(TpgwBand* band, TpgwBand* defaultBand) {
     if (!band) return;
     for (TpgwComponent* object : band->Objects())
-        if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
-            memo && memo->AllowExpressions())
+        if (auto* memo = ObjectAs<TpgwCustomMemoView>(object); memo && memo->AllowExpressions())
             Scanner(host_, items_, *memo, defaultBand).scanMemo();
 }
 

@@ -34,7 +34,7 @@ bool isDataBand(const TpgwBand* band) {
 }
 
 TpgwDataSet* dataSetOf(const TpgwBand* band) {
-    auto* data = dynamic_cast<const TpgwDataBand*>(band);
+    auto* data = ObjectAs<TpgwDataBand>(band);
     return data ? data->DataSet() : nullptr;
 }
 
@@ -42,16 +42,16 @@ TpgwDataSet* dataSetOf(const TpgwBand* band) {
 void moveObjectsIntoVerticalBands(TpgwReportPage& page) {
     std::vector<TpgwBand*> verticalBands;
     for (TpgwComponent* child : page.Objects())
-        if (auto* band = dynamic_cast<TpgwBand*>(child); band && band->Vertical())
+        if (auto* band = ObjectAs<TpgwBand>(child); band && band->Vertical())
             verticalBands.push_back(band);
     if (verticalBands.empty()) return;
     const std::vector<TpgwComponent*> children = page.Objects();
     for (TpgwComponent* child : children) {
-        auto* band = dynamic_cast<TpgwBand*>(child);
+        auto* band = ObjectAs<TpgwBand>(child);
         if (!band || band->Vertical() || band->Is<TpgwOverlay>()) continue;
         const std::vector<TpgwComponent*> objects = band->Objects();
         for (TpgwComponent* object : objects) {
-            auto* view = dynamic_cast<TpgwReportComponent*>(object);
+            auto* view = ObjectAs<TpgwReportComponent>(object);
             if (!view) continue;
             const double left = view->AbsLeft();
             const double right = left + view->Width();
@@ -90,7 +90,7 @@ std::vector<TpgwBand*> orderedBands(const std::vector<TpgwBand*>& bands, bool ve
 
 void linkGroups(std::vector<TpgwBand*>& list, TStrings& errors) {
     for (std::size_t i = 0; i < list.size();) {
-        auto* header = dynamic_cast<TpgwGroupHeader*>(list[i]);
+        auto* header = ObjectAs<TpgwGroupHeader>(list[i]);
         if (!header) {
             ++i;
             continue;
@@ -206,7 +206,7 @@ bool isShiftChild(const std::vector<ShiftNode>& nodes, std::size_t a, std::size_
 }
 
 TpgwShiftMode shiftModeOf(const TpgwComponent* object) {
-    auto* view = dynamic_cast<const TpgwView*>(object);
+    auto* view = ObjectAs<TpgwView>(object);
     return view ? view->ShiftMode() : smAlways;
 }
 
@@ -214,7 +214,7 @@ class Shifter {
 public:
     void shift(TpgwReportComponent& parent, bool parentIsBand, double offset) {
         for (TpgwComponent* dependent : parent.ShiftDependents()) {
-            auto* child = dynamic_cast<TpgwReportComponent*>(dependent);
+            auto* child = ObjectAs<TpgwReportComponent>(dependent);
             if (!child) continue;
             // A lattice of objects side by side is reached along many paths; the budget keeps
             // a pathological layout from taking exponential time.
@@ -264,7 +264,7 @@ void BuildBandTree(TpgwReportPage& page, TStrings& errors, bool vertical) {
 
     std::vector<TpgwBand*> bands;
     for (TpgwComponent* child : page.Objects())
-        if (auto* band = dynamic_cast<TpgwBand*>(child); band && band->Vertical() == vertical)
+        if (auto* band = ObjectAs<TpgwBand>(child); band && band->Vertical() == vertical)
             bands.push_back(band);
     for (TpgwBand* band : bands) {
         BuildShiftTree(*band);
@@ -273,7 +273,7 @@ void BuildBandTree(TpgwReportPage& page, TStrings& errors, bool vertical) {
         band->FooterBand = nullptr;
         band->GroupBand = nullptr;
         band->HasVerticalBands = false;
-        auto* data = dynamic_cast<TpgwDataBand*>(band);
+        auto* data = ObjectAs<TpgwDataBand>(band);
         if (data && data->RowCount() > 0 &&
             (!data->DataSet() || data->DataSet() == data->VirtualDataSet())) {
             data->SetDataSet(data->VirtualDataSet());
@@ -283,10 +283,10 @@ void BuildBandTree(TpgwReportPage& page, TStrings& errors, bool vertical) {
     // Reset above together with the rest; set again from the objects the vertical bands took.
     if (!vertical)
         for (TpgwComponent* child : page.Objects())
-            if (auto* band = dynamic_cast<TpgwBand*>(child); band && band->Vertical())
+            if (auto* band = ObjectAs<TpgwBand>(child); band && band->Vertical())
                 for (TpgwComponent* object : band->Objects())
-                    if (auto* view = dynamic_cast<TpgwReportComponent*>(object))
-                        if (auto* source = dynamic_cast<TpgwBand*>(view->SourceBand()))
+                    if (auto* view = ObjectAs<TpgwReportComponent>(object))
+                        if (auto* source = ObjectAs<TpgwBand>(view->SourceBand()))
                             source->HasVerticalBands = true;
 
     std::vector<TpgwBand*> list = orderedBands(bands, vertical);
@@ -301,7 +301,7 @@ void BuildShiftTree(TpgwBand& band) {
     if (!band.ShiftDependents().empty()) return;
     std::vector<ShiftNode> nodes;
     for (TpgwComponent* object : band.Objects()) {
-        auto* view = dynamic_cast<TpgwReportComponent*>(object);
+        auto* view = ObjectAs<TpgwReportComponent>(object);
         if (!view) continue;
         view->ShiftDependents().clear();
         const double left = view->AbsLeft(), top = view->AbsTop();

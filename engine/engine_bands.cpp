@@ -40,13 +40,13 @@ TpgwEngine::Chain TpgwEngine::groupChain(TpgwDataBand* band) {
 
 bool TpgwEngine::HasDetailData(TpgwComponent* bandOrPage, bool force) {
     if (force) return true;
-    auto* page = dynamic_cast<TpgwReportPage*>(bandOrPage);
-    auto* band = dynamic_cast<TpgwBand*>(bandOrPage);
+    auto* page = ObjectAs<TpgwReportPage>(bandOrPage);
+    auto* band = ObjectAs<TpgwBand>(bandOrPage);
     if (!page && !band) return false;
     const std::vector<TpgwBand*> list = page ? page->DependentBands : band->DependentBands;
     bool result = !page && list.empty();
     for (TpgwBand* sub : list) {
-        auto* data = dynamic_cast<TpgwDataBand*>(sub);
+        auto* data = ObjectAs<TpgwDataBand>(sub);
         TpgwDataSet* ds = data ? data->DataSet() : nullptr;
         if (!ds) continue;
         Report()->CallScriptEvent(data->OnMasterDetail, data, false);
@@ -63,14 +63,14 @@ bool TpgwEngine::HasDetailData(TpgwComponent* bandOrPage, bool force) {
 }
 
 void TpgwEngine::RunDataBands(TpgwComponent* pageOrBand) {
-    auto* page = dynamic_cast<TpgwReportPage*>(pageOrBand);
-    auto* owner = dynamic_cast<TpgwBand*>(pageOrBand);
+    auto* page = ObjectAs<TpgwReportPage>(pageOrBand);
+    auto* owner = ObjectAs<TpgwBand>(pageOrBand);
     if (!page && !owner) return;
     const std::vector<TpgwBand*> list =
         page ? (verticalRun_ ? page->VerticalSubBands : page->DependentBands)
              : owner->DependentBands;
     for (TpgwBand* band : list) {
-        auto* data = dynamic_cast<TpgwDataBand*>(band);
+        auto* data = ObjectAs<TpgwDataBand>(band);
         if (!data || !data->DataSet()) continue;
         processMessages();
         if (terminated()) return;
@@ -233,7 +233,7 @@ void TpgwEngine::showGroupFooters(const Chain& chain, int from, TpgwDataBand* ba
     for (int i = static_cast<int>(chain.size()) - 1; i >= from; --i) {
         TpgwBand* header = chain[static_cast<std::size_t>(i)];
         if (TpgwBand* footer = header->FooterBand) {
-            auto* groupFooter = dynamic_cast<TpgwGroupFooter*>(footer);
+            auto* groupFooter = ObjectAs<TpgwGroupFooter>(footer);
             if (groupFooter && groupFooter->HideIfSingleDataRecord() && band->RunRecordNo < 3)
                 aggregates_->Reset(footer);
             else
@@ -274,8 +274,8 @@ void TpgwEngine::updateDrillDown(TpgwDataBand* band, const Chain& chain) {
 void TpgwEngine::enterHeaderList(TpgwBand* header) {
     if (!header) return;
     bool reprint = false;
-    if (auto* h = dynamic_cast<TpgwHeader*>(header)) reprint = h->ReprintOnNewPage();
-    auto* group = dynamic_cast<TpgwGroupHeader*>(header);
+    if (auto* h = ObjectAs<TpgwHeader>(header)) reprint = h->ReprintOnNewPage();
+    auto* group = ObjectAs<TpgwGroupHeader>(header);
     if (group) reprint = group->ReprintOnNewPage();
     if (!reprint) return;
     if (header->Vertical())
@@ -330,14 +330,14 @@ void TpgwEngine::outlineUp() {
 // ---- one band ----------------------------------------------------------------------------------
 
 void TpgwEngine::ShowBand(TpgwComponent* component) {
-    auto* band = dynamic_cast<TpgwBand*>(component);
+    auto* band = ObjectAs<TpgwBand>(component);
     if (!band) return;
     if (band->KeepChild()) StartKeep(band, 0);
     OutputBand(band);
     if (band->Child() && (band->Visible() || band->PrintChildIfInvisible()))
         ShowBand(band->Child());
     if (band->KeepChild()) EndKeep(band);
-    if (dynamic_cast<TpgwDataBand*>(band)) aggregates_->AddValue(band, 0);
+    if (ObjectAs<TpgwDataBand>(band)) aggregates_->AddValue(band, 0);
 }
 
 void TpgwEngine::OutputBand(TpgwBand* band) {
@@ -346,8 +346,8 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
         showVerticalBand(band);
         return;
     }
-    auto* data = dynamic_cast<TpgwDataBand*>(band);
-    auto* group = dynamic_cast<TpgwGroupHeader*>(band);
+    auto* data = ObjectAs<TpgwDataBand>(band);
+    auto* group = ObjectAs<TpgwGroupHeader>(band);
     if (!reprintingHeaders_ && band->Visible() && band->StartNewPage() && !outputCollector_ &&
         ((!data && !group) || band->RunRecordNo != 1)) {
         newPageBand_ = band;
@@ -367,9 +367,8 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
         band->HeightAfterStretch = band->Height();
         bool split = false;
         const bool multiColumn = data && data->Columns() > 1;
-        if (band->Visible() && !multiColumn && !dynamic_cast<TpgwOverlay*>(band) &&
-            !dynamic_cast<TpgwNullBand*>(band) && FreeSpace() < band->Height() &&
-            !outputCollector_) {
+        if (band->Visible() && !multiColumn && !ObjectAs<TpgwOverlay>(band) &&
+            !ObjectAs<TpgwNullBand>(band) && FreeSpace() < band->Height() && !outputCollector_) {
             const bool tallerThanPage =
                 band->Height() > PageHeight() - FooterHeight() && !band->HasVerticalBands;
             if ((band->AllowSplit() && !keepActive_) || tallerThanPage) {
@@ -382,7 +381,7 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 split = true;
             } else {
                 if (!keepActive_) refreshRepeatedValues(band);
-                if (!(dynamic_cast<TpgwChild*>(band) && callFromPageHeader_)) NewColumn();
+                if (!(ObjectAs<TpgwChild>(band) && callFromPageHeader_)) NewColumn();
             }
         }
         if (!split) placeBand(band);
@@ -400,8 +399,8 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
 void TpgwEngine::placeBand(TpgwBand* band) {
     // A hidden band takes no room.
     if (!band->Visible()) return;
-    if (!dynamic_cast<TpgwNullBand*>(band)) {
-        auto* data = dynamic_cast<TpgwDataBand*>(band);
+    if (!ObjectAs<TpgwNullBand>(band)) {
+        auto* data = ObjectAs<TpgwDataBand>(band);
         if (data && data->Columns() > 1)
             band->SetLeft((data->CurColumn() - 1) * (data->ColumnWidth() + data->ColumnGap()) +
                           CurX());
@@ -425,7 +424,7 @@ void TpgwEngine::placeBand(TpgwBand* band) {
 void TpgwEngine::refreshRepeatedValues(TpgwBand* band) {
     bool had = false;
     for (TpgwComponent* object : objectsOf(*band))
-        if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(object); memo && memo->SuppressRepeated())
+        if (auto* memo = ObjectAs<TpgwCustomMemoView>(object); memo && memo->SuppressRepeated())
             had = memo->ResetRepeatedValue() || had;
     if (!had || band->HasVerticalBands) return;
     FinishBand(band);
@@ -444,7 +443,7 @@ void TpgwEngine::refreshRepeatedValues(TpgwBand* band) {
 
 void TpgwEngine::clearRememberedValues(TpgwBand* band) {
     for (TpgwComponent* object : band->Objects())
-        if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(object)) memo->ResetRepeatedValue();
+        if (auto* memo = ObjectAs<TpgwCustomMemoView>(object)) memo->ResetRepeatedValue();
 }
 
 void TpgwEngine::PrepareBand(TpgwBand* band) {
@@ -462,9 +461,9 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     bool grew = false;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         TpgwComponent* object = objects[i];
-        if (auto* sub = dynamic_cast<TpgwSubreport*>(object); sub && sub->PrintOnParent())
+        if (auto* sub = ObjectAs<TpgwSubreport>(object); sub && sub->PrintOnParent())
             onParent = true;
-        auto* view = dynamic_cast<TpgwReportComponent*>(object);
+        auto* view = ObjectAs<TpgwReportComponent>(object);
         if (!view) continue;
         const bool copy = master && band->OwnObjectsCount >= 0 &&
                           i >= static_cast<std::size_t>(band->OwnObjectsCount);
@@ -479,7 +478,7 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
                 }
             }
         }
-        auto* stretch = dynamic_cast<TpgwStretcheable*>(object);
+        auto* stretch = ObjectAs<TpgwStretcheable>(object);
         if (band->Visible() && object->Visible() && stretch &&
             stretch->StretchMode() != smDontStretch) {
             const double h = stretch->CalcHeight();
@@ -499,7 +498,7 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     // A dot-matrix memo's bottom line takes a character row of its own.
     const bool dotMatrix = page_ && page_->IsDotMatrix();
     auto bottomLine = [&](TpgwComponent* object) {
-        auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+        auto* memo = ObjectAs<TpgwCustomMemoView>(object);
         return dotMatrix && memo && (memo->Frame()->Typ() & FrameSide(ftBottom));
     };
     double bottom = 0;
@@ -515,7 +514,7 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     report.SetActiveObjectName(band->Name());
     report.CallScriptEvent(band->OnAfterCalcHeight, band, false);
     for (TpgwComponent* object : band->Objects())
-        if (auto* stretch = dynamic_cast<TpgwStretcheable*>(object);
+        if (auto* stretch = ObjectAs<TpgwStretcheable>(object);
             stretch && stretch->StretchMode() == smMaxHeight)
             stretch->SetHeight(bottom - stretch->Top() - (bottomLine(stretch) ? pg1CharY : 0));
 }
@@ -529,8 +528,7 @@ void TpgwEngine::FinishBand(TpgwBand* band) {
             if (master && band->OwnObjectsCount >= 0 &&
                 i >= static_cast<std::size_t>(band->OwnObjectsCount))
                 continue;
-            if (auto* view = dynamic_cast<TpgwReportComponent*>(objects[i]))
-                view->RestoreAfterPrint();
+            if (auto* view = ObjectAs<TpgwReportComponent>(objects[i])) view->RestoreAfterPrint();
         }
         band->RestoreAfterPrint();
         if (band->OwnObjectsCount != -1) {
@@ -592,9 +590,9 @@ void TpgwEngine::splitBand(TpgwBand* band) {
     std::vector<TpgwComponent*> work;
     std::unordered_map<TpgwComponent*, Part> parts;
     for (TpgwComponent* object : all) {
-        if (dynamic_cast<TpgwSubreport*>(object)) continue;
+        if (ObjectAs<TpgwSubreport>(object)) continue;
         work.push_back(object);
-        if (auto* stretch = dynamic_cast<TpgwStretcheable*>(object)) {
+        if (auto* stretch = ObjectAs<TpgwStretcheable>(object)) {
             stretch->ResetParts();
             parts[object] = {object->Height(), object->Height(), object->Top(), object->Height()};
         }
@@ -631,7 +629,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     ++i;
                     continue;
                 }
-                auto* stretch = dynamic_cast<TpgwStretcheable*>(object);
+                auto* stretch = ObjectAs<TpgwStretcheable>(object);
                 if (object->Top() + object->Height() <= free) {
                     piece.push_back(object);
                     work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
@@ -670,7 +668,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             if (piece.empty() && idle) {
                 TpgwComponent* object = work.front();
                 object->SetTop(0);
-                if (auto* stretch = dynamic_cast<TpgwStretcheable*>(object)) {
+                if (auto* stretch = ObjectAs<TpgwStretcheable>(object)) {
                     Part& part = parts[object];
                     stretch->SetHeight(std::max(free, 1.0));
                     const double unused = stretch->TakeFittingPart(true);
@@ -697,10 +695,10 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             band->SetHeight(height);
             if (work.empty())
                 for (TpgwComponent* object : piece) {
-                    auto* view = dynamic_cast<TpgwView*>(object);
+                    auto* view = ObjectAs<TpgwView>(object);
                     if (view && view->Align() == baBottom)
                         object->SetTop(height - object->Height());
-                    auto* stretch = dynamic_cast<TpgwStretcheable*>(object);
+                    auto* stretch = ObjectAs<TpgwStretcheable>(object);
                     if (stretch && stretch->StretchMode() == smMaxHeight)
                         stretch->SetHeight(height - stretch->Top());
                 }

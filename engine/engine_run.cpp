@@ -56,7 +56,7 @@ namespace {
 std::vector<TpgwReportPage*> reportPages(TpgwReport& report) {
     std::vector<TpgwReportPage*> pages;
     for (TpgwComponent* child : report.Objects())
-        if (auto* page = dynamic_cast<TpgwReportPage*>(child)) pages.push_back(page);
+        if (auto* page = ObjectAs<TpgwReportPage>(child)) pages.push_back(page);
     return pages;
 }
 
@@ -104,7 +104,7 @@ void TpgwEngine::checkDataSetConflicts() {
             return;
         }
         for (TpgwBand* band : page->DependentBands) {
-            auto* data = dynamic_cast<TpgwDataBand*>(band);
+            auto* data = ObjectAs<TpgwDataBand>(band);
             TpgwDataSet* ds = data ? data->DataSet() : nullptr;
             if (!ds) continue;
             if (ds == report.DataSet()) {
@@ -191,7 +191,7 @@ void TpgwEngine::runDialogs(bool& proceed) {
         return;
     }
     for (TpgwComponent* child : report.Objects()) {
-        auto* page = dynamic_cast<TpgwDialogPage*>(child);
+        auto* page = ObjectAs<TpgwDialogPage>(child);
         // A page without controls has nothing to ask.
         if (!page || !page->Visible() || !page->HasControls()) continue;
         int modalResult = 0;
@@ -274,7 +274,7 @@ void TpgwEngine::runRepetition() {
 void TpgwEngine::showPageObjects() {
     std::vector<TpgwComponent*> objects;
     for (TpgwComponent* child : page_->Objects())
-        if (!dynamic_cast<TpgwBand*>(child)) objects.push_back(child);
+        if (!ObjectAs<TpgwBand>(child)) objects.push_back(child);
     if (objects.empty()) return;
     TpgwNullBand holder(nullptr);
     holder.SetBounds(0, 0, PageWidth(), PageHeight());
@@ -378,7 +378,7 @@ void TpgwEngine::beginOutputPage() {
     // Showing a header may change the list (a title's item empties itself): walk a copy.
     for (int i = 0; i < headerList_.Count(); ++i) {
         TpgwHeaderListItem item = headerList_.Items(i);
-        if (item.Band && dynamic_cast<TpgwReportTitle*>(item.Band)) headerList_.Items(i).Band = nullptr;
+        if (item.Band && ObjectAs<TpgwReportTitle>(item.Band)) headerList_.Items(i).Band = nullptr;
         reprintHeader(item);
     }
     SetCurX(x);
@@ -390,12 +390,12 @@ void TpgwEngine::reprintHeader(TpgwHeaderListItem item) {
     if (!band || band == newPageBand_) return;
     SetCurX(item.X);
     bool childOnly = false;
-    if (auto* header = dynamic_cast<TpgwPageHeader*>(band); header && onFirstPage_ &&
-                                                            !header->PrintOnFirstPage()) {
+    if (auto* header = ObjectAs<TpgwPageHeader>(band);
+        header && onFirstPage_ && !header->PrintOnFirstPage()) {
         if (!header->PrintChildIfInvisible()) return;
         childOnly = true;
     }
-    const bool isHeader = dynamic_cast<TpgwHeader*>(band) != nullptr;
+    const bool isHeader = ObjectAs<TpgwHeader>(band) != nullptr;
     if (!keepFooter_ && ((isHeader && keepHeader_) || item.InKeep)) return;
     if (isHeader && (suppressHeaders_ || band == breakingBand_)) return;
 
@@ -405,7 +405,7 @@ void TpgwEngine::reprintHeader(TpgwHeaderListItem item) {
     LineValue = band->RunRecordNo;
     RunningLineValue = band->RepeatRecordNo;
     reprintingHeaders_ = true;
-    callFromPageHeader_ = dynamic_cast<TpgwPageHeader*>(band) != nullptr;
+    callFromPageHeader_ = ObjectAs<TpgwPageHeader>(band) != nullptr;
     auto restore = [&] {
         band->Overflow = false;
         LineValue = line;
@@ -418,8 +418,8 @@ void TpgwEngine::reprintHeader(TpgwHeaderListItem item) {
             ShowBand(band->Child());
         else
             ShowBand(band);
-        if (dynamic_cast<TpgwPageHeader*>(band)) columnsTopY_ = band->HeightAfterStretch;
-        if (dynamic_cast<TpgwReportTitle*>(band) && nothingOutputYet_) nothingOutputYet_ = false;
+        if (ObjectAs<TpgwPageHeader>(band)) columnsTopY_ = band->HeightAfterStretch;
+        if (ObjectAs<TpgwReportTitle>(band) && nothingOutputYet_) nothingOutputYet_ = false;
     } catch (...) {
         restore();
         throw;
@@ -473,7 +473,7 @@ void TpgwEngine::showFixedBand(TpgwBand* band) {
         if (band->Visible()) {
             band->SetLeft(0);
             band->SetTop(CurY());
-            if (auto* pf = dynamic_cast<TpgwPageFooter*>(band)) {
+            if (auto* pf = ObjectAs<TpgwPageFooter>(band)) {
                 if (onFirstPage_ && onLastPage_)
                     dropped = !pf->PrintOnFirstPage() && !pf->PrintOnLastPage();
                 else
@@ -589,8 +589,7 @@ void TpgwEngine::nextColumn() {
         for (int i = 0; i < headerList_.Count(); ++i) {
             TpgwHeaderListItem item = headerList_.Items(i);
             TpgwBand* band = item.Band;
-            if (!band || dynamic_cast<TpgwPageHeader*>(band) || band == breakingBand_ ||
-                item.InKeep)
+            if (!band || ObjectAs<TpgwPageHeader>(band) || band == breakingBand_ || item.InKeep)
                 continue;
             SetCurX(item.X + offset);
             for (TpgwBand* b = band; b;) {

@@ -68,7 +68,7 @@ void TpgwEngine::printSubreportsOnParent(TpgwBand* band) {
     try {
         const std::vector<TpgwComponent*> objects = band->Objects();
         for (TpgwComponent* object : objects) {
-            auto* sub = dynamic_cast<TpgwSubreport*>(object);
+            auto* sub = ObjectAs<TpgwSubreport>(object);
             if (!sub || !sub->PrintOnParent() || !sub->Visible()) continue;
             pageOriginX_ = origin + sub->Left();
             SetCurX(sub->Left());
@@ -86,14 +86,14 @@ void TpgwEngine::printSubreportsOnParent(TpgwBand* band) {
     std::vector<TpgwComponent*> views;
     outputCollector_->AllObjects(views);
     for (TpgwComponent* object : views) {
-        auto* view = dynamic_cast<TpgwView*>(object);
-        if (!view || dynamic_cast<TpgwSubreport*>(view) || dynamic_cast<TpgwBand*>(view)) continue;
+        auto* view = ObjectAs<TpgwView>(object);
+        if (!view || ObjectAs<TpgwSubreport>(view) || ObjectAs<TpgwBand>(object)) continue;
         const double left = view->AbsLeft(), top = view->AbsTop();
         view->SetParent(band);
         view->SetLeft(left);
         view->SetTop(top);
         view->SetParentFont(false);
-        if (auto* stretch = dynamic_cast<TpgwStretcheable*>(view))
+        if (auto* stretch = ObjectAs<TpgwStretcheable>(view))
             stretch->SetStretchMode(smDontStretch);
     }
     outputCollector_.reset();
@@ -102,7 +102,7 @@ void TpgwEngine::printSubreportsOnParent(TpgwBand* band) {
 void TpgwEngine::runSubreports(TpgwBand* band) {
     std::vector<TpgwSubreport*> subs;
     for (TpgwComponent* object : band->Objects())
-        if (auto* sub = dynamic_cast<TpgwSubreport*>(object);
+        if (auto* sub = ObjectAs<TpgwSubreport>(object);
             sub && !sub->PrintOnParent() && sub->Visible())
             subs.push_back(sub);
     if (subs.empty()) return;
@@ -174,8 +174,8 @@ void TpgwEngine::showVerticalBand(TpgwBand* band) {
     TpgwReport& report = *Report();
     TpgwBand* master = verticalOwnerBand_;
     if (!master) return;
-    if (dynamic_cast<TpgwDataBand*>(band)) SetCurVColumn(CurVColumn() + 1);
-    const bool footer = dynamic_cast<TpgwFooter*>(band) || dynamic_cast<TpgwGroupFooter*>(band);
+    if (ObjectAs<TpgwDataBand>(band)) SetCurVColumn(CurVColumn() + 1);
+    const bool footer = dynamic_cast<TpgwFooter*>(band) || ObjectAs<TpgwGroupFooter>(band);
     activeBand_ = footer ? band : master;
     report.SetActiveObjectName(band->Name());
     band->SaveForPrint();
@@ -213,7 +213,7 @@ void TpgwEngine::showVerticalBand(TpgwBand* band) {
             }
             const std::vector<TpgwComponent*> objects = band->Objects();
             for (TpgwComponent* object : objects) {
-                auto* view = dynamic_cast<TpgwReportComponent*>(object);
+                auto* view = ObjectAs<TpgwReportComponent>(object);
                 if (!view || view->SourceBand() != master) continue;
                 report.SetActiveObjectName(object->Name());
                 view->SaveForPrint();
@@ -237,7 +237,7 @@ void TpgwEngine::showVerticalBand(TpgwBand* band) {
         throw;
     }
     restoreBand();
-    if (dynamic_cast<TpgwDataBand*>(band))
+    if (ObjectAs<TpgwDataBand>(band))
         aggregates_->AddValue(master, CurVColumn());
     else if (footer)
         aggregates_->Reset(band);

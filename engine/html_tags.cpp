@@ -255,6 +255,7 @@ std::size_t TpgwHTMLTagsList::ApplyTag(std::u16string_view s, std::size_t i) {
 void TpgwHTMLTagsList::ExpandTags(std::u16string& s) {
     std::u16string out;
     out.reserve(s.size());
+    runs_.reserve(runs_.size() + s.size());
     std::size_t i = 0;
     while (i < s.size()) {
         if (allowTags_ && s[i] == u'<') {
@@ -264,10 +265,24 @@ void TpgwHTMLTagsList::ExpandTags(std::u16string& s) {
                 continue;
             }
         }
+        // Text up to the next possible tag keeps one state: its first character decides whether
+        // it differs from the run before, and the others repeat it.
+        std::size_t end = allowTags_ ? s.find(u'<', i + 1) : std::u16string::npos;
+        if (end == std::u16string::npos) end = s.size();
         AddTag();
         out.push_back(s[i]);
         ++position_;
-        ++i;
+        if (end > i + 1) {
+            TpgwHTMLTag same = runs_.back();
+            same.SameAsPrevious = true;
+            for (std::size_t k = i + 1; k < end; ++k) {
+                same.CharPos = position_++;
+                runs_.push_back(same);
+            }
+            lines_.back().count += end - i - 1;
+            out.append(s, i + 1, end - i - 1);
+        }
+        i = end;
     }
     if (out.empty()) {
         AddTag();
@@ -312,9 +327,10 @@ int TpgwHTMLTagsList::CalcCharWidths(int* widths, std::u16string_view text, TFon
 
     int total = 0;
     bool reduced = runCount && Run(*line, 0).Reduced;
+    const TpgwHTMLTag* lineRuns = line && line->count ? &runs_[line->begin] : nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         if (i < runCount) {
-            const TpgwHTMLTag& run = Run(*line, static_cast<int>(i));
+            const TpgwHTMLTag& run = i < line->count ? lineRuns[i] : line->hyphen;
             if (i > 0 && !run.SameAsPrevious && run.FontStyle != font.Style()) {
                 // Advances are whole pixels without kerning, so measuring from here on gives
                 // the same differences as measuring the whole string again.

@@ -283,7 +283,7 @@ void TpgwPreviewPages::DrawPage(int index, TCanvas& canvas, double scaleX, doubl
 void TpgwPreviewPages::drawPage(int index, TCanvas& canvas, double scaleX, double scaleY,
                                 double offsetX, double offsetY, const TRect* visible) {
     if (index < 0 || index >= GetCount()) return;
-    auto* page = dynamic_cast<TpgwReportPage*>(GetPage(index));
+    auto* page = ObjectAs<TpgwReportPage>(GetPage(index));
     if (!page) return;
     MirroredMargins mirrored(*page, index);
     const bool forPrint = dynamic_cast<const TPrinterCanvas*>(&canvas) != nullptr;
@@ -327,7 +327,7 @@ void TpgwPreviewPages::drawPage(int index, TCanvas& canvas, double scaleX, doubl
     const int pageCount = GetCount();
     constexpr int kNear = 20;
     for (TpgwComponent* object : page->AllObjects()) {
-        auto* view = dynamic_cast<TpgwView*>(object);
+        auto* view = ObjectAs<TpgwView>(object);
         if (!view || (forPrint && !view->Printable())) continue;
         if (bounded) {
             const double x = view->AbsLeft() * scaleX + offsetX;
@@ -338,7 +338,7 @@ void TpgwPreviewPages::drawPage(int index, TCanvas& canvas, double scaleX, doubl
             if (!intersects(near, area)) continue;
         }
         view->SetDrawingForPrint(forPrint);
-        if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(view)) {
+        if (auto* memo = ObjectAs<TpgwCustomMemoView>(view)) {
             memo->TotalPages = pageCount;
             memo->CopyNo = PrintedCopy;
             memo->PrintScale = static_cast<double>(PrintScale);
@@ -498,7 +498,7 @@ private:
 
     // Builds page index and makes it the page being printed; none when it is no report page.
     TpgwReportPage* startPage(int index, int copy) {
-        auto* page = dynamic_cast<TpgwReportPage*>(store_.GetPage(index));
+        auto* page = ObjectAs<TpgwReportPage>(store_.GetPage(index));
         if (!page) return nullptr;
         copiesPerSheet_ = options_.Collate() ? 1 : copies_;
         store_.PrintedCopy = options_.Collate() ? copy : 1;
@@ -640,7 +640,7 @@ private:
     bool joinPages(int copy) {
         int current = nextJoined(-1);
         if (current < 0) return true;
-        auto* first = dynamic_cast<TpgwReportPage*>(store_.GetPage(current));
+        auto* first = ObjectAs<TpgwReportPage>(store_.GetPage(current));
         if (!first) return true;
         duplex_ = dialogDuplex_ != dmNone ? dialogDuplex_ : first->Duplex();
         const double pw = first->PaperWidth(), ph = first->PaperHeight();
@@ -660,7 +660,7 @@ private:
             int lastOnSheet = current;
             for (int row = 0; row < down && current >= 0; ++row) {
                 for (int col = 0; col < across && current >= 0; ++col) {
-                    auto* page = dynamic_cast<TpgwReportPage*>(store_.GetPage(current));
+                    auto* page = ObjectAs<TpgwReportPage>(store_.GetPage(current));
                     store_.PrintedCopy = collate ? copy : copyOfPage + 1;
                     if (page && report_.OnPrintPage) report_.OnPrintPage(page, store_.PrintedCopy);
                     draw(current, 1, 1, offsetX() + col * stepX, offsetY() + row * stepY);
@@ -748,7 +748,7 @@ public:
         putBack();
         TpgwComponent* page = store_.GetPage(index);
         if (filter_.ShowProgress()) report_->StepProgress(ptExporting, index + 1);
-        if (auto* reportPage = dynamic_cast<TpgwReportPage*>(page)) {
+        if (auto* reportPage = ObjectAs<TpgwReportPage>(page)) {
             reportPage->SetLeft(leftMarginOf(*reportPage, index) * pg01cm);
             reportPage->SetTop(reportPage->TopMargin() * pg01cm);
         }
@@ -759,7 +759,7 @@ public:
     void ExportObjects(TpgwComponent* page, int index,
                        std::vector<TpgwComponent*>& objects) override {
         background_.reset();
-        if (auto* reportPage = dynamic_cast<TpgwReportPage*>(page)) {
+        if (auto* reportPage = ObjectAs<TpgwReportPage>(page)) {
             background_ = std::make_unique<TpgwPictureView>(nullptr);
             background_->SetName("_pagebackground");
             background_->SetColor(reportPage->Color());
@@ -778,8 +778,8 @@ public:
         const int last = store_.GetCount() - 1;
         for (TpgwComponent* band : page->Objects()) {
             if (filter_.SuppressPageHeadersFooters() &&
-                ((dynamic_cast<TpgwPageHeader*>(band) && index != 0) ||
-                 (dynamic_cast<TpgwPageFooter*>(band) && index != last)))
+                ((ObjectAs<TpgwPageHeader>(band) && index != 0) ||
+                 (ObjectAs<TpgwPageFooter>(band) && index != last)))
                 continue;
             prepare(band);
             objects.push_back(band);
@@ -819,7 +819,7 @@ public:
 
 private:
     void prepare(TpgwComponent* object) {
-        auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+        auto* memo = ObjectAs<TpgwCustomMemoView>(object);
         if (!memo) return;
         if (memo->Highlight()->Active()) memo->SetFont(memo->Highlight()->Font());
         memo->TotalPages = store_.GetCount();
@@ -906,7 +906,7 @@ void TpgwPreviewPages::ObjectOver(int index, int x, int y, TMouseButton button, 
     TpgwReport* report = Report();
     if (!report || (Engine() && Engine()->Running())) return;
     if (index < 0 || index >= GetCount()) return;
-    auto* page = dynamic_cast<TpgwReportPage*>(GetPage(index));
+    auto* page = ObjectAs<TpgwReportPage>(GetPage(index));
     if (!page) return;
     const double ox = offsetX + scale * leftMarginOf(*page, index) * pg01cm;
     const double oy = offsetY + scale * page->TopMargin() * pg01cm;
@@ -924,17 +924,16 @@ void TpgwPreviewPages::ObjectOver(int index, int x, int y, TMouseButton button, 
         const double top = object->AbsTop() * scale + oy;
         const bool hit = x >= left && x <= left + object->Width() * scale && y >= top &&
                          y <= top + object->Height() * scale;
-        auto* view = dynamic_cast<TpgwView*>(object);
+        auto* view = ObjectAs<TpgwView>(object);
         if (!hit) {
             if (view && view->ShowHint() && reportHints) preview->SetShowHint(false);
             continue;
         }
-        if (auto* group = dynamic_cast<TpgwGroupHeader*>(object); group && group->DrillDown())
+        if (auto* group = ObjectAs<TpgwGroupHeader>(object); group && group->DrillDown())
             drill = group;
         if (!view) continue;
 
-        if (auto* group = dynamic_cast<TpgwGroupHeader*>(view->Parent());
-            group && group->DrillDown())
+        if (auto* group = ObjectAs<TpgwGroupHeader>(view->Parent()); group && group->DrillDown())
             drill = group;
         if (view->Cursor() != 0) cursor = view->Cursor();
         const std::string url = view->URL();

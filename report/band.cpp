@@ -132,7 +132,7 @@ void TpgwBand::SetChild(TpgwChild* value) {
 }
 
 bool TpgwBand::OnCharacterGrid() const {
-    auto* page = dynamic_cast<TpgwReportPage*>(Parent());
+    auto* page = ObjectAs<TpgwReportPage>(Parent());
     return page && page->IsDotMatrix();
 }
 

@@ -11,7 +11,11 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/graphics/canvas.h"
+#include "report/band.h"
 #include "report/data_set.h"
+#include "report/dialog_page.h"
+#include "report/memo_view.h"
+#include "report/page.h"
 #include "report/resources.h"
 #include "report/xml_document.h"
 #include "report/xml_serializer.h"
@@ -206,14 +210,15 @@ void TpgwComponent::Clear() {
 
 TpgwCustomReport* TpgwComponent::Report() const {
     for (const TpgwComponent* c = this; c; c = c->parent_)
-        if (auto* report = dynamic_cast<const TpgwCustomReport*>(c))
+        if (auto* report = ObjectAs<TpgwCustomReport>(c))
             return const_cast<TpgwCustomReport*>(report);
     return nullptr;
 }
 
 TpgwComponent* TpgwComponent::Page() const {
     for (const TpgwComponent* c = this; c; c = c->parent_)
-        if (c->ClassType().InheritsFrom("TpgwPage")) return const_cast<TpgwComponent*>(c);
+        if (c->ClassType().InheritsFrom(TpgwPage::StaticClass()))
+            return const_cast<TpgwComponent*>(c);
     return nullptr;
 }
 
@@ -245,12 +250,12 @@ void TpgwComponent::SetBounds(double left, double top, double width, double heig
 }
 
 double TpgwComponent::AbsLeft() const {
-    if (!parent_ || parent_->ClassType().InheritsFrom("TpgwDialogPage")) return left_;
+    if (!parent_ || parent_->ClassType().InheritsFrom(TpgwDialogPage::StaticClass())) return left_;
     return left_ + parent_->AbsLeft();
 }
 
 double TpgwComponent::AbsTop() const {
-    if (!parent_ || parent_->ClassType().InheritsFrom("TpgwDialogPage")) return top_;
+    if (!parent_ || parent_->ClassType().InheritsFrom(TpgwDialogPage::StaticClass())) return top_;
     return top_ + parent_->AbsTop();
 }
 
@@ -460,12 +465,20 @@ std::string TpgwComponent::BaseChangedAttributes(TpgwComponent* reference) {
     std::string text;
     if (!reference) return text;
     if (differs(left_, reference->left_)) text += attr("l", FloatToStr(left_));
-    if (ClassType().InheritsFrom("TpgwBand") || differs(top_, reference->top_))
+    if (ClassType().InheritsFrom(TpgwBand::StaticClass()) || differs(top_, reference->top_))
         text += attr("t", FloatToStr(top_));
     bool autoWidth = false;
-    if (ClassType().InheritsFrom("TpgwCustomMemoView"))
-        if (const TPropInfo* info = GetPropInfo(*this, "AutoWidth"); info && info->IsReadable())
-            autoWidth = GetOrdProp(*this, *info) != 0;
+    if (ClassType().InheritsFrom(TpgwCustomMemoView::StaticClass())) {
+        // Asked for every object of every band, mostly of one class: the last class's look-up
+        // is kept.
+        thread_local const TClassInfo* lastClass = nullptr;
+        thread_local const TPropInfo* lastInfo = nullptr;
+        if (&ClassType() != lastClass) {
+            lastInfo = GetPropInfo(ClassType(), "AutoWidth");
+            lastClass = &ClassType();
+        }
+        if (lastInfo && lastInfo->IsReadable()) autoWidth = GetOrdProp(*this, *lastInfo) != 0;
+    }
     if (!autoWidth && differs(width_, reference->width_)) text += attr("w", FloatToStr(width_));
     if (differs(height_, reference->height_)) text += attr("h", FloatToStr(height_));
     if (visible_ != reference->visible_) text += attr("Visible", visible_ ? "1" : "0");

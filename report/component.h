@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -53,6 +54,19 @@ const TTypeInfo& TypeInfoStrings();
 // The process-wide lock of the object model, taken around template reading when the report's
 // ThreadSafeMode engine option is set.
 std::recursive_mutex& ObjectModelLock();
+
+// The object as a T when its class is T or one of T's descendants, else null. It reads the class
+// metadata, which costs a few steps up a short chain, where dynamic_cast compares type names at
+// every level of these deep hierarchies (the engine asks this for every object of every band).
+// T must declare its own class metadata (LUMETRA_CLASS).
+template <class T, class From> T* ObjectAs(From* object) {
+    static_assert(std::is_base_of_v<TPersistent, From> && std::is_base_of_v<From, T>);
+    return object && object->ClassType().InheritsFrom(T::StaticClass()) ? static_cast<T*>(object)
+                                                                        : nullptr;
+}
+template <class T, class From> const T* ObjectAs(const From* object) {
+    return ObjectAs<T>(const_cast<From*>(object));
+}
 
 class TpgwComponent : public TComponent {
     LUMETRA_CLASS(TpgwComponent, TComponent)

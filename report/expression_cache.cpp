@@ -18,6 +18,7 @@ TpgwExpressionCache::~TpgwExpressionCache() {
 
 void TpgwExpressionCache::Clear() {
     functions_.clear();
+    exact_.clear();
     script_->Parent = nullptr;
     script_->Clear();
 }
@@ -42,8 +43,11 @@ Variant TpgwExpressionCache::Calc(const std::string& expression, TksScript* scri
     errorText.clear();
     script_->Parent = script;
     TksCustomVariable* function = nullptr;
-    if (auto it = functions_.find(expression); it != functions_.end()) {
+    if (auto hit = exact_.find(expression); hit != exact_.end()) {
+        function = hit->second;
+    } else if (auto it = functions_.find(expression); it != functions_.end()) {
         function = it->second;
+        exact_.emplace(expression, function);
     } else {
         const std::string name = "pg3f" + std::to_string(functions_.size());
         script_->SetSyntaxType(language_);
@@ -57,6 +61,7 @@ Variant TpgwExpressionCache::Calc(const std::string& expression, TksScript* scri
             return Variant::Null();
         }
         functions_.emplace(expression, function);
+        exact_.emplace(expression, function);
     }
 
     // While the function runs, the report's main block is not the program that runs.

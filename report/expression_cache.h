@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/core/exception.h"
 #include "platform/core/variant.h"
@@ -45,6 +46,9 @@ private:
         bool operator()(std::string_view a, std::string_view b) const;
     };
     std::map<std::string, TksCustomVariable*, NoCaseLess> functions_;
+    // The same functions by the exact text asked for: a report asks for the same text again and
+    // again, and a hash look-up spares the case-insensitive comparisons of the map.
+    std::unordered_map<std::string, TksCustomVariable*> exact_;
     std::unique_ptr<TksScript> script_;
     TksScript* mainScript_;
     std::string language_ = "PascalScript";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/date_time.h"
 #include "platform/core/exception.h"
@@ -271,15 +272,14 @@ std::string TpgwCustomMemoView::FormatValue(const Variant& value, const TpgwForm
 }
 
 std::u16string TpgwCustomMemoView::evaluateBracket(const std::string& text) {
-    TpgwFormat specFormat;
-    bool hasSpec = false;
+    // Made only for a bracket that carries a format: most carry none.
+    std::optional<TpgwFormat> specFormat;
     std::string_view expression = text;
     if (const std::size_t mark = text.find(" #"); mark != std::string::npos) {
         // A ")" after the mark belongs to a call, not to a format.
         if (text.find(')', mark + 2) == std::string::npos) {
-            parseFormatSpec(text.substr(mark + 2), specFormat);
+            parseFormatSpec(text.substr(mark + 2), specFormat.emplace());
             expression = std::string_view(text).substr(0, mark);
-            hasSpec = true;
         }
     }
     Variant value;
@@ -294,7 +294,7 @@ std::u16string TpgwCustomMemoView::evaluateBracket(const std::string& text) {
     }
     value_ = value;
     if (hideZeros_ && isZeroValue(value)) return {};
-    return Utf8ToUtf16Lenient(FormatValue(value, hasSpec ? &specFormat : nullptr));
+    return Utf8ToUtf16Lenient(FormatValue(value, specFormat ? &*specFormat : nullptr));
 }
 
 void TpgwCustomMemoView::expandExpressions() {
@@ -462,7 +462,7 @@ std::u16string TpgwCustomMemoView::OutputText(bool wrapped) {
 
 std::string TpgwCustomMemoView::ChangedAttributes(TpgwComponent* reference) {
     std::string text = TpgwStretcheable::ChangedAttributes(reference);
-    auto* ref = dynamic_cast<TpgwCustomMemoView*>(reference);
+    auto* ref = ObjectAs<TpgwCustomMemoView>(reference);
     if (ref) {
         if (autoWidth_ != ref->autoWidth_) AddAttribute(text, "AutoWidth", boolText(autoWidth_));
         if (AttributeDiffers(charSpacing_, ref->charSpacing_))

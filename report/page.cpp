@@ -295,7 +295,7 @@ void TpgwReportPage::SetSubreport(TpgwSubreport* value) {
 
 TpgwBand* TpgwReportPage::FirstBandOfClass(const TClassInfo& bandClass) const {
     for (TpgwComponent* child : Objects())
-        if (auto* band = dynamic_cast<TpgwBand*>(child); band && band->InheritsFrom(bandClass))
+        if (auto* band = ObjectAs<TpgwBand>(child); band && band->InheritsFrom(bandClass))
             return band;
     return nullptr;
 }
@@ -311,7 +311,7 @@ void TpgwReportPage::AlignChildren() {
     SetHeight(printableHeightMm() * pg01cm);
     TpgwPage::AlignChildren();
     for (TpgwComponent* child : Objects()) {
-        auto* band = dynamic_cast<TpgwBand*>(child);
+        auto* band = ObjectAs<TpgwBand>(child);
         if (!band) continue;
         if (band->Vertical())
             band->SetHeight(Height() - band->Top());

@@ -441,19 +441,19 @@ void TpgwReport::CallScriptEventWithParams(const std::string& procedure,
 
 void TpgwReport::FireBeforePrint(TpgwComponent* object) {
     if (OnBeforePrint) OnBeforePrint(object);
-    if (auto* c = dynamic_cast<TpgwReportComponent*>(object))
+    if (auto* c = ObjectAs<TpgwReportComponent>(object))
         CallScriptEvent(c->OnBeforePrint, object, false);
 }
 
 void TpgwReport::FireAfterPrint(TpgwComponent* object) {
     if (OnAfterPrint) OnAfterPrint(object);
-    if (auto* c = dynamic_cast<TpgwReportComponent*>(object))
+    if (auto* c = ObjectAs<TpgwReportComponent>(object))
         CallScriptEvent(c->OnAfterPrint, object, false);
 }
 
 void TpgwReport::FirePreviewClick(TpgwComponent* object, TMouseButton button, TShiftState shift,
                                   bool& modified, bool doubleClick) {
-    if (auto* c = dynamic_cast<TpgwReportComponent*>(object)) {
+    if (auto* c = ObjectAs<TpgwReportComponent>(object)) {
         std::vector<Variant> params{ksObjectToValue(object), Variant(static_cast<int>(button)),
                                     Variant(static_cast<int>(shift)), Variant(modified)};
         CallScriptEventWithParams(doubleClick ? c->OnPreviewDblClick : c->OnPreviewClick, params,

@@ -77,12 +77,17 @@ void extractExpression(Str text, Str open, Str close,
     bool inDouble = false, inSingle = false;
     std::size_t pos = startPos;
     std::size_t start = startPos;
+    // Delimiters are nearly always one character each: compare that without a substring.
+    auto delimiterAt = [&text](std::size_t at, Str delimiter) {
+        return delimiter.size() == 1 ? text[at] == delimiter[0]
+                                     : text.compare(at, delimiter.size(), delimiter) == 0;
+    };
     for (;;) {
         if (!inDouble && !inSingle) {
-            if (text.compare(pos, open.size(), open) == 0) {
+            if (delimiterAt(pos, open)) {
                 if (depth == 0) start = pos;
                 ++depth;
-            } else if (text.compare(pos, close.size(), close) == 0) {
+            } else if (delimiterAt(pos, close)) {
                 --depth;
             }
         }

@@ -313,13 +313,16 @@ std::string TpgwFrame::ChangedAttributes(const TpgwFrame& reference,
     for (const auto& [name, side] : lines) {
         const TpgwFrameLine& line = *Line(side);
         const TpgwFrameLine& ref = *reference.Line(side);
+        const bool color = colorWritten ? line.Color() != color_ : line.Color() != ref.Color();
+        const bool style = styleWritten ? line.Style() != style_ : line.Style() != ref.Style();
+        const bool width =
+            widthWritten ? line.Width() != width_ : AttributeDiffers(line.Width(), ref.Width());
+        // Nearly always none differs: the names are built only for what is written.
+        if (!color && !style && !width) continue;
         const std::string lp = p + name;
-        if (colorWritten ? line.Color() != color_ : line.Color() != ref.Color())
-            AddAttribute(text, lp + "Color", std::to_string(line.Color()));
-        if (styleWritten ? line.Style() != style_ : line.Style() != ref.Style())
-            AddAttribute(text, lp + "Style", std::to_string(line.Style()));
-        if (widthWritten ? line.Width() != width_ : AttributeDiffers(line.Width(), ref.Width()))
-            AddAttribute(text, lp + "Width", FloatToStr(line.Width()));
+        if (color) AddAttribute(text, lp + "Color", std::to_string(line.Color()));
+        if (style) AddAttribute(text, lp + "Style", std::to_string(line.Style()));
+        if (width) AddAttribute(text, lp + "Width", FloatToStr(line.Width()));
     }
     return text;
 }
@@ -624,7 +627,7 @@ void TpgwView::ExpandBrackets(std::string& text) {
 
 std::string TpgwView::ChangedAttributes(TpgwComponent* reference) {
     std::string text = BaseChangedAttributes(reference);
-    auto* ref = dynamic_cast<TpgwView*>(reference);
+    auto* ref = ObjectAs<TpgwView>(reference);
     if (!ref) return text;
     if (brushStyle_ != ref->brushStyle_) AddAttribute(text, "BrushStyle", std::to_string(brushStyle_));
     if (align_ != ref->align_) AddAttribute(text, "Align", std::to_string(align_));
@@ -681,7 +684,7 @@ std::string TpgwShapeView::ClassDescription() const {
 
 std::string TpgwShapeView::ChangedAttributes(TpgwComponent* reference) {
     std::string text = TpgwView::ChangedAttributes(reference);
-    if (auto* ref = dynamic_cast<TpgwShapeView*>(reference); ref && shape_ != ref->shape_)
+    if (auto* ref = ObjectAs<TpgwShapeView>(reference); ref && shape_ != ref->shape_)
         AddAttribute(text, "Shape", std::to_string(shape_));
     return text;
 }

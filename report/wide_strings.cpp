@@ -87,19 +87,31 @@ std::u16string TWideStrings::Text() const {
 }
 
 void TWideStrings::SetText(std::u16string_view text) {
-    lines_.clear();
-    size_t n = text.find(u'\0');
-    if (n == std::u16string_view::npos) n = text.size();
+    // The text ends at a NUL. Lines already held keep their buffers for the new text: a memo
+    // takes a new text for every record it prints.
+    size_t count = 0;
     size_t i = 0;
-    while (i < n) {
+    const size_t size = text.size();
+    auto lineBreak = [](char16_t c) {
+        return c <= u'\r' ? c == u'\r' || c == u'\n' || c == u'\0' : c == u'\u2028';
+    };
+    while (i < size && text[i] != u'\0') {
         size_t start = i;
-        while (i < n && text[i] != u'\r' && text[i] != u'\n' && text[i] != u'\u2028')
+        while (i < size && !lineBreak(text[i]))
             ++i;
-        lines_.push_back(Line{std::u16string(text.substr(start, i - start)), nullptr});
-        if (i < n && text[i] == u'\r') ++i;
-        if (i < n && text[i] == u'\n') ++i;
-        if (i < n && text[i] == u'\u2028') ++i;
+        const std::u16string_view part = text.substr(start, i - start);
+        if (count < lines_.size()) {
+            lines_[count].text.assign(part);
+            lines_[count].object = nullptr;
+        } else {
+            lines_.push_back(Line{std::u16string(part), nullptr});
+        }
+        ++count;
+        if (i < size && text[i] == u'\r') ++i;
+        if (i < size && text[i] == u'\n') ++i;
+        if (i < size && text[i] == u'\u2028') ++i;
     }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(count), lines_.end());
 }
 
 void TWideStrings::Assign(const TWideStrings& source) {

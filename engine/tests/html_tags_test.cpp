@@ -76,6 +76,25 @@ TEST(ExpandTags, RunsCarryStatePositionsAndChanges) {
     EXPECT_FALSE(e.runs[2].FontStyle.Contains(fsBold));
 }
 
+// Every character gets its own run at its own source position, whatever stretch of text it
+// is in; only a change of state makes a run differ from the one before.
+TEST(ExpandTags, TextBetweenTagsRunsCharacterByCharacter) {
+    const Expanded e = expand(u"ab <i>cde</i> f<g <b>h");
+    EXPECT_EQ(e.text, u"ab cde f<g h");
+    const int positions[] = {1, 2, 3, 7, 8, 9, 14, 15, 16, 17, 18, 22};
+    const bool same[] = {true, true, true, false, true, true, false, true, true, true, true, false};
+    ASSERT_EQ(e.runs.size(), std::size(positions));
+    for (std::size_t i = 0; i < e.runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e.runs[i].CharPos, positions[i]);
+        EXPECT_EQ(e.runs[i].SameAsPrevious, same[i]);
+        EXPECT_EQ(e.runs[i].FontStyle.Contains(fsItalic), i >= 3 && i <= 5);
+    }
+    const Expanded plain = expand(u"x<b>y", /*allowTags=*/false);
+    ASSERT_EQ(plain.runs.size(), 5u);
+    EXPECT_EQ(plain.runs[4].CharPos, 5);
+}
+
 TEST(ExpandTags, ClosingTagsDoNotNest) {
     const Expanded e = expand(u"<b><b>x</b>y");
     EXPECT_FALSE(e.runs[1].FontStyle.Contains(fsBold));

@@ -290,11 +290,25 @@ std::shared_ptr<const TFontMeasurer> TFontMeasurer::Get(std::string_view name, T
     using Key = std::tuple<std::string, bool, bool, int>;
     static std::mutex mutex;
     static std::map<Key, std::shared_ptr<const TFontMeasurer>> cache;
+    // Text is mostly measured and drawn in one font many times running (a chart's marks): the
+    // last one found is looked at before the map, without building a key.
+    static Key lastKey;
+    static std::shared_ptr<const TFontMeasurer> last;
+    {
+        std::lock_guard lock(mutex);
+        if (last && std::get<3>(lastKey) == emPixels && std::get<1>(lastKey) == bold &&
+            std::get<2>(lastKey) == italic && std::get<0>(lastKey) == name)
+            return last;
+    }
     Key key{std::string(name), bold, italic, emPixels};
     {
         std::lock_guard lock(mutex);
         auto it = cache.find(key);
-        if (it != cache.end()) return it->second;
+        if (it != cache.end()) {
+            lastKey = it->first;
+            last = it->second;
+            return it->second;
+        }
     }
     auto d = std::make_unique<Impl>();
     d->primary = faceFor(ResolveFontFace(name), bold, italic);
@@ -383,6 +397,17 @@ std::u16string Utf8ToUtf16Lenient(std::string_view s)
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            // Nearly all of a report's text is ASCII: widen it a run at a time.
+            std::size_t end = i + 1;
+            while (end < s.size() && static_cast<unsigned char>(s[end]) < 0x80)
+                ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            for (char16_t* o = out.data() + at; i < end; ++i)
+                *o++ = static_cast<char16_t>(s[i]);
+            continue;
+        }
         char32_t c = 0xFFFD;
         std::size_t len = 1;
         const int extra = b < 0x80 ? 0 : (b >= 0xC2 && b < 0xE0) ? 1 : (b >= 0xE0 && b < 0xF0) ? 2
@@ -420,6 +445,17 @@ std::string Utf16ToUtf8Lenient(std::u16string_view s)
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
+        if (c < 0x80) {
+            std::size_t end = i + 1;
+            while (end < s.size() && s[end] < 0x80)
+                ++end;
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            for (char* o = out.data() + at; i < end; ++i)
+                *o++ = static_cast<char>(s[i]);
+            --i;
+            continue;
+        }
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
         else if (c >= 0xD800 && c < 0xE000)

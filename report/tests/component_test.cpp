@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/graphics/gui_application.h"
 #include "platform/graphics/raster_canvas.h"
+#include "report/band.h"
 #include "report/data_set.h"
+#include "report/memo_view.h"
+#include "report/page.h"
+#include "report/report.h"
 #include "report/resources.h"
 #include "report/tests/tree_doubles.h"
 
@@ -240,3 +246,31 @@ TEST_F(Tree, DialogComponentsDrawAsAFixedIconWithTheirName) {
 }
 
 } // namespace
+
+// ObjectAs answers as dynamic_cast does for every pair of report classes, including the memo's
+// second base, which moves the pointer.
+TEST(ObjectAs, AnswersAsDynamicCastDoes) {
+    TpgwReport owner(nullptr);
+    auto* page = new TpgwReportPage(&owner);
+    auto* band = new TpgwMasterData(page);
+    auto* memo = new TpgwMemoView(band);
+    auto* sub = new TpgwSubreport(band);
+    const std::vector<TpgwComponent*> objects{&owner, page, band, memo, sub};
+    for (TpgwComponent* object : objects) {
+        SCOPED_TRACE(object->ClassName());
+        EXPECT_EQ(ObjectAs<TpgwCustomReport>(object), dynamic_cast<TpgwCustomReport*>(object));
+        EXPECT_EQ(ObjectAs<TpgwReportPage>(object), dynamic_cast<TpgwReportPage*>(object));
+        EXPECT_EQ(ObjectAs<TpgwBand>(object), dynamic_cast<TpgwBand*>(object));
+        EXPECT_EQ(ObjectAs<TpgwDataBand>(object), dynamic_cast<TpgwDataBand*>(object));
+        EXPECT_EQ(ObjectAs<TpgwReportComponent>(object),
+                  dynamic_cast<TpgwReportComponent*>(object));
+        EXPECT_EQ(ObjectAs<TpgwView>(object), dynamic_cast<TpgwView*>(object));
+        EXPECT_EQ(ObjectAs<TpgwStretcheable>(object), dynamic_cast<TpgwStretcheable*>(object));
+        EXPECT_EQ(ObjectAs<TpgwCustomMemoView>(object), dynamic_cast<TpgwCustomMemoView*>(object));
+        EXPECT_EQ(ObjectAs<TpgwSubreport>(object), dynamic_cast<TpgwSubreport*>(object));
+        const TpgwComponent* constant = object;
+        EXPECT_EQ(ObjectAs<TpgwView>(constant), dynamic_cast<const TpgwView*>(constant));
+        EXPECT_EQ(object->Report(), &owner);
+    }
+    EXPECT_EQ(ObjectAs<TpgwView>(static_cast<TpgwComponent*>(nullptr)), nullptr);
+}

@@ -218,6 +218,24 @@ TEST(ExpressionCache, CaseVariantsShareAFunctionAndErrorsCompileNothing) {
     EXPECT_EQ(cache.Count(), 1);
 }
 
+TEST(ExpressionCache, TextsAskedBeforeAClearCompileAgain) {
+    ksRegisterSysFunctions();
+    TksScript main(nullptr);
+    main.AddHostModules();
+    main.AddVariable("Price", "Integer", Variant(4));
+    TpgwExpressionCache cache(&main);
+    std::string error;
+    for (const char* text : {"Price * 2", "price * 2", "Price * 2"})
+        EXPECT_EQ(cache.Calc(text, &main, error), Variant(8)) << text << ": " << error;
+    EXPECT_EQ(cache.Count(), 1);
+    cache.Clear();
+    // Each text, in either letter case, reaches a function of the new script, none of the old.
+    for (const char* text : {"price * 2", "Price * 2", "PRICE * 2"})
+        EXPECT_EQ(cache.Calc(text, &main, error), Variant(8)) << text << ": " << error;
+    EXPECT_EQ(cache.Count(), 1);
+    EXPECT_NE(cache.Script().FindOwn("pg3f0"), nullptr);
+}
+
 // ---- the value lookup --------------------------------------------------------------------------
 
 TEST_F(ReportPrepare, VariablesAreExpressionsUnlessMultiLine) {

@@ -41,6 +41,21 @@ TEST(WideStrings, TextSplitsAtEveryBreakKind) {
     EXPECT_EQ(w.Text(), u"a\r\nb\r\n");
 }
 
+TEST(WideStrings, NewTextDropsTheObjectsOfTheLinesBefore) {
+    TWideStrings w;
+    TObject tag;
+    w.AddObject(u"first, a line longer than any short-string buffer", &tag);
+    w.AddObject(u"second", &tag);
+    w.AddObject(u"third", &tag);
+    w.SetText(u"x\ny");
+    EXPECT_EQ(lines(w), (std::vector<std::u16string>{u"x", u"y"}));
+    EXPECT_EQ(w.Objects(0), nullptr);
+    EXPECT_EQ(w.Objects(1), nullptr);
+    w.SetText(u"one\ntwo\nthree\nfour");
+    EXPECT_EQ(w.Count(), 4);
+    EXPECT_EQ(w.Strings(3), u"four");
+}
+
 TEST(WideStrings, ListOperations) {
     TWideStrings w;
     TObject obj;

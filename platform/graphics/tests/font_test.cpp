@@ -203,3 +203,29 @@ TEST(FontMeasurer, OutlineAndPitchFlags)
         }
     }
 }
+
+// ASCII stretches and other characters side by side, in every order, and bytes that are no
+// UTF-8 (each one U+FFFD) between them.
+TEST(LenientUtf, AsciiRunsAroundOtherCharacters)
+{
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"plain text", u"plain text"},
+        {"ab\xE4\xB8\xAD" "cd", u"ab\u4E2Dcd"},
+        {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
+        {"x\xF0\x9F\x98\x80y", u"x\U0001F600y"},
+        {"a\xFF" "b\x80", u"a\uFFFDb\uFFFD"},
+        {"end\xE4\xB8", u"end\uFFFD\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(Utf8ToUtf16Lenient(c.utf8), c.utf16);
+    }
+    EXPECT_EQ(Utf16ToUtf8Lenient(u"ab\u4E2Dcd\U0001F600e"), "ab\xE4\xB8\xAD" "cd\xF0\x9F\x98\x80" "e");
+    EXPECT_EQ(Utf16ToUtf8Lenient(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16ToUtf8Lenient(u"only ascii"), "only ascii");
+}
