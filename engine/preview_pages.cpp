@@ -147,7 +147,28 @@ TpgwXMLItem* TpgwPreviewPages::pagesItem() {
 TpgwXMLItem* TpgwPreviewPages::pageItem(int index) {
     TpgwXMLItem* item = pagesItem()->Items(index);
     xml_->LoadItem(item);
+    // The caller may change it: its copy in the swap file may no longer be current.
+    readBackPages_.erase(item);
     return item;
+}
+
+TpgwXMLItem* TpgwPreviewPages::pageItemToRead(int index) {
+    TpgwXMLItem* item = pagesItem()->Items(index);
+    if (item->Loaded()) return item;
+    xml_->LoadItem(item);
+    if (item->Loaded()) readBackPages_.insert(item);
+    return item;
+}
+
+// A page leaving the cache goes back to the swap file, so that reading a swapped report from
+// end to end (an export, printing) holds only the cached pages.
+void TpgwPreviewPages::releasePageItem(int index) {
+    if (index < 0 || index >= GetCount()) return;
+    TpgwXMLItem* item = pagesItem()->Items(index);
+    if (readBackPages_.erase(item) > 0)
+        item->Clear();
+    else if (useFileCache() && item->Unloadable())
+        xml_->UnloadItem(item);
 }
 
 TpgwXMLItem* TpgwPreviewPages::currentPageItem() {
@@ -179,6 +200,14 @@ bool TpgwPreviewPages::legacyText() const {
 }
 
 void TpgwPreviewPages::clearPageCache() {
+    // Only what was read back unchanged is dropped here: the callers are about to change or
+    // delete pages, and anything else stays as it is until the cache evicts it.
+    for (const auto& [index, page] : pageCache_)
+        if (index >= 0 && index < GetCount()) {
+            TpgwXMLItem* item = pagesItem()->Items(index);
+            if (readBackPages_.erase(item) > 0) item->Clear();
+        }
+    readBackPages_.clear();
     pageCache_.clear();
 }
 
@@ -288,7 +317,7 @@ void TpgwPreviewPages::copySourceObject(TpgwComponent* templ, TpgwComponent* cop
     assignWithoutPicture(copy, templ);
     copy->SetName(templ->Name());
     const std::string stem =
-        dynamic_cast<TpgwBand*>(copy) ? "b" : LowerCase(copy->NameStem().substr(0, 1));
+        ObjectAs<TpgwBand>(copy) ? "b" : LowerCase(copy->NameStem().substr(0, 1));
     copy->SetSourceComponent(templ);
     finishSourceCopy(templ, copy, stem, pageIndex);
     for (TpgwComponent* child : templ->Objects())
@@ -300,7 +329,7 @@ void TpgwPreviewPages::finishSourceCopy(TpgwComponent* templ, TpgwComponent* cop
     templ->SetSourceComponent(copy);
     std::string alias;
     dictionary_.AddUnique(stem, sourceName(pageIndex, copy->Name()), alias, copy);
-    if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(copy)) {
+    if (auto* memo = ObjectAs<TpgwCustomMemoView>(copy)) {
         memo->SetDataSet(nullptr);
         memo->SetDataField("");
     }
@@ -491,8 +520,7 @@ void TpgwPreviewPages::AddPicture(TpgwComponent* picture) {
 
 bool TpgwPreviewPages::BandExists(TpgwComponent* band) {
     if (!band || CurPage < 0 || CurPage >= GetCount()) return false;
-    const bool anyOfClass =
-        dynamic_cast<TpgwPageFooter*>(band) || dynamic_cast<TpgwColumnFooter*>(band);
+    const bool anyOfClass = ObjectAs<TpgwPageFooter>(band) || dynamic_cast<TpgwColumnFooter*>(band);
     TpgwXMLItem* page = currentPageItem();
     for (int i = 0; i < page->Count(); ++i) {
         TpgwComponent* copy = dictionary_.GetObject(page->Items(i)->Name());
@@ -514,12 +542,11 @@ double TpgwPreviewPages::GetLastY(double x) {
     double result = 0;
     for (int i = 0; i < page->Count(); ++i) {
         const TpgwXMLItem& e = *page->Items(i);
-        auto* band = dynamic_cast<TpgwBand*>(dictionary_.GetObject(e.Name()));
-        if (!band || dynamic_cast<TpgwPageFooter*>(band) || dynamic_cast<TpgwOverlay*>(band))
-            continue;
+        auto* band = ObjectAs<TpgwBand>(dictionary_.GetObject(e.Name()));
+        if (!band || ObjectAs<TpgwPageFooter>(band) || ObjectAs<TpgwOverlay>(band)) continue;
         const double left = attrOr(e, "l", band->Left());
-        if (x == 0 || std::fabs(left - x) < 0.001 || dynamic_cast<TpgwPageHeader*>(band) ||
-            dynamic_cast<TpgwReportTitle*>(band))
+        if (x == 0 || std::fabs(left - x) < 0.001 || ObjectAs<TpgwPageHeader>(band) ||
+            ObjectAs<TpgwReportTitle>(band))
             result = std::max(result, attrOr(e, "t", band->Top()) + attrOr(e, "h", band->Height()));
     }
     return result;
@@ -530,18 +557,19 @@ double TpgwPreviewPages::GetLastY(double x) {
 void TpgwPreviewPages::AddEmptyPage(int index) {
     TpgwXMLItem* pages = pagesItem();
     if (pages->Count() == 0) return;
+    // Before the indexes shift under the cached pages.
+    clearPageCache();
     const std::string name = pages->Items(index)->Name();
     auto* item = new TpgwXMLItem();
     item->SetName(name);
     pages->InsertItem(index, item);
-    clearPageCache();
 }
 
 void TpgwPreviewPages::DeletePage(int index) {
     TpgwXMLItem* pages = pagesItem();
     if (pages->Count() < 2) return;
-    delete pages->Items(index);
     clearPageCache();
+    delete pages->Items(index);
     CurPage = std::min(CurPage, pages->Count() - 1);
 }
 
@@ -553,9 +581,10 @@ void TpgwPreviewPages::ModifyPage(int index, TpgwComponent* page) {
     TMemoryStream unused;
     TpgwXMLSerializer serializer(unused);
     serializer.SaveComponent(page, true, item.get(), true);
+    // The page given may be the cached one: it is serialized before the cache goes.
+    clearPageCache();
     pages->InsertItem(index, item.release());
     delete old;
-    clearPageCache();
 }
 
 void TpgwPreviewPages::AddFrom(TpgwReport* report) {
@@ -601,7 +630,7 @@ void TpgwPreviewPages::AddFrom(TpgwReport* report) {
 void TpgwPreviewPages::UpdatePageDimensions(TpgwComponent* page, double height, double width) {
     for (auto& source : sourcePages_)
         if (source->SourceComponent() == page)
-            if (auto* reportPage = dynamic_cast<TpgwReportPage*>(source.get()))
+            if (auto* reportPage = ObjectAs<TpgwReportPage>(source.get()))
                 reportPage->SetPaperDimensions(256, width / kUnitsPerMM, height / kUnitsPerMM);
 }
 
@@ -633,17 +662,14 @@ TpgwComponent* TpgwPreviewPages::GetPage(int index) {
         pageCache_.splice(pageCache_.begin(), pageCache_, cached);
         return pageCache_.front().second.get();
     }
-    std::unique_ptr<TpgwComponent> page = buildPage(pageItem(index));
+    std::unique_ptr<TpgwComponent> page = buildPage(pageItemToRead(index));
     if (cached != pageCache_.end()) pageCache_.erase(cached);
     pageCache_.emplace_front(index, std::move(page));
     const int limit = Report() ? Report()->PreviewOptions()->PagesInCache() : 50;
     while (pageCache_.size() > 1 && static_cast<int>(pageCache_.size()) > limit) {
         const int dropped = pageCache_.back().first;
         pageCache_.pop_back();
-        if (useFileCache() && dropped >= 0 && dropped < GetCount()) {
-            TpgwXMLItem* item = pagesItem()->Items(dropped);
-            if (item->Unloadable()) xml_->UnloadItem(item);
-        }
+        releasePageItem(dropped);
     }
     return pageCache_.front().second.get();
 }
@@ -671,6 +697,8 @@ std::unique_ptr<TpgwComponent> TpgwPreviewPages::buildPage(TpgwXMLItem* item) {
 }
 
 void TpgwPreviewPages::buildObjects(TpgwXMLItem* item, TpgwComponent* parent) {
+    // Most objects of a page have no children: no serializer for them.
+    if (item->Count() == 0) return;
     TMemoryStream unused;
     TpgwXMLSerializer serializer(unused);
     serializer.SetLegacyText(legacyText());
@@ -681,7 +709,7 @@ void TpgwPreviewPages::buildObjects(TpgwXMLItem* item, TpgwComponent* parent) {
         if (TpgwComponent* copy = dictionary_.GetObject(e->Name())) {
             object = serializer.ObjectFromText(parent, copy->NameStem() + " " + e->Text(), true);
             object->SetName(copy->Name());
-            if (auto* picture = dynamic_cast<TpgwPictureView*>(object);
+            if (auto* picture = ObjectAs<TpgwPictureView>(object);
                 picture && picture->Picture()->Empty())
                 pictureCache_->GetPicture(picture);
         } else {

@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -154,6 +155,8 @@ private:
     std::unique_ptr<TpgwComponent> buildPage(TpgwXMLItem* item);
     void buildObjects(TpgwXMLItem* item, TpgwComponent* parent);
     void swapOut();
+    TpgwXMLItem* pageItemToRead(int index);
+    void releasePageItem(int index);
     void clearPageCache();
     bool finalPassOfTwo() const;
     bool useFileCache() const;
@@ -168,5 +171,8 @@ private:
     std::vector<std::unique_ptr<TpgwComponent>> sourcePages_;
     // Most recently used first: page index and built page.
     std::list<std::pair<int, std::unique_ptr<TpgwComponent>>> pageCache_;
+    // Page items read back from the swap file for building a page and unchanged since: their
+    // copy in the file is current, so leaving the cache just drops their children.
+    std::unordered_set<const TpgwXMLItem*> readBackPages_;
     bool loadedDocument_ = false;
 };

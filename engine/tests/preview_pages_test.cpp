@@ -186,6 +186,55 @@ TEST_F(Store, PagesBuildBackAsWrittenInEveryCacheMode) {
     }
 }
 
+// Reading a swapped report from end to end, as an export does (dropping its cache after each
+// page) or as the preview pages through it, holds only the cached pages; pages changed or
+// deleted after being read back keep what was done to them.
+TEST_F(Store, SwappedPagesReadBackGoBackToTheFileAndKeepTheirEdits) {
+    Template t;
+    t.report.EngineOptions()->SetUseFileCache(true);
+    t.report.EngineOptions()->SetMaxMemSize(0);
+    t.report.PreviewOptions()->SetPagesInCache(2);
+    auto written = Fill(t, 8);
+    TpgwPreviewPages& p = t.pages();
+    p.Finish();
+    TpgwXMLItem* items = p.Root()->FindItem("previewpages");
+    const auto loadedSwappable = [&] {
+        int n = 0;
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->Unloadable() && items->Items(i)->Loaded()) ++n;
+        return n;
+    };
+    // The pages added since the last swap are still in memory.
+    const int unswapped = loadedSwappable();
+    for (bool exportStyle : {true, false}) {
+        SCOPED_TRACE(exportStyle);
+        for (int i = 0; i < p.GetCount(); ++i) {
+            EXPECT_EQ(Texts(p.GetPage(i)), written[static_cast<std::size_t>(i)]) << "page " << i;
+            if (exportStyle) p.ClearPageCache();
+            EXPECT_LE(loadedSwappable(), unswapped + (exportStyle ? 0 : 2)) << "page " << i;
+        }
+    }
+
+    // The cached page itself, changed and written back, then read again from the file.
+    auto* page = p.GetPage(5);
+    TpgwCustomMemoView* memo = nullptr;
+    for (TpgwComponent* c : page->AllObjects())
+        if (auto* m = dynamic_cast<TpgwCustomMemoView*>(c)) memo = m;
+    ASSERT_NE(memo, nullptr);
+    memo->SetText("changed");
+    auto expected = Texts(page);
+    p.ModifyPage(5, page);
+    p.DeletePage(6);
+    written.erase(written.begin() + 6);
+    written[5] = expected;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < p.GetCount(); ++i) {
+            EXPECT_EQ(Texts(p.GetPage(i)), written[static_cast<std::size_t>(i)]) << "page " << i;
+            if (round == 0) p.ClearPageCache();
+        }
+    EXPECT_LE(loadedSwappable(), unswapped + 2);
+}
+
 TEST_F(Store, FirstPassOfTwoKeepsGeometryVisibilityAndFontOnly) {
     Template t;
     t.report.EngineOptions()->SetDoublePass(true);
