@@ -7,8 +7,8 @@
 //   page already built, and built from the store first);
 // - the preview window offscreen: Next until the following page is painted;
 // - all pages exported to PDF into memory, the export driver's page loop included.
-// Medians of several rounds.
-//   bench_chart_report_page [PAGES]
+// Medians of several rounds. With a file name the last PDF is also written there, to look at.
+//   bench_chart_report_page [PAGES [PDF-FILE]]
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +108,7 @@ void Paint(TpgwPreview& preview) {
     Application()->ProcessMessages();
 }
 
-int Bench(int count) {
+int Bench(int count, const char* pdfFile) {
     ChartReport r(count);
     if (!r.report.BuildPreparedPages() || r.report.Errors().Count() > 0) {
         PrintErrors(r.report);
@@ -219,6 +219,7 @@ int Bench(int count) {
         }
         pdf.push_back(Ms(start));
         bytes = out.Size();
+        if (pdfFile && round == 4) out.SaveToFile(pdfFile);
     }
     std::printf("PDF export of %d pages: %.0f ms (%lld bytes); median of %zu\n", count, Median(pdf),
                 static_cast<long long>(bytes), pdf.size());
@@ -230,7 +231,7 @@ int Bench(int count) {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100;
     if (count < 2) {
-        std::fprintf(stderr, "usage: bench_chart_report_page [PAGES (at least 2)]\n");
+        std::fprintf(stderr, "usage: bench_chart_report_page [PAGES (at least 2) [PDF-FILE]]\n");
         return 2;
     }
     Application();
@@ -238,7 +239,7 @@ int main(int argc, char** argv) {
     RegisterExportModule();
     RegisterChartModule();
     StartModules();
-    const int status = Bench(count);
+    const int status = Bench(count, argc > 2 ? argv[2] : nullptr);
     StopModules();
     return status;
 }

@@ -1,5 +1,7 @@
 #include "export/pdf_export.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -93,14 +95,76 @@ TpgwPDFExport::GuidSource& Guids() {
     return source;
 }
 
-// zlib's fastest level: pages carry their pictures' JPEG data, which packs no further.
+// zlib's fastest level: pages carry their pictures' JPEG data, which packs no further. In one
+// call into a buffer large enough for the whole result; the bytes are those of the stream
+// compressor, which feeds zlib in blocks.
 std::string Deflate(std::string_view data) {
+    z_stream z{};
+    if (data.size() < (1u << 30) && deflateInit(&z, 1) == Z_OK) {
+        std::string packed(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = static_cast<uInt>(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = static_cast<uInt>(packed.size());
+        const int done = deflate(&z, Z_FINISH);
+        packed.resize(z.total_out);
+        deflateEnd(&z);
+        if (done == Z_STREAM_END) return packed;
+    }
     TMemoryStream source;
     source.Write(data.data(), static_cast<std::int64_t>(data.size()));
     TMemoryStream packed;
     CompressStream(source, packed, TZCompressionLevel::zcFastest);
     return std::string(reinterpret_cast<const char*>(packed.Memory()),
                        static_cast<std::size_t>(packed.Size()));
+}
+
+// As Deflate, with the spans (offset, length) of data that are compressed already, a picture's
+// JPEG bytes, put into stored blocks: deflating them took longer than encoding them and gained
+// nothing. Falls back to Deflate should zlib refuse a step.
+std::string DeflateStoring(std::string_view data,
+                           const std::vector<std::pair<std::size_t, std::size_t>>& stored) {
+    if (stored.empty()) return Deflate(data);
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return Deflate(data);
+    struct PdfDeflateEnd {
+        z_stream& z;
+        ~PdfDeflateEnd() { deflateEnd(&z); }
+    } end{z};
+    std::string out;
+    // Feeds part and drains what it yields; flush Z_FINISH ends the stream.
+    const auto pump = [&](std::string_view part, int flush) {
+        do {
+            const std::size_t step = std::min<std::size_t>(part.size(), 1u << 30);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
+            z.avail_in = static_cast<uInt>(step);
+            part.remove_prefix(step);
+            const int f = part.empty() ? flush : Z_NO_FLUSH;
+            int rc;
+            do {
+                const std::size_t used = out.size();
+                out.resize(used + std::max<std::size_t>(z.avail_in + z.avail_in / 64, 1u << 16));
+                z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+                z.avail_out = static_cast<uInt>(out.size() - used);
+                rc = deflate(&z, f);
+                out.resize(out.size() - z.avail_out);
+                if (rc == Z_STREAM_ERROR) return false;
+            } while (z.avail_out == 0 || z.avail_in > 0 || (f == Z_FINISH && rc != Z_STREAM_END));
+        } while (!part.empty());
+        return true;
+    };
+    std::size_t from = 0;
+    for (const auto& [at, length] : stored) {
+        if (at < from || at > data.size() || length > data.size() - at) return Deflate(data);
+        if (!pump(data.substr(from, at - from), Z_BLOCK) ||
+            deflateParams(&z, Z_NO_COMPRESSION, Z_DEFAULT_STRATEGY) != Z_OK ||
+            !pump(data.substr(at, length), Z_BLOCK) ||
+            deflateParams(&z, Z_BEST_SPEED, Z_DEFAULT_STRATEGY) != Z_OK)
+            return Deflate(data);
+        from = at + length;
+    }
+    if (!pump(data.substr(from), Z_FINISH)) return Deflate(data);
+    return out;
 }
 
 std::string Hex4(unsigned value) {
@@ -257,26 +321,29 @@ TpgwPDFFont::TpgwPDFFont(const TFont& font, std::shared_ptr<const TPdfFontFace> 
 
 TpgwPDFFont::~TpgwPDFFont() = default;
 
-std::string TpgwPDFFont::GlyphHex(const std::vector<std::uint16_t>& glyphs,
-                                  const std::vector<std::u16string>& texts) {
-    std::string hex;
-    hex.reserve(glyphs.size() * 4);
-    for (std::size_t k = 0; k < glyphs.size(); ++k) {
-        const std::uint16_t g = glyphs[k];
-        auto [it, added] = index_.try_emplace(g, glyphs_.size());
-        if (added) {
+void TpgwPDFFont::AppendGlyphHex(std::string& hex, const TpgwPDFLineShape& line,
+                                 std::size_t from, std::size_t to) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    hex.reserve(hex.size() + 4 * (to - from));
+    for (std::size_t k = from; k < to; ++k) {
+        const std::uint16_t g = line.Glyphs[k];
+        if (g >= index_.size()) index_.resize(static_cast<std::size_t>(g) + 1, 0);
+        std::uint32_t& at = index_[g];
+        if (at == 0) {
             glyphs_.push_back(g);
             // The design advance, as the measurer lays text out: a kerned or contextual
             // advance of one use would misplace every other use of the glyph.
             advances_.push_back(face_->Advance1000(g));
-            chars_.push_back(texts[k]);
-        } else if (chars_[it->second].empty() && !texts[k].empty()) {
+            chars_.emplace_back(line.GlyphText(k));
+            at = static_cast<std::uint32_t>(glyphs_.size());
+        } else if (std::u16string& chars = chars_[at - 1]; chars.empty()) {
             // First seen inside a cluster another glyph spoke for; now it has text of its own.
-            chars_[it->second] = texts[k];
+            chars = line.GlyphText(k);
         }
-        hex += Hex4(g);
+        const char digits[4] = {kDigits[g >> 12], kDigits[(g >> 8) & 15], kDigits[(g >> 4) & 15],
+                                kDigits[g & 15]};
+        hex.append(digits, 4);
     }
-    return hex;
 }
 
 std::string TpgwPDFFont::BaseFontName() const {
@@ -356,6 +423,30 @@ TpgwPDFExport::GuidSource TpgwPDFExport::SetGuidSource(GuidSource source) {
 }
 
 std::string TpgwPDFExport::Num(double value) {
+    // Hundredths in an integer, unless the value lies so close to half a hundredth (or is so
+    // large) that the product's rounding could tip it: those take the exact conversion.
+    const double hundredths = value * 100;
+    if (std::fabs(hundredths) < 1e15) {
+        const double below = std::floor(hundredths);
+        if (std::fabs(hundredths - below - 0.5) > 1e-6) {
+            const auto n = static_cast<std::int64_t>(std::nearbyint(hundredths));
+            std::uint64_t a = static_cast<std::uint64_t>(n);
+            if (n < 0) a = 0 - a;
+            char buf[32];
+            char* p = buf + sizeof buf;
+            *--p = static_cast<char>('0' + a % 10);
+            a /= 10;
+            *--p = static_cast<char>('0' + a % 10);
+            a /= 10;
+            *--p = '.';
+            do {
+                *--p = static_cast<char>('0' + a % 10);
+                a /= 10;
+            } while (a != 0);
+            if (n < 0) *--p = '-';
+            return std::string(p, buf + sizeof buf);
+        }
+    }
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
     if (ec != std::errc()) return "0.00";
@@ -457,8 +548,10 @@ void TpgwPDFExport::clearWork() {
     pageFonts_.clear();
     documentFonts_.clear();
     content_.clear();
+    contentPictures_.clear();
     buffer_.clear();
     shapes_.clear();
+    shapeBytes_ = 0;
 }
 
 void TpgwPDFExport::write(std::string_view bytes) {
@@ -519,6 +612,7 @@ void TpgwPDFExport::EnterPage(TpgwComponent* page, int) {
         marginY_ = p->TopMargin() * 0.05;
     }
     content_.clear();
+    contentPictures_.clear();
 }
 
 void TpgwPDFExport::WriteItem(TpgwComponent* object) {
@@ -526,11 +620,12 @@ void TpgwPDFExport::WriteItem(TpgwComponent* object) {
     if (view && (view->Printable() || ExportNotPrintable())) exportView(*view);
 }
 
-void TpgwPDFExport::writeStream(int n, const std::string& data, bool fontLengths) {
+void TpgwPDFExport::writeStream(int n, const std::string& data, bool fontLengths,
+                                const std::vector<std::pair<std::size_t, std::size_t>>* stored) {
     const std::string size = std::to_string(data.size());
     std::string body;
     if (compressed_) {
-        body = Deflate(data);
+        body = stored ? DeflateStoring(data, *stored) : Deflate(data);
         const std::string packed = std::to_string(body.size());
         write(fontLengths ? Line({"<< /Length ", packed, "  /Filter /FlateDecode /Length1 ", size,
                                   " >>\r\n"})
@@ -551,10 +646,11 @@ void TpgwPDFExport::writeStream(int n, const std::string& data, bool fontLengths
 void TpgwPDFExport::LeavePage(TpgwComponent*, int) {
     const int n = newObject();
     beginObject(n);
-    writeStream(n, content_, false);
+    writeStream(n, content_, false, &contentPictures_);
     write("endobj\r\n");
     content_.clear();
     content_.shrink_to_fit();
+    contentPictures_.clear();
 
     for (TpgwPDFFont* font : pageFonts_) {
         if (font->Numbered) continue;
@@ -834,6 +930,7 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     op("/I true");
     op("/F [/DCT]");
     op("ID");
+    contentPictures_.emplace_back(content_.size(), bytes.size());
     content_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     content_ += "\r\n";
     op("EI");
@@ -900,8 +997,8 @@ int TpgwPDFExport::findPageFont(const TFont& font, bool fallback) {
     return static_cast<int>(pageFonts_.size() - 1);
 }
 
-const std::vector<TShapedRun>& TpgwPDFExport::shape(const TPdfFontFace& face, TFontStyles style,
-                                                    const std::u16string& line, bool rtl) {
+const TpgwPDFLineShape& TpgwPDFExport::shape(const TPdfFontFace& face, TFontStyles style,
+                                             const std::u16string& line, bool rtl) {
     // Report texts repeat (names, dates, captions, page headers): each is shaped once a face.
     std::u16string key(sizeof(void*) / 2 + 2, u'\0');
     const auto address = reinterpret_cast<std::uintptr_t>(&face);
@@ -912,10 +1009,28 @@ const std::vector<TShapedRun>& TpgwPDFExport::shape(const TPdfFontFace& face, TF
     key += line;
     auto it = shapes_.find(key);
     if (it != shapes_.end()) return it->second;
-    if (shapes_.size() >= 50000) shapes_.clear();
-    return shapes_
-        .emplace(std::move(key), ShapePdfLine(face, TPdfFontFace::Fallback(style).get(), line, rtl))
-        .first->second;
+
+    TpgwPDFLineShape shaped;
+    for (const TShapedRun& run :
+         ShapePdfLine(face, TPdfFontFace::Fallback(style).get(), line, rtl)) {
+        shaped.Glyphs.insert(shaped.Glyphs.end(), run.Glyphs.begin(), run.Glyphs.end());
+        for (const std::u16string& text : run.Texts) {
+            shaped.Text += text;
+            shaped.TextEnds.push_back(static_cast<std::uint32_t>(shaped.Text.size()));
+        }
+        shaped.Runs.push_back({run.Face, static_cast<std::uint32_t>(shaped.Glyphs.size())});
+    }
+    // Unique texts (amounts, numbers) never come back: the cache is held to a few megabytes
+    // however long the report.
+    constexpr std::size_t kShapeCacheBytes = 4u << 20;
+    const std::size_t bytes = 160 + 2 * key.size() + 6 * shaped.Glyphs.size() +
+                              2 * shaped.Text.size() + 8 * shaped.Runs.size();
+    if (shapeBytes_ + bytes > kShapeCacheBytes) {
+        shapes_.clear();
+        shapeBytes_ = 0;
+    }
+    shapeBytes_ += bytes;
+    return shapes_.emplace(std::move(key), std::move(shaped)).first->second;
 }
 
 void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
@@ -1056,11 +1171,12 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
             emboldenFor(primaryFont);
             // A line is shaped in the memo's face; characters it lacks come from the CJK
             // fallback face, a font of its own switched inside the text object.
-            const std::vector<TShapedRun>& runs =
+            const TpgwPDFLineShape& shaped =
                 shape(primaryFont.Face(), font.Style(), line, memo.RTLReading());
             TpgwPDFFont* current = &primaryFont;
             std::string hex;
-            for (const TShapedRun& run : runs) {
+            std::size_t from = 0;
+            for (const TpgwPDFLineShape::Run& run : shaped.Runs) {
                 TpgwPDFFont* target =
                     run.Face == 0 ? &primaryFont
                                   : pageFonts_[static_cast<std::size_t>(findPageFont(font, true))];
@@ -1071,7 +1187,8 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
                     emboldenFor(*target);
                     current = target;
                 }
-                hex += target->GlyphHex(run.Glyphs, run.Texts);
+                target->AppendGlyphHex(hex, shaped, from, run.End);
+                from = run.End;
             }
             op("<" + hex + "> Tj");
             if (current != &primaryFont) op(primaryFont.ResourceName + size);

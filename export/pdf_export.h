@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "export/export_filter.h"
@@ -20,7 +21,6 @@ class TTabSheet;
 class TpgwCustomMemoView;
 class TpgwView;
 class TPdfFontFace;
-struct TShapedRun;
 
 using TpgwPDFEncBits = TpgwPDFProtectionFlags;
 
@@ -66,6 +66,24 @@ public:
     TCheckBox* PrintScalingCB = nullptr;
 };
 
+// A shaped line as the export keeps it between uses: the runs' glyphs one after another, and
+// the text each glyph stands for (empty for the further glyphs of a cluster).
+struct TpgwPDFLineShape {
+    struct Run {
+        int Face = 0;          // 0 = the primary face, 1 = the fallback face
+        std::uint32_t End = 0; // the run's glyphs end here
+    };
+    std::vector<Run> Runs;
+    std::vector<std::uint16_t> Glyphs;
+    std::vector<std::uint32_t> TextEnds; // glyph k's text is Text[TextEnds[k - 1], TextEnds[k])
+    std::u16string Text;
+
+    std::u16string_view GlyphText(std::size_t k) const {
+        const std::uint32_t begin = k == 0 ? 0 : TextEnds[k - 1];
+        return std::u16string_view(Text).substr(begin, TextEnds[k] - begin);
+    }
+};
+
 // One font (name and style) of a document: the glyphs its text used, in order of first use.
 class TpgwPDFFont {
 public:
@@ -79,10 +97,10 @@ public:
     int Type0Object = 0;
     bool Numbered = false;
 
-    // Records the glyphs not seen before: their advance and the characters they stand for.
-    // The hex string of the glyphs, four digits each.
-    std::string GlyphHex(const std::vector<std::uint16_t>& glyphs,
-                         const std::vector<std::u16string>& texts);
+    // Records the glyphs [from, to) of a line not seen before: their advance and the characters
+    // they stand for. Appends their hex string to hex, four digits a glyph.
+    void AppendGlyphHex(std::string& hex, const TpgwPDFLineShape& line, std::size_t from,
+                        std::size_t to);
     // The family name as a PDF name, with ",Bold", ",Italic" or ",BoldItalic".
     std::string BaseFontName() const;
 
@@ -96,7 +114,7 @@ private:
     std::vector<std::uint16_t> glyphs_;
     std::vector<int> advances_;
     std::vector<std::u16string> chars_;
-    std::unordered_map<std::uint16_t, std::size_t> index_;
+    std::vector<std::uint32_t> index_; // by glyph id: 1 + its place in glyphs_, 0 = not used
 };
 
 class TpgwPDFExport : public TpgwFileExportFilter {
@@ -184,7 +202,8 @@ private:
     void write(std::string_view bytes);
     int newObject();
     void beginObject(int n);
-    void writeStream(int n, const std::string& data, bool fontLengths);
+    void writeStream(int n, const std::string& data, bool fontLengths,
+                     const std::vector<std::pair<std::size_t, std::size_t>>* stored = nullptr);
     std::string infoString(const std::u16string& text, int object) const;
     std::string pdfString(std::string_view bytes, int object) const;
 
@@ -202,8 +221,8 @@ private:
     void writeFrame(TpgwView& view, double x1, double y1, double x2, double y2);
     void writeMemo(TpgwCustomMemoView& memo);
     bool hasTags(TpgwCustomMemoView& memo) const;
-    const std::vector<TShapedRun>& shape(const TPdfFontFace& face, TFontStyles style,
-                                         const std::u16string& line, bool rtl);
+    const TpgwPDFLineShape& shape(const TPdfFontFace& face, TFontStyles style,
+                                  const std::u16string& line, bool rtl);
 
     // ---- fonts
     TpgwPDFFont& findDocumentFont(const TFont& font, bool fallback);
@@ -229,8 +248,11 @@ private:
     std::vector<std::unique_ptr<TpgwPDFFont>> documentFonts_;
     std::vector<TpgwPDFFont*> pageFonts_;
     std::string content_;
+    // Where content_ holds pictures' JPEG bytes (offset, length), which deflate stores as they are.
+    std::vector<std::pair<std::size_t, std::size_t>> contentPictures_;
     std::string buffer_;
-    std::unordered_map<std::u16string, std::vector<TShapedRun>> shapes_;
+    std::unordered_map<std::u16string, TpgwPDFLineShape> shapes_;
+    std::size_t shapeBytes_ = 0;
     double pageWidth_ = 0, pageHeight_ = 0, marginX_ = 0, marginY_ = 0;
     TColor cachedColor_ = 0;
     std::string cachedColorText_ = "0 0 0";

@@ -234,6 +234,64 @@ TEST_F(PdfExports, AFontJoinsThePageResourcesFromThePageOfItsFirstUse) {
     EXPECT_TRUE(Has(pdf, ",Bold\r\n"));
 }
 
+TEST_F(PdfExports, NumbersRoundToHundredthsAsTheExactValueDoes) {
+    // The exact decimal value of the double decides, halves to even: printf says the same.
+    const auto reference = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", v);
+        return std::string(text) == "-0.00" ? std::string("0.00") : std::string(text);
+    };
+    const double cases[] = {0,      -0.0,        0.004,   -0.004,   0.005,     -0.005,  0.125,
+                            0.375,  2.675,       1.005,   1.015,    -1.015,    99.995,  595.5,
+                            841.89, -12345.678,  1e-300,  1e14,     123456789012.345,   1e15,
+                            -1e17,  4503599627370495.5};
+    for (double v : cases)
+        EXPECT_EQ(Num(v), reference(v)) << v;
+    // Page coordinates as the writer makes them: pixels times 0.75 plus a margin.
+    for (int i = -200000; i <= 200000; i += 7) {
+        const double v = i / 96.0 * 0.75 + 28.35;
+        ASSERT_EQ(Num(v), reference(v)) << v;
+        ASSERT_EQ(Num(i / 100.0 + 0.005), reference(i / 100.0 + 0.005)) << i;
+    }
+}
+
+TEST_F(PdfExports, TextSurvivesTheShapingCacheBeingEmptiedWhileTheFileIsWritten) {
+    ASSERT_EQ(Shell("command -v pdftotext").Status, 0) << "poppler-utils is not installed";
+    // Far more distinct lines than the writer keeps shaped, and a caption on every page that
+    // is shaped once and then found again (or shaped anew after the cache was emptied).
+    constexpr int kPages = 50, kMemos = 2, kLines = 30;
+    const auto line = [](int p, int m, int l) {
+        return "row " + std::to_string(p) + "/" + std::to_string(m) + "/" + std::to_string(l) +
+               " abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 中文 "
+               "zyxwvutsrqponmlkjihgfedcba ZYXWVUTSRQPONMLKJIHGFEDCBA 0123456789 " +
+               std::to_string(p * 7919 + l);
+    };
+    for (int p = 0; p < kPages; ++p) {
+        TpgwReportPage* page = Page();
+        Memo(page, 20, 10, 700, 20, "Recurring caption 超声");
+        for (int m = 0; m < kMemos; ++m) {
+            std::string text;
+            for (int l = 0; l < kLines; ++l)
+                text += line(p, m, l) + "\r\n";
+            Memo(page, 20, 40 + m * 520, 750, 500, text)->Font()->SetSize(6);
+        }
+    }
+    TempDir dir;
+    const std::string file = dir / "many.pdf";
+    TempDir::WriteAll(file, Export());
+    for (int p = 0; p < kPages; p += 7) {
+        SCOPED_TRACE(p);
+        const std::string n = std::to_string(p + 1);
+        const ShellResult text =
+            Shell("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + file + "' -");
+        ASSERT_EQ(text.Status, 0) << text.Out;
+        EXPECT_TRUE(Has(text.Out, "Recurring caption 超声")) << text.Out;
+        for (int m = 0; m < kMemos; ++m)
+            for (int l : {0, kLines - 1})
+                EXPECT_TRUE(Has(text.Out, line(p, m, l))) << line(p, m, l) << "\n" << text.Out;
+    }
+}
+
 // ---- vector operators --------------------------------------------------------------------------
 
 TEST_F(PdfExports, LinesArrowsShapesAndFramesAsVectorOperators) {
@@ -303,6 +361,33 @@ TEST_F(PdfExports, LinesArrowsShapesAndFramesAsVectorOperators) {
     EXPECT_EQ(ops.substr(frame + 7), "0 0 0 RG\r\n0.75 w\r\n0.00 " + Num(H) + " m\r\n37.50 " +
                                          Num(H) + " l\r\nS\r\n0.00 " + Num(H - 15) +
                                          " m\r\n37.50 " + Num(H - 15) + " l\r\nS\r\n");
+}
+
+// Pictures are JPEG data inside the page's content stream: the compressed stream keeps their
+// bytes as they are and packs only the operators around them, and reads back the same.
+TEST_F(PdfExports, PicturesStayVerbatimInACompressedPageAndTheOperatorsArePacked) {
+    TpgwReportPage* page = Page();
+    Memo(page, 0, 100, 200, 20, "plain text between the pictures");
+    for (int k = 0; k < 2; ++k) {
+        TpgwMemoView* turned = Memo(page, 10 + 200 * k, 10, 60, 40, "turned " + std::to_string(k));
+        turned->SetRotation(90);
+    }
+    filter->SetCompressed(false);
+    const std::string plain = PageContent(Export(), 0);
+    filter->SetCompressed(true);
+    const std::string pdf = Export();
+    EXPECT_EQ(PageContent(pdf, 0), plain);
+    EXPECT_FALSE(Has(pdf, " Tf\r\n"));
+    int pictures = 0;
+    for (std::size_t at = plain.find("ID\r\n"), end = 0; at != std::string::npos;
+         at = plain.find("ID\r\n", end)) {
+        const std::size_t begin = at + 4;
+        end = plain.find("\r\nEI\r\n", begin);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_TRUE(Has(pdf, plain.substr(begin, end - begin))) << "picture " << pictures;
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 2);
 }
 
 // ---- memo text ---------------------------------------------------------------------------------

@@ -86,8 +86,11 @@ void TCanvas::LineRun(const std::vector<TPoint>& points) {
 }
 
 void TCanvas::DrawLineRun(const TCanvasState& state, const std::vector<TPoint>& points) {
-    for (std::size_t i = 1; i < points.size(); ++i)
-        DrawPolyline(state, {points[i - 1], points[i]});
+    std::vector<TPoint> segment(2);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        segment[0] = points[i - 1], segment[1] = points[i];
+        DrawPolyline(state, segment);
+    }
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -52,7 +53,17 @@ int clampCoordinate(long long v) {
 // Rounds a scaled value as replay always has; at any scale the result stays in range.
 long long roundScaled(double v) {
     constexpr double limit = 2.0 * kMaxCoordinate;
-    return std::llround(std::clamp(v, -limit, limit));
+    if (!(v == v)) return std::llround(v);
+    v = std::clamp(v, -limit, limit);
+    // llround's halves away from zero without the library call, taken for every coordinate
+    // replayed; within the limit the remainder is exact.
+    auto whole = static_cast<long long>(v);
+    const double rest = v - static_cast<double>(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
 }
 
 class MetafileWriter {
@@ -339,11 +350,53 @@ struct TRecording::Data {
     std::span<const int> Advances(const Record& r) const {
         return {advances.data() + r.at, r.count};
     }
+
+    std::size_t CapacityBytes() const {
+        return states.capacity() * sizeof(std::uint32_t) + records.capacity() * sizeof(Record) +
+               points.capacity() * sizeof(TPoint) + clipRects.capacity() * sizeof(TRect) +
+               chars.capacity() * sizeof(char16_t) + advances.capacity() * sizeof(int);
+    }
+    // Empties the pools and keeps their storage.
+    void Clear() {
+        states.clear(), distinct.clear(), recentCount = 0, records.clear(), points.clear();
+        clipRects.clear(), chars.clear(), advances.clear(), images.clear(), paths.clear();
+        regions.clear();
+    }
+
+    // A chart drawn page after page records tens of thousands of items each time; growing the
+    // pools afresh for every drawing costs more than the recording (copies and page faults).
+    // The storage of the last large recording freed is kept for the next recording canvas.
+    static constexpr std::size_t kSpareMin = std::size_t{64} << 10;
+    static constexpr std::size_t kSpareMax = std::size_t{64} << 20;
+    struct SparePool {
+        std::mutex lock;
+        std::unique_ptr<Data> spare;
+    };
+    static SparePool& Spares() {
+        static auto* pool = new SparePool; // never freed: recordings may outlive static objects
+        return *pool;
+    }
+    static void Recycle(std::unique_ptr<Data> data) {
+        const std::size_t bytes = data->CapacityBytes();
+        if (bytes < kSpareMin || bytes > kSpareMax) return;
+        data->Clear();
+        SparePool& pool = Spares();
+        const std::lock_guard<std::mutex> guard(pool.lock);
+        if (!pool.spare || pool.spare->CapacityBytes() < bytes) pool.spare = std::move(data);
+        // Otherwise the smaller storage is freed outside the lock, with data.
+    }
+    static std::unique_ptr<Data> TakeSpare() {
+        SparePool& pool = Spares();
+        const std::lock_guard<std::mutex> guard(pool.lock);
+        return std::move(pool.spare);
+    }
 };
 
 TRecording::TRecording(int width, int height, int dpiX, int dpiY)
     : width_(width), height_(height), dpiX_(dpiX), dpiY_(dpiY), d_(std::make_unique<Data>()) {}
-TRecording::~TRecording() = default;
+TRecording::~TRecording() {
+    if (d_) Data::Recycle(std::move(d_));
+}
 TRecording::TRecording(const TRecording& o)
     : width_(o.width_), height_(o.height_), dpiX_(o.dpiX_), dpiY_(o.dpiY_),
       d_(std::make_unique<Data>(*o.d_)) {}
@@ -356,7 +409,14 @@ TRecording& TRecording::operator=(const TRecording& o) {
 }
 
 TRecording::TRecording(TRecording&&) noexcept = default;
-TRecording& TRecording::operator=(TRecording&&) noexcept = default;
+TRecording& TRecording::operator=(TRecording&& o) noexcept {
+    if (this != &o) {
+        width_ = o.width_, height_ = o.height_, dpiX_ = o.dpiX_, dpiY_ = o.dpiY_;
+        if (d_) Data::Recycle(std::move(d_));
+        d_ = std::move(o.d_);
+    }
+    return *this;
+}
 
 std::size_t TRecording::RecordCount() const {
     return d_->records.size();
@@ -891,7 +951,10 @@ TRecording TRecording::Deserialize(std::span<const std::uint8_t> data) {
 }
 
 TRecordingCanvas::TRecordingCanvas(int width, int height, int dpiX, int dpiY)
-    : TCanvas(dpiX, dpiY), recording_(width, height, dpiX, dpiY) {}
+    : TCanvas(dpiX, dpiY), recording_(width, height, dpiX, dpiY) {
+    if (std::unique_ptr<TRecording::Data> spare = TRecording::Data::TakeSpare())
+        recording_.d_ = std::move(spare);
+}
 TRecordingCanvas::~TRecordingCanvas() = default;
 
 TSize TRecordingCanvas::PhysicalSizeMm() const {

@@ -449,6 +449,8 @@ void TPainterCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned 
     const FontFace* runFace = nullptr;
     QList<quint32> glyphs;
     QList<QPointF> positions;
+    glyphs.reserve(static_cast<qsizetype>(text.size()));
+    positions.reserve(static_cast<qsizetype>(text.size()));
     auto flush = [&] {
         if (!runFace || glyphs.isEmpty()) return;
         QGlyphRun run;

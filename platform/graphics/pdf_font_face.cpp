@@ -385,7 +385,10 @@ TShapedRun shapePiece(const TPdfFontFace::Impl& face, int faceIndex, std::u16str
                       const Piece& piece) {
     TShapedRun run;
     run.Face = faceIndex;
-    BufferPtr buffer(hb_buffer_create());
+    // One buffer a thread, reset to the state of a new one: a line shapes in a few pieces and
+    // a report in tens of thousands of lines.
+    thread_local BufferPtr buffer(hb_buffer_create());
+    hb_buffer_reset(buffer.get());
     hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const std::uint16_t*>(text.data()),
                         static_cast<int>(text.size()), static_cast<unsigned>(piece.begin),
                         static_cast<int>(piece.end - piece.begin));
@@ -402,12 +405,17 @@ TShapedRun shapePiece(const TPdfFontFace::Impl& face, int faceIndex, std::u16str
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
     // Clusters are unit offsets into the line; a cluster's text runs up to the next cluster.
-    std::vector<std::size_t> starts;
+    std::vector<std::size_t> starts(count);
     for (unsigned i = 0; i < count; ++i)
-        starts.push_back(info[i].cluster);
+        starts[i] = info[i].cluster;
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     std::vector<bool> given(starts.size(), false);
+    run.Glyphs.reserve(count);
+    run.Advances.reserve(count);
+    run.XOffsets.reserve(count);
+    run.YOffsets.reserve(count);
+    run.Texts.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         run.Glyphs.push_back(static_cast<std::uint16_t>(info[i].codepoint));
         run.Advances.push_back(face.Scale1000(pos[i].x_advance));
@@ -440,6 +448,8 @@ std::vector<TShapedRun> ShapePdfLine(const TPdfFontFace& primary, const TPdfFont
     // Code points and the unit each starts at; a lone surrogate stands for itself.
     std::vector<FriBidiChar> chars;
     std::vector<std::size_t> starts;
+    chars.reserve(text.size());
+    starts.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         starts.push_back(i);
@@ -456,12 +466,20 @@ std::vector<TShapedRun> ShapePdfLine(const TPdfFontFace& primary, const TPdfFont
     fribidi_get_bidi_types(chars.data(), n, types.data());
     fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
     FriBidiParType direction = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    // A left-to-right line without right-to-left letters, Arabic digits or explicit embeddings
+    // is level 0 throughout: most report text needs no resolving.
+    const bool plain =
+        !rtl && std::none_of(types.begin(), types.end(), [](FriBidiCharType t) {
+            return FRIBIDI_IS_RTL(t) || t == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(t) ||
+                   FRIBIDI_IS_ISOLATE(t);
+        });
     // The second call only gives trailing blanks the paragraph level (rule L1): the pieces are
     // reordered below. Should either fail, the line keeps the paragraph's direction.
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction,
-                                            levels.data()) == 0 ||
-        fribidi_reorder_line(0, types.data(), n, 0, direction, levels.data(), nullptr, nullptr) ==
-            0)
+    if (!plain &&
+        (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction,
+                                             levels.data()) == 0 ||
+         fribidi_reorder_line(0, types.data(), n, 0, direction, levels.data(), nullptr,
+                              nullptr) == 0))
         std::fill(levels.begin(), levels.end(), rtl ? 1 : 0);
 
     // Marks and punctuation take the script of what precedes them (leading ones, of what

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <string>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
@@ -128,6 +129,53 @@ TEST(Recording, StatesUsedInTurnKeepTheirPensAndOneStoredEntryPerChange)
     }
 }
 
+// Recording canvases take over the storage of large recordings freed before them: what a new
+// recording holds, and what a recording still alive holds, stay their own.
+TEST(Recording, ANewRecordingHoldsOnlyItsOwnDrawingAfterLargeOnesAreFreed)
+{
+    const auto drawMany = [](TCanvas& c, int shift) {
+        const TColor colors[] = {clRed, clGreen, clBlue, clNavy, clMaroon, clOlive, clPurple};
+        for (int k = 0; k < 6000; ++k) {
+            c.Pen().SetColor(colors[(k + shift) % 7]);
+            c.Pen().SetWidth(1 + k % 3);
+            c.Font().SetHeight(-10 - k % 5);
+            c.MoveTo(k % 97, k % 89);
+            c.LineTo(k % 89, k % 97);
+            if (k % 10 == 0) c.TextOut(k % 50, k % 40, "mark " + std::to_string(k));
+        }
+    };
+    TRecordingCanvas first(120, 100);
+    DrawSample(first);
+    const std::vector<std::string> sample = first.Recording().Describe();
+    const std::vector<std::uint8_t> sampleBytes = first.Recording().Serialize();
+
+    TMetafile kept;
+    {
+        TMetafileCanvas canvas(kept);
+        drawMany(canvas, 0);
+    }
+    const std::vector<std::string> keptLines = kept.Recording().Describe();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        {
+            TRecordingCanvas large(120, 100);
+            drawMany(large, round + 1);
+            TRecording moved = large.TakeRecording();
+            moved = TRecording(); // freed by assignment as well as by going out of scope
+            drawMany(large, round + 2);
+        }
+        TRecordingCanvas next(120, 100);
+        DrawSample(next);
+        EXPECT_EQ(next.Recording().Describe(), sample);
+        EXPECT_EQ(next.Recording().Serialize(), sampleBytes);
+        TRasterCanvas a(120, 100), b(120, 100);
+        first.Recording().Play(a);
+        next.Recording().Play(b);
+        EXPECT_TRUE(SamePixels(a, b));
+    }
+    EXPECT_EQ(kept.Recording().Describe(), keptLines);
+}
+
 TEST(Recording, ReplayAtScaleTwo)
 {
     TRecordingCanvas recorder(12, 10);
@@ -156,6 +204,26 @@ TEST(Recording, ReplayAtScaleTwo)
     EXPECT_EQ(texts[0].Font.Height, -20);
     const auto original = recorder.Recording().TextRecords();
     EXPECT_EQ(texts[0].Advances[0] + texts[0].Advances[1], 2 * (original[0].Advances[0] + original[0].Advances[1]));
+}
+
+// Scaled coordinates round halves away from zero, on both sides of the origin.
+TEST(Recording, ScaledReplayRoundsHalvesAwayFromZero)
+{
+    TRecordingCanvas recorder(20, 20);
+    recorder.Pen().SetColor(clNavy);
+    recorder.Polyline({{1, 3}, {5, -1}, {-3, -5}, {0, 2}});
+    TRecordingCanvas scaled(30, 30);
+    recorder.Recording().Play(scaled, {0, 0, 30, 30}); // 1.5 times
+    TRecordingCanvas shifted(30, 30);
+    recorder.Recording().Play(shifted, {-7, 10, 23, 40});
+    const auto polyline = [](const TRecordingCanvas& c) {
+        for (const std::string& line : c.Recording().Describe())
+            if (line.rfind("polyline", 0) == 0) return line;
+        return std::string();
+    };
+    // 1.5 -> 2, 4.5 -> 5, 7.5 -> 8, -1.5 -> -2, -4.5 -> -5, -7.5 -> -8
+    EXPECT_EQ(polyline(scaled), "polyline 2,5 8,-2 -5,-8 0,3 pen=clNavy/1/psSolid");
+    EXPECT_EQ(polyline(shifted), "polyline -5,15 1,8 -12,2 -7,13 pen=clNavy/1/psSolid");
 }
 
 TEST(Recording, TextRecordsKeepTextAndRectangles)

@@ -5,6 +5,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 
@@ -246,7 +247,8 @@ TEST(ShapePdfLine, BidiRunsInVisualOrder) {
     const Case cases[] = {
         {u"שלום", true, U"םולש"},          {u"שלום", false, U"םולש"},
         {u"abc שלום", false, U"abc םולש"}, {u"abc שלום", true, U"םולש abc"},
-        {u"שלום 123", false, U"123 םולש"},
+        {u"שלום 123", false, U"123 םולש"}, {u"a (b) 1.5-c", false, U"a (b) 1.5-c"},
+        {u"x 12 שלום", false, U"x 12 םולש"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8Lenient(c.text) + (c.rtl ? " rtl" : " ltr"));
@@ -267,6 +269,25 @@ TEST(ShapePdfLine, BidiRunsInVisualOrder) {
         for (char32_t ch : c.visual)
             visual += static_cast<char16_t>(ch);
         EXPECT_EQ(texts, visual);
+    }
+}
+
+TEST(ShapePdfLine, ExplicitOverridesReverseLatinInALeftToRightLine) {
+    // A right-to-left override holds no right-to-left letter: the letters it governs still
+    // come out reversed.
+    auto face = TPdfFontFace::Get("Arial", {});
+    TReadBack read(face->FaceBytes());
+    const std::vector<std::uint16_t> reversed = {static_cast<std::uint16_t>(read.Glyph(U'c')),
+                                                 static_cast<std::uint16_t>(read.Glyph(U'b')),
+                                                 static_cast<std::uint16_t>(read.Glyph(U'a'))};
+    for (const std::u16string text : {u"\u202Eabc\u202C", u"x \u202Eabc\u202C y"}) {
+        SCOPED_TRACE(Utf16ToUtf8Lenient(text));
+        std::vector<std::uint16_t> letters;
+        for (const TShapedRun& run : ShapePdfLine(*face, nullptr, text, false))
+            for (std::uint16_t g : run.Glyphs)
+                if (std::find(reversed.begin(), reversed.end(), g) != reversed.end())
+                    letters.push_back(g);
+        EXPECT_EQ(letters, reversed);
     }
 }
 
