@@ -5,17 +5,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
 #include "engine/preview_pages.h"
+#include "platform/core/exception.h"
 #include "platform/core/numbers.h"
+#include "platform/core/stream.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/metafile.h"
 #include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/report.h"
+#include "report/utils.h"
 
 namespace {
 
@@ -59,6 +64,61 @@ void convertOemText(TWideStrings& memo) {
     const std::u16string wide = AnsiToWide(OemToAnsi(oem), DEFAULT_CHARSET, 0);
     if (!wide.empty()) memo.SetText(wide);
 }
+
+// The page records of the temporary file: plain values as their bytes, texts with their length.
+template <class T>
+void spoolPut(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void spoolPutText(std::string& out, std::string_view text) {
+    spoolPut(out, static_cast<std::uint32_t>(text.size()));
+    out.append(text);
+}
+
+void spoolPutText(std::string& out, std::u16string_view text) {
+    spoolPut(out, static_cast<std::uint32_t>(text.size()));
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+}
+
+class SpoolRecordReader {
+public:
+    explicit SpoolRecordReader(const std::string& bytes) : bytes_(bytes) {}
+    template <class T>
+    T Get() {
+        T value;
+        take(&value, sizeof value);
+        return value;
+    }
+    std::string Text() {
+        std::string text(Get<std::uint32_t>(), '\0');
+        take(text.data(), text.size());
+        return text;
+    }
+    std::u16string WideText() {
+        std::u16string text(Get<std::uint32_t>(), u'\0');
+        take(text.data(), text.size() * sizeof(char16_t));
+        return text;
+    }
+
+private:
+    void take(void* to, std::size_t size) {
+        if (size > bytes_.size() - at_) throw EReadError("The layout's page file is damaged");
+        std::memcpy(to, bytes_.data() + at_, size);
+        at_ += size;
+    }
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+};
+
+enum SpoolObjectFlag : std::uint8_t {
+    kSpoolText = 1,
+    kSpoolRich = 2,
+    kSpoolRTL = 4,
+    kSpoolFooter = 8,
+    kSpoolHeader = 16,
+    kSpoolTags = 32
+};
 
 // Puts a view's frame back as it was, every side's own width included.
 class FrameRestorer {
@@ -128,9 +188,16 @@ TpgwIEMObject::~TpgwIEMObject() = default;
 
 TpgwIEMatrix::TpgwIEMatrix(bool /*useFileCache*/, const std::string& /*tempDir*/) {}
 
-TpgwIEMatrix::~TpgwIEMatrix() = default;
+TpgwIEMatrix::~TpgwIEMatrix() {
+    dropSpool();
+}
 
 void TpgwIEMatrix::Clear() {
+    dropSpool();
+    spoolError_.clear();
+    rowBase_ = 0;
+    indexBase_ = 0;
+    deletedHeight_ = 0;
     entries_.clear();
     styles_.clear();
     styleIndex_.clear();
@@ -506,6 +573,155 @@ void TpgwIEMatrix::AddPage(TPrinterOrientation orientation, bool mirrorMargins, 
         page.MarginsSwapped = true;
     }
     pages_.push_back(page);
+    if (spooling()) spoolPage();
+}
+
+// ---- pages in the temporary file ---------------------------------------------------------------
+
+void TpgwIEMatrix::spoolPage() {
+    try {
+        if (spoolError_.empty()) writeSpooledPage();
+    } catch (const std::exception& e) {
+        spoolError_ = e.what();
+    }
+    if (spoolError_.empty()) return;
+    entries_.clear();
+    yList_.clear();
+    spooledPictures_.clear();
+}
+
+void TpgwIEMatrix::writeSpooledPage() {
+    if (!spool_) {
+        spoolName_ = MakeTempFileName();
+        spool_ = std::make_unique<TFileStream>(spoolName_, fmCreate);
+    }
+    SpooledPage page;
+    page.Offset = spool_->Position();
+    std::string record;
+    spoolPut(record, static_cast<std::uint32_t>(yList_.size()));
+    spoolPut(record, static_cast<std::uint32_t>(entries_.size()));
+    for (const TpgwIEMPos& pos : yList_) {
+        spoolPut(record, pos.Value);
+        page.MinY = page.HasY ? std::min(page.MinY, pos.Value) : pos.Value;
+        page.MaxY = page.HasY ? std::max(page.MaxY, pos.Value) : pos.Value;
+        page.HasY = true;
+    }
+    for (TpgwIEMObjectList& entry : entries_) {
+        TpgwIEMObject& o = *entry.Target;
+        spoolPut(record, o.Left);
+        spoolPut(record, o.Top);
+        spoolPut(record, o.Width);
+        spoolPut(record, o.Height);
+        spoolPut(record, static_cast<std::int32_t>(o.StyleIndex));
+        std::uint8_t flags = 0;
+        if (o.IsText) flags |= kSpoolText;
+        if (o.IsRichText) flags |= kSpoolRich;
+        if (o.RTLReading) flags |= kSpoolRTL;
+        if (o.InFooter) flags |= kSpoolFooter;
+        if (o.InHeader) flags |= kSpoolHeader;
+        if (o.HTMLTags) flags |= kSpoolTags;
+        spoolPut(record, flags);
+        std::int32_t picture = -1;
+        if (o.Image || o.Metafile) {
+            picture = static_cast<std::int32_t>(spooledPictures_.size());
+            auto holder = std::make_unique<TpgwIEMObject>();
+            holder->Image = std::move(o.Image);
+            holder->Metafile = std::move(o.Metafile);
+            spooledPictures_.push_back(std::move(holder));
+        }
+        spoolPut(record, picture);
+        // Line by line: a line may hold a line break of its own.
+        spoolPut(record, static_cast<std::uint32_t>(o.Memo.Count()));
+        for (int i = 0; i < o.Memo.Count(); ++i)
+            spoolPutText(record, std::u16string_view(o.Memo.Strings(i)));
+        spoolPutText(record, std::string_view(o.URL));
+        spoolPutText(record, std::string_view(o.Name));
+    }
+    spool_->WriteBuffer(record.data(), static_cast<std::int64_t>(record.size()));
+    page.Size = static_cast<std::int64_t>(record.size());
+    spooled_.push_back(page);
+    spooledBoundaries_ += static_cast<int>(yList_.size());
+    entries_.clear();
+    yList_.clear();
+    // The same columns come back on every page; duplicates would merge anyway.
+    if (xList_.size() > 4096) {
+        std::sort(xList_.begin(), xList_.end(),
+                  [](const TpgwIEMPos& a, const TpgwIEMPos& b) { return a.Value < b.Value; });
+        xList_.erase(std::unique(xList_.begin(), xList_.end(),
+                                 [](const TpgwIEMPos& a, const TpgwIEMPos& b) {
+                                     return a.Value == b.Value;
+                                 }),
+                     xList_.end());
+    }
+}
+
+std::string TpgwIEMatrix::readSpooled(std::size_t page) {
+    const SpooledPage& p = spooled_[page];
+    std::string bytes(static_cast<std::size_t>(p.Size), '\0');
+    spool_->Seek(p.Offset, TSeekOrigin::soBeginning);
+    spool_->ReadBuffer(bytes.data(), p.Size);
+    return bytes;
+}
+
+std::vector<TpgwIEMPos> TpgwIEMatrix::spooledBoundaries(std::size_t first, std::size_t end) {
+    std::vector<TpgwIEMPos> list;
+    for (std::size_t page = first; page < end; ++page) {
+        const std::string bytes = readSpooled(page);
+        SpoolRecordReader in(bytes);
+        const std::uint32_t count = in.Get<std::uint32_t>();
+        in.Get<std::uint32_t>();
+        for (std::uint32_t i = 0; i < count; ++i)
+            list.push_back(TpgwIEMPos{in.Get<double>()});
+    }
+    std::sort(list.begin(), list.end(),
+              [](const TpgwIEMPos& a, const TpgwIEMPos& b) { return a.Value < b.Value; });
+    return list;
+}
+
+void TpgwIEMatrix::loadSpooledObjects(std::size_t page) {
+    const std::string bytes = readSpooled(page);
+    SpoolRecordReader in(bytes);
+    const std::uint32_t boundaries = in.Get<std::uint32_t>();
+    const std::uint32_t count = in.Get<std::uint32_t>();
+    for (std::uint32_t i = 0; i < boundaries; ++i)
+        in.Get<double>();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto o = std::make_unique<TpgwIEMObject>();
+        o->Left = in.Get<double>();
+        o->Top = in.Get<double>();
+        o->Width = in.Get<double>();
+        o->Height = in.Get<double>();
+        setStyle(*o, in.Get<std::int32_t>());
+        const auto flags = in.Get<std::uint8_t>();
+        o->IsText = flags & kSpoolText;
+        o->IsRichText = flags & kSpoolRich;
+        o->RTLReading = flags & kSpoolRTL;
+        o->InFooter = flags & kSpoolFooter;
+        o->InHeader = flags & kSpoolHeader;
+        o->HTMLTags = flags & kSpoolTags;
+        if (const auto picture = in.Get<std::int32_t>(); picture >= 0) {
+            TpgwIEMObject& holder = *spooledPictures_[static_cast<std::size_t>(picture)];
+            o->Image = std::move(holder.Image);
+            o->Metafile = std::move(holder.Metafile);
+        }
+        const std::uint32_t lines = in.Get<std::uint32_t>();
+        for (std::uint32_t k = 0; k < lines; ++k)
+            o->Memo.Add(in.WideText());
+        o->URL = in.Text();
+        o->Name = in.Text();
+        entries_.push_back(TpgwIEMObjectList{std::move(o), 0, 0, 1, 1, false});
+    }
+}
+
+void TpgwIEMatrix::dropSpool() {
+    if (spool_) {
+        spool_.reset();
+        std::remove(spoolName_.c_str());
+    }
+    spoolName_.clear();
+    spooled_.clear();
+    spooledPictures_.clear();
+    spooledBoundaries_ = 0;
 }
 
 namespace {
@@ -548,8 +764,16 @@ TPrinterOrientation TpgwIEMatrix::PageOrientation(int index) const {
 // ---- reading -----------------------------------------------------------------------------------
 
 int TpgwIEMatrix::Cell(int x, int y) const {
+    y -= rowBase_;
     if (x < 0 || y < 0 || x >= gridWidth_ || y >= gridHeight_) return -1;
-    return grid_[static_cast<std::size_t>(y) * gridWidth_ + x];
+    const int index = grid_[static_cast<std::size_t>(y) * gridWidth_ + x];
+    return index < 0 ? -1 : index + indexBase_;
+}
+
+TpgwIEMObject* TpgwIEMatrix::localObject(int x, int y) {
+    if (x < 0 || y < 0 || x >= gridWidth_ || y >= gridHeight_) return nullptr;
+    const int index = gridCell(x, y);
+    return index < 0 ? nullptr : entries_[static_cast<std::size_t>(index)].Target.get();
 }
 
 TpgwIEMObject* TpgwIEMatrix::ObjectAt(int x, int y) const {
@@ -557,20 +781,22 @@ TpgwIEMObject* TpgwIEMatrix::ObjectAt(int x, int y) const {
 }
 
 TpgwIEMObject* TpgwIEMatrix::ObjectById(int index) const {
-    if (index < 0 || index >= ObjectCount()) return nullptr;
+    index -= indexBase_;
+    if (index < 0 || index >= static_cast<int>(entries_.size())) return nullptr;
     return entries_[static_cast<std::size_t>(index)].Target.get();
 }
 
 void TpgwIEMatrix::ObjectPlacement(int index, int& col, int& row, int& colSpan,
                                    int& rowSpan) const {
-    if (index < 0 || index >= ObjectCount()) {
+    index -= indexBase_;
+    if (index < 0 || index >= static_cast<int>(entries_.size())) {
         col = row = -1;
         colSpan = rowSpan = 0;
         return;
     }
     const TpgwIEMObjectList& entry = entries_[static_cast<std::size_t>(index)];
     col = entry.Col;
-    row = entry.Row;
+    row = entry.Row + rowBase_;
     colSpan = entry.ColSpan;
     rowSpan = entry.RowSpan;
 }
@@ -586,6 +812,7 @@ double TpgwIEMatrix::XPosition(int index) const {
 }
 
 double TpgwIEMatrix::YPosition(int index) const {
+    index -= rowBase_;
     if (index < 0 || index >= static_cast<int>(yList_.size())) return 0;
     return yList_[static_cast<std::size_t>(index)].Value;
 }

@@ -16,6 +16,7 @@
 // All lengths are report units (96 per inch) on the paper.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@
 #include "report/wide_strings.h"
 
 class TBitmap;
+class TFileStream;
 class TMetafile;
 class TpgwComponent;
 class TpgwCustomMemoView;
@@ -164,10 +166,19 @@ public:
                  double height, double width);
     // Builds the grid; once per fill.
     void Prepare();
+    // Builds the grid and hands it over as runs of rows: rows(first, end) for rows [first,
+    // end), in order. While a run is handed over, Cell, ObjectAt, ObjectById, ObjectPlacement
+    // and YPosition answer for its rows (YPosition for end too) and the objects placed in them.
+    // Without SpoolPages: one run of every row but the last.
+    using TRowsHandler = std::function<void(int first, int end)>;
+    void Prepare(const TRowsHandler& rows);
+    // The row boundaries added so far: before Prepare, a bound on the rows it makes (unless
+    // MaxRowHeight splits them).
+    int BoundaryCount() const { return spooledBoundaries_ + static_cast<int>(yList_.size()); }
 
     // ---- the grid
     int GridWidth() const { return gridWidth_; }
-    int GridHeight() const { return gridHeight_; }
+    int GridHeight() const { return rowBase_ + gridHeight_; }
     // The object index of a cell; -1 for an empty cell and outside the grid.
     int Cell(int x, int y) const;
     TpgwIEMObject* ObjectAt(int x, int y) const;
@@ -176,7 +187,7 @@ public:
     double YPosition(int index) const;
 
     // ---- objects and styles
-    int ObjectCount() const { return static_cast<int>(entries_.size()); }
+    int ObjectCount() const { return indexBase_ + static_cast<int>(entries_.size()); }
     // None when index is not an object index.
     TpgwIEMObject* ObjectById(int index) const;
     // The object's first cell and its number of cells; (-1, -1, 0, 0) for a bad index.
@@ -272,6 +283,16 @@ public:
     // Pictures are recorded as metafiles instead of bitmaps.
     bool MetafilePictures() const { return metafilePictures_; }
     void SetMetafilePictures(bool value) { metafilePictures_ = value; }
+    // Each page's objects go to a temporary file when the page ends, and Prepare(rows) builds
+    // the grid one run of pages at a time (the columns of every page first), so memory holds
+    // a page's objects rather than the report's. Needs a merge tolerance above 0; FillPage and
+    // MergeFrames, which work over every row at once, keep the whole grid in memory.
+    bool SpoolPages() const { return spoolPages_; }
+    void SetSpoolPages(bool value) { spoolPages_ = value; }
+    // Transparent objects over no other take white, as over the page FillPage lays (for a
+    // filter that lays that page itself).
+    bool WhiteUnderneath() const { return whiteUnderneath_; }
+    void SetWhiteUnderneath(bool value) { whiteUnderneath_ = value; }
     // Every style font gets size 9.
     bool DotMatrixFonts() const { return dotMatrixFonts_; }
     void SetDotMatrixFonts(bool value) { dotMatrixFonts_ = value; }
@@ -310,6 +331,29 @@ private:
     int styleVariant(int index, TpgwFrameTypes sides, TColor color);
     void setStyle(TpgwIEMObject& object, int index);
     int& gridCell(int x, int y) { return grid_[static_cast<std::size_t>(y) * gridWidth_ + x]; }
+    // The object of a cell of the rows in memory.
+    TpgwIEMObject* localObject(int x, int y);
+
+    // A page's objects and boundaries in the temporary file.
+    struct SpooledPage {
+        std::int64_t Offset = 0;
+        std::int64_t Size = 0;
+        double MinY = 0;
+        double MaxY = 0;
+        bool HasY = false;
+    };
+    bool spooling() const {
+        return spoolPages_ && !fillPage_ && !mergeFrames_ && mergeTolerance_ > 0;
+    }
+    // The objects and row boundaries added since the last page end go to the temporary file.
+    void spoolPage();
+    void writeSpooledPage();
+    void prepareSpooled(const TRowsHandler& rows);
+    std::string readSpooled(std::size_t page);
+    // The spooled row boundaries of pages [first, end), sorted.
+    std::vector<TpgwIEMPos> spooledBoundaries(std::size_t first, std::size_t end);
+    void loadSpooledObjects(std::size_t page);
+    void dropSpool();
     double xAt(int index) const;
     double yAt(int index) const;
 
@@ -323,7 +367,23 @@ private:
     std::map<std::string, int> fontCharsets_;
     std::vector<std::int32_t> grid_;
     int gridWidth_ = 0;
+    // Rows in memory; with spooled pages the grid's rows before them are rowBase_ and the
+    // objects of those rows indexBase_.
     int gridHeight_ = 0;
+    int rowBase_ = 0;
+    int indexBase_ = 0;
+    // What deleted empty rows above the rows in memory took off their boundaries.
+    double deletedHeight_ = 0;
+
+    std::unique_ptr<TFileStream> spool_;
+    std::string spoolName_;
+    std::vector<SpooledPage> spooled_;
+    // Pictures wait in memory for their page to be read back.
+    std::vector<std::unique_ptr<TpgwIEMObject>> spooledPictures_;
+    bool spoolPages_ = false;
+    int spooledBoundaries_ = 0;
+    // Why the temporary file failed; Prepare raises it, and nothing more is kept meanwhile.
+    std::string spoolError_;
 
     double maxRight_ = 0;
     double maxBottom_ = 0;
@@ -356,4 +416,5 @@ private:
     bool patternBrushAsPicture_ = true;
     bool metafilePictures_ = false;
     bool dotMatrixFonts_ = false;
+    bool whiteUnderneath_ = false;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/core/exception.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "report/resources.h"
@@ -25,7 +26,79 @@ void tick(TpgwProgress* progress) {
 
 } // namespace
 
+void TpgwIEMatrix::Prepare(const TRowsHandler& rows) {
+    if (spooling()) return prepareSpooled(rows);
+    Prepare();
+    if (gridHeight_ > 1) rows(0, gridHeight_ - 1);
+}
+
+void TpgwIEMatrix::prepareSpooled(const TRowsHandler& rows) {
+    // What was added after the last page end is a page of its own.
+    if (!entries_.empty() || !yList_.empty() || spooled_.empty()) spoolPage();
+    if (!spoolError_.empty()) throw EWriteError(spoolError_);
+    orderBoundaries(xList_, maxColumnWidth_, nullptr);
+    gridWidth_ = static_cast<int>(xList_.size());
+
+    // Runs of pages whose rows cannot merge with another run's: the boundaries of every page
+    // lie below the run's by at least the tolerance. Pages without objects go with the run.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t first = 0; first < spooled_.size();) {
+        bool has = spooled_[first].HasY;
+        double bottom = spooled_[first].MaxY;
+        std::size_t end = first + 1;
+        for (; end < spooled_.size(); ++end) {
+            const SpooledPage& page = spooled_[end];
+            if (has && page.HasY && !(page.MinY - bottom < mergeTolerance_)) break;
+            if (page.HasY) bottom = has ? std::max(bottom, page.MaxY) : page.MaxY;
+            has = has || page.HasY;
+        }
+        runs.emplace_back(first, end);
+        first = end;
+    }
+
+    std::vector<TpgwIEMPos> next;
+    if (!runs.empty()) next = spooledBoundaries(runs[0].first, runs[0].second);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        std::vector<TpgwIEMPos> list = std::move(next);
+        next.clear();
+        if (k + 1 < runs.size()) next = spooledBoundaries(runs[k + 1].first, runs[k + 1].second);
+        // The run's last row ends at the first boundary the next run keeps.
+        const bool more = !next.empty();
+        if (more) {
+            std::size_t i = 0;
+            while (i + 1 < next.size() && next[i + 1].Value - next[i].Value < mergeTolerance_)
+                ++i;
+            list.push_back(next[i]);
+        }
+        orderBoundaries(list, maxRowHeight_, nullptr);
+        yList_ = std::move(list);
+        for (std::size_t page = runs[k].first; page < runs[k].second; ++page)
+            loadSpooledObjects(page);
+        for (TpgwIEMObjectList& entry : entries_) {
+            const TpgwIEMObject& object = *entry.Target;
+            placeSpan(xList_, object.Left, object.Width, entry.Col, entry.ColSpan);
+            placeSpan(yList_, object.Top, object.Height, entry.Row, entry.RowSpan);
+        }
+        gridHeight_ = static_cast<int>(yList_.size());
+        grid_.assign(static_cast<std::size_t>(gridWidth_) * static_cast<std::size_t>(gridHeight_),
+                     -1);
+        fillGrid();
+        cutCoveredObjects();
+        if (!keepEmptyRows_) deleteEmptyRows();
+        // The last row in memory is the next run's first, or the grid's last, which is empty.
+        const int handed = gridHeight_ - 1;
+        if (handed > 0) rows(rowBase_, rowBase_ + handed);
+        if (!more) break;
+        rowBase_ += handed;
+        indexBase_ += static_cast<int>(entries_.size());
+        entries_.clear();
+    }
+    dropSpool();
+}
+
 void TpgwIEMatrix::Prepare() {
+    if (spool_) throw EInvalidOperation("The layout's pages are spooled: prepare it by rows");
+    deletedHeight_ = 0;
     std::unique_ptr<TpgwProgress> progress;
     if (progressWindow_) {
         progress = std::make_unique<TpgwProgress>(nullptr);
@@ -136,12 +209,11 @@ void TpgwIEMatrix::fillGrid() {
         TpgwIEMObject& object = *entry.Target;
         // A transparent object shows what lies under it, unless that would hide its text.
         if (object.Style && object.Style->Color == clNone) {
-            if (const TpgwIEMObject* under = ObjectAt(entry.Col, entry.Row)) {
-                const TpgwIEMStyle* below = under->Style;
-                if (below && below->Color != clNone && below->Color != object.Style->Font.Color())
-                    setStyle(object, styleVariant(object.StyleIndex, object.Style->FrameSides,
-                                                  below->Color));
-            }
+            const TpgwIEMObject* under = localObject(entry.Col, entry.Row);
+            TColor below = under && under->Style ? under->Style->Color : clNone;
+            if (!under && whiteUnderneath_ && entry.Col + 1 < gridWidth_) below = clWhite;
+            if (below != clNone && below != object.Style->Font.Color())
+                setStyle(object, styleVariant(object.StyleIndex, object.Style->FrameSides, below));
         }
         const int index = static_cast<int>(e);
         for (int y = entry.Row; y < entry.Row + entry.RowSpan; ++y)
@@ -246,7 +318,11 @@ void TpgwIEMatrix::mergeFrameLines() {
 }
 
 void TpgwIEMatrix::deleteEmptyRows() {
-    if (gridHeight_ < 2) return;
+    if (gridHeight_ < 2) {
+        for (TpgwIEMPos& pos : yList_)
+            pos.Value -= deletedHeight_;
+        return;
+    }
     const int height = gridHeight_;
     const std::size_t width = static_cast<std::size_t>(gridWidth_);
     // One pass instead of a deletion per row: every kept boundary moves up by the heights of
@@ -254,7 +330,7 @@ void TpgwIEMatrix::deleteEmptyRows() {
     std::vector<int> deletedBefore(static_cast<std::size_t>(height) + 1, 0);
     std::vector<TpgwIEMPos> kept;
     kept.reserve(yList_.size());
-    double shift = 0;
+    double shift = deletedHeight_;
     int out = 0;
     for (int r = 0; r < height; ++r) {
         const auto row = grid_.begin() + static_cast<std::ptrdiff_t>(r * width);
@@ -275,6 +351,7 @@ void TpgwIEMatrix::deleteEmptyRows() {
         ++out;
     }
     yList_ = std::move(kept);
+    deletedHeight_ = shift;
     gridHeight_ = out;
     grid_.resize(static_cast<std::size_t>(out) * width);
     // Placements follow their rows, so ObjectPlacement and the grid agree.

@@ -143,6 +143,13 @@ public:
         writer_.SetIndentOutput(true);
         writer_.WriteHeader();
     }
+    // The rest of a part whose head another writer wrote: open holds the elements it opened.
+    TpgwODFPart(TStream& stream, std::vector<std::string> open)
+        : writer_(stream), open_(std::move(open)) {
+        writer_.SetIndentOutput(true);
+    }
+    // What is written so far goes to the stream; the elements stay open.
+    void Flush() { writer_.FlushBuffer(); }
     void Open(std::string_view name, const Attrs& attrs = {}) {
         start(name, attrs);
         line_ += '>';
@@ -403,6 +410,7 @@ bool TpgwODFExport::OpenOutput() {
     m.SetMetafilePictures(exportEMF_);
     m.SetMergeTolerance(wysiwyg_ ? 0.5 : 10);
     m.SetStripHTMLTags(true);
+    m.SetSpoolPages(true);
     return true;
 }
 
@@ -446,7 +454,6 @@ void TpgwODFExport::CloseOutput() {
     } free{*this};
     if (RunFailed() || !matrix_) return;
     try {
-        matrix_->Prepare();
         std::unique_ptr<TSafeFileWriter> file;
         TStream* out = TargetStream();
         if (!out) {
@@ -467,14 +474,23 @@ void TpgwODFExport::CloseOutput() {
 
 struct TpgwODFExport::Package {
     std::string Folder;
-    // The width text of every column and the height text of every row.
+    // The width text of every column.
     std::vector<std::string> Columns;
+    // The height text of every row of the run being written, by its index from the run's first.
     std::vector<std::string> Rows;
-    // The page of every row: where a page break goes before it; -1 for an empty row of a
-    // page's top margin, which is left out.
+    // The page of every row of the run: where a page break goes before it; -1 for an empty
+    // row of a page's top margin, which is left out.
     std::vector<int> RowPage;
+    // The height texts of every row written.
+    std::set<std::string> Heights;
     // Extensions of the pictures saved, in their order.
     std::vector<std::string> Pictures;
+    // Carried from one run of rows to the next: the page placing rows has reached and where
+    // its top margin ends, the page the table has reached, and whether the user cancelled.
+    int PlacedPage = 0;
+    double MarginEnd = -1;
+    int TablePage = 0;
+    bool Cancelled = false;
 
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
 };
@@ -484,7 +500,7 @@ void TpgwODFExport::Build(TStream& stream) {
     TpgwIEMatrix& m = *matrix_;
     if (ShowProgress()) {
         progress_ = std::make_unique<TpgwProgress>(nullptr);
-        progress_->Execute(std::max(0, m.GridHeight() - 1), res("ProgressWait"), true, true);
+        progress_->Execute(std::max(0, m.BoundaryCount() - 1), res("ProgressWait"), true, true);
     }
 
     // The package folder goes with everything in it, whatever happens.
@@ -553,7 +569,8 @@ void TpgwODFExport::writeStyles(const std::string& fileName) {
     x.Finish();
 }
 
-void TpgwODFExport::placeRows(Package& package, std::vector<double>& heights) const {
+void TpgwODFExport::placeRows(Package& package, int first, int end,
+                              std::vector<double>& heights) const {
     const TpgwIEMatrix& m = *matrix_;
     const auto emptyRow = [&m](int r) {
         for (int c = 0; c < m.GridWidth(); ++c)
@@ -563,9 +580,10 @@ void TpgwODFExport::placeRows(Package& package, std::vector<double>& heights) co
     // Below a page break, the empty rows down to the page's top margin: the reader's page
     // starts at its margin already, and keeping them pushes the page's last rows onto the
     // next one.
-    int page = 0;
-    double marginEnd = -1;
-    for (int r = 0; r + 1 < m.GridHeight(); ++r) {
+    int& page = package.PlacedPage;
+    double& marginEnd = package.MarginEnd;
+    package.RowPage.clear();
+    for (int r = first; r < end; ++r) {
         if (page < m.PageCount() && m.PageBottom(page) <= m.YPosition(r)) {
             ++page;
             const int marginPage = page < m.PageCount() ? page : page - 1;
@@ -608,15 +626,41 @@ void TpgwODFExport::placeRows(Package& package, std::vector<double>& heights) co
 }
 
 void TpgwODFExport::writeContent(Package& package) {
-    const TpgwIEMatrix& m = *matrix_;
-    for (int i = 0; i + 1 < m.GridWidth(); ++i)
-        package.Columns.push_back(cm(m.XPosition(i + 1) - m.XPosition(i)));
-    std::vector<double> heights;
-    for (int i = 0; i + 1 < m.GridHeight(); ++i)
-        heights.push_back(m.YPosition(i + 1) - m.YPosition(i));
-    placeRows(package, heights);
-    for (const double height : heights)
-        package.Rows.push_back(cm(height));
+    TpgwIEMatrix& m = *matrix_;
+    const char* documentElement = documentType_ == "text" ? "office:text" : "office:spreadsheet";
+    // The table goes into a part of its own as its rows are laid out, page by page; the
+    // content part's head needs what all of them used (row heights, styles) and comes first.
+    const std::string tableName = package.Path("content.table");
+    {
+        TFileStream tableFile(tableName, fmCreate);
+        TpgwODFPart table(tableFile,
+                          {"office:document-content", "office:body", documentElement});
+        bool opened = false;
+        const auto open = [&] {
+            if (std::exchange(opened, true)) return;
+            for (int i = 0; i + 1 < m.GridWidth(); ++i)
+                package.Columns.push_back(cm(m.XPosition(i + 1) - m.XPosition(i)));
+            openTable(table, package, "Table", "ta1");
+        };
+        m.Prepare([&](int first, int end) {
+            open();
+            if (package.Cancelled) return;
+            std::vector<double> heights;
+            for (int i = first; i < end; ++i)
+                heights.push_back(m.YPosition(i + 1) - m.YPosition(i));
+            placeRows(package, first, end, heights);
+            package.Rows.clear();
+            for (std::size_t i = 0; i < heights.size(); ++i) {
+                package.Rows.push_back(cm(heights[i]));
+                if (package.RowPage[i] >= 0) package.Heights.insert(package.Rows.back());
+            }
+            writeRows(table, package, first, end);
+        });
+        open();
+        table.Close();
+        if (documentType_ == "text") table.Leaf("text:p", Attrs()("text:style-name", "pe"));
+        table.Finish();
+    }
 
     TFileStream file(package.Path("content.xml"), fmCreate);
     TpgwODFPart x(file);
@@ -653,9 +697,13 @@ void TpgwODFExport::writeContent(Package& package) {
 
     x.Open("office:body");
     // A text document's table stands in its text; a spreadsheet's in the spreadsheet.
-    x.Open(documentType_ == "text" ? "office:text" : "office:spreadsheet");
-    writeTable(x, package);
-    x.Finish();
+    x.Open(documentElement);
+    x.Flush();
+    {
+        TFileStream table(tableName, fmOpenRead);
+        file.CopyFrom(table, 0);
+    }
+    DeleteFile(tableName);
 }
 
 namespace {
@@ -758,10 +806,7 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                Attrs()("fo:break-before", "auto")("style:column-width", width + "cm"));
         x.Close();
     }
-    std::set<std::string> heights;
-    for (std::size_t r = 0; r < package.Rows.size(); ++r)
-        if (package.RowPage[r] >= 0) heights.insert(package.Rows[r]);
-    for (const std::string& height : heights) {
+    for (const std::string& height : package.Heights) {
         x.Open("style:style", Attrs()("style:name", "ro" + height)("style:family", "table-row"));
         x.Leaf("style:table-row-properties",
                Attrs()("fo:break-before", "auto")("style:row-height", height + "cm")(
@@ -873,16 +918,17 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
     x.Close();
 }
 
-void TpgwODFExport::writeTable(TpgwODFPart& x, Package& package) {
+void TpgwODFExport::openTable(TpgwODFPart& x, const Package& package, const std::string& name,
+                              const char* style) {
+    x.Open("table:table",
+           Attrs()("table:name", name)("table:style-name", style)("table:print", "false"));
+    for (const std::string& width : package.Columns)
+        x.Leaf("table:table-column", Attrs()("table:style-name", "co" + width));
+}
+
+void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int end) {
     TpgwIEMatrix& m = *matrix_;
     const bool text = documentType_ == "text";
-    const auto openTable = [&x, &package](const std::string& name, const char* style) {
-        x.Open("table:table",
-               Attrs()("table:name", name)("table:style-name", style)("table:print", "false"));
-        for (const std::string& width : package.Columns)
-            x.Leaf("table:table-column", Attrs()("table:style-name", "co" + width));
-    };
-    openTable("Table", "ta1");
 
     // The cells that have nothing of their own are the same every time.
     const std::string empty = text ? "<table:table-cell>" : "<table:table-cell/>";
@@ -890,26 +936,30 @@ void TpgwODFExport::writeTable(TpgwODFPart& x, Package& package) {
                                      : "<table:covered-table-cell table:style-name=\"ceb\"/>";
     const std::string blank = "<text:p text:style-name=\"pb\"/>";
 
-    int page = 0;
-    for (int r = 0; r + 1 < m.GridHeight(); ++r) {
+    int& page = package.TablePage;
+    for (int r = first; r < end; ++r) {
         if (progress_) {
             progress_->Tick();
             // A cancelled run still closes the table: the package stays whole, only shorter.
-            if (progress_->Cancelled()) break;
+            if (progress_->Cancelled()) {
+                package.Cancelled = true;
+                return;
+            }
         }
-        const int rowPage = package.RowPage[static_cast<std::size_t>(r)];
+        const std::size_t local = static_cast<std::size_t>(r - first);
+        const int rowPage = package.RowPage[local];
         if (rowPage < 0) continue;
         if (rowPage > page) {
             page = rowPage;
             // A text document breaks pages only between tables, not at a row.
             if (exportPageBreaks_ && text) {
                 x.Close();
-                openTable("Table" + std::to_string(page + 1), "ta2");
+                openTable(x, package, "Table" + std::to_string(page + 1), "ta2");
             } else if (exportPageBreaks_) {
                 x.Leaf("table:table-row", Attrs()("table:style-name", "ro_breaked"));
             }
         }
-        x.Open("table:table-row", Attrs()("table:style-name", "ro" + package.Rows[r]));
+        x.Open("table:table-row", Attrs()("table:style-name", "ro" + package.Rows[local]));
         for (int c = 0; c < m.GridWidth(); ++c) {
             const int index = m.Cell(c, r);
             TpgwIEMObject* object = m.ObjectById(index);
@@ -978,8 +1028,6 @@ void TpgwODFExport::writeTable(TpgwODFPart& x, Package& package) {
         }
         x.Close();
     }
-    x.Close();
-    if (text) x.Leaf("text:p", Attrs()("text:style-name", "pe"));
 }
 
 std::string TpgwODFExport::pictureCell(TpgwIEMObject& object, Package& package) {

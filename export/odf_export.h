@@ -5,6 +5,8 @@
 // its cells), text cells with their font, alignment, fill and borders, pictures as embedded
 // images. The package is built as a folder in the temporary folder (content, styles, meta,
 // manifest, thumbnail, pictures), zipped into the output and removed again, whatever happens.
+// The matrix keeps its pages in a temporary file and lays out a run of pages at a time; their
+// rows go into a table part of their own, which joins the content part behind the styles.
 
 #include <memory>
 #include <string>
@@ -77,7 +79,7 @@ public:
     // The progress window of the package being written; none outside it.
     TpgwProgress* Progress() const { return progress_.get(); }
 
-    // Writes the package for the prepared matrix of this run into stream.
+    // Prepares the matrix of this run and writes its package into stream.
     void Build(TStream& stream);
 
 protected:
@@ -94,10 +96,13 @@ private:
     void init();
     void freeRun();
     void writeStyles(const std::string& fileName);
-    void placeRows(Package& package, std::vector<double>& heights) const;
+    // The pages and heights of rows [first, end); heights come in as the grid's.
+    void placeRows(Package& package, int first, int end, std::vector<double>& heights) const;
     void writeContent(Package& package);
     void writeAutomaticStyles(TpgwODFPart& out, Package& package);
-    void writeTable(TpgwODFPart& out, Package& package);
+    static void openTable(TpgwODFPart& out, const Package& package, const std::string& name,
+                          const char* style);
+    void writeRows(TpgwODFPart& out, Package& package, int first, int end);
     std::string pictureCell(TpgwIEMObject& object, Package& package);
     void writeManifest(const std::string& fileName, int pictures);
     void writeMeta(const std::string& fileName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <utility>
@@ -224,6 +225,7 @@ bool TpgwXMLExport::OpenOutput() {
     m.SetKeepEmptyRows(emptyLines_);
     m.SetMergeTolerance(wysiwyg_ ? 0.5 : 10);
     m.SetStripHTMLTags(true);
+    m.SetSpoolPages(true);
     exportPageBreaks_ = exportPageBreaks_ && emptyLines_;
     return true;
 }
@@ -263,7 +265,6 @@ void TpgwXMLExport::CloseOutput() {
     } free{matrix_};
     // A run that failed on a page would write an incomplete workbook: the earlier file stays.
     if (RunFailed() || !matrix_) return;
-    matrix_->Prepare();
     try {
         if (TStream* target = TargetStream()) {
             WriteWorkbook(*target);
@@ -467,6 +468,56 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
     std::string out;
     out.reserve(kFlushSize + 4096);
 
+    // The rows go to a temporary file as the matrix lays them out page by page: the styles and
+    // the row count before them are known only at the end.
+    struct RowsFile {
+        std::string Name = MakeTempFileName();
+        std::unique_ptr<TFileStream> File = std::make_unique<TFileStream>(Name, fmCreate);
+        ~RowsFile() {
+            File.reset();
+            std::remove(Name.c_str());
+        }
+    } rows;
+    const auto cancelled = [&progress] { return progress && progress->Cancelled(); };
+    int page = 0;
+    bool stop = false;
+    m.Prepare([&](int firstRow, int endRow) {
+        const int columns = m.GridWidth();
+        for (int r = firstRow; r < endRow && !stop; ++r) {
+            line(out, "<Row" +
+                          attribute("ss:Height", fixed2((m.YPosition(r + 1) - m.YPosition(r)) /
+                                                        kUnitsPerPoint)) +
+                          ">");
+            if (page < m.PageCount() && m.PageBottom(page) <= m.YPosition(r)) {
+                ++page;
+                rowBreaks_.push_back(r + 1);
+                if (progress) progress->Tick();
+                stop = cancelled();
+            }
+            for (int c = 0; c < columns && !stop; ++c) {
+                if (cancelled()) {
+                    stop = true;
+                    break;
+                }
+                const int index = m.Cell(c, r);
+                TpgwIEMObject* object = m.ObjectById(index);
+                if (!object) {
+                    line(out, "<Cell" + attribute("ss:Index", num(c + 1)) + "/>");
+                    continue;
+                }
+                if (object->Counter != 0) continue;
+                object->Counter = 1;
+                if (!object->IsText) continue;
+                int col, first, colSpan, rowSpan;
+                m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+                writeCell(out, *object, c, colSpan, rowSpan);
+            }
+            line(out, "</Row>");
+            if (out.size() >= kFlushSize) flush(*rows.File, out);
+        }
+    });
+    flush(*rows.File, out);
+
     line(out, "<?xml version=\"1.0\"?>");
     line(out, "<?mso-application progid=\"Excel.Sheet\"?>");
     line(out, "<?pg-application created=\"" + EscapeData(creator_) + "\"?>");
@@ -499,10 +550,11 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
         line(out, "</Styles>");
     }
 
-    const int columns = m.GridWidth(), rows = m.GridHeight();
+    const int columns = m.GridWidth();
     line(out, "<Worksheet ss:Name=\"Page 1\">");
     line(out, "<Table" + attribute("ss:ExpandedColumnCount", num(columns)) +
-                  attribute("ss:ExpandedRowCount", num(rows)) + attribute("x:FullColumns", "1") +
+                  attribute("ss:ExpandedRowCount", num(m.GridHeight())) +
+                  attribute("x:FullColumns", "1") +
                   attribute("x:FullRows", "1") + ">");
     for (int i = 1; i < columns; ++i)
         line(out, "<Column" + attribute("ss:AutoFitWidth", "0") +
@@ -510,41 +562,8 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
                                 fixed2((m.XPosition(i) - m.XPosition(i - 1)) / kUnitsPerPoint)) +
                       "/>");
 
-    const auto cancelled = [&progress] { return progress && progress->Cancelled(); };
-    int page = 0;
-    bool stop = false;
-    for (int r = 0; r + 1 < rows && !stop; ++r) {
-        line(out, "<Row" +
-                      attribute("ss:Height",
-                                fixed2((m.YPosition(r + 1) - m.YPosition(r)) / kUnitsPerPoint)) +
-                      ">");
-        if (page < m.PageCount() && m.PageBottom(page) <= m.YPosition(r)) {
-            ++page;
-            rowBreaks_.push_back(r + 1);
-            if (progress) progress->Tick();
-            stop = cancelled();
-        }
-        for (int c = 0; c < columns && !stop; ++c) {
-            if (cancelled()) {
-                stop = true;
-                break;
-            }
-            const int index = m.Cell(c, r);
-            TpgwIEMObject* object = m.ObjectById(index);
-            if (!object) {
-                line(out, "<Cell" + attribute("ss:Index", num(c + 1)) + "/>");
-                continue;
-            }
-            if (object->Counter != 0) continue;
-            object->Counter = 1;
-            if (!object->IsText) continue;
-            int col, first, colSpan, rowSpan;
-            m.ObjectPlacement(index, col, first, colSpan, rowSpan);
-            writeCell(out, *object, c, colSpan, rowSpan);
-        }
-        line(out, "</Row>");
-        if (out.size() >= kFlushSize) flush(stream, out);
-    }
+    flush(stream, out);
+    stream.CopyFrom(*rows.File, 0);
     line(out, "</Table>");
 
     line(out, std::string("<WorksheetOptions xmlns=\"") + kExcelNs + "\">");

@@ -74,7 +74,8 @@ public:
     bool EmptyLines() const { return emptyLines_; }
     void SetEmptyLines(bool v) { emptyLines_ = v; }
 
-    // The whole document for the prepared matrix of this run.
+    // The whole document of this run; the matrix is prepared here, its rows written page by
+    // page.
     void WriteWorkbook(TStream& stream);
 
     // Cell text as the workbook holds it: markup characters as entities, a line break as

@@ -77,6 +77,50 @@ std::string readWholeFile(const std::string& path) {
     return bytes;
 }
 
+// Passes a zlib stream on as the raw deflate data a ZIP entry holds: the 2-byte header is
+// dropped and the last 4 bytes (the Adler-32 trailer) are held back until the end.
+class ZipRawDeflateSink final : public TStream {
+public:
+    explicit ZipRawDeflateSink(TStream& out) : out_(out) {}
+    std::int64_t Read(void*, std::int64_t) override {
+        throw EReadError("The ZIP entry's data cannot be read back");
+    }
+    std::int64_t Write(const void* buffer, std::int64_t count) override {
+        const auto* bytes = static_cast<const unsigned char*>(buffer);
+        received_ += count;
+        std::int64_t at = 0;
+        while (headerLeft_ > 0 && at < count) {
+            --headerLeft_;
+            ++at;
+        }
+        if (at == count) return count;
+        pending_.insert(pending_.end(), bytes + at, bytes + count);
+        if (pending_.size() > kTrailer) {
+            const std::size_t ready = pending_.size() - kTrailer;
+            out_.WriteBuffer(pending_.data(), static_cast<std::int64_t>(ready));
+            written_ += static_cast<std::int64_t>(ready);
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(ready));
+        }
+        return count;
+    }
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+        // The compressor asks where it is and goes back there: the bytes it has handed over.
+        if ((offset == 0 && origin == TSeekOrigin::soCurrent) ||
+            (offset == received_ && origin == TSeekOrigin::soBeginning))
+            return received_;
+        throw EWriteError("The ZIP entry's data cannot be repositioned");
+    }
+    std::int64_t Written() const { return written_; }
+
+private:
+    static constexpr std::size_t kTrailer = 4;
+    TStream& out_;
+    int headerLeft_ = 2;
+    std::vector<unsigned char> pending_;
+    std::int64_t written_ = 0;
+    std::int64_t received_ = 0;
+};
+
 bool isSymbolicLink(const std::string& path) {
     struct stat st;
     return ::lstat(ToNativePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -229,33 +273,36 @@ void TpgwZipArchive::SaveToStream(TStream& stream) {
         h.FileName = entry.Name;
         if (!isAscii(h.FileName)) h.Flags |= kFlagUtf8Name;
 
-        TStringStream content(readWholeFile(entry.Path));
-        const std::int64_t size = content.Size();
-        file->Data = std::make_unique<TMemoryStream>();
-        if (size <= kStoredLimit || entry.Name == "mimetype") {
-            h.Method = kMethodStored;
-            file->Data->WriteBuffer(content.DataString().data(), size);
-        } else {
-            h.Method = kMethodDeflated;
-            // A zlib stream is raw deflate between a 2-byte header and the Adler-32 checksum.
-            TMemoryStream packed;
-            CompressStream(content, packed, TZCompressionLevel::zcDefault);
-            file->Data->WriteBuffer(packed.Memory() + 2, packed.Size() - 6);
-        }
-        h.CompressedSize = fieldValue(file->Data->Size(), "an entry");
-        h.UncompressedSize = fieldValue(size, "a file");
-        h.CRC32 = StreamCRC32(content);
-        file->Offset = fieldValue(stream.Position(), "the entries");
-
         TDateTime created = 0;
         const std::uint32_t stamp =
             FileCreationTime(entry.Path, created) ? DosDateTime(created) : DosDateTime(0);
         h.ModifiedDate = static_cast<std::uint16_t>(stamp >> 16);
         h.ModifiedTime = static_cast<std::uint16_t>(stamp & 0xFFFF);
 
-        h.WriteTo(stream);
-        file->Data->SaveToStream(stream);
-        file->Data.reset();
+        TFileStream content(entry.Path, fmOpenRead | fmShareDenyWrite);
+        const std::int64_t size = content.Size();
+        h.UncompressedSize = fieldValue(size, "a file");
+        h.CRC32 = StreamCRC32(content);
+        file->Offset = fieldValue(stream.Position(), "the entries");
+        if (size <= kStoredLimit || entry.Name == "mimetype") {
+            h.Method = kMethodStored;
+            const std::string bytes = readWholeFile(entry.Path);
+            h.CompressedSize = fieldValue(static_cast<std::int64_t>(bytes.size()), "an entry");
+            h.WriteTo(stream);
+            stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        } else {
+            // The part goes through deflate straight into the archive (a content part can be
+            // larger than memory should hold); the header gets its size afterwards.
+            h.Method = kMethodDeflated;
+            h.WriteTo(stream);
+            ZipRawDeflateSink sink(stream);
+            CompressStream(content, sink, TZCompressionLevel::zcDefault);
+            h.CompressedSize = fieldValue(sink.Written(), "an entry");
+            const std::int64_t end = stream.Position();
+            stream.Seek(file->Offset, TSeekOrigin::soBeginning);
+            h.WriteTo(stream);
+            stream.Seek(end, TSeekOrigin::soBeginning);
+        }
         written.push_back(std::move(file));
         if (OnProgress) OnProgress(this);
     }

@@ -22,6 +22,7 @@
 #include "engine/text_drawing_adapter.h"
 #include "export/export_module.h"
 #include "export/tests/rich_view_stand_in.h"
+#include "platform/core/exception.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/metafile.h"
@@ -35,6 +36,7 @@
 #include "report/page.h"
 #include "report/picture_view.h"
 #include "report/report.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -850,6 +852,122 @@ TEST_F(Matrix, AFilledPageHasAWhiteObjectUnderEverything) {
 // ---- through the export driver
 
 // A filter of the table-like kind: one matrix for all pages, prepared when the output closes.
+// The grid as rows of text: each row's top and its cells (the object's name, text, style,
+// picture and placement), as a filter reads it.
+std::vector<std::string> MatrixRowsText(const TpgwIEMatrix& m, int first, int end) {
+    std::vector<std::string> rows;
+    for (int y = first; y <= end; ++y) {
+        std::string row = std::to_string(m.YPosition(y));
+        for (int x = 0; y < end && x + 1 < m.GridWidth(); ++x) {
+            const int index = m.Cell(x, y);
+            const TpgwIEMObject* o = m.ObjectById(index);
+            if (!o) {
+                row += " |.";
+                continue;
+            }
+            int col, top, colSpan, rowSpan;
+            m.ObjectPlacement(index, col, top, colSpan, rowSpan);
+            row += " |" + (o->Parent ? o->Parent->Name + "'" : o->Name) + ":" + Text(o) + ":" +
+                   std::to_string(o->StyleIndex) + ":" + (o->Image ? "image" : "") +
+                   (o->IsText ? "" : "picture") + ":" + std::to_string(col) + "," +
+                   std::to_string(top) + "," + std::to_string(colSpan) + "," +
+                   std::to_string(rowSpan);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Pages spooled to a file and handed over run by run make the same grid as pages kept in
+// memory: columns of a later page, rows merging across a page end, a page without objects,
+// cut and transparent objects, pictures, deleted empty rows and split tall rows.
+TEST_F(Matrix, SpooledPagesHandOverTheSameGridRunByRun) {
+    struct Options {
+        bool keepEmptyRows;
+        double maxRowHeight;
+    };
+    for (const Options options : {Options{true, 0}, Options{false, 0}, Options{true, 30},
+                                  Options{false, 25}}) {
+        SCOPED_TRACE(std::to_string(options.keepEmptyRows) + " " +
+                     std::to_string(options.maxRowHeight));
+        TpgwIEMatrix whole, spooled;
+        for (TpgwIEMatrix* m : {&whole, &spooled}) {
+            m->SetProgressWindow(false);
+            m->SetMergeTolerance(0.5);
+            m->SetKeepEmptyRows(options.keepEmptyRows);
+            m->SetMaxRowHeight(options.maxRowHeight);
+        }
+        spooled.SetSpoolPages(true);
+        const auto add = [&](std::initializer_list<TpgwView*> views) {
+            for (TpgwView* view : views) {
+                whole.AddObject(view);
+                spooled.AddObject(view);
+            }
+        };
+        const auto endPage = [&](int index) {
+            for (TpgwIEMatrix* m : {&whole, &spooled})
+                m->AddPage(poPortrait, false, index, 10, 10, 10, 10, 1123, 794);
+        };
+        auto* shape = Shape(100, 40, 200, 60, kYellow);
+        auto* over = Memo(120, 50, 60, 20, "over");
+        over->SetColor(clNone);
+        auto* framed = Memo(10, 120, 200, 40, "framed");
+        Frame(framed, ftAll, kRed);
+        add({Memo(10, 5, 100, 20, "a"), Memo(120, 5, 100, 20, "two\r\nlines"), shape, over,
+             framed, Memo(50, 130, 40, 10, "covers")});
+        endPage(0);
+        add({Memo(10, 5, 100, 20, "b"), Memo(330, 5, 60, 90, "new column")});
+        endPage(1);
+        endPage(2);
+        // The next page's first edge lies within the tolerance of this page's last.
+        page->SetTop(0);
+        add({Memo(10, 0.2, 100, 20, "c"), Make<TpgwPictureView>(200, 30, 50, 20, nullptr)});
+        page->SetTop(kMargin);
+        endPage(3);
+        add({Memo(10, 300, 100, 20, "d")});
+        endPage(4);
+        add({Memo(10, 5, 50, 20, "after the last page end")});
+
+        whole.Prepare();
+        const std::vector<std::string> expected = MatrixRowsText(whole, 0, whole.GridHeight() - 1);
+        std::vector<std::string> handed;
+        int next = 0, runs = 0;
+        spooled.Prepare([&](int first, int end) {
+            EXPECT_EQ(first, next);
+            std::vector<std::string> rows = MatrixRowsText(spooled, first, end);
+            // The row at end is the next run's first; only the last run's stays.
+            handed.insert(handed.end(), rows.begin(), rows.end() - 1);
+            if (end + 1 == whole.GridHeight()) handed.push_back(rows.back());
+            next = end;
+            ++runs;
+        });
+        EXPECT_GT(runs, 2);
+        EXPECT_EQ(handed, expected);
+        EXPECT_EQ(spooled.GridHeight(), whole.GridHeight());
+        ASSERT_EQ(spooled.GridWidth(), whole.GridWidth());
+        for (int x = 0; x < whole.GridWidth(); ++x)
+            EXPECT_EQ(spooled.XPosition(x), whole.XPosition(x));
+        ASSERT_EQ(spooled.StyleCount(), whole.StyleCount());
+        for (int i = 0; i < whole.StyleCount(); ++i)
+            EXPECT_TRUE(spooled.StyleAt(i)->SameAs(*whole.StyleAt(i))) << i;
+    }
+}
+
+// A temporary file that cannot be made fails the preparing with its reason, not the filling.
+TEST_F(Matrix, ASpoolThatCannotBeWrittenFailsPrepare) {
+    ScopedEnv tmpdir("TMPDIR", "/proc/no-such-folder");
+    TpgwIEMatrix m;
+    m.SetMergeTolerance(0.5);
+    m.SetSpoolPages(true);
+    m.AddObject(Memo(10, 5, 100, 20, "a"));
+    m.AddPage(poPortrait, false, 0, 10, 10, 10, 10, 1123, 794);
+    m.AddObject(Memo(10, 5, 100, 20, "b"));
+    m.AddPage(poPortrait, false, 1, 10, 10, 10, 10, 1123, 794);
+    bool called = false;
+    EXPECT_THROW(m.Prepare([&](int, int) { called = true; }), EWriteError);
+    EXPECT_FALSE(called);
+}
+
 class TMatrixFilter : public TpgwCustomExportFilter {
 public:
     TMatrixFilter() : TpgwCustomExportFilter(UnlistedTag{}) { SetShowDialog(false); }

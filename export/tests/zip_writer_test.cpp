@@ -239,3 +239,44 @@ TEST(ZipWriter, EntryTimeIsTheCreationTimeRoundedDown) {
 }
 
 } // namespace
+
+// A part larger than several compression blocks goes straight through deflate into the archive:
+// its header is completed afterwards and the entries after it stay in place.
+TEST(ZipWriter, LargePartIsDeflatedIntoTheArchiveWithItsSizes) {
+    const TempDir dir;
+    const std::string root = dir / "package";
+    std::filesystem::create_directories(root);
+    std::string big;
+    for (int i = 0; big.size() < 900000; ++i)
+        big += "<table:table-row r=\"" + std::to_string(i) + "\"/>" + Noise(static_cast<std::size_t>(i % 7));
+    big += Noise(200000);
+    TempDir::WriteAll(root + "/content.xml", big);
+    TempDir::WriteAll(root + "/z.xml", std::string(300, 'z'));
+
+    const std::string zip = Archive(root);
+    const std::vector<Local> locals = LocalHeaders(zip);
+    ASSERT_EQ(locals.size(), 2u);
+    EXPECT_EQ(locals[0].Name, "content.xml");
+    EXPECT_EQ(locals[0].Method, 8u);
+    EXPECT_EQ(locals[0].Size, big.size());
+    EXPECT_GT(locals[0].Compressed, 200000u);
+    EXPECT_LT(locals[0].Compressed, big.size());
+    EXPECT_EQ(locals[1].Name, "z.xml");
+    // The central directory carries the same sizes as the local header.
+    const std::size_t end = zip.size() - 22;
+    const std::size_t central = U32(zip, end + 16);
+    ASSERT_EQ(U32(zip, central), 0x02014B50u);
+    EXPECT_EQ(U32(zip, central + 20), locals[0].Compressed);
+    EXPECT_EQ(U32(zip, central + 24), locals[0].Size);
+    EXPECT_EQ(Archive(root), zip);
+
+    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is missing: scripts/setup installs it";
+    const std::string file = dir / "out.zip";
+    TempDir::WriteAll(file, zip);
+    int status = -1;
+    const std::string log =
+        RunTool("python3 -m zipfile -e '" + file + "' '" + (dir / "python") + "'", &status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_TRUE(TempDir::ReadAll(dir / "python/content.xml") == big);
+    EXPECT_EQ(TempDir::ReadAll(dir / "python/z.xml"), std::string(300, 'z'));
+}
