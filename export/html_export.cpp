@@ -1,8 +1,15 @@
 #include "export/html_export.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "engine/dialog_building.h"
@@ -11,11 +18,13 @@
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/image_writers.h"
+#include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
+#include "platform/core/system_reason.h"
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/color.h"
@@ -116,6 +125,136 @@ std::string fill(std::string_view pattern, const std::vector<std::string>& value
 }
 
 } // namespace
+
+// The single document's pages between their end and the document's: per page its bottom, its
+// column and row boundaries and, row by row, what each of its columns holds. Read back in the
+// order written, a page at a time.
+class THtmlBodySpool {
+public:
+    enum : std::uint8_t { kEmpty, kCovered, kCell };
+    struct Item {
+        std::uint8_t Kind = kEmpty;
+        int ColSpan = 0;
+        int RowSpan = 0;
+        int Style = -1;
+        bool Blank = false;
+        std::string Rest;
+    };
+    struct Page {
+        double Bottom = 0;
+        std::vector<double> Xs;
+        std::vector<double> Ys;
+        // Ys.size() - 1 rows of Xs.size() - 1 items.
+        std::vector<std::vector<Item>> Rows;
+    };
+
+    explicit THtmlBodySpool(const std::string& folder) {
+        const std::string prefix = IncludeTrailingPathDelimiter(folder.empty() ? TempFolder()
+                                                                                : folder) +
+                                   "pgwhtml";
+        std::string name = prefix + "XXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) throw EFCreateError("Cannot create file \"" + prefix + "\". " +
+                                        SystemReason(errno));
+        ::unlink(name.c_str());
+        file_ = ::fdopen(fd, "w+b");
+        if (!file_) {
+            ::close(fd);
+            throw EFCreateError("Cannot create file \"" + name + "\". " + SystemReason(errno));
+        }
+    }
+    ~THtmlBodySpool() {
+        if (file_) std::fclose(file_);
+    }
+    THtmlBodySpool(const THtmlBodySpool&) = delete;
+    THtmlBodySpool& operator=(const THtmlBodySpool&) = delete;
+
+    void Write(const Page& page) {
+        put(page.Bottom);
+        putDoubles(page.Xs);
+        putDoubles(page.Ys);
+        for (const std::vector<Item>& row : page.Rows)
+            for (const Item& item : row) {
+                putByte(item.Kind);
+                if (item.Kind != kCell) continue;
+                put(static_cast<std::int32_t>(item.ColSpan));
+                put(static_cast<std::int32_t>(item.RowSpan));
+                put(static_cast<std::int32_t>(item.Style));
+                putByte(item.Blank ? 1 : 0);
+                put(static_cast<std::uint32_t>(item.Rest.size()));
+                putBytes(item.Rest.data(), item.Rest.size());
+            }
+        ++pages_;
+    }
+    // Ends writing; the pages are read from the first.
+    void Rewind() {
+        if (std::fflush(file_) != 0 || std::ferror(file_)) fail();
+        std::rewind(file_);
+        left_ = pages_;
+    }
+    bool Read(Page& page) {
+        if (left_ == 0) return false;
+        --left_;
+        get(page.Bottom);
+        getDoubles(page.Xs);
+        getDoubles(page.Ys);
+        const std::size_t columns = page.Xs.empty() ? 0 : page.Xs.size() - 1;
+        page.Rows.assign(page.Ys.empty() ? 0 : page.Ys.size() - 1, std::vector<Item>(columns));
+        for (std::vector<Item>& row : page.Rows)
+            for (Item& item : row) {
+                item.Kind = getByte();
+                if (item.Kind != kCell) continue;
+                std::int32_t v = 0;
+                get(v);
+                item.ColSpan = v;
+                get(v);
+                item.RowSpan = v;
+                get(v);
+                item.Style = v;
+                item.Blank = getByte() != 0;
+                std::uint32_t size = 0;
+                get(size);
+                item.Rest.resize(size);
+                getBytes(item.Rest.data(), size);
+            }
+        return true;
+    }
+
+private:
+    [[noreturn]] void fail() {
+        throw EWriteError("Cannot write the temporary file of the HTML export. " +
+                          SystemReason(errno ? errno : EIO));
+    }
+    void putBytes(const void* data, std::size_t size) {
+        if (size && std::fwrite(data, 1, size, file_) != size) fail();
+    }
+    void getBytes(void* data, std::size_t size) {
+        if (size && std::fread(data, 1, size, file_) != size)
+            throw EReadError("The temporary file of the HTML export ends early");
+    }
+    template <class T> void put(const T& value) { putBytes(&value, sizeof value); }
+    template <class T> void get(T& value) { getBytes(&value, sizeof value); }
+    void putByte(std::uint8_t b) { putBytes(&b, 1); }
+    std::uint8_t getByte() {
+        std::uint8_t b = 0;
+        getBytes(&b, 1);
+        return b;
+    }
+    void putDoubles(const std::vector<double>& values) {
+        put(static_cast<std::uint32_t>(values.size()));
+        putBytes(values.data(), values.size() * sizeof(double));
+    }
+    void getDoubles(std::vector<double>& values) {
+        std::uint32_t size = 0;
+        get(size);
+        values.resize(size);
+        getBytes(values.data(), size * sizeof(double));
+    }
+
+    std::FILE* file_ = nullptr;
+    std::size_t pages_ = 0;
+    std::size_t left_ = 0;
+};
 
 std::string AlignWord(TpgwHAlign align) {
     switch (align) {
@@ -406,7 +545,9 @@ template <class Step> void TpgwHTMLExport::guarded(Step step) {
 
 template <class Write> void TpgwHTMLExport::writeFile(const std::string& fileName, Write write) {
     TSafeFileWriter file(fileName);
+    lines_.clear();
     write(file);
+    flushLines();
     file.Commit();
     OutputFiles()->Add(fileName);
 }
@@ -444,11 +585,35 @@ bool TpgwHTMLExport::OpenOutput() {
         exportPictures_ = false;
         navigator_ = false;
     }
+    objectEdges_.clear();
+    runStyles_.clear();
+    baseStyles_.clear();
+    isBaseStyle_.clear();
+    spool_.reset();
+    if (!multipage_) {
+        // Each page is laid out on its own; the empty rows go when the rows of all pages are
+        // written, where the rows between pages are known too.
+        m.SetProgressWindow(false);
+        m.SetKeepEmptyRows(true);
+        guarded([&] {
+            if (!TargetStream()) {
+                documentName_ = navigator_ ? FilePrefix() + "main.html" : FileName();
+                document_ = std::make_unique<TSafeFileWriter>(documentName_);
+            }
+            spool_ = std::make_unique<THtmlBodySpool>(
+                report ? report->EngineOptions()->TempDir() : std::string());
+        });
+    }
     return true;
 }
 
 void TpgwHTMLExport::EnterPage(TpgwComponent*, int) {
     ++pageCounter_;
+    if (!multipage_ && matrix_) {
+        // The page's objects lie below everything before, as in one matrix of all pages.
+        matrix_->Clear();
+        matrix_->AddPage(poPortrait, false, 0, 0, 0, 0, 0, 0, 0);
+    }
     pageHasBackground_ = false;
     backgroundBitmap_->SetSize(0, 0);
 }
@@ -471,12 +636,9 @@ void TpgwHTMLExport::WriteItem(TpgwComponent* object) {
 
 void TpgwHTMLExport::LeavePage(TpgwComponent* page, int index) {
     if (!multipage_) {
-        if (auto* p = dynamic_cast<TpgwReportPage*>(page))
-            matrix_->AddPage(p->Orientation(), p->MirrorMargins(), index, p->BottomMargin(),
-                             p->RightMargin(), p->TopMargin(), p->LeftMargin(), p->Height(),
-                             p->Width());
-        else
-            matrix_->AddPage(poPortrait, false, index, 0, 0, 0, 0, 0, 0);
+        (void)page;
+        (void)index;
+        if (spool_) guarded([&] { spoolPage(); });
         return;
     }
     struct ClearAfter {
@@ -491,10 +653,19 @@ void TpgwHTMLExport::LeavePage(TpgwComponent* page, int index) {
 }
 
 void TpgwHTMLExport::CloseOutput() {
-    struct FreeMatrix {
-        std::unique_ptr<TpgwIEMatrix>& matrix;
-        ~FreeMatrix() { matrix.reset(); }
-    } freeMatrix{matrix_};
+    struct FreeRun {
+        TpgwHTMLExport& filter;
+        ~FreeRun() {
+            filter.matrix_.reset();
+            filter.spool_.reset();
+            filter.document_.reset();
+            filter.objectEdges_ = {};
+            filter.runStyles_.clear();
+            filter.baseStyles_.clear();
+            filter.isBaseStyle_.clear();
+            filter.lines_ = {};
+        }
+    } freeRun{*this};
     // Whatever a failed run would write now is incomplete: the documents stay unwritten.
     if (RunFailed() || !matrix_) return;
 
@@ -506,22 +677,20 @@ void TpgwHTMLExport::CloseOutput() {
         }
         bool cancelled = false;
         guarded([&] {
-            struct ClearAfter {
-                TpgwIEMatrix& matrix;
-                ~ClearAfter() { matrix.Clear(); }
-            } clearAfter{*matrix_};
-            matrix_->Prepare();
             if (progress && progress->Cancelled()) {
                 cancelled = true;
                 return;
             }
             if (TStream* target = TargetStream()) {
-                WritePage(*target, progress.get());
+                writeDocument(*target, progress.get());
             } else {
-                writeFile(navigator_ ? FilePrefix() + "main.html" : FileName(),
-                          [&](TStream& out) { WritePage(out, progress.get()); });
+                writeDocument(*document_, progress.get());
+                document_->Commit();
+                document_.reset();
+                OutputFiles()->Add(documentName_);
             }
         });
+        spool_.reset();
         progress.reset();
         if (cancelled) return;
     }
@@ -541,16 +710,23 @@ void TpgwHTMLExport::CloseOutput() {
 // ---- documents ---------------------------------------------------------------------------------
 
 void TpgwHTMLExport::WriteLine(std::string_view text) {
-    out_->Write(text.data(), static_cast<std::int64_t>(text.size()));
-    out_->Write("\r\n", 2);
+    lines_ += text;
+    lines_ += "\r\n";
+    if (lines_.size() >= (1u << 16)) flushLines();
 }
 
-void TpgwHTMLExport::writeStyles() {
-    TpgwIEMatrix& m = *matrix_;
+void TpgwHTMLExport::flushLines() {
+    if (lines_.empty() || !out_) return;
+    const std::string pending = std::move(lines_);
+    lines_.clear();
+    out_->Write(pending.data(), static_cast<std::int64_t>(pending.size()));
+}
+
+void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles) {
     WriteLine(R"~(<style type="text/css"><!-- )~");
     WriteLine(".page_break {page-break-before: always;}");
-    for (int i = 0; i < m.StyleCount(); ++i) {
-        const TpgwIEMStyle& s = *m.StyleAt(i);
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        const TpgwIEMStyle& s = *styles[i];
         WriteLine(".s" + num(i) + " {");
         const TFontStyles fs = s.Font.Style();
         std::string font = " font-family: " + s.Font.Name() +
@@ -603,23 +779,19 @@ std::string TpgwHTMLExport::writePicture(TBitmap& bitmap, const std::string& nam
     return ToURLPath(LinkPrefix() + name + extension);
 }
 
-std::string TpgwHTMLExport::cell(int index) {
+bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     TpgwIEMatrix& m = *matrix_;
     TpgwIEMObject* object = m.ObjectById(index);
-    if (!object || object->Counter != 0) return {};
+    if (!object || object->Counter != 0) return false;
     object->Counter = 1;
-    int col = 0, row = 0, colSpan = 0, rowSpan = 0;
-    m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+    int col = 0, row = 0;
+    m.ObjectPlacement(index, col, row, parts.ColSpan, parts.RowSpan);
     const std::string text = Utf16ToUtf8(StripLastLineEnd(object->Memo.Text()));
+    parts.StyleIndex = exportStyles_ ? object->StyleIndex : -1;
+    parts.Blank = Trim(text).empty();
 
-    std::string s = "<td";
-    if (colSpan >= 2) s += " colspan=\"" + num(colSpan) + "\"";
-    if (rowSpan >= 2) s += " rowspan=\"" + num(rowSpan) + "\"";
-    if (exportStyles_ && object->StyleIndex >= 0)
-        s += " class=\"s" + num(object->StyleIndex) + "\"";
-    if (Trim(text).empty()) s += " style=\"font-size:1px\"";
-    s += ">";
-
+    std::string& s = parts.Rest;
+    s.clear();
     const bool link = !object->URL.empty();
     if (link) {
         std::string url = object->URL;
@@ -642,17 +814,32 @@ std::string TpgwHTMLExport::cell(int index) {
         ++pictureCounter_;
     }
     if (link) s += "</a>";
-    return s + "</td>";
+    s += "</td>";
+    return true;
 }
 
-void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
-    out_ = &out;
-    TpgwIEMatrix& m = *matrix_;
+std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber,
+                                     bool blank) const {
+    std::string s = "<td";
+    if (colSpan >= 2) s += " colspan=\"" + num(colSpan) + "\"";
+    if (rowSpan >= 2) s += " rowspan=\"" + num(rowSpan) + "\"";
+    if (styleNumber >= 0) s += " class=\"s" + num(styleNumber) + "\"";
+    if (blank) s += " style=\"font-size:1px\"";
+    return s + ">";
+}
+
+std::string TpgwHTMLExport::cell(int index) {
+    CellParts parts;
+    if (!cellParts(index, parts)) return {};
+    return openCell(parts.ColSpan, parts.RowSpan, parts.StyleIndex, parts.Blank) + parts.Rest;
+}
+
+void TpgwHTMLExport::writeHead(const std::vector<const TpgwIEMStyle*>& styles) {
     for (int i = 0; i < documentBegin_.Count(); ++i)
         WriteLine(documentBegin_.Strings(i));
     WriteLine("");
     WriteLine("<title>" + markupSafe(title()) + "</title>");
-    if (exportStyles_) writeStyles();
+    if (exportStyles_) writeStyles(styles);
     WriteLine("</head>");
     WriteLine("<body");
     if (pageHasBackground_ && exportPictures_)
@@ -662,6 +849,16 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
     for (int i = 0; i < documentBody_.Count(); ++i)
         WriteLine(documentBody_.Strings(i));
     WriteLine(R"~(<a name="PageN1"></a>)~");
+}
+
+void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
+    out_ = &out;
+    lines_.clear();
+    TpgwIEMatrix& m = *matrix_;
+    std::vector<const TpgwIEMStyle*> styles;
+    for (int i = 0; i < m.StyleCount(); ++i)
+        styles.push_back(m.StyleAt(i));
+    writeHead(styles);
 
     std::string table = "<table";
     if (fixedWidth_) table += " width=\"" + num(Round(m.MaxRight() - m.ContentLeft())) + "\"";
@@ -718,6 +915,267 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
     if (tableOpen) WriteLine("</table>");
     for (int i = 0; i < documentEnd_.Count(); ++i)
         WriteLine(documentEnd_.Strings(i));
+    flushLines();
+}
+
+// ---- the single document -------------------------------------------------------------------------
+
+int TpgwHTMLExport::runStyle(const TpgwIEMStyle& style, bool base) {
+    int found = -1;
+    for (std::size_t i = 0; i < runStyles_.size() && found < 0; ++i)
+        if (runStyles_[i]->SameAs(style)) found = static_cast<int>(i);
+    if (found < 0) {
+        found = static_cast<int>(runStyles_.size());
+        runStyles_.push_back(std::make_unique<TpgwIEMStyle>(style));
+        isBaseStyle_.push_back(false);
+    }
+    if (base && !isBaseStyle_[static_cast<std::size_t>(found)]) {
+        isBaseStyle_[static_cast<std::size_t>(found)] = true;
+        baseStyles_.push_back(found);
+    }
+    return found;
+}
+
+void TpgwHTMLExport::spoolPage() {
+    TpgwIEMatrix& m = *matrix_;
+    // The columns of one matrix of all pages come from every object edge, merged only once
+    // all are known.
+    for (int i = 0; i < m.ObjectCount(); ++i) {
+        const TpgwIEMObject& object = *m.ObjectById(i);
+        objectEdges_.insert(object.Left);
+        objectEdges_.insert(object.Left + object.Width);
+    }
+    const int objectStyles = m.StyleCount();
+    m.Prepare();
+    std::vector<int> styleOf(static_cast<std::size_t>(m.StyleCount()));
+    for (int i = 0; i < m.StyleCount(); ++i)
+        styleOf[static_cast<std::size_t>(i)] = runStyle(*m.StyleAt(i), i < objectStyles);
+
+    THtmlBodySpool::Page page;
+    page.Bottom = m.MaxBottom();
+    for (int x = 0; x < m.GridWidth(); ++x)
+        page.Xs.push_back(m.XPosition(x));
+    for (int y = 0; y < m.GridHeight(); ++y)
+        page.Ys.push_back(m.YPosition(y));
+    const int columns = std::max(m.GridWidth() - 1, 0);
+    for (int r = 0; r + 1 < m.GridHeight(); ++r) {
+        std::vector<THtmlBodySpool::Item> row(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            THtmlBodySpool::Item& item = row[static_cast<std::size_t>(c)];
+            const int index = m.Cell(c, r);
+            if (index == -1) continue;
+            CellParts parts;
+            if (!cellParts(index, parts)) {
+                item.Kind = THtmlBodySpool::kCovered;
+                continue;
+            }
+            item.Kind = THtmlBodySpool::kCell;
+            item.ColSpan = parts.ColSpan;
+            item.RowSpan = parts.RowSpan;
+            item.Style = parts.StyleIndex >= 0 ? styleOf[static_cast<std::size_t>(parts.StyleIndex)]
+                                               : -1;
+            item.Blank = parts.Blank;
+            item.Rest = std::move(parts.Rest);
+        }
+        page.Rows.push_back(std::move(row));
+    }
+    spool_->Write(page);
+}
+
+void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
+    out_ = &out;
+    lines_.clear();
+    // The styles an object brought number first, then those the layout made, as one matrix of
+    // all pages numbers them.
+    std::vector<int> number(runStyles_.size(), -1);
+    std::vector<const TpgwIEMStyle*> styles;
+    for (const int s : baseStyles_) {
+        number[static_cast<std::size_t>(s)] = static_cast<int>(styles.size());
+        styles.push_back(runStyles_[static_cast<std::size_t>(s)].get());
+    }
+    for (std::size_t s = 0; s < runStyles_.size(); ++s)
+        if (!isBaseStyle_[s]) {
+            number[s] = static_cast<int>(styles.size());
+            styles.push_back(runStyles_[s].get());
+        }
+    writeHead(styles);
+
+    // A chain of edges nearer than the tolerance collapses to its largest.
+    constexpr double kTolerance = 0.5;
+    std::vector<double> xs;
+    for (auto edge = objectEdges_.begin(); edge != objectEdges_.end(); ++edge) {
+        const auto next = std::next(edge);
+        if (next == objectEdges_.end() || !(*next - *edge < kTolerance)) xs.push_back(*edge);
+    }
+    const int gridWidth = static_cast<int>(xs.size());
+    const auto column = [&xs](double x) {
+        return static_cast<int>(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
+    };
+
+    TpgwIEMatrix& m = *matrix_;
+    std::string table = "<table";
+    if (fixedWidth_) table += " width=\"" + num(Round(m.MaxRight() - m.ContentLeft())) + "\"";
+    if (centered_) table += R"~( align="center")~";
+    table += R"~( border="0" cellspacing="0" cellpadding="0")~";
+    WriteLine(table + ">");
+    std::string columns = R"~(<tr style="height: 1px">)~";
+    for (int i = 0; i + 1 < gridWidth; ++i)
+        columns += "<td width=\"" + num(Round(xs[static_cast<std::size_t>(i) + 1] -
+                                              xs[static_cast<std::size_t>(i)])) +
+                   "\"/>";
+    if (gridWidth < 2) columns += "<td/>";
+    columns += "</tr>";
+    WriteLine(columns);
+    bool tableOpen = true;
+    int reopenAnchor = 0;
+
+    // The rows of all pages in order, as one matrix of all pages has them. A page's last
+    // boundary goes when the next page's first lies within the tolerance (its last row then
+    // reaches down to that one); otherwise an empty row joins the two. Without EmptyLines,
+    // empty rows go and the later boundaries move up by their heights; the page bottoms stay.
+    std::deque<double> bottoms;
+    int page = 0;
+    bool cancelled = false;
+    double shift = 0;
+    bool haveKept = false;
+    double keptTop = 0;
+    std::string keptCells;
+    const auto emit = [&](double bottom) {
+        if (reopenAnchor > 0) {
+            WriteLine("<a name=\"PageN" + num(reopenAnchor) + "\"></a>");
+            WriteLine(table + R"~( class="page_break">)~");
+            WriteLine(columns);
+            tableOpen = true;
+            reopenAnchor = 0;
+        }
+        bool breakDue = false;
+        if (!bottoms.empty() && bottom >= bottoms.front()) {
+            bottoms.pop_front();
+            ++page;
+            if (progress) progress->Tick();
+            breakDue = true;
+        }
+        long long height = Round((bottom - keptTop) / 1.03);
+        if (height == 0) height = 1;
+        WriteLine("<tr style=\"height:" + num(height) + "px\">");
+        WriteLine(keptCells);
+        WriteLine("</tr>");
+        if (breakDue) {
+            WriteLine("</table>");
+            tableOpen = false;
+            reopenAnchor = page + 1;
+        }
+    };
+    const auto emptyCells = [&] {
+        std::string cells;
+        for (int c = 0; c + 1 < gridWidth; ++c)
+            cells += "<td/>";
+        if (gridWidth < 2) cells += "<td/>";
+        return cells;
+    };
+    const auto rowCells = [&](const THtmlBodySpool::Page& p, std::size_t r, bool& empty) {
+        const std::vector<double>& x = p.Xs;
+        const std::vector<THtmlBodySpool::Item>& items = p.Rows[r];
+        std::string cells;
+        int at = 0;
+        const auto emptyTo = [&](int end) {
+            for (; at < end; ++at)
+                cells += "<td/>";
+        };
+        empty = true;
+        for (std::size_t c = 0; c < items.size(); ++c) {
+            const THtmlBodySpool::Item& item = items[c];
+            const int from = column(x[c]), to = column(x[c + 1]);
+            emptyTo(from);
+            if (item.Kind == THtmlBodySpool::kEmpty) {
+                emptyTo(to);
+                continue;
+            }
+            empty = false;
+            if (item.Kind == THtmlBodySpool::kCell) {
+                const std::size_t end =
+                    std::min(c + static_cast<std::size_t>(std::max(item.ColSpan, 0)), x.size() - 1);
+                cells += openCell(column(x[end]) - from, item.RowSpan,
+                                  item.Style >= 0 ? number[static_cast<std::size_t>(item.Style)]
+                                                  : -1,
+                                  item.Blank) +
+                         item.Rest;
+            }
+            at = std::max(at, to);
+        }
+        emptyTo(gridWidth - 1);
+        if (gridWidth < 2) cells += "<td/>";
+        return cells;
+    };
+    // One boundary of the sequence at a time: the row from the boundary before ends here.
+    bool haveBoundary = false;
+    double boundary = 0;
+    bool rowEmpty = true;
+    std::string rowText;
+    const auto nextBoundary = [&](double y, bool empty, std::string cells) {
+        if (haveBoundary) {
+            if (!emptyLines_ && rowEmpty) {
+                shift += y - boundary;
+            } else {
+                const double top = emptyLines_ ? boundary : boundary - shift;
+                if (haveKept) emit(top);
+                haveKept = true;
+                keptTop = top;
+                keptCells = std::move(rowText);
+            }
+        }
+        haveBoundary = true;
+        boundary = y;
+        rowEmpty = empty;
+        rowText = std::move(cells);
+    };
+
+    spool_->Rewind();
+    THtmlBodySpool::Page current, ahead;
+    std::deque<THtmlBodySpool::Page> waiting;
+    bool more = spool_->Read(current);
+    if (more) bottoms.push_back(current.Bottom);
+    while (more && !cancelled) {
+        // The next page with boundaries decides whether this page's last one stays.
+        bool haveNext = false;
+        double nextFirst = 0;
+        while (spool_->Read(ahead)) {
+            bottoms.push_back(ahead.Bottom);
+            const bool found = !ahead.Ys.empty();
+            if (found) nextFirst = ahead.Ys.front();
+            waiting.push_back(std::move(ahead));
+            ahead = {};
+            if (found) {
+                haveNext = true;
+                break;
+            }
+        }
+        const std::size_t count = current.Ys.size();
+        const bool dropLast = haveNext && count > 0 && nextFirst - current.Ys.back() < kTolerance;
+        for (std::size_t j = 0; j < count && !cancelled; ++j) {
+            if (progress && progress->Cancelled()) cancelled = true;
+            if (j + 1 == count) {
+                if (!dropLast) nextBoundary(current.Ys[j], true, emptyCells());
+                break;
+            }
+            bool empty = true;
+            std::string cells = rowCells(current, j, empty);
+            nextBoundary(current.Ys[j], empty, std::move(cells));
+        }
+        more = !waiting.empty();
+        if (more) {
+            current = std::move(waiting.front());
+            waiting.pop_front();
+        }
+    }
+    // The last boundary closes the last row; the empty row after it is never written.
+    if (haveKept) emit(haveBoundary && !cancelled ? (emptyLines_ ? boundary : boundary - shift)
+                                                  : keptTop);
+    // Also when the rows stopped early or the last page's end was never reached.
+    if (tableOpen) WriteLine("</table>");
+    for (int i = 0; i < documentEnd_.Count(); ++i)
+        WriteLine(documentEnd_.Strings(i));
+    flushLines();
 }
 
 void TpgwHTMLExport::writeNavigator(TStream& out) {
@@ -770,6 +1228,7 @@ void TpgwHTMLExport::writeFrameSet(TStream& out) {
               (multipage_ ? "1.html" : "main.html") + "\">");
     WriteLine("</frameset>");
     WriteLine("</html>");
+    flushLines();
 }
 
 void RegisterHTMLExport() {

@@ -10,8 +10,10 @@
 // under a temporary name and appears only when complete; OutputFiles lists those written.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/export_filter.h"
 #include "platform/core/string_list.h"
@@ -19,7 +21,10 @@
 
 class TBitmap;
 class TComboBox;
+class THtmlBodySpool;
+class TSafeFileWriter;
 class TpgwIEMatrix;
+class TpgwIEMStyle;
 class TpgwProgress;
 
 class TpgwHTMLExportDialog : public TpgwExportDialog {
@@ -58,7 +63,8 @@ public:
     bool OpenOutput() override;
     void EnterPage(TpgwComponent* page, int index) override;
     void WriteItem(TpgwComponent* object) override;
-    // With Multipage the page's document is written here.
+    // With Multipage the page's document is written here; otherwise its rows wait in a
+    // temporary file for the columns of all pages.
     void LeavePage(TpgwComponent* page, int index) override;
     // The single document, the navigator and the frame set; after a failed run nothing more is
     // written.
@@ -119,11 +125,31 @@ protected:
 private:
     void init();
     void forceSlaveOptions();
-    // One document from the prepared matrix into out.
+    // One document from the prepared matrix into out (a page of Multipage).
     void WritePage(TStream& out, TpgwProgress* progress);
+    // The single document: the head with the run's styles, then the spooled pages' rows laid
+    // on the columns of all pages.
+    void writeDocument(TStream& out, TpgwProgress* progress);
+    // A single-document page into the spool: its rows with cells placed by its own columns.
+    void spoolPage();
     void WriteLine(std::string_view text);
-    void writeStyles();
+    void flushLines();
+    void writeHead(const std::vector<const TpgwIEMStyle*>& styles);
+    void writeStyles(const std::vector<const TpgwIEMStyle*>& styles);
+    // The cell of an object at its first cell, Rest being what follows the opening tag; false
+    // when written already.
+    struct CellParts {
+        int ColSpan = 0;
+        int RowSpan = 0;
+        int StyleIndex = -1;
+        bool Blank = false;
+        std::string Rest;
+    };
+    bool cellParts(int index, CellParts& parts);
+    std::string openCell(int colSpan, int rowSpan, int styleNumber, bool blank) const;
     std::string cell(int index);
+    // The run's style of one of the page matrix's styles, found by value.
+    int runStyle(const TpgwIEMStyle& style, bool base);
     // Writes the picture file and returns its link.
     std::string writePicture(TBitmap& bitmap, const std::string& name);
     std::string pictureFileName(const std::string& name);
@@ -157,6 +183,19 @@ private:
     int pageCounter_ = 0;
     int pictureCounter_ = 0;
     std::unique_ptr<TpgwIEMatrix> matrix_;
+    // Single document: each page's rows wait in a temporary file until the columns of all
+    // pages and every style are known; only these and the distinct object edges stay in memory.
+    std::unique_ptr<THtmlBodySpool> spool_;
+    // The single document's file, made when the run starts so that a target that cannot be
+    // written fails before any page.
+    std::unique_ptr<TSafeFileWriter> document_;
+    std::string documentName_;
+    std::set<double> objectEdges_;
+    std::vector<std::unique_ptr<TpgwIEMStyle>> runStyles_;
+    // Styles that come from an object (not made by the layout) number first, in this order.
+    std::vector<int> baseStyles_;
+    std::vector<bool> isBaseStyle_;
+    std::string lines_;
     std::unique_ptr<TBitmap> backgroundBitmap_;
     bool pageHasBackground_ = false;
     bool failed_ = false;

@@ -389,6 +389,48 @@ TEST_F(HtmlExports, PagesInOneDocumentBreakAndLinkByAnchorAndAStreamGetsNoFiles)
     EXPECT_TRUE(HasCell(r, R"("second page")"));
 }
 
+// Pages of different columns in one document: every row on the columns of all pages, a cell
+// spanning the columns another page adds, a row span, frames merged inside a page, a page that
+// starts right at the previous page's end, an empty page, one that starts within half a unit
+// of the content before (its last row reaches down) and one after a gap. The documents with and
+// without empty rows are those of one matrix of all pages, byte for byte.
+TEST_F(HtmlExports, PagesOfDifferentColumnsReadAsOneMatrixOfAllPages) {
+    TpgwReportPage* first = NewPage();
+    Memo(first, 10, 20, 100, 20, "left");
+    Memo(first, 110, 20, 200, 20, "wide")->SetColor(clYellow);
+    Memo(first, 10, 40, 100, 40, "two rows");
+    TpgwMemoView* framed = Memo(first, 110, 40, 100, 20, "framed");
+    framed->Frame()->SetTyp(ftAll);
+    TpgwMemoView* below = Memo(first, 110, 60, 100, 20, "below");
+    below->Frame()->SetTyp(ftAll);
+    // Transparent over a coloured memo: the layout makes it a style of its own.
+    Memo(first, 150, 20, 30, 10, "over")->SetColor(clNone);
+    TpgwReportPage* second = NewPage();
+    Memo(second, 60, 0, 100, 20, "at the top");
+    Memo(second, 210, 0, 100.2, 30, "almost 310");
+    NewPage();
+    TpgwReportPage* fourth = NewPage();
+    Memo(fourth, 10, 0.3, 50, 20, "close");
+    Memo(fourth, 10, 30, 300, 20, "link")->SetURL("#Gap");
+    TpgwReportPage* fifth = NewPage();
+    Memo(fifth, 110, 15, 100, 20, "after a gap");
+    auto& store = static_cast<TpgwPreviewPages&>(*report->PreviewPages());
+    store.CurPage = 4;
+    store.AddAnchor("Gap");
+
+    const std::string html = Run(*filter);
+    EXPECT_EQ(html, TempDir::ReadAll(Golden("html_pages.html")));
+    filter->SetEmptyLines(false);
+    const std::string squeezed = Run(*filter);
+    EXPECT_EQ(squeezed, TempDir::ReadAll(Golden("html_pages_no_empty_lines.html")));
+
+    const TempDir check;
+    TempDir::WriteAll(check / "pages.html", html);
+    const ReadBack r = ExpectSound(check / "pages.html");
+    EXPECT_EQ(r.Tables, 5);
+    EXPECT_TRUE(HasCell(r, R"("after a gap")"));
+}
+
 // ---- styles, rows and text ---------------------------------------------------------------------
 
 TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
