@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -31,6 +32,7 @@
 #include "report/page.h"
 #include "report/report.h"
 #include "report/resources.h"
+#include "report/utils.h"
 #include "report/small_windows.h"
 #include "report/view.h"
 #include "report/wide_strings.h"
@@ -312,8 +314,10 @@ void TpgwRTFExport::BeginOutput() {
     m.SetRotatedAsPicture(true);
     m.SetKeepRichText(true);
     m.SetRichAsPlainText(false);
-    m.SetFillPage(true);
-    m.SetFillFromContent(true);
+    // The white page under everything is laid here, over the rows as they come, so that the
+    // matrix can keep only a run of pages in memory.
+    m.SetWhiteUnderneath(true);
+    m.SetSpoolPages(true);
     m.SetStripHTMLTags(false);
     m.SetPageBackgroundPicture(false);
     m.SetPageBackground(false);
@@ -324,6 +328,13 @@ void TpgwRTFExport::BeginOutput() {
 void TpgwRTFExport::freeRun() {
     progress_.reset();
     matrix_.reset();
+    dropPassFiles();
+    pending_ = PendingRow{};
+    openFill_.clear();
+    rowFill_.clear();
+    fill_.reset();
+    fillStyle_.reset();
+    cancelled_ = false;
     fonts_.clear();
     fontCharsets_.clear();
     fontIndex_.clear();
@@ -354,8 +365,7 @@ void TpgwRTFExport::LeavePage(TpgwComponent* page, int index) {
 }
 
 void TpgwRTFExport::EndOutput() {
-    matrix_->Prepare();
-    WriteDocument(Output());
+    writeDocument(Output());
 }
 
 void TpgwRTFExport::CloseOutput() {
@@ -393,33 +403,42 @@ int TpgwRTFExport::colorNumber(TColor color) {
     return addColor(colorEntry(color));
 }
 
-void TpgwRTFExport::CollectTables() {
-    if (!matrix_) throw EInvalidOperation("The RTF export has no run open");
+void TpgwRTFExport::collectRow(int row) {
     TpgwIEMatrix& m = *matrix_;
-    for (int r = 0; r < m.GridHeight(); ++r) {
-        for (int c = 0; c < m.GridWidth(); ++c) {
-            TpgwIEMObject* object = m.ObjectAt(c, r);
-            if (!object || object->Counter == -1) continue;
-            // Also "not written yet" for the passes.
-            object->Counter = -1;
-            const TpgwIEMStyle* style = object->Style;
-            if (style) {
-                addColor(colorEntry(style->Color));
-                addColor(colorEntry(style->FrameColor));
-            }
-            if (object->IsRichText && !rewriteRichText(*object)) {
-                // Tables that cannot be merged: the text goes in plain.
-                std::u16string text = object->Memo.Text();
-                object->Memo.SetText(RtfPlainText(Utf16ToUtf8Lenient(text)));
-                object->IsRichText = false;
-            }
-            // A rich object's cell opens with its style's font words too.
-            if (object->IsText && style) {
-                addColor(colorEntry(style->Font.Color()));
-                addFont(rtfLayoutFaceName(style->Font.Name()), num(style->Charset));
-                if (object->HTMLTags && !object->IsRichText) collectTagColors(*object);
-            }
+    for (int c = 0; c < m.GridWidth(); ++c) {
+        if (const FillPart* part = rowFill_[static_cast<std::size_t>(c)].get()) {
+            if (part->Col == c && part->FirstRow == row) collectObject(*fill_);
+            continue;
         }
+        // Met first at its top left cell; earlier rows may have written it already.
+        const int index = m.Cell(c, row);
+        TpgwIEMObject* object = m.ObjectById(index);
+        if (!object || object->Counter == -1) continue;
+        int col, first, colSpan, rowSpan;
+        m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+        if (col == c && first == row) collectObject(*object);
+    }
+}
+
+void TpgwRTFExport::collectObject(TpgwIEMObject& object) {
+    // Also "not written yet" for the passes.
+    object.Counter = -1;
+    const TpgwIEMStyle* style = object.Style;
+    if (style) {
+        addColor(colorEntry(style->Color));
+        addColor(colorEntry(style->FrameColor));
+    }
+    if (object.IsRichText && !rewriteRichText(object)) {
+        // Tables that cannot be merged: the text goes in plain.
+        std::u16string text = object.Memo.Text();
+        object.Memo.SetText(RtfPlainText(Utf16ToUtf8Lenient(text)));
+        object.IsRichText = false;
+    }
+    // A rich object's cell opens with its style's font words too.
+    if (object.IsText && style) {
+        addColor(colorEntry(style->Font.Color()));
+        addFont(rtfLayoutFaceName(style->Font.Name()), num(style->Charset));
+        if (object.HTMLTags && !object.IsRichText) collectTagColors(object);
     }
 }
 
@@ -672,8 +691,60 @@ void TpgwRTFExport::writeSection(TStream& out, int page) {
     if (matrix_->PageOrientation(page) == poLandscape) writeLine(out, "\\lndscpsxn");
 }
 
-void TpgwRTFExport::WriteDocument(TStream& out) {
-    CollectTables();
+namespace {
+
+void rtfCopyFile(const std::string& name, TStream& out) {
+    TFileStream in(name, fmOpenRead);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    const auto size = static_cast<std::int64_t>(buffer.size());
+    for (std::int64_t n; (n = in.Read(buffer.data(), size)) > 0;)
+        out.Write(buffer.data(), n);
+}
+
+} // namespace
+
+void TpgwRTFExport::writeDocument(TStream& out) {
+    if (!matrix_) throw EInvalidOperation("The RTF export has no run open");
+    TpgwIEMatrix& m = *matrix_;
+    // The white page shares the style of a view that looks the same, as in the matrix.
+    TpgwIEMStyle white;
+    white.FrameSides = 0;
+    white.Color = clWhite;
+    fillStyle_ = std::make_unique<TpgwIEMStyle>(white);
+    for (int i = 0; i < m.StyleCount(); ++i) {
+        if (m.StyleAt(i)->SameAs(white)) {
+            *fillStyle_ = *m.StyleAt(i);
+            break;
+        }
+    }
+    fill_ = std::make_unique<TpgwIEMObject>();
+    fill_->Style = fillStyle_.get();
+
+    const double factor = m.PageCount() == 1 ? 14.5 : 15;
+    const auto open = [&](Pass kind) {
+        passes_.emplace_back();
+        PassOutput& pass = passes_.back();
+        pass.Kind = kind;
+        pass.Factor = factor;
+        pass.Name = MakeTempFileName();
+        pass.File = std::make_unique<TFileStream>(pass.Name, fmCreate);
+    };
+    if (headerFooterMode_ == hfPrint) {
+        open(Pass::Header);
+        open(Pass::Footer);
+    }
+    open(Pass::Body);
+    if (ShowProgress()) {
+        progress_ = std::make_unique<TpgwProgress>(nullptr);
+        progress_->Execute(std::max(0, m.BoundaryCount() - 1) * static_cast<int>(passes_.size()),
+                           res("ProgressWait"), true, true);
+    }
+    m.Prepare([this](int first, int end) { handRows(first, end); });
+    flushPending();
+    progress_.reset();
+    for (PassOutput& pass : passes_)
+        pass.File.reset();
+
     writeLine(out, "{\\rtf1\\ansi");
     // Table lines stay within 254 characters: an entry that would pass it starts a line.
     const auto table = [&](std::string buffer, const std::vector<std::string>& entries) {
@@ -702,26 +773,73 @@ void TpgwRTFExport::WriteDocument(TStream& out) {
                        twoDigitField(now.tm_mon + 1) + "\\dy" + twoDigitField(now.tm_mday) +
                        "\\hr" + twoDigitField(now.tm_hour) + "\\min" + twoDigitField(now.tm_min) +
                        "}}");
-
-    if (ShowProgress()) {
-        progress_ = std::make_unique<TpgwProgress>(nullptr);
-        progress_->Execute(std::max(0, matrix_->GridHeight() - 1), res("ProgressWait"), true, true);
-    }
-    currentPage_ = 0;
     writeSection(out, 0);
-    factor_ = 15;
-    bool going = true;
-    if (headerFooterMode_ == hfPrint) {
-        writeLine(out, "{\\header ");
-        going = writeRows(out, Pass::Header);
-        writeLine(out, "}");
-        writeLine(out, "{\\footer ");
-        going = going && writeRows(out, Pass::Footer);
-        writeLine(out, "}");
+    for (const PassOutput& pass : passes_) {
+        if (pass.Kind == Pass::Header) writeLine(out, "{\\header ");
+        if (pass.Kind == Pass::Footer) writeLine(out, "{\\footer ");
+        rtfCopyFile(pass.Name, out);
+        if (pass.Kind != Pass::Body) writeLine(out, "}");
     }
-    if (going) writeRows(out, Pass::Body);
     writeLine(out, "}");
-    progress_.reset();
+    dropPassFiles();
+}
+
+void TpgwRTFExport::dropPassFiles() {
+    for (PassOutput& pass : passes_) {
+        pass.File.reset();
+        std::remove(pass.Name.c_str());
+    }
+    passes_.clear();
+}
+
+void TpgwRTFExport::handRows(int first, int end) {
+    for (int r = first; r < end && !cancelled_; ++r) {
+        layFill(r);
+        flushPending();
+        collectRow(r);
+        for (PassOutput& pass : passes_) {
+            if (progress_) {
+                progress_->Tick();
+                if (progress_->Cancelled()) {
+                    cancelled_ = true;
+                    return;
+                }
+            }
+            writeRow(pass, r);
+        }
+    }
+}
+
+void TpgwRTFExport::layFill(int row) {
+    const TpgwIEMatrix& m = *matrix_;
+    const int width = m.GridWidth();
+    rowFill_.assign(static_cast<std::size_t>(std::max(0, width)), nullptr);
+    // The page reaches to the last boundary: the column beyond it stays empty.
+    const auto free = [&](int c) { return c + 1 < width && m.Cell(c, row) < 0; };
+    std::vector<std::shared_ptr<FillPart>> open;
+    for (std::shared_ptr<FillPart>& part : openFill_) {
+        bool whole = true;
+        for (int c = part->Col; whole && c < part->Col + part->Width; ++c)
+            whole = free(c);
+        if (!whole) continue;
+        part->Spans = true;
+        for (int c = part->Col; c < part->Col + part->Width; ++c)
+            rowFill_[static_cast<std::size_t>(c)] = part;
+        open.push_back(std::move(part));
+    }
+    for (int c = 0; c < width;) {
+        if (!free(c) || rowFill_[static_cast<std::size_t>(c)]) {
+            ++c;
+            continue;
+        }
+        auto part = std::make_shared<FillPart>();
+        part->Col = c;
+        part->FirstRow = row;
+        for (; c < width && free(c) && !rowFill_[static_cast<std::size_t>(c)]; ++c, ++part->Width)
+            rowFill_[static_cast<std::size_t>(c)] = part;
+        open.push_back(std::move(part));
+    }
+    openFill_ = std::move(open);
 }
 
 bool TpgwRTFExport::accepts(Pass pass, const TpgwIEMObject& object) const {
@@ -738,13 +856,10 @@ bool TpgwRTFExport::accepts(Pass pass, const TpgwIEMObject& object) const {
 
 bool TpgwRTFExport::startsOtherThanFill(int row) const {
     const TpgwIEMatrix& m = *matrix_;
-    // The white object under everything is the first one; its parts name it as their parent.
-    const TpgwIEMObject* fill = m.ObjectById(0);
     for (int c = 0; c < m.GridWidth(); ++c) {
         const int index = m.Cell(c, row);
         const TpgwIEMObject* object = m.ObjectById(index);
-        if (!object || object == fill || object->Parent == fill || !accepts(Pass::Body, *object))
-            continue;
+        if (!object || !accepts(Pass::Body, *object)) continue;
         int col, first, colSpan, rowSpan;
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
         if (first == row) return true;
@@ -752,66 +867,111 @@ bool TpgwRTFExport::startsOtherThanFill(int row) const {
     return false;
 }
 
-bool TpgwRTFExport::writeRows(TStream& out, Pass pass) {
-    TpgwIEMatrix& m = *matrix_;
-    if (m.PageCount() == 1) factor_ = 14.5;
-    for (int r = 0; r + 1 < m.GridHeight(); ++r) {
-        if (progress_) {
-            progress_->Tick();
-            if (progress_->Cancelled()) return false;
-        }
-        // No section follows the last page: the white object reaches below it.
-        if (pass == Pass::Body && exportPageBreaks_ && currentPage_ + 1 < m.PageCount() &&
-            m.YPosition(r) >= m.PageBottom(currentPage_)) {
-            // The break needs a paragraph of its own after the page's table: at the default
-            // size it would not fit below the page's last row and every later page would start
-            // lower; a 2-twip line fits in what the margins leave over. Between pages of one
-            // size the break is a page break after that paragraph: Writer moves a break that
-            // ends the paragraph right after a table, a section break too, a few rows down.
-            const bool sameSection =
-                sectionWords(currentPage_ + 1) == sectionWords(currentPage_) &&
-                m.PageOrientation(currentPage_ + 1) == m.PageOrientation(currentPage_);
-            writeLine(out, std::string("\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0") +
-                               (sameSection ? "\\par\\page" : "\\sect"));
-            ++currentPage_;
-            if (!sameSection) writeSection(out, currentPage_);
-            if (currentPage_ == m.PageCount() - 1) factor_ = 14.5;
-            // The row at the boundary is the next page's top margin, unless something begins
-            // in it (a page without a top margin).
-            if (!startsOtherThanFill(r)) continue;
-        }
-        const std::int64_t h = rounded((m.YPosition(r + 1) - m.YPosition(r)) * factor_);
-        std::string definition = (autoSize_ ? "\\trrh" : "\\trrh-") + num(h) + "\\trgaph15";
-        const double origin =
-            static_cast<double>(rounded(m.XPosition(0))) +
-            static_cast<double>(rounded(m.PageLeftMargin(currentPage_) * 56.48 / 15.05));
-        std::string cells;
-        for (int c = 0; c + 1 < m.GridWidth(); ++c) {
-            const int index = m.Cell(c, r);
-            TpgwIEMObject* object = m.ObjectById(index);
-            if (!object || !accepts(pass, *object)) continue;
-            int col, row, colSpan, rowSpan;
-            m.ObjectPlacement(index, col, row, colSpan, rowSpan);
-            const std::int64_t right = rounded((object->Left + object->Width - origin) * 15.05);
-            if (object->Counter == -1) {
-                definition += cellDefinition(*object, rowSpan, static_cast<int>(right));
-                if (object->IsText)
-                    cells += textCell(*object, static_cast<int>(h));
-                else
-                    cells += pictureCell(*object);
-                object->Counter = r + 1;
-            } else if (rowSpan > 1 && object->Counter != r + 1) {
-                definition += "\\clvmrg" + borderWords(*object) + "\\cltxlrtb\\cellx" + num(right);
-                cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
-                object->Counter = r + 1;
-            }
-        }
-        if (cells.empty()) continue;
-        writeLine(out, "\\trowd" + definition + "\\pard\\intbl");
-        out.Write(cells.data(), static_cast<std::int64_t>(cells.size()));
-        writeLine(out, "\\pard\\intbl{\\trowd" + definition + "\\row}");
+namespace {
+
+void rtfWriteTableRow(TStream& out, const std::string& head, const std::string& definition,
+                      const std::string& cells) {
+    const std::string open = "\\trowd" + head + definition + "\\pard\\intbl\r\n";
+    out.Write(open.data(), static_cast<std::int64_t>(open.size()));
+    out.Write(cells.data(), static_cast<std::int64_t>(cells.size()));
+    const std::string close = "\\pard\\intbl{\\trowd" + head + definition + "\\row}\r\n";
+    out.Write(close.data(), static_cast<std::int64_t>(close.size()));
+}
+
+} // namespace
+
+void TpgwRTFExport::flushPending() {
+    if (!pending_.Open) return;
+    std::string definition;
+    for (const DefinitionPiece& piece : pending_.Pieces) {
+        if (piece.Part && piece.Part->Spans) definition += "\\clvmgf";
+        definition += piece.Text;
     }
-    return true;
+    rtfWriteTableRow(*passes_.back().File, pending_.Height, definition, pending_.Cells);
+    pending_ = PendingRow{};
+}
+
+void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
+    TpgwIEMatrix& m = *matrix_;
+    TStream& out = *pass.File;
+    factor_ = pass.Factor;
+    const bool body = pass.Kind == Pass::Body;
+    // No section follows the last page: the white page reaches below it.
+    if (body && exportPageBreaks_ && pass.Page + 1 < m.PageCount() &&
+        m.YPosition(r) >= m.PageBottom(pass.Page)) {
+        // The break needs a paragraph of its own after the page's table: at the default
+        // size it would not fit below the page's last row and every later page would start
+        // lower; a 2-twip line fits in what the margins leave over. Between pages of one
+        // size the break is a page break after that paragraph: Writer moves a break that
+        // ends the paragraph right after a table, a section break too, a few rows down.
+        const bool sameSection = sectionWords(pass.Page + 1) == sectionWords(pass.Page) &&
+                                 m.PageOrientation(pass.Page + 1) == m.PageOrientation(pass.Page);
+        writeLine(out, std::string("\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0") +
+                           (sameSection ? "\\par\\page" : "\\sect"));
+        ++pass.Page;
+        if (!sameSection) writeSection(out, pass.Page);
+        if (pass.Page == m.PageCount() - 1) pass.Factor = factor_ = 14.5;
+        // The row at the boundary is the next page's top margin, unless something begins
+        // in it (a page without a top margin).
+        if (!startsOtherThanFill(r)) return;
+    }
+    const std::int64_t h = rounded((m.YPosition(r + 1) - m.YPosition(r)) * factor_);
+    PendingRow row;
+    row.Height = (autoSize_ ? "\\trrh" : "\\trrh-") + num(h) + "\\trgaph15";
+    row.Pieces.emplace_back();
+    // Left of everything the grid starts at the paper's edge, unless that merged into the
+    // content's first boundary.
+    const double left = m.LeastLeft() >= m.MergeTolerance() ? 0 : m.XPosition(0);
+    const double origin =
+        static_cast<double>(rounded(left)) +
+        static_cast<double>(rounded(m.PageLeftMargin(pass.Page) * 56.48 / 15.05));
+    for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+        if (const std::shared_ptr<FillPart>& part = rowFill_[static_cast<std::size_t>(c)]) {
+            if (!body) continue;
+            const double partLeft = m.XPosition(part->Col);
+            const double partWidth = m.XPosition(part->Col + part->Width) - partLeft;
+            const std::int64_t right = rounded((partLeft + partWidth - origin) * 15.05);
+            if (part->Counter == -1) {
+                row.Pieces.push_back(
+                    DefinitionPiece{cellDefinition(*fill_, 1, static_cast<int>(right)), part});
+                row.Pieces.emplace_back();
+                row.Cells += textCell(*fill_, static_cast<int>(h));
+                part->Counter = r + 1;
+            } else if (r > part->FirstRow && part->Counter != r + 1) {
+                row.Pieces.back().Text +=
+                    "\\clvmrg" + borderWords(*fill_) + "\\cltxlrtb\\cellx" + num(right);
+                row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
+                part->Counter = r + 1;
+            }
+            continue;
+        }
+        const int index = m.Cell(c, r);
+        TpgwIEMObject* object = m.ObjectById(index);
+        if (!object || !accepts(pass.Kind, *object)) continue;
+        int col, first, colSpan, rowSpan;
+        m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+        const std::int64_t right = rounded((object->Left + object->Width - origin) * 15.05);
+        std::string& definition = row.Pieces.back().Text;
+        if (object->Counter == -1) {
+            definition += cellDefinition(*object, rowSpan, static_cast<int>(right));
+            if (object->IsText)
+                row.Cells += textCell(*object, static_cast<int>(h));
+            else
+                row.Cells += pictureCell(*object);
+            object->Counter = r + 1;
+        } else if (rowSpan > 1 && object->Counter != r + 1) {
+            definition += "\\clvmrg" + borderWords(*object) + "\\cltxlrtb\\cellx" + num(right);
+            row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
+            object->Counter = r + 1;
+        }
+    }
+    if (row.Cells.empty()) return;
+    if (body) {
+        pending_ = std::move(row);
+        pending_.Open = true;
+        return;
+    }
+    rtfWriteTableRow(out, row.Height, row.Pieces.front().Text, row.Cells);
 }
 
 std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {

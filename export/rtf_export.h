@@ -19,8 +19,10 @@
 #include "export/export_filter.h"
 
 class TComboBox;
+class TFileStream;
 class TpgwIEMatrix;
 class TpgwIEMObject;
+class TpgwIEMStyle;
 class TpgwProgress;
 
 // What becomes of the objects of page headers and footers.
@@ -81,12 +83,6 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool v) { autoSize_ = v; }
 
-    // Writes the whole document for the prepared matrix of this run, the tables collected first.
-    void WriteDocument(TStream& stream);
-    // Fills the font and colour tables from every object of the grid and merges the tables of
-    // rich text into them; rich text that cannot be merged becomes its plain text.
-    void CollectTables();
-
     // "\", "{" and "}" escaped; a line break inside the text becomes "\line".
     static std::u16string EscapeText(std::u16string_view text);
     // ASCII as it is; every other UTF-16 unit as "\u", its unsigned value and "\'3f".
@@ -103,6 +99,38 @@ protected:
 
 private:
     enum class Pass { Header, Footer, Body };
+    // A part of the white page laid under everything: a rectangle of cells no object covers,
+    // cut as the whole grid would cut it, widest first and then as far down as it stays whole.
+    struct FillPart {
+        int Col = 0;
+        int Width = 0;
+        int FirstRow = 0;
+        // As TpgwIEMObject::Counter: -1 until written.
+        int Counter = -1;
+        // It reaches below its first row.
+        bool Spans = false;
+    };
+    // One pass's rows, written to a temporary file as the matrix hands them over.
+    struct PassOutput {
+        Pass Kind = Pass::Body;
+        std::string Name;
+        std::unique_ptr<TFileStream> File;
+        int Page = 0;
+        double Factor = 15;
+    };
+    // A piece of a row's cell definitions; a fill part's opens with "\clvmgf" once the part
+    // is known to reach below.
+    struct DefinitionPiece {
+        std::string Text;
+        std::shared_ptr<FillPart> Part;
+    };
+    // A body row waits for the next row to tell which of its fill parts reach into it.
+    struct PendingRow {
+        bool Open = false;
+        std::string Height;
+        std::vector<DefinitionPiece> Pieces;
+        std::string Cells;
+    };
 
     void init();
     void freeRun();
@@ -116,10 +144,22 @@ private:
     void writeLine(TStream& out, const std::string& line);
     std::string sectionWords(int page) const;
     void writeSection(TStream& out, int page);
-    // False when the user cancelled.
-    bool writeRows(TStream& out, Pass pass);
+    // The rows as the matrix hands them over, then the document: its tables, which only the
+    // whole grid completes, before the rows kept meanwhile in temporary files.
+    void writeDocument(TStream& out);
+    void handRows(int first, int end);
+    // Fills the font and colour tables from the objects that begin in the row and merges the
+    // tables of rich text into them; rich text that cannot be merged becomes its plain text.
+    void collectRow(int row);
+    void collectObject(TpgwIEMObject& object);
+    // The white page's parts in the row: those from above that stay whole go on, new ones
+    // begin in the cells left over.
+    void layFill(int row);
+    void writeRow(PassOutput& pass, int row);
+    void flushPending();
     bool accepts(Pass pass, const TpgwIEMObject& object) const;
     bool startsOtherThanFill(int row) const;
+    void dropPassFiles();
     std::string borderWords(const TpgwIEMObject& object);
     std::string cellDefinition(const TpgwIEMObject& object, int rowSpan, int right);
     std::string textCell(const TpgwIEMObject& object, int rowHeight);
@@ -143,8 +183,16 @@ private:
     std::vector<std::string> colors_;
     std::unordered_map<std::string, int> colorIndex_;
     int pageCount_ = 0;
-    int currentPage_ = 0;
     double factor_ = 15;
+    // The white page under everything: its style (as the matrix would share it) and its parts.
+    std::unique_ptr<TpgwIEMStyle> fillStyle_;
+    std::unique_ptr<TpgwIEMObject> fill_;
+    std::vector<std::shared_ptr<FillPart>> openFill_;
+    std::vector<std::shared_ptr<FillPart>> rowFill_;
+    double originX_ = 0;
+    std::vector<PassOutput> passes_;
+    PendingRow pending_;
+    bool cancelled_ = false;
 };
 
 // Enters the RTF export as the format "rtf" and its class by name.

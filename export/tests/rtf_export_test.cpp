@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -26,6 +28,8 @@
 #include "platform/core/stream.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
+#include "platform/core/safe_file.h"
+#include "testing/scoped_env.h"
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font_measurer.h"
@@ -615,6 +619,64 @@ TEST_F(RtfExports, DefaultsRegistrationAndTheOutputFile) {
     fresh.LeavePage(page, 0);
     fresh.CloseOutput();
     EXPECT_TRUE(Has(TempDir::ReadAll(file), "written\\cell}"));
+}
+
+// The rows wait in temporary files until the tables before them are complete: a finished run
+// gives the document a memory stream gets and leaves no temporary file; a failed one keeps the
+// earlier file and leaves none either.
+TEST_F(RtfExports, TemporaryFilesGoWhetherTheFileIsWrittenOrNot) {
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        TpgwReportPage* page = NewPage();
+        BandMemo(AddBand<TpgwPageHeader>(page, 0, 30), 0, "Head " + n);
+        for (int top = 50; top <= 900; top += 50)
+            Memo(page, 100 * (top % 3), top, 200, 20, "page " + n + " row " + std::to_string(top));
+        BandMemo(AddBand<TpgwPageFooter>(page, 1000, 30), 100, "Foot " + n);
+    }
+    filter->SetHeaderFooterMode(hfPrint);
+    const TempDir out, temp;
+    const std::string target = out / "kept.rtf";
+    ScopedEnv tmpdir("TMPDIR", temp.Path());
+    const std::string expected = Export();
+    EXPECT_TRUE(Has(expected, "Head 0") && Has(expected, "Foot 2") &&
+                Has(expected, "page 2 row 900"));
+    EXPECT_EQ(temp.EntryCount(), 0u);
+
+    const auto run = [&] {
+        TempDir::WriteAll(target, "earlier");
+        filter->SetFileName(target);
+        try {
+            Drive(*filter);
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(TempDir::ReadAll(target), expected);
+    EXPECT_EQ(temp.EntryCount(), 0u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange, undo;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a temporary folder that is a file", [&] { tmpdir.Set(target); },
+         [&] { tmpdir.Set(temp.Path()); }, "Cannot create file"},
+        {"a full disk", [] { SetSafeFileFailureForTesting(ENOSPC); },
+         [] { SetSafeFileFailureForTesting(0); }, "No space left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const std::string error = run();
+        c.undo();
+        EXPECT_TRUE(Has(error, c.error)) << error;
+        EXPECT_EQ(TempDir::ReadAll(target), "earlier");
+        EXPECT_EQ(temp.EntryCount(), 0u);
+        EXPECT_EQ(out.EntryCount(), 1u);
+    }
 }
 
 // ---- the options dialog ------------------------------------------------------------------------
