@@ -1,10 +1,12 @@
 #include "report/xml_serializer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/collection.h"
@@ -537,6 +539,38 @@ void TpgwXMLSerializer::XMLToProperties(std::string_view text, TObject* obj) {
     }
 }
 
+namespace {
+
+// dynamic_cast to the text-holder mix-in, remembered per dynamic type and subobject: a cross
+// cast walks the class tree and compares type names, and memo text comes with every memo read.
+TpgwTemplateTextHolder* xmlSerializerTextHolder(TObject* obj) {
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t subobject = 0;
+        std::ptrdiff_t delta = 0;
+        bool holder = false;
+    };
+    constexpr std::size_t kSlots = 32;
+    thread_local std::array<Entry, kSlots> cache;
+    const std::type_info& type = typeid(*obj);
+    auto* bytes = reinterpret_cast<char*>(obj);
+    const std::ptrdiff_t subobject = bytes - static_cast<char*>(dynamic_cast<void*>(obj));
+    Entry& entry = cache[((reinterpret_cast<std::uintptr_t>(&type) >> 4) ^
+                          static_cast<std::size_t>(subobject)) &
+                         (kSlots - 1)];
+    if (entry.type == &type && entry.subobject == subobject)
+        return entry.holder ? reinterpret_cast<TpgwTemplateTextHolder*>(bytes + entry.delta)
+                            : nullptr;
+    auto* holder = dynamic_cast<TpgwTemplateTextHolder*>(obj);
+    entry.type = &type;
+    entry.subobject = subobject;
+    entry.holder = holder != nullptr;
+    entry.delta = holder ? reinterpret_cast<char*>(holder) - bytes : 0;
+    return holder;
+}
+
+} // namespace
+
 void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view value,
                                        TObject* obj) {
     // Dotted names walk nested objects; a segment that names no object property ends here.
@@ -551,7 +585,8 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
         name.remove_prefix(dot + 1);
     }
 
-    auto* component = dynamic_cast<TpgwComponent*>(obj);
+    TPersistent* persistent = AsPersistent(obj);
+    auto* component = persistent ? ObjectAs<TpgwComponent>(persistent) : nullptr;
     if (name.size() == 1) {
         switch (name[0]) {
         case 'l':
@@ -578,13 +613,13 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
             }
             break;
         case 'u':
-            if (auto* holder = dynamic_cast<TpgwTemplateTextHolder*>(obj)) {
+            if (auto* holder = xmlSerializerTextHolder(obj)) {
                 holder->SetTemplateText(Utf8ToUtf16(decode(value)));
                 return;
             }
             break;
         case 'x':
-            if (auto* holder = dynamic_cast<TpgwTemplateTextHolder*>(obj)) {
+            if (auto* holder = xmlSerializerTextHolder(obj)) {
                 holder->SetTemplateText(Utf8ToUtf16(CodePageToUtf8Lossy(decode(value))));
                 return;
             }
@@ -603,14 +638,13 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
             wide->SetText(Utf8ToUtf16(CodePageToUtf8Lossy(decode(value))));
             return;
         }
-        if (auto* holder = dynamic_cast<TpgwTemplateTextHolder*>(obj)) {
+        if (auto* holder = xmlSerializerTextHolder(obj)) {
             holder->SetTemplateText(Utf8ToUtf16(decode(value)));
             return;
         }
     }
 
     if (SameText(name, "PropData")) {
-        auto* persistent = dynamic_cast<TPersistent*>(obj);
         if (!persistent) return;
         // A collection item's own PropData is met while the reader is inside the outer one:
         // the outer bytes and place go back afterwards, or the rest of the outer data is lost.
@@ -639,9 +673,10 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
         return;
     }
 
-    if (SameText(name, "Name") && dynamic_cast<TpgwCustomReport*>(obj)) return;
+    if (!persistent) return;
+    if (SameText(name, "Name") && ObjectAs<TpgwCustomReport>(persistent)) return;
 
-    const TPropInfo* info = GetPropInfo(*obj, name);
+    const TPropInfo* info = GetPropInfo(*persistent, name);
     if (!info || !info->IsWritable()) return;
     applyProperty(*info, value, *obj);
 }
@@ -842,7 +877,7 @@ TpgwComponent* TpgwXMLSerializer::ObjectFromText(TComponent* owner, std::string_
     const TClassInfo& cls = FindClass(className);
     if (!cls.InheritsFrom(TpgwComponent::StaticClass()))
         throw EClassNotFound("Class " + className + " not found");
-    auto* obj = dynamic_cast<TpgwComponent*>(cls.Create(owner));
+    auto* obj = ObjectAs<TpgwComponent>(cls.Create(owner));
     if (!obj) throw EClassNotFound("Class " + className + " not found");
     reader_.SetRoot(owner_ ? owner_ : owner);
     reader_.BeginReferences();
@@ -864,7 +899,7 @@ TpgwComponent* TpgwXMLSerializer::ObjectFromText(TComponent* owner, std::string_
         throw;
     }
     obj->SetReadingTemplate(false);
-    if (!dynamic_cast<TpgwCustomReport*>(obj)) obj->Loaded();
+    if (!ObjectAs<TpgwCustomReport>(obj)) obj->Loaded();
     return obj;
 }
 

@@ -1,12 +1,14 @@
 // Published-property tables and the generic access by name.
 #include "platform/core/properties.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/collection.h"
@@ -339,7 +341,12 @@ const TPropInfo* TPropTable::Find(std::string_view name) const {
         const std::int32_t index = slots_[slot];
         if (index < 0) return nullptr;
         const TPropInfo* info = list_[static_cast<std::size_t>(index)];
-        if (SameName(info->Name(), name)) return info;
+        // Stored names nearly always come in the declared case: compare bytes first.
+        const std::string& stored = info->Name();
+        if (stored.size() == name.size() &&
+            (std::char_traits<char>::compare(stored.data(), name.data(), name.size()) == 0 ||
+             SameName(stored, name)))
+            return info;
         slot = (slot + 1) & mask_;
     }
 }
@@ -413,8 +420,52 @@ const TPropInfo* GetPropInfo(const TClassInfo& cls, std::string_view name) {
     return cls.Properties().Find(name);
 }
 
+namespace {
+
+// How a TObject subobject of one dynamic type reaches its TPersistent. The subobject's offset
+// is part of the key: a class may hold a second TObject base besides its persistent one.
+enum class PersistentCastKind : std::uint8_t { Direct, NotPersistent, Other };
+struct PersistentCastEntry {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t subobject = 0;
+    PersistentCastKind kind = PersistentCastKind::Other;
+};
+
+} // namespace
+
+const TPersistent* AsPersistent(const TObject* instance) {
+    if (!instance) return nullptr;
+    constexpr std::size_t kSlots = 64;
+    thread_local std::array<PersistentCastEntry, kSlots> cache;
+    const std::type_info& type = typeid(*instance);
+    const auto* top = static_cast<const char*>(dynamic_cast<const void*>(instance));
+    const std::ptrdiff_t subobject = reinterpret_cast<const char*>(instance) - top;
+    const std::size_t slot =
+        ((reinterpret_cast<std::uintptr_t>(&type) >> 4) ^ static_cast<std::size_t>(subobject)) &
+        (kSlots - 1);
+    PersistentCastEntry& entry = cache[slot];
+    if (entry.type != &type || entry.subobject != subobject) {
+        const auto* p = dynamic_cast<const TPersistent*>(instance);
+        entry.type = &type;
+        entry.subobject = subobject;
+        entry.kind = !p ? PersistentCastKind::NotPersistent
+                     : static_cast<const TObject*>(p) == instance ? PersistentCastKind::Direct
+                                                                  : PersistentCastKind::Other;
+        return p;
+    }
+    switch (entry.kind) {
+    case PersistentCastKind::Direct:
+        return static_cast<const TPersistent*>(instance);
+    case PersistentCastKind::NotPersistent:
+        return nullptr;
+    case PersistentCastKind::Other:
+        break;
+    }
+    return dynamic_cast<const TPersistent*>(instance);
+}
+
 const TPropInfo* GetPropInfo(const TObject& instance, std::string_view name) {
-    const auto* p = dynamic_cast<const TPersistent*>(&instance);
+    const TPersistent* p = AsPersistent(&instance);
     return p ? p->ClassType().Properties().Find(name) : nullptr;
 }
 

@@ -238,6 +238,16 @@ private:
 const TPropInfo* GetPropInfo(const TClassInfo& cls, std::string_view name);
 // By the object's actual class; null for a non-persistent object or an unknown name.
 const TPropInfo* GetPropInfo(const TObject& instance, std::string_view name);
+inline const TPropInfo* GetPropInfo(const TPersistent& instance, std::string_view name) {
+    return GetPropInfo(instance.ClassType(), name);
+}
+
+// The object as a persistent, or null: what dynamic_cast gives, but the answer is remembered
+// per dynamic type, since reading templates and prepared pages asks it for every attribute.
+const TPersistent* AsPersistent(const TObject* instance);
+inline TPersistent* AsPersistent(TObject* instance) {
+    return const_cast<TPersistent*>(AsPersistent(static_cast<const TObject*>(instance)));
+}
 
 // A property reached by a dotted path ("Font.Style"): the object that holds it and its info.
 // Every segment but the last names a class-kind property whose value is a persistent.

@@ -291,6 +291,20 @@ TEST_F(Serializer, AttributeRules) {
         EXPECT_EQ(Lines(reader.Errors()), std::vector<std::string>{}) << c.attributes;
     }
 
+    // Memo text reaches each memo, and only memos, however classes alternate.
+    {
+        TTestMemo first(nullptr), second(nullptr);
+        TTestBand band(nullptr);
+        TpgwXMLSerializer reader(unused);
+        reader.XMLToProperties(" u=\"a\"", &first);
+        reader.XMLToProperties(" u=\"b\" Tag=\"3\"", &band);
+        reader.XMLToProperties(" Text=\"c\"", &second);
+        EXPECT_EQ(first.text, u"a");
+        EXPECT_EQ(band.Tag(), 3);
+        EXPECT_EQ(second.text, u"c");
+        EXPECT_EQ(Lines(reader.Errors()), std::vector<std::string>{});
+    }
+
     // A name that resolves to nothing ("nil" included) leaves the reference as it was.
     auto* band = new TTestBand(report);
     auto* child = new TTestBand(report);

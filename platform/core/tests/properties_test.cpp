@@ -110,6 +110,41 @@ TEST(PropertyTable, LookupIgnoresCaseAndRejectsUnknownNames) {
     }
 }
 
+// A TObject that is not persistent, and a class holding one besides its persistent base, so
+// that its object has two TObject subobjects and only one of them is the persistent's.
+struct AsPersistentPlainSide : TObject {
+    int payload = 1;
+};
+struct AsPersistentTwoBases : AsPersistentPlainSide, TPersistent {};
+
+TEST(PropertyAccess, AsPersistentAgreesWithDynamicCastForEverySubobject) {
+    TTestMemo memo(nullptr);
+    AsPersistentPlainSide plain;
+    AsPersistentTwoBases both;
+    TObject* plainSideOfBoth = static_cast<AsPersistentPlainSide*>(&both);
+    TObject* persistentSideOfBoth = static_cast<TPersistent*>(&both);
+    ASSERT_NE(plainSideOfBoth, persistentSideOfBoth);
+    struct Case {
+        const char* what;
+        TObject* object;
+        const TPersistent* expected;
+    };
+    const Case cases[] = {
+        {"memo", &memo, &memo},
+        {"plain object", &plain, nullptr},
+        {"two bases, plain side", plainSideOfBoth, &both},
+        {"two bases, persistent side", persistentSideOfBoth, &both},
+        {"null", nullptr, nullptr},
+    };
+    // Twice round: the second answers come from what the first remembered.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            EXPECT_EQ(AsPersistent(c.object), c.expected) << c.what << ", round " << round;
+            if (c.object)
+                EXPECT_EQ(GetPropInfo(*c.object, "Left") != nullptr, c.object == &memo) << c.what;
+        }
+}
+
 struct TextRow {
     const char* path;
     const char* text;     // set with SetPropText
