@@ -834,6 +834,23 @@ std::string TpgwHTMLExport::cell(int index) {
     return openCell(parts.ColSpan, parts.RowSpan, parts.StyleIndex, parts.Blank) + parts.Rest;
 }
 
+// The table's opening tag and its first row, which fixes the widths of the columns between the
+// grid positions xs; after a page break the table opens on a new printed page.
+void TpgwHTMLExport::writeTableStart(const std::vector<double>& xs, bool pageBreak) {
+    TpgwIEMatrix& m = *matrix_;
+    std::string table = "<table";
+    if (fixedWidth_) table += " width=\"" + num(Round(m.MaxRight() - m.ContentLeft())) + "\"";
+    if (centered_) table += R"~( align="center")~";
+    table += R"~( border="0" cellspacing="0" cellpadding="0")~";
+    WriteLine(table + (pageBreak ? R"~( class="page_break">)~" : ">"));
+    std::string columns = R"~(<tr style="height: 1px">)~";
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        columns += "<td width=\"" + num(Round(xs[i + 1] - xs[i])) + "\"/>";
+    if (xs.size() < 2) columns += "<td/>";
+    columns += "</tr>";
+    WriteLine(columns);
+}
+
 void TpgwHTMLExport::writeHead(const std::vector<const TpgwIEMStyle*>& styles) {
     for (int i = 0; i < documentBegin_.Count(); ++i)
         WriteLine(documentBegin_.Strings(i));
@@ -860,17 +877,10 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
         styles.push_back(m.StyleAt(i));
     writeHead(styles);
 
-    std::string table = "<table";
-    if (fixedWidth_) table += " width=\"" + num(Round(m.MaxRight() - m.ContentLeft())) + "\"";
-    if (centered_) table += R"~( align="center")~";
-    table += R"~( border="0" cellspacing="0" cellpadding="0")~";
-    WriteLine(table + ">");
-    std::string columns = R"~(<tr style="height: 1px">)~";
-    for (int i = 0; i + 1 < m.GridWidth(); ++i)
-        columns += "<td width=\"" + num(Round(m.XPosition(i + 1) - m.XPosition(i))) + "\"/>";
-    if (m.GridWidth() < 2) columns += "<td/>";
-    columns += "</tr>";
-    WriteLine(columns);
+    std::vector<double> xs;
+    for (int i = 0; i < m.GridWidth(); ++i)
+        xs.push_back(m.XPosition(i));
+    writeTableStart(xs);
     bool tableOpen = true;
 
     const bool cancellable = progress && !multipage_;
@@ -905,8 +915,7 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
             tableOpen = false;
             if (r != lastRow) {
                 WriteLine("<a name=\"PageN" + num(page + 1) + "\"></a>");
-                WriteLine(table + R"~( class="page_break">)~");
-                WriteLine(columns);
+                writeTableStart(xs, true);
                 tableOpen = true;
             }
         }
@@ -1012,20 +1021,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
         return static_cast<int>(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
     };
 
-    TpgwIEMatrix& m = *matrix_;
-    std::string table = "<table";
-    if (fixedWidth_) table += " width=\"" + num(Round(m.MaxRight() - m.ContentLeft())) + "\"";
-    if (centered_) table += R"~( align="center")~";
-    table += R"~( border="0" cellspacing="0" cellpadding="0")~";
-    WriteLine(table + ">");
-    std::string columns = R"~(<tr style="height: 1px">)~";
-    for (int i = 0; i + 1 < gridWidth; ++i)
-        columns += "<td width=\"" + num(Round(xs[static_cast<std::size_t>(i) + 1] -
-                                              xs[static_cast<std::size_t>(i)])) +
-                   "\"/>";
-    if (gridWidth < 2) columns += "<td/>";
-    columns += "</tr>";
-    WriteLine(columns);
+    writeTableStart(xs);
     bool tableOpen = true;
     int reopenAnchor = 0;
 
@@ -1043,8 +1039,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
     const auto emit = [&](double bottom) {
         if (reopenAnchor > 0) {
             WriteLine("<a name=\"PageN" + num(reopenAnchor) + "\"></a>");
-            WriteLine(table + R"~( class="page_break">)~");
-            WriteLine(columns);
+            writeTableStart(xs, true);
             tableOpen = true;
             reopenAnchor = 0;
         }
