@@ -1,11 +1,30 @@
 #pragma once
 // Running independent tools (PDF readers, office converters) on our output from a test.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+// Whether a missing tool fails the test instead of skipping it: scripts/test sets
+// LUMETRA_TOOLS_REQUIRED after scripts/setup installed every tool, so there a missing one is a
+// broken set-up that a skip would hide; a developer's run without the tools skips.
+inline bool ToolsRequired() {
+    const char* value = std::getenv("LUMETRA_TOOLS_REQUIRED");
+    return value && *value && std::string(value) != "0";
+}
+
+// Ends the test for want of a tool scripts/setup installs, as GTEST_SKIP() does, with a failure
+// where tools are required: LUMETRA_MISSING_TOOL() << "qpdf is not installed";
+#define LUMETRA_MISSING_TOOL()                                                                    \
+    return ::testing::internal::AssertHelper(ToolsRequired()                                      \
+                                                 ? ::testing::TestPartResult::kFatalFailure       \
+                                                 : ::testing::TestPartResult::kSkip,              \
+                                             __FILE__, __LINE__,                                  \
+                                             "a tool scripts/setup installs is missing") =        \
+        ::testing::Message()
 
 inline bool HaveTool(const char* name) {
     const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";

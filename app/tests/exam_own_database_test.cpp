@@ -21,6 +21,7 @@
 #include "platform/ui/menus.h"
 #include "report/memo_view.h"
 #include "report/report.h"
+#include "testing/run_tool.h"
 #include "tools/pgwprep/tests/ado_template.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST_F(ExamOwnDatabase, ThePdfExportHoldsTheTemplatesRows) {
     ASSERT_TRUE(std::filesystem::exists(out));
     EXPECT_EQ(ReadAll(out).substr(0, 5), "%PDF-");
     if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "pdftotext is not installed: the PDF's text is not checked";
+        LUMETRA_MISSING_TOOL() << "pdftotext is not installed: the PDF's text is not checked";
     const std::string text = CommandOutput("pdftotext -enc UTF-8 '" + out + "' -");
     for (const std::string& row : expected)
         EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;

@@ -23,6 +23,7 @@
 #include "platform/ui/test_input.h"
 #include "platform/ui/tracking_loop.h"
 #include "report/report.h"
+#include "testing/run_tool.h"
 #include "toolbar/wd2_view.h"
 #include "tools/make-demo/report_templates.h"
 
@@ -133,7 +134,7 @@ TEST_F(ReportToolbar, ExportToPdfRunsOnceAfterTheMenuLoop) {
     ASSERT_TRUE(std::filesystem::exists(out));
 
     if (!HaveTool("qpdf") || !HaveTool("pdftotext"))
-        GTEST_SKIP() << "qpdf or pdftotext is not installed: the PDF's checks are skipped";
+        LUMETRA_MISSING_TOOL() << "qpdf or pdftotext is not installed: the PDF's checks are skipped";
     EXPECT_EQ(std::system(("qpdf --check '" + out + "' > /dev/null 2>&1").c_str()), 0);
     EXPECT_NE(CommandOutput("pdftotext -enc UTF-8 '" + out + "' -").find("张伟"),
               std::string::npos);
@@ -162,7 +163,7 @@ TEST_F(ReportToolbar, PrintWritesThePreviewsPagesToTheFilePrinter) {
     Click(form->WdItem3);
     ASSERT_TRUE(std::filesystem::exists(out));
     EXPECT_TRUE(reporter->Dialogs.empty());
-    if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed: the page count is skipped";
+    if (!HaveTool("pdfinfo")) LUMETRA_MISSING_TOOL() << "pdfinfo is not installed: the page count is skipped";
     const std::string info = CommandOutput("pdfinfo '" + out + "'");
     const std::size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;

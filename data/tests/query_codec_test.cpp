@@ -214,7 +214,7 @@ TEST(QueryCodec, DeflateStreamRefusesReadsAndSeeks) {
 // python3 packs and unpacks the model line independently of our code: one run prints its lines
 // for levels 9, 1 and the default, then what it unpacked from ours.
 TEST(QueryCodec, ModelLinesMatchPython) {
-    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is missing: no independent zlib to compare";
+    if (!HaveTool("python3")) LUMETRA_MISSING_TOOL() << "python3 is missing: no independent zlib to compare";
     TempDir dir;
     const std::string plain = dir / "model.ini", ours = dir / "model.b64";
     TempDir::WriteAll(plain, kModelIni);

@@ -46,6 +46,7 @@
 #include "report/report.h"
 #include "report/small_windows.h"
 #include "report/template_formats.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -352,7 +353,7 @@ TEST_F(DesignerFile, TheProgramsOwnTextsAndTheToolkitSpeakTheTablesLanguage) {
     EXPECT_EQ(recorder->Boxes[0].Caption, Res("mbWarning"));
     if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
                        QStringLiteral("/qtbase_zh_CN.qm")))
-        GTEST_SKIP() << "the toolkit's Chinese translations are not installed";
+        LUMETRA_MISSING_TOOL() << "the toolkit's Chinese translations are not installed";
     EXPECT_EQ(MessageBoxButtonText(mbCancel), "取消");
     EXPECT_EQ(MessageBoxButtonText(mbYes), "是(&Y)");
 }

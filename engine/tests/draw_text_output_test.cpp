@@ -16,6 +16,7 @@
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ TEST(DrawText, WithoutWysiwygLinesUseThePlainRoundedHeight) {
 // A justified, rotated, tagged memo rendered to pixels matches the checked-in image.
 TEST(DrawText, RenderedMemoMatchesGoldenImage) {
     if (TFontMeasurer::Get("Arial", {}, 83)->FaceName() != "Liberation Sans")
-        GTEST_SKIP() << "Liberation Sans is not installed";
+        LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     TRasterCanvas canvas(200, 120, 96, clWhite);
     TpgwDrawText dt;
     TFont font;

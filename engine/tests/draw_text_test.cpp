@@ -17,6 +17,7 @@
 #include "engine/tests/fake_measurer.h"
 #include "platform/graphics/font_measurer.h"
 #include "report/wide_strings.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -388,7 +389,7 @@ TEST(Layout, StripTags) {
 // the same lines on every machine: the advances are whole design pixels from the font file.
 TEST(Layout, LiberationSansParagraphWrapsToGoldenLines) {
     if (TFontMeasurer::Get("Arial", {}, 83)->FaceName() != "Liberation Sans")
-        GTEST_SKIP() << "Liberation Sans is not installed";
+        LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     TpgwDrawText dt;
     TFont font;
     font.SetName("Arial");

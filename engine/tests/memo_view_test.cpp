@@ -22,6 +22,7 @@
 #include "testing/golden_image.h"
 #include "report/xml_document.h"
 #include "report/xml_serializer.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST_F(Memos, PageMacrosAndExportText) {
 }
 
 TEST_F(Memos, FlowToTakesWhatDoesNotFit) {
-    if (!liberationSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+    if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     TpgwMemoView* first = memo("one\ntwo\nthree\nfour", 200, 20);
     TpgwMemoView* next = memo("[not evaluated]");
     first->SetFlowTo(next);
@@ -327,7 +328,7 @@ struct MeasureCase {
 };
 
 TEST_F(Memos, CalcHeightAndWidthAddFrameGapsAndShadow) {
-    if (!liberationSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+    if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     const char* para = "The gallbladder is well distended, its wall is not thickened, and there "
                        "are no stones or sludge.";
     const MeasureCase cases[] = {
@@ -365,7 +366,7 @@ TEST_F(Memos, CalcHeightAndWidthAddFrameGapsAndShadow) {
 }
 
 TEST_F(Memos, TenLineMemoSplitsInsideAParagraph) {
-    if (!liberationSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+    if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     std::u16string original;
     for (int i = 1; i <= 10; ++i)
         original += u"Line " + u16(std::to_string(i)) +
@@ -420,7 +421,7 @@ TEST_F(Memos, TenLineMemoSplitsInsideAParagraph) {
 // ---- drawing
 
 TEST_F(Memos, FramedUnderlinedHighlightedMemoMatchesGoldenImage) {
-    if (!liberationSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+    if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     TpgwMemoView* m = memo("Liver: normal size, homogeneous echo pattern and smooth margins. "
                            "[name], [12.5 #N%2.2f] cm.",
                            220, 80);

@@ -32,6 +32,7 @@
 #include "report/abstract_bases.h"
 #include "report/resources.h"
 #include "report/xml_document.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -830,7 +831,7 @@ struct InkCells {
 
 TEST_F(PageOutput, PrintToFileWritesAPdfThatIndependentReadersAccept) {
     for (const char* tool : {"qpdf", "pdfinfo", "pdftotext", "pdftoppm"})
-        if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+        if (!HaveTool(tool)) LUMETRA_MISSING_TOOL() << tool << " is not installed";
     // A raw queue: printing to a file goes through a real printer's device without touching
     // the machine's printers.
     print_test::PrivateSpooler spooler({{"FileQ"}});

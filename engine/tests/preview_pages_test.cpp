@@ -37,6 +37,7 @@
 #include "report/tests/null_doubles.h"
 #include "report/xml_document.h"
 #include "report/xml_serializer.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -718,7 +719,7 @@ TEST_F(Store, ExtremeGeometryLoadsAgainAfterSaving) {
 
 TEST_F(File, PassesXmllint) {
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint is not installed (scripts/setup installs libxml2-utils)";
+        LUMETRA_MISSING_TOOL() << "xmllint is not installed (scripts/setup installs libxml2-utils)";
     EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
 }
 

@@ -236,7 +236,7 @@ TRasterImage Decode(const std::string& file, bool ours) {
 
 TEST_F(ImageExports, EachFormatHoldsThePageAsDrawnAtItsScale) {
     if (!HaveTool("convert") || !HaveTool("identify"))
-        GTEST_SKIP() << "ImageMagick is not installed (scripts/setup installs it)";
+        LUMETRA_MISSING_TOOL() << "ImageMagick is not installed (scripts/setup installs it)";
     Fixture(1);
     struct Case {
         const char* format;

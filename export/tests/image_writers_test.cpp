@@ -460,7 +460,7 @@ TEST(GifWriter, NoiseFillsTheCodeTableWhichIsClearedMidStream) {
     EXPECT_GT(codes.ClearAt[1], 0u);
     EXPECT_LT(codes.ClearAt.back(), codes.Codes - 2) << "a clear in the middle of the stream";
 
-    if (Magick().empty()) GTEST_SKIP() << "ImageMagick is missing: the decode is not checked";
+    if (Magick().empty()) LUMETRA_MISSING_TOOL() << "ImageMagick is missing: the decode is not checked";
     TempDir dir;
     TempDir::WriteAll(dir / "noise.gif", std::string(gif.begin(), gif.end()));
     EXPECT_EQ(DecodeWithMagick(dir, dir / "noise.gif", false), OpaquePixels(bmp))
@@ -488,7 +488,7 @@ TEST(GifWriter, PatternMatchesItsGoldenFileAndReadersAgree) {
     EXPECT_EQ(DecodeLzw(f.Data).Pixels, bmp.PixelIndices());
 
     if (!HaveTool("giftext") || Magick().empty())
-        GTEST_SKIP() << "giftext or ImageMagick is missing";
+        LUMETRA_MISSING_TOOL() << "giftext or ImageMagick is missing";
     TempDir dir;
     const std::string file = dir / "pattern.gif";
     TempDir::WriteAll(file, std::string(gif.begin(), gif.end()));

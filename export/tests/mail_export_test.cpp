@@ -43,6 +43,7 @@
 #include "report/options.h"
 #include "report/report.h"
 #include "report/resources.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -378,7 +379,7 @@ TEST_F(MailExport, ASendingFailureGoesToTheErrorListInSilentMode) {
 // A mail through the SMTP client to a local server that keeps what it receives.
 TEST_F(MailExport, TheClientSendsTheTextWithLineBreaksAndTheAttachment) {
     if (std::system("/usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null") != 0)
-        GTEST_SKIP() << "aiosmtpd is not installed for /usr/bin/python3";
+        LUMETRA_MISSING_TOOL() << "aiosmtpd is not installed for /usr/bin/python3";
     Fixture(1);
     const std::string folder = config / "smtp";
     std::filesystem::create_directory(folder);

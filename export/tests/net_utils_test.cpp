@@ -7,6 +7,7 @@
 #include <string>
 
 #include "testing/scoped_env.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(SocketErrorTextTest, KnownCodesCarryTheirNumberOthersAreUnknown) {
 
 TEST(MimeTypeTest, ComesFromTheSystemDatabaseByExtension) {
     if (MimeTypeOfFile("x.pdf") == "application/octet-stream")
-        GTEST_SKIP() << "no MIME database on this system";
+        LUMETRA_MISSING_TOOL() << "no MIME database on this system";
     const std::pair<const char*, const char*> cases[] = {
         {"/tmp/report.PDF", "application/pdf"},
         {"C:\\scans.d\\picture.png", "image/png"},

@@ -178,7 +178,7 @@ protected:
 };
 
 TEST_F(OdfExports, PackagesAreSoundAndTheTextDocumentHoldsItsTableInItsText) {
-    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     TpgwReportPage* page = NewPage();
     page->SetLeftMargin(10);
     page->SetTopMargin(12.5);
@@ -236,7 +236,7 @@ TEST_F(OdfExports, PackagesAreSoundAndTheTextDocumentHoldsItsTableInItsText) {
 }
 
 TEST_F(OdfExports, SpansPageBreaksAndNumbers) {
-    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     // One memo over three columns; two pages.
     TpgwReportPage* first = NewPage();
     Memo(first, 0, 0, 300, 20, "wide");
@@ -278,7 +278,7 @@ TEST_F(OdfExports, SpansPageBreaksAndNumbers) {
 }
 
 TEST_F(OdfExports, EmptyRunBackgroundAndCancelledRun) {
-    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     // No page: a whole package with an empty table and a page of 0.
     const std::string empty = Package(*ods, "empty.ods");
     ExpectSound(empty, "spreadsheet");
@@ -530,7 +530,7 @@ TEST_F(OdfExports, TheDialogTurnsContinuousIntoNoEmptyLinesAndNoPageBreaks) {
 // One test: soffice is slow to start.
 TEST_F(OdfExports, LibreOfficeReadsTheFixtureTextsAndValues) {
     if (!HaveTool("soffice") || !HaveReaders())
-        GTEST_SKIP() << "soffice, unzip, xmllint or python3 is missing: scripts/setup installs "
+        LUMETRA_MISSING_TOOL() << "soffice, unzip, xmllint or python3 is missing: scripts/setup installs "
                         "libreoffice-calc-nogui, libreoffice-writer-nogui and the readers";
     report->EngineOptions()->SetNewSilentMode(simSilent);
     ASSERT_TRUE(
@@ -589,7 +589,7 @@ TEST_F(OdfExports, LibreOfficeReadsTheFixtureTextsAndValues) {
 // layout measured with rather than the template's names, which the reader may replace by a
 // wider face.
 TEST_F(OdfExports, TextPropertiesNameTheLaidOutFacesForLatinAndChineseText) {
-    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     TpgwReportPage* page = NewPage();
     TpgwMemoView* caption = Memo(page, 0, 0, 200, 20, "检查医生");
     caption->Font()->SetName("宋体");
@@ -619,7 +619,7 @@ TEST_F(OdfExports, TextPropertiesNameTheLaidOutFacesForLatinAndChineseText) {
 // A memo's lines stay lines: a line-break element in the text document, a paragraph each in
 // the spreadsheet, never a raw line end the reader folds into a blank.
 TEST_F(OdfExports, MemoLinesAreKeptApartInBothDocuments) {
-    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     TpgwReportPage* page = NewPage();
     Memo(page, 0, 0, 300, 40, "甲状腺形态正常。\r\nCDFI：未见异常。\r\n<end>");
     struct Case {
@@ -644,7 +644,7 @@ TEST_F(OdfExports, MemoLinesAreKeptApartInBothDocuments) {
 // Numeric cells carry the decimals (and grouping) of the memo's display format, so 91.30 does
 // not show as 91.3; a format that says nothing of decimals leaves the reader's own.
 TEST_F(OdfExports, NumericCellsCarryTheNumberStyleOfTheirFormat) {
-    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     struct Case {
         const char* format;
         const char* text;
@@ -683,7 +683,7 @@ TEST_F(OdfExports, NumericCellsCarryTheNumberStyleOfTheirFormat) {
 // every further page with a table that breaks before it and ends with no room for an empty
 // page.
 TEST_F(OdfExports, EveryPageFitsOnePageOfTheReader) {
-    if (!HaveReaders()) GTEST_SKIP() << "unzip, xmllint or python3 is missing";
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     for (int p = 0; p < 2; ++p) {
         TpgwReportPage* page = NewPage();
         page->SetTopMargin(10);
@@ -722,7 +722,7 @@ TEST_F(OdfExports, EveryPageFitsOnePageOfTheReader) {
 // What LibreOffice prints: as many pages as the report has, in both documents.
 TEST_F(OdfExports, LibreOfficePrintsAsManyPagesAsTheReport) {
     if (!HaveTool("soffice") || !HaveTool("pdfinfo") || !HaveReaders())
-        GTEST_SKIP() << "soffice, pdfinfo, unzip, xmllint or python3 is missing: scripts/setup "
+        LUMETRA_MISSING_TOOL() << "soffice, pdfinfo, unzip, xmllint or python3 is missing: scripts/setup "
                         "installs libreoffice-calc-nogui, libreoffice-writer-nogui, "
                         "poppler-utils and the readers";
     for (int p = 0; p < 3; ++p) {

@@ -780,7 +780,7 @@ for para in root.iter(q('text', 'p')):
 // Writer shows three pages, each starting with its own first row and ending with its last.
 TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
-        GTEST_SKIP() << "soffice or poppler-utils is missing: scripts/setup installs "
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
                         "libreoffice-writer-nogui and poppler-utils";
     for (int i = 1; i <= 3; ++i) {
         TpgwReportPage* page = NewPage();
@@ -811,7 +811,7 @@ TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
 // golden file with its fonts, colours and highlight. One test: soffice is slow to start.
 TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfimages"))
-        GTEST_SKIP() << "soffice or poppler-utils is missing: scripts/setup installs "
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
                         "libreoffice-writer-nogui and poppler-utils";
     const TempDir dir;
     report->EngineOptions()->SetNewSilentMode(simSilent);

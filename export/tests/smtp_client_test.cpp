@@ -419,7 +419,7 @@ protected:
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (!server_) GTEST_SKIP() << "aiosmtpd is not installed for " << kPython;
+        if (!server_) LUMETRA_MISSING_TOOL() << "aiosmtpd is not installed for " << kPython;
         ASSERT_GT(server_->Port(), 0) << "the mail server did not start";
     }
     // Sends and returns the number of the stored message (0: none stored).
@@ -555,7 +555,7 @@ protected:
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (!dir_) GTEST_SKIP() << "aiosmtpd or the openssl tool is not installed";
+        if (!dir_) LUMETRA_MISSING_TOOL() << "aiosmtpd or the openssl tool is not installed";
         ASSERT_EQ(*setUpFailure_, "");
         for (const auto& [name, server] : servers_)
             ASSERT_GT(server->Port(), 0) << "the " << name << " server did not start";

@@ -736,7 +736,7 @@ TEST_F(XmlExports, LibreOfficeReadsTheFixture) {
     EXPECT_EQ(DataOf(xml, "3703.50"), "Number 3703.50");
 
     if (!HaveTool("soffice") || !HaveTool("unzip"))
-        GTEST_SKIP() << "soffice or unzip is missing: scripts/setup installs "
+        LUMETRA_MISSING_TOOL() << "soffice or unzip is missing: scripts/setup installs "
                         "libreoffice-calc-nogui and unzip";
     const std::string soffice = "cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" +
                                 dir.Path() +

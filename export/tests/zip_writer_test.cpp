@@ -131,7 +131,7 @@ TEST(ZipWriter, StoresUpTo128BytesPutsMimetypeFirstAndIsReadBackByOtherTools) {
     EXPECT_EQ(Archive(root), zip);
 
     if (!HaveTool("unzip") || !HaveTool("zipinfo") || !HaveTool("python3"))
-        GTEST_SKIP() << "unzip or python3 is missing: scripts/setup installs them";
+        LUMETRA_MISSING_TOOL() << "unzip or python3 is missing: scripts/setup installs them";
     const std::string file = dir / "out.zip";
     TempDir::WriteAll(file, zip);
     int status = -1;
@@ -270,7 +270,7 @@ TEST(ZipWriter, LargePartIsDeflatedIntoTheArchiveWithItsSizes) {
     EXPECT_EQ(U32(zip, central + 24), locals[0].Size);
     EXPECT_EQ(Archive(root), zip);
 
-    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is missing: scripts/setup installs it";
+    if (!HaveTool("python3")) LUMETRA_MISSING_TOOL() << "python3 is missing: scripts/setup installs it";
     const std::string file = dir / "out.zip";
     TempDir::WriteAll(file, zip);
     int status = -1;

@@ -27,6 +27,7 @@
 #include "report/preview_images.h"
 #include "report/report.h"
 #include "testing/golden_image.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(CrossDesign, ANewCrossViewDrawsItsSampleInsetAndTakesItsSizePlusTheMargin
     EXPECT_EQ(cross->CellMemos()[0]->Text(), "0\r\n");
     EXPECT_EQ(cross->CellMemos()[0]->Restrictions(), (1 << rfDontDelete) | (1 << rfDontEdit));
 
-    if (!liberationSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+    if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     EXPECT_TRUE(golden::MatchesGolden(Drawn(cross, 1)->ToImage(), "../cross/design/new_cross"));
 }
 
@@ -146,7 +147,7 @@ TEST_F(CrossDesign, ADotMatrixSampleIsInsetByCellsAndItsMemosOneCellSmaller) {
     EXPECT_DOUBLE_EQ(cross->Width(),
                      cross->RowHeaderWidth() + cross->ColumnHeader()->TotalWidth() + 40);
 
-    if (!liberationSans()) GTEST_SKIP() << "Liberation Sans is not installed";
+    if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     EXPECT_TRUE(golden::MatchesGolden(canvas->ToImage(), "../cross/design/dot_matrix_cross"));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/data/ado.h"
 #include "platform/data/jet_file.h"
 #include "platform/data/tests/data_test_util.h"
+#include "testing/run_tool.h"
 
 namespace fs = std::filesystem;
 
@@ -219,7 +220,7 @@ TEST_F(JetProviderTest, SameSqlGivesSameRowsFromJetSqliteAndMdbExport) {
 
     std::string csv = RunCommand("mdb-export -D '%Y-%m-%d %H:%M:%S' -T '%Y-%m-%d %H:%M:%S' '" +
                                  SharedExams() + "' patient 2>/dev/null");
-    if (csv.empty()) GTEST_SKIP() << "mdb-export is not available";
+    if (csv.empty()) LUMETRA_MISSING_TOOL() << "mdb-export is not available";
     auto exported = ParseCsv(csv);
     ASSERT_GT(exported.size(), 1u);
     const auto& names = exported[0];

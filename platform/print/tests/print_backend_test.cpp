@@ -14,6 +14,7 @@
 #include "platform/core/safe_file.h"
 #include "platform/print/print_page_canvas.h"
 #include "platform/print/tests/print_test_tools.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ struct PdfPrinter {
 
 TEST(RecordingPrinters, WriteDocumentsWithAFileNameAsPdf) {
     if (!HaveTool("qpdf") || !HaveTool("pdfinfo") || !HaveTool("pdftotext"))
-        GTEST_SKIP() << "qpdf and poppler-utils are needed to read the PDF";
+        LUMETRA_MISSING_TOOL() << "qpdf and poppler-utils are needed to read the PDF";
     TempDir dir;
     PdfPrinter p;
     // Whatever the name says, the file is PDF.

@@ -15,6 +15,7 @@
 #include "testing/temp_dir.h"
 #include "platform/ui/tests/test_certificates.h"
 #include "platform/ui/tests/ui_test_support.h"
+#include "testing/run_tool.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ class ClientSocketTlsTest : public ClientSocketTest {
 protected:
     void SetUp() override {
         ClientSocketTest::SetUp();
-        if (!HaveTool("openssl")) GTEST_SKIP() << "the openssl tool is not installed";
+        if (!HaveTool("openssl")) LUMETRA_MISSING_TOOL() << "the openssl tool is not installed";
         const std::string failure = MakeTestCertificates(folder.Path(), certificates);
         ASSERT_EQ(failure, "");
     }

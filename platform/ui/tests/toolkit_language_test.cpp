@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/graphics/gui_application.h"
+#include "testing/run_tool.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(ToolkitLanguage, ButtonsAndStandardDialogsFollowTheLanguage) {
     Application();
-    if (!ChineseInstalled()) GTEST_SKIP() << "the toolkit's Chinese translations are not installed";
+    if (!ChineseInstalled()) LUMETRA_MISSING_TOOL() << "the toolkit's Chinese translations are not installed";
     struct Case {
         TMsgDlgBtn button;
         const char* english;
