@@ -1,5 +1,7 @@
 #include "app/dm_unit.h"
 
+#include <exception>
+
 #include "app/main_unit.h"
 #include "platform/core/files.h"
 #include "platform/data/ado.h"
@@ -53,7 +55,20 @@ TDM::~TDM() {
 }
 
 void TDM::DataModuleCreate(TObject*) {
-    Connect(true);
+    // The main window does not show yet: an error box now would stand before it, alone.
+    try {
+        Connect(true);
+    } catch (const std::exception& e) {
+        openError_ = e.what();
+    }
+}
+
+std::string DatabaseOpenErrorText(const std::string& dbFile, const std::string& reason) {
+    std::string text = "无法打开检查数据库文件:\n" + dbFile +
+                       "\n\n文件已损坏, 或者不是检查数据库。请拖动左侧窗格的分隔条, "
+                       "点击 \"备份数据库文件路径\" 旁的 \"...\" 按钮选择检查数据库文件。";
+    if (!reason.empty()) text += "\n\n错误信息: " + reason;
+    return text;
 }
 
 void TDM::Connect(bool open) {

@@ -13,7 +13,8 @@ class TDM : public TDataModule {
     LUMETRA_CLASS(TDM, TDataModule)
 public:
     // Runs DataModuleCreate, which connects to MainUnit().DbFile when the file exists; a
-    // failure goes to the application's error box and leaves the connection closed.
+    // failure leaves the connection closed and is kept in OpenError for the main window to
+    // tell once it shows.
     explicit TDM(TComponent* owner);
     ~TDM() override;
 
@@ -21,13 +22,21 @@ public:
     // file exists, connects (open) or leaves it closed. Connection errors are raised.
     void Connect(bool open);
 
+    // Why the database named at start-up could not be opened; "" when it was, or was missing.
+    const std::string& OpenError() const { return openError_; }
+
     TADOConnection* Mconnect = nullptr;
     TADOQuery* Mqry = nullptr;
     TDataSource* MDC = nullptr;
 
 private:
     void DataModuleCreate(TObject* sender);
+    std::string openError_;
 };
+
+// What the user is told when the exam database file cannot be opened: the file, what to do
+// about it, and the database's own words last.
+std::string DatabaseOpenErrorText(const std::string& dbFile, const std::string& reason);
 
 // The connection string of an exam database file.
 std::string ExamConnectionString(const std::string& dbFile);

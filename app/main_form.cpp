@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "app/dm_unit.h"
 #include "app/exam_query.h"
@@ -301,6 +302,9 @@ void TMainForm::BuildSettingsArea() {
     MakeFieldLabel(this, p, "备份数据库文件路径", 310, 10);
     Edt_CDPath = Make<TLxEdit>(this, p, "Edt_CDPath");
     Edt_CDPath->SetBounds(310, 30, 300, 23);
+    // What is typed here would never be read: only "..." changes the database, so the field
+    // takes no typing instead of dropping it silently.
+    Edt_CDPath->SetReadOnly(true);
     SpeedButton1 = Make<TSpeedButton>(this, p, "SpeedButton1");
     SpeedButton1->SetCaption("...");
     SpeedButton1->SetBounds(614, 30, 28, 23);
@@ -420,7 +424,16 @@ void TMainForm::SpeedButton1Click(TObject*) {
     MainUnit().DbFile = chosen;
     Edt_CDPath->SetText(chosen);
     if (!RegIniFile->Path().empty()) RegIniFile->WriteString(kDb, kDbFile, chosen);
-    if (DM) DM->Connect(true);
+    if (!DM) return;
+    try {
+        DM->Connect(true);
+    } catch (const std::exception& e) {
+        ShowDatabaseError(e.what());
+    }
+}
+
+void TMainForm::ShowDatabaseError(const std::string& reason) {
+    MessageBox(this, DatabaseOpenErrorText(MainUnit().DbFile, reason), "错误", MB_ICONERROR);
 }
 
 void TMainForm::suiButton2Click(TObject*) {

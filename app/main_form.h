@@ -172,6 +172,8 @@ public:
     void Edt_RptFmtPathChange(TObject* sender);
     void LxBitBtn1Click(TObject* sender);
     void suiButton2Click(TObject* sender);
+    // Tells, in this window, that the exam database file cannot be opened and why.
+    void ShowDatabaseError(const std::string& reason);
 
     // ---- the opened exam (main_form_exam.cpp)
     // A double-click on the list opens the exam the query stands on.

@@ -46,5 +46,11 @@ TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     b.DataModule = new TDM(app);
     b.MainForm->DBGridX->SetDataSource(b.DataModule->MDC);
     b.MainForm->db->SetDataSet(b.DataModule->Mqry);
+    // Told once the main window shows, in it, so the user sees where "..." is.
+    if (!b.DataModule->OpenError().empty()) {
+        TMainForm* form = b.MainForm;
+        const std::string reason = b.DataModule->OpenError();
+        app->PostCall(form, [form, reason] { form->ShowDatabaseError(reason); });
+    }
     return b;
 }

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/exam_schema.h"
 #include "app/tests/app_test_support.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 
 namespace {
 
@@ -149,27 +153,114 @@ TEST_F(BrowserStart, DatabaseChooser) {
     EXPECT_TRUE(DM->Mconnect->Connected());
     EXPECT_EQ(TIniFile(IniPath()).ReadString("db", "dbfile", ""), good);
 
-    // A file that exists but is no database: shown and written first, then the error box, and
-    // the connection stays closed.
+    // A file that exists but is no database: shown and written first, then told in the
+    // window's language, and the connection stays closed.
     reporter->QueueDialogAnswer(Chosen(broken));
     SafeCall([this] { form->SpeedButton1->Click(); });
     ASSERT_EQ(reporter->Boxes.size(), 3u);
-    EXPECT_TRUE(reporter->Boxes[2].IsErrorBox);
+    EXPECT_FALSE(reporter->Boxes[2].IsErrorBox);
+    EXPECT_EQ(reporter->Boxes[2].Owner, form);
+    EXPECT_EQ(reporter->Boxes[2].Icon, mtError);
+    EXPECT_EQ(reporter->Boxes[2].Text.rfind("无法打开检查数据库文件:\n" + broken + "\n", 0), 0u);
     EXPECT_FALSE(DM->Mconnect->Connected());
     EXPECT_FALSE(DM->Mqry->Active());
     EXPECT_EQ(form->Edt_CDPath->Text(), broken);
     EXPECT_EQ(TIniFile(IniPath()).ReadString("db", "dbfile", ""), broken);
 }
 
-TEST_F(BrowserStart, ADamagedDatabaseIsReportedAndStartUpGoesOn) {
-    const std::string broken = dir + "/broken.mdb";
-    WriteAll(broken, "Standard Jet DB but not really");
-    TIniFile(IniPath()).WriteString("db", "dbfile", broken);
-    Start();
-    ASSERT_EQ(reporter->Boxes.size(), 1u);
-    EXPECT_TRUE(reporter->Boxes[0].IsErrorBox);
-    EXPECT_FALSE(DM->Mconnect->Connected());
-    EXPECT_EQ(form->Edt_CDPath->Text(), broken);
+// Damaged archives of each kind the department meets: the user is told in the main window, in
+// its language, which file it is and where to choose another; start-up goes on.
+// A user who has just pointed the program at the archive queries once and sees its exams,
+// whether the database named at start was missing, damaged or another archive.
+TEST_F(BrowserStart, TheFirstQueryAfterChoosingTheDatabaseListsItsExams) {
+    const std::string good = dir + "/exams.db";
+    MakeArchive(good);
+    const std::string other = dir + "/other.db";
+    MakeArchive(other);
+    const std::string broken = dir + "/broken.db";
+    WriteAll(broken, "no database");
+    struct Case {
+        const char* name;
+        std::string atStart;
+        bool queryFirst;
+    };
+    const Case cases[] = {
+        {"missing", dir + "/missing.mdb", false},
+        {"missing, queried before", dir + "/missing.mdb", true},
+        {"damaged", broken, false},
+        {"another archive", other, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniFile(IniPath()).WriteString("db", "dbfile", c.atStart);
+        Start();
+        form->Show();
+        Application()->ProcessMessages();
+        form->sq_jcdatemin->SetDate(EncodeDate(2010, 9, 1));
+        form->sq_jcdatemax->SetDate(EncodeDate(2010, 9, 30));
+        if (c.queryFirst) MouseClick(*form->Butt_Select, 10, 10);
+        reporter->QueueDialogAnswer(Chosen(good));
+        MouseClick(*form->SpeedButton1, 5, 5);
+        {
+            // The chooser's dialog took the activation and gives none back when it closes:
+            // the press on 查询 is the one that activates the main window.
+            TForm dialog(nullptr);
+            auto* edit = new TEdit(&dialog);
+            edit->SetParent(&dialog);
+            dialog.Show();
+            FocusControl(*edit);
+        }
+        Application()->ProcessMessages();
+        MouseClick(*form->Butt_Select, 10, 10);
+        Application()->ProcessMessages();
+        ASSERT_TRUE(DM->Mqry->Active());
+        EXPECT_EQ(DM->Mqry->RecordCount(), 1);
+        TLxDBGrid& grid = *form->DBGridX;
+        ASSERT_EQ(grid.RowCount(), 1);
+        // A query run while no database was open leaves the grid its fields' own columns.
+        int name = -1;
+        for (int col = 0; col < grid.ColumnCount(); ++col)
+            if (grid.ColumnTitle(col) == (c.queryFirst && c.atStart != other ? "name" : "姓名"))
+                name = col;
+        ASSERT_GE(name, 0);
+        EXPECT_EQ(grid.CellText(0, name), "张三");
+    }
+}
+
+TEST_F(BrowserStart, ADamagedDatabaseIsToldInTheWindowAndStartUpGoesOn) {
+    const std::string sqlite = dir + "/good.db";
+    MakeArchive(sqlite);
+    const std::string sqliteBytes = ReadAll(sqlite);
+    std::vector<std::pair<std::string, std::string>> damaged = {
+        {"truncated.db", sqliteBytes.substr(0, sqliteBytes.size() / 2)},
+        {"notes.mdb", "这不是数据库\r\n"},
+        {"jet-header.mdb", "Standard Jet DB but not really"},
+    };
+    const std::string jet = std::string(LUMETRA_SHARED_DIR) + "/fixtures/jet/exams.mdb";
+    if (std::filesystem::exists(jet)) {
+        const std::string jetBytes = ReadAll(jet);
+        damaged.push_back({"truncated.mdb", jetBytes.substr(0, 3 * 4096 + 100)});
+    }
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        const std::string broken = dir + "/" + name;
+        WriteAll(broken, bytes);
+        TIniFile(IniPath()).WriteString("db", "dbfile", broken);
+        reporter->Boxes.clear();
+        Start();
+        // Nothing stands before the main window.
+        EXPECT_TRUE(reporter->Boxes.empty());
+        Application()->ProcessMessages();
+        ASSERT_EQ(reporter->Boxes.size(), 1u);
+        const TMessageBoxRequest& box = reporter->Boxes[0];
+        EXPECT_FALSE(box.IsErrorBox);
+        EXPECT_EQ(box.Owner, form);
+        EXPECT_EQ(box.Caption, "错误");
+        EXPECT_EQ(box.Text.rfind("无法打开检查数据库文件:\n" + broken + "\n", 0), 0u) << box.Text;
+        EXPECT_NE(box.Text.find("\"...\""), std::string::npos);
+        EXPECT_FALSE(DM->Mconnect->Connected());
+        EXPECT_EQ(form->Edt_CDPath->Text(), broken);
+    }
     EXPECT_EQ(form->sq_jcdatemax->Date(), std::floor(Date()));
 
     // The query button then drops the designed columns and runs nothing.

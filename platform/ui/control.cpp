@@ -369,6 +369,21 @@ bool isMouseEvent(QEvent::Type type) {
            type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
 }
 
+// A press activates its window before the control hears it, as the class library's platform
+// does. Here the window manager's activation comes later (after a modal dialog, or never without
+// one), and a control that takes the focus on its press and acts only once it has it (a button)
+// would let the press go by.
+void activateOnPress(QWidget* w) {
+    QWidget* top = w->window();
+    if (!top || top->isActiveWindow() || !top->isVisible()) return;
+    if (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip ||
+        top->testAttribute(Qt::WA_ShowWithoutActivating) ||
+        (top->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+        return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top) return;
+    QApplication::setActiveWindow(top);
+}
+
 // A mouse event that reached another control while one holds the capture goes to the holder,
 // in its coordinates; the widget under the pointer never sees it.
 void routeToCapture(TControl* holder, QMouseEvent* me) {
@@ -459,6 +474,7 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = local(me->position());
+        activateOnPress(w);
         if (me->button() == Qt::LeftButton) c->Internals().leftPressed = true;
         const std::weak_ptr<int> life = LifeOf(c);
         SafeCall([&] {
