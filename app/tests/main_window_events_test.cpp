@@ -234,4 +234,17 @@ TEST_F(MainWindowEvents, AFolderFieldWritesTheSettingsOncePerChange) {
     EXPECT_EQ(writes.Count(), 2);
 }
 
+TEST_F(MainWindowEvents, TheDatabaseFieldTakesNoTyping) {
+    StartShown();
+    const std::string shown = form->Edt_CDPath->Text();
+    const std::string ini = ReadAll(IniPath());
+    FocusControl(*form->Edt_CDPath);
+    TypeText(*form->Edt_CDPath, u"/somewhere/else.mdb");
+    PressKey(*form->Edt_CDPath, VK_BACK);
+    FocusControl(*form->edt_name);
+    EXPECT_EQ(form->Edt_CDPath->Text(), shown);
+    EXPECT_EQ(MainUnit().DbFile, shown);
+    EXPECT_EQ(ReadAll(IniPath()), ini);
+}
+
 } // namespace
