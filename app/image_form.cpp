@@ -15,6 +15,16 @@ Tfd_imageform::Tfd_imageform(TComponent* owner) : TForm(owner) {
     fd_image->SetParent(this);
     fd_image->SetStretch(true);
     OnResize = [this](TObject* sender) { FormResize(sender); };
+    // A look at a picture ends as it began, with one key or one click.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
+        if (key == VK_ESCAPE) {
+            key = 0;
+            Hide();
+        }
+    };
+    OnClick = [this](TObject*) { Hide(); };
+    fd_image->OnClick = [this](TObject*) { Hide(); };
     SetBounds(Left(), Top(), 502, 407);
     FormResize(this);
 }

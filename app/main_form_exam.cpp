@@ -126,7 +126,10 @@ void TMainForm::Play_buttonClick(TObject*) {
     const int index = FilmLIst->ItemIndex();
     if (index < 0) return;
     const std::string file = FilmLIst->Directory() + "/" + FilmLIst->Items().Strings(index);
-    if (FileExists(file)) OpenLink(file);
+    if (!FileExists(file)) return;
+    // The desktop's failure would otherwise only reach stderr: the button would seem dead.
+    if (!OpenLink(file))
+        MessageBox(this, "系统中没有可以播放此文件的程序:\n" + file, "提示", MB_ICONWARNING);
 }
 
 void TMainForm::Check_View_ReportClick(TObject*) {

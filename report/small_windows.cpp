@@ -274,7 +274,16 @@ bool OpenWithDesktop(const std::string& target) {
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) !=
         0)
         return false;
-    // The handler may stay in the foreground: reap it without waiting here.
+    // xdg-open that finds no program for the file says so on stderr and exits at once; a
+    // handler it found may stay in the foreground. Wait briefly for the first, then reap the
+    // second without waiting here.
+    for (int waited = 0; waited < 1500; waited += 10) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0) return true;
+        ::usleep(10000);
+    }
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);

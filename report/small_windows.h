@@ -115,7 +115,7 @@ TpgwInheritPrompt SetInheritPrompt(TpgwInheritPrompt prompt);
 TpgwInheritChoice AskInheritConflict();
 
 // Hands target (a file or an address) to the desktop's handler for it (xdg-open) without
-// waiting for the handler; false when there is no handler to start.
+// waiting for the handler; false when there is no launcher, or it finds no program for target.
 bool OpenWithDesktop(const std::string& target);
 
 // Help. The compiled help file has no viewer of its own here: the desktop's handler for the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 
 namespace {
 
@@ -101,6 +103,43 @@ TEST_F(ExamOpen, DetailsThumbnailsAndVideos) {
     form->FilmLIst->SetItemIndex(0);
     form->Play_buttonClick(nullptr);
     EXPECT_EQ(opened, std::vector<std::string>{images + "/0001/scan.avi"});
+    EXPECT_TRUE(reporter->Boxes.empty());
+}
+
+TEST_F(ExamOpen, PlayWithNoProgramForTheVideoSaysSo) {
+    Start();
+    OpenExam();
+    TScopedLinkOpener opener([](const std::string&) { return false; });
+    form->FilmLIst->SetItemIndex(0);
+    form->Play_buttonClick(nullptr);
+    ASSERT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_EQ(reporter->Boxes[0].Owner, form);
+    EXPECT_EQ(reporter->Boxes[0].Text,
+              "系统中没有可以播放此文件的程序:\n" + images + "/0001/scan.avi");
+}
+
+// The enlarged picture goes as a user expects: Escape, or a click on it or around it.
+TEST_F(ExamOpen, TheZoomWindowClosesWithEscapeOrAClick) {
+    Start();
+    OpenExam();
+    Tfd_imageform& zoom = form->ImageForm();
+    const std::vector<std::function<void()>> closers = {
+        [&] { PressKey(zoom, VK_ESCAPE); },
+        [&] { PressKey(*zoom.fd_image->Parent(), VK_ESCAPE); },
+        [&] { MouseClick(*zoom.fd_image, 20, 20); },
+        [&] { MouseClick(zoom, 2, 2); },
+    };
+    for (std::size_t i = 0; i < closers.size(); ++i) {
+        SCOPED_TRACE(i);
+        form->ThumbnailDblClick(form->Thumbnails()[i % 2]);
+        Application()->ProcessMessages();
+        ASSERT_TRUE(zoom.Visible());
+        closers[i]();
+        Application()->ProcessMessages();
+        EXPECT_FALSE(zoom.Visible());
+    }
+    // Closing only hides: the picture stays for the next look.
+    EXPECT_NE(zoom.fd_image->Picture().Graphic(), nullptr);
 }
 
 TEST_F(ExamOpen, AMissingImageRootIsAskedForOncePerExam) {
