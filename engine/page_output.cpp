@@ -873,6 +873,14 @@ bool TpgwPreviewPages::Export(TpgwCustomExportFilter* filter) {
         std::vector<int> pages;
         for (int i = 0; i < GetCount(); ++i)
             if (selection.Contains(i)) pages.push_back(i);
+        // A file with no page opens in no reader: say so instead of writing one. The dialogs
+        // still came first, where the user may have chosen the range.
+        if (pages.empty()) {
+            report->Errors().Clear();
+            report->Errors().Add(GetResources().GetText("clNothingToExport"));
+            report->ReportErrors();
+            return false;
+        }
         PageExport source(*this, *filter);
         // The options were asked above, where the page range they may change was still open.
         struct DialogBack {

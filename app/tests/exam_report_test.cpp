@@ -155,6 +155,12 @@ TEST_F(ExamReport, TheTemplateAndTheExamFolderDecideThePictures) {
     EXPECT_TRUE(MainUnit().RichWysiwyg);
 }
 
+void PressOkInOptions() {
+    Application()->QueueCall([] {
+        if (auto* dialog = dynamic_cast<TpgwExportDialog*>(ModalForm())) dialog->OkB->Click();
+    });
+}
+
 TEST_F(ExamReport, AMissingTemplateGivesAnEmptyReportAndKeepsTheExamName) {
     Start();
     Open(1);
@@ -163,6 +169,24 @@ TEST_F(ExamReport, AMissingTemplateGivesAnEmptyReportAndKeepsTheExamName) {
     EXPECT_EQ(PageCount(), 0);
     EXPECT_TRUE(reporter->Boxes.empty());
     EXPECT_NE(MainUnit().ExportBaseName.find("李娜"), std::string::npos);
+
+    // Its export says there is nothing to export and leaves no file that no reader opens.
+    for (TWdItem* item : {form->WdItem1, form->WdItem2, form->WdItem11, form->WdItem12,
+                          form->WdItem13, form->WdItem14}) {
+        SCOPED_TRACE(item->Caption());
+        const std::string out = dir + "/empty-export/report";
+        std::filesystem::create_directories(dir + "/empty-export");
+        TRecordingReporter::DialogAnswer save;
+        save.Confirmed = true;
+        save.FileName = out;
+        reporter->QueueDialogAnswer(save);
+        reporter->Boxes.clear();
+        PressOkInOptions();
+        item->Click();
+        ASSERT_EQ(reporter->Boxes.size(), 1u);
+        EXPECT_NE(reporter->Boxes[0].Text.find("报表中没有可以导出的页"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::is_empty(dir + "/empty-export"));
+    }
 }
 
 TEST_F(ExamReport, AnUnreadablePictureIsListedAndTheRestStillShows) {
@@ -249,12 +273,6 @@ TEST_F(ExamReport, PrintGoesToTheDefaultPrinterWithoutADialog) {
 }
 
 // Answers the export's options dialog with OK once its modal loop runs.
-void PressOkInOptions() {
-    Application()->QueueCall([] {
-        if (auto* dialog = dynamic_cast<TpgwExportDialog*>(ModalForm())) dialog->OkB->Click();
-    });
-}
-
 TEST_F(ExamReport, ExportsOfferTheExamsCleanedName) {
     FormatSettings().DateSeparator = '/';
     FormatSettings().ShortDateFormat = "yyyy/m/d";

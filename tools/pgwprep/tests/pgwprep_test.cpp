@@ -176,6 +176,25 @@ TEST(PgwprepHtml, ATallPictureIsWrittenAndAFailedWriteIsAFailure) {
     EXPECT_EQ(TempDir::ReadAll(blocked), "a file where the folder would be");
 }
 
+// A template that gives no page is nothing to export: every format says so and fails, and no
+// file is left that no reader opens (a PDF of no page, an empty picture list).
+TEST(PgwprepNoPages, NothingToExportIsAFailureAndWritesNothing) {
+    const TempDir dir;
+    const std::string tpl = dir / "no-pages.pg3";
+    TempDir::WriteAll(tpl, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                           "<TpgwReport Version=\"4.8.5\"><TpgwDataPage Name=\"Data\"/>"
+                           "</TpgwReport>\n");
+    for (const char* format : {"pdf", "bmp", "jpeg", "tiff", "gif", "html", "rtf", "csv", "ods"}) {
+        SCOPED_TRACE(format);
+        const std::string out = dir / (std::string("out.") + format);
+        const PgwprepRun r = RunPgwprep({tpl, "--export", format, out});
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_NE(r.Err.find("报表中没有可以导出的页"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_EQ(dir.EntryCount(), 1u) << "only the template";
+}
+
 // A run that fails while the engine prepares leaves the report of an earlier run alone.
 TEST_F(PgwprepSales, KeepAnEarlierReport) {
     TempDir::WriteAll(out, "an earlier report");
