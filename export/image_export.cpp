@@ -60,16 +60,18 @@ TpgwIMGExportDialog::TpgwIMGExportDialog(TComponent* owner)
     GroupBox1 = GroupQuality;
     // The image filters have nothing to open afterwards.
     OpenCB->SetVisible(false);
-    Mono = PlaceControl<TCheckBox>(GroupBox1, this, 12, 20, 140, 17);
+    // Two columns inside the group: the boxes on the left, the numbers against its right edge.
+    const int editLeft = GroupBox1->Width() - 12 - 46;
+    Mono = PlaceControl<TCheckBox>(GroupBox1, this, 12, 20, 124, 17);
     Mono->SetCaption(res("8606"));
-    CropPage = PlaceControl<TCheckBox>(GroupBox1, this, 12, 44, 160, 17);
+    CropPage = PlaceControl<TCheckBox>(GroupBox1, this, 12, 44, 124, 17);
     CropPage->SetCaption(res("8605"));
-    SeparateCB = PlaceControl<TCheckBox>(GroupBox1, this, 12, 68, 140, 17);
+    SeparateCB = PlaceControl<TCheckBox>(GroupBox1, this, 12, 68, 124, 17);
     SeparateCB->SetCaption(res("8604"));
-    Label2 = PlaceLabel(GroupBox1, this, 180, 22, res("8602"));
-    Quality = PlaceControl<TEdit>(GroupBox1, this, 280, 18, 50, 21);
-    Label1 = PlaceLabel(GroupBox1, this, 180, 50, res("8603"));
-    Resolution = PlaceControl<TEdit>(GroupBox1, this, 280, 46, 50, 21);
+    Label2 = PlaceLabel(GroupBox1, this, 140, 22, res("8602"));
+    Quality = PlaceControl<TEdit>(GroupBox1, this, editLeft, 18, 46, 21);
+    Label1 = PlaceLabel(GroupBox1, this, 140, 50, res("8603"));
+    Resolution = PlaceControl<TEdit>(GroupBox1, this, editLeft, 46, 46, 21);
 }
 
 // ---- the common base ---------------------------------------------------------------------------

@@ -75,11 +75,11 @@ TpgwNewItemForm::TpgwNewItemForm(TComponent* owner)
     TemplateTab->SetPageControl(Pages);
     TemplateTab->SetCaption(text(5302));
 
-    ItemsLV = place<TListView>(ItemsTab, 4, 4, 396, 220);
+    ItemsLV = place<TListView>(ItemsTab, 4, 4, 396, 212);
     ItemsLV->SetName("ItemsLV");
-    TemplateLV = place<TListView>(TemplateTab, 4, 4, 396, 196);
+    TemplateLV = place<TListView>(TemplateTab, 4, 4, 396, 190);
     TemplateLV->SetName("TemplateLV");
-    InheritCB = place<TCheckBox>(TemplateTab, 4, 204, 300, 17, text(5303));
+    InheritCB = place<TCheckBox>(TemplateTab, 4, 197, 300, 17, text(5303));
     InheritCB->SetName("InheritCB");
     for (TListView* lv : {ItemsLV, TemplateLV}) {
         lv->SetViewStyle(vsIcon);

@@ -1,5 +1,6 @@
 #include "designer/editors/report_editor.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -33,8 +34,10 @@ namespace {
 
 using namespace dialog_build;
 
+// As wide as the parent leaves it, at most 200.
 TCheckBox* check(TWinControl* parent, int left, int top, int id) {
-    auto* c = place<TCheckBox>(parent, left, top, 200, 17);
+    const int room = parent->ClientWidth() - left - 4;
+    auto* c = place<TCheckBox>(parent, left, top, std::min(200, room), 17);
     c->SetCaption(text(id));
     return c;
 }

@@ -1,5 +1,6 @@
 // Every dialog the programs open shows its texts whole: each label, check box, radio button and
-// button is measured against its caption in its own font, inside what its parent shows of it.
+// button is measured against its caption in its own font, inside what its parent shows of it;
+// and no control of any kind reaches past its parent.
 
 #include <gtest/gtest.h>
 
@@ -176,8 +177,30 @@ void CheckItemCaptions(const TListView& view, std::vector<std::string>& misses) 
     }
 }
 
+// A control its parent cuts off, text or not (an edit past a group's edge is as lost). Pages
+// of a page control take their size when chosen, and what a scrolling box holds may be larger
+// than it.
+void CheckInsideParent(const TControl& c, std::vector<std::string>& misses) {
+    if (dynamic_cast<const TTabSheet*>(&c)) return;
+    for (const TWinControl* p = c.Parent(); p; p = p->Parent()) {
+        if (const auto* sheet = dynamic_cast<const TTabSheet*>(p); sheet && !sheet->Visible())
+            return;
+        if (dynamic_cast<const TScrollingWinControl*>(p) && !dynamic_cast<const TForm*>(p))
+            return;
+    }
+    const TRect shown = ShownPart(c);
+    if (shown.Left <= 0 && shown.Top <= 0 && shown.Right >= c.Width() &&
+        shown.Bottom >= c.Height())
+        return;
+    std::ostringstream out;
+    out << ControlName(c) << ": " << c.Width() << "x" << c.Height() << " at " << c.Left() << ","
+        << c.Top() << " is cut off by its parent";
+    misses.push_back(out.str());
+}
+
 void CheckTexts(const TControl& c, std::vector<std::string>& misses) {
     CheckControlText(c, misses);
+    if (c.Parent() && !dynamic_cast<const TForm*>(&c)) CheckInsideParent(c, misses);
     if (const auto* view = dynamic_cast<const TListView*>(&c)) CheckItemCaptions(*view, misses);
     const auto* parent = dynamic_cast<const TWinControl*>(&c);
     if (!parent) return;
