@@ -18,7 +18,9 @@
 #include "controls/lx_button.h"
 #include "controls/lx_check_box.h"
 #include "controls/lx_db_grid.h"
+#include "controls/lx_dtp.h"
 #include "controls/lx_page_control.h"
+#include "controls/lx_splitter.h"
 #include "export/export_filter.h"
 #include "platform/core/files.h"
 #include "platform/core/safe_file.h"
@@ -66,6 +68,11 @@ public:
     }
     bool ExecuteDialog(TDialogRequest& request) override {
         log_ << "dialog\t" << request.FileName << "\n";
+        // The database chooser picks the archive the run names.
+        if (request.Kind == TDialogKind::OpenFile) {
+            request.FileName = env("LUMETRA_TEST_DATABASE");
+            return !request.FileName.empty();
+        }
         if (request.Kind != TDialogKind::SaveFile || CancelSave) return false;
         request.FileName = folder_ + "/" + request.FileName +
                            (request.DefaultExt.empty() ? "" : "." + request.DefaultExt);
@@ -167,12 +174,16 @@ const TWdItemViewer* shownViewer(TWdView* view, TWdCustomItem* item) {
 // The stages in the order the script's pointer goes through them: "报告", 查询(&S), the exam's row
 // (double-click), 导出, PDF. Each place is written to the places file ("name X Y" a line) once
 // what it names can be pressed; the form's own handlers are wrapped only to see that they ran.
+// The settings run instead gives the splitter's bar and, once it is dragged open, the settings
+// area's fields, the date fields, 查询(&S) and 退出(&Q): the script chooses the database, sets
+// the dates, queries once, types a folder and leaves.
 class PointerRun : public std::enable_shared_from_this<PointerRun> {
 public:
     PointerRun(TMainForm* form, std::string places, std::string dump, std::string shot,
-               std::string exam, std::string out)
+               std::string exam, std::string out, bool settings)
         : form_(form), placesFile_(std::move(places)), dumpFile_(std::move(dump)),
-          shotFile_(std::move(shot)), exam_(std::move(exam)), out_(std::move(out)) {}
+          shotFile_(std::move(shot)), exam_(std::move(exam)), out_(std::move(out)),
+          settings_(settings) {}
     ~PointerRun() {
         // The reporter writes to this run's log.
         if (installed_) SetMessageReporter(std::move(previous_));
@@ -186,6 +197,10 @@ public:
         // The form's handlers hold the run; the timers only look for it.
         std::shared_ptr<PointerRun> self = shared_from_this();
         std::weak_ptr<PointerRun> weak = self;
+        if (settings_) {
+            StartSettings();
+            return;
+        }
         wrap(form_->Butt_Select->OnClick, [self, weak] {
             Application()->QueueCallAfter(200, [weak] {
                 if (auto run = weak.lock()) run->Queried();
@@ -229,6 +244,58 @@ private:
         Application()->QueueCallAfter(kPollMs, [weak, step] {
             if (auto run = weak.lock(); run && !run->finished_) ((*run).*step)();
         });
+    }
+
+    void StartSettings() {
+        std::shared_ptr<PointerRun> self = shared_from_this();
+        std::weak_ptr<PointerRun> weak = self;
+        wrap(form_->Butt_Select->OnClick, [self, weak] {
+            ++self->queries_;
+            Application()->QueueCallAfter(200, [weak] {
+                if (auto run = weak.lock()) run->Listed();
+            });
+        });
+        // The exit button ends the run; what it leaves in the settings file the script reads.
+        TNotifyEvent exitClick = std::move(form_->suiButton2->OnClick);
+        form_->suiButton2->OnClick = [self, exitClick](TObject* sender) {
+            self->log_ << "exit\t" << self->queries_ << std::endl;
+            self->finished_ = true;
+            SetMessageReporter(std::move(self->previous_));
+            self->installed_ = false;
+            if (exitClick) exitClick(sender);
+        };
+        // Near the bar's top: its middle holds the hot spot that folds the pane away.
+        TLxSplitter* splitter = form_->LxSplitter1;
+        Place("splitter", splitter->ClientToScreen({splitter->Position() + 3, 40}));
+        Poll(&PointerRun::WatchSplitter);
+        Application()->QueueCallAfter(kTimeoutMs, [weak] {
+            if (auto run = weak.lock()) run->Finish("timed out");
+        });
+    }
+
+    // Once the settings area shows: where its fields and the filter panel's are.
+    void WatchSplitter() {
+        if (form_->LxSplitter1->Position() < form_->SpeedButton1->Left() + 60) {
+            Poll(&PointerRun::WatchSplitter);
+            return;
+        }
+        Place("chooser", centreOf(form_->SpeedButton1));
+        Place("imagepath", centreOf(form_->Edt_ImagePath));
+        // The date's text, left of the drop-down button.
+        for (auto [name, picker] : {std::pair{"datemin", form_->sq_jcdatemin},
+                                    std::pair{"datemax", form_->sq_jcdatemax}})
+            Place(name, picker->ClientToScreen({12, picker->Height() / 2}));
+        Place("query", centreOf(form_->Butt_Select));
+        Place("exit", centreOf(form_->suiButton2));
+    }
+
+    // The list after a query of the settings run, written with the database it came from.
+    void Listed() {
+        if (finished_) return;
+        log_ << "listed\t" << queries_ << "\t" << form_->DBGridX->RowCount() << "\t"
+             << MainUnit().DbFile << std::endl;
+        WriteFileAtomically(dumpFile_, GridText(form_->DBGridX));
+        if (!shotFile_.empty()) SaveImageAsPng(form_->GrabImage(), shotFile_);
     }
 
     // The list after the query: written, pictured, and the exam's row placed.
@@ -315,6 +382,8 @@ private:
     std::string places_;
     std::ofstream log_;
     std::unique_ptr<TMessageReporter> previous_;
+    bool settings_ = false;
+    int queries_ = 0;
     bool installed_ = false;
     bool queried_ = false;
     bool finished_ = false;
@@ -330,7 +399,8 @@ void InstallTestHook(TMainForm* form) {
     const std::string out = env("LUMETRA_TEST_OUT");
     const std::string places = env("LUMETRA_TEST_POINTER");
     if (!places.empty()) {
-        auto run = std::make_shared<PointerRun>(form, places, dumpFile, shotFile, exam, out);
+        auto run = std::make_shared<PointerRun>(form, places, dumpFile, shotFile, exam, out,
+                                                env("LUMETRA_TEST_SCENARIO") == "settings");
         // Places are taken once the window stands where it is shown.
         Application()->QueueCallAfter(300, [run] { run->Start(); });
         return;

@@ -24,6 +24,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$out"
 cp "$lumetra" "$work/bin/lumetra"
 "$make_demo" "$work/demo" "$work/bin" >/dev/null || { echo "make-demo failed"; exit 1; }
+# 张伟's findings run to 120 lines: his report takes several pages, none of them empty.
+long_findings=$(for i in $(seq 120); do printf '第%d行所见：肝脏形态大小正常，包膜光滑，实质回声均匀。\n' "$i"; done)
+sqlite3 "$work/demo/exams.db" \
+  "update patient set jinchasuojian = '肝脏形态大小正常' || char(10) || '$long_findings' where name = '张伟'" ||
+  { echo "could not lengthen the findings"; exit 1; }
 
 rm -rf "$out/grid.txt" "$out/main-window.png" "$out/e2e.log" "$out/report.txt" "$out/report.png" \
   "$out/print.pdf" "$out/exports"
@@ -83,6 +88,8 @@ if ! awk -v a="$(dark "$out/report.png")" -v b="$(dark "$out/main-window.png")" 
   bad "the report's pictures do not show on the screen"
 fi
 
+[ "${pages:-0}" -ge 2 ] || bad "120 lines of findings fit on $pages page"
+
 # The printout: a PDF with the preview's page count and the report's texts.
 if [ -s "$out/print.pdf" ]; then
   printed=$(pdfinfo "$out/print.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
@@ -106,6 +113,18 @@ done
 if [ -s "$name.pdf" ]; then
   qpdf --check "$name.pdf" >/dev/null 2>&1 || bad "qpdf rejects the PDF export"
   [ "$(pdffonts "$name.pdf" 2>/dev/null | tail -n +3 | wc -l)" -ge 1 ] || bad "the PDF export lists no fonts"
+  # Every page holds more than what stands on every page (the footer, "第 N 页 共 M 页").
+  exported=$(pdfinfo "$name.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+  for p in $(seq "${exported:-0}"); do
+    pdftotext -f "$p" -l "$p" "$name.pdf" - 2>/dev/null | grep -v '^[[:space:]]*$' |
+      sed 's/第 *[0-9]* *页 *共 *[0-9]* *页/PAGE-NUMBER/' | sort -u > "$work/page-$p.txt"
+  done
+  cat "$work"/page-*.txt | sort | uniq -c | awk -v n="${exported:-0}" '$1 == n { $1 = ""; print substr($0, 2) }' \
+    > "$work/every-page.txt"
+  for p in $(seq "${exported:-0}"); do
+    body=$(grep -cvxF -f "$work/every-page.txt" "$work/page-$p.txt")
+    [ "$body" -ge 1 ] || bad "page $p of $exported of the long report holds nothing but its footer"
+  done
 fi
 if [ -s "$name.1.tif" ]; then
   tiffinfo "$name.1.tif" >/dev/null 2>&1 || bad "tiffinfo rejects the TIFF export"
@@ -203,5 +222,97 @@ else
   grep -qF 张伟 "$ptr/export.txt" 2>/dev/null || bad "the pointer's PDF lacks the name"
 fi
 
-[ "$fail" -eq 0 ] && echo "exam list, report, printout, exports and the pointer's PDF in $out"
+
+# ---- the settings run: a new user points the program at the department's Jet archive with
+# "...", sets the report dates by typing, queries once, types an image folder that does not exist
+# yet and leaves with 退出(&Q).
+jet="$(cd "$(dirname "$0")/../.." && pwd)/../shared/fixtures/jet/exams.mdb"
+set_run="$out/settings"
+rm -rf "$set_run"
+mkdir -p "$set_run" "$work/bin3"
+if [ ! -f "$jet" ]; then
+  echo "the Jet fixture is absent ($jet): settings run skipped"
+else
+  cp "$lumetra" "$work/bin3/lumetra"
+  # The database named at start is missing, as on a machine the program was just copied to.
+  printf '[db]\r\ndbfile=%s\r\n' "$work/no-such-archive.mdb" > "$work/bin3/lumetra.ini"
+  typed="$work/new-images/2010"
+  cat > "$work/settings.sh" <<'INNER'
+set -u
+lumetra="$1"; places="$2"; typed="$3"; listed="$4"
+"$lumetra" &
+pid=$!
+place() {
+  local line
+  for _ in $(seq 300); do
+    line=$(grep "^$1 " "$places" 2>/dev/null) && { echo "${line#"$1" }"; return 0; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "the hook wrote no place for $1" >&2
+  return 1
+}
+press() {
+  local at
+  at=$(place "$1") || return 1
+  # shellcheck disable=SC2086 # "X Y"
+  xdotool mousemove $at
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+}
+# typeinto NAME TEXT: clicks into a field, replaces its text by typing, one key at a time.
+typeinto() {
+  press "$1" || return 1
+  xdotool key ctrl+a
+  xdotool type --delay 60 "$2"
+  xdotool key Tab
+  sleep 0.3
+}
+drag_splitter() {
+  local at x y
+  at=$(place splitter) || return 1
+  read -r x y <<< "$at"
+  xdotool mousemove "$x" "$y" mousedown 1
+  for dx in 100 200 300 400; do
+    xdotool mousemove $((x + dx)) "$y"
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.3
+}
+ok=0
+drag_splitter && press chooser && typeinto datemin "2010-08-01" && typeinto datemax "2010-09-30" &&
+  press query && { for _ in $(seq 50); do [ -s "$listed" ] && break; sleep 0.1; done; true; } &&
+  typeinto imagepath "$typed" && press exit || ok=1
+[ "$ok" -eq 0 ] || kill "$pid" 2>/dev/null
+wait "$pid"
+exit "$ok"
+INNER
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+    LUMETRA_TEST_GRID_DUMP="$set_run/grid.txt" LUMETRA_TEST_SCREENSHOT="$set_run/main-window.png" \
+    LUMETRA_TEST_OUT="$set_run" LUMETRA_TEST_POINTER="$set_run/places.txt" \
+    LUMETRA_TEST_SCENARIO=settings LUMETRA_TEST_DATABASE="$jet" \
+    timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/settings.sh" "$work/bin3/lumetra" \
+    "$set_run/places.txt" "$typed" "$set_run/grid.txt"
+  status=$?
+  slog="$set_run/e2e.log"
+  [ "$status" -eq 0 ] || bad "the settings run exited with status $status"
+  if [ -s "$slog" ]; then
+    if grep -q "^failed" "$slog"; then bad "the settings run failed: $(grep '^failed' "$slog")"; fi
+    if grep -q "^box" "$slog"; then bad "message boxes in the settings run: $(grep '^box' "$slog")"; fi
+    # One press of 查询 lists the archive's exams of the typed range.
+    first=$(awk -F'\t' '$1 == "listed" && $2 == 1 { print $3 }' "$slog")
+    [ "${first:-0}" -ge 100 ] || bad "the first query after choosing the Jet archive listed ${first:-no} exams"
+    grep -qx "$(printf 'exit\t1')" "$slog" || bad "the settings run did not query once and leave: $(grep '^exit' "$slog")"
+  else
+    bad "the settings run wrote no log"
+  fi
+  ini=$(iconv -f GBK -t UTF-8 "$work/bin3/lumetra.ini" 2>/dev/null)
+  grep -qxF "dbfile=$jet" <<< "${ini//$'\r'/}" || bad "the chosen archive is not in lumetra.ini"
+  grep -qxF "ImagePath=$typed" <<< "${ini//$'\r'/}" ||
+    bad "lumetra.ini holds $(grep ImagePath <<< "$ini") for the typed $typed"
+fi
+
+[ "$fail" -eq 0 ] && echo "exam list, report, printout, exports, the pointer's PDF and the settings in $out"
 exit "$fail"
