@@ -590,6 +590,8 @@ std::string TpgwPDFExport::infoString(const std::u16string& text, int object) co
 
 bool TpgwPDFExport::OpenOutput() {
     if (!TpgwFileExportFilter::OpenOutput()) return false;
+    // An export without its dialog (a tool's, a script's) names the document too.
+    if (title_.empty() && Report()) title_ = Utf8ToUtf16(Report()->ReportOptions()->Name());
     protected_ = !ownerPassword_.empty() || !userPassword_.empty();
     clearWork();
     position_ = TargetStream() ? TargetStream()->Position() : 0;

@@ -208,6 +208,14 @@ TEST_F(PdfExports, InformationViewerPreferencesAndIndependentRuns) {
     }
     filter->SetTitle(u"");
     EXPECT_FALSE(Has(Object(Export(), 5), "/DisplayDocTitle"));
+
+    // Without the dialog (a tool's export) the report's name still titles the document.
+    report->ReportOptions()->SetName("超声检查报告");
+    filter->SetReport(report.get());
+    const std::string named = Export();
+    EXPECT_TRUE(Has(Object(named, 4), "/Title <" + TpgwPDFExport::UnicodeHex(u"超声检查报告") + ">"))
+        << Object(named, 4);
+    EXPECT_TRUE(Has(Object(named, 5), "/DisplayDocTitle true"));
 }
 
 TEST_F(PdfExports, AFontJoinsThePageResourcesFromThePageOfItsFirstUse) {
