@@ -1,0 +1,585 @@
+#!/usr/bin/env python3
+"""List reports exported through every document format and opened the way a Linux user opens
+them: LibreOffice converts the RTF, ODT, ODS and XML spreadsheet to PDF, the HTML is read as a
+browser shows its text, and each is compared with our own PDF.
+
+The reports are a family: the exam list over the Jet fixture, and generated lists over a SQLite
+file (paper A4, B5 and a wide landscape custom size; 宋体, 黑体 and Arial at 9 to 14 pt, bold
+and regular; a 性别 column and a fee column as narrow as their texts allow; totals of 1 to 9
+digits, some in cells spanning columns; a picture on the first and on the last page; 1 to 15
+pages; a group per doctor with 小计 and 总计), two of them also over the Jet fixture's rows.
+
+Checks, per case and format:
+  pdf       our own PDF adds up (each 小计 its group's fees, the 总计 the 小计s) and shows every
+            caption and total whole: it is the truth the readers are held to;
+  pages     RTF and ODT paginate like our PDF;
+  whole     every caption and number that stands whole in our PDF stands whole in the reader's
+            text, and no cell shows ### (RTF, ODT, ODS, XML, HTML);
+  sizes     the captions keep their font size (±15 %; for the XML spreadsheet as its styles
+            give it, since Calc's reader of that format drops the size);
+  csv       every fee is in the CSV.
+
+  export_readers.py PGWPREP OUT_DIR [--jet FILE] [--cases sample|all|NAME,...] [--pages RANGE]
+
+Prints each failing check as "FAIL case format check: expected ... vs got ...", then a pass
+table (format x case). Exit 0 when all pass, 1 on a failure, 77 (skipped) without soffice,
+pdftotext, pdftohtml or pdfinfo.
+"""
+
+import argparse
+import csv
+import html
+import io
+import os
+import random
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+EXAM_LIST = os.path.join(HERE, "testdata", "exam-list.pg3")
+OFFICE = ["rtf", "odt", "ods", "xml"]
+FORMATS = OFFICE + ["html", "csv"]
+
+MONEY = re.compile(r"(?<![\d.,])\d+\.\d\d(?![\d])")
+
+
+# ---- the family ---------------------------------------------------------------------------------
+
+MARGINS = [(10, 10, 10, 10), (15, 10, 20, 15), (5, 5, 5, 5), (20, 20, 12, 8), (25, 15, 25, 25)]
+
+PAPERS = {  # name: width, height (mm), landscape
+    "a4": (210, 297, False),
+    "b5": (176, 250, False),
+    "wide": (257, 182, True),
+}
+
+
+class Case:
+    def __init__(self, name, paper="a4", face="黑体", size=12, bold=True, pages=3, digits=5,
+                 span=False, seed=1, rows=None, margins=(10, 10, 10, 10)):
+        self.margins = margins  # left, right, top, bottom (mm)
+        self.rows = rows  # Jet fixture rows: the generated list over the fixture
+        self.name, self.paper, self.face, self.size = name, paper, face, size
+        self.bold, self.pages, self.digits, self.span, self.seed = bold, pages, digits, span, seed
+        self.jet = False
+        self.page_range = ""
+
+    def describe(self):
+        if self.jet:
+            return "exam list, Jet fixture"
+        return (f"{self.paper} {self.face} {self.size}pt {'bold' if self.bold else 'regular'} "
+                f"~{self.pages}p {self.digits}-digit total{' spanning' if self.span else ''}")
+
+
+def family():
+    """Every case; the faces, sizes, papers, page counts and total lengths vary together so that
+    each value meets several of the others."""
+    jet = Case("jet")
+    jet.jet = True
+    faces = ["宋体", "黑体", "Arial"]
+    papers = ["a4", "b5", "wide"]
+    cases = [jet]
+    pages = [1, 2, 3, 5, 9, 15, 4, 7, 12]
+    for i in range(18):
+        paper = papers[i % 3]
+        face = faces[(i // 3) % 3]
+        size = 9 + (i * 5) % 6
+        margins = MARGINS[i % len(MARGINS)]
+        # B5 at the largest sizes leaves the findings too narrow for their caption with wide
+        # margins: our own PDF would cut it.
+        if paper == "b5" and size >= 13:
+            margins = (10, 10, 10, 10)
+        cases.append(Case(f"{paper}-{'song' if face == '宋体' else 'hei' if face == '黑体' else 'arial'}"
+                          f"{size}{'b' if i % 2 == 0 else ''}-p{pages[i % len(pages)]}-d{1 + i % 9}",
+                          paper=paper, face=face, size=size, bold=i % 2 == 0,
+                          pages=pages[i % len(pages)], digits=1 + i % 9, span=i % 3 != 1,
+                          seed=i + 1, margins=margins))
+    # The two lists of the issue: 9 pages on A4, 15 on the wide paper, bold 黑体 captions.
+    cases.append(Case("a4-hei10b-p9-d5", "a4", "黑体", 10, True, 9, 5, True, 40))
+    cases.append(Case("wide-hei10b-p15-d5", "wide", "黑体", 10, True, 15, 5, True, 41))
+    # The issue's lists over the Jet fixture.
+    cases.append(Case("jet-a4-hei10b", "a4", "黑体", 10, True, 9, 5, True, 42, rows=380))
+    cases.append(Case("jet-wide-hei10b", "wide", "黑体", 10, True, 15, 5, True, 43, rows=380))
+    return cases
+
+
+# The sample CI runs in about a minute: the fixture, every paper and face, one to seven pages,
+# short and long totals, a spanning one.
+SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8"]
+
+
+def px(pt):
+    return round(pt * 96 / 72)
+
+
+def text_width(text, pt):
+    """A generous estimate of the drawn width in report units (pixels at 96 dpi): the faces
+    the layout measures with draw CJK characters an em wide and digits at most 0.6 em."""
+    em = pt * 96 / 72
+    return sum(em if ord(ch) > 0x2e80 else 0.6 * em for ch in text)
+
+
+def q(value):
+    return html.escape(str(value), quote=True)
+
+
+def pictures():
+    """The two pictures of the exam list's title, as their property data."""
+    doc = open(EXAM_LIST, encoding="utf-8").read()
+    found = {}
+    for name in ("Logo", "ProbePicture"):
+        m = re.search(r'<TpgwPictureView Name="' + name + r'"[^>]*PropData="([0-9A-F]+)"', doc)
+        found[name] = m.group(1) if m else ""
+    return found
+
+
+def memo(name, left, top, width, height, face, pt, bold, text, align=None, extra=""):
+    charset = "1" if face == "Arial" else "134"
+    return (f'<TpgwMemoView Name="{name}" Left="{left:.2f}" Top="{top}" Width="{width:.2f}" '
+            f'Height="{height}" Font.Charset="{charset}" Font.Color="0" Font.Height="-{px(pt)}" '
+            f'Font.Name="{q(face)}"' + (' Font.Style="1"' if bold else "") +
+            ' ParentFont="False"' + (f' HAlign="{align}"' if align else "") + extra +
+            f' Text="{q(text)}"/>')
+
+
+MONEY_FORMAT = (' DisplayFormat.DecimalSeparator="." DisplayFormat.FormatStr="%2.2f"'
+                ' DisplayFormat.Kind="fkNumeric"')
+
+DOCTORS = ["王建国", "李秀英", "张伟", "刘洋", "陈静"]
+PARTS = ["肝胆脾胰", "双肾输尿管", "甲状腺", "乳腺", "子宫附件", "心脏"]
+FINDINGS = ["未见明显异常", "肝内回声均匀，胆囊壁光滑", "右肾见一强回声，后伴声影",
+            "甲状腺右叶见低回声结节，边界清，形态规则，内见点状血流信号，建议随访复查"]
+
+
+def make_case(case, folder):
+    """Writes the case's template and database; returns pgwprep's template and data arguments
+    and the captions."""
+    rnd = random.Random(case.seed)
+    width_mm, height_mm, landscape = PAPERS[case.paper]
+    ml, mr, mt, mb = case.margins
+    page_w = (width_mm - ml - mr) * 96 / 25.4
+    page_h = (height_mm - mt - mb) * 96 / 25.4
+    cap_pt, body_pt = case.size, max(9, case.size - 2)
+    sub_pt, total_pt = body_pt + 1, body_pt + 2
+    face, body_face = case.face, case.face
+    gap = 2 * 2 + 3  # the memo's gaps and a little room
+
+    # Rows and their fees: the total has case.digits digits before the point.
+    row_h = px(body_pt) + 5
+    per_page = max(4, int((page_h - 140) / row_h) - 4)
+    rows = max(3, per_page * case.pages - 6 * (case.pages > 1))
+    doctors = DOCTORS[:max(2, min(5, rows // 8 + 1))]
+    low, high = 10 ** (case.digits - 1), 10 ** case.digits - 1
+    target = rnd.uniform(low, high * 0.9 if case.digits > 1 else high)
+    weights = [rnd.uniform(0.5, 1.5) for _ in range(rows)]
+    cents = [max(1, int(target * 100 * w / sum(weights))) for w in weights]
+    records = []
+    for i in range(rows):
+        records.append((100001 + i, "患者" + str(i + 1), "男女"[i % 2], rnd.choice(PARTS),
+                        doctors[i * len(doctors) // rows],
+                        FINDINGS[3] if i % 11 == 5 else rnd.choice(FINDINGS[:3]), cents[i] / 100))
+    db = os.path.join(folder, "exams.db")
+    if os.path.exists(db):
+        os.remove(db)
+    with sqlite3.connect(db) as c:
+        c.execute("create table exams (csid INTEGER, name VARCHAR(20), sex VARCHAR(2), "
+                  "jianchapart VARCHAR(20), jianchadoc VARCHAR(20), jinchasuojian VARCHAR(200), "
+                  "money FLOAT)")
+        c.executemany("insert into exams values (?, ?, ?, ?, ?, ?, ?)", records)
+    total = sum(cents) / 100
+    widest_total = f"{total:.2f}"
+
+    # Columns: the narrow ones as wide as their caption and values need, the findings take
+    # what is left.
+    captions = ["超声号", "姓名", "性别", "检查部位", "检查医生", "检查所见", "费用"]
+    fields = ["csid", "name", "sex", "jianchapart", "jianchadoc", "jinchasuojian", "money"]
+    widths = [max(text_width("超声号", cap_pt), text_width("100001", body_pt)) + gap,
+              max(text_width("姓名", cap_pt), text_width("患者0000", body_pt)) + gap,
+              text_width("性别", cap_pt) + gap,
+              max(text_width("检查部位", cap_pt), text_width("双肾输尿管", body_pt)) + gap,
+              max(text_width("检查医生", cap_pt), text_width("王建国", body_pt)) + gap,
+              0,
+              max(text_width("费用", cap_pt), text_width(widest_total, total_pt)) + gap]
+    widths[5] = page_w - sum(widths) - 6 * 2
+    lefts = []
+    x = 0.0
+    for w in widths:
+        lefts.append(x)
+        x += w + 2
+    fee_left, fee_w = lefts[6], widths[6]
+
+    pics = pictures()
+    title_h = 60
+    bands = []
+    bands.append(
+        f'<TpgwReportTitle Name="ReportTitle1" Left="0" Top="18.9" Width="{page_w:.2f}" Height="{title_h}">'
+        f'<TpgwPictureView Name="Logo" Left="0" Top="4" Width="48" Height="48" Center="True" '
+        f'HightQuality="False" PropData="{pics["Logo"]}"/>' +
+        memo("TitleMemo", 60, 4, page_w - 120, 30, face, 18, True, "超声检查费用清单", "haCenter") +
+        memo("SubTitleMemo", 60, 36, page_w - 120, 18, body_face, body_pt, False,
+             "按检查医生分组，含小计与总计", "haCenter") + "</TpgwReportTitle>")
+    cap_h = px(cap_pt) + 8
+    header = [memo(f"Caption{i}", lefts[i], 2, widths[i], cap_h, face, cap_pt, case.bold,
+                   captions[i], "haRight" if i == 6 else None) for i in range(7)]
+    bands.append(f'<TpgwPageHeader Name="PageHeader1" Left="0" Top="102" Width="{page_w:.2f}" '
+                 f'Height="{cap_h + 4}">' + "".join(header) +
+                 f'<TpgwLineView Name="CaptionLine" Left="0" Top="{cap_h + 3}" Width="{page_w:.2f}" '
+                 f'Height="0"/></TpgwPageHeader>')
+    group_h = px(body_pt + 1) + 8
+    bands.append(
+        f'<TpgwGroupHeader Name="GroupHeader1" Left="0" Top="150" Width="{page_w:.2f}" '
+        f'Height="{group_h}" Condition="Exams.&#34;jianchadoc&#34;">' +
+        memo("GroupMemo", 0, 0, page_w, group_h, body_face, body_pt + 1, True,
+             '检查医生：[Exams."jianchadoc"]', None,
+             ' Color="14737632" VAlign="vaCenter"') + "</TpgwGroupHeader>")
+    cells = []
+    for i in range(7):
+        extra = ' StretchMode="smActualHeight"' if i == 5 else ""
+        if i == 6:
+            extra = MONEY_FORMAT
+        cells.append(memo(f"Field{i}", lefts[i], 0, widths[i], row_h, body_face, body_pt, False,
+                          f'[Exams."{fields[i]}"]', "haRight" if i == 6 else None, extra))
+    bands.append(f'<TpgwMasterData Name="MasterData1" Left="0" Top="195" Width="{page_w:.2f}" '
+                 f'Height="{row_h}" DataSetName="Exams" Stretched="True">' + "".join(cells) +
+                 "</TpgwMasterData>")
+    sub_h = px(sub_pt) + 8
+    bands.append(
+        f'<TpgwGroupFooter Name="GroupFooter1" Left="0" Top="235" Width="{page_w:.2f}" Height="{sub_h + 4}">'
+        f'<TpgwLineView Name="SubtotalLine" Left="0" Top="0" Width="{page_w:.2f}" Height="0"/>' +
+        memo("SubtotalCaption", lefts[5], 3, widths[5], sub_h, face, sub_pt, True, "小计", "haRight") +
+        memo("SubtotalMemo", fee_left, 3, fee_w, sub_h, body_face, sub_pt, True,
+             '[SUM(<Exams."money">,MasterData1)]', "haRight", MONEY_FORMAT) +
+        "</TpgwGroupFooter>")
+    tot_h = px(total_pt) + 8
+    # A spanning total reaches from within the findings column to the fee column's edge.
+    tot_left = fee_left - (widths[5] / 3 if case.span else 0)
+    tot_w = fee_left + fee_w - tot_left
+    pic_top = tot_h + 12
+    bands.append(
+        f'<TpgwReportSummary Name="ReportSummary1" Left="0" Top="280" Width="{page_w:.2f}" '
+        f'Height="{pic_top + 100}">'
+        f'<TpgwLineView Name="TotalLine" Left="0" Top="1" Width="{page_w:.2f}" Height="0"/>' +
+        memo("TotalCaption", lefts[5], 5, tot_left - lefts[5] - 4, tot_h, face, total_pt, True,
+             "总计", "haRight") +
+        memo("TotalMemo", tot_left, 5, tot_w, tot_h, body_face, total_pt, True,
+             '[SUM(<Exams."money">,MasterData1)]', "haRight", MONEY_FORMAT) +
+        f'<TpgwPictureView Name="ProbePicture" Left="{page_w - 128:.2f}" Top="{pic_top}" Width="128" '
+        f'Height="96" Center="False" HightQuality="False" Frame.Typ="15" '
+        f'PropData="{pics["ProbePicture"]}"/></TpgwReportSummary>')
+    foot_pt = 9
+    bands.append(
+        f'<TpgwPageFooter Name="PageFooter1" Left="0" Top="500" Width="{page_w:.2f}" Height="22">'
+        f'<TpgwLineView Name="FooterLine" Left="0" Top="0" Width="{page_w:.2f}" Height="0"/>' +
+        memo("FooterPageMemo", page_w - 300, 3, 300, 16, body_face, foot_pt, False,
+             "第 [Page#] 页，共 [TotalPages#] 页", "haRight") + "</TpgwPageFooter>")
+
+    paper_attrs = (('Orientation="poLandscape" ' if landscape else "") +
+                   f'PaperWidth="{width_mm}" PaperHeight="{height_mm}" '
+                   f'PaperSize="{9 if case.paper == "a4" else 256}" LeftMargin="{ml}" '
+                   f'RightMargin="{mr}" TopMargin="{mt}" BottomMargin="{mb}"')
+    # The data page's property data names the data set Exams, as in the exam list.
+    data_prop = re.search(r'<TpgwReport [^>]*PropData="([0-9A-F]+)"',
+                          open(EXAM_LIST, encoding="utf-8").read()).group(1)
+    template = os.path.join(folder, "list.pg3")
+    with open(template, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="utf-8"?>\n'
+                '<TpgwReport Version="4.8.5" DotMatrixReport="False" EngineOptions.DoublePass="True" '
+                'ReportOptions.Name="超声检查费用清单" ScriptLanguage="PascalScript" '
+                f'ScriptText.Text="begin&#13;&#10;&#13;&#10;end." PropData="{data_prop}">\n'
+                '<TpgwDataPage Name="Data"/>\n'
+                f'<TpgwReportPage Name="Page1" {paper_attrs}>\n' + "\n".join(bands) +
+                "\n</TpgwReportPage>\n</TpgwReport>\n")
+    connection = f"Provider=SQLite;Data Source={db}"
+    sql = "select * from exams order by jianchadoc, csid"
+    return template, connection, sql, captions
+
+
+# ---- reading what the readers show ---------------------------------------------------------------
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, errors="replace", **kw)
+
+
+def pdf_text(pdf):
+    return run(["pdftotext", "-layout", pdf, "-"]).stdout
+
+
+def pdf_pages(pdf):
+    m = re.search(r"^Pages:\s+(\d+)", run(["pdfinfo", pdf]).stdout, re.M)
+    return int(m.group(1)) if m else None
+
+
+def pdf_sizes(pdf, words):
+    """The font size in points of the first text on page 1 holding each word as a whole token,
+    from pdftohtml's font table (word boxes from pdftotext follow each font's ascent and descent,
+    not its size)."""
+    xml = run(["pdftohtml", "-xml", "-i", "-stdout", "-zoom", "1", "-f", "1", "-l", "1", pdf]).stdout
+    fonts = {m.group(1): float(m.group(2))
+             for m in re.finditer(r'<fontspec id="(\d+)" size="([\d.]+)"', xml)}
+    found = {}
+    for m in re.finditer(r'<text [^>]*font="(\d+)"[^>]*>(.*?)</text>', xml):
+        tokens = re.sub(r"<[^>]+>", "", m.group(2)).split()
+        for w in words:
+            if w in tokens and w not in found:
+                found[w] = fonts.get(m.group(1))
+    return found
+
+
+def xml_sizes(path, words):
+    """The ss:Size of the style of the first cell holding each word."""
+    doc = open(path, encoding="utf-8").read()
+    styles = {m.group(1): float(m.group(2)) for m in re.finditer(
+        r'<Style ss:ID="([^"]+)"[^>]*>.*?<Font [^>]*ss:Size="([0-9.]+)"', doc, re.S)}
+    found = {}
+    for word in words:
+        m = re.search(r'ss:StyleID="([^"]+)"[^>]*>\s*<Data[^>]*>' + re.escape(word) + '<', doc)
+        if m and m.group(1) in styles:
+            found[word] = styles[m.group(1)]
+    return found
+
+
+def html_text(path):
+    raw = open(path, "rb").read()
+    m = re.search(rb'charset=["\']?([\w-]+)', raw[:2000])
+    doc = raw.decode(m.group(1).decode() if m else "utf-8", errors="replace")
+    doc = re.sub(r"(?is)<(script|style)\b.*?</\1>", " ", doc)
+    doc = re.sub(r"(?i)<br\s*/?>", "\n", doc)
+    doc = re.sub(r"(?i)</(p|div|tr|td|th)>", "\n", doc)
+    return html.unescape(re.sub(r"<[^>]+>", " ", doc)).replace("\xa0", " ")
+
+
+def whole_numbers(text):
+    return set(MONEY.findall(text)) | set(re.findall(r"(?<![\d.,])\d{6}(?![\d.,])", text))
+
+
+def whole_captions(text, captions):
+    return {c for c in captions if any(c in line.split() for line in text.splitlines())}
+
+
+# ---- one case ----------------------------------------------------------------------------------
+
+class Result:
+    def __init__(self, case):
+        self.case = case
+        self.failed = {}  # format: [check, ...]
+        self.lines = []
+
+    def check(self, fmt, name, ok, expected, got):
+        if not ok:
+            self.failed.setdefault(fmt, []).append(name)
+        self.lines.append(("ok   " if ok else "FAIL ") +
+                          f"{self.case.name} {fmt} {name}: expected {expected} vs got {got}")
+
+
+def export_case(pgwprep, case, folder, jet, pages):
+    """Runs pgwprep; returns the captions, or an error text."""
+    os.makedirs(folder, exist_ok=True)
+    if case.jet:
+        template, connection = EXAM_LIST, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + jet
+        sql = "select * from patient where id <= 280 order by jianchadoc, id"
+        captions = ["超声号", "姓名", "检查部位", "检查医生", "检查所见", "费用"]
+    else:
+        template, connection, sql, captions = make_case(case, folder)
+        if case.rows:
+            connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + jet
+            sql = f"select * from patient where id <= {case.rows} order by jianchadoc, id"
+    args = [pgwprep, template, "--data", "Exams", connection, sql]
+    for fmt in ["pdf"] + FORMATS:
+        args += ["--export", "xml" if fmt == "xml" else fmt, os.path.join(folder, f"list-{fmt}.{fmt}")]
+    if pages:
+        args += ["--pages", pages]
+    p = run(args, timeout=300)
+    if p.returncode != 0:
+        return None, f"pgwprep failed ({p.returncode}): {p.stderr.strip()[:500]}"
+    return captions, None
+
+
+def convert(files, profile, outdir):
+    """One soffice run converting FILES to PDF with its own profile."""
+    if not files:
+        return
+    run(["timeout", str(60 + 20 * len(files)), "soffice", "--headless", "--norestore",
+         f"-env:UserInstallation=file://{profile}", "--convert-to", "pdf", "--outdir", outdir] +
+        files)
+
+
+def check_case(case, folder, captions, result):
+    ours = os.path.join(folder, "list-pdf.pdf")
+    ours_text = pdf_text(ours)
+    ours_pages = pdf_pages(ours)
+
+    # Our PDF's rows, subtotals and total, checked against each other before they serve as truth.
+    groups, current, subtotals, total = [], [], [], None
+    for line in ours_text.splitlines():
+        nums = MONEY.findall(line)
+        if "小计" in line and nums:
+            subtotals.append(nums[-1])
+            groups.append(current)
+            current = []
+        elif "总计" in line and nums:
+            total = nums[-1]
+        elif nums and re.match(r"\s*\d{6}\s", line):
+            current.append(float(nums[-1]))
+    # A page range leaves groups out: their sums cannot be checked.
+    if not case.page_range:
+        sums = [round(sum(g), 2) for g in groups]
+        result.check("pdf", "each 小计 the sum of its group's fees",
+                     subtotals and all(abs(s - float(t)) < 0.005 for s, t in zip(sums, subtotals)),
+                     "groups summing up", f"{sums} vs {subtotals}")
+        result.check("pdf", "总计 the sum of the 小计s",
+                     total is not None and abs(sum(map(float, subtotals)) - float(total)) < 0.005,
+                     f"{sum(map(float, subtotals)):.2f}", total)
+    ours_captions = whole_captions(ours_text, captions)
+    result.check("pdf", "captions whole", ours_captions == set(captions), " ".join(captions),
+                 " ".join(sorted(ours_captions)))
+    numbers = whole_numbers(ours_text)
+    ours_sizes = pdf_sizes(ours, captions)
+
+    for fmt in OFFICE + ["html"]:
+        if fmt == "html":
+            got_text = html_text(os.path.join(folder, "list-html.html"))
+        else:
+            pdf = os.path.join(folder, f"list-{fmt}.pdf")
+            if not os.path.exists(pdf):
+                result.check(fmt, "converts", False, "a PDF from LibreOffice", "none")
+                continue
+            got_text = pdf_text(pdf)
+            if fmt in ("rtf", "odt"):
+                result.check(fmt, "pages", pdf_pages(pdf) == ours_pages, ours_pages, pdf_pages(pdf))
+        missing = sorted(numbers - whole_numbers(got_text))
+        cut = sorted(ours_captions - whole_captions(got_text, captions))
+        hashes = got_text.count("###")
+        result.check(fmt, "whole", not missing and not cut and not hashes,
+                     "every number and caption whole",
+                     f"missing {' '.join(missing[:8])}{' ...' if len(missing) > 8 else ''} "
+                     f"cut {' '.join(cut)} ### x{hashes}")
+        if fmt == "html":
+            continue
+        got_sizes = (xml_sizes(os.path.join(folder, "list-xml.xml"), captions) if fmt == "xml"
+                     else pdf_sizes(pdf, captions))
+        wrong = []
+        for c in captions:
+            want, got = ours_sizes.get(c), got_sizes.get(c)
+            if want is None:
+                continue
+            if got is None or abs(got - want) > 0.15 * want:
+                wrong.append(f"{c} {want:g}pt->{'none' if got is None else f'{got:g}pt'}")
+        result.check(fmt, "sizes", not wrong, "sizes as our pdf (±15%)",
+                     ", ".join(wrong) if wrong else "all")
+
+    # The CSV, as UTF-8 or else the Chinese ANSI code page. The fees need not share one column:
+    # each page is laid out on its own grid.
+    raw = open(os.path.join(folder, "list-csv.csv"), "rb").read()
+    try:
+        data = raw.decode("utf-8-sig")
+    except UnicodeDecodeError:
+        data = raw.decode("gb18030", errors="replace")
+    head = data[:4000]
+    delimiter = ";" if head.count(";") >= head.count(",") else ","
+    count = sum(1 for row in csv.reader(io.StringIO(data), delimiter=delimiter) for cell in row
+                if re.fullmatch(r"\s*\d+\.\d\d\s*", cell))
+    fees = len(MONEY.findall(ours_text))
+    result.check("csv", "every fee", count == fees, f"{fees} fee cells (as our pdf)", count)
+
+
+# ---- the run -----------------------------------------------------------------------------------
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("pgwprep")
+    ap.add_argument("out")
+    ap.add_argument("--jet", default=os.path.join(ROOT, "..", "shared", "fixtures", "jet", "exams.mdb"))
+    ap.add_argument("--cases", default="sample")
+    ap.add_argument("--pages", default="", help="the page range every export writes")
+    a = ap.parse_args()
+
+    for tool in ["soffice", "pdftotext", "pdftohtml", "pdfinfo"]:
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed")
+            return 77
+    every = family()
+    if a.cases == "all":
+        cases = every
+    else:
+        names = SAMPLE if a.cases == "sample" else a.cases.split(",")
+        by_name = {c.name: c for c in every}
+        unknown = [n for n in names if n not in by_name]
+        if unknown:
+            print("unknown cases: " + " ".join(unknown) + "\nknown: " + " ".join(by_name))
+            return 2
+        cases = [by_name[n] for n in names]
+    if not os.path.isfile(a.jet):
+        print(f"note: the Jet fixture {a.jet} is absent; its case is skipped")
+        cases = [c for c in cases if not c.jet]
+    for c in cases:
+        c.page_range = a.pages
+
+    os.environ["QT_QPA_PLATFORM"] = "offscreen"
+    os.environ["LSAN_OPTIONS"] = (f"suppressions={ROOT}/scripts/lsan.supp:print_suppressions=0")
+    shutil.rmtree(a.out, ignore_errors=True)
+    os.makedirs(a.out)
+
+    results, ready = [], []
+    with ThreadPoolExecutor(2) as pool:
+        jobs = [(c, pool.submit(export_case, os.path.abspath(a.pgwprep), c,
+                                os.path.join(a.out, c.name), os.path.abspath(a.jet), a.pages))
+                for c in cases]
+        for c, job in jobs:
+            r = Result(c)
+            results.append(r)
+            captions, error = job.result()
+            if error:
+                r.check("pdf", "pgwprep", False, "exit 0", error)
+            else:
+                ready.append((c, captions, r))
+
+    # Two soffice runs at most, each with its own profile, over half of the files each; the
+    # files go in under names of their own, since the PDFs land side by side.
+    staging = os.path.join(a.out, "lo")
+    os.makedirs(staging)
+    files = []
+    for c, _, _ in ready:
+        for f in OFFICE:
+            files.append(os.path.join(staging, f"{c.name}__{f}.{f}"))
+            shutil.copy(os.path.join(a.out, c.name, f"list-{f}.{f}"), files[-1])
+    halves = [files[0::2], files[1::2]]
+    with ThreadPoolExecutor(2) as pool:
+        list(pool.map(lambda i: convert(halves[i], os.path.join(staging, f"profile-{i}"), staging),
+                      range(2)))
+    for c, _, _ in ready:
+        for f in OFFICE:
+            pdf = os.path.join(staging, f"{c.name}__{f}.pdf")
+            if os.path.exists(pdf):
+                shutil.move(pdf, os.path.join(a.out, c.name, f"list-{f}.pdf"))
+    for c, captions, r in ready:
+        check_case(c, os.path.join(a.out, c.name), captions, r)
+
+    failed = 0
+    for r in results:
+        for line in r.lines:
+            if line.startswith("FAIL"):
+                print(line)
+    print()
+    formats = ["pdf"] + FORMATS
+    width = max(len(r.case.name) for r in results)
+    print(f"{'case':<{width}}  " + "  ".join(f"{f:<5}" for f in formats) + "  what")
+    for r in results:
+        cells = []
+        for f in formats:
+            if f in r.failed:
+                cells.append("FAIL ")
+                failed += 1
+            else:
+                cells.append("ok   ")
+        print(f"{r.case.name:<{width}}  " + "  ".join(cells) + "  " + r.case.describe())
+    print(f"\nexport readers: {len(results)} cases, {failed} format failures")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
