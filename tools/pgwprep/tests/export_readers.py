@@ -167,7 +167,7 @@ def make_case(case, folder):
     cap_pt, body_pt = case.size, max(9, case.size - 2)
     sub_pt, total_pt = body_pt + 1, body_pt + 2
     face, body_face = case.face, case.face
-    gap = 2 * 2 + 3  # the memo's gaps and a little room
+    gap = 2 * 2 + 1.5  # the memo's gaps and a pixel and a half of room
 
     # Rows and their fees: the total has case.digits digits before the point.
     row_h = px(body_pt) + 5
