@@ -500,6 +500,10 @@ def main():
 
     for tool in ["soffice", "pdftotext", "pdftohtml", "pdfinfo"]:
         if not shutil.which(tool):
+            # scripts/test installs them: there a missing reader is a broken set-up.
+            if os.environ.get("LUMETRA_TOOLS_REQUIRED"):
+                print(f"{tool} is not installed")
+                return 1
             print(f"SKIP: {tool} is not installed")
             return 77
     every = family()
