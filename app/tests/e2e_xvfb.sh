@@ -156,7 +156,8 @@ fi
 ptr="$out/pointer"
 rm -rf "$ptr"
 mkdir -p "$ptr"
-cat > "$work/pointer.sh" <<'INNER'
+# What the pointer runs share: the program started on its places file, and the pointer's moves.
+cat > "$work/pointer-lib.sh" <<'INNER'
 set -u
 lumetra="$1"; places="$2"
 "$lumetra" &
@@ -182,6 +183,9 @@ press() {
   xdotool click --repeat "${2:-1}" --delay 80 1
   sleep 0.3
 }
+INNER
+cat > "$work/pointer.sh" <<'INNER'
+. "$(dirname "$0")/pointer-lib.sh"
 if ! { press report && press query && press exam 2 && press export && press pdf; }; then
   kill "$pid" 2>/dev/null
   wait "$pid"
@@ -238,29 +242,8 @@ else
   printf '[db]\r\ndbfile=%s\r\n' "$work/no-such-archive.mdb" > "$work/bin3/lumetra.ini"
   typed="$work/new-images/2010"
   cat > "$work/settings.sh" <<'INNER'
-set -u
-lumetra="$1"; places="$2"; typed="$3"; listed="$4"
-"$lumetra" &
-pid=$!
-place() {
-  local line
-  for _ in $(seq 300); do
-    line=$(grep "^$1 " "$places" 2>/dev/null) && { echo "${line#"$1" }"; return 0; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "the hook wrote no place for $1" >&2
-  return 1
-}
-press() {
-  local at
-  at=$(place "$1") || return 1
-  # shellcheck disable=SC2086 # "X Y"
-  xdotool mousemove $at
-  sleep 0.3
-  xdotool click 1
-  sleep 0.3
-}
+. "$(dirname "$0")/pointer-lib.sh"
+typed="$3"; listed="$4"
 # typeinto NAME TEXT: clicks into a field, replaces its text by typing, one key at a time.
 typeinto() {
   press "$1" || return 1
