@@ -244,6 +244,67 @@ TEST_F(DirectoryEditTest, CompletionListsFoldersOrFilesAsTheOptionsSay) {
     EXPECT_TRUE(sources->Candidates(typed).empty());
 }
 
+// The user selects the old path and types a new one letter by letter, while the completion
+// list comes (folders that exist) and goes (names that do not).
+TEST_F(DirectoryEditTest, TypedPathsStayAsTypedWhateverTheCompletionOffers) {
+    std::filesystem::create_directories(dir / "A/nested");
+    std::filesystem::create_directories(dir / "A/new");
+    struct Case {
+        std::string name;
+        std::u16string typed;
+        int leftBeforeLast = 0; // Left presses before the last letter: typed in the middle
+        std::string expected;
+    };
+    const std::string root = dir.Path();
+    const std::u16string uroot(root.begin(), root.end()); // a temporary folder is ASCII
+    const Case cases[] = {
+        {"existing", uroot + u"/A/nested", 0, root + "/A/nested"},
+        {"partly existing", uroot + u"/A/new/2024/x", 0, root + "/A/new/2024/x"},
+        {"missing", uroot + u"/no-such-images", 0, root + "/no-such-images"},
+        {"missing under a CJK one", uroot + u"/图像/新建/报告", 0, root + "/图像/新建/报告"},
+        {"slash in the middle", uroot + u"/Aimages/", 6, root + "/A/imagesx"},
+        {"another system's", u"F:\\kelvdata\\病人图像", 0, "F:\\kelvdata\\病人图像"},
+    };
+    int enters = 0;
+    edit->OnEnter = [&](TObject*) { ++enters; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetText("F:\\20100919\\kelvdata\\病人图像");
+        edit->SelectAll();
+        changes.clear();
+        std::u16string typed = c.typed;
+        if (c.leftBeforeLast) typed.pop_back(); // the "/" comes after the caret moved
+        std::u16string soFar;
+        bool offered = false;
+        for (char16_t ch : typed) {
+            soFar += ch;
+            TypeText(*edit, std::u16string(1, ch));
+            Application()->ProcessMessages();
+            ASSERT_EQ(edit->Text(), Utf16ToUtf8(soFar));
+            ASSERT_EQ(edit->SelLength(), 0) << edit->Text();
+            offered = offered || !edit->CompletionSources()->Candidates(edit->Text()).empty();
+        }
+        if (c.leftBeforeLast) {
+            for (int i = 0; i < c.leftBeforeLast; ++i)
+                PressKey(*edit, VK_LEFT);
+            TypeText(*edit, u"/");
+            PressKey(*edit, VK_END);
+            TypeText(*edit, u"x");
+        }
+        Application()->ProcessMessages();
+        EXPECT_EQ(edit->Text(), c.expected);
+        EXPECT_EQ(edit->StoredPath(), c.expected);
+        // Every change told is what stood typed at that moment: never a text the user did
+        // not type, never the old path coming back.
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back(), c.expected);
+        for (const std::string& t : changes)
+            EXPECT_EQ(t.find("20100919"), std::string::npos) << t;
+        if (c.name != "another system's") EXPECT_TRUE(offered) << "no list came up";
+    }
+    EXPECT_EQ(enters, 0) << "the list coming and going is no entry into the field";
+}
+
 TEST_F(DirectoryEditTest, TheButtonShowsTheFolderPicture) {
     EXPECT_EQ(edit->ImageKind(), ikDefault);
     EXPECT_EQ(edit->ButtonWidth(), 21);

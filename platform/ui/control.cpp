@@ -656,7 +656,13 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn:
         if (auto* wc = dynamic_cast<TWinControl*>(c)) {
-            const TFocusCause cause = FocusCauseOf(static_cast<QFocusEvent*>(event)->reason());
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A popup that closes gives the focus back to a control that never left (a
+            // completion list or a menu takes none): no second enter, which would select
+            // the whole text under the user's typing.
+            if (reason == Qt::PopupFocusReason && c->Internals().entered) return false;
+            c->Internals().entered = true;
+            const TFocusCause cause = FocusCauseOf(reason);
             const std::weak_ptr<int> life = LifeOf(c);
             DeliverOrHold(life, [wc, cause, life] {
                 if (TForm* form = wc->ParentForm(); form && form != wc)
@@ -671,8 +677,14 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     case QEvent::FocusOut:
-        if (auto* wc = dynamic_cast<TWinControl*>(c))
+        if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+            // A popup opening without taking the focus leaves the control where it was.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason &&
+                QApplication::focusWidget() == src)
+                return false;
+            c->Internals().entered = false;
             DeliverOrHold(LifeOf(c), [wc] { SafeCall([&] { wc->DoExit(); }); });
+        }
         return false;
     case QEvent::Resize:
         // A window's own size and place, wherever its non-client host put the outer widget.

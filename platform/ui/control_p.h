@@ -45,6 +45,8 @@ struct TControl::Impl {
     bool showHint = false;
     TCursor cursor = crDefault;
     bool leftPressed = false;
+    // The focus came in and has not gone out since (popups open and close in between).
+    bool entered = false;
     bool applyingFont = false;
     TDragMode dragMode = dmManual;
     TCursor dragCursor = crDrag;

@@ -229,4 +229,85 @@ TEST_F(EditCommandsTest, SuggestListsTheCandidates) {
     completer->popup()->hide();
 }
 
+// Keys as the window system hands them out: to the open popup while there is one (the
+// completion list forwards them to its edit), else to the control.
+void TypeAsTheWindowSystem(TControl& control, const std::string& text) {
+    for (char ch : text) {
+        const QString t(QChar::fromLatin1(ch));
+        QWidget* popup = QApplication::activePopupWidget();
+        const int key =
+            QChar(ch).isLetterOrNumber() ? QChar(ch).toUpper().unicode() : Qt::Key_unknown;
+        if (popup)
+            SendKey(popup->focusWidget() ? popup->focusWidget() : popup, key, t);
+        else
+            TypeText(control, std::u16string(1, static_cast<char16_t>(ch)));
+    }
+}
+
+TEST_F(EditCommandsTest, ACompletionListComingAndGoingNeitherEatsLettersNorRefocuses) {
+    auto source = std::make_shared<FixedSource>();
+    source->all = {"/tmp/a", "/tmp/ab", "/tmp/b", "/var"};
+    edit->SetCompletion(source, cmSuggest);
+    int enters = 0, exits = 0;
+    edit->OnEnter = [&](TObject*) {
+        ++enters;
+        edit->SelectAll(); // as an edit that selects its text on entry does
+    };
+    edit->OnExit = [&](TObject*) { ++exits; };
+    form.Show();
+    edit->SetFocus();
+    Application()->ProcessMessages();
+    ASSERT_EQ(enters, 1);
+    auto* completer = edit->Widget()->findChild<QCompleter*>();
+    ASSERT_NE(completer, nullptr);
+    // The list shows after "/t", stays while letters match, goes at "x", comes back at the
+    // next "/" and goes again; typed straight to the edit and as the window system routes.
+    const std::string typed = "/tmp/ax/tmp/b/c";
+    for (bool routed : {false, true}) {
+        SCOPED_TRACE(routed ? "routed through the popup" : "straight to the edit");
+        edit->SetText("");
+        int shown = 0, hidden = 0;
+        std::string soFar;
+        for (char ch : typed) {
+            soFar += ch;
+            if (routed)
+                TypeAsTheWindowSystem(*edit, std::string(1, ch));
+            else
+                TypeText(*edit, std::u16string(1, static_cast<char16_t>(ch)));
+            Application()->ProcessMessages();
+            ASSERT_EQ(edit->Text(), soFar);
+            ASSERT_EQ(edit->SelLength(), 0) << soFar;
+            ASSERT_EQ(edit->SelStart(), static_cast<int>(soFar.size())) << soFar;
+            (completer->popup()->isVisible() ? shown : hidden) += 1;
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_GT(hidden, 0);
+        completer->popup()->hide();
+        Application()->ProcessMessages();
+        EXPECT_EQ(edit->Text(), typed);
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 0);
+    }
+}
+
+TEST_F(EditCommandsTest, APopupThatTakesTheFocusStillMakesExitAndEnter) {
+    int enters = 0, exits = 0;
+    edit->OnEnter = [&](TObject*) { ++enters; };
+    edit->OnExit = [&](TObject*) { ++exits; };
+    form.Show();
+    edit->SetFocus();
+    Application()->ProcessMessages();
+    ASSERT_EQ(enters, 1);
+    QWidget popup(nullptr, Qt::Popup);
+    auto* inner = new QLineEdit(&popup);
+    inner->setFocus();
+    popup.show();
+    Application()->ProcessMessages();
+    EXPECT_EQ(exits, 1);
+    popup.hide();
+    Application()->ProcessMessages();
+    EXPECT_EQ(enters, 2);
+    EXPECT_TRUE(edit->Focused());
+}
+
 } // namespace
