@@ -697,7 +697,9 @@ void TOxCustomComboEdit::KeyPress(char16_t& key) {
             return;
         }
     }
-    if (key == u'\t' || key == u'\n') {
+    // A Tab reaches the edit as a character only while a popup wants it; otherwise it is the
+    // form's key that moves the focus on, which consuming it here would stop.
+    if ((key == u'\t' && popupVisible_) || key == u'\n') {
         key = 0;
         return;
     }

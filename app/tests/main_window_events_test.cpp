@@ -1,6 +1,7 @@
 // The main window driven by synthetic input: a double-click on the exam list fills the thumbnail
 // strip and the video list, the view buttons switch the right pane, the splitter uncovers the
-// settings area and collapses the left pane, and a folder field writes the settings file.
+// settings area and collapses the left pane, and a folder field writes the settings file as
+// typed.
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -15,6 +16,7 @@
 #include "app/exam_schema.h"
 #include "app/tests/app_test_support.h"
 #include "platform/core/ini_file.h"
+#include "platform/core/text.h"
 #include "platform/data/ado.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
@@ -245,6 +247,45 @@ TEST_F(MainWindowEvents, TheDatabaseFieldTakesNoTyping) {
     EXPECT_EQ(form->Edt_CDPath->Text(), shown);
     EXPECT_EQ(MainUnit().DbFile, shown);
     EXPECT_EQ(ReadAll(IniPath()), ini);
+
+// The user tabs into a folder field (its old text selected), types a path that does not exist
+// yet letter by letter while completion lists come and go, and tabs out: the settings file
+// holds exactly what was typed.
+TEST_F(MainWindowEvents, AFolderTypedByHandReachesTheSettingsAsTyped) {
+    StartShown();
+    std::filesystem::create_directories(images + "/0001/new");
+    struct Case {
+        TOxDirectoryEdit* TMainForm::*field;
+        const char* section;
+        const char* key;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {&TMainForm::Edt_ImagePath, "Image", "ImagePath", images + "/no-such-images"},
+        {&TMainForm::Edt_ImagePath, "Image", "ImagePath", images + "/0001/new/2026/病人图像"},
+        {&TMainForm::Edt_RptFmtPath, "Report", "Rptfmt", dir + "/报告/reportformat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TOxDirectoryEdit& edit = *(form->*c.field);
+        const std::string before = edit.Text();
+        FocusControl(edit, fcTab);
+        ASSERT_EQ(edit.SelText(), before);
+        const std::u16string typed = Utf8ToUtf16(c.typed);
+        for (char16_t ch : typed) {
+            TypeText(edit, std::u16string(1, ch));
+            Application()->ProcessMessages();
+        }
+        EXPECT_EQ(edit.Text(), c.typed);
+        PressKey(edit, VK_TAB);
+        Application()->ProcessMessages();
+        EXPECT_FALSE(edit.Focused());
+        EXPECT_EQ(edit.Text(), c.typed);
+        EXPECT_EQ(TIniFile(IniPath()).ReadString(c.section, c.key, ""), c.typed);
+        EXPECT_FALSE(std::filesystem::exists(c.typed)) << "typing makes no folder";
+    }
+    EXPECT_EQ(MainUnit().ImageRoot, cases[1].typed);
+    EXPECT_EQ(MainUnit().ReportFormatDir, cases[2].typed);
 }
 
 } // namespace

@@ -168,6 +168,29 @@ TEST(OxComboEditKeys, AltDownPressesTheButtonUnlessReadOnly) {
     EXPECT_EQ(clicks, 3);
 }
 
+// Tab and Shift+Tab move on to the next and previous field; neither they nor a line feed
+// become part of the text.
+TEST(OxComboEditKeys, TabLeavesTheFieldAndNoBreakIsTyped) {
+    EditForm f;
+    f.a->SetText("C:\\data");
+    f.a->SetSelStart(7);
+    struct Step {
+        ProbeEdit* from;
+        TShiftState shift;
+        ProbeEdit* to;
+    };
+    const Step steps[] = {{f.a, 0, f.b}, {f.b, ShiftBit(ssShift), f.a}, {f.a, 0, f.b}};
+    for (const Step& s : steps) {
+        ASSERT_TRUE(s.from->Focused());
+        PressKey(*s.from, VK_TAB, s.shift);
+        Application()->ProcessMessages();
+        EXPECT_TRUE(s.to->Focused()) << (&s - steps);
+    }
+    TypeText(*f.b, u"x\ny");
+    EXPECT_EQ(f.b->Text(), "xy");
+    EXPECT_EQ(f.a->Text(), "C:\\data");
+}
+
 TEST(OxComboEditKeys, GroupMembersClearEachOther) {
     EditForm f;
     f.a->SetText("a");
