@@ -1,7 +1,7 @@
 // The main window driven by synthetic input: a double-click on the exam list fills the thumbnail
 // strip and the video list, the view buttons switch the right pane, the splitter uncovers the
-// settings area and collapses the left pane, and a folder field writes the settings file as
-// typed.
+// settings area and collapses the left pane, a folder field writes the settings file as typed, and
+// a year typed into a date field reaches the query.
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -15,6 +15,7 @@
 
 #include "app/exam_schema.h"
 #include "app/tests/app_test_support.h"
+#include "platform/core/date_time.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/text.h"
 #include "platform/data/ado.h"
@@ -286,6 +287,35 @@ TEST_F(MainWindowEvents, AFolderTypedByHandReachesTheSettingsAsTyped) {
     }
     EXPECT_EQ(MainUnit().ImageRoot, cases[1].typed);
     EXPECT_EQ(MainUnit().ReportFormatDir, cases[2].typed);
+}
+
+// A year typed into a date field (clicked on its year, as a user does) is the year the query
+// asks for: the last date a year back leaves today's exams out, the first one a year back
+// brings them in again.
+TEST_F(MainWindowEvents, AYearTypedIntoADateFieldReachesTheQuery) {
+    StartShown();
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    auto typeYear = [&](TLxDateTimePicker& picker, int value) {
+        TBitmap measure(1, 1);
+        measure.Canvas().SetFont(*picker.Font());
+        MouseClick(picker, 4 + measure.Canvas().TextWidth("20"), picker.ClientHeight() / 2);
+        TypeText(picker, Utf8ToUtf16(std::to_string(value)));
+        Application()->ProcessMessages();
+        int y = 0, m = 0, d = 0;
+        DecodeDate(picker.Date(), y, m, d);
+        EXPECT_EQ(y, value);
+    };
+    auto listed = [&] {
+        MouseClick(*form->Butt_Select, 10, 10);
+        return DM->Mqry->Active() ? DM->Mqry->RecordCount() : -1;
+    };
+    ASSERT_EQ(listed(), 2);
+    typeYear(*form->sq_jcdatemax, year - 1);
+    EXPECT_EQ(listed(), 0);
+    typeYear(*form->sq_jcdatemin, year - 2);
+    typeYear(*form->sq_jcdatemax, year);
+    EXPECT_EQ(listed(), 2);
 }
 
 } // namespace

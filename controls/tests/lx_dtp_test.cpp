@@ -9,9 +9,12 @@
 #include "frame_test_support.h"
 #include "controls/tests/paint_test_support.h"
 #include "platform/core/date_time.h"
+#include "platform/core/format.h"
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
+#include "platform/core/text.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
@@ -301,3 +304,113 @@ TEST(LxDateTimePickerTest, ControllerSettingsAndStoredProperties) {
 }
 
 } // namespace
+
+// The date fields as the filter panel sets them up, typed into as a user does: a click selects
+// the field under the pointer and digits replace it; a field whose digits are complete hands
+// over to the next one, and a separator typed then does not skip a field.
+class PickerTyping : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = FormatSettings();
+        FormatSettings().DateSeparator = '-';
+    }
+    void TearDown() override { FormatSettings() = saved; }
+    static std::unique_ptr<PickerForm> MakePicker(const std::string& shortDate, bool frame) {
+        FormatSettings().ShortDateFormat = shortDate;
+        auto f = std::make_unique<PickerForm>();
+        f->picker->SetBounds(10, 10, 185, 23);
+        f->picker->SetFrameVisible(frame);
+        f->picker->SetFlatButtons(true);
+        f->picker->SetFormat(""); // takes the short date format now set
+        f->picker->SetDate(EncodeDate(2026, 11, 14));
+        Application()->ProcessMessages();
+        return f;
+    }
+    // Where the text's character at index sits in the picker, halfway across it.
+    static int XOf(TLxDateTimePicker& p, const std::string& shown, std::size_t index) {
+        TBitmap measure(1, 1);
+        measure.Canvas().SetFont(*p.Font());
+        const std::u16string t = Utf8ToUtf16(shown);
+        const int before = measure.Canvas().TextWidth(Utf16ToUtf8(t.substr(0, index)));
+        const int self = measure.Canvas().TextWidth(Utf16ToUtf8(t.substr(index, 1)));
+        return 4 + before + self / 2;
+    }
+    static std::string Shown(TLxDateTimePicker& p) {
+        return FormatDateTime("yyyy-mm-dd", p.Date());
+    }
+    TFormatSettings saved;
+};
+
+TEST_F(PickerTyping, AClickedFieldTakesTheDigitsTyped) {
+    struct Step {
+        std::size_t index; // of a character of the field clicked, in the text shown then
+        std::u16string keys;
+        const char* expected;
+    };
+    struct Case {
+        const char* format;
+        bool frame;
+        std::vector<Step> steps;
+    };
+    // The filter panel's format with and without the frame, day first and month first.
+    const Case cases[] = {
+        {"yyyy-mm-dd",
+         true,
+         {{8, u"9", "2026-11-09"}, {6, u"7", "2026-07-09"}, {2, u"2025", "2025-07-09"}}},
+        {"yyyy-m-d",
+         false,
+         {{3, u"2024", "2024-11-14"}, {8, u"3", "2024-11-03"}, {5, u"2", "2024-02-03"}}},
+        {"dd.mm.yyyy",
+         true,
+         {{8, u"1999", "1999-11-14"}, {1, u"28", "1999-11-28"}, {4, u"12", "1999-12-28"}}},
+        {"mm/dd/yyyy",
+         false,
+         {{0, u"03", "2026-03-14"}, {9, u"2030", "2030-03-14"}, {4, u"7", "2030-03-07"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        auto f = MakePicker(c.format, c.frame);
+        TLxDateTimePicker& p = *f->picker;
+        int changes = 0;
+        p.OnChange = [&](TObject*) { ++changes; };
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(Utf16ToUtf8(s.keys));
+            const std::string shown = FormatDateTime(c.format, p.Date());
+            const int before = changes;
+            MouseClick(p, XOf(p, shown, s.index), p.ClientHeight() / 2);
+            TypeText(p, s.keys);
+            Application()->ProcessMessages();
+            EXPECT_EQ(Shown(p), s.expected);
+            EXPECT_GT(changes, before);
+        }
+        f->blur->SetFocus();
+        Application()->ProcessMessages();
+        EXPECT_EQ(Shown(p), c.steps.back().expected) << "leaving the field keeps the date";
+    }
+}
+
+TEST_F(PickerTyping, AWholeDateTypedAfterTabbingIn) {
+    struct Case {
+        const char* format;
+        std::u16string keys;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"yyyy-m-d", u"2025-7-15", "2025-07-15"},
+        {"yyyy-m-d", u"2025-07-05", "2025-07-05"},
+        {"yyyy-m-d", u"2025715", "2025-07-15"},
+        {"yyyy-m-d", u"2025-1-2", "2025-01-02"}, // "1" may still become 10..12
+        {"yyyy-mm-dd", u"1999-12-31", "1999-12-31"},
+        {"dd.mm.yyyy", u"15.07.2025", "2025-07-15"},
+        {"d.m.yyyy", u"3.4.2027", "2027-04-03"},
+        {"mm/dd/yyyy", u"02/28/2024", "2024-02-28"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + Utf16ToUtf8(c.keys));
+        auto f = MakePicker(c.format, true);
+        FocusControl(*f->picker, fcTab);
+        TypeText(*f->picker, c.keys);
+        Application()->ProcessMessages();
+        EXPECT_EQ(Shown(*f->picker), c.expected);
+    }
+}

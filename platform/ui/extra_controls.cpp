@@ -9,6 +9,7 @@
 #include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -490,7 +491,9 @@ private:
 // our calendar, never the edit's own.
 class DateEditWidget final : public QDateTimeEdit {
 public:
-    explicit DateEditWidget(TDateTimePicker* owner) : owner_(owner) {}
+    explicit DateEditWidget(TDateTimePicker* owner) : owner_(owner) {
+        lineEdit()->installEventFilter(this);
+    }
     void Detach() { owner_ = nullptr; }
 
     // The edit's own arrow, in widget coordinates.
@@ -541,7 +544,26 @@ protected:
                 return;
             }
         }
+        // Over the text the press only selects a field (the edit would take it for its arrow
+        // and step the field down).
+        const QPoint p = e->position().toPoint();
+        if (e->button() == Qt::LeftButton && lineEdit()->geometry().contains(p)) {
+            e->accept();
+            SelectFieldAt(lineEdit()->mapFrom(this, p));
+            return;
+        }
         QDateTimeEdit::mousePressEvent(e);
+    }
+    // A press on the text selects the field under it, as the system's picker does, so that the
+    // digits typed next replace it; a caret left inside a full field would take none.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == lineEdit() && e->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            SelectFieldAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            e->accept();
+            return true;
+        }
+        return QDateTimeEdit::eventFilter(watched, e);
     }
     void keyPressEvent(QKeyEvent* e) override {
         const bool alt = e->modifiers() & Qt::AltModifier;
@@ -553,11 +575,33 @@ protected:
             SafeCall([owner] { owner->DropDownCalendar(); });
             return;
         }
+        // A field filled by its digits hands over to the next one by itself; the separator the
+        // user types after it then belongs to that move and must not skip the next field.
+        const QString text = e->text();
+        const bool separator = text.size() == 1 && (text[0].isPunct() || text[0].isSymbol());
+        if (separator && advancedByDigits_) {
+            advancedByDigits_ = false;
+            e->accept();
+            return;
+        }
+        const Section before = currentSection();
         QDateTimeEdit::keyPressEvent(e);
+        advancedByDigits_ = text.size() == 1 && text[0].isDigit() && currentSection() != before;
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        advancedByDigits_ = false;
+        QDateTimeEdit::focusOutEvent(e);
     }
 
 private:
+    void SelectFieldAt(QPoint inEdit) {
+        advancedByDigits_ = false;
+        lineEdit()->setCursorPosition(lineEdit()->cursorPositionAt(inEdit));
+        if (currentSection() != NoSection) setSelectedSection(currentSection());
+    }
+
     TDateTimePicker* owner_;
+    bool advancedByDigits_ = false;
 };
 
 } // namespace

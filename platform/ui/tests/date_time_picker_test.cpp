@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -213,6 +214,38 @@ TEST_F(DateTimePickerTest, CalendarColoursPersistAndReachAnOpenCalendar) {
     EXPECT_EQ(Months()[0]->palette().color(QPalette::Base), QColor(200, 250, 250));
     picker->CloseUpCalendar();
     EXPECT_EQ(picker->CalColor(mccMonthBack), RGB(200, 250, 250));
+}
+
+// A click lands on the edit's text box, as the window system delivers it: the field under the
+// pointer is selected and the digits typed next replace it.
+TEST_F(DateTimePickerTest, AClickOnTheTextSelectsItsFieldForTheDigitsTyped) {
+    picker->SetPictureFormat("yyyy-MM-dd");
+    picker->SetDate(EncodeDate(2026, 11, 14));
+    auto* text = static_cast<QDateTimeEdit*>(picker->Widget())->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    // Where each character of "2026-11-14" stands in the text box.
+    auto xOf = [&](int index) {
+        text->setCursorPosition(index);
+        const int left = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        text->setCursorPosition(index + 1);
+        return (left + text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x()) / 2;
+    };
+    const struct {
+        int index;
+        std::u16string keys;
+        int year, month, day;
+    } steps[] = {{9, u"7", 2026, 11, 7},   {3, u"2025", 2025, 11, 7}, {5, u"3", 2025, 3, 7},
+                 {0, u"1999", 1999, 3, 7}, {8, u"31", 1999, 3, 31},   {6, u"12", 1999, 12, 31}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.index);
+        const QPoint at(xOf(s.index), text->height() / 2);
+        text->setCursorPosition(0);
+        SendMouse(text, QEvent::MouseButtonPress, at);
+        SendMouse(text, QEvent::MouseButtonRelease, at);
+        EXPECT_TRUE(picker->Focused());
+        TypeText(*picker, s.keys);
+        EXPECT_EQ(picker->Date(), EncodeDate(s.year, s.month, s.day));
+    }
 }
 
 } // namespace
