@@ -1,7 +1,7 @@
 // The main window driven by synthetic input: a double-click on the exam list fills the thumbnail
 // strip and the video list, the view buttons switch the right pane, the splitter uncovers the
-// settings area and collapses the left pane, a folder field writes the settings file as typed, and
-// a year typed into a date field reaches the query.
+// settings area and collapses the left pane, a folder field writes the settings file as typed, a
+// year typed into a date field reaches the query, and the list shows its cells' texts whole.
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -15,6 +15,7 @@
 
 #include "app/exam_schema.h"
 #include "app/tests/app_test_support.h"
+#include "controls/tests/paint_test_support.h"
 #include "platform/core/date_time.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/text.h"
@@ -316,6 +317,72 @@ TEST_F(MainWindowEvents, AYearTypedIntoADateFieldReachesTheQuery) {
     typeYear(*form->sq_jcdatemin, year - 2);
     typeYear(*form->sq_jcdatemax, year);
     EXPECT_EQ(listed(), 2);
+}
+
+// The exam list's cells in the main window's font and column widths: every text that fits its
+// column shows whole. The in-patient and out-patient numbers and the fee of seven characters
+// are 56 pixels wide in this font and do not fit the 50 pixels of their centred columns: they
+// lose a little on both sides.
+TEST_F(MainWindowEvents, ListCellsThatFitShowWhole) {
+    {
+        TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
+        c.SetConnectionString("Provider=SQLite;Data Source=" + dir + "/exams.db");
+        c.Execute("update patient set zhuyuannum='ZY30002', menzhennum='MZ80001', money=100, "
+                  "bednum='12' where id=1");
+        c.Execute("update patient set zhuyuannum='ZY3001', menzhennum='MZ8', money=70, "
+                  "bednum='104' where id=2");
+    }
+    StartShown();
+    // The splitter dragged far to the right widens the list to all its columns.
+    TLxSplitter& s = *form->LxSplitter1;
+    MousePress(s, 307, 50);
+    MouseMoveTo(s, 600, 50);
+    MouseMoveTo(s, 880, 50);
+    MouseRelease(s, 880, 50);
+    MouseClick(*form->Butt_Select, 10, 10);
+    TLxDBGrid& grid = *form->DBGridX;
+    ASSERT_EQ(grid.RowCount(), 2);
+    const TRect last = grid.CellRect(grid.ColumnCount() - 1 + grid.IndicatorOffset(), 1);
+    ASSERT_LE(last.Right, grid.ClientWidth()) << "the last column out of sight";
+    const std::vector<std::string> tooWide = {"ZY30002", "MZ80001", "¥100.00"};
+    int whole = 0, cut = 0;
+    for (int row : {0, 1}) {
+        grid.SetCurrentRow(1 - row); // the row looked at is not the highlighted one
+        Application()->ProcessMessages();
+        const TRasterImage image = grid.GrabImage();
+        const TBorderWidths frame = grid.NonClientBorders();
+        for (int col = 0; col < grid.ColumnCount(); ++col) {
+            const std::string text = grid.CellText(row, col);
+            SCOPED_TRACE(grid.ColumnTitle(col) + ": " + text);
+            if (text.empty()) continue;
+            TRect cell = grid.CellRect(col + grid.IndicatorOffset(), row + grid.TitleOffset());
+            cell = {cell.Left + frame.Left, cell.Top + frame.Top, cell.Right + frame.Left,
+                    cell.Bottom + frame.Top};
+            const std::vector<int> shown = InkColumns(image, cell);
+            TBitmap alone(200, cell.Height());
+            alone.Canvas().Brush().SetColor(clWindow);
+            alone.Canvas().FillRect({0, 0, 200, cell.Height()});
+            alone.Canvas().SetFont(*grid.Font());
+            alone.Canvas().TextOut(20, 2, text);
+            const std::vector<int> all = InkColumns(alone.ToImage(), {0, 0, 200, cell.Height()});
+            const int width = alone.Canvas().TextWidth(text);
+            if (std::find(tooWide.begin(), tooWide.end(), text) != tooWide.end()) {
+                EXPECT_EQ(width, 56);
+                EXPECT_EQ(grid.ColumnWidth(col), 50);
+                EXPECT_EQ(grid.ColumnAlignment(col), taCenter);
+                EXPECT_LT(shown.size(), all.size());
+                ++cut;
+                continue;
+            }
+            ASSERT_LE(width, grid.ColumnWidth(col));
+            EXPECT_EQ(shown, all);
+            ++whole;
+        }
+    }
+    // Exam number (right-aligned), name and bed of both rows, the second row's numbers and fee.
+    EXPECT_EQ(whole, 9);
+    EXPECT_EQ(cut, 3);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "controls/tests/paint_test_support.h"
 #include "platform/core/properties.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
@@ -561,6 +563,89 @@ TEST(LxDBGridTest, ExamListDefaults) {
     EXPECT_EQ(f.At(image, data.Left + 5, data.Bottom), ColorToRGB(clBtnFace));
     EXPECT_EQ(f.At(image, data.Right, data.Top + 3), ColorToRGB(clBtnFace));
     EXPECT_EQ(f.At(image, data.Left + 1, data.Top + 1), ColorToRGB(clWindow));
+}
+
+// ---- Cell text against the cell's width ------------------------------------------------------
+
+// One column over records of one text.
+class OneTextLink final : public TDataSourceLink {
+public:
+    std::string text;
+    bool Active() const override { return true; }
+    int RowCount() const override { return 2; }
+    int FieldCount() const override { return 1; }
+    std::string FieldName(int) const override { return "t"; }
+    std::string CellText(int, int) const override { return text; }
+    int CurrentRow() const override { return 1; } // the first row is drawn plain
+    void SetCurrentRow(int) override {}
+    bool IsSequenced() const override { return true; }
+    bool CanModify() const override { return false; }
+    void SetCellText(int, int, const std::string&) override {}
+};
+
+// A text no wider than its cell stands whole in it, whatever its alignment; a wider one is cut
+// only on the side its alignment leaves free: a right-aligned one keeps its end, a left-aligned
+// one its start, a centred one loses a little of both. In the main window's font.
+TEST(LxDBGridTest, CellTextStandsWholeWhenItFitsAndIsCutOnTheFreeSide) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 150);
+    form.Font()->SetName("宋体");
+    form.Font()->SetHeight(-15);
+    form.Font()->SetCharset(GB2312_CHARSET);
+    auto* g = new TLxDBGrid(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 200, 100);
+    g->SetOptions((1u << dgTitles) | (1u << dgIndicator) | (1u << dgColLines) | (1u << dgRowLines));
+    TColumn* column = g->Columns()->Add();
+    column->SetFieldName("t");
+    auto owned = std::make_unique<OneTextLink>();
+    OneTextLink* link = owned.get();
+    g->SetDataLink(std::move(owned));
+    form.Show();
+    Application()->ProcessMessages();
+
+    const char* texts[] = {"ZY30002", "MZ80001", "¥100.00", "¥70.00", "260001", "张志强", "Z"};
+    const int widths[] = {30, 47, 50, 55, 56, 57, 58, 60, 80};
+    for (TAlignment align : {taRightJustify, taLeftJustify, taCenter})
+        for (const char* text : texts)
+            for (int width : widths) {
+                SCOPED_TRACE(std::string(text) + " in " + std::to_string(width) + " aligned " +
+                             std::to_string(align));
+                column->SetWidth(width);
+                column->SetAlignment(align);
+                link->text = text;
+                g->Invalidate();
+                TRect cell = g->CellRect(g->IndicatorOffset(), g->TitleOffset());
+                ASSERT_EQ(cell.Width(), width);
+                cell = {cell.Left + 2, cell.Top + 2, cell.Right + 2, cell.Bottom + 2}; // the frame
+                const std::vector<int> shown = InkColumns(g->GrabImage(), cell);
+
+                // The whole text, alone, in the same font and the same height of cell.
+                const int h = cell.Height();
+                TBitmap alone(200, h);
+                alone.Canvas().Brush().SetColor(clWindow);
+                alone.Canvas().FillRect({0, 0, 200, h});
+                alone.Canvas().SetFont(*g->Font());
+                alone.Canvas().TextOut(20, 2, text);
+                const std::vector<int> whole = InkColumns(alone.ToImage(), {0, 0, 200, h});
+                ASSERT_FALSE(whole.empty());
+
+                if (alone.Canvas().TextWidth(text) <= width) {
+                    EXPECT_EQ(shown, whole) << "a text that fits is cut";
+                    continue;
+                }
+                if (shown == whole) continue; // only blank edges of the glyphs went
+                ASSERT_GE(shown.size() + 10, static_cast<std::size_t>(width)) << "too little shows";
+                ASSERT_NE(std::search(whole.begin(), whole.end(), shown.begin(), shown.end()),
+                          whole.end())
+                    << "what shows is no part of the text";
+                if (align == taRightJustify)
+                    EXPECT_TRUE(std::equal(shown.rbegin(), shown.rend(), whole.rbegin()))
+                        << "the end must show";
+                else if (align == taLeftJustify)
+                    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin()))
+                        << "the start must show";
+            }
 }
 
 } // namespace

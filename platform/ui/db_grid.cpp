@@ -131,7 +131,9 @@ TGridOptions GridOptionsOf(TDBGridOptions o) {
     return g;
 }
 
-// Text with an alignment and the class library's 2-pixel inset, clipped to the cell.
+// Text with an alignment and the class library's 2-pixel inset, clipped to the cell. The inset
+// gives way to a text that fits the cell only without it, so that no text that fits is cut; a
+// wider one is cut on the side its alignment leaves free.
 void CellTextOut(TCanvas& c, const TRect& r, TAlignment align, const std::string& text) {
     const int width = c.TextWidth(text);
     int x = r.Left + 2;
@@ -139,6 +141,7 @@ void CellTextOut(TCanvas& c, const TRect& r, TAlignment align, const std::string
         x = r.Right - 2 - width;
     else if (align == taCenter)
         x = r.Left + (r.Width() - width) / 2;
+    if (width <= r.Width()) x = std::clamp(x, r.Left, r.Right - width);
     c.TextRect(r, x, r.Top + 2, text);
 }
 
