@@ -249,6 +249,7 @@ TEST_F(MainWindowEvents, TheDatabaseFieldTakesNoTyping) {
     EXPECT_EQ(form->Edt_CDPath->Text(), shown);
     EXPECT_EQ(MainUnit().DbFile, shown);
     EXPECT_EQ(ReadAll(IniPath()), ini);
+}
 
 // The user tabs into a folder field (its old text selected), types a path that does not exist
 // yet letter by letter while completion lists come and go, and tabs out: the settings file
