@@ -252,6 +252,12 @@ typeinto() {
   xdotool key Tab
   sleep 0.3
 }
+# typedate NAME DATE: a click selects the date's year, and the date is typed over it.
+typedate() {
+  press "$1" || return 1
+  xdotool type --delay 60 "$2"
+  sleep 0.3
+}
 drag_splitter() {
   local at x y
   at=$(place splitter) || return 1
@@ -265,7 +271,7 @@ drag_splitter() {
   sleep 0.3
 }
 ok=0
-drag_splitter && press chooser && typeinto datemin "2010-08-01" && typeinto datemax "2010-09-30" &&
+drag_splitter && press chooser && typedate datemin "2010-08-01" && typedate datemax "2010-09-30" &&
   press query && { for _ in $(seq 50); do [ -s "$listed" ] && break; sleep 0.1; done; true; } &&
   typeinto imagepath "$typed" && press exit || ok=1
 [ "$ok" -eq 0 ] || kill "$pid" 2>/dev/null
