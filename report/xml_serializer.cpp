@@ -148,22 +148,15 @@ private:
     }
 
     void weigh(const std::string& value) {
-        try {
-            (void)Utf8ToUtf16(value);
-        } catch (const Exception&) {
+        switch (WeighTemplateValue(value)) {
+        case TTemplateValueKind::Legacy:
             legacySeen_ = true;
-            return;
-        }
-        if (utf8Proof_) return;
-        for (char c : value)
-            if (static_cast<unsigned char>(c) >= 0xE0) {
-                utf8Proof_ = true;
-                return;
-            }
-        try {
-            (void)CodePageToUtf8(value);
-        } catch (const Exception&) {
+            break;
+        case TTemplateValueKind::Utf8:
             utf8Proof_ = true;
+            break;
+        case TTemplateValueKind::Either:
+            break;
         }
     }
 
@@ -213,6 +206,22 @@ bool floatTextOverflows(std::string_view number) {
 }
 
 } // namespace
+
+TTemplateValueKind WeighTemplateValue(std::string_view value) {
+    try {
+        (void)Utf8ToUtf16(value);
+    } catch (const Exception&) {
+        return TTemplateValueKind::Legacy;
+    }
+    for (char c : value)
+        if (static_cast<unsigned char>(c) >= 0xE0) return TTemplateValueKind::Utf8;
+    try {
+        (void)CodePageToUtf8(value);
+    } catch (const Exception&) {
+        return TTemplateValueKind::Utf8;
+    }
+    return TTemplateValueKind::Either;
+}
 
 bool TemplateHoldsUtf8(const TpgwXMLItem& item) {
     return TemplateUtf8Scan().HoldsUtf8(item);
@@ -316,6 +325,9 @@ TpgwXMLSerializer::~TpgwXMLSerializer() = default;
 
 std::string TpgwXMLSerializer::legacyToUtf8(std::string_view bytes) const {
     if (!legacyText_ || IsAsciiText(bytes)) return std::string(bytes);
+    // A file edited partly by hand mixes the two: a value that can only be UTF-8 is read so,
+    // whatever the rest of the file holds.
+    if (WeighTemplateValue(bytes) == TTemplateValueKind::Utf8) return std::string(bytes);
     return CodePageToUtf8Lossy(bytes);
 }
 

@@ -133,6 +133,12 @@ double TemplateFloatValue(std::string_view text);
 // Whether the string attributes of item and its descendants are UTF-8 though the document
 // declares legacy bytes; the reading of LoadComponent.
 bool TemplateHoldsUtf8(const TpgwXMLItem& item);
+// What one string value of a legacy document can be: no UTF-8 (legacy bytes), nothing but
+// UTF-8 (a character past the two-byte range, or bytes the code page cannot pair up), or
+// either. A file whose values are all UTF-8 or either reads as UTF-8 throughout; in any other
+// a value that can only be UTF-8 still reads as UTF-8.
+enum class TTemplateValueKind { Legacy, Utf8, Either };
+TTemplateValueKind WeighTemplateValue(std::string_view value);
 // A string as an attribute of a legacy document holds it, unescaped: the legacy code page's
 // bytes when that holds the text, else UTF-8, which TemplateHoldsUtf8 tells apart when the text
 // has a character past the two-byte range (every CJK character beyond the code page has).

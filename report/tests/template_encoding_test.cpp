@@ -151,16 +151,41 @@ TEST_F(TemplateEncoding, LegacyBytesThatAlsoReadAsUtf8StayLegacy) {
         LoadText(r, EncodingTemplate(c.texts, true));
         ExpectEncodingTexts(r, c.texts);
     }
-    // And a file that mixes a legacy string into UTF-8 ones is legacy throughout: the UTF-8
-    // strings come out as the mojibake any legacy reader makes of them.
-    std::string mixed = EncodingTemplate(kExamTexts, false);
-    const std::string author = "ReportOptions.Author=\"" + kExamTexts.author + "\"";
-    mixed.replace(mixed.find(author), author.size(),
-                  "ReportOptions.Author=\"" + Utf8ToCodePage(kExamTexts.author) + "\"");
-    TpgwReport r(nullptr);
-    LoadText(r, mixed);
-    EXPECT_EQ(r.ReportOptions()->Author(), kExamTexts.author);
-    EXPECT_NE(r.ReportOptions()->Name(), kExamTexts.name);
+}
+
+// A file edited partly by hand mixes the two: each string reads as what it is. Which strings are
+// legacy varies, from one to all but one; a legacy string that is UTF-8 by chance reads as
+// legacy where the file holds legacy bytes elsewhere.
+TEST_F(TemplateEncoding, AFileMixingLegacyAndUtf8StringsReadsEachAsWhatItIs) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> legacy; // the attribute values written as legacy bytes
+        EncodingTexts texts = kExamTexts;
+    };
+    const Case cases[] = {
+        {"the font name legacy", {"宋体"}},
+        {"the font name legacy, 黑体", {"黑体"}, {"超声检查费用清单", "超声科", "按检查医生分组",
+                                                  "含小计与总计", "黑体", "检查医生"}},
+        {"the author legacy", {"超声科"}},
+        {"all but the report name legacy",
+         {"超声科", "按检查医生分组", "含小计与总计", "宋体", "检查医生"}},
+        {"a legacy string UTF-8 by chance beside another legacy one",
+         {"医影", "宋体"},
+         {"超声检查费用清单", "医影", "按检查医生分组", "含小计与总计", "宋体", "检查医生"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = EncodingTemplate(c.texts, false);
+        for (const std::string& value : c.legacy) {
+            const std::string quoted = "\"" + value + "\"";
+            for (std::size_t at = text.find(quoted); at != std::string::npos;
+                 at = text.find(quoted, at + 1))
+                text.replace(at, quoted.size(), "\"" + Utf8ToCodePage(value) + "\"");
+        }
+        TpgwReport r(nullptr);
+        LoadText(r, text);
+        ExpectEncodingTexts(r, c.texts);
+    }
 }
 
 } // namespace
