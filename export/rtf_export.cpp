@@ -78,6 +78,12 @@ std::string rtfLayoutFaceName(const std::string& name) {
     return fontTableName(ResolveFontFace(name));
 }
 
+// The template's own face as the entry's alternative, for a reader on a machine that has it
+// and lacks the face laid out with here; empty when the two are one.
+std::string rtfTemplateFaceName(const std::string& name) {
+    return ResolveFontFace(name) == name ? std::string() : fontTableName(name);
+}
+
 void appendHex(std::string& out, const std::uint8_t* data, std::size_t size) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t i = 0; i < size; ++i) {
@@ -337,6 +343,7 @@ void TpgwRTFExport::freeRun() {
     cancelled_ = false;
     fonts_.clear();
     fontCharsets_.clear();
+    fontAlternatives_.clear();
     fontIndex_.clear();
     colors_.clear();
     colorIndex_.clear();
@@ -379,11 +386,16 @@ void TpgwRTFExport::CloseOutput() {
 
 // ---- tables ------------------------------------------------------------------------------------
 
-int TpgwRTFExport::addFont(const std::string& name, const std::string& charset) {
+int TpgwRTFExport::addFont(const std::string& name, const std::string& charset,
+                           const std::string& alternative) {
     const auto [it, added] = fontIndex_.try_emplace(name, static_cast<int>(fonts_.size()));
     if (added) {
         fonts_.push_back(name);
         fontCharsets_.push_back(charset);
+        fontAlternatives_.push_back(alternative);
+    } else if (std::string& known = fontAlternatives_[static_cast<std::size_t>(it->second)];
+               known.empty()) {
+        known = alternative;
     }
     return it->second;
 }
@@ -437,7 +449,8 @@ void TpgwRTFExport::collectObject(TpgwIEMObject& object) {
     // A rich object's cell opens with its style's font words too.
     if (object.IsText && style) {
         addColor(colorEntry(style->Font.Color()));
-        addFont(rtfLayoutFaceName(style->Font.Name()), num(style->Charset));
+        addFont(rtfLayoutFaceName(style->Font.Name()), num(style->Charset),
+                rtfTemplateFaceName(style->Font.Name()));
         if (object.HTMLTags && !object.IsRichText) collectTagColors(object);
     }
 }
@@ -759,9 +772,12 @@ void TpgwRTFExport::writeDocument(TStream& out) {
         writeLine(out, buffer + "}");
     };
     std::vector<std::string> fontEntries;
-    for (std::size_t i = 0; i < fonts_.size(); ++i)
-        fontEntries.push_back("{\\f" + num(static_cast<std::int64_t>(i)) + "\\fcharset" +
-                              fontCharsets_[i] + " " + fonts_[i] + "}");
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        const std::string& alternative = fontAlternatives_[i];
+        fontEntries.push_back(
+            "{\\f" + num(static_cast<std::int64_t>(i)) + "\\fcharset" + fontCharsets_[i] + " " +
+            fonts_[i] + (alternative.empty() ? "" : "{\\*\\falt " + alternative + "}") + "}");
+    }
     table("{\\fonttbl", fontEntries);
     table("{\\colortbl;", colors_);
 

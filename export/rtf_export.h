@@ -134,7 +134,9 @@ private:
 
     void init();
     void freeRun();
-    int addFont(const std::string& name, const std::string& charset);
+    // alternative: the face a reader without name takes instead (the font table's \falt).
+    int addFont(const std::string& name, const std::string& charset,
+                const std::string& alternative = {});
     int addColor(const std::string& entry);
     int colorNumber(TColor color);
     int fontNumber(const std::string& name) const;
@@ -179,6 +181,7 @@ private:
     std::unique_ptr<TpgwProgress> progress_;
     std::vector<std::string> fonts_;
     std::vector<std::string> fontCharsets_;
+    std::vector<std::string> fontAlternatives_;
     std::unordered_map<std::string, int> fontIndex_;
     std::vector<std::string> colors_;
     std::unordered_map<std::string, int> colorIndex_;

@@ -400,8 +400,11 @@ void TpgwXMLExport::writeStyle(std::string& out, int index) {
     const TFont& font = style.Font;
     // The face the layout measured and drew with: a name the reader lacks would be drawn in
     // some other face, wider or narrower than the cells were made for.
-    std::string f = "<Font" + attribute("ss:FontName", EscapeData(ResolveFontFace(font.Name()))) +
-                    attribute("ss:Size", num(font.Size())) +
+    // The format names one face only; its character set lets a reader that lacks the face
+    // take one of the same script (a Chinese face for 宋体 and 黑体) rather than a Latin one.
+    std::string f = "<Font" + attribute("ss:FontName", EscapeData(ResolveFontFace(font.Name())));
+    if (style.Charset > 1) f += attribute("x:CharSet", num(style.Charset));
+    f += attribute("ss:Size", num(font.Size())) +
                     attribute("ss:Color", ColorToHexRGB(font.Color()));
     if (font.Style().Contains(fsBold)) f += attribute("ss:Bold", "1");
     if (font.Style().Contains(fsItalic)) f += attribute("ss:Italic", "1");

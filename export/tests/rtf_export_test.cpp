@@ -59,7 +59,9 @@ std::vector<std::string> TableEntries(const std::string& rtf, const std::string&
     std::string table = rtf.substr(begin + head.size());
     table = std::regex_replace(table, std::regex("\r\n"), "");
     if (head == "{\\fonttbl") {
-        static const std::regex entry(R"(^\{\\f\d+\\fcharset\d+ ([^}]*)\})");
+        // An entry's alternative face ("{\*\falt NAME}") is no part of its name.
+        static const std::regex entry(
+            R"(^\{\\f\d+\\fcharset\d+ ([^{}]*)(\{\\\*\\falt [^}]*\})?\})");
         std::smatch m;
         while (std::regex_search(table, m, entry)) {
             std::string name = m[1];
@@ -319,10 +321,13 @@ TEST_F(RtfExports, PagesOfOneSizeJoinByAPageBreakThatAddsNoHeight) {
 
 // Each face in the font table is the family the layout measured the text with, so that a reader
 // draws the widths the cells were made for; a name that is not installed is the measurer's
-// default too.
+// default too. The template's name follows as the entry's alternative, for a reader that has
+// that face and not ours.
 TEST_F(RtfExports, TheFontTableNamesTheFacesTheLayoutUsed) {
     TpgwReportPage* page = NewPage();
     const std::vector<std::string> requested = {"宋体", "黑体", "Arial", "No Such Face 7"};
+    const std::vector<std::string> alternatives = {"\\'cb\\'ce\\'cc\\'e5", "\\'ba\\'da\\'cc\\'e5",
+                                                   "Arial", "No Such Face 7"};
     for (std::size_t i = 0; i < requested.size(); ++i)
         Memo(page, 0, 30.0 * static_cast<double>(i), 300, 20, "13240.18 #" + std::to_string(i))
             ->Font()->SetName(requested[i]);
@@ -337,6 +342,16 @@ TEST_F(RtfExports, TheFontTableNamesTheFacesTheLayoutUsed) {
         const std::string words = "{\\f" + std::to_string(entry - fonts.begin()) + "\\fs20";
         const std::string cells = RowWith(rtf, "13240.18 #" + std::to_string(i)).Cells;
         EXPECT_TRUE(Has(cells, words)) << cells;
+        const std::string head = "{\\f" + std::to_string(entry - fonts.begin()) + "\\fcharset";
+        const std::size_t at = rtf.find(head);
+        ASSERT_NE(at, std::string::npos);
+        const std::string whole = rtf.substr(at, rtf.find("}}", at) + 2 - at);
+        // Names sharing a face share its entry, under the first name's alternative.
+        std::size_t first = 0;
+        while (TFontMeasurer::Get(requested[first], {}, 16)->FaceName() != face)
+            ++first;
+        EXPECT_TRUE(whole.ends_with(" " + face + "{\\*\\falt " + alternatives[first] + "}}"))
+            << whole;
     }
     for (const std::string& name : fonts)
         EXPECT_EQ(name.find("\\'"), std::string::npos) << name;

@@ -300,6 +300,10 @@ TEST_F(XmlExports, StylesNameTheFaceTheLayoutDrewWith) {
                         "<Font ss:FontName=\"" + TpgwXMLExport::EscapeData(face) + "\" "))
             << name << " -> " << face << "\n"
             << StyleOf(xml, std::string("in ") + name);
+        // The Chinese faces carry their character set, for a reader that lacks the face.
+        const bool chinese = std::string(name) == "宋体" || std::string(name) == "黑体";
+        EXPECT_EQ(Has(StyleOf(xml, std::string("in ") + name), "\" x:CharSet=\"134\" "), chinese)
+            << StyleOf(xml, std::string("in ") + name);
     }
 }
 
