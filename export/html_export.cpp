@@ -562,6 +562,7 @@ bool TpgwHTMLExport::OpenOutput() {
     PlaceInDefaultPath();
     pageCounter_ = 0;
     pictureCounter_ = 0;
+    papers_.clear();
     failed_ = false;
     pageHasBackground_ = false;
     backgroundBitmap_ = std::make_unique<TBitmap>();
@@ -607,8 +608,19 @@ bool TpgwHTMLExport::OpenOutput() {
     return true;
 }
 
-void TpgwHTMLExport::EnterPage(TpgwComponent*, int) {
+void TpgwHTMLExport::EnterPage(TpgwComponent* page, int) {
     ++pageCounter_;
+    Paper paper;
+    if (const auto* p = dynamic_cast<const TpgwReportPage*>(page)) {
+        paper.Width = p->Width() * 25.4 / 96;
+        paper.Height = p->Height() * 25.4 / 96;
+        const bool swap = p->MirrorMargins() && pageCounter_ % 2 == 0;
+        paper.Left = swap ? p->RightMargin() : p->LeftMargin();
+        paper.Right = swap ? p->LeftMargin() : p->RightMargin();
+        paper.Top = p->TopMargin();
+        paper.Bottom = p->BottomMargin();
+    }
+    papers_.push_back(paper);
     if (!multipage_ && matrix_) {
         // The page's objects lie below everything before, as in one matrix of all pages.
         matrix_->Clear();
@@ -856,6 +868,7 @@ void TpgwHTMLExport::writeHead(const std::vector<const TpgwIEMStyle*>& styles) {
         WriteLine(documentBegin_.Strings(i));
     WriteLine("");
     WriteLine("<title>" + markupSafe(title()) + "</title>");
+    writePrintStyle();
     if (exportStyles_) writeStyles(styles);
     WriteLine("</head>");
     WriteLine("<body");
@@ -866,6 +879,22 @@ void TpgwHTMLExport::writeHead(const std::vector<const TpgwIEMStyle*>& styles) {
     for (int i = 0; i < documentBody_.Count(); ++i)
         WriteLine(documentBody_.Strings(i));
     WriteLine(R"~(<a name="PageN1"></a>)~");
+}
+
+// Printed from a browser, a report page is a printed page: the report's paper and margins, and
+// no page margins of the body's own. The rows of a page's top margin (class "pm", below a page
+// break) stay on screen; printed, the paper's margin stands in their place.
+void TpgwHTMLExport::writePrintStyle() {
+    if (papers_.empty() || papers_.front().Width <= 0 || papers_.front().Height <= 0) return;
+    const Paper& paper = papers_.front();
+    const auto mm = [](double v) { return FloatToFixedStr(std::max(v, 0.0), 1, '.') + "mm"; };
+    WriteLine(R"~(<style type="text/css" media="print"><!-- )~");
+    WriteLine("@page {size: " + mm(paper.Width) + " " + mm(paper.Height) + "; margin: " +
+              mm(paper.Top) + " " + mm(paper.Right) + " " + mm(paper.Bottom) + " " +
+              mm(paper.Left) + ";}");
+    WriteLine("body {margin: 0;}");
+    WriteLine("tr.pm {display: none;}");
+    WriteLine("--></style>");
 }
 
 void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
@@ -1035,7 +1064,10 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
     double shift = 0;
     bool haveKept = false;
     double keptTop = 0;
+    bool keptEmpty = false;
     std::string keptCells;
+    // Below a page break, the bottom of the new page's top margin; -1 once past it.
+    double marginEnd = -1;
     const auto emit = [&](double bottom) {
         if (reopenAnchor > 0) {
             WriteLine("<a name=\"PageN" + num(reopenAnchor) + "\"></a>");
@@ -1052,13 +1084,18 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
         }
         long long height = Round((bottom - keptTop) / 1.03);
         if (height == 0) height = 1;
-        WriteLine("<tr style=\"height:" + num(height) + "px\">");
+        const bool margin = marginEnd >= 0 && keptEmpty && bottom <= marginEnd + 0.5;
+        if (!margin) marginEnd = -1;
+        WriteLine("<tr" + std::string(margin ? " class=\"pm\"" : "") + " style=\"height:" +
+                  num(height) + "px\">");
         WriteLine(keptCells);
         WriteLine("</tr>");
         if (breakDue) {
             WriteLine("</table>");
             tableOpen = false;
             reopenAnchor = page + 1;
+            if (static_cast<std::size_t>(page) < papers_.size())
+                marginEnd = bottom + papers_[static_cast<std::size_t>(page)].Top * 96 / 25.4;
         }
     };
     const auto emptyCells = [&] {
@@ -1116,6 +1153,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
                 if (haveKept) emit(top);
                 haveKept = true;
                 keptTop = top;
+                keptEmpty = rowEmpty;
                 keptCells = std::move(rowText);
             }
         }

@@ -200,6 +200,16 @@ private:
     std::unique_ptr<TBitmap> backgroundBitmap_;
     bool pageHasBackground_ = false;
     bool failed_ = false;
+    // The paper of each page entered, for printing: the first page's size and margins make the
+    // printed page, and each page's top margin is left out below a page break.
+    struct Paper {
+        double Width = 0;  // millimetres
+        double Height = 0; // millimetres
+        double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    };
+    std::vector<Paper> papers_;
+    // The print style: the paper and its margins.
+    void writePrintStyle();
 };
 
 // Enters the HTML export as the format "html" and its class by name.

@@ -473,7 +473,9 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     filter->SetFixedWidth(false);
     filter->SetCentered(true);
     const std::string plain = Run(*filter);
-    EXPECT_FALSE(Has(plain, "<style"));
+    // Only the print style: the paper is no style of a cell.
+    EXPECT_EQ(Occurrences(plain, "<style"), 1);
+    EXPECT_FALSE(Has(plain, ".page_break"));
     EXPECT_FALSE(Has(plain, "class=\"s"));
     EXPECT_TRUE(Has(plain, R"(<table align="center" border="0")"));
 }
@@ -696,6 +698,85 @@ TEST_F(HtmlExports, PicturesAsBmpAndAsGif) {
         EXPECT_TRUE(TempDir::ReadAll(dir / c.file).starts_with(c.magic));
         EXPECT_TRUE(Has(TempDir::ReadAll(dir / "r.html"),
                         std::string("<img src=\"") + c.file + "\" width=\"41\" height=\"21\""));
+    }
+}
+
+// ---- printed from a browser ----------------------------------------------------------------------
+
+// Each report page prints as one browser page of the report's paper: headless Chromium prints
+// the document, pdfinfo counts its pages and reads their size. The papers (A4, B5, a wide custom
+// one), margins, fonts, row heights and page counts vary; every page is full down to a footer on
+// its bottom margin, and the pages after the first start with the empty rows of their top margin.
+TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
+    if (!HaveTool("chromium") || !HaveTool("pdfinfo"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdfinfo is missing: scripts/setup --test installs "
+                                  "chromium and poppler-utils";
+    struct Case {
+        const char* what;
+        double widthMm, heightMm, marginMm;
+        int pages;
+        const char* font;
+        int size;
+        double rowHeight;
+    };
+    const Case cases[] = {
+        {"A4", 210, 297, 10, 3, "宋体", 10, 20},
+        {"B5", 176, 250, 15, 2, "黑体", 12, 24},
+        {"wide custom paper", 257, 182, 5, 4, "Arial", 14, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        const double px = 96 / 25.4;
+        const double width = c.widthMm * px, height = c.heightMm * px, margin = c.marginMm * px;
+        for (int p = 0; p < c.pages; ++p) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(width);
+            page->SetHeight(height);
+            page->SetLeftMargin(c.marginMm);
+            page->SetRightMargin(c.marginMm);
+            page->SetTopMargin(c.marginMm);
+            page->SetBottomMargin(c.marginMm);
+            const double body = width - 2 * margin;
+            int row = 0;
+            for (double top = margin; top + 2 * c.rowHeight <= height - margin; top += c.rowHeight) {
+                const std::string tag = std::to_string(p + 1) + "." + std::to_string(++row);
+                Memo(page, margin, top, body / 3, c.rowHeight, "检查 " + tag)
+                    ->Font()->SetName(c.font);
+                TpgwMemoView* fee = Memo(page, margin + body * 2 / 3, top, body / 3, c.rowHeight,
+                                         "64513.0" + std::to_string(row % 10), haRight);
+                fee->Font()->SetName(c.font);
+                fee->Font()->SetSize(c.size);
+            }
+            Memo(page, margin, height - margin - c.rowHeight, body, c.rowHeight,
+                 "第 " + std::to_string(p + 1) + " 页", haCenter);
+        }
+        const TempDir dir;
+        RunToFile(dir / "list.html");
+        ASSERT_EQ(report->Errors().Text(), "");
+        int status = -1;
+        const std::string log = RunTool(
+            "cd '" + dir.Path() + "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+            "--no-pdf-header-footer --user-data-dir='" + (dir / "profile") +
+            "' --print-to-pdf=list.pdf list.html", &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string info = RunTool("pdfinfo -l 100 '" + (dir / "list.pdf") + "'");
+        // Page sizes in points, within a point of the paper.
+        const double w = c.widthMm * 72 / 25.4, h = c.heightMm * 72 / 25.4;
+        std::istringstream lines(info);
+        int sized = 0, count = -1;
+        for (std::string line; std::getline(lines, line);) {
+            double pw = 0, ph = 0;
+            int n = 0;
+            std::sscanf(line.c_str(), "Pages: %d", &count);
+            if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &n, &pw, &ph) == 3) {
+                EXPECT_NEAR(pw, w, 1.5) << line;
+                EXPECT_NEAR(ph, h, 1.5) << line;
+                ++sized;
+            }
+        }
+        EXPECT_EQ(count, c.pages) << info;
+        EXPECT_EQ(sized, c.pages) << info;
     }
 }
 
