@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -672,10 +673,19 @@ void TpgwODFExport::writeContent(Package& package) {
 
     // Every font name once, in the order of a case-insensitive sorted list.
     std::vector<std::string> fonts;
+    // The template's names of each face, after it in the face's family list: a reader takes the
+    // first family it has, so the file reads right here and where only the template's face is.
+    std::map<std::string, std::vector<std::string>> alternatives;
     for (int i = 0; i < m.StyleCount(); ++i) {
-        const OdfFaces faces = odfFaces(m.StyleAt(i)->Font);
+        const TFont& font = m.StyleAt(i)->Font;
+        const OdfFaces faces = odfFaces(font);
         fonts.push_back(faces.Latin);
         fonts.push_back(faces.Asian);
+        if (faces.Latin != font.Name() && ResolveFontFace(font.Name()) != font.Name()) {
+            std::vector<std::string>& names = alternatives[faces.Latin];
+            if (std::find(names.begin(), names.end(), font.Name()) == names.end())
+                names.push_back(font.Name());
+        }
     }
     std::sort(fonts.begin(), fonts.end(), [](const std::string& a, const std::string& b) {
         const int c = AnsiCompareText(a, b);
@@ -687,6 +697,11 @@ void TpgwODFExport::writeContent(Package& package) {
         std::string family = "&apos;";
         appendAttributeText(family, font);
         family += "&apos;";
+        for (const std::string& name : alternatives[font]) {
+            family += ", &apos;";
+            appendAttributeText(family, name);
+            family += "&apos;";
+        }
         x.Leaf("style:font-face",
                Attrs()("style:name", font)
                    .Raw("svg:font-family", family)("style:font-pitch", "variable"));

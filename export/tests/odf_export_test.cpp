@@ -587,7 +587,8 @@ TEST_F(OdfExports, LibreOfficeReadsTheFixtureTextsAndValues) {
 
 // Chinese text is laid out by the reader with the -asian attributes, and with the faces our
 // layout measured with rather than the template's names, which the reader may replace by a
-// wider face.
+// wider face. The template's name follows in the face's family list, for a reader that lacks
+// our face and has the template's.
 TEST_F(OdfExports, TextPropertiesNameTheLaidOutFacesForLatinAndChineseText) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     TpgwReportPage* page = NewPage();
@@ -612,7 +613,12 @@ TEST_F(OdfExports, TextPropertiesNameTheLaidOutFacesForLatinAndChineseText) {
               std::string("fo:font-style=\"italic\" style:font-style-asian=\"italic\""),
               "<style:font-face style:name=\"" + asian + "\""})
             EXPECT_TRUE(Has(content, expected)) << expected;
-        EXPECT_FALSE(Has(content, "宋体"));
+        // The template's face only as the alternative in the laid-out face's family list.
+        EXPECT_EQ(Count(content, "宋体"), 1);
+        EXPECT_TRUE(Has(content, "<style:font-face style:name=\"" + latin +
+                                     "\" svg:font-family=\"&apos;" + latin +
+                                     "&apos;, &apos;宋体&apos;\""))
+            << content.substr(0, 2000);
     }
 }
 
