@@ -788,7 +788,12 @@ Attrs textProperties(const TpgwIEMStyle& style) {
     return a;
 }
 
-Attrs paragraphProperties(const TpgwIEMStyle& style) {
+// oneLine: for a paragraph our layout kept on one line. The reader breaks a line a little
+// earlier than our layout (its advances are not our whole pixels, and it has the gap on both
+// sides where our text rectangle reaches one unit further), so such a paragraph keeps the gap
+// only on the side its text is aligned to (half on each side when centred): the text stands
+// where our layout draws it, with the room our layout gave it.
+Attrs paragraphProperties(const TpgwIEMStyle& style, bool oneLine = false) {
     Attrs a;
     switch (style.HAlign) {
     case haLeft:
@@ -803,8 +808,14 @@ Attrs paragraphProperties(const TpgwIEMStyle& style) {
     case haBlock:
         break;
     }
-    if (style.GapX != 0)
+    if (style.GapX != 0 && !oneLine) {
         a("fo:margin-left", cm(style.GapX) + "cm")("fo:margin-right", cm(style.GapX) + "cm");
+    } else if (style.GapX != 0) {
+        const bool left = style.HAlign == haLeft, right = style.HAlign == haRight;
+        const double near = left || right ? style.GapX : style.GapX / 2;
+        a("fo:margin-left", cm(right ? 0 : near) + "cm")(
+            "fo:margin-right", cm(left ? 0 : near) + "cm");
+    }
     return a;
 }
 
@@ -864,22 +875,31 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
         x.Close();
     }
 
-    for (int n = 0; n < m.StyleCount(); ++n) {
+    // A spreadsheet's cells of one line (as our layout broke the text) get a style of their own
+    // ("ce" n "l"): the reader's own breaking must not push a second line under the row's
+    // bottom, and a text or number a little wider in the reader's faces shrinks to the cell
+    // rather than showing cut or as "###".
+    for (int k = 0; k < m.StyleCount() * (text ? 1 : 2); ++k) {
+        const int n = text ? k : k / 2;
+        const bool oneLine = !text && k % 2 == 1;
         const TpgwIEMStyle& s = *m.StyleAt(n);
         Attrs cellStyle;
-        cellStyle("style:name", "ce" + std::to_string(n))("style:family", "table-cell")(
-            "style:parent-style-name", "Default");
+        cellStyle("style:name", "ce" + std::to_string(n) + (oneLine ? "l" : ""))(
+            "style:family", "table-cell")("style:parent-style-name", "Default");
         if (const OdfNumberShape shape = odfNumberShape(s.DisplayFormat); shape.Decimals >= 0)
             cellStyle("style:data-style-name", odfNumberStyleName(shape));
         x.Open("style:style", cellStyle);
         if (!text) {
             x.Leaf("style:text-properties", textProperties(s));
-            x.Leaf("style:paragraph-properties", paragraphProperties(s));
+            x.Leaf("style:paragraph-properties", paragraphProperties(s, oneLine));
         }
         Attrs cell;
         cell("fo:background-color", hexColor(s.Color))("style:repeat-content", "false");
         // A spreadsheet shows a cell's line breaks only in a wrapping cell.
-        if (!text) cell("fo:wrap-option", "wrap");
+        if (oneLine)
+            cell("fo:wrap-option", "no-wrap")("style:shrink-to-fit", "true")("fo:padding", "0cm");
+        else if (!text)
+            cell("fo:wrap-option", "wrap");
         if (s.Rotation > 0)
             cell("style:rotation-angle", std::to_string(s.Rotation))("style:rotation-align",
                                                                      "none");
@@ -911,13 +931,17 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                Attrs()("fo:font-size", "1pt")("style:font-size-asian", "1pt")(
                    "style:font-size-complex", "1pt"));
         x.Close();
-        for (int n = 0; n < m.StyleCount(); ++n) {
+        // "p" n "l": the paragraph of a cell of one line.
+        for (int k = 0; k < 2 * m.StyleCount(); ++k) {
+            const int n = k / 2;
+            const bool oneLine = k % 2 == 1;
             const TpgwIEMStyle& s = *m.StyleAt(n);
-            x.Open("style:style",
-                   Attrs()("style:name", "p" + std::to_string(n))("style:family", "paragraph")(
-                       "style:parent-style-name", "Default"));
+            x.Open("style:style", Attrs()("style:name", "p" + std::to_string(n) +
+                                                           (oneLine ? "l" : ""))(
+                                      "style:family", "paragraph")("style:parent-style-name",
+                                                                   "Default"));
             x.Leaf("style:text-properties", textProperties(s));
-            x.Leaf("style:paragraph-properties", paragraphProperties(s));
+            x.Leaf("style:paragraph-properties", paragraphProperties(s, oneLine));
             x.Close();
         }
     }
@@ -989,9 +1013,14 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             object->Counter = 1;
             int col, row, colSpan, rowSpan;
             m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+            std::string value = object->IsText ? cellText(object->Memo) : std::string();
             Attrs cell;
             if (object->StyleIndex >= 0)
-                cell("table:style-name", "ce" + std::to_string(object->StyleIndex));
+                cell("table:style-name", "ce" + std::to_string(object->StyleIndex) +
+                                             (!text && object->IsText &&
+                                                      value.find('\r') == std::string::npos
+                                                  ? "l"
+                                                  : ""));
             if (colSpan > 1) cell("table:number-columns-spanned", std::to_string(colSpan));
             if (rowSpan > 1) cell("table:number-rows-spanned", std::to_string(rowSpan));
 
@@ -1023,7 +1052,6 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                 continue;
             }
 
-            std::string value = cellText(object->Memo);
             const TpgwIEMStyle* style = object->Style;
             if (style && style->DisplayFormat.Kind() == fkNumeric) {
                 if (std::string number = numericValue(value, style->DisplayFormat);
@@ -1036,7 +1064,9 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             x.Open("table:table-cell", cell);
             Attrs paragraph;
             if (text && object->StyleIndex >= 0)
-                paragraph("text:style-name", "p" + std::to_string(object->StyleIndex));
+                paragraph("text:style-name", "p" + std::to_string(object->StyleIndex) +
+                                                 (value.find('\r') == std::string::npos ? "l"
+                                                                                         : ""));
             x.Leaf("text:p", paragraph,
                    odfParagraphText(value, text ? "<text:line-break/>" : "</text:p><text:p>"));
             x.Close();

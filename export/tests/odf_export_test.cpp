@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -757,6 +758,100 @@ TEST_F(OdfExports, LibreOfficePrintsAsManyPagesAsTheReport) {
             RunTool("pdftotext -f 2 -l 2 '" + (dir / (out + "/pages.pdf")) + "' -");
         EXPECT_TRUE(Has(second, "p2 r0\n")) << second;
         EXPECT_TRUE(Has(second, "p2 r49\n")) << second;
+    }
+}
+
+// Captions and totals at the narrowest width our layout shows them on one line stand whole in
+// LibreOffice: no caption's second character wrapped onto a line the row hides, no total shown
+// as "###" or broken in two. Faces, sizes, weights and lengths (1 to 9 digits) vary; some totals
+// span two columns.
+TEST_F(OdfExports, NarrowCaptionsAndTotalsStandWholeInTheReaders) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing: "
+                                  "scripts/setup --test installs them";
+    struct Case {
+        const char* text;
+        const char* font;
+        int size;
+        bool bold;
+        bool number;
+        bool spans;
+    };
+    const Case cases[] = {
+        {"性别", "黑体", 10, true, false, false},   {"性别", "宋体", 9, true, false, false},
+        {"姓名", "Arial", 12, false, false, false}, {"费用", "黑体", 14, true, false, false},
+        {"年龄", "宋体", 11, false, false, false},  {"64513.03", "黑体", 11, true, true, true},
+        {"7", "Arial", 9, true, true, false},       {"1234.50", "宋体", 12, false, true, false},
+        {"123456789", "Arial", 14, true, true, true}, {"98765.4", "黑体", 10, false, true, false},
+        {"3.14", "宋体", 13, true, true, true},
+    };
+    TpgwReportPage* page = NewPage();
+    double top = 40;
+    for (const Case& c : cases) {
+        TpgwMemoView* memo = Memo(page, 0, top, 10, 24, c.text);
+        memo->Font()->SetName(c.font);
+        memo->Font()->SetSize(c.size);
+        if (c.bold) memo->Font()->SetStyle(TFontStyles{fsBold});
+        if (c.number) {
+            // The decimals the text shows, as the format gives them to the reader.
+            const std::string text = c.text;
+            const std::size_t point = text.find('.');
+            memo->DisplayFormat()->SetKind(fkNumeric);
+            memo->DisplayFormat()->SetDecimalSeparator(".");
+            memo->DisplayFormat()->SetFormatStr(
+                "%2." + std::to_string(point == std::string::npos ? 0 : text.size() - point - 1) +
+                "f");
+            memo->SetHAlign(haRight);
+        }
+        // The narrowest width our layout keeps the text on one line at.
+        const auto lines = [memo] {
+            std::u16string laid = memo->OutputText(true);
+            while (!laid.empty() && (laid.back() == u'\n' || laid.back() == u'\r'))
+                laid.pop_back();
+            return 1 + std::count(laid.begin(), laid.end(), u'\n');
+        };
+        double width = 4;
+        memo->SetWidth(width);
+        while (lines() > 1 && width < 400) {
+            width += 1;
+            memo->SetWidth(width);
+        }
+        ASSERT_EQ(lines(), 1) << c.text;
+        // A neighbour up to the paper's right edge, so that the text has no empty cell to run
+        // into and the text document's table is as wide as its page (a narrower one is
+        // stretched); a spanning total lies under two cells of the row above.
+        Memo(page, width, top, page->Width() - width, 24, "x");
+        if (c.spans) {
+            Memo(page, 0, top - 24, width / 2, 24, "a");
+            Memo(page, width / 2, top - 24, width / 2, 24, "b");
+        }
+        top += 60;
+    }
+    const std::string soffice = "cd '" + dir.Path() + "' && timeout 120 soffice -env:UserInstallation=file://" +
+                                dir.Path() + "/profile --headless --convert-to pdf ";
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        const std::string name = "narrow" + f->FileExtension();
+        Package(*f, name);
+        int status = -1;
+        const std::string log = RunTool(soffice + name, &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string text =
+            RunTool("pdftotext -layout '" + (dir / "narrow.pdf") + "' -");
+        EXPECT_FALSE(Has(text, "###")) << text;
+        for (const Case& c : cases) {
+            static const std::regex blanks("[ \t]+");
+            bool whole = false;
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);)
+                for (const std::string& token :
+                     std::vector<std::string>(std::sregex_token_iterator(line.begin(), line.end(),
+                                                                         blanks, -1),
+                                              std::sregex_token_iterator()))
+                    whole = whole || token == c.text || token == std::string(c.text) + "x";
+            EXPECT_TRUE(whole) << c.text << " " << c.font << " " << c.size << "\n" << text;
+        }
     }
 }
 
