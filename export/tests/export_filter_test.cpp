@@ -153,7 +153,6 @@ TEST_F(ExportFrame, PageRangesAndHeadersOfAOnePageReport) {
     const Case cases[] = {
         {"2-3", {"enter 1", "enter 2"}},
         {"1,3", {"enter 0", "enter 2"}},
-        {"9", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.range);
@@ -163,10 +162,22 @@ TEST_F(ExportFrame, PageRangesAndHeadersOfAOnePageReport) {
         for (const std::string& line : ToMemory())
             if (line.rfind("enter ", 0) == 0) entered.push_back(line);
         EXPECT_EQ(entered, c.entered);
-        // Open and close run also when the range names no page.
+        ASSERT_FALSE(filter->Calls.empty());
         EXPECT_EQ(filter->Calls.front(), "open");
         EXPECT_EQ(filter->Calls.back(), "close");
     }
+    // A range that names no page is nothing to export: no output is opened, and the export
+    // fails with the reason instead of writing a document of no page.
+    filter->Calls.clear();
+    filter->SetPageNumbers("9");
+    TMemoryStream stream;
+    filter->SetTargetStream(&stream);
+    EXPECT_FALSE(report->ExportTo(filter.get()));
+    filter->SetTargetStream(nullptr);
+    EXPECT_TRUE(filter->Calls.empty());
+    EXPECT_EQ(stream.Size(), 0);
+    ASSERT_EQ(report->Errors().Count(), 1);
+    EXPECT_EQ(report->Errors().Strings(0), GetResources().GetText("clNothingToExport"));
 
     Fixture(1);
     filter->SetPageNumbers("");
