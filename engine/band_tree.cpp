@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -210,48 +211,81 @@ TpgwShiftMode shiftModeOf(const TpgwComponent* object) {
     return view ? view->ShiftMode() : smAlways;
 }
 
+// What an object passes to the objects below it: the growth of each object above that moved
+// it (or would have, for one that does not shift), by that object. An object reached along
+// several paths takes each growth once, so an object below a label and its value moves with a
+// memo above them once, not once for each of the two; two objects side by side that both grew
+// still move it once for each of them.
+using Offsets = std::unordered_map<const TpgwComponent*, double>;
+
+double total(const Offsets& offsets) {
+    double sum = 0;
+    for (const auto& [source, amount] : offsets)
+        sum += amount;
+    return sum;
+}
+
 class Shifter {
 public:
-    void shift(TpgwReportComponent& parent, bool parentIsBand, double offset) {
-        for (TpgwComponent* dependent : parent.ShiftDependents()) {
-            auto* child = ObjectAs<TpgwReportComponent>(dependent);
-            if (!child) continue;
-            // A lattice of objects side by side is reached along many paths; the budget keeps
-            // a pathological layout from taking exponential time.
-            if (++visits_ > kMaxVisits) return;
+    void shift(TpgwBand& band) {
+        // Every parent is settled (moved and grown) before an object below it is placed.
+        order(band);
+        for (auto it = postOrder_.rbegin(); it != postOrder_.rend(); ++it) {
+            TpgwReportComponent* child = *it;
+            Offsets received;
+            for (TpgwReportComponent* parent : parents_[child])
+                for (const auto& [source, amount] : passed_[parent])
+                    received.emplace(source, amount);
             const double oldTop = child->Top();
-            double childOffset = child->GrowthAmount;
+            Offsets& passes = passed_[child];
             switch (shiftModeOf(child)) {
             case smAlways:
-                child->SetTop(oldTop + offset);
-                childOffset += offset;
+                child->SetTop(oldTop + total(received));
+                passes = std::move(received);
                 break;
             case smDontShift:
-                childOffset += offset;
+                passes = std::move(received);
                 break;
-            case smWhenOverlapped:
-                if (!parentIsBand) {
-                    const double parentBottom = parent.Top() + parent.Height();
-                    if (oldTop < parentBottom) {
-                        child->SetTop(parentBottom);
-                        childOffset += parentBottom - oldTop;
-                    }
-                }
+            case smWhenOverlapped: {
+                double top = oldTop;
+                for (TpgwReportComponent* parent : parents_[child])
+                    if (parent != &band) top = std::max(top, parent->Top() + parent->Height());
+                child->SetTop(top);
+                // What lies below follows this object alone, not the objects above it.
+                passes.clear();
+                if (top != oldTop) passes.emplace(child, top - oldTop);
                 break;
             }
-            // Visited again with nothing to pass on and not moved, the subtree below is
-            // already settled.
-            const bool settled = childOffset == 0 && child->Top() == oldTop;
-            if (!(settled && visited_.count(child))) shift(*child, false, childOffset);
-            visited_.insert(child);
+            }
+            if (child->GrowthAmount != 0) passes[child] += child->GrowthAmount;
             child->GrowthAmount = 0;
         }
     }
 
 private:
-    static constexpr long kMaxVisits = 1'000'000;
-    std::unordered_set<const TpgwComponent*> visited_;
-    long visits_ = 0;
+    // Depth first from the band; the reverse of the finishing order puts every object after
+    // all the objects it hangs from.
+    void order(TpgwBand& band) {
+        std::unordered_set<TpgwReportComponent*> seen;
+        std::vector<std::pair<TpgwReportComponent*, std::size_t>> stack{{&band, 0}};
+        while (!stack.empty()) {
+            auto& [parent, next] = stack.back();
+            std::vector<TpgwComponent*>& dependents = parent->ShiftDependents();
+            if (next == dependents.size()) {
+                if (parent != &band) postOrder_.push_back(parent);
+                stack.pop_back();
+                continue;
+            }
+            auto* child = ObjectAs<TpgwReportComponent>(dependents[next++]);
+            if (!child) continue;
+            parents_[child].push_back(parent);
+            if (seen.insert(child).second) stack.push_back({child, 0});
+        }
+    }
+
+    std::vector<TpgwReportComponent*> postOrder_;
+    std::unordered_map<TpgwReportComponent*, std::vector<TpgwReportComponent*>> parents_;
+    std::unordered_map<const TpgwReportComponent*, Offsets> passed_;
 };
 
 } // namespace
@@ -325,5 +359,5 @@ void BuildShiftTree(TpgwBand& band) {
 }
 
 void ShiftObjects(TpgwBand& band) {
-    Shifter().shift(band, true, 0);
+    Shifter().shift(band);
 }

@@ -333,6 +333,55 @@ TEST_F(Shifting, ObjectBelowTwoGrowingObjectsMovesForEach) {
     EXPECT_DOUBLE_EQ(below->Top(), 55);
 }
 
+TEST_F(Shifting, AnOffsetFromAboveReachesAnObjectOnceHoweverManyPathsLeadThere) {
+    // M (top 0, 110 wide) grows by 40; below it rows of side-by-side objects (a label and its
+    // value, or three cells), then Below across them all. Below moves by the growth of each
+    // object above it once: M's, and those of the row objects that grew themselves.
+    struct Case {
+        const char* what;
+        int rows, perRow;
+        TpgwShiftMode rowMode;
+        std::vector<double> rowGrowth; // of the first row's objects, left to right
+        TpgwShiftMode belowMode;
+        double belowTop;
+    };
+    const Case cases[] = {
+        {"label and value", 1, 2, smAlways, {0, 0}, smAlways, 100},
+        {"three cells", 1, 3, smAlways, {0, 0, 0}, smAlways, 100},
+        {"two rows of pairs", 2, 2, smAlways, {0, 0}, smAlways, 130},
+        {"pair that stays", 1, 2, smDontShift, {0, 0}, smAlways, 100},
+        {"value grows too", 1, 2, smAlways, {0, 15}, smAlways, 115},
+        {"both grow", 1, 2, smAlways, {5, 15}, smAlways, 120},
+        {"below only when overlapped", 1, 2, smAlways, {0, 0}, smWhenOverlapped, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        band->Clear();
+        band->ShiftDependents().clear();
+        auto* m = add("M", 0, 0, 110, 20);
+        std::vector<TpgwMemoView*> firstRow;
+        double y = 30;
+        for (int r = 0; r < c.rows; ++r, y += 30) {
+            const double width = 110.0 / c.perRow;
+            for (int i = 0; i < c.perRow; ++i) {
+                auto* cell = add(("R" + std::to_string(r) + std::to_string(i)).c_str(), i * width,
+                                 y, width - 2, 20, c.rowMode);
+                if (r == 0) firstRow.push_back(cell);
+            }
+        }
+        auto* below = add("Below", 0, y, 110, 20, c.belowMode);
+        BuildShiftTree(*band);
+        grow(m, 40);
+        for (std::size_t i = 0; i < c.rowGrowth.size(); ++i)
+            if (c.rowGrowth[i] != 0) grow(firstRow[i], c.rowGrowth[i]);
+        ShiftObjects(*band);
+        EXPECT_DOUBLE_EQ(below->Top(), c.belowTop);
+        const double rowTop = c.rowMode == smDontShift ? 30 : 70;
+        for (TpgwMemoView* cell : firstRow)
+            EXPECT_DOUBLE_EQ(cell->Top(), rowTop) << cell->Name();
+    }
+}
+
 TEST_F(Shifting, LatticeOfSideBySideObjectsEndsInBoundedTime) {
     // Wide and split rows alternate: every path doubles, 2^40 of them in all.
     TpgwMemoView* top = nullptr;
