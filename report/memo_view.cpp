@@ -671,15 +671,12 @@ double TpgwCustomMemoView::TakeFittingPart(bool atLeastOneLine) {
     TpgwTextDrawingLock lock(*td);
     setUpDrawing(*td);
     TRect layout = layoutRect();
-    // The layout grows to one line so that the split keeps it; the growth is given back.
-    double grown = 0;
+    // The layout grows to one line so that the split keeps it; the result then falls below
+    // zero by what sticks out.
     if (atLeastOneLine) {
         td->SetDimensions(layout, layout, 1, 1, 1);
         const int line = static_cast<int>(std::ceil(td->LineHeight()));
-        if (layout.Bottom - layout.Top + 1 < line) {
-            grown = line - (layout.Bottom - layout.Top + 1);
-            layout.Bottom = layout.Top + line - 1;
-        }
+        if (layout.Bottom - layout.Top + 1 < line) layout.Bottom = layout.Top + line - 1;
     }
     td->SetDimensions(layout, layout, 1, 1, 1);
     td->SetText(*memo_);
@@ -691,8 +688,12 @@ double TpgwCustomMemoView::TakeFittingPart(bool atLeastOneLine) {
     memo_->SetText(td->GetSourceText());
     lastParaBreak_ = cutInsideParagraph;
     const double space = td->SpaceBelowLines();
-    if (atLeastOneLine) return space - grown;
-    return space == 0 ? Height() : space;
+    if (space == 0 && !atLeastOneLine) return Height();
+    // Measured against the object's own height rather than its text rectangle, whose edges
+    // are rounded to whole units: the split takes the rest's height from this, and a rounding
+    // lost on every page would leave the last part too short for its last line.
+    const double lines = layout.Bottom - layout.Top + 1 - space;
+    return Height() - lines;
 }
 
 // ---- TpgwMemoView

@@ -418,6 +418,47 @@ TEST_F(Memos, TenLineMemoSplitsInsideAParagraph) {
     EXPECT_EQ(m->TakeFittingPart(), 3);
 }
 
+TEST_F(Memos, RestHeightsOfASplitHoldEveryLineToTheLast) {
+    // The engine gives each part the room left on a page, carries the height before the part
+    // less the part plus what it left unused over to the next page, and places the last part
+    // whole once that height fits: at positions with fractions of a unit, with several gaps
+    // and a frame, no line may be left over when the last part is placed.
+    struct Case {
+        double top, room, gapY;
+        bool frame;
+    };
+    const Case cases[] = {
+        {20.6, 100.3, 1, false}, {20.5, 300.5, 1, false}, {0.4, 61.7, 1, false},
+        {20.6, 100.3, 2, false}, {7.5, 150.5, 0, false},  {20.6, 100.3, 1, true},
+    };
+    std::u16string original;
+    for (int i = 1; i <= 60; ++i)
+        original += u"Line " + u16(std::to_string(i)) + u" of the findings\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "top " << c.top << " room " << c.room << " gap "
+                                        << c.gapY << (c.frame ? " framed" : ""));
+        TpgwMemoView* m = memo("", 200, 20);
+        m->Memo()->SetText(original);
+        m->SetTop(c.top);
+        m->SetGapY(c.gapY);
+        if (c.frame) m->Frame()->SetTyp(ftAll);
+        double rest = m->CalcHeight();
+        m->ResetParts();
+        std::u16string joined;
+        int parts = 0;
+        for (bool last = false; !last && parts < 100; ++parts) {
+            last = rest <= c.room;
+            const double part = last ? rest : c.room;
+            m->SetHeight(part);
+            const double unused = m->TakeFittingPart();
+            joined += m->Memo()->Text();
+            if (last) EXPECT_FALSE(m->HasPendingPart()) << "lines left after the last part";
+            rest += unused - part;
+        }
+        EXPECT_EQ(joined, original);
+    }
+}
+
 // ---- drawing
 
 TEST_F(Memos, FramedUnderlinedHighlightedMemoMatchesGoldenImage) {
