@@ -650,6 +650,13 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                             piece.push_back(object);
                             part.remaining = part.heightBefore - object->Height() + unused;
                             anySplit = true;
+                            // All of it went into this part: what is left of its height is
+                            // margin, and carried over it would print as an empty part.
+                            if (!stretch->HasPendingPart()) {
+                                work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
+                                anyPlaced = true;
+                                continue;
+                            }
                         }
                     }
                 } else if (object->Height() > pageRoom) {
@@ -674,7 +681,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     const double unused = stretch->TakeFittingPart(true);
                     const double used = std::max(stretch->Height() - unused, 1.0);
                     part.remaining = part.heightBefore - used;
-                    if (part.remaining <= 0) work.erase(work.begin());
+                    if (part.remaining <= 0 || !stretch->HasPendingPart()) work.erase(work.begin());
                 } else {
                     object->SetHeight(std::min(object->Height(), std::max(free, 1.0)));
                     work.erase(work.begin());

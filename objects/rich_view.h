@@ -31,6 +31,7 @@ public:
     double CalcHeight() override;
     double TakeFittingPart(bool atLeastOneLine = false) override;
     void ResetParts() override;
+    bool HasPendingPart() const override { return !pending_.Paragraphs.empty(); }
     void DefineProperties(TFiler& filer) override;
 
     TQvRichEdit& RichEdit() const { return *control_; }

@@ -136,6 +136,7 @@ public:
     virtual double CalcWidth();
     double TakeFittingPart(bool atLeastOneLine = false) override;
     void ResetParts() override;
+    bool HasPendingPart() const override { return !pendingPart_.empty(); }
     void BeginDraw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
                    double offsetY) override;
     void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,

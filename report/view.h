@@ -319,6 +319,9 @@ public:
     }
     // Makes the whole content pending again before a split.
     virtual void ResetParts() {}
+    // Whether content is left for a further part after TakeFittingPart. An object without
+    // parts of its own goes on by its height alone, so the base always has more.
+    virtual bool HasPendingPart() const { return true; }
 
 private:
     TpgwStretchMode stretchMode_ = smDontStretch;

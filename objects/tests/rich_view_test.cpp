@@ -92,6 +92,7 @@ TEST_F(RichViews, SplittingKeepsWhatFitsAndContinuesTheParagraphAtTheLeftEdge) {
     const double unused = view->TakeFittingPart();
     EXPECT_GE(unused, 0);
     EXPECT_LT(unused, 40);
+    EXPECT_TRUE(view->HasPendingPart());
     std::string joined = Text(view);
     EXPECT_LT(joined.size(), whole.size());
     // The continuation starts inside the paragraph: no indents on its first line.
@@ -99,6 +100,7 @@ TEST_F(RichViews, SplittingKeepsWhatFitsAndContinuesTheParagraphAtTheLeftEdge) {
     view->TakeFittingPart();
     EXPECT_EQ(view->RichEdit().Paragraph().FirstIndent(), 0);
     EXPECT_EQ(view->RichEdit().Paragraph().LeftIndent(), 0);
+    EXPECT_FALSE(view->HasPendingPart()) << "the rest fitted: nothing is left for a further part";
     joined += Text(view);
     EXPECT_EQ(joined, whole);
 }
