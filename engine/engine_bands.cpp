@@ -605,10 +605,35 @@ void TpgwEngine::splitBand(TpgwBand* band) {
     double free = FreeSpace();
     bool anyPlaced = false;
     bool anySplit = false;
-    bool idle = false;
+    // The pages after the first piece's are begun by the split and hold only what every page
+    // repeats: a piece placing nothing there would leave an empty page and meet the same room
+    // on the next.
+    bool freshPage = false;
+    bool skipped = false;
     bool reported = false;
+    // The objects left move up by the room just filled, to where the next piece starts.
+    auto advance = [&] {
+        for (TpgwComponent* object : work) {
+            object->SetTop(object->Top() - free);
+            if (auto it = parts.find(object); it != parts.end()) {
+                if (!anyPlaced && !anySplit) object->SetTop(it->second.topBefore);
+                object->SetHeight(it->second.remaining);
+            }
+            if (object->Top() < 0) object->SetTop(0);
+        }
+        free = FreeSpace();
+    };
     try {
         while (!work.empty() && !terminated()) {
+            if (freshPage) {
+                // A gap taller than the page is closed up rather than printed as empty pages.
+                double highest = work.front()->Top();
+                for (TpgwComponent* object : work)
+                    highest = std::min(highest, object->Top());
+                if (highest >= free)
+                    for (TpgwComponent* object : work)
+                        object->SetTop(object->Top() - highest);
+            }
             std::vector<TpgwComponent*> piece;
             std::unordered_set<TpgwComponent*> moved;
             auto moveBelow = [&](TpgwComponent* above, double bottom, double by) {
@@ -670,9 +695,15 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                 }
                 ++i;
             }
-            // A piece on a fresh page or column that places nothing would repeat forever: it
-            // takes its first object whatever it holds, cut off at the bottom.
-            if (piece.empty() && idle) {
+            // A piece on a fresh page that places nothing moves on by a page's height without
+            // printing the page; when that places nothing either, nothing would ever fit: the
+            // piece takes its first object whatever it holds, cut off at the bottom.
+            if (piece.empty() && freshPage && !skipped) {
+                skipped = true;
+                advance();
+                continue;
+            }
+            if (piece.empty() && freshPage) {
                 TpgwComponent* object = work.front();
                 object->SetTop(0);
                 if (auto* stretch = ObjectAs<TpgwStretcheable>(object)) {
@@ -694,7 +725,6 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     reported = true;
                 }
             }
-            idle = piece.empty();
 
             double height = 0;
             for (TpgwComponent* object : piece)
@@ -718,16 +748,9 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             activeBand_ = band;
             band->ReleaseObjectList(nullptr);
             if (!work.empty()) NewColumn();
-
-            for (TpgwComponent* object : work) {
-                object->SetTop(object->Top() - free);
-                if (auto it = parts.find(object); it != parts.end()) {
-                    if (!anyPlaced && !anySplit) object->SetTop(it->second.topBefore);
-                    object->SetHeight(it->second.remaining);
-                }
-                if (object->Top() < 0) object->SetTop(0);
-            }
-            free = FreeSpace();
+            freshPage = true;
+            skipped = false;
+            advance();
         }
     } catch (...) {
         band->SetObjectList(all);

@@ -268,6 +268,36 @@ TEST_F(EngineBands, SplitMemoContinuesWithTheObjectBelowAtItsDistance) {
     EXPECT_EQ(MemoText(*below), "Below");
 }
 
+TEST_F(EngineBands, SplitBandPrintsNoEmptyPageForAGapOrAnObjectThatFitsOnlyAtTheTop) {
+    // A split band: "First" at its top, a box further down. The page holds 1046.93.
+    struct Case {
+        const char* name;
+        double top, height;
+        std::vector<std::string> pages; // where the box lands: "page@top"
+    };
+    const Case cases[] = {
+        {"the gap goes on to the next page", 1100, 100, {"", "2@53.07"}},
+        {"a gap of more than a page is closed up", 2500, 100, {"", "2@0"}},
+        {"a box that fits only at the top of the next page", 1300, 900, {"", "2@0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("split_gap.pg3");
+        Find<TpgwView>("Box")->SetBounds(0, c.top, 300, c.height);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+        std::vector<std::string> pages;
+        for (int i = 0; i < PageCount(); ++i) {
+            std::string at;
+            for (TpgwComponent* band : Store().GetPage(i)->Objects())
+                if (TpgwComponent* box = band->FindObject("Box"))
+                    at = std::to_string(i + 1) + "@" + Num(band->Top() + box->Top());
+            pages.push_back(at);
+        }
+        EXPECT_EQ(pages, c.pages);
+    }
+}
+
 TEST_F(EngineBands, BandTallerThanAPageSplitsWithoutAllowSplit) {
     // A band of 1200 with a memo at its top and one at 1100: each record takes two pages, the
     // second record starting on a fresh page.
