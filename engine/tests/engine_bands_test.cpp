@@ -268,6 +268,121 @@ TEST_F(EngineBands, SplitMemoContinuesWithTheObjectBelowAtItsDistance) {
     EXPECT_EQ(MemoText(*below), "Below");
 }
 
+// An exam whose findings run over pages, on papers of three heights: every page holds something
+// besides its footer, and the findings' parts hold their text once, in order. The template's
+// conclusion label and value stand side by side between the findings and a remark.
+TEST_F(EngineBands, LongFindingsLeaveNoPageEmptyAndLoseNothing) {
+    enum Kind { kShort, kWrapping };
+    auto findings = [](int lines, Kind kind) {
+        std::string text;
+        for (int i = 1; i <= lines; ++i) {
+            text += (i > 1 ? "\r\n" : "") + std::string("Line ") + std::to_string(i) + ":";
+            const int sentences = kind == kShort ? 1 : 3;
+            for (int s = 0; s < sentences; ++s)
+                text += " the liver is of normal size with an even echo texture,";
+        }
+        return text;
+    };
+    // Prepares the template over one exam; false when it could not be prepared.
+    auto prepare = [&](int paperSize, const std::string& text) {
+        report = std::make_unique<TpgwReport>(nullptr);
+        tables.clear();
+        Table("Exams", {{{"findings", text}, {"conclusion", "No abnormality"}, {"doctor", "Liu"}}});
+        Load("long_findings.pg3");
+        Find<TpgwReportPage>("Page1")->SetPaperSize(paperSize);
+        return Prepare() && report->Errors().Count() == 0;
+    };
+    auto isPageBand = [](TpgwComponent* band) {
+        return dynamic_cast<TpgwPageFooter*>(band) || dynamic_cast<TpgwPageHeader*>(band);
+    };
+    auto squeezed = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            if (c != ' ' && c != '\r' && c != '\n') out += c;
+        return out;
+    };
+    // The findings' parts in page order, and their line counts.
+    auto parts = [&] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* band : Store().GetPage(i)->Objects())
+                for (TpgwComponent* object : band->Objects())
+                    if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+                        memo && memo->Name() == "Findings")
+                        texts.push_back(memo->Text());
+        return texts;
+    };
+    auto lineCount = [](const std::string& text) {
+        int n = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at + 2))
+            ++n;
+        return n;
+    };
+
+    struct Paper {
+        const char* name;
+        int size;
+    };
+    for (const Paper paper : {Paper{"A4", 9}, Paper{"B5", 13}, Paper{"Letter", 1}}) {
+        SCOPED_TRACE(paper.name);
+        // The lines of a long text that fit the first page and a following one: texts of
+        // those lengths end right at a page's bottom.
+        ASSERT_TRUE(prepare(paper.size, findings(250, kShort))) << report->Errors().Text();
+        const std::vector<std::string> probe = parts();
+        ASSERT_GE(probe.size(), 3u);
+        const int first = lineCount(probe[0]), next = lineCount(probe[1]);
+        struct Case {
+            int lines;
+            Kind kind;
+        };
+        std::vector<Case> cases;
+        for (int lines : {20, 60, 90, 120, 200})
+            cases.push_back({lines, kShort});
+        for (int lines : {20, 60})
+            cases.push_back({lines, kWrapping});
+        for (int lines : {first - 1, first, first + 1, first + next, first + next + 1})
+            cases.push_back({lines, kShort});
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.lines << (c.kind == kShort ? " short" : " wrapping") << " lines");
+            const std::string text = findings(c.lines, c.kind);
+            ASSERT_TRUE(prepare(paper.size, text)) << report->Errors().Text();
+            EXPECT_EQ(report->Engine()->TotalPages(), PageCount()) << "the two passes disagree";
+            std::vector<int> conclusionAt, doctorAt;
+            for (int i = 0; i < PageCount(); ++i) {
+                int shown = 0;
+                for (TpgwComponent* band : Store().GetPage(i)->Objects()) {
+                    if (isPageBand(band)) continue;
+                    auto* conclusion = dynamic_cast<TpgwView*>(band->FindObject("Conclusion"));
+                    auto* remark = dynamic_cast<TpgwView*>(band->FindObject("Remark"));
+                    if (conclusion && remark)
+                        EXPECT_NEAR(remark->Top(), conclusion->Top() + conclusion->Height() + 6,
+                                    0.01)
+                            << "the remark keeps its distance below the conclusion";
+                    for (TpgwComponent* object : band->Objects()) {
+                        auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+                        if (memo && squeezed(memo->Text()).empty()) continue;
+                        ++shown;
+                        if (object->Name() == "Conclusion") conclusionAt.push_back(i + 1);
+                        if (object->Name() == "Doctor") doctorAt.push_back(i + 1);
+                    }
+                }
+                EXPECT_GT(shown, 0) << "page " << i + 1 << " of " << PageCount() << " is empty";
+            }
+            EXPECT_EQ(conclusionAt.size(), 1u) << testing::PrintToString(conclusionAt);
+            EXPECT_EQ(doctorAt, std::vector<int>{PageCount()});
+            std::string joined;
+            for (const std::string& part : parts()) {
+                EXPECT_NE(squeezed(part), "") << "a part of the findings without text";
+                joined += part;
+            }
+            EXPECT_EQ(squeezed(joined), squeezed(text));
+        }
+    }
+}
+
 TEST_F(EngineBands, SplitBandPrintsNoEmptyPageForAGapOrAnObjectThatFitsOnlyAtTheTop) {
     // A split band: "First" at its top, a box further down. The page holds 1046.93.
     struct Case {

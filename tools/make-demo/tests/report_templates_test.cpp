@@ -79,11 +79,11 @@ protected:
     }
 
     // The exam table as the browser holds it, its cursor on the exam with that id, and the
-    // adapter "db" over it.
-    void OpenExam(int id) {
+    // adapter "db" over it; the demo archive or another one.
+    void OpenExam(int id, const std::string& archive = dir + "/demo/exams.db") {
         connection = std::make_unique<TADOConnection>(nullptr);
         connection->SetLoginPrompt(false);
-        connection->SetConnectionString(ExamConnectionString(dir + "/demo/exams.db"));
+        connection->SetConnectionString(ExamConnectionString(archive));
         connection->Open();
         query = std::make_unique<TADOQuery>(nullptr);
         query->SetConnection(connection.get());
@@ -254,6 +254,118 @@ TEST_F(ReportTemplates, EveryTemplatePreparesOneTidyPageOverTheDemoExams) {
                 }
             }
             CloseExam();
+        }
+    }
+}
+
+// An exam whose findings, conclusion or advice run over pages, on A4 and B5: every page holds
+// something besides its footer, each text's parts together hold it once, the doctors sign once
+// and the report's date closes the last page.
+TEST_F(ReportTemplates, LongTextsRunOverPagesWithoutAnEmptyPageOrALostLine) {
+    const std::string archive = dir + "/long.db";
+    std::filesystem::copy_file(dir + "/demo/exams.db", archive,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto text = [](int lines, int sentences) {
+        std::string t;
+        for (int i = 1; i <= lines; ++i) {
+            t += (i > 1 ? "\r\n" : "") + std::string("第") + std::to_string(i) + "行：";
+            for (int s = 0; s < sentences; ++s)
+                t += "肝脏形态大小正常，包膜光整，实质回声均匀。";
+        }
+        return t;
+    };
+    const char* const fields[] = {"jinchasuojian", "jianchajielun", "jianyi"};
+    const char* const memos[] = {"Findings", "Conclusion", "Advice"};
+    const char* const usual[] = {"肝脏大小正常。", "未见异常", "定期复查"};
+    // The template prepared over exam 1 with the long text in field; false on errors.
+    auto prepare = [&](const std::string& name, int field, const std::string& long_) {
+        CloseExam();
+        {
+            TADOConnection c(nullptr);
+            c.SetLoginPrompt(false);
+            c.SetConnectionString("Provider=SQLite;Data Source=" + archive);
+            for (int f = 0; f < 3; ++f)
+                c.Execute(std::string("update patient set ") + fields[f] + " = '" +
+                          (f == field ? long_ : std::string(usual[f])) + "' where id = 1");
+        }
+        OpenExam(1, archive);
+        Load(name);
+        return report->BuildPreparedPages() && report->Errors().Count() == 0;
+    };
+    auto squeezed = [](const std::string& t) {
+        std::string out;
+        for (char c : t)
+            if (c != ' ' && c != '\r' && c != '\n') out += c;
+        return out;
+    };
+    auto parts = [&](const std::string& memo) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < report->PreviewPages()->GetCount(); ++i)
+            for (TpgwComponent* object : report->PreviewPages()->GetPage(i)->AllObjects())
+                if (object->Name() == memo)
+                    texts.push_back(dynamic_cast<TpgwCustomMemoView&>(*object).Text());
+        return texts;
+    };
+    auto lineCount = [](const std::string& t) {
+        int n = 0;
+        for (std::size_t at = t.find("\r\n"); at != std::string::npos; at = t.find("\r\n", at + 2))
+            ++n;
+        return n;
+    };
+
+    for (const char* name : {"a4p2.pg3", "a4p6.pg3", "b5p2.pg3"}) {
+        SCOPED_TRACE(name);
+        // The findings' lines that fit the first page and a following one: findings of those
+        // lengths end right at a page's bottom.
+        ASSERT_TRUE(prepare(name, 0, text(200, 1))) << report->Errors().Text();
+        const std::vector<std::string> probe = parts("Findings");
+        ASSERT_GE(probe.size(), 3u);
+        const int first = lineCount(probe[0]), next = lineCount(probe[1]);
+        struct Case {
+            int field, lines, sentences;
+        };
+        std::vector<Case> cases;
+        for (int lines : {20, 60, 90, 120, 200})
+            cases.push_back({0, lines, 1});
+        for (int lines : {first, first + 1, first + next})
+            cases.push_back({0, lines, 1});
+        cases.push_back({0, 60, 4});
+        cases.push_back({1, 60, 1});
+        cases.push_back({2, 40, 4});
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << fields[c.field] << ": " << c.lines << " lines of "
+                                            << c.sentences << " sentences");
+            const std::string long_ = text(c.lines, c.sentences);
+            ASSERT_TRUE(prepare(name, c.field, long_)) << report->Errors().Text();
+            const int count = report->PreviewPages()->GetCount();
+            EXPECT_EQ(report->Engine()->TotalPages(), count) << "the two passes disagree";
+            std::vector<int> signedOn, datedOn;
+            for (int i = 0; i < count; ++i) {
+                int shown = 0;
+                for (TpgwComponent* band : report->PreviewPages()->GetPage(i)->Objects()) {
+                    if (dynamic_cast<TpgwPageFooter*>(band) || dynamic_cast<TpgwPageHeader*>(band))
+                        continue;
+                    for (TpgwComponent* object : band->AllObjects()) {
+                        auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+                        if (memo && squeezed(memo->Text()).empty()) continue;
+                        ++shown;
+                        if (object->Name() == "Doctor1") signedOn.push_back(i + 1);
+                        if (object->Name() == "Date") datedOn.push_back(i + 1);
+                    }
+                }
+                EXPECT_GT(shown, 0) << "page " << i + 1 << " of " << count << " is empty";
+            }
+            EXPECT_EQ(signedOn.size(), 1u) << testing::PrintToString(signedOn);
+            EXPECT_EQ(datedOn, std::vector<int>{count});
+            for (int m = 0; m < 3; ++m) {
+                std::string joined;
+                for (const std::string& part : parts(memos[m])) {
+                    EXPECT_NE(squeezed(part), "") << "a part of " << memos[m] << " without text";
+                    joined += part;
+                }
+                EXPECT_EQ(squeezed(joined), squeezed(m == c.field ? long_ : usual[m])) << memos[m];
+            }
         }
     }
 }
