@@ -277,6 +277,7 @@ void TpgwEngine::showPageObjects() {
         if (!ObjectAs<TpgwBand>(child)) objects.push_back(child);
     if (objects.empty()) return;
     TpgwNullBand holder(nullptr);
+    holder.SetParentLink(page_);
     holder.SetBounds(0, 0, PageWidth(), PageHeight());
     // The objects stay the page's: the band only lends them its list while it is shown.
     holder.SetObjectList(objects);

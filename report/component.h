@@ -95,6 +95,9 @@ public:
     void SetObjectList(const std::vector<TpgwComponent*>& list);
     // Gives the lent objects back to parent (none: they keep this one) and empties the list.
     void ReleaseObjectList(TpgwComponent* parent);
+    // Hangs a temporary band that is lent objects under their page without joining the page's
+    // list: through it the objects still reach their report (expressions) and page.
+    void SetParentLink(TpgwComponent* value) { parent_ = value; }
     // First descendant of that name (case-insensitive), or none.
     TpgwComponent* FindObject(std::string_view name) const;
     // Frees the children, except those in the platform's ancestor state (cleared instead).

@@ -242,3 +242,59 @@ TEST_F(EngineRun, EventsOfABandThatBreaksThePage) {
 }
 
 } // namespace
+
+// A memo of the page itself (not of a band) prints once per run of its page, at its own place,
+// with its expressions worked out like any band's.
+TEST_F(EngineRun, AMemoOfThePageItselfPrintsOnceWithItsExpressionsWorkedOut) {
+    struct Case {
+        int rows; // 3: one page; 12: two
+        double top;
+        std::string text, printed;
+    };
+    for (const Case& c :
+         {Case{3, 0, "[1+2*3]", "7"}, Case{12, 600, "Total: [1+2*3] on [Page#]", "Total: 7 on 1"},
+          Case{12, 40, "['a' + 'b'] [IIF(1 > 2, 'x', 'y')]", "ab y"},
+          Case{3, 900, "plain", "plain"}}) {
+        SCOPED_TRACE(c.text);
+        Load("rows.pg3");
+        Find<TpgwDataBand>("Row")->SetRowCount(c.rows);
+        auto* memo = new TpgwMemoView(Find<TpgwReportPage>("Page1"));
+        memo->SetName("Loose");
+        memo->SetBounds(10, c.top, 300, 20);
+        memo->SetText(c.text);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        ASSERT_EQ(PageCount(), c.rows > 9 ? 2 : 1);
+        const std::vector<Lines> loose = BandsNamed("");
+        ASSERT_EQ(loose[0].size(), 1u);
+        EXPECT_EQ(loose[0][0], At("", 0, c.printed));
+        if (PageCount() > 1) EXPECT_TRUE(loose[1].empty());
+        // Placed where it stands on the page, not where the bands had got to.
+        TpgwComponent* printed = Store().GetPage(0)->FindObject("Loose");
+        ASSERT_NE(printed, nullptr);
+        EXPECT_DOUBLE_EQ(printed->AbsTop(), c.top);
+        EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+        // The memo keeps its expressions for the next run.
+        auto* kept = Find<TpgwMemoView>("Loose");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(MemoText(*kept), c.text);
+    }
+}
+
+// [Date] and [Time] are the run's start: a page's memo shows them as a band's memo does.
+TEST_F(EngineRun, DateAndTimeOnThePageReadAsOnABand) {
+    Load("rows.pg3");
+    Find<TpgwDataBand>("Row")->SetRowCount(1);
+    auto* memo = new TpgwMemoView(Find<TpgwReportPage>("Page1"));
+    memo->SetName("Loose");
+    memo->SetBounds(0, 300, 300, 20);
+    memo->SetText("[Date] [Time]");
+    Find<TpgwMemoView>("RowMemo")->SetText("[Date] [Time]");
+    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+    const std::vector<Lines> loose = BandsNamed("");
+    const std::vector<Lines> rows = BandsNamed("Row");
+    ASSERT_EQ(loose[0].size(), 1u);
+    ASSERT_EQ(rows[0].size(), 1u);
+    const std::string dated = rows[0][0].substr(rows[0][0].find(' ') + 1);
+    EXPECT_NE(dated.find_first_of("0123456789"), std::string::npos) << dated;
+    EXPECT_EQ(loose[0][0], At("", 0, dated));
+}
