@@ -432,7 +432,10 @@ void TpgwDesignerForm::ObjectInserted(TObject*) {
             break;
         }
     }
-    if (!taken) pageObjects_.push_back(object);
+    if (!taken) {
+        pageObjects_.push_back(object);
+        Workspace->LandNewObjects({object}, object, object->AbsTop());
+    }
 
     SetSelection({object});
     TpgwDesignerForm::ObjectInserted(object);

@@ -2,6 +2,7 @@
 
 #include "designer/surface/design_workspace.h"
 
+#include "designer/surface/band_landing.h"
 #include "designer/surface/design_gestures.h"
 #include "designer/surface/inplace_memo.h"
 
@@ -218,6 +219,15 @@ void TpgwDesignerWorkspace::StackBands(bool captureObjects) {
     settings.FreeBands = FreeBands;
     settings.Surface = this;
     StackBandsOn(*pageObjects_, settings, captureObjects);
+}
+
+void TpgwDesignerWorkspace::LandNewObjects(const std::vector<TpgwComponent*>& placed,
+                                           const TpgwComponent* reference, double y) {
+    if (!pageObjects_ || !dynamic_cast<TpgwReportPage*>(page_)) return;
+    TBandLandingSettings settings;
+    settings.BandCaptionHeight = bandCaptionHeight_;
+    settings.FreeBands = FreeBands;
+    LandInBand(*pageObjects_, page_, placed, reference, y, settings);
 }
 
 void TpgwDesignerWorkspace::Suspend() {

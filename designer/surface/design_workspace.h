@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "designer/surface/band_stacking.h"
 #include "designer/surface/design_lists.h"
@@ -33,6 +34,9 @@ struct TpgwInsertInfo {
 
 // The cursor shown while a line is inserted ("pgwPENCIL").
 inline constexpr TCursor crPencil = 11;
+
+// The dashed outline of a view that belongs to a report page itself rather than to a band.
+inline constexpr TColor kPageObjectColor = RGB(220, 0, 140);
 
 using TpgwShowPositionEvent = std::function<void(const TpgwRect& bounds)>;
 
@@ -142,6 +146,11 @@ public:
     void UngroupSelection();
     // Band stacking is wired in separately; the surface only calls it.
     void StackBands(bool captureObjects);
+    // On a report page, new objects put down at height y (page units) go into the band the user
+    // put them on, also over its caption strip or in the empty room below it (band_landing.h);
+    // reference is the one whose top decides how far they move.
+    void LandNewObjects(const std::vector<TpgwComponent*>& placed, const TpgwComponent* reference,
+                        double y);
 
     virtual void SnapMovement(double& dx, double& dy, bool& skip);
     virtual void PaintObjects(TCanvas& canvas);

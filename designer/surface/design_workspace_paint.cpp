@@ -2,6 +2,7 @@
 // through their own Draw, band frames and captions, marks and the selection.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "designer/surface/design_gestures.h"
@@ -219,6 +220,22 @@ void TpgwDesignerWorkspace::drawObject(TCanvas& canvas, TpgwComponent* object) {
             canvas.Polyline({{px(x1 - 3), px(y0)}, {px(x1), px(y0)}, {px(x1), px(y0 + 4)}});
             canvas.Polyline({{px(x1 - 3), px(y1)}, {px(x1), px(y1)}, {px(x1), px(y1 - 4)}});
         }
+    }
+
+    // A view of the page itself prints once per page run at its page position, not with the
+    // band it may lie over: it must not pass for one of that band's. (Not while dragging: a
+    // pasted copy floats on the page until it is put down.)
+    if (!band && !mouseDown_ && object->Parent() == page_ && dynamic_cast<TpgwReportPage*>(page_) &&
+        dynamic_cast<TpgwView*>(object)) {
+        const double x0 = std::min(object->AbsLeft(), object->AbsLeft() + object->Width());
+        const double y0 = std::min(object->AbsTop(), object->AbsTop() + object->Height());
+        const int l = RoundInt(x0 * s) - 2, t = RoundInt(y0 * s) - 2;
+        const int r = RoundInt((x0 + std::fabs(object->Width())) * s) + 3;
+        const int b = RoundInt((y0 + std::fabs(object->Height())) * s) + 3;
+        SolidPen(canvas, kPageObjectColor, psDash);
+        canvas.Brush().SetStyle(bsClear);
+        canvas.Rectangle(l, t, r, b);
+        SolidPen(canvas, clBlack);
     }
 
     if (HasEvent(object)) {

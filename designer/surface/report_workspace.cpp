@@ -587,8 +587,16 @@ void TDesignerWorkspace::formatRelease(int x, int y) {
 
 void TDesignerWorkspace::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (Locked()) return;
-    // Placing pasted objects is a change, also where they did not move.
-    if (floating_) SetModified(true);
+    if (floating_) {
+        // Placing pasted objects is a change, also where they did not move.
+        SetModified(true);
+        // They float up-left of the pointer: the band under the pointer gets them, also where
+        // their corner lies over its caption or above it.
+        if (button == mbLeft && Selection() && Scale() > 0) {
+            const TpgwObjectList placed = *Selection();
+            LandNewObjects(placed, nullptr, y / Scale());
+        }
+    }
     floating_ = false;
     snapshot_.clear();
     switch (activeTool_) {
@@ -620,7 +628,8 @@ void TDesignerWorkspace::DblClick() {
 
 void TDesignerWorkspace::KeyDown(std::uint16_t& key, TShiftState shift) {
     if (key == VK_ESCAPE && floating_) {
-        // Objects that were just pasted and still float are taken back.
+        // Objects that were just pasted and still float are taken back, placed nowhere.
+        floating_ = false;
         MouseUp(mbLeft, 0, 0, 0);
         key = VK_DELETE;
     } else if (floating_ && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) {

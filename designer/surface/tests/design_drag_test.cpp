@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -256,6 +257,44 @@ TEST_F(DesignDrag, ARulerDropAddsAGuideOnTheGridOrWhereItFalls) {
     EXPECT_EQ(page->HGuides()->Strings(0), "50.5");
     EXPECT_EQ(page->VGuides()->Count(), 1);
     EXPECT_EQ(changed, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The frame hangs 8 pixels up-left of the pointer: with the pointer anywhere over a band of one
+// line the field lands in that band, its caption memo still right above it.
+TEST_F(DesignDrag, AFieldDroppedWithThePointerOverABandOfOneLineLandsInIt) {
+    auto* header = new TpgwPageHeader(page);
+    header->SetName("PageHeader1");
+    header->SetBounds(0, 0, 700, 22.67718);
+    auto* data = new TpgwMasterData(page);
+    data->SetName("MasterData1");
+    data->SetBounds(0, 100, 700, 18.89765);
+    objects = {header, data, page};
+    ws.StackBands(true);
+    struct Case {
+        double below; // the pointer, below the band's top
+        bool caption;
+    } cases[] = {{1, true}, {1, false}, {9, true}, {17, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.below << " " << c.caption);
+        const double y = data->Top() + c.below;
+        drop.Over(Field("City", true, c.caption), 200, RoundInt(y));
+        ws.InsertInfo.Left = 192;
+        ws.InsertInfo.Top = y - 8;
+        const TpgwObjectList made = drop.Drop(Field("City", true, c.caption), 200, RoundInt(y));
+        ASSERT_EQ(made.size(), c.caption ? 2u : 1u);
+        EXPECT_EQ(made[0]->Parent(), data);
+        EXPECT_GE(made[0]->Top(), 0);
+        if (c.caption) EXPECT_NEAR(made[1]->AbsTop(), made[0]->AbsTop() - made[0]->Height(), 1e-6);
+        for (TpgwComponent* o : made) {
+            objects.erase(std::find(objects.begin(), objects.end(), o));
+            delete o;
+        }
+        selection.clear();
+    }
 }
 
 } // namespace

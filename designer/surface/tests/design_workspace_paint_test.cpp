@@ -263,3 +263,44 @@ TEST_F(SurfacePaint, GridsAndThePagePanel) {
 }
 
 } // namespace
+
+namespace {
+
+// A memo put on the page itself, not on a band, prints once at its page position: the surface
+// outlines it so that it does not pass for one of the band it lies over.
+TEST_F(SurfacePaint, AViewOfThePageItselfIsOutlinedAndOneOfABandIsNot) {
+    // Over the data band, between its memos and its picture.
+    auto* loose = NewObject<TpgwMemoView>(page, "Loose", 250, 118, 35, 18);
+    auto* rule = NewObject<TpgwLineView>(page, "Rule", 200, 250, 120, 0);
+    objects.push_back(loose);
+    objects.push_back(rule);
+    auto ring = [](const TpgwComponent* o, double s) {
+        return TRect{R(o->AbsLeft() * s) - 3, R(o->AbsTop() * s) - 3,
+                     R((o->AbsLeft() + o->Width()) * s) + 4,
+                     R((o->AbsTop() + o->Height()) * s) + 4};
+    };
+    for (double s : {0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(s);
+        const TRasterCanvas& c = Paint(s);
+        const int all = Count(c, TRect{0, 0, c.Width(), c.Height()}, kPageObjectColor);
+        const int aroundLoose = Count(c, ring(loose, s), kPageObjectColor);
+        const int aroundRule = Count(c, ring(rule, s), kPageObjectColor);
+        // Dashes along every side of the memo, and around the line.
+        EXPECT_GT(aroundLoose, R(2 * (35 + 18) * s / 3));
+        EXPECT_GT(aroundRule, R(2 * 120 * s / 3));
+        EXPECT_EQ(all, aroundLoose + aroundRule);
+        // The memos of the data band have none, though the page's memo lies over that band.
+        EXPECT_EQ(Count(c, ring(memo1, s), kPageObjectColor), 0);
+        EXPECT_EQ(Count(c, ring(memo2, s), kPageObjectColor), 0);
+    }
+    // While the mouse drags (a paste floating, a move) no outline is drawn.
+    ws.SetMouseDownFlag(true);
+    EXPECT_EQ(Count(Paint(1), TRect{0, 0, ws.Width(), ws.Height()}, kPageObjectColor), 0);
+    ws.SetMouseDownFlag(false);
+    // Given to the band, it is the band's: no outline.
+    loose->SetParent(data);
+    rule->SetParent(data);
+    EXPECT_EQ(Count(Paint(1), TRect{0, 0, ws.Width(), ws.Height()}, kPageObjectColor), 0);
+}
+
+} // namespace
