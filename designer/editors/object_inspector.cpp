@@ -458,6 +458,8 @@ void TpgwObjectInspector::DrawRow(TCanvas& canvas, int r) {
         canvas.Font().SetColor(kValueColor);
         canvas.Font().SetStyle(TFontStyles{});
         if (editor.GetAttributes() & eaOwnerDraw) {
+            // The row above may have left its swatch's colour in the brush.
+            canvas.Brush().SetColor(Box->Color());
             editor.DrawValue(canvas, {splitter + 2, top + 1, width, top + h + 1});
         } else {
             canvas.Brush().SetStyle(bsClear);

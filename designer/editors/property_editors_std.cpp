@@ -537,6 +537,8 @@ void TpgwBooleanProperty::DrawValue(TCanvas& canvas, const TRect& rect) {
     {
         TKeptPenAndBrush keep(canvas);
         canvas.Pen().SetColor(clBlack);
+        canvas.Brush().SetColor(clWindow);
+        canvas.Brush().SetStyle(bsSolid);
         canvas.Rectangle(rect.Left, rect.Top + 1, rect.Left + height - 5, rect.Bottom - 4);
     }
     if (GetOrdValue()) DrawCheckMark(canvas, rect.Left + 2, rect.Top + 5);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "designer/designer_form.h"
@@ -10,6 +11,7 @@
 #include "designer/tests/designer_test_support.h"
 #include "engine/engine_module.h"
 #include "engine/preview.h"
+#include "platform/graphics/raster_image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -164,4 +166,50 @@ TEST_F(DesignerInspector, EventsShowTheirHandlersAndReadableHints) {
     form->Inspector->SelectRow(row);
     Model().PickDropDownEntry("Memo1OnBeforePrint");
     EXPECT_EQ(memo->OnAfterPrint, "Memo1OnBeforePrint");
+}
+
+// A colour row paints its swatch in its colour (black for clNone): the Boolean rows after it,
+// down to the next row that sets a brush of its own, still show their box and word on the
+// grid's colour, for the page (EndlessHeight, EndlessWidth) as for a memo.
+TEST_F(DesignerInspector, BooleanRowsPaintOnTheGridWhateverTheRowAboveLeftBehind) {
+    Open(report);
+    struct Case {
+        TpgwComponent* object;
+        TColor color;
+    };
+    for (const Case& c : {Case{page, clNone}, Case{page, clRed}, Case{memo, clNavy}}) {
+        SCOPED_TRACE(c.object->Name() + " " + std::to_string(c.color));
+        if (c.object == page)
+            page->SetColor(c.color);
+        else
+            memo->SetColor(c.color);
+        Select(c.object);
+        form->Inspector->Invalidate();
+        Application()->ProcessMessages();
+        const TRasterImage grab = form->Inspector->PB->GrabImage();
+        const int h = Model().RowHeight();
+        const int left = Model().SplitterPos() + 2;
+        const TColor window = ColorToRGB(clWindow);
+        const std::uint32_t windowRgb =
+            ((window & 0xFFu) << 16) | (window & 0xFF00u) | ((window >> 16) & 0xFFu);
+        int booleans = 0;
+        for (int row = 0; row < Model().RowCount(); ++row) {
+            if (!Model().IsBooleanRow(row) || row == Model().SelectedRow()) continue;
+            if ((row + 1) * h > grab.Height) break;
+            ++booleans;
+            SCOPED_TRACE(Model().RowEditor(row).GetName());
+            // The box and the word beside it: ink on the grid, not a dark block.
+            int dark = 0, all = 0;
+            for (int y = row * h + 1; y < (row + 1) * h - 1; ++y)
+                for (int x = left; x < std::min(left + h + 40, grab.Width); ++x) {
+                    const std::uint32_t p = grab.At(x, y);
+                    dark += ((p >> 16) & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && (p & 0xFF) < 90;
+                    ++all;
+                }
+            EXPECT_LT(dark * 100 / all, 30);
+            // Inside the box, left of the check mark, the window's colour.
+            EXPECT_EQ(grab.At(left + 1, row * h + 3) & 0xFFFFFFu, windowRgb);
+        }
+        EXPECT_GE(booleans, 3);
+    }
 }

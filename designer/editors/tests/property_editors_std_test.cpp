@@ -372,9 +372,12 @@ TEST_F(PropertyEditors, BooleansDrawACheckMarkOnlyForTrue) {
         bitmap.SetSize(100, 16);
         bitmap.Canvas().Brush().SetColor(clWhite);
         bitmap.Canvas().FillRect(value);
+        // Whatever brush the canvas comes with, the box is the window's colour.
+        bitmap.Canvas().Brush().SetColor(clBlack);
         editor->DrawValue(bitmap.Canvas(), value);
         // The stroke's middle point, inside the box.
         EXPECT_EQ(bitmap.Canvas().Pixel(4, 8) == clBlack, on) << on;
+        EXPECT_EQ(bitmap.Canvas().Pixel(1, 3), ColorToRGB(clWindow)) << on;
     }
 }
 
