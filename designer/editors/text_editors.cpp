@@ -428,6 +428,16 @@ TpgwSysMemoEditorForm::~TpgwSysMemoEditorForm() {
     OnKeyDown = nullptr;
 }
 
+void TpgwSysMemoEditorForm::fitAggregatePanel() {
+    const int line = std::max(SampleL->Height(), SampleL->Canvas()->TextHeight("SUM(<.\"\">)"));
+    const int grow = SampleL->Top() + line + 4 - AggregatePanel->Height();
+    if (grow <= 0) return;
+    AggregatePanel->SetHeight(AggregatePanel->Height() + grow);
+    for (TControl* c : std::initializer_list<TControl*>{TextRB, GroupBox2, OkB, CancelB})
+        c->SetTop(c->Top() + grow);
+    SetClientHeight(ClientHeight() + grow);
+}
+
 void TpgwSysMemoEditorForm::FormShow() {
     DataBandCB->Items().Clear();
     DataSetCB->Items().Clear();
@@ -446,6 +456,7 @@ void TpgwSysMemoEditorForm::FormShow() {
     else if (!t.empty() && t.back() == '\n')
         t.pop_back();
 
+    fitAggregatePanel();
     if (aggregateOnly_) {
         SetCaption(text("agAggregate"));
         AggregateRB->SetChecked(true);

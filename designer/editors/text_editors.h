@@ -175,6 +175,10 @@ public:
     TButton* CancelB = nullptr;
 
 private:
+    // The aggregate panel holds the sample line whole at the dialog's size of type; what lies
+    // below the panel moves down as far as it grows.
+    void fitAggregatePanel();
+
     TpgwCustomDesigner* designer_;
     std::string text_;
     bool aggregateOnly_ = false;

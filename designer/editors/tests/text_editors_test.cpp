@@ -512,3 +512,38 @@ TEST_F(TextEditors, HighlightButtonOpensTheDialogCancelKeepsTheReportOkIsOneUndo
 }
 
 } // namespace
+
+namespace {
+
+// The aggregate's sample line ("SUM(<."">)" as it starts) shows whole: the panel holds it and
+// what follows the panel moves down, at the dialog's size of type and a larger one.
+TEST_F(TextEditors, TheAggregateSampleLineShowsWholeInItsPanel) {
+    for (const bool aggregateOnly : {true, false})
+        for (const int size : {8, 12}) {
+            SCOPED_TRACE(testing::Message() << aggregateOnly << " " << size);
+            TpgwSysMemoEditorForm dialog(nullptr, nullptr);
+            dialog.Font()->SetSize(size);
+            dialog.SetAggregateOnly(aggregateOnly);
+            if (!aggregateOnly) dialog.SetText("[SUM(<.\"\">)]\r\n");
+            dialog.Show();
+            Application()->ProcessMessages();
+            if (!aggregateOnly) {
+                dialog.AggregateRB->SetChecked(true);
+                dialog.UpdateSample();
+            }
+            ASSERT_EQ(dialog.SampleL->Caption(), "SUM(<.\"\">)");
+            TLabel& sample = *dialog.SampleL;
+            TPanel& panel = *dialog.AggregatePanel;
+            EXPECT_GE(sample.Height(), sample.Canvas()->TextHeight("SUM(<.\"\">)"));
+            EXPECT_LE(sample.Top() + sample.Height(), panel.ClientHeight());
+            EXPECT_LE(panel.Top() + panel.Height(), dialog.OkB->Top());
+            if (!aggregateOnly) {
+                EXPECT_LE(panel.Top() + panel.Height(), dialog.TextRB->Top());
+                EXPECT_LE(dialog.GroupBox2->Top() + dialog.GroupBox2->Height(), dialog.OkB->Top());
+            }
+            EXPECT_LE(dialog.OkB->Top() + dialog.OkB->Height(), dialog.ClientHeight());
+            dialog.Hide();
+        }
+}
+
+} // namespace
