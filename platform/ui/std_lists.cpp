@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -161,12 +162,26 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         int h = 0;
         SafeCall([&] { h = measure_(index.row()); });
-        return {std::max(option.rect.width(), 1), std::max(h, 1)};
+        // An item spans the list's client width, whatever the view measured it against.
+        const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+        const int w = view ? view->viewport()->width() : option.rect.width();
+        return {std::max(w, 1), std::max(h, 1)};
     }
 
 private:
     PaintFn paint_;
     std::function<int(int row)> measure_;
+};
+
+// A list box's view. In one column its rows span the client width, which shrinks when the
+// vertical bar comes; the view lays its rows out again by itself only when its height changes.
+class ListWidget final : public QListWidget {
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QListWidget::resizeEvent(e);
+        if (!isWrapping() && e->size().width() != e->oldSize().width())
+            scheduleDelayedItemsLayout();
+    }
 };
 
 // The shared part of both controls' PaintItem: the canvas is the control's for the call.
@@ -441,12 +456,13 @@ void TCustomListBox::RegisterProperties(TClassBuilder<TCustomListBox>& b) {
 }
 
 TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
-    auto* w = new QListWidget();
+    auto* w = new ListWidget();
     SetBounds(0, 0, 121, 97);
     AttachWidget(w);
     static_cast<ControlEventFilter*>(Internals().filter)->Watch(w->viewport());
     SetTabStop(true);
     SetOwnClick(true);
+    SetColumns(0);
     items_.OnChange = [this](TObject*) { SyncItems(); };
     // A selection made by the user is the list box's click.
     QObject::connect(w, &QListWidget::itemSelectionChanged, w, [this] {
@@ -536,6 +552,8 @@ void TCustomListBox::SetColumns(int value) {
         w->setWrapping(false);
         w->setGridSize(QSize());
     }
+    // A single column scrolls up and down only, as the class library's list box does.
+    w->setHorizontalScrollBarPolicy(columns_ > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void TCustomListBox::SetItemHeight(int value) {

@@ -417,3 +417,49 @@ TEST_F(ReportWorkspace, DeletingASubreportRebuildsThePageTabs) {
 }
 
 } // namespace
+
+namespace {
+
+class TManyFields : public TpgwUserDataSet {
+public:
+    TManyFields(TComponent* owner, int count) : TpgwUserDataSet(owner), count_(count) {}
+    void GetFieldList(TStrings& list) override {
+        for (int i = 0; i < count_; ++i)
+            list.Add((i % 7 == 3 ? "linchuanzhenduan" : "field") + std::to_string(i));
+    }
+
+private:
+    int count_;
+};
+
+// The drop-down of a data memo is 140 x 162 pixels with rows of 16: past nine fields it scrolls
+// up and down, never sideways, so that every field can be reached.
+TEST_F(ReportWorkspace, TheFieldDropDownScrollsDownToEveryFieldAndNeverSideways) {
+    for (int count : {5, 12, 50}) {
+        SCOPED_TRACE(count);
+        TManyFields fields{nullptr, count};
+        fields.SetUserName("Patients");
+        band->SetDataSet(&fields);
+        ws.MouseMove(0, 20, 35);
+        ws.MouseMove(0, 50, 35);
+        ASSERT_EQ(ws.FieldMemo(), m1);
+        ws.MouseDown(mbLeft, kLeft, 50, 35);
+        ASSERT_NE(ws.FieldPopup(), nullptr);
+        Application()->ProcessMessages();
+        TListBox& list = *ws.FieldList();
+        ASSERT_EQ(list.Items().Count(), count);
+        const TRect client = list.ClientRect();
+        // No horizontal bar: the rows take the list's whole height inside its frame.
+        EXPECT_GE(client.Height(), list.Height() - 4);
+        // A vertical bar once the rows do not fit; the rows are as wide as what it leaves.
+        EXPECT_EQ(client.Width() < list.Width() - 10, count * 16 > client.Height());
+        EXPECT_LE(list.ItemRect(0).Width(), client.Width());
+        ws.FieldPopup()->Close();
+        Application()->ProcessMessages();
+        ASSERT_EQ(ws.FieldPopup(), nullptr);
+        band->SetDataSet(nullptr);
+        ws.MouseMove(0, 400, 400);
+    }
+}
+
+} // namespace

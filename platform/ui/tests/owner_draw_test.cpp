@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/tests/pixel_helpers.h"
@@ -223,6 +224,50 @@ TEST_F(OwnerDrawTest, AComboWithItsOwnFacePaintsItAndPlacesTheEdit) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(combo->Widget(), &leave);
     EXPECT_FALSE(combo->MouseOverFace());
+}
+
+// A list of one column scrolls up and down only, as the class library's does: rows longer than
+// the list are cut, not scrolled to; the rows span the client width whether a vertical bar
+// shows or not, and the bar reaches the last row.
+TEST_F(OwnerDrawTest, AListOfOneColumnScrollsDownToItsLastRowAndNeverSideways) {
+    struct Case {
+        TListBoxStyle style;
+        int rows;
+    } cases[] = {{lbOwnerDrawFixed, 50},
+                 {lbOwnerDrawFixed, 5},
+                 {lbOwnerDrawVariable, 30},
+                 {lbStandard, 50},
+                 {lbOwnerDrawFixed, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.style << " " << c.rows);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 300);
+        auto* list = new TListBox(&form);
+        list->SetParent(&form);
+        list->SetBounds(0, 0, 140, 162);
+        list->SetStyle(c.style);
+        list->SetItemHeight(16);
+        for (int i = 0; i < c.rows; ++i)
+            list->Items().Add(i % 4 == 1
+                                  ? "a row far longer than the list is wide " + std::to_string(i)
+                                  : "row " + std::to_string(i));
+        form.Show();
+        Application()->ProcessMessages();
+        (void)list->GrabImage();
+        auto* w = static_cast<QListWidget*>(list->Widget());
+        EXPECT_FALSE(w->horizontalScrollBar()->isVisible());
+        const int viewport = w->viewport()->height();
+        const bool scrolls = c.rows * 16 > viewport;
+        EXPECT_EQ(w->verticalScrollBar()->isVisible(), scrolls);
+        if (c.style != lbStandard) {
+            EXPECT_EQ(list->ItemRect(0).Width(), list->ClientRect().Width());
+            EXPECT_EQ(list->ItemRect(c.rows - 1).Width(), list->ClientRect().Width());
+        }
+        w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum());
+        const TRect last = list->ItemRect(c.rows - 1);
+        EXPECT_GE(last.Top, 0);
+        EXPECT_LE(last.Bottom, viewport);
+    }
 }
 
 } // namespace
