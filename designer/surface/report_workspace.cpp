@@ -116,6 +116,12 @@ void TDesignerWorkspace::DeleteSelection() {
 }
 
 void TDesignerWorkspace::FloatSelection() {
+    // The pasted objects follow the pointer now: no memo under it offers its field list.
+    if (fieldMemo_) {
+        fieldMemo_->RemoveFreeNotification(this);
+        fieldMemo_ = nullptr;
+        Invalidate();
+    }
     SetMode(mdMove);
     const TpgwRect b = SelectionBounds();
     floatAt_ = TPoint{RoundInt(b.Left * Scale()) + 20, RoundInt(b.Top * Scale()) + 20};
@@ -330,7 +336,8 @@ void TDesignerWorkspace::MouseDown(TMouseButton button, TShiftState shift, int x
     default:
         break;
     }
-    if (InsertionState() == 0 && onDropDownButton(x / Scale(), y / Scale())) {
+    // While a paste floats the press puts it down, wherever a field button was shown before.
+    if (InsertionState() == 0 && !floating_ && onDropDownButton(x / Scale(), y / Scale())) {
         openFieldDropDown();
         SetMode(mdIdle);
         SetMouseDownFlag(false);

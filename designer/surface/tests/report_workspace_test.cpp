@@ -463,3 +463,35 @@ TEST_F(ReportWorkspace, TheFieldDropDownScrollsDownToEveryFieldAndNeverSideways)
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+V with the pointer over a data memo's field button, then a click: the click puts the
+// pasted copy down; it does not open the memo's field list.
+TEST_F(ReportWorkspace, AClickThatPutsAPasteDownOpensNoFieldList) {
+    TFieldDataSet customers{nullptr};
+    customers.SetUserName("Customers");
+    band->SetDataSet(&customers);
+    for (const int x : {45, 55}) { // on the button of Memo1 (its right end is 60)
+        SCOPED_TRACE(x);
+        ws.MouseMove(0, x, 35);
+        ASSERT_EQ(ws.FieldMemo(), m1);
+        auto* pasted = View<TpgwMemoView>(page, "Pasted", 0, 0, 40, 20);
+        objects.push_back(pasted);
+        selection = {pasted};
+        ws.FloatSelection();
+        EXPECT_EQ(ws.FieldMemo(), nullptr);
+        ws.MouseDown(mbLeft, kLeft, x, 35);
+        EXPECT_EQ(ws.FieldPopup(), nullptr);
+        ws.MouseUp(mbLeft, 0, x, 35);
+        EXPECT_FALSE(ws.Floating());
+        EXPECT_EQ(pasted->Parent(), band);
+        EXPECT_EQ(selection, (TpgwObjectList{pasted}));
+        objects.erase(std::find(objects.begin(), objects.end(), pasted));
+        delete pasted;
+        selection = {page};
+    }
+    band->SetDataSet(nullptr);
+}
+
+} // namespace
