@@ -65,7 +65,8 @@ const char* const kUsage =
     "      Once the window shows, writes to FILE where the data tree's items and the\n"
     "      current page's bands lie on the screen, a line each in screen pixels:\n"
     "      \"item X Y W H TEXT\" (TEXT: \"DATASET.FIELD\" for a field, else the item's\n"
-    "      text, which may hold blanks), \"band X Y W H NAME\", \"object X Y W H\n"
+    "      text, which may hold blanks), \"band X Y W H NAME\", a horizontal band's caption\n"
+    "      strip \"caption X Y W H NAME\" (also for a band of no height), \"object X Y W H\n"
     "      BAND.NAME\" and the inspector's value cells \"prop X Y W H PROPERTY\", only what is in\n"
     "      view; for scripts that drive the window with a synthetic pointer. Then every\n"
     "      shown window with its controls, list and tree items, tool buttons and tabs:\n"
@@ -183,11 +184,20 @@ std::string Places(TpgwDesignerForm& form) {
             const TRect r = OnScreen(
                 *form.Workspace, x, y, static_cast<int>(Round((c->AbsLeft() + c->Width()) * s)) - x,
                 static_cast<int>(Round((c->AbsTop() + c->Height()) * s)) - y, view);
-            const bool band = dynamic_cast<TpgwBand*>(c) != nullptr;
+            auto* band = dynamic_cast<TpgwBand*>(c);
             // Objects name their parent too: "object X Y W H BAND.NAME".
             const std::string name = band || !c->Parent() ? c->Name()
                                                           : c->Parent()->Name() + "." + c->Name();
             if (r.Width() > 0) lines += PlaceLine(band ? "band" : "object", name, r);
+            // The strip above a horizontal band, where its caption is written.
+            const double caption = form.Workspace->BandCaptionHeight();
+            if (band && !band->Vertical() && caption > 0) {
+                const int top = static_cast<int>(Round((c->AbsTop() - caption) * s));
+                const TRect strip =
+                    OnScreen(*form.Workspace, x, top, static_cast<int>(Round(c->Width() * s)),
+                             y - top, view);
+                if (strip.Width() > 0) lines += PlaceLine("caption", c->Name(), strip);
+            }
         }
     }
     // The inspector's rows: "prop X Y W H NAME", the value cell.

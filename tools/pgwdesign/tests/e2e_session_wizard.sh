@@ -1,7 +1,7 @@
 # The new-report part of e2e_session_xvfb.sh (sourced; uses its helpers): 文件 > 新建... >
 # 标准报表向导, 新建查询... makes a connection to the demo archive and opens the visual query
 # builder, where patient is taken twice and joined on name; the wizard then lays the query's
-# fields out as a list report.
+# fields out as a list report grouped by sex (a group header, and a group footer of no height).
 
 # nth_center KIND REGEX N: the middle of the N-th matching place.
 nth_center() {
@@ -81,12 +81,17 @@ new_report_from_wizard() {
   click control '^TpgwConnectionWizardForm\.OkB$' query
   wait_gone form '^TpgwConnectionWizardForm' query
 
-  # Back in the report wizard with the new query chosen: its fields, all of them, then Finish.
+  # Back in the report wizard with the new query chosen: its fields, all of them, grouped by
+  # sex, then Finish.
   click control '^TpgwStdWizardForm\..*下一步' std-wizard
   sleep 0.5
   grab std-wizard-fields
   wait_place item 'Fields\.TListBox/' std-wizard
   click control '^TpgwStdWizardForm\..*Fields\.全部加入' std-wizard
+  click control '^TpgwStdWizardForm\..*下一步' std-wizard
+  click item '群组\.TListBox/sex$' std-wizard-groups
+  click control '^TpgwStdWizardForm\..*群组\.加入 >$' std-wizard-groups
+  grab std-wizard-groups
   click control '^TpgwStdWizardForm\..*完成' std-wizard
   wait_gone form '^TpgwStdWizardForm' std-wizard
   sleep 1

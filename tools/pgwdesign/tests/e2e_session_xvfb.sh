@@ -3,22 +3,26 @@
 # and real keys, on the demo archive:
 #   the first window (menus, toolbars and palette with pictures) -> a demo template -> preview
 #   and close it -> a new report from the standard wizard over a connection the wizard makes to
-#   the archive, its query built in the visual query builder (a join of two tables) -> a band
-#   inserted from the palette -> a field dropped from the data tree -> a memo with an
-#   expression -> copied and pasted into another band -> moved with the keyboard and the move
+#   the archive, its query built in the visual query builder (a join of two tables), grouped by
+#   sex -> a band inserted from the palette -> a field dropped from the data tree -> a memo with
+#   an expression -> copied and pasted into the data band, a band of one line, with the pointer
+#   on its first, middle and last row -> a total drawn with the memo tool under the caption of
+#   the wizard's group footer (a band of no height) -> moved with the keyboard and the move
 #   undone -> a property set through the inspector's drop-down -> preview -> save -> open the
-#   saved file again -> exit.
+#   saved file again -> exit; pgwprep prepares the saved file and its pages hold one total per
+#   group.
 # Every step checks what the user would see: windows that open and close, objects where they
 # were put (pgwdesign's --places), pictures where a picture must show, and the saved file.
 #
-#   e2e_session_xvfb.sh PGWDESIGN MAKE_DEMO OUT_DIR
+#   e2e_session_xvfb.sh PGWDESIGN MAKE_DEMO PGWPREP OUT_DIR
 #
 # OUT_DIR keeps the grabs, the places and the logs. Exit 77 (skipped) without Xvfb, xauth,
 # xdotool or ImageMagick.
 set -u
 pgwdesign="$1"
 make_demo="$2"
-out="$3"
+pgwprep="$3"
+out="$4"
 program=pgwdesign
 tools="xdotool import compare convert"
 . "$(dirname "$0")/../../e2e_xvfb_session.sh"
@@ -190,16 +194,49 @@ memo=$(awk -v b="$new_band." '$1 == "object" && index($6, b) == 1 { print substr
 # ---- 7. copy it, paste it over the data band, place it with a click
 click object "^$new_band\\.$memo\$" memo-select
 keys ctrl+c
-in_data_band() { awk -v b="$data_band." '$1 == "object" && index($6, b) == 1' "$places" | wc -l; }
-before_paste=$(in_data_band)
-# The copy floats with its corner 20 pixels above and left of the pointer: the pointer goes that
-# far into the band, right of the fields.
+# in_band BAND: how many objects the band holds.
+in_band() { awk -v b="$1." '$1 == "object" && index($6, b) == 1' "$places" | wc -l; }
+in_data_band() { in_band "$data_band"; }
+# The data band holds one line; the copy floats with its corner 20 pixels above and left of the
+# pointer, over the band's caption for most of its height: the band under the pointer gets it,
+# wherever the pointer is in the band.
 read -r dx dy dw dh <<<"$(box band "^$data_band\$")"
-xdotool mousemove $((dx + dw * 3 / 4)) $((dy + 22))
-sleep 0.3
-keys ctrl+v
-xdotool click 1
-settle '[ "$(in_data_band)" -eq $((before_paste + 1)) ]' || bad "paste: the copy did not land in $data_band"
+[ "${dh:-99}" -le 30 ] || bad "paste: $data_band is $dh pixels high, not one line"
+for row in 1 $((dh / 2)) $((dh - 2)); do
+  before_paste=$(in_data_band)
+  xdotool mousemove $((dx + dw * 3 / 4)) $((dy + row))
+  sleep 0.3
+  keys ctrl+v
+  xdotool click 1
+  settle '[ "$(in_data_band)" -eq $((before_paste + 1)) ]' ||
+    bad "paste: with the pointer $row pixels into $data_band the copy did not land in it"
+done
+grab pasted
+
+# ---- 7b. a total under the caption of the wizard's group footer, a band of no height
+footer=$(awk '$1 == "caption" && $6 ~ /^GroupFooter/ { print $6; exit }' "$places")
+[ -n "$footer" ] || fail "total: the wizard's group footer shows no caption"
+read -r fx fy fw fh <<<"$(box caption "^$footer\$")"
+[ -z "$(box band "^$footer\$")" ] || bad "total: $footer is not a band of no height"
+click button 'ObjectsTB1/文本对象$' total-tool
+# From 6 pixels under its caption: the empty room a total goes in.
+xdotool mousemove $((fx + 60)) $((fy + fh + 6))
+sleep 0.2
+xdotool mousedown 1
+xdotool mousemove $((fx + 150)) $((fy + fh + 14))
+sleep 0.1
+xdotool mousemove $((fx + 260)) $((fy + fh + 25))
+sleep 0.2
+xdotool mouseup 1
+sleep 1
+wait_place form '^TpgwMemoEditorForm' total-editor
+xdotool type --delay 40 "n=[COUNT($data_band)]"
+keys ctrl+Return
+wait_gone form '^TpgwMemoEditorForm' total-editor
+settle '[ "$(in_band "$footer")" -ge 1 ]' ||
+  bad "total: the memo drawn under $footer's caption is not in $footer"
+settle '[ -n "$(box band "^$footer\$")" ]' || bad "total: $footer did not grow to hold the total"
+grab total
 
 # ---- 8. move the memo with the keyboard, then undo the move
 click object "^$new_band\\.$memo\$" memo-reselect
@@ -251,5 +288,24 @@ grab reopened
 
 keys alt+x
 await_exit "Alt+X"
+
+# ---- 11. the saved report's pages: one total per group, the totals adding up to the rows
+# The report still names the program's data set "db" beside the query the wizard made.
+if ! "$pgwprep" "$saved" --data db "Provider=SQLite;Data Source=$archive" \
+  "select * from patient where name = '张伟'" --export txt "$out/pages.txt" >"$out/pgwprep.log" 2>&1; then
+  bad "pgwprep failed on the saved report: $(cat "$out/pgwprep.log")"
+else
+  totals=$(grep -o 'n=[0-9]*' "$out/pages.txt" | cut -d= -f2)
+  groups=$(echo "$totals" | grep -c .)
+  [ "$groups" -ge 2 ] || bad "pages: $groups group totals (n=...) in the saved report's pages"
+  echo "$totals" | grep -qx '0*' && bad "pages: a group total is empty or 0"
+  if command -v python3 >/dev/null 2>&1; then
+    rows=$(python3 -c 'import sqlite3, sys
+print(sqlite3.connect(sys.argv[1]).execute(
+    "select count(*) from patient p join patient p1 on p.name = p1.name").fetchone()[0])' "$archive")
+    sum=$(echo "$totals" | awk '{ s += $1 } END { print s + 0 }')
+    [ "$sum" -eq "$rows" ] || bad "pages: the group totals add up to $sum, the query has $rows rows"
+  fi
+fi
 [ "$failed" -eq 0 ] && echo "the session went through every step ($out)"
 exit "$failed"
