@@ -490,6 +490,9 @@ private:
     void drawLinearLabels(double step, int stepIndex);
     void drawLogarithmicLabels();
     void drawSeriesTitleLabels();
+    // The points' labels (or their marks' texts) of the series drawn on the axis, at their
+    // positions, each left out when it would come too near the last one drawn.
+    void drawTextLabels(bool markTexts);
     // With LabelsAlternate: whether the next label stays on the labels row.
     bool alternateLabel_ = false;
 

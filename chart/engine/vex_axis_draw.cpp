@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_int_math.h"
@@ -11,6 +12,7 @@
 #include "chart/engine/vex_axis_labels.h"
 #include "chart/engine/vex_axis_panel.h"
 #include "chart/engine/vex_date_steps.h"
+#include "chart/engine/vex_series.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
 
@@ -366,8 +368,8 @@ void TChartAxis::Draw(bool calcPosAxis) {
                     drawValueLabels(step, stepIndex);
                 else if (style == talText && isDepthAxis_)
                     drawSeriesTitleLabels();
-                // Text and mark labels come from the series drawn on the axis: an axis
-                // without series has none.
+                else if (style == talText || style == talMark)
+                    drawTextLabels(style == talMark);
             }
         }
     } else {
@@ -498,6 +500,56 @@ void TChartAxis::drawSeriesTitleLabels() {
         if (!Labels()) continue;
         std::string text = chart_->SeriesLegendTitle(index, true);
         if (chart_->OnGetAxisLabel) chart_->OnGetAxisLabel(*this, nullptr, index, text);
+        Items().AddDrawnLabel(value, text);
+        drawThisLabel(pixel, text, nullptr);
+    }
+}
+
+void TChartAxis::drawTextLabels(bool markTexts) {
+    std::vector<TChartSeries*> series;
+    int first = -1, last = -1;
+    for (TChartSeries* s : chart_->SeriesList().Items()) {
+        if (!s->Active() || !s->UsesAxis(*this)) continue;
+        s->CalcVisibleRange();
+        if (s->FirstValueIndex() == -1) continue;
+        series.push_back(s);
+        first = first == -1 ? s->FirstValueIndex() : std::min(first, s->FirstValueIndex());
+        last = std::max(last, s->LastValueIndex());
+    }
+    if (first == -1) return;
+    TCanvas3D& canvas = *chart_->Canvas();
+    const bool heights = heightAlongAxis(horizontal_, labelsAngle_);
+    bool drawnOne = false;
+    int lastPixel = 0, lastHalf = 0;
+    for (int index = first; index <= last; ++index) {
+        std::string text;
+        double value = 0;
+        for (TChartSeries* s : series) {
+            if (index < s->FirstValueIndex() || index > s->LastValueIndex()) continue;
+            text = markTexts ? s->MarkText(index) : s->LabelAt(index);
+            if (chart_->OnGetAxisLabel) chart_->OnGetAxisLabel(*this, s, index, text);
+            if (text.empty()) continue;
+            value = horizontal_ ? s->XValueAt(index) : s->YValueAt(index);
+            break;
+        }
+        if (text.empty() || !(value >= iMinimum_ && value <= iMaximum_)) continue;
+        const int pixel = ValueToPixel(value);
+        if (!tickOnLabelsOnly_) addTick(pixel);
+        if (!Labels()) continue;
+        canvas.AssignFont(LabelsFont());
+        int lines = 0;
+        const int width = chart_->MultiLineTextWidth(text, lines);
+        const int size = heights ? canvas.FontHeight() * lines : width;
+        int half = size / 2;
+        if (labelsSeparation_ != 0 && drawnOne) {
+            half = (size + static_cast<int>(size * 0.02 * labelsSeparation_)) / 2;
+            const bool clear = pixel < lastPixel ? lastPixel - lastHalf >= pixel + half
+                                                 : pixel - half >= lastPixel + lastHalf;
+            if (!clear) continue;
+        }
+        drawnOne = true;
+        lastPixel = pixel;
+        lastHalf = half;
         Items().AddDrawnLabel(value, text);
         drawThisLabel(pixel, text, nullptr);
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_int_math.h"
@@ -468,7 +469,8 @@ void TBarSeries::placeMark(int index, TSeriesMarkPosition& position) {
     const int distance = calloutDistance();
     int len = calloutLength() + distance;
     position.ArrowFrom = {x, y};
-    if (OriginPos(index) < y) {
+    const bool hanging = OriginPos(index) < y;
+    if (hanging) {
         // A bar hanging down: the mark goes below it.
         position.ArrowFrom.Y += distance;
         len = -len - position.Height;
@@ -479,9 +481,17 @@ void TBarSeries::placeMark(int index, TSeriesMarkPosition& position) {
     position.LeftTop = {x - position.Width / 2 + half, y - position.Height + 1 - len};
     position.ArrowTo = {x + half, y - len};
     position.ArrowFrom.X += half;
-    if (AutoMarkPosition())
-        if (TSeriesMarks* marks = Marks())
-            marks->AvoidMarkOverlap(FirstValueIndex(), index, position);
+    TSeriesMarks* marks = Marks();
+    if (!AutoMarkPosition() || !marks) return;
+    // Marks wider than a bar would otherwise lie on the bars beside it.
+    std::vector<TRect> bars;
+    for (int i = std::max(FirstValueIndex(), 0); i <= LastValueIndex(); ++i) {
+        if (!BarDrawable(i)) continue;
+        TRect bar;
+        GetBarRect(i, bar);
+        bars.push_back(bar);
+    }
+    marks->KeepMarkClear(FirstValueIndex(), index, position, hanging, bars);
 }
 
 // ---- THorizBarSeries ----------------------------------------------------------------------------

@@ -532,6 +532,34 @@ void TSeriesMarks::AvoidMarkOverlap(int first, int index, TSeriesMarkPosition& p
     }
 }
 
+void TSeriesMarks::KeepMarkClear(int first, int index, TSeriesMarkPosition& position, bool downward,
+                                 const std::vector<TRect>& obstacles) {
+    first = std::max(first, 0);
+    const auto away = [downward](const TRect& mark, const TRect& other) {
+        if (!RectsIntersect(mark, other)) return 0;
+        return downward ? other.Bottom - mark.Top : other.Top - mark.Bottom;
+    };
+    // Each move leaves the mark beyond what it met, never to meet that again: there are no
+    // more moves than things to meet.
+    const int most = index - first + static_cast<int>(obstacles.size());
+    for (int moves = 0; moves < most; ++moves) {
+        const TRect r0 = MarkBox(index, position);
+        int d = 0;
+        for (int i = first; i < index && d == 0; ++i)
+            if (const TSeriesMarkPosition* other = positions_.Position(i))
+                d = away(r0, MarkBox(i, *other));
+        // Obstacles move as the mark's projection moves its box.
+        const TPoint origin = MarkOrigin(position);
+        for (std::size_t i = 0; i < obstacles.size() && d == 0; ++i)
+            d = away(r0, OffsetRect(obstacles[i], origin.X - position.LeftTop.X,
+                                    origin.Y - position.LeftTop.Y));
+        if (d == 0) return;
+        position.LeftTop.Y += d;
+        position.ArrowTo.Y += d;
+        if (position.HasBend) position.Bend.Y += d;
+    }
+}
+
 int TSeriesMarks::ClickedMark(int x, int y) {
     // A DrawEvery of 0 or less would divide by zero; such marks are drawn for every point.
     const int every = std::max(drawEvery_, 1);

@@ -291,6 +291,12 @@ public:
     TRect MarkBox(int index, const TSeriesMarkPosition& position);
     // Moves position up or down off the marks first .. index - 1 it overlaps.
     void AvoidMarkOverlap(int first, int index, TSeriesMarkPosition& position);
+    // Moves position one way only, up (or down with downward), past each of the marks
+    // first .. index - 1 and each of the obstacles (in unprojected chart pixels) it overlaps,
+    // until it overlaps none: a mark over its bar never sinks into it, and a move never leaves
+    // it on something it missed before.
+    void KeepMarkClear(int first, int index, TSeriesMarkPosition& position, bool downward,
+                       const std::vector<TRect>& obstacles = {});
     // The index of the mark whose box holds (x, y), or -1.
     int ClickedMark(int x, int y);
     void ApplyArrowLength(TSeriesMarkPosition& position);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chart/canvas/tests/stream_helpers.h"
+#include "chart/canvas/vex_utils.h"
 #include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_chart_library.h"
@@ -148,6 +149,55 @@ TEST(SeriesMarks, OverlappingBoxMovesOffTheEarlierOne) {
     TSeriesMarkPosition apart = box(60, 118, 40, 18);
     marks.AvoidMarkOverlap(0, 1, apart);
     EXPECT_EQ(apart.LeftTop.Y, 118);
+}
+
+// Marks kept on one side of their points: each move goes the one way, past a mark or an
+// obstacle, and the mark ends clear of all of them, even where a move lands it on another.
+TEST(SeriesMarks, AMarkKeptClearMovesOneWayUntilItMeetsNothing) {
+    struct Case {
+        const char* what;
+        std::vector<TRect> earlier; // boxes of marks 0, 1, ...
+        std::vector<TRect> obstacles;
+        int top; // of the new 40 x 18 box at left 60
+        bool downward;
+        int expected; // its top afterwards
+    };
+    const Case cases[] = {
+        {"nothing met", {{0, 0, 40, 18}}, {}, 100, false, 100},
+        {"touching only", {{50, 82, 90, 100}}, {}, 100, false, 100},
+        // Lower than the earlier mark: still up, never down onto the point below it.
+        {"lower, up", {{50, 94, 90, 112}}, {}, 100, false, 76},
+        {"higher, down", {{50, 94, 90, 112}}, {}, 90, true, 112},
+        // Past the first, the box lands on the second, which it missed where it started.
+        {"landing on another", {{50, 94, 90, 112}, {70, 70, 110, 88}}, {}, 100, false, 52},
+        {"a bar beside", {}, {{90, 80, 110, 200}}, 100, false, 62},
+        {"a mark above the bar", {{50, 50, 90, 68}}, {{90, 80, 110, 200}}, 100, false, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSeriesMarks marks;
+        marks.Pen()->SetVisible(false);
+        marks.Shadow()->SetHorizSize(0);
+        marks.Shadow()->SetVertSize(0);
+        int index = 0;
+        for (const TRect& r : c.earlier) {
+            TSeriesMarkPosition p = box(r.Left, r.Top, r.Width(), r.Height());
+            marks.SyncPosition(index++, p);
+        }
+        TSeriesMarkPosition p = box(60, c.top, 40, 18);
+        p.HasBend = true;
+        p.Bend = {80, c.top + 30};
+        marks.KeepMarkClear(0, index, p, c.downward, c.obstacles);
+        EXPECT_EQ(p.LeftTop.Y, c.expected);
+        EXPECT_EQ(p.ArrowTo.Y, c.expected + 18); // the arrow's end goes with the box
+        EXPECT_EQ(p.Bend.Y, c.expected + 30);
+        EXPECT_EQ(p.ArrowFrom.Y, c.top + 18); // its start stays at the point
+        const TRect mine = marks.MarkBox(index, p);
+        for (int i = 0; i < index; ++i)
+            EXPECT_FALSE(RectsIntersect(mine, c.earlier[i])) << i;
+        for (const TRect& r : c.obstacles)
+            EXPECT_FALSE(RectsIntersect(mine, r));
+    }
 }
 
 TEST(SeriesMarks, FrameAndShadowWidenTheBox) {
