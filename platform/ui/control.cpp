@@ -476,6 +476,7 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         const QPoint p = local(me->position());
         activateOnPress(w);
         if (me->button() == Qt::LeftButton) c->Internals().leftPressed = true;
+        pressed_ = src;
         const std::weak_ptr<int> life = LifeOf(c);
         SafeCall([&] {
             c->MouseDown(ButtonOf(me->button()), ShiftFromToolkit(me->modifiers(), me->buttons()),
@@ -505,11 +506,24 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         const QPoint p = local(me->position());
         const TMouseButton button = ButtonOf(me->button());
         const TShiftState shift = ShiftFromToolkit(me->modifiers(), me->buttons());
-        // The widget handles the release first (a button clicks there), then OnMouseUp.
+        // The widget handles the release first (a button clicks there), then OnMouseUp. It is
+        // the widget the press went to: the grab of a capture brings the release to the
+        // control's own widget, where a list's viewport, which ticks a box on the release,
+        // would never see it.
         QPointer<QWidget> guard(w);
         QPointer<QObject> self(this);
+        QWidget* pressed = pressed_;
+        pressed_ = nullptr;
         forwarding_ = true;
-        QCoreApplication::sendEvent(watched, event);
+        if (pressed && pressed != src && (pressed == w || w->isAncestorOf(pressed))) {
+            const QPointF at = pressed->mapFromGlobal(me->globalPosition());
+            QMouseEvent moved(me->type(), at, me->scenePosition(), me->globalPosition(),
+                              me->button(), me->buttons(), me->modifiers(), me->pointingDevice());
+            moved.setTimestamp(me->timestamp());
+            QCoreApplication::sendEvent(pressed, &moved);
+        } else {
+            QCoreApplication::sendEvent(watched, event);
+        }
         if (!self) return true;
         forwarding_ = false;
         if (!guard || !control_) return true;

@@ -143,6 +143,8 @@ protected:
 private:
     TControl* control_;
     bool forwarding_ = false;
+    // The widget of the control the last press went to: its release goes there too.
+    QPointer<QWidget> pressed_;
 };
 
 // Whether the control is still alive, by a token taken before.

@@ -93,4 +93,30 @@ TEST_F(CheckListBoxTest, TheUsersClickOrSpaceTogglesAndFiresOnClickCheck) {
     EXPECT_TRUE(list->Checked(2));
 }
 
+// A list whose items drag (the query builder's field lists) takes the capture on the press,
+// and the capture's grab brings the release to the list's own widget rather than to the rows
+// under the pointer: the click ticks the box all the same, once.
+TEST_F(CheckListBoxTest, AClickTicksAlsoWhereTheReleaseComesToTheListItself) {
+    for (const TDragMode mode : {dmManual, dmAutomatic}) {
+        for (const bool toList : {false, true}) {
+            SCOPED_TRACE(std::string(mode == dmAutomatic ? "dragging" : "plain") +
+                         (toList ? ", release to the list" : ", release to the rows"));
+            for (int i = 0; i < 3; ++i)
+                list->SetChecked(i, false);
+            clicks.clear();
+            list->SetDragMode(mode);
+            QWidget* viewport = View()->viewport();
+            const QPoint box = CheckBoxCentre(2);
+            SendMouse(viewport, QEvent::MouseButtonPress, box);
+            if (toList)
+                SendMouse(View(), QEvent::MouseButtonRelease, viewport->mapTo(View(), box));
+            else
+                SendMouse(viewport, QEvent::MouseButtonRelease, box);
+            EXPECT_EQ(clicks, std::vector<std::string>{"..x"});
+            EXPECT_EQ(list->ItemIndex(), 2);
+            EXPECT_FALSE(list->MouseCapture()) << "the click ended the capture";
+        }
+    }
+}
+
 } // namespace
