@@ -1,6 +1,7 @@
 #include "objects/rich_view.h"
 
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/printers.h"
@@ -296,9 +297,13 @@ void TpgwRichView::substitute() {
         std::u16string expression;
         std::size_t start = at, end = at;
         ExtractExpressionW(text, open, close, expression, end, start);
-        const Variant value = report->Calc(Utf16ToUtf8(expression));
+        const std::string source = Utf16ToUtf8(expression);
+        const Variant value = report->Calc(source);
+        const std::optional<std::string> printed = report->PrintedText(source, value);
         const std::u16string valueText =
-            Utf8ToUtf16(value.IsNull() || value.IsEmpty() ? std::string() : value.AsString());
+            Utf8ToUtf16(printed                             ? *printed
+                        : value.IsNull() || value.IsEmpty() ? std::string()
+                                                            : value.AsString());
         document.SetSelection(static_cast<int>(start), static_cast<int>(end + 1));
         document.ReplaceSelection(valueText, false);
         text = document.Text();

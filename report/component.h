@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -344,6 +345,13 @@ public:
     // The value of an expression in the report's script (the expressions of bracketed texts).
     // Without a script there is nothing to evaluate: Null.
     virtual Variant Calc(const std::string& /*expression*/) { return Variant::Null(); }
+    // The text a bracketed expression's value prints as when the expression has a printed form
+    // of its own, else nothing: objects ask before they convert a value they print without a
+    // format of theirs.
+    virtual std::optional<std::string> PrintedText(const std::string& /*expression*/,
+                                                   const Variant& /*value*/) {
+        return std::nullopt;
+    }
     // Makes view the object that expressions evaluated during its output refer to as "self".
     virtual void SetSelfValue(TpgwComponent* /*view*/) {}
     // The script variable "Value": the value an object shows, for its highlight condition.

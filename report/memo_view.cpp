@@ -294,7 +294,12 @@ std::u16string TpgwCustomMemoView::evaluateBracket(const std::string& text) {
     }
     value_ = value;
     if (hideZeros_ && isZeroValue(value)) return {};
-    return Utf8ToUtf16Lenient(FormatValue(value, specFormat ? &*specFormat : nullptr));
+    const TpgwFormat* format = specFormat ? &*specFormat : nullptr;
+    if ((format ? format : displayFormat_.get())->Kind() == fkText)
+        if (TpgwCustomReport* report = Report())
+            if (auto printed = report->PrintedText(std::string(expression), value))
+                return Utf8ToUtf16Lenient(*printed);
+    return Utf8ToUtf16Lenient(FormatValue(value, format));
 }
 
 void TpgwCustomMemoView::expandExpressions() {

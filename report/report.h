@@ -187,6 +187,9 @@ public:
     // The value of an expression for the report's own use (memo texts, highlights): a failure
     // is entered into Errors, prefixed by ActiveObjectName, and raised as ECalcError.
     Variant Calc(const std::string& expression) override;
+    // Time prints as the time of day of the run's start.
+    std::optional<std::string> PrintedText(const std::string& expression,
+                                           const Variant& value) override;
     // The same, evaluated in the context of caller (none: the report's script).
     Variant CalcIn(const std::string& expression, TksScript* caller);
     // For a script's own call: a failure raises "Error in Calc expression: ..." and leaves

@@ -2,12 +2,13 @@
 // evaluation of expressions through the direct lookup and the expression cache.
 #include <algorithm>
 
+#include "platform/core/date_time.h"
 #include "platform/core/files.h"
 #include "platform/core/format.h"
-#include "platform/ui/message_reporter.h"
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/ui/form.h"
+#include "platform/ui/message_reporter.h"
 #include "report/abstract_bases.h"
 #include "report/data_set.h"
 #include "report/expression_cache.h"
@@ -361,6 +362,16 @@ bool TpgwReport::directValue(const std::string& expression, Variant& value, TksS
         return true;
     }
     return false;
+}
+
+std::optional<std::string> TpgwReport::PrintedText(const std::string& expression,
+                                                   const Variant& value) {
+    // Time's value is the whole start of the run, for scripts that compute with it; printed it
+    // is the time of day, beside Date's day.
+    if (value.Kind() == VariantKind::Date && systemVariableNames_.Count() > 1 &&
+        SameText(systemVariableNames_.Strings(1), expression))
+        return TimeToStr(value.AsDate());
+    return std::nullopt;
 }
 
 bool TpgwReport::systemValue(int index, Variant& value) {

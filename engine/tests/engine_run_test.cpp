@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/tests/engine_fixture.h"
+#include "platform/core/date_time.h"
 #include "script/program.h"
 #include "script/script.h"
 
@@ -297,4 +298,45 @@ TEST_F(EngineRun, DateAndTimeOnThePageReadAsOnABand) {
     const std::string dated = rows[0][0].substr(rows[0][0].find(' ') + 1);
     EXPECT_NE(dated.find_first_of("0123456789"), std::string::npos) << dated;
     EXPECT_EQ(loose[0][0], At("", 0, dated));
+}
+
+// Date and Time are the run's start: Date prints its day, Time its time of day (the footer the
+// wizards make, "[Date] [Time]", shows each once), while Time's value stays the whole
+// date-time for what computes with it, and a format of the memo's own shows what it asks for.
+TEST_F(EngineRun, DateAndTimePrintTheDayAndTheTimeOfDayOfTheRunsStart) {
+    auto* page = new TpgwReportPage(report.get());
+    page->SetName("Page1");
+    auto* title = new TpgwReportTitle(page);
+    title->SetName("Title");
+    title->SetBounds(0, 0, 0, 30);
+    struct Case {
+        const char* text;
+        TpgwFormatKind kind = fkText;
+        const char* picture = "";
+    };
+    const Case cases[] = {
+        {"[Date] [Time]"},
+        {"[TIME]"},
+        {"[Time]", fkDateTime, "yyyy hh"},
+        {"[Time #Dyyyy-mm-dd hh:nn]"},
+        // In a script expression the variable is <Time> (Time alone is the script's function).
+        {"[FormatDateTime('yyyy-mm-dd', <Time>)]"},
+        {"[<Time> >= <Date>]"},
+    };
+    for (const Case& c : cases) {
+        auto* memo = new TpgwMemoView(title);
+        memo->SetBounds(0, 0, 300, 20);
+        memo->SetText(c.text);
+        memo->DisplayFormat()->SetKind(c.kind);
+        memo->DisplayFormat()->SetFormatStr(c.picture);
+    }
+    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+    const TDateTime day = report->Engine()->StartDate(), start = report->Engine()->StartTime();
+    ASSERT_EQ(static_cast<long>(start), static_cast<long>(day)) << "Time is the date and the time";
+    const std::string printed = DateToStr(day) + " " + TimeToStr(start) + "|" + TimeToStr(start) +
+                                "|" + FormatDateTime("yyyy hh", start) + "|" +
+                                FormatDateTime("yyyy-mm-dd hh:nn", start) + "|" +
+                                FormatDateTime("yyyy-mm-dd", day) + "|True";
+    EXPECT_EQ(PageLines(0), (Lines{At("Title", 0, printed)}));
+    EXPECT_NE(TimeToStr(start), DateToStr(day));
 }

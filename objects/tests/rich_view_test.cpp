@@ -11,8 +11,10 @@
 #include "engine/printers.h"
 #include "objects/rich_edit.h"
 #include "objects/tests/rich_fixture.h"
+#include "platform/core/date_time.h"
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
+#include "report/abstract_bases.h"
 #include "report/page.h"
 #include "report/report.h"
 
@@ -78,6 +80,17 @@ TEST_F(RichViews, ExpressionsAreReplacedInPlaceKeepingTheirFormat) {
     bold->RichEdit().SetSelStart(5);
     bold->RichEdit().SetSelLength(1);
     EXPECT_TRUE(bold->RichEdit().SelAttributes().Style().Contains(fsBold));
+}
+
+// Time holds the run's start, date and all; in a rich text it prints its time of day, as
+// Date prints the day.
+TEST_F(RichViews, DateAndTimePrintTheDayAndTheTimeOfDay) {
+    const TDateTime day = EncodeDate(2026, 12, 13), start = day + EncodeTime(22, 22, 11, 0);
+    report->Engine()->SetStartDate(day);
+    report->Engine()->SetStartTime(start);
+    TpgwRichView* view = View("{\\rtf1\\ansi [Date] {\\b [Time]}\\par}");
+    view->FetchData();
+    EXPECT_EQ(Text(view), DateToStr(day) + " " + TimeToStr(start));
 }
 
 TEST_F(RichViews, SplittingKeepsWhatFitsAndContinuesTheParagraphAtTheLeftEdge) {
