@@ -9,6 +9,7 @@
 #include "designer/editors/dialog_build.h"
 #include "designer/editors/std_wizard_generator.h"
 #include "platform/core/files.h"
+#include "platform/core/properties.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
@@ -226,6 +227,32 @@ std::vector<std::string> entries(TListBox* list) {
     for (int i = 0; i < list->Items().Count(); ++i)
         v.push_back(list->Items().Strings(i));
     return v;
+}
+
+// What the database wizards made, with what it refers to on the report's data page (the
+// database a query was made over, though it was there before the wizard), in the page's order:
+// all of it outlives the report the wizard replaces.
+std::vector<TpgwComponent*> keptWithReferences(TpgwReport& report,
+                                               const std::vector<TpgwComponent*>& made) {
+    TpgwComponent* dataPage = nullptr;
+    for (TpgwComponent* p : report.Objects())
+        if (dynamic_cast<TpgwDataPage*>(p)) dataPage = p;
+    if (!dataPage) return made;
+    std::vector<TpgwComponent*> kept = made;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        for (const TPropInfo* info : kept[i]->ClassType().Properties()) {
+            if (info->Kind() != TTypeKind::tkClass || !info->IsReadable()) continue;
+            auto* ref = dynamic_cast<TpgwComponent*>(GetObjectProp(*kept[i], *info));
+            if (ref && ref->Parent() == dataPage &&
+                std::find(kept.begin(), kept.end(), ref) == kept.end())
+                kept.push_back(ref);
+        }
+    std::vector<TpgwComponent*> ordered;
+    for (TpgwComponent* c : dataPage->Objects())
+        if (std::find(kept.begin(), kept.end(), c) != kept.end()) ordered.push_back(c);
+    for (TpgwComponent* c : kept)
+        if (std::find(ordered.begin(), ordered.end(), c) == ordered.end()) ordered.push_back(c);
+    return ordered;
 }
 
 // An empty report: data page and one report page with its defaults.
@@ -797,7 +824,8 @@ void TpgwStdWizardForm::FinishBClick(TObject*) {
             if (d) d->RebuildFromReport();
         }
     } rebuild{designer_};
-    // What the database wizards made survives the clearing.
+    // What the database wizards made survives the clearing, with the connection it uses.
+    made_ = keptWithReferences(*report_, made_);
     for (TpgwComponent* c : made_)
         c->SetParent(nullptr);
     makeEmptyReport(*report_, dotMatrix_);

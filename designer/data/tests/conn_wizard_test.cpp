@@ -15,10 +15,10 @@
 #include "data/query_builder.h"
 #include "designer/data/params_editor.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/std_wizard.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "platform/core/string_list.h"
-#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
@@ -32,6 +32,7 @@
 #include "report/report_data_sets.h"
 #include "report/resources.h"
 #include "report/tests/stub_designer.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -439,3 +440,71 @@ TEST(ConnWizardRegistration, TheThreeWizardsJoinTheRegistryWithTheirImages) {
 }
 
 } // namespace
+
+// A connection made with the connection wizard before the standard wizard: the query or table
+// the standard wizard's "New query..."/"New table..." makes over it keeps it when the wizard
+// replaces the report, and reads the database.
+TEST_F(ConnWizardTest, TheStandardWizardKeepsTheConnectionItsNewDataSetUses) {
+    const TpgwWizardCollection saved = GetWizards();
+    GetWizards().Register(TpgwDBTableWizard::StaticClass(), 3);
+    GetWizards().Register(TpgwDBQueryWizard::StaticClass(), 4);
+    struct Case {
+        const char* what;
+        void (TpgwStdWizardForm::*click)(TObject*);
+        std::function<void(TpgwConnectionWizardForm&)> fill;
+    };
+    const Case cases[] = {
+        {"query", &TpgwStdWizardForm::NewQueryBClick,
+         [](TpgwConnectionWizardForm& f) { f.SQLMemo->SetText("select * from patient"); }},
+        {"table", &TpgwStdWizardForm::NewTableBClick,
+         [](TpgwConnectionWizardForm& f) { f.TableCB->SetText("patient"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (!DataPage()->Objects().empty())
+            delete DataPage()->Objects().back();
+        ASSERT_TRUE(Run<TpgwDBConnWizard>([](TpgwConnectionWizardForm& f) {
+            f.ChooseB->Click();
+            f.LoginRB->SetChecked(true);
+            f.OkB->Click();
+        }));
+        ASSERT_EQ(Objects(), 1u);
+        auto* db = dynamic_cast<TpgwADODatabase*>(DataPage()->Objects()[0]);
+        ASSERT_NE(db, nullptr);
+
+        bool madeOverIt = false;
+        AnswerModal<TpgwStdWizardForm>(
+            [&](TpgwStdWizardForm& f) {
+                AnswerModal<TpgwConnectionWizardForm>(
+                    [&](TpgwConnectionWizardForm& w) {
+                        // The report's database is found: no detour to make another.
+                        madeOverIt = w.Mode() != cmConnection && w.Database() == nullptr;
+                        c.fill(w);
+                        w.OkB->Click();
+                    },
+                    mrOk);
+                (f.*c.click)(nullptr);
+                f.AddAllFieldsBClick(nullptr);
+                f.FinishBClick(nullptr);
+            },
+            mrOk);
+        TpgwStdWizard wizard(designer);
+        ASSERT_TRUE(wizard.Execute());
+        EXPECT_TRUE(madeOverIt);
+
+        // The new report: its data page holds the connection and, after it, the data set.
+        ASSERT_EQ(report.DataSets()->Count(), 1);
+        auto* dataSet = dynamic_cast<TpgwCustomDataset*>(report.DataSets()->Items(0)->DataSet());
+        ASSERT_NE(dataSet, nullptr);
+        ASSERT_EQ(Objects(), 2u);
+        EXPECT_EQ(DataPage()->Objects()[0], db);
+        EXPECT_EQ(DataPage()->Objects()[1], dataSet);
+        EXPECT_EQ(db->GetDatabaseName().rfind(Connection("exams.db"), 0), 0u);
+        auto* query = dynamic_cast<TpgwADOQuery*>(dataSet);
+        auto* table = dynamic_cast<TpgwADOTable*>(dataSet);
+        EXPECT_EQ(query ? query->Database() : table ? table->Database() : nullptr, db);
+        dataSet->SetActive(true);
+        EXPECT_EQ(dataSet->DataSet()->RecordCount(), 2);
+    }
+    GetWizards() = saved;
+}
