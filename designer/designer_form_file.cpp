@@ -367,11 +367,11 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
         }
         // A file that cannot be read leaves the report as it was, and one box names the file
         // and what is wrong with it.
-        auto refuse = [&name](const std::string& cause) {
-            MessageDlg(res("dsCantLoad") + "\n" + name + "\n" + cause, mtError, BtnBit(mbOK));
+        auto refuse = [&name](const std::vector<std::string>& causes) {
+            MessageDlg(CantLoadTemplateText(name, causes), mtError, BtnBit(mbOK));
         };
         if (!FileExists(name)) {
-            refuse(res("dsFileNotFound"));
+            refuse({"dsFileNotFound"});
             return;
         }
         TMemoryStream before;
@@ -411,14 +411,14 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
             report->SetFileName(beforeName);
             // The readers' messages are looked up, so those the string table knows read in the
             // program's language.
-            std::string details;
+            std::vector<std::string> causes{"dsNotTemplate"};
             std::size_t from = 0;
             while (from <= cause.size()) {
                 const std::size_t end = std::min(cause.find('\n', from), cause.size());
-                details += "\n" + res(cause.substr(from, end - from));
+                causes.push_back(cause.substr(from, end - from));
                 from = end + 1;
             }
-            refuse(res("dsNotTemplate") + details);
+            refuse(causes);
             return;
         }
         // What was read of a template with faults is kept, and its errors shown as before.

@@ -817,9 +817,6 @@ std::string_view DesignerStringsXML() {
   <!-- designer clipboard -->
   <StrRes Name="dsPasteStopped" Text="粘贴已停止: 剪贴板中的以下内容无法创建对象"/>
   <StrRes Name="dsCantPasteClass" Text="不能粘贴到页面的对象类型:"/>
-  <!-- opening a file -->
-  <StrRes Name="dsFileNotFound" Text="文件不存在"/>
-  <StrRes Name="dsNotTemplate" Text="文件不是报表模板, 或已损坏"/>
   <!-- database connections -->
   <StrRes Name="dbConnOpened" Text="连接已打开."/>
   <StrRes Name="dbConnFailed" Text="无法打开连接."/>

@@ -188,3 +188,12 @@ TpgwResources& GetResources() {
     });
     return *resources;
 }
+
+std::string CantLoadTemplateText(const std::string& fileName,
+                                 const std::vector<std::string>& causes) {
+    const TpgwResources& resources = GetResources();
+    std::string text = resources.GetText("dsCantLoad") + "\n" + fileName;
+    for (const std::string& cause : causes)
+        if (!cause.empty()) text += "\n" + resources.GetText(cause);
+    return text;
+}

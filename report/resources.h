@@ -68,3 +68,9 @@ private:
 
 // The one store, created on first use with the core string table loaded.
 TpgwResources& GetResources();
+
+// What says that a template did not open, in the program's language: "dsCantLoad", the file's
+// name, then a line per cause (string-table keys or the readers' own messages, each looked up).
+// The designer's window and the report tools tell it alike.
+std::string CantLoadTemplateText(const std::string& fileName,
+                                 const std::vector<std::string>& causes);

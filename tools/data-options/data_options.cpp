@@ -11,12 +11,15 @@
 #include "engine/engine_module.h"
 #include "export/export_module.h"
 #include "objects/objects_module.h"
+#include "platform/core/files.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
 #include "platform/core/variant.h"
 #include "platform/ui/application.h"
 #include "report/module_startup.h"
+#include "report/page.h"
 #include "report/report.h"
+#include "report/resources.h"
 #include "report/variables.h"
 
 bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& result) {
@@ -75,6 +78,16 @@ void PrintLines(const std::string& text) {
     }
 }
 
+void SplitLines(const std::string& text, std::vector<std::string>& lines) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(TrimRight(std::string_view(text).substr(start, end - start)));
+        start = end + 1;
+    }
+}
+
 void PrintErrors(TStrings& errors) {
     for (int i = 0; i < errors.Count(); ++i)
         PrintLines(errors.Strings(i));
@@ -105,16 +118,28 @@ bool OpenDataSources(const TDataOptions& options,
 }
 
 bool LoadTemplate(TpgwReport& report, const std::string& path) {
+    // Told as the designer's window tells it, in the program's language and naming the file.
+    if (!FileExists(path)) {
+        PrintLines(CantLoadTemplateText(path, {"dsFileNotFound"}));
+        return false;
+    }
+    std::vector<std::string> causes;
+    bool failed = false;
     try {
         report.LoadFromFile(path, true);
     } catch (const std::exception& e) {
-        PrintLines(e.what());
-        return false;
+        failed = true;
+        SplitLines(e.what(), causes);
     }
-    if (report.Errors().Count() == 0) return true;
-    // The reader's messages do not say which file they are about.
+    if (!failed && report.Errors().Count() == 0) return true;
     for (int i = 0; i < report.Errors().Count(); ++i)
-        PrintLines(path + ": " + report.Errors().Strings(i));
+        SplitLines(report.Errors().Strings(i), causes);
+    bool pages = false;
+    for (int i = 0; i < report.PageListCount(); ++i)
+        pages = pages || !dynamic_cast<TpgwDataPage*>(report.PageAt(i));
+    // A template read only in part is refused all the same: it would be saved back in part.
+    if (failed || !pages) causes.insert(causes.begin(), "dsNotTemplate");
+    PrintLines(CantLoadTemplateText(path, causes));
     return false;
 }
 

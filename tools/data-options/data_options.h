@@ -33,6 +33,8 @@ bool ParseDataOption(int argc, char** argv, int& i, TDataOptions& options, std::
 // A message may hold several lines (CR LF inside): each goes to stderr as a line of its own.
 void PrintLines(const std::string& text);
 void PrintErrors(TStrings& errors);
+// Appends the lines of text (split at LF, CR dropped at their ends) to lines.
+void SplitLines(const std::string& text, std::vector<std::string>& lines);
 
 // One --data: the connection, its query and the report's adapter over it.
 struct TToolDataSource {
@@ -46,7 +48,8 @@ bool OpenDataSources(const TDataOptions& options,
                      std::vector<std::unique_ptr<TToolDataSource>>& sources);
 
 // Loads the template; a template that cannot be read, or is read only in part, is refused with
-// its messages (naming the file) on stderr.
+// the message the designer's window gives (naming the file, in the program's language) on
+// stderr.
 bool LoadTemplate(TpgwReport& report, const std::string& path);
 
 // Sets the --var variables.

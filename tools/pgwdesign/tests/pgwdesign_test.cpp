@@ -117,16 +117,21 @@ TEST_F(PgwdesignSales, NameTheCauseAndOpenNothing) {
     ASSERT_GT(text.size(), 2000u);
     TempDir::WriteAll(truncated, text.substr(0, text.size() / 2));
     const std::string missing = dir / "missing.pg3";
+    const std::string notes = dir / "notes.pg3";
+    TempDir::WriteAll(notes, "Shopping list\nmilk\n");
     struct Case {
         const char* what;
         Args args;
         std::string message;
     };
+    // A template that does not open is told as the window tells it, in Chinese, naming the file.
+    const std::string cantLoad = "无法载入文件\n", notTemplate = "\n文件不是报表模板, 或已损坏\n";
     for (const Case& c : std::vector<Case>{
-             {"missing template", {missing}, missing},
+             {"missing template", {missing}, cantLoad + missing + "\n文件不存在\n"},
+             {"plain text", {notes}, cantLoad + notes + notTemplate + "文件格式无效\n"},
              {"truncated template",
               {truncated, "--data", "Sales", SqliteConnection(db), "select * from sales"},
-              truncated + ": "},
+              cantLoad + truncated + notTemplate + "文件格式无效\n"},
              {"bad SQL",
               {"--data", "Sales", SqliteConnection(db), "select * from nowhere"},
               "Data set Sales: "},
@@ -136,6 +141,7 @@ TEST_F(PgwdesignSales, NameTheCauseAndOpenNothing) {
         const PgwdesignRun r = RunPgwdesign(args);
         EXPECT_EQ(r.Status, 1) << c.what << "\n" << r.Err;
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.what << ": " << r.Err;
+        EXPECT_EQ(r.Err.find("Invalid file format"), std::string::npos) << c.what;
         EXPECT_EQ(r.Out, "") << c.what;
     }
 }

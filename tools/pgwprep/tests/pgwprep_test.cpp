@@ -91,8 +91,13 @@ TEST_F(PgwprepSales, NameTheCauseAndWriteNoReport) {
     };
     const std::string tpl = ListReportTemplate();
     const std::string missing = dir / "missing.pg3";
+    const std::string notes = dir / "notes.pg3";
+    TempDir::WriteAll(notes, "Shopping list\nmilk\n");
+    // A template that does not open is told as the designer's window tells it.
+    const std::string cantLoad = "无法载入文件\n", notTemplate = "\n文件不是报表模板, 或已损坏\n";
     for (const Case& c : std::vector<Case>{
-             {"missing template", {missing}, {missing}},
+             {"missing template", {missing}, {cantLoad + missing + "\n文件不存在\n"}},
+             {"plain text", {notes}, {cantLoad + notes + notTemplate + "文件格式无效\n"}},
              {"unknown provider",
               {tpl, "--data", "Sales", "Provider=Nope;Data Source=" + db, "select * from sales"},
               {"Data set Sales: ", "Provider 'Nope' cannot be found"}},
@@ -115,7 +120,7 @@ TEST_F(PgwprepSales, NameTheCauseAndWriteNoReport) {
               {"TitleMemo: ", "'1 +'"}},
              {"truncated template",
               {truncated, "--data", "Sales", SqliteConnection(db), "select * from sales"},
-              {truncated + ": "}},
+              {cantLoad + truncated + notTemplate + "文件格式无效\n"}},
          }) {
         Args args = c.args;
         args.insert(args.end(), {"--out", out});
@@ -124,11 +129,12 @@ TEST_F(PgwprepSales, NameTheCauseAndWriteNoReport) {
         EXPECT_FALSE(r.Err.empty()) << c.what;
         for (const std::string& m : c.messages)
             EXPECT_NE(r.Err.find(m), std::string::npos) << c.what << ": " << r.Err;
+        EXPECT_EQ(r.Err.find("Invalid file format"), std::string::npos) << c.what;
         EXPECT_EQ(r.Out, "") << c.what;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
     }
     // Nothing but the inputs is left in the folder: no temporary file of a save either.
-    EXPECT_EQ(dir.EntryCount(), 2u);
+    EXPECT_EQ(dir.EntryCount(), 3u);
 }
 
 TEST_F(PgwprepSales, ReportThatCannotBeSavedIsAFailure) {
