@@ -1,9 +1,32 @@
 // Statement execution: lists, assignments, calls, branches, loops, try, break/continue/exit.
 #include "script/statements.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "script/script.h"
+
+// ---- step limit -------------------------------------------------------------------------------
+
+thread_local constinit std::int64_t ksStepsLeft = INT64_MAX;
+
+void ksStepLimitReached() {
+    throw EStepLimit("The script was stopped: it ran past its limit of steps");
+}
+
+TksStepLimit::TksStepLimit(std::int64_t steps)
+    : outerLeft_(ksStepsLeft), granted_(std::min(std::max<std::int64_t>(steps, 0), ksStepsLeft)) {
+    ksStepsLeft = granted_;
+}
+
+TksStepLimit::~TksStepLimit() {
+    // A used-up limit leaves its count below zero: what it took is at most what it had.
+    const std::int64_t taken =
+        std::max<std::int64_t>(granted_ - std::max<std::int64_t>(ksStepsLeft, 0), 0);
+    ksStepsLeft = outerLeft_ - taken;
+}
+
+// ---- statement lists ---------------------------------------------------------------------------
 
 TksStatement::TksStatement(TksScript* script, std::string sourcePosition, std::string unitName)
     : Script(script), SourcePosition(std::move(sourcePosition)), UnitName(std::move(unitName)) {}
@@ -15,6 +38,7 @@ void TksStatement::Add(std::unique_ptr<TksStatement> statement) {
 }
 
 bool TksStatement::RunLine() {
+    ksCountStep();
     for (TksScript* s = Script; s; s = s->Parent) {
         if (s->OnRunLine) {
             Script->RunLine(UnitName, SourcePosition);
@@ -238,6 +262,7 @@ void TksRepeatStmt::Execute() {
     if (RunLine()) return;
     TksScript* s = Script;
     for (;;) {
+        ksCountStep();
         ExecuteList();
         if (s->BreakRequested || s->ExitRequested) break;
         s->ContinueRequested = false;
@@ -251,6 +276,7 @@ void TksWhileStmt::Execute() {
     if (RunLine()) return;
     TksScript* s = Script;
     for (;;) {
+        ksCountStep();
         if (!ksTestNode(Condition->RootNode())) break;
         ExecuteList();
         if (s->BreakRequested || s->ExitRequested) break;
@@ -266,6 +292,7 @@ void TksForStmt::Execute() {
     TksScript* s = Script;
     const std::int64_t step = DownTo ? -1 : 1;
     for (std::int64_t i = start; DownTo ? i >= final : i <= final; i += step) {
+        ksCountStep();
         LoopVariable->Value = Variant(static_cast<int>(i));
         ExecuteList();
         if (s->BreakRequested || s->ExitRequested) break;
@@ -285,6 +312,7 @@ void TksVbForStmt::Execute() {
     for (;;) {
         const int c = VarCompare(counter, final);
         if (down ? c < 0 : c > 0) break;
+        ksCountStep();
         LoopVariable->Value = counter;
         ExecuteList();
         if (s->BreakRequested || s->ExitRequested) break;
@@ -305,6 +333,7 @@ void TksCppForStmt::Execute() {
     InitPart->Execute();
     if (s->StopRequested) return;
     for (;;) {
+        ksCountStep();
         if (Expression && !ksTestNode(Expression->RootNode())) break;
         ExecuteList();
         if (s->BreakRequested || s->ExitRequested) break;

@@ -3,6 +3,7 @@
 // transfer (break, continue, exit, terminate) goes by flags on the script, tested between
 // statements.
 
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -13,6 +14,33 @@
 #include "script/program.h"
 
 class TksScript;
+
+// Bounds the work of the scripts this thread runs, for a host that cannot trust a script to end
+// (a fuzzer, an unattended run). Every statement and every turn of a loop is a step. Once the
+// steps are used up the running script raises EStepLimit at its next step, and so does every
+// script the thread runs after it while the limit is in force, so that neither a script's own
+// try nor its host's catch-and-carry-on lets it run on. An inner limit cannot grant more steps
+// than the outer one has left, and the steps it takes count against the outer one.
+class TksStepLimit {
+public:
+    explicit TksStepLimit(std::int64_t steps);
+    ~TksStepLimit();
+    TksStepLimit(const TksStepLimit&) = delete;
+    TksStepLimit& operator=(const TksStepLimit&) = delete;
+
+private:
+    std::int64_t outerLeft_;
+    std::int64_t granted_;
+};
+
+LUMETRA_EXCEPTION(EStepLimit, Exception);
+
+// Steps left to this thread's scripts; practically endless while no limit is in force.
+extern thread_local constinit std::int64_t ksStepsLeft;
+[[noreturn, gnu::cold]] void ksStepLimitReached();
+inline void ksCountStep() {
+    if (--ksStepsLeft < 0) ksStepLimitReached();
+}
 
 class TksStatement {
 public:
