@@ -84,4 +84,27 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// Scripts and templates reach files and databases by name (a string list's SaveToFile, a file
+// stream, a settings file, a database component's connection string), anywhere on the machine
+// and as whoever runs the fuzzer. Inputs that could name one are not run: "file", "connection"
+// and "database" in any letter case cover every such class, member and property. The one
+// exception is the report's IniFile attribute, which every saved template has and which
+// preparing and exporting never open.
+inline bool MayNameOutsidePaths(std::string_view text) {
+    auto contains = [text](std::string_view word) {
+        constexpr std::string_view kIniFileAttribute = " IniFile=\"";
+        for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+            std::size_t k = 0;
+            while (k < word.size() && (text[i + k] | 0x20) == word[k])
+                ++k;
+            if (k < word.size()) continue;
+            const std::size_t attribute = i >= 4 ? i - 4 : 0;
+            if (text.compare(attribute, kIniFileAttribute.size(), kIniFileAttribute) != 0)
+                return true;
+        }
+        return false;
+    };
+    return contains("file") || contains("connection") || contains("database");
+}
+
 } // namespace lumetra_fuzz

@@ -1,0 +1,1 @@
+SELECT sex, First(name), Last(name), StDev(age), StDevP(age), Var(money), VarP(money), Count(*), Sum(money), Avg(ratio) FROM patient GROUP BY sex HAVING Count(*) > 0

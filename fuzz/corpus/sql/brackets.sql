@@ -1,0 +1,1 @@
+SELECT [csid], [name] AS [The Name], age + 1, money * 1.5 FROM [patient] WHERE [name] IS NOT NULL

@@ -1,0 +1,1 @@
+SELECT Switch(age < 10, "child", age < 60, "adult", True, "senior"), Choose(2, "a", "b", "c"), Int(-2.5), Fix(-2.5), Round(2.5), Sgn(-3), Abs(-1), Sqr(2), Exp(1), Log(10), Sin(0), Cos(0), Tan(0), Atn(1) FROM patient WHERE csid IN (SELECT csid FROM item WHERE at > #8/1/2010#)

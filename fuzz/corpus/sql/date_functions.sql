@@ -1,0 +1,1 @@
+SELECT Year(jianchadate), Month(jianchadate), Weekday(jianchadate), DateDiff("d", jianchadate, #9/30/2010#), DateAdd("m", 1, jianchadate), DatePart("q", jianchadate), DateSerial(2010, 13, 0), CDate("2010-08-01"), CInt(ratio), CLng(money), CByte(age), CCur(1.23456), CDbl("1e10"), CBool(age) FROM patient

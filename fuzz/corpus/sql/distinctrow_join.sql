@@ -1,0 +1,1 @@
+SELECT DISTINCTROW patient.name, item.label, Nz(item.amount, 0) * 2 FROM patient INNER JOIN item ON patient.csid = item.csid WHERE item.label <> "" AND checked = True

@@ -1,0 +1,1 @@
+SELECT * FROM patient WHERE name LIKE "张*" OR csid = :csid OR jianchadate < :since OR sex = ? ORDER BY 1

@@ -1,0 +1,1 @@
+SELECT Left(name, 1), Right(name, 2), Mid(name, 2, 1), Len(name), InStr(1, name, "a"), UCase(name), LCase(name), Val("12abc"), CStr(money), Hex(age), Format(jianchadate, "yyyy-mm-dd"), Format(money, "#,##0.00") FROM patient

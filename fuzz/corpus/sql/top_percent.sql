@@ -1,0 +1,1 @@
+SELECT TOP 2 PERCENT csid, name & " (" & sex & ")", IIf(age > 40, "old", "young") AS grp FROM patient WHERE jianchadate BETWEEN #8/1/2010# AND #2010-09-30 23:59:59# ORDER BY age DESC

@@ -1,0 +1,1 @@
+UPDATE item SET amount = amount * 2 WHERE at >= #2010-08-02#

@@ -1,0 +1,153 @@
+// A template (.pg3) prepared over a small built-in database, or a prepared report (.pp3) loaded,
+// and its first pages exported through every export filter into a fresh folder. Preparing stops
+// after a few pages or seconds and the report's scripts run under a step limit, so that a
+// template asking for endless pages or loops still ends.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "export/export_formats.h"
+#include "export/image_export.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/report_modules.h"
+#include "platform/core/stream.h"
+#include "platform/data/ado.h"
+#include "report/abstract_bases.h"
+#include "report/options.h"
+#include "report/report.h"
+#include "script/statements.h"
+#include "tools/data-options/data_options.h"
+
+namespace {
+
+// Pages prepared and exported: enough for page breaks, headers and "page N of M" to matter.
+constexpr int kPages = 3;
+constexpr auto kPrepareTime = std::chrono::seconds(5);
+constexpr std::int64_t kScriptSteps = 200000;
+
+// The one table behind every data set the templates of the corpus and the tests name; its
+// columns are the fields they read.
+const char* const kData[] = {
+    "create table t (id INTEGER, name VARCHAR(40), age INTEGER, grp VARCHAR(8), sub VARCHAR(8), "
+    "n VARCHAR(16), v FLOAT, cust INTEGER, total CURRENCY, csid VARCHAR(20), "
+    "jianchadoc VARCHAR(20), jianchapart VARCHAR(40), jinchasuojian LONGTEXT, money CURRENCY, "
+    "jianchadate DATETIME, date DATETIME, amount FLOAT, note LONGTEXT, category VARCHAR(20), "
+    "flag BIT, picture BLOB)",
+    "insert into t values (1, '张三', 45, 'A', 'x', 'A1', 1.5, 1, 120.5, '20100801001', '李医生', "
+    "'腹部', '肝脏大小正常，形态规则。', 120.5, '2010-08-01 09:30:00', '2024-01-14', 79.19, "
+    "'Sit amet.', 'Category 01', 1, NULL)",
+    "insert into t values (2, 'O''Brien', 0, 'A', 'x', 'A2', -1, 1, -0.01, '', '', '', '', 0, "
+    "'1899-12-30', '2024-02-29 23:59:59', -79.19, '', '', 0, x'')",
+    "insert into t values (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+    "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+    "insert into t values (4, 'A very long name that will not fit in any narrow memo at all', "
+    "2147483647, 'B', 'y', 'B1', 1e300, 2, 922337203685477.5807, '9', 'Dr.', 'x', "
+    "'line one\r\nline two\r\n\r\nline four', 1e10, '9999-12-31 23:59:59', '0001-01-01', "
+    "1e-300, '<b>tag</b> & \"quote\"', 'Category 02', 1, x'424d')",
+    "insert into t values (5, 'Ａｂｃ 汉字', -2147483648, 'B', 'z', 'B2', 0, 2, 0, 'x', 'y', 'z', "
+    "'w', 0, '2010-09-30', '2010-09-30', 0, NULL, 'Category 01', 0, NULL)",
+};
+
+const char* const kAliases[] = {"Customers", "Items", "Orders", "Lines",
+                                "Parts",     "Exams", "Sales",  "Rep"};
+
+const std::string& DatabaseConnection() {
+    static const std::string connection = [] {
+        const std::string file = lumetra_fuzz::FreshFolder("data") + "/data.db";
+        const std::string text = "Provider=SQLite;Data Source=" + file;
+        TADOConnection made(nullptr);
+        made.SetLoginPrompt(false);
+        made.SetConnectionString(text);
+        for (const char* sql : kData)
+            made.Execute(sql);
+        return text;
+    }();
+    return connection;
+}
+
+// The report file's root element names a prepared report.
+bool IsPreparedReport(std::string_view text) {
+    const std::string_view head = text.substr(0, 256);
+    return head.find("<preparedreport") != std::string_view::npos;
+}
+
+void Prepare(TpgwReport& report) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + kPrepareTime;
+    report.OnProgress = [&report](TObject*, int type, int page) {
+        if (type == ptRunning && page > kPages) report.SetTerminated(true);
+    };
+    report.OnBeforePrint = [&report, deadline](TpgwComponent*) {
+        if (Clock::now() > deadline) report.SetTerminated(true);
+    };
+    if (auto* engine = dynamic_cast<TpgwEngine*>(report.Engine()))
+        engine->OnShowDialogPage = [](TpgwComponent*, int& modalResult) { modalResult = 1; };
+    report.BuildPreparedPages();
+    report.OnProgress = nullptr;
+    report.OnBeforePrint = nullptr;
+    // What was prepared before a stop is exported all the same.
+    report.SetTerminated(false);
+}
+
+void ExportAll(TpgwReport& report, const std::string& folder) {
+    for (const std::string& format : ExportFormatNames()) {
+        std::unique_ptr<TpgwCustomExportFilter> filter = MakeExportFilter(format);
+        filter->SetShowDialog(false);
+        filter->SetShowProgress(false);
+        filter->SetOverwritePrompt(false);
+        filter->SetFileName(folder + "/out." + format);
+        // A picture export draws whole pages at full size: the first shows what the others
+        // would, at a fraction of the time.
+        const bool picture = dynamic_cast<TpgwCustomImageExport*>(filter.get()) != nullptr;
+        filter->SetPageNumbers(picture ? "1" : "1-" + std::to_string(kPages));
+        try {
+            report.ExportTo(filter.get());
+        } catch (const Exception&) {
+        }
+        report.Errors().Clear();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 256 * 1024) return 0;
+    lumetra_fuzz::ScratchFolder();
+    lumetra_fuzz::StartReportModules();
+    const std::string_view text = lumetra_fuzz::Text(data, size);
+    if (lumetra_fuzz::MayNameOutsidePaths(text)) return 0;
+    const std::string folder = lumetra_fuzz::FreshFolder("export");
+
+    // Fresh data sets for each input: nothing a report's script did to one outlasts it.
+    std::vector<std::unique_ptr<TToolDataSource>> sources;
+    TDataOptions options;
+    for (const char* alias : kAliases)
+        options.Data.push_back({alias, DatabaseConnection(), "select * from t"});
+    if (!OpenDataSources(options, sources)) std::abort();
+
+    TksStepLimit steps(kScriptSteps);
+    // The platform's exceptions are the answers bad input gets; anything else escapes and
+    // counts as a finding.
+    try {
+        TpgwReport report(nullptr);
+        report.EngineOptions()->SetNewSilentMode(simSilent);
+        TMemoryStream in;
+        in.WriteBuffer(data, static_cast<std::int64_t>(size));
+        in.SetPosition(0);
+        if (IsPreparedReport(text)) {
+            report.PreviewPages()->LoadFromStream(in, false);
+        } else {
+            report.LoadFromStream(in);
+            Prepare(report);
+        }
+        ExportAll(report, folder);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
