@@ -3,6 +3,8 @@
 // the input's first line is also evaluated as an expression, as a memo's [...] is.
 
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,22 @@ void AddWriteLn(TksScript& script) {
     script.OwnerTag = saved;
 }
 
+// One script per language, its host items made once: they survive Clear, which drops what the
+// last input compiled.
+TksScript& ScriptFor(std::size_t language) {
+    static const char* const kLanguages[] = {"PascalScript", "C++Script", "BasicScript",
+                                             "JScript"};
+    static std::unique_ptr<TksScript> scripts[std::size(kLanguages)];
+    std::unique_ptr<TksScript>& script = scripts[language];
+    if (!script) {
+        script = std::make_unique<TksScript>(nullptr);
+        script->AddHostModules();
+        AddWriteLn(*script);
+        script->SetSyntaxType(kLanguages[language]);
+    }
+    return *script;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,12 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = lumetra_fuzz::Text(data, size);
     if (lumetra_fuzz::MayNameOutsidePaths(text)) return 0;
     const std::string_view firstLine = text.substr(0, text.find_first_of("\r\n"));
-    for (const char* language : {"PascalScript", "C++Script", "BasicScript", "JScript"}) {
+    for (std::size_t language = 0; language < 4; ++language) {
         Output().clear();
-        TksScript script(nullptr);
-        script.AddHostModules();
-        AddWriteLn(script);
-        script.SetSyntaxType(language);
+        TksScript& script = ScriptFor(language);
+        script.Clear();
         script.Lines().SetText(std::string(text));
         TksStepLimit limit(kSteps);
         // A script's errors are the platform's exceptions; anything else escapes and counts
