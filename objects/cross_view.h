@@ -274,9 +274,9 @@ public:
 
     // ---- published
     double AddHeight() const { return addHeight_; }
-    void SetAddHeight(double v) { addHeight_ = v; }
+    void SetAddHeight(double v) { addHeight_ = BoundedLength(v); }
     double AddWidth() const { return addWidth_; }
-    void SetAddWidth(double v) { addWidth_ = v; }
+    void SetAddWidth(double v) { addWidth_ = BoundedLength(v); }
     bool AllowDuplicates() const { return allowDuplicates_; }
     void SetAllowDuplicates(bool v) { allowDuplicates_ = v; }
     bool AutoSize() const { return autoSize_; }
@@ -288,25 +288,25 @@ public:
     int ColumnLevels() const { return columnLevels_; }
     virtual void SetColumnLevels(int value);
     int DefHeight() const { return defHeight_; }
-    void SetDefHeight(int v) { defHeight_ = v; }
+    void SetDefHeight(int v) { defHeight_ = static_cast<int>(BoundedLength(v)); }
     bool DownThenAcross() const { return downThenAcross_; }
     void SetDownThenAcross(bool v) { downThenAcross_ = v; }
     int GapX() const { return gapX_; }
-    void SetGapX(int v) { gapX_ = v; }
+    void SetGapX(int v) { gapX_ = static_cast<int>(BoundedLength(v)); }
     int GapY() const { return gapY_; }
-    void SetGapY(int v) { gapY_ = v; }
+    void SetGapY(int v) { gapY_ = static_cast<int>(BoundedLength(v)); }
     bool JoinEqualCells() const { return joinEqualCells_; }
     void SetJoinEqualCells(bool v) { joinEqualCells_ = v; }
     bool KeepTogether() const { return keepTogether_; }
     void SetKeepTogether(bool v) { keepTogether_ = v; }
     int MaxWidth() const { return maxWidth_; }
-    void SetMaxWidth(int v) { maxWidth_ = v; }
+    void SetMaxWidth(int v) { maxWidth_ = static_cast<int>(BoundedLength(v)); }
     int MinWidth() const { return minWidth_; }
-    void SetMinWidth(int v) { minWidth_ = v; }
+    void SetMinWidth(int v) { minWidth_ = static_cast<int>(BoundedLength(v)); }
     TpgwCustomCrossView* NextCross() const { return nextCross_; }
     void SetNextCross(TpgwCustomCrossView* v);
     double NextCrossGap() const { return nextCrossGap_; }
-    void SetNextCrossGap(double v) { nextCrossGap_ = v; }
+    void SetNextCrossGap(double v) { nextCrossGap_ = BoundedLength(v); }
     bool PlainCells() const { return plainCells_; }
     void SetPlainCells(bool v) { plainCells_ = v; }
     bool RepeatHeaders() const { return repeatHeaders_; }

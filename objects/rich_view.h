@@ -43,9 +43,9 @@ public:
     TpgwRichView* FlowTo() const { return flowTo_; }
     void SetFlowTo(TpgwRichView* value);
     double GapX() const { return gapX_; }
-    void SetGapX(double v) { gapX_ = v; }
+    void SetGapX(double v) { gapX_ = BoundedLength(v); }
     double GapY() const { return gapY_; }
-    void SetGapY(double v) { gapY_ = v; }
+    void SetGapY(double v) { gapY_ = BoundedLength(v); }
     bool Wysiwyg() const { return wysiwyg_; }
     void SetWysiwyg(bool v) { wysiwyg_ = v; }
 

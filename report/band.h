@@ -181,9 +181,9 @@ public:
     int Columns() const { return columns_; }
     void SetColumns(int value) { columns_ = value; }
     double ColumnWidth() const { return columnWidth_; }
-    void SetColumnWidth(double value) { columnWidth_ = value; }
+    void SetColumnWidth(double value) { columnWidth_ = BoundedLength(value); }
     double ColumnGap() const { return columnGap_; }
-    void SetColumnGap(double value) { columnGap_ = value; }
+    void SetColumnGap(double value) { columnGap_ = BoundedLength(value); }
     TpgwDataSet* DataSet() const { return dataSet_; }
     void SetDataSet(TpgwDataSet* value);
     // The data set's user name, or the name given while no data set of that name was found.

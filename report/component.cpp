@@ -17,6 +17,7 @@
 #include "report/memo_view.h"
 #include "report/page.h"
 #include "report/resources.h"
+#include "report/utils.h"
 #include "report/xml_document.h"
 #include "report/xml_serializer.h"
 
@@ -224,22 +225,22 @@ TpgwComponent* TpgwComponent::Page() const {
 
 void TpgwComponent::SetLeft(double value) {
     if (designTimeObject_ && hasBit(restrictions_, rfDontMove)) return;
-    left_ = value;
+    left_ = BoundedLength(value);
 }
 
 void TpgwComponent::SetTop(double value) {
     if (designTimeObject_ && hasBit(restrictions_, rfDontMove)) return;
-    top_ = value;
+    top_ = BoundedLength(value);
 }
 
 void TpgwComponent::SetWidth(double value) {
     if (designTimeObject_ && hasBit(restrictions_, rfDontSize)) return;
-    width_ = value;
+    width_ = BoundedLength(value);
 }
 
 void TpgwComponent::SetHeight(double value) {
     if (designTimeObject_ && hasBit(restrictions_, rfDontSize)) return;
-    height_ = value;
+    height_ = BoundedLength(value);
 }
 
 void TpgwComponent::SetBounds(double left, double top, double width, double height) {

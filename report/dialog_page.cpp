@@ -10,6 +10,7 @@
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
+#include "report/utils.h"
 #include "script/program.h"
 #include "report/event_types.h"
 
@@ -17,9 +18,10 @@ namespace {
 
 constexpr int kThreadSafeCreationTag = 318;
 
-// The window takes whole pixels, rounded as the class library rounds (half to even).
+// The window takes whole pixels, rounded as the class library rounds (half to even), within
+// the lengths the page itself keeps.
 int RoundPixels(double value) {
-    return static_cast<int>(Round(value));
+    return static_cast<int>(Round(BoundedLength(value)));
 }
 
 } // namespace

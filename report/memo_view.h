@@ -39,7 +39,7 @@ public:
     bool AutoWidth() const { return autoWidth_; }
     void SetAutoWidth(bool value) { autoWidth_ = value; }
     double CharSpacing() const { return charSpacing_; }
-    void SetCharSpacing(double value) { charSpacing_ = value; }
+    void SetCharSpacing(double value) { charSpacing_ = BoundedLength(value, kMaxReportSpacing); }
     bool Clipped() const { return clipped_; }
     void SetClipped(bool value) { clipped_ = value; }
     // Setting it copies the given format.
@@ -49,9 +49,9 @@ public:
     TpgwCustomMemoView* FlowTo() const { return flowTo_; }
     void SetFlowTo(TpgwCustomMemoView* value);
     double GapX() const { return gapX_; }
-    void SetGapX(double value) { gapX_ = value; }
+    void SetGapX(double value) { gapX_ = BoundedLength(value); }
     double GapY() const { return gapY_; }
-    void SetGapY(double value) { gapY_ = value; }
+    void SetGapY(double value) { gapY_ = BoundedLength(value); }
     TpgwHAlign HAlign() const { return hAlign_; }
     void SetHAlign(TpgwHAlign value) { hAlign_ = value; }
     TpgwVAlign VAlign() const { return vAlign_; }
@@ -62,9 +62,9 @@ public:
     TpgwHighlight* Highlight() const { return highlight_.get(); }
     void SetHighlight(TpgwHighlight* value);
     double LineSpacing() const { return lineSpacing_; }
-    void SetLineSpacing(double value) { lineSpacing_ = value; }
+    void SetLineSpacing(double value) { lineSpacing_ = BoundedLength(value, kMaxReportSpacing); }
     double ParagraphGap() const { return paragraphGap_; }
-    void SetParagraphGap(double value) { paragraphGap_ = value; }
+    void SetParagraphGap(double value) { paragraphGap_ = BoundedLength(value, kMaxReportSpacing); }
     // Degrees; kept modulo 360 with the sign (450 is 90, -90 stays -90).
     int Rotation() const { return rotation_; }
     void SetRotation(int value) { rotation_ = value % 360; }

@@ -13,6 +13,7 @@
 #include "report/data_set.h"
 #include "report/picture_view.h"
 #include "report/resources.h"
+#include "report/utils.h"
 #include "report/xml_serializer.h"
 #include "report/event_types.h"
 
@@ -23,6 +24,11 @@ constexpr int kMaxPageColumns = 1000;
 
 double toEightDecimals(double value) {
     return RoundHalfEven(value * 1e8) / 1e8;
+}
+
+// Paper and margins are in mm; the page's own size in report units must stay within bounds.
+double paperLength(double mm) {
+    return BoundedLength(mm, kMaxReportLength / pg01cm);
 }
 
 void copyLines(TStrings& target, const TStrings* source) {
@@ -149,21 +155,21 @@ void TpgwReportPage::SetPaperSize(int value) {
 }
 
 void TpgwReportPage::SetPaperWidth(double value) {
-    paperWidth_ = toEightDecimals(value);
+    paperWidth_ = toEightDecimals(paperLength(value));
     paperSize_ = kCustomPaperSize;
     UpdateDimensions();
 }
 
 void TpgwReportPage::SetPaperHeight(double value) {
-    paperHeight_ = toEightDecimals(value);
+    paperHeight_ = toEightDecimals(paperLength(value));
     paperSize_ = kCustomPaperSize;
     UpdateDimensions();
 }
 
 void TpgwReportPage::SetPaperDimensions(int paperSize, double width, double height) {
     paperSize_ = paperSize;
-    paperWidth_ = toEightDecimals(width);
-    paperHeight_ = toEightDecimals(height);
+    paperWidth_ = toEightDecimals(paperLength(width));
+    paperHeight_ = toEightDecimals(paperLength(height));
     UpdateDimensions();
 }
 
@@ -196,6 +202,26 @@ void TpgwReportPage::ApplyDefaults() {
     paperHeight_ = paper.PaperHeight;
     orientation_ = paper.Orientation;
     UpdateDimensions();
+}
+
+void TpgwReportPage::SetLeftMargin(double value) {
+    leftMargin_ = paperLength(value);
+}
+
+void TpgwReportPage::SetRightMargin(double value) {
+    rightMargin_ = paperLength(value);
+}
+
+void TpgwReportPage::SetTopMargin(double value) {
+    topMargin_ = paperLength(value);
+}
+
+void TpgwReportPage::SetBottomMargin(double value) {
+    bottomMargin_ = paperLength(value);
+}
+
+void TpgwReportPage::SetColumnWidth(double value) {
+    columnWidth_ = paperLength(value);
 }
 
 void TpgwReportPage::SetColumns(int value) {

@@ -41,7 +41,8 @@ public:
     ~TpgwReportPage() override;
     static void RegisterProperties(TClassBuilder<TpgwReportPage>& b);
 
-    // ---- paper, in mm; Width and Height of the page hold the paper in report units
+    // ---- paper, in mm; Width and Height of the page hold the paper in report units. Paper,
+    // margins and column width keep within the report lengths (utils.h), converted to mm.
     int PaperSize() const { return paperSize_; }
     // A code of the paper table takes its size (turned for landscape); other codes are only
     // stored.
@@ -62,13 +63,13 @@ public:
     virtual bool IsDotMatrix() const { return false; }
 
     double LeftMargin() const { return leftMargin_; }
-    void SetLeftMargin(double value) { leftMargin_ = value; }
+    void SetLeftMargin(double value);
     double RightMargin() const { return rightMargin_; }
-    void SetRightMargin(double value) { rightMargin_ = value; }
+    void SetRightMargin(double value);
     double TopMargin() const { return topMargin_; }
-    void SetTopMargin(double value) { topMargin_ = value; }
+    void SetTopMargin(double value);
     double BottomMargin() const { return bottomMargin_; }
-    void SetBottomMargin(double value) { bottomMargin_ = value; }
+    void SetBottomMargin(double value);
     bool MirrorMargins() const { return mirrorMargins_; }
     void SetMirrorMargins(bool value) { mirrorMargins_ = value; }
 
@@ -78,7 +79,7 @@ public:
     // more than 1000 raises EPropertyError and changes nothing.
     void SetColumns(int value);
     double ColumnWidth() const { return columnWidth_; }
-    void SetColumnWidth(double value) { columnWidth_ = value; }
+    void SetColumnWidth(double value);
     // Left edge of each column in mm, one number per line.
     TStrings* ColumnPositions() const { return columnPositions_.get(); }
     void SetColumnPositions(TStrings* value);

@@ -162,6 +162,11 @@ std::string NormalizeSlashes(std::string_view text) {
     return ReplaceChar(text, '/', '\\');
 }
 
+double BoundedLength(double value, double limit) {
+    if (std::isnan(value)) return 0;
+    return std::clamp(value, -limit, limit);
+}
+
 double ParseFloatValue(std::string_view text) {
     // Both conventions read alike: every ',' and '.' is the decimal point, blanks are ignored.
     std::string s;

@@ -43,6 +43,15 @@ inline bool IsAsciiText(std::string_view text) {
 }
 
 // Numbers and colours.
+// What report objects hold their lengths to, in report pixels (96 an inch), whoever sets them:
+// a template, a prepared report, a script or the engine. A million pixels (some 260 m) is
+// beyond any paper, and still fits an int in the finest units the outputs work in (twips,
+// design pixels, dots at print resolution). Strokes and text spacing keep to a thousand (some
+// 26 cm): they are added once per character, line or pixel.
+inline constexpr double kMaxReportLength = 1e6;
+inline constexpr double kMaxReportSpacing = 1e3;
+// value within [-limit, limit]; not a number is 0.
+double BoundedLength(double value, double limit = kMaxReportLength);
 // Accepts both "," and "." as the decimal point and ignores blanks; EConvertError otherwise.
 double ParseFloatValue(std::string_view text);
 bool IsValidFloatText(std::string_view text);

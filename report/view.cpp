@@ -252,7 +252,7 @@ void TpgwFrame::SetStyle(TpgwFrameStyle value) {
 }
 
 void TpgwFrame::SetWidth(double value) {
-    width_ = value;
+    width_ = BoundedLength(value, kMaxReportSpacing);
     for (TpgwFrameLine* line : {&leftLine_, &topLine_, &rightLine_, &bottomLine_})
         line->SetWidth(value);
 }

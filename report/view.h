@@ -93,7 +93,7 @@ public:
     TpgwFrameStyle Style() const { return style_; }
     void SetStyle(TpgwFrameStyle value) { style_ = value; }
     double Width() const { return width_; }
-    void SetWidth(double value) { width_ = value; }
+    void SetWidth(double value) { width_ = BoundedLength(value, kMaxReportSpacing); }
 
     bool IsColorStored() const;
     bool IsStyleStored() const;
@@ -129,7 +129,7 @@ public:
     TColor ShadowColor() const { return shadowColor_; }
     void SetShadowColor(TColor value) { shadowColor_ = value; }
     double ShadowWidth() const { return shadowWidth_; }
-    void SetShadowWidth(double value) { shadowWidth_ = value; }
+    void SetShadowWidth(double value) { shadowWidth_ = BoundedLength(value, kMaxReportSpacing); }
 
     // The setters copy the given line into the owned one.
     TpgwFrameLine* LeftLine() const { return &leftLine_; }

@@ -26,6 +26,7 @@
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
+#include "platform/graphics/raster_canvas.h"
 #include "report/band.h"
 #include "report/line_view.h"
 #include "report/memo_view.h"
@@ -685,7 +686,7 @@ TEST_F(File, ReportNamesReadBackAsTheyWereAfterEachSave) {
 }
 
 // A prepared report that loads is saved into one that loads again: geometry at and beyond the
-// edges of the double range comes back as the nearest finite value.
+// edges of the double range comes back held to the report's lengths.
 TEST_F(Store, ExtremeGeometryLoadsAgainAfterSaving) {
     constexpr double kMax = std::numeric_limits<double>::max();
     Template t;
@@ -709,12 +710,48 @@ TEST_F(Store, ExtremeGeometryLoadsAgainAfterSaving) {
     int shapes = 0;
     for (TpgwComponent* c : r.GetPage(0)->AllObjects())
         if (dynamic_cast<TpgwShapeView*>(c)) {
-            EXPECT_EQ(c->Left(), kMax);
+            EXPECT_EQ(c->Left(), kMaxReportLength);
             ++shapes;
         }
     EXPECT_EQ(shapes, 3);
     std::remove(first.c_str());
     std::remove(second.c_str());
+}
+
+// A prepared report whose source page claims a paper no printer holds (written by hand or by
+// another program) shows its pages at the largest size the report keeps, and they draw.
+TEST_F(File, SourcePaperBeyondAnyPaperIsHeldToTheReportLengths) {
+    const std::string good = ReadAll(path);
+    const std::size_t at = good.find("PaperHeight=\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = good.find('"', at + 13);
+    struct Case {
+        const char* value;
+        int height;
+    };
+    for (const Case& c : {Case{"1e10", 1000000}, Case{"-INF", -1000000},
+                          Case{"1.79769313486232E308", 1000000}, Case{"NaN", 0}}) {
+        SCOPED_TRACE(c.value);
+        std::string text = good;
+        text.replace(at + 13, end - at - 13, c.value);
+        // A paper of the table would take the table's size after the height.
+        const std::size_t code = text.find("PaperSize=\"9\"");
+        ASSERT_NE(code, std::string::npos);
+        text.replace(code, 13, "PaperSize=\"256\"");
+        TpgwReport fresh(nullptr);
+        auto& q = *static_cast<TpgwPreviewPages*>(fresh.PreviewPages());
+        TStringStream in(text);
+        q.LoadFromStream(in, false);
+        ASSERT_EQ(q.GetCount(), 5);
+        for (int i = 0; i < q.GetCount(); ++i) {
+            int w = 0, h = 0;
+            q.GetPageSize(i, w, h);
+            EXPECT_EQ(w, before.sizes[static_cast<std::size_t>(i)].first);
+            EXPECT_EQ(h, c.height);
+            TRasterCanvas canvas(48, 64);
+            q.DrawPage(i, canvas, 0.05, 0.05, 0, 0);
+        }
+    }
 }
 
 TEST_F(File, PassesXmllint) {

@@ -745,13 +745,16 @@ TEST_F(Matrix, APartThatMissesThePictureIsAnEmptyCellNotAPictureWithoutImage) {
     EXPECT_EQ(rest->Image, nullptr);
 }
 
+// What is not a number counts as zero, and an endless width reaches the matrix held to the
+// report's lengths.
 TEST_F(Matrix, GeometryThatIsNotANumberCountsAsZero) {
     TpgwMemoView* broken = Memo(0, 0, 50, 20, "broken");
     broken->SetLeft(std::nan(""));
-    broken->SetWidth(INFINITY);
-    Build({broken, Memo(10, 0, 50, 20, "fine")});
-    EXPECT_EQ(Object(0)->Left, 0);
-    EXPECT_EQ(Object(0)->Width, 0);
+    TpgwMemoView* endless = Memo(0, 30, 50, 20, "endless");
+    endless->SetWidth(INFINITY);
+    Build({broken, endless, Memo(10, 0, 50, 20, "fine")});
+    EXPECT_DOUBLE_EQ(Object(0)->Left, Object(2)->Left - 10); // where a memo at 0 stands
+    EXPECT_EQ(Object(1)->Width, kMaxReportLength);
     EXPECT_EQ(Text(matrix->ObjectAt(1, 0)), "fine");
 }
 

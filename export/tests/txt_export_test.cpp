@@ -221,7 +221,7 @@ TEST_F(TXTExport, DrawnByRoundedPlaceThenShortestTextFirst) {
 
 TEST_F(TXTExport, APageTooLargeForAScreenIsRefused) {
     TpgwReportPage* page = NewPage();
-    Memo(page, 0, 0, 70, 1e9, "tall");
+    Memo(page, 0, 0, kMaxReportLength, kMaxReportLength, "vast");
     txt.SetFileName(dir / "big.prn");
     ASSERT_TRUE(txt.OpenOutput());
     txt.EnterPage(page, 0);

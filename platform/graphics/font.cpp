@@ -1,5 +1,6 @@
 #include "platform/graphics/font.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/graphics/font_measurer.h"
@@ -67,6 +68,12 @@ void TFont::Assign(const TFont& source)
 
 void TFont::SetData(const TFontData& data)
 {
+    if (data.Height < -kMaxFontHeight || data.Height > kMaxFontHeight) {
+        TFontData bounded = data;
+        bounded.Height = std::clamp(data.Height, -kMaxFontHeight, kMaxFontHeight);
+        SetData(bounded);
+        return;
+    }
     if (data == data_) return;
     data_ = data;
     Changed();
@@ -81,6 +88,7 @@ void TFont::SetName(const std::string& name)
 
 void TFont::SetHeight(int height)
 {
+    height = std::clamp(height, -kMaxFontHeight, kMaxFontHeight);
     if (height == data_.Height) return;
     data_.Height = height;
     Changed();
@@ -88,7 +96,10 @@ void TFont::SetHeight(int height)
 
 int TFont::Size() const { return -mulDiv(data_.Height, 72, pixelsPerInch_); }
 
-void TFont::SetSize(int points) { SetHeight(-mulDiv(points, pixelsPerInch_, 72)); }
+void TFont::SetSize(int points)
+{
+    SetHeight(-mulDiv(std::clamp(points, -kMaxFontPoints, kMaxFontPoints), pixelsPerInch_, 72));
+}
 
 void TFont::SetStyle(TFontStyles style)
 {

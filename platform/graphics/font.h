@@ -56,6 +56,12 @@ inline constexpr TFontCharset OEM_CHARSET = 255;
 // The code page a character set's 8-bit text is in (0 when the set has none, e.g. symbol).
 int CharsetToCodePage(TFontCharset charset);
 
+// A font holds its size within what a font dialog offers, and its height within that size at
+// the finest device resolution, whoever sets them (a template, a script, a dialog): far larger
+// values only overflow the pixel, twip and point arithmetic of the outputs.
+inline constexpr int kMaxFontPoints = 1638;
+inline constexpr int kMaxFontHeight = 1 << 16;
+
 // The value part of a font, compared and copied as a whole.
 struct TFontData {
     std::string Name = "Arial";
@@ -84,8 +90,10 @@ public:
     const std::string& Name() const { return data_.Name; }
     void SetName(const std::string& name);
     int Height() const { return data_.Height; }
+    // Within ±kMaxFontHeight.
     void SetHeight(int height);
-    // Points: Height converted at PixelsPerInch, rounded half away from zero.
+    // Points: Height converted at PixelsPerInch, rounded half away from zero; set within
+    // ±kMaxFontPoints.
     int Size() const;
     void SetSize(int points);
     TFontStyles Style() const { return data_.Style; }

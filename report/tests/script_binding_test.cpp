@@ -420,6 +420,20 @@ TEST_F(ReportBindingTest, ScriptSetsADotMatrixMemosPrinterStyle) {
     EXPECT_TRUE(dmp->Font()->Style().Contains(fsBold));
 }
 
+// A script reaches the same setters a template does: what no paper holds is held to the
+// report's bounds.
+TEST_F(ReportBindingTest, ScriptLengthsKeepWithinTheReportBounds) {
+    EXPECT_EQ(Run("begin Memo1.Left := 1e10; Memo1.Height := -1e300; Memo1.CharSpacing := 1e10;"
+                  " Memo1.Frame.ShadowWidth := 1e10; Page1.PaperHeight := 1e10;"
+                  " WriteLn(Memo1.Left) end."),
+              "1000000\n");
+    EXPECT_EQ(memo->Left(), kMaxReportLength);
+    EXPECT_EQ(memo->Height(), -kMaxReportLength);
+    EXPECT_EQ(memo->CharSpacing(), kMaxReportSpacing);
+    EXPECT_EQ(memo->Frame()->ShadowWidth(), kMaxReportSpacing);
+    EXPECT_EQ(report->FindObject("Page1")->Height(), kMaxReportLength);
+}
+
 TEST_F(ReportBindingTest, AnsiTextGoesThroughTheFontsCodePage) {
     memo->Font()->SetCharset(204); // Cyrillic
     AddHostVariable("Bytes", Variant(std::string("\xC0\xE1")));

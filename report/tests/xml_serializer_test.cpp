@@ -327,7 +327,8 @@ TEST_F(Serializer, AttributeRules) {
 }
 
 // A value that loads is saved so that it loads again, to the same value: the 15-digit text of
-// the largest double rounds past it, and no attribute holds a value that is not finite.
+// the largest double rounds past it, and no attribute holds a value that is not finite. (The
+// object's own geometry keeps within the report's lengths; the frame's width is a plain field.)
 TEST_F(Serializer, FloatsAtTheEdgesOfTheRangeLoadAgainAfterSaving) {
     constexpr double kMax = std::numeric_limits<double>::max();
     constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -353,7 +354,7 @@ TEST_F(Serializer, FloatsAtTheEdgesOfTheRangeLoadAgainAfterSaving) {
         EXPECT_EQ(Lines(loaded.Errors()), std::vector<std::string>{}) << saved;
         auto* back = dynamic_cast<TTestMemo*>(loaded.FindObject("Memo1"));
         ASSERT_TRUE(back);
-        EXPECT_EQ(back->Left(), c.loaded) << saved;
+        EXPECT_EQ(back->Left(), BoundedLength(c.loaded)) << saved;
         EXPECT_EQ(back->frame.width, c.loaded) << saved;
         const std::string resaved = SaveText(loaded);
         TTestReport again(nullptr);
@@ -390,11 +391,11 @@ TEST_F(Serializer, OlderTextsOfExtremeFloatsRead) {
         SCOPED_TRACE(c.text);
         TTestMemo memo(nullptr);
         TpgwXMLSerializer reader(unused);
-        reader.XMLToProperties(std::string(" l=\"") + c.text + "\" Width=\"" + c.text + "\"",
+        reader.XMLToProperties(std::string(" l=\"") + c.text + "\" Frame.Width=\"" + c.text + "\"",
                                &memo);
         EXPECT_EQ(Lines(reader.Errors()), std::vector<std::string>{});
-        EXPECT_EQ(memo.Left(), c.value);
-        EXPECT_EQ(memo.Width(), c.value);
+        EXPECT_EQ(memo.Left(), BoundedLength(c.value));
+        EXPECT_EQ(memo.frame.width, c.value);
     }
     for (const char* bad : {"Infinity", "--Inf", "1e400x", "e400", "-", "nan(1)", "1e"}) {
         SCOPED_TRACE(bad);
