@@ -363,6 +363,14 @@ TChart* TpgwChartView::CreateChart() {
     return chart;
 }
 
+void TpgwChartView::SetWidth(double value) {
+    TpgwView::SetWidth(BoundedLength(value, kMaxChartLength));
+}
+
+void TpgwChartView::SetHeight(double value) {
+    TpgwView::SetHeight(BoundedLength(value, kMaxChartLength));
+}
+
 void TpgwChartView::DefineProperties(TFiler& filer) {
     TpgwView::DefineProperties(filer);
     filer.DefineBinaryProperty(

@@ -139,6 +139,10 @@ private:
     TpgwChartView* view_;
 };
 
+// Drawing a chart grows much faster than its size (its 3D depth follows its width): a chart
+// keeps to a tenth of the report's lengths, some 26 m, far beyond any page.
+inline constexpr double kMaxChartLength = kMaxReportLength / 10;
+
 class TpgwChartView : public TpgwView {
     LUMETRA_CLASS(TpgwChartView, TpgwView)
 public:
@@ -149,6 +153,10 @@ public:
     std::string ClassDescription() const override;
     // "Chart" (the chart with its series), "ChartElevation", "SeriesData".
     void DefineProperties(TFiler& filer) override;
+
+    // Within kMaxChartLength.
+    void SetWidth(double value) override;
+    void SetHeight(double value) override;
 
     TChart& Chart() const { return *chart_; }
     TpgwSeriesData& SeriesData() const { return *seriesData_; }

@@ -295,6 +295,29 @@ TEST_F(ChartView, TemplateRoundTripKeepsChartAndItems) {
     EXPECT_EQ(Points(back), (P{"a=1", "b=2", "c=3"}));
 }
 
+// A chart far beyond any page loads within the chart's own bound, in both directions, and a
+// chart of a real page keeps its size.
+TEST_F(ChartView, SizesBeyondAnyPageAreHeldToTheChartBound) {
+    NewChart(band, "Chart1", csBar, 10, 10, 300, 200);
+    NewChart(band, "Chart2", csBar, 10, 10, 300, 200);
+    NewChart(band, "Chart3", csBar, 10, 10, 300, 200);
+    std::string text = SaveText();
+    auto replaceIn = [&](const std::string& name, const std::string& from, const std::string& to) {
+        const std::size_t element = text.find("Name=\"" + name + "\"");
+        const std::size_t at = text.find(from, element);
+        ASSERT_NE(at, std::string::npos) << name << from;
+        text.replace(at, from.size(), to);
+    };
+    replaceIn("Chart1", "Width=\"300\"", "Width=\"1e10\"");
+    replaceIn("Chart2", "Height=\"200\"", "Height=\"-1e9\"");
+    std::unique_ptr<TpgwReport> loaded = LoadText(text);
+    ASSERT_EQ(loaded->Errors().Count(), 0) << loaded->Errors().Text();
+    EXPECT_EQ(loaded->FindObject("Chart1")->Width(), kMaxChartLength);
+    EXPECT_EQ(loaded->FindObject("Chart2")->Height(), -kMaxChartLength);
+    EXPECT_EQ(loaded->FindObject("Chart3")->Width(), 300);
+    EXPECT_EQ(loaded->FindObject("Chart3")->Height(), 200);
+}
+
 TEST_F(ChartView, ADamagedChartIsListedAndTheTemplateStillLoads) {
     TpgwChartView* view = NewChart(band, "Chart1", csBar);
     Fixed(view, "a;b", "1;2");
