@@ -129,6 +129,7 @@ bool TpgwCustomImageExport::OpenOutput() {
     pageCounter_ = 0;
     drawOffset_ = 0;
     cutPages_.clear();
+    images_.clear();
     bitmap_.reset();
     if (!separateFiles_) {
         newBitmap();
@@ -159,7 +160,8 @@ void TpgwCustomImageExport::EnterPage(TpgwComponent* page, int index) {
         if (Report() && Report()->PreviewPages())
             pages = std::max(1, Report()->PreviewPages()->GetCount());
         const double height = pages * pageHeight * scale_;
-        bitmap_->SetSize(width, ExceedsMaxHeight(R(height)) ? kMaxHeight : R(height));
+        // Compared before rounding: many pages of the largest height pass an int.
+        bitmap_->SetSize(width, height > kMaxHeight ? kMaxHeight : R(height));
         firstPage_ = false;
         minX_ = bitmap_->Width();
         minY_ = bitmap_->Height();
@@ -186,16 +188,19 @@ void TpgwCustomImageExport::LeavePage(TpgwComponent* page, int) {
         if (bitmap_) FlushPageImage();
         return;
     }
-    drawOffset_ += R((page ? page->Height() : 0) * scale_);
+    // Past the cap every page is cut whatever the offset: it stops there, short of overflowing.
+    drawOffset_ = std::min(drawOffset_ + R((page ? page->Height() : 0) * scale_), kMaxHeight + 1);
 }
 
 void TpgwCustomImageExport::CloseOutput() {
-    if (separateFiles_ || !bitmap_) return;
-    if (RunFailed()) {
+    if (separateFiles_ || !bitmap_ || RunFailed()) {
         bitmap_.reset();
+        commitImages();
         return;
     }
     FlushPageImage();
+    commitImages();
+    // The image is kept, cut short: the notice tells which pages it lacks.
     if (!cutPages_.empty()) {
         std::sort(cutPages_.begin(), cutPages_.end());
         ReportExportFailure(*this, "Pages " + pageList(cutPages_) +
@@ -203,6 +208,13 @@ void TpgwCustomImageExport::CloseOutput() {
                                           std::to_string(kMaxHeight) +
                                           " pixels high, and were cut off");
     }
+}
+
+void TpgwCustomImageExport::commitImages() {
+    std::vector<std::unique_ptr<TSafeFileWriter>> images = std::move(images_);
+    if (RunFailed() || OutputFailed()) return;
+    for (auto& image : images)
+        image->Commit();
 }
 
 void TpgwCustomImageExport::FlushPageImage() {
@@ -238,9 +250,10 @@ void TpgwCustomImageExport::WriteImage(const std::function<void(TStream&)>& enco
             encode(*TargetStream());
             return;
         }
-        TSafeFileWriter file(ImageFileName());
-        encode(file);
-        file.Commit();
+        auto file = std::make_unique<TSafeFileWriter>(ImageFileName());
+        encode(*file);
+        file->Finish();
+        images_.push_back(std::move(file));
     };
     if (!caught) {
         write();

@@ -77,12 +77,15 @@ protected:
     // FileName with the suffix and the format's extension.
     std::string ImageFileName() const;
     // Runs encode on the target stream, or on the image's file, which replaces an earlier one
-    // only once written whole. With caught, a failure is handled by the report's silent mode and
-    // the export goes on; otherwise it ends the export.
+    // only when the whole run succeeds (CloseOutput): a run that fails or reports a failure
+    // leaves none of its files. With caught, a failure is handled by the report's silent mode
+    // and the export goes on; otherwise it ends the export.
     void WriteImage(const std::function<void(TStream&)>& encode, bool caught);
 
 private:
     void newBitmap();
+    // Puts the run's finished files in place, or drops them all after a failure.
+    void commitImages();
 
     std::unique_ptr<TBitmap> bitmap_;
     bool cropImages_ = false, monochrome_ = false, separateFiles_ = true;
@@ -96,6 +99,8 @@ private:
     bool firstPage_ = false;
     // Joined runs: the report's page numbers that the height cap cut short or left out.
     std::vector<int> cutPages_;
+    // The run's images, written whole to temporary files until the run ends.
+    std::vector<std::unique_ptr<TSafeFileWriter>> images_;
 };
 
 class TpgwBMPExport : public TpgwCustomImageExport {

@@ -107,6 +107,7 @@ bool RunExportProtocol(TpgwCustomExportFilter& filter, TpgwExportSource& source,
                        const std::vector<int>& pages) {
     if (filter.ShowDialog() && filter.AskOptions() != 1) return false;
     filter.SetRunFailed(false);
+    filter.SetOutputFailed(false);
     if (!filter.OpenOutput()) return true;
     try {
         std::vector<TpgwComponent*> objects;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "export/export_module.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
+#include "platform/core/exception.h"
 #include "platform/core/files.h"
+#include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
@@ -25,8 +29,10 @@
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/options.h"
+#include "report/utils.h"
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
@@ -84,6 +90,87 @@ TEST_F(ImagePages, ACropHugsTheObjectsNotThePageBackground) {
     ASSERT_EQ(image.Width(), 201);
     ASSERT_EQ(image.Height(), 51);
     EXPECT_EQ(image.Canvas().Pixel(100, 25), clBlue);
+}
+
+// The fixture's pages through the export protocol; listing the objects of page `failing` runs
+// `fail` first.
+class FailingSource : public TpgwExportSource {
+public:
+    FailingSource(std::vector<TpgwReportPage*>& pages, int failing, std::function<void()> fail)
+        : pages_(pages), failing_(failing), fail_(std::move(fail)) {}
+    TpgwComponent* ExportPage(int index) override {
+        return pages_[static_cast<std::size_t>(index)];
+    }
+    void ExportObjects(TpgwComponent* page, int index,
+                       std::vector<TpgwComponent*>& objects) override {
+        if (index == failing_) fail_();
+        objects = page->AllObjects();
+    }
+
+private:
+    std::vector<TpgwReportPage*>& pages_;
+    int failing_;
+    std::function<void()> fail_;
+};
+
+// A run that fails on its second page, by an error that ends it or one it goes on after (a
+// file that cannot be written), leaves none of its files: not the first page's, not the
+// failing page's half drawn one, and an earlier file of the same name stays as it was.
+TEST_F(ImagePages, AFailedRunLeavesNoneOfItsFiles) {
+    report->EngineOptions()->SetNewSilentMode(simSilent);
+    for (int i = 0; i < 3; ++i)
+        Memo(NewPage(), 10, 10, 100, 20, "page " + std::to_string(i + 1));
+    const std::vector<int> all = {0, 1, 2};
+    struct Failure {
+        const char* name;
+        std::function<void()> fail;
+    };
+    const Failure failures[] = {
+        {"raised", [] { throw EConvertError("'$zz' is not a valid integer value"); }},
+        {"disk full", [] { SetSafeFileFailureForTesting(ENOSPC); }},
+    };
+    for (const std::string format : {"bmp", "tiff", "jpeg", "gif"}) {
+        for (const Failure& failure : failures) {
+            SCOPED_TRACE(format + " " + failure.name);
+            TempDir dir;
+            std::unique_ptr<TpgwCustomExportFilter> filter = MakeExportFilter(format);
+            filter->SetReport(report.get());
+            filter->SetShowDialog(false);
+            filter->SetFileName(dir / "r" + filter->FileExtension());
+            const std::string first = dir / "r.1" + filter->FileExtension();
+            TempDir::WriteAll(first, "earlier");
+            FailingSource source(pages, 1, failure.fail);
+            bool done = false;
+            try {
+                done = RunExportProtocol(*filter, source, all) && !filter->OutputFailed();
+            } catch (const std::exception&) {
+            }
+            SetSafeFileFailureForTesting(0);
+            EXPECT_FALSE(done);
+            EXPECT_EQ(TempDir::ReadAll(first), "earlier");
+            EXPECT_EQ(dir.EntryCount(), 1u);
+
+            FailingSource fine(pages, -1, [] {});
+            ASSERT_TRUE(RunExportProtocol(*filter, fine, all));
+            EXPECT_FALSE(filter->OutputFailed());
+            EXPECT_NE(TempDir::ReadAll(first), "earlier");
+            EXPECT_EQ(dir.EntryCount(), 3u);
+        }
+    }
+}
+
+// Pages of the largest height the report keeps, more than an int's worth of pixels together:
+// the joined image still stops at its cap and names every page cut.
+TEST_F(ImagePages, AJoinedRunOfHugePagesStopsAtTheCap) {
+    report->EngineOptions()->SetNewSilentMode(simSilent);
+    for (int i = 0; i < 2200; ++i)
+        NewPage()->SetHeight(kMaxReportLength);
+    TpgwBMPExport bmp(TpgwCustomExportFilter::UnlistedTag{});
+    bmp.SetReport(report.get());
+    bmp.SetSeparateFiles(false);
+    EXPECT_EQ(BmpSize(Run(bmp)), std::make_pair(794, TpgwCustomImageExport::kMaxHeight));
+    EXPECT_NE(report->Errors().Text().find("Pages 1-2200 "), std::string::npos)
+        << report->Errors().Text();
 }
 
 // ---- prepared reports --------------------------------------------------------------------------

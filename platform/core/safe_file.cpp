@@ -138,7 +138,7 @@ void TSafeFileWriter::SetSize(std::int64_t size) {
     THandleStream(fd_).SetSize(size);
 }
 
-void TSafeFileWriter::Commit() {
+void TSafeFileWriter::Finish() {
     if (fd_ < 0) throw EWriteError("Cannot write file \"" + fileName_ + "\". It is closed.");
     int failure = gFailure.load();
     if (failure == 0 && ::fsync(fd_) != 0) failure = errno;
@@ -147,6 +147,18 @@ void TSafeFileWriter::Commit() {
         fd_ = -1;
         if (::close(fd) != 0) failure = errno;
     }
+    if (failure != 0) {
+        Discard();
+        throw EWriteError("Cannot write file \"" + fileName_ + "\". " + SystemReason(failure));
+    }
+    finished_ = true;
+}
+
+void TSafeFileWriter::Commit() {
+    if (!finished_) Finish();
+    if (tempName_.empty())
+        throw EWriteError("Cannot write file \"" + fileName_ + "\". It is closed.");
+    int failure = gFailure.load();
     if (failure == 0 && ::rename(tempName_.c_str(), target_.c_str()) != 0) failure = errno;
     if (failure != 0) {
         Discard();

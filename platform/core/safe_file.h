@@ -39,6 +39,10 @@ public:
     // fsync, rename over the target, fsync the folder. Raises EWriteError on failure (the target
     // is then untouched and the temporary file is gone).
     void Commit();
+    // fsync and close the temporary file, which stays until Commit() (then only the rename and
+    // the folder's fsync are left) or Discard(): a writer that finishes several files and
+    // commits them together holds no descriptor per file. Raises as Commit() does.
+    void Finish();
     // Drops the temporary file now (the destructor does the same).
     void Discard();
 
@@ -50,6 +54,7 @@ private:
     std::string target_;   // after following symbolic links
     std::string tempName_;
     int fd_ = -1;
+    bool finished_ = false;
 };
 
 // Writes data to fileName through a TSafeFileWriter.

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "platform/core/exception.h"
 #include "platform/core/tests/safe_file_failure.h"
@@ -55,6 +58,39 @@ TEST(SafeFile, FailuresRaiseAndLeaveTheTargetIntact) {
     // A folder that is a regular file, and a missing folder, refuse the temporary file.
     EXPECT_THROW(TSafeFileWriter(name + "/x.txt"), EFCreateError);
     EXPECT_THROW(TSafeFileWriter(dir / "missing/x.txt"), EFCreateError);
+}
+
+// Finished files stay out of sight until each is committed; those never committed vanish with
+// their writers, and a failed finish leaves nothing to commit.
+TEST(SafeFile, FinishedFilesWaitForTheirCommit) {
+    TempDir dir;
+    const std::string kept = dir / "kept.txt", dropped = dir / "dropped.txt";
+    TempDir::WriteAll(dropped, "old");
+    std::vector<std::unique_ptr<TSafeFileWriter>> files;
+    for (const std::string& name : {kept, dropped}) {
+        files.push_back(std::make_unique<TSafeFileWriter>(name));
+        files.back()->WriteBuffer("new", 3);
+        files.back()->Finish();
+        EXPECT_THROW(files.back()->WriteBuffer("x", 1), EWriteError);
+    }
+    EXPECT_EQ(dir.EntryCount(), 3u); // two temporary files and the earlier one
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    files[0]->Commit();
+    EXPECT_THROW(files[0]->Commit(), EWriteError);
+    files.clear();
+    EXPECT_EQ(TempDir::ReadAll(kept), "new");
+    EXPECT_EQ(TempDir::ReadAll(dropped), "old");
+    EXPECT_EQ(dir.EntryCount(), 2u);
+
+    TSafeFileWriter failing(kept);
+    failing.WriteBuffer("lost", 4);
+    {
+        SafeFileFailure io(EIO);
+        EXPECT_THROW(failing.Finish(), EWriteError);
+    }
+    EXPECT_THROW(failing.Commit(), EWriteError);
+    EXPECT_EQ(TempDir::ReadAll(kept), "new");
+    EXPECT_EQ(dir.EntryCount(), 2u);
 }
 
 TEST(SafeFile, KeepsModeAndFollowsLinks) {
