@@ -1,6 +1,7 @@
 #include "engine/html_tags.h"
 
 #include <cassert>
+#include <optional>
 
 #include "engine/text_measurer.h"
 #include "platform/core/exception.h"
@@ -123,24 +124,17 @@ int hexDigit(char16_t c) {
     return -1;
 }
 
-// "RRGGBB" in any number of hexadecimal digits as a colour value (red and blue exchanged).
-TColor parseHexColor(std::u16string_view digits) {
+// "RRGGBB" in any number of hexadecimal digits as a colour value (red and blue exchanged);
+// nothing when the digits are no 32-bit hexadecimal number.
+std::optional<TColor> parseHexColor(std::u16string_view digits) {
+    if (digits.empty()) return std::nullopt;
     std::uint64_t value = 0;
-    bool ok = !digits.empty();
     for (char16_t c : digits) {
         const int d = hexDigit(c);
-        if (d < 0) {
-            ok = false;
-            break;
-        }
+        if (d < 0) return std::nullopt;
         value = value * 16 + static_cast<unsigned>(d);
-        if (value > 0xFFFFFFFFu) {
-            ok = false;
-            break;
-        }
+        if (value > 0xFFFFFFFFu) return std::nullopt;
     }
-    if (!ok)
-        throw EConvertError("'$" + Utf16ToUtf8Lenient(digits) + "' is not a valid integer value");
     const auto v = static_cast<std::uint32_t>(value);
     return static_cast<TColor>((v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu));
 }
@@ -242,7 +236,9 @@ std::size_t TpgwHTMLTagsList::ApplyTag(std::u16string_view s, std::size_t i) {
     if (value.empty()) return 0;
     TColor color;
     if (value.size() > 3 && value[0] == u'"' && value[1] == u'#' && value.back() == u'"') {
-        color = parseHexColor(value.substr(2, value.size() - 3));
+        // Tagged text often comes from a database: one bad colour there must not stop the
+        // report, and the text keeps the memo's own colour.
+        color = parseHexColor(value.substr(2, value.size() - 3)).value_or(defaultColor_);
     } else {
         const auto named = IdentToColor("cl" + Utf16ToUtf8Lenient(value));
         if (!named) return 0;

@@ -8,6 +8,7 @@
 #include "engine/hyphenation.h"
 #include "engine/tests/fake_measurer.h"
 #include "platform/core/exception.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -123,14 +124,23 @@ TEST(ExpandTags, FontColours) {
     EXPECT_EQ(expand(u"<font color=\"#123456\">x").runs[0].FontColor, RGB(0x12, 0x34, 0x56));
 }
 
-TEST(ExpandTags, InvalidHexColourRaisesAndKeepsRunsMadeSoFar) {
-    TpgwHTMLTagsList list;
-    list.SetDefaults(clBlack, 10, {});
-    std::u16string s = u"ab<font color=\"#GG0000\">x";
-    EXPECT_THROW(list.ExpandTags(s), EConvertError);
-    EXPECT_EQ(list.GetItems(0).Count(), 2);
-    std::u16string tooLong = u"<font color=\"#123456789\">x";
-    EXPECT_THROW(list.ExpandTags(tooLong), EConvertError);
+// A colour that is no hexadecimal number (often from a database field) is still a tag: its text
+// is drawn in the memo's colour, even after another colour, and the text after it goes on.
+TEST(ExpandTags, BadHexColourDrawsInTheMemoColour) {
+    const std::u16string bad[] = {u"#GG0000", u"#zzzzzzzzz", u"#123456789", u"#12 34", u"#-1"};
+    for (const std::u16string& colour : bad) {
+        SCOPED_TRACE(Utf16ToUtf8(colour));
+        TpgwHTMLTagsList list;
+        list.SetDefaults(clGreen, 10, {});
+        std::u16string s = u"a<font color=red>b<font color=\"" + colour + u"\">c</font>d";
+        list.ExpandTags(s);
+        EXPECT_EQ(s, u"abcd");
+        auto runs = list.GetItems(0);
+        ASSERT_EQ(runs.Count(), 4);
+        EXPECT_EQ(runs.GetItems(1).FontColor, clRed);
+        EXPECT_EQ(runs.GetItems(2).FontColor, clGreen);
+        EXPECT_EQ(runs.GetItems(3).FontColor, clGreen);
+    }
 }
 
 TEST(ExpandTags, WithoutTagsEverythingIsTextAndSameAsPrevious) {
