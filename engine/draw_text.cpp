@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 
 #include "engine/hyphenation.h"
@@ -214,6 +216,16 @@ void TpgwDrawText::WrapLine(std::u16string s, int width, int firstLineWidth, int
         brk = start;
         avail = width;
         i = start - 1; // the characters after the break are measured again on the new line
+        // The running sums stop at the int range; far into a long paragraph in a large font
+        // the rest is measured afresh, through the runs that now make the last line.
+        if (base > std::numeric_limits<int>::max() / 2 && start <= n) {
+            TpgwHTMLTags runs = tags_.GetItems(tags_.Count() - 1);
+            if (runs.Count() > 0) workFont_.SetStyle(runs.GetItems(0).FontStyle);
+            tags_.CalcCharWidths(advances_.data() + start - 1, part(start, n - start + 1),
+                                 workFont_, *measurer_, tags_.Count() - 1, charSpacing,
+                                 /*cumulative=*/true);
+            base = 0;
+        }
     }
     if (start <= n) AddLine(part(start, n - start + 1));
 }
@@ -242,7 +254,8 @@ double TpgwDrawText::LineHeight() const {
 double TpgwDrawText::CalcWidth() {
     if (lines_.empty()) return 0;
     const TFontStyles style = workFont_.Style();
-    int best = 0;
+    // A long unwrapped line in a large font with wide spacing passes an int.
+    std::int64_t best = 0;
     for (std::size_t idx = 0; idx < lines_.size(); ++idx) {
         const std::u16string& text = lines_[idx].text;
         const std::size_t len = text.size();
@@ -255,7 +268,7 @@ double TpgwDrawText::CalcWidth() {
                                              designWidths_.data())
                        : 0;
         };
-        int width = 0;
+        std::int64_t width = 0;
         const bool withRuns = tags_.AllowTags() && tags_.Count() > 0 &&
                               idx < static_cast<std::size_t>(tags_.Count()) &&
                               tags_.GetItems(static_cast<int>(idx)).Count() > 0;
@@ -275,13 +288,13 @@ double TpgwDrawText::CalcWidth() {
         } else {
             width = measure(0, len);
         }
-        width += RoundInt(static_cast<double>(len) * charSpacing_ * kDesignPixelsPerUnit);
+        width += Round(static_cast<double>(len) * charSpacing_ * kDesignPixelsPerUnit);
         if (lines_[idx].flags & kFirstParagraphLine)
-            width += RoundInt(paragraphGap_ * kDesignPixelsPerUnit);
+            width += Round(paragraphGap_ * kDesignPixelsPerUnit);
         best = std::max(best, width);
     }
     workFont_.SetStyle(style);
-    return best / kDesignPixelsPerUnit;
+    return static_cast<double>(best) / kDesignPixelsPerUnit;
 }
 
 void TpgwDrawText::SplitAtBottom(bool& cutInsideParagraph, std::u16string& rest) {

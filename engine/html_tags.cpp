@@ -1,6 +1,9 @@
 #include "engine/html_tags.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "engine/text_measurer.h"
@@ -308,6 +311,15 @@ void TpgwHTMLTagsList::SplitLineTags(int n, bool hyphen) {
     }
 }
 
+namespace {
+
+int saturated(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 int TpgwHTMLTagsList::CalcCharWidths(int* widths, std::u16string_view text, TFont& font,
                                      const TpgwTextMeasurer& measurer, int lineIndex, int spacing,
                                      bool cumulative) {
@@ -321,7 +333,7 @@ int TpgwHTMLTagsList::CalcCharWidths(int* widths, std::u16string_view text, TFon
     if (runCount && !Run(*line, 0).SameAsPrevious) font.SetStyle(Run(*line, 0).FontStyle);
     measurer.Advances(font.Data(), text, extents_.data());
 
-    int total = 0;
+    std::int64_t total = 0;
     bool reduced = runCount && Run(*line, 0).Reduced;
     const TpgwHTMLTag* lineRuns = line && line->count ? &runs_[line->begin] : nullptr;
     for (std::size_t i = 0; i < n; ++i) {
@@ -335,10 +347,10 @@ int TpgwHTMLTagsList::CalcCharWidths(int* widths, std::u16string_view text, TFon
             }
             reduced = run.Reduced;
         }
-        int width = extents_[i] + spacing;
-        if (reduced) width = static_cast<int>(RoundHalfEven(width / 1.5));
+        std::int64_t width = std::int64_t{extents_[i]} + spacing;
+        if (reduced) width = static_cast<std::int64_t>(RoundHalfEven(width / 1.5));
         total += width;
-        widths[i] = cumulative && i > 0 ? width + widths[i - 1] : width;
+        widths[i] = saturated(cumulative ? total : width);
     }
-    return total;
+    return saturated(total);
 }

@@ -77,6 +77,7 @@ public:
 
     // The widths of text's units measured through the runs of line lineIndex, each plus
     // spacing (a reduced run's divided by 1.5), running sums when cumulative; returns their sum.
+    // Sums past the int range stop at its edge (a long paragraph in the largest font).
     // font takes the style of every run that differs from the one before (callers restore it).
     // widths must hold text.size() entries.
     int CalcCharWidths(int* widths, std::u16string_view text, TFont& font,

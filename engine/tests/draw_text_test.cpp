@@ -16,6 +16,7 @@
 
 #include "engine/tests/fake_measurer.h"
 #include "platform/graphics/font_measurer.h"
+#include "report/utils.h"
 #include "report/wide_strings.h"
 #include "testing/run_tool.h"
 
@@ -187,6 +188,32 @@ TEST(Layout, VeryLongLineWrapsCompletely) {
     for (std::size_t i = 0; i + 1 < wrapped.size(); ++i)
         ASSERT_EQ(wrapped[i], u"abcd abcd");
     EXPECT_EQ(wrapped.back(), u"abcd abcd "); // exactly as wide as the line: the space stays
+}
+
+// A paragraph whose running width passes the int range (the largest font, the widest spacing a
+// memo keeps, 150,000 characters) still wraps line by line to its end, and measures.
+TEST(Layout, AParagraphWiderThanAnIntWrapsToItsEnd) {
+    TpgwDrawText dt;
+    dt.SetMeasurer(FakeMeasurer::Make(100)); // one em per character
+    TFont font;
+    font.SetName("Arial");
+    font.SetSize(kMaxFontPoints);
+    dt.SetFont(font);
+    dt.SetOptions(true, true, false, false, false, true, 0);
+    dt.SetSpacing(0, kMaxReportSpacing, 0);
+    // 13650 + 6250 design pixels a character: four of them in 13000 units (81250).
+    dt.SetDimensions(Rect(0, 0, 13000, 1000), Rect(0, 0, 13000, 1000), 1, 1, 1);
+    dt.SetText(std::vector<std::u16string>{std::u16string(150000, u'x')});
+    ASSERT_EQ(dt.WrappedLineCount(), 37500);
+    for (int i = 0; i < dt.WrappedLineCount(); ++i)
+        ASSERT_EQ(dt.WrappedLine(i), u"xxxx") << i;
+    EXPECT_EQ(dt.CalcWidth(), 4 * 19900 / 6.25);
+
+    // Unwrapped, the one line is as wide as all its characters.
+    dt.SetOptions(false, true, false, false, false, true, 0);
+    dt.SetText(std::vector<std::u16string>{std::u16string(150000, u'x')});
+    ASSERT_EQ(dt.WrappedLineCount(), 1);
+    EXPECT_NEAR(dt.CalcWidth(), 150000.0 * 19900 / 6.25, 1);
 }
 
 struct HeightCase {
