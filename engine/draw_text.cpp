@@ -86,10 +86,20 @@ void TpgwDrawText::SetDimensions(const TRect& layoutRect, const TRect& deviceRec
     printScale_ = printScale;
 }
 
+namespace {
+
+// A typed 1e10 would overflow the pixel positions of every line after the first.
+double HeldSpacing(double value) {
+    if (std::isnan(value)) return 0;
+    return std::clamp(value, -TpgwDrawText::kMaxSpacing, TpgwDrawText::kMaxSpacing);
+}
+
+} // namespace
+
 void TpgwDrawText::SetSpacing(double paragraphGap, double charSpacing, double lineSpacing) {
-    paragraphGap_ = paragraphGap;
+    paragraphGap_ = HeldSpacing(paragraphGap);
     charSpacing_ = charSpacing;
-    lineSpacing_ = lineSpacing;
+    lineSpacing_ = HeldSpacing(lineSpacing);
 }
 
 void TpgwDrawText::SetText(const TWideStrings& lines) {

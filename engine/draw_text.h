@@ -35,6 +35,10 @@ public:
     // The largest font size (points, either sign) text is laid out and drawn with; a larger
     // one is held to it.
     static constexpr int kMaxFontPoints = 1638;
+    // The largest first-line indent and line spacing (report units, either sign, about 2.6 m)
+    // text is laid out and drawn with; a larger one is held to it, and one that is not a number
+    // counts as none.
+    static constexpr double kMaxSpacing = 10000;
 
     // The process-wide lock every instance shares (recursive).
     void Lock();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
 #include "platform/core/stream.h"
+#include "platform/core/text.h"
 #include "platform/graphics/font_measurer.h"
+#include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
 #include "report/tests/calc_report.h"
 #include "testing/golden_image.h"
@@ -457,6 +460,66 @@ TEST_F(Memos, RestHeightsOfASplitHoldEveryLineToTheLast) {
         }
         EXPECT_EQ(joined, original);
     }
+}
+
+// Line spacings and first-line indents far beyond any page (a typed 1e10, the largest integer,
+// an infinity) are laid out as the largest the layout takes, and one that is not a number as
+// none: measuring, splitting and drawing the memo give what the held value gives.
+TEST_F(Memos, SpacingsBeyondAnyPageAreHeldToTheLargest) {
+    struct Case {
+        const char* name;
+        double value, heldTo;
+    };
+    const double largest = TpgwDrawText::kMaxSpacing;
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"1e10", 1e10, largest},
+        {"-1e10", -1e10, -largest},
+        {"largest int", 2147483647, largest},
+        {"smallest int", -2147483648.0, -largest},
+        {"just past the largest", largest + 0.5, largest},
+        {"infinity", inf, largest},
+        {"minus infinity", -inf, -largest},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    enum Spacing { kLine, kGap };
+    // What the memo measures, keeps on a short page and draws, at two zooms, straight and
+    // turned.
+    auto laidOut = [this](Spacing which, double value, int rotation, TpgwHAlign align) {
+        TpgwMemoView* m = memo("Liver of normal size\r\nsmooth margins, homogeneous echo pattern\r\n"
+                               "no mass",
+                               150, 60);
+        if (which == kLine)
+            m->SetLineSpacing(value);
+        else
+            m->SetParagraphGap(value);
+        m->SetRotation(rotation);
+        m->SetHAlign(align);
+        std::string out = "height " + std::to_string(m->CalcHeight()) + " width " +
+                          std::to_string(m->CalcWidth()) + "\n";
+        for (double zoom : {1.0, 2.5}) {
+            TRecordingCanvas canvas(800, 800);
+            m->Draw(canvas, zoom, zoom, 0, 0);
+            for (const std::string& line : canvas.Recording().Describe())
+                out += line + "\n";
+        }
+        m->ResetParts();
+        out += "below " + std::to_string(m->TakeFittingPart(true)) + " kept ";
+        for (int i = 0; i < m->Memo()->Count(); ++i)
+            out += Utf16ToUtf8(m->Memo()->Strings(i)) + "|";
+        delete m;
+        return out;
+    };
+    for (Spacing which : {kLine, kGap})
+        for (int rotation : {0, 90})
+            for (TpgwHAlign align : {haLeft, haBlock})
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(std::string(which == kLine ? "line spacing " : "indent ") +
+                                 c.name + " rotation " + std::to_string(rotation) +
+                                 (align == haBlock ? " justified" : ""));
+                    EXPECT_EQ(laidOut(which, c.value, rotation, align),
+                              laidOut(which, c.heldTo, rotation, align));
+                }
 }
 
 // ---- drawing
