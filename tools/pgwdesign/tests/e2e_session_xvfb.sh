@@ -9,22 +9,23 @@
 #   on its first, middle and last row -> a total drawn with the memo tool under the caption of
 #   the wizard's group footer (a band of no height) -> moved with the keyboard and the move
 #   undone -> a property set through the inspector's drop-down -> preview -> save -> open the
-#   saved file again -> exit; pgwprep prepares the saved file and its pages hold one total per
-#   group.
+#   saved file again -> a connection from the connection wizard, then the standard wizard over
+#   it (its query's columns ticked by mouse clicks), preview, save -> exit; pgwprep prepares the
+#   first saved file, whose pages hold one total per group, and the second over its connection.
 # Every step checks what the user would see: windows that open and close, objects where they
 # were put (pgwdesign's --places), pictures where a picture must show, and the saved file.
 #
 #   e2e_session_xvfb.sh PGWDESIGN MAKE_DEMO PGWPREP OUT_DIR
 #
 # OUT_DIR keeps the grabs, the places and the logs. Exit 77 (skipped) without Xvfb, xauth,
-# xdotool or ImageMagick.
+# xdotool, ImageMagick or iconv.
 set -u
 pgwdesign="$1"
 make_demo="$2"
 pgwprep="$3"
 out="$4"
 program=pgwdesign
-tools="xdotool import compare convert"
+tools="xdotool import compare convert iconv"
 . "$(dirname "$0")/../../e2e_xvfb_session.sh"
 "$make_demo" "$work/demo" "$work/bin" >/dev/null || fail "make-demo failed"
 archive="$work/demo/exams.db"
@@ -101,8 +102,8 @@ settle() {
 start_display
 
 # ---- 1. the first window, on the demo template with the exam's record as "db"
-start_program "$pgwdesign" "$template" --data db "Provider=SQLite;Data Source=$archive" \
-  "select * from patient where name = '张伟'"
+data=(--data db "Provider=SQLite;Data Source=$archive" "select * from patient where name = '张伟'")
+start_program "$pgwdesign" "$template" "${data[@]}"
 wait_place button 'StandardTB/NewB$' first-window
 sleep 1
 grab first-window
@@ -286,10 +287,16 @@ alive reopen
 wait_place object "^$new_band\\.$memo\$" reopen
 grab reopened
 
+# ---- 11. a connection first, then the standard wizard over it
+. "$(dirname "$0")/e2e_session_connection.sh"
+connection_saved="$work/connection-report.pg3"
+new_report_over_a_connection "$connection_saved"
+alive "connection report"
+
 keys alt+x
 await_exit "Alt+X"
 
-# ---- 11. the saved report's pages: one total per group, the totals adding up to the rows
+# ---- 12. the saved report's pages: one total per group, the totals adding up to the rows
 # The report still names the program's data set "db" beside the query the wizard made.
 if ! "$pgwprep" "$saved" --data db "Provider=SQLite;Data Source=$archive" \
   "select * from patient where name = '张伟'" --export txt "$out/pages.txt" >"$out/pgwprep.log" 2>&1; then
@@ -307,5 +314,6 @@ print(sqlite3.connect(sys.argv[1]).execute(
     [ "$sum" -eq "$rows" ] || bad "pages: the group totals add up to $sum, the query has $rows rows"
   fi
 fi
+check_connection_report "$connection_saved" "$pgwprep" "${data[@]}"
 [ "$failed" -eq 0 ] && echo "the session went through every step ($out)"
 exit "$failed"
