@@ -122,15 +122,7 @@ new_report_over_a_connection() {
   alive connection-preview
 
   # ---- saved under a name of its own
-  keys ctrl+s
-  sleep 1
-  xdotool type --delay 30 "$saved"
-  keys Return
-  for _ in $(seq 50); do
-    [ -s "$saved" ] && break
-    sleep 0.1
-  done
-  [ -s "$saved" ] || fail "save: $saved was not written"
+  save_new "$saved"
 }
 
 # check_connection_report SAVED PGWPREP [DATA OPTIONS...]: the saved template holds the

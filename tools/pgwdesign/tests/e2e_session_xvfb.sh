@@ -79,6 +79,25 @@ keys() {
   xdotool key --delay 60 "$@"
   sleep 0.6
 }
+# save_new PATH: Ctrl+S on a report never saved; the file dialog that asks where takes PATH.
+# Typing waits for the dialog's window: on a loaded machine it can take seconds to show.
+save_new() {
+  local before
+  before=$(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l)
+  keys ctrl+s
+  for _ in $(seq 150); do
+    [ "$(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l)" -gt "$before" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool type --delay 30 "$1"
+  keys Return
+  for _ in $(seq 150); do
+    [ -s "$1" ] && break
+    sleep 0.1
+  done
+  [ -s "$1" ] || { grab save-failed; fail "save: $1 was not written"; }
+}
 grab() {
   import -window root "$out/$1.png" 2>/dev/null
 }
@@ -262,16 +281,7 @@ grab inspector-set
 
 # ---- 10. preview, save, open again, exit
 preview preview-session
-keys ctrl+s
-# A new report asks where to save it.
-sleep 1
-xdotool type --delay 30 "$saved"
-keys Return
-for _ in $(seq 50); do
-  [ -s "$saved" ] && break
-  sleep 0.1
-done
-[ -s "$saved" ] || fail "save: $saved was not written"
+save_new "$saved"
 grep -q 'HAlign="haCenter"' "$saved" || bad "save: the inspector's HAlign is not in the file"
 grep -q '\[1+2\]' "$saved" || bad "save: the memo's expression is not in the file"
 grep -q 'JOIN' "$saved" || bad "save: the query built in the query builder has no join"

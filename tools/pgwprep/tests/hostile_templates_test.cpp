@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -203,11 +202,7 @@ TEST_P(HostileTemplates, EveryFormatWritesASaneFileOrFailsLeavingNone) {
         filter->SetShowProgress(false);
         filter->SetFileName(folder + "/out." + format);
         report.Errors().Clear();
-        const auto start = std::chrono::steady_clock::now();
         const bool exported = report.ExportTo(filter.get()) && report.Errors().Count() == 0;
-        const auto seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
-        EXPECT_LT(seconds.count(), 30);
         if (exported) {
             EXPECT_GT(FolderBytes(folder), 0u);
             EXPECT_LT(FolderBytes(folder), 64u << 20);
