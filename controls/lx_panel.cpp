@@ -553,6 +553,20 @@ void TLxCustomGroupBox::SetCaptionFont(TFont* value) {
     if (value) captionFont_->Assign(*value);
 }
 
+bool TLxCustomGroupBox::DialogChar(char16_t ch) {
+    if (IsAccel(ch, Caption()) && CanFocus()) {
+        TWinControl* first = nullptr;
+        for (int i = 0; i < ControlCount(); ++i) {
+            auto* child = dynamic_cast<TWinControl*>(Controls(i));
+            if (!child || !child->TabStop() || !child->CanFocus()) continue;
+            if (!first || child->TabOrder() < first->TabOrder()) first = child;
+        }
+        if (first) first->SetFocus();
+        return true;
+    }
+    return TLxCustomPanel::DialogChar(ch);
+}
+
 void TLxCustomGroupBox::FontChanged() {
     TLxCustomPanel::FontChanged();
     if (!captionFont_) return; // still constructing
