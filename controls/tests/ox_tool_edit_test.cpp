@@ -541,4 +541,54 @@ TEST(OxComboEditPopup, PlacementFlipsAndStaysOnTheWorkArea) {
     }
 }
 
+// A descendant's popup opens under the edit, or above it near the bottom of the screen, with
+// the edges the alignment asks for.
+TEST(OxComboEditPopup, DropDownPlacesThePopupOnTheScreen) {
+    class PopupEdit : public ProbeEdit {
+    public:
+        using ProbeEdit::ProbeEdit;
+        void Attach(TWinControl* popup) { SetPopupControl(popup); }
+    };
+    const TRect work = Screen().Monitors().at(0).WorkArea;
+    struct Case {
+        const char* name;
+        int formTop; // from the work area's top (>= 0) or bottom (< 0)
+        TOxPopupAlign align;
+        bool above;
+    };
+    const Case cases[] = {
+        {"below, right edges", 40, epaRight, false},
+        {"below, left edges", 40, epaLeft, false},
+        {"above near the bottom", -70, epaRight, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        const int top = c.formTop >= 0 ? work.Top + c.formTop : work.Bottom + c.formTop;
+        form.SetBounds(work.Left + 200, top, 300, 60);
+        auto* e = new PopupEdit(&form);
+        e->SetParent(&form);
+        e->SetBounds(10, 10, 150, 21);
+        form.Show();
+        Application()->ProcessMessages();
+        TForm popup(nullptr);
+        popup.SetBounds(0, 0, 220, 120);
+        e->Attach(&popup);
+        e->SetPopupAlign(c.align);
+        e->ButtonPressed();
+        Application()->ProcessMessages();
+        ASSERT_TRUE(e->PopupVisible());
+        const TPoint origin = e->ClientToScreen(TPoint{0, 0});
+        if (c.above)
+            EXPECT_EQ(popup.Top(), origin.Y - 120);
+        else
+            EXPECT_EQ(popup.Top(), origin.Y + e->ClientHeight());
+        if (c.align == epaRight)
+            EXPECT_EQ(popup.Left() + 220, origin.X + e->ClientWidth());
+        else
+            EXPECT_EQ(popup.Left(), origin.X);
+        popup.Hide();
+    }
+}
+
 } // namespace
