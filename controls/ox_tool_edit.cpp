@@ -754,8 +754,10 @@ void TOxCustomComboEdit::RunButtonAction() {
 void TOxCustomComboEdit::DropDownPopup(bool showAlways) {
     if (!popup_ || popupVisible_) return;
     if (GetReadOnly() && !showAlways) return;
-    const TPoint topLeft = ClientToScreen(TPoint{0, 0});
-    const TRect edit{topLeft.X, topLeft.Y, topLeft.X + ClientWidth(), topLeft.Y + ClientHeight()};
+    // The edit's outer rectangle on the screen, borders included.
+    const TBorderWidths b = NonClientBorders();
+    const TPoint topLeft = ClientToScreen(TPoint{-b.Left, -b.Top});
+    const TRect edit{topLeft.X, topLeft.Y, topLeft.X + Width(), topLeft.Y + Height()};
     // The work area of the monitor the edit is on (or nearest to).
     TRect workArea{};
     const TRect whole = KeepOnWorkArea(edit, Screen().Monitors());

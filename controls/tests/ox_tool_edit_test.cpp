@@ -578,13 +578,16 @@ TEST(OxComboEditPopup, DropDownPlacesThePopupOnTheScreen) {
         e->ButtonPressed();
         Application()->ProcessMessages();
         ASSERT_TRUE(e->PopupVisible());
-        const TPoint origin = e->ClientToScreen(TPoint{0, 0});
+        // Against the edit's outer edges, its border included.
+        const TBorderWidths b = e->NonClientBorders();
+        ASSERT_GT(b.Top, 0);
+        const TPoint origin = e->ClientToScreen(TPoint{-b.Left, -b.Top});
         if (c.above)
             EXPECT_EQ(popup.Top(), origin.Y - 120);
         else
-            EXPECT_EQ(popup.Top(), origin.Y + e->ClientHeight());
+            EXPECT_EQ(popup.Top(), origin.Y + e->Height());
         if (c.align == epaRight)
-            EXPECT_EQ(popup.Left() + 220, origin.X + e->ClientWidth());
+            EXPECT_EQ(popup.Left() + 220, origin.X + e->Width());
         else
             EXPECT_EQ(popup.Left(), origin.X);
         popup.Hide();
