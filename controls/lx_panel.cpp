@@ -10,6 +10,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/window_drawing.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/ui_types.h"
 
@@ -152,11 +153,24 @@ void TLxCustomPanel::RegisterProperties(TClassBuilder<TLxCustomPanel>& b) {
           &TControl::OnMouseLeave);
 }
 
+namespace {
+
+// A new desktop style may come with another colour scheme, which the office gradients use.
+void PanelSystemChanged(const TAppHookEvent& event, void* data) {
+    if (event.System != scStyle) return;
+    UpdateXPColorScheme();
+    static_cast<TLxCustomPanel*>(data)->Invalidate();
+}
+
+} // namespace
+
 TLxCustomPanel::TLxCustomPanel(TComponent* owner) : TCustomControl(owner) {
     SetBounds(0, 0, 185, 41);
+    AddAppHookListener(&PanelSystemChanged, this, AppHookBit(ahSystemChanged));
 }
 
 TLxCustomPanel::~TLxCustomPanel() {
+    RemoveAppHookListener(&PanelSystemChanged, this);
     if (frameController_) {
         frameController_->UnregisterControl(this);
         frameController_->RemoveFreeNotification(this);
