@@ -10,6 +10,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/window_drawing.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/ui_types.h"
 
@@ -152,11 +153,24 @@ void TLxCustomPanel::RegisterProperties(TClassBuilder<TLxCustomPanel>& b) {
           &TControl::OnMouseLeave);
 }
 
+namespace {
+
+// A new desktop style may come with another colour scheme, which the office gradients use.
+void PanelSystemChanged(const TAppHookEvent& event, void* data) {
+    if (event.System != scStyle) return;
+    UpdateXPColorScheme();
+    static_cast<TLxCustomPanel*>(data)->Invalidate();
+}
+
+} // namespace
+
 TLxCustomPanel::TLxCustomPanel(TComponent* owner) : TCustomControl(owner) {
     SetBounds(0, 0, 185, 41);
+    AddAppHookListener(&PanelSystemChanged, this, AppHookBit(ahSystemChanged));
 }
 
 TLxCustomPanel::~TLxCustomPanel() {
+    RemoveAppHookListener(&PanelSystemChanged, this);
     if (frameController_) {
         frameController_->UnregisterControl(this);
         frameController_->RemoveFreeNotification(this);
@@ -551,6 +565,20 @@ void TLxCustomGroupBox::SetBannerHeight(int value) {
 
 void TLxCustomGroupBox::SetCaptionFont(TFont* value) {
     if (value) captionFont_->Assign(*value);
+}
+
+bool TLxCustomGroupBox::DialogChar(char16_t ch) {
+    if (IsAccel(ch, Caption()) && CanFocus()) {
+        TWinControl* first = nullptr;
+        for (int i = 0; i < ControlCount(); ++i) {
+            auto* child = dynamic_cast<TWinControl*>(Controls(i));
+            if (!child || !child->TabStop() || !child->CanFocus()) continue;
+            if (!first || child->TabOrder() < first->TabOrder()) first = child;
+        }
+        if (first) first->SetFocus();
+        return true;
+    }
+    return TLxCustomPanel::DialogChar(ch);
 }
 
 void TLxCustomGroupBox::FontChanged() {

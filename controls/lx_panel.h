@@ -226,6 +226,8 @@ public:
     // The caption's rectangle as painted (empty without a caption and in gsCustom).
     TRect CaptionRect() const;
     void PaintTo(TCanvas& canvas) override;
+    // The caption's accelerator moves the focus to the first child in tab order.
+    bool DialogChar(char16_t ch) override;
 
 protected:
     bool AcceptsCustomFraming() const override { return groupStyle_ == gsCustom; }

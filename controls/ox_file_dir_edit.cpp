@@ -272,6 +272,7 @@ void TOxDirectoryEdit::BrowseForDirectory() {
         r.Kind = TDialogKind::Folder;
         r.Title = "Select Directory";
         r.InitialDir = name;
+        r.HelpContext = HelpContext();
         r.FolderOptions =
             (dialogOptions_ & SelectDirBit(sdAllowCreate)) ? fdoEditBox : fdoNoNewFolder;
         action = MessageReporter().ExecuteDialog(r) && !r.FileName.empty();

@@ -123,8 +123,6 @@ public:
     bool DisplayLocalizedName() const { return displayLocalizedName_; }
     void SetDisplayLocalizedName(bool value);
     const std::string& StoredPath() const { return storedPath_; }
-    int HelpContext() const { return helpContext_; }
-    void SetHelpContext(int value) { helpContext_ = value; }
 
     // The button action: asks for a folder and puts it into the text.
     void BrowseForDirectory();
@@ -159,7 +157,6 @@ private:
     TOptionsDir dialogOptionsWin32_ = kDefaultOptionsDir;
     std::string initialDir_;
     std::string storedPath_;
-    int helpContext_ = 0;
     bool multipleDirs_ = false;
     bool displayLocalizedName_ = false;
     bool showingLocalized_ = false;

@@ -8,6 +8,7 @@
 #include "platform/core/property_stream.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/actions.h"
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/system_profile.h"
 
@@ -54,6 +55,11 @@ std::uint32_t CompletionModesFor(TOxAutoCompleteOptions options) {
     std::uint32_t modes = 0;
     if (options & OxAutoCompleteBit(acoAutoSuggest)) modes |= cmSuggest;
     if (options & OxAutoCompleteBit(acoAutoAppend)) modes |= cmAppend;
+    if (options & OxAutoCompleteBit(acoSearch)) modes |= cmSearch;
+    if (options & OxAutoCompleteBit(acoFilterPrefixes)) modes |= cmFilterPrefixes;
+    if (options & OxAutoCompleteBit(acoUseTab)) modes |= cmUseTab;
+    if (options & OxAutoCompleteBit(acoUpDownKeyDropsList)) modes |= cmUpDownDropsList;
+    if (options & OxAutoCompleteBit(acoRTLReading)) modes |= cmRightToLeft;
     return modes;
 }
 
@@ -80,6 +86,23 @@ TRect CalcButtonBounds(const TOxButtonBoundsInput& in) {
         height -= 2 * cuts;
     }
     return TRect{left, top, left + bw, top + height};
+}
+
+TPoint PlaceOxPopup(const TRect& editBounds, int popupWidth, int popupHeight,
+                    TOxPopupAlign align, const TRect& workArea) {
+    const bool bounded = workArea.Right > workArea.Left && workArea.Bottom > workArea.Top;
+    TPoint p{editBounds.Left, editBounds.Bottom};
+    if (bounded && p.Y + popupHeight > workArea.Bottom) p.Y = editBounds.Top - popupHeight;
+    if (align == epaRight) {
+        p.X = editBounds.Right - popupWidth;
+        if (bounded && p.X < workArea.Left) p.X = editBounds.Left;
+    } else if (bounded && p.X + popupWidth > workArea.Right) {
+        p.X = editBounds.Right - popupWidth;
+    }
+    if (!bounded) return p;
+    p.X = std::max(workArea.Left, std::min(p.X, workArea.Right - popupWidth));
+    p.Y = std::max(workArea.Top, std::min(p.Y, workArea.Bottom - popupHeight));
+    return p;
 }
 
 TBitmap CreateEllipsisGlyph(int buttonWidth) {
@@ -731,11 +754,24 @@ void TOxCustomComboEdit::RunButtonAction() {
 void TOxCustomComboEdit::DropDownPopup(bool showAlways) {
     if (!popup_ || popupVisible_) return;
     if (GetReadOnly() && !showAlways) return;
-    // Below the edit, right edges aligned for right alignment, else left edges.
-    const TPoint topLeft = ClientToScreen(TPoint{0, 0});
-    TPoint origin{topLeft.X, topLeft.Y + ClientHeight()};
-    if (alignment_ != taLeftJustify) origin.X = topLeft.X + ClientWidth() - popup_->Width();
-    origin.X = std::max(0, origin.X);
+    // The edit's outer rectangle on the screen, borders included.
+    const TBorderWidths b = NonClientBorders();
+    const TPoint topLeft = ClientToScreen(TPoint{-b.Left, -b.Top});
+    const TRect edit{topLeft.X, topLeft.Y, topLeft.X + Width(), topLeft.Y + Height()};
+    // The work area of the monitor the edit is on (or nearest to).
+    TRect workArea{};
+    const TRect whole = KeepOnWorkArea(edit, Screen().Monitors());
+    long long best = -1;
+    for (const TScreen::TMonitor& m : Screen().Monitors()) {
+        const TRect& a = m.WorkArea;
+        if (whole.Left < a.Left || whole.Top < a.Top || whole.Left >= a.Right ||
+            whole.Top >= a.Bottom)
+            continue;
+        const long long area = static_cast<long long>(a.Width()) * a.Height();
+        if (area > best) best = area, workArea = a;
+    }
+    const TPoint origin =
+        PlaceOxPopup(edit, popup_->Width(), popup_->Height(), popupAlign_, workArea);
     const std::string text = Text();
     SetPopupValue(text.empty() ? Variant::Null() : Variant(text));
     if (CanFocus()) SetFocus();
@@ -910,9 +946,12 @@ void TOxCustomComboEdit::ActionChange(TBasicAction& sender, bool checkDefaults) 
     if (!checkDefaults || !OnButtonClick) OnButtonClick = sender.OnExecute;
     auto* a = dynamic_cast<TCustomAction*>(&sender);
     if (!a) return;
+    if (a->Images() && (!checkDefaults || !images_)) SetImages(a->Images());
     if (!checkDefaults || Enabled()) SetEnabled(a->Enabled());
+    if (!checkDefaults || helpContext_ == 0) SetHelpContext(a->HelpContext());
     if (!checkDefaults || ButtonHint().empty()) SetButtonHint(a->Hint());
     if (!checkDefaults || imageIndex_ == -1) SetImageIndex(a->ImageIndex());
+    if (!checkDefaults || clickKey_ == (scAlt | VK_DOWN)) SetClickKey(a->ShortCut());
     if (!checkDefaults || Visible()) SetVisible(a->Visible());
 }
 
@@ -924,6 +963,24 @@ bool TOxCustomComboEditActionLink::IsHintLinked() const {
 bool TOxCustomComboEditActionLink::IsImageIndexLinked() const {
     TCustomAction* a = CustomAction();
     return a && edit_->ImageIndex() == a->ImageIndex();
+}
+
+bool TOxCustomComboEditActionLink::IsShortCutLinked() const {
+    TCustomAction* a = CustomAction();
+    return a && edit_->ClickKey() == a->ShortCut();
+}
+
+bool TOxCustomComboEditActionLink::IsHelpContextLinked() const {
+    TCustomAction* a = CustomAction();
+    return a && edit_->HelpContext() == a->HelpContext();
+}
+
+void TOxCustomComboEditActionLink::SetShortCut(std::uint16_t value) {
+    if (IsShortCutLinked()) edit_->SetClickKey(value);
+}
+
+void TOxCustomComboEditActionLink::SetHelpContext(int value) {
+    if (IsHelpContextLinked()) edit_->SetHelpContext(value);
 }
 
 void TOxCustomComboEditActionLink::SetHint(const std::string& value) {

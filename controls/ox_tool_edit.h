@@ -26,8 +26,8 @@ class TOxCustomComboEdit;
 enum TOxImageKind : std::uint8_t { ikCustom, ikDefault, ikDropDown, ikEllipsis };
 const TTypeInfo& TypeInfoOxImageKind();
 
-// Completion options. Only acoAutoSuggest (a list under the edit) and acoAutoAppend (the rest
-// of the first candidate appended and selected) have an effect here; the others are kept.
+// Completion options: acoAutoSuggest (a list under the edit) and acoAutoAppend (the rest of
+// the first candidate appended and selected) switch completion on; the others refine them.
 enum TOxAutoCompleteOption : std::uint8_t {
     acoAutoSuggest,
     acoAutoAppend,
@@ -64,6 +64,16 @@ struct TOxButtonBoundsInput {
 };
 // The button host's rectangle in the edit's client coordinates.
 TRect CalcButtonBounds(const TOxButtonBoundsInput& in);
+
+// Which edges of a drop-down popup and its edit line up.
+enum TOxPopupAlign : std::uint8_t { epaRight, epaLeft };
+
+// Where a popup of the given size goes for an edit at editBounds (screen coordinates): below
+// the edit, above it when it would pass the bottom of the work area; right edges aligned
+// (epaRight) unless that passes the work area's left edge, left edges (epaLeft) unless that
+// passes its right edge; then kept inside the work area. An empty work area keeps nothing.
+TPoint PlaceOxPopup(const TRect& editBounds, int popupWidth, int popupHeight,
+                    TOxPopupAlign align, const TRect& workArea);
 
 // The three-dot picture of an ellipsis button: a monochrome bitmap max(1, buttonWidth - 6)
 // wide and 4 high with three black 2 x 2 dots on white.
@@ -213,6 +223,8 @@ public:
     void SetAlignment(TAlignment value);
     bool AutoSelect() const { return autoSelect_; }
     void SetAutoSelect(bool value) { autoSelect_ = value; }
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int value) { helpContext_ = value; }
 
     // The strings completion offers.
     TStringList& AutoCompleteItems() { return *autoCompleteItems_; }
@@ -223,6 +235,8 @@ public:
 
     TWinControl* Popup() const { return popup_; }
     bool PopupVisible() const { return popupVisible_; }
+    TOxPopupAlign PopupAlign() const { return popupAlign_; }
+    void SetPopupAlign(TOxPopupAlign value) { popupAlign_ = value; }
 
     // The button was pressed (click or ClickKey): runs the button action unless ReadOnly
     // without AlwaysEnableButton.
@@ -305,8 +319,9 @@ protected:
     void SetControlText(const std::string& text) override;
     void Notification(TComponent* component, TOperation operation) override;
     std::unique_ptr<TControlActionLink> CreateActionLink() override;
-    // Takes enabled state, hint (as ButtonHint), image index, visibility and the execute
-    // handler (as OnButtonClick); never the caption.
+    // Takes the action's images, enabled state, help context, hint (as ButtonHint), image
+    // index, short cut (as ClickKey), visibility and the execute handler (as OnButtonClick);
+    // never the caption.
     void ActionChange(TBasicAction& sender, bool checkDefaults) override;
 
     // Re-applies the button's glyph for ImageKind.
@@ -339,6 +354,7 @@ private:
     TColor disabledColor_ = clWindow;
     TColor disabledTextColor_ = clGrayText;
     int groupIndex_ = -1;
+    int helpContext_ = 0;
     int imageIndex_ = -1;
     int numGlyphs_ = 1;
     int savedButtonWidth_ = 21;
@@ -352,6 +368,7 @@ private:
     TBevelCut bevelInner_ = bvRaised;
     TBevelCut bevelOuter_ = bvLowered;
     TAlignment alignment_ = taLeftJustify;
+    TOxPopupAlign popupAlign_ = epaRight;
     bool directInput_ = true;
     bool readOnly_ = false;
     bool alwaysEnableButton_ = false;
@@ -379,8 +396,8 @@ private:
     TOxCustomComboEdit* edit_;
 };
 
-// The edit's action link: ButtonHint and ImageIndex follow the action while they equal its
-// values; the caption never does.
+// The edit's action link: ButtonHint, ImageIndex, ClickKey and HelpContext follow the action
+// while they equal its values; the caption never does.
 class TOxCustomComboEditActionLink : public TControlActionLink {
 public:
     explicit TOxCustomComboEditActionLink(TOxCustomComboEdit* client)
@@ -388,8 +405,12 @@ public:
     bool IsCaptionLinked() const override { return false; }
     bool IsHintLinked() const override;
     bool IsImageIndexLinked() const override;
+    bool IsShortCutLinked() const override;
+    bool IsHelpContextLinked() const override;
     void SetHint(const std::string& value) override;
     void SetImageIndex(int value) override;
+    void SetShortCut(std::uint16_t value) override;
+    void SetHelpContext(int value) override;
 
 private:
     TOxCustomComboEdit* edit_;

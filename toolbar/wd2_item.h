@@ -143,9 +143,9 @@ public:
     bool IsHintLinked() const override;
     bool IsImageIndexLinked() const override;
     bool IsVisibleLinked() const override;
-    // The platform's actions carry no help context and no shortcut: never linked.
-    virtual bool IsHelpContextLinked() const;
-    virtual bool IsShortCutLinked() const;
+    // Never linked here: the item keeps its own help context and shortcut.
+    bool IsHelpContextLinked() const override;
+    bool IsShortCutLinked() const override;
     // The item's OnClick is the action's OnExecute, as the item took it from the action.
     virtual bool IsOnExecuteLinked() const;
     virtual bool IsAutoCheckLinked() const;
@@ -157,8 +157,8 @@ public:
     void SetImageIndex(int value) override;
     void SetVisible(bool value) override;
     virtual void SetAutoCheck(bool value);
-    virtual void SetHelpContext(int value);
-    virtual void SetShortCut(TShortCut value);
+    void SetHelpContext(int value) override;
+    void SetShortCut(TShortCut value) override;
     virtual void SetOnExecute(const TNotifyEvent& value);
 
 private:

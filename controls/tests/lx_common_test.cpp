@@ -5,14 +5,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "controls/lx_panel.h"
 #include "controls/tests/paint_test_support.h"
 #include "platform/core/settings_store.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/system_profile.h"
 #include "testing/golden_image.h"
@@ -122,6 +125,34 @@ TEST_F(LxSchemeStore, ColorNameSelectsTheScheme) {
              {"HomeStead", 1}, {"metallic", 2}, {"NormalColor", 0}}) {
         SetColorName(name);
         EXPECT_EQ(DetectXPColorScheme(), scheme) << name;
+    }
+}
+
+// A panel reads the scheme again when the desktop's style changes; nothing else does.
+TEST_F(LxSchemeStore, AStyleChangeRereadsTheSchemeWhileAPanelExists) {
+    UpdateXPColorScheme();
+    ASSERT_EQ(XPColorScheme(), 0);
+    struct Step {
+        const char* colorName;
+        TSystemChange change;
+        bool panel;
+        int scheme;
+    };
+    const Step steps[] = {
+        {"HomeStead", scStyle, false, 0},  {"HomeStead", scColors, true, 0},
+        {"HomeStead", scFonts, true, 0},   {"HomeStead", scStyle, true, 1},
+        {"Metallic", scDisplay, true, 1},  {"Metallic", scStyle, true, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.colorName) + " " + std::to_string(step.change));
+        SetColorName(step.colorName);
+        std::unique_ptr<TLxPanel> panel;
+        if (step.panel) panel = std::make_unique<TLxPanel>(nullptr);
+        TAppHookEvent event;
+        event.Kind = ahSystemChanged;
+        event.System = step.change;
+        RaiseAppHook(event);
+        EXPECT_EQ(XPColorScheme(), step.scheme);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 
 namespace {
 
@@ -427,4 +428,44 @@ TEST(LxGroupBoxTest, FlatStyleFrameHasCutCornersAndStopsAtTheCaption) {
     for (int x = c.Left; x < c.Right; ++x)
         EXPECT_NE(pixel(img, x, half), kShadow) << x;
     EXPECT_EQ(pixel(img, c.Right, half), kShadow);
+}
+
+// Alt with the caption's accelerator takes the focus into the group box, to its first child in
+// tab order whatever the order the children were made in.
+TEST(LxGroupBoxTest, CaptionAcceleratorFocusesTheFirstChild) {
+    struct Case {
+        const char* caption;
+        char16_t key;
+        bool reversed;    // the second child made comes first in tab order
+        bool boxEnabled;
+        int focused;      // 0 the outside edit, 1 the first child made, 2 the second
+    };
+    const Case cases[] = {
+        {"&Search", u'S', false, true, 1}, {"&Search", u'S', true, true, 2},
+        {"Se&arch", u'A', false, true, 1}, {"&Search", u'X', false, true, 0},
+        {"&Search", u'S', false, false, 0}, {"Search", u'S', false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " " + char(c.key));
+        OnForm<TLxGroupBox> f(200, 120);
+        TLxGroupBox& box = *f.control;
+        box.SetCaption(c.caption);
+        auto* outside = new TEdit(f.form.get());
+        outside->SetParent(f.form.get());
+        outside->SetBounds(0, 130, 80, 21);
+        TEdit* kids[2];
+        for (int i = 0; i < 2; ++i) {
+            kids[i] = new TEdit(f.form.get());
+            kids[i]->SetParent(&box);
+            kids[i]->SetBounds(10, 20 + 30 * i, 80, 21);
+        }
+        if (c.reversed) kids[1]->SetTabOrder(0);
+        box.SetEnabled(c.boxEnabled);
+        Application()->ProcessMessages();
+        outside->SetFocus();
+        PressKey(*outside, c.key, ShiftBit(ssAlt));
+        Application()->ProcessMessages();
+        TWinControl* const want[] = {outside, kids[0], kids[1]};
+        EXPECT_TRUE(want[c.focused]->Focused());
+    }
 }

@@ -151,7 +151,12 @@ TEST_F(DirectoryEditTest, ThePlainDialogKindAsksTheReporterDirectly) {
     ASSERT_EQ(reporter->Dialogs.size(), 1u);
     EXPECT_EQ(reporter->Dialogs[0].Title, "Select Directory");
     EXPECT_EQ(reporter->Dialogs[0].InitialDir, "/");
+    EXPECT_EQ(reporter->Dialogs[0].HelpContext, 0) << "no help topic: no Help button";
     EXPECT_EQ(edit->Text(), dir / "A");
+    edit->SetHelpContext(42);
+    Pick(dir / "A");
+    ASSERT_EQ(reporter->Dialogs.size(), 2u);
+    EXPECT_EQ(reporter->Dialogs[1].HelpContext, 42) << "a help topic adds the Help button";
 
     // A chooser that fails is an error, not a cancel.
     class Throwing : public TRecordingReporter {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +16,11 @@
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/color.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/form.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 
@@ -347,7 +355,101 @@ TEST(OxComboEditText, AutoCompleteSourceEnumerates) {
     EXPECT_EQ(s.Candidates("AL"), (std::vector<std::string>{"alpha", "albatross"}));
     EXPECT_EQ(CompletionModesFor(OxAutoCompleteBit(acoAutoSuggest) |
                                  OxAutoCompleteBit(acoAutoAppend) | OxAutoCompleteBit(acoUseTab)),
-              cmSuggest | cmAppend);
+              cmSuggest | cmAppend | cmUseTab);
+}
+
+// Every completion option changes what the user sees: the list's entries, where Tab goes,
+// whether Down opens the list and the list's reading order.
+TEST(OxComboEditText, AutoCompleteOptionsTakeEffect) {
+    const auto bit = [](TOxAutoCompleteOption o) { return OxAutoCompleteBit(o); };
+    const TOxAutoCompleteOptions suggest = bit(acoAutoSuggest);
+    struct Case {
+        const char* name;
+        TOxAutoCompleteOptions options;
+        std::u16string typed;
+        std::uint16_t key; // pressed after typing (0: none)
+        TShiftState shift;
+        // The list's entries while shown (empty: not shown); not asked after the focus left.
+        std::vector<std::string> list;
+        std::string text;              // the text afterwards
+        bool keepsFocus;
+    };
+    const std::vector<Case> cases = {
+        {"plain list", suggest, u"w", 0, 0, {"www.bank"}, "w", true},
+        {"prefix filtered", suggest | bit(acoFilterPrefixes), u"w", 0, 0, {}, "w", true},
+        {"past the prefix", suggest | bit(acoFilterPrefixes), u"www.b", 0, 0, {"www.bank"},
+         "www.b", true},
+        {"ftp prefix", suggest | bit(acoFilterPrefixes), u"ftp:", 0, 0, {}, "ftp:", true},
+        {"no search entry", suggest, u"al", 0, 0, {"alpha", "alpine"}, "al", true},
+        {"search entry", suggest | bit(acoSearch), u"al", 0, 0, {"alpha", "alpine", "al"}, "al",
+         true},
+        {"search without match", suggest | bit(acoSearch), u"zz", 0, 0, {"zz"}, "zz", true},
+        {"tab leaves", suggest, u"al", VK_TAB, 0, {}, "al", false},
+        {"tab walks", suggest | bit(acoUseTab), u"al", VK_TAB, 0, {"alpha", "alpine"}, "alpha",
+         true},
+        {"shift tab walks back", suggest | bit(acoUseTab), u"al", VK_TAB, ShiftBit(ssShift),
+         {"alpha", "alpine"}, "alpine", true},
+        {"tab takes the rest", bit(acoAutoAppend) | bit(acoUseTab), u"alph", VK_TAB, 0, {},
+         "alpha", true},
+        {"down is the edit's", suggest, u"", VK_DOWN, 0, {}, "", true},
+        {"down drops the list", suggest | bit(acoUpDownKeyDropsList), u"", VK_DOWN, 0,
+         {"alpha", "alpine", "beta", "www.bank", "ftp://files"}, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditForm f;
+        ProbeEdit& e = *f.a;
+        for (const char* item : {"alpha", "alpine", "beta", "www.bank", "ftp://files"})
+            e.AutoCompleteItems().Add(item);
+        e.SetAutoCompleteOptions(c.options);
+        e.SetFocus();
+        Application()->ProcessMessages();
+        TypeText(e, c.typed);
+        if (c.key) PressKey(e, c.key, c.shift);
+        Application()->ProcessMessages();
+        auto* completer = e.Widget()->findChild<QCompleter*>();
+        std::vector<std::string> shown;
+        if (completer && completer->popup()->isVisible())
+            for (int r = 0; r < completer->completionModel()->rowCount(); ++r)
+                shown.push_back(
+                    completer->completionModel()->index(r, 0).data().toString().toStdString());
+        if (c.keepsFocus) EXPECT_EQ(shown, c.list);
+        EXPECT_EQ(e.Text(), c.text);
+        EXPECT_EQ(e.Focused(), c.keepsFocus);
+        if (completer) completer->popup()->hide();
+    }
+}
+
+TEST(OxComboEditText, UpDownAndTabReachTheOpenListAndItReadsRightToLeft) {
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    for (const char* item : {"beta", "bravo", "charlie"})
+        e.AutoCompleteItems().Add(item);
+    e.SetAutoCompleteOptions(OxAutoCompleteBit(acoAutoSuggest) |
+                             OxAutoCompleteBit(acoUpDownKeyDropsList) |
+                             OxAutoCompleteBit(acoUseTab) | OxAutoCompleteBit(acoRTLReading));
+    e.SetFocus();
+    Application()->ProcessMessages();
+    ASSERT_TRUE(e.Focused());
+    e.SetText("b");
+    PressKey(e, VK_UP);
+    auto* completer = e.Widget()->findChild<QCompleter*>();
+    ASSERT_NE(completer, nullptr);
+    QAbstractItemView* list = completer->popup();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(completer->completionModel()->rowCount(), 2);
+    EXPECT_EQ(list->layoutDirection(), Qt::RightToLeft);
+    // With the list open the window system hands the keys to the list.
+    for (const char* want : {"beta", "bravo", "beta"}) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(list, &tab);
+        EXPECT_EQ(e.Text(), want);
+    }
+    EXPECT_TRUE(e.Focused());
+    list->hide();
+    e.SetAutoCompleteOptions(OxAutoCompleteBit(acoAutoSuggest));
+    EXPECT_EQ(e.Widget()->findChild<QCompleter*>()->popup()->layoutDirection(),
+              Qt::LeftToRight);
 }
 
 TEST(OxComboEditStream, LegacyPropertiesAreRead) {
@@ -371,6 +473,125 @@ TEST(OxComboEditStream, LegacyPropertiesAreRead) {
     EXPECT_TRUE(e.ParentFlat());
     // The ellipsis picture is the button's glyph.
     EXPECT_EQ(e.Button()->ButtonGlyph().Glyph().Width(), 15);
+}
+
+// The action hands the edit its short cut (as ClickKey), help context and images, and keeps
+// them in step while the edit still shows the action's values.
+TEST(OxComboEditAction, ShortCutHelpContextAndImagesFollowTheAction) {
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    auto* images = new TImageList(f.form.get());
+    auto* action = new TAction(f.form.get());
+    action->SetShortCut(scCtrl | 'B');
+    action->SetHelpContext(7);
+    action->SetImages(images);
+    action->SetImageIndex(2);
+    int runs = 0;
+    action->OnExecute = [&](TObject*) { ++runs; };
+    e.SetAction(action);
+    EXPECT_EQ(e.ClickKey(), scCtrl | 'B');
+    EXPECT_EQ(e.HelpContext(), 7);
+    EXPECT_EQ(e.Images(), images);
+    EXPECT_EQ(e.ImageIndex(), 2);
+    PressKey(e, 'B', ShiftBit(ssCtrl));
+    EXPECT_EQ(runs, 1) << "the action's short cut presses the button";
+    PressKey(e, VK_DOWN, ShiftBit(ssAlt));
+    EXPECT_EQ(runs, 1) << "Alt+Down is no longer the button's key";
+
+    action->SetShortCut(scCtrl | 'K');
+    action->SetHelpContext(9);
+    EXPECT_EQ(e.ClickKey(), scCtrl | 'K');
+    EXPECT_EQ(e.HelpContext(), 9);
+    // Values of the edit's own stay.
+    e.SetClickKey(scAlt | VK_DOWN);
+    e.SetHelpContext(3);
+    action->SetShortCut(scCtrl | 'L');
+    action->SetHelpContext(11);
+    EXPECT_EQ(e.ClickKey(), scAlt | VK_DOWN);
+    EXPECT_EQ(e.HelpContext(), 3);
+
+    delete images;
+    EXPECT_EQ(action->Images(), nullptr);
+}
+
+TEST(OxComboEditPopup, PlacementFlipsAndStaysOnTheWorkArea) {
+    const TRect work{0, 0, 800, 600};
+    struct Case {
+        const char* name;
+        TRect edit;
+        int w, h;
+        TOxPopupAlign align;
+        TPoint want;
+    };
+    const Case cases[] = {
+        {"below, right edges", {300, 100, 450, 121}, 200, 150, epaRight, {250, 121}},
+        {"below, left edges", {300, 100, 450, 121}, 200, 150, epaLeft, {300, 121}},
+        {"above near the bottom", {300, 500, 450, 521}, 200, 150, epaRight, {250, 350}},
+        {"right edge would pass the left", {10, 100, 110, 121}, 200, 150, epaRight, {10, 121}},
+        {"left edge would pass the right", {700, 100, 790, 121}, 200, 150, epaLeft, {590, 121}},
+        {"wider than the room: clamped", {5, 100, 50, 121}, 300, 150, epaLeft, {5, 121}},
+        {"taller than above and below", {300, 50, 450, 71}, 200, 580, epaLeft, {300, 0}},
+        {"no work area", {700, 590, 790, 611}, 200, 150, epaLeft, {700, 611}},
+    };
+    for (const Case& c : cases) {
+        const TRect area = std::string(c.name) == "no work area" ? TRect{} : work;
+        const TPoint p = PlaceOxPopup(c.edit, c.w, c.h, c.align, area);
+        EXPECT_EQ(p.X, c.want.X) << c.name;
+        EXPECT_EQ(p.Y, c.want.Y) << c.name;
+    }
+}
+
+// A descendant's popup opens under the edit, or above it near the bottom of the screen, with
+// the edges the alignment asks for.
+TEST(OxComboEditPopup, DropDownPlacesThePopupOnTheScreen) {
+    class PopupEdit : public ProbeEdit {
+    public:
+        using ProbeEdit::ProbeEdit;
+        void Attach(TWinControl* popup) { SetPopupControl(popup); }
+    };
+    const TRect work = Screen().Monitors().at(0).WorkArea;
+    struct Case {
+        const char* name;
+        int formTop; // from the work area's top (>= 0) or bottom (< 0)
+        TOxPopupAlign align;
+        bool above;
+    };
+    const Case cases[] = {
+        {"below, right edges", 40, epaRight, false},
+        {"below, left edges", 40, epaLeft, false},
+        {"above near the bottom", -70, epaRight, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        const int top = c.formTop >= 0 ? work.Top + c.formTop : work.Bottom + c.formTop;
+        form.SetBounds(work.Left + 200, top, 300, 60);
+        auto* e = new PopupEdit(&form);
+        e->SetParent(&form);
+        e->SetBounds(10, 10, 150, 21);
+        form.Show();
+        Application()->ProcessMessages();
+        TForm popup(nullptr);
+        popup.SetBounds(0, 0, 220, 120);
+        e->Attach(&popup);
+        e->SetPopupAlign(c.align);
+        e->ButtonPressed();
+        Application()->ProcessMessages();
+        ASSERT_TRUE(e->PopupVisible());
+        // Against the edit's outer edges, its border included.
+        const TBorderWidths b = e->NonClientBorders();
+        ASSERT_GT(b.Top, 0);
+        const TPoint origin = e->ClientToScreen(TPoint{-b.Left, -b.Top});
+        if (c.above)
+            EXPECT_EQ(popup.Top(), origin.Y - 120);
+        else
+            EXPECT_EQ(popup.Top(), origin.Y + e->Height());
+        if (c.align == epaRight)
+            EXPECT_EQ(popup.Left() + 220, origin.X + e->Width());
+        else
+            EXPECT_EQ(popup.Left(), origin.X);
+        popup.Hide();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/properties.h"
 #include "platform/ui/control.h"
+#include "platform/ui/image_list.h"
 
 // ---- TBasicAction
 // --------------------------------------------------------------------------------
@@ -91,6 +92,34 @@ void TCustomAction::SetHint(const std::string& value) {
     hint_ = value;
 }
 
+void TCustomAction::SetShortCut(std::uint16_t value) {
+    if (value == shortCut_) return;
+    ForEachLink([&](TActionLink& l) {
+        if (l.IsShortCutLinked()) l.SetShortCut(value);
+    });
+    shortCut_ = value;
+}
+
+void TCustomAction::SetHelpContext(int value) {
+    if (value == helpContext_) return;
+    ForEachLink([&](TActionLink& l) {
+        if (l.IsHelpContextLinked()) l.SetHelpContext(value);
+    });
+    helpContext_ = value;
+}
+
+void TCustomAction::SetImages(TImageList* value) {
+    if (value == images_) return;
+    if (images_) images_->RemoveFreeNotification(this);
+    images_ = value;
+    if (images_) images_->FreeNotification(this);
+}
+
+void TCustomAction::Notification(TComponent* component, TOperation operation) {
+    TBasicAction::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == images_) images_ = nullptr;
+}
+
 void TCustomAction::SetGroupIndex(int value) {
     if (value == groupIndex_) return;
     groupIndex_ = value;
@@ -116,8 +145,10 @@ void TAction::RegisterProperties(TClassBuilder<TAction>& b) {
     b.Add("Checked", &TAction::Checked, &TAction::SetChecked).Default(0);
     b.Add("Enabled", &TAction::Enabled, &TAction::SetEnabled).Default(1);
     b.Add("GroupIndex", &TAction::GroupIndex, &TAction::SetGroupIndex).Default(0);
+    b.Add("HelpContext", &TAction::HelpContext, &TAction::SetHelpContext).Default(0);
     b.Add("Hint", &TAction::Hint, &TAction::SetHint);
     b.Add("ImageIndex", &TAction::ImageIndex, &TAction::SetImageIndex).Default(-1);
+    b.Add("ShortCut", TypeInfoShortCut(), &TAction::ShortCut, &TAction::SetShortCut).Default(0);
     b.Add("Visible", &TAction::Visible, &TAction::SetVisible).Default(1);
 }
 

@@ -5,6 +5,7 @@
 // client that was given its own caption keeps it.
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 class TActionLink;
 class TControl;
+class TImageList;
 
 class TBasicAction : public TComponent {
     LUMETRA_CLASS(TBasicAction, TComponent)
@@ -67,14 +69,28 @@ public:
     // Executing toggles Checked first.
     bool AutoCheck() const { return autoCheck_; }
     void SetAutoCheck(bool value) { autoCheck_ = value; }
+    // Key combination (virtual key | scShift | scCtrl | scAlt) that runs the action.
+    std::uint16_t ShortCut() const { return shortCut_; }
+    void SetShortCut(std::uint16_t value);
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int value);
+    // The image list ImageIndex refers to (the one its action list shows); not owned.
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* value);
 
     // A disabled action does nothing.
     bool Execute() override;
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     std::string caption_;
     std::string hint_;
+    TImageList* images_ = nullptr;
     int imageIndex_ = -1;
+    int helpContext_ = 0;
+    std::uint16_t shortCut_ = 0;
     int groupIndex_ = 0;
     bool checked_ = false;
     bool enabled_ = true;
@@ -111,12 +127,17 @@ public:
     virtual bool IsHintLinked() const { return dynamic_cast<TCustomAction*>(action_); }
     virtual bool IsImageIndexLinked() const { return dynamic_cast<TCustomAction*>(action_); }
     virtual bool IsVisibleLinked() const { return dynamic_cast<TCustomAction*>(action_); }
+    // Clients that take no short cut or help context say so by keeping these false.
+    virtual bool IsShortCutLinked() const { return false; }
+    virtual bool IsHelpContextLinked() const { return false; }
     virtual void SetCaption(const std::string&) {}
     virtual void SetChecked(bool) {}
     virtual void SetEnabled(bool) {}
     virtual void SetHint(const std::string&) {}
     virtual void SetImageIndex(int) {}
     virtual void SetVisible(bool) {}
+    virtual void SetShortCut(std::uint16_t) {}
+    virtual void SetHelpContext(int) {}
 
 protected:
     TCustomAction* CustomAction() const { return dynamic_cast<TCustomAction*>(action_); }

@@ -148,6 +148,18 @@ public:
 // appended to the typed text and selected.
 inline constexpr std::uint32_t cmSuggest = 1;
 inline constexpr std::uint32_t cmAppend = 2;
+// With the list: its last entry is the typed text itself (searching for what was typed).
+inline constexpr std::uint32_t cmSearch = 4;
+// A candidate is not offered while the typed text lies within its common prefix ("www.",
+// "http://", "https://", "ftp://").
+inline constexpr std::uint32_t cmFilterPrefixes = 8;
+// Tab walks the open list (Shift+Tab backwards) and takes an appended rest, instead of
+// leaving the edit.
+inline constexpr std::uint32_t cmUseTab = 16;
+// Up and Down open the list for the text as it stands.
+inline constexpr std::uint32_t cmUpDownDropsList = 32;
+// The list reads right to left.
+inline constexpr std::uint32_t cmRightToLeft = 64;
 
 class TEdit : public TWinControl {
     LUMETRA_CLASS(TEdit, TWinControl)
@@ -181,8 +193,8 @@ public:
     // The text is laid out inside the client area less these margins (a child button may
     // stand in the right one).
     void SetTextMargins(int left, int top, int right);
-    // Completion of typed text from source in the modes (cmSuggest, cmAppend); a null source
-    // or no modes removes it.
+    // Completion of typed text from source in the modes (cmSuggest, cmAppend and the ones
+    // that refine them); a null source or neither cmSuggest nor cmAppend removes it.
     void SetCompletion(std::shared_ptr<TCompletionSource> source, std::uint32_t modes);
     TNotifyEvent OnChange;
     virtual void Change();

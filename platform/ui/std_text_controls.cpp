@@ -144,13 +144,118 @@ struct TEdit::Completion {
     QPointer<QCompleter> completer;
     QStringListModel* model = nullptr;
     QMetaObject::Connection edited;
+    // Sees the keys of the edit and of the open list before anyone else.
+    std::unique_ptr<QObject> keys;
     // Deleting letters must not bring back what was just deleted.
     qsizetype lastLength = 0;
+    // The entry Tab last walked to in the open list (-1: none yet; the toolkit's own
+    // highlight of the best match does not count).
+    int walked = -1;
     ~Completion() {
         QObject::disconnect(edited);
+        keys.reset();
         delete completer.data();
     }
+    // The source's candidates for typed, less those only its common prefix matched.
+    std::vector<std::string> Find(const QString& typed) const;
+    // Fills the list with found (and the typed text for cmSearch) and shows it, or hides it
+    // when there is nothing to show.
+    void ShowList(const QString& typed, const std::vector<std::string>& found);
+    // A key of the edit or of its list; true: taken.
+    bool Key(QLineEdit* edit, const QKeyEvent& e);
 };
+
+std::vector<std::string> TEdit::Completion::Find(const QString& typed) const {
+    std::vector<std::string> found = source->Candidates(typed.toStdString());
+    if (!(modes & cmFilterPrefixes)) return found;
+    static const char* const prefixes[] = {"https://www.", "http://www.", "https://", "http://",
+                                           "ftp://", "www."};
+    std::erase_if(found, [&](const std::string& candidate) {
+        const QString c = QString::fromStdString(candidate);
+        for (const char* p : prefixes) {
+            const QString prefix = QString::fromLatin1(p);
+            if (c.startsWith(prefix, Qt::CaseInsensitive) && typed.size() <= prefix.size())
+                return true;
+        }
+        return false;
+    });
+    return found;
+}
+
+void TEdit::Completion::ShowList(const QString& typed, const std::vector<std::string>& found) {
+    if (!completer || !model) return;
+    QStringList list;
+    for (const std::string& f : found)
+        list << QString::fromStdString(f);
+    if ((modes & cmSearch) && !typed.isEmpty() && !list.contains(typed)) list << typed;
+    model->setStringList(list);
+    walked = -1;
+    if (list.isEmpty())
+        completer->popup()->hide();
+    else
+        completer->complete();
+}
+
+bool TEdit::Completion::Key(QLineEdit* edit, const QKeyEvent& e) {
+    const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+    const bool listShown = completer && completer->popup()->isVisible();
+    if ((modes & cmUseTab) && (e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab) &&
+        !(mods & ~Qt::KeyboardModifiers(Qt::ShiftModifier))) {
+        const bool back = e.key() == Qt::Key_Backtab || mods.testFlag(Qt::ShiftModifier);
+        if (listShown) {
+            QAbstractItemView* view = completer->popup();
+            const int rows = view->model()->rowCount();
+            if (rows == 0) return false;
+            const int row = back ? (walked <= 0 ? rows - 1 : walked - 1) : (walked + 1) % rows;
+            walked = row;
+            const QModelIndex index = view->model()->index(row, 0);
+            view->setCurrentIndex(index);
+            const QString text = index.data().toString();
+            edit->setText(text);
+            edit->end(false);
+            lastLength = text.size();
+            return true;
+        }
+        // An appended rest is taken: the caret goes behind it.
+        if ((modes & cmAppend) && !back && edit->hasSelectedText() &&
+            edit->selectionEnd() == edit->text().size()) {
+            edit->end(false);
+            return true;
+        }
+        return false;
+    }
+    if ((modes & cmUpDownDropsList) && !listShown && mods == Qt::NoModifier &&
+        (e.key() == Qt::Key_Up || e.key() == Qt::Key_Down) && completer) {
+        const QString typed = edit->text();
+        const std::vector<std::string> found = Find(typed);
+        ShowList(typed, found);
+        return completer->popup()->isVisible();
+    }
+    return false;
+}
+
+namespace {
+
+// Hands the key presses of the edit and of its open list to the completion first.
+class CompletionKeys final : public QObject {
+public:
+    CompletionKeys(QLineEdit* edit, std::function<bool(QLineEdit*, const QKeyEvent&)> key)
+        : edit_(edit), key_(std::move(key)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !edit_) return QObject::eventFilter(watched, e);
+        bool taken = false;
+        SafeCall([&] { taken = key_(edit_, *static_cast<QKeyEvent*>(e)); });
+        return taken;
+    }
+
+private:
+    QPointer<QLineEdit> edit_;
+    std::function<bool(QLineEdit*, const QKeyEvent&)> key_;
+};
+
+} // namespace
 
 namespace {
 
@@ -500,8 +605,7 @@ void TEdit::SetTextMargins(int left, int top, int right) {
 void TEdit::SetCompletion(std::shared_ptr<TCompletionSource> source, std::uint32_t modes) {
     auto* w = static_cast<QLineEdit*>(Widget());
     completion_.reset();
-    modes &= cmSuggest | cmAppend;
-    if (!w || !source || !modes) return;
+    if (!w || !source || !(modes & (cmSuggest | cmAppend))) return;
     completion_ = std::make_unique<Completion>();
     completion_->source = std::move(source);
     completion_->modes = modes;
@@ -517,7 +621,18 @@ void TEdit::SetCompletion(std::shared_ptr<TCompletionSource> source, std::uint32
                              w->setText(text);
                              w->end(false);
                          });
+        c->popup()->setLayoutDirection((modes & cmRightToLeft) ? Qt::RightToLeft
+                                                               : Qt::LeftToRight);
         completion_->completer = c;
+    }
+    if (modes & (cmUseTab | cmUpDownDropsList)) {
+        Completion* cp = completion_.get();
+        completion_->keys = std::make_unique<CompletionKeys>(
+            w, [cp](QLineEdit* edit, const QKeyEvent& e) { return cp->Key(edit, e); });
+        // Installed last, so it sees the keys before the control and the list's own handling.
+        w->installEventFilter(completion_->keys.get());
+        if (completion_->completer)
+            completion_->completer->popup()->installEventFilter(completion_->keys.get());
     }
     // Typed text only: setting Text from code completes nothing.
     completion_->lastLength = w->text().size();
@@ -527,7 +642,7 @@ void TEdit::SetCompletion(std::shared_ptr<TCompletionSource> source, std::uint32
                 if (!completion_) return;
                 Completion& cp = *completion_;
                 std::vector<std::string> found;
-                if (!typed.isEmpty()) found = cp.source->Candidates(typed.toStdString());
+                if (!typed.isEmpty()) found = cp.Find(typed);
                 const bool grew = typed.size() > cp.lastLength;
                 cp.lastLength = typed.size();
                 if ((cp.modes & cmAppend) && grew && !found.empty() &&
@@ -541,16 +656,7 @@ void TEdit::SetCompletion(std::shared_ptr<TCompletionSource> source, std::uint32
                                         static_cast<int>(first.size() - typed.size()));
                     }
                 }
-                if (cp.completer && cp.model) {
-                    QStringList list;
-                    for (const std::string& f : found)
-                        list << QString::fromStdString(f);
-                    cp.model->setStringList(list);
-                    if (list.isEmpty())
-                        cp.completer->popup()->hide();
-                    else
-                        cp.completer->complete();
-                }
+                cp.ShowList(typed, found);
             });
         });
 }
