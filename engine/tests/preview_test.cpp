@@ -353,6 +353,12 @@ TEST_F(Preview, PublishedPropertiesReachTheWorkspaceAndTheStrips) {
     EXPECT_FALSE(preview->OutlineVisible()); // showing one strip hides the other
     EXPECT_TRUE(preview->Splitter()->Visible());
     EXPECT_EQ(GetPropValue(*preview, "UseReportHints"), Variant(true));
+    // The sunken border is the default and goes when a form stores none.
+    EXPECT_EQ(GetPropText(*preview, "BorderStyle"), "bsSingle");
+    const int framedWidth = preview->ClientRect().Width();
+    SetPropText(*preview, "BorderStyle", "bsNone");
+    EXPECT_EQ(preview->BorderStyle(), bsNone);
+    EXPECT_EQ(preview->ClientRect().Width(), framedWidth + 4);
 }
 
 TEST_F(Preview, AControlFreedFirstDetachesFromItsReport) {
