@@ -180,11 +180,17 @@ TEST_F(EngineBands, KeptBlockTakesItsOutlineEntriesAlong) {
         std::vector<std::string> outline; // "text page top", nested by indent
     };
     const Case cases[] = {
-        {"first line of an order, next page", {5, 2}, 1,
+        {"first line of an order, next page",
+         {5, 2},
+         1,
          {"1 0 0", " L1 0 100", "2 0 700", " L2 1 0"}},
-        {"first line of an order, next column", {5, 2}, 2,
+        {"first line of an order, next column",
+         {5, 2},
+         2,
          {"1 0 0", " L1 0 100", "2 0 700", " L2 0 0"}},
-        {"second line of an order", {2, 6, 1}, 1,
+        {"second line of an order",
+         {2, 6, 1},
+         1,
          {"1 0 0", " L1 0 100", " L2 1 0", "2 1 700", " L3 1 800"}},
     };
     for (const Case& c : cases) {

@@ -284,8 +284,8 @@ TEST_F(Preview, AClickOnThePagesTakesTheKeys) {
         FocusControl(*edit);
         ASSERT_TRUE(edit->Focused());
         TpgwPreviewWorkspace& ws = c.thumbnails ? *preview->ThumbnailWorkspace() : Ws();
-        const TRect page = ws.Model.PageList.GetPageBounds(0, ws.ClientRect().Width(), false,
-                                                          ws.Zoom());
+        const TRect page =
+            ws.Model.PageList.GetPageBounds(0, ws.ClientRect().Width(), false, ws.Zoom());
         MouseClick(ws, page.Left + 5 - ws.Model.Offset.X, page.Top + 5 - ws.Model.Offset.Y,
                    c.button);
         EXPECT_TRUE(preview->Focused());
