@@ -169,6 +169,8 @@ private:
     double keepStartY_ = 0;
     int keepStartObject_ = 0;
     void* keepStartOutline_ = nullptr;
+    // The outline item the kept block adds its entries under.
+    void* keepStartOutlineParent_ = nullptr;
     int keepStartAnchor_ = 0;
 
     double reservedFooterHeight_ = 0;

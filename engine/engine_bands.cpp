@@ -564,6 +564,7 @@ void TpgwEngine::StartKeep(TpgwBand* band, int position) {
     keepStartObject_ = position != 0 ? position : store()->GetCurPosition();
     TpgwOutline* o = outline();
     keepStartOutline_ = o ? o->LastItem() : nullptr;
+    keepStartOutlineParent_ = o ? o->ActiveOutlineItem() : nullptr;
     keepStartAnchor_ = store()->GetAnchorCurPosition();
     aggregates_->StartKeep();
 }

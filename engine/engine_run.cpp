@@ -526,7 +526,12 @@ void TpgwEngine::moveKeptBlock(double x) {
     aggregates_->EndKeep();
     store()->PasteObjects(x, CurY());
     const int top = static_cast<int>(RoundHalfEven(CurY()));
-    if (TpgwOutline* o = outline()) o->ShiftItems(keepStartOutline_, top, store()->CurPage);
+    if (TpgwOutline* o = outline()) {
+        if (keepStartOutline_)
+            o->ShiftItems(keepStartOutline_, top, store()->CurPage);
+        else
+            o->ShiftChildren(keepStartOutlineParent_, 0, top, store()->CurPage);
+    }
     store()->ShiftAnchors(keepStartAnchor_, top, store()->CurPage);
     SetCurY(store()->GetLastY(x));
     if (keepFooter_) aggregates_->AddValue(keepStartBand_, 0);

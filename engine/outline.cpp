@@ -72,8 +72,13 @@ void TpgwOutline::ShiftItems(void* fromItem, int newTop, int targetPage) {
     auto* from = static_cast<TpgwXMLItem*>(fromItem);
     TpgwXMLItem* parent = from ? from->Parent() : nullptr;
     if (!parent) return;
-    const int first = parent->IndexOf(from) + 1;
-    if (first <= 0 || first >= parent->Count()) return;
+    const int index = parent->IndexOf(from);
+    if (index >= 0) ShiftChildren(parent, index + 1, newTop, targetPage);
+}
+
+void TpgwOutline::ShiftChildren(void* parentItem, int first, int newTop, int targetPage) {
+    auto* parent = static_cast<TpgwXMLItem*>(parentItem);
+    if (!parent || first < 0 || first >= parent->Count()) return;
     const int distance = newTop - StrToIntDef(parent->Items(first)->Prop("top"), 0);
     for (int i = first; i < parent->Count(); ++i)
         shiftItem(parent->Items(i), distance, targetPage);

@@ -29,6 +29,9 @@ public:
     // a kept block, when the current page is the one the block landed on.
     void ShiftItems(void* fromItem, int newTop) override;
     void ShiftItems(void* fromItem, int newTop, int targetPage);
+    // The same for the children of parent from index first on: a block whose first entry was
+    // the first at its level has no item before it to count from.
+    void ShiftChildren(void* parent, int first, int newTop, int targetPage);
     void* LastItem() override;
 
     // The store's "outline" element, made when first asked for.

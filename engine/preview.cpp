@@ -114,6 +114,8 @@ void TpgwPreview::RegisterProperties(TClassBuilder<TpgwPreview>& b) {
     b.Add("OutlineWidth", &P::OutlineWidth, &P::SetOutlineWidth).NoDefault();
     b.Add("ThumbnailVisible", &P::ThumbnailVisible, &P::SetThumbnailVisible).NoDefault();
     b.Add("UseReportHints", &P::UseReportHints, &P::SetUseReportHints).NoDefault();
+    b.Add("BorderStyle", TypeInfoFormBorderStyle(), &P::BorderStyle, &P::SetBorderStyle)
+        .Default(bsSingle);
 }
 
 TpgwPreviewHost* TpgwPreview::host() const {

@@ -170,6 +170,9 @@ void TpgwPreviewWorkspace::hitTest(int x, int y, TMouseButton button, TShiftStat
 
 void TpgwPreviewWorkspace::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TpgwScrollWin::MouseDown(button, shift, x, y);
+    // The preview's keys (scrolling, pages, find, print) reach it once the user clicks into
+    // the pages; nothing else would give it the focus where it sits beside other controls.
+    if (Preview && !Preview->Focused() && Preview->CanFocus()) Preview->SetFocus(fcMouse);
     if (!PreviewPages || Model.PageList.Count() == 0 || Locked || button != mbLeft) return;
     down_ = true;
     lastPoint_ = {x, y};

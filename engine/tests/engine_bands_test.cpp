@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/outline.h"
 #include "engine/tests/engine_fixture.h"
 #include "platform/core/exception.h"
 
@@ -162,6 +165,75 @@ TEST_F(EngineBands, GroupsAcrossAPageBreakWithThePageFooterSum) {
         Find<TpgwPageFooter>("PageFooter")->SetPrintOnFirstPage(c.footerOnFirstPage);
         ASSERT_TRUE(Prepare()) << report->Errors().Text();
         EXPECT_EQ(AllPages(), c.pages);
+    }
+}
+
+// Outline entries made inside a kept block go where the block lands, also the first entry at
+// its level (nothing before it to count from).
+TEST_F(EngineBands, KeptBlockTakesItsOutlineEntriesAlong) {
+    // Rows of 100; a page holds ten. The last line's second part does not fit: the line moves
+    // with its parts to the next page, or to the second column of the same one.
+    struct Case {
+        const char* name;
+        std::vector<int> lineParts; // parts of each line: order 1 holds all but the last
+        int columns;
+        std::vector<std::string> outline; // "text page top", nested by indent
+    };
+    const Case cases[] = {
+        {"first line of an order, next page",
+         {5, 2},
+         1,
+         {"1 0 0", " L1 0 100", "2 0 700", " L2 1 0"}},
+        {"first line of an order, next column",
+         {5, 2},
+         2,
+         {"1 0 0", " L1 0 100", "2 0 700", " L2 0 0"}},
+        {"second line of an order",
+         {2, 6, 1},
+         1,
+         {"1 0 0", " L1 0 100", " L2 1 0", "2 1 700", " L3 1 800"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.clear();
+        const int count = static_cast<int>(c.lineParts.size());
+        TTable* orders = Table("Orders", {{{"id", 1}}, {{"id", 2}}});
+        std::vector<TTable::Row> firstLines;
+        std::map<std::string, std::vector<TTable::Row>> partsOf;
+        for (int i = 1; i <= count; ++i) {
+            const std::string line = "L" + std::to_string(i);
+            if (i < count) firstLines.push_back({{"id", line}});
+            for (int n = 1; n <= c.lineParts[static_cast<std::size_t>(i - 1)]; ++n)
+                partsOf[line].push_back({{"id", line + "." + std::to_string(n)}});
+        }
+        TTable* lines = Table("Lines", {});
+        lines->SetMaster(orders, "id",
+                         {{"1", firstLines}, {"2", {{{"id", "L" + std::to_string(count)}}}}});
+        Table("Parts", {})->SetMaster(lines, "id", partsOf);
+        Load("kept_outline.pg3");
+        if (c.columns == 2) {
+            auto* page = Find<TpgwReportPage>("Page1");
+            page->SetColumns(2);
+            page->ColumnPositions()->SetText("0\r\n95,5");
+        }
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        TpgwOutline& outline = *Store().OutlineImpl();
+        std::vector<std::string> got;
+        std::function<void(const std::string&)> walk = [&](const std::string& indent) {
+            for (int i = 0; i < outline.GetCount(); ++i) {
+                std::string text;
+                int page = -1, top = -1;
+                outline.GetItem(i, text, page, top);
+                got.push_back(indent + text + " " + std::to_string(page) + " " +
+                              std::to_string(top));
+                outline.LevelDown(i);
+                walk(indent + " ");
+                outline.LevelUp();
+            }
+        };
+        outline.LevelRoot();
+        walk("");
+        EXPECT_EQ(got, c.outline);
     }
 }
 

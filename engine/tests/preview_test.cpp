@@ -20,6 +20,8 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tree_view.h"
 #include "report/resources.h"
 
@@ -260,6 +262,38 @@ TEST_F(Preview, PageNumberZoomAndKeys) {
     EXPECT_EQ(preview->PageNo(), 3);
 }
 
+// The keys work once the user has clicked into the pages, wherever the focus was before: the
+// control embedded beside a list would otherwise never hear them.
+TEST_F(Preview, AClickOnThePagesTakesTheKeys) {
+    Show(5);
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetAlign(alTop);
+    preview->SetThumbnailVisible(true);
+    Application()->ProcessMessages();
+    struct Case {
+        const char* name;
+        bool thumbnails;
+        TMouseButton button;
+    };
+    for (const Case c : {Case{"left click on the pages", false, mbLeft},
+                         Case{"right click on the pages", false, mbRight},
+                         Case{"click on a thumbnail", true, mbLeft}}) {
+        SCOPED_TRACE(c.name);
+        preview->SetPageNo(1);
+        FocusControl(*edit);
+        ASSERT_TRUE(edit->Focused());
+        TpgwPreviewWorkspace& ws = c.thumbnails ? *preview->ThumbnailWorkspace() : Ws();
+        const TRect page =
+            ws.Model.PageList.GetPageBounds(0, ws.ClientRect().Width(), false, ws.Zoom());
+        MouseClick(ws, page.Left + 5 - ws.Model.Offset.X, page.Top + 5 - ws.Model.Offset.Y,
+                   c.button);
+        EXPECT_TRUE(preview->Focused());
+        PressKey(*preview, VK_END);
+        EXPECT_EQ(preview->PageNo(), 5);
+    }
+}
+
 TEST_F(Preview, FindNextWaitsForAFindAfterARelayout) {
     Show(2);
     SearchState().Text = "超声";
@@ -353,6 +387,12 @@ TEST_F(Preview, PublishedPropertiesReachTheWorkspaceAndTheStrips) {
     EXPECT_FALSE(preview->OutlineVisible()); // showing one strip hides the other
     EXPECT_TRUE(preview->Splitter()->Visible());
     EXPECT_EQ(GetPropValue(*preview, "UseReportHints"), Variant(true));
+    // The sunken border is the default and goes when a form stores none.
+    EXPECT_EQ(GetPropText(*preview, "BorderStyle"), "bsSingle");
+    const int framedWidth = preview->ClientRect().Width();
+    SetPropText(*preview, "BorderStyle", "bsNone");
+    EXPECT_EQ(preview->BorderStyle(), bsNone);
+    EXPECT_EQ(preview->ClientRect().Width(), framedWidth + 4);
 }
 
 TEST_F(Preview, AControlFreedFirstDetachesFromItsReport) {
