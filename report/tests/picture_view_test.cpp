@@ -400,8 +400,10 @@ TEST_F(PictureView, EmptyPictureShowsThePlaceholderOnlyInTheDesigner) {
         bool designing;
         double left, top, scale;
         bool withPicture;
-    } cases[] = {{true, 10, 10, 1, false},  {true, 37, 21, 2, false},
-                 {false, 10, 10, 1, false}, {false, 37, 21, 2, false},
+    } cases[] = {{true, 10, 10, 1, false},
+                 {true, 37, 21, 2, false},
+                 {false, 10, 10, 1, false},
+                 {false, 37, 21, 2, false},
                  {true, 10, 10, 1, true}};
     for (const auto& c : cases) {
         TpgwPictureView* view = View();
@@ -413,8 +415,8 @@ TEST_F(PictureView, EmptyPictureShowsThePlaceholderOnlyInTheDesigner) {
         const int x = static_cast<int>(c.left * c.scale) + 1;
         const int y = static_cast<int>(c.top * c.scale) + 2;
         const bool placeholder = c.designing && !c.withPicture;
-        SCOPED_TRACE(testing::Message() << "designing " << c.designing << " at " << c.left
-                                        << "," << c.top << " x" << c.scale);
+        SCOPED_TRACE(testing::Message() << "designing " << c.designing << " at " << c.left << ","
+                                        << c.top << " x" << c.scale);
         EXPECT_EQ(canvas.Pixel(x, y) == tile(3), placeholder);
         EXPECT_EQ(canvas.Pixel(x + 15, y + 15) == tile(3), placeholder);
         if (placeholder) {
