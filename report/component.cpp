@@ -16,6 +16,8 @@
 #include "report/dialog_page.h"
 #include "report/memo_view.h"
 #include "report/page.h"
+#include "report/preview_images.h"
+#include "report/registries.h"
 #include "report/resources.h"
 #include "report/utils.h"
 #include "report/xml_document.h"
@@ -591,6 +593,15 @@ void TpgwDialogComponent::Draw(TCanvas& canvas, double, double, double, double) 
     canvas.Pen().SetColor(clBtnShadow);
     canvas.LineTo(x + 27, y + 27);
     canvas.LineTo(x - 1, y + 27);
+    // The icon the object palette shows for the class, when it has one.
+    const TpgwObjectCollection& objects = GetRegisteredObjects();
+    for (int i = 0; i < objects.Count(); ++i) {
+        const TpgwObjectItem& item = objects.Items(i);
+        if (item.ObjectClass == &ClassType() && item.ImageIndex >= 0) {
+            GetObjectImages().Draw(canvas, x + 6, y + 6, item.ImageIndex);
+            break;
+        }
+    }
     canvas.Font().SetName("Tahoma");
     canvas.Font().SetSize(8);
     canvas.Font().SetColor(clBlack);

@@ -15,12 +15,17 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
 #include "platform/graphics/windows_metafile.h"
+#include "platform/ui/image_list.h"
 #include "report/abstract_bases.h"
+#include "report/preview_images.h"
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/utils.h"
 
 namespace {
+
+// The empty-picture image in the object image list.
+constexpr int kEmptyPictureImage = 3;
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
@@ -163,8 +168,18 @@ void TpgwPictureView::Draw(TCanvas& canvas, double scaleX, double scaleY, double
             }
             DrawGraphic(canvas, r, *graphic, highQuality);
         }
+    } else if (designing()) {
+        // Without it an empty picture in the designer is a blank frame, easy to take for
+        // a rectangle.
+        GetObjectImages().Draw(canvas, x_ + 1, y_ + 2, kEmptyPictureImage);
     }
     DrawFrame();
+}
+
+bool TpgwPictureView::designing() const {
+    if (HasState(csDesigning)) return true;
+    auto* report = dynamic_cast<TpgwReport*>(Report());
+    return report && report->Designer() != nullptr;
 }
 
 void TpgwPictureView::FetchData() {

@@ -72,6 +72,8 @@ public:
 
 private:
     void pictureChangedHandler();
+    // In the designer: the component is being designed or its report has a designer.
+    bool designing() const;
     void applyAutoSize();
 
     std::unique_ptr<TPicture> picture_;

@@ -131,6 +131,10 @@ void SetPreviewButtonImages(const TBitmap& strip, bool clear) {
 
 TImageList& GetObjectImages() {
     static TImageList list(nullptr); // 16 x 16 by default
+    // Objects draw their placeholders from it in the preview too, where no designer filled it.
+    if (list.Count() == 0)
+        list.AddMasked(UnpackBitmapResource(PackedIconStrip(TpgwIconStrip::ObjectImages)),
+                       clFuchsia);
     return list;
 }
 

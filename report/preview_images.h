@@ -61,8 +61,8 @@ TImageList& GetPreviewButtonImages();
 void SetPreviewButtonImages(const TBitmap& strip, bool clear);
 
 // The 16-pixel images of the report object classes (indexes as the object registry gives
-// them). It holds what modules add: the designer puts in the built-in object strip
-// (PackedIconStrip(TpgwIconStrip::ObjectImages)) when it first shows the list.
+// them): the built-in object strip (PackedIconStrip(TpgwIconStrip::ObjectImages)), put in on
+// any request that finds the list empty, then what modules add.
 TImageList& GetObjectImages();
 // Adds a strip's tiles (clearing the list first when clear is set).
 void SetObjectImages(const TBitmap& strip, bool clear);

@@ -108,6 +108,32 @@ TpgwProgress::TpgwProgress(TComponent* owner) : TForm(owner) {
     }
     OnHide = [this](TObject*) { enableActiveForm(); };
     SetShowBar(true);
+    dragBy(*panel_);
+    dragBy(*LMessage);
+    dragBy(*Bar);
+}
+
+void TpgwProgress::dragBy(TControl& handle) {
+    // The point held stays under the mouse: the handle moves with the window, so each move's
+    // distance from the point pressed is what the window still has to go.
+    handle.OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        if (button != mbLeft) return;
+        dragging_ = true;
+        dragX_ = x;
+        dragY_ = y;
+    };
+    handle.OnMouseMove = [this](TObject*, TShiftState shift, int x, int y) {
+        if (!dragging_) return;
+        if ((shift & ShiftBit(ssLeft)) == 0) {
+            dragging_ = false;
+            return;
+        }
+        if (x != dragX_ || y != dragY_)
+            SetBounds(Left() + x - dragX_, Top() + y - dragY_, Width(), Height());
+    };
+    handle.OnMouseUp = [this](TObject*, TMouseButton button, TShiftState, int, int) {
+        if (button == mbLeft) dragging_ = false;
+    };
 }
 
 TpgwProgress::~TpgwProgress() {

@@ -48,7 +48,11 @@ public:
 
 private:
     void enableActiveForm();
+    // The window has no caption: a press anywhere on its face but the button drags it.
+    void dragBy(TControl& handle);
     TPanel* panel_ = nullptr;
+    bool dragging_ = false;
+    int dragX_ = 0, dragY_ = 0;
     TForm* activeForm_ = nullptr;
     std::string message_;
     int position_ = 0;

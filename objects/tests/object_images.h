@@ -17,6 +17,9 @@ inline void InstallObjectImages() {
         strip.Canvas().Brush().SetColor(TileColor(i));
         strip.Canvas().FillRect(TRect{16 * i, 0, 16 * i + 16, 16});
     }
-    GetObjectImages().Clear();
-    GetObjectImages().AddMasked(strip, clNone);
+    // One reference: the list refills itself with the built-in strip whenever it is asked for
+    // while empty.
+    TImageList& list = GetObjectImages();
+    list.Clear();
+    list.AddMasked(strip, clNone);
 }

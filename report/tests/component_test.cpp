@@ -7,12 +7,15 @@
 
 #include <vector>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/gui_application.h"
 #include "platform/graphics/raster_canvas.h"
 #include "report/band.h"
 #include "report/data_set.h"
 #include "report/memo_view.h"
 #include "report/page.h"
+#include "report/preview_images.h"
+#include "report/registries.h"
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/tests/tree_doubles.h"
@@ -243,6 +246,46 @@ TEST_F(Tree, DialogComponentsDrawAsAFixedIconWithTheirName) {
         for (int x = 0; x < 120 && !text; ++x)
             text = canvas.Pixel(x, y) != clWhite && !(x >= 10 && x < 38 && y >= 10 && y < 38);
     EXPECT_TRUE(text) << "the name is written";
+}
+
+TEST_F(Tree, DialogComponentsShowTheIconTheirClassIsRegisteredWith) {
+    EnsureGuiApplication();
+    // A stand-in object image list: image i a square of its own colour.
+    auto tile = [](int i) { return static_cast<TColor>(0x300000 + 0x0505 * i); };
+    TBitmap strip(16 * 8, 16);
+    for (int i = 0; i < 8; ++i) {
+        strip.Canvas().Brush().SetColor(tile(i));
+        strip.Canvas().FillRect(TRect{16 * i, 0, 16 * i + 16, 16});
+    }
+    TImageList& images = GetObjectImages();
+    images.Clear();
+    images.AddMasked(strip, clNone);
+    TpgwObjectCollection& objects = GetRegisteredObjects();
+    const struct {
+        int imageIndex; // -2: the class is not registered
+        double left, top;
+    } cases[] = {{5, 10, 10}, {2, 43, 7}, {-1, 10, 10}, {-2, 20, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.imageIndex);
+        if (c.imageIndex > -2)
+            objects.RegisterObject(TpgwUserDataSet::StaticClass(), nullptr, 0, c.imageIndex);
+        auto* ds = new TpgwUserDataSet(&report);
+        ds->SetBounds(c.left, c.top, 28, 28);
+        TRasterCanvas canvas(120, 80);
+        ds->Draw(canvas, 2, 2, 0, 0);
+        const int x = static_cast<int>(c.left) + 6, y = static_cast<int>(c.top) + 6;
+        if (c.imageIndex >= 0) {
+            EXPECT_EQ(canvas.Pixel(x, y), tile(c.imageIndex));
+            EXPECT_EQ(canvas.Pixel(x + 15, y + 15), tile(c.imageIndex));
+            EXPECT_NE(canvas.Pixel(x + 16, y + 16), tile(c.imageIndex));
+        } else {
+            for (int i = 0; i < 8; ++i)
+                EXPECT_NE(canvas.Pixel(x + 8, y + 8), tile(i));
+        }
+        objects.Unregister(TpgwUserDataSet::StaticClass());
+        delete ds;
+    }
+    images.Clear();
 }
 
 } // namespace

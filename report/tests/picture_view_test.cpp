@@ -16,7 +16,9 @@
 #include "platform/graphics/picture.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/tests/graphic_samples.h"
+#include "platform/ui/image_list.h"
 #include "report/line_view.h"
+#include "report/preview_images.h"
 #include "report/report.h"
 #include "report/resources.h"
 #include "testing/golden_image.h"
@@ -381,4 +383,45 @@ TEST_F(PictureView, DamagedPictureInATemplateLoadsAsEmptyWithTheGraphicsError) {
         EXPECT_TRUE(copy->Picture()->Empty());
         EXPECT_EQ(serializer.Errors().Count() > 0, c.listed);
     }
+}
+
+TEST_F(PictureView, EmptyPictureShowsThePlaceholderOnlyInTheDesigner) {
+    // A stand-in image list whose image i is a square of its own colour.
+    auto tile = [](int i) { return static_cast<TColor>(0x200000 + 0x0303 * i); };
+    TBitmap strip(16 * 5, 16);
+    for (int i = 0; i < 5; ++i) {
+        strip.Canvas().Brush().SetColor(tile(i));
+        strip.Canvas().FillRect(TRect{16 * i, 0, 16 * i + 16, 16});
+    }
+    TImageList& images = GetObjectImages();
+    images.Clear();
+    images.AddMasked(strip, clNone);
+    const struct {
+        bool designing;
+        double left, top, scale;
+        bool withPicture;
+    } cases[] = {{true, 10, 10, 1, false},
+                 {true, 37, 21, 2, false},
+                 {false, 10, 10, 1, false},
+                 {false, 37, 21, 2, false},
+                 {true, 10, 10, 1, true}};
+    for (const auto& c : cases) {
+        TpgwPictureView* view = View();
+        view->SetBounds(c.left, c.top, 60, 50);
+        view->SetDesigning(c.designing);
+        if (c.withPicture) view->Picture()->SetGraphic(Quadrants().Clone());
+        TRasterCanvas canvas(300, 200, 96, clSilver);
+        view->Draw(canvas, c.scale, c.scale, 0, 0);
+        const int x = static_cast<int>(c.left * c.scale) + 1;
+        const int y = static_cast<int>(c.top * c.scale) + 2;
+        const bool placeholder = c.designing && !c.withPicture;
+        SCOPED_TRACE(testing::Message() << "designing " << c.designing << " at " << c.left << ","
+                                        << c.top << " x" << c.scale);
+        EXPECT_EQ(canvas.Pixel(x, y) == tile(3), placeholder);
+        EXPECT_EQ(canvas.Pixel(x + 15, y + 15) == tile(3), placeholder);
+        if (placeholder) {
+            EXPECT_NE(canvas.Pixel(x + 16, y + 16), tile(3)) << "drawn at its own size";
+        }
+    }
+    images.Clear();
 }

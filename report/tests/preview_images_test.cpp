@@ -134,6 +134,22 @@ TEST(PreviewImages, AddedStripsFollowTheBuiltInTiles) {
     EXPECT_EQ(GetPreviewButtonImages().Count(), 2 * PreviewImageStripTiles);
 }
 
+// The object list fills itself as the preview list does, so objects drawn without a designer
+// (an empty picture or OLE object) find their placeholder images.
+TEST(PreviewImages, ObjectImagesStartWithTheBuiltInStrip) {
+    constexpr int builtIn = 70;
+    TImageList& list = GetObjectImages();
+    list.Clear();
+    EXPECT_EQ(GetObjectImages().Count(), builtIn);
+    SetObjectImages(numberedStrip(2, 1, PreviewImageSize), false);
+    EXPECT_EQ(list.Count(), builtIn + 4);
+    EXPECT_EQ(list.Image(builtIn).At(0, 0), 0xFF000001u);
+    SetObjectImages(numberedStrip(2, 1, PreviewImageSize), true);
+    EXPECT_EQ(list.Count(), 4);
+    list.Clear();
+    EXPECT_EQ(GetObjectImages().Count(), builtIn);
+}
+
 TEST(PreviewImages, DamagedResourceRaisesAndLeavesNothing) {
     const std::string good(PreviewButtonsPacked());
     std::string badCheck = good;

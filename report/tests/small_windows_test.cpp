@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "report/file_utils.h"
 #include "report/module_startup.h"
 #include "report/options.h"
@@ -61,6 +64,41 @@ TEST(Progress, TickStopsAtTheEndAndCancelCloses) {
     progress.SetCancelled(true);
     EXPECT_TRUE(progress.Cancelled());
     EXPECT_FALSE(progress.Visible());
+}
+
+// The progress window has no caption to drag it by: its face (the panel, the message, the bar)
+// serves, the Cancel button does not.
+TEST(Progress, DraggingItsFaceMovesTheWindow) {
+    TScopedReporter scope(std::make_unique<TRecordingReporter>());
+    TpgwProgress progress(nullptr);
+    progress.Execute(10, "Preparing", true, true);
+    TControl* panel = progress.LMessage->Parent();
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char* name;
+        TControl* handle;
+        int fromX, fromY;
+        std::vector<std::pair<int, int>> moves;
+        int dx, dy;
+    } cases[] = {{"panel", panel, 5, 5, {{25, 15}}, 20, 10},
+                 // Each move is measured from the point pressed, which travels with the window.
+                 {"message", progress.LMessage, 10, 3, {{4, 3}, {14, 13}, {10, 3}}, -2, 10},
+                 {"bar", progress.Bar, 100, 8, {{60, 8}}, -40, 0},
+                 {"cancel", progress.CancelB, 5, 5, {{200, 60}}, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int left = progress.Left(), top = progress.Top();
+        MousePress(*c.handle, c.fromX, c.fromY);
+        for (const auto& [x, y] : c.moves)
+            MouseMoveTo(*c.handle, x, y);
+        MouseRelease(*c.handle, c.moves.back().first, c.moves.back().second);
+        EXPECT_EQ(progress.Left(), left + c.dx);
+        EXPECT_EQ(progress.Top(), top + c.dy);
+        // After the release a move drags nothing.
+        MouseMoveTo(*c.handle, 90, 30, 0);
+        EXPECT_EQ(progress.Left(), left + c.dx);
+    }
+    EXPECT_FALSE(progress.Cancelled()) << "a drag is no click on Cancel";
 }
 
 TEST(Windows, TextsComeFromTheResourcesByNumber) {
