@@ -6,6 +6,7 @@
 #include "toolbar/tests/dock_test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/ui/hints.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tracking_loop.h"
 #include "testing/golden_image.h"
@@ -524,6 +526,75 @@ TEST_F(ToolbarTest, HintsCursorContextMenuAndTabOrder) {
     EXPECT_TRUE(edit->OutOfTabOrder());
     form_.SetBounds(0, 0, 718, 300);
     EXPECT_FALSE(edit->OutOfTabOrder());
+}
+
+} // namespace
+
+namespace {
+
+// Text as wide as the font is high: a font change shows in the layout.
+class TFontSizedMeasurer final : public TWdTextMeasurer {
+public:
+    int TextWidth(const TFontData& font, std::string_view text) const override {
+        return static_cast<int>(text.size()) * std::abs(font.Height) / 2;
+    }
+    TTextMetric Metrics(const TFontData& font) const override {
+        return TWdFixedTextMeasurer(7, std::abs(font.Height), 3).Metrics(font);
+    }
+};
+
+TEST(WdToolbarSystemFont, ADesktopFontChangeLaysTheItemsOutAgain) {
+    TScopedWdTextMeasurer measurer(std::make_shared<TFontSizedMeasurer>());
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 718, 300);
+    auto* dock = new TWdDock(&form);
+    dock->SetParent(&form);
+    form.Show();
+    // Docked and standing alone on the form; short and long captions.
+    for (const bool docked : {true, false})
+        for (const std::string caption : {"Print", "Export the report"}) {
+            TSystemProfile small;
+            small.MenuFontHeight = -11;
+            TScopedSystemProfile smallScope(small);
+            auto* t = new TWdToolbar(&form);
+            auto* item = new TWdItem(&form);
+            item->SetCaption(caption);
+            t->Items()->Add(item);
+            t->SetParent(docked ? static_cast<TWinControl*>(dock) : &form);
+            Application()->ProcessMessages();
+            const int before = t->View()->ViewerOfItem(item)->BoundsRect.Width();
+            const int widthBefore = t->Width();
+
+            TSystemProfile large = small;
+            large.MenuFontHeight = -22;
+            TScopedSystemProfile largeScope(large);
+            TAppHookEvent notice;
+            notice.Kind = ahSystemChanged;
+            notice.System = scFonts;
+            RaiseAppHook(notice);
+            Application()->ProcessMessages();
+            const int after = t->View()->ViewerOfItem(item)->BoundsRect.Width();
+            EXPECT_GE(after - before, static_cast<int>(caption.size()) * 5)
+                << caption << (docked ? " docked" : " on the form");
+            EXPECT_GT(t->Width(), widthBefore) << caption << (docked ? " docked" : " on the form");
+            delete t;
+        }
+}
+
+TEST_F(ToolbarTest, TheFrameUnderTheMouseDropsTheHotItemAndItsHint) {
+    TWdToolbar* t = NewToolbar();
+    TWdItem* print = Add(t->Items(), "Print");
+    print->SetHint("Print the report");
+    t->SetParent(dock_);
+    Application()->ProcessMessages();
+    const TRect b = t->View()->ViewerOfItem(print)->BoundsRect;
+    t->MouseMove(0, b.Left + 2, b.Top + 2);
+    ASSERT_EQ(t->View()->Selected(), t->View()->ViewerOfItem(print));
+    EXPECT_EQ(t->Hint(), "Print the report");
+    // Over the drag handle: nothing stays hot, and the item's hint goes with it.
+    t->NonClientMouseMove(HitDragHandle, 0, -3, 5);
+    EXPECT_EQ(t->View()->Selected(), nullptr);
+    EXPECT_EQ(t->Hint(), "");
 }
 
 } // namespace
