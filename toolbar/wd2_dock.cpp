@@ -588,19 +588,23 @@ void TWdDock::LayOutRows() {
 
 bool TWdDock::SysKeyMenu(char16_t ch) {
     for (TWdCustomDockableWindow* w : std::vector(dockList_))
-        if (w->Floating() && w->Showing() && w->Enabled() && w->SysKeyMenu(ch)) return true;
+        if (w->MenuEvents() && w->Floating() && w->Showing() && w->Enabled() && w->SysKeyMenu(ch))
+            return true;
     return false;
 }
 
 bool TWdDock::DialogKey(std::uint16_t key, TShiftState shift) {
     for (TWdCustomDockableWindow* w : std::vector(dockList_))
-        if (w->Floating() && w->Showing() && w->Enabled() && w->DialogKey(key, shift)) return true;
+        if (w->MenuEvents() && w->Floating() && w->Showing() && w->Enabled() &&
+            w->DialogKey(key, shift))
+            return true;
     return TCustomControl::DialogKey(key, shift);
 }
 
 bool TWdDock::DialogChar(char16_t ch) {
     for (TWdCustomDockableWindow* w : std::vector(dockList_))
-        if (w->Floating() && w->Showing() && w->Enabled() && w->DialogChar(ch)) return true;
+        if (w->MenuEvents() && w->Floating() && w->Showing() && w->Enabled() && w->DialogChar(ch))
+            return true;
     return TCustomControl::DialogChar(ch);
 }
 

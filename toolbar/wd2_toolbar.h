@@ -120,6 +120,7 @@ public:
     TWdShrinkMode ShrinkModeOf() override;
     void PointOnChildControl(TPoint clientPoint, bool& result) override;
     bool SysKeyMenu(char16_t ch) override;
+    bool MenuEvents() const override { return menuBar_; }
 
     // The limits a layout for dock (null: not docked) / floating runs with.
     int WrapLimit(TWdDock* dock) const;

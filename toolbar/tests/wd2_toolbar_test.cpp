@@ -180,6 +180,30 @@ TEST_F(ToolbarTest, MenuBarSystemKeysWithNothingToSelect) {
     EXPECT_EQ(t->View()->FirstSelectableViewer()->Item(), off);
 }
 
+TEST_F(ToolbarTest, ADockPassesFormKeysOnlyToItsFloatingMenuBars) {
+    TWdToolbar* t = NewToolbar();
+    Add(t->Items(), "&Print");
+    t->SetHideWhenInactive(false);
+    t->SetParent(dock_);
+    t->SetFloating(true);
+    Application()->ProcessMessages();
+    ASSERT_TRUE(t->Showing());
+    ASSERT_EQ(std::count(dock_->DockList().begin(), dock_->DockList().end(), t), 1);
+    // A loop started by mistake ends, so that the failure shows.
+    Application()->QueueCallAfter(2000, [] {
+        if (CurrentTrackingLoop()) CurrentTrackingLoop()->End();
+    });
+    // An ordinary floating toolbar is not the form's menu: its accelerators stay its own.
+    EXPECT_FALSE(dock_->DialogChar(u'p'));
+    EXPECT_FALSE(dock_->SysKeyMenu(u'q'));
+    EXPECT_EQ(clicks_, "");
+    // A floating menu bar hears the form's system keys through the dock it belongs to.
+    t->SetMenuBar(true);
+    EXPECT_TRUE(dock_->SysKeyMenu(u'q'));
+    EXPECT_FALSE(dock_->SysKeyMenu(u'-'));
+    EXPECT_EQ(CurrentTrackingLoop(), nullptr);
+}
+
 TEST_F(ToolbarTest, AltLetterOnADockedMenuBarRunsItsItem) {
     TWdToolbar* t = NewToolbar();
     Add(t->Items(), "&File");
