@@ -214,7 +214,10 @@ void TWdDock::ChangeDockList(bool add, TWdCustomDockableWindow* window) {
 }
 
 void TWdDock::ToolbarVisibilityChanged(TWdCustomDockableWindow* window, bool leaving) {
-    const bool belongs = !leaving && window->Parent() == this && window->Visible();
+    // Only a member can be shown: a window that has just left the dock list (a freed one, too,
+    // whose free notice the dock no longer hears) must not stay behind in the visible list.
+    const bool member = std::find(dockList_.begin(), dockList_.end(), window) != dockList_.end();
+    const bool belongs = !leaving && member && window->Parent() == this && window->Visible();
     const bool listed =
         std::find(visibleList_.begin(), visibleList_.end(), window) != visibleList_.end();
     if (belongs == listed) return;
@@ -585,19 +588,23 @@ void TWdDock::LayOutRows() {
 
 bool TWdDock::SysKeyMenu(char16_t ch) {
     for (TWdCustomDockableWindow* w : std::vector(dockList_))
-        if (w->Floating() && w->Showing() && w->Enabled() && w->SysKeyMenu(ch)) return true;
+        if (w->MenuEvents() && w->Floating() && w->Showing() && w->Enabled() && w->SysKeyMenu(ch))
+            return true;
     return false;
 }
 
 bool TWdDock::DialogKey(std::uint16_t key, TShiftState shift) {
     for (TWdCustomDockableWindow* w : std::vector(dockList_))
-        if (w->Floating() && w->Showing() && w->Enabled() && w->DialogKey(key, shift)) return true;
+        if (w->MenuEvents() && w->Floating() && w->Showing() && w->Enabled() &&
+            w->DialogKey(key, shift))
+            return true;
     return TCustomControl::DialogKey(key, shift);
 }
 
 bool TWdDock::DialogChar(char16_t ch) {
     for (TWdCustomDockableWindow* w : std::vector(dockList_))
-        if (w->Floating() && w->Showing() && w->Enabled() && w->DialogChar(ch)) return true;
+        if (w->MenuEvents() && w->Floating() && w->Showing() && w->Enabled() && w->DialogChar(ch))
+            return true;
     return TCustomControl::DialogChar(ch);
 }
 

@@ -94,6 +94,9 @@ public:
     virtual void SizingEnded();
     // The key of a menu-bar system command (0: Alt or F10 alone); true when handled.
     virtual bool SysKeyMenu(char16_t ch);
+    // Whether the window takes the menu keys of a form (a menu bar); a dock passes the form's
+    // keys only to such windows of its own that float.
+    virtual bool MenuEvents() const { return false; }
     // Runs at the end of loading, before the window arranges itself.
     virtual void LoadedOrdering();
     // The window's values in a saved layout; the base keeps none.

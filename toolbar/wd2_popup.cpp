@@ -139,6 +139,12 @@ void TWdPopupWindow::ShowPopup() {
     SendShowing(3);
 }
 
+void TWdPopupWindow::VisibleChanged() {
+    TPopupWindow::VisibleChanged();
+    // A hidden popup must not go on animating: the next showing would start from a stale frame.
+    if (!Visible() && target_) StopAnimation(target_.get());
+}
+
 void TWdPopupWindow::Paint() {
     TCanvas& canvas = *Canvas();
     if (target_ && target_->PaintFrame(canvas, false)) return;

@@ -92,6 +92,7 @@ protected:
     void Paint() override;
     // The frame, in the window's non-client area.
     void PaintNonClient(TCanvas& canvas) override;
+    void VisibleChanged() override;
     // The three-pixel frame around the window's edge (window coordinates).
     void PaintFrame(TCanvas& canvas);
     void Notification(TComponent* component, TOperation operation) override;

@@ -185,6 +185,7 @@ TWdCustomToolbar::TWdCustomToolbar(TComponent* owner) : TWdCustomDockableWindow(
     ResizeStyles = 0;
     SetBounds(Left(), Top(), 23, 22);
     if (!HasState(csDesigning)) AddIdleListener(&TWdCustomToolbar::IdleProc, this);
+    AddAppHookListener(&TWdCustomToolbar::SystemChangeProc, this, AppHookBit(ahSystemChanged));
 }
 
 TWdCustomToolbar::~TWdCustomToolbar() {
@@ -194,6 +195,7 @@ TWdCustomToolbar::~TWdCustomToolbar() {
         RemoveAppKeyListener(&TWdCustomToolbar::AppKeyProc, nullptr);
     }
     RemoveIdleListener(&TWdCustomToolbar::IdleProc, this);
+    RemoveAppHookListener(&TWdCustomToolbar::SystemChangeProc, this);
     if (hintQueryInstalled_) Hints().SetHintQuery(this, {});
     delete view_;
     view_ = nullptr;
@@ -734,6 +736,14 @@ void TWdCustomToolbar::IdleProc(void* data) {
     static_cast<TWdCustomToolbar*>(data)->InitiateAction();
 }
 
+void TWdCustomToolbar::SystemChangeProc(const TAppHookEvent& event, void* data) {
+    // The desktop's menu font changed: the items were measured with the old one.
+    if (event.System != scFonts) return;
+    auto* t = static_cast<TWdCustomToolbar*>(data);
+    t->view_->MarkPositionsStale();
+    t->Arrange();
+}
+
 // ---- Mouse
 
 void TWdCustomToolbar::MouseMove(TShiftState shift, int x, int y) {
@@ -755,6 +765,14 @@ void TWdCustomToolbar::MouseMove(TShiftState shift, int x, int y) {
 void TWdCustomToolbar::MouseLeave() {
     TWdCustomDockableWindow::MouseLeave();
     if (IgnoreMouseLeave || CaptureControl() == this) return;
+    view_->TrackSelection(std::nullopt, true);
+}
+
+void TWdCustomToolbar::NonClientMouseMove(int hitCode, TShiftState shift, int x, int y) {
+    TWdCustomDockableWindow::NonClientMouseMove(hitCode, shift, x, y);
+    if (HasState(csDesigning) || CaptureControl() == this) return;
+    // On the frame or the drag handle no item stays hot, nor keeps its hint on the toolbar.
+    SetHint("");
     view_->TrackSelection(std::nullopt, true);
 }
 

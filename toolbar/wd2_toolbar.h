@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/font.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/hints.h"
 #include "toolbar/wd2_dockable.h"
 #include "toolbar/wd2_item.h"
@@ -119,6 +120,7 @@ public:
     TWdShrinkMode ShrinkModeOf() override;
     void PointOnChildControl(TPoint clientPoint, bool& result) override;
     bool SysKeyMenu(char16_t ch) override;
+    bool MenuEvents() const override { return menuBar_; }
 
     // The limits a layout for dock (null: not docked) / floating runs with.
     int WrapLimit(TWdDock* dock) const;
@@ -157,6 +159,7 @@ public:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseLeave() override;
+    void NonClientMouseMove(int hitCode, TShiftState shift, int x, int y) override;
 
 protected:
     void Paint() override;
@@ -176,6 +179,7 @@ private:
     void HintQuery(THintInfo& info);
     static bool AppKeyProc(const TAppKeyEvent& event, void* data);
     static void IdleProc(void* data);
+    static void SystemChangeProc(const TAppHookEvent& event, void* data);
 
     TWdRootItem* items_ = nullptr;
     TWdToolbarView* view_ = nullptr;

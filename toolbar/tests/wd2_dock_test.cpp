@@ -5,6 +5,7 @@
 
 #include "toolbar/tests/dock_test_support.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +173,38 @@ TEST_F(DockTest, InsertRemoveEventAndVerticalDock) {
     w->Hide();
     EXPECT_EQ(dock->Width(), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"in", "out"}));
+}
+
+TEST_F(DockTest, AFreedWindowLeavesBothListsAndTheRowsCloseUp) {
+    // Which of the windows goes, and whether it remembers the dock as its last one.
+    for (const bool useLastDock : {true, false})
+        for (const int freed : {0, 1, 2}) {
+            std::vector<FakeWindow*> w;
+            for (int i = 0; i < 3; ++i) {
+                auto* x = new FakeWindow(&form_, {60 + 10 * i, 18 + 2 * i});
+                x->SetUseLastDock(useLastDock);
+                x->SetDockRow(i);
+                x->SetParent(dock_);
+                w.push_back(x);
+            }
+            ASSERT_EQ(dock_->VisibleList().size(), 3u);
+            FakeWindow* gone = w[static_cast<std::size_t>(freed)];
+            const int thickness = gone->Height();
+            const int before = dock_->Height();
+            delete gone;
+            const auto& visible = dock_->VisibleList();
+            const auto& listed = dock_->DockList();
+            EXPECT_EQ(std::count(visible.begin(), visible.end(), gone), 0)
+                << useLastDock << " " << freed;
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), gone), 0)
+                << useLastDock << " " << freed;
+            // The rows lay out again without the freed window (and do not reach it).
+            dock_->LayOutRows();
+            EXPECT_EQ(dock_->Height(), before - thickness) << useLastDock << " " << freed;
+            for (FakeWindow* x : w)
+                if (x != gone) delete x;
+            EXPECT_TRUE(dock_->VisibleList().empty());
+        }
 }
 
 } // namespace

@@ -548,6 +548,10 @@ TEST_F(ModalLoopTest, OnlyTheFirstMousePopupOfALoopAnimates) {
     TWdPopupWindow* first = open(false);
     EXPECT_EQ(first->AnimateDirection, adDownward);
     EXPECT_EQ(AnimatingTarget(), &first->AnimationTarget());
+    // Hiding the popup ends its animation; it does not go on sliding while hidden.
+    first->SetVisible(false);
+    EXPECT_EQ(AnimatingTarget(), nullptr);
+    EXPECT_FALSE(first->HasWindowRegion());
     view_->CloseOpenPopup();
     EXPECT_EQ(AnimatingTarget(), nullptr);
 

@@ -6,6 +6,7 @@
 #include "toolbar/tests/dock_test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/ui/hints.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tracking_loop.h"
 #include "testing/golden_image.h"
@@ -176,6 +178,30 @@ TEST_F(ToolbarTest, MenuBarSystemKeysWithNothingToSelect) {
     off->SetEnabled(false);
     ASSERT_NE(t->View()->FirstSelectableViewer(), nullptr);
     EXPECT_EQ(t->View()->FirstSelectableViewer()->Item(), off);
+}
+
+TEST_F(ToolbarTest, ADockPassesFormKeysOnlyToItsFloatingMenuBars) {
+    TWdToolbar* t = NewToolbar();
+    Add(t->Items(), "&Print");
+    t->SetHideWhenInactive(false);
+    t->SetParent(dock_);
+    t->SetFloating(true);
+    Application()->ProcessMessages();
+    ASSERT_TRUE(t->Showing());
+    ASSERT_EQ(std::count(dock_->DockList().begin(), dock_->DockList().end(), t), 1);
+    // A loop started by mistake ends, so that the failure shows.
+    Application()->QueueCallAfter(2000, [] {
+        if (CurrentTrackingLoop()) CurrentTrackingLoop()->End();
+    });
+    // An ordinary floating toolbar is not the form's menu: its accelerators stay its own.
+    EXPECT_FALSE(dock_->DialogChar(u'p'));
+    EXPECT_FALSE(dock_->SysKeyMenu(u'q'));
+    EXPECT_EQ(clicks_, "");
+    // A floating menu bar hears the form's system keys through the dock it belongs to.
+    t->SetMenuBar(true);
+    EXPECT_TRUE(dock_->SysKeyMenu(u'q'));
+    EXPECT_FALSE(dock_->SysKeyMenu(u'-'));
+    EXPECT_EQ(CurrentTrackingLoop(), nullptr);
 }
 
 TEST_F(ToolbarTest, AltLetterOnADockedMenuBarRunsItsItem) {
@@ -524,6 +550,75 @@ TEST_F(ToolbarTest, HintsCursorContextMenuAndTabOrder) {
     EXPECT_TRUE(edit->OutOfTabOrder());
     form_.SetBounds(0, 0, 718, 300);
     EXPECT_FALSE(edit->OutOfTabOrder());
+}
+
+} // namespace
+
+namespace {
+
+// Text as wide as the font is high: a font change shows in the layout.
+class TFontSizedMeasurer final : public TWdTextMeasurer {
+public:
+    int TextWidth(const TFontData& font, std::string_view text) const override {
+        return static_cast<int>(text.size()) * std::abs(font.Height) / 2;
+    }
+    TTextMetric Metrics(const TFontData& font) const override {
+        return TWdFixedTextMeasurer(7, std::abs(font.Height), 3).Metrics(font);
+    }
+};
+
+TEST(WdToolbarSystemFont, ADesktopFontChangeLaysTheItemsOutAgain) {
+    TScopedWdTextMeasurer measurer(std::make_shared<TFontSizedMeasurer>());
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 718, 300);
+    auto* dock = new TWdDock(&form);
+    dock->SetParent(&form);
+    form.Show();
+    // Docked and standing alone on the form; short and long captions.
+    for (const bool docked : {true, false})
+        for (const std::string caption : {"Print", "Export the report"}) {
+            TSystemProfile small;
+            small.MenuFontHeight = -11;
+            TScopedSystemProfile smallScope(small);
+            auto* t = new TWdToolbar(&form);
+            auto* item = new TWdItem(&form);
+            item->SetCaption(caption);
+            t->Items()->Add(item);
+            t->SetParent(docked ? static_cast<TWinControl*>(dock) : &form);
+            Application()->ProcessMessages();
+            const int before = t->View()->ViewerOfItem(item)->BoundsRect.Width();
+            const int widthBefore = t->Width();
+
+            TSystemProfile large = small;
+            large.MenuFontHeight = -22;
+            TScopedSystemProfile largeScope(large);
+            TAppHookEvent notice;
+            notice.Kind = ahSystemChanged;
+            notice.System = scFonts;
+            RaiseAppHook(notice);
+            Application()->ProcessMessages();
+            const int after = t->View()->ViewerOfItem(item)->BoundsRect.Width();
+            EXPECT_GE(after - before, static_cast<int>(caption.size()) * 5)
+                << caption << (docked ? " docked" : " on the form");
+            EXPECT_GT(t->Width(), widthBefore) << caption << (docked ? " docked" : " on the form");
+            delete t;
+        }
+}
+
+TEST_F(ToolbarTest, TheFrameUnderTheMouseDropsTheHotItemAndItsHint) {
+    TWdToolbar* t = NewToolbar();
+    TWdItem* print = Add(t->Items(), "Print");
+    print->SetHint("Print the report");
+    t->SetParent(dock_);
+    Application()->ProcessMessages();
+    const TRect b = t->View()->ViewerOfItem(print)->BoundsRect;
+    t->MouseMove(0, b.Left + 2, b.Top + 2);
+    ASSERT_EQ(t->View()->Selected(), t->View()->ViewerOfItem(print));
+    EXPECT_EQ(t->Hint(), "Print the report");
+    // Over the drag handle: nothing stays hot, and the item's hint goes with it.
+    t->NonClientMouseMove(HitDragHandle, 0, -3, 5);
+    EXPECT_EQ(t->View()->Selected(), nullptr);
+    EXPECT_EQ(t->Hint(), "");
 }
 
 } // namespace
