@@ -70,10 +70,16 @@ TEST_F(CrossView, LevelChangesRenameTheCaptionsAndNeverShrinkTheMemoLists) {
         {{{'c', 3}}, "Cell1,Cell2,Cell3", "Column", "Row", 1, 1, 4, 12, "Grand Total"},
         {{{'r', 0}}, "Cell", "Column", "", 1, 1, 4, 4, "Grand Total"},
         {{{'l', 2}}, "Cell", "Column1,Column2", "Row", 2, 1, 4, 6, "Grand Total,Total"},
-        {{{'l', 3}, {'l', 1}},
-         "Cell", "Column", "Row", 3, 1, 4, 8, "Grand Total,Total,Total"},
+        {{{'l', 3}, {'l', 1}}, "Cell", "Column", "Row", 3, 1, 4, 8, "Grand Total,Total,Total"},
         {{{'r', 4}, {'c', 2}, {'r', 0}, {'c', 1}},
-         "Cell", "Column", "", 1, 4, 7, 20, "Grand Total"},
+         "Cell",
+         "Column",
+         "",
+         1,
+         4,
+         7,
+         20,
+         "Grand Total"},
         {{{'c', 0}, {'l', 0}}, "", "", "Row", 1, 1, 4, 4, "Grand Total"},
     };
     for (const Case& c : cases) {
@@ -174,14 +180,10 @@ TEST_F(CrossView, ADataSetTableIsValidOnlyWithOneLinePerLevel) {
         bool withData, valid;
     };
     const Case cases[] = {
-        {1, 1, 1, "a", "a", "a", true, true},
-        {2, 1, 1, "a", "a", "a", true, false},
-        {1, 1, 1, "a\na", "a", "a", true, false},
-        {0, 1, 1, "", "a", "a", true, true},
-        {1, 0, 2, "a", "", "a\na", true, true},
-        {1, 1, 2, "a", "a", "a", true, false},
-        {1, 1, 0, "a", "a", "", true, false},
-        {1, 1, 1, "a", "a", "a", false, false},
+        {1, 1, 1, "a", "a", "a", true, true},     {2, 1, 1, "a", "a", "a", true, false},
+        {1, 1, 1, "a\na", "a", "a", true, false}, {0, 1, 1, "", "a", "a", true, true},
+        {1, 0, 2, "a", "", "a\na", true, true},   {1, 1, 2, "a", "a", "a", true, false},
+        {1, 1, 0, "a", "a", "", true, false},     {1, 1, 1, "a", "a", "a", false, false},
     };
     for (const Case& c : cases) {
         TpgwDBCrossView cross(nullptr);
@@ -215,8 +217,8 @@ protected:
         cross->ColumnFields()->SetText("'all'");
         cross->CellFields()->SetText("<Data.\"amount\"> * 10");
         std::vector<std::string> cells;
-        cross->HostPrintCell = [&](TpgwCustomMemoView*, int, int column, int,
-                                   const Variant& rows, const Variant&, const Variant& value) {
+        cross->HostPrintCell = [&](TpgwCustomMemoView*, int, int column, int, const Variant& rows,
+                                   const Variant&, const Variant& value) {
             if (column == 0)
                 cells.push_back(VarArrayGet(rows, {0}).AsString() + "=" + VarToStr(value));
         };
