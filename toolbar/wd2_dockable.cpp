@@ -371,7 +371,20 @@ void TWdCustomDockableWindow::SetBounds(int left, int top, int width, int height
     }
     if ((width != Width() || height != Height()) && updatingBounds_ == 0)
         BeforeResize(width, height);
+    const TPoint before{Left(), Top()};
     TCustomControl::SetBounds(left, top, width, height);
+    if (Left() != before.X || Top() != before.Y) WindowMoved();
+}
+
+void TWdCustomDockableWindow::WindowMoved(bool floatingForm) {
+    if (!floatingForm) {
+        Moved = true;
+        // The dock's picture shows through at a new place.
+        if (docked_ && currentDock_->BackgroundOnToolbars() && currentDock_->DockBackgroundInUse())
+            Invalidate();
+    }
+    if (HasState(csLoading) || DisableOnMove > 0) return;
+    if (OnMove) OnMove(this);
 }
 
 void TWdCustomDockableWindow::Loaded() {
@@ -877,6 +890,7 @@ void TWdCustomDockableWindow::NonClientMouseLeave() {
 }
 
 void TWdCustomDockableWindow::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (floating_ && floatParent_ && Parent() == floatParent_) floatParent_->MouseActivate();
     TCustomControl::MouseDown(button, shift, x, y);
     if (button != mbLeft) return;
     const bool draggable = (docked_ && currentDock_->DockAllowsDrag()) || floating_;

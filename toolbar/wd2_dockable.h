@@ -23,8 +23,8 @@ enum TWdDockMode : std::uint8_t { dmCanFloat, dmCannotFloat, dmCannotFloatOrChan
 enum TWdDragHandleStyle : std::uint8_t { dhDouble, dhNone, dhSingle };
 enum TWdFloatingMode : std::uint8_t { fmOnTopOfParentForm, fmOnTopOfAllForms };
 
-// Resize styles (bits): the floating frame offers corner sizing; the cursor is confined to the
-// screen during a floating resize (not built: the window system keeps the pointer).
+// Resize styles (bits): the floating frame offers corner sizing; the cursor stays on the screen
+// during a floating resize (the X server never lets the pointer leave it, so nothing to do).
 inline constexpr std::uint8_t wdrsEightCornerSizing = 1;
 inline constexpr std::uint8_t wdrsClipCursor = 2;
 
@@ -212,6 +212,10 @@ public:
     bool ArrangeNeeded = false;
     int DisableOnMove = 0;
     int UpdatingBounds() const { return updatingBounds_; }
+    // The window (floatingForm false) or its floating form (true) moved: the window's own move sets
+    // Moved and repaints a docked window over a dock background; both fire OnMove, except
+    // while loading or while DisableOnMove is raised.
+    void WindowMoved(bool floatingForm = false);
 
     // --- Actions
     // The double-click action of the handle or caption.

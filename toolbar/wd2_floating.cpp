@@ -106,6 +106,22 @@ void TWdFloatingWindowParent::Notification(TComponent* component, TOperation ope
     TForm::Notification(component, operation);
 }
 
+void TWdFloatingWindowParent::SetBounds(int left, int top, int width, int height) {
+    const TPoint before{Left(), Top()};
+    TForm::SetBounds(left, top, width, height);
+    if (dockableWindow_ && (Left() != before.X || Top() != before.Y))
+        dockableWindow_->WindowMoved(true);
+}
+
+void TWdFloatingWindowParent::MouseActivate() {
+    if (HasState(csDesigning)) return;
+    BringToFront();
+    if (!dockableWindow_ || dockableWindow_->FloatingMode() != fmOnTopOfParentForm ||
+        !dockableWindow_->ActivateParent() || Active())
+        return;
+    if (TCustomForm* top = dockableWindow_->TopForm()) top->ActivateWindow();
+}
+
 // ---- Geometry
 
 TPoint TWdFloatingWindowParent::BorderSize() const {
@@ -229,9 +245,8 @@ void TWdFloatingWindowParent::NonClientMouseMove(int hitCode, TShiftState, int, 
 
 void TWdFloatingWindowParent::NonClientMouseDown(TMouseButton button, int hitCode,
                                                  TShiftState shift, int x, int y) {
+    MouseActivate();
     if (button != mbLeft || !dockableWindow_) return;
-    // A click raises the form without activating it.
-    BringToFront();
     if (hitCode >= HTLEFT && hitCode <= HTBOTTOMRIGHT) {
         if (dockableWindow_->Resizable()) RunSizeLoop(hitCode - HTLEFT);
     } else if (hitCode == HitFloatingCloseButton) {

@@ -67,6 +67,12 @@ public:
     // 6 bottom-left, 7 bottom-right): a modal mouse loop; Escape or another button cancels.
     void RunSizeLoop(int side);
 
+    // A press anywhere on the form: it comes to the top without taking the activation, and
+    // with the window's ActivateParent (on top of its form) the window's form is activated.
+    void MouseActivate();
+    // A move of the form is a move of the window it carries (its OnMove).
+    void SetBounds(int left, int top, int width, int height) override;
+
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 

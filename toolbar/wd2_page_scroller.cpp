@@ -205,6 +205,14 @@ void TWdxCustomPageScroller::ChildBoundsChanged(TControl* child) {
     if (autoRange_) Realign();
 }
 
+bool TWdxCustomPageScroller::AutoRangeAllowed() const {
+    return !(DockSite() && UseDockManager());
+}
+
+TColor TWdxCustomPageScroller::ParentColorValue() const {
+    return EffectiveBackgroundColor(Parent());
+}
+
 void TWdxCustomPageScroller::ComputeAutoRange() {
     if (resizeLevel_ > 0 || !autoRange_) return;
     if (!AutoRangeAllowed()) {

@@ -93,8 +93,11 @@ public:
     void Loaded() override;
 
 protected:
-    // False where the range cannot follow the children.
-    virtual bool AutoRangeAllowed() const { return true; }
+    // False where the range cannot follow the children: a dock site whose dock manager places
+    // them.
+    virtual bool AutoRangeAllowed() const;
+    // With ParentColor, what the parent shows as its background.
+    TColor ParentColorValue() const override;
     // Range := value (negative: 0), then the buttons; AutoRange stays as it is.
     virtual void SetRangeValue(int value);
     // Paints both buttons, as shown, on canvas (window coordinates).

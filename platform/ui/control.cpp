@@ -1193,9 +1193,13 @@ void TControl::SetParentColor(bool value) {
     if (value) ParentColorChanged();
 }
 
+TColor TControl::ParentColorValue() const {
+    return parent_ ? parent_->Color() : Color();
+}
+
 void TControl::ParentColorChanged() {
     if (!d_->parentColor || !parent_) return;
-    d_->color = parent_->Color();
+    d_->color = ParentColorValue();
     d_->colorSet = true;
     ColorChanged();
 }

@@ -302,6 +302,8 @@ protected:
     // The colour a control of this class has by default; a colour equal to it leaves the
     // widget's own palette alone.
     virtual TColor DefaultColor() const { return clBtnFace; }
+    // The colour a control with ParentColor takes from its parent (the parent's Color).
+    virtual TColor ParentColorValue() const;
     // Runs after the size changed; fires OnResize.
     virtual void Resize();
     virtual void VisibleChanged();

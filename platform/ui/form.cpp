@@ -1,5 +1,6 @@
 #include "platform/ui/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -359,6 +360,14 @@ void TCustomForm::Show() {
         w->raise();
         w->activateWindow();
     }
+}
+
+void TCustomForm::ActivateWindow() {
+    QWidget* w = OuterWidget(this);
+    if (!w || !w->isVisible() || noActivate_ || w->isActiveWindow()) return;
+    // Active at once, as a press makes its window; the window manager follows.
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
 }
 
 void TCustomForm::Hide() {

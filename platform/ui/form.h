@@ -48,6 +48,8 @@ public:
     // Shows the form (placing it first by Position) and brings it to the front.
     void Show();
     void Hide();
+    // Makes the shown window the active one, as a click on it would (not a NoActivate one).
+    void ActivateWindow();
     // Shows the form modally and runs events until ModalResult is set (or the application
     // terminates: mrCancel); returns it. Raises EInvalidOperation "Cannot make a visible
     // window modal" for a visible form.

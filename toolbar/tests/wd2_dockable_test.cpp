@@ -5,6 +5,7 @@
 
 #include "toolbar/tests/dock_test_support.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,60 @@ TEST_F(DockableTest, CloseAsksFirst) {
     EXPECT_FALSE(w->Visible());
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(dock_->VisibleList().empty());
+}
+
+// Every move of the window, or of the floating form that carries it, fires OnMove once; only
+// the window's own moves set Moved; sizes alone and moves made while re-parenting fire nothing
+// more.
+TEST_F(DockableTest, MovesOfTheWindowAndItsFloatingFormFireOnMove) {
+    auto* w = new Window(&form_);
+    w->SetParent(&form_);
+    Docked(0); // a neighbour in the row
+    int moves = 0;
+    w->OnMove = [&](TObject*) { ++moves; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int moves;
+        bool moved;
+    };
+    const Step steps[] = {
+        {"standalone moved", [&] { w->SetBounds(30, 40, w->Width(), w->Height()); }, 1, true},
+        {"standalone sized", [&] { w->SetBounds(30, 40, 90, 30); }, 0, false},
+        {"held",
+         [&] {
+             ++w->DisableOnMove;
+             w->SetBounds(5, 6, w->Width(), w->Height());
+             --w->DisableOnMove;
+         },
+         0, true},
+        // Re-parenting moves the window with OnMove held, then fires it once.
+        {"floated", [&] { w->SetFloating(true); }, 1, true},
+        {"form moved",
+         [&] {
+             w->FloatParent()->SetBounds(150, 120, w->FloatParent()->Width(),
+                                         w->FloatParent()->Height());
+         },
+         1, false},
+        {"form sized", [&] { w->FloatParent()->SetBounds(150, 120, 200, 50); }, 0, false},
+        {"form moved again", [&] { w->FloatParent()->SetBounds(10, 10, 200, 50); }, 1, false},
+        {"docked first",
+         [&] {
+             w->SetDockPos(-8);
+             w->SetCurrentDock(dock_);
+         },
+         1, false},
+        // Placed after the neighbour: the dock moves the window along its row.
+        {"moved along", [&] { w->SetDockPos(500); }, 1, true},
+        {"placed again", [&] { w->SetDockPos(500); }, 0, false},
+    };
+    for (const Step& s : steps) {
+        moves = 0;
+        w->Moved = false;
+        s.act();
+        EXPECT_EQ(moves, s.moves) << s.what;
+        EXPECT_EQ(w->Moved, s.moved) << s.what;
+    }
 }
 
 TEST(WdFloatingVisibility, Rule) {

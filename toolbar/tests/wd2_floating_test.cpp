@@ -150,6 +150,47 @@ TEST_F(FloatingTest, AClickLeavesTheFormActive) {
     EXPECT_EQ(form_.ActiveControl(), edit);
 }
 
+// A press on the floating form activates the window's form when another window was active,
+// unless ActivateParent is off or the window floats on top of all forms. (Read at once: the
+// offscreen platform activates every window it shows, the floating form too, when its events
+// are processed.)
+TEST_F(FloatingTest, APressActivatesTheWindowsFormWithActivateParent) {
+    struct Case {
+        bool activateParent;
+        TWdFloatingMode mode;
+        bool client;
+        bool formActive;
+    };
+    const Case cases[] = {
+        {true, fmOnTopOfParentForm, false, true},
+        {true, fmOnTopOfParentForm, true, true},
+        {false, fmOnTopOfParentForm, false, false},
+        {true, fmOnTopOfAllForms, true, false},
+    };
+    TForm other(nullptr);
+    other.SetBounds(500, 0, 200, 100);
+    other.Show();
+    Application()->ProcessMessages();
+    for (const Case& c : cases) {
+        w_->SetActivateParent(c.activateParent);
+        w_->SetFloatingMode(c.mode);
+        Application()->ProcessMessages();
+        other.ActivateWindow();
+        ASSERT_EQ(Screen().ActiveForm(), &other);
+        // Any button activates; the right one starts no move or resize loop.
+        if (c.client)
+            WindowMousePress(*w_, 5, 5, mbRight);
+        else
+            WindowMousePress(*fp_, 0, 10, mbRight);
+        EXPECT_EQ(Screen().ActiveForm(), c.formActive ? &form_ : &other)
+            << c.activateParent << c.mode << c.client;
+        if (c.client)
+            WindowMouseRelease(*w_, 5, 5, mbRight);
+        else
+            WindowMouseRelease(*fp_, 0, 10, mbRight);
+    }
+}
+
 TEST_F(FloatingTest, EscapeGivesTheFocusBackToTheForm) {
     EXPECT_TRUE(fp_->DialogKey(VK_ESCAPE, 0));
     EXPECT_FALSE(fp_->DialogKey(VK_ESCAPE, ShiftBit(ssShift)));

@@ -377,6 +377,50 @@ public:
     bool inUse = true;
 };
 
+// A dock site whose dock manager places the children keeps no range of its own.
+TEST_F(PageScrollerTest, ADockSiteWithADockManagerHasNoAutomaticRange) {
+    struct Case {
+        bool dockSite, manager;
+        int range;
+    };
+    for (const Case c : {Case{true, true, 0}, Case{true, false, 1000}, Case{false, true, 1000}}) {
+        scroller_->SetDockSite(c.dockSite);
+        scroller_->SetUseDockManager(c.manager);
+        scroller_->Realign();
+        EXPECT_EQ(scroller_->Range(), c.range) << c.dockSite << c.manager;
+        EXPECT_TRUE(scroller_->AutoRange());
+        EXPECT_EQ(scroller_->ShownButtons(), c.range ? ForwardButton : 0);
+    }
+}
+
+// With ParentColor the scroller takes what its parent shows as background, and follows it.
+TEST_F(PageScrollerTest, ParentColorIsTheParentsBackgroundColour) {
+    class Answering : public TCustomControl, public TWdxBackdropSource {
+    public:
+        using TCustomControl::TCustomControl;
+        TColor answer = clNone;
+        bool PaintBackdrop(TCanvas&, const TRect&, TPoint) override { return false; }
+        bool QueryBackgroundColor(TColor& color) override {
+            if (answer == clNone) return false;
+            color = answer;
+            return true;
+        }
+    };
+    auto* parent = new Answering(&form_);
+    parent->SetParent(&form_);
+    parent->SetColor(clBlue);
+    parent->answer = clYellow;
+    scroller_->SetParent(parent);
+    scroller_->SetParentColor(true);
+    EXPECT_EQ(scroller_->Color(), clYellow);
+    parent->answer = clRed;
+    parent->SetColor(clGreen);
+    EXPECT_EQ(scroller_->Color(), clRed);
+    parent->answer = clNone;
+    parent->SetColor(clAqua);
+    EXPECT_EQ(scroller_->Color(), clAqua);
+}
+
 TEST_F(PageScrollerTest, TransparentScrollerShowsTheDockBehindIt) {
     auto* dock = new TWdDock(&form_);
     dock->SetParent(&form_);
