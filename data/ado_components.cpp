@@ -415,7 +415,8 @@ void TpgwEngineADO::FillFieldList(const std::string& tableName, TwynFieldList& f
 
 void TpgwEngineADO::FillTableList(TStrings& list) {
     list.Clear();
-    if (TADOConnection* connection = query_->Connection()) ListTableNames(*connection, list);
+    if (TADOConnection* connection = query_->Connection())
+        ListTableNames(*connection, list, ShowSystemTables());
 }
 
 TDataSet* TpgwEngineADO::ResultSet() {
@@ -433,14 +434,16 @@ std::string QualifiedTableName(std::string_view schema, std::string_view name) {
     return trimmed.empty() ? std::string(name) : trimmed + "." + std::string(name);
 }
 
-void ListTableNames(TADOConnection& connection, TStrings& list) {
+void ListTableNames(TADOConnection& connection, TStrings& list, bool systemTables) {
     list.Clear();
     TADODataSet schema(nullptr);
     connection.OpenSchema(siTables, schema);
     TField* schemaField = schema.FieldByName("TABLE_SCHEMA");
     TField* nameField = schema.FieldByName("TABLE_NAME");
+    TField* typeField = schema.FieldByName("TABLE_TYPE");
     for (schema.First(); !schema.Eof(); schema.Next())
-        list.Add(QualifiedTableName(schemaField->AsString(), nameField->AsString()));
+        if (systemTables || !SameText(typeField->AsString(), "SYSTEM TABLE"))
+            list.Add(QualifiedTableName(schemaField->AsString(), nameField->AsString()));
 }
 
 // ---- registration ------------------------------------------------------------------------------

@@ -150,8 +150,9 @@ private:
     TADOQuery* query_; // owned
 };
 
-// Every row of the connection's table schema: "schema.name", or "name" for a blank schema.
-void ListTableNames(TADOConnection& connection, TStrings& list);
+// Every row of the connection's table schema: "schema.name", or "name" for a blank schema. The
+// database's own system tables only with systemTables (the query builder's ShowSystemTables).
+void ListTableNames(TADOConnection& connection, TStrings& list, bool systemTables = true);
 // The name the table list shows: the schema trimmed, a dot and the name, or the name alone
 // for a blank schema.
 std::string QualifiedTableName(std::string_view schema, std::string_view name);

@@ -164,7 +164,9 @@ void TpgwDBDataset::HandleBeforeClose(TDataSet*) {
 void TpgwDBDataset::Open() {
     if (opened_) return;
     opened_ = true;
-    if (source_) {
+    // Without OpenDataSource the source is the application's to open: a closed one stays closed
+    // and the run reports it rather than reading rows nobody asked for.
+    if (source_ && OpenDataSource()) {
         try {
             source_->Open();
         } catch (...) {
@@ -173,7 +175,7 @@ void TpgwDBDataset::Open() {
         }
     }
     BuildFieldMap();
-    if (source_ && (RangeBegin() == rbCurrent || RangeEnd() == reCurrent)) {
+    if (source_ && source_->Active() && (RangeBegin() == rbCurrent || RangeEnd() == reCurrent)) {
         rangeBookmark_ = source_->GetBookmark();
         hasRangeBookmark_ = true;
     } else {

@@ -258,19 +258,10 @@ std::vector<TFormatArg> VariantsToVarRecs(const Variant& values) {
         case VariantKind::Double:
         case VariantKind::Date: args.emplace_back(v.DoubleValue()); break;
         case VariantKind::Bool: args.emplace_back(v.BoolValue() ? 1 : 0); break;
-        case VariantKind::String: {
-            std::string text = v.StringValue();
-            // At most 255 characters, cut on a character boundary.
-            std::size_t chars = 0, pos = 0;
-            while (pos < text.size() && chars < 255) {
-                ++pos;
-                while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
-                ++chars;
-            }
-            text.resize(pos);
-            args.emplace_back(std::move(text));
+        // Texts go whole: a long finding formatted into a report must not lose its end.
+        case VariantKind::String:
+            args.emplace_back(v.StringValue());
             break;
-        }
         default: args.emplace_back(0); break;
         }
     }

@@ -194,6 +194,20 @@ TEST_F(AdoComponentsTest, TheQueryBuilderListsFieldsAndTables) {
     TStringList tables;
     engine->FillTableList(tables);
     EXPECT_GE(tables.IndexOf("patient"), 0) << tables.Text();
+    // The database's own tables only when asked for.
+    {
+        TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
+        c.SetConnectionString(Connection());
+        c.Execute("create table counted (id integer primary key autoincrement)");
+        c.Execute("insert into counted default values");
+    }
+    for (const bool system : {false, true}) {
+        engine->SetShowSystemTables(system);
+        engine->FillTableList(tables);
+        EXPECT_GE(tables.IndexOf("counted"), 0) << tables.Text();
+        EXPECT_EQ(tables.IndexOf("sqlite_sequence") >= 0, system) << tables.Text();
+    }
     engine->ApplySQL("select name from patient order by id");
     engine->ResultSet()->Open();
     EXPECT_EQ(engine->ResultSet()->FieldByName("name")->AsString(), "Wang");

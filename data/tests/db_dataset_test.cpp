@@ -281,6 +281,41 @@ TEST_F(DBDatasetTest, ClosedSourceGivesAReferenceOrOpens) {
     EXPECT_EQ(Utf8(db.GetDisplayText("name")), "Li Na");
 }
 
+TEST_F(DBDatasetTest, OpenDataSourceDecidesWhetherTheRunOpensTheSource) {
+    struct Case {
+        bool openDataSource;
+        bool openedBefore;
+        bool runs; // the run walks all rows; otherwise it stops with the closed source's error
+    };
+    for (const Case c : {Case{true, false, true}, Case{true, true, true}, Case{false, true, true},
+                         Case{false, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.openDataSource) + std::to_string(c.openedBefore));
+        query.Close();
+        if (c.openedBefore) query.Open();
+        TpgwDBDataset adapter(nullptr);
+        adapter.SetName("exam");
+        adapter.SetDataSet(&query);
+        adapter.SetRunningReport(&report);
+        adapter.SetOpenDataSource(c.openDataSource);
+        adapter.SetRangeEnd(reCurrent);
+        if (c.runs) {
+            adapter.SetRangeEnd(reLast);
+            EXPECT_EQ(Run(adapter), (std::vector<int>{1, 2, 3, 4}));
+            EXPECT_TRUE(query.Active());
+            continue;
+        }
+        adapter.BeginReport();
+        EXPECT_EQ(Utf8(adapter.GetDisplayText("name")), "exam.\"name\"");
+        EXPECT_THROW(adapter.First(), EDatabaseError);
+        EXPECT_FALSE(query.Active());
+        adapter.EndReport();
+        // Opened by the application afterwards, the same adapter reads it.
+        query.Open();
+        EXPECT_EQ(adapter.GetValue("name"), Variant("Li Na"));
+    }
+    EXPECT_EQ(report.Errors().Count(), 0);
+}
+
 TEST_F(DBDatasetTest, ValuesFollowTheFieldKind) {
     db.BeginReport();
     db.First();

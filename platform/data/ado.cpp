@@ -313,7 +313,8 @@ bool TADOQuery::MasterParam(const std::string& name, Variant& value) const {
 int TADOQuery::ExecSQL() {
     std::vector<Variant> values;
     std::string sql = PrepareCommand(values);
-    rowsAffected_ = Provider().Execute(sql, values);
+    TDbProvider& provider = Provider();
+    rowsAffected_ = Timed(provider, [&] { return provider.Execute(sql, values); });
     return rowsAffected_;
 }
 

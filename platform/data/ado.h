@@ -128,6 +128,16 @@ protected:
     // The statement with "?" markers and the parameter values in marker order.
     std::string PrepareCommand(std::vector<Variant>& values) const;
     TDbProvider& Provider();
+    // Runs one of the data set's statements under its CommandTimeout; the connection's other
+    // statements keep no limit.
+    template <class F> auto Timed(TDbProvider& provider, F&& run) {
+        struct Reset {
+            TDbProvider& p;
+            ~Reset() { p.SetCommandTimeout(0); }
+        } reset{provider};
+        provider.SetCommandTimeout(commandTimeout_);
+        return run();
+    }
 
     // The master whose current row feeds this data set; when the master opens, scrolls or
     // changes, an open data set runs its command again.

@@ -230,8 +230,10 @@ TDbResultSet TCustomADODataSet::QueryForWriting(const std::string& sql,
     writePlan_.reset();
     TDbProvider& provider = Provider();
     auto runQuery = [&](const std::string& text, const std::vector<Variant>& params) {
-        return firstRows_ > 0 ? provider.QueryFirstRows(text, params, firstRows_)
-                              : provider.Query(text, params);
+        return Timed(provider, [&] {
+            return firstRows_ > 0 ? provider.QueryFirstRows(text, params, firstRows_)
+                                  : provider.Query(text, params);
+        });
     };
     auto plan = std::make_shared<TWritePlan>();
     const SelectParts parts = lockType_ == ltReadOnly ? SelectParts{} : ParseSelect(sql);

@@ -46,7 +46,8 @@ TDbResultSet TADOStoredProc::Call() {
         if (TakesInput(p->ParamType()))
             args.push_back(p->Value().IsEmpty() ? Variant::Null() : p->Value());
     }
-    return Provider().CallProcedure(procedureName_, args);
+    TDbProvider& provider = Provider();
+    return Timed(provider, [&] { return provider.CallProcedure(procedureName_, args); });
 }
 
 void TADOStoredProc::ExecProc() {

@@ -32,6 +32,13 @@ void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) throw EDatabaseError(Diagnostics(type, handle));
 }
 
+// A driver without query timeouts refuses the setting; its statements then run unlimited.
+void SetQueryTimeout(SQLHSTMT st, int seconds) {
+    if (seconds > 0)
+        SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+}
+
 std::u16string FromWide(const SQLWCHAR* p, std::size_t n) {
     std::u16string s(n, u'\0');
     for (std::size_t i = 0; i < n; ++i)
@@ -338,6 +345,7 @@ TOdbcProvider::~TOdbcProvider() {
 
 TDbResultSet TOdbcProvider::Query(const std::string& sql, const std::vector<Variant>& params) {
     Stmt st(static_cast<SQLHDBC>(dbc_));
+    SetQueryTimeout(st.h, commandTimeout_);
     st.Prepare(sql);
     st.Bind(params);
     st.Ok(SQLExecute(st.h));
@@ -370,6 +378,7 @@ int TOdbcProvider::Execute(const std::string& sql, const std::vector<Variant>& p
 int TOdbcProvider::ExecuteBinary(const std::string& sql, const std::vector<Variant>& params,
                                  const std::vector<bool>& binary) {
     Stmt st(static_cast<SQLHDBC>(dbc_));
+    SetQueryTimeout(st.h, commandTimeout_);
     st.Prepare(sql);
     st.Bind(params, binary);
     st.Ok(SQLExecute(st.h));

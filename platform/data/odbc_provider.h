@@ -19,6 +19,8 @@ public:
     int ExecuteBinary(const std::string& sql, const std::vector<Variant>& params,
                       const std::vector<bool>& binary) override;
     std::vector<TDbTableInfo> Tables() override;
+    // The driver's query timeout: the server's own error when it expires.
+    void SetCommandTimeout(int seconds) override { commandTimeout_ = seconds; }
     std::string Name() const override { return "ODBC"; }
     // ODBC's escape "{call name(?, ...)}": the driver maps it to its own call syntax.
     TDbResultSet CallProcedure(const std::string& name, const std::vector<Variant>& args) override;
@@ -37,4 +39,5 @@ private:
     void* env_ = nullptr;
     void* dbc_ = nullptr;
     bool connected_ = false;
+    int commandTimeout_ = 0;
 };

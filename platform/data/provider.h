@@ -54,6 +54,9 @@ public:
         return Execute(sql, params);
     }
     virtual std::vector<TDbTableInfo> Tables() = 0;
+    // Statements started from now on give up after this many seconds with "Query timeout
+    // expired"; 0 or less: no limit. Providers that cannot stop a statement ignore it.
+    virtual void SetCommandTimeout(int seconds) { (void)seconds; }
     // The provider's name in messages ("SQLite", "Jet", "ODBC").
     virtual std::string Name() const = 0;
     // Runs a stored procedure or function with positional arguments; the rows it returns

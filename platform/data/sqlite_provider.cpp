@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,40 @@ namespace {
 [[noreturn]] void Fail(sqlite3* db) {
     throw EDatabaseError(sqlite3_errmsg(db));
 }
+
+// Interrupts the connection's statement once the command timeout has passed, for as long as
+// it lives.
+class TimeLimit {
+public:
+    TimeLimit(sqlite3* db, int seconds) : db_(db) {
+        if (seconds <= 0) return;
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        sqlite3_progress_handler(db_, 1000, &TimeLimit::Check, this);
+        active_ = true;
+    }
+    ~TimeLimit() {
+        if (active_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    TimeLimit(const TimeLimit&) = delete;
+    TimeLimit& operator=(const TimeLimit&) = delete;
+
+    // A step that failed: the timeout's own message when the limit stopped it.
+    [[noreturn]] void Fail() const {
+        if (expired_) throw EDatabaseError("Query timeout expired");
+        ::Fail(db_);
+    }
+
+private:
+    static int Check(void* self) {
+        auto* limit = static_cast<TimeLimit*>(self);
+        if (std::chrono::steady_clock::now() >= limit->deadline_) limit->expired_ = true;
+        return limit->expired_ ? 1 : 0;
+    }
+    sqlite3* db_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool active_ = false;
+    bool expired_ = false;
+};
 
 class Statement {
 public:
@@ -573,6 +608,7 @@ TDbResultSet TSqliteProvider::QueryFirstRows(const std::string& sql,
     // A result still being read shares this connection's read: finish it first, as if it had
     // been read whole at its open.
     ReadAheadCursors();
+    const TimeLimit limit(db_, commandTimeout_);
     const std::string text = Translate(sql);
     std::unique_ptr<Statement> st;
     bool stable = false;
@@ -593,7 +629,7 @@ TDbResultSet TSqliteProvider::QueryFirstRows(const std::string& sql,
     for (int rows = 0;; ++rows) {
         int rc = sqlite3_step(st->get());
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) Fail(db_);
+        if (rc != SQLITE_ROW) limit.Fail();
         // A large result shows its first rows without reading the rest, when its rows can be
         // counted apart and its column types are settled. A result of just firstRows rows is
         // done by now and not counted.
@@ -637,12 +673,13 @@ int TSqliteProvider::ExecuteBinary(const std::string& sql, const std::vector<Var
                                    const std::vector<bool>& binary) {
     // Rows of results opened before the change are read as they were.
     ReadAheadCursors();
+    const TimeLimit limit(db_, commandTimeout_);
     Statement st(db_, Translate(sql));
     st.Bind(params, binary);
     for (;;) {
         int rc = sqlite3_step(st.get());
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) Fail(db_);
+        if (rc != SQLITE_ROW) limit.Fail();
     }
     return sqlite3_changes(db_);
 }

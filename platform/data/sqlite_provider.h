@@ -26,6 +26,7 @@ public:
     int ExecuteBinary(const std::string& sql, const std::vector<Variant>& params,
                       const std::vector<bool>& binary) override;
     std::vector<TDbTableInfo> Tables() override;
+    void SetCommandTimeout(int seconds) override { commandTimeout_ = seconds; }
     std::string QuoteName(const std::string& name) const override { return "[" + name + "]"; }
     // Its tables are listed without schema: a point belongs to the name.
     std::string QuoteTableName(const std::string& name) const override { return QuoteName(name); }
@@ -62,6 +63,7 @@ private:
     bool readOnly_;
     std::string readOnlyReason_;
     std::vector<TSqliteCursor*> cursors_;
+    int commandTimeout_ = 0;
 };
 
 // Declared column types of SQLite mapped to field types ("VARCHAR(20)" -> ftWideString, 20).

@@ -1,5 +1,7 @@
 #include "platform/ui/dialogs.h"
 
+#include <algorithm>
+
 #include "platform/core/properties.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
@@ -36,6 +38,30 @@ const TTypeInfo& PrintDialogOptionsType() {
         DefineEnumType("TPrintDialogOption", {"poPrintToFile", "poPageNums", "poSelection",
                                               "poWarning", "poHelp", "poDisablePrintToFile"});
     static const TTypeInfo& t = DefineSetType("TPrintDialogOptions", element);
+    return t;
+}
+
+const TTypeInfo& FontDialogOptionsType() {
+    static const TTypeInfo& element = DefineEnumType(
+        "TFontDialogOption", {"fdAnsiOnly", "fdTrueTypeOnly", "fdEffects", "fdFixedPitchOnly",
+                              "fdForceFontExist", "fdNoFaceSel", "fdNoOEMFonts", "fdNoSimulations",
+                              "fdNoSizeSel", "fdNoStyleSel", "fdNoVectorFonts", "fdShowHelp",
+                              "fdWysiwyg", "fdLimitSize", "fdScalableOnly", "fdApplyButton"});
+    static const TTypeInfo& t = DefineSetType("TFontDialogOptions", element);
+    return t;
+}
+
+const TTypeInfo& FontDialogDeviceType() {
+    static const TTypeInfo& t =
+        DefineEnumType("TFontDialogDevice", {"fdScreen", "fdPrinter", "fdBoth"});
+    return t;
+}
+
+const TTypeInfo& ColorDialogOptionsType() {
+    static const TTypeInfo& element =
+        DefineEnumType("TColorDialogOption", {"cdFullOpen", "cdPreventFullOpen", "cdShowHelp",
+                                              "cdSolidColor", "cdAnyColor"});
+    static const TTypeInfo& t = DefineSetType("TColorDialogOptions", element);
     return t;
 }
 
@@ -98,7 +124,13 @@ bool TSaveDialog::Execute() {
 }
 
 void TFontDialog::RegisterProperties(TClassBuilder<TFontDialog>& b) {
+    b.Add("Device", FontDialogDeviceType(), &TFontDialog::Device, &TFontDialog::SetDevice)
+        .Default(fdScreen);
     b.Add("Font", &TFontDialog::Font, &TFontDialog::SetFont);
+    b.Add("MinFontSize", &TFontDialog::MinFontSize, &TFontDialog::SetMinFontSize).Default(0);
+    b.Add("MaxFontSize", &TFontDialog::MaxFontSize, &TFontDialog::SetMaxFontSize).Default(0);
+    b.Add("Options", FontDialogOptionsType(), &TFontDialog::Options, &TFontDialog::SetOptions)
+        .Default(1u << fdEffects);
 }
 
 bool TFontDialog::Execute() {
@@ -107,13 +139,22 @@ bool TFontDialog::Execute() {
     r.Kind = TDialogKind::Font;
     r.Title = Title();
     r.Font = font_.Data();
+    r.FontOptions = options_;
     if (!MessageReporter().ExecuteDialog(r)) return false;
     font_.SetData(r.Font);
+    if (options_ & (1u << fdLimitSize)) {
+        int size = font_.Size();
+        if (maxFontSize_ > 0) size = std::min(size, maxFontSize_);
+        if (minFontSize_ > 0) size = std::max(size, minFontSize_);
+        if (size != font_.Size()) font_.SetSize(size);
+    }
     return true;
 }
 
 void TColorDialog::RegisterProperties(TClassBuilder<TColorDialog>& b) {
     b.Add("Color", TypeInfoColor(), &TColorDialog::Color, &TColorDialog::SetColor).Default(clBlack);
+    b.Add("Options", ColorDialogOptionsType(), &TColorDialog::Options, &TColorDialog::SetOptions)
+        .Default(0);
 }
 
 bool TColorDialog::Execute() {

@@ -93,6 +93,31 @@ public:
     bool Execute() override;
 };
 
+using TFontDialogOptions = std::uint32_t; // bits of TFontDialogOption
+enum TFontDialogOption : std::uint8_t {
+    fdAnsiOnly,
+    fdTrueTypeOnly,
+    fdEffects,
+    fdFixedPitchOnly,
+    fdForceFontExist,
+    fdNoFaceSel,
+    fdNoOEMFonts,
+    fdNoSimulations,
+    fdNoSizeSel,
+    fdNoStyleSel,
+    fdNoVectorFonts,
+    fdShowHelp,
+    fdWysiwyg,
+    fdLimitSize,
+    fdScalableOnly,
+    fdApplyButton
+};
+enum TFontDialogDevice : std::uint8_t { fdScreen, fdPrinter, fdBoth };
+
+// The font dialog. The options that choose which faces are offered (fixed pitch, scalable) go
+// to the dialog; with fdLimitSize the size taken back is held to MinFontSize..MaxFontSize
+// (points; 0 sets no bound). The other options and Device are kept for the scripts that set
+// them.
 class TFontDialog : public TCommonDialog {
     LUMETRA_CLASS(TFontDialog, TCommonDialog)
 public:
@@ -103,9 +128,30 @@ public:
     void SetFont(TFont* value) {
         if (value) font_.Assign(*value);
     }
+    TFontDialogDevice Device() const { return device_; }
+    void SetDevice(TFontDialogDevice value) { device_ = value; }
+    int MinFontSize() const { return minFontSize_; }
+    void SetMinFontSize(int value) { minFontSize_ = value; }
+    int MaxFontSize() const { return maxFontSize_; }
+    void SetMaxFontSize(int value) { maxFontSize_ = value; }
+    TFontDialogOptions Options() const { return options_; }
+    void SetOptions(TFontDialogOptions value) { options_ = value; }
 
 private:
     TFont font_;
+    TFontDialogDevice device_ = fdScreen;
+    int minFontSize_ = 0;
+    int maxFontSize_ = 0;
+    TFontDialogOptions options_ = 1u << fdEffects;
+};
+
+using TColorDialogOptions = std::uint32_t; // bits of TColorDialogOption
+enum TColorDialogOption : std::uint8_t {
+    cdFullOpen,
+    cdPreventFullOpen,
+    cdShowHelp,
+    cdSolidColor,
+    cdAnyColor
 };
 
 class TColorDialog : public TCommonDialog {
@@ -120,8 +166,13 @@ public:
     // user left there.
     const std::vector<TColor>& CustomColors() const { return customColors_; }
     void SetCustomColors(std::vector<TColor> colors) { customColors_ = std::move(colors); }
+    // Kept for the scripts that set them: the desktop's colour dialog always shows its custom
+    // colours and takes any colour.
+    TColorDialogOptions Options() const { return options_; }
+    void SetOptions(TColorDialogOptions value) { options_ = value; }
 
 private:
+    TColorDialogOptions options_ = 0;
     TColor color_ = clBlack;
     std::vector<TColor> customColors_;
 };

@@ -51,6 +51,9 @@ private:
 } // namespace
 
 void TCustomForm::RegisterProperties(TClassBuilder<TCustomForm>& b) {
+    b.Add("BorderIcons", TypeInfoBorderIcons(), &TCustomForm::BorderIcons,
+          &TCustomForm::SetBorderIcons)
+        .Default(kDefaultBorderIcons);
     b.Add("BorderStyle", TypeInfoFormBorderStyle(), &TCustomForm::BorderStyle,
           &TCustomForm::SetBorderStyle)
         .Default(bsSizeable);
@@ -124,6 +127,11 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
     ApplyWindowFlags();
 }
 
+void TCustomForm::SetBorderIcons(TBorderIcons value) {
+    borderIcons_ = value;
+    ApplyWindowFlags();
+}
+
 void TCustomForm::SetFormStyle(TFormStyle value) {
     formStyle_ = value;
     ApplyWindowFlags();
@@ -186,6 +194,20 @@ void TCustomForm::ApplyWindowFlags() {
     case bsSingle:
     case bsSizeable:
         break;
+    }
+    const bool systemMenu = borderIcons_ & (1u << biSystemMenu);
+    if (borderIcons_ != kDefaultBorderIcons && borderStyle_ != bsNone) {
+        // Only the buttons asked for: the title stays, the rest follows the system menu.
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        f &= ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+               Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint);
+        const bool framed = borderStyle_ == bsSingle || borderStyle_ == bsSizeable;
+        if (systemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (systemMenu && framed && (borderIcons_ & (1u << biMinimize)))
+            f |= Qt::WindowMinimizeButtonHint;
+        if (systemMenu && framed && (borderIcons_ & (1u << biMaximize)))
+            f |= Qt::WindowMaximizeButtonHint;
+        if (systemMenu && (borderIcons_ & (1u << biHelp))) f |= Qt::WindowContextHelpButtonHint;
     }
     if (StayOnTop()) f |= Qt::WindowStaysOnTopHint;
     if (noActivate_) f |= Qt::WindowDoesNotAcceptFocus;

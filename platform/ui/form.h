@@ -21,6 +21,10 @@ public:
 
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle value);
+    // The buttons of the title bar; minimise and maximise come only with the system menu,
+    // and a dialog or tool window has neither.
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons value);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition value) { position_ = value; }
     TFormStyle FormStyle() const { return formStyle_; }
@@ -121,6 +125,7 @@ private:
     bool CloseModal();
 
     TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_ = kDefaultBorderIcons;
     TPosition position_ = poDesigned;
     TFormStyle formStyle_ = fsNormal;
     TWindowState windowState_ = wsNormal;

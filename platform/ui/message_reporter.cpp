@@ -28,6 +28,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/control.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 
 TMessageReporter::~TMessageReporter() = default;
@@ -303,7 +304,11 @@ public:
             return ExecuteFolderDialog(r, dir);
         case TDialogKind::Font: {
             bool ok = false;
-            const QFont f = QFontDialog::getFont(&ok, ToQFont(r.Font), nullptr, title);
+            QFontDialog::FontDialogOptions options;
+            if (r.FontOptions & (1u << fdFixedPitchOnly)) options |= QFontDialog::MonospacedFonts;
+            if (r.FontOptions & ((1u << fdTrueTypeOnly) | (1u << fdScalableOnly)))
+                options |= QFontDialog::ScalableFonts;
+            const QFont f = QFontDialog::getFont(&ok, ToQFont(r.Font), nullptr, title, options);
             if (!ok) return false;
             r.Font.Name = f.family().toStdString();
             r.Font.Height = -(f.pixelSize() > 0 ? f.pixelSize()

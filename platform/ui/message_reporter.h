@@ -100,6 +100,8 @@ struct TDialogRequest {
     std::string FileName;
     std::vector<std::string> Files;
     TFontData Font;
+    // The font dialog's options (bits of TFontDialogOption): which faces it offers.
+    std::uint32_t FontOptions = 0;
     TColor Color = 0;
     // The colour dialog's custom colours, in and out.
     std::vector<TColor> CustomColors;

@@ -173,6 +173,10 @@ public:
     void SetReadOnly(bool value);
     char PasswordChar() const { return passwordChar_; }
     void SetPasswordChar(char value);
+    // Letter case of the text: typed, pasted and assigned text is converted, and so is the
+    // text already there when the case is set.
+    TEditCharCase CharCase() const { return charCase_; }
+    void SetCharCase(TEditCharCase value);
     void SelectAll();
     void Clear() { SetText(""); }
     // The selection, in characters (code points) of Text.
@@ -225,6 +229,7 @@ private:
     struct Completion;
     int maxLength_ = 0;
     bool readOnly_ = false;
+    TEditCharCase charCase_ = ecNormal;
     char passwordChar_ = 0;
     std::unique_ptr<Completion> completion_;
 };

@@ -23,6 +23,7 @@
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QValidator>
 
 #include "platform/core/properties.h"
 #include "platform/graphics/raster_canvas.h"
@@ -127,6 +128,8 @@ void TLabel::SetBounds(int left, int top, int width, int height) {
 // ---------------------------------------------------------------------------------------
 
 void TEdit::RegisterProperties(TClassBuilder<TEdit>& b) {
+    b.Add("CharCase", TypeInfoEditCharCase(), &TEdit::CharCase, &TEdit::SetCharCase)
+        .Default(ecNormal);
     b.Add("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
     b.Add("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default(0);
     b.Add("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(0);
@@ -309,6 +312,30 @@ std::optional<TEditCommand> keyCommand(const QKeyEvent* e) {
 
 } // namespace
 
+namespace {
+
+// Holds an edit's text in one letter case: the line edit lets a validator rewrite what is
+// typed or pasted.
+class CaseValidator final : public QValidator {
+public:
+    CaseValidator(QObject* parent, TEditCharCase charCase)
+        : QValidator(parent), charCase_(charCase) {}
+    State validate(QString& input, int&) const override {
+        input = Convert(input, charCase_);
+        return Acceptable;
+    }
+    static QString Convert(const QString& text, TEditCharCase charCase) {
+        return charCase == ecUpperCase   ? text.toUpper()
+               : charCase == ecLowerCase ? text.toLower()
+                                         : text;
+    }
+
+private:
+    TEditCharCase charCase_;
+};
+
+} // namespace
+
 // The line edit of TEdit: the toolkit paints it, then the control may draw over it. Clipboard
 // and undo keys and the context menu's entries go through the control's EditCommand.
 class EditWidget final : public QLineEdit {
@@ -429,7 +456,20 @@ std::string TEdit::GetControlText() const {
 }
 
 void TEdit::SetControlText(const std::string& text) {
-    if (auto* w = static_cast<QLineEdit*>(Widget())) w->setText(QString::fromStdString(text));
+    if (auto* w = static_cast<QLineEdit*>(Widget()))
+        w->setText(CaseValidator::Convert(QString::fromStdString(text), charCase_));
+}
+
+void TEdit::SetCharCase(TEditCharCase value) {
+    if (value == charCase_) return;
+    charCase_ = value;
+    auto* w = static_cast<QLineEdit*>(Widget());
+    if (!w) return;
+    const QValidator* old = w->validator();
+    w->setValidator(value == ecNormal ? nullptr : new CaseValidator(w, value));
+    delete old;
+    const QString converted = CaseValidator::Convert(w->text(), value);
+    if (converted != w->text()) w->setText(converted);
 }
 
 void TEdit::SetMaxLength(int value) {

@@ -38,6 +38,19 @@ const TTypeInfo& TypeInfoScrollStyle() {
     return t;
 }
 
+const TTypeInfo& TypeInfoBorderIcons() {
+    static const TTypeInfo& element =
+        DefineEnumType("TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
+    static const TTypeInfo& t = DefineSetType("TBorderIcons", element);
+    return t;
+}
+
+const TTypeInfo& TypeInfoEditCharCase() {
+    static const TTypeInfo& t =
+        DefineEnumType("TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"});
+    return t;
+}
+
 const TTypeInfo& TypeInfoFormBorderStyle() {
     static const TTypeInfo& t =
         DefineEnumType("TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog",

@@ -52,6 +52,11 @@ enum TPosition : std::uint8_t {
 };
 enum TFormStyle : std::uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
+using TBorderIcons = std::uint32_t; // bits of TBorderIcon
+enum TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
+inline constexpr TBorderIcons kDefaultBorderIcons =
+    (1u << biSystemMenu) | (1u << biMinimize) | (1u << biMaximize);
+enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0;
@@ -133,3 +138,5 @@ const TTypeInfo& TypeInfoFormBorderStyle();
 const TTypeInfo& TypeInfoPosition();
 const TTypeInfo& TypeInfoFormStyle();
 const TTypeInfo& TypeInfoWindowState();
+const TTypeInfo& TypeInfoBorderIcons();
+const TTypeInfo& TypeInfoEditCharCase();

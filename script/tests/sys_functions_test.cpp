@@ -268,6 +268,24 @@ TEST_F(SysFunctionsTest, FormatTakesArgumentListsOfAnyLength) {
     EXPECT_THROW(script.Evaluate("Format('%100:d', [" + list + "])"), EConvertError);
 }
 
+TEST_F(SysFunctionsTest, FormatKeepsLongTextsWhole) {
+    // A finding of a few hundred characters, in Latin or Chinese letters, comes back whole,
+    // also where a precision or a width applies to it.
+    for (const std::string& unit : {std::string("a"), std::string("\xE6\xAD\xA3")}) {
+        for (int length : {255, 256, 1000}) {
+            SCOPED_TRACE(std::to_string(length) + " x " + unit);
+            std::string text;
+            for (int i = 0; i < length; ++i)
+                text += unit;
+            script.SetVariable("Finding", Variant(text));
+            EXPECT_EQ(script.Evaluate("Format('[%s]', [Finding])").AsString(), "[" + text + "]");
+            EXPECT_EQ(
+                script.Evaluate("Length(Format('%.300s|%1200s', [Finding, Finding]))").AsInteger(),
+                std::min(length, 300) + 1 + 1200);
+        }
+    }
+}
+
 // Every built-in with arguments drawn from awkward values: each call answers or raises an
 // Exception, never crashes (the sanitizer build watches memory and undefined behaviour).
 TEST_F(SysFunctionsTest, RandomArgumentsGiveAnAnswerOrAnError) {

@@ -91,7 +91,7 @@ TEST(ScriptTools, VariantsToFormatArguments) {
     EXPECT_EQ(std::get<double>(args[1]), 2.5);
     EXPECT_EQ(std::get<std::string>(args[2]), "x");
     EXPECT_EQ(std::get<std::int64_t>(args[3]), 0);
-    EXPECT_EQ(std::get<std::string>(args[4]).size(), 255u);
+    EXPECT_EQ(std::get<std::string>(args[4]), std::string(300, 'a'));
     EXPECT_EQ(std::get<std::int64_t>(args[5]), 5000000000LL);
     EXPECT_EQ(VarRecToVariant(args[5]).AsInt64(), 5000000000LL);
     EXPECT_EQ(VarRecToVariant(args[2]).AsString(), "x");

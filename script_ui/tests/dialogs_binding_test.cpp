@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/font.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
@@ -14,6 +15,7 @@
 #include "script/runtime.h"
 #include "script/tests/binding_fixture.h"
 #include "script_ui/dialogs_binding.h"
+#include "script_ui/graphics_binding.h"
 
 namespace {
 
@@ -195,6 +197,56 @@ TEST_F(DialogsScript, PrintDialogHandsItsSettingsToTheReporter) {
     EXPECT_EQ(r.ToPage, 5);
     EXPECT_EQ(r.Copies, 3);
     EXPECT_TRUE(r.Collate);
+}
+
+TEST_F(DialogsScript, FontAndColorDialogOptionsReachTheDialogAndLimitTheSize) {
+    ksRegisterGraphicsBinding(); // for the chosen font's Size
+    for (const TksHostModuleEntry& entry : *HostModuleList())
+        if (entry.Name == "ks_igraphicsrtti") {
+            const void* saved = script.OwnerTag;
+            script.OwnerTag = ksHostTag;
+            script.AddItem("", entry.Create(&script));
+            script.OwnerTag = saved;
+        }
+    struct Case {
+        const char* options;
+        int min, max, chosen, taken;
+    };
+    for (const Case& c :
+         {Case{"[fdFixedPitchOnly, fdLimitSize]", 8, 12, 30, 12},
+          Case{"[fdLimitSize, fdScalableOnly]", 8, 12, 6, 8}, Case{"[fdLimitSize]", 0, 20, 10, 10},
+          Case{"[fdLimitSize]", 14, 0, 10, 14}, Case{"[fdFixedPitchOnly]", 8, 12, 30, 30}}) {
+        SCOPED_TRACE(std::string(c.options) + " " + std::to_string(c.chosen));
+        reporter->Dialogs.clear();
+        TFont chosen;
+        chosen.SetName("Liberation Mono");
+        chosen.SetSize(c.chosen);
+        TRecordingReporter::DialogAnswer a;
+        a.Confirmed = true;
+        a.Font = chosen.Data();
+        reporter->QueueDialogAnswer(std::move(a));
+        EXPECT_EQ(Run("var D: TFontDialog; begin D := TFontDialog.Create(nil); D.Options := " +
+                      std::string(c.options) + "; D.MinFontSize := " + std::to_string(c.min) +
+                      "; D.MaxFontSize := " + std::to_string(c.max) +
+                      "; D.Device := fdBoth; WriteLn(D.Execute); WriteLn(D.Font.Size);"
+                      " WriteLn(D.Device); D.Free end."),
+                  "True\n" + std::to_string(c.taken) + "\n2\n");
+        ASSERT_EQ(reporter->Dialogs.size(), 1u);
+        const std::uint32_t faces =
+            reporter->Dialogs[0].FontOptions & ((1u << fdFixedPitchOnly) | (1u << fdScalableOnly));
+        EXPECT_EQ(faces, (std::string(c.options).find("FixedPitch") != std::string::npos
+                              ? 1u << fdFixedPitchOnly
+                              : 0u) |
+                             (std::string(c.options).find("Scalable") != std::string::npos
+                                  ? 1u << fdScalableOnly
+                                  : 0u));
+    }
+    // The colour dialog keeps its options for the script.
+    QueueDialog(true);
+    EXPECT_EQ(Run("var D: TColorDialog; begin D := TColorDialog.Create(nil);"
+                  " D.Options := [cdFullOpen, cdAnyColor]; WriteLn(D.Execute);"
+                  " WriteLn(D.Options); D.Free end."),
+              "True\n17\n");
 }
 
 TEST_F(DialogsScript, WithoutADisplayTheDefaultReporterCancelsTextQueries) {

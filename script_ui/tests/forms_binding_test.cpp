@@ -156,3 +156,23 @@ TEST_F(FormsBinding, BadArgumentsRaiseClearErrors) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormsBinding, ScriptsSetAnEditsLetterCaseAndAFormsTitleButtons) {
+    TForm form(nullptr);
+    form.SetName("Form1");
+    auto* edit = new TEdit(&form);
+    edit->SetName("Edit1");
+    edit->SetParent(&form);
+    AddHostObject("Form1", &form);
+    AddHostObject("Edit1", edit);
+    EXPECT_EQ(Run("begin Edit1.Text := 'Mixed'; Edit1.CharCase := ecUpperCase;"
+                  " WriteLn(Edit1.Text); Edit1.CharCase := ecLowerCase; WriteLn(Edit1.Text);"
+                  " Form1.BorderIcons := [biSystemMenu, biHelp]; WriteLn(Form1.BorderIcons) end."),
+              "MIXED\nmixed\n9\n");
+    EXPECT_EQ(edit->CharCase(), ecLowerCase);
+    EXPECT_EQ(form.BorderIcons(), (1u << biSystemMenu) | (1u << biHelp));
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "platform/core/text.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/form.h"
@@ -308,6 +309,36 @@ TEST_F(EditCommandsTest, APopupThatTakesTheFocusStillMakesExitAndEnter) {
     Application()->ProcessMessages();
     EXPECT_EQ(enters, 2);
     EXPECT_TRUE(edit->Focused());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditCommandsTest, CharCaseHoldsTypedPastedAndAssignedText) {
+    struct Case {
+        TEditCharCase charCase;
+        const char* before; // there when the case is set
+        const char* after;  // then typed "Ab", pasted "Clip", assigned "MiXed"
+        const char* typed;
+        const char* assigned;
+    };
+    Clipboard().SetAsText("Clip");
+    for (const Case& c : {Case{ecUpperCase, "Straße x", "STRASSE X", "STRASSE XABCLIP", "MIXED"},
+                          Case{ecLowerCase, "ÄbC", "äbc", "äbcabclip", "mixed"},
+                          Case{ecNormal, "ÄbC", "ÄbC", "ÄbCAbClip", "MiXed"}}) {
+        SCOPED_TRACE(static_cast<int>(c.charCase));
+        edit->SetCharCase(ecNormal);
+        edit->SetText(c.before);
+        edit->SetCharCase(c.charCase);
+        EXPECT_EQ(edit->Text(), c.after);
+        edit->SetSelStart(static_cast<int>(Utf8ToUtf16(edit->Text()).size()));
+        TypeText(*edit, u"Ab");
+        edit->PasteFromClipboard();
+        EXPECT_EQ(edit->Text(), c.typed);
+        edit->SetText("MiXed");
+        EXPECT_EQ(edit->Text(), c.assigned);
+    }
 }
 
 } // namespace

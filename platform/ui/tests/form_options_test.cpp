@@ -72,4 +72,41 @@ TEST_F(FormOptionsTest, StayOnTopNoActivateAndOwnerBecomeWindowProperties) {
     EXPECT_EQ(tool.WindowOwner(), nullptr);
 }
 
+TEST_F(FormOptionsTest, BorderIconsChooseTheTitleBarButtons) {
+    constexpr auto kMin = Qt::WindowMinimizeButtonHint;
+    constexpr auto kMax = Qt::WindowMaximizeButtonHint;
+    constexpr auto kClose = Qt::WindowCloseButtonHint;
+    constexpr auto kHelp = Qt::WindowContextHelpButtonHint;
+    struct Case {
+        TFormBorderStyle border;
+        TBorderIcons icons;
+        bool min, max, close, help;
+    };
+    const TBorderIcons sys = 1u << biSystemMenu, mini = 1u << biMinimize, maxi = 1u << biMaximize,
+                       help = 1u << biHelp;
+    for (const Case& c : {Case{bsSizeable, sys | mini | help, true, false, true, true},
+                          Case{bsSizeable, sys, false, false, true, false},
+                          Case{bsSingle, sys | maxi | help, false, true, true, true},
+                          Case{bsSizeable, mini | maxi, false, false, false, false},
+                          Case{bsDialog, sys | mini | maxi, false, false, true, false},
+                          Case{bsDialog, 0, false, false, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.border) + " " + std::to_string(c.icons));
+        TForm form(nullptr);
+        form.SetBorderStyle(c.border);
+        form.SetBorderIcons(c.icons);
+        EXPECT_EQ(form.BorderIcons(), c.icons);
+        const Qt::WindowFlags f = form.Widget()->windowFlags();
+        EXPECT_EQ(bool(f & kMin), c.min);
+        EXPECT_EQ(bool(f & kMax), c.max);
+        EXPECT_EQ(bool(f & kClose), c.close);
+        EXPECT_EQ(bool(f & kHelp), c.help);
+        EXPECT_TRUE(f & Qt::WindowTitleHint);
+    }
+    // All three buttons: the window manager's usual title bar.
+    TForm form(nullptr);
+    form.SetBorderIcons(0);
+    form.SetBorderIcons(kDefaultBorderIcons);
+    EXPECT_FALSE(form.Widget()->windowFlags() & Qt::CustomizeWindowHint);
+}
+
 } // namespace
