@@ -555,7 +555,11 @@ void TChartAxis::RegisterProperties(TClassBuilder<TChartAxis>& b) {
         "Title", [](A& a) { return a.title_.get(); },
         [](A& a, TChartAxisTitle* t) { a.SetTitle(t); });
     b.Add("TitleSize", &A::TitleSize, &A::SetTitleSize).Default(0);
-    b.Add("Visible", &A::Visible, &A::SetVisible).Default(true);
+    // Hidden is stored as always; shown only where the panel hides the axis by default.
+    b.Add("Visible", &A::Visible, &A::SetVisible).NoDefault().Stored([](TObject& o) {
+        const auto& axis = PropertyInstance<A>(o);
+        return !axis.Visible() || axis.hiddenByDefault_;
+    });
     b.Add("ZPosition", &A::ZPosition, &A::SetZPosition).Stored(&A::isZPositionStored);
 }
 
