@@ -334,33 +334,62 @@ TSize MeasureMarkupText(TVexCanvas& canvas, const std::string& text) {
     return TMarkupReader(canvas, 0, 0, /*display=*/false).Read(text);
 }
 
+namespace {
+
+// The canvas font and the process-wide stacks as a chart text found them.
+class TMarkupState {
+public:
+    explicit TMarkupState(TVexCanvas& canvas)
+        : canvas_(canvas), font_(canvas.Font().Data()),
+          states_(MarkupFontStates() ? Lines(*MarkupFontStates()) : std::vector<std::string>{}),
+          tags_(MarkupStyleTags() ? Lines(*MarkupStyleTags()) : std::vector<std::string>{}) {}
+
+    void RestoreFont() { canvas_.Font().SetData(font_); }
+    void RestoreStacks() {
+        if (MarkupFontStates()) SetLines(*MarkupFontStates(), states_);
+        if (MarkupStyleTags()) SetLines(*MarkupStyleTags(), tags_);
+    }
+
+private:
+    TVexCanvas& canvas_;
+    const TFontData font_;
+    const std::vector<std::string> states_;
+    const std::vector<std::string> tags_;
+};
+
+} // namespace
+
 void RenderMarkupTextOrPlain(TVexCanvas& canvas, int x, int y, const std::string& text) {
     // A dry run finds the error before anything is drawn; the font and the stacks then go back
     // to what they were, so the drawing reads the text as the dry run did.
-    const TFontData font = canvas.Font().Data();
-    const TStringList* states = MarkupFontStates();
-    const TStringList* tags = MarkupStyleTags();
-    const std::vector<std::string> savedStates =
-        states ? Lines(*states) : std::vector<std::string>{};
-    const std::vector<std::string> savedTags = tags ? Lines(*tags) : std::vector<std::string>{};
-    const auto restore = [&] {
-        canvas.Font().SetData(font);
-        if (MarkupFontStates()) SetLines(*MarkupFontStates(), savedStates);
-        if (MarkupStyleTags()) SetLines(*MarkupStyleTags(), savedTags);
-    };
+    TMarkupState state(canvas);
     try {
         MeasureMarkupText(canvas, text);
     } catch (const Exception&) {
-        restore();
+        state.RestoreFont();
+        state.RestoreStacks();
         canvas.TextOut(x, y, text);
         return;
     }
-    restore();
+    state.RestoreFont();
+    state.RestoreStacks();
     RenderMarkupText(canvas, x, y, text);
     // A chart text repainted with a tag left open ("<B>Title") would otherwise add to the
     // process-wide stacks at every paint.
-    if (MarkupFontStates()) SetLines(*MarkupFontStates(), savedStates);
-    if (MarkupStyleTags()) SetLines(*MarkupStyleTags(), savedTags);
+    state.RestoreStacks();
+}
+
+TSize MeasureMarkupTextOrPlain(TVexCanvas& canvas, const std::string& text) {
+    TMarkupState state(canvas);
+    try {
+        const TSize size = MeasureMarkupText(canvas, text);
+        state.RestoreStacks();
+        return size;
+    } catch (const Exception&) {
+        state.RestoreFont();
+        state.RestoreStacks();
+        return {canvas.TextWidth(text), canvas.TextHeight(text)};
+    }
 }
 
 std::unique_ptr<TGraphic> LoadMarkupPictureFile(const std::string& source) {

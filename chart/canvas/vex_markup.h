@@ -31,6 +31,9 @@ TSize MeasureMarkupText(TVexCanvas& canvas, const std::string& text);
 // FONT attribute, a bad number), plainly in the font it came with: a chart never goes blank
 // over one of its texts.
 void RenderMarkupTextOrPlain(TVexCanvas& canvas, int x, int y, const std::string& text);
+// The size RenderMarkupTextOrPlain gives the text: its markup extent, or its plain size when it
+// does not read as markup (the font then as it came).
+TSize MeasureMarkupTextOrPlain(TVexCanvas& canvas, const std::string& text);
 
 // Takes the next token off the front of rest: a tag up to its ">", or the text before the
 // next "<". Empty when rest is empty.

@@ -555,7 +555,11 @@ void TChartAxis::RegisterProperties(TClassBuilder<TChartAxis>& b) {
         "Title", [](A& a) { return a.title_.get(); },
         [](A& a, TChartAxisTitle* t) { a.SetTitle(t); });
     b.Add("TitleSize", &A::TitleSize, &A::SetTitleSize).Default(0);
-    b.Add("Visible", &A::Visible, &A::SetVisible).Default(true);
+    // Hidden is stored as always; shown only where the panel hides the axis by default.
+    b.Add("Visible", &A::Visible, &A::SetVisible).NoDefault().Stored([](TObject& o) {
+        const auto& axis = PropertyInstance<A>(o);
+        return !axis.Visible() || axis.hiddenByDefault_;
+    });
     b.Add("ZPosition", &A::ZPosition, &A::SetZPosition).Stored(&A::isZPositionStored);
 }
 
@@ -694,6 +698,15 @@ inline int clampedPixel(double p) {
     return p > 0 ? MaxPixelPos : p < 0 ? -MaxPixelPos : 0; // NaN: 0
 }
 
+// origin + offset, the offset rounded on its own as the logarithmic scale has it, held to the
+// pixel limit as the linear scale is: an infinite value or a very narrow logarithmic range
+// must not hand the drawing an int at the end of its range.
+inline int offsetPixel(int origin, double offset) {
+    const double limit = MaxPixelPos;
+    if (!(offset >= -limit && offset <= limit)) return offset > 0 ? MaxPixelPos : -MaxPixelPos;
+    return std::clamp(origin + RoundToInt(offset), -MaxPixelPos, MaxPixelPos);
+}
+
 } // namespace
 
 void TChartAxis::SelectPositionFunctions() {
@@ -725,7 +738,7 @@ int TChartAxis::logX(const TChartAxis& a, double value) {
     if (a.iLogRange_ == 0) return a.iCenterPos_;
     if (!(value > 0)) return a.inverted_ ? a.iEndPos_ : a.iStartPos_;
     const double l = std::log(value);
-    return a.iStartPos_ + RoundToInt(a.inverted_ ? a.iAxisLogSizeRange_ * (a.iLogMax_ - l)
+    return offsetPixel(a.iStartPos_, a.inverted_ ? a.iAxisLogSizeRange_ * (a.iLogMax_ - l)
                                                  : a.iAxisLogSizeRange_ * (l - a.iLogMin_));
 }
 
@@ -733,14 +746,14 @@ int TChartAxis::logY(const TChartAxis& a, double value) {
     if (a.iLogRange_ == 0) return a.iCenterPos_;
     if (!(value > 0)) return a.inverted_ ? a.iStartPos_ : a.iEndPos_;
     const double l = std::log(value);
-    return a.iEndPos_ - RoundToInt(a.inverted_ ? a.iAxisLogSizeRange_ * (a.iLogMax_ - l)
-                                               : (l - a.iLogMin_) * a.iAxisLogSizeRange_);
+    return offsetPixel(a.iEndPos_, -(a.inverted_ ? a.iAxisLogSizeRange_ * (a.iLogMax_ - l)
+                                                 : (l - a.iLogMin_) * a.iAxisLogSizeRange_));
 }
 
 int TChartAxis::depthPixel(const TChartAxis& a, double value) {
     if (a.iRangeZero_) return a.iCenterPos_;
-    return RoundToInt(a.inverted_ ? a.iAxisSizeRange_ * (a.iMaximum_ - value)
-                                  : (value - a.iMinimum_) * a.iAxisSizeRange_);
+    return clampedPixel(a.inverted_ ? a.iAxisSizeRange_ * (a.iMaximum_ - value)
+                                    : (value - a.iMinimum_) * a.iAxisSizeRange_);
 }
 
 double TChartAxis::PixelToValue(int pixel) const {

@@ -178,6 +178,12 @@ public:
     void SetZPosition(double value);
     bool Visible() const { return visible_; }
     void SetVisible(bool value);
+    // Hides the axis as its panel's own default (the depth axes): a shown one is then stored
+    // as shown, since reading starts from hidden.
+    void HideByDefault() {
+        hiddenByDefault_ = true;
+        SetVisible(false);
+    }
     bool RoundFirstLabel() const { return roundFirstLabel_; }
     void SetRoundFirstLabel(bool value);
     bool ExactDateTime() const { return exactDateTime_; }
@@ -382,6 +388,7 @@ protected:
     bool hideBackGrid_ = false;
     bool hideSideGrid_ = false;
     bool isVisible_ = true;
+    bool hiddenByDefault_ = false;
     std::vector<int> tickPositions_;
     std::vector<TChartSeries*> axisSeries_;
 

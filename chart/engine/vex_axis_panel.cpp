@@ -199,12 +199,12 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* owner) : TCustomVexPanelExtended(
     rightAxis_->Grid().InitZPosition(100);
 
     depthAxis_ = std::make_unique<TChartDepthAxis>(*this);
-    depthAxis_->SetVisible(false);
+    depthAxis_->HideByDefault();
     depthAxis_->SetIsDepthAxis(true);
     depthAxis_->SetOtherSide(true);
 
     depthTopAxis_ = std::make_unique<TChartDepthAxis>(*this);
-    depthTopAxis_->SetVisible(false);
+    depthTopAxis_->HideByDefault();
     depthTopAxis_->SetIsDepthAxis(true);
 
     for (int i = 0; i < axesList_->Count(); ++i)

@@ -274,7 +274,7 @@ void TLegendTitle::DrawText(const TRect& rect) {
     canvas.SetBackgroundMode(kBackTransparent);
     const int w = canvas.TextWidth("W");
     if (TextFormat() == ttfHtml) {
-        RenderMarkupText(canvas, rect.Left + w / 2, rect.Top + 1, text_->Text());
+        RenderMarkupTextOrPlain(canvas, rect.Left + w / 2, rect.Top + 1, text_->Text());
         return;
     }
     const int h = canvas.FontHeight();
@@ -650,7 +650,7 @@ void TCustomChartLegend::calcTexts(int fromValue, int toValue) {
         }
         for (int c = 0; c < 2; ++c) {
             const std::string& s = texts.Column[c];
-            const int w = html ? MeasureMarkupText(canvas, s).cx : canvas.TextWidth(s);
+            const int w = html ? MeasureMarkupTextOrPlain(canvas, s).cx : canvas.TextWidth(s);
             columnWidths_[c] = std::max(columnWidths_[c], w);
         }
         texts_.push_back(std::move(texts));
@@ -942,7 +942,7 @@ void TCustomChartLegend::drawItem(int v, int p, const TLayout& lay) {
         if (!text->empty()) {
             canvas.SetTextAlignment(drawAlign);
             if (html)
-                RenderMarkupText(canvas, drawX, drawY, *text);
+                RenderMarkupTextOrPlain(canvas, drawX, drawY, *text);
             else
                 canvas.TextOut(drawX, drawY, *text);
         }

@@ -81,7 +81,7 @@ TCustomBarSeries::TCustomBarSeries(TComponent* owner) : TChartSeries(owner) {
     shadow_->SetDefaults(kShadowColor, 0);
     tickLines_ = std::make_unique<TChartHiddenPen>(changed, this);
     if (TSeriesMarks* marks = Marks()) {
-        marks->SetVisible(true);
+        marks->ShowByDefault();
         if (IMarksCallout* callout = marks->Callout()) callout->SetLength(20);
     }
 }

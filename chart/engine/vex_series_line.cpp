@@ -421,7 +421,7 @@ void TCustomSeries::CalcZOrder() {
 TLineSeries::TLineSeries(TComponent* owner) : TCustomSeries(owner) {
     SetDrawLine(true);
     setSinglePointAllowed(false);
-    Pointer().SetVisible(false);
+    Pointer().HideByDefault();
     setDrawBetweenPoints(true);
 }
 
@@ -705,7 +705,7 @@ TAreaSeries::TAreaSeries(TComponent* owner) : TCustomSeries(owner) {
     SetDrawArea(true);
     SetDrawLine(true);
     setSinglePointAllowed(false);
-    Pointer().SetVisible(false);
+    Pointer().HideByDefault();
     setDrawBetweenPoints(true);
 }
 

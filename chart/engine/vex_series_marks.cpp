@@ -806,7 +806,11 @@ void TSeriesMarks::RegisterProperties(TClassBuilder<TSeriesMarks>& b) {
     b.Add("Transparent", &S::Transparent, &S::SetTransparent)
         .NoDefault()
         .Stored(&S::IsTransparentStored);
-    b.Add("Visible", &S::Visible, &S::SetVisible).Default(false);
+    // Shown is stored as always; hidden only where the series shows its marks by default.
+    b.Add("Visible", &S::Visible, &S::SetVisible).NoDefault().Stored([](TObject& o) {
+        const auto& marks = PropertyInstance<S>(o);
+        return marks.Visible() || marks.shownByDefault_;
+    });
 }
 
 // ---- module start-up ----------------------------------------------------------------------------

@@ -308,6 +308,13 @@ public:
     // Raises EReadError for a count the bytes cannot hold or a truncated block.
     void ReadItems(TStream& stream);
 
+    // Shows the marks as their series' own default (bars, pies): hidden marks of such a series
+    // are then stored as hidden, since reading starts from shown.
+    void ShowByDefault() {
+        shownByDefault_ = true;
+        SetVisible(true);
+    }
+
 private:
     static void RegisterProperties(TClassBuilder<TSeriesMarks>& b);
     void storeInt(int& field, int value);
@@ -326,6 +333,7 @@ private:
     std::unique_ptr<TSeriesMarksSymbol> symbol_;
     TSeriesMarksPositions positions_{*this};
     TMarksItems items_{*this};
+    bool shownByDefault_ = false;
 
 public:
     // The widest line of the point's mark text in the canvas's current font.

@@ -417,7 +417,7 @@ TPieSeries::TPieSeries(TComponent* owner) : TCircledSeries(owner) {
     XValues().SetName({});
     YValues().SetName(ChartMessages()[msgPieValues]);
     if (TSeriesMarks* marks = Marks()) {
-        marks->SetVisible(true);
+        marks->ShowByDefault();
         marks->SetArrowLength(8);
     }
     SetColorEachPoint(true);

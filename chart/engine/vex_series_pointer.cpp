@@ -414,7 +414,11 @@ void TSeriesPointer::RegisterProperties(TClassBuilder<TSeriesPointer>& b) {
     b.Add("Transparency", TypeInfoVexTransparency(), &P::Transparency, &P::SetTransparency)
         .Default(0);
     b.Add("VertSize", &P::VertSize, &P::SetVertSize).Default(4);
-    b.Add("Visible", &P::Visible, &P::SetVisible).Default(true);
+    // Hidden is stored as always; shown only where the series hides its pointer by default.
+    b.Add("Visible", &P::Visible, &P::SetVisible).NoDefault().Stored([](TObject& o) {
+        const auto& pointer = PropertyInstance<P>(o);
+        return !pointer.Visible() || pointer.hiddenByDefault_;
+    });
 }
 
 // ---- the callout --------------------------------------------------------------------------------
@@ -542,7 +546,7 @@ void TMarksCallout::AssignCallout(const IMarksCallout& source) {
 void TMarksCallout::RegisterProperties(TClassBuilder<TMarksCallout>& b) {
     using M = TMarksCallout;
     b.Add("Length", &M::Length, &M::SetLength).Default(8);
-    b.Publish("Visible").Default(false);
+    b.Publish("Visible").Default(false).Stored([](TObject&) { return true; });
 }
 
 void InitializeSeriesPointerModule() {

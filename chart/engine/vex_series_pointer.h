@@ -102,6 +102,13 @@ public:
     void Draw(int x, int y, TColor color, TSeriesPointerStyle style);
     void Draw(int x, int y, TColor color) { Draw(x, y, color, style_); }
 
+    // Hides the pointer as its series' own default (lines and areas): a pointer shown on such
+    // a series is then stored as shown, since reading starts from hidden.
+    void HideByDefault() {
+        hiddenByDefault_ = true;
+        SetVisible(false);
+    }
+
 protected:
     // For the callouts: the gradient keeps its end colour.
     void SetFullGradient(bool value) { fullGradient_ = value; }
@@ -134,6 +141,7 @@ private:
     TSeriesPointerStyle style_ = psRectangle;
     TVexTransparency transparency_ = 0;
     bool fullGradient_ = false;
+    bool hiddenByDefault_ = false;
 };
 
 // A pointer at the tip of an arrow.

@@ -267,7 +267,7 @@ void TChartSeries::CalcMarkBox(TVexCustomShape& item, const std::string& text,
     int w = 0;
     int h = 0;
     if (marks->TextFormat() == ttfHtml) {
-        const TSize size = MeasureMarkupText(canvas, text);
+        const TSize size = MeasureMarkupTextOrPlain(canvas, text);
         w = size.cx;
         h = size.cy;
     } else {

@@ -123,7 +123,7 @@ void TChartWall::RegisterProperties(TClassBuilder<TChartWall>& b) {
     b.Add("Transparent", &W::Transparent, &W::SetTransparent)
         .NoDefault()
         .Stored(&W::IsTransparentStored);
-    b.Add("Visible", &W::Visible, &W::SetVisible).Default(true);
+    b.Add("Visible", &W::Visible, &W::SetVisible).NoDefault().Stored(&W::IsVisibleStored);
 }
 
 TChartBackWall::TChartBackWall(TCustomAxisPanel* chart) : TChartWall(chart, clSilver, true) {
@@ -150,7 +150,7 @@ TChartBottomWall::TChartBottomWall(TCustomAxisPanel* chart) : TChartWall(chart, 
 TChartRightWall::TChartRightWall(TCustomAxisPanel* chart) : TChartWall(chart, clSilver, false) {
     TCustomVexPanel* panel = ParentPanel();
     SetParentPanel(nullptr);
-    SetVisible(false);
+    HideByDefault();
     SetParentPanel(panel);
 }
 

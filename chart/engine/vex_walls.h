@@ -41,9 +41,16 @@ public:
     bool IsColorStored() const { return Color() != defaultColor_; }
     // Solid sides of a thick wall are darkened unless the brush is clear or a picture.
     bool DrawsDarkSides() const;
+    // Stored when hidden, and also when shown where the wall is hidden by default (the right
+    // wall), since reading starts from hidden.
+    bool IsVisibleStored() const { return !Visible() || hiddenByDefault_; }
 
 protected:
     TCustomChartWall(TCustomAxisPanel* chart, TColor defaultColor, bool defaultTransparent);
+    void HideByDefault() {
+        hiddenByDefault_ = true;
+        SetVisible(false);
+    }
 
 private:
     template <class T> void update(T& field, T value);
@@ -54,6 +61,7 @@ private:
     int endPosition_ = 100;
     int startPosition_ = 0;
     int size_ = 0;
+    bool hiddenByDefault_ = false;
 };
 
 class TChartWall : public TCustomChartWall {

@@ -281,6 +281,11 @@ TEST_F(AxisScale, LogarithmicValueToPixelTable) {
         {"bottom negative inverted: end", true, true, -5, 300},
         {"left zero: end", false, false, 0, 300},
         {"left negative inverted: start", false, true, -1, 0},
+        // Held to the pixel limit as on a linear scale.
+        {"bottom infinite", true, false, kInf, MaxPixelPos},
+        {"bottom infinite inverted", true, true, kInf, -MaxPixelPos},
+        {"left infinite", false, false, kInf, -MaxPixelPos},
+        {"left infinite inverted", false, true, kInf, MaxPixelPos},
     };
     for (const auto& c : cases) {
         TChartAxis& axis = c.horizontal ? *chart->BottomAxis() : *chart->LeftAxis();
@@ -293,6 +298,15 @@ TEST_F(AxisScale, LogarithmicValueToPixelTable) {
     TChartAxis& bottom = *chart->BottomAxis();
     EXPECT_EQ(bottom.ValueToPixelLength(100), 200);
     EXPECT_EQ(bottom.ValueToPixelLength(0), 0);
+
+    // A very narrow logarithmic range puts ordinary values far beyond the limit.
+    for (TChartAxis* axis : {chart->BottomAxis(), chart->LeftAxis()}) {
+        axis->SetInverted(false);
+        fixed(*axis, 1, 1.000001).SetLogarithmic(true);
+        axis->ComputeAutoRange();
+        const int far = axis->ValueToPixel(1e300);
+        EXPECT_EQ(far, axis == chart->BottomAxis() ? MaxPixelPos : -MaxPixelPos);
+    }
 }
 
 TEST_F(AxisScale, PixelToValueInvertsTheMapping) {

@@ -145,6 +145,28 @@ TEST_F(Legend, RightLegendOfTwoSeriesAsTheFormulasGive) {
     EXPECT_EQ(host.after.Left, host.before.Left);
 }
 
+TEST_F(Legend, TextsThatDoNotReadAsMarkupAreDrawnPlainly) {
+    // A stray "<", an unknown FONT attribute or a bad number in a text read as markup must not
+    // stop the chart: the legend then looks as with plain texts.
+    const auto draw = [](const std::string& bad, bool item, TTextFormat format) {
+        LegendHost host(400, 300);
+        host.Add(item ? bad : "Alpha").Add(3);
+        host.Add("Beta").Add(4);
+        host.legend.Title()->Text().SetText(item ? "Legend" : bad);
+        host.legend.Title()->SetTextFormat(format);
+        return host.Draw();
+    };
+    for (const std::string bad : {"a < b", "<FONT FACE=Arial>x", "<FONT size=big>x", "x <B"}) {
+        for (const bool item : {true, false}) {
+            SCOPED_TRACE(bad + (item ? " as an item" : " as the title"));
+            std::unique_ptr<TBitmap> html;
+            ASSERT_NO_THROW(html = draw(bad, item, ttfHtml));
+            const std::unique_ptr<TBitmap> plain = draw(bad, item, ttfNormal);
+            EXPECT_EQ(html->ToImage().Pixels, plain->ToImage().Pixels);
+        }
+    }
+}
+
 TEST_F(Legend, FiveHundredPixelChartLeavesAFifteenPixelGap) {
     LegendHost host(500, 300);
     host.Add("A").Add(1);

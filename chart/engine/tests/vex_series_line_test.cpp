@@ -16,6 +16,7 @@
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_legend.h"
 #include "chart/engine/vex_series_line.h"
+#include "platform/core/component_stream.h"
 #include "platform/core/properties.h"
 #include "platform/graphics/metafile.h"
 
@@ -512,6 +513,33 @@ TEST_F(LineSeriesTest, PublishedPropertiesInTheirOrderAndStreamsCreateTheClasses
         ASSERT_NE(cls, nullptr);
         std::unique_ptr<TPersistent> made(cls->Create(nullptr));
         EXPECT_EQ(made->ClassName(), name);
+    }
+}
+
+TEST_F(LineSeriesTest, PointersShownOrHiddenComeBackFromAStoredChart) {
+    // Lines and areas start with their pointer hidden, points with it shown: either state must
+    // survive saving whatever the type's own start.
+    for (const char* name :
+         {"TLineSeries", "THorizLineSeries", "TPointSeries", "TAreaSeries", "THorizAreaSeries"}) {
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (shown ? " shown" : " hidden"));
+            TComponent root(nullptr);
+            TChart* saved = NewBareChart(&root, 200, 100);
+            saved->SetName("Chart1");
+            auto* series = static_cast<TCustomSeries*>(GetClass(name)->Create(&root));
+            series->SetName("Series1");
+            saved->AddSeries(series);
+            series->Pointer().SetVisible(shown);
+            TMemoryStream stream;
+            WriteComponentToStream(stream, *saved);
+            stream.SetPosition(0);
+            TComponent other(nullptr);
+            TChart read(&other);
+            ReadComponentFromStream(stream, &read);
+            ASSERT_EQ(read.SeriesCount(), 1);
+            EXPECT_EQ(static_cast<TCustomSeries*>(read.SeriesAt(0))->Pointer().Visible(), shown);
+            EXPECT_EQ(ComponentStreamBytes(read), ComponentStreamBytes(*saved));
+        }
     }
 }
 

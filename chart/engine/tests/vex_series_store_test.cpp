@@ -23,6 +23,7 @@
 #include "platform/core/component_stream.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
+#include "platform/core/properties.h"
 #include "platform/core/string_list.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
@@ -99,6 +100,62 @@ TEST_F(SeriesStore, FixturesLoadAndWriteBackByteForByte) {
             EXPECT_EQ(ValuesOf(series.YValues()), c.y);
         }
         EXPECT_EQ(writtenData(series), bytes);
+    }
+}
+
+TEST_F(SeriesStore, ShowAndHideSettingsOppositeToTheirStartComeBack) {
+    // Some parts start otherwise than their class default: bar and pie marks shown, the depth
+    // axes and the right wall hidden. Turned the other way they must survive saving, and turned
+    // the usual way as well.
+    struct Case {
+        const char* name;
+        const char* seriesClass;
+        std::function<void(TChart&, TChartSeries&, bool)> set;
+        std::function<bool(TChart&, TChartSeries&)> get;
+    };
+    const auto marks = [](TChart&, TChartSeries& s, bool v) { s.Marks()->SetVisible(v); };
+    const auto marksShown = [](TChart&, TChartSeries& s) { return s.Marks()->Visible(); };
+    const Case cases[] = {
+        {"bar marks", "TBarSeries", marks, marksShown},
+        {"lying bar marks", "THorizBarSeries", marks, marksShown},
+        {"pie marks", "TPieSeries", marks, marksShown},
+        {"line marks", "TLineSeries", marks, marksShown},
+        {"depth axis", "TLineSeries",
+         [](TChart& c, TChartSeries&, bool v) { c.DepthAxis()->SetVisible(v); },
+         [](TChart& c, TChartSeries&) { return c.DepthAxis()->Visible(); }},
+        {"depth top axis", "TLineSeries",
+         [](TChart& c, TChartSeries&, bool v) { c.DepthTopAxis()->SetVisible(v); },
+         [](TChart& c, TChartSeries&) { return c.DepthTopAxis()->Visible(); }},
+        {"left axis", "TLineSeries",
+         [](TChart& c, TChartSeries&, bool v) { c.LeftAxis()->SetVisible(v); },
+         [](TChart& c, TChartSeries&) { return c.LeftAxis()->Visible(); }},
+        {"right wall", "TLineSeries",
+         [](TChart& c, TChartSeries&, bool v) { c.Walls().Right()->SetVisible(v); },
+         [](TChart& c, TChartSeries&) { return c.Walls().Right()->Visible(); }},
+        {"left wall", "TLineSeries",
+         [](TChart& c, TChartSeries&, bool v) { c.Walls().Left()->SetVisible(v); },
+         [](TChart& c, TChartSeries&) { return c.Walls().Left()->Visible(); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (shown ? " shown" : " hidden"));
+            TComponent root(nullptr);
+            auto* saved = new TChart(&root);
+            saved->SetName("Chart1");
+            auto* series = static_cast<TChartSeries*>(GetClass(c.seriesClass)->Create(&root));
+            series->SetName("Series1");
+            saved->AddSeries(series);
+            c.set(*saved, *series, shown);
+            TMemoryStream stream;
+            WriteComponentToStream(stream, *saved);
+            stream.SetPosition(0);
+            TComponent other(nullptr);
+            TChart read(&other);
+            ReadComponentFromStream(stream, &read);
+            ASSERT_EQ(read.SeriesCount(), 1);
+            EXPECT_EQ(c.get(read, *read.SeriesAt(0)), shown);
+            EXPECT_EQ(ComponentStreamBytes(read), ComponentStreamBytes(*saved));
+        }
     }
 }
 

@@ -333,6 +333,29 @@ TEST_F(MarksLoop, BoxFitsTheTextLinesMarginsFrameAndSymbol) {
     EXPECT_EQ(q.Height, 2 * f + 11);
 }
 
+TEST_F(MarksLoop, AMarkTextThatDoesNotReadAsMarkupTakesItsPlainSize) {
+    TSeriesMarks& marks = *series->Marks();
+    marks.Margins()->SetUnits(maPixels); // 20, 5, 20, 5
+    marks.SetTextFormat(ttfHtml);
+    TCanvas3D& canvas = *chart->Canvas();
+    for (const std::string bad : {"a < b", "<FONT FACE=Arial>x", "<FONT size=big>x"}) {
+        SCOPED_TRACE(bad);
+        canvas.AssignFont(*marks.Font());
+        const int w = canvas.TextWidth(bad);
+        const int h = canvas.TextHeight(bad);
+        TSeriesMarkPosition p;
+        ASSERT_NO_THROW(series->CalcMarkBox(marks, bad, p, 100, 200));
+        EXPECT_EQ(p.Width, w + 40);
+        EXPECT_EQ(p.Height, h + 10);
+        EXPECT_FALSE(canvas.Font().Style().Contains(fsBold));
+    }
+    // Sound markup is still measured as markup.
+    TSeriesMarkPosition p;
+    series->CalcMarkBox(marks, "<B>x", p, 100, 200);
+    canvas.AssignFont(*marks.Font());
+    EXPECT_NE(p.Width, canvas.TextWidth("<B>x") + 40);
+}
+
 TEST_F(MarksLoop, MaxMarkWidthOfVisibleMarksOfActiveSeries) {
     TCanvas3D& canvas = *chart->Canvas();
     series->Marks()->SetStyle(smsLabel);
