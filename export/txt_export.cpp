@@ -11,6 +11,7 @@
 #include "export/txt_printer_init.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
+#include "platform/core/format.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
 #include "platform/core/safe_file.h"
@@ -226,8 +227,18 @@ std::unique_ptr<TpgwExportDialog> TpgwTXTExport::CreateDialog() {
 
 // ---- the run -----------------------------------------------------------------------------------
 
+void CheckTXTScale(double scale) {
+    // At a scale of 0 every object lands in the first cell and its text has no room: the pages
+    // would come out blank.
+    if (!(scale >= 0.01))
+        throw EConvertError("The scale must be at least 1%, not " +
+                            FormatFloat("0.##", scale * 100) + "%");
+}
+
 // Only a file: printing afterwards needs one, so a TargetStream is not written.
 bool TpgwTXTExport::OpenOutput() {
+    CheckTXTScale(scaleWidth_);
+    CheckTXTScale(scaleHeight_);
     if (SlaveMode()) {
         const std::string reportFile =
             Report() ? ExtractFileName(NormalizeSlashes(Report()->FileName())) : std::string();

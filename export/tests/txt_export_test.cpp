@@ -233,6 +233,29 @@ TEST_F(TXTExport, APageTooLargeForAScreenIsRefused) {
     EXPECT_FALSE(FileExists(dir / "big.prn"));
 }
 
+TEST_F(TXTExport, AScaleBelowOnePercentIsRefusedBeforeTheFileIsMade) {
+    // At a scale of 0 every page came out blank; below it the screen size went negative.
+    struct Case {
+        double x, y;
+        bool refused;
+    };
+    for (const Case c : {Case{0, 1, true}, Case{1, 0, true}, Case{-1, 1, true},
+                         Case{1, 0.005, true}, Case{0.01, 0.01, false}}) {
+        SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
+        txt.SetScaleWidth(c.x);
+        txt.SetScaleHeight(c.y);
+        txt.SetFileName(dir / "out.prn");
+        if (c.refused) {
+            EXPECT_THROW(txt.OpenOutput(), EConvertError);
+            EXPECT_FALSE(FileExists(dir / "out.prn"));
+        } else {
+            EXPECT_TRUE(txt.OpenOutput());
+            txt.CloseOutput();
+            EXPECT_TRUE(FileExists(dir / "out.prn"));
+        }
+    }
+}
+
 TEST_F(TXTExport, LeadSpacesAndEmptyLines) {
     TpgwReportPage* page = NewPage();
     // Three rows of text with empty rows between them, all starting at column 13.
