@@ -36,6 +36,14 @@ void writeBytes(TStream& out, const std::vector<std::uint8_t>& bytes) {
     out.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
+// An image needs at least one dot per inch: below it every page comes out 0 pixels in size, a
+// file no reader opens.
+void checkResolution(int resolution) {
+    if (resolution < 1)
+        throw EConvertError("The resolution must be at least 1 dpi, not " +
+                            std::to_string(resolution));
+}
+
 // "3, 5-9" from sorted page numbers.
 std::string pageList(const std::vector<int>& pages) {
     std::string out;
@@ -104,6 +112,7 @@ void TpgwCustomImageExport::ReadOptions(TpgwExportDialog& dialog) {
     // Both are read before anything changes: a box that holds no number changes nothing.
     const int quality = StrToInt(d.Quality->Text());
     const int resolution = StrToInt(d.Resolution->Text());
+    checkResolution(resolution);
     jpegQuality_ = quality;
     resolution_ = resolution;
     cropImages_ = d.CropPage->Checked();
@@ -121,6 +130,7 @@ void TpgwCustomImageExport::newBitmap() {
 }
 
 bool TpgwCustomImageExport::OpenOutput() {
+    checkResolution(resolution_);
     if (SlaveMode()) {
         NameSlaveOutput();
         separateFiles_ = false;

@@ -164,6 +164,9 @@ void TpgwSMTPClient::RegisterProperties(TClassBuilder<TpgwSMTPClient>& b) {
     b.Add("MailBcc", TypeInfoString(), &C::MailBcc, &C::SetMailBcc);
     b.Add("MailSubject", TypeInfoString(), &C::MailSubject, &C::SetMailSubject);
     b.Add("MailText", TypeInfoString(), &C::MailText, &C::SetMailText);
+    b.Add(
+        "MailFiles", [](C& c) -> TStrings* { return c.MailFiles(); },
+        [](C& c, TStrings* v) { c.SetMailFiles(v); });
     b.Add("ShowProgress", &C::ShowProgress, &C::SetShowProgress).Default(0);
     b.Add("Organization", TypeInfoString(), &C::Organization, &C::SetOrganization);
     b.Add("ConfirmReading", &C::ConfirmReading, &C::SetConfirmReading).Default(0);

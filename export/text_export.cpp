@@ -35,6 +35,11 @@ void TpgwTextGrid::Put(long long position, char c) {
     cells_[static_cast<std::size_t>(position)] = c;
 }
 
+void TpgwTextGrid::PutAt(long long column, long long row, char c) {
+    if (column < 0 || row < 0 || column >= columns_ || row >= lines_) return;
+    Put(row * columns_ + column, c);
+}
+
 char TpgwTextGrid::At(int column, int row) const {
     if (column < 0 || row < 0 || column >= columns_ || row >= lines_) return ' ';
     return cells_[static_cast<std::size_t>(row) * columns_ + column];
@@ -195,12 +200,12 @@ void TpgwSimpleTextExport::place(TpgwTextGrid& grid, const TpgwIEMObject& object
     const long long rows = Whole(object.Height / lineHeight_);
     const long long cols = Whole(object.Width / charWidth_);
     for (long long r = y; r < y + rows; ++r) {
-        if (sides & FrameSide(ftLeft)) grid.Put(r * columns + x - 1, '|');
-        if (sides & FrameSide(ftRight)) grid.Put(r * columns + x + cols - 2, '|');
+        if (sides & FrameSide(ftLeft)) grid.PutAt(x - 1, r, '|');
+        if (sides & FrameSide(ftRight)) grid.PutAt(x + cols - 2, r, '|');
     }
     for (long long c = x - 1; c <= x + cols - 2; ++c) {
-        if (sides & FrameSide(ftTop)) grid.Put((y - 1) * columns + c, '-');
-        if (sides & FrameSide(ftBottom)) grid.Put((y + rows - 1) * columns + c, '-');
+        if (sides & FrameSide(ftTop)) grid.PutAt(c, y - 1, '-');
+        if (sides & FrameSide(ftBottom)) grid.PutAt(c, y + rows - 1, '-');
     }
 }
 

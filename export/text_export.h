@@ -31,6 +31,9 @@ public:
     // At linear position row * Columns + column: a text running past the right edge goes on in
     // the next row.
     void Put(long long position, char c);
+    // At a cell of the grid only: a frame beside the first column or row is left out instead of
+    // landing at the end of the row before.
+    void PutAt(long long column, long long row, char c);
     char At(int column, int row) const;
     // Leaves at most two blank columns between contents (and after the last).
     void SqueezeColumns();

@@ -11,10 +11,12 @@
 #include "export/txt_printer_init.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
+#include "platform/core/format.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
+#include "platform/core/text.h"
 #include "platform/print/print_backend.h"
 #include "report/memo_view.h"
 #include "report/report.h"
@@ -226,8 +228,18 @@ std::unique_ptr<TpgwExportDialog> TpgwTXTExport::CreateDialog() {
 
 // ---- the run -----------------------------------------------------------------------------------
 
+void CheckTXTScale(double scale) {
+    // At a scale of 0 every object lands in the first cell and its text has no room: the pages
+    // would come out blank.
+    if (!(scale >= 0.01))
+        throw EConvertError("The scale must be at least 1%, not " +
+                            FormatFloat("0.##", scale * 100) + "%");
+}
+
 // Only a file: printing afterwards needs one, so a TargetStream is not written.
 bool TpgwTXTExport::OpenOutput() {
+    CheckTXTScale(scaleWidth_);
+    CheckTXTScale(scaleHeight_);
     if (SlaveMode()) {
         const std::string reportFile =
             Report() ? ExtractFileName(NormalizeSlashes(Report()->FileName())) : std::string();
@@ -309,8 +321,33 @@ void TpgwTXTExport::Write(const std::string& bytes) {
 
 // ---- laying out a page -------------------------------------------------------------------------
 
+// A caller's frame set as the one-byte characters the screen holds. Text (UTF-8) goes into the
+// legacy code page character by character; one that takes two bytes there cannot fill a cell
+// and the simple set's character stands in for it. Bytes that are no UTF-8 are legacy bytes
+// already and stay as given.
+static std::string FrameSetBytes(std::string_view given) {
+    std::u16string text;
+    try {
+        text = Utf8ToUtf16(given);
+    } catch (const Exception&) {
+        return std::string(given);
+    }
+    std::string set;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n =
+            text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() ? 2 : 1;
+        const std::string legacy = WideToAnsi(std::u16string_view(text).substr(i, n), 1, 0);
+        if (legacy.size() == 1)
+            set += legacy;
+        else
+            set += set.size() < kSimpleFrames.size() ? kSimpleFrames[set.size()] : '?';
+        i += n;
+    }
+    return set;
+}
+
 std::string TpgwTXTExport::FrameSet() const {
-    std::string set = !customFrameSet_.empty() ? customFrameSet_
+    std::string set = !customFrameSet_.empty() ? FrameSetBytes(customFrameSet_)
                       : pseudographic_         ? std::string(kGraphicFrames)
                                                : std::string(kSimpleFrames);
     // A short set of the caller's own is completed from the simple one.

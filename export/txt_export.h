@@ -153,5 +153,8 @@ private:
     std::unique_ptr<PageState> page_;
 };
 
+// Raises EConvertError for a scale below 1% (the dialog's spinners start at 10%).
+void CheckTXTScale(double scale);
+
 // Enters the text export as the format "prn" and its class by name.
 void RegisterTXTExport();

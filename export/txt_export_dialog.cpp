@@ -268,6 +268,8 @@ void TpgwTXTExportDialog::ReadOptions() {
     // Both scales are read before anything changes, so a bad one leaves the filter as it was.
     const int scaleX = StrToInt(Trim(E_ScaleX->Text()));
     const int scaleY = StrToInt(Trim(E_ScaleY->Text()));
+    CheckTXTScale(scaleX / 100.0);
+    CheckTXTScale(scaleY / 100.0);
     filter_.SetPageNumbers(E_Range->Text());
     filter_.SetBorders(!RB_NoneFrames->Checked());
     filter_.SetPseudogrpahic(RB_Graph->Checked());
@@ -325,7 +327,7 @@ void TpgwTXTExportDialog::RefreshPreview() {
     // Half-typed values show nothing new; the last preview stays.
     int page = 0, scaleX = 0, scaleY = 0;
     if (!TryStrToInt(Trim(EPage->Text()), page) || !TryStrToInt(Trim(E_ScaleX->Text()), scaleX) ||
-        !TryStrToInt(Trim(E_ScaleY->Text()), scaleY))
+        !TryStrToInt(Trim(E_ScaleY->Text()), scaleY) || scaleX < 1 || scaleY < 1)
         return;
 
     Flag running(refreshing_);

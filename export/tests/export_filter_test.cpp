@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,13 +16,23 @@
 #include <vector>
 
 #include "engine/tests/engine_fixture.h"
+#include "export/csv_export.h"
 #include "export/export_module.h"
+#include "export/html_export.h"
+#include "export/odf_export.h"
+#include "export/pdf_export.h"
+#include "export/rtf_export.h"
+#include "export/text_export.h"
+#include "export/xls_export.h"
+#include "export/xml_export.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
 #include "testing/temp_dir.h"
 #include "platform/ui/application.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "report/registries.h"
@@ -338,6 +349,50 @@ TEST_F(ExportFrame, TheCommonDialogTakesOnlyPageNumbersAndShowsItsParts) {
     SaveImageAsPng(image, Path("dialog.png"));
     EXPECT_TRUE(std::filesystem::exists(Path("dialog.png")));
     dialog.Hide();
+}
+
+// Opens the filter's own options dialog and hands it to check before cancelling it.
+template <class F> void inDialog(const std::function<void(TpgwExportDialog&)>& check) {
+    F filter(TpgwCustomExportFilter::UnlistedTag{});
+    Application()->QueueCall([check] {
+        auto* dialog = dynamic_cast<TpgwExportDialog*>(ModalForm());
+        ASSERT_NE(dialog, nullptr);
+        check(*dialog);
+        dialog->CancelB->Click();
+    });
+    EXPECT_EQ(filter.AskOptions(), 2);
+}
+
+TEST_F(ExportFrame, EveryOptionsDialogNamesItsGroupsWithTheCommonTexts) {
+    // The page range and the export settings, not the print dialog's "page" and "copies".
+    struct Case {
+        const char* filter;
+        std::function<void(const std::function<void(TpgwExportDialog&)>&)> open;
+        const char* quality;
+    };
+    const Case cases[] = {
+        {"CSV", inDialog<TpgwCSVExport>, " 导出属性  "},
+        {"text", inDialog<TpgwSimpleTextExport>, " 导出属性  "},
+        {"OpenDocument", inDialog<TpgwODSExport>, "导出设置"},
+        {"PDF", inDialog<TpgwPDFExport>, "导出设置"},
+        {"RTF", inDialog<TpgwRTFExport>, "导出设置"},
+        {"HTML", inDialog<TpgwHTMLExport>, "导出设置"},
+        {"spreadsheet XML", inDialog<TpgwXMLExport>, "导出设置"},
+        {"spreadsheet automation", inDialog<TpgwXLSExport>, "导出设置"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        c.open([&c](TpgwExportDialog& d) {
+            EXPECT_EQ(d.GroupPageRange->Caption(), "页数范围");
+            EXPECT_EQ(d.AllRB->Caption(), "全部");
+            EXPECT_EQ(d.CurPageRB->Caption(), "本页");
+            EXPECT_EQ(d.PageNumbersRB->Caption(), "页:");
+            EXPECT_EQ(d.DescrL->Caption(), "输入页数/文件范围，并以逗号分隔(例如:1,3,5-12)");
+            EXPECT_EQ(d.GroupQuality->Caption(), c.quality);
+            EXPECT_EQ(d.OkB->Caption(), "确定");
+            EXPECT_EQ(d.CancelB->Caption(), "取消");
+        });
+    }
 }
 
 } // namespace

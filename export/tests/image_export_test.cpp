@@ -245,6 +245,39 @@ TEST_F(ImageExports, AnUnwritableFolderGoesThroughTheSilentModeExceptForBmp) {
     EXPECT_FALSE(report->ExportTo(&bmp));
 }
 
+TEST_F(ImageExports, AResolutionBelowOneDotPerInchIsRefusedBeforeAnythingIsWritten) {
+    // Each format, joined and page by page: without the check each wrote images of 0 pixels and
+    // reported them as done.
+    Fixture(2);
+    struct Case {
+        int resolution;
+        bool separate;
+    };
+    const auto check = [&](TpgwCustomImageExport& filter, const std::string& extension) {
+        for (const Case c : {Case{0, true}, Case{0, false}, Case{-96, true}}) {
+            SCOPED_TRACE(filter.FilterCaption() + " at " + std::to_string(c.resolution));
+            report->Errors().Clear();
+            filter.SetShowDialog(false);
+            filter.SetSeparateFiles(c.separate);
+            filter.SetResolution(c.resolution);
+            filter.SetFileName(dir / ("r" + extension));
+            EXPECT_FALSE(report->ExportTo(&filter));
+            EXPECT_NE(report->Errors().Text().find("at least 1 dpi"), std::string::npos)
+                << report->Errors().Text();
+            EXPECT_EQ(dir.EntryCount(), 0u);
+            EXPECT_TRUE(ToMemory(filter, false).empty());
+        }
+    };
+    TpgwBMPExport bmp(TpgwCustomExportFilter::UnlistedTag{});
+    check(bmp, ".bmp");
+    TpgwTIFFExport tiff(TpgwCustomExportFilter::UnlistedTag{});
+    check(tiff, ".tif");
+    TpgwJPEGExport jpeg(TpgwCustomExportFilter::UnlistedTag{});
+    check(jpeg, ".jpg");
+    TpgwGIFExport gif(TpgwCustomExportFilter::UnlistedTag{});
+    check(gif, ".gif");
+}
+
 // A filter that keeps the dialog it shows.
 template <class F> class Shown : public F {
 public:
@@ -296,6 +329,22 @@ TEST_F(ImageExports, TheDialogShowsWhatEachFormatTakes) {
     });
     EXPECT_ANY_THROW(tiff.AskOptions());
     EXPECT_EQ(tiff.Resolution(), 96);
+
+    // Nor is a resolution below one dot per inch taken, whatever the quality says.
+    for (const char* typed : {"0", "-300"}) {
+        SCOPED_TRACE(typed);
+        Shown<TpgwJPEGExport> refused;
+        refused.SetSlaveMode(true);
+        Application()->QueueCall([&] {
+            ASSERT_NE(refused.Dialog, nullptr);
+            refused.Dialog->Quality->SetText("50");
+            refused.Dialog->Resolution->SetText(typed);
+            refused.Dialog->OkB->Click();
+        });
+        EXPECT_THROW(refused.AskOptions(), EConvertError);
+        EXPECT_EQ(refused.Resolution(), 96);
+        EXPECT_EQ(refused.JPEGQuality(), 90);
+    }
 }
 
 // The image a file holds, read back by an independent decoder (BMP by our own).

@@ -121,6 +121,33 @@ TEST_F(TextExports, AMemoOfFontSizeZeroDoesNotSizeTheGrid) {
     EXPECT_NE(bytes.find("seen"), std::string::npos) << bytes;
 }
 
+TEST_F(TextExports, FramesBesideTheFirstColumnAreLeftOutNotPutAtTheEndOfTheRowBefore) {
+    // A memo six characters wide in the first column, on the first row or lower, with all its
+    // sides or only the top one; "far" stands at the right of the first row.
+    struct Case {
+        double top;
+        const char* text;
+        TpgwFrameTypes sides;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "corner", ftAll, "corner  |  far\r\n---------\r\n"},
+        {40, "corner", ftAll, "           far\r\n---------\r\ncorner  |\r\n---------\r\n"},
+        {40, "topped", FrameSide(ftTop), "           far\r\n---------\r\ntopped\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.top));
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        Memo(page, 0, c.top, 60, 20, c.text)->Frame()->SetTyp(c.sides);
+        Memo(page, 240, 0, 60, 20, "far");
+        TpgwSimpleTextExport text(TpgwCustomExportFilter::UnlistedTag{});
+        text.SetFrames(true);
+        text.SetPageBreaks(false);
+        EXPECT_EQ(Run(text), c.expected);
+    }
+}
+
 TEST(TextGrid, SqueezingLeavesTwoBlankColumnsAndDropsWhatFallsOutside) {
     TpgwTextGrid grid(12, 2);
     grid.Put(0, 'a');

@@ -304,6 +304,32 @@ TEST_F(TxtExportDialog, AScaleThatIsNoNumberFailsOnOkAndChangesNothing) {
     EXPECT_TRUE(boxes->Dialogs.empty());
 }
 
+TEST_F(TxtExportDialog, AScaleBelowOnePercentFailsOnOkAndChangesNothing) {
+    Fixture(1);
+    struct Case {
+        const char* x;
+        const char* y;
+    };
+    for (const Case c : {Case{"0", "100"}, Case{"100", "0"}, Case{"-50", "100"}}) {
+        SCOPED_TRACE(std::string(c.x) + " x " + c.y);
+        filter.SetBorders(false);
+        filter.SetScaleWidth(1.5);
+        filter.SetScaleHeight(0.5);
+        queueTxtDialogSteps({[c](TpgwTXTExportDialog& d) {
+            d.RB_Simple->SetChecked(true);
+            d.E_ScaleX->SetText(c.x);
+            d.E_ScaleY->SetText(c.y);
+            ok(d);
+        }});
+        EXPECT_THROW(filter.AskOptions(), EConvertError);
+        Application()->ProcessMessages();
+        EXPECT_FALSE(filter.Borders());
+        EXPECT_DOUBLE_EQ(filter.ScaleWidth(), 1.5);
+        EXPECT_DOUBLE_EQ(filter.ScaleHeight(), 0.5);
+        EXPECT_TRUE(boxes->Dialogs.empty());
+    }
+}
+
 TEST_F(TxtExportDialog, TheOemBoxEnablesGraphicFramesAndTakesTheGraphicChoiceBack) {
     Fixture(1);
     filter.SetBorders(true);

@@ -162,6 +162,38 @@ TEST_F(TXTExport, FramesJoinWhereTheyMeet) {
     EXPECT_EQ(Export(txt), "\f");
 }
 
+TEST_F(TXTExport, ACustomFrameSetGivenAsTextHoldsOnlyOneByteCharacters) {
+    // Characters that take two bytes in the legacy code page cannot fill a cell: the simple
+    // set's stand in for them. Bytes that are no UTF-8 are taken as legacy bytes.
+    Framed(NewPage(), 0, 0, 70, 32);
+    txt.SetBorders(true);
+    const auto box = [](const std::string& set) {
+        const std::string v(1, set[0]), h(1, set[1]);
+        std::string inside, line;
+        for (int i = 0; i < 9; ++i)
+            line += h;
+        for (int i = 0; i < 3; ++i)
+            inside += v + "         " + v + "\r\n";
+        return set[2] + line + set[3] + "\r\n" + inside + set[4] + line + set[5] + "\r\n\f";
+    };
+    struct Case {
+        const char* given;
+        const char* used;
+    };
+    const Case cases[] = {
+        {"│─┌┐└┘┴├┬┤┼", "|-+++++++++"},
+        {"#=┌┐└┘┴├┬┤┼", "#=+++++++++"},
+        {"\xB3\xC4\xDA\xBF\xC0\xD9\xC1\xC3\xC2\xB4\xC5",
+         "\xB3\xC4\xDA\xBF\xC0\xD9\xC1\xC3\xC2\xB4\xC5"},
+        {"*~ABCDEFGHI", "*~ABCDEFGHI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.used);
+        txt.SetCustomFrameSet(c.given);
+        EXPECT_EQ(Export(txt), box(c.used));
+    }
+}
+
 TEST_F(TXTExport, AFrameOneCellAwayMovesOntoItsNeighboursEdge) {
     TpgwReportPage* page = NewPage();
     Framed(page, 0, 0, 70, 16);
@@ -231,6 +263,29 @@ TEST_F(TXTExport, APageTooLargeForAScreenIsRefused) {
     txt.SetRunFailed(true);
     txt.CloseOutput();
     EXPECT_FALSE(FileExists(dir / "big.prn"));
+}
+
+TEST_F(TXTExport, AScaleBelowOnePercentIsRefusedBeforeTheFileIsMade) {
+    // At a scale of 0 every page came out blank; below it the screen size went negative.
+    struct Case {
+        double x, y;
+        bool refused;
+    };
+    for (const Case c : {Case{0, 1, true}, Case{1, 0, true}, Case{-1, 1, true},
+                         Case{1, 0.005, true}, Case{0.01, 0.01, false}}) {
+        SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
+        txt.SetScaleWidth(c.x);
+        txt.SetScaleHeight(c.y);
+        txt.SetFileName(dir / "out.prn");
+        if (c.refused) {
+            EXPECT_THROW(txt.OpenOutput(), EConvertError);
+            EXPECT_FALSE(FileExists(dir / "out.prn"));
+        } else {
+            EXPECT_TRUE(txt.OpenOutput());
+            txt.CloseOutput();
+            EXPECT_TRUE(FileExists(dir / "out.prn"));
+        }
+    }
 }
 
 TEST_F(TXTExport, LeadSpacesAndEmptyLines) {
