@@ -222,11 +222,11 @@ bool TWdCustomItemActionLink::IsVisibleLinked() const {
 }
 
 bool TWdCustomItemActionLink::IsHelpContextLinked() const {
-    return false;
+    return CustomAction() && client_->HelpContext() == CustomAction()->HelpContext();
 }
 
 bool TWdCustomItemActionLink::IsShortCutLinked() const {
-    return false;
+    return CustomAction() && client_->ShortCut() == CustomAction()->ShortCut();
 }
 
 bool TWdCustomItemActionLink::IsOnExecuteLinked() const {
@@ -490,8 +490,10 @@ void TWdCustomItem::ApplyAction(bool withDefaultCheck) {
     if (!d || caption_.empty()) SetCaption(action->Caption());
     if (!d || !checked_) SetChecked(action->Checked());
     if (!d || enabled_) SetEnabled(action->Enabled());
+    if (!d || helpContext_ == 0) SetHelpContext(action->HelpContext());
     if (!d || hint_.empty()) SetHint(action->Hint());
     if (!d || imageIndex_ == -1) SetImageIndex(action->ImageIndex());
+    if (!d || shortCut_ == 0) SetShortCut(action->ShortCut());
     if (!d || visible_) SetVisible(action->Visible());
     if (!d || !OnClick) OnClick = HandlerFromAction(*action);
 }

@@ -496,6 +496,7 @@ void RefreshSelectionAndCursor(TWdView* root) {
     TWdItemViewer* selected = deepest->Selected();
     if (!selected || !deepest->Window()) {
         if (!selected) Hints().CancelHint();
+        Screen().SetCursor(crArrow);
         return;
     }
     TWinControl* window = deepest->Window();
@@ -511,7 +512,9 @@ void RefreshSelectionAndCursor(TWdView* root) {
     }
     TCursor cursor = crDefault;
     selected->GetCursorAt(selected->ScreenToViewer(WdModalMousePos()), cursor);
-    deepest->Window()->SetCursor(cursor == crDefault ? crArrow : cursor);
+    // The loop's cursor is over every window and only for the loop: a window's own Cursor is
+    // a property its form stores, not the menus' to change.
+    Screen().SetCursor(cursor == crDefault ? crArrow : cursor);
 }
 
 class TModalFilter {
@@ -653,14 +656,16 @@ private:
 
 } // namespace
 
-TWdModalHandler::TWdModalHandler(TControl* captureControl) {
+TWdModalHandler::TWdModalHandler(TControl* captureControl) : savedCursor_(Screen().Cursor()) {
     WdModalMousePos() = LastInputPos();
     loop_ = std::make_unique<TTrackingLoop>(captureControl);
+    Screen().SetCursor(crArrow);
     if (TControl* c = loop_->CaptureHolder())
         NotifyAccessibilityEvent(EVENT_SYSTEM_MENUSTART, c, OBJID_CLIENT, 0);
 }
 
 TWdModalHandler::~TWdModalHandler() {
+    Screen().SetCursor(savedCursor_);
     if (TControl* c = loop_->CaptureHolder())
         NotifyAccessibilityEvent(EVENT_SYSTEM_MENUEND, c, OBJID_CLIENT, 0);
 }

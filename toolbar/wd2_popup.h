@@ -132,6 +132,7 @@ public:
     TControl* CaptureControl() const;
 
 private:
+    TCursor savedCursor_; // the screen's cursor before the loop, given back after it
     std::unique_ptr<TTrackingLoop> loop_;
 };
 

@@ -468,6 +468,47 @@ TEST_F(WdItemTest, AnActionGivesItsValuesWhileTheItemShowsThem) {
     EXPECT_EQ(item->ActionLink(), nullptr);
 }
 
+// The short cut and help topic come from the action like the other properties: a command bound
+// to an action with a short cut answers that key, and follows the action while it shows its value.
+TEST_F(WdItemTest, AnActionGivesItsShortCutAndHelpTopic) {
+    const TShortCut ctrlP = ShortCut('P', ShiftBit(ssCtrl));
+    const TShortCut ctrlQ = ShortCut('Q', ShiftBit(ssCtrl));
+    struct Case {
+        bool loading;    // applied with the default check
+        TShortCut own;   // the item's short cut before the action is set
+        TShortCut taken; // what the item shows then
+    };
+    for (const Case c : {Case{false, 0, ctrlP}, Case{false, ctrlQ, ctrlP}, Case{true, 0, ctrlP},
+                         Case{true, ctrlQ, ctrlQ}}) {
+        SCOPED_TRACE(testing::Message() << "loading " << c.loading << " own " << c.own);
+        TAction action(nullptr);
+        action.SetShortCut(ctrlP);
+        action.SetHelpContext(42);
+        int runs = 0;
+        action.OnExecute = [&](TObject*) { ++runs; };
+        TWdItem* item = NewItem(root.get(), "i");
+        item->SetShortCut(c.own);
+        if (c.loading) action.BeginLoading();
+        item->SetAction(&action);
+        if (c.loading) action.EndLoading();
+        EXPECT_EQ(item->ShortCut(), c.taken);
+        EXPECT_EQ(item->HelpContext(), 42);
+        EXPECT_EQ(GetPropInfo(*item, "ShortCut")->IsStored(*item), c.taken != ctrlP);
+        EXPECT_FALSE(GetPropInfo(*item, "HelpContext")->IsStored(*item));
+
+        const std::uint16_t key = c.taken == ctrlP ? 'P' : 'Q';
+        EXPECT_TRUE(root->TryShortCut(key, ShiftBit(ssCtrl)));
+        EXPECT_EQ(runs, 1);
+
+        // A change of the action reaches only an item that shows the action's value.
+        action.SetShortCut(ShortCut('R', ShiftBit(ssCtrl)));
+        action.SetHelpContext(7);
+        EXPECT_EQ(item->ShortCut(), c.taken == ctrlP ? ShortCut('R', ShiftBit(ssCtrl)) : ctrlQ);
+        EXPECT_EQ(item->HelpContext(), 7);
+        delete item;
+    }
+}
+
 TEST_F(WdItemTest, ALoadingActionFillsOnlyDefaultsAndAFreedActionIsForgotten) {
     auto* action = new TAction(nullptr);
     action->SetCaption("Print");

@@ -508,6 +508,85 @@ TEST_F(ModalLoopTest, TheSelectedItemsLongHintIsTheApplicationsHintWhileTracked)
     EXPECT_EQ(changes, 2);
 }
 
+// A viewer that asks for a cursor of its own over its item.
+class TIBeamViewer : public TWdItemViewer {
+public:
+    using TWdItemViewer::TWdItemViewer;
+    void GetCursorAt(TPoint p, TCursor& cursor) override {
+        if (RectContains({0, 0, BoundsRect.Width(), BoundsRect.Height()}, p.X, p.Y))
+            cursor = crIBeam;
+    }
+};
+
+class TIBeamItem : public TWdItem {
+public:
+    using TWdItem::TWdItem;
+    TWdItemViewerClass GetViewerClass(TWdView*) override {
+        return [](TWdView* view, TWdCustomItem* item, int level) -> TWdItemViewer* {
+            return new TIBeamViewer(view, item, level);
+        };
+    }
+};
+
+// The loop's cursor lasts while the menus are tracked: it follows the viewer under the mouse,
+// is the arrow without one, and leaves the Cursor the windows were given alone.
+TEST_F(ModalLoopTest, TheLoopsCursorIsTheViewersAndLeavesTheWindowsCursorsAlone) {
+    auto* ibeam = new TIBeamItem(nullptr);
+    ibeam->SetCaption("Text");
+    export_->Insert(0, ibeam);
+    auto* separator = new TWdSeparatorItem(nullptr);
+    export_->Insert(1, separator);
+    bar_->SetCursor(crHandPoint);
+    struct Step {
+        TWdCustomItem* over; // in the popup
+        TCursor expected;
+    };
+    for (const std::vector<Step>& steps :
+         {std::vector<Step>{{ibeam, crIBeam}, {pdf_, crArrow}},
+          std::vector<Step>{{pdf_, crArrow}, {ibeam, crIBeam}, {separator, crArrow}}}) {
+        std::vector<TCursor> seen;
+        TCursor popupCursor = crDefault;
+        PressOn(export_, [&] {
+            TWdView* popup = view_->OpenPopupView();
+            ASSERT_NE(popup, nullptr);
+            popupCursor = popup->Window()->Cursor();
+            // Each move is handled before its cursor is read and the next move is posted.
+            auto next = std::make_shared<std::function<void(std::size_t)>>();
+            *next = [&, popup, next](std::size_t i) {
+                if (i == steps.size()) {
+                    EXPECT_EQ(popup->Window()->Cursor(), popupCursor);
+                    CurrentTrackingLoop()->End();
+                    *next = nullptr;
+                    return;
+                }
+                const Step& step = steps[i];
+                const TPoint p = Centre(*popup, ViewerOf(*popup, step.over));
+                PostScreenMouseMove(p.X, p.Y, 0);
+                FromLoop([&seen, next, i] {
+                    seen.push_back(Screen().Cursor());
+                    (*next)(i + 1);
+                });
+            };
+            (*next)(0);
+        });
+        std::vector<TCursor> expected;
+        for (const Step& step : steps)
+            expected.push_back(step.expected);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(Screen().Cursor(), crDefault);
+        EXPECT_EQ(bar_->Cursor(), crHandPoint);
+    }
+    // A plain button tracked on the toolbar itself: the toolbar keeps the Cursor its form gave.
+    PressOn(print_, [&] {
+        const TPoint p = Centre(*view_, ViewerOf(*view_, print_));
+        PostScreenMouseMove(p.X + 1, p.Y, ShiftBit(ssLeft));
+        PostScreenMouseRelease(p.X + 1, p.Y);
+    });
+    EXPECT_EQ(view_->PendingAction.Kind, actClickItem);
+    EXPECT_EQ(bar_->Cursor(), crHandPoint);
+    EXPECT_EQ(Screen().Cursor(), crDefault);
+}
+
 TEST_F(ModalLoopTest, APopupsFrameLiesOutsideItsClientArea) {
     TWdItemViewer* button = ViewerOf(*view_, export_);
     view_->Select(button, false);
