@@ -509,6 +509,9 @@ TQvCustomRichEdit::TQvCustomRichEdit(TComponent* owner)
       defAttributes_(this, TRichDocument::scDefault), wordAttributes_(this, TRichDocument::scWord),
       paragraph_(this), lines_(this) {
     SetBounds(Left(), Top(), 185, 89);
+    TEditorView view;
+    view.HideSelection = true;
+    SetEditorView(view);
     document_->SetUndoLimit(undoLimit_);
     document_->SetAutoUrlDetect(true);
     document_->OnProtected = [this](int start, int end) {
@@ -530,18 +533,22 @@ void TQvCustomRichEdit::DocumentSelectionChanged() {
     DoSelectionChange();
 }
 
-void TQvCustomRichEdit::EditorInput(std::u16string_view text) {
-    if (readOnly_) return;
-    // What does not fit under the limit is not typed; a character is never cut in half.
+std::u16string_view TQvCustomRichEdit::fitToLimit(std::u16string_view text) const {
     const int room =
         TextLimit() - (document_->Length() - (document_->SelEnd() - document_->SelStart()));
-    if (!text.empty() && static_cast<int>(text.size()) > room) {
-        std::size_t keep = static_cast<std::size_t>(std::max(0, room));
-        if (keep > 0 && keep < text.size() && (text[keep] & 0xFC00) == 0xDC00) --keep;
-        text = text.substr(0, keep);
-        if (text.empty()) return;
-    }
-    replaceTyped(text);
+    if (static_cast<int>(text.size()) <= room) return text;
+    // A character is never cut in half.
+    std::size_t keep = static_cast<std::size_t>(std::max(0, room));
+    if (keep > 0 && keep < text.size() && (text[keep] & 0xFC00) == 0xDC00) --keep;
+    return text.substr(0, keep);
+}
+
+void TQvCustomRichEdit::EditorInput(std::u16string_view text) {
+    if (readOnly_) return;
+    // What does not fit under the limit is not typed.
+    const std::u16string_view fitting = fitToLimit(text);
+    if (!text.empty() && fitting.empty()) return;
+    replaceTyped(fitting);
 }
 
 void TQvCustomRichEdit::EditorAction(TRichEditorAction action) {
@@ -588,6 +595,7 @@ void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) 
     b.Add("WordSelection", &C::WordSelection, &C::SetWordSelection).Default(1);
     b.Add("MaxLength", &C::MaxLength, &C::SetMaxLength).Default(0);
     b.Add("ReadOnly", &C::ReadOnly, &C::SetReadOnly).Default(0);
+    b.Add("ScrollBars", TypeInfoScrollStyle(), &C::ScrollBars, &C::SetScrollBars).Default(ssBoth);
     b.Add("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(1);
 }
 
@@ -678,11 +686,19 @@ void TQvCustomRichEdit::CutToClipboard() {
 void TQvCustomRichEdit::PasteFromClipboard() {
     if (readOnly_) return;
     TClipboard& board = Clipboard();
-    if (!plainText_ && board.HasFormat("text/rtf")) {
+    // A line break is one character in the control, however the clipboard writes it.
+    std::u16string text;
+    for (char16_t c : Utf8ToUtf16(board.AsText()))
+        if (c != u'\n' || text.empty() || text.back() != u'\r') text += c == u'\n' ? u'\r' : c;
+    // A paste is held to the text limit as typing is: one that does not fit whole goes in as
+    // plain text, cut at the limit.
+    const std::u16string_view fitting = fitToLimit(text);
+    if (fitting.size() == text.size() && !plainText_ && board.HasFormat("text/rtf")) {
         const std::string rtf = board.Data("text/rtf");
         if (document_->LoadRtf(rtf, TRichDocument::sfSelection)) return;
     }
-    SetSelText(board.AsText());
+    if (!text.empty() && fitting.empty()) return;
+    replaceTyped(fitting);
 }
 
 void TQvCustomRichEdit::SetPlainText(bool value) {
@@ -698,6 +714,30 @@ bool TQvCustomRichEdit::AutoURLDetect() const {
 
 void TQvCustomRichEdit::SetAutoURLDetect(bool value) {
     document_->SetAutoUrlDetect(value);
+}
+
+void TQvCustomRichEdit::SetHideSelection(bool value) {
+    TEditorView view = EditorView();
+    view.HideSelection = value;
+    SetEditorView(view);
+}
+
+void TQvCustomRichEdit::SetHideScrollBars(bool value) {
+    TEditorView view = EditorView();
+    view.HideScrollBars = value;
+    SetEditorView(view);
+}
+
+void TQvCustomRichEdit::SetScrollBars(TScrollStyle value) {
+    TEditorView view = EditorView();
+    view.ScrollBars = value;
+    SetEditorView(view);
+}
+
+void TQvCustomRichEdit::SetWordWrap(bool value) {
+    TEditorView view = EditorView();
+    view.WordWrap = value;
+    SetEditorView(view);
 }
 
 void TQvCustomRichEdit::SetUndoLimit(int value) {

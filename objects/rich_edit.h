@@ -198,10 +198,13 @@ public:
     int TextLimit() const { return maxLength_ == 0 ? 0xFFFFFF : maxLength_; }
     bool Modified() const { return document_->Modified(); }
     void SetModified(bool value) { document_->SetModified(value); }
-    bool HideSelection() const { return hideSelection_; }
-    void SetHideSelection(bool value) { hideSelection_ = value; }
-    bool HideScrollBars() const { return hideScrollBars_; }
-    void SetHideScrollBars(bool value) { hideScrollBars_ = value; }
+    // The view options reach the editor (TRichEditControl::SetEditorView).
+    bool HideSelection() const { return EditorView().HideSelection; }
+    void SetHideSelection(bool value);
+    bool HideScrollBars() const { return EditorView().HideScrollBars; }
+    void SetHideScrollBars(bool value);
+    TScrollStyle ScrollBars() const { return EditorView().ScrollBars; }
+    void SetScrollBars(TScrollStyle value);
     bool SelectionBar() const { return selectionBar_; }
     void SetSelectionBar(bool value) { selectionBar_ = value; }
     bool WordSelection() const { return wordSelection_; }
@@ -220,8 +223,8 @@ public:
     void SetStreamFormat(TRichStreamFormat v) { lines_.SetStreamFormat(v); }
     TRichStreamModes StreamMode() const { return lines_.StreamMode(); }
     void SetStreamMode(TRichStreamModes v) { lines_.SetStreamMode(v); }
-    bool WordWrap() const { return wordWrap_; }
-    void SetWordWrap(bool value) { wordWrap_ = value; }
+    bool WordWrap() const { return EditorView().WordWrap; }
+    void SetWordWrap(bool value);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value) { readOnly_ = value; }
 
@@ -275,6 +278,8 @@ protected:
 private:
     friend class TRichEditStrings;
     void dropAddedItems();
+    // The head of text that fits under the text limit in place of the selection.
+    std::u16string_view fitToLimit(std::u16string_view text) const;
     void replaceTyped(std::u16string_view text);
     // Replacement made by the line list itself: never undoable.
     bool internalReplace(std::u16string_view text);
@@ -283,9 +288,8 @@ private:
     TQvTextAttributes selAttributes_, defAttributes_, wordAttributes_;
     TQvParaAttributes paragraph_;
     TRichEditStrings lines_;
-    bool hideScrollBars_ = true, selectionBar_ = true, autoURLDetect_ = true, wordSelection_ = true,
-         plainText_ = false, hideSelection_ = true, allowObjects_ = true, allowInPlace_ = true,
-         autoVerbMenu_ = true, wordWrap_ = true, readOnly_ = false;
+    bool selectionBar_ = true, wordSelection_ = true, plainText_ = false, allowObjects_ = true,
+         allowInPlace_ = true, autoVerbMenu_ = true, readOnly_ = false;
     int undoLimit_ = 100;
     int maxLength_ = 0;
     TRichLangOptions langOptions_ = 1u << rlAutoFont;

@@ -354,6 +354,46 @@ TEST(RichEditControl, ClipboardCarriesTextAndRtf) {
     EXPECT_TRUE(target.SelAttributes().Style().Contains(fsBold));
 }
 
+TEST(RichEditControl, APasteIsHeldToTheTextLimit) {
+    struct Case {
+        const char* what;
+        int maxLength;
+        const char* before;
+        int selStart, selLength;
+        const char* plain;
+        const char* rtf; // none: plain text only
+        const char* after;
+        bool bold; // the pasted text kept the rich formatting
+    };
+    const Case cases[] = {
+        {"fits exactly, rich", 6, "abc", 3, 0, "def", "{\\rtf1 {\\b def}}", "abcdef", true},
+        {"cut, rich falls back to plain", 5, "abc", 3, 0, "def", "{\\rtf1 {\\b def}}", "abcde",
+         false},
+        {"the selection's room counts", 4, "abcd", 1, 2, "xyz", nullptr, "axyd", false},
+        {"no room at all", 3, "abc", 1, 0, "xyz", nullptr, "abc", false},
+        {"a CR LF is one character", 5, "ab", 2, 0, "c\r\nde", nullptr, "abc\r\nd", false},
+        {"a pair is never cut", 4, "abc", 3, 0, "\xF0\x9F\x98\x80", nullptr, "abc", false},
+        {"no limit", 0, "abc", 3, 0, "defgh", nullptr, "abcdefgh", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQvRichEdit edit(nullptr);
+        edit.SetText(c.before);
+        edit.SetMaxLength(c.maxLength);
+        edit.SetSelStart(c.selStart);
+        edit.SetSelLength(c.selLength);
+        if (c.rtf)
+            Clipboard().SetData({{"text/plain", c.plain}, {"text/rtf", c.rtf}});
+        else
+            Clipboard().SetAsText(c.plain);
+        edit.PasteFromClipboard();
+        EXPECT_EQ(edit.Text(), c.after);
+        edit.SetSelStart(static_cast<int>(std::string(c.before).size()));
+        edit.SetSelLength(1);
+        if (c.rtf) EXPECT_EQ(edit.SelAttributes().Style().Contains(fsBold), c.bold);
+    }
+}
+
 TEST(RichEditControl, PrintingGoesPageByPageThroughThePrinterLayer) {
     auto backend = std::make_unique<TRecordingPrintBackend>();
     TRecordingPrintBackend* recorder = backend.get();

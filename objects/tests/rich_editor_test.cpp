@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPalette>
+#include <QTextEdit>
+
 #include <string>
 #include <vector>
 
@@ -141,6 +144,61 @@ TEST_F(RichEditor, AClickOnALinkReportsIt) {
     ASSERT_LT(x, edit->Width());
     MouseClick(*edit, x, 8);
     EXPECT_EQ(clicks, std::vector<std::string>{"http://a.example"});
+}
+
+TEST(RichEditorView, WrappingScrollBarsAndTheHiddenSelectionReachTheEditor) {
+    struct Case {
+        const char* what;
+        bool wordWrap;
+        TScrollStyle scrollBars;
+        bool hideScrollBars;
+        bool hideSelection;
+        bool beforeEditor; // set before the control has an editor
+        Qt::ScrollBarPolicy vertical, horizontal;
+    };
+    const Case cases[] = {
+        {"defaults", true, ssBoth, true, true, false, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAlwaysOff},
+        {"no wrapping scrolls sideways", false, ssBoth, true, true, true, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"bars that always show", false, ssHorizontal, false, false, false, Qt::ScrollBarAlwaysOff,
+         Qt::ScrollBarAlwaysOn},
+        {"vertical only, set early", true, ssVertical, false, false, true, Qt::ScrollBarAlwaysOn,
+         Qt::ScrollBarAlwaysOff},
+        {"no bars", false, ssNone, true, true, false, Qt::ScrollBarAlwaysOff,
+         Qt::ScrollBarAlwaysOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        auto* edit = new TQvRichEdit(&form);
+        edit->SetBounds(0, 0, 120, 150);
+        auto apply = [&] {
+            edit->SetWordWrap(c.wordWrap);
+            edit->SetScrollBars(c.scrollBars);
+            edit->SetHideScrollBars(c.hideScrollBars);
+            edit->SetHideSelection(c.hideSelection);
+        };
+        if (c.beforeEditor) apply();
+        edit->SetParent(&form);
+        if (!c.beforeEditor) apply();
+        edit->SetText("a line far too long to fit a narrow editor on one line of its own");
+        // The editor lays its lines out at its width once it shows.
+        form.Show();
+
+        // A long paragraph takes several display lines only when it wraps.
+        EXPECT_EQ(edit->LineCount() > 1, c.wordWrap);
+        auto* editor = dynamic_cast<QTextEdit*>(edit->Widget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->verticalScrollBarPolicy(), c.vertical);
+        EXPECT_EQ(editor->horizontalScrollBarPolicy(), c.horizontal);
+        // A hidden selection is drawn without focus in the colours of plain text.
+        const QPalette p = editor->palette();
+        EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight) ==
+                      p.color(QPalette::Inactive, QPalette::Base),
+                  c.hideSelection);
+    }
 }
 
 TEST(UnicodeMemoTyping, TypedCharactersGoInWhole) {

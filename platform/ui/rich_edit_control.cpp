@@ -122,6 +122,29 @@ public:
 
     void SetMargins(const TRect& m) { setViewportMargins(m.Left, m.Top, m.Right, m.Bottom); }
 
+    void SetView(const TRichEditControl::TEditorView& v) {
+        const bool vertical = v.ScrollBars == ssVertical || v.ScrollBars == ssBoth;
+        // Wrapped text never needs to scroll sideways.
+        const bool horizontal =
+            !v.WordWrap && (v.ScrollBars == ssHorizontal || v.ScrollBars == ssBoth);
+        const Qt::ScrollBarPolicy shown =
+            v.HideScrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+        setVerticalScrollBarPolicy(vertical ? shown : Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(horizontal ? shown : Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(v.WordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+        // Without focus the selection is drawn in the inactive colours: those of plain text
+        // when it hides.
+        QPalette p = palette();
+        const QPalette active = QPalette();
+        p.setColor(QPalette::Inactive, QPalette::Highlight,
+                   v.HideSelection ? p.color(QPalette::Inactive, QPalette::Base)
+                                   : active.color(QPalette::Inactive, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   v.HideSelection ? p.color(QPalette::Inactive, QPalette::Text)
+                                   : active.color(QPalette::Inactive, QPalette::HighlightedText));
+        setPalette(p);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         static constexpr std::pair<QKeySequence::StandardKey, TRichEditorAction> actions[] = {
@@ -287,7 +310,14 @@ void TRichEditControl::WidgetNeeded() {
     static_cast<ControlEventFilter*>(Internals().filter)->Watch(editor_->viewport());
     SetTabStop(true);
     editor_->SetMargins(editMargins_);
+    // The toolkit's own way is the default view; a changed one is applied.
+    if (!(editorView_ == TEditorView{})) editor_->SetView(editorView_);
     editor_->Follow();
+}
+
+void TRichEditControl::SetEditorView(const TEditorView& view) {
+    editorView_ = view;
+    if (editor_) editor_->SetView(editorView_);
 }
 
 void TRichEditControl::SetEditMargins(int left, int top, int right, int bottom) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/ui/control.h"
+#include "platform/ui/ui_types.h"
 
 class TRichDocument;
 
@@ -47,6 +48,19 @@ public:
     // text out inside them. Kept while there is no editor and applied when one comes.
     void SetEditMargins(int left, int top, int right, int bottom);
     TRect EditMargins() const { return editMargins_; }
+    // How the editor shows the text: wrapped at its width or not, which scroll bars it may
+    // have (a horizontal one only without wrapping), whether they hide while there is nothing
+    // to scroll, and whether the selection hides while the editor has no focus. Kept while
+    // there is no editor, like the margins.
+    struct TEditorView {
+        bool WordWrap = true;
+        TScrollStyle ScrollBars = ssBoth;
+        bool HideScrollBars = true;
+        bool HideSelection = false;
+        bool operator==(const TEditorView&) const = default;
+    };
+    void SetEditorView(const TEditorView& view);
+    const TEditorView& EditorView() const { return editorView_; }
 
 protected:
     // Text from the editor for the selection: a typed character, an input method's commit,
@@ -65,4 +79,5 @@ private:
     std::unique_ptr<TRichDocument> document_;
     Editor* editor_ = nullptr; // the control's widget once there is one
     TRect editMargins_;        // Left, Top, Right, Bottom: distances from the edges
+    TEditorView editorView_;
 };
