@@ -125,7 +125,7 @@ void TpgwDesignerForm::createControls() {
     ViewMenu = menuItem(MainMenu->Items(), "ViewMenu", "&View");
     HelpMenu = menuItem(MainMenu->Items(), "HelpMenu", "&Help");
     ToolsMI = menuItem(ViewMenu, "ToolsMI", "Extra Tools");
-    ConnectionsMI = menuItem(ReportMenu, "ConnectionsMI", "Connections...");
+    ConnectionsMI = menuItem(ViewMenu, "ConnectionsMI", "Connections...");
     SetMenu(MainMenu);
 
     // The commands of this window; the later command sets add theirs to the same list.
