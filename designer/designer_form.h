@@ -29,6 +29,7 @@ class TAction;
 class TCanvas;
 class TCustomIniFile;
 class TComboBox;
+class TLabel;
 class TToolButton;
 class TControlBar;
 class TMainMenu;
@@ -474,6 +475,7 @@ public:
     // The script dialogs' filter index and default extension for the report's language.
     int ScriptFilterIndex() const { return scriptFilterIndex_; }
     const std::string& ScriptDefaultExt() const { return scriptDefaultExt_; }
+    TLabel* LangL = nullptr;
     TComboBox* LangCB = nullptr;
     TToolButton *OpenScriptB = nullptr, *SaveScriptB = nullptr, *RunScriptB = nullptr,
                 *StepScriptB = nullptr, *RunToCursorB = nullptr, *StopScriptB = nullptr,
