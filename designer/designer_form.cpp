@@ -358,6 +358,8 @@ void TpgwDesignerForm::createSurfaceEditorTabs() {
     Workspace->OnSelectionChanged = [this](TObject*) { PropagateSelection(Workspace); };
     Workspace->OnInsertRequest = [this](TObject* s) { ObjectInserted(s); };
     Workspace->OnEditRequest = [this](TObject*) { EditSelected(); };
+    // A right click on the page opens the page menu.
+    Workspace->SetPopupMenu(PagePopup);
 
     CodeWindow = new TpgwSyntaxMemo(this);
     CodeWindow->SetParent(CodePanel);

@@ -361,6 +361,40 @@ TEST_F(DesignerEdit, ThePageMenuOffersAChildBandAndTabOrderWhereTheyApply) {
     EXPECT_TRUE(form->TabOrderMI->Enabled());
 }
 
+// A right press on the page selects what lies under the pointer and opens the page menu for it,
+// with the selected object's own commands.
+TEST_F(DesignerEdit, ARightPressOnThePageOpensThePageMenuForTheObjectUnderIt) {
+    Build();
+    Open();
+    form->SetBounds(0, 0, 1100, 900);
+    Application()->ProcessMessages();
+    TDesignerWorkspace& ws = *form->Workspace;
+    int popups = 0;
+    const TNotifyEvent onPopup = form->PagePopup->OnPopup;
+    form->PagePopup->OnPopup = [&](TObject* s) {
+        ++popups;
+        onPopup(s);
+    };
+    const struct {
+        TpgwComponent* under;
+        bool addChild;
+    } cases[] = {{memo, false}, {band, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.under->Name());
+        // Inside the object, clear of its handles.
+        const int x = static_cast<int>(c.under->AbsLeft() + c.under->Width() / 2);
+        const int y = static_cast<int>(c.under->AbsTop() + c.under->Height() / 2);
+        MouseMoveTo(ws, x, y, 0);
+        MousePress(ws, x, y, mbRight);
+        MouseRelease(ws, x, y, mbRight);
+        EXPECT_EQ(popups, &c - cases + 1);
+        EXPECT_TRUE(form->PagePopup->Showing());
+        EXPECT_EQ(form->Selection(), (TpgwObjectList{c.under}));
+        EXPECT_EQ(form->AddChildMI->Visible(), c.addChild);
+        EXPECT_TRUE(form->EditMI1->Enabled());
+    }
+}
+
 TEST_F(DesignerEdit, PasteKeepsWhatPrecedesAnElementItCannotMake) {
     Build();
     Open();
