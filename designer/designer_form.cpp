@@ -307,12 +307,18 @@ void TpgwDesignerForm::DoShow() {
         menu->SetImages(&GetMainButtonImages());
     for (auto [action, item] : commandItems_)
         if (action->ImageIndex() >= 0) item->SetImageIndex(action->ImageIndex());
-    // An opening menu shows which of its commands can run now.
+    // An opening menu shows which of its commands can run now; so do the page and tab menus.
     for (TMenuItem* top : {FileMenu, EditMenu, ReportMenu, ViewMenu}) {
         TNotifyEvent opening = top->OnClick;
         top->OnClick = [this, opening](TObject* sender) {
-            for (auto [action, item] : commandItems_)
-                item->SetEnabled(action->Enabled());
+            syncCommandItems();
+            if (opening) opening(sender);
+        };
+    }
+    for (TPopupMenu* menu : {PagePopup, TabPopup}) {
+        TNotifyEvent opening = menu->OnPopup;
+        menu->OnPopup = [this, opening](TObject* sender) {
+            syncCommandItems();
             if (opening) opening(sender);
         };
     }
@@ -537,6 +543,11 @@ void TpgwDesignerForm::ShowCodeAt(int column, int line) {
 }
 
 // ---- keyboard ----------------------------------------------------------------------------------
+
+void TpgwDesignerForm::syncCommandItems() {
+    for (auto [action, item] : commandItems_)
+        item->SetEnabled(action->Enabled());
+}
 
 bool TpgwDesignerForm::runShortCut(std::uint16_t key, TShiftState shift) {
     const TShortCut pressed = ::ShortCut(key, shift);

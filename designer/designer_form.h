@@ -639,6 +639,8 @@ private:
     // Every menu item that runs a command: items hold no link to it, so they take its caption
     // again when the captions change (a language switch).
     std::vector<std::pair<TAction*, TMenuItem*>> commandItems_;
+    // Shows on every command item whether its command can run now (menus call it as they open).
+    void syncCommandItems();
     // The application's hint handler before the window took it; given back when it goes.
     TNotifyEvent previousOnHint_;
     bool hintHooked_ = false;

@@ -378,12 +378,13 @@ TEST_F(DesignerEdit, ARightPressOnThePageOpensThePageMenuForTheObjectUnderIt) {
     const struct {
         TpgwComponent* under;
         bool addChild;
-    } cases[] = {{memo, false}, {band, true}};
+        int x, y;
+    } cases[] = {{memo, false, 0, 0}, {band, true, 0, 0}, {page1, false, 400, 500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.under->Name());
-        // Inside the object, clear of its handles.
-        const int x = static_cast<int>(c.under->AbsLeft() + c.under->Width() / 2);
-        const int y = static_cast<int>(c.under->AbsTop() + c.under->Height() / 2);
+        // Inside the object, clear of its handles; on the page, clear of every object.
+        const int x = c.x ? c.x : static_cast<int>(c.under->AbsLeft() + c.under->Width() / 2);
+        const int y = c.y ? c.y : static_cast<int>(c.under->AbsTop() + c.under->Height() / 2);
         MouseMoveTo(ws, x, y, 0);
         MousePress(ws, x, y, mbRight);
         MouseRelease(ws, x, y, mbRight);
@@ -392,6 +393,15 @@ TEST_F(DesignerEdit, ARightPressOnThePageOpensThePageMenuForTheObjectUnderIt) {
         EXPECT_EQ(form->Selection(), (TpgwObjectList{c.under}));
         EXPECT_EQ(form->AddChildMI->Visible(), c.addChild);
         EXPECT_TRUE(form->EditMI1->Enabled());
+        // The commands' items show whether they can run for what is selected now.
+        const int first = form->SepMI8->MenuIndex() + 1;
+        const TAction* commands[] = {form->CutCmd, form->CopyCmd, form->PasteCmd,
+                                     form->DeleteCmd, form->SelectAllCmd};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(form->PagePopup->Items()->Items(first + i)->Enabled(),
+                      commands[i]->Enabled())
+                << commands[i]->Name();
+        EXPECT_EQ(form->PagePopup->Items()->Items(first)->Enabled(), c.under != page1);
     }
 }
 
