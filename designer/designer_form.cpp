@@ -125,7 +125,7 @@ void TpgwDesignerForm::createControls() {
     ViewMenu = menuItem(MainMenu->Items(), "ViewMenu", "&View");
     HelpMenu = menuItem(MainMenu->Items(), "HelpMenu", "&Help");
     ToolsMI = menuItem(ViewMenu, "ToolsMI", "Extra Tools");
-    ConnectionsMI = menuItem(ReportMenu, "ConnectionsMI", "Connections...");
+    ConnectionsMI = menuItem(ViewMenu, "ConnectionsMI", "Connections...");
     SetMenu(MainMenu);
 
     // The commands of this window; the later command sets add theirs to the same list.
@@ -307,12 +307,18 @@ void TpgwDesignerForm::DoShow() {
         menu->SetImages(&GetMainButtonImages());
     for (auto [action, item] : commandItems_)
         if (action->ImageIndex() >= 0) item->SetImageIndex(action->ImageIndex());
-    // An opening menu shows which of its commands can run now.
+    // An opening menu shows which of its commands can run now; so do the page and tab menus.
     for (TMenuItem* top : {FileMenu, EditMenu, ReportMenu, ViewMenu}) {
         TNotifyEvent opening = top->OnClick;
         top->OnClick = [this, opening](TObject* sender) {
-            for (auto [action, item] : commandItems_)
-                item->SetEnabled(action->Enabled());
+            syncCommandItems();
+            if (opening) opening(sender);
+        };
+    }
+    for (TPopupMenu* menu : {PagePopup, TabPopup}) {
+        TNotifyEvent opening = menu->OnPopup;
+        menu->OnPopup = [this, opening](TObject* sender) {
+            syncCommandItems();
             if (opening) opening(sender);
         };
     }
@@ -358,6 +364,8 @@ void TpgwDesignerForm::createSurfaceEditorTabs() {
     Workspace->OnSelectionChanged = [this](TObject*) { PropagateSelection(Workspace); };
     Workspace->OnInsertRequest = [this](TObject* s) { ObjectInserted(s); };
     Workspace->OnEditRequest = [this](TObject*) { EditSelected(); };
+    // A right click on the page opens the page menu.
+    Workspace->SetPopupMenu(PagePopup);
 
     CodeWindow = new TpgwSyntaxMemo(this);
     CodeWindow->SetParent(CodePanel);
@@ -535,6 +543,11 @@ void TpgwDesignerForm::ShowCodeAt(int column, int line) {
 }
 
 // ---- keyboard ----------------------------------------------------------------------------------
+
+void TpgwDesignerForm::syncCommandItems() {
+    for (auto [action, item] : commandItems_)
+        item->SetEnabled(action->Enabled());
+}
 
 bool TpgwDesignerForm::runShortCut(std::uint16_t key, TShiftState shift) {
     const TShortCut pressed = ::ShortCut(key, shift);

@@ -29,6 +29,7 @@ class TAction;
 class TCanvas;
 class TCustomIniFile;
 class TComboBox;
+class TLabel;
 class TToolButton;
 class TControlBar;
 class TMainMenu;
@@ -474,6 +475,7 @@ public:
     // The script dialogs' filter index and default extension for the report's language.
     int ScriptFilterIndex() const { return scriptFilterIndex_; }
     const std::string& ScriptDefaultExt() const { return scriptDefaultExt_; }
+    TLabel* LangL = nullptr;
     TComboBox* LangCB = nullptr;
     TToolButton *OpenScriptB = nullptr, *SaveScriptB = nullptr, *RunScriptB = nullptr,
                 *StepScriptB = nullptr, *RunToCursorB = nullptr, *StopScriptB = nullptr,
@@ -637,6 +639,8 @@ private:
     // Every menu item that runs a command: items hold no link to it, so they take its caption
     // again when the captions change (a language switch).
     std::vector<std::pair<TAction*, TMenuItem*>> commandItems_;
+    // Shows on every command item whether its command can run now (menus call it as they open).
+    void syncCommandItems();
     // The application's hint handler before the window took it; given back when it goes.
     TNotifyEvent previousOnHint_;
     bool hintHooked_ = false;

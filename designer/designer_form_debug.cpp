@@ -76,11 +76,17 @@ private:
 // ---- controls ----------------------------------------------------------------------------------
 
 void TpgwDesignerForm::createCodeControls() {
+    // The label and the box are items of the bar, so the buttons are laid out beside them
+    // rather than under them.
+    LangL = new TLabel(this);
+    LangL->SetName("LangL");
+    LangL->SetCaption(GetResources().GetTextById(2306));
+    CodeTB->AddControl(LangL);
     LangCB = new TComboBox(this);
     LangCB->SetName("LangCB");
-    LangCB->SetParent(CodeTB);
     LangCB->SetStyle(csDropDownList);
     LangCB->SetWidth(110);
+    CodeTB->AddControl(LangCB);
     GetLanguageList(LangCB->Items());
     LangCB->OnClick = [this](TObject* s) { LangCBClick(s); };
     auto button = [this](TToolButton*& b, const char* name, int image,

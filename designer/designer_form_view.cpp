@@ -110,6 +110,9 @@ void TpgwDesignerForm::createViewControls() {
     command(DeleteGuidesCmd, "DeleteGuidesCmd", "Delete Guides", ViewMenu,
             [this] { deleteGuides(); });
     command(OptionsCmd, "OptionsCmd", "Options...", ViewMenu, [this] { OptionsCmdExecute(); });
+    // The stand-alone designer's list of named connections follows the options.
+    ViewMenu->Remove(ConnectionsMI);
+    ViewMenu->Add(ConnectionsMI);
 
     auto toggleButton = [this](const char* name, std::function<void(bool)> set) {
         auto* button = new TToolButton(this);

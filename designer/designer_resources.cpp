@@ -664,6 +664,7 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="prPict" Text="(图片)"/>
   <StrRes Name="prNotAssigned" Text="(未设置)"/>
   <StrRes Name="prInvProp" Text="无效属性值"/>
+  <StrRes Name="prDefault" Text="预设"/>
   <StrRes Name="mvShift" Text="切换"/>
   <StrRes Name="mvShiftOver" Text="重叠时切换"/>
   <StrRes Name="mvVisible" Text="可见的"/>

@@ -30,7 +30,11 @@ void RegisterEngineModule() {
             TpgwPrinters* printers = GetPrinters();
             // "Default" and its localised form name the system's default printer.
             if (AnsiSameText(name, "Default") || name == "预设") {
+                // Only a listed default is taken: where none is (the virtual printer standing in
+                // for no printer at all) the current one stays, so pages keep their paper list.
+                const int current = printers->PrinterIndex();
                 if (printers->Count() > 0) printers->SelectPrinter(-1);
+                if (printers->PrinterIndex() < 0 && current >= 0) printers->SelectPrinter(current);
                 return;
             }
             if (const int index = printers->IndexOf(name); index >= 0)

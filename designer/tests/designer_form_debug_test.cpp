@@ -386,6 +386,24 @@ TEST_F(DesignerDebug, StopEndsTheRunLeavingTheReportAsBefore) {
 
 // ---- keys, caret, language and completion ------------------------------------------------------
 
+// The language label and box share the code toolbar with the script buttons: every button lies
+// beside them and answers a click at its place, none is hidden under the box.
+TEST_F(DesignerDebug, TheCodeToolbarShowsEveryButtonBesideTheLanguageBox) {
+    EXPECT_EQ(form->LangL->Caption(), "语言:");
+    EXPECT_LE(form->LangL->Left() + form->LangL->Width(), form->LangCB->Left());
+    const int boxRight = form->LangCB->Left() + form->LangCB->Width();
+    for (TToolButton* b : {form->OpenScriptB, form->SaveScriptB, form->RunScriptB,
+                           form->StepScriptB, form->StopScriptB, form->EvaluateB,
+                           form->BreakPointB, form->RunToCursorB}) {
+        SCOPED_TRACE(b->Name());
+        const TRect r = b->BoundsRect();
+        ASSERT_GT(r.Right, r.Left);
+        EXPECT_GE(r.Left, boxRight);
+        EXPECT_EQ(form->CodeTB->ButtonAtPos((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), b);
+    }
+}
+
+
 TEST_F(DesignerDebug, CodePageKeysToggleBreakpointsAndShowTheCaret) {
     form->RebuildPageTabs(-1);
     ASSERT_EQ(form->TabIndex(), 0);

@@ -361,6 +361,50 @@ TEST_F(DesignerEdit, ThePageMenuOffersAChildBandAndTabOrderWhereTheyApply) {
     EXPECT_TRUE(form->TabOrderMI->Enabled());
 }
 
+// A right press on the page selects what lies under the pointer and opens the page menu for it,
+// with the selected object's own commands.
+TEST_F(DesignerEdit, ARightPressOnThePageOpensThePageMenuForTheObjectUnderIt) {
+    Build();
+    Open();
+    form->SetBounds(0, 0, 1100, 900);
+    Application()->ProcessMessages();
+    TDesignerWorkspace& ws = *form->Workspace;
+    int popups = 0;
+    const TNotifyEvent onPopup = form->PagePopup->OnPopup;
+    form->PagePopup->OnPopup = [&](TObject* s) {
+        ++popups;
+        onPopup(s);
+    };
+    const struct {
+        TpgwComponent* under;
+        bool addChild;
+        int x, y;
+    } cases[] = {{memo, false, 0, 0}, {band, true, 0, 0}, {page1, false, 400, 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.under->Name());
+        // Inside the object, clear of its handles; on the page, clear of every object.
+        const int x = c.x ? c.x : static_cast<int>(c.under->AbsLeft() + c.under->Width() / 2);
+        const int y = c.y ? c.y : static_cast<int>(c.under->AbsTop() + c.under->Height() / 2);
+        MouseMoveTo(ws, x, y, 0);
+        MousePress(ws, x, y, mbRight);
+        MouseRelease(ws, x, y, mbRight);
+        EXPECT_EQ(popups, &c - cases + 1);
+        EXPECT_TRUE(form->PagePopup->Showing());
+        EXPECT_EQ(form->Selection(), (TpgwObjectList{c.under}));
+        EXPECT_EQ(form->AddChildMI->Visible(), c.addChild);
+        EXPECT_TRUE(form->EditMI1->Enabled());
+        // The commands' items show whether they can run for what is selected now.
+        const int first = form->SepMI8->MenuIndex() + 1;
+        const TAction* commands[] = {form->CutCmd, form->CopyCmd, form->PasteCmd,
+                                     form->DeleteCmd, form->SelectAllCmd};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(form->PagePopup->Items()->Items(first + i)->Enabled(),
+                      commands[i]->Enabled())
+                << commands[i]->Name();
+        EXPECT_EQ(form->PagePopup->Items()->Items(first)->Enabled(), c.under != page1);
+    }
+}
+
 TEST_F(DesignerEdit, PasteKeepsWhatPrecedesAnElementItCannotMake) {
     Build();
     Open();

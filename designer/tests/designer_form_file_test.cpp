@@ -1039,13 +1039,17 @@ TEST_F(DesignerFile, DialogCommandsStayOffAndHelpFollowsThePage) {
     EXPECT_EQ(opened[2].rfind("mailto:", 0), 0u);
 }
 
-// Connections... opens the installed list of named connections on the report; without one it
-// stays off.
+// Connections... sits in the View menu after Options... and opens the installed list of named
+// connections on the report; without one it stays off.
 TEST_F(DesignerFile, ConnectionsOpensTheInstalledListOnTheReport) {
     Build();
     std::vector<TpgwReport*> opened;
     ConnectionsEditorHook() = [&](TpgwReport& r, TComponent*) { opened.push_back(&r); };
     Open();
+    ASSERT_EQ(form->ConnectionsMI->Parent(), form->ViewMenu);
+    const int at = form->ConnectionsMI->MenuIndex();
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(form->ViewMenu->Items(at - 1)->Name(), "OptionsMI");
     ASSERT_TRUE(form->ConnectionsMI->Enabled());
     form->ConnectionsMI->Click();
     ConnectionsEditorHook() = {};

@@ -37,6 +37,7 @@ TEST(DesignerResources, StartUpAddsTheTableOnceAndDrawsNoImage) {
         // Loaded after the core table, the designer's texts replace its ones.
         {"crFillMx", "填入交叉报表中..."},
         {"crResize", "重置交叉表大小,请设置\"AutoSize\"属性为\"False\" ."},
+        {"prDefault", "预设"},
     };
     for (const Key& k : keys)
         EXPECT_EQ(GetResources().GetText(k.name), k.text) << k.name;
@@ -89,7 +90,7 @@ constexpr Stretch Functions() {
 
 // The table holds 842 keys; for this many of them no window of ours knows a name yet (the
 // barcode and start-screen groups among them).
-constexpr std::size_t KeysWithoutName = 51;
+constexpr std::size_t KeysWithoutName = 50;
 
 } // namespace
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/engine_module.h"
 #include "engine/printers.h"
 #include "report/module_startup.h"
@@ -29,6 +32,34 @@ TEST(ReportPrinter, PrintOptionsPrinterBecomesCurrentOnlyWhenListed) {
         report.PrintOptions()->SetPrinter(c.Printer);
         report.UsePrintOptionsPrinter();
         EXPECT_EQ(GetPrinters()->PrinterIndex(), c.Current);
+    }
+}
+
+// The default printer's names take the system's default; on a machine without printers, where
+// the virtual printer stands in, they keep it current rather than leave no printer at all.
+TEST(ReportPrinter, TheDefaultPrinterNamesKeepThePrinterThereIs) {
+    RegisterEngineModule();
+    StartModules();
+    struct Case {
+        std::vector<std::string> Installed;
+        std::string Printer;
+        int Current;
+    };
+    const Case cases[] = {
+        {{}, "预设", 0},
+        {{}, "Default", 0},
+        {{"Office Laser", "Label Printer"}, "预设", 0},
+        {{"Office Laser", "Label Printer"}, "default", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Printer + " over " + std::to_string(c.Installed.size()) + " printers");
+        TpgwScopedPrinters printers{c.Installed};
+        GetPrinters()->SelectPrinter(GetPrinters()->Count() - 1);
+        TpgwReport report(nullptr);
+        report.PrintOptions()->SetPrinter(c.Printer);
+        report.UsePrintOptionsPrinter();
+        EXPECT_EQ(GetPrinters()->PrinterIndex(), c.Current);
+        EXPECT_NE(GetPrinters()->Printer(), nullptr);
     }
 }
 
