@@ -221,10 +221,15 @@ TModalResult TpgwDialogPage::ShowModal() {
     if (Report()) routeEvents();
     form_->SetBorderStyle(borderStyle_);
     form_->SetFormStyle(fsNormal);
+    // A move alone reports no resize: the page takes where the user left the window when it
+    // closes, as it takes the window's bounds on activation.
     struct StayOnTop {
-        TpgwDialogForm& form;
-        ~StayOnTop() { form.SetFormStyle(fsStayOnTop); }
-    } stayOnTop{*form_};
+        TpgwDialogPage& page;
+        ~StayOnTop() {
+            page.takeWindowBounds();
+            page.form_->SetFormStyle(fsStayOnTop);
+        }
+    } stayOnTop{*this};
     form_->SetModalResult(mrNone);
     return form_->ShowModal();
 }

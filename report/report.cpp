@@ -539,7 +539,9 @@ bool TpgwReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFo
 }
 
 void TpgwReport::SaveToFile(const std::string& fileName) {
-    if (hasDriveLetter(parentReport_))
+    // A rooted ancestor name ties the template to one place; relative to the saved file the
+    // pair can move together. A name that starts a network path ("\\") stays as it is.
+    if (hasDriveLetter(parentReport_) || parentReport_.starts_with('/'))
         parentReport_ = relativePath(parentReport_, ExtractFilePath(fileName));
     TSafeFileWriter file(fileName);
     std::unique_ptr<TpgwTemplateCompressor> compressor;

@@ -1,5 +1,6 @@
 #include "report/small_windows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -159,7 +160,32 @@ void TpgwProgress::Execute(int maxValue, const std::string& message, bool showBa
     Bar->SetMax(maxValue);
     SetMessage(message);
     Show();
+    // Centred on the main screen, it would open away from the work it reports on when that
+    // form stands on another monitor.
+    if (activeForm_) {
+        const TRect owner = activeForm_->BoundsRect();
+        const TRect placed = ProgressWindowBounds(BoundsRect(), &owner, Screen().Monitors());
+        if (placed.Left != Left() || placed.Top != Top())
+            SetBounds(placed.Left, placed.Top, Width(), Height());
+    }
     Application()->ProcessMessages();
+}
+
+TRect ProgressWindowBounds(const TRect& window, const TRect* owner,
+                           const std::vector<TScreen::TMonitor>& monitors) {
+    if (!owner || monitors.empty()) return window;
+    const auto overlap = [owner](const TRect& r) {
+        const long long w = std::min(owner->Right, r.Right) - std::max(owner->Left, r.Left);
+        const long long h = std::min(owner->Bottom, r.Bottom) - std::max(owner->Top, r.Top);
+        return w > 0 && h > 0 ? w * h : 0LL;
+    };
+    const TScreen::TMonitor* best = nullptr;
+    for (const TScreen::TMonitor& m : monitors)
+        if (overlap(m.Bounds) > 0 && (!best || overlap(m.Bounds) > overlap(best->Bounds)))
+            best = &m;
+    // An owner off every monitor: the window stays on the monitor it was put on.
+    if (!best) return KeepOnWorkArea(window, monitors);
+    return KeepOnWorkArea(window, {*best});
 }
 
 void TpgwProgress::Tick() {

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 
 class TButton;
@@ -72,6 +74,12 @@ public:
     TButton* OkB = nullptr;
     TButton* CancelB = nullptr;
 };
+
+// Where the progress window goes: the window's bounds moved just far enough to lie wholly on the
+// work area of the monitor that holds most of the owner form (the form active when the window
+// was made); the bounds as they are without an owner or monitors.
+TRect ProgressWindowBounds(const TRect& window, const TRect* owner,
+                           const std::vector<TScreen::TMonitor>& monitors);
 
 // Shows the password window modally; true with the entered text when closed with OK. The
 // report's default password prompt.

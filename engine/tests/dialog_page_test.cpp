@@ -166,6 +166,31 @@ TEST_F(DialogPages, WindowEventsRunTheScriptAndMovesReachThePage) {
     EXPECT_EQ(report->Script()->Find("Keys")->Value.AsString(), "");
 }
 
+TEST_F(DialogPages, AWindowMovedByTheUserLeavesItsPlaceInThePage) {
+    // The window manager reports a move without a resize; some moves come with a new size.
+    struct Case {
+        int Left, Top, Width, Height;
+    };
+    const Case cases[] = {{50, 60, 0, 0}, {0, 0, 0, 0}, {300, 15, 260, 180}};
+    TpgwDialogPage* dialog = NewDialog("Ask1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Top));
+        int width = 0, height = 0;
+        Application()->QueueCall([&] {
+            if (c.Width) dialog->Form()->WidgetResized(c.Width, c.Height);
+            dialog->Form()->WidgetMoved(c.Left, c.Top);
+            width = dialog->Form()->Width();
+            height = dialog->Form()->Height();
+            dialog->SetModalResult(mrOk);
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+        EXPECT_EQ(dialog->Left(), c.Left);
+        EXPECT_EQ(dialog->Top(), c.Top);
+        EXPECT_EQ(dialog->Width(), width);
+        EXPECT_EQ(dialog->Height(), height);
+    }
+}
+
 TEST_F(DialogPages, KeepTheirWindowSettingsInTemplates) {
     TpgwDialogPage* dialog = NewDialog("Ask1");
     dialog->SetCaption("Parameters");

@@ -669,6 +669,48 @@ TEST_F(Report, InheritedTemplateLoadsItsParentFromItsOwnFolder) {
     EXPECT_EQ(loaded.GetAncestor("Memo2"), nullptr);
 }
 
+TEST_F(Report, ARootedParentNameIsSavedRelativeToTheTemplate) {
+    // Where the ancestor lies, seen from the folder the child is saved in.
+    struct Case {
+        const char* Base;
+        const char* Child;
+        const char* Stored;
+    };
+    const Case cases[] = {{"base.pg3", "child.pg3", "base.pg3"},
+                          {"shared/base.pg3", "child.pg3", "shared/base.pg3"},
+                          {"shared/base.pg3", "reports/child.pg3", "../shared/base.pg3"},
+                          {"a/b/base.pg3", "c/d/e/child.pg3", "../../../a/b/base.pg3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Base) + " from " + c.Child);
+        ReportTempDir tmp;
+        fs::create_directories(fs::path(tmp.File(c.Base)).parent_path());
+        fs::create_directories(fs::path(tmp.File(c.Child)).parent_path());
+        TpgwReport base(nullptr);
+        FillSample(base);
+        base.SaveToFile(tmp.File(c.Base));
+
+        TpgwReport child(nullptr);
+        child.SetParentReport(tmp.File(c.Base));
+        ASSERT_NE(child.AncestorCopy(), nullptr);
+        child.SaveToFile(tmp.File(c.Child));
+        EXPECT_EQ(child.ParentReport(), c.Stored);
+        const std::string saved = ReadFile(tmp.File(c.Child));
+        EXPECT_NE(saved.find(std::string("ParentReport=\"") + c.Stored + "\""), std::string::npos)
+            << saved;
+
+        // The pair moved elsewhere together still finds its ancestor.
+        ReportTempDir moved;
+        fs::copy(fs::path(tmp.File(".")), fs::path(moved.File(".")),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove_all(tmp.File(c.Base));
+        TpgwReport loaded(nullptr);
+        ASSERT_TRUE(loaded.LoadFromFile(moved.File(c.Child)));
+        EXPECT_EQ(Lines(loaded.Errors()), std::vector<std::string>{});
+        ASSERT_NE(loaded.FindObject("Memo1"), nullptr);
+        EXPECT_TRUE(loaded.FindObject("Memo1")->Inherited());
+    }
+}
+
 TEST_F(Report, WindowsStyleParentNamesAreFound) {
     ReportTempDir tmp;
     fs::create_directories(tmp.File("Shared"));

@@ -101,6 +101,42 @@ TEST(Progress, DraggingItsFaceMovesTheWindow) {
     EXPECT_FALSE(progress.Cancelled()) << "a drag is no click on Cancel";
 }
 
+// The progress window opens on the monitor of the form whose work it reports.
+TEST(Progress, OpensOnTheMonitorOfTheFormActiveWhenItWasMade) {
+    const std::vector<TScreen::TMonitor> monitors = {
+        {Bounds(0, 0, 1280, 800), Bounds(0, 0, 1280, 770)},
+        {Bounds(1280, 0, 1920, 1080), Bounds(1280, 0, 1920, 1040)}};
+    const TRect centred = Bounds(504, 349, 271, 101);
+    const struct {
+        const char* name;
+        TRect window;
+        bool hasOwner;
+        TRect owner;
+        int left, top;
+    } cases[] = {
+        {"no owner", centred, false, {}, 504, 349},
+        {"owner on the first", centred, true, Bounds(100, 100, 800, 600), 504, 349},
+        {"owner on the second", centred, true, Bounds(1500, 100, 800, 600), 1280, 349},
+        {"owner mostly on the second", centred, true, Bounds(1000, 100, 1000, 500), 1280, 349},
+        {"owner mostly on the first", centred, true, Bounds(600, 100, 1000, 500), 504, 349},
+        {"owner off every monitor", centred, true, Bounds(5000, 5000, 300, 200), 504, 349},
+        {"below the work area", Bounds(504, 700, 271, 101), true, Bounds(0, 0, 900, 700), 504,
+         669},
+        {"beyond the second's far edge", Bounds(3100, 1000, 271, 101), true,
+         Bounds(2000, 200, 600, 400), 2929, 939},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRect placed =
+            ProgressWindowBounds(c.window, c.hasOwner ? &c.owner : nullptr, monitors);
+        EXPECT_EQ(placed.Left, c.left);
+        EXPECT_EQ(placed.Top, c.top);
+        EXPECT_EQ(placed.Width(), c.window.Width());
+        EXPECT_EQ(placed.Height(), c.window.Height());
+    }
+    EXPECT_EQ(ProgressWindowBounds(centred, &centred, {}).Left, 504) << "no monitors known";
+}
+
 TEST(Windows, TextsComeFromTheResourcesByNumber) {
     TpgwPasswordForm password(nullptr);
     EXPECT_EQ(password.Caption(), GetResources().GetTextById(5000));
