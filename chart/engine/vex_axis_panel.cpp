@@ -428,7 +428,9 @@ double TCustomAxisPanel::axisExtreme(const TChartAxis& axis, bool xValues, bool 
     };
 
     if (axis.IsDepthAxis()) {
-        if (axis.LabelStyle() != talValue) return largest ? HighestDepthOrder() + 0.5 : -0.5;
+        // The range follows the labels in use: value labels need the series' depth values.
+        if (axis.EffectiveLabelStyle() != talValue)
+            return largest ? HighestDepthOrder() + 0.5 : -0.5;
         for (TChartSeries* series : seriesList_->Items())
             if (series->Active())
                 take(largest ? series->LargestZValue() : series->SmallestZValue());
@@ -530,6 +532,9 @@ bool TCustomAxisPanel::AxisWantsWholeSteps(const TChartAxis& axis, int maxLabels
 }
 
 bool TCustomAxisPanel::SeriesHaveDepthValues() const {
+    // A series that spreads its points over a depth (a 3-D bubble) has values to label there.
+    for (TChartSeries* series : seriesList_->Items())
+        if (series->Active() && series->SmallestZValue() != series->LargestZValue()) return true;
     return false;
 }
 
