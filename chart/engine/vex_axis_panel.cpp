@@ -123,6 +123,9 @@ void TAxisItems::Assign(const TAxisItems& other) {
     if (&other == this) return;
     format_->Assign(other.format_.get());
     Clear();
+    // An automatic list holds only the labels it last drew: the copy draws its own.
+    auto_ = other.auto_;
+    if (auto_) return;
     for (const auto& item : other.items_)
         Add(item->Value(), item->Text());
 }
