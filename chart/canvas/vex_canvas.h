@@ -28,6 +28,8 @@ inline constexpr int kBackOpaque = 2;
 
 // A transparent drawing in progress over Rect: the area is saved when the blend begins and, when
 // it ends, blended back over what was drawn there since, the saved pixels weighing Percent.
+class TFilterItems;
+
 class TVexBlend {
 public:
     // Saves the area of rect, normalised and held to the canvas (at least one pixel each way).
@@ -43,6 +45,9 @@ public:
     bool ValidSize() const { return valid_; }
     // Combines what was drawn since the blend began with what was there before.
     virtual void DoBlend();
+    // Runs the filters over what was there before, so that a see-through shape shows it
+    // filtered (blurred, tinted ...). Nothing when nothing was saved.
+    void ApplyFilters(TFilterItems& filters);
 
 private:
     TVexCanvas& canvas_;

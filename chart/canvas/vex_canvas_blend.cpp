@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "chart/canvas/vex_canvas.h"
+#include "chart/canvas/vex_filters.h"
 #include "chart/canvas/vex_utils.h"
 #include "platform/core/exception.h"
 #include "platform/graphics/bitmap.h"
@@ -116,6 +118,20 @@ TVexBlend::TVexBlend(TVexCanvas& canvas, const TRect& rect, int percent)
 }
 
 TVexBlend::~TVexBlend() = default;
+
+void TVexBlend::ApplyFilters(TFilterItems& filters) {
+    if (!valid_ || saved_.IsEmpty()) return;
+    TBitmap bitmap(saved_.Width, saved_.Height, pf24bit);
+    const auto row = [this](int y) {
+        return &saved_.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(saved_.Width)];
+    };
+    const std::size_t bytes = static_cast<std::size_t>(saved_.Width) * sizeof(std::uint32_t);
+    for (int y = 0; y < saved_.Height; ++y)
+        std::memcpy(bitmap.ScanLine(y), row(y), bytes);
+    filters.ApplyToBitmap(bitmap);
+    for (int y = 0; y < saved_.Height; ++y)
+        std::memcpy(row(y), bitmap.ScanLine(y), bytes);
+}
 
 void TVexBlend::DoBlend() {
     if (!valid_ || canvas_.DrawsIntoMetafile()) return;

@@ -193,8 +193,18 @@ int TChartAxis::WidestAxisLabel() {
     }
     case talMark:
         return chart_->MaxMarkWidth();
-    case talText:
-        return chart_->MaxLabelsWidth();
+    case talText: {
+        if (!chart_->OnGetAxisLabel) return chart_->MaxLabelsWidth();
+        // The room is for the texts the handler makes of the labels, not for the labels.
+        int widest = 0;
+        for (TChartSeries* series : chart_->SeriesList().Items())
+            for (int i = 0; i < series->Labels().Count(); ++i) {
+                std::string text = series->Labels().LabelAt(i);
+                chart_->OnGetAxisLabel(*this, nullptr, -1, text);
+                widest = std::max(widest, widthOf(text));
+            }
+        return widest;
+    }
     default:
         return 0;
     }

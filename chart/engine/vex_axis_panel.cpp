@@ -123,6 +123,9 @@ void TAxisItems::Assign(const TAxisItems& other) {
     if (&other == this) return;
     format_->Assign(other.format_.get());
     Clear();
+    // An automatic list holds only the labels it last drew: the copy draws its own.
+    auto_ = other.auto_;
+    if (auto_) return;
     for (const auto& item : other.items_)
         Add(item->Value(), item->Text());
 }
@@ -428,7 +431,9 @@ double TCustomAxisPanel::axisExtreme(const TChartAxis& axis, bool xValues, bool 
     };
 
     if (axis.IsDepthAxis()) {
-        if (axis.LabelStyle() != talValue) return largest ? HighestDepthOrder() + 0.5 : -0.5;
+        // The range follows the labels in use: value labels need the series' depth values.
+        if (axis.EffectiveLabelStyle() != talValue)
+            return largest ? HighestDepthOrder() + 0.5 : -0.5;
         for (TChartSeries* series : seriesList_->Items())
             if (series->Active())
                 take(largest ? series->LargestZValue() : series->SmallestZValue());
@@ -530,6 +535,9 @@ bool TCustomAxisPanel::AxisWantsWholeSteps(const TChartAxis& axis, int maxLabels
 }
 
 bool TCustomAxisPanel::SeriesHaveDepthValues() const {
+    // A series that spreads its points over a depth (a 3-D bubble) has values to label there.
+    for (TChartSeries* series : seriesList_->Items())
+        if (series->Active() && series->SmallestZValue() != series->LargestZValue()) return true;
     return false;
 }
 

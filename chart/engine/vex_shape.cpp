@@ -364,7 +364,12 @@ void TVexCustomShape::DrawShape(const TRect& rect, double angle, int z) {
         TRect inside = rect;
         DrawBevel(canvas, bevel_, inside, bevelWidth_);
     }
-    if (blend) canvas.EndTransparency(std::move(blend));
+    if (blend) {
+        // Filters without a picture work on what shows through the shape.
+        if (picture_ && picture_->HasFilters() && !PictureHasGraphic(picture_.get()))
+            blend->ApplyFilters(*picture_->Filters());
+        canvas.EndTransparency(std::move(blend));
+    }
 }
 
 // ---- the published shape ------------------------------------------------------------------------

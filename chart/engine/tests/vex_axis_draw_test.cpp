@@ -12,6 +12,7 @@
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
 #include "chart/engine/tests/engine_test_support.h"
+#include "chart/engine/tests/test_series.h"
 #include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_axis_labels.h"
 #include "chart/engine/vex_axis_panel.h"
@@ -570,6 +571,42 @@ TEST_F(AxisDraw, TheChartsEventsChooseValuesAndTexts) {
     EXPECT_EQ(drawn[1].Y - drawn[0].Y, LabelHeight(axis));
     for (const auto& t : drawn)
         EXPECT_NE(Utf8(t.Text), "<50>");
+}
+
+// Text labels pass through the chart's label handler when drawn, so the room laid out for them
+// is that of the handler's texts, longer or shorter than the point labels.
+TEST_F(AxisDraw, TextLabelRoomIsMeasuredOnTheHandlersTexts) {
+    struct Case {
+        std::vector<std::string> labels;
+        std::string (*rewrite)(const std::string&);
+        std::string widest;
+    };
+    const Case cases[] = {
+        {{"a", "bb"}, nullptr, "bb"},
+        {{"a", "bb"}, [](const std::string& t) { return "<<" + t + ">>"; }, "<<bb>>"},
+        {{"ward", "a"},
+         [](const std::string& t) { return t == "a" ? std::string("admissions") : t; },
+         "admissions"},
+        {{"outpatients", "x"}, [](const std::string& t) { return t.substr(0, 1); }, "o"},
+    };
+    TComponent owner(nullptr);
+    auto* series = new TTestSeries(&owner);
+    chart->AddSeries(series);
+    TChartAxis& axis = *chart->LeftAxis();
+    axis.SetLabelStyle(talText);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widest);
+        series->Clear();
+        for (std::size_t i = 0; i < c.labels.size(); ++i)
+            series->AddXY(static_cast<double>(i), static_cast<double>(i), c.labels[i]);
+        chart->OnGetAxisLabel = nullptr;
+        if (c.rewrite)
+            chart->OnGetAxisLabel = [&c](TChartAxis&, TChartSeries*, int, std::string& text) {
+                text = c.rewrite(text);
+            };
+        EXPECT_EQ(axis.LabelRoom(), LabelWidth(axis, c.widest));
+    }
+    chart->OnGetAxisLabel = nullptr;
 }
 
 TEST_F(AxisDraw, AlternateLabelsTakeTwoRowsAndLabelsOffTheAxisEndsCanBeDropped) {

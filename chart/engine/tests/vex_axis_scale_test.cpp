@@ -640,6 +640,41 @@ TEST_F(AxisScale, OneCustomLabelTurnsAutoOff) {
     EXPECT_EQ(other.Count(), 1);
 }
 
+// Copying takes the source's kind of list: an automatic one brings none of the labels it last
+// drew (they would stay as fixed custom labels), a custom one brings its labels, even none.
+TEST_F(AxisScale, CopiedLabelListsKeepTheirSourcesKind) {
+    struct Case {
+        bool sourceAuto;
+        int sourceLabels;
+        bool targetAuto;
+    };
+    const Case cases[] = {{true, 3, true},  {true, 3, false}, {true, 0, false},
+                          {false, 2, true}, {false, 0, true}, {false, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "auto " << c.sourceAuto << " labels " << c.sourceLabels
+                                        << " into auto " << c.targetAuto);
+        TChartAxis source(*chart), target(*chart);
+        TAxisItems& from = source.Items();
+        for (int i = 0; i < c.sourceLabels; ++i)
+            c.sourceAuto ? from.AddDrawnLabel(i, "drawn") : from.Add(i, "custom");
+        if (!c.sourceAuto && c.sourceLabels == 0) {
+            from.Add(0); // custom, then emptied: an axis without labels
+            from.Clear();
+        }
+        if (!c.targetAuto) target.Items().Add(99, "old");
+        ASSERT_EQ(from.Auto(), c.sourceAuto);
+
+        target.Items().Assign(from);
+        EXPECT_EQ(target.Items().Auto(), c.sourceAuto);
+        EXPECT_EQ(target.Items().Count(), c.sourceAuto ? 0 : c.sourceLabels);
+        // The whole axis copies its list the same way.
+        TChartAxis copy(*chart);
+        copy.Assign(&source);
+        EXPECT_EQ(copy.Items().Auto(), c.sourceAuto);
+        EXPECT_EQ(copy.Items().Count(), c.sourceAuto ? 0 : c.sourceLabels);
+    }
+}
+
 TEST_F(AxisScale, Chart3DPercentRange) {
     chart->SetChart3DPercent(100);
     try {

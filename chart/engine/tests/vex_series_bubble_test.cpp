@@ -164,6 +164,41 @@ TEST_F(BubbleSeriesTest, ARadiusWidensTheVerticalRange) {
     EXPECT_EQ(bubbles->LargestZValue(), bubbles->EffectiveZOrder());
 }
 
+// A 3-D bubble spreads over the depth by its radius: an automatic depth axis labels those values
+// and spans them; flat bubbles, a hidden one or a style fixed to series titles keep the orders.
+TEST_F(BubbleSeriesTest, DepthAxisLabelsTheRadiiOfThreeDBubbles) {
+    struct Case {
+        bool draw3D, active;
+        TAxisLabelStyle style;
+        std::vector<double> radii;
+        TAxisLabelStyle effective;
+        double low, high;
+    };
+    const Case cases[] = {
+        {true, true, talAuto, {4, 7}, talValue, -7, 7},
+        {true, true, talAuto, {12, 3, 9}, talValue, -12, 12},
+        {false, true, talAuto, {4, 7}, talText, -0.5, 0.5},
+        {true, false, talAuto, {4, 7}, talText, -0.5, 0.5},
+        {true, true, talText, {4, 7}, talText, -0.5, 0.5},
+    };
+    chart->SetView3D(true);
+    chart->SetHighestDepthOrder(0); // as drawing leaves it with one series
+    TChartDepthAxis& depth = *chart->DepthAxis();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "3D " << c.draw3D << " active " << c.active << " radii " << c.radii.size());
+        bubbles->Clear();
+        for (std::size_t i = 0; i < c.radii.size(); ++i)
+            bubbles->AddBubblePoint(static_cast<double>(i), 1, c.radii[i]);
+        bubbles->Pointer().SetDraw3D(c.draw3D);
+        bubbles->SetActive(c.active);
+        depth.SetLabelStyle(c.style);
+        EXPECT_EQ(depth.EffectiveLabelStyle(), c.effective);
+        EXPECT_EQ(chart->SmallestYValue(depth), c.low);
+        EXPECT_EQ(chart->LargestYValue(depth), c.high);
+    }
+}
+
 TEST_F(BubbleSeriesTest, PointerSizesComeFromTheAxes) {
     fixAxes();
     bubbles->AddBubblePoint(50, 50, 10);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "chart/canvas/tests/stream_helpers.h"
+#include "chart/canvas/vex_filters.h"
+#include "chart/canvas/vex_standard_filters.h"
 #include "chart/engine/tests/engine_test_support.h"
 #include "chart/engine/vex_chart_library.h"
 #include "chart/engine/vex_panel.h"
@@ -138,6 +140,48 @@ TEST_F(ShapeDrawing, TransparencyBlendsWithWhatIsBehind) {
     const TColor c = At(bitmap, 100, 60);
     EXPECT_GT(GetRValue(c), 0x60);
     EXPECT_LT(GetRValue(c), 0xA0);
+}
+
+// Picture filters on a see-through shape without a picture work on what shows through it: the
+// black fill lets T percent of the filtered background through.
+TEST_F(ShapeDrawing, FiltersWithoutAPictureFilterWhatShowsThrough) {
+    struct Case {
+        TColor behind;
+        int transparency;
+        bool invert, graphic;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {clRed, 50, true, false, 0, 127, 127},
+        {clBlue, 80, true, false, 204, 204, 0},
+        {clLime, 30, true, false, 76, 0, 76},
+        {clRed, 50, false, false, 127, 0, 0},
+        // With a picture the filters belong to the picture, which then fills the shape.
+        {clRed, 50, true, true, 127, 0, 0},
+    };
+    shape.SetShadow(nullptr);
+    shape.SetColor(clBlack);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.behind << std::dec << " at "
+                                        << c.transparency << " invert " << c.invert);
+        bitmap.Canvas().Brush().SetColor(c.behind);
+        bitmap.Canvas().FillRect({0, 0, 200, 120});
+        shape.SetPicture(nullptr);
+        if (c.graphic) {
+            // White, inverted to black: the same fill as the plain shape.
+            auto white = std::make_unique<TBitmap>(4, 4, pf24bit);
+            white->Canvas().Brush().SetColor(clWhite);
+            white->Canvas().FillRect({0, 0, 4, 4});
+            shape.Picture()->SetGraphic(std::move(white));
+        }
+        if (c.invert) shape.Picture()->Filters()->AddFilter(TInvertFilter::StaticClass());
+        shape.SetTransparency(c.transparency);
+        shape.DrawShape(box);
+        const TColor at = At(bitmap, 100, 60);
+        EXPECT_EQ(GetRValue(at), c.r);
+        EXPECT_EQ(GetGValue(at), c.g);
+        EXPECT_EQ(GetBValue(at), c.b);
+    }
 }
 
 TEST(VexShapeSettings, WithoutAPanelSettingsAreStoredPlainly) {
