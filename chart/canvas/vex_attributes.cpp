@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/component.h"
 #include "platform/core/numbers.h"
 #include "platform/core/properties.h"
 
@@ -123,7 +124,10 @@ void TChartBrush::notify() {
 void TChartBrush::RegisterProperties(TClassBuilder<TChartBrush>& b) {
     using B = TChartBrush;
     b.Add("BackColor", TypeInfoColor(), &B::BackColor, &B::SetBackColor).Default(clNone);
-    b.Publish("Color").Default(clDefault);
+    b.Publish("Color").NoDefault().Stored([](TObject& o) {
+        const auto& brush = PropertyInstance<B>(o);
+        return brush.Color() != clDefault || brush.colorStartsOtherwise_;
+    });
     b.Add(
          "Image", TypeInfoOfClass(TVexPicture::StaticClass()),
          [](B& brush) { return brush.Image(); },
@@ -138,6 +142,20 @@ void TChartBrush::Assign(const TPersistent* source) {
     if (brush->image_ || image_) SetImage(brush->image_.get());
     SetBackColor(brush->backColor_);
     TBrush::Assign(*brush);
+}
+
+void TChartBrush::SetColor(TColor color) {
+    if (Style() != bsClear || !beingRead()) return TBrush::SetColor(color);
+    TBrushData data = Data();
+    data.Color = color;
+    SetData(data);
+}
+
+bool TChartBrush::beingRead() const {
+    for (TPersistent* owner = owner_; owner; owner = owner->GetOwner())
+        if (const auto* component = dynamic_cast<const TComponent*>(owner))
+            return component->HasState(csReading);
+    return false;
 }
 
 void TChartBrush::SetBackColor(TColor value) {

@@ -56,8 +56,15 @@ public:
     TPenEndStyle DefaultEndStyle() const { return defaultEndStyle_; }
     void SetDefaultEndStyle(TPenEndStyle value) { defaultEndStyle_ = value; }
 
+    // Hides the pen as its owner's own start while hidden is still stored (the marks frame of
+    // arrows and bubbles): shown is then stored as well, since reading starts from hidden.
+    void HideByDefault() {
+        hiddenByDefault_ = true;
+        SetVisible(false);
+    }
+
 protected:
-    virtual bool IsVisibleStored() const { return visible_ != defaultVisible_; }
+    virtual bool IsVisibleStored() const { return visible_ != defaultVisible_ || hiddenByDefault_; }
     // For the constructors of descendants: the value and its default, no notification.
     void InitVisible(bool value) { visible_ = defaultVisible_ = value; }
 
@@ -71,6 +78,7 @@ private:
     int smallSpace_ = 0;
     TPenEndStyle endStyle_ = esRound;
     bool defaultVisible_ = true;
+    bool hiddenByDefault_ = false;
     TPenEndStyle defaultEndStyle_ = esRound;
 };
 
@@ -129,6 +137,16 @@ public:
     void Assign(const TPersistent* source) override;
     TPersistent* GetOwner() const override { return owner_; }
 
+    // As the platform brush, except while its component is read from a stream: the stream
+    // holds Style before Color, and a clear style read there stays clear.
+    void SetColor(TColor color) override;
+    // Sets the colour an owner starts the brush with, where that is not clDefault (a shape's
+    // white): Color is then stored at clDefault as well, since reading starts from the other.
+    void StartWithColor(TColor color) {
+        colorStartsOtherwise_ = true;
+        SetColor(color);
+    }
+
     // The colour behind hatches; clNone leaves it transparent.
     TColor BackColor() const { return backColor_; }
     void SetBackColor(TColor value);
@@ -141,11 +159,14 @@ public:
 private:
     static void RegisterProperties(TClassBuilder<TChartBrush>& b);
     void notify();
+    // Whether the component the brush belongs to is being read from a stream.
+    bool beingRead() const;
 
     TNotifyEvent onChange_;
     TPersistent* owner_;
     TColor backColor_ = clNone;
     std::unique_ptr<TVexPicture> image_;
+    bool colorStartsOtherwise_ = false;
 };
 
 // ---- font -------------------------------------------------------------------------------------

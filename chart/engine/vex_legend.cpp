@@ -1146,5 +1146,6 @@ void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
         .Stored(&L::IsTransparentStored);
     b.Add("VertMargin", &L::VertMargin, &L::SetVertMargin).Default(0);
     b.Add("VertSpacing", &L::VertSpacing, &L::SetVertSpacing).Default(0);
-    b.Add("Visible", &L::Visible, &L::SetVisible).Default(true);
+    // Hidden is stored as always; shown only where the legend is hidden by default.
+    b.Add("Visible", &L::Visible, &L::SetVisible).NoDefault().Stored(&L::IsVisibleStored);
 }

@@ -214,6 +214,14 @@ public:
     // Every setting below (not the items), then the position.
     void Assign(const TPersistent* source) override;
 
+    // Hides the legend as its owner's own start (a pie's other-slice legend): a shown one is
+    // then stored as shown, since reading starts from hidden.
+    void HideByDefault() {
+        hiddenByDefault_ = true;
+        Hide();
+    }
+    bool IsVisibleStored() const { return !Visible() || hiddenByDefault_; }
+
     // ---- settings
     TLegendAlignment Alignment() const { return alignment_; }
     void SetAlignment(TLegendAlignment value);
@@ -308,6 +316,7 @@ public:
     bool ToggleCheckBox(int index);
 
 private:
+    bool hiddenByDefault_ = false;
     struct TItemTexts {
         std::string Column[2];
     };

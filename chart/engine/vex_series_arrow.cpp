@@ -37,10 +37,10 @@ TArrowSeries::TArrowSeries(TComponent* owner) : TPointSeries(owner) {
     endXValues_ = std::make_unique<TChartValueList>(this, ChartMessages()[msgEndX]);
     endXValues_->InitDateTime(true);
     endYValues_ = std::make_unique<TChartValueList>(this, ChartMessages()[msgEndY]);
-    Pointer().SetInflateMargins(false);
+    Pointer().KeepMarginsByDefault();
     if (TSeriesMarks* marks = Marks()) {
-        marks->Pen()->SetVisible(false);
-        marks->SetTransparent(true);
+        marks->Pen()->HideByDefault();
+        marks->TransparentByDefault();
     }
     arrowPercent_ = 50;
 }

@@ -48,10 +48,10 @@ private:
 
 TBubbleSeries::TBubbleSeries(TComponent* owner) : TPointSeries(owner) {
     radiusValues_ = std::make_unique<TChartValueList>(this, ChartMessages()[msgRadius]);
-    Pointer().SetInflateMargins(false);
+    Pointer().KeepMarginsByDefault();
     Pointer().SetStyle(psCircle);
     if (TSeriesMarks* marks = Marks()) {
-        marks->Pen()->SetVisible(false);
+        marks->Pen()->HideByDefault();
         marks->SetTransparent(true);
         marks->SetDefaultTransparent(true);
     }

@@ -478,13 +478,17 @@ namespace {
 template <class C> struct FamilyProps {
     using B = TClassBuilder<C>;
     static void ClickableLine(B& b) {
-        b.Add("ClickableLine", &C::ClickableLine, &C::SetClickableLine).Default(true);
+        b.Add("ClickableLine", &C::ClickableLine, &C::SetClickableLine)
+            .NoDefault()
+            .Stored(&C::IsClickableLineStored);
     }
     static void ColorEachLine(B& b) {
         b.Add("ColorEachLine", &C::ColorEachLine, &C::SetColorEachLine).Default(true);
     }
     static void Dark3D(B& b) { b.Add("Dark3D", &C::Dark3D, &C::SetDark3D).Default(true); }
-    static void DrawArea(B& b) { b.Add("DrawArea", &C::DrawArea, &C::SetDrawArea).Default(false); }
+    static void DrawArea(B& b) {
+        b.Add("DrawArea", &C::DrawArea, &C::SetDrawArea).NoDefault().Stored(&C::IsDrawAreaStored);
+    }
     static void InvertedStairs(B& b) {
         b.Add("InvertedStairs", &C::InvertedStairs, &C::SetInvertedStairs).Default(false);
     }
@@ -593,7 +597,7 @@ TPointSeries::TPointSeries(TComponent* owner) : TCustomSeries(owner) {
     Pointer().SetVisible(true);
     SetDrawArea(false);
     SetDrawLine(false);
-    SetClickableLine(false);
+    ClickableLineOffByDefault();
     if (IMarksCallout* callout = Marks() ? Marks()->Callout() : nullptr) callout->SetLength(0);
 }
 
@@ -702,7 +706,7 @@ void TPointSeries::RegisterProperties(TClassBuilder<TPointSeries>& b) {
 // ---- TAreaSeries --------------------------------------------------------------------------------
 
 TAreaSeries::TAreaSeries(TComponent* owner) : TCustomSeries(owner) {
-    SetDrawArea(true);
+    DrawAreaOnByDefault();
     SetDrawLine(true);
     setSinglePointAllowed(false);
     Pointer().HideByDefault();

@@ -75,6 +75,19 @@ public:
     // ---- properties
     bool ClickableLine() const { return clickableLine_; }
     void SetClickableLine(bool value) { StoreBoolean(clickableLine_, value); }
+    // Off is stored as always; on only where the type starts it off (the point-like series).
+    bool IsClickableLineStored() const { return !clickableLine_ || clickableLineOffByDefault_; }
+    // On is stored as always; off only where the type starts it on (the areas).
+    bool IsDrawAreaStored() const { return drawArea_ || drawAreaOnByDefault_; }
+    // For the constructors of types that start otherwise than the published default.
+    void ClickableLineOffByDefault() {
+        clickableLineOffByDefault_ = true;
+        SetClickableLine(false);
+    }
+    void DrawAreaOnByDefault() {
+        drawAreaOnByDefault_ = true;
+        SetDrawArea(true);
+    }
     bool ColorEachLine() const { return colorEachLine_; }
     void SetColorEachLine(bool value) { StoreBoolean(colorEachLine_, value); }
     bool Dark3D() const { return dark3D_; }
@@ -212,6 +225,8 @@ private:
     int previousInDrawingOrder(int valueIndex) const;
 
     bool clickableLine_ = true;
+    bool clickableLineOffByDefault_ = false;
+    bool drawAreaOnByDefault_ = false;
     bool colorEachLine_ = true;
     bool dark3D_ = true;
     bool drawArea_ = false;

@@ -317,7 +317,7 @@ void TPieOtherSlice::SetColor(TColor value) {
 TChartLegend* TPieOtherSlice::Legend() {
     if (!legend_) {
         legend_ = std::make_unique<TChartLegend>(owner_ ? owner_->ParentChart() : nullptr);
-        legend_->Hide();
+        legend_->HideByDefault();
         // It lists the grouped slices, whatever else the chart shows.
         legend_->SetLegendStyle(lsValues);
         legend_->SetLegendSeries(owner_);

@@ -403,7 +403,13 @@ void TSeriesPointer::RegisterProperties(TClassBuilder<TSeriesPointer>& b) {
         "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()), [](P& p) { return p.Gradient(); },
         [](P& p, TVexGradient* value) { p.SetGradient(value); });
     b.Add("HorizSize", &P::HorizSize, &P::SetHorizSize).Default(4);
-    b.Add("InflateMargins", &P::InflateMargins, &P::SetInflateMargins).Default(true);
+    // Off is stored as always; on only where the series keeps the margins by default.
+    b.Add("InflateMargins", &P::InflateMargins, &P::SetInflateMargins)
+        .NoDefault()
+        .Stored([](TObject& o) {
+            const auto& pointer = PropertyInstance<P>(o);
+            return !pointer.InflateMargins() || pointer.marginsKeptByDefault_;
+        });
     b.Add(
         "Pen", TypeInfoOfClass(TChartPen::StaticClass()), [](P& p) { return p.Pen(); },
         [](P& p, TChartPen* value) { p.SetPen(value); });

@@ -108,6 +108,11 @@ public:
         hiddenByDefault_ = true;
         SetVisible(false);
     }
+    // Likewise for margins left as they are (arrows, bubbles): inflating ones are then stored.
+    void KeepMarginsByDefault() {
+        marginsKeptByDefault_ = true;
+        SetInflateMargins(false);
+    }
 
 protected:
     // For the callouts: the gradient keeps its end colour.
@@ -142,6 +147,7 @@ private:
     TVexTransparency transparency_ = 0;
     bool fullGradient_ = false;
     bool hiddenByDefault_ = false;
+    bool marginsKeptByDefault_ = false;
 };
 
 // A pointer at the tip of an arrow.

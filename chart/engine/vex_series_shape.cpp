@@ -55,7 +55,7 @@ const TTypeInfo& TypeInfoVexVertAlign() {
 
 TChartShape::TChartShape(TComponent* owner) : TChartSeries(owner) {
     SetLimitToVisible(false);
-    Brush().SetColor(clWhite);
+    Brush().StartWithColor(clWhite);
     const TNotifyEvent changed = [this](TObject*) { Repaint(); };
     font_ = std::make_unique<TVexFont>(changed, this);
     gradient_ = std::make_unique<TVexGradient>(changed, this);
@@ -126,7 +126,8 @@ void TChartShape::SetXYStyle(TChartShapeXYStyle value) {
 
 void TChartShape::SetSeriesColor(TColor value) {
     TChartSeries::SetSeriesColor(value);
-    Brush().SetColor(value);
+    // A stream holds the brush's own colour, read before this one.
+    if (!HasState(csReading)) Brush().SetColor(value);
 }
 
 bool TChartShape::AcceptsSource(TComponent* source) const {

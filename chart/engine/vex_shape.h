@@ -132,8 +132,16 @@ public:
     bool DefaultTransparent() const { return defaultTransparent_; }
     // For owners whose shapes start see-through (a bubble's marks).
     void SetDefaultTransparent(bool value) { defaultTransparent_ = value; }
+    // For owners whose shapes start see-through while still storing that (an arrow's marks):
+    // opaque is then stored as well, since reading starts from see-through.
+    void TransparentByDefault() {
+        transparentByDefault_ = true;
+        SetTransparent(true);
+    }
     // The stored rule of Transparent, for the classes that publish it.
-    bool IsTransparentStored() const { return transparent_ != defaultTransparent_; }
+    bool IsTransparentStored() const {
+        return transparent_ != defaultTransparent_ || transparentByDefault_;
+    }
 
     // The rectangle the owner fills before drawing; hit-testing reads it.
     TRect& ShapeBounds() { return bounds_; }
@@ -175,6 +183,7 @@ private:
     TVexTransparency transparency_ = 0;
     bool transparent_ = false;
     bool defaultTransparent_ = false;
+    bool transparentByDefault_ = false;
     TRect bounds_;
 };
 

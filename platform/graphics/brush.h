@@ -72,7 +72,7 @@ public:
 
     TColor Color() const { return data_.Color; }
     // Setting a colour on a clear brush makes it solid.
-    void SetColor(TColor color);
+    virtual void SetColor(TColor color);
     TBrushStyle Style() const { return data_.Style; }
     void SetStyle(TBrushStyle style);
     // The 8 x 8 pattern the brush fills with (null: none). Setting one makes the brush solid.

@@ -18,6 +18,9 @@
 #include "chart/engine/vex_function.h"
 #include "chart/engine/vex_series_line.h"
 #include "chart/engine/vex_series_marks.h"
+#include "chart/engine/vex_series_pie.h"
+#include "chart/engine/vex_series_pointer.h"
+#include "chart/engine/vex_series_shape.h"
 #include "chart/engine/vex_series_sources.h"
 #include "chart/engine/vex_walls.h"
 #include "platform/core/component_stream.h"
@@ -154,6 +157,123 @@ TEST_F(SeriesStore, ShowAndHideSettingsOppositeToTheirStartComeBack) {
             ReadComponentFromStream(stream, &read);
             ASSERT_EQ(read.SeriesCount(), 1);
             EXPECT_EQ(c.get(read, *read.SeriesAt(0)), shown);
+            EXPECT_EQ(ComponentStreamBytes(read), ComponentStreamBytes(*saved));
+        }
+    }
+}
+
+TEST_F(SeriesStore, SettingsAwayFromTheirStartComeBack) {
+    // Each setting starts otherwise than its class default, or is written before something that
+    // resets it; every value, the start included, must survive saving.
+    struct Case {
+        const char* name;
+        const char* seriesClass;
+        std::vector<int> values;
+        std::function<void(TChartSeries&, int)> set;
+        std::function<int(TChartSeries&)> get;
+    };
+    const auto shape = [](TChartSeries& s) -> TChartShape& { return static_cast<TChartShape&>(s); };
+    const auto custom = [](TChartSeries& s) -> TCustomSeries& {
+        return static_cast<TCustomSeries&>(s);
+    };
+    const auto callout = [](TChartSeries& s) {
+        return dynamic_cast<TMarksCallout*>(s.Marks()->Callout());
+    };
+    const std::vector<int> onOff{1, 0};
+    const auto frame = [](TChartSeries& s, int v) { s.Marks()->Pen()->SetVisible(v != 0); };
+    const auto frameShown = [](TChartSeries& s) { return int(s.Marks()->Pen()->Visible()); };
+    const auto clear = [](TChartSeries& s, int v) { s.Marks()->SetTransparent(v != 0); };
+    const auto clearShown = [](TChartSeries& s) { return int(s.Marks()->Transparent()); };
+    const auto inflate = [custom](TChartSeries& s, int v) {
+        custom(s).Pointer().SetInflateMargins(v != 0);
+    };
+    const auto inflated = [custom](TChartSeries& s) {
+        return int(custom(s).Pointer().InflateMargins());
+    };
+    const auto clickable = [custom](TChartSeries& s, int v) { custom(s).SetClickableLine(v != 0); };
+    const auto clickableNow = [custom](TChartSeries& s) { return int(custom(s).ClickableLine()); };
+    const auto area = [custom](TChartSeries& s, int v) { custom(s).SetDrawArea(v != 0); };
+    const auto areaNow = [custom](TChartSeries& s) { return int(custom(s).DrawArea()); };
+    const Case cases[] = {
+        {"shape brush style",
+         "TChartShape",
+         {bsClear, bsCross, bsSolid},
+         [shape](TChartSeries& s, int v) { shape(s).Brush().SetStyle(TBrushStyle(v)); },
+         [shape](TChartSeries& s) { return int(shape(s).Brush().Style()); }},
+        {"shape brush colour",
+         "TChartShape",
+         {int(clRed), int(clDefault), int(clWhite)},
+         [shape](TChartSeries& s, int v) { shape(s).Brush().SetColor(TColor(v)); },
+         [shape](TChartSeries& s) { return int(shape(s).Brush().Color()); }},
+        {"shape brush colour after its series colour",
+         "TChartShape",
+         {int(clRed), int(clDefault), int(clBlue)},
+         [shape](TChartSeries& s, int v) {
+             s.SetSeriesColor(clBlue);
+             shape(s).Brush().SetColor(TColor(v));
+         },
+         [shape](TChartSeries& s) { return int(shape(s).Brush().Color()); }},
+        {"shape series colour after its brush",
+         "TChartShape",
+         {int(clRed), int(clGreen)},
+         [shape](TChartSeries& s, int v) {
+             shape(s).Brush().SetColor(clBlue);
+             s.SetSeriesColor(TColor(v));
+         },
+         [shape](TChartSeries& s) { return int(shape(s).Brush().Color()); }},
+        {"line callout brush style",
+         "TLineSeries",
+         {bsClear, bsDiagCross, bsSolid},
+         [callout](TChartSeries& s, int v) { callout(s)->Brush()->SetStyle(TBrushStyle(v)); },
+         [callout](TChartSeries& s) { return int(callout(s)->Brush()->Style()); }},
+        {"bar callout brush style",
+         "TBarSeries",
+         {bsClear, bsSolid},
+         [callout](TChartSeries& s, int v) { callout(s)->Brush()->SetStyle(TBrushStyle(v)); },
+         [callout](TChartSeries& s) { return int(callout(s)->Brush()->Style()); }},
+        {"arrow marks frame", "TArrowSeries", onOff, frame, frameShown},
+        {"bubble marks frame", "TBubbleSeries", onOff, frame, frameShown},
+        {"line marks frame", "TLineSeries", onOff, frame, frameShown},
+        {"arrow marks transparent", "TArrowSeries", onOff, clear, clearShown},
+        {"bubble marks transparent", "TBubbleSeries", onOff, clear, clearShown},
+        {"line marks transparent", "TLineSeries", onOff, clear, clearShown},
+        {"arrow pointer inflates margins", "TArrowSeries", onOff, inflate, inflated},
+        {"bubble pointer inflates margins", "TBubbleSeries", onOff, inflate, inflated},
+        {"point pointer inflates margins", "TPointSeries", onOff, inflate, inflated},
+        {"point clickable line", "TPointSeries", onOff, clickable, clickableNow},
+        {"arrow clickable line", "TArrowSeries", onOff, clickable, clickableNow},
+        {"bubble clickable line", "TBubbleSeries", onOff, clickable, clickableNow},
+        {"line clickable line", "TLineSeries", onOff, clickable, clickableNow},
+        {"area clickable line", "TAreaSeries", onOff, clickable, clickableNow},
+        {"area drawn", "TAreaSeries", onOff, area, areaNow},
+        {"lying area drawn", "THorizAreaSeries", onOff, area, areaNow},
+        {"pie other-slice legend", "TPieSeries", onOff,
+         [](TChartSeries& s, int v) {
+             static_cast<TPieSeries&>(s).OtherSlice().Legend()->SetVisible(v != 0);
+         },
+         [](TChartSeries& s) {
+             return int(static_cast<TPieSeries&>(s).OtherSlice().Legend()->Visible());
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const int value : c.values) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(value));
+            TComponent root(nullptr);
+            auto* saved = new TChart(&root);
+            saved->SetName("Chart1");
+            auto* series = static_cast<TChartSeries*>(GetClass(c.seriesClass)->Create(&root));
+            series->SetName("Series1");
+            saved->AddSeries(series);
+            c.set(*series, value);
+            ASSERT_EQ(c.get(*series), value);
+            TMemoryStream stream;
+            WriteComponentToStream(stream, *saved);
+            stream.SetPosition(0);
+            TComponent other(nullptr);
+            TChart read(&other);
+            ReadComponentFromStream(stream, &read);
+            ASSERT_EQ(read.SeriesCount(), 1);
+            EXPECT_EQ(c.get(*read.SeriesAt(0)), value);
             EXPECT_EQ(ComponentStreamBytes(read), ComponentStreamBytes(*saved));
         }
     }
