@@ -79,3 +79,12 @@ inline std::string ComponentStreamBytes(TComponent& root) {
     WriteComponentToStream(stream, root);
     return {reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size())};
 }
+
+// saved written to the component stream and read back into read, as a template is saved and
+// opened again.
+inline void SaveAndReadBack(TComponent& saved, TComponent& read) {
+    TMemoryStream stream;
+    WriteComponentToStream(stream, saved);
+    stream.SetPosition(0);
+    ReadComponentFromStream(stream, &read);
+}

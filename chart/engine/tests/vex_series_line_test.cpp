@@ -530,12 +530,9 @@ TEST_F(LineSeriesTest, PointersShownOrHiddenComeBackFromAStoredChart) {
             series->SetName("Series1");
             saved->AddSeries(series);
             series->Pointer().SetVisible(shown);
-            TMemoryStream stream;
-            WriteComponentToStream(stream, *saved);
-            stream.SetPosition(0);
             TComponent other(nullptr);
             TChart read(&other);
-            ReadComponentFromStream(stream, &read);
+            SaveAndReadBack(*saved, read);
             ASSERT_EQ(read.SeriesCount(), 1);
             EXPECT_EQ(static_cast<TCustomSeries*>(read.SeriesAt(0))->Pointer().Visible(), shown);
             EXPECT_EQ(ComponentStreamBytes(read), ComponentStreamBytes(*saved));

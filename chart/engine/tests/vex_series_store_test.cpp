@@ -149,12 +149,9 @@ TEST_F(SeriesStore, ShowAndHideSettingsOppositeToTheirStartComeBack) {
             series->SetName("Series1");
             saved->AddSeries(series);
             c.set(*saved, *series, shown);
-            TMemoryStream stream;
-            WriteComponentToStream(stream, *saved);
-            stream.SetPosition(0);
             TComponent other(nullptr);
             TChart read(&other);
-            ReadComponentFromStream(stream, &read);
+            SaveAndReadBack(*saved, read);
             ASSERT_EQ(read.SeriesCount(), 1);
             EXPECT_EQ(c.get(read, *read.SeriesAt(0)), shown);
             EXPECT_EQ(ComponentStreamBytes(read), ComponentStreamBytes(*saved));
@@ -266,12 +263,9 @@ TEST_F(SeriesStore, SettingsAwayFromTheirStartComeBack) {
             saved->AddSeries(series);
             c.set(*series, value);
             ASSERT_EQ(c.get(*series), value);
-            TMemoryStream stream;
-            WriteComponentToStream(stream, *saved);
-            stream.SetPosition(0);
             TComponent other(nullptr);
             TChart read(&other);
-            ReadComponentFromStream(stream, &read);
+            SaveAndReadBack(*saved, read);
             ASSERT_EQ(read.SeriesCount(), 1);
             EXPECT_EQ(c.get(*read.SeriesAt(0)), value);
             EXPECT_EQ(ComponentStreamBytes(read), ComponentStreamBytes(*saved));
