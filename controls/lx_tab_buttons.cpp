@@ -316,6 +316,8 @@ void TLxTabMenuButton::DisplayMenu() {
         delete root->Items(root->Count() - 1);
     TLxCustomTabControl* tc = tabControl_;
     if (!tc) return;
+    // The items' image indexes point into the tabs' own list.
+    menu_->SetImages(tc->Images());
 
     struct Entry {
         std::string caption;

@@ -10,6 +10,7 @@
 #include "controls/lx_tabs.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tick_source.h"
@@ -179,6 +180,8 @@ TEST(LxTabButtons, MenuListsTheVisibleTabs) {
     tabs->Tabs()[4]->ImageIndex = 1;
     tabs->Tabs()[4]->DisabledIndex = 7;
     tabs->Tabs()[1]->ImageIndex = 3;
+    auto* images = new TImageList(&form);
+    tabs->SetImages(images);
     tabs->UpdateTabs();
     tabs->SetTabIndex(3);
     tabs->SetShowMenuButton(true);
@@ -202,6 +205,12 @@ TEST(LxTabButtons, MenuListsTheVisibleTabs) {
                                           {"alpha", false, true, 3},
                                           {"Gamma", true, true, -1},
                                           {"Delta", false, false, 7}}));
+    // The image indexes show from the tabs' list, and follow it when it changes.
+    EXPECT_EQ(button->PopupMenu()->Images(), images);
+    tabs->SetImages(nullptr);
+    button->DisplayMenu();
+    EXPECT_EQ(button->PopupMenu()->Images(), nullptr);
+    tabs->SetImages(images);
     // Sorted without regard to case; the old items are gone.
     tabs->SetSortTabMenu(true);
     button->DisplayMenu();

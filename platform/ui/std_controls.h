@@ -595,9 +595,11 @@ protected:
     virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
     // The items scrolled, by the user or by code.
     virtual void Scrolled() {}
+    void Resize() override;
 
 private:
     void SyncItems();
+    void ApplyColumnWidth();
     TStringList items_;
     bool multiSelect_ = false;
     int columns_ = 0;

@@ -547,13 +547,27 @@ void TCustomListBox::SetColumns(int value) {
         w->setFlow(QListView::TopToBottom);
         w->setWrapping(true);
         w->setResizeMode(QListView::Adjust);
-        w->setGridSize(QSize(std::max(1, Width() / columns_), itemHeight_));
+        ApplyColumnWidth();
     } else {
         w->setWrapping(false);
         w->setGridSize(QSize());
     }
     // A single column scrolls up and down only, as the class library's list box does.
     w->setHorizontalScrollBarPolicy(columns_ > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+// The columns share the inside of the frame, so that all of them show; a list sized after its
+// Columns were set (aligned, anchored, or loaded from a form) takes the new width.
+void TCustomListBox::ApplyColumnWidth() {
+    auto* w = static_cast<QListWidget*>(Widget());
+    if (!w || columns_ <= 0) return;
+    const int inside = w->width() - 2 * w->frameWidth();
+    w->setGridSize(QSize(std::max(1, inside / columns_), itemHeight_));
+}
+
+void TCustomListBox::Resize() {
+    TWinControl::Resize();
+    ApplyColumnWidth();
 }
 
 void TCustomListBox::SetItemHeight(int value) {

@@ -58,6 +58,29 @@ TEST_F(StandardControlsTest, ListBoxSelectionAndColumns) {
     EXPECT_EQ(w->count(), 2);
 }
 
+TEST_F(StandardControlsTest, ListBoxColumnsShareTheWidthItHasNow) {
+    // Columns set first and the width given after, as a form file or an alignment does it.
+    struct Case {
+        int columns, width;
+    };
+    for (const Case c : {Case{2, 500}, Case{2, 121}, Case{3, 301}, Case{1, 260}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + " columns, " + std::to_string(c.width));
+        auto* list = Add<TListBox>();
+        list->SetBounds(0, 0, 121, 97);
+        for (int i = 0; i < 12; ++i)
+            list->Items().Add("00260001-" + std::to_string(i) + ".avi");
+        list->SetColumns(c.columns);
+        list->SetBounds(0, 0, c.width, 97);
+        form.Show();
+        Application()->ProcessMessages();
+        const int inside = list->ClientRect().Width();
+        const int column = list->ItemRect(0).Width();
+        EXPECT_GE(column, inside / c.columns - 1);
+        EXPECT_LE(column * c.columns, inside);
+        delete list;
+    }
+}
+
 TEST_F(StandardControlsTest, RadioButtonsOfOneParentExcludeEachOther) {
     auto* report = Add<TRadioButton>();
     auto* all = Add<TRadioButton>();
