@@ -262,6 +262,40 @@ TEST(LxButtonTest, GlyphShapeDecidesNumGlyphs) {
     EXPECT_EQ(b->Margin(), -1);
 }
 
+// A form file keeps a hand-set glyph: read back, every cell is there.
+TEST(LxButtonTest, GlyphIsStoredAndReadBack) {
+    struct Case {
+        int cell, cells;
+    };
+    for (const Case c : {Case{16, 2}, Case{16, 1}, Case{20, 3}, Case{12, 4}}) {
+        SCOPED_TRACE(c.cell * c.cells);
+        TComponent owner(nullptr);
+        auto* source = new TLxBitBtn(&owner);
+        TBitmap glyph(c.cell * c.cells, c.cell);
+        for (int i = 0; i < c.cells; ++i) {
+            glyph.Canvas().Brush().SetColor(RGB(40 * (i + 1), 10, 0));
+            glyph.Canvas().FillRect(Rect(i * c.cell, 0, (i + 1) * c.cell, c.cell));
+        }
+        source->SetGlyph(&glyph);
+        TMemoryStream stream;
+        {
+            TWriter w(stream);
+            w.WriteProperties(*source);
+        }
+        auto* copy = new TLxBitBtn(&owner);
+        stream.SetPosition(0);
+        TReader r(stream);
+        r.ReadPropertiesToEnd(*copy);
+        EXPECT_EQ(copy->NumGlyphs(), c.cells);
+        ASSERT_EQ(copy->Glyph()->Width(), c.cell * c.cells);
+        ASSERT_EQ(copy->Glyph()->Height(), c.cell);
+        for (int i = 0; i < c.cells; ++i)
+            EXPECT_EQ(copy->Glyph()->ScanLine(c.cell / 2)[i * c.cell + c.cell / 2] & 0xFFFFFFu,
+                      glyph.ScanLine(c.cell / 2)[i * c.cell + c.cell / 2] & 0xFFFFFFu)
+                << "cell " << i;
+    }
+}
+
 TEST(LxButtonTest, ActionGivesItsImageIndexAndRunsOnClick) {
     TComponent owner(nullptr);
     auto* action = new TAction(&owner);
