@@ -294,6 +294,26 @@ TEST(LxButtonTest, GlyphIsStoredAndReadBack) {
                       glyph.ScanLine(c.cell / 2)[i * c.cell + c.cell / 2] & 0xFFFFFFu)
                 << "cell " << i;
     }
+    // A damaged length is a read error, not an allocation of gigabytes.
+    for (const std::uint32_t length : {0xFFFFFFF0u, 40u}) {
+        TMemoryStream stream;
+        {
+            TWriter w(stream);
+            w.WriteStr("Glyph.Data");
+            const std::uint8_t data[8] = {static_cast<std::uint8_t>(length),
+                                          static_cast<std::uint8_t>(length >> 8),
+                                          static_cast<std::uint8_t>(length >> 16),
+                                          static_cast<std::uint8_t>(length >> 24),
+                                          'B', 'M', 0, 0};
+            w.WriteBinary(data, sizeof data);
+        }
+        TComponent owner(nullptr);
+        auto* b = new TLxBitBtn(&owner);
+        stream.SetPosition(0);
+        TReader r(stream);
+        EXPECT_THROW(r.ReadPropertiesToEnd(*b), EReadError) << length;
+        EXPECT_TRUE(b->Glyph()->Empty());
+    }
 }
 
 TEST(LxButtonTest, ActionGivesItsImageIndexAndRunsOnClick) {
