@@ -1,6 +1,7 @@
 #include "controls/lx_button.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -20,6 +21,13 @@
 namespace {
 
 // A shown, active form; an edit holds the focus so no button starts focused.
+// The process's peak resident memory so far.
+long PeakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 struct ButtonForm {
     ButtonForm() : form(std::make_unique<TForm>(nullptr)) {
         form->SetBounds(0, 0, 300, 200);
@@ -295,16 +303,15 @@ TEST(LxButtonTest, GlyphIsStoredAndReadBack) {
                 << "cell " << i;
     }
     // A damaged length is a read error, not an allocation of gigabytes.
+    const long peakBefore = PeakMemoryKb();
     for (const std::uint32_t length : {0xFFFFFFF0u, 40u}) {
         TMemoryStream stream;
         {
             TWriter w(stream);
             w.WriteStr("Glyph.Data");
-            const std::uint8_t data[8] = {static_cast<std::uint8_t>(length),
-                                          static_cast<std::uint8_t>(length >> 8),
-                                          static_cast<std::uint8_t>(length >> 16),
-                                          static_cast<std::uint8_t>(length >> 24),
-                                          'B', 'M', 0, 0};
+            std::uint8_t data[8] = {0, 0, 0, 0, 'B', 'M', 0, 0};
+            for (int i = 0; i < 4; ++i)
+                data[i] = static_cast<std::uint8_t>(length >> (8 * i));
             w.WriteBinary(data, sizeof data);
         }
         TComponent owner(nullptr);
@@ -314,6 +321,7 @@ TEST(LxButtonTest, GlyphIsStoredAndReadBack) {
         EXPECT_THROW(r.ReadPropertiesToEnd(*b), EReadError) << length;
         EXPECT_TRUE(b->Glyph()->Empty());
     }
+    EXPECT_LT(PeakMemoryKb() - peakBefore, 512 * 1024);
 }
 
 TEST(LxButtonTest, ActionGivesItsImageIndexAndRunsOnClick) {
