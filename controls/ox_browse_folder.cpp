@@ -336,8 +336,7 @@ void TOxBrowseForFolderDialog::RegisterProperties(TClassBuilder<TOxBrowseForFold
     b.Add("OnChange", DefineMethodType("TOxDirChange"), &C::OnChange, &C::OnChange);
     b.Add("OnGetEnumFlags", DefineMethodType("TOxGetEnumFlagsEvent"), &C::OnGetEnumFlags,
           &C::OnGetEnumFlags);
-    b.Add("OnInitialized", DefineMethodType("TNotifyEvent"), &C::OnInitialized,
-          &C::OnInitialized);
+    b.Add("OnInitialized", DefineMethodType("TNotifyEvent"), &C::OnInitialized, &C::OnInitialized);
     b.Add("OnShouldShow", DefineMethodType("TOxShouldShowEvent"), &C::OnShouldShow,
           &C::OnShouldShow);
     b.Add("OnValidateFailed", DefineMethodType("TOxValidateFailedEvent"), &C::OnValidateFailed,

@@ -342,9 +342,9 @@ TEST_F(BrowseFolderTest, EventsSetByNameRunAndDisplayNameIsReadableButNotStored)
         SetMethodProp(dialog, *info, handler);
     }
     ASSERT_TRUE(dialog.Execute());
-    EXPECT_EQ(log, (std::vector<std::string>{"OnInitialized", "OnAcceptChange", "OnChange",
-                                             "OnGetEnumFlags", "OnShouldShow",
-                                             "OnValidateFailed"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"OnInitialized", "OnAcceptChange", "OnChange",
+                                        "OnGetEnumFlags", "OnShouldShow", "OnValidateFailed"}));
 
     const TPropInfo* name = GetPropInfo(dialog, "DisplayName");
     ASSERT_NE(name, nullptr);
