@@ -806,6 +806,8 @@ void TLxBitBtn::DefineProperties(TFiler& filer) {
         [this](TStream& stream) {
             std::uint32_t size = 0;
             stream.ReadBuffer(&size, 4);
+            // A damaged length must not ask for more memory than the data holds.
+            if (size > stream.Size() - stream.Position()) throw EReadError("Stream read error");
             std::vector<std::uint8_t> bytes(size);
             if (size) stream.ReadBuffer(bytes.data(), size);
             TBitmap bitmap;

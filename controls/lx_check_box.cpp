@@ -1,10 +1,13 @@
 #include "controls/lx_check_box.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
+#include "platform/core/stream.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/window_drawing.h"
 
@@ -255,6 +258,11 @@ void TLxCustomGlyphButton::Resize() {
     MarkBackgroundDirty();
 }
 
+void TLxCustomGlyphButton::SetParent(TWinControl* parent) {
+    TLxCustomButton::SetParent(parent);
+    FitBoundsToContent();
+}
+
 void TLxCustomGlyphButton::Loaded() {
     TLxCustomButton::Loaded();
     if (MinimumFontHeight(*Font()) < Height()) SetWordWrap(true);
@@ -265,6 +273,27 @@ void TLxCustomGlyphButton::DefineProperties(TFiler& filer) {
     TLxCustomButton::DefineProperties(filer);
     filer.DefineProperty(
         "Flat", [this](TReader& reader) { SetHotTrack(reader.ReadBoolean()); }, nullptr, false);
+    // The strip as the class library streams a bitmap: its size in 4 bytes, then the file.
+    filer.DefineBinaryProperty(
+        "CustomGlyphs.Data",
+        [this](TStream& stream) {
+            std::uint32_t size = 0;
+            stream.ReadBuffer(&size, 4);
+            // A damaged length must not ask for more memory than the data holds.
+            if (size > stream.Size() - stream.Position()) throw EReadError("Stream read error");
+            std::vector<std::uint8_t> bytes(size);
+            if (size) stream.ReadBuffer(bytes.data(), size);
+            TBitmap bitmap;
+            bitmap.LoadFromBytes(bytes);
+            SetCustomGlyphs(&bitmap);
+        },
+        [this](TStream& stream) {
+            const std::vector<std::uint8_t> bytes = customGlyphs_->SaveToBytes();
+            const auto size = static_cast<std::uint32_t>(bytes.size());
+            stream.WriteBuffer(&size, 4);
+            stream.WriteBuffer(bytes.data(), size);
+        },
+        !customGlyphs_->Empty());
 }
 
 // ---- custom glyphs

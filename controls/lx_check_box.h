@@ -100,6 +100,8 @@ public:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Loaded() override;
     void DefineProperties(TFiler& filer) override;
+    // Placing the control gives it a window: it fits a caption set before that.
+    void SetParent(TWinControl* parent) override;
 
 protected:
     // Draws the glyph of the current look and state into bitmap (GlyphWidth x GlyphHeight).

@@ -330,6 +330,17 @@ void TOxBrowseForFolderDialog::RegisterProperties(TClassBuilder<TOxBrowseForFold
     b.Add("RootDirectoryPath", &C::RootDirectoryPath, &C::SetRootDirectoryPath)
         .Stored(&C::IsRootDirectoryPathStored);
     b.Add("StatusText", &C::StatusText, &C::SetStatusText);
+    b.Add("DisplayName", &C::DisplayName, &C::SetDisplayName).Stored(false);
+    b.Add("OnAcceptChange", DefineMethodType("TOxBrowseAcceptChange"), &C::OnAcceptChange,
+          &C::OnAcceptChange);
+    b.Add("OnChange", DefineMethodType("TOxDirChange"), &C::OnChange, &C::OnChange);
+    b.Add("OnGetEnumFlags", DefineMethodType("TOxGetEnumFlagsEvent"), &C::OnGetEnumFlags,
+          &C::OnGetEnumFlags);
+    b.Add("OnInitialized", DefineMethodType("TNotifyEvent"), &C::OnInitialized, &C::OnInitialized);
+    b.Add("OnShouldShow", DefineMethodType("TOxShouldShowEvent"), &C::OnShouldShow,
+          &C::OnShouldShow);
+    b.Add("OnValidateFailed", DefineMethodType("TOxValidateFailedEvent"), &C::OnValidateFailed,
+          &C::OnValidateFailed);
 }
 
 void TOxBrowseForFolderDialog::SetOptions(TOptionsDir value) {

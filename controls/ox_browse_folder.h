@@ -195,6 +195,7 @@ public:
     void SetDirectory(const std::string& value) { directory_ = value; }
     // The chosen item's name as shown (never stored).
     const std::string& DisplayName() const { return displayName_; }
+    void SetDisplayName(const std::string& value) { displayName_ = value; }
     int HelpContext() const { return helpContext_; }
     void SetHelpContext(int value) { helpContext_ = value; }
     TOptionsDir Options() const { return options_; }

@@ -760,8 +760,8 @@ void TOxCustomSpeedButton::PaintFrame(TCanvas& canvas, TRect& rect, bool pressed
             frame(clWindowFrame, light);
         } else {
             frame(clWindowFrame, clWindowFrame);
-            FillSolid(canvas, Rect(rect.Left, rect.Top, rect.Left + 1, rect.Bottom - 1),
-                      clBtnShadow);
+            // From the inner bottom-left corner (bottom - 1 included) up, then across.
+            FillSolid(canvas, Rect(rect.Left, rect.Top, rect.Left + 1, rect.Bottom), clBtnShadow);
             FillSolid(canvas, Rect(rect.Left, rect.Top, rect.Right, rect.Top + 1), clBtnShadow);
         }
     } else {

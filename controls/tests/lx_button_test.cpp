@@ -1,6 +1,7 @@
 #include "controls/lx_button.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -20,6 +21,13 @@
 namespace {
 
 // A shown, active form; an edit holds the focus so no button starts focused.
+// The process's peak resident memory so far.
+long PeakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 struct ButtonForm {
     ButtonForm() : form(std::make_unique<TForm>(nullptr)) {
         form->SetBounds(0, 0, 300, 200);
@@ -260,6 +268,60 @@ TEST(LxButtonTest, GlyphShapeDecidesNumGlyphs) {
     EXPECT_EQ(b->Margin(), 2);
     b->SetMargin(-1);
     EXPECT_EQ(b->Margin(), -1);
+}
+
+// A form file keeps a hand-set glyph: read back, every cell is there.
+TEST(LxButtonTest, GlyphIsStoredAndReadBack) {
+    struct Case {
+        int cell, cells;
+    };
+    for (const Case c : {Case{16, 2}, Case{16, 1}, Case{20, 3}, Case{12, 4}}) {
+        SCOPED_TRACE(c.cell * c.cells);
+        TComponent owner(nullptr);
+        auto* source = new TLxBitBtn(&owner);
+        TBitmap glyph(c.cell * c.cells, c.cell);
+        for (int i = 0; i < c.cells; ++i) {
+            glyph.Canvas().Brush().SetColor(RGB(40 * (i + 1), 10, 0));
+            glyph.Canvas().FillRect(Rect(i * c.cell, 0, (i + 1) * c.cell, c.cell));
+        }
+        source->SetGlyph(&glyph);
+        TMemoryStream stream;
+        {
+            TWriter w(stream);
+            w.WriteProperties(*source);
+        }
+        auto* copy = new TLxBitBtn(&owner);
+        stream.SetPosition(0);
+        TReader r(stream);
+        r.ReadPropertiesToEnd(*copy);
+        EXPECT_EQ(copy->NumGlyphs(), c.cells);
+        ASSERT_EQ(copy->Glyph()->Width(), c.cell * c.cells);
+        ASSERT_EQ(copy->Glyph()->Height(), c.cell);
+        for (int i = 0; i < c.cells; ++i)
+            EXPECT_EQ(copy->Glyph()->ScanLine(c.cell / 2)[i * c.cell + c.cell / 2] & 0xFFFFFFu,
+                      glyph.ScanLine(c.cell / 2)[i * c.cell + c.cell / 2] & 0xFFFFFFu)
+                << "cell " << i;
+    }
+    // A damaged length is a read error, not an allocation of gigabytes.
+    const long peakBefore = PeakMemoryKb();
+    for (const std::uint32_t length : {0xFFFFFFF0u, 40u}) {
+        TMemoryStream stream;
+        {
+            TWriter w(stream);
+            w.WriteStr("Glyph.Data");
+            std::uint8_t data[8] = {0, 0, 0, 0, 'B', 'M', 0, 0};
+            for (int i = 0; i < 4; ++i)
+                data[i] = static_cast<std::uint8_t>(length >> (8 * i));
+            w.WriteBinary(data, sizeof data);
+        }
+        TComponent owner(nullptr);
+        auto* b = new TLxBitBtn(&owner);
+        stream.SetPosition(0);
+        TReader r(stream);
+        EXPECT_THROW(r.ReadPropertiesToEnd(*b), EReadError) << length;
+        EXPECT_TRUE(b->Glyph()->Empty());
+    }
+    EXPECT_LT(PeakMemoryKb() - peakBefore, 512 * 1024);
 }
 
 TEST(LxButtonTest, ActionGivesItsImageIndexAndRunsOnClick) {

@@ -244,6 +244,37 @@ TEST(LxCheckBoxTest, AutoSizeFitsGlyphAndCaption) {
     EXPECT_EQ(box->Width(), 200);
 }
 
+// A script may set the caption and font before it places the control.
+TEST(LxCheckBoxTest, AutoSizeFitsWhatWasSetBeforeTheControlWasPlaced) {
+    Form f;
+    auto measure = MakeMeasuringCanvas(96);
+    struct Case {
+        bool radio;
+        std::string caption;
+        int fontHeight;
+    };
+    for (const Case& c : {Case{false, "x", -11}, Case{true, "Group the exams by doctor", -11},
+                          Case{false, "Report\tand images of the exam", -16}}) {
+        SCOPED_TRACE(c.caption);
+        TControl* box = c.radio ? static_cast<TControl*>(new TLxRadioButton(f.form.get()))
+                                : new TLxCheckBox(f.form.get());
+        TFont font;
+        font.SetName("Tahoma");
+        font.SetHeight(c.fontHeight);
+        box->SetFont(&font);
+        box->SetCaption(c.caption);
+        box->SetLeft(20);
+        box->SetParent(f.form.get());
+        Application()->ProcessMessages();
+        measure->Font().Assign(font);
+        TRect text{0, 0, 10, 10};
+        DrawText(*measure, c.caption, text, DT_CALCRECT | DT_EXPANDTABS);
+        EXPECT_EQ(box->Width(), text.Width() + 13 + 6);
+        EXPECT_EQ(box->Height(), std::max(15, text.Height() + 2));
+        EXPECT_EQ(box->Left(), 20);
+    }
+}
+
 TEST(LxCheckBoxTest, CustomStripCellsFollowTheState) {
     Form f;
     auto* radio = f.add<TLxRadioButton>("Radio", 10, "Radio");
@@ -286,6 +317,59 @@ TEST(LxCheckBoxTest, CustomStripCellsFollowTheState) {
     radio->SetCustomGlyphs(nullptr);
     EXPECT_FALSE(radio->UseCustomGlyphs());
     EXPECT_EQ(radio->GlyphWidth(), 13);
+}
+
+// A form file keeps the strip: read back, the control shows the same cells.
+TEST(LxCheckBoxTest, CustomGlyphStripIsStoredAndReadBack) {
+    struct Case {
+        bool radio;
+        int cell;
+        int cells;
+    };
+    for (const Case& c : {Case{true, 13, 6}, Case{false, 16, 9}, Case{false, 11, 12}}) {
+        SCOPED_TRACE(c.cell);
+        Form f;
+        TBitmap strip(c.cell * c.cells, c.cell);
+        for (int i = 0; i < c.cells; ++i) {
+            strip.Canvas().Brush().SetColor(RGB(10 * (i + 1), 0, 40));
+            strip.Canvas().FillRect(Rect(i * c.cell, 0, (i + 1) * c.cell, c.cell));
+        }
+        auto make = [&](const std::string& name) -> TLxCustomGlyphButton* {
+            if (c.radio) return f.add<TLxRadioButton>(name, 10, name);
+            return f.add<TLxCheckBox>(name, 40, name);
+        };
+        TLxCustomGlyphButton* source = make("Source");
+        source->SetCustomGlyphs(&strip);
+        TMemoryStream stream;
+        {
+            TWriter w(stream);
+            w.WriteProperties(*source);
+        }
+        TLxCustomGlyphButton* copy = make("Copy");
+        stream.SetPosition(0);
+        TReader r(stream);
+        r.ReadPropertiesToEnd(*copy);
+        EXPECT_TRUE(copy->UseCustomGlyphs());
+        EXPECT_EQ(copy->GlyphWidth(), source->GlyphWidth());
+        EXPECT_EQ(copy->GlyphHeight(), c.cell);
+        const TRect g = copy->GlyphRect();
+        EXPECT_EQ(pixel(copy->GrabImage(), g.Left + c.cell / 2, g.Top + c.cell / 2),
+                  RGB(10, 0, 40));
+    }
+    // A damaged length is a read error, not an allocation of gigabytes.
+    TMemoryStream damaged;
+    {
+        TWriter w(damaged);
+        w.WriteStr("CustomGlyphs.Data");
+        const std::uint8_t data[6] = {0xF0, 0xFF, 0xFF, 0xFF, 'B', 'M'};
+        w.WriteBinary(data, sizeof data);
+    }
+    TComponent owner(nullptr);
+    auto* box = new TLxCheckBox(&owner);
+    damaged.SetPosition(0);
+    TReader r(damaged);
+    EXPECT_THROW(r.ReadPropertiesToEnd(*box), EReadError);
+    EXPECT_FALSE(box->UseCustomGlyphs());
 }
 
 TEST(LxCheckBoxTest, ImageListCellsAndItsRemoval) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -300,6 +301,55 @@ TEST_F(BrowseFolderTest, EventsReachTheChooserThroughTheRequest) {
     EXPECT_FALSE(shown["a.txt"]); // a handler that throws hides its item
     EXPECT_TRUE(shown[".b"]);     // hidden items were asked for
     EXPECT_EQ(enumCalls, 1);      // once per folder
+}
+
+// A form file or a script reaches the dialog only through its published names.
+TEST_F(BrowseFolderTest, EventsSetByNameRunAndDisplayNameIsReadableButNotStored) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "sub");
+    TScopedReporter scope(std::make_unique<ScriptedReporter>([&](TDialogRequest& r) {
+        r.OnFolderShown();
+        r.OnFolderSelected(dir / "sub");
+        r.FolderFilter(dir / "sub");
+        r.OnFolderValidateFailed("nowhere");
+        r.FileName = dir / "sub";
+        return true;
+    }));
+    TOxBrowseForFolderDialog dialog(nullptr);
+    dialog.SetOptions(kDefaultOptionsDir | Set({odValidate}));
+    std::vector<std::string> log;
+    const std::vector<std::pair<const char*, std::any>> handlers = {
+        {"OnInitialized", TNotifyEvent([&](TObject*) { log.push_back("OnInitialized"); })},
+        {"OnAcceptChange", TOxBrowseAcceptChange([&](TObject*, const std::string&, bool&) {
+             log.push_back("OnAcceptChange");
+         })},
+        {"OnChange",
+         TOxDirChange([&](TObject*, const std::string&) { log.push_back("OnChange"); })},
+        {"OnGetEnumFlags",
+         TOxGetEnumFlagsEvent([&](TObject*, const std::string&, TOxBrowsableObjectClasses&) {
+             log.push_back("OnGetEnumFlags");
+         })},
+        {"OnShouldShow", TOxShouldShowEvent([&](TObject*, const std::string&, bool&) {
+             log.push_back("OnShouldShow");
+         })},
+        {"OnValidateFailed", TOxValidateFailedEvent([&](TObject*, const std::string&, bool&) {
+             log.push_back("OnValidateFailed");
+         })},
+    };
+    for (const auto& [name, handler] : handlers) {
+        const TPropInfo* info = GetPropInfo(dialog, name);
+        ASSERT_NE(info, nullptr) << name;
+        SetMethodProp(dialog, *info, handler);
+    }
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"OnInitialized", "OnAcceptChange", "OnChange",
+                                        "OnGetEnumFlags", "OnShouldShow", "OnValidateFailed"}));
+
+    const TPropInfo* name = GetPropInfo(dialog, "DisplayName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(GetStrProp(dialog, *name), "sub");
+    EXPECT_FALSE(IsStoredProp(dialog, *name));
 }
 
 TEST_F(BrowseFolderTest, PositionAndHelpContextReachTheChooser) {

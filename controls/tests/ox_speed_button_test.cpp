@@ -332,11 +332,16 @@ TEST(OxSpeedButton, FramesByPressedStyleAndFlatness) {
         TColor outerTopLeft;
         TColor outerBottomRight;
         TColor innerTopLeft; // clNone: no second frame
+        TColor innerBottomLeft = clNone; // clNone: not checked
     } cases[] = {
         {false, bsNew, false, light, windowFrame, RGB(100, 100, 100)},
         {false, bsWin31, false, windowFrame, windowFrame, light},
         {true, bsNew, false, windowFrame, light, dark},
         {true, bsNew, true, dark, light, clNone},
+        {true, bsWin31, true, windowFrame, light, clNone},
+        // The shadow line runs from the inner bottom-left corner up and across.
+        {true, bsWin31, false, windowFrame, windowFrame, ColorToRGB(clBtnShadow),
+         ColorToRGB(clBtnShadow)},
     };
     for (const Case& c : cases) {
         b->SetStyle(c.style);
@@ -349,6 +354,10 @@ TEST(OxSpeedButton, FramesByPressedStyleAndFlatness) {
         EXPECT_EQ(rgbOf(img.At(24, 5)), c.outerBottomRight) << c.pressed << c.style << c.flat;
         if (c.innerTopLeft != clNone) {
             EXPECT_EQ(rgbOf(img.At(1, 5)), c.innerTopLeft) << c.pressed << c.style << c.flat;
+        }
+        if (c.innerBottomLeft != clNone) {
+            EXPECT_EQ(rgbOf(img.At(1, 23)), c.innerBottomLeft) << c.pressed << c.style << c.flat;
+            EXPECT_EQ(rgbOf(img.At(22, 1)), c.innerBottomLeft) << c.pressed << c.style << c.flat;
         }
         if (c.pressed) MouseRelease(*b, 40, 40);
         if (c.flat) MouseLeaveControl(*b);

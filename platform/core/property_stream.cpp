@@ -864,7 +864,11 @@ void TReader::ReadProperty(TPersistent& instance) {
                             ? p->Access().getObj(*target)
                             : nullptr;
         if (!next) {
-            target = nullptr;
+            // No object property by that name: the whole dotted name may be one the instance
+            // defines itself (a bitmap kept as "Glyph.Data").
+            target = &instance;
+            rest = name;
+            info = nullptr;
             break;
         }
         target = next;
