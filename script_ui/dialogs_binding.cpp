@@ -9,6 +9,7 @@
 #include "platform/ui/message_reporter.h"
 #include "script/runtime.h"
 #include "script/script.h"
+#include "script/sys_functions.h"
 
 namespace {
 
@@ -113,12 +114,40 @@ Variant TksDialogsModule::CallMethod(TObject* instance, const TClassInfo* cls,
 
 } // namespace
 
+namespace {
+
+// The built-in library cannot reach the message boxes; while this binding is registered a
+// script's ShowMessage shows its box (through the reporter) instead of writing to stderr.
+struct ShowMessageBox {
+    bool installed = false;
+    TksShowMessageHandler previous;
+};
+
+ShowMessageBox& ShowMessageState() {
+    static ShowMessageBox state;
+    return state;
+}
+
+} // namespace
+
 void ksRegisterDialogsBinding() {
     ksRegisterHostModule(kDialogsModuleName, [](TksScript* script) {
         return std::unique_ptr<TksRTTIModule>(new TksDialogsModule(script));
     });
+    ShowMessageBox& state = ShowMessageState();
+    if (!state.installed) {
+        state.previous =
+            ksSetShowMessageHandler([](const std::string& text) { ShowMessage(text); });
+        state.installed = true;
+    }
 }
 
 void ksUnregisterDialogsBinding() {
     ksUnregisterHostModule(kDialogsModuleName);
+    ShowMessageBox& state = ShowMessageState();
+    if (state.installed) {
+        ksSetShowMessageHandler(std::move(state.previous));
+        state.previous = nullptr;
+        state.installed = false;
+    }
 }

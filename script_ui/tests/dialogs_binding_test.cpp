@@ -82,6 +82,35 @@ TEST_F(DialogsScript, MessageDlgShowsTypeAndButtonsAndReturnsThePressedButton) {
     ExpectEachRaises({{"begin MessageDlg('x', 9, [mbOK], 0) end.", "ERangeError"}});
 }
 
+TEST_F(DialogsScript, ShowMessageShowsABoxWhileTheBindingIsRegistered) {
+    const struct {
+        const char* language;
+        const char* text;
+    } programs[] = {
+        {"PascalScript", "begin ShowMessage('Study saved'); ShowMessage(42) end."},
+        {"C++Script", "{ ShowMessage(\"Study saved\"); ShowMessage(42); }"},
+        {"BasicScript", "ShowMessage(\"Study saved\")\nShowMessage(42)"},
+    };
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.language);
+        reporter->Boxes.clear();
+        Run(p.text, p.language);
+        ASSERT_EQ(reporter->Boxes.size(), 2u);
+        EXPECT_EQ(reporter->Boxes[0].Text, "Study saved");
+        EXPECT_EQ(reporter->Boxes[1].Text, "42");
+        EXPECT_EQ(reporter->Boxes[0].Buttons, BtnBit(mbOK));
+    }
+    // Without the binding the built-in library shows no box; registering again restores it.
+    ksUnregisterDialogsBinding();
+    reporter->Boxes.clear();
+    Run("begin ShowMessage('gone') end.");
+    EXPECT_TRUE(reporter->Boxes.empty());
+    ksRegisterDialogsBinding();
+    Run("begin ShowMessage('back') end.");
+    ASSERT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_EQ(reporter->Boxes[0].Text, "back");
+}
+
 TEST_F(DialogsScript, InputQueryWritesTheValueBackOnlyWhenConfirmed) {
     const struct {
         bool confirmed;
