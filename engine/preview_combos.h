@@ -60,9 +60,15 @@ public:
     }
     // 0: as wide as the control.
     int ListWidth() const { return listWidth_; }
-    void SetListWidth(int value) { listWidth_ = value; }
+    void SetListWidth(int value) {
+        listWidth_ = value;
+        SetDroppedWidth(value);
+    }
     bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool value) { readOnly_ = value; }
+    void SetReadOnly(bool value) {
+        readOnly_ = value;
+        SetEditReadOnly(value);
+    }
     bool UpDropdown() const { return upDropdown_; }
     bool MouseInControl() const { return mouseInControl_; }
     void SetMouseInControl(bool value) {

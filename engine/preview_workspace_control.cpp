@@ -159,7 +159,8 @@ void TpgwPreviewWorkspace::FindText() {
 void TpgwPreviewWorkspace::hitTest(int x, int y, TMouseButton button, TShiftState shift, bool click,
                                    bool doubleClick) {
     const TSize client = clientSize();
-    const int index = Model.PageList.FindPage(Model.Offset.Y + y, Model.Offset.X + x);
+    // Mirrored pages are found where they are drawn, as a click that picks the page finds them.
+    const int index = Model.PageAtPoint(x, y, client.cx);
     if (index < 0 || index >= PreviewPages->GetCount()) return;
     const TRect r = Model.PageList.GetPageBounds(index, client.cx, Model.RightToLeft, Model.Zoom);
     TCursor cursor = DefaultCursor;

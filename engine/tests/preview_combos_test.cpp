@@ -19,6 +19,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/ui/form.h"
+#include "platform/ui/test_input.h"
 
 namespace fs = std::filesystem;
 
@@ -144,6 +145,47 @@ TEST(ComboGeometry, ComboBoxDefaultsAndListWidth) {
     EXPECT_FALSE(box->UpDropdown());
     box->PlaceList(900, 1000);
     EXPECT_TRUE(box->UpDropdown());
+}
+
+// ReadOnly and ListWidth reach the box itself: typing into a read-only box changes nothing (a
+// pick from the list still does), and the open list takes ListWidth, never narrower than the box.
+TEST(ComboGeometry, ReadOnlyAndListWidthReachTheBox) {
+    struct Case {
+        bool readOnly;
+        int listWidth;
+        int boxWidth;
+        const char* typed;
+        const char* textAfter;
+        int listWidthAfter;
+    };
+    const Case cases[] = {
+        {false, 0, 100, "75", "75", 100},
+        {true, 0, 100, "75", "100%", 100},
+        {true, 180, 100, "x", "100%", 180},
+        {false, 160, 120, "Whole page", "Whole page", 160},
+        {true, 60, 120, "5", "100%", 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.readOnly ? " read-only" : " editable"));
+        TForm form{nullptr};
+        auto* box = new TpgwComboBox(&form);
+        box->SetParent(&form);
+        box->SetWidth(c.boxWidth);
+        box->Items().Add("50%");
+        box->Items().Add("100%");
+        box->SetItemIndex(1);
+        SetPropValue(*box, "ReadOnly", Variant(c.readOnly));
+        SetPropValue(*box, "ListWidth", Variant(c.listWidth));
+        form.Show();
+        FocusControl(*box);
+        PressKey(*box, VK_END);
+        for (int i = 0; i < 4; ++i) PressKey(*box, VK_BACK);
+        TypeText(*box, std::u16string(c.typed, c.typed + std::string(c.typed).size()));
+        EXPECT_EQ(box->Text(), c.textAfter);
+        EXPECT_EQ(box->DroppedWidth(), c.listWidthAfter);
+        box->SetItemIndex(0);
+        EXPECT_EQ(box->Text(), "50%");
+    }
 }
 
 // ---- flat face ---------------------------------------------------------------------------------

@@ -294,6 +294,47 @@ TEST_F(Preview, AClickOnThePagesTakesTheKeys) {
     }
 }
 
+// The object under the mouse is looked for on the page drawn there, mirrored or not: hovering
+// over a page's title names that title.
+TEST_F(Preview, TheObjectUnderTheMouseIsOnThePageDrawnThere) {
+    Show(3);
+    struct Case {
+        bool rightToLeft;
+        int page;
+        double zoom;
+    };
+    for (const Case c : {Case{false, 0, 0.3}, Case{true, 0, 0.3}, Case{true, 1, 0.3},
+                         Case{true, 2, 0.3}, Case{true, 1, 0.45}, Case{false, 1, 0.45}}) {
+        SCOPED_TRACE(std::to_string(c.page) + (c.rightToLeft ? " mirrored" : " left to right") +
+                     " at " + std::to_string(c.zoom));
+        Ws().Model.RightToLeft = c.rightToLeft;
+        preview->SetZoom(c.zoom);
+        preview->SetPageNo(c.page + 1);
+        Application()->ProcessMessages();
+        ASSERT_GE(Ws().Model.PageList.Count(), 3);
+        // Two pages share the first row, so mirroring moves them.
+        ASSERT_EQ(Ws().Model.PageList.Items(0).Top, Ws().Model.PageList.Items(1).Top);
+        TpgwComponent* page = report->PreviewPages()->GetPage(c.page);
+        ASSERT_NE(page, nullptr);
+        TpgwComponent* title = page->FindObject("Title");
+        ASSERT_NE(title, nullptr);
+        const double margin = 10 * 3.77953;
+        const TRect r = Ws().Model.PageList.GetPageBounds(c.page, Ws().ClientRect().Width(),
+                                                          c.rightToLeft, Ws().Zoom());
+        const int x = r.Left - Ws().Model.Offset.X +
+                      static_cast<int>((margin + title->AbsLeft() + 20) * c.zoom);
+        const int y = r.Top - Ws().Model.Offset.Y +
+                      static_cast<int>((margin + title->AbsTop() + 10) * c.zoom);
+        std::vector<std::string> over;
+        report->OnMouseOverObject = [&](TpgwComponent* sender) { over.push_back(sender->Name()); };
+        MouseMoveTo(Ws(), x, y, 0);
+        report->OnMouseOverObject = nullptr;
+        ASSERT_EQ(over.size(), 1u);
+        EXPECT_EQ(over[0], "Title");
+    }
+    Ws().Model.RightToLeft = false;
+}
+
 TEST_F(Preview, FindNextWaitsForAFindAfterARelayout) {
     Show(2);
     SearchState().Text = "超声";

@@ -472,6 +472,9 @@ public:
     void SetSorted(bool value) { items_.SetSorted(value); }
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int value);
+    // The edit shows the text but takes no typing; a pick from the list still changes it.
+    bool EditReadOnly() const { return editReadOnly_; }
+    void SetEditReadOnly(bool value);
     bool DroppedDown() const;
     void SetDroppedDown(bool value);
     int ItemHeight() const { return itemHeight_; }
@@ -529,6 +532,7 @@ private:
     int maxLength_ = 0;
     int itemHeight_ = 16;
     int droppedWidth_ = 0;
+    bool editReadOnly_ = false;
     bool syncing_ = false;
     bool mouseOverFace_ = false;
     TCanvas* drawCanvas_ = nullptr;

@@ -358,6 +358,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle value) {
     }
     w->update();
     if (w->lineEdit()) {
+        w->lineEdit()->setReadOnly(editReadOnly_);
         static_cast<ControlEventFilter*>(Internals().filter)->Watch(w->lineEdit());
         // A lambda cannot be a unique connection; an edit kept across styles is reconnected.
         QObject::disconnect(w->lineEdit(), &QLineEdit::textEdited, w, nullptr);
@@ -375,6 +376,12 @@ void TCustomComboBox::SetMaxLength(int value) {
     maxLength_ = std::max(0, value);
     auto* w = static_cast<QComboBox*>(Widget());
     if (w && w->lineEdit()) w->lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TCustomComboBox::SetEditReadOnly(bool value) {
+    editReadOnly_ = value;
+    auto* w = static_cast<QComboBox*>(Widget());
+    if (w && w->lineEdit()) w->lineEdit()->setReadOnly(value);
 }
 
 bool TCustomComboBox::DroppedDown() const {
