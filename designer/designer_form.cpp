@@ -442,6 +442,8 @@ void TpgwDesignerForm::initialState() {
             rememberedComponent_ ? rememberedComponent_->Restrictions() : 0;
         previewComponent_ = std::make_unique<TpgwDesigner>(nullptr);
         previewComponent_->SetRestrictions(kPreviewRestrictions | kept);
+        // A prepared page holds what its bands printed; it has no bands to add to.
+        if (ObjectBandB) ObjectBandB->SetEnabled(false);
     }
     if (Report()) Report()->UsePrintOptionsPrinter();
     enableByRestrictions();

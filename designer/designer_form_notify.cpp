@@ -219,6 +219,8 @@ void TpgwDesignerForm::UndoCmdExecute(TObject*) {
         TpgwCustomDesigner::ShowPage(nullptr);
         undoBuffer_->RestoreUndo(report);
         if (CodeWindow) CodeWindow->SetLines(report->ScriptText());
+        // The record may hold another script language than the one shown.
+        showScriptLanguage();
     }
     RebuildPageTabs(index);
     restoreScroll(h, v);
@@ -246,6 +248,7 @@ void TpgwDesignerForm::RedoCmdExecute(TObject*) {
         undoBuffer_->RestoreRedo(report);
         undoBuffer_->PushSnapshot(report);
         if (CodeWindow) CodeWindow->SetLines(report->ScriptText());
+        showScriptLanguage();
     }
     RebuildPageTabs(index);
     restoreScroll(h, v);

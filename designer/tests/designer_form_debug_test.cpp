@@ -480,6 +480,35 @@ TEST_F(DesignerDebug, LanguageChangeAsksAndNoKeepsScriptAndLanguage) {
     EXPECT_TRUE(form->Modified());
 }
 
+// Undo and redo bring back the report's language with its script: the box, the editor's syntax
+// and the script files' type go with it.
+TEST_F(DesignerDebug, UndoAndRedoOfALanguageChangeTakeTheBoxAndSyntaxAlong) {
+    ASSERT_NE(form->Page(), nullptr);
+    recorder->QueueAnswer(mrYes);
+    form->LangCB->SetItemIndex(form->LangCB->Items().IndexOf("BasicScript"));
+    form->LangCBClick(form->LangCB);
+    ASSERT_EQ(report.ScriptLanguage(), "BasicScript");
+
+    struct Step {
+        TAction* command;
+        const char* language;
+        int filterIndex;
+        const char* ext;
+    };
+    for (const Step& step : {Step{form->UndoCmd, "PascalScript", 1, "pas"},
+                             Step{form->RedoCmd, "BasicScript", 4, "vb"},
+                             Step{form->UndoCmd, "PascalScript", 1, "pas"}}) {
+        SCOPED_TRACE(step.command->Name());
+        ASSERT_TRUE(step.command->Enabled());
+        step.command->Execute();
+        EXPECT_EQ(report.ScriptLanguage(), step.language);
+        EXPECT_EQ(form->LangCB->ItemIndex(), form->LangCB->Items().IndexOf(step.language));
+        EXPECT_EQ(form->CodeWindow->Syntax(), step.language);
+        EXPECT_EQ(form->ScriptFilterIndex(), step.filterIndex);
+        EXPECT_EQ(form->ScriptDefaultExt(), step.ext);
+    }
+}
+
 TEST_F(DesignerDebug, CompletionListsMembersSortedAndObjects) {
     ASSERT_TRUE(report.SetUpScript()) << report.Errors().Text();
     TStringList list;

@@ -335,6 +335,21 @@ TEST_F(DesignerForm, ThePreviewDesignerRefusesTabChanges) {
     EXPECT_EQ(form->Page(), shown);
 }
 
+TEST_F(DesignerForm, OnlyThePreviewDesignerWithholdsTheBandButton) {
+    Named<TpgwReportPage>(&report, "Page1");
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview designer" : "designer");
+        Open(preview);
+        ASSERT_NE(form->ObjectBandB, nullptr);
+        EXPECT_EQ(form->ObjectBandB->Enabled(), !preview);
+        // Showing a page adapts the palette; the button stays as the start left it.
+        form->ShowPage(report.PageAt(report.PageListCount() - 1));
+        EXPECT_EQ(form->ObjectBandB->Enabled(), !preview);
+        delete form;
+        form = nullptr;
+    }
+}
+
 // ---- closing -----------------------------------------------------------------------------------
 
 struct CloseCase {
