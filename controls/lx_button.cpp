@@ -798,28 +798,33 @@ TLxBitBtn::~TLxBitBtn() {
     imagesLink_.OnChange = nullptr;
 }
 
-// The glyph as the class library streams a bitmap: its size in 4 bytes, then the file.
+void ReadLxBitmapData(TStream& stream, TBitmap& bitmap) {
+    std::uint32_t size = 0;
+    stream.ReadBuffer(&size, 4);
+    // A damaged length must not ask for more memory than the data holds.
+    if (size > stream.Size() - stream.Position()) throw EReadError("Stream read error");
+    std::vector<std::uint8_t> bytes(size);
+    if (size) stream.ReadBuffer(bytes.data(), size);
+    bitmap.LoadFromBytes(bytes);
+}
+
+void WriteLxBitmapData(TStream& stream, const TBitmap& bitmap) {
+    const std::vector<std::uint8_t> bytes = bitmap.SaveToBytes();
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    stream.WriteBuffer(&size, 4);
+    stream.WriteBuffer(bytes.data(), size);
+}
+
 void TLxBitBtn::DefineProperties(TFiler& filer) {
     TLxButton::DefineProperties(filer);
     filer.DefineBinaryProperty(
         "Glyph.Data",
         [this](TStream& stream) {
-            std::uint32_t size = 0;
-            stream.ReadBuffer(&size, 4);
-            // A damaged length must not ask for more memory than the data holds.
-            if (size > stream.Size() - stream.Position()) throw EReadError("Stream read error");
-            std::vector<std::uint8_t> bytes(size);
-            if (size) stream.ReadBuffer(bytes.data(), size);
             TBitmap bitmap;
-            bitmap.LoadFromBytes(bytes);
+            ReadLxBitmapData(stream, bitmap);
             SetGlyph(&bitmap);
         },
-        [this](TStream& stream) {
-            const std::vector<std::uint8_t> bytes = glyph_->SaveToBytes();
-            const auto size = static_cast<std::uint32_t>(bytes.size());
-            stream.WriteBuffer(&size, 4);
-            stream.WriteBuffer(bytes.data(), size);
-        },
+        [this](TStream& stream) { WriteLxBitmapData(stream, *glyph_); },
         Kind() == bkCustom && !glyph_->Empty());
 }
 

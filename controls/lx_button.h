@@ -20,6 +20,12 @@
 
 class TFiler;
 class TReader;
+class TStream;
+
+// A bitmap as the class library streams it in form files: its size in 4 bytes, then the file.
+// A length beyond the stream's data is a read error.
+void ReadLxBitmapData(TStream& stream, TBitmap& bitmap);
+void WriteLxBitmapData(TStream& stream, const TBitmap& bitmap);
 
 class TLxCustomButton : public TCustomControl {
     LUMETRA_CLASS(TLxCustomButton, TCustomControl)

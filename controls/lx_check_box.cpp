@@ -273,26 +273,14 @@ void TLxCustomGlyphButton::DefineProperties(TFiler& filer) {
     TLxCustomButton::DefineProperties(filer);
     filer.DefineProperty(
         "Flat", [this](TReader& reader) { SetHotTrack(reader.ReadBoolean()); }, nullptr, false);
-    // The strip as the class library streams a bitmap: its size in 4 bytes, then the file.
     filer.DefineBinaryProperty(
         "CustomGlyphs.Data",
         [this](TStream& stream) {
-            std::uint32_t size = 0;
-            stream.ReadBuffer(&size, 4);
-            // A damaged length must not ask for more memory than the data holds.
-            if (size > stream.Size() - stream.Position()) throw EReadError("Stream read error");
-            std::vector<std::uint8_t> bytes(size);
-            if (size) stream.ReadBuffer(bytes.data(), size);
             TBitmap bitmap;
-            bitmap.LoadFromBytes(bytes);
+            ReadLxBitmapData(stream, bitmap);
             SetCustomGlyphs(&bitmap);
         },
-        [this](TStream& stream) {
-            const std::vector<std::uint8_t> bytes = customGlyphs_->SaveToBytes();
-            const auto size = static_cast<std::uint32_t>(bytes.size());
-            stream.WriteBuffer(&size, 4);
-            stream.WriteBuffer(bytes.data(), size);
-        },
+        [this](TStream& stream) { WriteLxBitmapData(stream, *customGlyphs_); },
         !customGlyphs_->Empty());
 }
 
