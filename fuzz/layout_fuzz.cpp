@@ -26,11 +26,7 @@ TWdDock* NewLayoutFuzzDock(TForm& form, const char* name, TWdDockPosition positi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 16 * 1024) return 0;
     lumetra_fuzz::ScratchFolder();
-    static const bool ready = [] {
-        Application();
-        return true;
-    }();
-    (void)ready;
+    Application(); // made on the first input, kept for the rest
     const std::string folder = lumetra_fuzz::FreshFolder("layout");
     const std::string path = lumetra_fuzz::WriteInput(folder, "layout.ini", data, size);
     try {

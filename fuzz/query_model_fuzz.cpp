@@ -48,11 +48,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 32 * 1024) return 0;
     lumetra_fuzz::ScratchFolder();
-    static const bool ready = [] {
-        Application();
-        return true;
-    }();
-    (void)ready;
+    Application(); // made on the first input, kept for the rest
     TFuzzQueryEngine engine(nullptr);
     TwynHeadlessTableArea area;
     TwynHeadlessGrid grid;

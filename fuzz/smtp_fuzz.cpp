@@ -69,11 +69,7 @@ void Serve(int listener, std::string_view replies) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 16 * 1024) return 0;
     lumetra_fuzz::ScratchFolder();
-    static const bool ready = [] {
-        Application();
-        return true;
-    }();
-    (void)ready;
+    Application(); // made on the first input, kept for the rest
     int port = 0;
     const int listener = ListeningSocket(port);
     for (const bool login : {false, true}) {

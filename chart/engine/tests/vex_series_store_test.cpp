@@ -33,6 +33,16 @@
 
 namespace {
 
+// A chart "Chart1" owned by root holding one series "Series1" of the class named.
+TChart* ChartWithOneSeries(TComponent& root, const char* seriesClass) {
+    auto* chart = new TChart(&root);
+    chart->SetName("Chart1");
+    auto* series = static_cast<TChartSeries*>(GetClass(seriesClass)->Create(&root));
+    series->SetName("Series1");
+    chart->AddSeries(series);
+    return chart;
+}
+
 // A series type with a further value list, freed before the base.
 struct BarSeries : TTestSeries {
     TChartValueList ends{this, "Bar"};
@@ -143,11 +153,8 @@ TEST_F(SeriesStore, ShowAndHideSettingsOppositeToTheirStartComeBack) {
         for (const bool shown : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (shown ? " shown" : " hidden"));
             TComponent root(nullptr);
-            auto* saved = new TChart(&root);
-            saved->SetName("Chart1");
-            auto* series = static_cast<TChartSeries*>(GetClass(c.seriesClass)->Create(&root));
-            series->SetName("Series1");
-            saved->AddSeries(series);
+            TChart* saved = ChartWithOneSeries(root, c.seriesClass);
+            TChartSeries* series = saved->SeriesAt(0);
             c.set(*saved, *series, shown);
             TComponent other(nullptr);
             TChart read(&other);
@@ -256,11 +263,8 @@ TEST_F(SeriesStore, SettingsAwayFromTheirStartComeBack) {
         for (const int value : c.values) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(value));
             TComponent root(nullptr);
-            auto* saved = new TChart(&root);
-            saved->SetName("Chart1");
-            auto* series = static_cast<TChartSeries*>(GetClass(c.seriesClass)->Create(&root));
-            series->SetName("Series1");
-            saved->AddSeries(series);
+            TChart* saved = ChartWithOneSeries(root, c.seriesClass);
+            TChartSeries* series = saved->SeriesAt(0);
             c.set(*series, value);
             ASSERT_EQ(c.get(*series), value);
             TComponent other(nullptr);
