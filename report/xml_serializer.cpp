@@ -783,7 +783,9 @@ void TpgwXMLSerializer::FixupReferences() {
                 continue;
             }
         }
-        if (!target) continue;
+        // "nil" is what a reference cleared against the ancestor report is written as: an
+        // inherited object keeps the ancestor's reference unless it is cleared here.
+        if (!target && !SameText(f.Text, "nil")) continue;
         try {
             SetObjectProp(*f.Object, *f.Property, target);
         } catch (const Exception& e) {

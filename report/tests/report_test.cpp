@@ -669,6 +669,47 @@ TEST_F(Report, InheritedTemplateLoadsItsParentFromItsOwnFolder) {
     EXPECT_EQ(loaded.GetAncestor("Memo2"), nullptr);
 }
 
+TEST_F(Report, AReferenceClearedInTheChildStaysClearedThroughSaveAndLoad) {
+    // The ancestor sets the reference; the child clears it, which only "nil" can say.
+    struct Case {
+        const char* Object;
+        const char* Property;
+    };
+    const Case cases[] = {{"Memo1", "DataSet"}, {"MasterData1", "Child"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Object) + "." + c.Property);
+        ReportTempDir tmp;
+        TpgwReport base(nullptr);
+        FillSample(base);
+        auto* master = dynamic_cast<TpgwBand*>(base.FindObject("MasterData1"));
+        auto* child = new TpgwChild(master->Parent());
+        child->SetName("Child1");
+        master->SetChild(child);
+        base.SaveToFile(tmp.File("base.pg3"));
+
+        TpgwReport derived(nullptr);
+        derived.SetFileName(tmp.File("child.pg3"));
+        derived.SetParentReport("base.pg3");
+        TpgwComponent* object = derived.FindObject(c.Object);
+        ASSERT_NE(object, nullptr);
+        const TPropInfo& info = *GetPropInfo(*object, c.Property);
+        ASSERT_NE(GetObjectProp(*object, info), nullptr);
+        SetObjectProp(*object, info, nullptr);
+        derived.SaveToFile(tmp.File("child.pg3"));
+        EXPECT_NE(ReadFile(tmp.File("child.pg3")).find(std::string(c.Property) + "=\"nil\""),
+                  std::string::npos);
+
+        TpgwReport loaded(nullptr);
+        ASSERT_TRUE(loaded.LoadFromFile(tmp.File("child.pg3")));
+        EXPECT_EQ(Lines(loaded.Errors()), std::vector<std::string>{});
+        TpgwComponent* back = loaded.FindObject(c.Object);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(GetObjectProp(*back, *GetPropInfo(*back, c.Property)), nullptr);
+        // The object the ancestor referred to is still there.
+        EXPECT_NE(loaded.FindObject("Child1"), nullptr);
+    }
+}
+
 TEST_F(Report, ARootedParentNameIsSavedRelativeToTheTemplate) {
     // Where the ancestor lies, seen from the folder the child is saved in.
     struct Case {

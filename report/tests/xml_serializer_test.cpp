@@ -305,14 +305,18 @@ TEST_F(Serializer, AttributeRules) {
         EXPECT_EQ(Lines(reader.Errors()), std::vector<std::string>{});
     }
 
-    // A name that resolves to nothing ("nil" included) leaves the reference as it was.
+    // A name that resolves to nothing leaves the reference as it was; "nil" (what a reference
+    // cleared against the ancestor is written as) clears it.
     auto* band = new TTestBand(report);
     auto* child = new TTestBand(report);
     child->SetName("ChildBand");
     band->SetChild(child);
-    s.XMLToProperties(" Child=\"nil\"", band);
+    s.XMLToProperties(" Child=\"Gone\"", band);
     s.FixupReferences();
     EXPECT_EQ(band->Child(), child);
+    s.XMLToProperties(" Child=\"NIL\"", band);
+    s.FixupReferences();
+    EXPECT_EQ(band->Child(), nullptr);
     s.XMLToProperties(" Child=\"childband\"", band);
     s.FixupReferences();
     EXPECT_EQ(band->Child(), child);
