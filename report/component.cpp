@@ -13,6 +13,7 @@
 #include "platform/graphics/canvas.h"
 #include "report/band.h"
 #include "report/data_set.h"
+#include "report/dialog_control.h"
 #include "report/dialog_page.h"
 #include "report/memo_view.h"
 #include "report/page.h"
@@ -286,7 +287,10 @@ const std::string& TpgwComponent::NameStem() const {
     if (nameStem_.empty()) {
         std::string stem = ClassName();
         if (auto p = stem.find("Tpgw"); p != std::string::npos) stem.erase(p, 4);
-        if (auto p = stem.find("View"); p != std::string::npos) stem.erase(p, 4);
+        // A control keeps a "View" of its own name (a list view control is a ListView).
+        const std::string_view suffix =
+            InheritsFrom(TpgwDialogControl::StaticClass()) ? "Control" : "View";
+        if (auto p = stem.find(suffix); p != std::string::npos) stem.erase(p, suffix.size());
         nameStem_ = stem;
     }
     return nameStem_;

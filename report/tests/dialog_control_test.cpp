@@ -50,6 +50,15 @@ public:
     }
 };
 
+// A control whose class name holds "View" as part of what it is.
+class TpgwListViewControl : public TpgwDialogControl {
+    LUMETRA_CLASS(TpgwListViewControl, TpgwDialogControl)
+public:
+    explicit TpgwListViewControl(TComponent* owner) : TpgwDialogControl(owner) {
+        AttachControl(std::make_unique<TButton>(nullptr));
+    }
+};
+
 class DialogControl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,6 +113,18 @@ TEST_F(DialogControl, WrappedControlFollowsTheObject) {
     ASSERT_TRUE(copy);
     EXPECT_FALSE(copy->Control()->Enabled());
     EXPECT_EQ(copy->Control()->Hint(), "Short|Long help");
+}
+
+TEST_F(DialogControl, GeneratedNamesDropControlNotView) {
+    auto* button = new TTestButtonControl(&report);
+    button->MakeUniqueName();
+    EXPECT_EQ(button->Name(), "TTestButton1");
+    auto* list = new TpgwListViewControl(&report);
+    list->MakeUniqueName();
+    EXPECT_EQ(list->Name(), "ListView1");
+    auto* second = new TpgwListViewControl(&report);
+    second->MakeUniqueName();
+    EXPECT_EQ(second->Name(), "ListView2");
 }
 
 TEST_F(DialogControl, DrawsTheControlAtItsAbsolutePosition) {
