@@ -555,6 +555,9 @@ void TpgwXMLDocument::Clear() {
 void TpgwXMLDocument::loadFrom(TStream& stream, bool partialLoad) {
     root_->Clear();
     root_->SetOffset(0);
+    // The root outlives every load: a marker the last file put on it is not the new file's.
+    root_->SetUnloadable(false);
+    root_->SetLoaded(true);
     TpgwXMLReader reader(stream);
     reader.ReadHeader();
     legacyText_ = reader.LegacyText();

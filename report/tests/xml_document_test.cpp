@@ -277,6 +277,28 @@ TEST(XmlSwap, PartialLoadLeavesMarkedChildrenOnTheStream) {
     EXPECT_FALSE(doc.Root()->Items(0)->Loaded());
 }
 
+TEST(XmlSwap, ALoadStartsFromAFreshRootWhateverTheLastFileMarked) {
+    // The root item outlives every load; a marker the previous file put on it must not
+    // make the next file's root read back (and so write out) its children twice.
+    const std::string marked = "<?xml version=\"1.0\" encoding=\"utf-8\"?><r a=\"1\" ld=\"0\">"
+                               "<p n=\"0\"/></r>";
+    const std::string plain[] = {pagedDocument(2, 2), pagedDocument(3, 1)};
+    for (bool partial : {false, true}) {
+        for (const std::string& next : plain) {
+            SCOPED_TRACE(std::string(partial ? "partial " : "full ") + next);
+            TpgwXMLDocument doc;
+            doc.LoadFromStream(std::make_unique<TStringStream>(marked), partial);
+            EXPECT_TRUE(doc.Root()->Unloadable());
+            doc.LoadFromStream(std::make_unique<TStringStream>(next), partial);
+            EXPECT_FALSE(doc.Root()->Unloadable());
+            EXPECT_TRUE(doc.Root()->Loaded());
+            doc.LoadItem(doc.Root());
+            EXPECT_EQ(save(doc), next);
+            EXPECT_EQ(save(doc), next);
+        }
+    }
+}
+
 TEST(XmlSwap, UnloadAndLoadRoundTripThroughTheSwapFile) {
     TempFolder tmp;
     TpgwXMLDocument doc;
