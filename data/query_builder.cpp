@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 #include "platform/core/string_list.h"
@@ -62,6 +63,11 @@ std::string joinCondition(const TwynLink& link) {
     return link.SourceTable().Alias() + "." + link.SourceField().QuotedName() +
            wynJoinOperatorText(link.JoinOperator()) + link.DestTable().Alias() + "." +
            link.DestField().QuotedName();
+}
+
+// The join type that keeps the same rows when the two sides change places.
+int mirroredJoinType(int joinType) {
+    return joinType == 1 ? 2 : joinType == 2 ? 1 : joinType;
 }
 
 std::string trimBlanks(const std::string& text) {
@@ -444,18 +450,41 @@ std::string TwynCore::BuildSQL() {
         const TwynTable& first = area.Links(0).SourceTable();
         from.push_back("    " + first.TableName() + " " + first.Alias());
         fromAliases.insert(first.Alias());
+        // The FROM line on which each table of the chain enters.
+        std::map<std::string, std::size_t> entry{{first.Alias(), 0}};
         const TwynTable* joined = nullptr;
         for (int i = 0; i < area.LinkCount(); ++i) {
             const TwynLink& link = area.Links(i);
+            const TwynTable& source = link.SourceTable();
             const TwynTable& dest = link.DestTable();
+            const std::string condition = " AND (" + joinCondition(link) + ") ";
             if (joined && joined->Alias() == dest.Alias()) {
                 // The condition carries the link's own source alias, also when that source is
                 // another table than the join line's.
-                from.back() += " AND (" + joinCondition(link) + ") ";
+                from.back() += condition;
+                continue;
+            }
+            const auto destEntry = entry.find(dest.Alias());
+            if (destEntry != entry.end()) {
+                // Joining a table a second time would name its alias twice (an ambiguous
+                // query): the condition joins the line where the later of the two tables enters.
+                if (const auto sourceEntry = entry.find(source.Alias());
+                    sourceEntry != entry.end()) {
+                    from[std::max(destEntry->second, sourceEntry->second)] += condition;
+                    continue;
+                }
+                // The source enters here instead, joined the other way round.
+                from.push_back("    " + wynJoinTypeText(mirroredJoinType(link.JoinType())) + " " +
+                               source.TableName() + " " + source.Alias() + " ON (" +
+                               joinCondition(link) + ")");
+                entry[source.Alias()] = from.size() - 1;
+                fromAliases.insert(source.Alias());
+                joined = &source;
                 continue;
             }
             from.push_back("    " + wynJoinTypeText(link.JoinType()) + " " + dest.TableName() +
                            " " + dest.Alias() + " ON (" + joinCondition(link) + ")");
+            entry[dest.Alias()] = from.size() - 1;
             fromAliases.insert(dest.Alias());
             joined = &dest;
         }

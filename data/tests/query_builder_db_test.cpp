@@ -164,6 +164,11 @@ TEST_F(QueryBuilderDbTest, ModelsRunOverSqlite) {
                        "(11, 1, 80, '2024-02-01'), (12, 2, 300, '2024-01-20'), "
                        "(13, 3, 500, '2024-03-02'), (14, 4, 150, '2024-02-01'), "
                        "(15, 4, 101, '2024-02-11'), (16, 2, 99, '2024-03-15')");
+    // Payment 103 names order 13 (customer 3) but customer 1: only a two-part join drops it.
+    connection.Execute("create table Payments (PayID INTEGER PRIMARY KEY, OrderID INTEGER, "
+                       "CustID INTEGER, Amount FLOAT)");
+    connection.Execute("insert into Payments values (100, 10, 1, 60), (101, 10, 1, 60.5), "
+                       "(102, 12, 2, 300), (103, 13, 1, 50), (104, 15, 4, 101)");
     Check({
         // a join, a hidden criteria line, grouping and order
         {{"Customers", "Orders"},
@@ -196,6 +201,43 @@ TEST_F(QueryBuilderDbTest, ModelsRunOverSqlite) {
          "    O.CustID = C.CustID|ORDER BY O.\"Order Date\" DESC, O.OrderID|",
          "select o.\"Order Date\", c.Name, o.OrderID from Customers c join Orders o using (CustID) "
          "order by 1 desc, 3"},
+        // links drawn in any order name each table once: a link to a table joined before the
+        // most recent join line adds its condition where the later of its two tables enters
+        {{"Customers", "Orders", "Payments"},
+         {{"C", "Name", true, 1, 0, 0, ""},
+          {"O", "OrderID", true, 1, 0, 0, ""},
+          {"P", "Amount", true, 0, 0, 0, ""},
+          {"P", "PayID", false, 1, 0, 0, ""}},
+         {{"C", "CustID", "P", "CustID", 0},
+          {"C", "CustID", "O", "CustID", 0},
+          {"O", "OrderID", "P", "OrderID", 0}},
+         "SELECT C.Name, O.OrderID, P.Amount|FROM|    Customers C|"
+         "    INNER JOIN Payments P ON (C.CustID=P.CustID)|"
+         "    INNER JOIN Orders O ON (C.CustID=O.CustID) AND (O.OrderID=P.OrderID) |"
+         "ORDER BY C.Name , O.OrderID , P.PayID|",
+         "select c.Name, o.OrderID, p.Amount from Customers c, Orders o, Payments p where "
+         "c.CustID = p.CustID and c.CustID = o.CustID and o.OrderID = p.OrderID "
+         "order by c.Name, o.OrderID, p.PayID"},
+        // a key's second part drawn back towards the first table
+        {{"Orders", "Payments"},
+         {{"O", "OrderID", true, 1, 0, 0, ""}, {"P", "PayID", true, 1, 0, 0, ""}},
+         {{"O", "OrderID", "P", "OrderID", 0}, {"P", "CustID", "O", "CustID", 0}},
+         "SELECT O.OrderID, P.PayID|FROM|    Orders O|"
+         "    INNER JOIN Payments P ON (O.OrderID=P.OrderID) AND (P.CustID=O.CustID) |"
+         "ORDER BY O.OrderID , P.PayID|",
+         "select o.OrderID, p.PayID from Orders o, Payments p where o.OrderID = p.OrderID and "
+         "p.CustID = o.CustID order by 1, 2"},
+        // a table outside the chain linked to its first table enters joined the other way round:
+        // every customer stays, Eve without payments too
+        {{"Orders", "Payments", "Customers"},
+         {{"C", "Name", true, 1, 0, 0, ""}, {"P", "Amount", true, 1, 0, 0, ""}},
+         {{"O", "OrderID", "P", "OrderID", 0}, {"C", "CustID", "O", "CustID", 1}},
+         "SELECT C.Name, P.Amount|FROM|    Orders O|"
+         "    INNER JOIN Payments P ON (O.OrderID=P.OrderID)|"
+         "    RIGHT OUTER JOIN Customers C ON (C.CustID=O.CustID)|ORDER BY C.Name , P.Amount|",
+         "select c.Name, x.Amount from Customers c left join (select o.CustID, p.Amount from "
+         "Orders o join Payments p on o.OrderID = p.OrderID) x on x.CustID = c.CustID "
+         "order by c.Name, x.Amount"},
     });
 }
 

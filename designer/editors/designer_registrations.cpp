@@ -3,10 +3,12 @@
 #include "designer/editors/component_editors.h"
 #include "designer/editors/cross_editor.h"
 #include "designer/editors/event_property.h"
+#include "designer/editors/ole_editor.h"
 #include "designer/editors/property_editors_std.h"
 #include "designer/editors/rich_editor.h"
 #include "designer/editors/std_wizard.h"
 #include "objects/cross_view.h"
+#include "objects/ole_view.h"
 #include "objects/rich_view.h"
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
@@ -147,6 +149,9 @@ void RegisterDesignerEditors() {
     RegisterStdWizards();
     RegisterModule(TpgwModuleStage::ComponentEditors, "pgwRichEditor", [] {
         GetComponentEditors().Register<TpgwRichEditor>(TpgwRichView::StaticClass());
+    });
+    RegisterModule(TpgwModuleStage::ComponentEditors, "pgwOLEEditor", [] {
+        GetComponentEditors().Register<TpgwOLEEditor>(TpgwOLEView::StaticClass());
     });
     RegisterModule(TpgwModuleStage::ComponentEditors, "pgwCrossEditor", [] {
         GetComponentEditors().Register<TpgwCrossEditor>(TpgwCrossView::StaticClass());

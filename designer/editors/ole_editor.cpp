@@ -79,3 +79,35 @@ bool EditOleView(TpgwOLEView& view, TComponent* owner) {
     CopyOleObject(form.OleContainer(), view.OleContainer());
     return true;
 }
+
+// ---- component editor --------------------------------------------------------------------------
+
+bool TpgwOLEEditor::Edit() {
+    auto* view = dynamic_cast<TpgwOLEView*>(Component());
+    return view && EditOleView(*view, Designer());
+}
+
+void TpgwOLEEditor::GetMenuItems() {
+    auto* view = dynamic_cast<TpgwOLEView*>(Component());
+    AddMenuItem(GetResources().GetText("olStretched"), 1, view && view->Stretched());
+    TpgwViewEditor::GetMenuItems();
+}
+
+bool TpgwOLEEditor::Execute(int tag, bool checked) {
+    bool changed = TpgwViewEditor::Execute(tag, checked);
+    if (!Designer()) return changed;
+    std::string refused;
+    for (TObject* o : Designer()->SelectedObjects()) {
+        auto* view = dynamic_cast<TpgwOLEView*>(o);
+        if (!view || (view->Restrictions() & (1u << rfDontModify))) continue;
+        changed = true;
+        if (tag != 1) continue;
+        try {
+            view->SetStretched(checked);
+        } catch (const EOleError& e) {
+            if (refused.empty()) refused = e.Message();
+        }
+    }
+    if (!refused.empty()) ShowMessage(refused);
+    return changed;
+}

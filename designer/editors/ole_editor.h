@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ui/form.h"
+#include "designer/editors/component_editors.h"
 
 class TButton;
 class TCustomControl;
@@ -41,3 +42,18 @@ private:
 // Shows view's object in the OLE editor; on OK the object goes back into the view (byte for
 // byte, as nothing can change it here) and the result is true.
 bool EditOleView(TpgwOLEView& view, TComponent* owner = nullptr);
+
+// The OLE view's double click (the dialog above) and its "Stretched" switch, in front of the
+// view commands.
+class TpgwOLEEditor : public TpgwViewEditor {
+    LUMETRA_CLASS(TpgwOLEEditor, TpgwViewEditor)
+public:
+    using TpgwViewEditor::TpgwViewEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override;
+    void GetMenuItems() override;
+    // Every unprotected selected OLE view counts as a change, whatever the tag; tag 1 sets their
+    // Stretched. A view that holds an object keeps the new value although its object cannot
+    // take the view's size here: the others still follow, then a box says why.
+    bool Execute(int tag, bool checked) override;
+};

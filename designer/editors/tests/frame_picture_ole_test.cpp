@@ -33,7 +33,14 @@
 #include "platform/ui/test_input.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "platform/ui/tool_bar.h"
+#include "designer/tests/designer_test_support.h"
+#include "platform/ui/menus.h"
+#include "report/band.h"
 #include "report/module_startup.h"
+#include "report/page.h"
+#include "report/registries.h"
+#include "report/report.h"
+#include "report/tests/stub_designer.h"
 #include "report/resources.h"
 #include "report/view.h"
 
@@ -377,6 +384,73 @@ TEST_F(ObjectDialogs, LoadingAFileThatIsNoPictureSaysSoAndKeepsThePicture) {
 }
 
 // ---- OLE editor ----------------------------------------------------------------------------
+
+namespace {
+
+void LoadStoredObject(TpgwOLEView& view) {
+    const std::vector<std::uint8_t> stored =
+        ReadFileByteVector(std::string(LUMETRA_SOURCE_DIR) + "/platform/ole/tests/testdata/dib.ole");
+    TMemoryStream s;
+    s.WriteBuffer(stored.data(), static_cast<std::int64_t>(stored.size()));
+    s.SetPosition(0);
+    view.OleContainer().LoadFromStream(s);
+}
+
+} // namespace
+
+TEST_F(ObjectDialogs, OleViewsOpenTheirDialogAndTakeStretchedTogether) {
+    TpgwReport report(nullptr);
+    TStubDesigner designer(&report);
+    auto* page = Named<TpgwReportPage>(&report, "Page1");
+    auto* band = Named<TpgwMasterData>(page, "MasterData1", 0, 100, 700, 200);
+    // empty, protected, holding an object
+    TpgwOLEView* views[3];
+    for (int i = 0; i < 3; ++i)
+        views[i] = Named<TpgwOLEView>(band, "OLE" + std::to_string(i + 1), 120.0 * i, 0, 100, 50);
+    views[1]->SetRestrictions(1u << rfDontModify);
+    LoadStoredObject(*views[2]);
+    designer.SelectedObjects() = {views[0], views[1], views[2]};
+
+    TPopupMenu menu(nullptr);
+    std::unique_ptr<TpgwComponentEditor> editor =
+        GetComponentEditors().GetComponentEditor(views[0], &designer, &menu);
+    ASSERT_NE(dynamic_cast<TpgwOLEEditor*>(editor.get()), nullptr);
+    EXPECT_TRUE(editor->HasEditor());
+    editor->GetMenuItems();
+    ASSERT_GT(menu.Items()->Count(), 1);
+    EXPECT_EQ(menu.Items()->Items(0)->Tag(), 1);
+    EXPECT_EQ(menu.Items()->Items(0)->Caption(), Res("olStretched"));
+    EXPECT_FALSE(menu.Items()->Items(0)->Checked());
+    EXPECT_EQ(menu.Items()->Items(1)->Tag(), 50) << "the view commands follow";
+
+    struct Step {
+        bool checked;
+        bool boxShown; // the view holding an object cannot be resized here
+    };
+    for (const Step step : {Step{true, false}, Step{false, true}, Step{true, false}}) {
+        SCOPED_TRACE(step.checked);
+        reporter->Boxes.clear();
+        EXPECT_TRUE(editor->Execute(1, step.checked));
+        EXPECT_EQ(views[0]->Stretched(), step.checked);
+        EXPECT_FALSE(views[1]->Stretched()) << "protected";
+        EXPECT_EQ(views[2]->Stretched(), step.checked);
+        EXPECT_EQ(reporter->Boxes.size(), step.boxShown ? 1u : 0u);
+    }
+    TPopupMenu again(nullptr);
+    GetComponentEditors().GetComponentEditor(views[0], &designer, &again)->GetMenuItems();
+    EXPECT_TRUE(again.Items()->Items(0)->Checked());
+
+    designer.SelectedObjects() = {views[1]};
+    EXPECT_FALSE(editor->Execute(1, false)) << "only a protected view selected";
+    EXPECT_FALSE(views[1]->Stretched());
+
+    const std::vector<std::uint8_t> document = views[2]->OleContainer().Document();
+    AnswerModal<TpgwOleEditorForm>(
+        [](TpgwOleEditorForm& f) { EXPECT_TRUE(f.OleContainer().HasPresentation()); }, mrOk);
+    EXPECT_TRUE(GetComponentEditors().GetComponentEditor(views[2], &designer, &menu)->Edit());
+    EXPECT_EQ(views[2]->OleContainer().Document(), document);
+    designer.SelectedObjects().clear();
+}
 
 TEST_F(ObjectDialogs, TheOleObjectIsShownAndKeptWhileInsertAndEditSayWhyNot) {
     const std::vector<std::uint8_t> stored =
