@@ -381,6 +381,28 @@ TEST(PngFile, EmptyCompressedTextIsWrittenAsOneSpace) {
     EXPECT_EQ(again.Chunks().FirstOfClass<TChunkzTXt>()->Text, " ");
 }
 
+TEST(PngFile, ShortTextChunksKeepTheirKeyword) {
+    struct Case {
+        const char* type;
+        Bytes data;
+        const char* keyword;
+    } cases[] = {{"tEXt", {'K', 0}, "K"},
+                 {"tEXt", {'K', 'W'}, "KW"},
+                 {"tEXt", {'K'}, "K"},
+                 {"zTXt", {'K', 0}, "K"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " of " + std::to_string(c.data.size()) + " bytes");
+        TPNGObject png;
+        png.LoadFromBytes(Grey2x2([&](PngBuilder& b) { b.Chunk(c.type, c.data); }));
+        TPNGObject again;
+        again.LoadFromBytes(png.SaveToBytes());
+        const auto* text = again.Chunks().FirstOfClass<TChunktEXt>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Name(), c.type);
+        EXPECT_EQ(text->Keyword, c.keyword);
+    }
+}
+
 Bytes WithGamma(Bytes gama) {
     return PngBuilder()
         .Header(2, 1, 8, COLOR_RGB)
