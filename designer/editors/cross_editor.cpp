@@ -509,7 +509,8 @@ void TpgwCrossEditorForm::UpdateStructure(TObject* source, bool setTexts) {
     } else if (source == RowsLB || source == RowsE) {
         b = d = true;
     } else if (source == ColumnsLB || source == ColumnsE) {
-        c = true;
+        // Side-by-side cells hang their captions under the column totals too.
+        b = c = true;
     } else if (source == CellsLB || source == CellsE) {
         a = b = true;
     }
@@ -523,8 +524,10 @@ void TpgwCrossEditorForm::UpdateStructure(TObject* source, bool setTexts) {
             setMemoText(corner, 2, "Data");
         }
     }
+    // One caption set per total depth a leaf can have: row leaves reach the row level count,
+    // column leaves (side-by-side cells) the column level count.
     if (b && setTexts)
-        for (int r = 0; r <= cross_->RowLevels(); ++r)
+        for (int r = 0; r <= std::max(cross_->RowLevels(), cross_->ColumnLevels()); ++r)
             for (int k = 0; k < cellLevels; ++k)
                 setMemoText(cross_->CellHeaderMemos(), static_cast<std::size_t>(r * cellLevels + k),
                             cellFields.Strings(k));

@@ -139,6 +139,44 @@ TEST_F(CrossEditor, SubtotalBoxTogglesTheNextLevelButNotPastTheLast) {
     EXPECT_EQ(SavedXML(report), before);
 }
 
+// Side by side, the captions of the cells hang under every column leaf, totals included, so
+// each total depth up to the column level count needs them, whichever list was filled last.
+TEST_F(CrossEditor, CellCaptionsReachEveryColumnTotalDepth) {
+    struct Case {
+        std::vector<const char*> rows, columns, cells;
+        bool cellsFirst;
+    };
+    const Case cases[] = {
+        {{"A"}, {"A", "B", "C"}, {"Amount"}, true},
+        {{"A"}, {"A", "B", "C"}, {"Amount", "B"}, false},
+        {{}, {"B", "C"}, {"Amount", "A"}, true},
+        {{"C"}, {"A", "B"}, {"Amount", "B", "C"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows.size()) + " rows, " + std::to_string(c.columns.size()) +
+                     " columns, " + std::to_string(c.cells.size()) + " cells" +
+                     (c.cellsFirst ? ", cells first" : ""));
+        auto* object = Named<TpgwDBCrossView>(band, "DBCross" + std::to_string(&c - cases + 2),
+                                              10, 10, 50, 50);
+        object->SetPlainCells(true);
+        auto& d = Open(object);
+        auto dragAll = [&](const std::vector<const char*>& fields, TCustomListBox* to) {
+            for (const char* f : fields)
+                Drag(d.FieldsLB, f, to);
+        };
+        if (c.cellsFirst) dragAll(c.cells, d.CellsLB);
+        dragAll(c.rows, d.RowsLB);
+        dragAll(c.columns, d.ColumnsLB);
+        if (!c.cellsFirst) dragAll(c.cells, d.CellsLB);
+        const int levels = static_cast<int>(c.cells.size());
+        for (int depth = 0; depth <= static_cast<int>(c.columns.size()); ++depth)
+            for (int l = 0; l < levels; ++l)
+                EXPECT_EQ(Trim(object->CellHeaderMemos().at(depth * levels + l)->Text()),
+                          c.cells[l])
+                    << "depth " << depth << ", level " << l;
+    }
+}
+
 TEST_F(CrossEditor, ScriptCrossDimensionsAndBadNumber) {
     auto* script = Named<TpgwCrossView>(band, "Cross1", 10, 200, 50, 50);
     auto& d = Open(script);
