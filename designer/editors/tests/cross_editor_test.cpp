@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "designer/editors/cross_editor.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "designer/tests/designer_test_support.h"
 #include "objects/cross_view.h"
@@ -243,6 +245,7 @@ TEST_F(CrossEditor, OptionsAndButtonsSitWholeAndApart) {
          {d.TitleCB, d.CornerCB, d.ColumnHeaderCB, d.RowHeaderCB, d.ColumnTotalCB, d.RowTotalCB,
           d.AutoSizeCB, d.BorderCB, d.DownAcrossCB, d.RepeatCB, d.PlainCB, d.JoinCB, d.StyleB,
           d.Box}},
+        {d.StructureL, {d.RowsLB, d.ColumnsLB, d.CellsLB, d.SwapB}},
         {&d, {d.DimensionsL, d.StructureL, d.OptionsL, d.OkB, d.CancelB}}};
     for (const auto& [parent, controls] : groups) {
         for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -252,6 +255,24 @@ TEST_F(CrossEditor, OptionsAndButtonsSitWholeAndApart) {
             for (std::size_t j = i + 1; j < controls.size(); ++j)
                 EXPECT_TRUE(apart(controls[i], controls[j])) << "and " << j;
         }
+    }
+}
+
+// Each level's sort order or function is drawn at x 200 of its list entry, after the box that
+// opens its menu: a narrower list hides both and leaves them out of the mouse's reach.
+TEST_F(CrossEditor, StructureListsShowTheMenuBoxAndTheCaption) {
+    auto& d = Open(cross);
+    d.Show();
+    for (const char* f : {"A", "B", "C"})
+        Drag(d.FieldsLB, f, d.RowsLB);
+    for (TListBox* list : {d.RowsLB, d.ColumnsLB, d.CellsLB}) {
+        SCOPED_TRACE(list->Name());
+        ASSERT_NE(list->Canvas(), nullptr);
+        int widest = 0;
+        for (const char* key : {"crNone", "crSum", "crMin", "crMax", "crAvg", "crCount", "crAsc",
+                                "crDesc"})
+            widest = std::max(widest, list->Canvas()->TextWidth(dialog_build::text(key)));
+        EXPECT_GE(list->ClientWidth(), 200 + widest);
     }
 }
 
