@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "engine/png_object.h"
 #include "engine/tests/png_test_helpers.h"
 #include "platform/graphics/picture.h"
+#include "report/resources.h"
 
 namespace {
 
@@ -274,6 +276,47 @@ TEST(PngFile, DamagedFilesRaiseTheCodecsErrors) {
             EXPECT_STREQ(e.ClassName(), c.exceptionClass);
             EXPECT_EQ(e.Message(), c.message);
         }
+    }
+}
+
+// A language file that has the codec's keys translates its messages; the texts of the others
+// stay as the codec has them.
+TEST(PngFile, ErrorMessagesComeFromTheLoadedLanguage) {
+    struct Case {
+        const char* file;
+        const char* key;
+        const char* translated;
+        const char* after; // what follows the translated text
+    } cases[] = {
+        {"Signature", "pngInvalidFileHeader", "Keine PNG-Datei.", ""},
+        {"HeaderCrc", "pngInvalidCRC", "Pruefsumme falsch", ""},
+        {"CompressedDataDamaged", "pngZLIBError", "Daten beschaedigt.",
+         "\r\n Description: data error (-3)"},
+    };
+    auto& resources = GetResources();
+    auto messageOf = [](const char* name) {
+        for (const auto& c : CorruptCases())
+            if (std::string(c.name) == name) {
+                TPNGObject png;
+                try {
+                    png.LoadFromBytes(c.file());
+                } catch (const Exception& e) {
+                    return std::pair(e.Message(), c.message);
+                }
+            }
+        return std::pair(std::string("no error"), std::string());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        resources.AddXML(std::string("<?xml version=\"1.0\"?><Resources CodePage=\"1252\">"
+                                     "<StrRes Name=\"") +
+                         c.key + "\" Text=\"" + c.translated + "\"/></Resources>");
+        auto [translated, english] = messageOf(c.file);
+        EXPECT_EQ(translated, std::string(c.translated) + c.after);
+        // Another language without the key: the codec's own text again.
+        resources.AddText(c.key, c.key);
+        std::tie(translated, english) = messageOf(c.file);
+        EXPECT_EQ(translated, english);
     }
 }
 
