@@ -588,7 +588,9 @@ void TChunktIME::Assign(const TChunk& source) {
 
 bool TChunktEXt::ReadChunk(TPngInput& stream, std::string_view type, std::uint32_t size) {
     TChunk::ReadChunk(stream, type, size);
-    if (DataSize() > 2) {
+    // Even a one-letter keyword with no text is kept: writing the chunk back without it would
+    // leave a chunk with no keyword at all.
+    if (DataSize() > 0) {
         const auto zero = std::find(data_.begin(), data_.end(), std::uint8_t{0});
         Keyword.assign(data_.begin(), zero);
         Text.assign(zero == data_.end() ? zero : zero + 1, data_.end());

@@ -1,5 +1,12 @@
 #include "engine/png_errors.h"
 
+#include "report/resources.h"
+
+TPngMessage::operator std::string() const {
+    const std::string text = GetResources().GetText(Key);
+    return text == Key ? std::string(Text) : text;
+}
+
 std::string PngZlibErrorMessage(int code) {
     const char* description = "";
     switch (code) {

@@ -206,30 +206,33 @@ void TPNGObject::AssignBitmapHandle(const TBitmap& bitmap, bool transparent, TCo
         Changed();
         return;
     }
-    const bool mono = bitmap.PixelFormat() == pf1bit;
+    // Bitmaps with a palette stay palette images, at their own depth.
+    const TPixelFormat format = bitmap.PixelFormat();
+    const int paletteBits = format == pf1bit ? 1 : format == pf4bit ? 4 : format == pf8bit ? 8 : 0;
     auto header = std::make_unique<TChunkIHDR>(this);
     header->Header = {static_cast<std::uint32_t>(width),
                       static_cast<std::uint32_t>(height),
-                      static_cast<std::uint8_t>(mono ? 1 : 8),
-                      mono ? COLOR_PALETTE : COLOR_RGB,
+                      static_cast<std::uint8_t>(paletteBits ? paletteBits : 8),
+                      paletteBits ? COLOR_PALETTE : COLOR_RGB,
                       0,
                       0,
                       0};
     header->PrepareImageData();
-    if (mono) {
-        const auto palette = bitmap.MonochromePalette();
-        for (int i = 0; i < 2; ++i) {
-            const TColor c = ColorToRGB(palette[static_cast<std::size_t>(i)]);
-            header->Colors()[static_cast<std::size_t>(i)] = {
-                static_cast<std::uint8_t>(GetBValue(c)), static_cast<std::uint8_t>(GetGValue(c)),
-                static_cast<std::uint8_t>(GetRValue(c)), 0};
+    if (paletteBits) {
+        const std::vector<TColor> palette = bitmap.Palette();
+        const std::size_t entries = std::size_t{1} << paletteBits;
+        for (std::size_t i = 0; i < entries; ++i) {
+            const TColor c = i < palette.size() ? ColorToRGB(palette[i]) : clBlack;
+            header->Colors()[i] = {static_cast<std::uint8_t>(GetBValue(c)),
+                                   static_cast<std::uint8_t>(GetGValue(c)),
+                                   static_cast<std::uint8_t>(GetRValue(c)), 0};
         }
-        const std::uint32_t one = argbOfQuad(header->Colors()[1]) & 0xFFFFFF;
+        const std::vector<std::uint8_t> indices = bitmap.PixelIndices();
         for (int y = 0; y < height; ++y) {
-            const std::uint32_t* src = bitmap.ScanLine(y);
+            const std::uint8_t* src = &indices[static_cast<std::size_t>(y) * width];
             std::uint8_t* dst = header->Scanline(y);
             for (int x = 0; x < width; ++x)
-                setHeldIndex(dst, x, 1, (src[x] & 0xFFFFFF) == one ? 1 : 0);
+                setHeldIndex(dst, x, paletteBits, src[x]);
         }
     } else {
         for (int y = 0; y < height; ++y) {
@@ -243,9 +246,9 @@ void TPNGObject::AssignBitmapHandle(const TBitmap& bitmap, bool transparent, TCo
         }
     }
     chunks_.Add(std::move(header));
-    if (mono) {
+    if (paletteBits) {
         auto* plte = static_cast<TChunkPLTE*>(chunks_.Add(std::make_unique<TChunkPLTE>(this)));
-        plte->SetCount(2);
+        plte->SetCount(1 << paletteBits);
     }
     if (transparent)
         static_cast<TChunktRNS*>(chunks_.Add(std::make_unique<TChunktRNS>(this)))

@@ -195,7 +195,13 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
 
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(720);
+    // The structure lists draw each level's sort order or function at x 200 with its drop-down
+    // box before it, so each list is wide enough for both.
+    constexpr int kListWidth = 250;
+    constexpr int kListStep = kListWidth + 6;
+    constexpr int kStructureWidth = 8 + 2 * kListStep + kListWidth + 8;
+    constexpr int kClientWidth = 236 + kStructureWidth + 8;
+    SetClientWidth(kClientWidth);
     SetClientHeight(536);
     SetCaption(text(4300));
 
@@ -228,13 +234,13 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
         edit->OnChange = [this, edit](TObject*) { DimensionChange(edit); };
     }
 
-    StructureL = place<TGroupBox>(this, 236, 4, 476, 240, text(4306));
+    StructureL = place<TGroupBox>(this, 236, 4, kStructureWidth, 240, text(4306));
     TListBox** lists[] = {&RowsLB, &ColumnsLB, &CellsLB};
     for (int i = 0; i < 3; ++i) {
-        label(StructureL, 8 + i * 156, 16, text(dimCaptions[i]), 150);
-        *lists[i] = place<TListBox>(StructureL, 8 + i * 156, 32, 150, 200);
+        label(StructureL, 8 + i * kListStep, 16, text(dimCaptions[i]), kListWidth);
+        *lists[i] = place<TListBox>(StructureL, 8 + i * kListStep, 32, kListWidth, 200);
     }
-    SwapB = place<TButton>(StructureL, 440, 8, 28, 22, "<>");
+    SwapB = place<TButton>(StructureL, kStructureWidth - 36, 8, 28, 22, "<>");
     SwapB->SetHint(text(4311));
     SwapB->SetShowHint(true);
     SwapB->OnClick = [this](TObject* s) { SwapBClick(s); };
@@ -282,7 +288,7 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
     };
     DatasetCB->OnClick = [this](TObject*) { DatasetCBClick(true); };
 
-    OptionsL = place<TGroupBox>(this, 8, 248, 704, 246);
+    OptionsL = place<TGroupBox>(this, 8, 248, kClientWidth - 16, 246);
     struct Option {
         TCheckBox** box;
         int id;
@@ -313,7 +319,7 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
     StyleImages->SetSize(16, 16);
     StylePopup->SetImages(StyleImages);
 
-    Box = place<TScrollBox>(OptionsL, 216, 8, 480, 230);
+    Box = place<TScrollBox>(OptionsL, 216, 8, kClientWidth - 16 - 216 - 8, 230);
     Box->SetBorderStyle(bsSingle);
     PaintBox = new TCrossPreviewBox(this);
     PaintBox->SetParent(Box);
@@ -337,10 +343,10 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
         SortPopup->Items()->Add(item);
     }
 
-    OkB = place<TButton>(this, 556, 504, 75, 25, text(1));
+    OkB = place<TButton>(this, kClientWidth - 164, 504, 75, 25, text(1));
     OkB->SetModalResult(mrOk);
     OkB->SetDefault(true);
-    CancelB = place<TButton>(this, 637, 504, 75, 25, text(2));
+    CancelB = place<TButton>(this, kClientWidth - 83, 504, 75, 25, text(2));
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
 
@@ -509,7 +515,8 @@ void TpgwCrossEditorForm::UpdateStructure(TObject* source, bool setTexts) {
     } else if (source == RowsLB || source == RowsE) {
         b = d = true;
     } else if (source == ColumnsLB || source == ColumnsE) {
-        c = true;
+        // Side-by-side cells hang their captions under the column totals too.
+        b = c = true;
     } else if (source == CellsLB || source == CellsE) {
         a = b = true;
     }
@@ -523,8 +530,10 @@ void TpgwCrossEditorForm::UpdateStructure(TObject* source, bool setTexts) {
             setMemoText(corner, 2, "Data");
         }
     }
+    // One caption set per total depth a leaf can have: row leaves reach the row level count,
+    // column leaves (side-by-side cells) the column level count.
     if (b && setTexts)
-        for (int r = 0; r <= cross_->RowLevels(); ++r)
+        for (int r = 0; r <= std::max(cross_->RowLevels(), cross_->ColumnLevels()); ++r)
             for (int k = 0; k < cellLevels; ++k)
                 setMemoText(cross_->CellHeaderMemos(), static_cast<std::size_t>(r * cellLevels + k),
                             cellFields.Strings(k));

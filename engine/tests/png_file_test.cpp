@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "engine/png_object.h"
 #include "engine/tests/png_test_helpers.h"
 #include "platform/graphics/picture.h"
+#include "report/resources.h"
 
 namespace {
 
@@ -277,6 +279,47 @@ TEST(PngFile, DamagedFilesRaiseTheCodecsErrors) {
     }
 }
 
+// A language file that has the codec's keys translates its messages; the texts of the others
+// stay as the codec has them.
+TEST(PngFile, ErrorMessagesComeFromTheLoadedLanguage) {
+    struct Case {
+        const char* file;
+        const char* key;
+        const char* translated;
+        const char* after; // what follows the translated text
+    } cases[] = {
+        {"Signature", "pngInvalidFileHeader", "Keine PNG-Datei.", ""},
+        {"HeaderCrc", "pngInvalidCRC", "Pruefsumme falsch", ""},
+        {"CompressedDataDamaged", "pngZLIBError", "Daten beschaedigt.",
+         "\r\n Description: data error (-3)"},
+    };
+    auto& resources = GetResources();
+    auto messageOf = [](const char* name) {
+        for (const auto& c : CorruptCases())
+            if (std::string(c.name) == name) {
+                TPNGObject png;
+                try {
+                    png.LoadFromBytes(c.file());
+                } catch (const Exception& e) {
+                    return std::pair(e.Message(), c.message);
+                }
+            }
+        return std::pair(std::string("no error"), std::string());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        resources.AddXML(std::string("<?xml version=\"1.0\"?><Resources CodePage=\"1252\">"
+                                     "<StrRes Name=\"") +
+                         c.key + "\" Text=\"" + c.translated + "\"/></Resources>");
+        auto [translated, english] = messageOf(c.file);
+        EXPECT_EQ(translated, std::string(c.translated) + c.after);
+        // Another language without the key: the codec's own text again.
+        resources.AddText(c.key, c.key);
+        std::tie(translated, english) = messageOf(c.file);
+        EXPECT_EQ(translated, english);
+    }
+}
+
 // Rewrites every chunk's CRC, so damage inside chunk data reaches the code behind the CRC test.
 void FixCrcs(Bytes& f) {
     for (std::size_t at = 8; at + 12 <= f.size();) {
@@ -379,6 +422,28 @@ TEST(PngFile, EmptyCompressedTextIsWrittenAsOneSpace) {
     again.LoadFromBytes(png.SaveToBytes());
     EXPECT_EQ(again.Chunks().FirstOfClass<TChunkzTXt>()->Keyword, "K");
     EXPECT_EQ(again.Chunks().FirstOfClass<TChunkzTXt>()->Text, " ");
+}
+
+TEST(PngFile, ShortTextChunksKeepTheirKeyword) {
+    struct Case {
+        const char* type;
+        Bytes data;
+        const char* keyword;
+    } cases[] = {{"tEXt", {'K', 0}, "K"},
+                 {"tEXt", {'K', 'W'}, "KW"},
+                 {"tEXt", {'K'}, "K"},
+                 {"zTXt", {'K', 0}, "K"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " of " + std::to_string(c.data.size()) + " bytes");
+        TPNGObject png;
+        png.LoadFromBytes(Grey2x2([&](PngBuilder& b) { b.Chunk(c.type, c.data); }));
+        TPNGObject again;
+        again.LoadFromBytes(png.SaveToBytes());
+        const auto* text = again.Chunks().FirstOfClass<TChunktEXt>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Name(), c.type);
+        EXPECT_EQ(text->Keyword, c.keyword);
+    }
 }
 
 Bytes WithGamma(Bytes gama) {

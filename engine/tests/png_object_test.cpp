@@ -214,6 +214,58 @@ TEST(PngObject, MadeFromBitmaps) {
     EXPECT_EQ(again.GetPixelColor(5, 0), clWhite);
 }
 
+// A bitmap with a palette becomes a palette image of its own depth, and its pixels, its colours
+// and its key colour survive the file as another reader sees it.
+TEST(PngObject, PaletteBitmapsStayPaletteImages) {
+    struct Case {
+        TPixelFormat format;
+        int width, height;
+        int depth;
+        std::uint8_t colorType;
+        bool paletteChunk;
+    };
+    const Case cases[] = {
+        {pf1bit, 9, 2, 1, COLOR_PALETTE, true},   {pf4bit, 7, 3, 4, COLOR_PALETTE, true},
+        {pf8bit, 5, 4, 8, COLOR_PALETTE, true},   {pf8bit, 1, 1, 8, COLOR_PALETTE, true},
+        {pf16bit, 6, 2, 8, COLOR_RGB, false},     {pf24bit, 3, 5, 8, COLOR_RGB, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
+                     std::to_string(int(c.format)));
+        TBitmap bitmap(c.width, c.height, pf24bit);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                bitmap.ScanLine(y)[x] = 0xFF000000u | ((x * 37u + y * 11u) % 5u * 60u << 16) |
+                                        (y * 70u % 256u << 8) | (x % 2 ? 200u : 8u);
+        bitmap.SetPixelFormat(c.format);
+        const TColor key = RGB(int(bitmap.ScanLine(0)[0] >> 16) & 0xFF,
+                               int(bitmap.ScanLine(0)[0] >> 8) & 0xFF,
+                               int(bitmap.ScanLine(0)[0]) & 0xFF);
+        bitmap.SetTransparentColor(key);
+        bitmap.SetTransparent(true);
+        TPNGObject png;
+        png.Assign(bitmap);
+        EXPECT_EQ(png.HeaderChunk().Header.BitDepth, c.depth);
+        EXPECT_EQ(png.HeaderChunk().Header.ColorType, c.colorType);
+        EXPECT_EQ(png.Chunks().FirstOfClass<TChunkPLTE>() != nullptr, c.paletteChunk);
+
+        const Bytes saved = png.SaveToBytes();
+        const TRasterImage qt = QtPixels(saved);
+        TPNGObject again = Loaded(saved);
+        EXPECT_EQ(again.TransparentColor(), key);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint32_t want = bitmap.ScanLine(y)[x] & 0xFFFFFF;
+                const bool keyed = want == (qt.At(0, 0) & 0xFFFFFF);
+                EXPECT_EQ(qt.At(x, y) & 0xFFFFFF, want) << x << "," << y;
+                EXPECT_EQ(qt.At(x, y) >> 24, keyed ? 0u : 255u) << x << "," << y;
+                EXPECT_EQ(again.GetPixelColor(x, y), RGB(int(want >> 16), int(want >> 8) & 0xFF,
+                                                         int(want) & 0xFF))
+                    << x << "," << y;
+            }
+    }
+}
+
 TEST(PngObject, PaletteKeyColourThatNoEntryHasMakesNothingTransparent) {
     TPNGObject png;
     TBitmap mono(2, 1, pf1bit);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "designer/editors/cross_editor.h"
+#include "designer/editors/dialog_build.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "designer/tests/designer_test_support.h"
 #include "objects/cross_view.h"
@@ -139,6 +141,44 @@ TEST_F(CrossEditor, SubtotalBoxTogglesTheNextLevelButNotPastTheLast) {
     EXPECT_EQ(SavedXML(report), before);
 }
 
+// Side by side, the captions of the cells hang under every column leaf, totals included, so
+// each total depth up to the column level count needs them, whichever list was filled last.
+TEST_F(CrossEditor, CellCaptionsReachEveryColumnTotalDepth) {
+    struct Case {
+        std::vector<const char*> rows, columns, cells;
+        bool cellsFirst;
+    };
+    const Case cases[] = {
+        {{"A"}, {"A", "B", "C"}, {"Amount"}, true},
+        {{"A"}, {"A", "B", "C"}, {"Amount", "B"}, false},
+        {{}, {"B", "C"}, {"Amount", "A"}, true},
+        {{"C"}, {"A", "B"}, {"Amount", "B", "C"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows.size()) + " rows, " + std::to_string(c.columns.size()) +
+                     " columns, " + std::to_string(c.cells.size()) + " cells" +
+                     (c.cellsFirst ? ", cells first" : ""));
+        auto* object = Named<TpgwDBCrossView>(band, "DBCross" + std::to_string(&c - cases + 2),
+                                              10, 10, 50, 50);
+        object->SetPlainCells(true);
+        auto& d = Open(object);
+        auto dragAll = [&](const std::vector<const char*>& fields, TCustomListBox* to) {
+            for (const char* f : fields)
+                Drag(d.FieldsLB, f, to);
+        };
+        if (c.cellsFirst) dragAll(c.cells, d.CellsLB);
+        dragAll(c.rows, d.RowsLB);
+        dragAll(c.columns, d.ColumnsLB);
+        if (!c.cellsFirst) dragAll(c.cells, d.CellsLB);
+        const int levels = static_cast<int>(c.cells.size());
+        for (int depth = 0; depth <= static_cast<int>(c.columns.size()); ++depth)
+            for (int l = 0; l < levels; ++l)
+                EXPECT_EQ(Trim(object->CellHeaderMemos().at(depth * levels + l)->Text()),
+                          c.cells[l])
+                    << "depth " << depth << ", level " << l;
+    }
+}
+
 TEST_F(CrossEditor, ScriptCrossDimensionsAndBadNumber) {
     auto* script = Named<TpgwCrossView>(band, "Cross1", 10, 200, 50, 50);
     auto& d = Open(script);
@@ -205,6 +245,7 @@ TEST_F(CrossEditor, OptionsAndButtonsSitWholeAndApart) {
          {d.TitleCB, d.CornerCB, d.ColumnHeaderCB, d.RowHeaderCB, d.ColumnTotalCB, d.RowTotalCB,
           d.AutoSizeCB, d.BorderCB, d.DownAcrossCB, d.RepeatCB, d.PlainCB, d.JoinCB, d.StyleB,
           d.Box}},
+        {d.StructureL, {d.RowsLB, d.ColumnsLB, d.CellsLB, d.SwapB}},
         {&d, {d.DimensionsL, d.StructureL, d.OptionsL, d.OkB, d.CancelB}}};
     for (const auto& [parent, controls] : groups) {
         for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -214,6 +255,24 @@ TEST_F(CrossEditor, OptionsAndButtonsSitWholeAndApart) {
             for (std::size_t j = i + 1; j < controls.size(); ++j)
                 EXPECT_TRUE(apart(controls[i], controls[j])) << "and " << j;
         }
+    }
+}
+
+// Each level's sort order or function is drawn at x 200 of its list entry, after the box that
+// opens its menu: a narrower list hides both and leaves them out of the mouse's reach.
+TEST_F(CrossEditor, StructureListsShowTheMenuBoxAndTheCaption) {
+    auto& d = Open(cross);
+    d.Show();
+    for (const char* f : {"A", "B", "C"})
+        Drag(d.FieldsLB, f, d.RowsLB);
+    for (TListBox* list : {d.RowsLB, d.ColumnsLB, d.CellsLB}) {
+        SCOPED_TRACE(list->Name());
+        ASSERT_NE(list->Canvas(), nullptr);
+        int widest = 0;
+        for (const char* key : {"crNone", "crSum", "crMin", "crMax", "crAvg", "crCount", "crAsc",
+                                "crDesc"})
+            widest = std::max(widest, list->Canvas()->TextWidth(dialog_build::text(key)));
+        EXPECT_GE(list->ClientWidth(), 200 + widest);
     }
 }
 
