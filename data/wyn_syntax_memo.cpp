@@ -1162,7 +1162,8 @@ void TwynSyntaxMemo::Paint() {
     const int h = client.Height();
     const int textBottom = h - footerHeight_;
     c.Brush().SetColor(Color());
-    c.FillRect({gutterWidth_, 0, w, textBottom});
+    // From the gutter's end on: nothing else paints the two columns between gutter and text.
+    c.FillRect({std::max(0, gutterWidth_ - 2), 0, w, textBottom});
     c.Brush().SetColor(clBtnFace);
     if (gutterWidth_) c.FillRect({0, 0, gutterWidth_ - 2, textBottom});
     if (footerHeight_) c.FillRect({0, textBottom, w, h});

@@ -11,6 +11,7 @@
 #include "data/wyn_syntax_memo.h"
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
+#include "platform/graphics/color.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/form.h"
@@ -670,6 +671,25 @@ TEST_F(SyntaxMemoTest, PaintsKindsSelectionAndBookmarks) {
     auto dark = [](int r, int g, int b) { return r + g + b < 300; };
     EXPECT_GT(count(0, 20, 20 + 6 * memo->CharWidth(), dark),
               count(2, 20 + 4 * memo->CharWidth(), 20 + 10 * memo->CharWidth(), dark));
+}
+
+// The strip between the gutter and the text belongs to neither: it must still be painted, or
+// whatever lay under the control shows through it.
+TEST_F(SyntaxMemoTest, TheStripBesideTheGutterTakesTheEditorsColour) {
+    form->SetColor(clRed);
+    memo->Lines()->SetText("select a\r\nfrom b");
+    for (const TColor color : {clWindow, clYellow}) {
+        memo->SetColor(color);
+        const TRasterImage image = memo->GrabImage();
+        ASSERT_GT(image.Height, memo->FooterHeight());
+        const TColor rgb = ColorToRGB(color);
+        const std::uint32_t want = (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+        int wrong = 0;
+        for (int y = 0; y < image.Height - memo->FooterHeight(); ++y)
+            for (int x = memo->GutterWidth() - 2; x < memo->GutterWidth(); ++x)
+                if ((image.At(x, y) & 0xFFFFFF) != want) ++wrong;
+        EXPECT_EQ(wrong, 0) << "colour " << color;
+    }
 }
 
 TEST_F(SyntaxMemoTest, PublishedPropertiesReachTheEditor) {

@@ -115,6 +115,10 @@ int TpgwMasterFieldsProperty::GetAttributes() {
     return eaDialog | eaReadOnlyValue;
 }
 
+std::string TpgwMasterFieldsProperty::GetValue() {
+    return GetStrValue();
+}
+
 bool TpgwMasterFieldsProperty::Edit() {
     auto* table = dynamic_cast<TpgwCustomTable*>(GetInstance());
     if (!table || !table->Master()) return false;

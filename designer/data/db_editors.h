@@ -50,6 +50,8 @@ class TpgwMasterFieldsProperty : public TpgwPropertyEditor {
 public:
     using TpgwPropertyEditor::TpgwPropertyEditor;
     int GetAttributes() override;
+    // The links as stored, so the inspector shows them.
+    std::string GetValue() override;
     bool Edit() override;
 };
 

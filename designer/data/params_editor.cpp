@@ -171,7 +171,8 @@ void TpgwParamsEditorForm::SelectRow(int index) {
 }
 
 void TpgwParamsEditorForm::ExpressionBClick() {
-    auto* designer = dynamic_cast<TpgwCustomDesigner*>(Owner());
+    // Opened from the connection wizard the owner is the wizard, which the designer owns.
+    TpgwCustomDesigner* designer = designerOf(this);
     if (!designer) return;
     const std::string result = designer->EditExpressionDialog(ValueE->Text());
     if (!result.empty()) ValueE->SetText(result);

@@ -523,7 +523,8 @@ void TpgwSyntaxMemo::Paint() {
         buffer_.LineCount(), [this](int i) { return buffer_.Line(i); }, lastVisible);
 
     c.Brush().SetColor(Color());
-    c.FillRect({gutterWidth_, 0, w, h});
+    // From the gutter's end on: nothing else paints the two columns between gutter and text.
+    c.FillRect({std::max(0, gutterWidth_ - 2), 0, w, h});
     if (gutterWidth_) {
         c.Brush().SetColor(clBtnFace);
         c.FillRect({0, 0, gutterWidth_ - 2, h});

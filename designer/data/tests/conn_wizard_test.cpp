@@ -94,7 +94,9 @@ class TRebuildCountingDesigner : public TStubDesigner {
 public:
     using TStubDesigner::TStubDesigner;
     void RebuildFromReport() override { ++rebuilds; }
+    std::string EditExpressionDialog(const std::string&) override { return expressionAnswer; }
     int rebuilds = 0;
+    std::string expressionAnswer;
 };
 
 class ConnWizardTest : public ::testing::Test {
@@ -373,13 +375,21 @@ TEST_F(ConnWizardTest, TheLoginFieldsShowTheEditedDatabasesLogin) {
 
 TEST_F(ConnWizardTest, QueryTakesTheEditorsText) {
     AddDatabase("Db");
+    designer->expressionAnswer = "[Exam.\"patient_id\"]";
     int paramsShown = 0;
     const bool made = Run<TpgwDBQueryWizard>([&](TpgwConnectionWizardForm& f) {
         EXPECT_TRUE(f.QueryTS->TabVisible());
         ASSERT_NE(f.Query(), nullptr);
         f.SQLMemo->SetText("select * from patient where id = :id");
-        // The parameters follow the text and their editor opens on them.
-        AnswerModal<TpgwParamsEditorForm>([&](TpgwParamsEditorForm&) { ++paramsShown; }, mrCancel);
+        // The parameters follow the text and their editor opens on them; its expression
+        // button reaches the designer through the wizard.
+        AnswerModal<TpgwParamsEditorForm>(
+            [&](TpgwParamsEditorForm& p) {
+                ++paramsShown;
+                p.ExpressionB->Click();
+                EXPECT_EQ(p.ValueE->Text(), "[Exam.\"patient_id\"]");
+            },
+            mrOk);
         f.ParamsB->Click();
         f.OkB->Click();
     });
@@ -392,6 +402,7 @@ TEST_F(ConnWizardTest, QueryTakesTheEditorsText) {
     EXPECT_EQ(Trim(query->GetSQL()->Text()), "select * from patient where id = :id");
     ASSERT_EQ(query->Params()->Count(), 1);
     EXPECT_EQ(query->Params()->GetItems(0)->Name(), "id");
+    EXPECT_EQ(query->Params()->GetItems(0)->Expression(), "[Exam.\"patient_id\"]");
     EXPECT_NE(report.DataSets()->FindByDataSet(query), nullptr);
 }
 

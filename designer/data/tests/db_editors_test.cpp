@@ -156,6 +156,11 @@ TEST_F(DbEditors, DialogEditorsRefreshTheDataTreeOnOK) {
     SetSQL("select * from patient");
     EXPECT_FALSE(EditorOf<TpgwParamsProperty>(query, "Params")->Edit());
     EXPECT_FALSE(EditorOf<TpgwMasterFieldsProperty>(patients, "MasterFields")->Edit());
+    // The inspector shows the links themselves, read-only, not a placeholder.
+    for (const char* links : {"", "patient_id=id", "patient_id=id;kind=kind"}) {
+        exams->SetMasterFields(links);
+        EXPECT_EQ(EditorOf<TpgwMasterFieldsProperty>(exams, "MasterFields")->GetValue(), links);
+    }
     EXPECT_EQ(EditorOf<TpgwSQLProperty>(query, "SQL")->GetAttributes(), eaDialog | eaReadOnlyValue);
 }
 

@@ -186,6 +186,22 @@ TEST_F(SyntaxMemoWidget, GrabShowsGutterMarksActiveLineErrorBarAndCaret) {
     EXPECT_EQ(CountColour(plain, {0, 0, 30, 4 * h}, clRed), 0);
 }
 
+// Nothing but the background paints the two columns between the gutter and the text; left out,
+// they show whatever lay under the editor. The SQL dialogs use a 20-pixel gutter.
+TEST_F(SyntaxMemoWidget, TheStripBesideTheGutterTakesTheEditorsColour) {
+    form->SetColor(clRed);
+    SetText("select a\r\nfrom b");
+    for (const int gutter : {TpgwSyntaxMemo::kGutterWidth, 20})
+        for (const TColor colour : {clWindow, clYellow}) {
+            memo->SetGutterWidth(gutter);
+            memo->SetColor(colour);
+            const TRasterImage shot = memo->GrabImage(false, false);
+            const int bottom = memo->ClientRect().Height();
+            EXPECT_EQ(CountColour(shot, {gutter - 2, 0, gutter, bottom}, colour), 2 * bottom)
+                << "gutter " << gutter << ", colour " << colour;
+        }
+}
+
 TEST_F(SyntaxMemoWidget, HighlightingFollowsEditsAndReloads) {
     memo->SetSyntax("SQL");
     TypeText(*memo, u"selec");
