@@ -152,6 +152,12 @@ void TpgwWizardCollection::Register(const TClassInfo& wizardClass, int group) {
     items_.push_back({&wizardClass, group});
 }
 
+void TpgwWizardCollection::Register(const TClassInfo& wizardClass, TBitmap* picture) {
+    for (const TpgwWizardItem& item : items_)
+        if (item.WizardClass == &wizardClass) return;
+    items_.push_back({&wizardClass, -1, picture});
+}
+
 void TpgwWizardCollection::Unregister(const TClassInfo& wizardClass) {
     std::erase_if(items_, [&](const TpgwWizardItem& i) { return i.WizardClass == &wizardClass; });
 }

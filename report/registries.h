@@ -145,14 +145,23 @@ private:
 
 struct TpgwWizardItem {
     const TClassInfo* WizardClass = nullptr;
-    // 0 empty reports, 1 report wizards, 2 to 4 database connection, table and query wizards.
+    // The image in the wizard image list: 0 empty reports, 1 report wizards, 2 to 4 database
+    // connection, table and query wizards; -1 while Picture is still to be added to the list.
     int Group = 0;
+    TBitmap* Picture = nullptr; // not owned
 };
 
 class TpgwWizardCollection {
 public:
     // Once per class.
     void Register(const TClassInfo& wizardClass, int group);
+    // A wizard with a bitmap of its own, which the new-item dialog adds to the wizard image
+    // list the first time it lists the wizard.
+    void Register(const TClassInfo& wizardClass, TBitmap* picture);
+    // Where an entry's own bitmap went in the wizard image list, so it goes there once.
+    void SetImageIndex(int index, int imageIndex) {
+        items_.at(static_cast<std::size_t>(index)).Group = imageIndex;
+    }
     void Unregister(const TClassInfo& wizardClass);
     // The registered class of that name (exactly), or null: callers that must not link the
     // wizard find it so.

@@ -11,7 +11,9 @@
 #include "designer/editors/dialog_build.h"
 #include "platform/core/exception.h"
 #include "platform/core/string_list.h"
+#include "platform/graphics/color.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
@@ -117,12 +119,15 @@ void TpgwNewItemForm::FormShow(TObject*) {
     ItemsLV->Items().Clear();
     TpgwWizardCollection& wizards = GetWizards();
     for (int i = 0; i < wizards.Count(); ++i) {
+        // The image list is the process's: the entry keeps the index, so a wizard's own bitmap
+        // goes in once, not with every showing.
+        if (const TpgwWizardItem& entry = wizards.Items(i); entry.Picture && entry.Group == -1)
+            wizards.SetImageIndex(i, GetWizardImages().AddMasked(*entry.Picture, clFuchsia));
         const TpgwWizardItem& entry = wizards.Items(i);
         if (!entry.WizardClass) continue;
         TListItem* item = ItemsLV->Items().Add();
         item->SetCaption(wizardCaption(*entry.WizardClass));
         item->SetData(const_cast<TClassInfo*>(entry.WizardClass));
-        // The group names the image: wizards bring no bitmaps of their own here.
         item->SetImageIndex(entry.Group);
     }
 

@@ -16,8 +16,11 @@
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
 #include "platform/core/string_list.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -152,6 +155,35 @@ TEST_F(NewItem, ListsTheWizardsInRegistryOrderAndTheFolderTemplatesSorted) {
         mrCancel);
     EXPECT_TRUE(ranWizards.empty());
     EXPECT_EQ(SavedXML(report), before);
+}
+
+class TPictureStandIn : public TpgwCustomWizard {
+    LUMETRA_CLASS(TPictureStandIn, TpgwCustomWizard)
+public:
+    explicit TPictureStandIn(TComponent* owner) : TpgwCustomWizard(owner) {}
+    std::string WizardCaption() const override { return "Picture stand-in"; }
+    bool Execute() override { return false; }
+};
+
+TEST_F(NewItem, AWizardsOwnBitmapGoesIntoTheImageListOnceAndShows) {
+    TBitmap picture(32, 32);
+    picture.Canvas().Brush().SetColor(clTeal);
+    picture.Canvas().FillRect(TRect{0, 0, 32, 32});
+    GetWizards().Register(TPictureStandIn::StaticClass(), &picture);
+    TImageList& images = GetWizardImages();
+    const int before = images.Count();
+    // Shown twice, in two dialogs: the first adds the bitmap, the second finds it there.
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        RunNew(
+            [&](TpgwNewItemForm& d) {
+                EXPECT_EQ(Images(d.ItemsLV), (std::vector<int>{1, 3, before}));
+                EXPECT_EQ(images.Count(), before + 1);
+                EXPECT_EQ(images.Image(before).At(16, 16) & 0xFFFFFFu, 0x008080u);
+            },
+            mrCancel);
+    }
+    images.Delete(before);
 }
 
 TEST_F(NewItem, AModifiedReportIsAskedAboutFirst) {
