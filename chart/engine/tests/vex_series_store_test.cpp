@@ -1042,3 +1042,44 @@ TEST_F(SeriesStore, AnUnknownSeriesClassRaisesWithItsName) {
 }
 
 } // namespace
+
+// The page is read before the series that make the pages: it must not be cut to the one page a
+// chart without series has.
+TEST_F(SeriesStore, TheCurrentPageComesBackWithItsSeries) {
+    struct Case {
+        int points, perPage, page;
+    };
+    for (const Case c : {Case{10, 4, 3}, Case{25, 5, 4}, Case{7, 3, 2}, Case{12, 6, 1}}) {
+        TChart chart;
+        chart.SetName("Chart1");
+        auto* series = new TLineSeries(&chart);
+        series->SetName("Series1");
+        chart.AddSeries(series);
+        for (int i = 0; i < c.points; ++i)
+            series->Add(i);
+        series->SetManualData(true);
+        chart.Pages().SetMaxPointsPerPage(c.perPage);
+        chart.Pages().SetCurrent(c.page);
+        ASSERT_EQ(chart.Pages().Current(), c.page);
+
+        TChart back;
+        int pageChanges = 0;
+        back.OnPageChange = [&pageChanges](TObject*) { ++pageChanges; };
+        readStream(ComponentStreamBytes(chart), back);
+        EXPECT_EQ(back.Pages().Current(), c.page) << c.points << " / " << c.perPage;
+        EXPECT_EQ(pageChanges, 0);
+        int first = 0, last = 0;
+        back.SeriesAt(0)->PageRange(first, last);
+        EXPECT_EQ(first, c.perPage * (c.page - 1));
+    }
+
+    // A stored page past the pages the loaded series make is cut to the last one.
+    TMemoryStream older;
+    TStreamValue page;
+    page.Type = TValueType::vaInt8;
+    page.Integer = 9;
+    ValuesToObjectBinary({TStreamProperty{"Page", page}}, older);
+    TChart back;
+    ReadFromStream(older, back);
+    EXPECT_EQ(back.Pages().Current(), 1);
+}
