@@ -238,6 +238,16 @@ void TCustomChart::Assign(const TPersistent* source) {
     TCustomAxisPanel::Assign(source);
 }
 
+void TCustomChart::SeriesUp(TChartSeries* series) {
+    const int index = SeriesList().IndexOf(series);
+    if (index > 0) ExchangeSeries(index, index - 1);
+}
+
+void TCustomChart::SeriesDown(TChartSeries* series) {
+    const int index = SeriesList().IndexOf(series);
+    if (index >= 0 && index < SeriesCount() - 1) ExchangeSeries(index, index + 1);
+}
+
 void TCustomChart::SetLegend(const TChartLegend* value) {
     legend_->Assign(value);
 }
