@@ -625,6 +625,52 @@ TEST_F(SeriesStore, ChartPaletteIndexIsWrittenAboveZeroAndOlderSettingsAreOnlyRe
     EXPECT_EQ(back.Walls().Back()->Color(), TColor(0x123456));
 }
 
+// "Frame" is the back wall's pen: charts that name it so load, and it is written once, under
+// the back wall.
+TEST_F(SeriesStore, TheChartFrameIsTheBackWallPen) {
+    TStreamValue hidden;
+    hidden.Type = TValueType::vaFalse;
+    TStreamValue colour;
+    colour.Type = TValueType::vaInt32;
+    colour.Integer = 0x3264C8;
+    TStreamValue width;
+    width.Type = TValueType::vaInt8;
+    width.Integer = 3;
+    const struct {
+        std::vector<TStreamProperty> stored;
+        bool visible;
+        TColor color;
+        int width;
+    } cases[] = {
+        {{{"Frame.Visible", hidden}}, false, clBlack, 1},
+        {{{"Frame.Color", colour}, {"Frame.Width", width}}, true, TColor(0x3264C8), 3},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream older;
+        ValuesToObjectBinary(c.stored, older);
+        TChart back;
+        ReadFromStream(older, back);
+        const TChartPen& pen = *back.Walls().Back()->Pen();
+        EXPECT_EQ(pen.Visible(), c.visible);
+        EXPECT_EQ(pen.Color(), c.color);
+        EXPECT_EQ(pen.Width(), c.width);
+
+        const auto written = WrittenValues(back);
+        EXPECT_EQ(written.count("Frame.Visible") + written.count("Frame.Color"), 0u);
+        TChart again;
+        TMemoryStream rewritten = WriteToStream(back);
+        ReadFromStream(rewritten, again);
+        EXPECT_EQ(again.Walls().Back()->Pen()->Visible(), c.visible);
+        EXPECT_EQ(again.Walls().Back()->Pen()->Color(), c.color);
+        EXPECT_EQ(again.Walls().Back()->Pen()->Width(), c.width);
+    }
+
+    TChart chart;
+    const TPropTarget frame = FindPropPath(chart, "Frame.Visible");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame.Instance, chart.Walls().Back()->Pen());
+}
+
 TEST_F(SeriesStore, PropertiesWithAStoredRuleAreWrittenOnlyOffTheirDefault) {
     TChart chart;
     auto* series = new TLineSeries(&chart);
