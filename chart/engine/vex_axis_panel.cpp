@@ -610,8 +610,8 @@ bool TChartPage::chartLoading() const {
 }
 
 void TChartPage::SetCurrent(int value) {
-    // A chart being read has no series yet, so no pages to hold the stored one: it is kept as
-    // read and checked once the series are there (the panel's Loaded).
+    // A chart being read has no series yet, and a report's chart gets its points only when it
+    // is filled: the stored page is kept as read, as a page of points cleared away is.
     if (chartLoading()) {
         current_ = std::max(value, 1);
         return;

@@ -59,8 +59,6 @@ void TCustomAxisPanel::Loaded() {
     TSeriesGroups& groups = SeriesGroups();
     for (int i = 0; i < groups.Count(); ++i)
         groups.Items(i)->ResolveStoredSeries(SeriesList());
-    // The page was read before the series that make the pages.
-    if (pages_->Current() > NumPages()) pages_->SetCurrent(NumPages());
 }
 
 // ---- TSeriesGroup -------------------------------------------------------------------------------

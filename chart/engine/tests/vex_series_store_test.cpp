@@ -1090,20 +1090,28 @@ TEST_F(SeriesStore, AnUnknownSeriesClassRaisesWithItsName) {
 } // namespace
 
 // The page is read before the series that make the pages: it must not be cut to the one page a
-// chart without series has.
+// chart without series has, whether the points are stored or filled in after loading (as a
+// report fills its charts).
 TEST_F(SeriesStore, TheCurrentPageComesBackWithItsSeries) {
     struct Case {
         int points, perPage, page;
+        bool stored;
     };
-    for (const Case c : {Case{10, 4, 3}, Case{25, 5, 4}, Case{7, 3, 2}, Case{12, 6, 1}}) {
+    for (const Case c : {Case{10, 4, 3, true}, Case{25, 5, 4, true}, Case{7, 3, 2, true},
+                         Case{12, 6, 1, true}, Case{10, 4, 3, false}, Case{30, 7, 5, false}}) {
+        SCOPED_TRACE(testing::Message() << c.points << " / " << c.perPage << " page " << c.page
+                                        << (c.stored ? " stored" : " filled"));
+        const auto fill = [&c](TChartSeries& series) {
+            for (int i = 0; i < c.points; ++i)
+                series.Add(i);
+        };
         TChart chart;
         chart.SetName("Chart1");
         auto* series = new TLineSeries(&chart);
         series->SetName("Series1");
         chart.AddSeries(series);
-        for (int i = 0; i < c.points; ++i)
-            series->Add(i);
-        series->SetManualData(true);
+        fill(*series);
+        series->SetManualData(c.stored);
         chart.Pages().SetMaxPointsPerPage(c.perPage);
         chart.Pages().SetCurrent(c.page);
         ASSERT_EQ(chart.Pages().Current(), c.page);
@@ -1112,20 +1120,12 @@ TEST_F(SeriesStore, TheCurrentPageComesBackWithItsSeries) {
         int pageChanges = 0;
         back.OnPageChange = [&pageChanges](TObject*) { ++pageChanges; };
         readStream(ComponentStreamBytes(chart), back);
-        EXPECT_EQ(back.Pages().Current(), c.page) << c.points << " / " << c.perPage;
+        EXPECT_EQ(back.Pages().Current(), c.page);
         EXPECT_EQ(pageChanges, 0);
+        if (!c.stored) fill(*back.SeriesAt(0));
         int first = 0, last = 0;
         back.SeriesAt(0)->PageRange(first, last);
         EXPECT_EQ(first, c.perPage * (c.page - 1));
+        EXPECT_EQ(back.SmallestXValue(*back.BottomAxis()), first);
     }
-
-    // A stored page past the pages the loaded series make is cut to the last one.
-    TMemoryStream older;
-    TStreamValue page;
-    page.Type = TValueType::vaInt8;
-    page.Integer = 9;
-    ValuesToObjectBinary({TStreamProperty{"Page", page}}, older);
-    TChart back;
-    ReadFromStream(older, back);
-    EXPECT_EQ(back.Pages().Current(), 1);
 }
