@@ -605,7 +605,17 @@ void TChartPage::SetScaleLastPage(bool value) {
     repaint();
 }
 
+bool TChartPage::chartLoading() const {
+    return chart_ && chart_->HasState(csLoading);
+}
+
 void TChartPage::SetCurrent(int value) {
+    // A chart being read has no series yet, and a report's chart gets its points only when it
+    // is filled: the stored page is kept as read, as a page of points cleared away is.
+    if (chartLoading()) {
+        current_ = std::max(value, 1);
+        return;
+    }
     if (chart_) value = std::min(value, chart_->NumPages());
     value = std::max(value, 1);
     if (value == current_) return;
@@ -623,7 +633,7 @@ void TChartPage::SetMaxPointsPerPage(int value) {
         repaint();
     }
     if (!chart_) return;
-    if (chart_->NumPages() < current_) SetCurrent(chart_->NumPages());
+    if (!chartLoading() && chart_->NumPages() < current_) SetCurrent(chart_->NumPages());
     chart_->SendPanelEvent<TChartChangePage>();
 }
 

@@ -199,6 +199,7 @@ public:
 private:
     static void RegisterProperties(TClassBuilder<TChartPage>& b);
     void repaint() const;
+    bool chartLoading() const;
     TCustomAxisPanel* chart_;
     bool autoScale_ = false;
     int current_ = 1;

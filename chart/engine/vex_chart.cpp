@@ -238,6 +238,16 @@ void TCustomChart::Assign(const TPersistent* source) {
     TCustomAxisPanel::Assign(source);
 }
 
+void TCustomChart::SeriesUp(TChartSeries* series) {
+    const int index = SeriesList().IndexOf(series);
+    if (index > 0) ExchangeSeries(index, index - 1);
+}
+
+void TCustomChart::SeriesDown(TChartSeries* series) {
+    const int index = SeriesList().IndexOf(series);
+    if (index >= 0 && index < SeriesCount() - 1) ExchangeSeries(index, index + 1);
+}
+
 void TCustomChart::SetLegend(const TChartLegend* value) {
     legend_->Assign(value);
 }
@@ -370,6 +380,13 @@ void TChart::RegisterProperties(TClassBuilder<TChart>& b) {
     axis("BottomAxis", &S::BottomAxis, &S::SetBottomAxis);
     wall("BottomWall", &TChartWalls::Bottom, &TChartWalls::SetBottom);
     b.Add("Chart3DPercent", &S::Chart3DPercent, &S::SetChart3DPercent).Default(15);
+    // The back wall's pen under the chart's own name: programs, scripts and older charts reach
+    // it so; it is written once, with the back wall.
+    b.Add(
+         "Frame", TypeInfoOfClass(TChartPen::StaticClass()),
+         [](S& s) { return s.Walls().Back()->Pen(); },
+         [](S& s, TChartPen* value) { s.Walls().Back()->Pen()->Assign(value); })
+        .Stored(false);
     b.Add("ClipPoints", &S::ClipPoints, &S::SetClipPoints).Default(true);
     b.Add(
          "CustomAxes", TypeInfoOfClass(TChartCustomAxes::StaticClass()),

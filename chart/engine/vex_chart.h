@@ -154,6 +154,11 @@ public:
     TChartLegend& Legend() const { return *legend_; }
     void SetLegend(const TChartLegend* value);
 
+    // One place towards the front (back) of the series list, with its owner's component order
+    // and a group holding both; a series already first (last) or not on the chart stays put.
+    void SeriesUp(TChartSeries* series);
+    void SeriesDown(TChartSeries* series);
+
     TMouseButton ScrollMouseButton() const { return scrollMouseButton_; }
     void SetScrollMouseButton(TMouseButton value) { scrollMouseButton_ = value; }
     // 0: no palette chosen.

@@ -430,6 +430,41 @@ TEST_F(ChartPipeline, AssignCopiesTitlesAndSettingsButNoSeries) {
 // ---- series order
 // ---------------------------------------------------------------------------------
 
+TEST_F(ChartPipeline, SeriesUpAndDownMoveOnePlaceAndStopAtTheEnds) {
+    TTestSeries* s[3] = {&add(), &add(), &add()};
+    TTestSeries outsider(owner.get());
+    const auto order = [this] {
+        std::vector<TChartSeries*> list;
+        for (int i = 0; i < chart->SeriesCount(); ++i)
+            list.push_back(chart->SeriesAt(i));
+        return list;
+    };
+    struct Step {
+        bool up;
+        int which;
+        std::vector<int> expect; // the order afterwards, as indexes into s
+    };
+    const Step steps[] = {{true, 0, {0, 1, 2}},  {false, 2, {0, 1, 2}}, {false, 0, {1, 0, 2}},
+                          {false, 0, {1, 2, 0}}, {true, 2, {2, 1, 0}},  {true, 2, {2, 1, 0}},
+                          {true, 0, {2, 0, 1}}};
+    for (const Step& step : steps) {
+        if (step.up)
+            chart->SeriesUp(s[step.which]);
+        else
+            chart->SeriesDown(s[step.which]);
+        std::vector<TChartSeries*> expect;
+        for (int i : step.expect)
+            expect.push_back(s[i]);
+        EXPECT_EQ(order(), expect) << (step.up ? "up " : "down ") << step.which;
+        // The owner's component order follows, so the chart is stored in the new order.
+        EXPECT_LT(expect[0]->ComponentIndex(), expect[2]->ComponentIndex());
+    }
+    chart->SeriesUp(&outsider);
+    chart->SeriesDown(&outsider);
+    chart->SeriesUp(nullptr);
+    EXPECT_EQ(order(), (std::vector<TChartSeries*>{s[2], s[0], s[1]}));
+}
+
 namespace {
 
 // Test series that log (name, index) of each point drawn into one shared list; with sharedDepth

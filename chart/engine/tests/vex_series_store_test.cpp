@@ -625,6 +625,52 @@ TEST_F(SeriesStore, ChartPaletteIndexIsWrittenAboveZeroAndOlderSettingsAreOnlyRe
     EXPECT_EQ(back.Walls().Back()->Color(), TColor(0x123456));
 }
 
+// "Frame" is the back wall's pen: charts that name it so load, and it is written once, under
+// the back wall.
+TEST_F(SeriesStore, TheChartFrameIsTheBackWallPen) {
+    TStreamValue hidden;
+    hidden.Type = TValueType::vaFalse;
+    TStreamValue colour;
+    colour.Type = TValueType::vaInt32;
+    colour.Integer = 0x3264C8;
+    TStreamValue width;
+    width.Type = TValueType::vaInt8;
+    width.Integer = 3;
+    const struct {
+        std::vector<TStreamProperty> stored;
+        bool visible;
+        TColor color;
+        int width;
+    } cases[] = {
+        {{{"Frame.Visible", hidden}}, false, clBlack, 1},
+        {{{"Frame.Color", colour}, {"Frame.Width", width}}, true, TColor(0x3264C8), 3},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream older;
+        ValuesToObjectBinary(c.stored, older);
+        TChart back;
+        ReadFromStream(older, back);
+        const TChartPen& pen = *back.Walls().Back()->Pen();
+        EXPECT_EQ(pen.Visible(), c.visible);
+        EXPECT_EQ(pen.Color(), c.color);
+        EXPECT_EQ(pen.Width(), c.width);
+
+        const auto written = WrittenValues(back);
+        EXPECT_EQ(written.count("Frame.Visible") + written.count("Frame.Color"), 0u);
+        TChart again;
+        TMemoryStream rewritten = WriteToStream(back);
+        ReadFromStream(rewritten, again);
+        EXPECT_EQ(again.Walls().Back()->Pen()->Visible(), c.visible);
+        EXPECT_EQ(again.Walls().Back()->Pen()->Color(), c.color);
+        EXPECT_EQ(again.Walls().Back()->Pen()->Width(), c.width);
+    }
+
+    TChart chart;
+    const TPropTarget frame = FindPropPath(chart, "Frame.Visible");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame.Instance, chart.Walls().Back()->Pen());
+}
+
 TEST_F(SeriesStore, PropertiesWithAStoredRuleAreWrittenOnlyOffTheirDefault) {
     TChart chart;
     auto* series = new TLineSeries(&chart);
@@ -1042,3 +1088,44 @@ TEST_F(SeriesStore, AnUnknownSeriesClassRaisesWithItsName) {
 }
 
 } // namespace
+
+// The page is read before the series that make the pages: it must not be cut to the one page a
+// chart without series has, whether the points are stored or filled in after loading (as a
+// report fills its charts).
+TEST_F(SeriesStore, TheCurrentPageComesBackWithItsSeries) {
+    struct Case {
+        int points, perPage, page;
+        bool stored;
+    };
+    for (const Case c : {Case{10, 4, 3, true}, Case{25, 5, 4, true}, Case{7, 3, 2, true},
+                         Case{12, 6, 1, true}, Case{10, 4, 3, false}, Case{30, 7, 5, false}}) {
+        SCOPED_TRACE(testing::Message() << c.points << " / " << c.perPage << " page " << c.page
+                                        << (c.stored ? " stored" : " filled"));
+        const auto fill = [&c](TChartSeries& series) {
+            for (int i = 0; i < c.points; ++i)
+                series.Add(i);
+        };
+        TChart chart;
+        chart.SetName("Chart1");
+        auto* series = new TLineSeries(&chart);
+        series->SetName("Series1");
+        chart.AddSeries(series);
+        fill(*series);
+        series->SetManualData(c.stored);
+        chart.Pages().SetMaxPointsPerPage(c.perPage);
+        chart.Pages().SetCurrent(c.page);
+        ASSERT_EQ(chart.Pages().Current(), c.page);
+
+        TChart back;
+        int pageChanges = 0;
+        back.OnPageChange = [&pageChanges](TObject*) { ++pageChanges; };
+        readStream(ComponentStreamBytes(chart), back);
+        EXPECT_EQ(back.Pages().Current(), c.page);
+        EXPECT_EQ(pageChanges, 0);
+        if (!c.stored) fill(*back.SeriesAt(0));
+        int first = 0, last = 0;
+        back.SeriesAt(0)->PageRange(first, last);
+        EXPECT_EQ(first, c.perPage * (c.page - 1));
+        EXPECT_EQ(back.SmallestXValue(*back.BottomAxis()), first);
+    }
+}
