@@ -63,6 +63,7 @@ void TpgwDrawText::SetFont(const TFont& font) {
     if (workFont_.Height() != height) workFont_.SetHeight(height);
     if (workFont_.Style() != font.Style()) workFont_.SetStyle(font.Style());
     if (workFont_.Charset() != font.Charset()) workFont_.SetCharset(font.Charset());
+    if (workFont_.Pitch() != font.Pitch()) workFont_.SetPitch(font.Pitch());
     if (workFont_.Color() != font.Color()) workFont_.SetColor(font.Color());
 }
 

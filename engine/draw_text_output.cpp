@@ -145,14 +145,15 @@ void TpgwDrawText::DrawText(TCanvas& canvas, TpgwHAlign hAlign, TpgwVAlign vAlig
         font.SetHeight(TargetFontHeight(run.FontSize, printer, dpiY));
         run.SameAsPrevious = true;
     }
-    // The canvas font carries the rotation while the lines are drawn; every font change made
-    // on the way keeps it.
+    // The canvas font carries the rotation and the pitch while the lines are drawn; every font
+    // change made on the way keeps them. Whoever draws next sets a name and a size, not these.
     const bool rotated = rotation_ != 0;
     struct OrientationReset {
         TFont& font;
         bool active;
         ~OrientationReset() {
             if (active) font.SetOrientation(0);
+            font.SetPitch(kFontPitchDefault);
         }
     } reset{font, rotated};
     if (rotated) font.SetOrientation(((rotation_ + 360) % 360) * 10);

@@ -15,7 +15,7 @@ public:
         thread_local TFontData lastFont;
         thread_local std::shared_ptr<const TFontMeasurer> last;
         if (!last || !(lastFont.Name == font.Name && lastFont.Height == font.Height &&
-                       lastFont.Style == font.Style)) {
+                       lastFont.Style == font.Style && lastFont.Pitch == font.Pitch)) {
             last = TFontMeasurer::ForFont(font);
             lastFont = font;
         }

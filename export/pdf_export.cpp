@@ -981,10 +981,13 @@ TpgwPDFFont& TpgwPDFExport::findDocumentFont(const TFont& font, bool fallback) {
     if (fallback) {
         face = TPdfFontFace::Fallback(font.Style());
         key.SetName(face->FamilyName());
+    } else if (font.Pitch() == kFontPitchFixed) {
+        // The face the page was measured and drawn with.
+        key.SetName(FontFaceName(font.Data()));
     }
     for (auto& f : documentFonts_)
         if (f->Font().Name() == key.Name() && f->Font().Style() == key.Style()) return *f;
-    if (!face) face = TPdfFontFace::Get(font.Name(), font.Style());
+    if (!face) face = TPdfFontFace::Get(key.Name(), font.Style());
     auto pdfFont = std::make_unique<TpgwPDFFont>(key, std::move(face));
     pdfFont->ResourceName = "/F" + std::to_string(documentFonts_.size());
     documentFonts_.push_back(std::move(pdfFont));

@@ -173,6 +173,10 @@ void TQvTextAttributes::Assign(const TPersistent* source) {
         f.Color = f.AutoColor ? 0 : ColorToRGB(font->Color());
         f.Charset = font->Charset();
         f.Weight = f.Bold ? 700 : 400;
+        // The pitch travels with the face (low two bits: 1 fixed, 2 variable).
+        f.PitchAndFamily = font->Pitch() == kFontPitchFixed      ? 1
+                           : font->Pitch() == kFontPitchVariable ? 2
+                                                                 : 0;
         write(f);
         return;
     }
@@ -192,6 +196,8 @@ void TQvTextAttributes::AssignTo(TFont& font) const {
     font.SetCharset(f.Charset);
     font.SetStyle(Style());
     font.SetSize(Points(f.HeightTwips));
+    // TFontPitch and the font's pitch ordinals are the same numbers.
+    font.SetPitch(static_cast<TFontPitchValue>(Pitch()));
 }
 
 // ---- paragraph formats -------------------------------------------------------------------------

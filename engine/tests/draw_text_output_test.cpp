@@ -31,6 +31,7 @@ struct DrawSetup {
     bool wysiwyg = true;
     bool fake = true;
     int points = 12;
+    TFontPitchValue pitch = kFontPitchDefault;
 };
 
 int sum(const std::vector<int>& v) {
@@ -47,6 +48,7 @@ std::vector<TTextRecord> draw(const DrawSetup& s, TpgwHAlign h, TpgwVAlign v,
     font.SetSize(s.points);
     font.SetStyle(s.style);
     font.SetColor(clBlack);
+    font.SetPitch(s.pitch);
     dt.Lock();
     dt.SetFont(font);
     dt.SetOptions(true, true, false, false, false, s.wysiwyg, s.rotation);
@@ -109,6 +111,26 @@ TEST(DrawText, CanvasFontIsUnrotatedAfterwards) {
     TRecordingCanvas canvas(1000, 1000);
     draw(s, haLeft, vaTop, &canvas);
     EXPECT_EQ(canvas.Font().Orientation(), 0);
+}
+
+// The lines are written in the pitch their font asks for, and the canvas font gives it up
+// afterwards: what is drawn next (a band caption) sets a name and a size, not a pitch.
+TEST(DrawText, LinesCarryThePitchAndTheCanvasFontDropsItAfterwards) {
+    for (TFontPitchValue pitch : {kFontPitchFixed, kFontPitchVariable, kFontPitchDefault}) {
+        for (int rotation : {0, 90}) {
+            SCOPED_TRACE(std::to_string(pitch) + " at " + std::to_string(rotation));
+            DrawSetup s;
+            s.lines = {u"ab", u"cd"};
+            s.rotation = rotation;
+            s.pitch = pitch;
+            TRecordingCanvas canvas(1000, 1000);
+            const std::vector<TTextRecord> records = draw(s, haLeft, vaTop, &canvas);
+            ASSERT_EQ(records.size(), 2u);
+            for (const TTextRecord& r : records)
+                EXPECT_EQ(r.Font.Pitch, pitch);
+            EXPECT_EQ(canvas.Font().Pitch(), kFontPitchDefault);
+        }
+    }
 }
 
 struct AlignCase {

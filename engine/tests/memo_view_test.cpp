@@ -368,6 +368,39 @@ TEST_F(Memos, CalcHeightAndWidthAddFrameGapsAndShadow) {
     }
 }
 
+// A fixed pitch gives every letter the same width, whichever font of the same name was
+// measured just before it; the pitch asked for by one memo does not stay with the next.
+TEST_F(Memos, FixedPitchMeasuresEveryLetterAlikeInAnyOrder) {
+    if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
+    struct Case {
+        const char* name;
+        int size;
+        std::vector<TFontPitchValue> order;
+    };
+    const Case cases[] = {
+        {"Arial", 10, {kFontPitchDefault, kFontPitchFixed, kFontPitchDefault}},
+        {"Arial", 14, {kFontPitchFixed, kFontPitchVariable, kFontPitchFixed}},
+        {"Times New Roman", 9, {kFontPitchVariable, kFontPitchFixed}},
+        {"No Such Face 123", 12, {kFontPitchDefault, kFontPitchFixed}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < c.order.size(); ++i) {
+            SCOPED_TRACE(std::string(c.name) + " step " + std::to_string(i));
+            auto width = [&](const char* text) {
+                TpgwMemoView* m = memo(text);
+                m->Font()->SetName(c.name);
+                m->Font()->SetSize(c.size);
+                m->Font()->SetPitch(c.order[i]);
+                const double w = m->CalcWidth();
+                delete m;
+                return w;
+            };
+            const bool fixed = c.order[i] == kFontPitchFixed;
+            EXPECT_EQ(width("iiiiiiiiii") == width("WWWWWWWWWW"), fixed);
+        }
+    }
+}
+
 TEST_F(Memos, TenLineMemoSplitsInsideAParagraph) {
     if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     std::u16string original;

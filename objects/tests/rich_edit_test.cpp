@@ -228,6 +228,27 @@ TEST(RichEditFormats, PointsIndentsTabsAndBullets) {
     EXPECT_TRUE(back.Style().Contains(fsItalic));
 }
 
+// A font's pitch goes into the selection and comes back out with it, whichever it is.
+TEST(RichEditFormats, FontPitchTravelsBothWays) {
+    const std::pair<TFontPitchValue, TFontPitch> cases[] = {
+        {kFontPitchFixed, fpFixed}, {kFontPitchVariable, fpVariable}, {kFontPitchDefault, fpDefault}};
+    TQvRichEdit edit(nullptr);
+    edit.SetText("abc");
+    edit.SelectAll();
+    for (const auto& [pitch, attribute] : cases) {
+        SCOPED_TRACE(int(pitch));
+        TFont font;
+        font.SetName("Courier New");
+        font.SetPitch(pitch);
+        edit.SelAttributes().Assign(&font);
+        EXPECT_EQ(edit.SelAttributes().Pitch(), attribute);
+        TFont back;
+        back.SetPitch(pitch == kFontPitchFixed ? kFontPitchVariable : kFontPitchFixed);
+        edit.SelAttributes().AssignTo(back);
+        EXPECT_EQ(back.Pitch(), pitch);
+    }
+}
+
 // Attributes assign from their own kind and from a font; anything else is refused and changes
 // nothing.
 TEST(RichEditFormats, AttributesAssignFromTheirOwnKindAndAFont) {

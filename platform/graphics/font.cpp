@@ -108,6 +108,14 @@ void TFont::SetStyle(TFontStyles style)
     Changed();
 }
 
+void TFont::SetPitch(TFontPitchValue pitch)
+{
+    if (pitch > kFontPitchFixed) pitch = kFontPitchDefault;
+    if (pitch == data_.Pitch) return;
+    data_.Pitch = pitch;
+    Changed();
+}
+
 void TFont::SetCharset(TFontCharset charset)
 {
     if (charset == data_.Charset) return;

@@ -35,6 +35,15 @@ private:
     std::uint8_t bits_ = 0;
 };
 
+// The pitch a font asks for, as the ordinal of the published type TFontPitch (fpDefault,
+// fpVariable, fpFixed; the names are taken by other enumerations here). A fixed pitch
+// outweighs the face name: a proportional face asked for with a fixed pitch gives way to the
+// fixed-pitch face (FontFaceName).
+using TFontPitchValue = std::uint8_t;
+inline constexpr TFontPitchValue kFontPitchDefault = 0;
+inline constexpr TFontPitchValue kFontPitchVariable = 1;
+inline constexpr TFontPitchValue kFontPitchFixed = 2;
+
 using TFontCharset = std::uint8_t;
 inline constexpr TFontCharset ANSI_CHARSET = 0;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;
@@ -70,6 +79,7 @@ struct TFontData {
     TFontCharset Charset = DEFAULT_CHARSET;
     TColor Color = clWindowText;
     int Orientation = 0;  // tenths of a degree, counter-clockwise
+    TFontPitchValue Pitch = kFontPitchDefault;
     friend bool operator==(const TFontData&, const TFontData&) = default;
 };
 
@@ -84,7 +94,7 @@ public:
     // Copies the font's attributes (not PixelsPerInch, not OnChange), then notifies once.
     void Assign(const TFont& source);
     void Assign(const TPersistent* source) override;
-    // Charset, Color, Height, Name, Orientation, Size (not stored), Style.
+    // Charset, Color, Height, Name, Orientation, Pitch, Size (not stored), Style.
     static void RegisterProperties(TClassBuilder<TFont>& b);
 
     const std::string& Name() const { return data_.Name; }
@@ -104,6 +114,9 @@ public:
     void SetColor(TColor color);
     int Orientation() const { return data_.Orientation; }
     void SetOrientation(int tenthsOfDegree);
+    TFontPitchValue Pitch() const { return data_.Pitch; }
+    // Out-of-range values count as the default.
+    void SetPitch(TFontPitchValue pitch);
     // The resolution Size converts at; changing it keeps Height (default 96).
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int ppi);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "platform/core/text.h"
@@ -43,6 +44,7 @@ constexpr Substitution kSubstitutions[] = {
 
 constexpr const char* kCjkFallback = "AR PL UMing CN";
 constexpr const char* kDefaultFace = "Liberation Sans";
+constexpr const char* kFixedPitchFace = "Liberation Mono";
 
 std::uint16_t u16(const QByteArray& t, int offset)
 {
@@ -136,6 +138,15 @@ std::shared_ptr<FontFace> loadFace(const std::string& family, bool bold, bool it
     return face;
 }
 
+// The face's own monospace flag (post table, isFixedPitch) rather than comparing a few
+// advances, which CJK faces with full-width ideographs would fail.
+bool isMonospaced(const FontFace& face)
+{
+    std::lock_guard lock(face.mutex);
+    const QByteArray post = face.raw.fontTable("post");
+    return post.size() >= 16 && (u16(post, 12) != 0 || u16(post, 14) != 0);
+}
+
 std::shared_ptr<FontFace> faceFor(const std::string& family, bool bold, bool italic)
 {
     static std::mutex mutex;
@@ -173,6 +184,24 @@ std::string ResolveFontFace(std::string_view name)
     // differs between machines; the table's default keeps measuring reproducible.
     if (family.empty() || !isInstalled(family)) return kDefaultFace;
     return family;
+}
+
+std::string FontFaceName(const TFontData& font)
+{
+    std::string face = ResolveFontFace(font.Name);
+    if (font.Pitch != kFontPitchFixed) return face;
+    // Asked for on every measuring of such a font: the answer per family is kept.
+    static std::mutex mutex;
+    static std::map<std::string, bool, std::less<>> monospaced;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = monospaced.find(face); it != monospaced.end())
+            return it->second ? face : std::string(kFixedPitchFace);
+    }
+    const bool fixed = isMonospaced(*faceFor(face, false, false));
+    std::lock_guard lock(mutex);
+    monospaced.emplace(face, fixed);
+    return fixed ? face : std::string(kFixedPitchFace);
 }
 
 std::string CjkFallbackFace() { return kCjkFallback; }
@@ -279,6 +308,10 @@ TFontMeasurer::~TFontMeasurer() = default;
 
 std::shared_ptr<const TFontMeasurer> TFontMeasurer::ForFont(const TFontData& font)
 {
+    if (font.Pitch == kFontPitchFixed) {
+        const std::string face = FontFaceName(font);
+        return Get(face, font.Style, FontEmPixels(face, font.Style, font.Height));
+    }
     return Get(font.Name, font.Style, FontEmPixels(font.Name, font.Style, font.Height));
 }
 
@@ -325,14 +358,7 @@ std::shared_ptr<const TFontMeasurer> TFontMeasurer::Get(std::string_view name, T
     m.AveCharWidth = f.Scale(f.avgCharWidth, emPixels);
     m.MaxCharWidth = f.Scale(f.maxAdvance, emPixels);
     m.PitchAndFamily = TMPF_VECTOR | TMPF_TRUETYPE;
-    {
-        std::lock_guard faceLock(f.mutex);
-        // The face's own monospace flag (post table, isFixedPitch) rather than comparing a few
-        // advances, which CJK faces with full-width ideographs would fail.
-        const QByteArray post = f.raw.fontTable("post");
-        const bool monospaced = post.size() >= 16 && (u16(post, 12) != 0 || u16(post, 14) != 0);
-        if (!monospaced) m.PitchAndFamily |= TMPF_FIXED_PITCH;
-    }
+    if (!isMonospaced(f)) m.PitchAndFamily |= TMPF_FIXED_PITCH;
     std::shared_ptr<const TFontMeasurer> measurer(new TFontMeasurer(std::move(d)));
     std::lock_guard lock(mutex);
     auto [it, inserted] = cache.emplace(std::move(key), measurer);

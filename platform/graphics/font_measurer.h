@@ -41,6 +41,10 @@ inline constexpr std::uint8_t TMPF_DEVICE = 0x08;
 
 // The installed family a requested face name resolves to ("Arial" -> "Liberation Sans").
 std::string ResolveFontFace(std::string_view name);
+// The installed family a font draws with: its name resolved, or, when the font asks for a fixed
+// pitch and that family is proportional, the fixed-pitch family (the window system's font
+// mapper weighs a pitch asked for above the face name).
+std::string FontFaceName(const TFontData& font);
 // The family of the per-character fallback for CJK text.
 std::string CjkFallbackFace();
 // The font families installed on the system, as the font database lists them.

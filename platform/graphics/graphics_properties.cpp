@@ -19,6 +19,12 @@ const TTypeInfo& fontStylesType()
     return t;
 }
 
+const TTypeInfo& fontPitchType()
+{
+    static const TTypeInfo& t = DefineEnumType("TFontPitch", {"fpDefault", "fpVariable", "fpFixed"});
+    return t;
+}
+
 const TTypeInfo& penStyleType()
 {
     static const TTypeInfo& t = DefineEnumType("TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot",
@@ -79,6 +85,7 @@ void TFont::RegisterProperties(TClassBuilder<TFont>& b)
     b.Add("Name", TypeInfoString(), [](TFont& f) { return f.Name(); },
           [](TFont& f, const std::string& name) { f.SetName(name); });
     b.Add("Orientation", TypeInfoInteger(), &TFont::Orientation, &TFont::SetOrientation).Default(0);
+    b.Add("Pitch", fontPitchType(), &TFont::Pitch, &TFont::SetPitch).Default(kFontPitchDefault);
     // Size follows Height; storing both would apply the size twice at different resolutions.
     b.Add("Size", TypeInfoInteger(), &TFont::Size, &TFont::SetSize).Stored(false);
     b.Add("Style", fontStylesType(), [](TFont& f) { return static_cast<int>(f.Style().Bits()); },

@@ -27,8 +27,9 @@
 // -------------------------------------------------------------------------------------
 
 QFont ToQFont(const TFontData& font) {
-    QFont f(QString::fromStdString(ResolveFontFace(font.Name)));
-    f.setPixelSize(std::max(1, FontEmPixels(font.Name, font.Style, font.Height)));
+    const std::string face = FontFaceName(font);
+    QFont f(QString::fromStdString(face));
+    f.setPixelSize(std::max(1, FontEmPixels(face, font.Style, font.Height)));
     f.setBold(font.Style.Contains(fsBold));
     f.setItalic(font.Style.Contains(fsItalic));
     f.setUnderline(font.Style.Contains(fsUnderline));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/files.h"
 #include "platform/core/properties.h"
+#include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
 
@@ -105,13 +107,37 @@ bool TOpenDialog::Run(bool save) {
     r.FileMustExist = (options_ & (1u << ofFileMustExist)) != 0;
     r.OverwritePrompt = (options_ & (1u << ofOverwritePrompt)) != 0;
     r.FileName = fileName_;
-    if (!MessageReporter().ExecuteDialog(r)) return false;
+    for (;;) {
+        if (!MessageReporter().ExecuteDialog(r)) return false;
+        // The desktop's dialog takes a name in a folder that is not there; asked not to, the
+        // name is refused and asked for again, as a dialog that stays open would.
+        const std::string folder = ExtractFileDir(r.FileName);
+        if ((options_ & (1u << ofPathMustExist)) && !folder.empty() && !DirectoryExists(folder)) {
+            MessageDlg(r.FileName + "\nThe folder does not exist.\nCheck the path and try again.",
+                       mtWarning, BtnBit(mbOK));
+            continue;
+        }
+        // Opening a name that is not there: asked to, the user confirms that it is to be made.
+        if (!save && (options_ & (1u << ofCreatePrompt)) && !r.FileName.empty() &&
+            !FileExists(r.FileName) &&
+            MessageDlg(r.FileName + "\nThis file does not exist.\nCreate the file?",
+                       mtConfirmation, mbYesNo) != mrYes)
+            continue;
+        break;
+    }
     fileName_ = r.FileName;
     files_.Clear();
     for (const std::string& f : r.Files)
         files_.Add(f);
     if (files_.Count() == 0 && !fileName_.empty()) files_.Add(fileName_);
     filterIndex_ = r.FilterIndex;
+    // Set when the chosen name has an extension other than the default one.
+    std::string ext = ExtractFileExt(fileName_);
+    if (!ext.empty()) ext.erase(0, 1);
+    if (!defaultExt_.empty() && !SameText(ext, defaultExt_))
+        options_ |= 1u << ofExtensionDifferent;
+    else
+        options_ &= ~(1u << ofExtensionDifferent);
     return true;
 }
 

@@ -311,6 +311,9 @@ public:
             const QFont f = QFontDialog::getFont(&ok, ToQFont(r.Font), nullptr, title, options);
             if (!ok) return false;
             r.Font.Name = f.family().toStdString();
+            // The family chosen is the one shown: a fixed pitch asked for before no longer
+            // stands in front of it.
+            r.Font.Pitch = kFontPitchDefault;
             r.Font.Height = -(f.pixelSize() > 0 ? f.pixelSize()
                                                 : static_cast<int>(f.pointSizeF() * 96 / 72 + 0.5));
             TFontStyles s;

@@ -108,6 +108,17 @@ TEST_F(GraphicsBinding, TypedVariablesReachTheirClassesMembers) {
               "32\nTrue\nTrue\nTCanvas\n20\n");
 }
 
+TEST_F(GraphicsBinding, FixedFontPitchMeasuresEveryLetterAlike) {
+    EXPECT_EQ(Run("var B: TBitmap;\n"
+                  "begin B := TBitmap.Create; B.Canvas.Font.Name := 'Arial';"
+                  " WriteLn(B.Canvas.TextWidth('iiii') = B.Canvas.TextWidth('WWWW'));"
+                  " B.Canvas.Font.Pitch := fpFixed; WriteLn(B.Canvas.Font.Pitch = fpFixed);"
+                  " WriteLn(B.Canvas.TextWidth('iiii') = B.Canvas.TextWidth('WWWW'));"
+                  " B.Canvas.Font.Pitch := fpVariable;"
+                  " WriteLn(B.Canvas.TextWidth('iiii') = B.Canvas.TextWidth('WWWW')); B.Free end."),
+              "False\nTrue\nTrue\nFalse\n");
+}
+
 TEST_F(GraphicsBinding, RejectsWhatCannotWork) {
     for (const char* text :
          {"var P: TPicture; begin P.Height := 1 end.", "var P: TPicture; begin P.Width := 1 end.",

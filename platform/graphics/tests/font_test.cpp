@@ -204,6 +204,59 @@ TEST(FontMeasurer, OutlineAndPitchFlags)
     }
 }
 
+// A fixed pitch outweighs the face name: a proportional (or missing) face gives way to the
+// fixed-pitch one, a fixed-pitch face stays, and the other pitches change nothing. Measuring,
+// the window system's font and templates (a stored Pitch) all follow it.
+TEST(FontResolver, FixedPitchChoosesAFixedPitchFace)
+{
+    struct Case {
+        const char* name;
+        TFontPitchValue pitch;
+        const char* face;
+    };
+    const Case cases[] = {
+        {"Arial", kFontPitchFixed, "Liberation Mono"},
+        {"Times New Roman", kFontPitchFixed, "Liberation Mono"},
+        {"宋体", kFontPitchFixed, "Liberation Mono"},
+        {"No Such Face 123", kFontPitchFixed, "Liberation Mono"},
+        {"Courier New", kFontPitchFixed, "Liberation Mono"},
+        {"DejaVu Sans Mono", kFontPitchFixed, "DejaVu Sans Mono"},
+        {"Arial", kFontPitchVariable, "Liberation Sans"},
+        {"Arial", kFontPitchDefault, "Liberation Sans"},
+        {"Courier New", kFontPitchVariable, "Liberation Mono"},
+        {"No Such Face 123", kFontPitchDefault, "Liberation Sans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " pitch " + std::to_string(c.pitch));
+        TFont font;
+        font.SetName(c.name);
+        font.SetHeight(-20);
+        font.SetStyle({fsBold});
+        font.SetPitch(c.pitch);
+        EXPECT_EQ(FontFaceName(font.Data()), c.face);
+        const auto m = TFontMeasurer::ForFont(font.Data());
+        EXPECT_EQ(m->FaceName(), c.face);
+        EXPECT_EQ(m->EmPixels(), 20);
+        if (c.pitch == kFontPitchFixed)
+            EXPECT_EQ(m->TextWidth(u"iiii"), m->TextWidth(u"WWWW"));
+    }
+
+    // Published as TFontPitch, stored only when set, copied with the font; a value outside
+    // the type reads as the default.
+    TFont font;
+    const TPropInfo* pitch = GetPropInfo(font, "Pitch");
+    ASSERT_NE(pitch, nullptr);
+    EXPECT_TRUE(IsDefaultPropValue(font, *pitch));
+    SetPropText(font, "Pitch", "fpFixed");
+    EXPECT_EQ(font.Pitch(), kFontPitchFixed);
+    EXPECT_FALSE(IsDefaultPropValue(font, *pitch));
+    TFont copy;
+    copy.Assign(font);
+    EXPECT_EQ(copy.Pitch(), kFontPitchFixed);
+    copy.SetPitch(7);
+    EXPECT_EQ(copy.Pitch(), kFontPitchDefault);
+}
+
 // ASCII stretches and other characters side by side, in every order, and bytes that are no
 // UTF-8 (each one U+FFFD) between them.
 TEST(LenientUtf, AsciiRunsAroundOtherCharacters)

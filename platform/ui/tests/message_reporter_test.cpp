@@ -1,5 +1,8 @@
 // Message boxes and common dialogs go through the reporter: recorded, answered, never waiting.
 
+#include <cstdio>
+
+#include "platform/core/string_list.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 #include "ui_test_support.h"
@@ -95,6 +98,76 @@ TEST_F(ReporterTest, FileDialogsTakeTheirAnswersAndCancelKeepsState) {
     EXPECT_FALSE(sd.Execute());
     EXPECT_EQ(reporter->Dialogs.back().Kind, TDialogKind::SaveFile);
     EXPECT_TRUE(reporter->Dialogs.back().OverwritePrompt);
+}
+
+// A name in a missing folder is refused (a warning, the dialog again) only when the path must
+// exist; opening a missing file asks first only with the create prompt (No: the dialog again);
+// the extension-different flag follows each answer against DefaultExt.
+TEST_F(ReporterTest, FileDialogPathAndCreatePromptsAndExtensionDifferent) {
+    const std::string dir = ::testing::TempDir();
+    const std::string missingDir = dir + "no_such_folder_here/report.pgy";
+    const std::string present = dir + "lumetra_present_report.PGY";
+    const std::string absent = dir + "lumetra_absent_report.pgy";
+    { TStringList l; l.Add("x"); l.SaveToFile(present); }
+    struct Case {
+        bool save;
+        unsigned options;
+        std::string defaultExt;
+        std::vector<std::string> answers;
+        std::vector<TModalResult> boxAnswers;
+        bool confirmed;
+        std::size_t dialogs;
+        std::vector<TMsgDlgType> boxes;
+        std::string fileName;
+        bool extensionDifferent;
+    };
+    const unsigned path = 1u << ofPathMustExist, create = 1u << ofCreatePrompt;
+    const Case cases[] = {
+        {false, path, "pgy", {missingDir, present}, {}, true, 2, {mtWarning}, present, false},
+        {true, path, "pgy", {missingDir, missingDir, present}, {}, true, 3,
+         {mtWarning, mtWarning}, present, false},
+        {true, path, "xml", {missingDir}, {}, false, 2, {mtWarning}, "", false},
+        {true, 0, "pgy", {missingDir}, {}, true, 1, {}, missingDir, false},
+        {true, 0, "xml", {present}, {}, true, 1, {}, present, true},
+        {false, path, "", {present}, {}, true, 1, {}, present, false},
+        {false, create, "pgy", {absent, present}, {mrNo}, true, 2, {mtConfirmation}, present,
+         false},
+        {false, create, "pgy", {absent}, {mrYes}, true, 1, {mtConfirmation}, absent, false},
+        {false, 0, "pgy", {absent}, {}, true, 1, {}, absent, false},
+        {true, create, "pgy", {absent}, {}, true, 1, {}, absent, false},
+        {false, path | create, "txt", {missingDir, absent}, {mrOk, mrYes}, true, 2,
+         {mtWarning, mtConfirmation}, absent, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.front() + (c.save ? " save " : " open ") +
+                     std::to_string(c.options));
+        reporter->Dialogs.clear();
+        reporter->Boxes.clear();
+        for (const std::string& name : c.answers) {
+            TRecordingReporter::DialogAnswer a;
+            a.Confirmed = true;
+            a.FileName = name;
+            reporter->QueueDialogAnswer(a);
+        }
+        for (TModalResult answer : c.boxAnswers)
+            reporter->QueueAnswer(answer);
+        std::unique_ptr<TOpenDialog> d(c.save ? new TSaveDialog(nullptr) : new TOpenDialog(nullptr));
+        d->SetDefaultExt(c.defaultExt);
+        // Set by an earlier answer: the next one decides it afresh.
+        d->SetOptions(d->Options() | (1u << ofExtensionDifferent) | c.options);
+        EXPECT_EQ(d->Execute(), c.confirmed);
+        EXPECT_EQ(reporter->Dialogs.size(), c.dialogs);
+        ASSERT_EQ(reporter->Boxes.size(), c.boxes.size());
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(reporter->Boxes[i].Icon, c.boxes[i]);
+            EXPECT_NE(reporter->Boxes[i].Text.find(c.answers[i]), std::string::npos);
+        }
+        if (c.confirmed) {
+            EXPECT_EQ(d->FileName(), c.fileName);
+            EXPECT_EQ((d->Options() & (1u << ofExtensionDifferent)) != 0, c.extensionDifferent);
+        }
+    }
+    std::remove(present.c_str());
 }
 
 TEST_F(ReporterTest, FolderFontAndColourDialogs) {
