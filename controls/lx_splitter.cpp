@@ -370,7 +370,8 @@ void TLxSplitter::SetOrientation(TOrientation value) {
     if (usePercent_) {
         const int saved = percent_;
         RecomputeMargins();
-        SetPosition(RoundToInt(percent_ / 100.0 * UsableSize()));
+        // The pixels may come out the same (a square splitter); the panes must turn all the same.
+        ReapplyPosition(RoundToInt(percent_ / 100.0 * UsableSize()));
         percent_ = saved;
     } else {
         AlignPanes();
@@ -392,7 +393,8 @@ void TLxSplitter::SetUsePercent(bool value) {
         fixedPane_ = fpUpperLeft;
         RecomputeMargins();
     }
-    if (!Loading()) SetPosition(position_);
+    // The new margins hold the position in at once.
+    if (!Loading()) ReapplyPosition(position_);
     Invalidate();
 }
 
@@ -588,6 +590,20 @@ void TLxSplitter::SetPosition(int value) {
     UpdateFixedSize();
     if (OnChange) OnChange(this);
     if (HasState(csDesigning) && loadingSplitters == 0 && changed) NotifyDesignerModified(*this);
+}
+
+void TLxSplitter::ReapplyPosition(int value) {
+    const bool wasResizing = resizing_;
+    resizing_ = true;
+    try {
+        SetPosition(value);
+    } catch (...) {
+        resizing_ = wasResizing;
+        throw;
+    }
+    resizing_ = wasResizing;
+    // A refused position leaves the panes as they were; they still follow the orientation.
+    AlignPanes();
 }
 
 void TLxSplitter::MoveBar(int pos) {

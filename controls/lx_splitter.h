@@ -234,6 +234,8 @@ private:
     // U: the size percentages refer to.
     int UsableSize() const;
     void RecomputeMargins();
+    // Sets the position even when it is the same, so that it is clamped and laid out again.
+    void ReapplyPosition(int value);
     void AllocateDragDC();
     void ReleaseDragDC();
     void EndSlide(bool apply, TPoint at);

@@ -304,7 +304,15 @@ void TOxDirectoryEdit::BrowseForDirectory() {
     const std::string text = Text();
     const std::size_t from = ByteOffset(text, SelStart());
     const std::size_t to = ByteOffset(text, SelStart() + SelLength());
-    const std::string remaining = text.substr(0, from) + text.substr(to);
+    std::string before = text.substr(0, from), after = text.substr(to);
+    // A folder cut out of the list takes one of its separators along, not leaving ";;".
+    if (multipleDirs_ && from != to) {
+        if (!before.empty() && before.back() == ';' && (after.empty() || after.front() == ';'))
+            before.pop_back();
+        else if (before.empty() && !after.empty() && after.front() == ';')
+            after.erase(0, 1);
+    }
+    const std::string remaining = before + after;
     SetText(!remaining.empty() && multipleDirs_ ? remaining + ";" + name : name);
     storedPath_ = Text();
     if (IsDirectory(name)) initialDir_ = name;

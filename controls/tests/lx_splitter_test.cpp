@@ -515,3 +515,44 @@ TEST(LxSplitterTest, TheFourCursorsAreOurImagesWithTheirActivePoints) {
     for (TCursor c : cursors)
         EXPECT_FALSE(Screen().CursorImage(c, image, hotSpot));
 }
+
+TEST(LxSplitterTest, TurningTheSplitterLaysThePanesOutAcrossTheNewAxis) {
+    // Square sizes keep the position in pixels across the turn, which must not keep the panes
+    // lying the old way.
+    struct Case {
+        int width, height, percent, position;
+    };
+    for (const Case c :
+         {Case{400, 400, 50, 198}, Case{301, 301, 30, 89}, Case{500, 300, 40, 119}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.percent);
+        MainWindow w(c.width, c.height);
+        TLxSplitter& s = *w.splitter;
+        s.SetPercent(c.percent);
+        s.SetOrientation(orVertical);
+        ASSERT_EQ(s.Position(), c.position);
+        EXPECT_EQ(BoundsOf(*s.UpperLeftPane()), Bounds(0, 0, c.width, c.position));
+        EXPECT_EQ(s.BarRect(), Rect(0, c.position, c.width, c.position + 7));
+        EXPECT_EQ(BoundsOf(*s.LowerRightPane()),
+                  Bounds(0, c.position + 7, c.width, c.height - c.position - 7));
+    }
+}
+
+TEST(LxSplitterTest, TurningPercentOnHoldsThePositionInsideTheNewMargins) {
+    struct Case {
+        int percentMin, percentMax, position, expected;
+    };
+    // 888 usable pixels: 30 percent is 266, 70 percent leaves a margin of 266 at the end.
+    for (const Case c :
+         {Case{30, 100, 100, 266}, Case{0, 70, 800, 891 - 266 - 7}, Case{30, 70, 400, 400}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.percentMin << ".." << c.percentMax << " from " << c.position);
+        MainWindow w;
+        TLxSplitter& s = *w.splitter;
+        s.SetPercentMin(c.percentMin);
+        s.SetPercentMax(c.percentMax);
+        s.SetPosition(c.position);
+        s.SetUsePercent(true);
+        EXPECT_EQ(s.Position(), c.expected);
+        EXPECT_EQ(s.UpperLeftPane()->Width(), c.expected);
+    }
+}

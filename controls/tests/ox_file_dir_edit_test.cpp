@@ -145,6 +145,24 @@ TEST_F(DirectoryEditTest, MultipleDirsAppendsUnlessTheWholeTextIsSelected) {
     EXPECT_EQ(edit->Text(), dir / "图像");
 }
 
+TEST_F(DirectoryEditTest, APickInPlaceOfOneSelectedFolderLeavesNoEmptyEntry) {
+    edit->SetMultipleDirs(true);
+    struct Case {
+        std::string text, selected, expected;
+    };
+    for (const Case& c : {Case{"/a;/c", "/c", "/a;/b"}, Case{"/a;/c;/d", "/c", "/a;/d;/b"},
+                          Case{"/c;/d", "/c", "/d;/b"}, Case{"/a;/c;", ";", "/a;/c;/b"},
+                          Case{"/a", "", "/a;/b"}, Case{"/c", "/c", "/b"}}) {
+        SCOPED_TRACE(c.text + " less " + c.selected);
+        edit->SetText(c.text);
+        const std::size_t at = c.selected.empty() ? c.text.size() : c.text.rfind(c.selected);
+        edit->SetSelStart(static_cast<int>(at));
+        edit->SetSelLength(static_cast<int>(c.selected.size()));
+        Pick("/b");
+        EXPECT_EQ(edit->Text(), c.expected);
+    }
+}
+
 TEST_F(DirectoryEditTest, ThePlainDialogKindAsksTheReporterDirectly) {
     edit->SetDialogKind(dkVCL);
     Pick(dir / "A");
