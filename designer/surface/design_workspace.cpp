@@ -234,6 +234,10 @@ void TpgwDesignerWorkspace::Suspend() {
     locked_ = true;
     insertionState_ = 0;
     mode_ = 0;
+    // What a gesture changed so far goes with the objects the rebuild frees.
+    mouseDown_ = false;
+    modified_ = false;
+    if (inplaceEditor_) inplaceEditor_->CancelEdit();
 }
 
 void TpgwDesignerWorkspace::Resume() {
@@ -410,6 +414,10 @@ void TpgwDesignerWorkspace::ArmInsertTool(const TClassInfo* objectClass, double 
 TInplaceMemo* TpgwDesignerWorkspace::InplaceEditor(bool create) {
     if (!inplaceEditor_ && create) inplaceEditor_ = new TInplaceMemo(this);
     return inplaceEditor_;
+}
+
+void TpgwDesignerWorkspace::FinishTextEdit() {
+    if (inplaceEditor_ && inplaceEditor_->Visible()) inplaceEditor_->EndEdit();
 }
 
 void TpgwDesignerWorkspace::HideInsertFeedback() {

@@ -132,7 +132,9 @@ public:
     TNotifyEvent OnSurfaceMoved;
 
     // ---- operations
-    void Suspend();
+    // Locks the surface while the designer rebuilds the page: a gesture or an in-place edit
+    // under way ends without touching the objects, which the rebuild frees.
+    virtual void Suspend();
     void Resume();
     void RefreshView();
     int SelectionCount() const;
@@ -169,6 +171,9 @@ public:
     TpgwDesignGestures& Gestures() const { return *gestures_; }
     // The in-place text editor; made on first use when create is set.
     TInplaceMemo* InplaceEditor(bool create = false);
+    // Hands text typed in a visible in-place editor to its memo (before a command reads the
+    // report).
+    void FinishTextEdit();
     void HideInsertFeedback();
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;

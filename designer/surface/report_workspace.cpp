@@ -142,8 +142,16 @@ void TDesignerWorkspace::FloatSelection() {
 }
 
 void TDesignerWorkspace::FinishFloat() {
+    FinishTextEdit();
     // Where the copy floats now is where it stays, in the band it lies on.
     if (floating_) MouseUp(mbLeft, 0, floatAt_.X, floatAt_.Y);
+}
+
+void TDesignerWorkspace::Suspend() {
+    TpgwDesignerWorkspace::Suspend();
+    // A later click must not land whatever it selects as if it had been pasted.
+    floating_ = false;
+    snapshot_.clear();
 }
 
 // ---- drawing

@@ -267,6 +267,51 @@ TEST_F(ReportWorkspace, EscapeRightAfterAPasteTakesTheFloatingObjectsBack) {
     }
 }
 
+// An undo rebuilds the page while a paste floats: the pasted objects are gone, and a later
+// click on an object of the page only selects it, without landing it in a band as if pasted.
+TEST_F(ReportWorkspace, APasteFloatingWhenThePageIsRebuiltLandsNothingLater) {
+    auto* onPage = View<TpgwMemoView>(page, "OnPage", 400, 130, 40, 20);
+    auto* pasted = View<TpgwMemoView>(band, "Pasted", 300, 10, 40, 20);
+    objects.insert(objects.end(), {onPage, pasted});
+    selection = {pasted};
+    ws.FloatSelection();
+    ASSERT_TRUE(ws.Floating());
+    ws.MouseMove(kLeft, 340, 40);
+    ws.Suspend();
+    objects.pop_back();
+    delete pasted;
+    selection = {page};
+    ws.Resume();
+    EXPECT_FALSE(ws.Floating());
+    EXPECT_FALSE(ws.MouseDownFlag());
+    changed = 0;
+    Click(410, 140);
+    EXPECT_EQ(selection, (TpgwObjectList{onPage}));
+    EXPECT_EQ(onPage->Parent(), page);
+    EXPECT_DOUBLE_EQ(onPage->Top(), 130);
+    EXPECT_EQ(changed, 0);
+}
+
+// Save, preview or a page change read the report: text typed into the in-place editor is in
+// the memo by then, as one change.
+TEST_F(ReportWorkspace, CommandsThatReadTheReportTakeTheTextTypedInPlace) {
+    ws.SetActiveTool(toolText);
+    Click(220, 35);
+    TInplaceMemo* editor = ws.InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->EditedMemo(), m2);
+    editor->SetText("Typed");
+    ASSERT_TRUE(editor->TextModified());
+    changed = 0;
+    ws.FinishFloat();
+    EXPECT_EQ(m2->Text(), "Typed\r\n");
+    EXPECT_EQ(changed, 1);
+    EXPECT_FALSE(editor->Visible());
+    // Nothing typed, nothing changes.
+    ws.FinishFloat();
+    EXPECT_EQ(changed, 1);
+}
+
 TEST_F(ReportWorkspace, CopyFormatTakesAMemosLookAndNothingFromABand) {
     m1->SetColor(clRed);
     m1->SetHAlign(haRight);
