@@ -327,6 +327,9 @@ bool TDesignerWorkspace::onDropDownButton(double x, double y) const {
 
 void TDesignerWorkspace::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (Locked()) return;
+    // Another button puts a floating paste down where it is: the menu it opens takes the
+    // release, and the paste must not stay afloat behind it.
+    if (floating_ && button != mbLeft) FinishFloat();
     switch (activeTool_) {
     case toolHand:
         SetMode(mdIdle);

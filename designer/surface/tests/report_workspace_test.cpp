@@ -15,6 +15,7 @@
 #include "designer/surface/tests/fake_designer_host.h"
 #include "designer/surface/tests/shift_states.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "report/band.h"
@@ -290,6 +291,33 @@ TEST_F(ReportWorkspace, APasteFloatingWhenThePageIsRebuiltLandsNothingLater) {
     EXPECT_EQ(onPage->Parent(), page);
     EXPECT_DOUBLE_EQ(onPage->Top(), 130);
     EXPECT_EQ(changed, 0);
+}
+
+// A right press while a paste floats opens the page menu, which takes the release: the paste
+// is put down there and then, and a later click only selects what it hits.
+TEST_F(ReportWorkspace, ARightPressPutsAFloatingPasteDown) {
+    auto* onPage = View<TpgwMemoView>(page, "OnPage", 400, 130, 40, 20);
+    auto* pasted = View<TpgwMemoView>(band, "Pasted", 300, 10, 40, 20);
+    objects.insert(objects.end(), {onPage, pasted});
+    TPopupMenu menu{nullptr};
+    menu.Items()->Add(new TMenuItem(&menu));
+    ws.SetPopupMenu(&menu);
+    selection = {pasted};
+    ws.FloatSelection();
+    ws.MouseMove(kLeft, 340, 40);
+    ASSERT_DOUBLE_EQ(pasted->Left(), 320);
+    ws.MouseDown(mbRight, ShiftBit(ssRight), 340, 40);
+    EXPECT_FALSE(ws.Floating());
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(pasted->Parent(), band);
+    EXPECT_DOUBLE_EQ(pasted->Left(), 320);
+    EXPECT_FALSE(ws.MouseDownFlag());
+    ws.SetPopupMenu(nullptr);
+    Click(410, 140);
+    EXPECT_EQ(selection, (TpgwObjectList{onPage}));
+    EXPECT_EQ(onPage->Parent(), page);
+    EXPECT_DOUBLE_EQ(pasted->Left(), 320);
+    EXPECT_EQ(changed, 1);
 }
 
 // Save, preview or a page change read the report: text typed into the in-place editor is in
