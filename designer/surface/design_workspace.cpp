@@ -238,6 +238,7 @@ void TpgwDesignerWorkspace::Suspend() {
     mouseDown_ = false;
     modified_ = false;
     if (inplaceEditor_) inplaceEditor_->CancelEdit();
+    if (gestures_) gestures_->ForgetHover();
 }
 
 void TpgwDesignerWorkspace::Resume() {
@@ -371,6 +372,7 @@ void TpgwDesignerWorkspace::DeleteSelection() {
         delete victim;
     }
     if (selection_->empty() && page_) selection_->push_back(page_);
+    gestures_->ForgetHover();
     StackBands(true);
     modified_ = true;
     FlushChange();
