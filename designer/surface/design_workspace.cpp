@@ -116,6 +116,11 @@ TpgwDesignerWorkspace::~TpgwDesignerWorkspace() {
     if (marginsPanel_) marginsPanel_->workspace_ = nullptr;
 }
 
+void TpgwDesignerWorkspace::SetPage(TpgwComponent* page) {
+    if (page != page_ && gestures_) gestures_->ForgetHover();
+    page_ = page;
+}
+
 void TpgwDesignerWorkspace::SetParent(TWinControl* parent) {
     TCustomControl::SetParent(parent);
     if (marginsPanel_ && !HasState(csDestroying)) {

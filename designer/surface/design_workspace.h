@@ -71,7 +71,8 @@ public:
 
     // ---- what the designer hands over (never copied)
     TpgwComponent* Page() const { return page_; }
-    void SetPage(TpgwComponent* page) { page_ = page; }
+    // Another page: what the mouse hovered on the last one is forgotten.
+    void SetPage(TpgwComponent* page);
     TpgwObjectList* PageObjects() const { return pageObjects_; }
     void SetPageObjects(TpgwObjectList* list) { pageObjects_ = list; }
     TpgwObjectList* Selection() const { return selection_; }

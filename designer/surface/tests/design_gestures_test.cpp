@@ -496,6 +496,31 @@ TEST_F(Gestures, AClickAfterDeletingWhatTheMouseHoversTouchesNothing) {
     }
 }
 
+// The designer shows another page while the mouse rests on a band's edge (a key changed the
+// page): a press and drag without a move before it must not size the band of the other page.
+TEST_F(Gestures, AnotherPageForgetsTheBandEdgeTheMouseRestedOn) {
+    ws.GridAlign = false;
+    const int x = 400, y = static_cast<int>(band->Top() + band->Height()) + 1;
+    g().MouseMove(0, x, y);
+    ASSERT_EQ(ws.Mode(), mdBandSize);
+    const double height = band->Height();
+    auto* other = new TpgwReportPage(&report);
+    other->SetName("Page2");
+    TpgwObjectList otherObjects{other};
+    TpgwObjectList otherSelection{other};
+    ws.SetPageObjects(&otherObjects);
+    ws.SetSelection(&otherSelection);
+    ws.SetPage(other);
+    g().MouseDown(mbLeft, kLeft, x, y);
+    g().MouseMove(kLeft, x, y + 40);
+    g().MouseUp(mbLeft, 0, x, y + 40);
+    EXPECT_DOUBLE_EQ(band->Height(), height);
+    EXPECT_EQ(changed, 0);
+    ws.SetPageObjects(&objects);
+    ws.SetSelection(&selection);
+    ws.SetPage(page);
+}
+
 TEST_F(Gestures, RightButtonReleaseDoesNothing) {
     ws.GridAlign = false;
     g().MouseMove(0, InX(m1), InY(m1));
