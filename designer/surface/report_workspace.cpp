@@ -101,6 +101,8 @@ void TDesignerWorkspace::DeleteSelection() {
             if (dynamic_cast<const TpgwSubreport*>(o)) subreport = true;
     fieldMemo_ = nullptr;
     TpgwDesignerWorkspace::DeleteSelection();
+    // An armed tool aligns with what is left on the page.
+    if (!snapshot_.empty()) takeSnapshot();
     if (!subreport) return;
     // The subreport's page went with it: the designer's tabs must follow.
     int index = 0;

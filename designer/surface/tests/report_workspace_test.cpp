@@ -320,6 +320,25 @@ TEST_F(ReportWorkspace, ARightPressPutsAFloatingPasteDown) {
     EXPECT_EQ(changed, 1);
 }
 
+// The alignment lines of an armed insertion tool are measured against the objects as they were
+// when it was armed; Delete pressed meanwhile must take the deleted ones out of that count.
+TEST_F(ReportWorkspace, AnArmedToolAlignsOnlyWithObjectsStillThere) {
+    selection = {m1};
+    ws.ArmInsertTool(&TpgwMemoView::StaticClass(), 50, 20, 0);
+    ASSERT_FALSE(ws.Snapshot().empty());
+    std::uint16_t key = VK_DELETE;
+    ws.KeyDown(key, 0);
+    ASSERT_EQ(std::find(objects.begin(), objects.end(), m1), objects.end());
+    EXPECT_EQ(std::find(ws.Snapshot().begin(), ws.Snapshot().end(), m1), ws.Snapshot().end());
+    // The frame's left edge meets Memo2's left edge (x 200): a line to it, none to the gone memo.
+    ws.MouseMove(0, 200, 300);
+    ASSERT_EQ(ws.Mode(), mdInsertObject);
+    EXPECT_DOUBLE_EQ(ws.InsertInfo.Left, 200);
+    ASSERT_FALSE(ws.VirtualGuides().empty());
+    EXPECT_DOUBLE_EQ(ws.VirtualGuides().front().X1, 200);
+    ws.ArmInsertTool(nullptr, 0, 0, 0);
+}
+
 // Save, preview or a page change read the report: text typed into the in-place editor is in
 // the memo by then, as one change.
 TEST_F(ReportWorkspace, CommandsThatReadTheReportTakeTheTextTypedInPlace) {
