@@ -637,6 +637,8 @@ bool TpgwDesignerForm::SaveReport(bool saveAs) {
 }
 
 bool TpgwDesignerForm::CloseQuery() {
+    // Text typed in place and a paste still floating are changes the question must know of.
+    if (Workspace) Workspace->FinishFloat();
     if (Inspector) Inspector->FormDeactivate();
     if (scriptRunning_) return false;
     if (Report() && CodeWindow) Report()->SetScriptText(CodeWindow->Lines());

@@ -192,6 +192,8 @@ int pageIndexOf(TpgwReport* report, TpgwComponent* page) {
 } // namespace
 
 void TpgwDesignerForm::UndoCmdExecute(TObject*) {
+    // A floating paste and text typed in place become the change undo takes back.
+    if (Workspace) Workspace->FinishFloat();
     TpgwReport* report = Report();
     if (!report || !undoBuffer_) return;
     if (!Page()) {
@@ -228,6 +230,8 @@ void TpgwDesignerForm::UndoCmdExecute(TObject*) {
 }
 
 void TpgwDesignerForm::RedoCmdExecute(TObject*) {
+    // Put down, a paste is a change like any other: there is then nothing left to redo.
+    if (Workspace) Workspace->FinishFloat();
     TpgwReport* report = Report();
     if (!report || !undoBuffer_ || undoBuffer_->RedoDepth() == 0) return;
     ResetSelection();

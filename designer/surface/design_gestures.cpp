@@ -806,6 +806,15 @@ void TpgwDesignGestures::MouseUp(TMouseButton button, TShiftState /*shift*/, int
     showSelectionBounds(x, y);
 }
 
+void TpgwDesignGestures::ForgetHover() {
+    sizedBand_ = nullptr;
+    hoveredMemo_ = nullptr;
+    handle_ = hkNone;
+    const auto mode = static_cast<TpgwSurfaceMode>(ws_.Mode());
+    if (mode == mdSize || mode == mdBandSize || mode == mdGroupScale || mode == mdTextHover)
+        ws_.SetMode(mdIdle);
+}
+
 void TpgwDesignGestures::DblClick() {
     ws_.EditSelection();
     skipNextPress_ = true;

@@ -70,6 +70,9 @@ public:
 
     // Rubber band and insertion feedback, over the surface's off-screen image.
     void PaintFeedback(TCanvas& canvas) const;
+    // Objects went (a deletion, a rebuild of the page): the band and the memo under the mouse
+    // are forgotten, and a hover that named them waits for the next move.
+    void ForgetHover();
 
     TpgwHandleKind HandleKind() const { return handle_; }
     TpgwComponent* SizedBand() const { return sizedBand_; }

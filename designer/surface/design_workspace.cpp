@@ -116,6 +116,11 @@ TpgwDesignerWorkspace::~TpgwDesignerWorkspace() {
     if (marginsPanel_) marginsPanel_->workspace_ = nullptr;
 }
 
+void TpgwDesignerWorkspace::SetPage(TpgwComponent* page) {
+    if (page != page_ && gestures_) gestures_->ForgetHover();
+    page_ = page;
+}
+
 void TpgwDesignerWorkspace::SetParent(TWinControl* parent) {
     TCustomControl::SetParent(parent);
     if (marginsPanel_ && !HasState(csDestroying)) {
@@ -234,6 +239,11 @@ void TpgwDesignerWorkspace::Suspend() {
     locked_ = true;
     insertionState_ = 0;
     mode_ = 0;
+    // What a gesture changed so far goes with the objects the rebuild frees.
+    mouseDown_ = false;
+    modified_ = false;
+    if (inplaceEditor_) inplaceEditor_->CancelEdit();
+    if (gestures_) gestures_->ForgetHover();
 }
 
 void TpgwDesignerWorkspace::Resume() {
@@ -367,6 +377,7 @@ void TpgwDesignerWorkspace::DeleteSelection() {
         delete victim;
     }
     if (selection_->empty() && page_) selection_->push_back(page_);
+    gestures_->ForgetHover();
     StackBands(true);
     modified_ = true;
     FlushChange();
@@ -410,6 +421,10 @@ void TpgwDesignerWorkspace::ArmInsertTool(const TClassInfo* objectClass, double 
 TInplaceMemo* TpgwDesignerWorkspace::InplaceEditor(bool create) {
     if (!inplaceEditor_ && create) inplaceEditor_ = new TInplaceMemo(this);
     return inplaceEditor_;
+}
+
+void TpgwDesignerWorkspace::FinishTextEdit() {
+    if (inplaceEditor_ && inplaceEditor_->Visible()) inplaceEditor_->EndEdit();
 }
 
 void TpgwDesignerWorkspace::HideInsertFeedback() {

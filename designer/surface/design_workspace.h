@@ -71,7 +71,8 @@ public:
 
     // ---- what the designer hands over (never copied)
     TpgwComponent* Page() const { return page_; }
-    void SetPage(TpgwComponent* page) { page_ = page; }
+    // Another page: what the mouse hovered on the last one is forgotten.
+    void SetPage(TpgwComponent* page);
     TpgwObjectList* PageObjects() const { return pageObjects_; }
     void SetPageObjects(TpgwObjectList* list) { pageObjects_ = list; }
     TpgwObjectList* Selection() const { return selection_; }
@@ -132,7 +133,9 @@ public:
     TNotifyEvent OnSurfaceMoved;
 
     // ---- operations
-    void Suspend();
+    // Locks the surface while the designer rebuilds the page: a gesture or an in-place edit
+    // under way ends without touching the objects, which the rebuild frees.
+    virtual void Suspend();
     void Resume();
     void RefreshView();
     int SelectionCount() const;
@@ -169,6 +172,9 @@ public:
     TpgwDesignGestures& Gestures() const { return *gestures_; }
     // The in-place text editor; made on first use when create is set.
     TInplaceMemo* InplaceEditor(bool create = false);
+    // Hands text typed in a visible in-place editor to its memo (before a command reads the
+    // report).
+    void FinishTextEdit();
     void HideInsertFeedback();
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;

@@ -47,7 +47,9 @@ TInplaceMemo::TInplaceMemo(TpgwDesignerWorkspace* surface)
 
 void TInplaceMemo::BeginEdit(TpgwCustomMemoView* memo) {
     if (!memo) return;
+    forgetMemo();
     memo_ = memo;
+    memo_->FreeNotification(this);
     const double s = surface_->Scale();
     loading_ = true;
     SetText(ToEditor(memo->Text()));
@@ -83,9 +85,29 @@ void TInplaceMemo::Change() {
     if (widest + 6 > Width()) SetBounds(Left(), Top(), widest + 6, Height());
 }
 
+void TInplaceMemo::forgetMemo() {
+    if (memo_) memo_->RemoveFreeNotification(this);
+    memo_ = nullptr;
+}
+
+void TInplaceMemo::CancelEdit() {
+    forgetMemo();
+    modified_ = false;
+    if (Visible()) Hide();
+}
+
+void TInplaceMemo::Notification(TComponent* component, TOperation operation) {
+    if (operation == TOperation::opRemove && component && component == memo_) {
+        memo_ = nullptr;
+        modified_ = false;
+        if (Visible() && !HasState(csDestroying)) Hide();
+    }
+    TUnicodeMemo::Notification(component, operation);
+}
+
 void TInplaceMemo::EndEdit() {
     TpgwCustomMemoView* memo = memo_;
-    memo_ = nullptr;
+    forgetMemo();
     if (memo && modified_) {
         const double s = surface_->Scale();
         memo->SetText(ToMemo(Text()));

@@ -20,11 +20,20 @@ public:
     TpgwCustomMemoView* EditedMemo() const { return memo_; }
     bool TextModified() const { return modified_; }
 
+    // Hides the editor and leaves the memo as it is (the page is about to be rebuilt).
+    void CancelEdit();
+
     void Change() override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
+protected:
+    // A memo freed while it is edited (an undo, a delete from the menu) takes the edit with it.
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
+    void forgetMemo();
+
     TpgwDesignerWorkspace* surface_;
     TpgwCustomMemoView* memo_ = nullptr;
     int startWidth_ = 0;

@@ -101,6 +101,8 @@ void TDesignerWorkspace::DeleteSelection() {
             if (dynamic_cast<const TpgwSubreport*>(o)) subreport = true;
     fieldMemo_ = nullptr;
     TpgwDesignerWorkspace::DeleteSelection();
+    // An armed tool aligns with what is left on the page.
+    if (!snapshot_.empty()) takeSnapshot();
     if (!subreport) return;
     // The subreport's page went with it: the designer's tabs must follow.
     int index = 0;
@@ -142,8 +144,16 @@ void TDesignerWorkspace::FloatSelection() {
 }
 
 void TDesignerWorkspace::FinishFloat() {
+    FinishTextEdit();
     // Where the copy floats now is where it stays, in the band it lies on.
     if (floating_) MouseUp(mbLeft, 0, floatAt_.X, floatAt_.Y);
+}
+
+void TDesignerWorkspace::Suspend() {
+    TpgwDesignerWorkspace::Suspend();
+    // A later click must not land whatever it selects as if it had been pasted.
+    floating_ = false;
+    snapshot_.clear();
 }
 
 // ---- drawing
@@ -319,6 +329,9 @@ bool TDesignerWorkspace::onDropDownButton(double x, double y) const {
 
 void TDesignerWorkspace::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (Locked()) return;
+    // Another button puts a floating paste down where it is: the menu it opens takes the
+    // release, and the paste must not stay afloat behind it.
+    if (floating_ && button != mbLeft) FinishFloat();
     switch (activeTool_) {
     case toolHand:
         SetMode(mdIdle);

@@ -45,9 +45,12 @@ public:
     // After a paste: the pasted (selected) objects follow the mouse until the next click.
     void FloatSelection();
     bool Floating() const { return floating_; }
-    // Places floating pasted objects where they are now (a command that reads the report, such
-    // as preview or save, comes first).
+    // Places floating pasted objects where they are now and hands text typed in the in-place
+    // editor to its memo (a command that reads the report, such as preview or save, comes
+    // first).
     void FinishFloat();
+    // The page is rebuilt: pasted objects that still float are gone with it.
+    void Suspend() override;
 
     // The guide under the mouse or being dragged, and whether it is a vertical one.
     int GuideIndex() const { return guideIndex_; }

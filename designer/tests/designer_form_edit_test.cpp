@@ -453,6 +453,44 @@ TEST_F(DesignerEdit, ACopyPastedOverABandLandsInThatBandUnderThePointer) {
     EXPECT_NE(copy->Name(), memo->Name());
 }
 
+// A paste becomes a change only once it is put down. Undo or Redo clicked while it floats put
+// it down first, so Undo takes back the paste alone (not the change before it as well) and Redo
+// finds nothing to redo instead of dropping the pasted copy.
+TEST_F(DesignerEdit, UndoOrRedoWhileAPasteFloatsActsOnThePaste) {
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "Undo" : "Redo");
+        report.Clear();
+        Build();
+        OpenWindow();
+        memo->SetLeft(40);
+        form->NoteChange(form->Workspace);
+        if (!undo) {
+            form->UndoCmd->Execute();
+            ASSERT_EQ(form->UndoBuffer().RedoDepth(), 1);
+        }
+        const double left = undo ? 40 : 10;
+        Select({static_cast<TpgwComponent*>(report.FindObject("Memo1"))});
+        form->CopyCmd->Execute();
+        form->PasteCmd->Execute();
+        ASSERT_TRUE(form->Workspace->Floating());
+        ASSERT_EQ(form->Selection().size(), 1u);
+        const std::string copy = form->Selection().front()->Name();
+        ASSERT_NE(copy, "Memo1");
+        (undo ? form->UndoCmd : form->RedoCmd)->Execute();
+        EXPECT_FALSE(form->Workspace->Floating());
+        ASSERT_NE(report.FindObject("Memo1"), nullptr);
+        EXPECT_DOUBLE_EQ(report.FindObject("Memo1")->Left(), left);
+        EXPECT_EQ(report.FindObject(copy) != nullptr, !undo);
+        if (undo) {
+            form->RedoCmd->Execute();
+            EXPECT_NE(report.FindObject(copy), nullptr);
+            EXPECT_DOUBLE_EQ(report.FindObject("Memo1")->Left(), left);
+        }
+        delete form;
+        form = nullptr;
+    }
+}
+
 TEST_F(DesignerEdit, AMemoPictureAndBandWithChildrenPasteIntoAnotherDesigner) {
     Build();
     auto* picture = Named<TpgwPictureView>(page1, "Logo", 300, 150, 80, 40);

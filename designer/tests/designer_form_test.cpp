@@ -20,6 +20,7 @@
 #include "designer/editors/tests/modal_answer.h"
 #include "designer/report_tree.h"
 #include "designer/surface/designer_controls.h"
+#include "designer/surface/inplace_memo.h"
 #include "designer/surface/report_workspace.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
@@ -421,6 +422,33 @@ TEST_F(DesignerForm, TheCloseQuestion) {
         form = nullptr;
         delete component;
         component = nullptr;
+    }
+}
+
+// Text typed into the in-place editor is a change like any other: closing asks about it and
+// the memo holds it, whether the answer keeps it or not.
+TEST_F(DesignerForm, ClosingWithTextTypedInPlaceAsksAboutIt) {
+    for (const TModalResult answer : {mrNo, mrCancel}) {
+        SCOPED_TRACE(answer);
+        report.Clear();
+        BuildThreePages();
+        memo->SetText("Old\r\n");
+        Open();
+        form->ShowPage(page1);
+        ASSERT_FALSE(form->Modified());
+        TInplaceMemo* editor = form->Workspace->InplaceEditor(true);
+        editor->BeginEdit(memo);
+        editor->SetText("Typed");
+        ASSERT_TRUE(editor->TextModified());
+        auto* boxes = new TRecordingReporter;
+        TScopedReporter scoped{std::unique_ptr<TMessageReporter>(boxes)};
+        boxes->QueueAnswer(answer);
+        EXPECT_EQ(form->CloseQuery(), answer != mrCancel);
+        EXPECT_EQ(boxes->Boxes.size(), 1u);
+        EXPECT_EQ(memo->Text(), "Typed\r\n");
+        EXPECT_FALSE(editor->Visible());
+        delete form;
+        form = nullptr;
     }
 }
 

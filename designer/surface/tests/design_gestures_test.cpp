@@ -462,6 +462,65 @@ TEST_F(Gestures, BandBottomEdgeSizesTheBand) {
     EXPECT_NEAR(band->Height(), m3->Top() + m3->Height(), 1e-9);
 }
 
+// Delete pressed while the mouse rests on the deleted band's edge, or with Alt over the deleted
+// memo: a click without moving the mouse must not size or edit what is gone.
+TEST_F(Gestures, AClickAfterDeletingWhatTheMouseHoversTouchesNothing) {
+    const struct {
+        const char* name;
+        TShiftState shift;
+        std::uint8_t hoverMode;
+    } cases[] = {{"band edge", 0, mdBandSize}, {"memo under Alt", kAlt, mdTextHover}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* b = NewObject<TpgwMasterData>(page, "MasterData2", 0, 300, 700, 60);
+        auto* m = NewObject<TpgwMemoView>(b, "Memo4", 20, 10, 80, 20);
+        objects = {b, m, page};
+        const bool onBand = c.hoverMode == mdBandSize;
+        selection = {onBand ? static_cast<TpgwComponent*>(b) : m};
+        const int x = onBand ? 400 : InX(m), y = onBand ? 361 : InY(m);
+        g().MouseMove(c.shift, x, y);
+        ASSERT_EQ(ws.Mode(), c.hoverMode);
+        changed = 0;
+        Key(VK_DELETE, c.shift);
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(g().SizedBand(), nullptr);
+        EXPECT_EQ(g().HoveredMemo(), nullptr);
+        g().MouseDown(mbLeft, c.shift | kLeft, x, y);
+        g().MouseUp(mbLeft, c.shift, x, y);
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(ws.InplaceEditor(), nullptr);
+        // The band took its memo with it; a deleted memo left its band.
+        if (!onBand) delete b;
+        objects = {band, m1, m2, m3, page};
+        selection = {page};
+    }
+}
+
+// The designer shows another page while the mouse rests on a band's edge (a key changed the
+// page): a press and drag without a move before it must not size the band of the other page.
+TEST_F(Gestures, AnotherPageForgetsTheBandEdgeTheMouseRestedOn) {
+    ws.GridAlign = false;
+    const int x = 400, y = static_cast<int>(band->Top() + band->Height()) + 1;
+    g().MouseMove(0, x, y);
+    ASSERT_EQ(ws.Mode(), mdBandSize);
+    const double height = band->Height();
+    auto* other = new TpgwReportPage(&report);
+    other->SetName("Page2");
+    TpgwObjectList otherObjects{other};
+    TpgwObjectList otherSelection{other};
+    ws.SetPageObjects(&otherObjects);
+    ws.SetSelection(&otherSelection);
+    ws.SetPage(other);
+    g().MouseDown(mbLeft, kLeft, x, y);
+    g().MouseMove(kLeft, x, y + 40);
+    g().MouseUp(mbLeft, 0, x, y + 40);
+    EXPECT_DOUBLE_EQ(band->Height(), height);
+    EXPECT_EQ(changed, 0);
+    ws.SetPageObjects(&objects);
+    ws.SetSelection(&selection);
+    ws.SetPage(page);
+}
+
 TEST_F(Gestures, RightButtonReleaseDoesNothing) {
     ws.GridAlign = false;
     g().MouseMove(0, InX(m1), InY(m1));

@@ -143,6 +143,51 @@ TEST_F(SurfaceWidget, AltClickEditsAMemoInPlace) {
     EXPECT_EQ(changed, 1);
 }
 
+// The memo under the in-place editor can go while the editor shows: an undo rebuilds the page,
+// the menu's Delete deletes the selected memo. The edit goes with it, and the next click on the
+// page must not hand the typed text to the freed memo.
+TEST_F(SurfaceWidget, AMemoFreedWhileEditedInPlaceTakesTheEditWithIt) {
+    for (const bool rebuilt : {true, false}) {
+        SCOPED_TRACE(rebuilt ? "page rebuilt" : "memo deleted");
+        if (!memo) {
+            memo = new TpgwMemoView(band);
+            memo->SetName("Memo1");
+            memo->SetBounds(5 * kStep, 10, 50, 20);
+        }
+        objects = {title, band, memo, page};
+        selection = {page};
+        changed = 0;
+        const int x = MemoX(), y = MemoY();
+        MouseMoveTo(*ws, x, y, kAlt);
+        MousePress(*ws, x, y, mbLeft, kAlt);
+        MouseRelease(*ws, x, y, mbLeft, kAlt);
+        TInplaceMemo* editor = ws->InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->Visible());
+        TypeText(*editor, u"Typed");
+        ASSERT_TRUE(editor->TextModified());
+        if (rebuilt) {
+            ws->Suspend();
+            objects = {title, band, page};
+            selection = {page};
+            delete memo;
+            ws->Resume();
+        } else {
+            ASSERT_EQ(selection, (TpgwObjectList{memo}));
+            ws->DeleteSelection();
+        }
+        memo = nullptr;
+        EXPECT_FALSE(editor->Visible());
+        EXPECT_EQ(editor->EditedMemo(), nullptr);
+        const int before = changed;
+        MouseMoveTo(*ws, 600, 500, 0);
+        MousePress(*ws, 600, 500);
+        MouseRelease(*ws, 600, 500);
+        EXPECT_EQ(changed, before);
+        EXPECT_EQ(objects.size(), 3u);
+    }
+}
+
 TEST_F(SurfaceWidget, DraggingBelowTheVisibleAreaScrollsTheBox) {
     auto* box = new TScrollBox(&form);
     box->SetParent(&form);

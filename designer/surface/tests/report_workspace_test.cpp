@@ -15,6 +15,7 @@
 #include "designer/surface/tests/fake_designer_host.h"
 #include "designer/surface/tests/shift_states.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "report/band.h"
@@ -265,6 +266,97 @@ TEST_F(ReportWorkspace, EscapeRightAfterAPasteTakesTheFloatingObjectsBack) {
         EXPECT_EQ(still, placed);
         EXPECT_FALSE(ws.Floating());
     }
+}
+
+// An undo rebuilds the page while a paste floats: the pasted objects are gone, and a later
+// click on an object of the page only selects it, without landing it in a band as if pasted.
+TEST_F(ReportWorkspace, APasteFloatingWhenThePageIsRebuiltLandsNothingLater) {
+    auto* onPage = View<TpgwMemoView>(page, "OnPage", 400, 130, 40, 20);
+    auto* pasted = View<TpgwMemoView>(band, "Pasted", 300, 10, 40, 20);
+    objects.insert(objects.end(), {onPage, pasted});
+    selection = {pasted};
+    ws.FloatSelection();
+    ASSERT_TRUE(ws.Floating());
+    ws.MouseMove(kLeft, 340, 40);
+    ws.Suspend();
+    objects.pop_back();
+    delete pasted;
+    selection = {page};
+    ws.Resume();
+    EXPECT_FALSE(ws.Floating());
+    EXPECT_FALSE(ws.MouseDownFlag());
+    changed = 0;
+    Click(410, 140);
+    EXPECT_EQ(selection, (TpgwObjectList{onPage}));
+    EXPECT_EQ(onPage->Parent(), page);
+    EXPECT_DOUBLE_EQ(onPage->Top(), 130);
+    EXPECT_EQ(changed, 0);
+}
+
+// A right press while a paste floats opens the page menu, which takes the release: the paste
+// is put down there and then, and a later click only selects what it hits.
+TEST_F(ReportWorkspace, ARightPressPutsAFloatingPasteDown) {
+    auto* onPage = View<TpgwMemoView>(page, "OnPage", 400, 130, 40, 20);
+    auto* pasted = View<TpgwMemoView>(band, "Pasted", 300, 10, 40, 20);
+    objects.insert(objects.end(), {onPage, pasted});
+    TPopupMenu menu{nullptr};
+    menu.Items()->Add(new TMenuItem(&menu));
+    ws.SetPopupMenu(&menu);
+    selection = {pasted};
+    ws.FloatSelection();
+    ws.MouseMove(kLeft, 340, 40);
+    ASSERT_DOUBLE_EQ(pasted->Left(), 320);
+    ws.MouseDown(mbRight, ShiftBit(ssRight), 340, 40);
+    EXPECT_FALSE(ws.Floating());
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(pasted->Parent(), band);
+    EXPECT_DOUBLE_EQ(pasted->Left(), 320);
+    EXPECT_FALSE(ws.MouseDownFlag());
+    ws.SetPopupMenu(nullptr);
+    Click(410, 140);
+    EXPECT_EQ(selection, (TpgwObjectList{onPage}));
+    EXPECT_EQ(onPage->Parent(), page);
+    EXPECT_DOUBLE_EQ(pasted->Left(), 320);
+    EXPECT_EQ(changed, 1);
+}
+
+// The alignment lines of an armed insertion tool are measured against the objects as they were
+// when it was armed; Delete pressed meanwhile must take the deleted ones out of that count.
+TEST_F(ReportWorkspace, AnArmedToolAlignsOnlyWithObjectsStillThere) {
+    selection = {m1};
+    ws.ArmInsertTool(&TpgwMemoView::StaticClass(), 50, 20, 0);
+    ASSERT_FALSE(ws.Snapshot().empty());
+    std::uint16_t key = VK_DELETE;
+    ws.KeyDown(key, 0);
+    ASSERT_EQ(std::find(objects.begin(), objects.end(), m1), objects.end());
+    EXPECT_EQ(std::find(ws.Snapshot().begin(), ws.Snapshot().end(), m1), ws.Snapshot().end());
+    // The frame's left edge meets Memo2's left edge (x 200): a line to it, none to the gone memo.
+    ws.MouseMove(0, 200, 300);
+    ASSERT_EQ(ws.Mode(), mdInsertObject);
+    EXPECT_DOUBLE_EQ(ws.InsertInfo.Left, 200);
+    ASSERT_FALSE(ws.VirtualGuides().empty());
+    EXPECT_DOUBLE_EQ(ws.VirtualGuides().front().X1, 200);
+    ws.ArmInsertTool(nullptr, 0, 0, 0);
+}
+
+// Save, preview or a page change read the report: text typed into the in-place editor is in
+// the memo by then, as one change.
+TEST_F(ReportWorkspace, CommandsThatReadTheReportTakeTheTextTypedInPlace) {
+    ws.SetActiveTool(toolText);
+    Click(220, 35);
+    TInplaceMemo* editor = ws.InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->EditedMemo(), m2);
+    editor->SetText("Typed");
+    ASSERT_TRUE(editor->TextModified());
+    changed = 0;
+    ws.FinishFloat();
+    EXPECT_EQ(m2->Text(), "Typed\r\n");
+    EXPECT_EQ(changed, 1);
+    EXPECT_FALSE(editor->Visible());
+    // Nothing typed, nothing changes.
+    ws.FinishFloat();
+    EXPECT_EQ(changed, 1);
 }
 
 TEST_F(ReportWorkspace, CopyFormatTakesAMemosLookAndNothingFromABand) {
