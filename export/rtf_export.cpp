@@ -331,7 +331,20 @@ void TpgwRTFExport::BeginOutput() {
     m.SetMetafilePictures(exportEMF_);
 }
 
+bool TpgwRTFExport::OpenOutput() {
+    if (!TpgwFileExportFilter::OpenOutput()) return false;
+    // The header and footer groups stand for every page: the driver hands over the page header
+    // of the first page and the footer of the last only, also when the mode was set without the
+    // dialog (which stores the suppression), so that the groups do not repeat them.
+    if (headerFooterMode_ == hfPrint && !SuppressPageHeadersFooters()) {
+        SetSuppressPageHeadersFooters(true);
+        suppressedForRun_ = true;
+    }
+    return true;
+}
+
 void TpgwRTFExport::freeRun() {
+    if (std::exchange(suppressedForRun_, false)) SetSuppressPageHeadersFooters(false);
     progress_.reset();
     matrix_.reset();
     dropPassFiles();

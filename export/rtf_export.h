@@ -58,6 +58,7 @@ public:
     std::string FilterCaption() const override;
     void EnterPage(TpgwComponent* page, int index) override;
     void WriteItem(TpgwComponent* object) override;
+    bool OpenOutput() override;
     void LeavePage(TpgwComponent* page, int index) override;
     void CloseOutput() override;
 
@@ -196,6 +197,8 @@ private:
     std::vector<PassOutput> passes_;
     PendingRow pending_;
     bool cancelled_ = false;
+    // Set while a run in hfPrint mode keeps the repeated page headers and footers out.
+    bool suppressedForRun_ = false;
 };
 
 // Enters the RTF export as the format "rtf" and its class by name.

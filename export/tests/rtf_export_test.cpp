@@ -390,6 +390,45 @@ TEST_F(RtfExports, HeaderAndFooterModes) {
     }
 }
 
+// A report prepared with its page header and footer on every page: the document's own header
+// and footer groups hold them once, whether or not the repeats were suppressed beforehand (a
+// script or a stored filter sets the mode without the dialog that suppresses them).
+class RtfPreparedExports : public PreparedExportFixture {};
+
+TEST_F(RtfPreparedExports, PrintModeWritesThePageHeaderAndFooterOnce) {
+    for (const int rows : {1, 3}) {
+        SCOPED_TRACE(rows);
+        Fixture(rows);
+        for (const bool suppressed : {false, true}) {
+            SCOPED_TRACE(suppressed);
+            TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+            rtf.SetShowDialog(false);
+            rtf.SetShowProgress(false);
+            rtf.SetHeaderFooterMode(hfPrint);
+            rtf.SetSuppressPageHeadersFooters(suppressed);
+            TMemoryStream out;
+            rtf.SetTargetStream(&out);
+            ASSERT_TRUE(report->ExportTo(&rtf));
+            const std::string doc(reinterpret_cast<const char*>(out.Memory()),
+                                  static_cast<std::size_t>(out.Size()));
+            ExpectSoundRtf(doc);
+            const std::size_t header = doc.find("{\\header \r\n");
+            const std::size_t footer = doc.find("{\\footer \r\n");
+            ASSERT_NE(header, std::string::npos);
+            ASSERT_NE(footer, std::string::npos);
+            const std::size_t body = doc.find("}\r\n", footer);
+            const std::string head = doc.substr(header, footer - header);
+            const std::string foot = doc.substr(footer, body - footer);
+            EXPECT_EQ(Count(head, "Export fixture"), 1) << head;
+            EXPECT_EQ(Count(foot, "Footer"), 1) << foot;
+            EXPECT_EQ(Count(doc.substr(body), "Export fixture"), 0);
+            EXPECT_EQ(Count(doc.substr(body), "Footer"), 0);
+            // The filter's own setting stays as it was given.
+            EXPECT_EQ(rtf.SuppressPageHeadersFooters(), suppressed);
+        }
+    }
+}
+
 TEST_F(RtfExports, ColoursOfTagRunsAreInTheTable) {
     TpgwReportPage* page = NewPage();
     TpgwMemoView* tagged =
