@@ -966,7 +966,8 @@ void TCustomChartLegend::drawItem(int v, int p, const TLayout& lay) {
         symbolRect = stored->SymbolRect();
     } else {
         symbolRect = {symbolX, y, symbolX + symbolWidth_, y + itemHeight_ + 1};
-        const bool first = v == firstValue_, last = v == lastValue_;
+        // The ends of the column as drawn, which Inverted turns round.
+        const bool first = p == 0, last = p == lastValue_ - firstValue_;
         if (!symbol_->Continuous() || first) symbolRect.Top += 2;
         if (!symbol_->Continuous() || last) symbolRect.Bottom -= vertSpacing_ + 3;
         items_->Items(v).SetSymbolRect(symbolRect);

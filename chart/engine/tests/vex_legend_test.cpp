@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -599,6 +600,47 @@ TEST_F(Legend, StoresOnlyWhatDiffersFromItsDefaults) {
     EXPECT_EQ(assigned.Alignment(), laBottom);
     EXPECT_EQ(assigned.Symbol()->Width(), 30);
     EXPECT_EQ(assigned.Title()->Text().Count(), 1);
+}
+
+TEST_F(Legend, ContinuousSymbolsFormOneStripInEitherOrder) {
+    // Touching symbols are trimmed at the top of the column and at its bottom only; listing the
+    // items the other way round must give the same strip.
+    struct Case {
+        int points;
+        int vertSpacing;
+        int fontSize;
+    };
+    const Case cases[] = {{4, 0, 8}, {7, 4, 8}, {3, 2, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << " points, spacing " << c.vertSpacing
+                                        << ", font " << c.fontSize);
+        std::vector<TRect> strips[2];
+        for (const bool inverted : {false, true}) {
+            LegendHost host(400, 300);
+            TTestSeries& s = host.Add("Only");
+            for (int i = 0; i < c.points; ++i)
+                s.Add(i + 1);
+            host.legend.Font()->SetSize(c.fontSize);
+            host.legend.SetVertSpacing(c.vertSpacing);
+            host.legend.Symbol()->SetContinuous(true);
+            host.legend.SetInverted(inverted);
+            host.Draw();
+            ASSERT_EQ(host.legend.LastValue(), c.points - 1);
+            std::vector<TRect>& strip = strips[inverted ? 1 : 0];
+            for (int v = 0; v < c.points; ++v)
+                strip.push_back(host.legend.Items()[v].SymbolRect());
+            std::sort(strip.begin(), strip.end(),
+                      [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
+            // No gap between neighbours.
+            for (std::size_t i = 1; i < strip.size(); ++i)
+                EXPECT_LE(strip[i].Top, strip[i - 1].Bottom) << "item " << i;
+        }
+        ASSERT_EQ(strips[0].size(), strips[1].size());
+        for (std::size_t i = 0; i < strips[0].size(); ++i) {
+            EXPECT_EQ(strips[1][i].Top, strips[0][i].Top) << "row " << i;
+            EXPECT_EQ(strips[1][i].Bottom, strips[0][i].Bottom) << "row " << i;
+        }
+    }
 }
 
 TEST_F(Legend, FillSettingsSurviveSaving) {
