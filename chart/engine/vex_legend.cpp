@@ -79,6 +79,14 @@ TChartLegendGradient::TChartLegendGradient(TNotifyEvent onChange, TPersistent* o
     SetEndColor(clWhite);
 }
 
+// Stored against its own start, so a legend gradient set back to the plain gradient's
+// settings is written too.
+void TChartLegendGradient::RegisterProperties(TClassBuilder<TChartLegendGradient>& b) {
+    b.Publish("Direction").Default(gdRightLeft);
+    b.Publish("StartColor").Default(TColor(0xC0C0C0));
+    b.Publish("EndColor").Default(clWhite);
+}
+
 // ---- symbol -------------------------------------------------------------------------------------
 
 TLegendSymbol::TLegendSymbol(TCustomChartLegend* legend) : legend_(legend) {
@@ -958,7 +966,8 @@ void TCustomChartLegend::drawItem(int v, int p, const TLayout& lay) {
         symbolRect = stored->SymbolRect();
     } else {
         symbolRect = {symbolX, y, symbolX + symbolWidth_, y + itemHeight_ + 1};
-        const bool first = v == firstValue_, last = v == lastValue_;
+        // The ends of the column as drawn, which Inverted turns round.
+        const bool first = p == 0, last = p == lastValue_ - firstValue_;
         if (!symbol_->Continuous() || first) symbolRect.Top += 2;
         if (!symbol_->Continuous() || last) symbolRect.Bottom -= vertSpacing_ + 3;
         items_->Items(v).SetSymbolRect(symbolRect);
@@ -1090,6 +1099,9 @@ void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
     b.Add("Alignment", TypeInfoLegendAlignment(), &L::Alignment, &L::SetAlignment).Default(laRight);
     b.Add("Bevel", TypeInfoBevelCut(), &L::Bevel, &L::SetBevel).Default(bvNone);
     b.Add("BevelWidth", &L::BevelWidth, &L::SetBevelWidth).Default(2);
+    b.Add(
+        "Brush", TypeInfoOfClass(TChartBrush::StaticClass()), [](L& l) { return l.Brush(); },
+        [](L& l, TChartBrush* value) { l.SetBrush(value); });
     b.Add("CheckBoxes", &L::CheckBoxes, &L::SetCheckBoxes).Default(false);
     b.Add("CheckBoxesStyle", TypeInfoCheckBoxesStyle(), &L::CheckBoxesStyle, &L::SetCheckBoxesStyle)
         .Default(cbsCheck);
@@ -1109,6 +1121,10 @@ void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
     b.Add(
         "Frame", TypeInfoOfClass(TChartPen::StaticClass()), [](L& l) { return l.Pen(); },
         [](L& l, TChartPen* value) { l.SetPen(value); });
+    b.Add(
+         "Gradient", TypeInfoOfClass(TVexGradient::StaticClass()),
+         [](L& l) { return l.Gradient(); }, [](L& l, TVexGradient* value) { l.SetGradient(value); })
+        .Stored([](TObject& o) { return PropertyInstance<L>(o).HasGradient(); });
     b.Add("HorizMargin", &L::HorizMargin, &L::SetHorizMargin).Default(0);
     b.Add("Inverted", &L::Inverted, &L::SetInverted).Default(false);
     b.Add("Left", &L::Left, &L::SetLeft).NoDefault().Stored([](TObject& o) {
@@ -1118,6 +1134,10 @@ void TChartLegend::RegisterProperties(TClassBuilder<TChartLegend>& b) {
     b.Add("LegendStyle", TypeInfoLegendStyle(), &L::LegendStyle, &L::SetLegendStyle)
         .Default(lsAuto);
     b.Add("MaxNumRows", &L::MaxNumRows, &L::SetMaxNumRows).Default(10);
+    b.Add(
+         "Picture", TypeInfoOfClass(TBackImage::StaticClass()), [](L& l) { return l.Picture(); },
+         [](L& l, TBackImage* value) { l.SetPicture(value); })
+        .Stored([](TObject& o) { return PropertyInstance<L>(o).HasPicture(); });
     b.Add("PositionUnits", TypeInfoVexUnits(), &L::PositionUnits, &L::SetPositionUnits)
         .Default(muPixels);
     b.Add("ResizeChart", &L::ResizeChart, &L::SetResizeChart).Default(true);

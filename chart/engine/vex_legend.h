@@ -45,6 +45,9 @@ class TChartLegendGradient : public TVexGradient {
     LUMETRA_CLASS(TChartLegendGradient, TVexGradient)
 public:
     explicit TChartLegendGradient(TNotifyEvent onChange = {}, TPersistent* owner = nullptr);
+
+private:
+    static void RegisterProperties(TClassBuilder<TChartLegendGradient>& b);
 };
 
 using TSymbolDrawEvent =

@@ -314,6 +314,14 @@ TSeriesMarksGradient::TSeriesMarksGradient(TNotifyEvent onChange, TPersistent* o
     OnChange = std::move(onChange);
 }
 
+// Stored against its own start: one set to the plain gradient's settings is written too, and a
+// reader that starts from this gradient reads what was set.
+void TSeriesMarksGradient::RegisterProperties(TClassBuilder<TSeriesMarksGradient>& b) {
+    b.Publish("Direction").Default(gdRightLeft);
+    b.Publish("StartColor").Default(clSilver);
+    b.Publish("EndColor").Default(clWhite);
+}
+
 TSeriesMarksSymbol::TSeriesMarksSymbol(TCustomVexPanel* panel)
     : TVexCustomShape(panel, [] {
           TVexShapeTraits traits;

@@ -169,6 +169,9 @@ class TSeriesMarksGradient : public TVexGradient {
     LUMETRA_CLASS(TSeriesMarksGradient, TVexGradient)
 public:
     explicit TSeriesMarksGradient(TNotifyEvent onChange = {}, TPersistent* owner = nullptr);
+
+private:
+    static void RegisterProperties(TClassBuilder<TSeriesMarksGradient>& b);
 };
 
 // The small colour square a mark may show before its text.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -598,6 +600,111 @@ TEST_F(Legend, StoresOnlyWhatDiffersFromItsDefaults) {
     EXPECT_EQ(assigned.Alignment(), laBottom);
     EXPECT_EQ(assigned.Symbol()->Width(), 30);
     EXPECT_EQ(assigned.Title()->Text().Count(), 1);
+}
+
+TEST_F(Legend, ContinuousSymbolsFormOneStripInEitherOrder) {
+    // Touching symbols are trimmed at the top of the column and at its bottom only; listing the
+    // items the other way round must give the same strip.
+    struct Case {
+        int points;
+        int vertSpacing;
+        int fontSize;
+    };
+    const Case cases[] = {{4, 0, 8}, {7, 4, 8}, {3, 2, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << " points, spacing " << c.vertSpacing
+                                        << ", font " << c.fontSize);
+        std::vector<TRect> strips[2];
+        for (const bool inverted : {false, true}) {
+            LegendHost host(400, 300);
+            TTestSeries& s = host.Add("Only");
+            for (int i = 0; i < c.points; ++i)
+                s.Add(i + 1);
+            host.legend.Font()->SetSize(c.fontSize);
+            host.legend.SetVertSpacing(c.vertSpacing);
+            host.legend.Symbol()->SetContinuous(true);
+            host.legend.SetInverted(inverted);
+            host.Draw();
+            ASSERT_EQ(host.legend.LastValue(), c.points - 1);
+            std::vector<TRect>& strip = strips[inverted ? 1 : 0];
+            for (int v = 0; v < c.points; ++v)
+                strip.push_back(host.legend.Items()[v].SymbolRect());
+            std::sort(strip.begin(), strip.end(),
+                      [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
+            // No gap between neighbours.
+            for (std::size_t i = 1; i < strip.size(); ++i)
+                EXPECT_LE(strip[i].Top, strip[i - 1].Bottom) << "item " << i;
+        }
+        ASSERT_EQ(strips[0].size(), strips[1].size());
+        for (std::size_t i = 0; i < strips[0].size(); ++i) {
+            EXPECT_EQ(strips[1][i].Top, strips[0][i].Top) << "row " << i;
+            EXPECT_EQ(strips[1][i].Bottom, strips[0][i].Bottom) << "row " << i;
+        }
+    }
+}
+
+TEST_F(Legend, FillSettingsSurviveSaving) {
+    // The legend box's brush, gradient and picture are stored like its other settings; its
+    // gradient starts otherwise than the plain one, so either way it is set must come back.
+    struct Case {
+        const char* name;
+        std::function<void(TChartLegend&)> set;
+        std::function<void(TChartLegend&)> check;
+    };
+    const Case cases[] = {
+        {"crossed brush", [](TChartLegend& l) { l.Brush()->SetStyle(bsCross); },
+         [](TChartLegend& l) { EXPECT_EQ(l.Brush()->Style(), bsCross); }},
+        {"gradient as it starts",
+         [](TChartLegend& l) { l.Gradient()->SetVisible(true); },
+         [](TChartLegend& l) {
+             ASSERT_TRUE(l.HasGradient());
+             EXPECT_TRUE(l.Gradient()->Visible());
+             EXPECT_EQ(l.Gradient()->Direction(), gdRightLeft);
+             EXPECT_EQ(l.Gradient()->StartColor(), TColor(0xC0C0C0));
+             EXPECT_EQ(l.Gradient()->EndColor(), clWhite);
+         }},
+        {"gradient set to the plain one's settings",
+         [](TChartLegend& l) {
+             l.Gradient()->SetVisible(true);
+             l.Gradient()->SetDirection(gdTopBottom);
+             l.Gradient()->SetStartColor(clWhite);
+             l.Gradient()->SetEndColor(clYellow);
+         },
+         [](TChartLegend& l) {
+             ASSERT_TRUE(l.HasGradient());
+             EXPECT_EQ(l.Gradient()->Direction(), gdTopBottom);
+             EXPECT_EQ(l.Gradient()->StartColor(), clWhite);
+             EXPECT_EQ(l.Gradient()->EndColor(), clYellow);
+         }},
+        {"picture",
+         [](TChartLegend& l) {
+             auto bitmap = std::make_unique<TBitmap>(3, 2, pf24bit);
+             bitmap->Canvas().Brush().SetColor(clRed);
+             bitmap->Canvas().FillRect({0, 0, 3, 2});
+             l.Picture()->SetGraphic(std::move(bitmap));
+         },
+         [](TChartLegend& l) {
+             ASSERT_TRUE(l.HasPicture());
+             const TGraphic* g = l.Picture()->Graphic();
+             ASSERT_NE(g, nullptr);
+             EXPECT_EQ(g->Width(), 3);
+             EXPECT_EQ(g->Height(), 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChartLegend legend;
+        c.set(legend);
+        TMemoryStream stream = WriteToStream(legend);
+        TChartLegend copy;
+        ReadFromStream(stream, copy);
+        c.check(copy);
+    }
+    // Untouched, none of them is written.
+    TChartLegend plain;
+    plain.Gradient();
+    for (const auto& [name, value] : WrittenValues(plain))
+        EXPECT_NE(name.find("Shadow."), std::string::npos) << name;
 }
 
 TEST_F(Legend, SeriesGroupsAsItems) {

@@ -396,6 +396,38 @@ TEST_F(WithCallout, CalloutStoredOnceRead) {
     EXPECT_EQ(copy.ArrowLength(), 12);
 }
 
+TEST_F(WithCallout, GradientSettingsComeBackEitherWayFromTheirStart) {
+    // The marks' gradient starts right-to-left from silver to white, unlike the plain gradient;
+    // set to either, it must read back as set.
+    struct Case {
+        const char* name;
+        TGradientDirection direction;
+        TColor start, end;
+    };
+    const Case cases[] = {
+        {"as it starts", gdRightLeft, clSilver, clWhite},
+        {"the plain gradient's settings", gdTopBottom, clWhite, clYellow},
+        {"others", gdLeftRight, clRed, clBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSeriesMarks marks;
+        TVexGradient& g = *marks.Gradient();
+        g.SetVisible(true);
+        g.SetDirection(c.direction);
+        g.SetStartColor(c.start);
+        g.SetEndColor(c.end);
+        TMemoryStream stream = WriteToStream(marks);
+        TSeriesMarks copy;
+        ReadFromStream(stream, copy);
+        ASSERT_TRUE(copy.HasGradient());
+        EXPECT_TRUE(copy.Gradient()->Visible());
+        EXPECT_EQ(copy.Gradient()->Direction(), c.direction);
+        EXPECT_EQ(copy.Gradient()->StartColor(), c.start);
+        EXPECT_EQ(copy.Gradient()->EndColor(), c.end);
+    }
+}
+
 TEST_F(WithCallout, AssignCopiesSettingsAndItems) {
     TSeriesMarks source;
     source.SetAngle(45);
