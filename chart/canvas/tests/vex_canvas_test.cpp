@@ -189,6 +189,33 @@ TEST_F(ChartCanvas, DonutSliceLeavesItsHole) {
     EXPECT_EQ(raster.Pixel(42, 19), clYellow); // in the ring on the right
 }
 
+// The two ends of the hole can fall on one pixel while the hole is there: a slice thinner than
+// a pixel at the hole's edge, or a whole ring.
+TEST_F(ChartCanvas, DonutSliceKeepsAHoleWhoseEndsMeet) {
+    constexpr double kPi = 3.14159265358979323846;
+    const struct {
+        int xRadius, yRadius;
+        double start, end, hole;
+        TPoint inHole, inRing;
+    } cases[] = {
+        {18, 18, 0, 0.02, 50, {33, 20}, {46, 20}},               // thin slice at three o'clock
+        {18, 12, kPi / 2, kPi / 2 + 0.03, 60, {30, 16}, {30, 9}}, // thin, upwards, elliptic
+        {18, 18, 0, 2 * kPi, 50, {30, 20}, {30, 5}},              // a whole ring
+        {16, 10, 1, 1 + 2 * kPi, 40, {28, 21}, {16, 20}},         // a ring starting elsewhere
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " hole " << c.hole);
+        raster.Brush().SetColor(clWhite);
+        raster.FillRect({0, 0, 60, 40});
+        canvas.Pen().SetColor(clBlue);
+        canvas.Brush().SetColor(clYellow);
+        canvas.DonutSlice(30, 20, c.xRadius, c.yRadius, c.start, c.end, c.hole);
+        EXPECT_EQ(raster.Pixel(30, 20), clWhite); // the centre
+        EXPECT_EQ(raster.Pixel(c.inHole.X, c.inHole.Y), clWhite);
+        EXPECT_NE(raster.Pixel(c.inRing.X, c.inRing.Y), clWhite);
+    }
+}
+
 TEST_F(ChartCanvas, NestedClipsComeBackOneByOne) {
     canvas.ClipRectangle({5, 5, 40, 30});
     canvas.ClipEllipse({0, 0, 30, 30});
