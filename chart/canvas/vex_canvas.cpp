@@ -17,7 +17,7 @@ TVexCanvas::TVexCanvas() = default;
 
 TVexCanvas::~TVexCanvas() {
     if (canvas_) FlushLines();
-    if (font_ && font_->SelectedCanvas() == this) font_->SetSelectedCanvas(nullptr);
+    if (font_) font_->ReleaseFrom(this);
 }
 
 void TVexCanvas::ForgetFont(const TVexFont* font) {
@@ -63,7 +63,7 @@ void TVexCanvas::ResetState() {
     Font().SetData(font);
     Font().SetSize(ChartDefaultFontSize());
     transparency_ = 0;
-    if (font_ && font_->SelectedCanvas() == this) font_->SetSelectedCanvas(nullptr);
+    if (font_) font_->ReleaseFrom(this);
     font_ = nullptr;
     SetBackgroundColor(clWhite);
     SetBackgroundMode(kBackTransparent);
@@ -274,11 +274,11 @@ void TVexCanvas::AssignFont(TVexFont& font) {
     if (IsMonochrome()) Font().SetColor(clBlack);
     if (Dc().TextCharacterExtra() != font.InterCharSize())
         Dc().SetTextCharacterExtra(font.InterCharSize());
-    // Only the current font points back at the canvas, so no font outlives it pointing here.
-    if (font_ && font_ != &font && font_->SelectedCanvas() == this)
-        font_->SetSelectedCanvas(nullptr);
+    // The font knows every canvas holding it, so none keeps it once it is freed, and the
+    // canvas leaves the font it held, so no font outlives it pointing here.
+    if (font_ && font_ != &font) font_->ReleaseFrom(this);
     font_ = &font;
-    font.SetSelectedCanvas(this);
+    font.SelectOn(this);
 }
 
 void TVexCanvas::DarkenBrush(TColor color, int amount) {

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -352,6 +353,39 @@ TEST_F(ChartText, AFreedFontLeavesTheCanvas) {
     }
     EXPECT_EQ(canvas.CurrentFont(), nullptr);
     EXPECT_GT(canvas.TextWidth("ab"), 0);
+}
+
+// A font selected on two canvases (a series that moved to another chart, a chart drawn on
+// screen and into a picture) leaves both when it is freed, whichever selected it last and
+// whichever is used or goes first afterwards.
+TEST_F(ChartText, AFreedFontLeavesEveryCanvasThatSelectedIt) {
+    for (const bool otherLast : {true, false}) {
+        for (const bool otherFreedFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << otherLast << otherFreedFirst);
+            TRasterCanvas otherRaster(40, 20);
+            auto other = std::make_unique<TVexCanvas3D>();
+            other->AttachCanvas(otherRaster);
+            other->ResetState();
+            {
+                TVexFont shared;
+                shared.Shadow()->SetHorizSize(4);
+                TVexCanvas& first = otherLast ? static_cast<TVexCanvas&>(canvas) : *other;
+                TVexCanvas& last = otherLast ? static_cast<TVexCanvas&>(*other) : canvas;
+                first.AssignFont(shared);
+                last.AssignFont(shared);
+                EXPECT_EQ(shared.SelectedCanvas(), &last);
+                if (otherFreedFirst) other.reset();
+            }
+            EXPECT_EQ(canvas.CurrentFont(), nullptr);
+            EXPECT_GT(canvas.TextWidth("ab"), 0);
+            canvas.ResetState();
+            if (other) {
+                EXPECT_EQ(other->CurrentFont(), nullptr);
+                other->TextOut(0, 0, "ab");
+                other->ResetState();
+            }
+        }
+    }
 }
 
 TEST_F(ChartText, OutlineTextInNoColourHasNoFill) {
