@@ -325,6 +325,10 @@ void TVexCanvas3D::FreeBuffer() {
     bitmap_.reset();
 }
 
+TBitmap* TVexCanvas3D::TargetBitmap() const {
+    return bitmap_ && canvas_ == &bitmap_->Canvas() ? bitmap_.get() : nullptr;
+}
+
 void TVexCanvas3D::detachBuffer() {
     // Drawing must not go on into a picture that is about to be freed.
     if (bitmap_ && canvas_ == &bitmap_->Canvas()) {

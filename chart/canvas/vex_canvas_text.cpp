@@ -25,8 +25,8 @@ void TVexCanvas3D::TextOut(int x, int y, const std::string& text) {
                 sy += vs;
             else
                 y -= vs;
-            // The smooth blur works on the off-screen bitmap, so only a buffered view has it.
-            TBitmap* buffer = BufferBitmap();
+            // The smooth blur works on the off-screen bitmap, so only a view drawn on it has it.
+            TBitmap* buffer = TargetBitmap();
             const bool blur = shadow.Smooth() && shadow.SmoothBlur() > 0 && buffer;
             TRect r;
             if (shadow.Transparency() > 0 || blur) {
