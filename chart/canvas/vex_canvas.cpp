@@ -6,6 +6,7 @@
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas_module.h"
+#include "chart/canvas/vex_int_math.h"
 #include "chart/canvas/vex_utils.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
@@ -270,7 +271,8 @@ void TVexCanvas::AssignBrushColor(const TChartBrush& brush, TColor color, TColor
 void TVexCanvas::AssignFont(TVexFont& font) {
     font.SetPixelsPerInch(Font().PixelsPerInch());
     Font().Assign(static_cast<const TFont&>(font));
-    if (fontZoom_ != 100) Font().SetSize(static_cast<int>(Round(Font().Size() * fontZoom_ / 100)));
+    // Held to the int range: a wild zoom gives the largest font, not a wrapped size.
+    if (fontZoom_ != 100) Font().SetSize(RoundToInt(Font().Size() * fontZoom_ / 100));
     if (IsMonochrome()) Font().SetColor(clBlack);
     if (Dc().TextCharacterExtra() != font.InterCharSize())
         Dc().SetTextCharacterExtra(font.InterCharSize());

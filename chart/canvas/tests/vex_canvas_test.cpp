@@ -335,6 +335,17 @@ TEST_F(ChartText, FontZoomAndInterCharSize) {
     EXPECT_EQ(canvas.Font().Size(), 12);
     EXPECT_EQ(size, 8);
     EXPECT_GT(canvas.TextWidth("abc"), w);
+    // Zooms far beyond any font end at the largest one, whatever the font's own size.
+    const TFontData plain = font.Data();
+    for (const int points : {1000, 9, 1638}) {
+        font.SetSize(points);
+        for (const double zoom : {2147483647.0, 1e12, 4.3e8}) {
+            canvas.SetFontZoom(zoom);
+            canvas.AssignFont(font);
+            EXPECT_EQ(canvas.Font().Size(), kMaxFontPoints) << points << " at " << zoom;
+        }
+    }
+    font.SetData(plain);
     canvas.SetFontZoom(100);
     font.SetInterCharSize(2);
     canvas.AssignFont(font);
