@@ -5,6 +5,7 @@
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
+#include "chart/canvas/vex_int_math.h"
 #include "chart/canvas/vex_standard_filters.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
@@ -113,7 +114,8 @@ void TVexCanvas3D::RotatedTextOut(int x, int y, const std::string& text, double 
     TFontData rotated = saved;
     rotated.Orientation = static_cast<int>(Round(angle * 10));
     if (zoomText_ && zoom_ != 1) {
-        const int size = std::max(1, static_cast<int>(Round(Font().Size() * zoom_)));
+        // Held to the largest font: beyond it the height in pixels no longer fits an int.
+        const int size = std::clamp(RoundToInt(Font().Size() * zoom_), 1, kMaxFontPoints);
         rotated.Height = -MulDiv(size, Font().PixelsPerInch(), 72);
     }
     Font().SetData(rotated);

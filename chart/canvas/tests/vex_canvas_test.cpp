@@ -1,3 +1,4 @@
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -5,6 +6,7 @@
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
+#include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
@@ -454,6 +456,29 @@ TEST_F(ChartText, RotatedTextRecordsItsEscapement) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Font.Orientation, 900);
     EXPECT_EQ(recorder.Font().Orientation(), 0); // the font is given back
+
+    // A zoom far beyond any font draws the largest one, not a wrapped size.
+    for (const int points : {1000, 9}) {
+        SCOPED_TRACE(points);
+        TRecordingCanvas zoomed(60, 40);
+        TView3DOptions options;
+        options.SetOrthogonal(false);
+        options.SetZoom(INT_MAX);
+        canvas.SetBuffered(false);
+        TRect drawRect;
+        canvas.SetupView(zoomed, &options, drawRect, {0, 0, 60, 40}, true);
+        canvas.CalculateProjection(0, drawRect);
+        canvas.ResetState();
+        font.SetSize(points);
+        canvas.AssignFont(font);
+        canvas.RotatedTextOut(20, 30, "Up", 90);
+        canvas.TextOutAtDepth(20, 30, 0, "Up");
+        const auto zoomedTexts = zoomed.Recording().TextRecords();
+        ASSERT_EQ(zoomedTexts.size(), 2u);
+        const int largest = -MulDiv(kMaxFontPoints, canvas.Font().PixelsPerInch(), 72);
+        EXPECT_EQ(zoomedTexts[0].Font.Height, largest);
+        EXPECT_EQ(zoomedTexts[1].Font.Height, largest);
+    }
 }
 
 // ---- every primitive through a recording -------------------------------------------------------
