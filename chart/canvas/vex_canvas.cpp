@@ -1,6 +1,7 @@
 #include "chart/canvas/vex_canvas.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -132,7 +133,10 @@ void TVexCanvas::BevelFrame(TRect& rect, TColor topLeftColor, int width, TColor 
     Pen().SetStyle(psSolid);
     --rect.Right;
     --rect.Bottom;
-    for (int i = 0; i < width; ++i) {
+    int ring = 0;
+    // Once the rings meet in the middle there is nothing left to frame: further rings would
+    // cross over and reach outside the rectangle, and a huge width would never end.
+    for (; ring < width && rect.Left <= rect.Right && rect.Top <= rect.Bottom; ++ring) {
         Pen().SetColor(topLeftColor);
         const TPoint topLeft[] = {
             {rect.Left, rect.Bottom}, {rect.Left, rect.Top}, {rect.Right, rect.Top}};
@@ -142,6 +146,17 @@ void TVexCanvas::BevelFrame(TRect& rect, TColor topLeftColor, int width, TColor 
             {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left - 1, rect.Bottom}};
         Polyline(bottomRight, 2);
         ++rect.Left, ++rect.Top, --rect.Right, --rect.Bottom;
+    }
+    // The caller's rectangle still comes back shrunk by the whole width.
+    const long long rest = width - ring;
+    if (rest > 0) {
+        const auto held = [](long long v) {
+            return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+        };
+        rect.Left = held(rect.Left + rest);
+        rect.Top = held(rect.Top + rest);
+        rect.Right = held(rect.Right - rest);
+        rect.Bottom = held(rect.Bottom - rest);
     }
     ++rect.Right;
     ++rect.Bottom;

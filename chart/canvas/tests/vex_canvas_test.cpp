@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -164,6 +165,40 @@ TEST_F(ChartCanvas, BevelFrameDrawsRingsAndShrinksTheRectangle) {
     canvas.BevelFrame(same, clRed, 0, clBlue);
     EXPECT_EQ(same, (TRect{2, 2, 12, 12}));
     EXPECT_TRUE(InkBounds(raster).IsEmpty());
+}
+
+// A bevel wider than half its rectangle (a stored or scripted BevelWidth) stops where the
+// rings meet: nothing crosses over to outside the rectangle, and a huge width ends at once.
+// The rectangle still comes back shrunk by the whole width.
+TEST_F(ChartCanvas, BevelFrameWiderThanItsRectangleStopsWhereTheRingsMeet) {
+    const struct {
+        TRect rect;
+        int meetsAfter; // rings drawn before they meet
+    } rects[] = {{{2, 2, 12, 8}, 3}, {{5, 3, 9, 30}, 2}, {{10, 10, 11, 11}, 1}};
+    for (const auto& c : rects) {
+        SCOPED_TRACE(testing::Message() << c.rect.Left << "," << c.rect.Top << " "
+                                        << c.rect.Right << "," << c.rect.Bottom);
+        TRasterCanvas met(60, 40);
+        TVexCanvas3D metCanvas;
+        metCanvas.AttachCanvas(met);
+        metCanvas.ResetState();
+        TRect r = c.rect;
+        metCanvas.BevelFrame(r, clRed, c.meetsAfter, clBlue);
+        for (const int width : {c.meetsAfter + 1, 8, 40, INT_MAX}) {
+            SCOPED_TRACE(width);
+            raster.FillRect({0, 0, 60, 40});
+            TRect wide = c.rect;
+            canvas.BevelFrame(wide, clRed, width, clBlue);
+            EXPECT_TRUE(SamePixels(raster, met));
+            const auto shrunk = [&](long long v) {
+                return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+            };
+            EXPECT_EQ(wide, (TRect{shrunk(c.rect.Left + 0LL + width),
+                                   shrunk(c.rect.Top + 0LL + width),
+                                   shrunk(c.rect.Right - 0LL - width),
+                                   shrunk(c.rect.Bottom - 0LL - width)}));
+        }
+    }
 }
 
 TEST_F(ChartCanvas, DonutSliceWithoutHoleIsThePie) {
