@@ -166,10 +166,17 @@ bool TVexCanvas::HasVisibleShadow() const {
     return font_ && font_->HasShadow() && font_->Shadow()->Visible();
 }
 
+namespace {
+// An extent plus the size of a shadow, held to the int range (a stored shadow may be any size).
+int PlusShadow(int extent, int shadowSize) {
+    const long long sum = static_cast<long long>(extent) + std::llabs(shadowSize);
+    return static_cast<int>(std::min<long long>(sum, INT_MAX));
+}
+} // namespace
+
 int TVexCanvas::TextWidth(const std::string& text) {
-    int w = Dc().TextWidth(text);
-    if (HasVisibleShadow()) w += std::abs(font_->Shadow()->HorizSize());
-    return w;
+    const int w = Dc().TextWidth(text);
+    return HasVisibleShadow() ? PlusShadow(w, font_->Shadow()->HorizSize()) : w;
 }
 
 int TVexCanvas::LineHeight() const {
@@ -184,22 +191,19 @@ int TVexCanvas::LineHeight() const {
 
 int TVexCanvas::TextHeight(const std::string& text) {
     (void)text; // one line of any text is as high as the font
-    int h = LineHeight();
-    if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
-    return h;
+    const int h = LineHeight();
+    return HasVisibleShadow() ? PlusShadow(h, font_->Shadow()->VertSize()) : h;
 }
 
 int TVexCanvas::WideTextWidth(const std::u16string& text) {
-    int w = Dc().TextExtentW(text).cx;
-    if (HasVisibleShadow()) w += std::abs(font_->Shadow()->HorizSize());
-    return w;
+    const int w = Dc().TextExtentW(text).cx;
+    return HasVisibleShadow() ? PlusShadow(w, font_->Shadow()->HorizSize()) : w;
 }
 
 int TVexCanvas::WideTextHeight(const std::u16string& text) {
     (void)text;
-    int h = LineHeight();
-    if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
-    return h;
+    const int h = LineHeight();
+    return HasVisibleShadow() ? PlusShadow(h, font_->Shadow()->VertSize()) : h;
 }
 
 void TVexCanvas::ClipRegion(const TRegion& region, int mode) {

@@ -2,6 +2,7 @@
 // text.
 
 #include <algorithm>
+#include <climits>
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
@@ -17,15 +18,20 @@ void TVexCanvas3D::TextOut(int x, int y, const std::string& text) {
         TVexShadow& shadow = *font->Shadow();
         const int hs = shadow.HorizSize(), vs = shadow.VertSize();
         if (hs != 0 || vs != 0) {
+            // Held to half the int range, as text positions are elsewhere: a stored shadow may
+            // be any size, and the text's own extent still has to fit past it.
+            const auto moved = [](int p, long long by) {
+                return static_cast<int>(std::clamp<long long>(p + by, INT_MIN / 2, INT_MAX / 2));
+            };
             int sx = x, sy = y;
             if (hs >= 0)
-                sx += hs;
+                sx = moved(x, hs);
             else
-                x -= hs;
+                x = moved(x, -static_cast<long long>(hs));
             if (vs >= 0)
-                sy += vs;
+                sy = moved(y, vs);
             else
-                y -= vs;
+                y = moved(y, -static_cast<long long>(vs));
             // The smooth blur works on the off-screen bitmap, so only a view drawn on it has it.
             TBitmap* buffer = TargetBitmap();
             const bool blur = shadow.Smooth() && shadow.SmoothBlur() > 0 && buffer;

@@ -347,6 +347,21 @@ TEST_F(ChartText, ShadowSizeAddsToTheExtentWhateverItsSign) {
     EXPECT_EQ(canvas.FontHeight(), canvas.TextHeight("W"));
     font.Shadow()->SetVisible(false);
     EXPECT_EQ(canvas.TextWidth("Chart"), w);
+
+    // Sizes at the ends of the int range (a stored shadow) hold the extent and the positions
+    // at the int range instead of overflowing.
+    font.Shadow()->SetVisible(true);
+    for (const int size : {INT_MIN, INT_MAX, INT_MIN + 1}) {
+        SCOPED_TRACE(size);
+        font.Shadow()->SetHorizSize(size);
+        font.Shadow()->SetVertSize(size);
+        EXPECT_EQ(canvas.TextWidth("Chart"), INT_MAX);
+        EXPECT_EQ(canvas.TextHeight("Chart"), INT_MAX);
+        EXPECT_EQ(canvas.WideTextWidth(u"Chart"), INT_MAX);
+        EXPECT_EQ(canvas.WideTextHeight(u"Chart"), INT_MAX);
+        canvas.TextOut(10, 10, "Chart");
+        canvas.TextOut(-10, INT_MAX / 2 - 5, "Chart");
+    }
 }
 
 TEST_F(ChartText, NegativeShadowMovesTheTextNotTheShadow) {
