@@ -2,8 +2,11 @@
 #include "chart/canvas/vex_canvas.h"
 #include "chart/canvas/vex_utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/numbers.h"
@@ -191,7 +194,19 @@ TVexFont::TVexFont(TNotifyEvent onChange, TPersistent* owner)
 }
 
 TVexFont::~TVexFont() {
-    if (canvas_) canvas_->ForgetFont(this);
+    for (TVexCanvas* canvas : std::exchange(holders_, {}))
+        canvas->ForgetFont(this);
+}
+
+void TVexFont::SelectOn(TVexCanvas* canvas) {
+    canvas_ = canvas;
+    if (std::find(holders_.begin(), holders_.end(), canvas) == holders_.end())
+        holders_.push_back(canvas);
+}
+
+void TVexFont::ReleaseFrom(TVexCanvas* canvas) {
+    std::erase(holders_, canvas);
+    if (canvas_ == canvas) canvas_ = nullptr;
 }
 
 void TVexFont::notify() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/canvas/vex_canvas_module.h"
 #include "chart/canvas/vex_gradient.h"
@@ -211,7 +212,10 @@ public:
 
     // The chart canvas that selected this font last (it applies the font's extras).
     TVexCanvas* SelectedCanvas() const { return canvas_; }
-    void SetSelectedCanvas(TVexCanvas* canvas) { canvas_ = canvas; }
+    // For the chart canvas: it takes this font as its current font, or leaves it. A font
+    // freed while canvases hold it leaves every one of them.
+    void SelectOn(TVexCanvas* canvas);
+    void ReleaseFrom(TVexCanvas* canvas);
 
 private:
     static void RegisterProperties(TClassBuilder<TVexFont>& b);
@@ -223,6 +227,7 @@ private:
     TColor defaultColor_ = clBlack;
     TFontStyles defaultStyle_;
     TVexCanvas* canvas_ = nullptr;
+    std::vector<TVexCanvas*> holders_;
     std::unique_ptr<TChartHiddenPen> outLine_;
     std::unique_ptr<TVexShadow> shadow_;
     std::unique_ptr<TVexFontGradient> gradient_;

@@ -1,11 +1,13 @@
 #include "chart/canvas/vex_canvas.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas_module.h"
+#include "chart/canvas/vex_int_math.h"
 #include "chart/canvas/vex_utils.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
@@ -17,7 +19,7 @@ TVexCanvas::TVexCanvas() = default;
 
 TVexCanvas::~TVexCanvas() {
     if (canvas_) FlushLines();
-    if (font_ && font_->SelectedCanvas() == this) font_->SetSelectedCanvas(nullptr);
+    if (font_) font_->ReleaseFrom(this);
 }
 
 void TVexCanvas::ForgetFont(const TVexFont* font) {
@@ -63,7 +65,7 @@ void TVexCanvas::ResetState() {
     Font().SetData(font);
     Font().SetSize(ChartDefaultFontSize());
     transparency_ = 0;
-    if (font_ && font_->SelectedCanvas() == this) font_->SetSelectedCanvas(nullptr);
+    if (font_) font_->ReleaseFrom(this);
     font_ = nullptr;
     SetBackgroundColor(clWhite);
     SetBackgroundMode(kBackTransparent);
@@ -131,7 +133,10 @@ void TVexCanvas::BevelFrame(TRect& rect, TColor topLeftColor, int width, TColor 
     Pen().SetStyle(psSolid);
     --rect.Right;
     --rect.Bottom;
-    for (int i = 0; i < width; ++i) {
+    int ring = 0;
+    // Once the rings meet in the middle there is nothing left to frame: further rings would
+    // cross over and reach outside the rectangle, and a huge width would never end.
+    for (; ring < width && rect.Left <= rect.Right && rect.Top <= rect.Bottom; ++ring) {
         Pen().SetColor(topLeftColor);
         const TPoint topLeft[] = {
             {rect.Left, rect.Bottom}, {rect.Left, rect.Top}, {rect.Right, rect.Top}};
@@ -142,6 +147,17 @@ void TVexCanvas::BevelFrame(TRect& rect, TColor topLeftColor, int width, TColor 
         Polyline(bottomRight, 2);
         ++rect.Left, ++rect.Top, --rect.Right, --rect.Bottom;
     }
+    // The caller's rectangle still comes back shrunk by the whole width.
+    const long long rest = width - ring;
+    if (rest > 0) {
+        const auto held = [](long long v) {
+            return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+        };
+        rect.Left = held(rect.Left + rest);
+        rect.Top = held(rect.Top + rest);
+        rect.Right = held(rect.Right - rest);
+        rect.Bottom = held(rect.Bottom - rest);
+    }
     ++rect.Right;
     ++rect.Bottom;
 }
@@ -150,10 +166,17 @@ bool TVexCanvas::HasVisibleShadow() const {
     return font_ && font_->HasShadow() && font_->Shadow()->Visible();
 }
 
+namespace {
+// An extent plus the size of a shadow, held to the int range (a stored shadow may be any size).
+int PlusShadow(int extent, int shadowSize) {
+    const long long sum = static_cast<long long>(extent) + std::llabs(shadowSize);
+    return static_cast<int>(std::min<long long>(sum, INT_MAX));
+}
+} // namespace
+
 int TVexCanvas::TextWidth(const std::string& text) {
-    int w = Dc().TextWidth(text);
-    if (HasVisibleShadow()) w += std::abs(font_->Shadow()->HorizSize());
-    return w;
+    const int w = Dc().TextWidth(text);
+    return HasVisibleShadow() ? PlusShadow(w, font_->Shadow()->HorizSize()) : w;
 }
 
 int TVexCanvas::LineHeight() const {
@@ -168,22 +191,19 @@ int TVexCanvas::LineHeight() const {
 
 int TVexCanvas::TextHeight(const std::string& text) {
     (void)text; // one line of any text is as high as the font
-    int h = LineHeight();
-    if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
-    return h;
+    const int h = LineHeight();
+    return HasVisibleShadow() ? PlusShadow(h, font_->Shadow()->VertSize()) : h;
 }
 
 int TVexCanvas::WideTextWidth(const std::u16string& text) {
-    int w = Dc().TextExtentW(text).cx;
-    if (HasVisibleShadow()) w += std::abs(font_->Shadow()->HorizSize());
-    return w;
+    const int w = Dc().TextExtentW(text).cx;
+    return HasVisibleShadow() ? PlusShadow(w, font_->Shadow()->HorizSize()) : w;
 }
 
 int TVexCanvas::WideTextHeight(const std::u16string& text) {
     (void)text;
-    int h = LineHeight();
-    if (HasVisibleShadow()) h += std::abs(font_->Shadow()->VertSize());
-    return h;
+    const int h = LineHeight();
+    return HasVisibleShadow() ? PlusShadow(h, font_->Shadow()->VertSize()) : h;
 }
 
 void TVexCanvas::ClipRegion(const TRegion& region, int mode) {
@@ -270,15 +290,16 @@ void TVexCanvas::AssignBrushColor(const TChartBrush& brush, TColor color, TColor
 void TVexCanvas::AssignFont(TVexFont& font) {
     font.SetPixelsPerInch(Font().PixelsPerInch());
     Font().Assign(static_cast<const TFont&>(font));
-    if (fontZoom_ != 100) Font().SetSize(static_cast<int>(Round(Font().Size() * fontZoom_ / 100)));
+    // Held to the int range: a wild zoom gives the largest font, not a wrapped size.
+    if (fontZoom_ != 100) Font().SetSize(RoundToInt(Font().Size() * fontZoom_ / 100));
     if (IsMonochrome()) Font().SetColor(clBlack);
     if (Dc().TextCharacterExtra() != font.InterCharSize())
         Dc().SetTextCharacterExtra(font.InterCharSize());
-    // Only the current font points back at the canvas, so no font outlives it pointing here.
-    if (font_ && font_ != &font && font_->SelectedCanvas() == this)
-        font_->SetSelectedCanvas(nullptr);
+    // The font knows every canvas holding it, so none keeps it once it is freed, and the
+    // canvas leaves the font it held, so no font outlives it pointing here.
+    if (font_ && font_ != &font) font_->ReleaseFrom(this);
     font_ = &font;
-    font.SetSelectedCanvas(this);
+    font.SelectOn(this);
 }
 
 void TVexCanvas::DarkenBrush(TColor color, int amount) {

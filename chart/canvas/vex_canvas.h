@@ -506,6 +506,10 @@ public:
     bool IsDirty() const { return dirty_; }
     // The off-screen bitmap (null until a buffered view needs one).
     TBitmap* BufferBitmap() const { return bitmap_.get(); }
+    // The off-screen bitmap while the chart is drawn on it; null while drawing goes to another
+    // canvas (unbuffered, with the bitmap kept for the screen). Effects that work on the
+    // bitmap's pixels take this one.
+    TBitmap* TargetBitmap() const;
     double ZoomFactor() const { return zoom_; }
     bool ZoomText() const { return zoomText_; }
     // Depth scale per pixel of the rotated view (0 without perspective).

@@ -92,8 +92,10 @@ void TVexCanvas3D::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadius
     const TPoint innerStart = EllipsePoint(xCenter, yCenter, rix, riy, startAngle);
     const TPoint innerEnd = EllipsePoint(xCenter, yCenter, rix, riy, endAngle);
     Dc().MoveTo(outerStart.X, outerStart.Y);
-    if (innerStart == innerEnd) {
-        // No hole to go round: the slice closes at the centre, as a pie does.
+    // No hole to go round: the slice closes at the centre, as a pie does. A hole whose two
+    // ends fall on one pixel (a thin slice, or a whole ring) is still gone round, or the slice
+    // would reach across it to the centre.
+    if (innerStart == innerEnd && (rix == 0 || riy == 0)) {
         Dc().Pie(xCenter - xRadius, yCenter - yRadius, xCenter + xRadius, yCenter + yRadius,
                  outerStart.X, outerStart.Y, outerEnd.X, outerEnd.Y);
         return;

@@ -18,7 +18,7 @@ namespace {
 
 TBitmap* OffscreenBitmap(const TVexCanvas& canvas) {
     const auto* canvas3D = dynamic_cast<const TVexCanvas3D*>(&canvas);
-    return canvas3D ? canvas3D->BufferBitmap() : nullptr;
+    return canvas3D ? canvas3D->TargetBitmap() : nullptr;
 }
 
 // The pixels of r in the bitmap; outside it they are white, as a canvas copy gives them.

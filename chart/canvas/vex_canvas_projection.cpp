@@ -269,7 +269,8 @@ void TVexCanvas3D::TextOutAtDepth(int x, int y, int z, const std::string& text) 
     }
     TFont& font = Font();
     const int size = font.Size();
-    const int newSize = std::max(1, RoundToInt(size * zoom_));
+    // Held to the largest font: beyond it the height in pixels no longer fits an int.
+    const int newSize = std::clamp(RoundToInt(size * zoom_), 1, kMaxFontPoints);
     if (newSize == size) {
         TextOut(p.X, p.Y, text);
         return;
@@ -323,6 +324,10 @@ void TVexCanvas3D::SetBufferBitmap(std::unique_ptr<TBitmap> bitmap) {
 void TVexCanvas3D::FreeBuffer() {
     detachBuffer();
     bitmap_.reset();
+}
+
+TBitmap* TVexCanvas3D::TargetBitmap() const {
+    return bitmap_ && canvas_ == &bitmap_->Canvas() ? bitmap_.get() : nullptr;
 }
 
 void TVexCanvas3D::detachBuffer() {

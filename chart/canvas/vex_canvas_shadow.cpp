@@ -181,7 +181,7 @@ void BlurMultiply(const TBitmap& shadow, const ShadowPlace& place, TBitmap& targ
 
 bool TVexShadow::CanSmooth(const TCanvas3D& canvas) const {
     const auto* canvas3D = dynamic_cast<const TVexCanvas3D*>(&canvas);
-    return canvas3D && !canvas3D->DrawsIntoMetafile() && canvas3D->BufferBitmap();
+    return canvas3D && !canvas3D->DrawsIntoMetafile() && canvas3D->TargetBitmap();
 }
 
 bool TVexShadow::PrepareCanvas(TCanvas3D& canvas, const TRect& rect, int z) {
@@ -289,7 +289,7 @@ void TVexShadow::drawStepped(TCanvas3D& canvas, const TRect& rect, int z, bool r
 void TVexShadow::drawSmooth(TCanvas3D& canvas, const TRect& rect, Shape shape, int roundSize,
                             const TPoint* points, int lastIndex) {
     auto& chartCanvas = static_cast<TVexCanvas3D&>(canvas);
-    TBitmap& target = *chartCanvas.BufferBitmap();
+    TBitmap& target = *chartCanvas.TargetBitmap();
     const int h = std::abs(horizSize_), v = std::abs(vertSize_);
     const long long bw = std::max(1LL, static_cast<long long>(rect.Width()) + 2LL * h + 1);
     const long long bh = std::max(1LL, static_cast<long long>(rect.Height()) + 2LL * v + 1);

@@ -24,10 +24,14 @@ constexpr int kDarkerSideAmount = 128;
 constexpr int kDarkSideAmount = 64;
 constexpr int kPieSideAmount = 32;
 
-// (p0 - p1) x (p2 - p1) on screen; 64-bit, as chart coordinates may lie far off the picture.
-long long Cross(TPoint p0, TPoint p1, TPoint p2) {
-    return static_cast<long long>(p0.X - p1.X) * (p2.Y - p1.Y) -
-           static_cast<long long>(p2.X - p1.X) * (p0.Y - p1.Y);
+// The sign of (p0 - p1) x (p2 - p1) on screen: -1, 0 or 1. Projected points far off the
+// picture are held at the ends of the int range, so the differences take 33 bits and their
+// products more than 64.
+int Cross(TPoint p0, TPoint p1, TPoint p2) {
+    using Wide = __int128;
+    const Wide cross = (Wide(p0.X) - p1.X) * (Wide(p2.Y) - p1.Y) -
+                       (Wide(p2.X) - p1.X) * (Wide(p0.Y) - p1.Y);
+    return (cross > 0) - (cross < 0);
 }
 
 // The colour darkening starts from: the brush's, or the background's under a pattern.

@@ -2,9 +2,11 @@
 // text.
 
 #include <algorithm>
+#include <climits>
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
+#include "chart/canvas/vex_int_math.h"
 #include "chart/canvas/vex_standard_filters.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
@@ -16,17 +18,22 @@ void TVexCanvas3D::TextOut(int x, int y, const std::string& text) {
         TVexShadow& shadow = *font->Shadow();
         const int hs = shadow.HorizSize(), vs = shadow.VertSize();
         if (hs != 0 || vs != 0) {
+            // Held to half the int range, as text positions are elsewhere: a stored shadow may
+            // be any size, and the text's own extent still has to fit past it.
+            const auto moved = [](int p, long long by) {
+                return static_cast<int>(std::clamp<long long>(p + by, INT_MIN / 2, INT_MAX / 2));
+            };
             int sx = x, sy = y;
             if (hs >= 0)
-                sx += hs;
+                sx = moved(x, hs);
             else
-                x -= hs;
+                x = moved(x, -static_cast<long long>(hs));
             if (vs >= 0)
-                sy += vs;
+                sy = moved(y, vs);
             else
-                y -= vs;
-            // The smooth blur works on the off-screen bitmap, so only a buffered view has it.
-            TBitmap* buffer = BufferBitmap();
+                y = moved(y, -static_cast<long long>(vs));
+            // The smooth blur works on the off-screen bitmap, so only a view drawn on it has it.
+            TBitmap* buffer = TargetBitmap();
             const bool blur = shadow.Smooth() && shadow.SmoothBlur() > 0 && buffer;
             TRect r;
             if (shadow.Transparency() > 0 || blur) {
@@ -113,7 +120,8 @@ void TVexCanvas3D::RotatedTextOut(int x, int y, const std::string& text, double 
     TFontData rotated = saved;
     rotated.Orientation = static_cast<int>(Round(angle * 10));
     if (zoomText_ && zoom_ != 1) {
-        const int size = std::max(1, static_cast<int>(Round(Font().Size() * zoom_)));
+        // Held to the largest font: beyond it the height in pixels no longer fits an int.
+        const int size = std::clamp(RoundToInt(Font().Size() * zoom_), 1, kMaxFontPoints);
         rotated.Height = -MulDiv(size, Font().PixelsPerInch(), 72);
     }
     Font().SetData(rotated);

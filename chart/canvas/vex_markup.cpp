@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -399,6 +400,10 @@ std::unique_ptr<TGraphic> LoadMarkupPictureFile(const std::string& source) {
     if (path.find("://") != std::string::npos) return nullptr;
     path = ResolveFileCase(ToNativePath(path));
     if (path.empty()) return nullptr;
+    // Only files: a pipe would wait for a writer and a device need not end, while the chart
+    // paints.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
     const std::vector<std::uint8_t> data = ReadFileByteVector(path);
     std::unique_ptr<TGraphic> graphic = CreateGraphicForContent(data);
     if (graphic) graphic->LoadFromBytes(data);

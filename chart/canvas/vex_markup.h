@@ -48,7 +48,8 @@ std::string MarkupFontState(const TFont& font);
 void ApplyMarkupFontTag(TFont& font, std::string_view tag);
 
 // Where IMG pictures come from: the source as written in SRC, the graphic or null when there is
-// none. The standard loader reads local files by their content; URLs give null.
+// none. The standard loader reads local files by their content; URLs, pipes and devices give
+// null.
 using TMarkupPictureLoader = std::function<std::unique_ptr<TGraphic>(const std::string& source)>;
 std::unique_ptr<TGraphic> LoadMarkupPictureFile(const std::string& source);
 // An empty loader restores the standard one.

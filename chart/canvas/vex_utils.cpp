@@ -1,6 +1,7 @@
 #include "chart/canvas/vex_utils.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "platform/graphics/bitmap.h"
@@ -35,8 +36,9 @@ void RectExtent(const TRect& rect, int& width, int& height) {
 
 void RectMiddle(const TRect& rect, int& x, int& y) {
     // C++ division truncates toward zero, as the charts' div does.
-    x = (rect.Left + rect.Right) / 2;
-    y = (rect.Top + rect.Bottom) / 2;
+    // The sums in 64 bits: a projected far-off corner is held at the int range.
+    x = static_cast<int>((static_cast<long long>(rect.Left) + rect.Right) / 2);
+    y = static_cast<int>((static_cast<long long>(rect.Top) + rect.Bottom) / 2);
 }
 
 void SetBitmapSize(TBitmap& bitmap, int width, int height) {
@@ -59,15 +61,18 @@ TRect PointsBounds(const TPoint* points, int lastIndex) {
 TRect FillBoundsOfPoints(const TPoint* points, int count) {
     if (count <= 0 || !points) return {};
     TRect r = PointsBounds(points, count - 1);
-    ++r.Right;
-    ++r.Bottom;
+    // A point held at the end of the int range keeps its edge there.
+    if (r.Right < INT_MAX) ++r.Right;
+    if (r.Bottom < INT_MAX) ++r.Bottom;
     return r;
 }
 
 bool BackFacing(TPoint p0, TPoint p1, TPoint p2) {
-    // 64-bit products: chart coordinates may be far outside the visible area.
-    const long long cross = static_cast<long long>(p0.X - p1.X) * (p2.Y - p1.Y) -
-                            static_cast<long long>(p2.X - p1.X) * (p0.Y - p1.Y);
+    // Projected points far off the picture are held at the ends of the int range: the
+    // differences take 33 bits and their products more than 64.
+    using Wide = __int128;
+    const Wide cross = (Wide(p0.X) - p1.X) * (Wide(p2.Y) - p1.Y) -
+                       (Wide(p2.X) - p1.X) * (Wide(p0.Y) - p1.Y);
     return cross < 0;
 }
 

@@ -275,7 +275,7 @@ void TChartWalls::finishFill(TCustomChartWall& wall, std::unique_ptr<TVexBlend> 
     // A picture without a graphic may still carry filters: they work on the see-through wall.
     if (wall.HasPicture() && !PictureHasGraphic(wall.Picture()) && wall.Picture()->HasFilters()) {
         auto* vexCanvas = dynamic_cast<TVexCanvas3D*>(&canvas());
-        TBitmap* buffer = vexCanvas ? vexCanvas->BufferBitmap() : nullptr;
+        TBitmap* buffer = vexCanvas ? vexCanvas->TargetBitmap() : nullptr;
         if (buffer && blend->ValidSize()) {
             const TRect& b = blend->Rect();
             const TRect area{std::max(b.Left, 0), std::max(b.Top, 0),

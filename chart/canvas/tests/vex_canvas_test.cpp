@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <climits>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_canvas.h"
+#include "platform/core/numbers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
@@ -163,6 +167,40 @@ TEST_F(ChartCanvas, BevelFrameDrawsRingsAndShrinksTheRectangle) {
     EXPECT_TRUE(InkBounds(raster).IsEmpty());
 }
 
+// A bevel wider than half its rectangle (a stored or scripted BevelWidth) stops where the
+// rings meet: nothing crosses over to outside the rectangle, and a huge width ends at once.
+// The rectangle still comes back shrunk by the whole width.
+TEST_F(ChartCanvas, BevelFrameWiderThanItsRectangleStopsWhereTheRingsMeet) {
+    const struct {
+        TRect rect;
+        int meetsAfter; // rings drawn before they meet
+    } rects[] = {{{2, 2, 12, 8}, 3}, {{5, 3, 9, 30}, 2}, {{10, 10, 11, 11}, 1}};
+    for (const auto& c : rects) {
+        SCOPED_TRACE(testing::Message() << c.rect.Left << "," << c.rect.Top << " "
+                                        << c.rect.Right << "," << c.rect.Bottom);
+        TRasterCanvas met(60, 40);
+        TVexCanvas3D metCanvas;
+        metCanvas.AttachCanvas(met);
+        metCanvas.ResetState();
+        TRect r = c.rect;
+        metCanvas.BevelFrame(r, clRed, c.meetsAfter, clBlue);
+        for (const int width : {c.meetsAfter + 1, 8, 40, INT_MAX}) {
+            SCOPED_TRACE(width);
+            raster.FillRect({0, 0, 60, 40});
+            TRect wide = c.rect;
+            canvas.BevelFrame(wide, clRed, width, clBlue);
+            EXPECT_TRUE(SamePixels(raster, met));
+            const auto shrunk = [&](long long v) {
+                return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+            };
+            EXPECT_EQ(wide, (TRect{shrunk(c.rect.Left + 0LL + width),
+                                   shrunk(c.rect.Top + 0LL + width),
+                                   shrunk(c.rect.Right - 0LL - width),
+                                   shrunk(c.rect.Bottom - 0LL - width)}));
+        }
+    }
+}
+
 TEST_F(ChartCanvas, DonutSliceWithoutHoleIsThePie) {
     TRasterCanvas pie(60, 40);
     TVexCanvas3D other;
@@ -187,6 +225,33 @@ TEST_F(ChartCanvas, DonutSliceLeavesItsHole) {
     EXPECT_EQ(raster.Pixel(30, 7), clYellow);  // in the ring
     EXPECT_EQ(raster.Pixel(30, 30), clWhite);  // the lower half is not part of the slice
     EXPECT_EQ(raster.Pixel(42, 19), clYellow); // in the ring on the right
+}
+
+// The two ends of the hole can fall on one pixel while the hole is there: a slice thinner than
+// a pixel at the hole's edge, or a whole ring.
+TEST_F(ChartCanvas, DonutSliceKeepsAHoleWhoseEndsMeet) {
+    constexpr double kPi = 3.14159265358979323846;
+    const struct {
+        int xRadius, yRadius;
+        double start, end, hole;
+        TPoint inHole, inRing;
+    } cases[] = {
+        {18, 18, 0, 0.02, 50, {33, 20}, {46, 20}},               // thin slice at three o'clock
+        {18, 12, kPi / 2, kPi / 2 + 0.03, 60, {30, 16}, {30, 9}}, // thin, upwards, elliptic
+        {18, 18, 0, 2 * kPi, 50, {30, 20}, {30, 5}},              // a whole ring
+        {16, 10, 1, 1 + 2 * kPi, 40, {28, 21}, {16, 20}},         // a ring starting elsewhere
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " hole " << c.hole);
+        raster.Brush().SetColor(clWhite);
+        raster.FillRect({0, 0, 60, 40});
+        canvas.Pen().SetColor(clBlue);
+        canvas.Brush().SetColor(clYellow);
+        canvas.DonutSlice(30, 20, c.xRadius, c.yRadius, c.start, c.end, c.hole);
+        EXPECT_EQ(raster.Pixel(30, 20), clWhite); // the centre
+        EXPECT_EQ(raster.Pixel(c.inHole.X, c.inHole.Y), clWhite);
+        EXPECT_NE(raster.Pixel(c.inRing.X, c.inRing.Y), clWhite);
+    }
 }
 
 TEST_F(ChartCanvas, NestedClipsComeBackOneByOne) {
@@ -282,6 +347,21 @@ TEST_F(ChartText, ShadowSizeAddsToTheExtentWhateverItsSign) {
     EXPECT_EQ(canvas.FontHeight(), canvas.TextHeight("W"));
     font.Shadow()->SetVisible(false);
     EXPECT_EQ(canvas.TextWidth("Chart"), w);
+
+    // Sizes at the ends of the int range (a stored shadow) hold the extent and the positions
+    // at the int range instead of overflowing.
+    font.Shadow()->SetVisible(true);
+    for (const int size : {INT_MIN, INT_MAX, INT_MIN + 1}) {
+        SCOPED_TRACE(size);
+        font.Shadow()->SetHorizSize(size);
+        font.Shadow()->SetVertSize(size);
+        EXPECT_EQ(canvas.TextWidth("Chart"), INT_MAX);
+        EXPECT_EQ(canvas.TextHeight("Chart"), INT_MAX);
+        EXPECT_EQ(canvas.WideTextWidth(u"Chart"), INT_MAX);
+        EXPECT_EQ(canvas.WideTextHeight(u"Chart"), INT_MAX);
+        canvas.TextOut(10, 10, "Chart");
+        canvas.TextOut(-10, INT_MAX / 2 - 5, "Chart");
+    }
 }
 
 TEST_F(ChartText, NegativeShadowMovesTheTextNotTheShadow) {
@@ -307,6 +387,17 @@ TEST_F(ChartText, FontZoomAndInterCharSize) {
     EXPECT_EQ(canvas.Font().Size(), 12);
     EXPECT_EQ(size, 8);
     EXPECT_GT(canvas.TextWidth("abc"), w);
+    // Zooms far beyond any font end at the largest one, whatever the font's own size.
+    const TFontData plain = font.Data();
+    for (const int points : {1000, 9, 1638}) {
+        font.SetSize(points);
+        for (const double zoom : {2147483647.0, 1e12, 4.3e8}) {
+            canvas.SetFontZoom(zoom);
+            canvas.AssignFont(font);
+            EXPECT_EQ(canvas.Font().Size(), kMaxFontPoints) << points << " at " << zoom;
+        }
+    }
+    font.SetData(plain);
     canvas.SetFontZoom(100);
     font.SetInterCharSize(2);
     canvas.AssignFont(font);
@@ -325,6 +416,39 @@ TEST_F(ChartText, AFreedFontLeavesTheCanvas) {
     }
     EXPECT_EQ(canvas.CurrentFont(), nullptr);
     EXPECT_GT(canvas.TextWidth("ab"), 0);
+}
+
+// A font selected on two canvases (a series that moved to another chart, a chart drawn on
+// screen and into a picture) leaves both when it is freed, whichever selected it last and
+// whichever is used or goes first afterwards.
+TEST_F(ChartText, AFreedFontLeavesEveryCanvasThatSelectedIt) {
+    for (const bool otherLast : {true, false}) {
+        for (const bool otherFreedFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << otherLast << otherFreedFirst);
+            TRasterCanvas otherRaster(40, 20);
+            auto other = std::make_unique<TVexCanvas3D>();
+            other->AttachCanvas(otherRaster);
+            other->ResetState();
+            {
+                TVexFont shared;
+                shared.Shadow()->SetHorizSize(4);
+                TVexCanvas& first = otherLast ? static_cast<TVexCanvas&>(canvas) : *other;
+                TVexCanvas& last = otherLast ? static_cast<TVexCanvas&>(*other) : canvas;
+                first.AssignFont(shared);
+                last.AssignFont(shared);
+                EXPECT_EQ(shared.SelectedCanvas(), &last);
+                if (otherFreedFirst) other.reset();
+            }
+            EXPECT_EQ(canvas.CurrentFont(), nullptr);
+            EXPECT_GT(canvas.TextWidth("ab"), 0);
+            canvas.ResetState();
+            if (other) {
+                EXPECT_EQ(other->CurrentFont(), nullptr);
+                other->TextOut(0, 0, "ab");
+                other->ResetState();
+            }
+        }
+    }
 }
 
 TEST_F(ChartText, OutlineTextInNoColourHasNoFill) {
@@ -382,6 +506,29 @@ TEST_F(ChartText, RotatedTextRecordsItsEscapement) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Font.Orientation, 900);
     EXPECT_EQ(recorder.Font().Orientation(), 0); // the font is given back
+
+    // A zoom far beyond any font draws the largest one, not a wrapped size.
+    for (const int points : {1000, 9}) {
+        SCOPED_TRACE(points);
+        TRecordingCanvas zoomed(60, 40);
+        TView3DOptions options;
+        options.SetOrthogonal(false);
+        options.SetZoom(INT_MAX);
+        canvas.SetBuffered(false);
+        TRect drawRect;
+        canvas.SetupView(zoomed, &options, drawRect, {0, 0, 60, 40}, true);
+        canvas.CalculateProjection(0, drawRect);
+        canvas.ResetState();
+        font.SetSize(points);
+        canvas.AssignFont(font);
+        canvas.RotatedTextOut(20, 30, "Up", 90);
+        canvas.TextOutAtDepth(20, 30, 0, "Up");
+        const auto zoomedTexts = zoomed.Recording().TextRecords();
+        ASSERT_EQ(zoomedTexts.size(), 2u);
+        const int largest = -MulDiv(kMaxFontPoints, canvas.Font().PixelsPerInch(), 72);
+        EXPECT_EQ(zoomedTexts[0].Font.Height, largest);
+        EXPECT_EQ(zoomedTexts[1].Font.Height, largest);
+    }
 }
 
 // ---- every primitive through a recording -------------------------------------------------------

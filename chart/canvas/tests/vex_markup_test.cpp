@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <string>
 
 #include "chart/canvas/vex_canvas.h"
@@ -219,9 +220,16 @@ TEST_F(MarkupTest, PicturesThatCannotBeHadDrawAPlaceholder) {
         std::fclose(f);
     }
     TScopedFileDeletion deletion(corrupt);
+    // A pipe would wait for a writer and a device never end: a chart text must not hang or
+    // exhaust the program while it paints.
+    const std::string pipe = TempFile("pipe.png");
+    std::remove(pipe.c_str());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TScopedFileDeletion pipeDeletion(pipe);
     for (const std::string& src :
          {std::string("/no/such/picture.png"), std::string("http://example.com/a.png"), corrupt,
-          std::string("C:\\pictures\\a.bmp")}) {
+          std::string("C:\\pictures\\a.bmp"), pipe, std::string("/dev/zero"),
+          std::string("/tmp")}) {
         raster.FillRect(TRect{0, 0, 300, 150});
         RenderMarkupText(canvas, 10, 10, "<IMG SRC=\"" + src + "\">");
         EXPECT_EQ(raster.Pixel(10, 10), clRed) << src;

@@ -1,6 +1,8 @@
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +336,70 @@ TEST_F(Buffered, UnbufferedViewDrawsStraightOnTheCanvas) {
     ASSERT_NE(canvas.BufferBitmap(), nullptr);
     canvas.SetBuffered(true);
     EXPECT_EQ(canvas.DeviceHandle(), &canvas.BufferBitmap()->Canvas());
+}
+
+// A chart drawn onto another canvas (exported, printed, placed on a report page) keeps its
+// screen picture but does not draw on it: see-through parts, smooth shadows and blurred text
+// shadows work on the canvas drawn on, and the kept picture stays as it was.
+TEST_F(Buffered, AKeptPictureIsLeftAloneWhileTheChartIsDrawnElsewhere) {
+    const TRect bounds{0, 0, 100, 60};
+    View(bounds);
+    Draw();
+    canvas.FinishView(window, &window, {0, 0});
+    canvas.SetKeepBitmap(true);
+    canvas.SetBuffered(false);
+    ASSERT_NE(canvas.BufferBitmap(), nullptr);
+    // The kept picture's pixels, row by row.
+    const auto pixels = [](const TBitmap& b) {
+        std::vector<std::uint32_t> all;
+        for (int y = 0; y < b.Height(); ++y)
+            all.insert(all.end(), b.ScanLine(y), b.ScanLine(y) + b.Width());
+        return all;
+    };
+    const std::vector<std::uint32_t> kept = pixels(*canvas.BufferBitmap());
+
+    TVexFont font;
+    font.SetHeight(-14);
+    font.Shadow()->SetColor(clBlack);
+    font.Shadow()->SetHorizSize(3);
+    font.Shadow()->SetVertSize(2);
+    font.Shadow()->SetSmooth(true);
+    font.Shadow()->SetSmoothBlur(2);
+    TVexShadow shadow;
+    shadow.SetColor(RGB(128, 128, 128));
+    shadow.SetShadowSize(4);
+    shadow.SetSmooth(true);
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+        TPoint inked;
+    } cases[] = {
+        {"see-through fill",
+         [&] {
+             auto blend = canvas.BeginTransparency({10, 10, 40, 40}, 50);
+             canvas.Brush().SetColor(clRed);
+             canvas.FillRect({10, 10, 40, 40});
+             canvas.EndTransparency(std::move(blend));
+         },
+         {20, 20}},
+        {"shadowed text", [&] { canvas.AssignFont(font), canvas.TextOut(10, 10, "Ab"); }, {}},
+        {"shape shadow", [&] { shadow.DrawRect(canvas, {10, 10, 60, 40}); }, {62, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRasterCanvas page(100, 60);
+        TRect drawRect;
+        canvas.SetupView(page, nullptr, drawRect, bounds, false);
+        canvas.CalculateProjection(0, drawRect);
+        canvas.ResetState();
+        EXPECT_EQ(canvas.DeviceHandle(), &page);
+        c.draw();
+        canvas.FlushLines();
+        EXPECT_FALSE(InkBounds(page).IsEmpty());
+        if (c.inked.X) EXPECT_NE(page.Pixel(c.inked.X, c.inked.Y), clWhite);
+        if (c.inked.X == 20) EXPECT_NE(page.Pixel(20, 20), clRed); // blended with the white
+        EXPECT_TRUE(pixels(*canvas.BufferBitmap()) == kept);
+    }
 }
 
 TEST_F(Buffered, OversizedPictureIsRefusedBeforeAnyAllocation) {

@@ -138,6 +138,9 @@ TEST_F(Solids, SolidCuboidDrawsOnlyTheFacesTurnedToTheViewer) {
         {View::OrthogonalLeft, 60, 120, {0, 2, 3}},
         // Seen from behind and below: the back stands in for the front.
         {View::RotatedFromBelow, 60, 120, {4, 1, 5}},
+        // Far off the picture, wider than an int can measure (a bar on a zoomed axis).
+        {View::Orthogonal, -2000000000, 2000000000, {0, 1, 3}},
+        {View::OrthogonalLeft, -2000000000, 2000000000, {0, 2, 3}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(k.view) << " " << k.left);

@@ -1,6 +1,8 @@
 // Point, rectangle and colour routines: the cases charts rely on when they fill, hit-test and
 // shade.
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "chart/canvas/vex_utils.h"
@@ -64,6 +66,49 @@ TEST(VexGeometry, BackFacingIsAClockwiseTurnOnScreen) {
     EXPECT_FALSE(BackFacing({0, 0}, {5, 5}, {10, 10})); // collinear
     // Far-off coordinates do not overflow.
     EXPECT_TRUE(BackFacing({100000, 100000}, {0, 100000}, {0, 0}));
+}
+
+// A projected point far off the picture is held at the end of the int range; shapes whose
+// corners lie there are still culled, bounded and centred by their true coordinates.
+TEST(VexGeometry, CornersAtTheEndsOfTheIntRange) {
+    constexpr int kMax = INT_MAX, kMin = INT_MIN;
+    const struct {
+        TPoint p0, p1, p2;
+        bool backFacing;
+    } turns[] = {
+        {{kMax, 0}, {kMin, 0}, {kMin, 1}, false}, // differences of 2^32 - 1
+        {{kMin, 0}, {kMax, 0}, {kMax, 1}, true},
+        {{kMax, kMax}, {kMin, kMin}, {kMin, kMax}, false}, // products near 2^64
+        {{kMin, kMax}, {kMin, kMin}, {kMax, kMax}, true},
+        {{0, 0}, {kMax, kMax}, {kMin, kMin}, false}, // collinear
+    };
+    for (const auto& t : turns) {
+        SCOPED_TRACE(testing::Message() << t.p0.X << "," << t.p0.Y << " " << t.p1.X << ","
+                                        << t.p1.Y << " " << t.p2.X << "," << t.p2.Y);
+        EXPECT_EQ(BackFacing(t.p0, t.p1, t.p2), t.backFacing);
+        const TPoint triangle[] = {t.p0, t.p1, t.p2};
+        EXPECT_EQ(BackFacingTriangle(triangle), t.backFacing);
+    }
+
+    const TPoint far[] = {{kMax, kMax}, {10, 20}};
+    EXPECT_EQ(FillBoundsOfPoints(far, 2), MakeRect(10, 20, kMax, kMax));
+    const TPoint low[] = {{kMin, kMin}, {kMax - 1, -5}};
+    EXPECT_EQ(FillBoundsOfPoints(low, 2), MakeRect(kMin, kMin, kMax, -4));
+
+    const struct {
+        TRect rect;
+        int x, y;
+    } middles[] = {
+        {{kMin, kMin, kMax, kMax}, 0, 0},
+        {{kMax - 4, 0, kMax, kMax}, kMax - 2, kMax / 2},
+        {{kMin, kMin, kMin + 10, 0}, kMin + 5, kMin / 2},
+    };
+    for (const auto& m : middles) {
+        int x = 99, y = 99;
+        RectMiddle(m.rect, x, y);
+        EXPECT_EQ(x, m.x);
+        EXPECT_EQ(y, m.y);
+    }
 }
 
 TEST(VexColor, DarkerAndLighterPerChannel) {
