@@ -490,10 +490,13 @@ void TpgwDesignerForm::EvaluateBClick(TObject*) {
     if (!report || !CodeWindow) return;
     TpgwEvaluateForm form(nullptr);
     form.SetScript(report->Script());
-    // The word at the caret, when the caret is on or just after one.
+    // The selected text; without a selection, the word at the caret when the caret is on or just
+    // after one.
     const TpgwSyntaxPoint p = CodeWindow->GetTextPos();
     const TStrings* lines = CodeWindow->Lines();
-    if (p.Y >= 1 && p.Y <= lines->Count()) {
+    if (const std::string selected = CodeWindow->SelText(); !selected.empty()) {
+        form.ExpressionE->SetText(selected);
+    } else if (p.Y >= 1 && p.Y <= lines->Count()) {
         const std::string s = lines->Strings(p.Y - 1);
         std::size_t end =
             std::min<std::size_t>(static_cast<std::size_t>(std::max(p.X - 1, 0)), s.size());

@@ -61,10 +61,12 @@ inline void okCancel(TWinControl* parent, TButton*& ok, TButton*& cancel, int le
     cancel->SetCancel(true);
 }
 
-// The designer's tool bar along the top of a dialog, with the designer's button images.
+// The designer's tool bar along the top of a dialog, with the designer's button images. Its
+// buttons show their hints: a bar answers for its buttons only when it shows hints itself.
 inline TToolBar* topToolBar(TForm* form) {
     auto* bar = new TToolBar(form);
     bar->SetName("ToolBar");
+    bar->SetShowHint(true);
     bar->SetParent(form);
     bar->SetAlign(alTop);
     bar->SetImages(&GetMainButtonImages());

@@ -138,7 +138,7 @@ TpgwObjectInspector::TpgwObjectInspector(TComponent* owner) : TForm(owner) {
         draggingSplitter_ = false;
     };
     PB->OnDblClick = [this](TObject*) { PBDblClick(); };
-    PB->OnMouseLeave = [this](TObject*) { HideHint(); };
+    PB->OnMouseLeave = [this](TObject*) { PBMouseLeave(); };
 
     Edit1 = new TEdit(this);
     Edit1->SetParent(InspPanel);
@@ -204,6 +204,7 @@ TpgwObjectInspector::~TpgwObjectInspector() {
     // The base destroys the controls and may hide the form after the model is gone: nothing
     // that reaches the model may fire then.
     placing_ = true;
+    hintWatch_.Stop();
     OnKeyDown = nullptr;
     OnDeactivate = nullptr;
     OnMouseWheel = nullptr;
@@ -575,10 +576,31 @@ void TpgwObjectInspector::ShowClippedText(int x, int y) {
         hintWindow_->SetColor(clInfoBk);
     }
     if (hintWindow_->Visible() && hintWindow_->HintText() == text) return;
+    // Shown afresh, so it comes up above whatever window went over it meanwhile.
+    HideHint();
     hintWindow_->ActivateHint(PB->ClientToScreen({at - 2, row * model_->RowHeight() - 2}), text);
 }
 
+bool TpgwObjectInspector::PointerOverGrid() const {
+    const TPoint at = PB->ScreenToClient(GetCursorPos());
+    return at.X >= 0 && at.Y >= 0 && at.X < PB->Width() && at.Y < PB->Height();
+}
+
+void TpgwObjectInspector::PBMouseLeave() {
+    // The hint of a clipped text lies over that text, under the pointer: the window system
+    // reports the grid left as the hint appears. The hint stays until the pointer is off the
+    // grid, which the grid itself may then never hear of.
+    if (hintWindow_ && hintWindow_->Visible() && PointerOverGrid()) {
+        hintWatch_.Start(100, true, [this] {
+            if (!PointerOverGrid()) HideHint();
+        });
+        return;
+    }
+    HideHint();
+}
+
 void TpgwObjectInspector::HideHint() {
+    hintWatch_.Stop();
     if (hintWindow_ && hintWindow_->Visible()) hintWindow_->ReleaseHint();
 }
 

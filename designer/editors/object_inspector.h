@@ -13,6 +13,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/ui/custom_control.h"
 #include "platform/ui/form.h"
+#include "platform/ui/tick_source.h"
 
 class TComboBox;
 class TEdit;
@@ -111,6 +112,8 @@ private:
     void PBMouseMove(TShiftState shift, int x, int y);
     void PBDblClick();
     void ShowClippedText(int x, int y);
+    bool PointerOverGrid() const;
+    void PBMouseLeave();
     void HideHint();
     void Edit1MouseDown();
     void Edit1KeyDown(std::uint16_t& key);
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<TpgwInspectorModel> model_;
     TBitmap bitmap_;
     THintWindow* hintWindow_ = nullptr;
+    TTickTimer hintWatch_;
     TpgwPopupForm* popup_ = nullptr;
     TListBox* popupList_ = nullptr;
     std::uint32_t rowClickTime_ = 0;

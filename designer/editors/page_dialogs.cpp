@@ -598,6 +598,7 @@ TpgwStringsEditorForm::TpgwStringsEditorForm(TComponent* owner) : TForm(owner) {
     ToolBar->SetParent(this);
     ToolBar->SetAlign(alTop);
     ToolBar->SetFlat(true);
+    ToolBar->SetShowHint(true);
     ToolBar->SetImages(&GetMainButtonImages());
     CancelB = new TToolButton(this);
     ToolBar->AddButton(CancelB);

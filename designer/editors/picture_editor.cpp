@@ -30,6 +30,7 @@ TpgwPictureEditorForm::TpgwPictureEditorForm(TComponent* owner) : TForm(owner) {
     ToolBar->SetParent(this);
     ToolBar->SetAlign(alTop);
     ToolBar->SetFlat(true);
+    ToolBar->SetShowHint(true);
     ToolBar->SetImages(&GetMainButtonImages());
     auto button = [this](const char* name, const std::string& hint, int image) {
         auto* b = new TToolButton(this);

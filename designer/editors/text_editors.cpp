@@ -562,6 +562,7 @@ TpgwMemoEditorForm::TpgwMemoEditorForm(TComponent* owner, TpgwCustomMemoView* me
     ToolBar->SetName("ToolBar");
     ToolBar->SetParent(TextTS);
     ToolBar->SetAlign(alTop);
+    ToolBar->SetShowHint(true);
     ToolBar->SetImages(&GetMainButtonImages());
     auto button = [this](const char* name, int hint, TToolButtonStyle style) {
         auto* b = new TToolButton(this);

@@ -237,6 +237,30 @@ TEST_F(DesignerDebug, BreakpointStopsShowingItsLineWithWatchesEvaluateAndCommand
 
 // Without a run of the test's own the debugger runs the report as the preview command does:
 // the template comes back as it was, also for a host that keeps the run's objects.
+TEST_F(DesignerDebug, EvaluateStartsFromTheSelectionElseTheWordAtTheCaret) {
+    std::string preset;
+    form->EvaluateDialogHook = [&](TpgwEvaluateForm& evaluate) {
+        preset = evaluate.ExpressionE->Text();
+    };
+    const struct {
+        TpgwSyntaxPoint caret, anchor, end; // anchor X 0: no selection
+        const char* expected;
+    } cases[] = {
+        {{1, 1}, {8, 5}, {14, 5}, "i + 10"},      // a selection, wherever the caret stands
+        {{1, 1}, {14, 5}, {3, 5}, "i := i + 10"}, // made from right to left
+        {{4, 4}, {0, 0}, {0, 0}, "i"},            // no selection: the word at the caret
+    };
+    for (const auto& c : cases) {
+        TpgwSyntaxBuffer& buffer = form->CodeWindow->Buffer();
+        buffer.SetPos(c.caret.X, c.caret.Y);
+        buffer.ClearSelection();
+        if (c.anchor.X > 0) buffer.SetSelection(c.anchor, c.end);
+        preset.clear();
+        form->EvaluateBClick(form->EvaluateB);
+        EXPECT_EQ(preset, c.expected) << c.expected;
+    }
+}
+
 TEST_F(DesignerDebug, TheDebuggersOwnRunPutsTheReportBackAsBefore) {
     form->DebugPreviewHook = nullptr;
     report.SetOldStyleProgress(true);

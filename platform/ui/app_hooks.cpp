@@ -150,7 +150,7 @@ bool HookFilter::eventFilter(QObject* watched, QEvent* event) {
         e.Window = ControlFromWidget(w);
         e.Removed = true;
         e.Message.Kind = event->type() == QEvent::KeyPress ? rkKeyDown : rkKeyUp;
-        e.Message.Key = VirtualKeyFromToolkit(ke->key());
+        e.Message.Key = VirtualKeyOf(*ke);
         e.Message.Shift = ShiftFromToolkit(ke->modifiers(), Qt::NoButton);
         const QString text = ke->text();
         RaiseAppHook(e);

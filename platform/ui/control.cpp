@@ -182,6 +182,15 @@ std::uint16_t VirtualKeyFromToolkit(int key) {
     }
 }
 
+std::uint16_t VirtualKeyOf(const QKeyEvent& event) {
+    if (const std::uint16_t vk = VirtualKeyFromToolkit(event.key())) return vk;
+    // The number row's key codes of the window system (the keyboard's codes + 8): 1 .. 9, 0.
+    const quint32 code = event.nativeScanCode();
+    if (code >= 10 && code <= 19)
+        return static_cast<std::uint16_t>(code == 19 ? '0' : '1' + (code - 10));
+    return 0;
+}
+
 // ---- dialog keys, dialog characters and focus causes
 // -------------------------------------------------------------
 
@@ -611,7 +620,7 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         handledBy = c;
         handledWidget = w;
         auto* ke = static_cast<QKeyEvent*>(event);
-        std::uint16_t vk = VirtualKeyFromToolkit(ke->key());
+        std::uint16_t vk = VirtualKeyOf(*ke);
         const TShiftState shift = ShiftFromToolkit(ke->modifiers(), Qt::NoButton);
         bool consumed = false;
         QPointer<QWidget> guard(w);

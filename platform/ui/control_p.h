@@ -17,6 +17,7 @@
 
 class QEvent;
 class QImage;
+class QKeyEvent;
 
 struct TControl::Impl {
     QPointer<QWidget> widget;
@@ -163,5 +164,8 @@ Qt::CursorShape ToQtCursor(TCursor cursor);
 // The toolkit cursor for any cursor number, the added ones (TScreen::AddCursor) included.
 QCursor ToQCursor(TCursor cursor);
 TShiftState ShiftFromToolkit(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+// The virtual key of a key event. A key of the number row is its digit whatever the layout and
+// Shift make of it (Shift+3 is the toolkit's "#"), as virtual keys name keys, not characters.
+std::uint16_t VirtualKeyOf(const QKeyEvent& event);
 TRasterImage ToRasterImage(const QImage& image);
 QImage ToQImage(const TRasterImage& image);

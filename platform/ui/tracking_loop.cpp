@@ -258,7 +258,7 @@ struct TTrackingLoop::Impl {
             auto* ke = static_cast<QKeyEvent*>(event);
             e.Shift = ShiftFromToolkit(ke->modifiers(), QGuiApplication::mouseButtons());
             e.Kind = type == QEvent::KeyPress ? teKeyDown : teKeyUp;
-            e.Key = VirtualKeyFromToolkit(ke->key());
+            e.Key = VirtualKeyOf(*ke);
             result = Offer(e);
             if (result == trTranslate && type != QEvent::KeyPress) result = trEat;
             // A key down let through or translated types its characters; Ctrl and Alt chords

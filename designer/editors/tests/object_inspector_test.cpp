@@ -307,7 +307,15 @@ TEST_F(ObjectInspectorWindow, SplitterDragMovesTheEditBoxAndClippedNamesShowAHin
     MouseMoveTo(pb, 60, y, 0);
     EXPECT_FALSE(inspector->HintWindow()->Visible());
     MouseMoveTo(pb, 20, Middle(clipped), 0);
+    // The hint lies over the name, under the pointer: the window system says the grid was left
+    // as it appears, yet the pointer is still over the name and the hint stays.
+    TScopedTestClock clock;
     MouseLeaveControl(pb);
+    clock.Advance(500);
+    EXPECT_TRUE(inspector->HintWindow()->Visible());
+    // Gone soon after the pointer is off the grid, though the grid hears no more of it.
+    MouseMoveTo(*inspector->ObjectsCB, 5, 5, 0);
+    clock.Advance(100);
     EXPECT_FALSE(inspector->HintWindow()->Visible());
 }
 

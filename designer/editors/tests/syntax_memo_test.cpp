@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -200,6 +203,44 @@ TEST_F(SyntaxMemoWidget, TheStripBesideTheGutterTakesTheEditorsColour) {
             EXPECT_EQ(CountColour(shot, {gutter - 2, 0, gutter, bottom}, colour), 2 * bottom)
                 << "gutter " << gutter << ", colour " << colour;
         }
+}
+
+// Bookmark keys as the window system reports them: the key of the number row comes with the
+// character its layout and Shift make of it, and its key code (the keyboard's code + 8).
+TEST_F(SyntaxMemoWidget, BookmarkKeysAreTheNumberRowWhateverItsCharacters) {
+    SetText("a\r\nb\r\nc\r\nd");
+    const auto press = [this](int key, Qt::KeyboardModifiers mods, quint32 code, QString text) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, code, 0, 0, text);
+        QApplication::sendEvent(memo->Widget(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, code, 0, 0, text);
+        QApplication::sendEvent(memo->Widget(), &up);
+    };
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        int line;
+        int key;
+        quint32 code;
+        const char* text;
+        int slot;
+    } sets[] = {
+        {2, Qt::Key_NumberSign, 12, "#", 3}, // US: Shift+3
+        {3, Qt::Key_ParenRight, 19, ")", 0}, // US: Shift+0
+        {4, Qt::Key_2, 11, "2", 2},          // French: Shift+é
+    };
+    for (const auto& s : sets) {
+        memo->SetPos(1, s.line);
+        press(s.key, ctrlShift, s.code, QString::fromUtf8(s.text));
+        EXPECT_EQ(memo->GetBookmark(s.line - 1), s.slot) << s.text;
+    }
+    // Nothing was typed, and Ctrl with the key of "é" (French, unshifted) goes to bookmark 2.
+    EXPECT_EQ(memo->Buffer().Text(), "a\r\nb\r\nc\r\nd");
+    memo->SetPos(1, 1);
+    press(Qt::Key_Eacute, Qt::ControlModifier, 11, QString::fromUtf8("é"));
+    EXPECT_EQ(memo->GetTextPos().Y, 4);
+    // The same keys again take the bookmark off its line.
+    memo->SetPos(1, 2);
+    press(Qt::Key_NumberSign, ctrlShift, 12, "#");
+    EXPECT_EQ(memo->GetBookmark(1), -1);
 }
 
 TEST_F(SyntaxMemoWidget, HighlightingFollowsEditsAndReloads) {
