@@ -1064,6 +1064,9 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
     double shift = 0;
     bool haveKept = false;
     double keptTop = 0;
+    // Where the kept row ends before any empty row is taken out: the page bottoms are on
+    // that scale, so a page ends at its own last row however many rows went above it.
+    double keptEnd = 0;
     bool keptEmpty = false;
     std::string keptCells;
     // Below a page break, the bottom of the new page's top margin; -1 once past it.
@@ -1076,7 +1079,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
             reopenAnchor = 0;
         }
         bool breakDue = false;
-        if (!bottoms.empty() && bottom >= bottoms.front()) {
+        if (!bottoms.empty() && keptEnd >= bottoms.front()) {
             bottoms.pop_front();
             ++page;
             if (progress) progress->Tick();
@@ -1153,6 +1156,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
                 if (haveKept) emit(top);
                 haveKept = true;
                 keptTop = top;
+                keptEnd = y;
                 keptEmpty = rowEmpty;
                 keptCells = std::move(rowText);
             }

@@ -376,24 +376,29 @@ TEST_F(HtmlExports, PagesInOneDocumentBreakAndLinkByAnchorAndAStreamGetsNoFiles)
     EXPECT_TRUE(Has(html, R"(<a href="http://host/?a=1&amp;b=&quot;2&quot;">query</a>)"));
     EXPECT_TRUE(html.ends_with("</tr>\r\n</table>\r\n</body></html>\r\n"));
 
-    // Without empty rows the gap between the pages goes and the last page's bottom is never
-    // reached: the last table is closed all the same.
+    // Without empty rows the gap between the pages goes; each page still ends its own table
+    // and the link still finds the second page's anchor.
     filter->SetEmptyLines(false);
     const std::string squeezed = Run(*filter);
-    EXPECT_EQ(Occurrences(squeezed, "<table"), Occurrences(squeezed, "</table>"));
+    EXPECT_EQ(Occurrences(squeezed, "<table"), 2);
+    EXPECT_EQ(Occurrences(squeezed, "</table>"), 2);
+    EXPECT_TRUE(Has(squeezed, "<a name=\"PageN2\"></a>"));
 
     const TempDir check;
-    TempDir::WriteAll(check / "stream.html", html);
-    const ReadBack r = ExpectSound(check / "stream.html");
-    EXPECT_EQ(r.Tables, 2);
-    EXPECT_TRUE(HasCell(r, R"("second page")"));
+    for (const std::string& document : {html, squeezed}) {
+        TempDir::WriteAll(check / "stream.html", document);
+        const ReadBack r = ExpectSound(check / "stream.html");
+        EXPECT_EQ(r.Tables, 2);
+        EXPECT_TRUE(HasCell(r, R"("second page")"));
+    }
 }
 
 // Pages of different columns in one document: every row on the columns of all pages, a cell
 // spanning the columns another page adds, a row span, frames merged inside a page, a page that
 // starts right at the previous page's end, an empty page, one that starts within half a unit
-// of the content before (its last row reaches down) and one after a gap. The documents with and
-// without empty rows are those of one matrix of all pages, byte for byte.
+// of the content before (its last row reaches down) and one after a gap. With empty rows the
+// document is that of one matrix of all pages, byte for byte; without them the rows close up
+// but every page still ends its own table, so each page's anchor is there for its links.
 TEST_F(HtmlExports, PagesOfDifferentColumnsReadAsOneMatrixOfAllPages) {
     TpgwReportPage* first = NewPage();
     Memo(first, 10, 20, 100, 20, "left");
@@ -425,10 +430,12 @@ TEST_F(HtmlExports, PagesOfDifferentColumnsReadAsOneMatrixOfAllPages) {
     EXPECT_EQ(squeezed, TempDir::ReadAll(Golden("html_pages_no_empty_lines.html")));
 
     const TempDir check;
-    TempDir::WriteAll(check / "pages.html", html);
-    const ReadBack r = ExpectSound(check / "pages.html");
-    EXPECT_EQ(r.Tables, 5);
-    EXPECT_TRUE(HasCell(r, R"("after a gap")"));
+    for (const std::string& document : {html, squeezed}) {
+        TempDir::WriteAll(check / "pages.html", document);
+        const ReadBack r = ExpectSound(check / "pages.html");
+        EXPECT_EQ(r.Tables, 5);
+        EXPECT_TRUE(HasCell(r, R"("after a gap")"));
+    }
 }
 
 // ---- styles, rows and text ---------------------------------------------------------------------
@@ -563,25 +570,30 @@ TEST_F(HtmlExports, AHatchedMemoTallerThanAPictureCanBeShowsWhatLiesOnThePaper) 
 
 TEST_F(HtmlExports, TheFixtureThroughTheDriverReadsBackSound) {
     ASSERT_NO_FATAL_FAILURE(PrepareExportFixture());
-    const TempDir dir;
-    filter->SetFileName(dir / "fixture.html");
-    filter->SetShowProgress(true);
-    filter->SetBackground(true);
-    ASSERT_TRUE(report->ExportTo(filter.get())) << report->Errors().Text();
-    EXPECT_EQ(report->Errors().Text(), "");
+    // Without empty rows the rows close up; each page still ends its own table.
+    for (const bool emptyLines : {true, false}) {
+        SCOPED_TRACE(emptyLines ? "with empty rows" : "without empty rows");
+        const TempDir dir;
+        filter->SetFileName(dir / "fixture.html");
+        filter->SetShowProgress(true);
+        filter->SetBackground(true);
+        filter->SetEmptyLines(emptyLines);
+        ASSERT_TRUE(report->ExportTo(filter.get())) << report->Errors().Text();
+        EXPECT_EQ(report->Errors().Text(), "");
 
-    const std::string file = dir / "fixture.html";
-    const ReadBack r = ExpectSound(file);
-    EXPECT_EQ(r.Tables, 3);
-    for (const char* text :
-         {R"("Say \"hi\" <a> & b; semi")",
-          R"("\u8179\u90e8\u8d85\u58f0\uff1a\u809d\u810f\u5927\u5c0f\u6b63\u5e38")",
-          R"("Bold H2O")"})
-        EXPECT_TRUE(HasCell(r, text)) << text;
-    const std::string html = TempDir::ReadAll(file);
-    EXPECT_TRUE(Has(html, "<b>Bold</b> H<sub>2</sub>O"));
-    EXPECT_TRUE(Has(html, " background=\"fixture.files/backgrnd.jpg\"\r\n"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "fixture.files/backgrnd.jpg"));
+        const std::string file = dir / "fixture.html";
+        const ReadBack r = ExpectSound(file);
+        EXPECT_EQ(r.Tables, 3);
+        for (const char* text :
+             {R"("Say \"hi\" <a> & b; semi")",
+              R"("\u8179\u90e8\u8d85\u58f0\uff1a\u809d\u810f\u5927\u5c0f\u6b63\u5e38")",
+              R"("Bold H2O")"})
+            EXPECT_TRUE(HasCell(r, text)) << text;
+        const std::string html = TempDir::ReadAll(file);
+        EXPECT_TRUE(Has(html, "<b>Bold</b> H<sub>2</sub>O"));
+        EXPECT_TRUE(Has(html, " background=\"fixture.files/backgrnd.jpg\"\r\n"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "fixture.files/backgrnd.jpg"));
+    }
 }
 
 // The preview's export of a report whose errors go to message boxes: an HTML export that cannot
