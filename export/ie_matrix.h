@@ -128,6 +128,10 @@ struct TpgwIEMObjectList {
     int RowSpan = 1;
     // The rectangle is final.
     bool Placed = false;
+    // Both edges across (ThinX) or down (ThinY) merged into one boundary: the cell the object
+    // is given lies beyond it, so an object really covering that cell keeps it.
+    bool ThinX = false;
+    bool ThinY = false;
 };
 
 // One page end recorded with AddPage.
@@ -321,9 +325,15 @@ private:
     static void addBoundary(std::vector<TpgwIEMPos>& list, double value);
     // Sorts and merges a boundary list and splits spans longer than limit (when above 0).
     void orderBoundaries(std::vector<TpgwIEMPos>& list, double limit, TpgwProgress* progress);
-    static void placeSpan(const std::vector<TpgwIEMPos>& list, double start, double size,
+    // True when both edges merged into one boundary.
+    static bool placeSpan(const std::vector<TpgwIEMPos>& list, double start, double size,
                           int& first, int& span);
+    void placeEntry(TpgwIEMObjectList& entry);
     void fillGrid();
+    // Whether the entry of a cell has text or a picture.
+    bool holdsContent(int index) const;
+    // Lays entry e on its cells.
+    void fillEntry(std::size_t e);
     void cutCoveredObjects();
     void mergeFrameLines();
     void deleteEmptyRows();

@@ -74,11 +74,8 @@ void TpgwIEMatrix::prepareSpooled(const TRowsHandler& rows) {
         yList_ = std::move(list);
         for (std::size_t page = runs[k].first; page < runs[k].second; ++page)
             loadSpooledObjects(page);
-        for (TpgwIEMObjectList& entry : entries_) {
-            const TpgwIEMObject& object = *entry.Target;
-            placeSpan(xList_, object.Left, object.Width, entry.Col, entry.ColSpan);
-            placeSpan(yList_, object.Top, object.Height, entry.Row, entry.RowSpan);
-        }
+        for (TpgwIEMObjectList& entry : entries_)
+            placeEntry(entry);
         gridHeight_ = static_cast<int>(yList_.size());
         grid_.assign(static_cast<std::size_t>(gridWidth_) * static_cast<std::size_t>(gridHeight_),
                      -1);
@@ -123,11 +120,8 @@ void TpgwIEMatrix::Prepare() {
     orderBoundaries(xList_, maxColumnWidth_, progress.get());
     orderBoundaries(yList_, maxRowHeight_, progress.get());
 
-    for (TpgwIEMObjectList& entry : entries_) {
-        const TpgwIEMObject& object = *entry.Target;
-        placeSpan(xList_, object.Left, object.Width, entry.Col, entry.ColSpan);
-        placeSpan(yList_, object.Top, object.Height, entry.Row, entry.RowSpan);
-    }
+    for (TpgwIEMObjectList& entry : entries_)
+        placeEntry(entry);
     tick(progress.get());
 
     gridWidth_ = static_cast<int>(xList_.size());
@@ -173,7 +167,13 @@ void TpgwIEMatrix::orderBoundaries(std::vector<TpgwIEMPos>& list, double limit,
     tick(progress);
 }
 
-void TpgwIEMatrix::placeSpan(const std::vector<TpgwIEMPos>& list, double start, double size,
+void TpgwIEMatrix::placeEntry(TpgwIEMObjectList& entry) {
+    const TpgwIEMObject& object = *entry.Target;
+    entry.ThinX = placeSpan(xList_, object.Left, object.Width, entry.Col, entry.ColSpan);
+    entry.ThinY = placeSpan(yList_, object.Top, object.Height, entry.Row, entry.RowSpan);
+}
+
+bool TpgwIEMatrix::placeSpan(const std::vector<TpgwIEMPos>& list, double start, double size,
                              int& first, int& span) {
     const int count = static_cast<int>(list.size());
     const auto at = std::lower_bound(list.begin(), list.end(), start,
@@ -181,7 +181,7 @@ void TpgwIEMatrix::placeSpan(const std::vector<TpgwIEMPos>& list, double start, 
     first = std::min(static_cast<int>(at - list.begin()), std::max(0, count - 1));
     if (!(size > 0)) {
         span = 0;
-        return;
+        return false;
     }
     // Even an object whose two edges merged into one boundary keeps one cell.
     const double end = start + size;
@@ -191,6 +191,7 @@ void TpgwIEMatrix::placeSpan(const std::vector<TpgwIEMPos>& list, double start, 
         ++j;
         ++span;
     } while (j < count - 1 && list[static_cast<std::size_t>(j)].Value < end);
+    return count > 0 && list[static_cast<std::size_t>(first)].Value >= end;
 }
 
 double TpgwIEMatrix::xAt(int index) const {
@@ -204,22 +205,76 @@ double TpgwIEMatrix::yAt(int index) const {
 }
 
 void TpgwIEMatrix::fillGrid() {
+    // An object thinner than the merge tolerance (a line on a memo's edge, a tiny memo against
+    // the next) is given a cell it does not reach, often the cell of the object beside it: it
+    // takes no cell from an object with text or a picture, and when nothing is left to it, it
+    // moves back to the cell before, where it really lies, or else on to the cell after, if
+    // nothing with text or a picture is there.
+    for (std::size_t e = 0; e < entries_.size(); ++e)
+        fillEntry(e);
     for (std::size_t e = 0; e < entries_.size(); ++e) {
-        const TpgwIEMObjectList& entry = entries_[e];
-        TpgwIEMObject& object = *entry.Target;
-        // A transparent object shows what lies under it, unless that would hide its text.
-        if (object.Style && object.Style->Color == clNone) {
-            const TpgwIEMObject* under = localObject(entry.Col, entry.Row);
-            TColor below = under && under->Style ? under->Style->Color : clNone;
-            if (!under && whiteUnderneath_ && entry.Col + 1 < gridWidth_) below = clWhite;
-            if (below != clNone && below != object.Style->Font.Color())
-                setStyle(object, styleVariant(object.StyleIndex, object.Style->FrameSides, below));
-        }
+        TpgwIEMObjectList& entry = entries_[e];
+        if (!(entry.ThinX || entry.ThinY) || entry.ColSpan == 0 || entry.RowSpan == 0) continue;
         const int index = static_cast<int>(e);
-        for (int y = entry.Row; y < entry.Row + entry.RowSpan; ++y)
-            for (int x = entry.Col; x < entry.Col + entry.ColSpan; ++x)
-                gridCell(x, y) = index;
+        const auto holds = [&](int col, int row, int value) {
+            for (int y = row; y < row + entry.RowSpan; ++y)
+                for (int x = col; x < col + entry.ColSpan; ++x)
+                    if (gridCell(x, y) == value) return true;
+            return false;
+        };
+        const auto allEmpty = [&](int col, int row) {
+            for (int y = row; y < row + entry.RowSpan; ++y)
+                for (int x = col; x < col + entry.ColSpan; ++x)
+                    if (holdsContent(gridCell(x, y))) return false;
+            return true;
+        };
+        if (holds(entry.Col, entry.Row, index)) continue;
+        // The last row and column lie beyond the last boundary and stay empty.
+        const int lastRow = gridHeight_ - 1, lastCol = gridWidth_ - 1;
+        int col = entry.Col, row = entry.Row;
+        if (entry.ThinY && row > 0 && allEmpty(col, row - 1))
+            --row;
+        else if (entry.ThinX && col > 0 && allEmpty(col - 1, row))
+            --col;
+        else if (entry.ThinY && row + 2 * entry.RowSpan <= lastRow &&
+                 allEmpty(col, row + entry.RowSpan))
+            row += entry.RowSpan;
+        else if (entry.ThinX && col + 2 * entry.ColSpan <= lastCol &&
+                 allEmpty(col + entry.ColSpan, row))
+            col += entry.ColSpan;
+        else
+            continue;
+        entry.Col = col;
+        entry.Row = row;
+        fillEntry(e);
     }
+}
+
+bool TpgwIEMatrix::holdsContent(int index) const {
+    if (index < 0) return false;
+    const TpgwIEMObject& object = *entries_[static_cast<std::size_t>(index)].Target;
+    return !object.IsText || object.Memo.Count() > 0;
+}
+
+void TpgwIEMatrix::fillEntry(std::size_t e) {
+    const TpgwIEMObjectList& entry = entries_[e];
+    TpgwIEMObject& object = *entry.Target;
+    // A transparent object shows what lies under it, unless that would hide its text.
+    if (object.Style && object.Style->Color == clNone) {
+        const TpgwIEMObject* under = localObject(entry.Col, entry.Row);
+        TColor below = under && under->Style ? under->Style->Color : clNone;
+        if (!under && whiteUnderneath_ && entry.Col + 1 < gridWidth_) below = clWhite;
+        if (below != clNone && below != object.Style->Font.Color())
+            setStyle(object, styleVariant(object.StyleIndex, object.Style->FrameSides, below));
+    }
+    const int index = static_cast<int>(e);
+    const bool thin = entry.ThinX || entry.ThinY;
+    for (int y = entry.Row; y < entry.Row + entry.RowSpan; ++y)
+        for (int x = entry.Col; x < entry.Col + entry.ColSpan; ++x) {
+            int& cell = gridCell(x, y);
+            if (thin && holdsContent(cell)) continue;
+            cell = index;
+        }
 }
 
 void TpgwIEMatrix::cutCoveredObjects() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -762,6 +763,63 @@ TEST_F(Matrix, CoveredAndZeroWidthObjectsOccupyNoCell) {
     Build({Memo(0, 0, 50, 20, "hidden"), Memo(0, 0, 50, 20, "cover"), Memo(20, 0, 0, 20, "zero")});
     EXPECT_EQ(Grid(), (S{"O2 O2"}));
     EXPECT_EQ(Placement(2)[2], 0) << "no columns";
+}
+
+// Objects thinner than the tolerance (a line on a memo's edge, a small memo against the next)
+// have both edges merged into one boundary and are given the cell past it: there they must not
+// wipe out the memo beside them, in either adding order, and they keep a cell of their own
+// when one is free before it.
+TEST_F(Matrix, AnObjectThinnerThanTheToleranceHidesNoText) {
+    struct Case {
+        const char* what;
+        double x, y, w, h;
+        bool memo;
+    } cases[] = {{"line on the memo's top", 50, 30, 100, 0, false},
+                 {"line on the memo's left", 50, 30, 0, 20, false},
+                 {"memo shorter than the tolerance above it", 50, 22, 100, 8, true},
+                 {"memo narrower than the tolerance left of it", 44, 30, 6, 20, true}};
+    for (const Case& c : cases) {
+        for (const bool thinFirst : {false, true}) {
+            SetUp();
+            matrix->SetMergeTolerance(10);
+            TpgwMemoView* top = Memo(0, 0, 200, 10, "top");
+            TpgwMemoView* memo = Memo(50, 30, 100, 20, "text");
+            TpgwView* thin = c.memo ? static_cast<TpgwView*>(Memo(c.x, c.y, c.w, c.h, "small"))
+                                    : Line(c.x, c.y, c.w, c.h);
+            if (!c.memo) Frame(thin, c.h == 0 ? FrameSide(ftTop) : FrameSide(ftLeft));
+            if (thinFirst)
+                Build({top, thin, memo});
+            else
+                Build({top, memo, thin});
+            std::multiset<std::string> shown;
+            for (int y = 0; y < matrix->GridHeight(); ++y)
+                for (int x = 0; x < matrix->GridWidth(); ++x)
+                    if (const TpgwIEMObject* o = matrix->ObjectAt(x, y))
+                        shown.insert(o->Parent ? o->Parent->Name : o->Name);
+            const std::string where = std::string(c.what) + (thinFirst ? ", added first" : "");
+            const std::vector<int> at = Placement(thinFirst ? 2 : 1);
+            EXPECT_EQ(Text(matrix->ObjectAt(at[0], at[1])), "text") << where;
+            EXPECT_TRUE(shown.count(thin->Name())) << where << ": the thin object has a cell";
+            EXPECT_TRUE(shown.count(top->Name())) << where;
+        }
+    }
+    // With no free cell before it, the next free one takes it.
+    for (const bool thinFirst : {false, true}) {
+        SetUp();
+        matrix->SetMergeTolerance(10);
+        TpgwMemoView* small = Memo(0, 0, 100, 8, "small");
+        TpgwMemoView* memo = Memo(0, 8, 100, 20, "text");
+        Build({thinFirst ? small : memo, thinFirst ? memo : small, Memo(0, 40, 100, 20, "end")});
+        EXPECT_EQ(Grid(), (S{memo->Name(), small->Name(), "O3"})) << thinFirst;
+    }
+    // A line over a filled box still covers the box's cell and shows in its colour.
+    SetUp();
+    matrix->SetMergeTolerance(10);
+    TpgwLineView* line = Line(0, 30, 100, 0);
+    Frame(line, FrameSide(ftTop));
+    Build({Shape(0, 0, 100, 60, kYellow), line});
+    EXPECT_EQ(matrix->ObjectAt(0, 1)->Name, line->Name());
+    EXPECT_EQ(matrix->ObjectAt(0, 1)->Style->Color, kYellow);
 }
 
 TEST_F(Matrix, TallRowsAreSplitAtMaxRowHeight) {
