@@ -397,10 +397,21 @@ public:
         }
 
         if (report.OnPrintReport) report.OnPrintReport(&report);
+        // The preview locked here is unlocked on every way out, unless it was locked already
+        // (the preview's own print command unlocks it itself).
+        struct PreviewLock {
+            TpgwReport& report;
+            bool locked = false;
+            ~PreviewLock() {
+                if (TpgwCustomPreview* preview = report.Preview(); preview && locked)
+                    preview->Unlock();
+            }
+        } previewLock{report};
         try {
             report.CallScriptEvent(report.OnReportPrint, &report,
                                    !report.EngineOptions()->DestroyForms());
             if (TpgwCustomPreview* preview = report.Preview()) {
+                previewLock.locked = !preview->Locked();
                 preview->Lock();
                 preview->Invalidate();
             }
@@ -795,6 +806,7 @@ public:
         if (!started_) {
             started_ = true;
             if (TpgwCustomPreview* preview = report_->Preview()) {
+                unlockPreview_ = !preview->Locked();
                 preview->Lock();
                 preview->Invalidate();
             }
@@ -812,6 +824,9 @@ public:
         if (!started_) return;
         if (TpgwCustomPreview* preview = report_->Preview()) {
             if (TpgwPreviewNavigation* nav = navigation(report_)) nav->HideMessage();
+            // Left locked, the control would paint no page again (an export not run from the
+            // preview's own command has nobody else to unlock it).
+            if (unlockPreview_) preview->Unlock();
             preview->Invalidate();
         }
         if (filter_.ShowProgress()) report_->StopProgress(ptExporting);
@@ -850,6 +865,7 @@ private:
     std::unique_ptr<TpgwPictureView> background_;
     std::unique_ptr<TRasterCanvas> scratch_;
     bool started_ = false;
+    bool unlockPreview_ = false;
 };
 
 } // namespace

@@ -142,7 +142,7 @@ public:
     void SetZoom(double value);
     TpgwZoomMode ZoomMode() const { return zoomMode_; }
     void SetZoomMode(TpgwZoomMode value);
-    bool Locked() const { return locked_; }
+    bool Locked() const override { return locked_; }
     bool Running() const { return running_; }
     bool Refreshing() const { return refreshing_; }
     bool SearchActive() const { return searchActive_; }

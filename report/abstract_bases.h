@@ -202,6 +202,8 @@ public:
     virtual void Init() = 0;
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
+    // A run (export, print) that locks the control unlocks it again unless it found it locked.
+    virtual bool Locked() const { return false; }
     virtual void RefreshReport() = 0;
     virtual void StartProgress(TObject* sender, int progressType, int progress) = 0;
     virtual void StepProgress(TObject* sender, int progressType, int progress) = 0;

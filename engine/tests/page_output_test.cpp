@@ -566,6 +566,66 @@ TEST_F(PageOutput, ExportThatFailsStillClosesAndReportsBySilentMode) {
     }
 }
 
+// A preview that keeps its lock state, as the real control does.
+class TLockingPreview : public TpgwCustomPreview {
+public:
+    TLockingPreview() : TpgwCustomPreview(nullptr) {}
+    void Init() override {}
+    void Lock() override { locked = true; }
+    void Unlock() override { locked = false; }
+    bool Locked() const override { return locked; }
+    void RefreshReport() override {}
+    void StartProgress(TObject*, int, int) override {}
+    void StepProgress(TObject*, int, int) override {}
+    void StopProgress(TObject*, int, int) override {}
+    bool locked = false;
+};
+
+// An export or print not run from the preview's own commands (the exam browser exports through
+// the report) must not leave the preview locked, or it paints no page again; one the preview
+// locked itself stays locked for the preview to undo.
+TEST_F(PageOutput, ExportAndPrintLeaveThePreviewAsTheyFoundIt) {
+    PreparePages(3);
+    report->EngineOptions()->SetNewSilentMode(simSilent);
+    TLockingPreview preview;
+    report->SetPreview(&preview);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } runs[] = {
+        {"export",
+         [&] {
+             TRecordingFilter filter;
+             EXPECT_TRUE(Store().Export(&filter));
+         }},
+        {"failing export",
+         [&] {
+             TRecordingFilter filter;
+             filter.failOn = "RowMemo";
+             EXPECT_FALSE(Store().Export(&filter));
+             report->Errors().Clear();
+         }},
+        {"failing export, re-thrown",
+         [&] {
+             report->EngineOptions()->SetNewSilentMode(simReThrow);
+             TRecordingFilter filter;
+             filter.failOn = "RowMemo";
+             EXPECT_THROW(Store().Export(&filter), Exception);
+             report->EngineOptions()->SetNewSilentMode(simSilent);
+             report->Errors().Clear();
+         }},
+        {"print", [&] { EXPECT_TRUE(Store().Print()); }},
+    };
+    for (const bool lockedBefore : {false, true})
+        for (const auto& r : runs) {
+            SCOPED_TRACE(std::string(r.name) + (lockedBefore ? ", locked before" : ""));
+            preview.locked = lockedBefore;
+            r.run();
+            EXPECT_EQ(preview.locked, lockedBefore);
+        }
+    report->SetPreview(nullptr);
+}
+
 // ---- hit test
 
 // A preview control that records where page output sends it.
