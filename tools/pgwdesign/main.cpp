@@ -25,7 +25,16 @@
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
 #include "engine/engine_module.h"
+#include "export/csv_export.h"
 #include "export/export_module.h"
+#include "export/html_export.h"
+#include "export/image_export.h"
+#include "export/odf_export.h"
+#include "export/pdf_export.h"
+#include "export/rtf_export.h"
+#include "export/text_export.h"
+#include "export/txt_export.h"
+#include "export/xml_export.h"
 #include "objects/objects_module.h"
 #include "platform/core/numbers.h"
 #include "platform/core/string_list.h"
@@ -36,6 +45,7 @@
 #include "report/band.h"
 #include "report/module_startup.h"
 #include "report/options.h"
+#include "report/registries.h"
 #include "report/report.h"
 #include "report/report_data_sets.h"
 #include "report/variables.h"
@@ -60,7 +70,8 @@ const char* const kUsage =
     "      quotes (--var \"Title='Sales 2024'\").\n"
     "  --check\n"
     "      Opens the designer, prints its page tabs, the data sets of its data tree with\n"
-    "      their field counts and the page count of a preparation, and closes it again.\n"
+    "      their field counts, the page count of a preparation and the formats the\n"
+    "      preview exports to, and closes it again.\n"
     "  --places FILE\n"
     "      Once the window shows, writes to FILE where the data tree's items and the\n"
     "      current page's bands lie on the screen, a line each in screen pixels:\n"
@@ -125,6 +136,35 @@ void PrintDesigner(TpgwDesignerForm& form) {
         dataSets += (dataSets.empty() ? "" : ", ") + n->Text() + " (" + std::to_string(n->Count()) +
                     " fields)";
     std::printf("data tree: %s\n", dataSets.empty() ? "no data sets" : dataSets.c_str());
+}
+
+// What the preview's export menu lists.
+void PrintExportFormats() {
+    std::string formats;
+    TpgwExportFilterCollection& filters = GetExportFilters();
+    for (int i = 0; i < filters.Count(); ++i)
+        formats += (formats.empty() ? "" : ", ") + filters.Items(i)->FilterCaption();
+    std::printf("preview export: %s\n", formats.empty() ? "none" : formats.c_str());
+}
+
+// The preview's export menu lists the filters that exist while it shows; the program makes
+// its own, and the designer on its own had none, so its preview could not export at all.
+// One of each format pgwprep writes, owned by owner; not the spreadsheet export through
+// automation, which can write nothing here.
+void MakePreviewExportFilters(TComponent& owner) {
+    new TpgwPDFExport(&owner);
+    new TpgwRTFExport(&owner);
+    new TpgwHTMLExport(&owner);
+    new TpgwODTExport(&owner);
+    new TpgwODSExport(&owner);
+    new TpgwXMLExport(&owner);
+    new TpgwCSVExport(&owner);
+    new TpgwSimpleTextExport(&owner);
+    new TpgwTXTExport(&owner);
+    new TpgwBMPExport(&owner);
+    new TpgwJPEGExport(&owner);
+    new TpgwTIFFExport(&owner);
+    new TpgwGIFExport(&owner);
 }
 
 // The part of a control-relative rectangle in view, in screen pixels; empty when none is.
@@ -250,6 +290,8 @@ int Run(const Arguments& args) {
     // The stand-alone designer: the component in effect while the window is open.
     TpgwDesigner component(nullptr);
     component.SetStandalone(true);
+    TComponent exportFilters(nullptr);
+    MakePreviewExportFilters(exportFilters);
 
     TpgwReport report(nullptr);
     // Preparing from the designer reports its errors in the designer, not in message boxes
@@ -293,6 +335,7 @@ int Run(const Arguments& args) {
     } else {
         std::printf("preview: %d pages\n", report.PreviewPages()->GetCount());
     }
+    PrintExportFormats();
     if (!FlushOutput()) return 1;
     return prepared ? 0 : 1;
 }

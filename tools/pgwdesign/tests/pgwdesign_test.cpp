@@ -98,6 +98,23 @@ TEST_F(PgwdesignSales, CheckOpensTheTemplateOverTheDataSets) {
     EXPECT_NE(lacking.Err.find("\"Sales\""), std::string::npos) << lacking.Err;
 }
 
+// The preview's export menu lists the filters that exist: the designer makes one of each format
+// it can write, with a template or without, data or none.
+TEST_F(PgwdesignSales, ThePreviewOffersTheExportFormats) {
+    const std::string formats =
+        "preview export: PDF 文件, RTF 文件, HTML 文件, 打开文本文档, 打开电子表格文档, "
+        "Excel 表格 (XML), CSV 文件, 文本文件, 纯文本 (点阵打印机), BMP 图, JPEG 图, TIFF 图, "
+        "Gif 图像\n";
+    for (const Args& args :
+         {Args{ListReportTemplate(), "--data", "Sales", SqliteConnection(db),
+               "select * from sales", "--check"},
+          Args{"--check"}}) {
+        const PgwdesignRun r = RunPgwdesign(args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_NE(r.Out.find(formats), std::string::npos) << r.Out;
+    }
+}
+
 TEST_F(PgwdesignSales, CheckWithoutTemplateOpensANewReport) {
     const PgwdesignRun r =
         RunPgwdesign({"--check", "--data", "Sales", SqliteConnection(db), "select id from sales"});
