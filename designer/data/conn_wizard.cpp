@@ -161,6 +161,8 @@ TpgwConnectionWizardForm::TpgwConnectionWizardForm(TComponent* owner) : TForm(ow
     QueryToolBar->SetFlat(true);
     QueryToolBar->SetBounds(224, 50, 57, 26);
     QueryToolBar->SetImages(&GetMainButtonImages());
+    // A tool bar answers for its buttons' hints only when it shows hints itself.
+    QueryToolBar->SetShowHint(true);
     auto button = [this](const char* name, int hint, int image) {
         auto* b = new TToolButton(this);
         b->SetName(name);

@@ -22,7 +22,10 @@
 #include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
+#include "platform/ui/tick_source.h"
 #include "platform/ui/tool_bar.h"
 #include "report/module_startup.h"
 #include "report/page.h"
@@ -404,6 +407,26 @@ TEST_F(ConnWizardTest, QueryTakesTheEditorsText) {
     EXPECT_EQ(query->Params()->GetItems(0)->Name(), "id");
     EXPECT_EQ(query->Params()->GetItems(0)->Expression(), "[Exam.\"patient_id\"]");
     EXPECT_NE(report.DataSets()->FindByDataSet(query), nullptr);
+}
+
+// Resting the mouse on either of the query page's tool buttons shows what it does.
+TEST_F(ConnWizardTest, TheQueryToolButtonsShowTheirHints) {
+    AddDatabase("Db");
+    TScopedTestClock clock;
+    Application()->SetHintPause(500);
+    Run<TpgwDBQueryWizard>([&](TpgwConnectionWizardForm& f) {
+        for (TToolButton* button : {f.BuildSQLB, f.ParamsB}) {
+            ASSERT_FALSE(button->Hint().empty());
+            const TRect r = button->BoundsRect();
+            WindowMouseMove(*f.QueryToolBar, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+            clock.Advance(500);
+            const bool showing = Hints().HintShowing();
+            EXPECT_TRUE(showing) << button->Name();
+            if (showing) EXPECT_EQ(Hints().HintWindow()->HintText(), GetShortHint(button->Hint()));
+            Hints().CancelHint();
+        }
+        f.CancelB->Click();
+    });
 }
 
 TEST_F(ConnWizardTest, TheBuilderWorksOnTheEditorsTextAndKeepsItsModelApart) {
