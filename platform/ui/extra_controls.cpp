@@ -32,6 +32,7 @@
 #include "platform/graphics/window_drawing.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/widget_canvas_p.h"
 
 // ---- TImage
@@ -559,10 +560,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == lineEdit() && e->type() == QEvent::MouseButtonPress &&
             static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            SelectFieldAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+            dragAnchor_ = lineEdit()->cursorPositionAt(at);
+            SelectFieldAt(at);
             e->accept();
             return true;
         }
+        // The edit never saw the press: a drag selects from where it started, as in any text.
+        if (watched == lineEdit() && e->type() == QEvent::MouseMove && dragAnchor_ >= 0 &&
+            (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) {
+            const int at =
+                lineEdit()->cursorPositionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            if (at != dragAnchor_) {
+                EndEntry();
+                lineEdit()->setSelection(dragAnchor_, at - dragAnchor_);
+            }
+            e->accept();
+            return true;
+        }
+        if (watched == lineEdit() && e->type() == QEvent::MouseButtonRelease) dragAnchor_ = -1;
         return QDateTimeEdit::eventFilter(watched, e);
     }
     void keyPressEvent(QKeyEvent* e) override {
@@ -575,33 +591,126 @@ protected:
             SafeCall([owner] { owner->DropDownCalendar(); });
             return;
         }
-        // A field filled by its digits hands over to the next one by itself; the separator the
-        // user types after it then belongs to that move and must not skip the next field.
         const QString text = e->text();
-        const bool separator = text.size() == 1 && (text[0].isPunct() || text[0].isSymbol());
-        if (separator && advancedByDigits_) {
-            advancedByDigits_ = false;
-            e->accept();
+        const bool printable = text.size() == 1 && text[0].isPrint();
+        if (!printable) {
+            if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
+                // Mends the field being typed; the entry goes on.
+                typingField_ = inEntry_;
+                advancedByDigits_ = false;
+                if (e->key() == Qt::Key_Backspace) fieldDigits_.chop(1);
+                QDateTimeEdit::keyPressEvent(e);
+                return;
+            }
+            // Tab, Enter, arrows, Home, select all: the entry ends here, and what is typed next
+            // is a new one.
+            CheckEntryComplete();
+            EndEntry();
+            QDateTimeEdit::keyPressEvent(e);
             return;
         }
-        const Section before = currentSection();
+        e->accept();
+        if (!inEntry_) BeginEntry();
+        typed_ += text;
+        // After a refusal the rest of the entry only adds to what is shown as refused.
+        if (refusing_) {
+            Refuse();
+            return;
+        }
+        // A field filled by its digits hands over to the next one by itself; the separator the
+        // user types after it then belongs to that move and must not skip the next field.
+        const bool digit = text[0].isDigit();
+        const bool separator = text[0].isPunct() || text[0].isSymbol() || text[0].isSpace();
+        if (separator && advancedByDigits_) {
+            advancedByDigits_ = false;
+            typingField_ = false;
+            return;
+        }
+        // The first digit of a field replaces it whole, wherever the caret or the selection
+        // stands: from the first field selected on, or the one at the caret.
+        if (digit && !typingField_) {
+            SelectEntryField();
+            fieldDigits_.clear();
+        }
+        const QString textBefore = lineEdit()->text();
+        const int fieldBefore = currentSectionIndex();
         QDateTimeEdit::keyPressEvent(e);
-        advancedByDigits_ = text.size() == 1 && text[0].isDigit() && currentSection() != before;
+        bool took = lineEdit()->text() != textBefore || currentSectionIndex() != fieldBefore;
+        if (took && digit) {
+            // The edit quietly puts a day the month lacks back into range (29 February 2023
+            // shows as the 28th): the field must hold what was typed.
+            fieldDigits_ += text;
+            bool numeric = false;
+            const int shown = sectionText(sectionAt(fieldBefore)).toInt(&numeric);
+            took = !numeric || shown == fieldDigits_.toInt();
+        }
+        if (!took && separator && fieldBefore + 1 < sectionCount()) {
+            // Any separator ends a field typed short ("2024/1/5" into "yyyy-M-d").
+            setCurrentSectionIndex(fieldBefore + 1);
+            setSelectedSection(currentSection());
+            took = true;
+        }
+        if (!took) {
+            Refuse();
+            return;
+        }
+        advancedByDigits_ = digit && currentSectionIndex() != fieldBefore;
+        typingField_ = digit && !advancedByDigits_;
     }
     void focusOutEvent(QFocusEvent* e) override {
-        advancedByDigits_ = false;
+        CheckEntryComplete();
+        EndEntry();
         QDateTimeEdit::focusOutEvent(e);
     }
 
 private:
     void SelectFieldAt(QPoint inEdit) {
-        advancedByDigits_ = false;
+        EndEntry();
         lineEdit()->setCursorPosition(lineEdit()->cursorPositionAt(inEdit));
         if (currentSection() != NoSection) setSelectedSection(currentSection());
+    }
+    void SelectEntryField() {
+        QLineEdit* edit = lineEdit();
+        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        edit->setCursorPosition(at);
+        if (currentSection() != NoSection) setSelectedSection(currentSection());
+    }
+    void BeginEntry() {
+        inEntry_ = true;
+        refusing_ = false;
+        typed_.clear();
+        before_ = dateTime();
+        if (owner_) owner_->EntryStarted();
+    }
+    void EndEntry() { inEntry_ = refusing_ = advancedByDigits_ = typingField_ = false; }
+    // A field left half typed ("2024-10-3" of 30 February) the edit would quietly put back.
+    void CheckEntryComplete() {
+        if (!inEntry_ || refusing_) return;
+        QString text = lineEdit()->text();
+        int pos = lineEdit()->cursorPosition();
+        if (validate(text, pos) != QValidator::Acceptable) Refuse();
+    }
+    // The whole entry goes: the date before it comes back, and what was typed shows.
+    void Refuse() {
+        refusing_ = true;
+        advancedByDigits_ = typingField_ = false;
+        setDateTime(before_);
+        setSelectedSection(sectionAt(0));
+        if (!owner_) return;
+        TDateTimePicker* owner = owner_;
+        const std::string typed = typed_.toStdString();
+        SafeCall([owner, typed] { owner->EntryRefused(typed); });
     }
 
     TDateTimePicker* owner_;
     bool advancedByDigits_ = false;
+    bool typingField_ = false; // the digits typed go on filling the field they started
+    int dragAnchor_ = -1;      // where the left button went down in the text, while held
+    QString fieldDigits_;      // the digits typed into the field being filled
+    bool inEntry_ = false;
+    bool refusing_ = false;
+    QString typed_;
+    QDateTime before_;
 };
 
 } // namespace
@@ -932,6 +1041,30 @@ void TDateTimePicker::CloseUp() {
 
 void TDateTimePicker::Change() {
     if (OnChange) OnChange(this);
+}
+
+namespace {
+constexpr int kRefusedShownMs = 5000;
+} // namespace
+
+void TDateTimePicker::EntryStarted() {
+    refusedTimer_.Stop();
+    refusedText_.clear();
+    if (refusedHint_) refusedHint_->ReleaseHint();
+}
+
+void TDateTimePicker::EntryRefused(const std::string& typed) {
+    refusedText_ = typed;
+    if (!refusedHint_) {
+        refusedHint_ = new THintWindow(this);
+        refusedHint_->Font()->Assign(*Font());
+        refusedHint_->Font()->SetColor(clRed);
+    }
+    refusedHint_->ActivateHint(ClientToScreen({0, Height()}), RefusedCaption + typed);
+    refusedTimer_.Start(kRefusedShownMs, false, [this] {
+        refusedText_.clear();
+        if (refusedHint_) refusedHint_->ReleaseHint();
+    });
 }
 
 // ---- TUpDown

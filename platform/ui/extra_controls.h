@@ -13,6 +13,8 @@
 #include "platform/ui/custom_control.h"
 #include "platform/ui/tick_source.h"
 
+class THintWindow;
+
 class TImage : public TGraphicControl {
     LUMETRA_CLASS(TImage, TGraphicControl)
 public:
@@ -177,6 +179,20 @@ public:
     // Plumbing: the calendar reports a chosen date or its closing.
     void CalendarDateChosen(TDateTime date);
     void CalendarClosed();
+
+    // ---- Typed entries
+    // Digits typed over a selection that reaches beyond one field (select all, Shift+End, a
+    // drag), or at a caret that stands in a field (Home), fill the fields from the first one
+    // selected on, as over a clicked field. An entry that cannot be a date (a letter, month 13,
+    // 30 February, a field left half typed) is refused as a whole: the date goes back to the
+    // one before the entry, and what was typed shows under the field, with the word
+    // RefusedCaption, until the next entry starts or a few seconds have passed.
+    // What the last refused entry typed; "" when none is shown.
+    const std::string& RefusedText() const { return refusedText_; }
+    static constexpr const char* RefusedCaption = "不是有效的日期: ";
+    // Plumbing: the edit starts an entry, or refused one (typed: its keys so far).
+    void EntryStarted();
+    void EntryRefused(const std::string& typed);
     // Draws over what the platform painted (the edit's client area).
     void PaintOverNow(TCanvas& canvas) { PaintOver(canvas); }
 
@@ -201,6 +217,9 @@ private:
                                               clCaptionText, clWindow,     TColor(0x808080)};
     struct Calendar;
     std::unique_ptr<Calendar> calendar_;
+    std::string refusedText_;
+    THintWindow* refusedHint_ = nullptr; // owned as a component
+    TTickTimer refusedTimer_;
 };
 
 enum TUDAlignButton : std::uint8_t { udLeft, udRight };

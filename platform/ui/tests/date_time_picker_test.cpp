@@ -4,9 +4,14 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/core/text.h"
 
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
@@ -249,3 +254,80 @@ TEST_F(DateTimePickerTest, AClickOnTheTextSelectsItsFieldForTheDigitsTyped) {
 }
 
 } // namespace
+
+// A whole date typed over the field sets that date however the field was selected, in the
+// field's own picture or with other separators; what cannot be a date is refused as a whole:
+// the date before the entry stays and what was typed shows under the field.
+TEST_F(DateTimePickerTest, AWholeDateTypedOverTheFieldSetsItOrIsRefusedVisibly) {
+    auto* text = static_cast<QDateTimeEdit*>(picker->Widget())->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    // Where the caret at index stands (the caret moves there to find out).
+    auto xOf = [&](int index) {
+        text->setCursorPosition(index);
+        return text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    auto click = [&](int index) {
+        const QPoint at(xOf(index) + 2, text->height() / 2);
+        SendMouse(text, QEvent::MouseButtonPress, at);
+        SendMouse(text, QEvent::MouseButtonRelease, at);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> selections = {
+        {"select all", [&] { PressKey(*picker, 'A', ShiftBit(ssCtrl)); }},
+        {"home", [&] { PressKey(*picker, VK_HOME); }},
+        {"home, shift+end",
+         [&] {
+             PressKey(*picker, VK_HOME);
+             PressKey(*picker, VK_END, ShiftBit(ssShift));
+         }},
+        {"end, shift+home",
+         [&] {
+             PressKey(*picker, VK_END);
+             PressKey(*picker, VK_HOME, ShiftBit(ssShift));
+         }},
+        {"mouse drag across",
+         [&] {
+             const int y = text->height() / 2;
+             const QPoint from(xOf(0) + 1, y), to(xOf(text->text().size() - 1) + 3, y);
+             SendMouse(text, QEvent::MouseButtonPress, from);
+             QMouseEvent move(QEvent::MouseMove, QPointF(to), text->mapToGlobal(QPointF(to)),
+                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(text, &move);
+             SendMouse(text, QEvent::MouseButtonRelease, to);
+         }},
+        {"click on the year", [&] { click(1); }},
+    };
+    const struct {
+        const char* format;
+        std::u16string keys;
+        int year, month, day; // 0: refused
+    } entries[] = {
+        {"yyyy-MM-dd", u"2024-10-28", 2024, 10, 28},
+        {"yyyy-MM-dd", u"20241028", 2024, 10, 28},
+        {"yyyy-MM-dd", u"2024/1/5", 2024, 1, 5},
+        {"yyyy-M-d", u"2024-10-28", 2024, 10, 28},
+        {"yyyy-M-d", u"2024-2-3", 2024, 2, 3},
+        {"yyyy/MM/dd", u"2019-12-31", 2019, 12, 31},
+        {"yyyy-MM-dd", u"2024-13-28", 0, 0, 0},
+        {"yyyy-MM-dd", u"2023-02-29", 0, 0, 0},
+        {"yyyy-MM-dd", u"abc", 0, 0, 0},
+        {"yyyy-MM-dd", u"2024-1x-28", 0, 0, 0},
+    };
+    for (const auto& [how, select] : selections)
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(how) + " " + e.format + " " + Utf16ToUtf8(e.keys));
+            picker->SetPictureFormat(e.format);
+            const TDateTime before = EncodeDate(2025, 3, 14);
+            picker->SetDate(before);
+            FocusControl(*picker);
+            select();
+            TypeText(*picker, e.keys);
+            PressKey(*picker, VK_TAB);
+            if (e.year) {
+                EXPECT_EQ(picker->Date(), EncodeDate(e.year, e.month, e.day));
+                EXPECT_EQ(picker->RefusedText(), "");
+            } else {
+                EXPECT_EQ(picker->Date(), before);
+                EXPECT_EQ(picker->RefusedText(), Utf16ToUtf8(e.keys));
+            }
+        }
+}
