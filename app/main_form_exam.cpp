@@ -18,6 +18,7 @@
 #include "platform/data/field.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
+#include "platform/ui/desktop_services.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
@@ -127,9 +128,13 @@ void TMainForm::Play_buttonClick(TObject*) {
     if (index < 0) return;
     const std::string file = FilmLIst->Directory() + "/" + FilmLIst->Items().Strings(index);
     if (!FileExists(file)) return;
-    // The desktop's failure would otherwise only reach stderr: the button would seem dead.
-    if (!OpenLink(file))
-        MessageBox(this, "系统中没有可以播放此文件的程序:\n" + file, "提示", MB_ICONWARNING);
+    // The desktop's failure would otherwise only reach stderr: the button would seem dead. It
+    // may come at once or only after the desktop has tried for a while.
+    const auto noPlayer = [this](const std::string& video) {
+        MessageBox(this, "系统中没有可以播放此文件的程序:\n" + video, "提示", MB_ICONWARNING);
+    };
+    TScopedOpenFailureHandler late(noPlayer, this);
+    if (!OpenLink(file)) noPlayer(file);
 }
 
 void TMainForm::Check_View_ReportClick(TObject*) {

@@ -11,6 +11,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/safe_file.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/desktop_services.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/std_controls.h"
 #include "report/options.h"
@@ -32,8 +33,11 @@ constexpr int kMargin = 8;
 
 // Through the same guard as the links of report objects: only document files, never a program.
 bool OpenExported(const std::string& fileName) {
-    if (Opener()) return Opener()(fileName);
-    return OpenLink(fileName);
+    const bool opened = Opener() ? Opener()(fileName) : OpenLink(fileName);
+    // The file is written; that it does not open must not pass unseen, now or once the desktop
+    // has given up (the failure handler in force tells then).
+    if (!opened) TellOpenFailed(fileName);
+    return opened;
 }
 
 namespace {

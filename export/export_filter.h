@@ -112,7 +112,8 @@ private:
 // handed over.
 using TpgwExportOpener = std::function<bool(const std::string& fileName)>;
 TpgwExportOpener SetExportOpener(TpgwExportOpener opener);
-// Opens an exported file through the opener in place (the desktop's handler by default).
+// Opens an exported file through the opener in place (the desktop's handler by default); the
+// user is told when it does not open, however late the desktop finds that out.
 bool OpenExported(const std::string& fileName);
 // The local time a filter stamps into what it writes; replaceable for tests (none: the system
 // clock). The previous source is returned.

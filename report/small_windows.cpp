@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/desktop_services.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"
 #include "report/component.h"
@@ -45,25 +42,6 @@ TpgwInheritPrompt& inheritPromptSlot() {
                                         : TpgwInheritChoice::RenameDuplicates;
     };
     return prompt;
-}
-
-// The first executable of that name on PATH, or "".
-std::string findProgram(std::string_view name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start);
-        if (!candidate.empty()) {
-            candidate += '/';
-            candidate += name;
-            if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
 }
 
 TpgwHelpLauncher& helpLauncherSlot() {
@@ -319,28 +297,7 @@ TpgwInheritChoice AskInheritConflict() {
 // ---- help --------------------------------------------------------------------------------------
 
 bool OpenWithDesktop(const std::string& target) {
-    const std::string program = findProgram("xdg-open");
-    if (program.empty()) return false;
-    const char* argv[] = {program.c_str(), target.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) !=
-        0)
-        return false;
-    // xdg-open that finds no program for the file says so on stderr and exits at once; a
-    // handler it found may stay in the foreground. Wait briefly for the first, then reap the
-    // second without waiting here.
-    for (int waited = 0; waited < 1500; waited += 10) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0) return true;
-        ::usleep(10000);
-    }
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
+    return LaunchWithDesktop(target);
 }
 
 TpgwHelpLauncher SetHelpLauncher(TpgwHelpLauncher launcher) {
@@ -357,10 +314,15 @@ bool ShowHelpFile(const std::string& address) {
         ShowInfoMessage("The help file \"" + file + "\" is not installed.");
         return false;
     }
+    const auto noViewer = [file](const std::string&) {
+        ShowInfoMessage("The help file \"" + file +
+                        "\" cannot be shown: no viewer for it is installed on this system.");
+    };
+    // The desktop may find out that it has no viewer long after the launch.
+    TScopedOpenFailureHandler late(noViewer);
     const TpgwHelpLauncher& launcher = helpLauncherSlot();
     if (launcher && launcher(file, topic)) return true;
-    ShowInfoMessage("The help file \"" + file +
-                    "\" cannot be shown: no viewer for it is installed on this system.");
+    noViewer(file);
     return false;
 }
 

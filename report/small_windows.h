@@ -126,8 +126,9 @@ using TpgwInheritPrompt = std::function<TpgwInheritChoice()>;
 TpgwInheritPrompt SetInheritPrompt(TpgwInheritPrompt prompt);
 TpgwInheritChoice AskInheritConflict();
 
-// Hands target (a file or an address) to the desktop's handler for it (xdg-open) without
-// waiting for the handler; false when there is no launcher, or it finds no program for target.
+// Hands target (a file or an address) to the desktop's handler for it (LaunchWithDesktop)
+// without waiting: false when there is no launcher; a launcher that finds no program for target
+// later tells the failure handler in force (TScopedOpenFailureHandler), by default the user.
 bool OpenWithDesktop(const std::string& target);
 
 // Help. The compiled help file has no viewer of its own here: the desktop's handler for the

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -106,16 +108,41 @@ TEST_F(ExamOpen, DetailsThumbnailsAndVideos) {
     EXPECT_TRUE(reporter->Boxes.empty());
 }
 
+// However long the desktop takes to find that no program plays the video, the user is told, and
+// the window goes on meanwhile.
 TEST_F(ExamOpen, PlayWithNoProgramForTheVideoSaysSo) {
     Start();
     OpenExam();
-    TScopedLinkOpener opener([](const std::string&) { return false; });
     form->FilmLIst->SetItemIndex(0);
+    const std::string video = images + "/0001/scan.avi";
+    const std::string told = "系统中没有可以播放此文件的程序:\n" + video;
+    {
+        TScopedLinkOpener opener([](const std::string&) { return false; });
+        form->Play_buttonClick(nullptr);
+        ASSERT_EQ(reporter->Boxes.size(), 1u);
+        EXPECT_EQ(reporter->Boxes[0].Owner, form);
+        EXPECT_EQ(reporter->Boxes[0].Text, told);
+    }
+    // The desktop's own launcher, giving up after a while as it does with no player installed.
+    const std::string bin = dir + "/bin";
+    std::filesystem::create_directories(bin);
+    WriteAll(bin + "/xdg-open", "#!/bin/sh\nsleep 1.2\nexit 3\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
     form->Play_buttonClick(nullptr);
-    ASSERT_EQ(reporter->Boxes.size(), 1u);
-    EXPECT_EQ(reporter->Boxes[0].Owner, form);
-    EXPECT_EQ(reporter->Boxes[0].Text,
-              "系统中没有可以播放此文件的程序:\n" + images + "/0001/scan.avi");
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(reporter->Boxes.size(), 1u);
+    while (reporter->Boxes.size() < 2 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        Application()->ProcessMessages();
+        ::usleep(5000);
+    }
+    ASSERT_EQ(reporter->Boxes.size(), 2u);
+    EXPECT_EQ(reporter->Boxes[1].Owner, form);
+    EXPECT_EQ(reporter->Boxes[1].Text, told);
 }
 
 // The enlarged picture goes as a user expects: Escape, or a click on it or around it.

@@ -205,6 +205,19 @@ TEST_F(ExportFrame, WithoutAFileNameOrStreamNothingIsWrittenAndTheExportSucceeds
     EXPECT_TRUE(opened.empty());
 }
 
+// A written file that no program opens is told, not passed over; the export itself succeeded.
+TEST_F(ExportFrame, AResultThatDoesNotOpenIsTold) {
+    Fixture(1);
+    const TpgwExportOpener recording = SetExportOpener([](const std::string&) { return false; });
+    filter->SetFileName(Path("shown.trc"));
+    filter->SetOpenAfterExport(true);
+    EXPECT_TRUE(report->ExportTo(filter.get()));
+    SetExportOpener(recording);
+    EXPECT_TRUE(std::filesystem::exists(Path("shown.trc")));
+    ASSERT_EQ(boxes->Boxes.size(), 1u);
+    EXPECT_NE(boxes->Boxes[0].Text.find(Path("shown.trc")), std::string::npos);
+}
+
 TEST_F(ExportFrame, FileNamesSlaveModeAndOpeningTheResult) {
     Fixture(1);
     // A bare name goes into DefaultPath; the result is opened when asked.

@@ -1,17 +1,21 @@
 #include "platform/ui/desktop_services.h"
 
-#include <QDesktopServices>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QUrl>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "platform/ui/control_p.h"
+#include "platform/ui/message_reporter.h"
+#include "platform/ui/tick_source.h"
 
 namespace {
 
@@ -37,9 +41,98 @@ public:
     bool OpenFile(const std::string& path) override {
         // Tests run offscreen: nothing is started there.
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        return LaunchWithDesktop(path);
     }
 };
+
+// The first executable of that name on PATH, or "".
+std::string findOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        if (end > start) {
+            const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+TOpenFailureHandler& failureHandler() {
+    static TOpenFailureHandler handler;
+    return handler;
+}
+
+// Looks after one launcher until it ends: a handler found for the target may keep it running
+// as long as the program is open, a launcher that finds none ends with a failure status.
+struct LaunchWatch : std::enable_shared_from_this<LaunchWatch> {
+    pid_t pid = 0;
+    std::string target;
+    TOpenFailureHandler failed;
+    TTickTimerId timer = 0;
+
+    void Start() {
+        // The timer's call holds the watch; it goes with the timer.
+        timer = TickSource().Start(kPollMs, true, [keep = shared_from_this()] { keep->Poll(); });
+    }
+    void Poll() {
+        const std::shared_ptr<LaunchWatch> keep = shared_from_this(); // past the timer's end
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == 0) return;
+        TickSource().Cancel(timer);
+        // A child reaped elsewhere tells nothing either way.
+        if (done < 0) return;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        if (failed)
+            failed(target);
+        else
+            TellOpenFailed(target);
+    }
+    static constexpr int kPollMs = 50;
+};
+
+} // namespace
+
+bool LaunchWithDesktop(const std::string& target) {
+    const std::string program = findOnPath("xdg-open");
+    if (program.empty()) return false;
+    const char* argv[] = {program.c_str(), target.c_str(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) !=
+        0)
+        return false;
+    auto watch = std::make_shared<LaunchWatch>();
+    watch->pid = pid;
+    watch->target = target;
+    watch->failed = failureHandler();
+    watch->Start();
+    return true;
+}
+
+TScopedOpenFailureHandler::TScopedOpenFailureHandler(TOpenFailureHandler handler,
+                                                     const TControl* owner)
+    : previous_(std::exchange(failureHandler(), std::move(handler))) {
+    if (!owner || !failureHandler()) return;
+    failureHandler() = [life = LifeOf(owner),
+                        inner = std::move(failureHandler())](const std::string& target) {
+        if (!life.expired()) inner(target);
+    };
+}
+
+TScopedOpenFailureHandler::~TScopedOpenFailureHandler() {
+    failureHandler() = std::move(previous_);
+}
+
+void TellOpenFailed(const std::string& target) {
+    MessageDlg("系统中没有可以打开此文件的程序:\n" + target, mtWarning, BtnBit(mbOK));
+}
+
+namespace {
 
 TIconProvider*& installedProvider() {
     static TIconProvider* provider = nullptr;

@@ -3,6 +3,7 @@
 // and opening a file with the program the desktop associates with it. Each is a replaceable
 // object with a scoped installer, so tests count icons and record opens without the desktop.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,10 +40,39 @@ private:
     TIconProvider* previous_;
 };
 
+// ---- Handing a file to the desktop
+// What is told when the desktop gives up on a target after the launch returned: the target.
+using TOpenFailureHandler = std::function<void(const std::string& target)>;
+
+// Hands target (a file or an address) to the desktop's handler for it (xdg-open, the first on
+// PATH) and returns at once: false when there is no launcher or it cannot be started. The
+// launcher may take a second or more to find that no program takes the target; whenever it gives
+// up, however late, the failure handler in force at the launch hears it from the event loop.
+// Nothing here waits, so the window never freezes on a slow desktop.
+bool LaunchWithDesktop(const std::string& target);
+
+// While alive, launches started report their late failure to handler (the latest scope wins);
+// outside every scope the user is told in a warning box that names the file. With an owner the
+// late call is dropped once the owner is freed.
+class TScopedOpenFailureHandler {
+public:
+    explicit TScopedOpenFailureHandler(TOpenFailureHandler handler,
+                                       const TControl* owner = nullptr);
+    ~TScopedOpenFailureHandler();
+    TScopedOpenFailureHandler(const TScopedOpenFailureHandler&) = delete;
+    TScopedOpenFailureHandler& operator=(const TScopedOpenFailureHandler&) = delete;
+
+private:
+    TOpenFailureHandler previous_;
+};
+
+// The default telling: a warning box that no program on this system opens target.
+void TellOpenFailed(const std::string& target);
+
 class TFileOpener {
 public:
     virtual ~TFileOpener() = default;
-    // Opens path as a double click on the desktop would; false when that failed.
+    // Opens path as a double click on the desktop would; false when that failed at once.
     virtual bool OpenFile(const std::string& path) = 0;
 };
 

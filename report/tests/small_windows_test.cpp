@@ -228,22 +228,6 @@ TEST_F(Help, OpenWithDesktopStartsTheHandlerOnPathWithTheTarget) {
     std::ifstream in(received);
     const std::string argument((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(argument, chm + " two words");
-
-    // A launcher that finds no program for the file fails at once; one whose program stays in
-    // the foreground has started it.
-    struct Launcher {
-        const char* script;
-        bool opened;
-    };
-    for (const Launcher& l : {Launcher{"echo 'no method available' >&2; exit 3", false},
-                              Launcher{"exit 4", false}, Launcher{"exit 0", true},
-                              Launcher{"exec /bin/sleep 5", true}}) {
-        SCOPED_TRACE(l.script);
-        std::ofstream(bin / "xdg-open", std::ios::trunc) << "#!/bin/sh\n" << l.script << "\n";
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(OpenWithDesktop(chm), l.opened);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    }
 }
 
 TEST(FileUtils, RemoveFolderTreeTakesEverythingAndNotWhatLinksPointAt) {
