@@ -83,8 +83,12 @@ std::string TMainForm::AskImageFolder() {
 
 void TMainForm::ShowThumbnails(const std::string& folder) {
     const bool exists = !folder.empty() && DirectoryExists(folder);
-    // The video list keeps the last folder that existed.
-    if (exists) FilmLIst->SetDirectory(folder);
+    // An exam without a folder of its own lists no videos: the last exam's would be offered
+    // and played as this one's.
+    if (exists)
+        FilmLIst->SetDirectory(folder);
+    else
+        FilmLIst->Clear();
     // Each removal re-aligns the strip, so a scrolled strip is back at its start.
     for (TImage* image : thumbnails_)
         delete image;

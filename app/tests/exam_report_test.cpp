@@ -12,6 +12,7 @@
 
 #include "app/exam_schema.h"
 #include "app/tests/app_test_support.h"
+#include "engine/page_output.h"
 #include "engine/preview.h"
 #include "engine/printers.h"
 #include "export/export_filter.h"
@@ -367,6 +368,67 @@ TEST_F(ExamReport, TheWindowHoldsTheMailFilter) {
     EXPECT_FALSE(mail->ConfurmReading());
     EXPECT_TRUE(mail->UseFileCache() && mail->ShowProgress());
     EXPECT_FALSE(mail->OverwritePrompt());
+}
+
+// Exams opened one after another, those without a folder of their own among them: everything the
+// right pane shows (details, thumbnails, videos, the report and its pictures) is the opened
+// exam's own, or empty; nothing of the exam before is offered or played.
+TEST_F(ExamReport, TheRightPaneShowsOnlyTheOpenedExamsOwn) {
+    {
+        TADOConnection c(nullptr);
+        c.SetLoginPrompt(false);
+        c.SetConnectionString("Provider=SQLite;Data Source=" + dir + "/exams.db");
+        // 5 has no image path, 6 a folder that is not there; both name picture templates.
+        c.Execute("insert into patient (id, csid, name, baogaoriqi, imagepath, rep_format) values "
+                  "(5, '260005', '赵敏', datetime('now', 'localtime'), null, "
+                  "'D:\\kelvdata\\reportformat\\a4p3.pg3'), "
+                  "(6, '260006', '钱进', datetime('now', 'localtime'), 'D:\\exam\\0006', "
+                  "'D:\\kelvdata\\reportformat\\a4p2.pg3')");
+    }
+    WriteAll(images + "/0001/c1.jpg", ReadAll(images + "/0001/rpt1.jpg"));
+    WriteAll(images + "/0001/00260001.avi", "RIFF");
+    std::vector<std::string> played;
+    TScopedLinkOpener opener([&](const std::string& file) {
+        played.push_back(file);
+        return true;
+    });
+    Start();
+    struct Seen {
+        int Id;
+        const char* Name;
+        std::size_t Thumbnails;
+        std::vector<bool> Pictures;
+    };
+    const Seen withFolder{1, "张伟", 1, {true, false, true}};
+    const Seen noPath{5, "赵敏", 0, {false, false, false}};
+    const Seen noFolder{6, "钱进", 0, {false, false}};
+    for (const Seen& e : {withFolder, noPath, withFolder, noFolder, noPath}) {
+        SCOPED_TRACE(e.Name);
+        Open(e.Id);
+        EXPECT_NE(form->RE->Text().find(e.Name), std::string::npos);
+        EXPECT_EQ(form->Thumbnails().size(), e.Thumbnails);
+        ASSERT_EQ(PageCount(), 1);
+        for (const char* other : {"张伟", "赵敏", "钱进"}) {
+            if (std::string(other) == e.Name) continue;
+            EXPECT_EQ(form->RE->Text().find(other), std::string::npos) << other;
+            EXPECT_EQ(MemosHolding(other), 0) << other;
+        }
+        EXPECT_EQ(MemosHolding(e.Name), 1);
+        for (std::size_t k = 0; k < e.Pictures.size(); ++k)
+            EXPECT_EQ(Filled("Picture" + std::to_string(k + 1)), e.Pictures[k]) << k + 1;
+
+        played.clear();
+        form->FilmLIst->SetItemIndex(0);
+        form->Play_buttonClick(nullptr);
+        if (e.Thumbnails) {
+            ASSERT_EQ(form->FilmLIst->Items().Count(), 1);
+            EXPECT_EQ(played, std::vector<std::string>{images + "/0001/00260001.avi"});
+        } else {
+            EXPECT_EQ(form->FilmLIst->Items().Count(), 0);
+            EXPECT_TRUE(played.empty());
+        }
+    }
+    EXPECT_TRUE(reporter->Boxes.empty());
 }
 
 } // namespace
