@@ -58,21 +58,36 @@ void TDM::DataModuleCreate(TObject*) {
     // The main window does not show yet: an error box now would stand before it, alone.
     try {
         Connect(true);
-    } catch (const std::exception& e) {
-        openError_ = e.what();
+    } catch (const std::exception&) {
+        // Kept in OpenError.
     }
 }
 
+namespace {
+constexpr const char* kChooseDatabase = "请拖动左侧窗格的分隔条, 点击 \"备份数据库文件路径\" 旁的 "
+                                        "\"...\" 按钮选择检查数据库文件。";
+} // namespace
+
 std::string DatabaseOpenErrorText(const std::string& dbFile, const std::string& reason) {
     std::string text = "无法打开检查数据库文件:\n" + dbFile +
-                       "\n\n文件已损坏, 或者不是检查数据库。请拖动左侧窗格的分隔条, "
-                       "点击 \"备份数据库文件路径\" 旁的 \"...\" 按钮选择检查数据库文件。";
+                       "\n\n文件已损坏, 或者不是检查数据库。" + kChooseDatabase;
     if (!reason.empty()) text += "\n\n错误信息: " + reason;
     return text;
+}
+
+std::string DatabaseMissingText(const std::string& dbFile) {
+    return "找不到检查数据库文件:\n" + dbFile + "\n\n" + kChooseDatabase;
 }
 
 void TDM::Connect(bool open) {
     Mconnect->Close();
     Mconnect->SetConnectionString(ExamConnectionString(MainUnit().DbFile));
-    if (FileExists(MainUnit().DbFile)) Mconnect->SetConnected(open);
+    openError_.clear();
+    if (!FileExists(MainUnit().DbFile)) return;
+    try {
+        Mconnect->SetConnected(open);
+    } catch (const std::exception& e) {
+        openError_ = e.what();
+        throw;
+    }
 }

@@ -19,10 +19,11 @@ public:
     ~TDM() override;
 
     // Closes the connection, sets its connection string from the current DbFile and, when that
-    // file exists, connects (open) or leaves it closed. Connection errors are raised.
+    // file exists, connects (open) or leaves it closed. Connection errors are raised (and kept in
+    // OpenError).
     void Connect(bool open);
 
-    // Why the database named at start-up could not be opened; "" when it was, or was missing.
+    // Why the last Connect could not open the database; "" when it did, or the file was missing.
     const std::string& OpenError() const { return openError_; }
 
     TADOConnection* Mconnect = nullptr;
@@ -37,6 +38,9 @@ private:
 // What the user is told when the exam database file cannot be opened: the file, what to do
 // about it, and the database's own words last.
 std::string DatabaseOpenErrorText(const std::string& dbFile, const std::string& reason);
+
+// What the user is told when the exam database file is not there, and where to choose one.
+std::string DatabaseMissingText(const std::string& dbFile);
 
 // The connection string of an exam database file.
 std::string ExamConnectionString(const std::string& dbFile);

@@ -443,7 +443,14 @@ void TMainForm::suiButton2Click(TObject*) {
 
 void TMainForm::Butt_SelectClick(TObject*) {
     if (!DM || !DM->Mconnect->Connected()) {
-        DBGridX->Columns()->Clear();
+        // The list keeps its designed columns for the query that follows a chosen database;
+        // the user learns why nothing is listed and where to choose one.
+        if (DM) DM->Mqry->Close();
+        const std::string& file = MainUnit().DbFile;
+        if (FileExists(file))
+            ShowDatabaseError(DM ? DM->OpenError() : std::string());
+        else
+            MessageBox(this, DatabaseMissingText(file), "警告", MB_ICONWARNING);
         return;
     }
     TExamFilter filter;

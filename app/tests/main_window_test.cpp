@@ -188,6 +188,7 @@ TEST_F(BrowserStart, TheFirstQueryAfterChoosingTheDatabaseListsItsExams) {
         {"missing", dir + "/missing.mdb", false},
         {"missing, queried before", dir + "/missing.mdb", true},
         {"damaged", broken, false},
+        {"damaged, queried before", broken, true},
         {"another archive", other, true},
     };
     for (const Case& c : cases) {
@@ -198,7 +199,18 @@ TEST_F(BrowserStart, TheFirstQueryAfterChoosingTheDatabaseListsItsExams) {
         Application()->ProcessMessages();
         form->sq_jcdatemin->SetDate(EncodeDate(2010, 9, 1));
         form->sq_jcdatemax->SetDate(EncodeDate(2010, 9, 30));
-        if (c.queryFirst) MouseClick(*form->Butt_Select, 10, 10);
+        if (c.queryFirst) {
+            reporter->Boxes.clear();
+            MouseClick(*form->Butt_Select, 10, 10);
+            // Nothing is listed, and the user learns why and where to choose the archive.
+            if (c.atStart != other) {
+                ASSERT_EQ(reporter->Boxes.size(), 1u);
+                EXPECT_EQ(reporter->Boxes[0].Owner, form);
+                EXPECT_NE(reporter->Boxes[0].Text.find(c.atStart), std::string::npos);
+                EXPECT_NE(reporter->Boxes[0].Text.find("\"...\""), std::string::npos);
+                EXPECT_FALSE(DM->Mqry->Active());
+            }
+        }
         reporter->QueueDialogAnswer(Chosen(good));
         MouseClick(*form->SpeedButton1, 5, 5);
         {
@@ -217,13 +229,11 @@ TEST_F(BrowserStart, TheFirstQueryAfterChoosingTheDatabaseListsItsExams) {
         EXPECT_EQ(DM->Mqry->RecordCount(), 1);
         TLxDBGrid& grid = *form->DBGridX;
         ASSERT_EQ(grid.RowCount(), 1);
-        // A query run while no database was open leaves the grid its fields' own columns.
-        int name = -1;
-        for (int col = 0; col < grid.ColumnCount(); ++col)
-            if (grid.ColumnTitle(col) == (c.queryFirst && c.atStart != other ? "name" : "姓名"))
-                name = col;
-        ASSERT_GE(name, 0);
-        EXPECT_EQ(grid.CellText(0, name), "张三");
+        // A query tried while no database was open costs the grid none of its columns.
+        ASSERT_EQ(grid.ColumnCount(), 13);
+        EXPECT_EQ(grid.ColumnTitle(0), "超声号");
+        EXPECT_EQ(grid.ColumnTitle(1), "姓名");
+        EXPECT_EQ(grid.CellText(0, 1), "张三");
     }
 }
 
@@ -263,11 +273,12 @@ TEST_F(BrowserStart, ADamagedDatabaseIsToldInTheWindowAndStartUpGoesOn) {
     }
     EXPECT_EQ(form->sq_jcdatemax->Date(), std::floor(Date()));
 
-    // The query button then drops the designed columns and runs nothing.
+    // The query button then runs nothing, keeps the designed columns and says why.
     form->Butt_Select->Click();
     EXPECT_FALSE(DM->Mqry->Active());
-    EXPECT_EQ(form->DBGridX->Columns()->Count(), 0);
-    EXPECT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_EQ(form->DBGridX->Columns()->Count(), 13);
+    ASSERT_EQ(reporter->Boxes.size(), 2u);
+    EXPECT_EQ(reporter->Boxes[1].Text, reporter->Boxes[0].Text);
 }
 
 TEST_F(BrowserStart, ExitClosesTheQueryAndTheWindow) {
