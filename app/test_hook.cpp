@@ -3,13 +3,16 @@
 // presses nothing itself: it writes where on the screen the script's real pointer must press,
 // answers the export's dialogs and writes what happened.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/dm_unit.h"
 #include "app/main_form.h"
@@ -19,9 +22,13 @@
 #include "controls/lx_check_box.h"
 #include "controls/lx_db_grid.h"
 #include "controls/lx_dtp.h"
+#include "controls/lx_fil_sys.h"
 #include "controls/lx_page_control.h"
+#include "controls/lx_rich_edit.h"
 #include "controls/lx_splitter.h"
+#include "engine/page_output.h"
 #include "export/export_filter.h"
+#include "platform/core/date_time.h"
 #include "platform/core/files.h"
 #include "platform/core/safe_file.h"
 #include "platform/data/ado.h"
@@ -31,6 +38,7 @@
 #include "platform/ui/std_controls.h"
 #include "report/abstract_bases.h"
 #include "report/memo_view.h"
+#include "report/picture_view.h"
 #include "report/report.h"
 #include "toolbar/wd2_item.h"
 #include "toolbar/wd2_toolbar.h"
@@ -154,7 +162,72 @@ void driveExam(TMainForm* form, const std::string& exam, const std::string& out)
     log << "done\t" << MainUnit().ExportBaseName << "\n";
 }
 
+// Opens the exams named (comma-separated) one after another as double-clicks do and writes, for
+// each, what the right pane shows to out/sequence.log: a line "seq", the exam's name, the
+// thumbnails, the listed videos (comma-separated), the report's filled pictures, whether the
+// details name the exam, whether the report does, and the other exams' names the details or the
+// report hold. The play button is pressed on the first video (if any); what it opens is logged
+// instead of played.
+void driveSequence(TMainForm* form, const std::string& names, const std::string& out) {
+    std::vector<std::string> exams;
+    for (std::size_t start = 0; start <= names.size();) {
+        const std::size_t comma = std::min(names.find(',', start), names.size());
+        if (comma > start) exams.push_back(names.substr(start, comma - start));
+        start = comma + 1;
+    }
+    std::ofstream log(out + "/sequence.log", std::ios::binary | std::ios::trunc);
+    TScopedLinkOpener opener([&log](const std::string& file) {
+        log << "played\t" << file << "\n";
+        return true;
+    });
+    for (const std::string& exam : exams) {
+        if (!DM->Mqry->Locate("name", Variant(exam), 0)) {
+            log << "exam not found\t" << exam << "\n";
+            continue;
+        }
+        form->DBGridxDblClick(nullptr);
+        pumpWhile([form] { return form->ReportPreparing(); });
+        Application()->ProcessMessages();
+        TpgwReport& report = *form->pgwpt;
+        std::string texts;
+        int pictures = 0;
+        for (int p = 0; p < report.PreviewPages()->GetCount(); ++p)
+            for (TpgwComponent* c : report.PreviewPages()->GetPage(p)->AllObjects()) {
+                if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(c)) texts += memo->Text();
+                auto* picture = dynamic_cast<TpgwPictureView*>(c);
+                if (picture && picture->Name().rfind("Picture", 0) == 0 &&
+                    !picture->Picture()->Empty())
+                    ++pictures;
+            }
+        const std::string details = form->RE->Text();
+        std::string videos, others;
+        for (int i = 0; i < form->FilmLIst->Items().Count(); ++i)
+            videos += (i ? "," : "") + form->FilmLIst->Items().Strings(i);
+        for (const std::string& other : exams)
+            if (other != exam &&
+                (details.find(other) != std::string::npos ||
+                 texts.find(other) != std::string::npos) &&
+                others.find(other) == std::string::npos)
+                others += (others.empty() ? "" : ",") + other;
+        log << "seq\t" << exam << "\t" << form->Thumbnails().size() << "\t" << videos << "\t"
+            << pictures << "\t" << (details.find(exam) != std::string::npos) << "\t"
+            << (texts.find(exam) != std::string::npos) << "\t" << others << std::endl;
+        form->FilmLIst->SetItemIndex(0);
+        form->Play_buttonClick(nullptr);
+        if (!out.empty()) SaveImageAsPng(form->GrabImage(), out + "/sequence-" + exam + ".png");
+    }
+}
+
 // ---- The pointer run
+
+// A date as year-month-day, whatever the user's settings.
+std::string dayText(TDateTime date) {
+    int y = 0, m = 0, d = 0;
+    DecodeDate(date, y, m, d);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+    return text;
+}
 
 // Where the pointer must press, on the screen.
 TPoint centreOf(TControl* control, const TRect& rect) {
@@ -174,9 +247,9 @@ const TWdItemViewer* shownViewer(TWdView* view, TWdCustomItem* item) {
 // The stages in the order the script's pointer goes through them: "报告", 查询(&S), the exam's row
 // (double-click), 导出, PDF. Each place is written to the places file ("name X Y" a line) once
 // what it names can be pressed; the form's own handlers are wrapped only to see that they ran.
-// The settings run instead gives the splitter's bar and, once it is dragged open, the settings
-// area's fields, the date fields, 查询(&S) and 退出(&Q): the script chooses the database, sets
-// the dates, queries once, types a folder and leaves.
+// The settings run instead gives 查询(&S) and the splitter's bar and, once it is dragged open, the
+// settings area's fields, the date fields and 退出(&Q): the script queries the missing database,
+// chooses the archive, sets the dates, queries again, types a folder and leaves.
 class PointerRun : public std::enable_shared_from_this<PointerRun> {
 public:
     PointerRun(TMainForm* form, std::string places, std::string dump, std::string shot,
@@ -264,6 +337,8 @@ private:
             self->installed_ = false;
             if (exitClick) exitClick(sender);
         };
+        // The query may be tried before the settings area is uncovered.
+        Place("query", centreOf(form_->Butt_Select));
         // Near the bar's top: its middle holds the hot spot that folds the pane away.
         TLxSplitter* splitter = form_->LxSplitter1;
         Place("splitter", splitter->ClientToScreen({splitter->Position() + 3, 40}));
@@ -285,7 +360,6 @@ private:
         for (auto [name, picker] : {std::pair{"datemin", form_->sq_jcdatemin},
                                     std::pair{"datemax", form_->sq_jcdatemax}})
             Place(name, picker->ClientToScreen({12, picker->Height() / 2}));
-        Place("query", centreOf(form_->Butt_Select));
         Place("exit", centreOf(form_->suiButton2));
     }
 
@@ -293,7 +367,8 @@ private:
     void Listed() {
         if (finished_) return;
         log_ << "listed\t" << queries_ << "\t" << form_->DBGridX->RowCount() << "\t"
-             << MainUnit().DbFile << std::endl;
+             << MainUnit().DbFile << "\t" << dayText(form_->sq_jcdatemin->Date()) << "\t"
+             << dayText(form_->sq_jcdatemax->Date()) << std::endl;
         WriteFileAtomically(dumpFile_, GridText(form_->DBGridX));
         if (!shotFile_.empty()) SaveImageAsPng(form_->GrabImage(), shotFile_);
     }
@@ -412,6 +487,9 @@ void InstallTestHook(TMainForm* form) {
         WriteFileAtomically(dumpFile, GridText(form->DBGridX));
         if (!shotFile.empty()) SaveImageAsPng(form->GrabImage(), shotFile);
         if (!exam.empty() && !out.empty()) SafeCall([&] { driveExam(form, exam, out); });
+        const std::string sequence = env("LUMETRA_TEST_SEQUENCE");
+        if (!sequence.empty() && !out.empty())
+            SafeCall([&] { driveSequence(form, sequence, out); });
         form->Close();
     });
 }

@@ -2,8 +2,10 @@
 # The real program under a virtual X display: makes the demo archive beside a copy of the
 # program, starts it with the test hook (which presses the query button, writes the exam list
 # and a screenshot, opens 张伟's exam, prints its report on a printer that writes a PDF file and
-# exports it through the six items of the export menu, then closes the window) and checks the
-# listed exams, the report, the printout and each exported file with independent readers.
+# exports it through the six items of the export menu, opens 李娜's exam with its video and then
+# exams without images of their own, then closes the window) and checks the listed exams, the
+# report, the printout, each exported file with independent readers, and that the exams opened in
+# turn show nothing of each other.
 # Then a second run with the real pointer: the hook presses nothing and writes where the controls
 # are on the screen; xdotool chooses "报告", presses 查询(&S), double-clicks 张伟's row and
 # chooses 导出 → PDF, the hook answering the export's dialogs. Its screenshot of the list
@@ -29,12 +31,17 @@ long_findings=$(for i in $(seq 120); do printf '第%d行所见：肝脏形态大
 sqlite3 "$work/demo/exams.db" \
   "update patient set jinchasuojian = '肝脏形态大小正常' || char(10) || '$long_findings' where name = '张伟'" ||
   { echo "could not lengthen the findings"; exit 1; }
+# Exams without images of their own: 王芳's record names no folder, 赵强's folder is gone.
+sqlite3 "$work/demo/exams.db" "update patient set imagepath = null where name = '王芳'" ||
+  { echo "could not clear an image path"; exit 1; }
+mv "$work/demo/病人图像/00260004" "$work/moved-away" || { echo "could not move a folder away"; exit 1; }
 
 rm -rf "$out/grid.txt" "$out/main-window.png" "$out/e2e.log" "$out/report.txt" "$out/report.png" \
-  "$out/print.pdf" "$out/exports"
+  "$out/print.pdf" "$out/exports" "$out/sequence.log"
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
   LUMETRA_TEST_GRID_DUMP="$out/grid.txt" LUMETRA_TEST_SCREENSHOT="$out/main-window.png" \
   LUMETRA_TEST_EXAM="张伟" LUMETRA_TEST_OUT="$out" LUMETRA_PRINTERS="file:$out/print.pdf" \
+  LUMETRA_TEST_SEQUENCE="李娜,王芳,李娜,赵强" \
   timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin/lumetra"
 status=$?
 if [ "$status" -ne 0 ]; then
@@ -152,6 +159,25 @@ if [ -s "$name.html" ]; then
 fi
 
 
+# ---- exams opened one after another: 李娜 with her video, then exams without images of their own
+# show no thumbnails, no videos and no report pictures, and nothing of 李娜; play offers nothing.
+seq="$out/sequence.log"
+expect_seq() {
+  local want
+  want=$(printf 'seq\t%s' "$1")
+  grep -qxF -- "$want" "$seq" 2>/dev/null || bad "the exams opened in turn show $(grep -F "$(printf 'seq\t%s\t' "${1%%$'\t'*}")" "$seq" 2>/dev/null | head -n 1), not $want"
+}
+if [ -s "$seq" ]; then
+  expect_seq "$(printf '李娜\t5\t00260003.avi\t3\t1\t1\t')"
+  expect_seq "$(printf '王芳\t0\t\t0\t1\t1\t')"
+  expect_seq "$(printf '赵强\t0\t\t0\t1\t1\t')"
+  [ "$(grep -c '^seq' "$seq")" -eq 4 ] || bad "not every exam of the sequence opened: $(cat "$seq")"
+  played=$(grep '^played' "$seq" | cut -f2 | sed 's|.*/||' | tr '\n' ' ')
+  [ "$played" = "00260003.avi 00260003.avi " ] || bad "play opened: ${played:-nothing}, not 李娜's video twice"
+else
+  bad "the exams opened in turn wrote no log"
+fi
+
 # ---- the pointer run
 ptr="$out/pointer"
 rm -rf "$ptr"
@@ -166,7 +192,7 @@ pid=$!
 place() {
   local line
   for _ in $(seq 300); do
-    line=$(grep "^$1 " "$places" 2>/dev/null) && { echo "${line#"$1" }"; return 0; }
+    line=$(grep -m1 "^$1 " "$places" 2>/dev/null) && { echo "${line#"$1" }"; return 0; }
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -227,9 +253,9 @@ else
 fi
 
 
-# ---- the settings run: a new user points the program at the department's Jet archive with
-# "...", sets the report dates by typing, queries once, types an image folder that does not exist
-# yet and leaves with 退出(&Q).
+# ---- the settings run: a new user presses 查询 on the missing database named at start, points the
+# program at the department's Jet archive with "...", types the report dates over the fields,
+# queries again, types an image folder that does not exist yet and leaves with 退出(&Q).
 jet="$(cd "$(dirname "$0")/../.." && pwd)/../shared/fixtures/jet/exams.mdb"
 set_run="$out/settings"
 rm -rf "$set_run"
@@ -252,10 +278,13 @@ typeinto() {
   xdotool key Tab
   sleep 0.3
 }
-# typedate NAME DATE: a click selects the date's year, and the date is typed over it.
+# typedate NAME DATE [KEY]: a click selects the date's year (KEY, e.g. ctrl+a or Home, selects
+# otherwise), and the date is typed over it.
 typedate() {
   press "$1" || return 1
+  [ -n "${3:-}" ] && xdotool key "$3"
   xdotool type --delay 60 "$2"
+  xdotool key Tab
   sleep 0.3
 }
 drag_splitter() {
@@ -270,10 +299,20 @@ drag_splitter() {
   xdotool mouseup 1
   sleep 0.3
 }
+# listed_after N: waits for the list the N-th query wrote.
+listed_after() {
+  for _ in $(seq 50); do
+    grep -q "^listed	$1	" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 0
+}
+log="$(dirname "$listed")/e2e.log"
 ok=0
-drag_splitter && press chooser && typedate datemin "2010-08-01" && typedate datemax "2010-09-30" &&
-  press query && { for _ in $(seq 50); do [ -s "$listed" ] && break; sleep 0.1; done; true; } &&
-  typeinto imagepath "$typed" && press exit || ok=1
+# A new user presses 查询 first, on the missing database, and is told to choose it with "...".
+press query && listed_after 1 && drag_splitter && press chooser &&
+  typedate datemin "2010-08-01" Home && typedate datemax "2010-09-30" ctrl+a &&
+  press query && listed_after 2 && typeinto imagepath "$typed" && press exit || ok=1
 [ "$ok" -eq 0 ] || kill "$pid" 2>/dev/null
 wait "$pid"
 exit "$ok"
@@ -289,11 +328,25 @@ INNER
   [ "$status" -eq 0 ] || bad "the settings run exited with status $status"
   if [ -s "$slog" ]; then
     if grep -q "^failed" "$slog"; then bad "the settings run failed: $(grep '^failed' "$slog")"; fi
-    if grep -q "^box" "$slog"; then bad "message boxes in the settings run: $(grep '^box' "$slog")"; fi
-    # One press of 查询 lists the archive's exams of the typed range.
-    first=$(awk -F'\t' '$1 == "listed" && $2 == 1 { print $3 }' "$slog")
+    # The query on the missing database lists nothing and says so, naming the file and "...".
+    boxes=$(grep -c "^box" "$slog")
+    [ "$boxes" -eq 1 ] || bad "the settings run showed $boxes message boxes: $(grep '^box' "$slog")"
+    # The box's text runs over several lines of the log.
+    said=$(sed -n '/^box/,/^listed/p' "$slog")
+    grep -qF "找不到检查数据库文件:" <<< "$said" && grep -qF "$work/no-such-archive.mdb" <<< "$said" ||
+      bad "the query on the missing database did not name it: $said"
+    grep -qF '"..." 按钮' <<< "$said" || bad "the query on the missing database did not point at \"...\""
+    before=$(awk -F'\t' '$1 == "listed" && $2 == 1 { print $3 }' "$slog")
+    [ "${before:-x}" = 0 ] || bad "the query on the missing database listed ${before:-nothing}"
+    # One press of 查询 after choosing lists the archive's exams of the typed range (the first
+    # date typed after Home, the last after select all), under the designed columns.
+    first=$(awk -F'\t' '$1 == "listed" && $2 == 2 { print $3 }' "$slog")
     [ "${first:-0}" -ge 100 ] || bad "the first query after choosing the Jet archive listed ${first:-no} exams"
-    grep -qx "$(printf 'exit\t1')" "$slog" || bad "the settings run did not query once and leave: $(grep '^exit' "$slog")"
+    range=$(awk -F'\t' '$1 == "listed" && $2 == 2 { print $5 " " $6 }' "$slog")
+    [ "$range" = "2010-08-01 2010-09-30" ] || bad "the typed dates reached the query as $range"
+    [ "$(head -n 1 "$set_run/grid.txt")" = "$(printf '超声号\t姓名\t性别\t年龄\t单位\t送检科室\t病人来源\t床号\t住院号\t门诊号\t申请医师\t检查医生\t收费')" ] ||
+      bad "after a query on the missing database the list shows the columns $(head -n 1 "$set_run/grid.txt")"
+    grep -qx "$(printf 'exit\t2')" "$slog" || bad "the settings run did not query twice and leave: $(grep '^exit' "$slog")"
   else
     bad "the settings run wrote no log"
   fi
