@@ -19,6 +19,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
+#include "platform/graphics/gui_application.h"
 #include "platform/ui/application.h"
 #include "report/abstract_bases.h"
 #include "report/module_startup.h"
@@ -197,6 +198,9 @@ int Run(const Arguments& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A command-line run never waits for a window: a script's message is printed and the run
+    // goes on, with or without a display.
+    StartWithoutDisplay();
     Arguments args;
     const std::string problem = Parse(argc, argv, args);
     return ToolMain(

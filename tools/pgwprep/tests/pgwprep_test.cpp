@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "report/abstract_bases.h"
+#include "report/band.h"
 #include "report/memo_view.h"
+#include "report/page.h"
 #include "report/report.h"
 #include "tools/pgwprep/tests/ado_template.h"
 #include "tools/pgwprep/tests/run_pgwprep.h"
@@ -199,6 +203,62 @@ TEST(PgwprepNoPages, NothingToExportIsAFailureAndWritesNothing) {
         EXPECT_EQ(r.Out, "");
     }
     EXPECT_EQ(dir.EntryCount(), 1u) << "only the template";
+}
+
+// The environment variable name set to value for the life of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A command-line run shows no window, so it waits for no one: a script's message is printed and
+// the run goes on, whatever display the program was started from (here one it would have to
+// open a window on, which cannot be reached).
+TEST(PgwprepScript, AScriptsMessageIsPrintedAndTheRunGoesOnWhateverTheDisplay) {
+    const TempDir dir;
+    const std::string tpl = dir / "message.pg3";
+    {
+        ModulesRunning modules;
+        TpgwReport report(nullptr);
+        auto* page = new TpgwReportPage(&report);
+        page->SetName("Page1");
+        auto* title = new TpgwReportTitle(&report);
+        title->SetName("ReportTitle1");
+        title->SetParent(page);
+        title->SetHeight(40);
+        auto* memo = new TpgwMemoView(&report);
+        memo->SetName("Memo1");
+        memo->SetParent(title);
+        memo->SetBounds(0, 0, 200, 20);
+        memo->SetText("Exam list");
+        TStringList script;
+        script.SetText("begin\n  ShowMessage('Checked by the script');\nend.");
+        report.SetScriptText(&script);
+        report.SaveToFile(tpl);
+    }
+    const ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+    const ScopedEnv display("DISPLAY", ":4711");
+    const std::string txt = dir / "out.txt";
+    const PgwprepRun r = RunPgwprep({tpl, "--export", "txt", txt});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("Checked by the script"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "1 pages\n");
+    EXPECT_NE(TempDir::ReadAll(txt).find("Exam list"), std::string::npos);
 }
 
 // A run that fails while the engine prepares leaves the report of an earlier run alone.
