@@ -87,6 +87,8 @@ TEST_F(PgwprepSales, NameTheCauseAndWriteNoReport) {
     const std::string text = TempDir::ReadAll(ListReportTemplate());
     ASSERT_GT(text.size(), 2000u);
     TempDir::WriteAll(truncated, text.substr(0, text.size() / 2));
+    const std::string cut =
+        "\n模板不完整: 文件在第 " + std::to_string(text.size() / 2) + " 字节后中断, 没有结尾\n";
 
     struct Case {
         const char* what;
@@ -124,7 +126,7 @@ TEST_F(PgwprepSales, NameTheCauseAndWriteNoReport) {
               {"TitleMemo: ", "'1 +'"}},
              {"truncated template",
               {truncated, "--data", "Sales", SqliteConnection(db), "select * from sales"},
-              {cantLoad + truncated + notTemplate + "文件格式无效\n"}},
+              {cantLoad + truncated + cut}},
          }) {
         Args args = c.args;
         args.insert(args.end(), {"--out", out});
