@@ -73,13 +73,15 @@ void LandInBand(const TpgwObjectList& pageObjects, const TpgwComponent* page,
         return top < bottom - kEdge && LandingBand(pageObjects, top, settings) == band;
     };
     if (fit) {
-        double over = 0, room = band->Height();
+        double over = 0, room = band->Height(), tallest = 0;
         for (const TpgwComponent* v : views) {
             if (!inBody(v)) continue;
             over = std::max(over, v->AbsTop() + v->Height() - bottom);
             room = std::min(room, v->AbsTop() - band->Top());
+            tallest = std::max(tallest, v->Height());
         }
-        const double up = std::min(over, room);
+        // A band with room for one line of them only: the line is its top.
+        const double up = band->Height() < 2 * tallest ? room : std::min(over, room);
         if (up > kEdge)
             for (TpgwComponent* v : views)
                 v->SetTop(Round8(v->Top() - up));

@@ -347,7 +347,7 @@ TEST_F(DesignDrag, DroppedFieldsLandInsideTheBandWhateverThePointersHeight) {
             }
             selection.clear();
         }
-        if (bandHeight == c.objectHeight)
+        if (bandHeight < 2 * c.objectHeight)
             for (double t : tops)
                 EXPECT_NEAR(t, 0, 1e-6) << "band " << c.bandHeight << ", scale " << c.scale;
         objects.clear();
