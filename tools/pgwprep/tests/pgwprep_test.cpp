@@ -263,6 +263,26 @@ TEST(PgwprepScript, AScriptsMessageIsPrintedAndTheRunGoesOnWhateverTheDisplay) {
     EXPECT_NE(TempDir::ReadAll(txt).find("Exam list"), std::string::npos);
 }
 
+// A dialog page would wait for its OK: the run takes it as confirmed, says so and goes on.
+TEST(PgwprepScript, ADialogPageIsTakenAsConfirmedAndTheRunGoesOn) {
+    const TempDir dir;
+    const std::string tpl = dir / "dialog.pg3";
+    TempDir::WriteAll(
+        tpl, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TpgwReport Version=\"4.8.5\">"
+             "<TpgwDataPage Name=\"Data\"/><TpgwReportPage Name=\"Page1\">"
+             "<TpgwReportTitle Name=\"ReportTitle1\" Height=\"40\"><TpgwMemoView Name=\"Memo1\" "
+             "Width=\"200\" Height=\"20\" Text=\"Exam list\"/></TpgwReportTitle></TpgwReportPage>"
+             "<TpgwDialogPage Name=\"AskPage\" Width=\"300\" Height=\"200\"><TpgwDBLookupComboBox "
+             "Name=\"Doctor\" Left=\"10\" Top=\"10\" Width=\"100\" Height=\"21\"/></TpgwDialogPage>"
+             "</TpgwReport>\n");
+    const std::string txt = dir / "out.txt";
+    const PgwprepRun r = RunPgwprep({tpl, "--export", "txt", txt});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("AskPage"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "1 pages\n");
+    EXPECT_NE(TempDir::ReadAll(txt).find("Exam list"), std::string::npos);
+}
+
 // A run that fails while the engine prepares leaves the report of an earlier run alone.
 TEST_F(PgwprepSales, KeepAnEarlierReport) {
     TempDir::WriteAll(out, "an earlier report");
