@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "report/abstract_bases.h"
@@ -206,27 +205,6 @@ TEST(PgwprepNoPages, NothingToExportIsAFailureAndWritesNothing) {
     }
     EXPECT_EQ(dir.EntryCount(), 1u) << "only the template";
 }
-
-// The environment variable name set to value for the life of a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A command-line run shows no window, so it waits for no one: a script's message is printed and
 // the run goes on, whatever display the program was started from (here one it would have to
