@@ -38,6 +38,7 @@
 #include "report/report_data_sets.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
+#include "report/template_fault.h"
 #include "report/template_formats.h"
 #include "report/variables.h"
 #include "script/script.h"
@@ -409,8 +410,13 @@ void TpgwDesignerForm::OpenReport(const std::string& fileName, bool useEvents) {
             }
             report->SetReloadingAfterRun(reloading);
             report->SetFileName(beforeName);
-            // The readers' messages are looked up, so those the string table knows read in the
-            // program's language.
+            // What the file's bytes tell (empty, a picture, cut short) says more than the
+            // reader, which fails on each alike; else the readers' messages are looked up, so
+            // those the string table knows read in the program's language.
+            if (const std::string fault = TemplateFileFault(name); !fault.empty()) {
+                refuse({fault});
+                return;
+            }
             std::vector<std::string> causes{"dsNotTemplate"};
             std::size_t from = 0;
             while (from <= cause.size()) {

@@ -189,6 +189,40 @@ void TQvTextAttributes::Assign(const TPersistent* source) {
     TPersistent::Assign(source);
 }
 
+void TQvTextAttributes::AssignChanges(const TFont& before, const TFont& after) {
+    TRichCharFormat f;
+    const TFontStyles was = before.Style(), now = after.Style();
+    const auto style = [&](TFontStyle s, std::uint32_t mask, bool& field) {
+        if (was.Contains(s) == now.Contains(s)) return;
+        f.Mask |= mask;
+        field = now.Contains(s);
+    };
+    style(fsBold, TRichCharFormat::cfmBold, f.Bold);
+    style(fsItalic, TRichCharFormat::cfmItalic, f.Italic);
+    style(fsUnderline, TRichCharFormat::cfmUnderline, f.Underline);
+    style(fsStrikeOut, TRichCharFormat::cfmStrikeOut, f.StrikeOut);
+    if (f.Mask & TRichCharFormat::cfmBold) {
+        f.Mask |= TRichCharFormat::cfmWeight;
+        f.Weight = f.Bold ? 700 : 400;
+    }
+    if (after.Height() != before.Height()) {
+        f.Mask |= TRichCharFormat::cfmSize;
+        f.HeightTwips = Twips(after.Size());
+    }
+    if (after.Color() != before.Color()) {
+        f.Mask |= TRichCharFormat::cfmColor;
+        f.AutoColor = after.Color() == clWindowText || after.Color() == clDefault;
+        f.Color = f.AutoColor ? 0 : ColorToRGB(after.Color());
+    }
+    if (after.Charset() != before.Charset()) {
+        f.Mask |= TRichCharFormat::cfmCharset;
+        f.Charset = after.Charset();
+    }
+    if (f.Mask) write(f);
+    if (after.Name() != before.Name()) SetName(after.Name());
+    if (after.Pitch() != before.Pitch()) SetPitch(static_cast<TFontPitch>(after.Pitch()));
+}
+
 void TQvTextAttributes::AssignTo(TFont& font) const {
     const TRichCharFormat f = read();
     font.SetColor(f.AutoColor ? clWindowText : f.Color);

@@ -60,6 +60,9 @@ public:
     // From a TFont or another TQvTextAttributes; to a TFont.
     void Assign(const TPersistent* source) override;
     void AssignTo(TFont& font) const;
+    // Only the attributes in which after differs from before (each style bit on its own): the
+    // runs of the scope keep what was not changed, half-point sizes included.
+    void AssignChanges(const TFont& before, const TFont& after);
 
 private:
     TRichCharFormat read() const;

@@ -375,7 +375,9 @@ void TpgwRichEditorForm::FontDialogClick(TObject*) {
     TFont font;
     richEdit_->SelAttributes().AssignTo(font);
     dialog.SetFont(&font);
-    if (dialog.Execute()) richEdit_->SelAttributes().Assign(dialog.Font());
+    // The dialog shows the selection's first run; only what the user changed there goes to
+    // the whole selection.
+    if (dialog.Execute()) richEdit_->SelAttributes().AssignChanges(font, *dialog.Font());
     focusText();
     SelectionChange(this);
 }

@@ -48,7 +48,7 @@ TpgwBand* LandingBand(const TpgwObjectList& pageObjects, double y,
 
 void LandInBand(const TpgwObjectList& pageObjects, const TpgwComponent* page,
                 const std::vector<TpgwComponent*>& placed, const TpgwComponent* reference, double y,
-                const TBandLandingSettings& settings) {
+                const TBandLandingSettings& settings, bool fit) {
     if (!page) return;
     std::vector<TpgwComponent*> views;
     for (TpgwComponent* o : placed)
@@ -67,13 +67,32 @@ void LandInBand(const TpgwObjectList& pageObjects, const TpgwComponent* page,
     if (down > kEdge)
         for (TpgwComponent* v : views)
             v->SetTop(Round8(v->Top() + down));
-    // Starting at its bottom edge (a band of no height has no other place) or in the room
-    // below it: the band grows to hold them.
     const double bottom = band->Top() + band->Height();
+    const auto inBody = [&](const TpgwComponent* v) {
+        const double top = v->AbsTop();
+        return top < bottom - kEdge && LandingBand(pageObjects, top, settings) == band;
+    };
+    if (fit) {
+        double over = 0, room = band->Height(), tallest = 0;
+        for (const TpgwComponent* v : views) {
+            if (!inBody(v)) continue;
+            over = std::max(over, v->AbsTop() + v->Height() - bottom);
+            room = std::min(room, v->AbsTop() - band->Top());
+            tallest = std::max(tallest, v->Height());
+        }
+        // A band with room for one line of them only: the line is its top.
+        const double up = band->Height() < 2 * tallest ? room : std::min(over, room);
+        if (up > kEdge)
+            for (TpgwComponent* v : views)
+                v->SetTop(Round8(v->Top() - up));
+    }
+    // Starting at its bottom edge (a band of no height has no other place) or in the room
+    // below it, or still hanging out of it when they were to fit: the band grows to hold them.
     double height = band->Height();
     for (const TpgwComponent* v : views) {
         const double top = v->AbsTop();
-        if (top < bottom - kEdge || LandingBand(pageObjects, top, settings) != band) continue;
+        if (LandingBand(pageObjects, top, settings) != band) continue;
+        if (top < bottom - kEdge && !fit) continue;
         height = std::max(height, top + v->Height() - band->Top());
     }
     if (height > band->Height()) band->SetHeight(Round8(height));

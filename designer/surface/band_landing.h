@@ -29,7 +29,11 @@ TpgwBand* LandingBand(const TpgwObjectList& pageObjects, double y,
 
 // Moves the views of placed that are children of page into the band that y lands in (nothing
 // for none): all of them down by as much as reference starts above the band's top, and the band
-// grows to hold those that start at its bottom edge or in the room below it.
+// grows to hold those that start at its bottom edge or in the room below it. With fit (objects
+// whose place the pointer only roughly gave, as fields dropped from the data tree), those that
+// start in the band and hang out below it move up, together, as far as its top allows, and the
+// band grows to hold what still does not fit; in a band with room for one line of them they go
+// to its top. A row prints as one line, not staggered.
 void LandInBand(const TpgwObjectList& pageObjects, const TpgwComponent* page,
                 const std::vector<TpgwComponent*>& placed, const TpgwComponent* reference, double y,
-                const TBandLandingSettings& settings);
+                const TBandLandingSettings& settings, bool fit = false);

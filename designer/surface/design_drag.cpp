@@ -226,9 +226,10 @@ TpgwObjectList TpgwSurfaceDrop::Drop(const TpgwDesignDrag& drag, int x, int y) {
             PlaceMemo(*caption);
             made.push_back(caption);
         }
-        // The frame hangs up-left of the pointer: the band under the pointer gets the field.
+        // The frame hangs up-left of the pointer: the band under the pointer gets the field,
+        // inside it, wherever over the band the pointer was.
         if (!made.empty() && surface_.Scale() > 0)
-            surface_.LandNewObjects(made, made.front(), y / surface_.Scale());
+            surface_.LandNewObjects(made, made.front(), y / surface_.Scale(), true);
         if (!made.empty()) host_.ObjectInserted(made.back());
     }
     if (!drag.FromRulers()) surface_.ArmInsertTool(nullptr, 0, 0, 0);

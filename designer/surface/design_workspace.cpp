@@ -227,12 +227,13 @@ void TpgwDesignerWorkspace::StackBands(bool captureObjects) {
 }
 
 void TpgwDesignerWorkspace::LandNewObjects(const std::vector<TpgwComponent*>& placed,
-                                           const TpgwComponent* reference, double y) {
+                                           const TpgwComponent* reference, double y,
+                                           bool fit) {
     if (!pageObjects_ || !dynamic_cast<TpgwReportPage*>(page_)) return;
     TBandLandingSettings settings;
     settings.BandCaptionHeight = bandCaptionHeight_;
     settings.FreeBands = FreeBands;
-    LandInBand(*pageObjects_, page_, placed, reference, y, settings);
+    LandInBand(*pageObjects_, page_, placed, reference, y, settings, fit);
 }
 
 void TpgwDesignerWorkspace::Suspend() {

@@ -151,9 +151,9 @@ public:
     void StackBands(bool captureObjects);
     // On a report page, new objects put down at height y (page units) go into the band the user
     // put them on, also over its caption strip or in the empty room below it (band_landing.h);
-    // reference is the one whose top decides how far they move.
+    // reference is the one whose top decides how far they move; fit keeps them inside it.
     void LandNewObjects(const std::vector<TpgwComponent*>& placed, const TpgwComponent* reference,
-                        double y);
+                        double y, bool fit = false);
 
     virtual void SnapMovement(double& dx, double& dy, bool& skip);
     virtual void PaintObjects(TCanvas& canvas);

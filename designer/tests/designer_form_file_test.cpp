@@ -27,6 +27,7 @@
 #include "designer/undo_buffer.h"
 #include "engine/engine_module.h"
 #include "engine/preview.h"
+#include "platform/core/format.h"
 #include "platform/core/string_list.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
@@ -238,7 +239,7 @@ TEST_F(DesignerFile, AnUnreadableFileShowsItsErrorAndLeavesAUsableEmptyReport) {
     const std::string garbage = TempName("garbage.pg3");
     {
         std::ofstream out(garbage, std::ios::binary);
-        out << "<?xml version=\"1.0\"?><TpgwReport><broken";
+        out << "<?xml version=\"1.0\"?><TpgwReport><broken <</TpgwReport>";
     }
     struct Case {
         const char* what;
@@ -285,26 +286,36 @@ TEST_F(DesignerFile, AnUnreadableFileShowsItsErrorAndLeavesAUsableEmptyReport) {
     }
 }
 
-// A failed open names the file and the cause in the program's language, in one box, and the
-// report on the design surface, its file name included, is what it was before.
+// A failed open names the file and says what is wrong with it in the program's language, in one
+// box, and the report on the design surface, its file name included, is what it was before.
 TEST_F(DesignerFile, AFailedOpenNamesTheFileAndItsCauseAndKeepsTheReport) {
     const std::string whole = FileBytes(WriteTemplate("whole.pg3", "other"));
-    const std::string truncated = TempName("truncated.pg3");
-    std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 2);
-    const std::string picture = TempName("picture.pg3");
-    std::ofstream(picture, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-    const std::string text = TempName("notes.pg3");
-    std::ofstream(text) << "Shopping list\nmilk\n";
+    auto write = [this](const char* name, const std::string& bytes) {
+        const std::string file = TempName(name);
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    };
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     struct Case {
         const char* what;
         std::string file;
-        const char* cause;
+        std::string cause;
     };
     const Case cases[] = {
-        {"missing", TempName("nowhere/missing.pg3"), "dsFileNotFound"},
-        {"truncated template", truncated, "dsNotTemplate"},
-        {"binary file", picture, "dsNotTemplate"},
-        {"plain text", text, "dsNotTemplate"},
+        {"missing", TempName("nowhere/missing.pg3"), Res("dsFileNotFound")},
+        {"truncated template", write("truncated.pg3", whole.substr(0, whole.size() / 2)),
+         Format(Res("dsTemplateCut"), {static_cast<int>(whole.size() / 2)})},
+        {"cut in its last tag", write("cut-late.pg3", whole.substr(0, whole.size() - 4)),
+         Format(Res("dsTemplateCut"), {static_cast<int>(whole.size() - 4)})},
+        {"a picture renamed", write("picture.pg3", png), Format(Res("dsFileOfKind"), {"PNG"})},
+        {"a JPEG renamed", write("photo.pg3", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11)),
+         Format(Res("dsFileOfKind"), {"JPEG"})},
+        {"empty", write("empty.pg3", ""), Res("dsFileEmpty")},
+        {"blank lines", write("blank.pg3", "\r\n\r\n"), Format(Res("dsFileBlank"), {4})},
+        {"a prepared report renamed",
+         write("prepared.pg3", "<?xml version=\"1.0\"?>\n<preparedreport><pages/></preparedreport>"),
+         Res("dsPreparedReport")},
+        {"plain text", write("notes.pg3", "Shopping list\nmilk\n"), Res("dsNotTemplate")},
     };
     const std::string current = WriteTemplate("current.pg3", "kept");
     for (const Case& c : cases) {
@@ -317,8 +328,7 @@ TEST_F(DesignerFile, AFailedOpenNamesTheFileAndItsCauseAndKeepsTheReport) {
         form->OpenCmd->Execute();
         ASSERT_EQ(recorder->Boxes.size(), 1u);
         const std::string& box = recorder->Boxes.front().Text;
-        EXPECT_EQ(box.rfind(Res("dsCantLoad") + "\n" + c.file + "\n" + Res(c.cause), 0), 0u)
-            << box;
+        EXPECT_EQ(box.rfind(Res("dsCantLoad") + "\n" + c.file + "\n" + c.cause, 0), 0u) << box;
         // The readers' own words come in the table's language where it has them.
         EXPECT_EQ(box.find("Invalid file format"), std::string::npos) << box;
         EXPECT_EQ(recorder->Boxes.front().Icon, mtError);

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/editors/object_inspector.h"
+#include "designer/editors/object_inspector_model.h"
 #include "designer/surface/designer_controls.h"
 #include "designer/surface/report_workspace.h"
 #include "designer/tests/designer_test_support.h"
@@ -230,6 +234,47 @@ TEST_F(DesignerFormat, FontDialogSetsTheChosenFontAndACancelStillRecordsAChange)
     for (TpgwMemoView* m : {memo, ref}) {
         EXPECT_EQ(m->Font()->Name(), "Mono");
         EXPECT_EQ(m->Font()->Size(), 20);
+    }
+}
+
+// The text toolbar's font button and the inspector's Font "..." open the dialog on the font as
+// it is, and the dialog confirmed without a change leaves every attribute as it was.
+TEST_F(DesignerFormat, TheFontDialogOpensOnTheFontAndConfirmedUnchangedChangesNothing) {
+    struct EchoReporter : TRecordingReporter {
+        bool ExecuteDialog(TDialogRequest& r) override {
+            Dialogs.push_back(r);
+            return r.Kind == TDialogKind::Font;
+        }
+    };
+    auto owned = std::make_unique<EchoReporter>();
+    EchoReporter& echo = *owned;
+    const TScopedReporter scoped(std::move(owned));
+    TFont font;
+    font.SetName("宋体");
+    font.SetHeight(-14);
+    font.SetStyle({fsItalic, fsUnderline});
+    font.SetCharset(134);
+    font.SetColor(clRed);
+    font.SetPitch(kFontPitchVariable);
+    memo->Font()->Assign(font);
+    const std::vector<std::pair<const char*, std::function<void()>>> openers = {
+        {"toolbar", [&] { form->FontB->Click(); }},
+        {"inspector", [&] {
+             TpgwInspectorModel& model = form->Inspector->Model();
+             for (int i = 0; i < model.RowCount(); ++i)
+                 if (model.RowEditor(i).GetName() == "Font") model.SelectRow(i);
+             ASSERT_EQ(model.RowEditor(model.SelectedRow()).GetName(), "Font");
+             model.EditBtnClick();
+         }},
+    };
+    for (const auto& [what, open] : openers) {
+        SCOPED_TRACE(what);
+        Select({memo});
+        echo.Dialogs.clear();
+        open();
+        ASSERT_EQ(echo.Dialogs.size(), 1u);
+        EXPECT_TRUE(echo.Dialogs[0].Font == font.Data());
+        EXPECT_TRUE(memo->Font()->Data() == font.Data());
     }
 }
 

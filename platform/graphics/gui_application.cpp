@@ -8,8 +8,15 @@
 #include <memory>
 #include <mutex>
 
+namespace {
+bool withoutDisplay = false;
+} // namespace
+
+void StartWithoutDisplay() { withoutDisplay = true; }
+
 TToolkitArguments PrepareToolkitStart()
 {
+    if (withoutDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool noDisplay = (!display || !*display) && (!wayland || !*wayland);

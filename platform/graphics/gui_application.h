@@ -17,6 +17,12 @@ struct TToolkitArguments {
 };
 TToolkitArguments PrepareToolkitStart();
 
+// For a program that never shows a window (a command-line tool), called before anything starts
+// the toolkit: it then starts on the offscreen platform whatever display there is, so nothing
+// it does waits for a person (boxes go to the error output with their default answer, dialogs
+// are cancelled), and its output does not depend on the display it was started from.
+void StartWithoutDisplay();
+
 // The language of the toolkit's own texts (its standard dialogs and buttons) as a locale name
 // such as "zh_CN": the toolkit's translations for it are installed now, or as soon as an
 // application object exists. Empty, or a language whose translations are not installed, leaves

@@ -29,6 +29,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/toolkit_dialogs_p.h"
 #include "platform/ui/form.h"
 
 TMessageReporter::~TMessageReporter() = default;
@@ -220,6 +221,56 @@ private:
     bool shown_ = false;
 };
 
+} // namespace
+
+TModalResult RunMessageBox(const TMessageBoxRequest& r,
+                           const std::function<void(QMessageBox&)>& run) {
+    QMessageBox box(r.Owner && r.Owner->Widget() ? r.Owner->Widget()->window() : nullptr);
+    box.setWindowTitle(QString::fromStdString(r.Caption));
+    box.setText(QString::fromStdString(r.Text));
+    switch (r.Icon) {
+    case mtWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case mtError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case mtInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case mtConfirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case mtCustom:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    std::vector<std::pair<QAbstractButton*, TMsgDlgBtn>> buttons;
+    for (int b = mbYes; b <= mbHelp; ++b) {
+        if (!(r.Buttons & (1u << b))) continue;
+        auto* button = box.addButton(
+            QString::fromStdString(MessageBoxButtonText(static_cast<TMsgDlgBtn>(b))),
+            QMessageBox::ActionRole);
+        buttons.emplace_back(button, static_cast<TMsgDlgBtn>(b));
+        if (b == r.DefaultButton) box.setDefaultButton(static_cast<QPushButton*>(button));
+    }
+    // Escape and the close button answer as the class library's boxes do; without the
+    // toolkit knowing that button they would do nothing at all.
+    for (const TMsgDlgBtn escape : {mbCancel, mbNo, mbOK}) {
+        const auto it = std::find_if(buttons.begin(), buttons.end(),
+                                     [escape](const auto& b) { return b.second == escape; });
+        if (it == buttons.end()) continue;
+        box.setEscapeButton(it->first);
+        break;
+    }
+    run(box);
+    for (const auto& [button, kind] : buttons)
+        if (box.clickedButton() == button) return ButtonResult(kind);
+    return (r.Buttons & BtnBit(mbCancel)) ? mrCancel : ButtonResult(r.DefaultButton);
+}
+
+namespace {
+
 class ToolkitReporter final : public TMessageReporter {
 public:
     static bool Headless() {
@@ -233,39 +284,7 @@ public:
             std::fprintf(stderr, "[%s] %s\n", r.Caption.c_str(), r.Text.c_str());
             return ButtonResult(r.DefaultButton);
         }
-        QMessageBox box(r.Owner && r.Owner->Widget() ? r.Owner->Widget()->window() : nullptr);
-        box.setWindowTitle(QString::fromStdString(r.Caption));
-        box.setText(QString::fromStdString(r.Text));
-        switch (r.Icon) {
-        case mtWarning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case mtError:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case mtInformation:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case mtConfirmation:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case mtCustom:
-            box.setIcon(QMessageBox::NoIcon);
-            break;
-        }
-        std::vector<std::pair<QAbstractButton*, TMsgDlgBtn>> buttons;
-        for (int b = mbYes; b <= mbHelp; ++b) {
-            if (!(r.Buttons & (1u << b))) continue;
-            auto* button = box.addButton(
-                QString::fromStdString(MessageBoxButtonText(static_cast<TMsgDlgBtn>(b))),
-                QMessageBox::ActionRole);
-            buttons.emplace_back(button, static_cast<TMsgDlgBtn>(b));
-            if (b == r.DefaultButton) box.setDefaultButton(static_cast<QPushButton*>(button));
-        }
-        box.exec();
-        for (const auto& [button, kind] : buttons)
-            if (box.clickedButton() == button) return ButtonResult(kind);
-        return (r.Buttons & BtnBit(mbCancel)) ? mrCancel : ButtonResult(r.DefaultButton);
+        return RunMessageBox(r, [](QMessageBox& box) { box.exec(); });
     }
 
     bool ExecuteDialog(TDialogRequest& r) override {
@@ -302,28 +321,8 @@ public:
         }
         case TDialogKind::Folder:
             return ExecuteFolderDialog(r, dir);
-        case TDialogKind::Font: {
-            bool ok = false;
-            QFontDialog::FontDialogOptions options;
-            if (r.FontOptions & (1u << fdFixedPitchOnly)) options |= QFontDialog::MonospacedFonts;
-            if (r.FontOptions & ((1u << fdTrueTypeOnly) | (1u << fdScalableOnly)))
-                options |= QFontDialog::ScalableFonts;
-            const QFont f = QFontDialog::getFont(&ok, ToQFont(r.Font), nullptr, title, options);
-            if (!ok) return false;
-            r.Font.Name = f.family().toStdString();
-            // The family chosen is the one shown: a fixed pitch asked for before no longer
-            // stands in front of it.
-            r.Font.Pitch = kFontPitchDefault;
-            r.Font.Height = -(f.pixelSize() > 0 ? f.pixelSize()
-                                                : static_cast<int>(f.pointSizeF() * 96 / 72 + 0.5));
-            TFontStyles s;
-            if (f.bold()) s.Include(fsBold);
-            if (f.italic()) s.Include(fsItalic);
-            if (f.underline()) s.Include(fsUnderline);
-            if (f.strikeOut()) s.Include(fsStrikeOut);
-            r.Font.Style = s;
-            return true;
-        }
+        case TDialogKind::Font:
+            return RunFontDialog(r, [](QFontDialog& dialog) { return dialog.exec() == QDialog::Accepted; });
         case TDialogKind::Color: {
             const int offered = std::min<int>(QColorDialog::customCount(), r.CustomColors.size());
             for (int i = 0; i < offered; ++i)

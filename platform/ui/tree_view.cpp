@@ -20,6 +20,20 @@ QTreeWidget* TreeOf(const TTreeView* tree) {
 }
 constexpr int kNodeRole = Qt::UserRole + 1;
 
+// The toolkit makes the clicked item current, tells the change, and only then selects what
+// lies under the pointer. A change handler that rebuilds the tree or scrolls it (a window
+// following the selection) has by then put another item there: the highlight would fall on it
+// while the current node is the one picked. After the click the current item is highlighted.
+class TreeWidget final : public QTreeWidget {
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QTreeWidget::mousePressEvent(event);
+        QTreeWidgetItem* current = currentItem();
+        if (current && !current->isSelected() && selectionMode() == SingleSelection)
+            setCurrentItem(current);
+    }
+};
+
 bool Holds(TTreeNodes& items, const TTreeNode* node) {
     for (TTreeNode* n = items.GetFirstNode(); n; n = n->GetNext())
         if (n == node) return true;
@@ -244,7 +258,7 @@ void TTreeView::RegisterProperties(TClassBuilder<TTreeView>& b) {
 
 TTreeView::TTreeView(TComponent* owner)
     : TWinControl(owner), items_(std::make_unique<TTreeNodes>(this)) {
-    auto* w = new QTreeWidget();
+    auto* w = new TreeWidget();
     w->setHeaderHidden(true);
     w->setColumnCount(1);
     SetBounds(0, 0, 121, 97);

@@ -20,6 +20,7 @@
 #include "report/page.h"
 #include "report/report.h"
 #include "report/resources.h"
+#include "report/template_fault.h"
 #include "report/variables.h"
 
 bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& result) {
@@ -138,7 +139,13 @@ bool LoadTemplate(TpgwReport& report, const std::string& path) {
     for (int i = 0; i < report.PageListCount(); ++i)
         pages = pages || !dynamic_cast<TpgwDataPage*>(report.PageAt(i));
     // A template read only in part is refused all the same: it would be saved back in part.
-    if (failed || !pages) causes.insert(causes.begin(), "dsNotTemplate");
+    // What the file's bytes tell (empty, a picture, cut short) says more than the reader.
+    if (failed || !pages) {
+        if (std::string fault = TemplateFileFault(path); !fault.empty())
+            causes = {std::move(fault)};
+        else
+            causes.insert(causes.begin(), "dsNotTemplate");
+    }
     PrintLines(CantLoadTemplateText(path, causes));
     return false;
 }

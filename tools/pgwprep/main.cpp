@@ -12,6 +12,7 @@
 #include "chart/report/pgw_chart_view.h"
 #include "data/data_module.h"
 #include "data/db_dataset.h"
+#include "engine/engine.h"
 #include "engine/engine_module.h"
 #include "export/export_formats.h"
 #include "export/export_module.h"
@@ -19,6 +20,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
 #include "platform/core/text.h"
+#include "platform/graphics/gui_application.h"
 #include "platform/ui/application.h"
 #include "report/abstract_bases.h"
 #include "report/module_startup.h"
@@ -160,6 +162,14 @@ int Run(const Arguments& args) {
     report.EngineOptions()->SetUseFileCache(true);
     if (!LoadTemplate(report, args.Template)) return 1;
     ApplyVariables(report, args.DataOptions);
+    // A dialog page would wait for its OK: it is taken as confirmed with its controls as the
+    // template sets them, and said so.
+    if (auto* engine = dynamic_cast<TpgwEngine*>(report.Engine()))
+        engine->OnShowDialogPage = [](TpgwComponent* page, int& modalResult) {
+            std::fprintf(stderr, "pgwprep: the dialog page %s is not shown; its values are used\n",
+                         page->Name().c_str());
+            modalResult = 1;
+        };
 
     const bool prepared = report.BuildPreparedPages();
     // Warnings leave the exit status as it is.
@@ -197,6 +207,9 @@ int Run(const Arguments& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A command-line run never waits for a window: a script's message is printed and the run
+    // goes on, with or without a display.
+    StartWithoutDisplay();
     Arguments args;
     const std::string problem = Parse(argc, argv, args);
     return ToolMain(

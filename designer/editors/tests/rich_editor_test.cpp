@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "designer/designer_form.h"
@@ -201,6 +203,58 @@ TEST_F(RichEditor, ToolbarFollowsAndSetsTheSelectionsFormats) {
     EXPECT_EQ(edit.SelAttributes().Size(), 12);
     EXPECT_EQ(edit.SelAttributes().Style(), TFontStyles{fsItalic});
     EXPECT_EQ(f.FontNameCB->Text(), "Courier New");
+}
+
+// A font dialog confirmed as it opened changes nothing: not a half-point size, a charset or a
+// colour, and not the runs of a selection whose formats differ. What the user changes is set on
+// the whole selection and nothing else with it.
+TEST_F(RichEditor, TheFontDialogConfirmedUnchangedLeavesTheSelectionAsItWas) {
+    // Answers every font dialog with the font it was opened on, or with change applied to it.
+    struct EchoReporter : TRecordingReporter {
+        std::function<void(TFontData&)> change;
+        bool ExecuteDialog(TDialogRequest& r) override {
+            Dialogs.push_back(r);
+            if (r.Kind != TDialogKind::Font) return false;
+            if (change) change(r.Font);
+            return true;
+        }
+    };
+    auto owned = std::make_unique<EchoReporter>();
+    EchoReporter& echo = *owned;
+    const TScopedReporter scoped(std::move(owned));
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}{\\f1 Arial;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;}"
+        "\\f0\\fs21\\cf1 Hello \\f1\\fs28\\b\\i world\\par}";
+    loadRtf(rich->RichEdit(), rtf);
+    TpgwRichEditorForm f(nullptr);
+    f.SetRichView(rich);
+    f.Show();
+    TQvUnicodeRichEdit& edit = f.RichEdit();
+    struct Case {
+        int start, length; // a run of 10.5 points, and one across both runs
+    } cases[] = {{0, 5}, {0, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        edit.SetSelStart(c.start);
+        edit.SetSelLength(c.length);
+        const std::string before = rtfOf(edit);
+        f.TTB->Click();
+        EXPECT_EQ(rtfOf(edit), before);
+    }
+    // Underline added: the runs keep their faces, sizes, colours and bold.
+    echo.change = [](TFontData& font) { font.Style.Include(fsUnderline); };
+    edit.SetSelStart(0);
+    edit.SetSelLength(11);
+    f.TTB->Click();
+    edit.SetSelStart(1);
+    edit.SetSelLength(0);
+    EXPECT_EQ(edit.SelAttributes().Style(), TFontStyles{fsUnderline});
+    EXPECT_EQ(edit.SelAttributes().Charset(), 134);
+    edit.SetSelStart(8);
+    EXPECT_EQ(edit.SelAttributes().Style(), (TFontStyles{fsBold, fsItalic, fsUnderline}));
+    EXPECT_EQ(edit.SelAttributes().Size(), 14);
+    EXPECT_NE(rtfOf(edit).find("\\fs21"), std::string::npos) << rtfOf(edit);
 }
 
 TEST_F(RichEditor, MarkerDragsSetTheParagraphsIndents) {

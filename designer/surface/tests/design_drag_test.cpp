@@ -297,4 +297,65 @@ TEST_F(DesignDrag, AFieldDroppedWithThePointerOverABandOfOneLineLandsInIt) {
     }
 }
 
+// Fields dropped anywhere over a band land inside it, so the rows print even: in a band of one
+// line every field sits on its top whatever the pointer's height; in a taller band a field that
+// would hang out below moves up to its bottom edge; a band lower than a field grows to hold it.
+TEST_F(DesignDrag, DroppedFieldsLandInsideTheBandWhateverThePointersHeight) {
+    struct Case {
+        double bandHeight, objectHeight, scale;
+        std::vector<double> below; // pointer positions below the band's top, in pixels
+    } cases[] = {
+        {18.89765, 18.89765, 1, {1, 9, 15, 18}},
+        {18.89765, 18.89765, 1.5, {2, 14, 27}},
+        {20, 16, 1, {3, 12, 19}},
+        {37.7953, 18.89765, 1, {30, 37}},
+        {16, 18.89765, 1, {4, 15}},
+    };
+    for (const Case& c : cases) {
+        auto* header = new TpgwPageHeader(page);
+        header->SetName("PageHeader1");
+        header->SetBounds(0, 0, 700, 22.67718);
+        auto* data = new TpgwMasterData(page);
+        data->SetName("MasterData1");
+        data->SetBounds(0, 100, 700, c.bandHeight);
+        objects = {header, data, page};
+        host.Size.Height = c.objectHeight;
+        ws.SetScale(c.scale);
+        ws.StackBands(true);
+        const double top = data->Top();
+        const double bandHeight = std::max(c.bandHeight, c.objectHeight);
+        std::vector<double> tops;
+        for (double below : c.below) {
+            SCOPED_TRACE(testing::Message() << "band " << c.bandHeight << ", field "
+                                            << c.objectHeight << ", scale " << c.scale
+                                            << ", pointer " << below);
+            const int y = RoundInt(top * c.scale + below);
+            const TpgwDesignDrag field = Field("City", true, false);
+            drop.Over(field, 200, y);
+            ws.InsertInfo.Left = (200 - 8) / c.scale;
+            ws.InsertInfo.Top = (y - 8) / c.scale;
+            const TpgwObjectList made = drop.Drop(field, 200, y);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0]->Parent(), data);
+            EXPECT_GE(made[0]->AbsTop(), data->Top() - 1e-6);
+            EXPECT_LE(made[0]->AbsTop() + made[0]->Height(), data->Top() + data->Height() + 1e-6);
+            EXPECT_NEAR(data->Height(), bandHeight, 1e-6);
+            tops.push_back(made[0]->Top());
+            for (TpgwComponent* o : made) {
+                objects.erase(std::find(objects.begin(), objects.end(), o));
+                delete o;
+            }
+            selection.clear();
+        }
+        if (bandHeight < 2 * c.objectHeight)
+            for (double t : tops)
+                EXPECT_NEAR(t, 0, 1e-6) << "band " << c.bandHeight << ", scale " << c.scale;
+        objects.clear();
+        selection.clear();
+        delete data;
+        delete header;
+    }
+    ws.SetScale(1);
+}
+
 } // namespace

@@ -244,6 +244,49 @@ TEST_F(StandardControlsTest, TreeNodesKeepTextImageStateAndOrder) {
     EXPECT_EQ(changes.front(), "Section 1.1");
 }
 
+// A change handler that rebuilds the tree and scrolls the picked node to the top (as a window
+// following a selection does) runs in the middle of the click: the highlight must stay on the
+// node picked, not fall on the one that scrolled under the pointer.
+TEST_F(StandardControlsTest, AClickedNodeStaysHighlightedWhenItsHandlerRebuildsTheTree) {
+    form.Show();
+    auto* tree = Add<TTreeView>();
+    tree->SetBounds(0, 0, 200, 120);
+    auto* w = static_cast<QTreeWidget*>(tree->Widget());
+    auto build = [&] {
+        tree->Items().Clear();
+        for (int i = 0; i < 30; ++i)
+            tree->Items().AddChild(nullptr, "Node " + std::to_string(i));
+    };
+    build();
+    std::string picked;
+    bool rebuilding = false;
+    tree->OnChange = [&](TObject*, TTreeNode* node) {
+        if (!node || rebuilding) return;
+        picked = node->Text();
+        rebuilding = true;
+        build();
+        for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext())
+            if (n->Text() == picked) {
+                tree->SetSelected(n);
+                tree->SetTopItem(n);
+            }
+        rebuilding = false;
+    };
+    for (int row : {3, 5}) {
+        SCOPED_TRACE(row);
+        w->scrollToTop();
+        const QPoint at = w->visualItemRect(w->topLevelItem(row)).center();
+        const std::string name = w->itemAt(at)->text(0).toStdString();
+        SendMouse(w->viewport(), QEvent::MouseButtonPress, at);
+        SendMouse(w->viewport(), QEvent::MouseButtonRelease, at);
+        EXPECT_EQ(picked, name);
+        ASSERT_NE(tree->Selected(), nullptr);
+        EXPECT_EQ(tree->Selected()->Text(), name);
+        ASSERT_EQ(w->selectedItems().size(), 1);
+        EXPECT_EQ(w->selectedItems().front()->text(0).toStdString(), name);
+    }
+}
+
 TEST_F(StandardControlsTest, ATreeWithoutBorderHasNoFrame) {
     auto* tree = Add<TTreeView>();
     auto* w = static_cast<QTreeWidget*>(tree->Widget());

@@ -133,6 +133,8 @@ TEST_F(PgwdesignSales, NameTheCauseAndOpenNothing) {
     const std::string text = TempDir::ReadAll(ListReportTemplate());
     ASSERT_GT(text.size(), 2000u);
     TempDir::WriteAll(truncated, text.substr(0, text.size() / 2));
+    const std::string cut =
+        "\n模板不完整: 文件在第 " + std::to_string(text.size() / 2) + " 字节后中断, 没有结尾\n";
     const std::string missing = dir / "missing.pg3";
     const std::string notes = dir / "notes.pg3";
     TempDir::WriteAll(notes, "Shopping list\nmilk\n");
@@ -148,7 +150,7 @@ TEST_F(PgwdesignSales, NameTheCauseAndOpenNothing) {
              {"plain text", {notes}, cantLoad + notes + notTemplate + "文件格式无效\n"},
              {"truncated template",
               {truncated, "--data", "Sales", SqliteConnection(db), "select * from sales"},
-              cantLoad + truncated + notTemplate + "文件格式无效\n"},
+              cantLoad + truncated + cut},
              {"bad SQL",
               {"--data", "Sales", SqliteConnection(db), "select * from nowhere"},
               "Data set Sales: "},

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "report/abstract_bases.h"
+#include "report/band.h"
 #include "report/memo_view.h"
+#include "report/page.h"
 #include "report/report.h"
 #include "tools/pgwprep/tests/ado_template.h"
 #include "tools/pgwprep/tests/run_pgwprep.h"
@@ -83,6 +86,8 @@ TEST_F(PgwprepSales, NameTheCauseAndWriteNoReport) {
     const std::string text = TempDir::ReadAll(ListReportTemplate());
     ASSERT_GT(text.size(), 2000u);
     TempDir::WriteAll(truncated, text.substr(0, text.size() / 2));
+    const std::string cut =
+        "\n模板不完整: 文件在第 " + std::to_string(text.size() / 2) + " 字节后中断, 没有结尾\n";
 
     struct Case {
         const char* what;
@@ -120,7 +125,7 @@ TEST_F(PgwprepSales, NameTheCauseAndWriteNoReport) {
               {"TitleMemo: ", "'1 +'"}},
              {"truncated template",
               {truncated, "--data", "Sales", SqliteConnection(db), "select * from sales"},
-              {cantLoad + truncated + notTemplate + "文件格式无效\n"}},
+              {cantLoad + truncated + cut}},
          }) {
         Args args = c.args;
         args.insert(args.end(), {"--out", out});
@@ -199,6 +204,61 @@ TEST(PgwprepNoPages, NothingToExportIsAFailureAndWritesNothing) {
         EXPECT_EQ(r.Out, "");
     }
     EXPECT_EQ(dir.EntryCount(), 1u) << "only the template";
+}
+
+// A command-line run shows no window, so it waits for no one: a script's message is printed and
+// the run goes on, whatever display the program was started from (here one it would have to
+// open a window on, which cannot be reached).
+TEST(PgwprepScript, AScriptsMessageIsPrintedAndTheRunGoesOnWhateverTheDisplay) {
+    const TempDir dir;
+    const std::string tpl = dir / "message.pg3";
+    {
+        ModulesRunning modules;
+        TpgwReport report(nullptr);
+        auto* page = new TpgwReportPage(&report);
+        page->SetName("Page1");
+        auto* title = new TpgwReportTitle(&report);
+        title->SetName("ReportTitle1");
+        title->SetParent(page);
+        title->SetHeight(40);
+        auto* memo = new TpgwMemoView(&report);
+        memo->SetName("Memo1");
+        memo->SetParent(title);
+        memo->SetBounds(0, 0, 200, 20);
+        memo->SetText("Exam list");
+        TStringList script;
+        script.SetText("begin\n  ShowMessage('Checked by the script');\nend.");
+        report.SetScriptText(&script);
+        report.SaveToFile(tpl);
+    }
+    const ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+    const ScopedEnv display("DISPLAY", ":4711");
+    const std::string txt = dir / "out.txt";
+    const PgwprepRun r = RunPgwprep({tpl, "--export", "txt", txt});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("Checked by the script"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "1 pages\n");
+    EXPECT_NE(TempDir::ReadAll(txt).find("Exam list"), std::string::npos);
+}
+
+// A dialog page would wait for its OK: the run takes it as confirmed, says so and goes on.
+TEST(PgwprepScript, ADialogPageIsTakenAsConfirmedAndTheRunGoesOn) {
+    const TempDir dir;
+    const std::string tpl = dir / "dialog.pg3";
+    TempDir::WriteAll(
+        tpl, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TpgwReport Version=\"4.8.5\">"
+             "<TpgwDataPage Name=\"Data\"/><TpgwReportPage Name=\"Page1\">"
+             "<TpgwReportTitle Name=\"ReportTitle1\" Height=\"40\"><TpgwMemoView Name=\"Memo1\" "
+             "Width=\"200\" Height=\"20\" Text=\"Exam list\"/></TpgwReportTitle></TpgwReportPage>"
+             "<TpgwDialogPage Name=\"AskPage\" Width=\"300\" Height=\"200\"><TpgwDBLookupComboBox "
+             "Name=\"Doctor\" Left=\"10\" Top=\"10\" Width=\"100\" Height=\"21\"/></TpgwDialogPage>"
+             "</TpgwReport>\n");
+    const std::string txt = dir / "out.txt";
+    const PgwprepRun r = RunPgwprep({tpl, "--export", "txt", txt});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("AskPage"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "1 pages\n");
+    EXPECT_NE(TempDir::ReadAll(txt).find("Exam list"), std::string::npos);
 }
 
 // A run that fails while the engine prepares leaves the report of an earlier run alone.
