@@ -265,6 +265,11 @@ void TpgwCustomTable::SetMasterFields(const std::string& value) {
     SetIndexFieldNames(JoinList(detailNames));
 }
 
+void TpgwCustomTable::Loaded() {
+    TpgwCustomDataset::Loaded();
+    if (!Trim(masterFields_).empty()) SetMasterFields(masterFields_);
+}
+
 // ---- TpgwCustomQuery ---------------------------------------------------------------------------
 
 TpgwCustomQuery::TpgwCustomQuery(TComponent* owner)
@@ -291,12 +296,22 @@ bool TpgwCustomQuery::IgnoreDupParams() const {
 
 void TpgwCustomQuery::SetIgnoreDupParams(bool value) {
     params_->SetIgnoreDupParams(value);
+    // While a template is read the SQL text may still be to come: rebuilding from the text read
+    // so far would drop the stored parameters' settings. Loaded rebuilds them.
+    if (IsBeingLoaded()) return;
     if (TStringList* sql = GetSQL()) params_->UpdateFromSQL(sql->Text());
 }
 
 TpgwParamItem* TpgwCustomQuery::ParamByName(const std::string& name) const {
     if (TpgwParamItem* item = params_->Find(name)) return item;
     throw EpgwError("Parameter \"" + name + "\" not found");
+}
+
+void TpgwCustomQuery::Loaded() {
+    TpgwCustomDataset::Loaded();
+    // The text may have been read before the flag, with one item per marker.
+    if (IgnoreDupParams())
+        if (TStringList* sql = GetSQL()) params_->UpdateFromSQL(sql->Text());
 }
 
 void TpgwCustomQuery::DefineProperties(TFiler& filer) {

@@ -127,6 +127,9 @@ public:
     // to ApplyMasterFields, the detail side to the index field names.
     const std::string& MasterFields() const { return masterFields_; }
     void SetMasterFields(const std::string& value);
+    // The pairs are applied again once every property is read: they name the index fields
+    // whatever IndexFieldNames said, and the master's aliases are known only after Master.
+    void Loaded() override;
 
     virtual std::string GetIndexFieldNames() const { return {}; }
     virtual std::string GetIndexName() const { return {}; }
@@ -168,6 +171,7 @@ public:
     virtual TwynEngine* CreateQueryBuilderEngine() { return nullptr; }
 
     void DefineProperties(TFiler& filer) override;
+    void Loaded() override;
 
 protected:
     virtual void HandleBeforeOpen(TDataSet* sender);
