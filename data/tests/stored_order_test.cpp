@@ -148,16 +148,9 @@ protected:
         return o;
     }
 
-    TempDir dir;
-    std::string connection;
-    int loginsAsked = 0;
-};
-
-// A database that connects, a master query with an aliased field, a parameter from an
-// expression and duplicate markers, and a detail table that follows it by that alias.
-TEST_F(StoredOrderTest, AttributesInAnyOrderGiveTheSameObjectsAndRows) {
-    std::string xml;
-    {
+    // A database that connects, a master query with an aliased field, a parameter from an
+    // expression and duplicate markers, and a detail table that follows it by that alias.
+    std::string MakeTemplate() {
         TpgwReport source(nullptr);
         auto* data = new TpgwDataPage(&source);
         data->SetName("Data");
@@ -218,8 +211,16 @@ TEST_F(StoredOrderTest, AttributesInAnyOrderGiveTheSameObjectsAndRows) {
         exam->SetText("E [Exams.\"Id\"] [Exams.\"Patient\"]");
         TStringStream out("");
         source.SaveToStream(out);
-        xml = out.DataString();
+        return out.DataString();
     }
+
+    TempDir dir;
+    std::string connection;
+    int loginsAsked = 0;
+};
+
+TEST_F(StoredOrderTest, AttributesInAnyOrderGiveTheSameObjectsAndRows) {
+    std::string xml = MakeTemplate();
     // As a template connects once read, and with an index that names another field than the
     // pairs: the pairs decide which rows follow the master.
     xml = Replaced(xml, "LoginPrompt=\"False\"", "LoginPrompt=\"False\" Connected=\"True\"");
@@ -227,8 +228,8 @@ TEST_F(StoredOrderTest, AttributesInAnyOrderGiveTheSameObjectsAndRows) {
     ASSERT_EQ(DataTags(xml).size(), 3u) << xml;
 
     // Doctors of the exams after the second, each with its exams but the filtered one.
-    const std::vector<std::string> expected = {"D Li",  "E 2 b", "E 5 e",  "D Qian", "E 7 g",
-                                               "D Wang", "E 1 a", "E 3 c", "D Zhao",  "E 4 d"};
+    const std::vector<std::string> expected = {"D Li",   "E 2 b", "E 5 e", "D Qian", "E 7 g",
+                                               "D Wang", "E 1 a", "E 3 c", "D Zhao", "E 4 d"};
     Outcome first;
     for (unsigned trial = 0; trial < 32; ++trial) {
         std::string orders;
@@ -251,6 +252,13 @@ TEST_F(StoredOrderTest, AttributesInAnyOrderGiveTheSameObjectsAndRows) {
             EXPECT_EQ(o.Objects, first.Objects);
         if (::testing::Test::HasFailure()) break;
     }
+}
+
+TEST_F(StoredOrderTest, APairNamingNoFieldOfTheMasterFailsTheReport) {
+    // Before, the detail read Null for the missing field and the report came out empty.
+    const Outcome o = Read(
+        Replaced(MakeTemplate(), "MasterFields=\"doc=Doctor\"", "MasterFields=\"doc=Doctor2\""));
+    EXPECT_NE(o.Errors.find("'Doctor2'"), std::string::npos) << o.Errors;
 }
 
 } // namespace

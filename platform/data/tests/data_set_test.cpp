@@ -473,6 +473,18 @@ TEST_F(DataSetTest, DetailsFollowTheirMaster) {
     detail.Close();
     detail.Open();
     EXPECT_EQ(notes(detail, "note"), "c");
+    // A pair naming a field the master lacks says so, rather than giving no rows.
+    table.Close();
+    table.SetMasterFields("nosuch");
+    try {
+        table.Open();
+        ADD_FAILURE() << "a master field that is not there opened";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("'nosuch'"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(table.Active());
+    table.SetMasterFields("id");
+    table.Open();
     query.Close();
     EXPECT_TRUE(table.IsEmpty()); // no master row, no details
     master.SetDataSet(nullptr);
