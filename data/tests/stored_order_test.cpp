@@ -12,6 +12,7 @@
 
 #include "data/ado_components.h"
 #include "data/data_module.h"
+#include "data/db_dataset.h"
 #include "engine/tests/engine_fixture.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
@@ -22,7 +23,8 @@
 namespace {
 
 // The database objects whose attributes the tests shuffle.
-const char* const kDataClasses[] = {"TpgwADODatabase", "TpgwADOQuery", "TpgwADOTable"};
+const char* const kDataClasses[] = {"TpgwADODatabase", "TpgwADOQuery", "TpgwADOTable",
+                                     "TpgwDBDataset"};
 
 struct Attribute {
     std::string Name, Value;
@@ -186,6 +188,17 @@ protected:
         exams->SetFiltered(true);
         source.DataSets()->Add(doctors);
         source.DataSets()->Add(exams);
+        // An adapter whose source the application gives: only its own settings are stored.
+        auto* outside = new TpgwDBDataset(&source);
+        outside->SetName("Outside");
+        outside->SetParent(data);
+        outside->SetUserName("Ward");
+        outside->FieldAliases()->SetText("bed=Bed");
+        outside->SetRangeBegin(rbCurrent);
+        outside->SetRangeEnd(reCount);
+        outside->SetRangeEndCount(3);
+        outside->SetBCDToCurrency(true);
+        outside->SetEnabled(false);
 
         auto* page = new TpgwReportPage(&source);
         page->SetName("Page1");
@@ -225,7 +238,7 @@ TEST_F(StoredOrderTest, AttributesInAnyOrderGiveTheSameObjectsAndRows) {
     // pairs: the pairs decide which rows follow the master.
     xml = Replaced(xml, "LoginPrompt=\"False\"", "LoginPrompt=\"False\" Connected=\"True\"");
     xml = Replaced(xml, "IndexFieldNames=\"doc\"", "IndexFieldNames=\"id\"");
-    ASSERT_EQ(DataTags(xml).size(), 3u) << xml;
+    ASSERT_EQ(DataTags(xml).size(), 4u) << xml;
 
     // Doctors of the exams after the second, each with its exams but the filtered one.
     const std::vector<std::string> expected = {"D Li",   "E 2 b", "E 5 e", "D Qian", "E 7 g",
