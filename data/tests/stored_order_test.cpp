@@ -24,7 +24,7 @@ namespace {
 
 // The database objects whose attributes the tests shuffle.
 const char* const kDataClasses[] = {"TpgwADODatabase", "TpgwADOQuery", "TpgwADOTable",
-                                     "TpgwDBDataset"};
+                                    "TpgwDBDataset"};
 
 struct Attribute {
     std::string Name, Value;
@@ -109,8 +109,9 @@ protected:
         c.SetLoginPrompt(false);
         c.SetConnectionString(connection);
         c.Execute("create table exam (id INTEGER PRIMARY KEY, doc VARCHAR(20), name VARCHAR(20))");
-        c.Execute("insert into exam values (1, 'Wang', 'a'), (2, 'Li', 'b'), (3, 'Wang', 'c'), "
-                  "(4, 'Zhao', 'd'), (5, 'Li', 'e'), (6, 'Wang', 'f'), (7, 'Qian', 'g')");
+        // Within a doctor the names run against the ids.
+        c.Execute("insert into exam values (1, 'Wang', 'e'), (2, 'Li', 'b'), (3, 'Wang', 'c'), "
+                  "(4, 'Zhao', 'd'), (5, 'Li', 'a'), (6, 'Wang', 'f'), (7, 'Qian', 'g')");
         // A connection that asks for a login when the template did not say to: the user would
         // see a dialog.
         SetLoginDialogHandler([this](const std::string&, std::string&, std::string&) {
@@ -232,38 +233,69 @@ protected:
     int loginsAsked = 0;
 };
 
-TEST_F(StoredOrderTest, AttributesInAnyOrderGiveTheSameObjectsAndRows) {
-    std::string xml = MakeTemplate();
-    // As a template connects once read, and with an index that names another field than the
-    // pairs: the pairs decide which rows follow the master.
-    xml = Replaced(xml, "LoginPrompt=\"False\"", "LoginPrompt=\"False\" Connected=\"True\"");
-    xml = Replaced(xml, "IndexFieldNames=\"doc\"", "IndexFieldNames=\"id\"");
-    ASSERT_EQ(DataTags(xml).size(), 4u) << xml;
+// The lines of each master row's details in order of their text, for an index that leaves
+// their order to the database.
+std::vector<std::string> DetailsSorted(std::vector<std::string> lines) {
+    for (auto group = lines.begin(); group != lines.end();) {
+        auto next = std::find_if(group + 1, lines.end(),
+                                 [](const std::string& l) { return l.rfind("D ", 0) == 0; });
+        std::sort(group + 1, next);
+        group = next;
+    }
+    return lines;
+}
 
+TEST_F(StoredOrderTest, AttributesInAnyOrderGiveTheSameObjectsAndRows) {
     // Doctors of the exams after the second, each with its exams but the filtered one.
-    const std::vector<std::string> expected = {"D Li",   "E 2 b", "E 5 e", "D Qian", "E 7 g",
-                                               "D Wang", "E 1 a", "E 3 c", "D Zhao", "E 4 d"};
-    Outcome first;
-    for (unsigned trial = 0; trial < 32; ++trial) {
-        std::string orders;
-        const Outcome o = Read(Reordered(xml, trial, orders));
-        SCOPED_TRACE("attributes in the order\n" + orders);
-        EXPECT_EQ(o.Errors, "");
-        EXPECT_EQ(o.LoginsAsked, 0);
-        EXPECT_EQ(o.Printed, expected);
-        auto* db = dynamic_cast<TpgwADODatabase*>(report->FindObject("Db"));
-        auto* exams = dynamic_cast<TpgwADOTable*>(report->FindObject("Exams"));
-        auto* doctors = dynamic_cast<TpgwADOQuery*>(report->FindObject("Doctors"));
-        ASSERT_TRUE(db && exams && doctors);
-        EXPECT_TRUE(db->GetConnected());
-        EXPECT_EQ(exams->GetIndexFieldNames(), "doc");
-        ASSERT_EQ(doctors->Params()->Count(), 1);
-        EXPECT_EQ(doctors->Params()->GetItems(0)->Expression(), "1 + 1");
-        if (trial == 0)
-            first = o;
-        else
-            EXPECT_EQ(o.Objects, first.Objects);
-        if (::testing::Test::HasFailure()) break;
+    struct Case {
+        const char* storedIndex; // IndexFieldNames as the file has it beside MasterFields doc
+        const char* index;       // what the table uses once loaded
+        std::vector<std::string> printed;
+        bool ordered; // the index orders the details within a doctor
+    } cases[] = {
+        // Another field than the pairs': the pairs decide which rows follow the master.
+        {"id",
+         "doc",
+         {"D Li", "E 2 b", "E 5 a", "D Qian", "E 7 g", "D Wang", "E 1 e", "E 3 c", "D Zhao",
+          "E 4 d"},
+         false},
+        // The pairs' field and an order within it.
+        {"doc;name",
+         "doc;name",
+         {"D Li", "E 5 a", "E 2 b", "D Qian", "E 7 g", "D Wang", "E 3 c", "E 1 e", "D Zhao",
+          "E 4 d"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("IndexFieldNames ") + c.storedIndex);
+        std::string xml = MakeTemplate();
+        // As a template connects once read.
+        xml = Replaced(xml, "LoginPrompt=\"False\"", "LoginPrompt=\"False\" Connected=\"True\"");
+        xml = Replaced(xml, "IndexFieldNames=\"doc\"",
+                       std::string("IndexFieldNames=\"") + c.storedIndex + "\"");
+        ASSERT_EQ(DataTags(xml).size(), 4u) << xml;
+        Outcome first;
+        for (unsigned trial = 0; trial < 20; ++trial) {
+            std::string orders;
+            const Outcome o = Read(Reordered(xml, trial, orders));
+            SCOPED_TRACE("attributes in the order\n" + orders);
+            EXPECT_EQ(o.Errors, "");
+            EXPECT_EQ(o.LoginsAsked, 0);
+            EXPECT_EQ(c.ordered ? o.Printed : DetailsSorted(o.Printed), c.printed);
+            auto* db = dynamic_cast<TpgwADODatabase*>(report->FindObject("Db"));
+            auto* exams = dynamic_cast<TpgwADOTable*>(report->FindObject("Exams"));
+            auto* doctors = dynamic_cast<TpgwADOQuery*>(report->FindObject("Doctors"));
+            ASSERT_TRUE(db && exams && doctors);
+            EXPECT_TRUE(db->GetConnected());
+            EXPECT_EQ(exams->GetIndexFieldNames(), c.index);
+            ASSERT_EQ(doctors->Params()->Count(), 1);
+            EXPECT_EQ(doctors->Params()->GetItems(0)->Expression(), "1 + 1");
+            if (trial == 0)
+                first = o;
+            else
+                EXPECT_EQ(o.Objects, first.Objects);
+            if (::testing::Test::HasFailure()) return;
+        }
     }
 }
 
