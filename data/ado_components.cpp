@@ -1,6 +1,7 @@
 #include "data/ado_components.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/core/properties.h"
@@ -100,6 +101,10 @@ TADOConnection& TpgwADODatabase::Database() const {
 }
 
 void TpgwADODatabase::SetConnected(bool value) {
+    if (IsBeingLoaded()) {
+        connectWhenLoaded_ = value;
+        return;
+    }
     bool connected = value;
     FireBeforeConnect(connected);
     Database().SetConnected(connected);
@@ -111,6 +116,12 @@ void TpgwADODatabase::SetDatabaseName(const std::string& value) {
 
 void TpgwADODatabase::SetLoginPrompt(bool value) {
     Database().SetLoginPrompt(value);
+}
+
+void TpgwADODatabase::Loaded() {
+    TpgwCustomDatabase::Loaded();
+    if (!std::exchange(connectWhenLoaded_, false)) return;
+    SetConnected(true);
 }
 
 bool TpgwADODatabase::GetConnected() {

@@ -56,10 +56,14 @@ public:
     // Sets exactly the "User ID" and "Password" keys of the connection string, leaving every
     // other key alone.
     void SetLogin(const std::string& userName, const std::string& password) override;
+    // Connects when the template asked for it, now that its name and login prompt are read.
+    void Loaded() override;
 
 private:
     void HandleBeforeConnect(TObject* sender);
     void HandleAfterDisconnect(TObject* sender);
+
+    bool connectWhenLoaded_ = false;
 };
 
 class TpgwADOTable : public TpgwCustomTable {

@@ -249,10 +249,9 @@ std::string TpgwCustomTable::MapMasterName(const std::string& name) const {
     return Master() ? Master()->AliasToFieldName(name) : name;
 }
 
-void TpgwCustomTable::SetMasterFields(const std::string& value) {
-    masterFields_ = value;
-    std::vector<std::string> masterNames, detailNames;
-    for (const std::string& line : SplitList(value)) {
+void TpgwCustomTable::SplitMasterFields(std::vector<std::string>& masterNames,
+                                        std::vector<std::string>& detailNames) const {
+    for (const std::string& line : SplitList(masterFields_)) {
         // A line without "=" pairs a field with the master's field of the same name.
         const std::size_t eq = line.find('=');
         const std::string detail = Trim(line.substr(0, eq));
@@ -261,8 +260,32 @@ void TpgwCustomTable::SetMasterFields(const std::string& value) {
         // The detail side names this data set's own fields, through its own aliases.
         detailNames.push_back(AliasToFieldName(detail));
     }
+}
+
+void TpgwCustomTable::SetMasterFields(const std::string& value) {
+    masterFields_ = value;
+    // Read from a template, the pairs wait for Loaded: the master and the index fields may
+    // come later.
+    if (IsBeingLoaded()) return;
+    std::vector<std::string> masterNames, detailNames;
+    SplitMasterFields(masterNames, detailNames);
     ApplyMasterFields(JoinList(masterNames));
     SetIndexFieldNames(JoinList(detailNames));
+}
+
+void TpgwCustomTable::Loaded() {
+    TpgwCustomDataset::Loaded();
+    if (Trim(masterFields_).empty()) return;
+    std::vector<std::string> masterNames, detailNames;
+    SplitMasterFields(masterNames, detailNames);
+    ApplyMasterFields(JoinList(masterNames));
+    // Stored index fields that begin with the pairs' fields add an order within the master's
+    // row and stay; any others would match the master's values against the wrong fields.
+    const std::vector<std::string> index = SplitList(GetIndexFieldNames());
+    bool follows = index.size() >= detailNames.size();
+    for (std::size_t i = 0; follows && i < detailNames.size(); ++i)
+        follows = AnsiSameText(index[i], detailNames[i]);
+    if (!follows) SetIndexFieldNames(JoinList(detailNames));
 }
 
 // ---- TpgwCustomQuery ---------------------------------------------------------------------------
@@ -291,12 +314,22 @@ bool TpgwCustomQuery::IgnoreDupParams() const {
 
 void TpgwCustomQuery::SetIgnoreDupParams(bool value) {
     params_->SetIgnoreDupParams(value);
+    // While a template is read the SQL text may still be to come: rebuilding from the text read
+    // so far would drop the stored parameters' settings. Loaded rebuilds them.
+    if (IsBeingLoaded()) return;
     if (TStringList* sql = GetSQL()) params_->UpdateFromSQL(sql->Text());
 }
 
 TpgwParamItem* TpgwCustomQuery::ParamByName(const std::string& name) const {
     if (TpgwParamItem* item = params_->Find(name)) return item;
     throw EpgwError("Parameter \"" + name + "\" not found");
+}
+
+void TpgwCustomQuery::Loaded() {
+    TpgwCustomDataset::Loaded();
+    // The text may have been read before the flag, with one item per marker.
+    if (IgnoreDupParams())
+        if (TStringList* sql = GetSQL()) params_->UpdateFromSQL(sql->Text());
 }
 
 void TpgwCustomQuery::DefineProperties(TFiler& filer) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/db_dataset.h"
 #include "platform/core/collection.h"
@@ -127,6 +128,9 @@ public:
     // to ApplyMasterFields, the detail side to the index field names.
     const std::string& MasterFields() const { return masterFields_; }
     void SetMasterFields(const std::string& value);
+    // The pairs of a template take effect once every property is read, Master included: the
+    // index fields become the pairs' own unless the stored ones begin with them.
+    void Loaded() override;
 
     virtual std::string GetIndexFieldNames() const { return {}; }
     virtual std::string GetIndexName() const { return {}; }
@@ -138,6 +142,9 @@ public:
 protected:
     // Alias to field name through Master when it is set, else unchanged.
     std::string MapMasterName(const std::string& name) const;
+    // The master side and the detail side of the pairs, each through its aliases.
+    void SplitMasterFields(std::vector<std::string>& masterNames,
+                           std::vector<std::string>& detailNames) const;
 
 private:
     std::string masterFields_;
@@ -168,6 +175,7 @@ public:
     virtual TwynEngine* CreateQueryBuilderEngine() { return nullptr; }
 
     void DefineProperties(TFiler& filer) override;
+    void Loaded() override;
 
 protected:
     virtual void HandleBeforeOpen(TDataSet* sender);

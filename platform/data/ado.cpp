@@ -218,8 +218,12 @@ void TCustomADODataSet::MasterChanged(TDataEvent event) {
 
 Variant TCustomADODataSet::MasterValue(std::string_view fieldName) const {
     TDataSet* ds = master_ ? master_->DataSet() : nullptr;
-    TField* f = ds && ds->Active() ? ds->FindField(fieldName) : nullptr;
-    return f ? f->Value() : Variant::Null();
+    if (!ds || !ds->Active()) return Variant::Null();
+    TField* f = ds->FindField(fieldName);
+    if (!f)
+        throw EDatabaseError(Prefixed(*this, "The master has no field '" +
+                                                 std::string(fieldName) + "'"));
+    return f->Value();
 }
 
 bool TCustomADODataSet::MasterParam(const std::string&, Variant&) const {

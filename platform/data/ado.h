@@ -143,7 +143,9 @@ protected:
     // changes, an open data set runs its command again.
     TDataSource* MasterLink() const { return master_; }
     void SetMasterLink(TDataSource* source);
-    // The master's value of a field, Null when it has none or is closed.
+    // The master's value of a field, Null when there is no master or it is closed. An open
+    // master without that field raises EDatabaseError: a pair that names no field would
+    // otherwise quietly give no rows.
     Variant MasterValue(std::string_view fieldName) const;
     // A parameter value the data set supplies itself (unbound parameters only): true when it
     // knows the name.

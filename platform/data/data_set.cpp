@@ -20,6 +20,24 @@ const TTypeInfo& TypeInfoLocateOptions() {
     return t;
 }
 
+void MakeColumnNamesUnique(std::vector<TDbColumn>& columns) {
+    auto taken = [&](std::size_t upTo, const std::string& name) {
+        for (std::size_t i = 0; i < upTo; ++i)
+            if (AnsiSameText(columns[i].Name, name)) return true;
+        return false;
+    };
+    for (std::size_t c = 1; c < columns.size(); ++c) {
+        if (!taken(c, columns[c].Name)) continue;
+        const std::string base = columns[c].Name;
+        std::string name;
+        int n = 0;
+        do
+            name = base + "_" + std::to_string(++n);
+        while (taken(c, name));
+        columns[c].Name = std::move(name);
+    }
+}
+
 void TDataSet::RegisterProperties(TClassBuilder<TDataSet>& b) {
     b.Add("Active", &TDataSet::Active, &TDataSet::SetActive).Default(0);
     b.Add("Filter", &TDataSet::Filter, &TDataSet::SetFilter);
@@ -93,6 +111,7 @@ void TDataSet::SetActive(bool value) {
 void TDataSet::OpenCursor() {
     try {
         result_ = OpenResult();
+        MakeColumnNamesUnique(result_.Columns);
         fields_.Clear();
         if (HiddenColumns() < 0 || HiddenColumns() > result_.ColumnCount())
             throw EDatabaseError(Prefix() + "The result lacks the columns that identify rows");

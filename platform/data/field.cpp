@@ -320,6 +320,7 @@ void TFieldDefs::Clear() {
 void TFieldDefs::Update() {
     std::vector<TDbColumn> columns =
         dataSet_->Active() ? dataSet_->ShownColumns() : dataSet_->DescribeColumns();
+    MakeColumnNamesUnique(columns);
     items_.clear();
     for (const auto& c : columns)
         Add(c.Name, c.DataType, c.Size, c.Required);

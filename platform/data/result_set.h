@@ -19,6 +19,11 @@ struct TDbColumn {
 
 class TDbRowSource;
 
+// Gives repeated column names (a join that reads "name" from both sides) a suffix "_1", "_2",
+// ... in column order, comparing without regard to case, so that every column is a field of
+// its own: the first "name" keeps its name, the second becomes "name_1".
+void MakeColumnNamesUnique(std::vector<TDbColumn>& columns);
+
 struct TDbResultSet {
     std::vector<TDbColumn> Columns;
     // Row-major: row r, column c is Cells[r * Columns.size() + c].

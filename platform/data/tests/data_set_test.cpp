@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/properties.h"
+#include "platform/core/string_list.h"
 #include "platform/data/ado.h"
 #include "platform/data/data_source.h"
 #include "platform/data/tests/data_test_util.h"
@@ -469,11 +473,72 @@ TEST_F(DataSetTest, DetailsFollowTheirMaster) {
     detail.Close();
     detail.Open();
     EXPECT_EQ(notes(detail, "note"), "c");
+    // A pair naming a field the master lacks says so, rather than giving no rows.
+    table.Close();
+    table.SetMasterFields("nosuch");
+    try {
+        table.Open();
+        ADD_FAILURE() << "a master field that is not there opened";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("'nosuch'"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(table.Active());
+    table.SetMasterFields("id");
+    table.Open();
     query.Close();
     EXPECT_TRUE(table.IsEmpty()); // no master row, no details
     master.SetDataSet(nullptr);
     table.SetMasterSource(nullptr);
     EXPECT_EQ(notes(table, "note"), "abcde");
+}
+
+TEST_F(DataSetTest, RepeatedColumnNamesBecomeFieldsOfTheirOwn) {
+    // Each patient beside the next one: the two sides' values differ in every row.
+    const std::string join = " from patient a join patient b on b.id = a.id + 1 order by a.id";
+    struct Case {
+        std::string sql;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"select a.name, a.id, b.name, b.id, a.name" + join,
+         {"name", "id", "name_1", "id_1", "name_2"}},
+        {"select a.name, b.name as NAME" + join, {"name", "NAME_1"}}, // without regard to case
+        {"select a.name, b.name, a.id as name_1" + join, {"name", "name_1", "name_1_1"}},
+        {"select a.id, b.csid" + join, {"id", "csid"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        query.SQL().SetText(c.sql);
+        // Closed, the definitions name the columns alike.
+        query.FieldDefs().Update();
+        std::vector<std::string> defs;
+        for (int i = 0; i < query.FieldDefs().Count(); ++i)
+            defs.push_back(query.FieldDefs().Items(i).Name);
+        EXPECT_EQ(defs, c.names);
+        query.Open();
+        TStringList fields;
+        query.GetFieldNames(fields);
+        EXPECT_EQ(fields.Count(), static_cast<int>(c.names.size()));
+        for (int i = 0; i < fields.Count(); ++i) {
+            EXPECT_EQ(fields.Strings(i), c.names[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(query.FieldByName(c.names[static_cast<std::size_t>(i)])->FieldNo(), i + 1);
+        }
+        query.Close();
+    }
+    query.SQL().SetText(cases[0].sql);
+    query.Open();
+    std::vector<std::string> rows;
+    for (query.First(); !query.Eof(); query.Next())
+        rows.push_back(query.FieldByName("name")->AsString() + "|" +
+                       query.FieldByName("id")->AsString() + "|" +
+                       query.FieldByName("name_1")->AsString() + "|" +
+                       query.FieldByName("id_1")->AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Li Na|1|Wang|2", "Wang|2|li lei|3",
+                                              "li lei|3|张三|4", "张三|4|Zhao|5"}));
+    // A filter and a sort reach the second side by its own name.
+    query.SetFilter("name_1 = 'Zhao'");
+    query.SetFiltered(true);
+    EXPECT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(query.FieldByName("name")->AsString(), "张三");
 }
 
 TEST_F(DataSetTest, PropertiesArePublished) {

@@ -303,6 +303,13 @@ connection_saved="$work/connection-report.pg3"
 new_report_over_a_connection "$connection_saved"
 alive "connection report"
 
+# ---- 11b. a self-join through the query builder and the standard wizard: the columns the two
+# sides share keep apart in the wizard, the data tree and the printed rows
+. "$(dirname "$0")/e2e_session_self_join.sh"
+join_saved="$work/join-report.pg3"
+self_join_report "$join_saved"
+alive "self-join report"
+
 keys alt+x
 await_exit "Alt+X"
 
@@ -325,5 +332,6 @@ print(sqlite3.connect(sys.argv[1]).execute(
   fi
 fi
 check_connection_report "$connection_saved" "$pgwprep" "${data[@]}"
+check_self_join_report "$join_saved" "$pgwprep" "${data[@]}"
 [ "$failed" -eq 0 ] && echo "the session went through every step ($out)"
 exit "$failed"
