@@ -1023,3 +1023,7 @@ std::string StoredLinesText(std::string text) {
         text.resize(rest.size());
     return text;
 }
+
+bool TemplateKeepsText(std::string_view utf8) {
+    return IsAsciiText(utf8) || CodePageToUtf8Lossy(Utf8ToCodePageLossy(utf8)) == utf8;
+}

@@ -35,6 +35,10 @@ public:
 // there the break is the line, and without it each save would lose one more empty line.
 std::string StoredLinesText(std::string text);
 
+// Whether a string property's value comes back from a saved template as it was: the template
+// holds such values in the legacy code page, where a character it lacks becomes "?".
+bool TemplateKeepsText(std::string_view utf8);
+
 // A pending reference: the property of Object is set to the object named Text once the whole
 // tree is read.
 struct TpgwFixupItem {
