@@ -125,6 +125,3 @@ std::tm ExportTime();
 void ReportExportFailure(TpgwReport* report, const std::string& message);
 // The same for a filter's own run, which is then marked as failed.
 void ReportExportFailure(TpgwCustomExportFilter& filter, const std::string& message);
-// Text that may stand inside markup content or an attribute value: "&", '"', "<" and ">" as
-// entities.
-std::string EscapeMarkup(std::string_view text);

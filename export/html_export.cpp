@@ -17,6 +17,7 @@
 #include "export/export_formats.h"
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
+#include "export/markup_text.h"
 #include "export/image_writers.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -46,7 +47,7 @@ namespace {
 
 // Text inside an attribute value or the title: nothing in it may end the value or open markup.
 std::string markupSafe(std::string_view text) {
-    return EscapeMarkup(text);
+    return EscapeMarkup(HtmlSafeText(text));
 }
 
 constexpr const char* kGenerator =
@@ -369,7 +370,10 @@ void TpgwHTMLExport::SetUseGif(bool v) {
 
 // ---- text and paths ----------------------------------------------------------------------------
 
-std::string TpgwHTMLExport::EscapeText(std::string_view text, bool htmlTags) {
+std::string TpgwHTMLExport::EscapeText(std::string_view source, bool htmlTags) {
+    // What no document can hold goes first: a control character or U+FFFF from data would
+    // leave the page unreadable to every strict reader.
+    const std::string text = HtmlSafeText(source);
     std::string out;
     out.reserve(text.size());
     bool inTag = false;
@@ -437,7 +441,7 @@ std::string TpgwHTMLExport::URLEncode(std::string_view text) {
 }
 
 std::string TpgwHTMLExport::ToURLPath(std::string_view path) {
-    return ReplaceChar(path, '\\', '/');
+    return URLPathEncode(ReplaceChar(path, '\\', '/'));
 }
 
 std::string TpgwHTMLExport::FilePrefix() {
@@ -741,7 +745,7 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         const TpgwIEMStyle& s = *styles[i];
         WriteLine(".s" + num(i) + " {");
         const TFontStyles fs = s.Font.Style();
-        std::string font = " font-family: " + s.Font.Name() +
+        std::string font = " font-family: " + CssFontFamily(s.Font.Name()) +
                            ";\r\n font-size: " + num(Round(s.Font.Size() * 96.0 / 72.0)) +
                            "px;\r\n color: " + ColorToHexRGB(s.Font.Color()) + ";";
         if (fs.Contains(fsBold)) font += " font-weight: bold;";
@@ -1222,7 +1226,8 @@ void TpgwHTMLExport::writeNavigator(TStream& out) {
         num(pageCounter_),
         URLEncode(report ? report->FileName() : std::string()),
         multipage_ ? "1" : "0",
-        picsInSameFolder_ ? ChangeFileExt(ExtractFileName(FileName()), ".") : std::string(),
+        picsInSameFolder_ ? ToURLPath(ChangeFileExt(ExtractFileName(FileName()), "."))
+                          : std::string(),
         R"~(parent.location = "result?report=" + pgRepName + "&multipage=" + pgMultipage;)~",
         "parent.mainFrame.focus(); parent.mainFrame.print();",
         res("HTMLNavFirst"),

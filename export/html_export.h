@@ -104,12 +104,15 @@ public:
     TStringList& HTMLDocumentEnd() { return documentEnd_; }
 
     // Text for a cell: "&" as "&amp;", CR LF as "<br>", '"' as "&quot;", "<" and ">" as "&lt;"
-    // and "&gt;"; a lone LF is dropped. Text that carries HTML tags keeps its "<" and ">" and
-    // the quotes inside its tags.
+    // and "&gt;"; a lone LF is dropped; characters no document can hold (control characters
+    // but tab, LF and CR, U+FFFE, U+FFFF) are left out. Text that carries HTML tags keeps its
+    // "<" and ">" and the quotes inside its tags.
     static std::string EscapeText(std::string_view text, bool htmlTags = false);
     static std::u16string StripLastLineEnd(std::u16string_view text);
     // Letters and digits stay, every other byte becomes "%XX".
     static std::string URLEncode(std::string_view text);
+    // A file path as a link: backslashes as slashes, and percent-encoded, so that a "#", "?"
+    // or "%" in a file name does not make the link name another file.
     static std::string ToURLPath(std::string_view path);
     // Where extra files go (the folder is made when missing), how documents refer to them, and
     // how the frame set refers to its documents.

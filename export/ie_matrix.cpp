@@ -328,6 +328,20 @@ int TpgwIEMatrix::styleVariant(int index, TpgwFrameTypes sides, TColor color) {
 
 // ---- objects -----------------------------------------------------------------------------------
 
+std::u16string RichTextUnits(std::string_view bytes) {
+    std::u16string units(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        units[i] = static_cast<unsigned char>(bytes[i]);
+    return units;
+}
+
+std::string RichTextBytes(std::u16string_view units) {
+    std::string bytes(units.size(), '\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        bytes[i] = static_cast<char>(units[i] & 0xFF);
+    return bytes;
+}
+
 void TpgwIEMatrix::AddObject(TpgwView* view) {
     if (view) addObject(view, view->Parent());
 }
@@ -369,7 +383,7 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         std::string text;
         view->ExportText(text);
         object->IsRichText = true;
-        object->Memo.SetText(Utf8ToUtf16Lenient(text));
+        object->Memo.SetText(RichTextUnits(text));
     } else if (kind.straightLine) {
         if (object->Width < 0) {
             object->Left += object->Width;

@@ -97,7 +97,8 @@ public:
     TpgwIEMStyle* Style = nullptr;
     // False for pictures; an empty text cell shows just its style's colour and frame.
     bool IsText = true;
-    // Memo holds the rich text view's own format.
+    // Memo holds the rich text view's own format: its RTF bytes, one code unit per byte
+    // (RichTextBytes gives them back), as RTF may carry legacy bytes that are no UTF-8.
     bool IsRichText = false;
     // On the paper, with the page offset added to Top.
     double Left = 0;
@@ -118,6 +119,10 @@ public:
     // The picture when metafile pictures are on.
     std::unique_ptr<TMetafile> Metafile;
 };
+
+// A rich object's RTF bytes held as memo text, and back: each byte one code unit.
+std::u16string RichTextUnits(std::string_view bytes);
+std::string RichTextBytes(std::u16string_view units);
 
 // The placement of one object in the grid.
 struct TpgwIEMObjectList {

@@ -15,6 +15,7 @@
 #include "export/export_formats.h"
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
+#include "export/markup_text.h"
 #include "export/zip_writer.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -77,9 +78,10 @@ constexpr std::pair<const char*, const char*> kNamespaces[] = {
     {"xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance"},
 };
 
-// Attribute text: markup characters and line ends as references, so they survive reading.
+// Attribute text: markup characters and line ends as references, so they survive reading;
+// characters XML cannot hold (a control character in a font name) are left out.
 void appendAttributeText(std::string& out, std::string_view value) {
-    for (const char c : value) {
+    for (const char c : XmlSafeText(value)) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -245,10 +247,8 @@ std::string cellText(const TWideStrings& lines) {
                 line[k + 1] <= 0xDFFF) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (line[k + 1] - 0xDC00);
                 ++k;
-            } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
-                continue;
             }
-            if (c < 0x20 && c != '\t' && c != '\r') continue;
+            if (!IsXmlChar(c) || c == '\n') continue;
             AppendUtf8(out, c);
         }
     }

@@ -455,8 +455,7 @@ void TpgwRTFExport::collectObject(TpgwIEMObject& object) {
     }
     if (object.IsRichText && !rewriteRichText(object)) {
         // Tables that cannot be merged: the text goes in plain.
-        std::u16string text = object.Memo.Text();
-        object.Memo.SetText(RtfPlainText(Utf16ToUtf8Lenient(text)));
+        object.Memo.SetText(RtfPlainText(RichTextBytes(object.Memo.Text())));
         object.IsRichText = false;
     }
     // A rich object's cell opens with its style's font words too.
@@ -503,7 +502,7 @@ void TpgwRTFExport::collectTagColors(const TpgwIEMObject& object) {
 }
 
 bool TpgwRTFExport::rewriteRichText(TpgwIEMObject& object) {
-    std::string t = Utf16ToUtf8Lenient(object.Memo.Text());
+    std::string t = RichTextBytes(object.Memo.Text());
     const auto eraseThrough = [&t](std::string_view marker) {
         const std::size_t at = t.find(marker);
         if (at == std::string::npos) return false;
@@ -573,12 +572,13 @@ bool TpgwRTFExport::rewriteRichText(TpgwIEMObject& object) {
     for (std::size_t k = 0; k < colors.size(); ++k)
         colorMap[static_cast<long long>(k) + 1] = addColor(colors[k]);
     object.Memo.SetText(
-        Utf8ToUtf16Lenient("{\\par{" + rewriteBody(t, fontMap, colorMap) + "}\\pard}"));
+        RichTextUnits("{\\par{" + rewriteBody(t, fontMap, colorMap) + "}\\pard}"));
     return true;
 }
 
 std::u16string TpgwRTFExport::RtfPlainText(std::string_view rtf) {
-    if (!rtf.starts_with("{\\rtf")) return Utf8ToUtf16Lenient(rtf);
+    // A rich view in plain text mode: its text in the legacy code page.
+    if (!rtf.starts_with("{\\rtf")) return Utf8ToUtf16Lenient(CodePageToUtf8Lossy(rtf));
     struct Group {
         bool Skip = false;
         int Uc = 1;
@@ -1046,7 +1046,7 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight) 
 
     std::string text;
     if (object.IsRichText)
-        text = Utf16ToUtf8Lenient(plain);
+        text = RichTextBytes(plain);
     else if (object.HTMLTags && object.Style)
         text = tagRuns(object);
     else

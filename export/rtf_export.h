@@ -88,7 +88,8 @@ public:
     static std::u16string EscapeText(std::u16string_view text);
     // ASCII as it is; every other UTF-16 unit as "\u", its unsigned value and "\'3f".
     static std::string EncodeText(std::u16string_view text);
-    // The plain text of an RTF document (a text that is not RTF is taken as it is).
+    // The plain text of an RTF document (a text that is not RTF is plain text in the legacy
+    // code page, as a rich view in plain text mode keeps it).
     static std::u16string RtfPlainText(std::string_view rtf);
 
 protected:

@@ -11,6 +11,7 @@
 #include "export/export_formats.h"
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
+#include "export/markup_text.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/core/object_handle.h"
@@ -291,7 +292,9 @@ void TpgwXMLExport::openInSpreadsheet() {
 
 // ---- conversions -------------------------------------------------------------------------------
 
-std::string TpgwXMLExport::EscapeData(std::string_view text) {
+std::string TpgwXMLExport::EscapeData(std::string_view source) {
+    // Characters an XML document cannot hold at all (U+FFFF from data) go first.
+    const std::string text = XmlSafeText(source);
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     bool afterBreak = false;

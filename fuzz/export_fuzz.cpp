@@ -1,11 +1,15 @@
 // A template (.pg3) prepared over a small built-in database, or a prepared report (.pp3) loaded,
-// and its first pages exported through every export filter into a fresh folder. Preparing stops
+// and its first pages exported through every export filter into a fresh folder; what each
+// writes must read back as its reader reads it (fuzz/read_back.h). Preparing stops
 // after a few pages or seconds and the report's scripts run under a step limit, so that a
 // template asking for endless pages or loops still ends.
 
 #include <chrono>
 #include <cstdint>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +19,7 @@
 #include "export/export_formats.h"
 #include "export/image_export.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/read_back.h"
 #include "fuzz/report_modules.h"
 #include "platform/core/stream.h"
 #include "platform/data/ado.h"
@@ -95,13 +100,42 @@ void Prepare(TpgwReport& report) {
     report.SetTerminated(false);
 }
 
-void ExportAll(TpgwReport& report, const std::string& folder) {
+// Awkward on purpose: a "#", "%41" or "?" in the file's name must stay part of every link
+// to the files written beside it.
+constexpr const char* kOutputName = "r#1%41?";
+
+// What the reader of a format would object to in the file written; empty when sound or when
+// the export wrote nothing (a failure the report's error list holds).
+std::string ReadBackProblem(const std::string& format, const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return {};
+    if (format == "html") return lumetra_fuzz::HtmlProblem(file);
+    if (format == "xml") return lumetra_fuzz::XmlProblem(lumetra_fuzz::ReadFile(file));
+    if (format == "ods" || format == "odt") return lumetra_fuzz::PackageProblem(file);
+    if (format == "rtf") return lumetra_fuzz::RtfProblem(lumetra_fuzz::ReadFile(file));
+    return {};
+}
+
+// Whether the input may itself give rise to U+FFFD: bytes that are no UTF-8 (a legacy
+// template, damaged text), the character itself, or a script that makes characters by number.
+bool MayHoldReplacementCharacter(std::string_view text) {
+    if (!lumetra_fuzz::IsUtf8(text)) return true;
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* hint : {"\xEF\xBF\xBD", "chr", "fffd", "65533", "#$"})
+        if (lower.find(hint) != std::string::npos) return true;
+    return false;
+}
+
+void ExportAll(TpgwReport& report, const std::string& folder, bool checkReplacement) {
     for (const std::string& format : ExportFormatNames()) {
         std::unique_ptr<TpgwCustomExportFilter> filter = MakeExportFilter(format);
         filter->SetShowDialog(false);
         filter->SetShowProgress(false);
         filter->SetOverwritePrompt(false);
-        filter->SetFileName(folder + "/out." + format);
+        const std::string file = folder + "/" + kOutputName + "." + format;
+        filter->SetFileName(file);
         // A picture export draws whole pages at full size: the first shows what the others
         // would, at a fraction of the time.
         const bool picture = dynamic_cast<TpgwCustomImageExport*>(filter.get()) != nullptr;
@@ -111,6 +145,16 @@ void ExportAll(TpgwReport& report, const std::string& folder) {
         } catch (const Exception&) {
         }
         report.Errors().Clear();
+        std::string problem = ReadBackProblem(format, file);
+        // Bytes read in the wrong encoding show as U+FFFD where the input had none.
+        if (problem.empty() && checkReplacement && !picture && format != "pdf" &&
+            std::filesystem::is_regular_file(file) &&
+            lumetra_fuzz::ReadFile(file).find("\xEF\xBF\xBD") != std::string::npos)
+            problem = "U+FFFD that the input does not hold";
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s export unreadable: %s\n", format.c_str(), problem.c_str());
+            std::abort();
+        }
     }
 }
 
@@ -146,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             report.LoadFromStream(in);
             Prepare(report);
         }
-        ExportAll(report, folder);
+        ExportAll(report, folder, !MayHoldReplacementCharacter(text));
     } catch (const Exception&) {
     }
     return 0;

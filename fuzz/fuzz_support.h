@@ -4,7 +4,9 @@
 // reporter that answers every box with its default button and keeps nothing, so no input waits
 // for a person or leaves a record behind for the next one.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/stream.h"
 #include "platform/ui/message_reporter.h"
 
 namespace lumetra_fuzz {
@@ -105,6 +108,25 @@ inline bool MayNameOutsidePaths(std::string_view text) {
         return false;
     };
     return contains("file") || contains("connection") || contains("database");
+}
+
+// A file saved, loaded and saved again must come out the same: a value a save loses or
+// changes shows as the first difference, and the entry stops there.
+inline void ExpectSameSave(TMemoryStream& first, TMemoryStream& second, const char* what) {
+    const std::string_view a(reinterpret_cast<const char*>(first.Memory()),
+                             static_cast<std::size_t>(first.Size()));
+    const std::string_view b(reinterpret_cast<const char*>(second.Memory()),
+                             static_cast<std::size_t>(second.Size()));
+    if (a == b) return;
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const std::size_t from = at > 60 ? at - 60 : 0;
+    std::fprintf(stderr, "%s saved again differs at byte %zu:\n  first:  %.*s\n  second: %.*s\n",
+                 what, at, static_cast<int>(std::min<std::size_t>(a.size() - from, 120)),
+                 a.data() + from, static_cast<int>(std::min<std::size_t>(b.size() - from, 120)),
+                 b.data() + from);
+    std::abort();
 }
 
 } // namespace lumetra_fuzz

@@ -1,5 +1,5 @@
 // Templates (.pg3): the XML with its binary property data, every registered object kind; what
-// loads is saved and loaded again.
+// loads is saved and loaded again, and saved again the same.
 
 #include <cstdint>
 #include <cstdio>
@@ -29,13 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (...) {
         return 0;
     }
-    // A template that loads without a complaint is saved into one that does too.
+    // A template that loads without a complaint is saved into one that does too, and that one
+    // saves as it was saved: a save keeps every value.
     std::string complaint;
+    TMemoryStream resaved;
     try {
         TpgwReport again(nullptr);
         saved.SetPosition(0);
         again.LoadFromStream(saved);
         complaint = again.Errors().Text();
+        again.SaveToStream(resaved);
     } catch (const std::exception& e) {
         complaint = e.what();
     }
@@ -43,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "saved template does not load again: %s\n", complaint.c_str());
         std::abort();
     }
+    if (complaint.empty()) lumetra_fuzz::ExpectSameSave(saved, resaved, "template");
     return 0;
 }

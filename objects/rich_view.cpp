@@ -10,6 +10,7 @@
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
+#include "platform/graphics/font_measurer.h"
 #include "report/data_set.h"
 #include "report/registries.h"
 #include "report/report.h"
@@ -317,17 +318,15 @@ void TpgwRichView::ExportText(std::string& text) {
         text = SaveBytes(*control_);
         return;
     }
-    const std::string rich = SaveBytes(*control_);
-    control_->SetPlainText(true);
-    try {
-        text = SaveBytes(*control_);
-    } catch (...) {
-        control_->SetPlainText(false);
-        LoadBytes(*control_, rich);
-        throw;
-    }
-    control_->SetPlainText(false);
-    LoadBytes(*control_, rich);
+    // Plain text is UTF-8 like every other object's: the control's own plain text is in the
+    // legacy code page, which an export would read as UTF-8 and which cannot hold every
+    // character of the document anyway.
+    const std::string units = control_->Document().SaveText(TRichDocument::sfUnicode);
+    std::u16string wide(units.size() / 2, u'\0');
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(units[2 * i]) |
+                                        static_cast<unsigned char>(units[2 * i + 1]) << 8);
+    text = Utf16ToUtf8Lenient(wide);
 }
 
 void RegisterRichViewClasses() {

@@ -267,6 +267,8 @@ public:
     virtual void SaveForPrint();
     virtual void FetchData() {}
     virtual void RestoreAfterPrint();
+    // The object's text for an export: UTF-8 text, or with ExportAsPlainText off the object's
+    // own format as it stores it (a rich view's RTF bytes).
     virtual void ExportText(std::string& /*text*/) {}
     // AbsLeft, AbsTop, AbsLeft + Width, AbsTop + Height.
     virtual TpgwRect AbsoluteRect() const;

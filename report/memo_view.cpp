@@ -482,12 +482,7 @@ std::string TpgwCustomMemoView::ChangedAttributes(TpgwComponent* reference) {
         if (useDefaultCharset_ != ref->useDefaultCharset_)
             AddAttribute(text, "UseDefaultCharset", boolText(useDefaultCharset_));
     }
-    std::u16string lines;
-    for (int i = 0; i < memo_->Count(); ++i) {
-        if (i > 0) lines += u"\r\n";
-        lines += memo_->StringRef(i);
-    }
-    AddAttribute(text, "u", EncodeXMLText(Utf16ToUtf8Lenient(lines)));
+    AddAttribute(text, "u", EncodeXMLText(StoredLinesText(Utf16ToUtf8Lenient(memo_->Text()))));
     if (ref) {
         if (AttributeDiffers(paragraphGap_, ref->paragraphGap_))
             AddAttribute(text, "ParagraphGap", FloatToStr(paragraphGap_));

@@ -58,15 +58,9 @@ bool isDecimalNumber(std::string_view s) {
     return true;
 }
 
-std::string withoutFinalLineBreak(std::string text) {
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
-        text.resize(text.size() - 2);
-    return text;
-}
-
-// Text of a string list without its final line break.
+// Text of a string list as stored.
 std::string stringsText(const TStrings& list) {
-    return withoutFinalLineBreak(list.Text());
+    return StoredLinesText(list.Text());
 }
 
 // The shared path lookup, then plain names among the components of the report's owner for any
@@ -461,10 +455,10 @@ std::string TpgwXMLSerializer::PropertiesToXML(TPersistent* obj, const std::stri
     }
 
     if (auto* holder = dynamic_cast<TpgwTemplateTextHolder*>(obj)) {
-        const std::string s = withoutFinalLineBreak(Utf16ToUtf8(holder->TemplateText()));
+        const std::string s = StoredLinesText(Utf16ToUtf8(holder->TemplateText()));
         bool write = true;
         if (auto* ancHolder = dynamic_cast<TpgwTemplateTextHolder*>(ancestor); ancHolder && !all)
-            write = s != withoutFinalLineBreak(Utf16ToUtf8(ancHolder->TemplateText()));
+            write = s != StoredLinesText(Utf16ToUtf8(ancHolder->TemplateText()));
         if (write) appendAttribute(text, prefix, "Text", EncodeXMLText(s));
     }
 
@@ -1020,4 +1014,16 @@ void ReadCollectionData(TCollection& collection, TReader& reader, TpgwComponent*
         reader.ReadListEnd();
     }
     reader.ReadListEnd();
+}
+
+std::string StoredLinesText(std::string text) {
+    if (!text.ends_with("\r\n")) return text;
+    const std::string_view rest = std::string_view(text).substr(0, text.size() - 2);
+    if (!rest.empty() && !rest.ends_with('\n') && !rest.ends_with('\r'))
+        text.resize(rest.size());
+    return text;
+}
+
+bool TemplateKeepsText(std::string_view utf8) {
+    return IsAsciiText(utf8) || CodePageToUtf8Lossy(Utf8ToCodePageLossy(utf8)) == utf8;
 }

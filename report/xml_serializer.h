@@ -30,6 +30,15 @@ public:
     virtual void SetTemplateText(std::u16string_view text) = 0;
 };
 
+// Lines' text (each line followed by CR LF) as a template stores it: without the final
+// break, unless the last line is empty. Reading takes a final break for no line at all, so
+// there the break is the line, and without it each save would lose one more empty line.
+std::string StoredLinesText(std::string text);
+
+// Whether a string property's value comes back from a saved template as it was: the template
+// holds such values in the legacy code page, where a character it lacks becomes "?".
+bool TemplateKeepsText(std::string_view utf8);
+
 // A pending reference: the property of Object is set to the object named Text once the whole
 // tree is read.
 struct TpgwFixupItem {

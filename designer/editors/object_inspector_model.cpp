@@ -4,12 +4,15 @@
 
 #include "platform/core/component.h"
 #include "platform/core/exception.h"
+#include "platform/core/format.h"
 #include "platform/core/persistent.h"
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
+#include "platform/ui/message_reporter.h"
 #include "platform/ui/ui_types.h"
 #include "report/abstract_bases.h"
 #include "report/resources.h"
+#include "report/xml_serializer.h"
 
 namespace {
 
@@ -297,6 +300,12 @@ void TpgwInspectorModel::CommitValue(int row, const std::string& text) {
         return;
     }
     if (row == selected_) editText_ = editor.GetValue();
+    // A template holds string values in the legacy code page: a character it lacks would
+    // come back as "?" after saving, which the user is told now rather than finding later.
+    if (const TPropInfo* info = editor.GetPropInfo();
+        info && info->Kind() == TTypeKind::tkLString && !TemplateKeepsText(text))
+        MessageDlg(Format(GetResources().GetText("oiLegacyText"), {editor.GetName()}), mtWarning,
+                   BtnBit(mbOK));
     Modified();
 }
 

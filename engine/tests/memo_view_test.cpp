@@ -293,6 +293,55 @@ TEST_F(Memos, ObjectTextRoundTrip) {
     EXPECT_EQ(again.ObjectToText(copy), text);
 }
 
+// Empty lines at the end are lines too: neither a template nor a prepared report may drop one
+// at each save (a bottom-aligned memo would print a line lower every time).
+TEST_F(Memos, EveryLineSurvivesSavingAgainAndAgain) {
+    const std::vector<std::vector<std::u16string>> cases = {
+        {u"a", u""}, {u"a", u"", u""}, {u""}, {u"", u""}, {}, {u"a"}, {u"a", u"", u"b"},
+    };
+    TMemoryStream unused;
+    TpgwMemoView reference(nullptr);
+    for (const std::vector<std::u16string>& lines : cases) {
+        SCOPED_TRACE(testing::PrintToString(lines.size()) + " lines, last " +
+                     (lines.empty() ? "none" : Utf16ToUtf8(lines.back())));
+        TpgwMemoView* m = memo("");
+        for (const std::u16string& line : lines)
+            m->Memo()->Add(line);
+        const auto linesOf = [](TpgwMemoView& v) {
+            std::vector<std::u16string> read;
+            for (int i = 0; i < v.Memo()->Count(); ++i)
+                read.push_back(v.Memo()->Strings(i));
+            return read;
+        };
+        // The template's object text, saved from what was loaded, three times over.
+        std::string text = TpgwXMLSerializer(unused).ObjectToText(m);
+        for (int round = 0; round < 3; ++round) {
+            TpgwXMLSerializer reader(unused);
+            reader.SetOwner(&report);
+            auto* copy = dynamic_cast<TpgwMemoView*>(reader.ObjectFromText(&report, text, false));
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(linesOf(*copy), lines) << text;
+            text = TpgwXMLSerializer(unused).ObjectToText(copy);
+        }
+        // The prepared report's attributes.
+        TpgwMemoView page(nullptr);
+        page.Memo()->Assign(*m->Memo());
+        for (int round = 0; round < 3; ++round) {
+            const std::string attributes = page.ChangedAttributes(&reference);
+            page.Memo()->Clear();
+            TpgwXMLSerializer(unused).XMLToProperties(attributes, &page);
+            EXPECT_EQ(linesOf(page), lines) << attributes;
+        }
+    }
+    // What was written so far reads as before: a final break added no line.
+    TpgwMemoView older(nullptr);
+    TpgwXMLSerializer(unused).XMLToProperties(" Text=\"a&#13;&#10;\"", &older);
+    EXPECT_EQ(older.Memo()->Count(), 1);
+    // and a memo without an empty last line is written as it always was.
+    EXPECT_NE(TpgwXMLSerializer(unused).ObjectToText(&older).find(" Text=\"a\""),
+              std::string::npos);
+}
+
 TEST_F(Memos, ChangedAttributesInOrderWithTextAsU) {
     TpgwMemoView reference(nullptr);
     TpgwMemoView m(nullptr);

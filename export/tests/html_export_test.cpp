@@ -49,6 +49,7 @@ int Occurrences(const std::string& text, const std::string& part) {
 constexpr const char* kReader = R"~(
 import json, os, sys
 from html.parser import HTMLParser
+from urllib.parse import unquote, urlsplit
 class Reader(HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
@@ -93,7 +94,8 @@ for link in reader.links:
     if link.startswith('#'):
         if link[1:] not in reader.anchors: print('BADANCHOR ' + link)
     elif not link.startswith('http'):
-        target = link.split('#')[0]
+        # As a browser takes it: the path without query and fragment, percent-decoded.
+        target = unquote(urlsplit(link).path)
         if not os.path.exists(os.path.join(os.path.dirname(path), target)):
             print('MISSING ' + link)
 print('TABLES %d' % len(reader.tables))
@@ -487,6 +489,68 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     EXPECT_TRUE(Has(plain, R"(<table align="center" border="0")"));
 }
 
+// A font name or a text from a template or data may hold anything: the style sheet keeps each
+// name inside its own rule, and the text keeps only what a document can hold.
+TEST_F(HtmlExports, FontNamesStayInTheirRuleAndTextKeepsOnlyWhatADocumentHolds) {
+    struct Case {
+        const char* font;
+        const char* family; // as the style sheet has it
+    };
+    const Case cases[] = {
+        {"Times New Roman", "Times New Roman"},
+        {"宋体", "宋体"},
+        {"x</style><script>alert(1)</script>",
+         R"("x\3C \2F style\3E \3C script\3E alert\28 1\29 \3C \2F script\3E ")"},
+        {"a;b}c", R"("a\3B b\7D c")"},
+        {"3 of 9 \"Barcode\"", R"("3 of 9 \22 Barcode\22 ")"},
+        {"bad\x01\xEF\xBF\xBF" "name", R"("badname")"},
+    };
+    TpgwReportPage* page = NewPage();
+    double top = 0;
+    for (const Case& c : cases) {
+        // A size of its own, so each font is a style of its own.
+        Memo(page, 0, top, 200, 20, c.font)->Font()->SetName(c.font);
+        top += 20;
+    }
+    Memo(page, 0, top, 200, 20, "a\x01" "b\x1F\x7F\tc\xEF\xBF\xBE\xEF\xBF\xBF" "d\r\ne");
+    const TempDir dir;
+    RunToFile(dir / "r.html");
+    const std::string html = TempDir::ReadAll(dir / "r.html");
+    for (const Case& c : cases)
+        EXPECT_TRUE(Has(html, std::string(" font-family: ") + c.family + ";\r\n")) << c.font;
+    EXPECT_FALSE(Has(html, "<script"));
+    EXPECT_FALSE(Has(html, "\x01"));
+    const ReadBack cells = ExpectSound(dir / "r.html");
+    EXPECT_TRUE(HasCell(cells, R"("ab\tcd\ne")")) << html;
+    EXPECT_TRUE(HasCell(cells, R"("x</style><script>alert(1)</script>")"));
+}
+
+TEST_F(HtmlExports, LinksNameTheirFilesWhateverTheDocumentIsCalled) {
+    TwoPages();
+    struct Case {
+        const char* name;
+        bool multipage, navigator, sameFolder;
+    };
+    // Each way of naming the extra files, with a name that a link would misread.
+    for (const Case& c : {Case{"a#b", false, false, false}, Case{"a?b%41", true, true, false},
+                          Case{"c:d 检&1", true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        filter->SetMultipage(c.multipage);
+        filter->SetNavigator(c.navigator);
+        filter->SetPicsInSameFolder(c.sameFolder);
+        RunToFile(dir / (std::string(c.name) + ".html"));
+        EXPECT_EQ(report->Errors().Text(), "");
+        int documents = 0;
+        for (const std::string& file : Files(dir))
+            if (file.ends_with(".html")) {
+                ExpectSound(dir / file);
+                ++documents;
+            }
+        EXPECT_GE(documents, c.navigator ? 3 : 1);
+    }
+}
+
 TEST(HtmlText, EscapingEncodingAndLineEnds) {
     struct Case {
         const char* text;
@@ -501,11 +565,16 @@ TEST(HtmlText, EscapingEncodingAndLineEnds) {
         {"<b>bold</b> & \"q\" <font color=\"#FF0000\">red</font>", true,
          "<b>bold</b> &amp; &quot;q&quot; <font color=\"#FF0000\">red</font>"},
         {"超声 <5", false, "超声 &lt;5"},
+        // What no document holds goes, tags or not.
+        {"a\x01\x1F\x7F\xC2\x85\tb\xEF\xBF\xBE\xEF\xBF\xBF", false, "a\tb"},
+        {"<b>\x02" "x</b>", true, "<b>x</b>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TpgwHTMLExport::EscapeText(c.text, c.tags), c.escaped) << c.text;
 
     EXPECT_EQ(TpgwHTMLExport::URLEncode("C:\\a b/检.pg3"), "C%3A%5Ca%20b%2F%E6%A3%80%2Epg3");
+    EXPECT_EQ(TpgwHTMLExport::ToURLPath("d\\a#b?c%41:d.files/img0.jpg"),
+              "d/a%23b%3Fc%2541%3Ad.files/img0.jpg");
     EXPECT_EQ(TpgwHTMLExport::StripLastLineEnd(u"a\r\n\r\n"), u"a\r\n");
     EXPECT_EQ(TpgwHTMLExport::StripLastLineEnd(u"a\n"), u"a\n");
 }

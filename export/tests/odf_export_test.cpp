@@ -623,6 +623,26 @@ TEST_F(OdfExports, TextPropertiesNameTheLaidOutFacesForLatinAndChineseText) {
     }
 }
 
+// A font name or a creator from a template or a script may hold characters XML cannot; the
+// package still opens, the name without them.
+TEST_F(OdfExports, NamesWithCharactersXmlLacksLeaveThePackageReadable) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    TpgwReportPage* page = NewPage();
+    Memo(page, 0, 0, 300, 20, "one")->Font()->SetName("bad\x01" "face");
+    Memo(page, 0, 20, 300, 20, "two")->Font()->SetName("x\xEF\xBF\xBFy\xEF\xBF\xBE\x1F");
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        f->SetCreator("Dr.\x02 Li\xEF\xBF\xBF");
+        const std::string package = Package(*f, f->DocumentType() + ".zip");
+        ExpectSound(package, f->DocumentType());
+        const std::string content = Part(package, "content.xml");
+        EXPECT_TRUE(Has(content, "&apos;badface&apos;")) << content.substr(0, 2000);
+        EXPECT_TRUE(Has(content, "&apos;xy&apos;"));
+        EXPECT_TRUE(Has(Part(package, "meta.xml"), "<meta:initial-creator>Dr. Li<"));
+    }
+}
+
 // A memo's lines stay lines: a line-break element in the text document, a paragraph each in
 // the spreadsheet, never a raw line end the reader folds into a blank.
 TEST_F(OdfExports, MemoLinesAreKeptApartInBothDocuments) {

@@ -514,6 +514,8 @@ TEST_F(RtfExports, RichTextThatCannotBeMergedGoesInPlain) {
         {"nothing after the tables", "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}", ""},
         {"unicode", "{\\rtf1\\uc1{\\fonttbl{\\f0 A;}}\\u32925?\\'b8\\'ce",
          "\\u32925\\'3f\\u32925\\'3f"},
+        // A rich view in plain text mode keeps its text in the legacy code page.
+        {"legacy plain text", "\xb3\xac\xc9\xf9", "\\u36229\\'3f\\u22768\\'3f"},
     };
     TpgwReportPage* page = NewPage();
     auto* rich = new TpgwRichView(page);
@@ -527,6 +529,24 @@ TEST_F(RtfExports, RichTextThatCannotBeMergedGoesInPlain) {
         EXPECT_FALSE(Has(rtf, "{\\par{"));
         EXPECT_EQ(Count(rtf, "\\fonttbl"), 1);
     }
+}
+
+// RTF may carry legacy bytes as they are (a face name, an object's class, a byte after a
+// control symbol): they reach the document byte for byte, under the font's character set.
+TEST_F(RtfExports, RichTextKeepsItsLegacyBytes) {
+    TpgwReportPage* page = NewPage();
+    auto* rich = new TpgwRichView(page);
+    rich->SetParent(page);
+    rich->SetBounds(0, 0, 400, 40);
+    rich->Rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 \xcb\xce\xcc\xe5;}}\r\n"
+                "\\f0 A\\\xb0\xa1 B{\\object\\objemb{\\*\\objclass Pkg\xb0\xfc}"
+                "{\\*\\objdata 0105}}\\par\r\n}";
+    const std::string rtf = Export();
+    EXPECT_TRUE(Has(rtf, "{\\par{")) << "merged as rich text";
+    for (const char* kept : {"\\fcharset134 \xcb\xce\xcc\xe5}", " A\\\xb0\xa1 B",
+                             "{\\*\\objclass Pkg\xb0\xfc}"})
+        EXPECT_TRUE(Has(rtf, kept)) << kept;
+    EXPECT_FALSE(Has(rtf, "\xEF\xBF\xBD")) << "bytes read as UTF-8";
 }
 
 // ---- pictures ----------------------------------------------------------------------------------

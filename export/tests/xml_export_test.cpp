@@ -362,6 +362,8 @@ TEST(XmlExportText, EscapingCellText) {
                      "b\tc\x1f",
                      6),
          "ab\tc"},
+        {"U+FFFE \xEF\xBF\xBE, U+FFFF \xEF\xBF\xBF, U+FFFD \xEF\xBF\xBD",
+         "U+FFFE , U+FFFF , U+FFFD \xEF\xBF\xBD"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TpgwXMLExport::EscapeData(c.text), c.escaped) << c.escaped;
@@ -458,6 +460,18 @@ TEST_F(XmlExports, PrologueAndDocumentPropertiesWithTheTimeInUtc) {
     clock.Set(2026, 1, 1, 3, 0, 0);
     xml = Export();
     EXPECT_TRUE(Has(xml, "<Created>2025-12-31T19:00:00Z</Created>")) << xml;
+}
+
+// Noncharacters from data or a script in a cell, the title or the author: the workbook stays
+// well-formed.
+TEST_F(XmlExports, NoncharactersLeaveTheWorkbookWellFormed) {
+    report->ReportOptions()->SetName("Exam\xEF\xBF\xBF");
+    report->ReportOptions()->SetAuthor("Li\xEF\xBF\xBE");
+    Memo(NewPage(), 0, 0, 100, 20, "a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c");
+    const std::string xml = Export();
+    ExpectWellFormed(xml);
+    EXPECT_TRUE(Has(xml, "<Title>Exam</Title>\r\n<Author>Li</Author>")) << xml;
+    EXPECT_TRUE(Has(xml, ">abc</Data>"));
 }
 
 // ---- properties, registration, dialog ----------------------------------------------------------

@@ -159,6 +159,13 @@ TEST_F(RichViews, TheStoredContentIsWrittenAlwaysAndPlainBytesReadAsText) {
     EXPECT_EQ(exported, "just text");
     plain->SetExportAsPlainText(false);
     EXPECT_EQ(Text(plain), "just text");
+
+    // Plain text for an export is UTF-8 like every object's, also where the legacy code page
+    // has no such character.
+    TpgwRichView* chinese = View("{\\rtf1\\ansi\\uc1 \\u36229?\\u22768? \\u-10179?\\u-8704?\\par two}");
+    chinese->SetExportAsPlainText(true);
+    chinese->ExportText(exported);
+    EXPECT_EQ(exported, "超声 😀\r\ntwo");
 }
 
 } // namespace

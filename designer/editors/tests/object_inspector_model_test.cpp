@@ -291,6 +291,38 @@ TEST_F(InspectorModel, CommitAndRejectedText) {
     }
 }
 
+// A template keeps string values in the legacy code page: a value it cannot hold is set as
+// typed, and the user is warned that saving turns those characters into "?".
+TEST_F(InspectorModel, AStringTheTemplateCannotHoldIsSetWithAWarning) {
+    model.InspectObjects({&box});
+    const int font = RowOf(model, "Font");
+    model.ToggleExpanded(font);
+    int name = -1;
+    for (int i = font + 1; i < model.RowCount() && model.Row(i).Level == 1; ++i)
+        if (model.RowEditor(i).GetName() == "Name") name = i;
+    ASSERT_GE(name, 0);
+    model.SelectRow(name);
+    const struct {
+        const char* typed;
+        bool warned;
+    } cases[] = {
+        {"Arial", false},
+        {"宋体", false},
+        {"Emoji 😀", true},
+        {"Liberation Sans", false},
+    };
+    std::size_t boxes = 0;
+    for (const auto& c : cases) {
+        model.TypeText(c.typed);
+        model.EditEnter();
+        EXPECT_EQ(box.Font()->Name(), c.typed);
+        boxes += c.warned;
+        ASSERT_EQ(reporter->Boxes.size(), boxes) << c.typed;
+        if (c.warned) EXPECT_EQ(reporter->Boxes.back().Icon, mtWarning);
+    }
+    EXPECT_EQ(modifies, 4);
+}
+
 // The designer locks on each reset of its selection, twice over a preview, and unlocks once
 // when it shows the page again: the grid must come back then.
 TEST_F(InspectorModel, OneUnlockEndsAnyNumberOfLocks) {
