@@ -117,7 +117,8 @@ enum SpoolObjectFlag : std::uint8_t {
     kSpoolRTL = 4,
     kSpoolFooter = 8,
     kSpoolHeader = 16,
-    kSpoolTags = 32
+    kSpoolTags = 32,
+    kSpoolOneLine = 64
 };
 
 // Puts a view's frame back as it was, every side's own width included.
@@ -372,10 +373,18 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
 
     if (kind.textMemo) {
         TpgwCustomMemoView* memo = kind.memo;
+        std::u16string laidOut;
+        const bool oneSourceLine = memo->Memo()->Count() == 1 && memo->Rotation() == 0;
+        if (wrapText_ || (stripHTMLTags_ && memo->AllowHTMLTags()) ||
+            (markOneLine_ && oneSourceLine))
+            laidOut = memo->OutputText(true);
         if (wrapText_ || (stripHTMLTags_ && memo->AllowHTMLTags()))
-            object->Memo.SetText(memo->OutputText(true));
+            object->Memo.SetText(laidOut);
         else
             object->Memo.Assign(*memo->Memo());
+        // The laid-out text ends with its only line break.
+        if (markOneLine_ && oneSourceLine)
+            object->OneLine = laidOut.find(u'\n') == laidOut.size() - 1;
         if (!stripHTMLTags_) object->HTMLTags = memo->AllowHTMLTags();
         if (memo->Font() && memo->Font()->Charset() == OEM_CHARSET) convertOemText(object->Memo);
         object->RTLReading = memo->RTLReading();
@@ -634,6 +643,7 @@ void TpgwIEMatrix::writeSpooledPage() {
         if (o.InFooter) flags |= kSpoolFooter;
         if (o.InHeader) flags |= kSpoolHeader;
         if (o.HTMLTags) flags |= kSpoolTags;
+        if (o.OneLine) flags |= kSpoolOneLine;
         spoolPut(record, flags);
         std::int32_t picture = -1;
         if (o.Image || o.Metafile) {
@@ -713,6 +723,7 @@ void TpgwIEMatrix::loadSpooledObjects(std::size_t page) {
         o->InFooter = flags & kSpoolFooter;
         o->InHeader = flags & kSpoolHeader;
         o->HTMLTags = flags & kSpoolTags;
+        o->OneLine = flags & kSpoolOneLine;
         if (const auto picture = in.Get<std::int32_t>(); picture >= 0) {
             TpgwIEMObject& holder = *spooledPictures_[static_cast<std::size_t>(picture)];
             o->Image = std::move(holder.Image);

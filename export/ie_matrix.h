@@ -116,6 +116,9 @@ public:
     std::string Name;
     // Memo still holds HTML tags.
     bool HTMLTags = false;
+    // A text our layout keeps on one line (set with MarkOneLine; never for a cut part): a reader
+    // whose advances and cell margins differ a little from ours must not break it.
+    bool OneLine = false;
     // The picture when metafile pictures are on.
     std::unique_ptr<TMetafile> Metafile;
 };
@@ -278,6 +281,9 @@ public:
     // Memo text as broken into lines for drawing.
     bool WrapText() const { return wrapText_; }
     void SetWrapText(bool value) { wrapText_ = value; }
+    // Text memos tell whether our layout keeps their text on one line (TpgwIEMObject::OneLine).
+    bool MarkOneLine() const { return markOneLine_; }
+    void SetMarkOneLine(bool value) { markOneLine_ = value; }
     // Off: Prepare deletes rows no object covers (default on).
     bool KeepEmptyRows() const { return keepEmptyRows_; }
     void SetKeepEmptyRows(bool value) { keepEmptyRows_ = value; }
@@ -427,6 +433,7 @@ private:
     bool includeNonPrintable_ = true;
     bool pictures_ = true;
     bool wrapText_ = false;
+    bool markOneLine_ = false;
     bool keepEmptyRows_ = true;
     bool patternBrushAsPicture_ = true;
     bool metafilePictures_ = false;

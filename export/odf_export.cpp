@@ -792,8 +792,12 @@ Attrs textProperties(const TpgwIEMStyle& style) {
 // earlier than our layout (its advances are not our whole pixels, and it has the gap on both
 // sides where our text rectangle reaches one unit further), so such a paragraph keeps the gap
 // only on the side its text is aligned to (half on each side when centred): the text stands
-// where our layout draws it, with the room our layout gave it.
-Attrs paragraphProperties(const TpgwIEMStyle& style, bool oneLine = false) {
+// where our layout draws it, with the room our layout gave it. A text document draws a cell's
+// frame lines inside the cell, where ours stand half outside the text rectangle: there the
+// frame lines come out of that gap, or a framed caption in a narrow column loses its last
+// character to a line the row hides.
+Attrs paragraphProperties(const TpgwIEMStyle& style, bool oneLine = false,
+                          bool framesInside = false) {
     Attrs a;
     switch (style.HAlign) {
     case haLeft:
@@ -812,7 +816,12 @@ Attrs paragraphProperties(const TpgwIEMStyle& style, bool oneLine = false) {
         a("fo:margin-left", cm(style.GapX) + "cm")("fo:margin-right", cm(style.GapX) + "cm");
     } else if (style.GapX != 0) {
         const bool left = style.HAlign == haLeft, right = style.HAlign == haRight;
-        const double near = left || right ? style.GapX : style.GapX / 2;
+        double frames = 0;
+        if (framesInside)
+            for (TpgwFrameType side : {ftLeft, ftRight})
+                if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
+        const double near =
+            std::max(0.0, left || right ? style.GapX - frames : (style.GapX - frames) / 2);
         a("fo:margin-left", cm(right ? 0 : near) + "cm")(
             "fo:margin-right", cm(left ? 0 : near) + "cm");
     }
@@ -941,7 +950,7 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                                       "style:family", "paragraph")("style:parent-style-name",
                                                                    "Default"));
             x.Leaf("style:text-properties", textProperties(s));
-            x.Leaf("style:paragraph-properties", paragraphProperties(s, oneLine));
+            x.Leaf("style:paragraph-properties", paragraphProperties(s, oneLine, true));
             x.Close();
         }
     }

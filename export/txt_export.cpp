@@ -430,12 +430,23 @@ void TpgwTXTExport::DrawObject(Screen& screen, const KeptObject& object) const {
             horizontal(y + h, set[fcBottomLeft], set[fcBottomRight]);
     }
 
-    const std::int64_t width = w - 1;
+    std::int64_t width = w - 1;
     const std::int64_t room = h - 1;
     if (width < 1 || room < 1) return;
-    const std::vector<std::string> lines =
-        WrapTextLines(object.Text, static_cast<int>(std::min<std::int64_t>(width, 1 << 30)),
-                      static_cast<int>(std::min<std::int64_t>(room, 1 << 30)));
+    const auto wrap = [&](std::int64_t cells, std::int64_t most) {
+        return WrapTextLines(object.Text, static_cast<int>(std::min<std::int64_t>(cells, 1 << 30)),
+                             static_cast<int>(std::min<std::int64_t>(most, 1 << 30)));
+    };
+    // The last cell is kept for a right frame line. Without frames it is the text's own: a
+    // caption that needs every cell its memo spans (性别 in a column of four) keeps its last
+    // character instead of losing it to a line the memo has no row for.
+    if (!borders_) {
+        const auto needs = [&](std::int64_t cells) {
+            return static_cast<std::int64_t>(wrap(cells, room + 1).size());
+        };
+        if (needs(width) > room && needs(w) <= room) width = w;
+    }
+    const std::vector<std::string> lines = wrap(width, room);
     const auto n = static_cast<std::int64_t>(lines.size());
     std::int64_t row = y + 1;
     if (object.VAlign == vaBottom)

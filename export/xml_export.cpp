@@ -226,6 +226,7 @@ bool TpgwXMLExport::OpenOutput() {
     m.SetKeepEmptyRows(emptyLines_);
     m.SetMergeTolerance(wysiwyg_ ? 0.5 : 10);
     m.SetStripHTMLTags(true);
+    m.SetMarkOneLine(true);
     m.SetSpoolPages(true);
     exportPageBreaks_ = exportPageBreaks_ && emptyLines_;
     return true;
@@ -377,7 +378,7 @@ std::string TpgwXMLExport::SpreadsheetNumberFormat(std::string_view formatStr) {
     }
 }
 
-std::string TpgwXMLExport::SpreadsheetAlignment(const TpgwIEMStyle& style) {
+std::string TpgwXMLExport::SpreadsheetAlignment(const TpgwIEMStyle& style, bool wrap) {
     const char* horizontal = style.HAlign == haRight    ? "Right"
                              : style.HAlign == haCenter ? "Center"
                              : style.HAlign == haBlock  ? "Justify"
@@ -386,7 +387,8 @@ std::string TpgwXMLExport::SpreadsheetAlignment(const TpgwIEMStyle& style) {
                            : style.VAlign == vaCenter ? "Center"
                                                       : "Top";
     std::string out = "<Alignment" + attribute("ss:Horizontal", horizontal) +
-                      attribute("ss:Vertical", vertical) + attribute("ss:WrapText", "1");
+                      attribute("ss:Vertical", vertical) +
+                      (wrap ? attribute("ss:WrapText", "1") : "");
     if (style.Rotation >= 1 && style.Rotation <= 90)
         out += attribute("ss:Rotate", num(style.Rotation));
     else if (style.Rotation >= 270 && style.Rotation <= 359)
@@ -396,9 +398,9 @@ std::string TpgwXMLExport::SpreadsheetAlignment(const TpgwIEMStyle& style) {
 
 // ---- writing -----------------------------------------------------------------------------------
 
-void TpgwXMLExport::writeStyle(std::string& out, int index) {
+void TpgwXMLExport::writeStyle(std::string& out, int index, bool oneLine) {
     const TpgwIEMStyle& style = *matrix_->StyleAt(index);
-    line(out, "<Style" + attribute("ss:ID", "s" + num(index)) + ">");
+    line(out, "<Style" + attribute("ss:ID", "s" + num(index) + (oneLine ? "l" : "")) + ">");
 
     const TFont& font = style.Font;
     // The face the layout measured and drew with: a name the reader lacks would be drawn in
@@ -416,7 +418,7 @@ void TpgwXMLExport::writeStyle(std::string& out, int index) {
     // Transparent comes out white.
     line(out, "<Interior" + attribute("ss:Color", ColorToHexRGB(style.Color)) +
                   attribute("ss:Pattern", "Solid") + "/>");
-    line(out, SpreadsheetAlignment(style));
+    line(out, SpreadsheetAlignment(style, !oneLine));
 
     line(out, "<Borders>");
     const std::pair<TpgwFrameType, const char*> sides[] = {
@@ -445,7 +447,7 @@ void TpgwXMLExport::writeCell(std::string& out, const TpgwIEMObject& object, int
     if (colSpan >= 2) cell += attribute("ss:MergeAcross", num(colSpan - 1));
     if (rowSpan >= 2) cell += attribute("ss:MergeDown", num(rowSpan - 1));
     if (exportStyles_ && object.StyleIndex >= 0)
-        cell += attribute("ss:StyleID", "s" + num(object.StyleIndex));
+        cell += attribute("ss:StyleID", "s" + num(object.StyleIndex) + (object.OneLine ? "l" : ""));
     line(out, cell + ">");
 
     std::u16string lines = object.Memo.Text();
@@ -551,8 +553,14 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
 
     if (exportStyles_) {
         line(out, "<Styles>");
-        for (int i = 0; i < m.StyleCount(); ++i)
+        // Each style has a twin ("s" n "l") for the cells of one line as our layout broke
+        // them: the reader's advances and cell margins leave it a little less room than ours,
+        // and a wrapping cell would push the text's last characters onto a line the row
+        // hides (a narrow column's caption 性别 showed as 性).
+        for (int i = 0; i < m.StyleCount(); ++i) {
             writeStyle(out, i);
+            writeStyle(out, i, true);
+        }
         line(out, "</Styles>");
     }
 

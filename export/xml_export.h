@@ -87,8 +87,8 @@ public:
     static bool IsNumericText(std::string_view text);
     // A printf-like display format ("%2.2f") as a spreadsheet number format ("0.00").
     static std::string SpreadsheetNumberFormat(std::string_view formatStr);
-    // The Alignment element's attributes of a style.
-    static std::string SpreadsheetAlignment(const TpgwIEMStyle& style);
+    // The Alignment element of a style; without wrap for a cell of one line.
+    static std::string SpreadsheetAlignment(const TpgwIEMStyle& style, bool wrap = true);
     // The number a numeric memo shows, with "." as its decimal point and nothing else but an
     // optional minus and digits; empty when the text is no such number.
     static std::string NumberData(std::string_view text, const TpgwFormat& format);
@@ -102,7 +102,7 @@ protected:
 
 private:
     void init();
-    void writeStyle(std::string& out, int index);
+    void writeStyle(std::string& out, int index, bool oneLine = false);
     void writeCell(std::string& out, const TpgwIEMObject& object, int col, int colSpan,
                    int rowSpan);
     void openInSpreadsheet();

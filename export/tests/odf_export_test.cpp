@@ -21,14 +21,12 @@
 #include "export/export_formats.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
+#include "export/xml_export.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/properties.h"
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
-#include "testing/run_tool.h"
-#include "testing/scoped_env.h"
-#include "testing/temp_dir.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/picture.h"
@@ -41,6 +39,9 @@
 #include "report/picture_view.h"
 #include "report/report.h"
 #include "report/small_windows.h"
+#include "testing/run_tool.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
@@ -784,7 +785,7 @@ TEST_F(OdfExports, LibreOfficePrintsAsManyPagesAsTheReport) {
 // Captions and totals at the narrowest width our layout shows them on one line stand whole in
 // LibreOffice: no caption's second character wrapped onto a line the row hides, no total shown
 // as "###" or broken in two. Faces, sizes, weights and lengths (1 to 9 digits) vary; some totals
-// span two columns.
+// span two columns, some cells are framed (the text document draws frame lines inside a cell).
 TEST_F(OdfExports, NarrowCaptionsAndTotalsStandWholeInTheReaders) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
         LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing: "
@@ -796,14 +797,26 @@ TEST_F(OdfExports, NarrowCaptionsAndTotalsStandWholeInTheReaders) {
         bool bold;
         bool number;
         bool spans;
+        int frame = 0; // width of a frame on all four sides
     };
     const Case cases[] = {
-        {"性别", "黑体", 10, true, false, false},   {"性别", "宋体", 9, true, false, false},
-        {"姓名", "Arial", 12, false, false, false}, {"费用", "黑体", 14, true, false, false},
-        {"年龄", "宋体", 11, false, false, false},  {"64513.03", "黑体", 11, true, true, true},
-        {"7", "Arial", 9, true, true, false},       {"1234.50", "宋体", 12, false, true, false},
-        {"123456789", "Arial", 14, true, true, true}, {"98765.4", "黑体", 10, false, true, false},
+        {"性别", "黑体", 10, true, false, false},
+        {"性别", "宋体", 9, true, false, false},
+        {"姓名", "Arial", 12, false, false, false},
+        {"费用", "黑体", 14, true, false, false},
+        {"年龄", "宋体", 11, false, false, false},
+        {"64513.03", "黑体", 11, true, true, true},
+        {"7", "Arial", 9, true, true, false},
+        {"1234.50", "宋体", 12, false, true, false},
+        {"123456789", "Arial", 14, true, true, true},
+        {"98765.4", "黑体", 10, false, true, false},
         {"3.14", "宋体", 13, true, true, true},
+        {"性别", "黑体", 10, true, false, false, 1},
+        {"年龄", "宋体", 9, false, false, false, 1},
+        {"检查部位", "黑体", 12, true, false, false, 1},
+        {"Sex", "Arial", 11, true, false, false, 1},
+        {"4321.5", "宋体", 10, false, true, false, 1},
+        {"性别", "宋体", 14, false, false, true, 3},
     };
     TpgwReportPage* page = NewPage();
     double top = 40;
@@ -812,6 +825,10 @@ TEST_F(OdfExports, NarrowCaptionsAndTotalsStandWholeInTheReaders) {
         memo->Font()->SetName(c.font);
         memo->Font()->SetSize(c.size);
         if (c.bold) memo->Font()->SetStyle(TFontStyles{fsBold});
+        if (c.frame > 0) {
+            memo->Frame()->SetTyp(ftAll);
+            memo->Frame()->SetWidth(c.frame);
+        }
         if (c.number) {
             // The decimals the text shows, as the format gives them to the reader.
             const std::string text = c.text;
@@ -849,18 +866,27 @@ TEST_F(OdfExports, NarrowCaptionsAndTotalsStandWholeInTheReaders) {
     }
     const std::string soffice = "cd '" + dir.Path() + "' && timeout 120 soffice -env:UserInstallation=file://" +
                                 dir.Path() + "/profile --headless --convert-to pdf ";
-    for (TpgwODFExport* f :
-         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
-        SCOPED_TRACE(f->DocumentType());
+    // The spreadsheet XML export lays its cells out through the same matrix.
+    TpgwXMLExport xml(TpgwCustomExportFilter::UnlistedTag{});
+    xml.SetShowProgress(false);
+    xml.SetReport(report.get());
+    for (TpgwCustomExportFilter* f : {static_cast<TpgwCustomExportFilter*>(ods.get()),
+                                      static_cast<TpgwCustomExportFilter*>(odt.get()),
+                                      static_cast<TpgwCustomExportFilter*>(&xml)}) {
+        SCOPED_TRACE(f->FileExtension());
         const std::string name = "narrow" + f->FileExtension();
-        Package(*f, name);
+        TempDir::WriteAll(dir / name, Run(*f));
         int status = -1;
-        const std::string log = RunTool(soffice + name, &status);
+        const std::string log =
+            RunTool(soffice + (f == &xml ? "--infilter='MS Excel 2003 XML' " : "") + name, &status);
         ASSERT_EQ(status, 0) << log;
         const std::string text =
             RunTool("pdftotext -layout '" + (dir / "narrow.pdf") + "' -");
-        EXPECT_FALSE(Has(text, "###")) << text;
+        // The spreadsheet XML has no shrinking cell, and its reader shows a number a little
+        // wider than its cell as "###": numbers are checked in the OpenDocument files.
+        if (f != &xml) EXPECT_FALSE(Has(text, "###")) << text;
         for (const Case& c : cases) {
+            if (f == &xml && c.number) continue;
             static const std::regex blanks("[ \t]+");
             bool whole = false;
             std::istringstream lines(text);

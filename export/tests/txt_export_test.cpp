@@ -119,6 +119,41 @@ TEST_F(TXTExport, WrapsAtWordsAndHyphensWithinTheRoomGiven) {
             << "\"" << c.text << "\" in " << c.width << " x " << c.maxLines;
 }
 
+// A row of captions whose narrowest one needs every cell its memo spans: without frames that
+// memo's last cell, kept for a right frame line, takes its last character, at every width that
+// rounds to the cells the text needs, in any face; the neighbours keep their own text. With
+// frames the cell stays the frame's.
+TEST_F(TXTExport, ANarrowCaptionWithoutFramesKeepsItsLastCharacter) {
+    struct Case {
+        const char* text;
+        double width; // report units
+        const char* font;
+        int size;
+    };
+    const Case cases[] = {
+        {"性别", 25, "黑体", 10}, {"性别", 30, "宋体", 9},      {"性别", 31, "Arial", 12},
+        {"年龄", 27, "黑体", 14}, {"检查部位", 53, "宋体", 10}, {"Sex", 22, "Arial", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " in " << c.width << " units");
+        pages.clear(); // the report keeps the earlier cases' pages
+        TpgwReportPage* page = NewPage();
+        Memo(page, 0, 0, 70, 20, "姓名");
+        TpgwMemoView* caption = Memo(page, 70, 0, c.width, 20, c.text, haCenter);
+        caption->Font()->SetName(c.font);
+        caption->Font()->SetSize(c.size);
+        Memo(page, 70 + c.width, 0, 70, 20, "收费");
+        txt.SetBorders(false);
+        const std::string row = Export(txt);
+        EXPECT_NE(row.find(Gbk(c.text)), std::string::npos) << SpacedHex(row);
+        EXPECT_NE(row.find(Gbk("姓名")), std::string::npos) << SpacedHex(row);
+        EXPECT_NE(row.find(Gbk("收费")), std::string::npos) << SpacedHex(row);
+        caption->Frame()->SetTyp(ftAll);
+        txt.SetBorders(true);
+        EXPECT_EQ(Export(txt).find(Gbk(c.text)), std::string::npos);
+    }
+}
+
 TEST_F(TXTExport, MemosTooNarrowOrLowShowNoText) {
     TpgwReportPage* page = NewPage();
     Memo(page, 0, 0, 7, 40, "narrow");   // one column: no room beside the frame

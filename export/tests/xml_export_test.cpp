@@ -58,7 +58,7 @@ void ExpectWellFormed(const std::string& xml) {
 std::vector<std::string> SheetRows(const std::string& xml) {
     std::vector<std::string> rows;
     static const std::regex cell(
-        R"re(<Cell ss:Index="(\d+)"(?: ss:MergeAcross="(\d+)")?(?: ss:MergeDown="(\d+)")?(?: ss:StyleID="s\d+")?(/?)>(?:\r\n<Data ss:Type="\w+">([^<]*)</Data>)?)re");
+        R"re(<Cell ss:Index="(\d+)"(?: ss:MergeAcross="(\d+)")?(?: ss:MergeDown="(\d+)")?(?: ss:StyleID="s\d+l?")?(/?)>(?:\r\n<Data ss:Type="\w+">([^<]*)</Data>)?)re");
     for (std::size_t at = xml.find("<Row ss:Height"); at != std::string::npos;
          at = xml.find("<Row ss:Height", at + 1)) {
         const std::string row = xml.substr(at, xml.find("</Row>", at) - at);
@@ -242,24 +242,24 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
               "String Say &quot;hi&quot; &lt;a&gt; &amp; b&#10;line&#10;&#50;nd 3")
         << xml;
     EXPECT_EQ(DataOf(xml, "1234.50"), "Number 1234.50");
-    EXPECT_EQ(
-        StyleOf(xml, "Framed"),
-        "<Style ss:ID=\"s1\">\r\n"
-        "<Font ss:FontName=\"" +
-            ResolveFontFace("Arial") +
-            "\" ss:Size=\"10\" ss:Color=\"#000000\"/>\r\n"
-            "<Interior ss:Color=\"#FFFF00\" ss:Pattern=\"Solid\"/>\r\n"
-            "<Alignment ss:Horizontal=\"Justify\" ss:Vertical=\"Center\" ss:WrapText=\"1\"/>\r\n"
-            "<Borders>\r\n"
-            "<Border ss:Position=\"Left\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
-            "ss:Color=\"#FF0000\"/>\r\n"
-            "<Border ss:Position=\"Right\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
-            "ss:Color=\"#FF0000\"/>\r\n"
-            "<Border ss:Position=\"Top\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
-            "ss:Color=\"#FF0000\"/>\r\n"
-            "<Border ss:Position=\"Bottom\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
-            "ss:Color=\"#FF0000\"/>\r\n"
-            "</Borders>\r\n");
+    // A text of one line as laid out takes its style's twin that does not wrap.
+    EXPECT_EQ(StyleOf(xml, "Framed"),
+              "<Style ss:ID=\"s1l\">\r\n"
+              "<Font ss:FontName=\"" +
+                  ResolveFontFace("Arial") +
+                  "\" ss:Size=\"10\" ss:Color=\"#000000\"/>\r\n"
+                  "<Interior ss:Color=\"#FFFF00\" ss:Pattern=\"Solid\"/>\r\n"
+                  "<Alignment ss:Horizontal=\"Justify\" ss:Vertical=\"Center\"/>\r\n"
+                  "<Borders>\r\n"
+                  "<Border ss:Position=\"Left\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
+                  "ss:Color=\"#FF0000\"/>\r\n"
+                  "<Border ss:Position=\"Right\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
+                  "ss:Color=\"#FF0000\"/>\r\n"
+                  "<Border ss:Position=\"Top\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
+                  "ss:Color=\"#FF0000\"/>\r\n"
+                  "<Border ss:Position=\"Bottom\" ss:LineStyle=\"Continuous\" ss:Weight=\"3\" "
+                  "ss:Color=\"#FF0000\"/>\r\n"
+                  "</Borders>\r\n");
     const std::string thinStyle = StyleOf(xml, "Thin");
     EXPECT_TRUE(Has(thinStyle, "<Font ss:FontName=\"" + ResolveFontFace("Courier & Co") +
                                    "\" ss:Size=\"10\" ss:Color=\"#000000\" ss:Bold=\"1\" "

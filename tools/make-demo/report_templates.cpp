@@ -261,8 +261,10 @@ private:
                  d.Value);
         }
         y += Row();
-        // The date field holds the time of day too; the time prints from its own field.
-        const double dateWidth = small_ ? 84 : 92;
+        // The date field holds the time of day too; the time prints from its own field. The
+        // two share what the label leaves of the column: "yyyy-mm-dd" and "hh:nn" each with
+        // about a digit to spare, so neither breaks onto a line the row has no room for.
+        const double dateWidth = small_ ? 76 : 92;
         Memo(band, "DateLabel", column * 2, y, label, Row(), "报告日期：", kHei);
         auto* date =
             Memo(band, "Date", column * 2 + label, y, dateWidth, Row(), Field("baogaoriqi"));

@@ -370,6 +370,82 @@ TEST_F(ReportTemplates, LongTextsRunOverPagesWithoutAnEmptyPageOrALostLine) {
     }
 }
 
+// Every field at the widest value its column holds: a date and a time of the widest digits, the
+// largest csid, ids of 16 characters, names, departments and parts of six characters, and an
+// advice that fills its column. No text is broken onto a second line in a box of one line, and
+// no box is lower than its laid-out text, on any template.
+TEST_F(ReportTemplates, EveryFieldHoldsTheWidestValueOfItsColumn) {
+    const std::string archive = dir + "/widest.db";
+    std::filesystem::copy_file(dir + "/demo/exams.db", archive,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string advice;
+    for (int i = 0; i < 25; ++i)
+        advice += "定期复查";
+    const std::pair<const char*, std::string> widest[] = {
+        {"name", "欧阳慕容雪儿"},
+        {"sex", "未知"},
+        {"age", "100"},
+        {"ageunit", "个月"},
+        {"csid", "2147483647"},
+        {"songjianpart", "心胸血管外科"},
+        {"patientsource", "体检中心"},
+        {"bednum", "8888888888"},
+        {"zhuyuannum", "ZY20881228000088"},
+        {"menzhennum", "MZ20881228000088"},
+        {"shenqingdoc", "欧阳慕容雪儿"},
+        {"jianchapart", "甲状腺及颈部"},
+        {"shebeixinghao", "US-8800-WIDE-888"},
+        {"jianchadoc", "欧阳慕容雪儿"},
+        {"baogaodoc", "欧阳慕容雪儿"},
+        {"shenhedoc", "欧阳慕容雪儿"},
+        {"jianyi", advice},
+        {"baogaoriqi", "2088-08-28 08:08:00"},
+    };
+    // Times the demo exams print, and one of other digits.
+    for (const char* time : {"08:30", "09:00", "23:58"}) {
+        CloseExam();
+        {
+            TADOConnection c(nullptr);
+            c.SetLoginPrompt(false);
+            c.SetConnectionString("Provider=SQLite;Data Source=" + archive);
+            std::string set = std::string("baogaoshijian = '") + time + "'";
+            for (const auto& [column, value] : widest)
+                set += std::string(", ") + column + " = '" + value + "'";
+            c.Execute("update patient set " + set + " where id = 1");
+        }
+        for (const Template& t : Templates()) {
+            SCOPED_TRACE(t.Name + " at " + time);
+            OpenExam(1, archive);
+            Load(t.Name);
+            ASSERT_TRUE(report->BuildPreparedPages()) << report->Errors().Text();
+            ASSERT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+            std::string texts;
+            for (int p = 0; p < report->PreviewPages()->GetCount(); ++p)
+                for (TpgwComponent* object : report->PreviewPages()->GetPage(p)->AllObjects()) {
+                    auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+                    if (!memo || memo->Memo()->Count() == 0) continue;
+                    texts += memo->Text();
+                    const std::string wrapped = Utf16ToUtf8Lenient(memo->OutputText(true));
+                    int lines = 0;
+                    for (std::size_t at = wrapped.find("\r\n"); at != std::string::npos;
+                         at = wrapped.find("\r\n", at + 2))
+                        ++lines;
+                    if (memo->StretchMode() == smDontStretch)
+                        EXPECT_EQ(lines, memo->Memo()->Count())
+                            << memo->Name() << " breaks:\n"
+                            << wrapped;
+                    EXPECT_LE(memo->CalcHeight(), memo->Height() + 0.5)
+                        << memo->Name() << " is cut:\n"
+                        << wrapped;
+                }
+            for (const std::string& value : {std::string(time), std::string("2088-08-28"),
+                                             widest[0].second, std::string("2147483647")})
+                EXPECT_NE(texts.find(value), std::string::npos) << value;
+            CloseExam();
+        }
+    }
+}
+
 TEST_F(ReportTemplates, SettingsNameTheLogoAndTheHospital) {
     TIniFile ini(dir + "/bin/lumetra.ini");
     EXPECT_EQ(ini.ReadString(lumetra_ini::kAutorun, lumetra_ini::kCross, ""), "cross.bmp");
