@@ -8,7 +8,8 @@
 #   an expression -> copied and pasted into the data band, a band of one line, with the pointer
 #   on its first, middle and last row -> a total drawn with the memo tool under the caption of
 #   the wizard's group footer (a band of no height) -> moved with the keyboard and the move
-#   undone -> a property set through the inspector's drop-down -> preview -> save -> open the
+#   undone -> a property set through the inspector's drop-down -> the font dialog from the text
+#   toolbar and the inspector, confirmed unchanged -> preview -> save -> open the
 #   saved file again -> a connection from the connection wizard, then the standard wizard over
 #   it (its query's columns ticked by mouse clicks), preview, save -> exit; pgwprep prepares the
 #   first saved file, whose pages hold one total per group, and the second over its connection.
@@ -197,6 +198,15 @@ xdotool mouseup 1
 settle '[ "$(grep -c "^object " "$places")" -gt "$objects_before" ]' ||
   bad "fields: dropping $field added no object"
 
+# ---- 5b. the field dropped at two thirds of the data band's height, a band of one line, lies
+# on that line like the wizard's fields: top at the band's top, bottom within it (a pixel of
+# rounding either way)
+read -r dx dy dw dh <<<"$(box band "^$data_band\$")"
+while read -r _ _ oy _ oh oname; do
+  [ "$oy" -le $((dy + 1)) ] && [ "$oy" -ge $((dy - 1)) ] && [ $((oy + oh)) -le $((dy + dh + 1)) ] ||
+    bad "fields: $oname ($oy..$((oy + oh))) does not lie on the line of $data_band ($dy..$((dy + dh)))"
+done < <(awk -v b="$data_band." '$1 == "object" && index($6, b) == 1' "$places")
+
 # ---- 6. a memo with an expression, on the new band
 click button 'ObjectsTB1/文本对象$' memo-tool
 new_band=$(awk '$1 == "band" { last = $6 } END { print last }' "$places")
@@ -279,6 +289,30 @@ sleep 0.6
 click item 'haCenter$' inspector-list
 grab inspector-set
 
+# ---- 9b. the font dialog from the text toolbar and from the inspector's Font "...", each
+# confirmed (Return) as it opened: the memo keeps its font, which the saved file shows (10b)
+font_title='选择字体'
+# font_dialog_unchanged STEP: the dialog opens, Return confirms it and it closes.
+font_dialog_unchanged() {
+  settle 'xdotool search --onlyvisible --name "$font_title" >/dev/null 2>&1' ||
+    { grab "failed-$1"; fail "$1: the font dialog did not open"; }
+  sleep 0.8
+  grab "$1"
+  keys Return
+  settle '! xdotool search --onlyvisible --name "$font_title" >/dev/null 2>&1' ||
+    bad "$1: the font dialog did not close on Return"
+  alive "$1"
+}
+click object "^$new_band\\.$memo\$" font-select
+click button 'TextTB/FontB$' font-toolbar
+font_dialog_unchanged font-toolbar
+click prop '^Font$' font-row
+read -r px py pw ph <<<"$(box prop '^Font$')"
+# The "..." button at the value cell's right end.
+xdotool mousemove $((px + pw - 7)) $((py + ph / 2)) click 1
+sleep 0.6
+font_dialog_unchanged font-inspector
+
 # ---- 10. preview, save, open again, exit
 preview preview-session
 save_new "$saved"
@@ -296,6 +330,13 @@ sleep 1.5
 alive reopen
 wait_place object "^$new_band\\.$memo\$" reopen
 grab reopened
+
+# ---- 10b. the memo's font after the font dialogs of 9b: as the memo tool made it, not bold
+memo_tag=$(grep -o "<TpgwMemoView Name=\"$memo\"[^>]*>" "$saved")
+[ -n "$memo_tag" ] || bad "font: the memo $memo is not in the saved file"
+case "$memo_tag" in
+*Font.Style=*) bad "font: the font dialogs confirmed unchanged gave the memo a style: $memo_tag" ;;
+esac
 
 # ---- 11. a connection first, then the standard wizard over it
 . "$(dirname "$0")/e2e_session_connection.sh"
