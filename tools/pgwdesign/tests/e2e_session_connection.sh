@@ -37,11 +37,12 @@ open_new_item() {
   wait_place form '^pgwNewItemForm' "$1"
 }
 
-# tick_by_mouse FIELD-REGEX STEP: a click on the box of the first field list row matching.
+# tick_by_mouse FIELD-REGEX STEP [N]: a click on the box of the N-th (first) field list row
+# matching.
 tick_by_mouse() {
   local x y w h
-  read -r x y w h <<<"$(box item "TwynCheckListBox/$1")"
-  [ -n "${h:-}" ] || fail "$2: no field $1 in the table"
+  read -r x y w h <<<"$(nth_box item "TwynCheckListBox/$1" "${3:-1}")"
+  [ -n "${h:-}" ] || fail "$2: no field $1 in table ${3:-1}"
   # The box stands at the row's left, before the field's name.
   xdotool mousemove $((x + 8)) $((y + h / 2)) click 1
   sleep 0.6
