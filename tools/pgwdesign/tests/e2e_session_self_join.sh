@@ -67,15 +67,7 @@ self_join_report() {
     settle "[ -n \"\$(center item '\\.$f\$')\" ]" || bad "join data tree: no field $f"
   done
 
-  wait_place object 'MasterData|Data' join-preview
-  keys ctrl+p
-  wait_place form '^TpgwPreviewForm' join-preview
-  sleep 1.5
-  grab join-preview
-  [ -z "$(error_boxes)" ] || bad "join preview: an error box shows: $(error_boxes)"
-  keys Escape
-  wait_gone form '^TpgwPreviewForm' join-preview
-  alive join-preview
+  preview_without_error join-preview
   save_new "$saved"
 }
 
@@ -86,11 +78,7 @@ check_self_join_report() {
   shift 2
   grep -q '&#34;name_1&#34;\|"name_1"' "$saved" || bad "join save: no memo shows name_1"
   grep -q '&#34;sex_1&#34;\|"sex_1"' "$saved" || bad "join save: no memo shows sex_1"
-  if ! "$pgwprep" "$saved" "$@" --export txt "$out/join-pages.txt" >"$out/join-pgwprep.log" 2>&1; then
-    bad "pgwprep failed on $saved: $(cat "$out/join-pgwprep.log")"
-    return 0
-  fi
-  iconv -f GB18030 -t UTF-8 "$out/join-pages.txt" >"$out/join-pages.utf8.txt"
+  prepared_pages join "$saved" "$pgwprep" "$@" || return 0
   command -v python3 >/dev/null 2>&1 || return 0
   local problem
   problem=$(python3 - "$archive" "$out/join-pages.utf8.txt" <<'EOF'
