@@ -11,13 +11,14 @@
 
 #include "data/ado_components.h"
 #include "data/data_module.h"
+#include "data/tests/data_band.h"
 #include "data/tests/dbq_rows.h"
 #include "engine/tests/engine_fixture.h"
 #include "platform/core/string_list.h"
-#include "testing/temp_dir.h"
 #include "platform/data/ado.h"
 #include "platform/data/tests/data_test_util.h"
 #include "platform/data/tests/postgres_server.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -81,26 +82,9 @@ protected:
 
             auto* page = new TpgwReportPage(&source);
             page->SetName("Page1");
-            auto* master = new TpgwMasterData(&source);
-            master->SetName("DoctorBand");
-            master->SetParent(page);
-            master->SetBounds(0, 20, 700, 20);
-            master->SetDataSetName("Doctors");
-            auto* doctor = new TpgwMemoView(&source);
-            doctor->SetName("DoctorMemo");
-            doctor->SetParent(master);
-            doctor->SetBounds(0, 0, 600, 18);
-            doctor->SetText("D [Doctors.\"jianchadoc\"]");
-            auto* detail = new TpgwDetailData(&source);
-            detail->SetName("ExamBand");
-            detail->SetParent(page);
-            detail->SetBounds(0, 60, 700, 20);
-            detail->SetDataSetName("Exams");
-            auto* exam = new TpgwMemoView(&source);
-            exam->SetName("ExamMemo");
-            exam->SetParent(detail);
-            exam->SetBounds(0, 0, 600, 18);
-            exam->SetText("E [Exams.\"id\"]");
+            AddDataBand<TpgwMasterData>(source, page, "DoctorBand", 20, "Doctors",
+                                        "D [Doctors.\"jianchadoc\"]");
+            AddDataBand<TpgwDetailData>(source, page, "ExamBand", 60, "Exams", "E [Exams.\"id\"]");
             source.SaveToFile(dir / "exams.pg3");
         }
         report->EngineOptions()->SetNewSilentMode(simSilent);

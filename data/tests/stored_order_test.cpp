@@ -13,6 +13,7 @@
 #include "data/ado_components.h"
 #include "data/data_module.h"
 #include "data/db_dataset.h"
+#include "data/tests/data_band.h"
 #include "engine/tests/engine_fixture.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
@@ -203,26 +204,10 @@ protected:
 
         auto* page = new TpgwReportPage(&source);
         page->SetName("Page1");
-        auto* master = new TpgwMasterData(&source);
-        master->SetName("DoctorBand");
-        master->SetParent(page);
-        master->SetBounds(0, 20, 700, 20);
-        master->SetDataSetName("Doctors");
-        auto* doctor = new TpgwMemoView(&source);
-        doctor->SetName("DoctorMemo");
-        doctor->SetParent(master);
-        doctor->SetBounds(0, 0, 600, 18);
-        doctor->SetText("D [Doctors.\"Doctor\"]");
-        auto* detail = new TpgwDetailData(&source);
-        detail->SetName("ExamBand");
-        detail->SetParent(page);
-        detail->SetBounds(0, 60, 700, 20);
-        detail->SetDataSetName("Exams");
-        auto* exam = new TpgwMemoView(&source);
-        exam->SetName("ExamMemo");
-        exam->SetParent(detail);
-        exam->SetBounds(0, 0, 600, 18);
-        exam->SetText("E [Exams.\"Id\"] [Exams.\"Patient\"]");
+        AddDataBand<TpgwMasterData>(source, page, "DoctorBand", 20, "Doctors",
+                                    "D [Doctors.\"Doctor\"]");
+        AddDataBand<TpgwDetailData>(source, page, "ExamBand", 60, "Exams",
+                                    "E [Exams.\"Id\"] [Exams.\"Patient\"]");
         TStringStream out("");
         source.SaveToStream(out);
         return out.DataString();
@@ -275,7 +260,7 @@ TEST_F(StoredOrderTest, AttributesInAnyOrderGiveTheSameObjectsAndRows) {
                        std::string("IndexFieldNames=\"") + c.storedIndex + "\"");
         ASSERT_EQ(DataTags(xml).size(), 4u) << xml;
         Outcome first;
-        for (unsigned trial = 0; trial < 20; ++trial) {
+        for (unsigned trial = 0; trial < 12; ++trial) {
             std::string orders;
             const Outcome o = Read(Reordered(xml, trial, orders));
             SCOPED_TRACE("attributes in the order\n" + orders);

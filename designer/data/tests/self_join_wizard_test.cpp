@@ -6,14 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/ado_components.h"
 #include "data/custom_db.h"
+#include "designer/data/tests/std_wizard_run.h"
 #include "designer/data_tree.h"
-#include "designer/editors/std_wizard.h"
-#include "designer/editors/tests/modal_answer.h"
 #include "platform/core/string_list.h"
 #include "platform/data/ado.h"
 #include "platform/ui/std_controls.h"
@@ -91,24 +91,9 @@ protected:
             query.SetSQL(&sql);
 
             TpgwReport report(nullptr);
-            std::vector<std::string> offered, laidOut;
-            AnswerModal<TpgwStdWizardForm>(
-                [&](TpgwStdWizardForm& f) {
-                    f.DatasetsCB->SetItemIndex(f.DatasetsCB->Items().IndexOf("ADOQuery1"));
-                    f.DatasetsCBClick(nullptr);
-                    for (int i = 0; i < f.FieldsLB->Items().Count(); ++i)
-                        offered.push_back(f.FieldsLB->Items().Strings(i));
-                    f.AddAllFieldsBClick(nullptr);
-                    for (int i = 0; i < f.AvailableFieldsLB->Items().Count(); ++i)
-                        laidOut.push_back(f.AvailableFieldsLB->Items().Strings(i));
-                    f.FinishBClick(nullptr);
-                },
-                mrOk);
-            TpgwStdWizardForm form(nullptr);
-            form.SetReport(&report);
-            ASSERT_EQ(form.ShowModal(), mrOk);
-            EXPECT_EQ(offered, kColumns);
-            EXPECT_EQ(laidOut, kColumns);
+            const TWizardFields fields = FinishWizardWithAllFields(report, "ADOQuery1");
+            EXPECT_EQ(fields.Offered, kColumns);
+            EXPECT_EQ(fields.LaidOut, kColumns);
 
             TpgwDataTreeForm tree(nullptr);
             tree.SetReport(&report);
@@ -126,17 +111,8 @@ protected:
         ASSERT_EQ(run.Status, 0) << run.Err;
 
         ModulesRunning modules;
-        TpgwReport prepared(nullptr);
-        prepared.PreviewPages()->LoadFromFile(out, true);
-        std::vector<std::string> texts;
-        for (int p = 0; p < prepared.PreviewPages()->GetCount(); ++p)
-            for (TpgwComponent* o : prepared.PreviewPages()->GetPage(p)->AllObjects())
-                if (auto* m = dynamic_cast<TpgwCustomMemoView*>(o)) {
-                    std::string t = m->Text();
-                    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
-                        t.pop_back();
-                    texts.push_back(t);
-                }
+        int pages = 0;
+        const std::vector<std::string> texts = PreparedMemoTexts(out, pages);
         for (const std::string& header : kColumns)
             EXPECT_NE(std::find(texts.begin(), texts.end(), header), texts.end()) << header;
         // Every row's five cells in a row, each from its own side.

@@ -9,9 +9,7 @@
 
 #include "data/ado_components.h"
 #include "data/custom_db.h"
-#include "designer/editors/std_wizard.h"
-#include "designer/editors/tests/modal_answer.h"
-#include "testing/temp_dir.h"
+#include "designer/data/tests/std_wizard_run.h"
 #include "platform/data/ado.h"
 #include "platform/ui/std_controls.h"
 #include "report/abstract_bases.h"
@@ -19,6 +17,7 @@
 #include "report/memo_view.h"
 #include "report/page.h"
 #include "report/report.h"
+#include "testing/temp_dir.h"
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
@@ -63,21 +62,7 @@ TEST(StdWizardSQLite, FinishOverATableGivesAReportPgwprepFillsWithItsRows) {
         table.SetActive(true); // a closed table has no fields to offer
 
         TpgwReport report(nullptr);
-        std::vector<std::string> fields;
-        AnswerModal<TpgwStdWizardForm>(
-            [&](TpgwStdWizardForm& f) {
-                f.DatasetsCB->SetItemIndex(f.DatasetsCB->Items().IndexOf("Patients"));
-                f.DatasetsCBClick(nullptr);
-                f.AddAllFieldsBClick(nullptr);
-                for (int i = 0; i < f.AvailableFieldsLB->Items().Count(); ++i)
-                    fields.push_back(f.AvailableFieldsLB->Items().Strings(i));
-                f.FinishBClick(nullptr);
-            },
-            mrOk);
-        TpgwStdWizardForm form(nullptr);
-        form.SetReport(&report);
-        ASSERT_EQ(form.ShowModal(), mrOk);
-        ASSERT_EQ(fields.size(), 3u);
+        ASSERT_EQ(FinishWizardWithAllFields(report, "Patients").LaidOut.size(), 3u);
         report.SaveToFile(templ);
     }
     const PgwprepRun run = RunPgwprep({templ, "--data", "Patients", connection,
@@ -85,17 +70,9 @@ TEST(StdWizardSQLite, FinishOverATableGivesAReportPgwprepFillsWithItsRows) {
     ASSERT_EQ(run.Status, 0) << run.Err;
 
     ModulesRunning modules;
-    TpgwReport prepared(nullptr);
-    prepared.PreviewPages()->LoadFromFile(out, true);
-    ASSERT_EQ(prepared.PreviewPages()->GetCount(), 1);
-    std::vector<std::string> texts;
-    for (TpgwComponent* o : prepared.PreviewPages()->GetPage(0)->AllObjects())
-        if (auto* m = dynamic_cast<TpgwCustomMemoView*>(o)) {
-            std::string t = m->Text();
-            while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
-                t.pop_back();
-            texts.push_back(t);
-        }
+    int pages = 0;
+    const std::vector<std::string> texts = PreparedMemoTexts(out, pages);
+    ASSERT_EQ(pages, 1);
     // Title, the three headers, then each row's three cells in order.
     std::vector<std::string> rows;
     for (const Row& r : kRows)

@@ -37,11 +37,33 @@ open_new_item() {
   wait_place form '^pgwNewItemForm' "$1"
 }
 
-# tick_by_mouse FIELD-REGEX STEP: a click on the box of the first field list row matching.
+# preview_without_error STEP: Ctrl+P on the report, its pages shown with no error box (the
+# grab STEP.png keeps them), then closed.
+preview_without_error() {
+  wait_place object 'MasterData|Data' "$1"
+  keys ctrl+p
+  for _ in $(seq 100); do
+    [ -n "$(center form '^TpgwPreviewForm')" ] || [ -n "$(error_boxes)" ] && break
+    sleep 0.2
+  done
+  sleep 1.5
+  grab "$1"
+  if [ -n "$(error_boxes)" ]; then
+    bad "preview: an error box shows: $(error_boxes) (grab $1.png)"
+    keys Return
+  fi
+  wait_place form '^TpgwPreviewForm' "$1"
+  keys Escape
+  wait_gone form '^TpgwPreviewForm' "$1"
+  alive "$1"
+}
+
+# tick_by_mouse FIELD-REGEX STEP [N]: a click on the box of the N-th (first) field list row
+# matching.
 tick_by_mouse() {
   local x y w h
-  read -r x y w h <<<"$(box item "TwynCheckListBox/$1")"
-  [ -n "${h:-}" ] || fail "$2: no field $1 in the table"
+  read -r x y w h <<<"$(nth_box item "TwynCheckListBox/$1" "${3:-1}")"
+  [ -n "${h:-}" ] || fail "$2: no field $1 in table ${3:-1}"
   # The box stands at the row's left, before the field's name.
   xdotool mousemove $((x + 8)) $((y + h / 2)) click 1
   sleep 0.6
@@ -104,25 +126,22 @@ new_report_over_a_connection() {
   grab connection-report
 
   # ---- the preview: pages, no error box
-  wait_place object 'MasterData|Data' connection-preview
-  keys ctrl+p
-  for _ in $(seq 100); do
-    [ -n "$(center form '^TpgwPreviewForm')" ] || [ -n "$(error_boxes)" ] && break
-    sleep 0.2
-  done
-  sleep 1.5
-  grab connection-preview
-  if [ -n "$(error_boxes)" ]; then
-    bad "preview: an error box shows: $(error_boxes) (grab connection-preview.png)"
-    keys Return
-  fi
-  wait_place form '^TpgwPreviewForm' connection-preview
-  keys Escape
-  wait_gone form '^TpgwPreviewForm' connection-preview
-  alive connection-preview
+  preview_without_error connection-preview
 
   # ---- saved under a name of its own
   save_new "$saved"
+}
+
+# prepared_pages NAME SAVED PGWPREP [DATA OPTIONS...]: pgwprep's text pages of SAVED, in
+# $out/NAME-pages.utf8.txt; false, the failure told, when pgwprep fails.
+prepared_pages() {
+  local name="$1" saved="$2" pgwprep="$3"
+  shift 3
+  if ! "$pgwprep" "$saved" "$@" --export txt "$out/$name-pages.txt" >"$out/$name-pgwprep.log" 2>&1; then
+    bad "pgwprep failed on $saved: $(cat "$out/$name-pgwprep.log")"
+    return 1
+  fi
+  iconv -f GB18030 -t UTF-8 "$out/$name-pages.txt" >"$out/$name-pages.utf8.txt"
 }
 
 # check_connection_report SAVED PGWPREP [DATA OPTIONS...]: the saved template holds the
@@ -134,11 +153,7 @@ check_connection_report() {
   grep -q 'TpgwADODatabase' "$saved" || bad "save: the connection is not in $saved"
   grep -q 'Database="ADODatabase' "$saved" || bad "save: the query has no Database in $saved"
   [ -n "$pgwprep" ] || return 0
-  if ! "$pgwprep" "$saved" "$@" --export txt "$out/connection-pages.txt" >"$out/connection-pgwprep.log" 2>&1; then
-    bad "pgwprep failed on $saved: $(cat "$out/connection-pgwprep.log")"
-    return 0
-  fi
-  iconv -f GB18030 -t UTF-8 "$out/connection-pages.txt" >"$out/connection-pages.utf8.txt"
+  prepared_pages connection "$saved" "$pgwprep" "$@" || return 0
   grep -qF 张伟 "$out/connection-pages.utf8.txt" || bad "pgwprep: the pages list no patient"
   # The footer: the day once, then the time of day.
   local footer

@@ -5,20 +5,6 @@
 # aliases, so two are called name and two sex: the wizard's field list, the data tree and the
 # report must keep them apart, and every printed row shows each side's own patient.
 
-# nth_box KIND REGEX N: "X Y W H" of the N-th matching place.
-nth_box() {
-  awk -v k="$1" -v re="$2" -v n="$3" "$path_of \$1 == k && p ~ re { if (++m == n) { print \$2, \$3, \$4, \$5; exit } }" "$places"
-}
-
-# tick_nth FIELD-REGEX N STEP: a click on the box of the N-th field list row matching.
-tick_nth() {
-  local x y w h
-  read -r x y w h <<<"$(nth_box item "TwynCheckListBox/$1" "$2")"
-  [ -n "${h:-}" ] || fail "$3: no field $1 in table $2"
-  xdotool mousemove $((x + 8)) $((y + h / 2)) click 1
-  sleep 0.6
-}
-
 # self_join_report SAVED: the report made through the wizard over the join, previewed and saved.
 self_join_report() {
   local saved="$1"
@@ -48,21 +34,12 @@ self_join_report() {
     sleep 0.3
   done
   wait_place form '^wynDesigner' join-builder
-  click item 'wynTableListBox1/patient$' join-builder double
-  click item 'wynTableListBox1/patient$' join-builder double
-  wait_place control 'TwynTablePanel\. *patient - p1$' join-builder
-  local cx cy ax ay bx by
-  read -r cx cy <<<"$(center control 'TwynTablePanel\. *patient - p1$')"
-  drag_slowly "$cx" "$cy" $((cx + 260)) $((cy + 60))
-  read -r ax ay <<<"$(nth_center item 'TwynCheckListBox/sex \(' 1)"
-  read -r bx by <<<"$(nth_center item 'TwynCheckListBox/sex \(' 2)"
-  [ "${bx:-0}" -gt $((ax + 100)) ] || fail "join builder: the second table did not move aside"
-  drag_slowly $((ax - 30)) "$ay" $((bx - 30)) "$by"
-  tick_nth 'name \(' 1 join-builder
-  tick_nth 'sex \(' 1 join-builder
-  tick_nth 'age \(' 1 join-builder
-  tick_nth 'name \(' 2 join-builder
-  tick_nth 'sex \(' 2 join-builder
+  patient_twice_joined_on sex join-builder
+  tick_by_mouse 'name \(' join-builder 1
+  tick_by_mouse 'sex \(' join-builder 1
+  tick_by_mouse 'age \(' join-builder 1
+  tick_by_mouse 'name \(' join-builder 2
+  tick_by_mouse 'sex \(' join-builder 2
   grab join-builder
   local lines
   lines=$(awk '$1 == "item" && $6 ~ /[Gg]rid[^\/]*\//' "$places" | wc -l)
@@ -90,15 +67,7 @@ self_join_report() {
     settle "[ -n \"\$(center item '\\.$f\$')\" ]" || bad "join data tree: no field $f"
   done
 
-  wait_place object 'MasterData|Data' join-preview
-  keys ctrl+p
-  wait_place form '^TpgwPreviewForm' join-preview
-  sleep 1.5
-  grab join-preview
-  [ -z "$(error_boxes)" ] || bad "join preview: an error box shows: $(error_boxes)"
-  keys Escape
-  wait_gone form '^TpgwPreviewForm' join-preview
-  alive join-preview
+  preview_without_error join-preview
   save_new "$saved"
 }
 
@@ -109,11 +78,7 @@ check_self_join_report() {
   shift 2
   grep -q '&#34;name_1&#34;\|"name_1"' "$saved" || bad "join save: no memo shows name_1"
   grep -q '&#34;sex_1&#34;\|"sex_1"' "$saved" || bad "join save: no memo shows sex_1"
-  if ! "$pgwprep" "$saved" "$@" --export txt "$out/join-pages.txt" >"$out/join-pgwprep.log" 2>&1; then
-    bad "pgwprep failed on $saved: $(cat "$out/join-pgwprep.log")"
-    return 0
-  fi
-  iconv -f GB18030 -t UTF-8 "$out/join-pages.txt" >"$out/join-pages.utf8.txt"
+  prepared_pages join "$saved" "$pgwprep" "$@" || return 0
   command -v python3 >/dev/null 2>&1 || return 0
   local problem
   problem=$(python3 - "$archive" "$out/join-pages.utf8.txt" <<'EOF'

@@ -8,6 +8,11 @@ nth_center() {
   awk -v k="$1" -v re="$2" -v n="$3" "$path_of \$1 == k && p ~ re { if (++m == n) { print int(\$2 + \$4 / 2), int(\$3 + \$5 / 2); exit } }" "$places"
 }
 
+# nth_box KIND REGEX N: "X Y W H" of the N-th matching place.
+nth_box() {
+  awk -v k="$1" -v re="$2" -v n="$3" "$path_of \$1 == k && p ~ re { if (++m == n) { print \$2, \$3, \$4, \$5; exit } }" "$places"
+}
+
 # drag_slowly X1 Y1 X2 Y2: a press, a pause, small steps and a release, as a hand drags.
 drag_slowly() {
   xdotool mousemove "$1" "$2"
@@ -21,6 +26,22 @@ drag_slowly() {
   sleep 0.3
   xdotool mouseup 1
   sleep 0.6
+}
+
+# patient_twice_joined_on FIELD STEP: in the open query builder, patient taken twice, the
+# second table dragged beside the first and FIELD of the first joined to FIELD of the second;
+# the two fields' middles are left in ax ay and bx by.
+patient_twice_joined_on() {
+  click item 'wynTableListBox1/patient$' "$2" double
+  click item 'wynTableListBox1/patient$' "$2" double
+  wait_place control 'TwynTablePanel\. *patient - p1$' "$2"
+  local cx cy
+  read -r cx cy <<<"$(center control 'TwynTablePanel\. *patient - p1$')"
+  drag_slowly "$cx" "$cy" $((cx + 260)) $((cy + 60))
+  read -r ax ay <<<"$(nth_center item "TwynCheckListBox/$1 \\(" 1)"
+  read -r bx by <<<"$(nth_center item "TwynCheckListBox/$1 \\(" 2)"
+  [ "${bx:-0}" -gt $((ax + 100)) ] || fail "$2: the second table did not move aside"
+  drag_slowly $((ax - 30)) "$ay" $((bx - 30)) "$by"
 }
 
 new_report_from_wizard() {
@@ -52,16 +73,8 @@ new_report_from_wizard() {
     sleep 0.3
   done
   wait_place form '^wynDesigner' query-builder
-  click item 'wynTableListBox1/patient$' query-builder double
-  click item 'wynTableListBox1/patient$' query-builder double
-  wait_place control 'TwynTablePanel\. *patient - p1$' query-builder
   # The second table beside the first, then name joined to name.
-  read -r cx cy <<<"$(center control 'TwynTablePanel\. *patient - p1$')"
-  drag_slowly "$cx" "$cy" $((cx + 260)) $((cy + 60))
-  read -r ax ay <<<"$(nth_center item 'TwynCheckListBox/name \(' 1)"
-  read -r bx by <<<"$(nth_center item 'TwynCheckListBox/name \(' 2)"
-  [ "${bx:-0}" -gt $((ax + 100)) ] || fail "query builder: the second table did not move aside"
-  drag_slowly $((ax - 30)) "$ay" $((bx - 30)) "$by"
+  patient_twice_joined_on name query-builder
   grab query-join
   # The join shows as a line between the tables at once.
   read -r lx ly lw lh <<<"$(box control 'wynTableArea1$')"
