@@ -458,7 +458,7 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     const std::string html = Run(*filter);
 
     EXPECT_TRUE(Has(html, "<title>Exam &lt;1&gt; &amp; &quot;x&quot;</title>")) << html;
-    EXPECT_TRUE(Has(html, " font-family: 宋体;\r\n font-size: 13px;\r\n color: #000000; "
+    EXPECT_TRUE(Has(html, " font-family: 宋体, 'AR PL UMing CN', serif;\r\n font-size: 13px;\r\n color: #000000; "
                           "font-weight: bold; font-style: italic; text-decoration: underline "
                           "line-through;\r\n background-color: transparent;\r\n"))
         << html;
@@ -485,6 +485,37 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     EXPECT_FALSE(Has(plain, ".page_break"));
     EXPECT_FALSE(Has(plain, "class=\"s"));
     EXPECT_TRUE(Has(plain, R"(<table align="center" border="0")"));
+}
+
+// A style names the template's face, then the face our layout measured with and that face's
+// generic family: a browser without 宋体 draws its Latin and Chinese in a serif (Ming) face,
+// and 黑体 in a sans one, as our PDF does, rather than in the browser's default face.
+TEST_F(HtmlExports, FontFamiliesFallBackToTheLaidOutFaceAndItsGenericFamily) {
+    struct Case {
+        const char* face;
+        const char* family;
+    };
+    const std::vector<Case> cases = {
+        {"宋体", "宋体, 'AR PL UMing CN', serif"},
+        {"黑体", "黑体, 'WenQuanYi Zen Hei', sans-serif"},
+        {"Arial", "Arial, 'Liberation Sans', sans-serif"},
+        {"Times New Roman", "'Times New Roman', 'Liberation Serif', serif"},
+        {"Courier New", "'Courier New', 'Liberation Mono', monospace"},
+        {"Liberation Serif", "'Liberation Serif', serif"},
+        {"No Such Face 7", "'No Such Face 7', 'Liberation Sans', sans-serif"},
+        {"Odd'Name</style>", "'Odd\\'Name\\3C /style>', 'Liberation Sans', sans-serif"},
+    };
+    TpgwReportPage* page = NewPage();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        Memo(page, 0, 25.0 * static_cast<double>(i), 200, 20, "肝脏 Liver")
+            ->Font()
+            ->SetName(cases[i].face);
+    const std::string html = Run(*filter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        EXPECT_TRUE(Has(html, std::string(" font-family: ") + c.family + ";\r\n")) << html;
+    }
+    EXPECT_EQ(Count(html, "</style>"), 2) << "the print style sheet and the styles";
 }
 
 TEST(HtmlText, EscapingEncodingAndLineEnds) {
