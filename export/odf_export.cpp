@@ -765,6 +765,13 @@ std::string odfNumberStyleName(const OdfNumberShape& shape) {
     return "N" + std::to_string(shape.Decimals) + (shape.Grouping ? "g" : "");
 }
 
+// A rotation as 90 or 270 when it is that quarter turn (any number of whole turns added),
+// else -1.
+int quarterTurn(int degrees) {
+    const int d = ((degrees % 360) + 360) % 360;
+    return d == 90 || d == 270 ? d : -1;
+}
+
 Attrs textProperties(const TpgwIEMStyle& style) {
     const TFont& font = style.Font;
     const OdfFaces faces = odfFaces(font);
@@ -903,6 +910,12 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
         if (s.Rotation > 0)
             cell("style:rotation-angle", std::to_string(s.Rotation))("style:rotation-align",
                                                                      "none");
+        // A text document's reader turns no cell text by that angle; it does read the cell's
+        // text direction, and wraps the text in the cell's height as the turned memo does: a
+        // quarter turn to the left reads bottom to top, one to the right top to bottom (where
+        // the reader stands Chinese characters upright, as vertical text has them).
+        if (text && quarterTurn(s.Rotation) > 0)
+            cell("style:writing-mode", quarterTurn(s.Rotation) == 90 ? "bt-lr" : "tb-rl");
         cell("style:vertical-align", s.VAlign == vaBottom   ? "bottom"
                                      : s.VAlign == vaCenter ? "middle"
                                                             : "top");
