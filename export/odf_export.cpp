@@ -910,12 +910,12 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
         if (s.Rotation > 0)
             cell("style:rotation-angle", std::to_string(s.Rotation))("style:rotation-align",
                                                                      "none");
-        // A text document's reader turns no cell text by that angle; it does read the cell's
-        // text direction, and wraps the text in the cell's height as the turned memo does: a
-        // quarter turn to the left reads bottom to top, one to the right top to bottom (where
-        // the reader stands Chinese characters upright, as vertical text has them).
-        if (text && quarterTurn(s.Rotation) > 0)
-            cell("style:writing-mode", quarterTurn(s.Rotation) == 90 ? "bt-lr" : "tb-rl");
+        // A text document's reader turns no cell text by that angle. A quarter turn to the
+        // left becomes the cell's text direction, bottom to top, which wraps in the cell's
+        // height as the turned memo does; a quarter turn to the right becomes a character
+        // rotation of the paragraph (below): the reader's top-to-bottom cells stand Chinese
+        // characters upright, and overlap those of faces without vertical metrics.
+        if (text && quarterTurn(s.Rotation) == 90) cell("style:writing-mode", "bt-lr");
         cell("style:vertical-align", s.VAlign == vaBottom   ? "bottom"
                                      : s.VAlign == vaCenter ? "middle"
                                                             : "top");
@@ -953,7 +953,9 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                                                            (oneLine ? "l" : ""))(
                                       "style:family", "paragraph")("style:parent-style-name",
                                                                    "Default"));
-            x.Leaf("style:text-properties", textProperties(s));
+            Attrs turnedText = textProperties(s);
+            if (quarterTurn(s.Rotation) == 270) turnedText("style:text-rotation-angle", "270");
+            x.Leaf("style:text-properties", turnedText);
             x.Leaf("style:paragraph-properties", paragraphProperties(s, oneLine));
             x.Close();
         }

@@ -624,12 +624,13 @@ TEST_F(OdfExports, TurnedMemosStandTurnedInTheTextDocumentsReader) {
     const std::string text = Package(*odt, "turned.odt");
     ExpectSound(text, "text");
     const std::string content = Part(text, "content.xml");
-    // A cell style for each face turned, keeping the rotation the spreadsheet reads.
+    // A cell style for each face turned left, keeping the rotation the spreadsheet reads; the
+    // paragraph styles ("p" n and "p" n "l") of those turned right.
     EXPECT_EQ(Count(content, "style:writing-mode=\"bt-lr\""), 2) << content;
-    EXPECT_EQ(Count(content, "style:writing-mode=\"tb-rl\""), 2) << content;
+    EXPECT_EQ(Count(content, "style:text-rotation-angle=\"270\""), 4) << content;
     EXPECT_TRUE(Has(content, "style:rotation-angle=\"90\" style:rotation-align=\"none\""));
     const std::string sheet = Part(Package(*ods, "turned.ods"), "content.xml");
-    EXPECT_FALSE(Has(sheet, "writing-mode=\"bt-lr\"") || Has(sheet, "writing-mode=\"tb-rl\""));
+    EXPECT_FALSE(Has(sheet, "writing-mode=\"bt-lr\"") || Has(sheet, "text-rotation-angle"));
 
     int status = -1;
     const std::string log =
@@ -662,8 +663,9 @@ TEST_F(OdfExports, TurnedMemosStandTurnedInTheTextDocumentsReader) {
             continue;
         }
         EXPECT_GT(tall, 1.5 * wide) << "the word lies on its side";
+        // Turned left, the memo is one column read from the bottom up. (Turned right, the
+        // reader turns the characters, but may set the words of a wide cell side by side.)
         if (t.rotation != 90) continue;
-        // The memo's first word in the same column, below it: read from the bottom up.
         const auto first = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) {
             return b.Word == "旋转" && std::abs(b.Left - word->Left) < 2;
         });
