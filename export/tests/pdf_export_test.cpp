@@ -653,6 +653,15 @@ TEST_F(PdfExports, TheDialogHasFourTabsHidesPasswordsAndCancelsWithoutWriting) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// Each memo's operators in a page's content, from its clip ("q") to its "Q".
+std::vector<std::string> MemoOperators(const std::string& ops) {
+    std::vector<std::string> memoOps;
+    for (std::size_t at = ops.find("q\r\n"); at != std::string::npos;
+         at = ops.find("q\r\n", at + 1))
+        memoOps.push_back(ops.substr(at, ops.find("Q\r\n", at) - at));
+    return memoOps;
+}
+
 // A page as darkness, 0 to 1 a pixel: the first page of a PDF as pdftoppm draws it at 96 dpi, or
 // a bitmap the views drew themselves on, as the screen shows them.
 struct Gray {
@@ -779,11 +788,7 @@ TEST_F(PdfExports, BoldTextOfAFaceWithoutBoldIsEmboldenedAsTheScreenDoes) {
     const std::string pdf = Export();
     const std::string ops = PageContent(pdf, 0);
 
-    // Each memo's operators, from its clip to its "Q".
-    std::vector<std::string> memoOps;
-    for (std::size_t at = ops.find("q\r\n"); at != std::string::npos;
-         at = ops.find("q\r\n", at + 1))
-        memoOps.push_back(ops.substr(at, ops.find("Q\r\n", at) - at));
+    const std::vector<std::string> memoOps = MemoOperators(ops);
     ASSERT_EQ(memoOps.size(), lines.size()) << ops;
     const std::string stroke = Num(12 * 0.02) + " w\r\n";
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -868,10 +873,7 @@ TEST_F(PdfExports, ItalicTextOfAFaceWithoutItalicLeansAsTheScreenDoes) {
     filter->SetCompressed(false);
     const std::string pdf = Export();
     const std::string ops = PageContent(pdf, 0);
-    std::vector<std::string> memoOps;
-    for (std::size_t at = ops.find("q\r\n"); at != std::string::npos;
-         at = ops.find("q\r\n", at + 1))
-        memoOps.push_back(ops.substr(at, ops.find("Q\r\n", at) - at));
+    const std::vector<std::string> memoOps = MemoOperators(ops);
     ASSERT_EQ(memoOps.size(), 2 * lines.size()) << ops;
     const std::regex slant(R"(1 0 0\.21 1 [\d.]+ [\d.]+ Tm\r\n)");
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -951,10 +953,7 @@ TEST_F(PdfExports, DashedFramesAreDashedAsOnTheScreen) {
     filter->SetCompressed(false);
     const std::string pdf = Export();
     const std::string ops = PageContent(pdf, 0);
-    std::vector<std::string> memoOps;
-    for (std::size_t at = ops.find("q\r\n"); at != std::string::npos;
-         at = ops.find("q\r\n", at + 1))
-        memoOps.push_back(ops.substr(at, ops.find("Q\r\n", at) - at));
+    const std::vector<std::string> memoOps = MemoOperators(ops);
     ASSERT_EQ(memoOps.size(), frames.size()) << ops;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(i);
