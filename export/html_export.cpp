@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
@@ -738,6 +740,20 @@ void TpgwHTMLExport::flushLines() {
     out_->Write(pending.data(), static_cast<std::int64_t>(pending.size()));
 }
 
+namespace {
+
+// The template's face, then the face our layout measured it with and the generic family of
+// that face: a browser without the first (宋体 on Linux) keeps the widths and the design of
+// the page instead of falling back to its default face.
+std::string cssFontFamily(const std::string& name) {
+    std::string family = CssFontFamily(name);
+    const std::string layout = ResolveFontFace(name);
+    if (!SameText(layout, name)) family += ", " + CssFontFamily(layout);
+    return family + ", " + FontGenericFamily(name);
+}
+
+} // namespace
+
 void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles) {
     WriteLine(R"~(<style type="text/css"><!-- )~");
     WriteLine(".page_break {page-break-before: always;}");
@@ -745,7 +761,7 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         const TpgwIEMStyle& s = *styles[i];
         WriteLine(".s" + num(i) + " {");
         const TFontStyles fs = s.Font.Style();
-        std::string font = " font-family: " + CssFontFamily(s.Font.Name()) +
+        std::string font = " font-family: " + cssFontFamily(s.Font.Name()) +
                            ";\r\n font-size: " + num(Round(s.Font.Size() * 96.0 / 72.0)) +
                            "px;\r\n color: " + ColorToHexRGB(s.Font.Color()) + ";";
         if (fs.Contains(fsBold)) font += " font-weight: bold;";

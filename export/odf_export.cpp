@@ -765,6 +765,13 @@ std::string odfNumberStyleName(const OdfNumberShape& shape) {
     return "N" + std::to_string(shape.Decimals) + (shape.Grouping ? "g" : "");
 }
 
+// A rotation as 90 or 270 when it is that quarter turn (any number of whole turns added),
+// else -1.
+int quarterTurn(int degrees) {
+    const int d = ((degrees % 360) + 360) % 360;
+    return d == 90 || d == 270 ? d : -1;
+}
+
 Attrs textProperties(const TpgwIEMStyle& style) {
     const TFont& font = style.Font;
     const OdfFaces faces = odfFaces(font);
@@ -912,6 +919,12 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
         if (s.Rotation > 0)
             cell("style:rotation-angle", std::to_string(s.Rotation))("style:rotation-align",
                                                                      "none");
+        // A text document's reader turns no cell text by that angle. A quarter turn to the
+        // left becomes the cell's text direction, bottom to top, which wraps in the cell's
+        // height as the turned memo does; a quarter turn to the right becomes a character
+        // rotation of the paragraph (below): the reader's top-to-bottom cells stand Chinese
+        // characters upright, and overlap those of faces without vertical metrics.
+        if (text && quarterTurn(s.Rotation) == 90) cell("style:writing-mode", "bt-lr");
         cell("style:vertical-align", s.VAlign == vaBottom   ? "bottom"
                                      : s.VAlign == vaCenter ? "middle"
                                                             : "top");
@@ -949,7 +962,9 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                                                            (oneLine ? "l" : ""))(
                                       "style:family", "paragraph")("style:parent-style-name",
                                                                    "Default"));
-            x.Leaf("style:text-properties", textProperties(s));
+            Attrs turnedText = textProperties(s);
+            if (quarterTurn(s.Rotation) == 270) turnedText("style:text-rotation-angle", "270");
+            x.Leaf("style:text-properties", turnedText);
             x.Leaf("style:paragraph-properties", paragraphProperties(s, oneLine, true));
             x.Close();
         }

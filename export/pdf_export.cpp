@@ -41,6 +41,10 @@ namespace {
 // for captions and findings of about 12 points, a little more in a thin family, less in a heavy.
 constexpr double kSyntheticBoldStroke = 0.02;
 
+// Horizontal shear of the text matrix for italic text of a face without an italic one: the
+// slant the screen's font engine gives such glyphs (about 12 degrees).
+constexpr double kSyntheticItalicSlant = 0.2126;
+
 // Memo text output holds it for a whole memo, after the text-drawing lock.
 std::recursive_mutex& PDFLock() {
     static std::recursive_mutex lock;
@@ -859,7 +863,12 @@ void TpgwPDFExport::writeDiagonal(TpgwView& view, bool first) {
 
 void TpgwPDFExport::writeImage(TpgwView& view) {
     TpgwFrame& frame = *view.Frame();
-    const double frameWidth = frame.Width();
+    // A shape's outline is drawn with the frame's width as its pen: it keeps it, and the
+    // bitmap reaches half that width past the bounds, where the outer half of the pen lies.
+    const bool isShape = dynamic_cast<TpgwShapeView*>(&view) != nullptr;
+    const double frameWidth = isShape ? 0 : frame.Width();
+    const double outlineMargin =
+        isShape && frame.Color() != clNone ? std::floor(frame.Width() / 2) : 0;
     // The frame is written as vector lines; it stays out of the bitmap.
     if (frameWidth > 0) frame.SetWidth(0);
     struct RestoreWidth {
@@ -880,7 +889,8 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     }
     // The part of the view drawn: all of it, unless its bitmap would be beyond what the JPEG
     // encoder takes (or huge); then only what lies on the page.
-    double left = view.AbsLeft(), top = view.AbsTop(), w = view.Width(), h = view.Height();
+    double left = view.AbsLeft() - outlineMargin, top = view.AbsTop() - outlineMargin;
+    double w = view.Width() + 2 * outlineMargin, h = view.Height() + 2 * outlineMargin;
     int width = static_cast<int>(f) + Nearest(f * w);
     int height = static_cast<int>(f) + Nearest(f * h);
     constexpr int kPdfImageSide = 65500;
@@ -944,32 +954,74 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
                pdfY(view.AbsTop() + view.Height()));
 }
 
+namespace {
+
+// The dash array of a frame line: the screen's dashes of its one-pixel pens, in points; empty
+// for the styles drawn as solid lines.
+std::string FrameDashes(TpgwFrameStyle style) {
+    switch (style) {
+    case fsDash:
+        return "[13.5 4.5] 0 d";
+    case fsDot:
+        return "[2.25 2.25] 0 d";
+    case fsDashDot:
+        return "[6.75 4.5 2.25 4.5] 0 d";
+    case fsDashDotDot:
+        return "[6.75 2.25 2.25 2.25 2.25 2.25] 0 d";
+    case fsAltDot:
+    case fsSquare:
+        return "[0.75 0.75] 0 d";
+    case fsSolid:
+    case fsDouble:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
 void TpgwPDFExport::writeFrame(TpgwView& view, double x1, double y1, double x2, double y2) {
     const TpgwFrame& frame = *view.Frame();
     const TpgwFrameTypes sides = frame.Typ();
     if (sides == 0 || frame.Color() == clNone) return;
     op(ColorToPdf(frame.Color()) + " RG");
     op(Num(frame.Width() * 0.75) + " w");
+    // Dashed sides as the screen draws them. No state is saved around an object's operators,
+    // so a dash pattern set here is cleared again before the next stroke of anything else.
+    std::string dashes;
+    const auto dashFor = [&](TpgwFrameType side) {
+        const std::string want = FrameDashes(frame.Line(side)->Style());
+        if (want != dashes) op(want.empty() ? "[] 0 d" : want);
+        dashes = want;
+    };
     const std::string X1 = Num(x1), Y1 = Num(y1), X2 = Num(x2), Y2 = Num(y2);
-    if ((sides & ftAll) == ftAll) {
+    const TpgwFrameStyle topStyle = frame.Line(ftTop)->Style();
+    const bool oneStyle = frame.Line(ftRight)->Style() == topStyle &&
+                          frame.Line(ftBottom)->Style() == topStyle &&
+                          frame.Line(ftLeft)->Style() == topStyle;
+    if ((sides & ftAll) == ftAll && oneStyle) {
+        dashFor(ftTop);
         op(X1 + " " + Y1 + " m");
         op(X2 + " " + Y1 + " l");
         op(X2 + " " + Y2 + " l");
         op(X1 + " " + Y2 + " l");
         op(X1 + " " + Y1 + " l");
         op("s");
-        return;
+    } else {
+        const auto segment = [&](TpgwFrameType side, const std::string& ax, const std::string& ay,
+                                 const std::string& bx, const std::string& by) {
+            if (!(sides & FrameSide(side))) return;
+            dashFor(side);
+            op(ax + " " + ay + " m");
+            op(bx + " " + by + " l");
+            op("S");
+        };
+        segment(ftTop, X1, Y1, X2, Y1);
+        segment(ftRight, X2, Y1, X2, Y2);
+        segment(ftBottom, X1, Y2, X2, Y2);
+        segment(ftLeft, X1, Y1, X1, Y2);
     }
-    const auto segment = [&](const std::string& ax, const std::string& ay, const std::string& bx,
-                             const std::string& by) {
-        op(ax + " " + ay + " m");
-        op(bx + " " + by + " l");
-        op("S");
-    };
-    if (sides & FrameSide(ftTop)) segment(X1, Y1, X2, Y1);
-    if (sides & FrameSide(ftRight)) segment(X2, Y1, X2, Y2);
-    if (sides & FrameSide(ftBottom)) segment(X1, Y2, X2, Y2);
-    if (sides & FrameSide(ftLeft)) segment(X1, Y1, X1, Y2);
+    if (!dashes.empty()) op("[] 0 d");
 }
 
 // ---- memo text ---------------------------------------------------------------------------------
@@ -1172,7 +1224,15 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
             const double y = pdfY(ys);
 
             op("BT");
-            op(Num(x) + " " + Num(y) + " Td");
+            // A face without an italic one is slanted through the text matrix. The matrix is
+            // set anew where a run of the other kind starts, at the advance of the glyphs
+            // before it, so that only the glyphs that need it lean.
+            bool slanted = primaryFont.Face().SyntheticItalic();
+            if (slanted)
+                op("1 0 " + Num(kSyntheticItalicSlant) + " 1 " + Num(x) + " " + Num(y) + " Tm");
+            else
+                op(Num(x) + " " + Num(y) + " Td");
+            double advanced = 0;
             emboldenFor(primaryFont);
             // A line is shaped in the memo's face; characters it lacks come from the CJK
             // fallback face, a font of its own switched inside the text object.
@@ -1190,8 +1250,15 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
                     hex.clear();
                     op(target->ResourceName + size);
                     emboldenFor(*target);
+                    if (const bool want = target->Face().SyntheticItalic(); want != slanted) {
+                        op("1 0 " + (want ? Num(kSyntheticItalicSlant) : std::string("0")) +
+                           " 1 " + Num(x + advanced) + " " + Num(y) + " Tm");
+                        slanted = want;
+                    }
                     current = target;
                 }
+                for (std::size_t k = from; k < run.End; ++k)
+                    advanced += target->Face().Advance1000(shaped.Glyphs[k]) * s / 1000.0 + cs;
                 target->AppendGlyphHex(hex, shaped, from, run.End);
                 from = run.End;
             }

@@ -78,6 +78,14 @@ std::string rtfLayoutFaceName(const std::string& name) {
     return fontTableName(ResolveFontFace(name));
 }
 
+// The face the layout draws the CJK characters of a font with: its own when it has them,
+// else the fallback face.
+std::string rtfCjkFaceName(const std::string& name) {
+    const std::string face = ResolveFontFace(name);
+    return TFontMeasurer::Get(face, {}, 16)->UsesFallback(U'\u4E2D') ? fontTableName(CjkFallbackFace())
+                                                                     : fontTableName(face);
+}
+
 // The template's own face as the entry's alternative, for a reader on a machine that has it
 // and lacks the face laid out with here; empty when the two are one.
 std::string rtfTemplateFaceName(const std::string& name) {
@@ -463,6 +471,7 @@ void TpgwRTFExport::collectObject(TpgwIEMObject& object) {
         addColor(colorEntry(style->Font.Color()));
         addFont(rtfLayoutFaceName(style->Font.Name()), num(style->Charset),
                 rtfTemplateFaceName(style->Font.Name()));
+        addFont(rtfCjkFaceName(style->Font.Name()), num(GB2312_CHARSET), std::string());
         if (object.HTMLTags && !object.IsRichText) collectTagColors(object);
     }
 }
@@ -1052,7 +1061,10 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight) 
     else
         text = EncodeText(EscapeText(plain));
 
-    std::string words = "\\f" + num(fontNumber(rtfLayoutFaceName(font.Name()))) + "\\fs";
+    // The double-byte characters' face is named apart: a reader sets "\f" for Latin text only
+    // and would draw the Chinese in its own default face.
+    std::string words = "\\f" + num(fontNumber(rtfLayoutFaceName(font.Name()))) + "\\dbch\\af" +
+                        num(fontNumber(rtfCjkFaceName(font.Name()))) + "\\loch\\fs";
     words += plain.empty() ? num(std::min(rowHeight / 15, 20)) : num(font.Size() * 2);
     if (font.Style().Contains(fsItalic)) words += "\\i";
     if (font.Style().Contains(fsBold)) words += "\\b";

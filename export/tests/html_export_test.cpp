@@ -460,7 +460,7 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     const std::string html = Run(*filter);
 
     EXPECT_TRUE(Has(html, "<title>Exam &lt;1&gt; &amp; &quot;x&quot;</title>")) << html;
-    EXPECT_TRUE(Has(html, " font-family: 宋体;\r\n font-size: 13px;\r\n color: #000000; "
+    EXPECT_TRUE(Has(html, " font-family: 宋体, 'AR PL UMing CN', serif;\r\n font-size: 13px;\r\n color: #000000; "
                           "font-weight: bold; font-style: italic; text-decoration: underline "
                           "line-through;\r\n background-color: transparent;\r\n"))
         << html;
@@ -517,7 +517,8 @@ TEST_F(HtmlExports, FontNamesStayInTheirRuleAndTextKeepsOnlyWhatADocumentHolds) 
     RunToFile(dir / "r.html");
     const std::string html = TempDir::ReadAll(dir / "r.html");
     for (const Case& c : cases)
-        EXPECT_TRUE(Has(html, std::string(" font-family: ") + c.family + ";\r\n")) << c.font;
+        // The template's face comes first; the faces it falls back on follow.
+        EXPECT_TRUE(Has(html, std::string(" font-family: ") + c.family + ", ")) << c.font;
     EXPECT_FALSE(Has(html, "<script"));
     EXPECT_FALSE(Has(html, "\x01"));
     const ReadBack cells = ExpectSound(dir / "r.html");
@@ -549,6 +550,37 @@ TEST_F(HtmlExports, LinksNameTheirFilesWhateverTheDocumentIsCalled) {
             }
         EXPECT_GE(documents, c.navigator ? 3 : 1);
     }
+}
+
+// A style names the template's face, then the face our layout measured with and that face's
+// generic family: a browser without 宋体 draws its Latin and Chinese in a serif (Ming) face,
+// and 黑体 in a sans one, as our PDF does, rather than in the browser's default face.
+TEST_F(HtmlExports, FontFamiliesFallBackToTheLaidOutFaceAndItsGenericFamily) {
+    struct Case {
+        const char* face;
+        const char* family;
+    };
+    const std::vector<Case> cases = {
+        {"宋体", "宋体, AR PL UMing CN, serif"},
+        {"黑体", "黑体, WenQuanYi Zen Hei, sans-serif"},
+        {"Arial", "Arial, Liberation Sans, sans-serif"},
+        {"Times New Roman", "Times New Roman, Liberation Serif, serif"},
+        {"Courier New", "Courier New, Liberation Mono, monospace"},
+        {"Liberation Serif", "Liberation Serif, serif"},
+        {"No Such Face 7", R"("No Such Face 7", Liberation Sans, sans-serif)"},
+        {"Odd'Name</style>", R"("Odd\27 Name\3C \2F style\3E ", Liberation Sans, sans-serif)"},
+    };
+    TpgwReportPage* page = NewPage();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        Memo(page, 0, 25.0 * static_cast<double>(i), 200, 20, "肝脏 Liver")
+            ->Font()
+            ->SetName(cases[i].face);
+    const std::string html = Run(*filter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        EXPECT_TRUE(Has(html, std::string(" font-family: ") + c.family + ";\r\n")) << html;
+    }
+    EXPECT_EQ(Count(html, "</style>"), 2) << "the print style sheet and the styles";
 }
 
 TEST(HtmlText, EscapingEncodingAndLineEnds) {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -585,6 +587,92 @@ TEST_F(OdfExports, LibreOfficeReadsTheFixtureTextsAndValues) {
             std::regex_search(csv, std::regex(std::string("(^|,)") + value + "(,|\r?\n|$)")))
             << value << "\n"
             << csv;
+}
+
+// A memo turned a quarter either way stands turned in Writer too, wrapped in its cell's height
+// rather than broken into a narrow column of upright lines; the spreadsheet keeps the cell's
+// rotation alone, which its reader turns the text by.
+TEST_F(OdfExports, TurnedMemosStandTurnedInTheTextDocumentsReader) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing: "
+                                  "scripts/setup installs libreoffice-writer-nogui, "
+                                  "poppler-utils and the readers";
+    struct Turned {
+        int rotation;
+        const char* face;
+        int size;
+        double width, height;
+        const char* word;  // a word of the memo found in the reader's text
+    };
+    const std::vector<Turned> memos = {
+        {90, "宋体", 12, 40, 220, "ninety"},
+        {270, "黑体", 12, 40, 220, "seventy"},
+        {90, "Arial", 10, 30, 160, "leftward"},
+        {-90, "Arial", 14, 50, 220, "south"},
+        {0, "宋体", 12, 300, 20, "upright"},
+    };
+    TpgwReportPage* page = NewPage();
+    double left = 0;
+    for (const Turned& t : memos) {
+        TpgwMemoView* memo =
+            Memo(page, left, 0, t.width, t.height, std::string("旋转 ") + t.word + " 肝脏");
+        memo->SetRotation(t.rotation);
+        memo->Font()->SetName(t.face);
+        memo->Font()->SetSize(t.size);
+        memo->Frame()->SetTyp(ftAll);
+        left += t.width + 20;
+    }
+    const std::string text = Package(*odt, "turned.odt");
+    ExpectSound(text, "text");
+    const std::string content = Part(text, "content.xml");
+    // A cell style for each face turned left, keeping the rotation the spreadsheet reads; the
+    // paragraph styles ("p" n and "p" n "l") of those turned right.
+    EXPECT_EQ(Count(content, "style:writing-mode=\"bt-lr\""), 2) << content;
+    EXPECT_EQ(Count(content, "style:text-rotation-angle=\"270\""), 4) << content;
+    EXPECT_TRUE(Has(content, "style:rotation-angle=\"90\" style:rotation-align=\"none\""));
+    const std::string sheet = Part(Package(*ods, "turned.ods"), "content.xml");
+    EXPECT_FALSE(Has(sheet, "writing-mode=\"bt-lr\"") || Has(sheet, "text-rotation-angle"));
+
+    int status = -1;
+    const std::string log =
+        RunTool("cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" + dir.Path() +
+                    "/profile --headless --convert-to pdf turned.odt",
+                &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string words =
+        RunTool("pdftotext -bbox '" + (dir / "turned.pdf") + "' -", &status);
+    ASSERT_EQ(status, 0) << words;
+    struct Box {
+        std::string Word;
+        double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    };
+    std::vector<Box> boxes;
+    static const std::regex box(
+        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    for (auto it = std::sregex_iterator(words.begin(), words.end(), box);
+         it != std::sregex_iterator(); ++it)
+        boxes.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                         std::stod((*it)[4])});
+    for (const Turned& t : memos) {
+        SCOPED_TRACE(t.word);
+        const auto word = std::find_if(boxes.begin(), boxes.end(),
+                                       [&](const Box& b) { return b.Word == t.word; });
+        ASSERT_NE(word, boxes.end()) << "the word is whole\n" << words;
+        const double wide = word->Right - word->Left, tall = word->Bottom - word->Top;
+        if (t.rotation == 0) {
+            EXPECT_GT(wide, 2 * tall);
+            continue;
+        }
+        EXPECT_GT(tall, 1.5 * wide) << "the word lies on its side";
+        // Turned left, the memo is one column read from the bottom up. (Turned right, the
+        // reader turns the characters, but may set the words of a wide cell side by side.)
+        if (t.rotation != 90) continue;
+        const auto first = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) {
+            return b.Word == "旋转" && std::abs(b.Left - word->Left) < 2;
+        });
+        ASSERT_NE(first, boxes.end()) << words;
+        EXPECT_LE(word->Bottom, first->Top);
+    }
 }
 
 // Chinese text is laid out by the reader with the -asian attributes, and with the faces our

@@ -28,6 +28,7 @@
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
@@ -652,26 +653,105 @@ TEST_F(PdfExports, TheDialogHasFourTabsHidesPasswordsAndCancelsWithoutWriting) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-// Ink of a grey-scale page (P5 PGM from pdftoppm) or a bitmap within a rectangle: the sum of
-// darkness, 0 to 1 a pixel.
-double PgmInk(const std::string& pgm, const TRect& r) {
-    int width = 0, height = 0, max = 0, consumed = 0;
-    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed) != 3) return -1;
-    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
-    double ink = 0;
-    for (int y = r.Top; y < r.Bottom && y < height; ++y)
-        for (int x = r.Left; x < r.Right && x < width; ++x)
-            ink += 1 - pixels[y * width + x] / 255.0;
-    return ink;
+// Each memo's operators in a page's content, from its clip ("q") to its "Q".
+std::vector<std::string> MemoOperators(const std::string& ops) {
+    std::vector<std::string> memoOps;
+    for (std::size_t at = ops.find("q\r\n"); at != std::string::npos;
+         at = ops.find("q\r\n", at + 1))
+        memoOps.push_back(ops.substr(at, ops.find("Q\r\n", at) - at));
+    return memoOps;
 }
-double BitmapInk(TBitmap& bitmap, const TRect& r) {
-    double ink = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) {
-            const TColor c = bitmap.Canvas().Pixel(x, y);
-            ink += 1 - (0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c)) / 255;
+
+// A page as darkness, 0 to 1 a pixel: the first page of a PDF as pdftoppm draws it at 96 dpi, or
+// a bitmap the views drew themselves on, as the screen shows them.
+struct Gray {
+    int Width = 0, Height = 0;
+    std::vector<double> Dark;
+
+    double At(int x, int y) const {
+        return x < 0 || y < 0 || x >= Width || y >= Height
+                   ? 0
+                   : Dark[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                          static_cast<std::size_t>(x)];
+    }
+    double Ink(const TRect& r) const {
+        double ink = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                ink += At(x, y);
+        return ink;
+    }
+    // How far the ink of the upper half of the text in r lies right of that of its lower half:
+    // a slant. The halves are those of the rows with ink, wherever the text lies in r.
+    double Lean(const TRect& r) const {
+        int top = r.Bottom, bottom = r.Top;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            if (Ink({r.Left, y, r.Right, y + 1}) > 0.5) {
+                top = std::min(top, y);
+                bottom = y + 1;
+            }
+        const auto centre = [&](int top, int bottom) {
+            double ink = 0, moment = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x) {
+                    ink += At(x, y);
+                    moment += At(x, y) * x;
+                }
+            return ink > 0 ? moment / ink : 0;
+        };
+        const int middle = (top + bottom) / 2;
+        return centre(top, middle) - centre(middle, bottom);
+    }
+    // The dashes along the row y between left and right (a row either side counts too).
+    int Dashes(int y, int left, int right) const {
+        int dashes = 0;
+        bool inDash = false;
+        for (int x = left; x < right; ++x) {
+            const double d = std::max({At(x, y - 1), At(x, y), At(x, y + 1)});
+            if (d >= 0.3 && !inDash) ++dashes;
+            inDash = d >= 0.3;
         }
-    return ink;
+        return dashes;
+    }
+};
+
+Gray PdfPage(const std::string& pdf) {
+    Gray g;
+    TempDir dir;
+    const std::string file = dir / "page.pdf";
+    TempDir::WriteAll(file, pdf);
+    if (Shell("pdftoppm -r 96 -f 1 -l 1 -gray '" + file + "' '" + (dir / "page") + "'").Status != 0)
+        return g;
+    std::string pgm;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().extension() == ".pgm") pgm = TempDir::ReadAll(entry.path().string());
+    int max = 0, consumed = 0;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &g.Width, &g.Height, &max, &consumed) != 3)
+        return {};
+    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+    g.Dark.resize(static_cast<std::size_t>(g.Width) * static_cast<std::size_t>(g.Height));
+    for (std::size_t i = 0; i < g.Dark.size(); ++i)
+        g.Dark[i] = 1 - pixels[i] / 255.0;
+    return g;
+}
+
+Gray Screen(const std::vector<TpgwView*>& views) {
+    TBitmap screen(794, 1123, pf24bit);
+    screen.Canvas().Brush().SetColor(clWhite);
+    screen.Canvas().FillRect(TRect{0, 0, 794, 1123});
+    for (TpgwView* view : views)
+        view->Draw(screen.Canvas(), 1, 1, 0, 0);
+    Gray g;
+    g.Width = 794;
+    g.Height = 1123;
+    g.Dark.reserve(794 * 1123);
+    for (int y = 0; y < 1123; ++y)
+        for (int x = 0; x < 794; ++x) {
+            const TColor c = screen.Canvas().Pixel(x, y);
+            g.Dark.push_back(
+                1 - (0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c)) / 255);
+        }
+    return g;
 }
 
 // A CJK family has no bold face: its bold text is filled and stroked, as heavy as the screen
@@ -708,11 +788,7 @@ TEST_F(PdfExports, BoldTextOfAFaceWithoutBoldIsEmboldenedAsTheScreenDoes) {
     const std::string pdf = Export();
     const std::string ops = PageContent(pdf, 0);
 
-    // Each memo's operators, from its clip to its "Q".
-    std::vector<std::string> memoOps;
-    for (std::size_t at = ops.find("q\r\n"); at != std::string::npos;
-         at = ops.find("q\r\n", at + 1))
-        memoOps.push_back(ops.substr(at, ops.find("Q\r\n", at) - at));
+    const std::vector<std::string> memoOps = MemoOperators(ops);
     ASSERT_EQ(memoOps.size(), lines.size()) << ops;
     const std::string stroke = Num(12 * 0.02) + " w\r\n";
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -738,26 +814,222 @@ TEST_F(PdfExports, BoldTextOfAFaceWithoutBoldIsEmboldenedAsTheScreenDoes) {
 
     // As heavy as on the screen: the ink of each line near the screen's, where the regular
     // face's glyphs alone fall some two fifths short. Thin and heavy families differ a little.
-    TempDir dir;
-    const std::string file = dir / "bold.pdf";
-    TempDir::WriteAll(file, pdf);
-    ASSERT_EQ(
-        Shell("pdftoppm -r 96 -f 1 -l 1 -gray '" + file + "' '" + (dir / "page") + "'").Status, 0);
-    std::string pgm;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        if (entry.path().extension() == ".pgm") pgm = TempDir::ReadAll(entry.path().string());
-    TBitmap screen(794, 1123, pf24bit);
-    screen.Canvas().Brush().SetColor(clWhite);
-    screen.Canvas().FillRect(TRect{0, 0, 794, 1123});
-    for (TpgwMemoView* memo : memos)
-        memo->Draw(screen.Canvas(), 1, 1, 0, 0);
+    const Gray onPaper = PdfPage(pdf);
+    ASSERT_GT(onPaper.Width, 0);
+    const Gray onScreen = Screen({memos.begin(), memos.end()});
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(lines[i].text);
         const int top = 20 + 60 * static_cast<int>(i);
         const TRect box{10, top - 5, 440, top + 55};
-        const double paper = PgmInk(pgm, box), glass = BitmapInk(screen, box);
+        const double paper = onPaper.Ink(box), glass = onScreen.Ink(box);
         ASSERT_GT(glass, 50);
         EXPECT_NEAR(paper / glass, 1.0, 0.15) << paper << " against " << glass;
+    }
+}
+
+// A CJK family has no italic face either: its italic text leans through the text matrix, as
+// far as the screen slants it; a family with an italic face is written plainly in that face.
+TEST_F(PdfExports, ItalicTextOfAFaceWithoutItalicLeansAsTheScreenDoes) {
+    ASSERT_EQ(Shell("command -v pdftoppm").Status, 0) << "poppler-utils is not installed";
+    TpgwReportPage* page = Page();
+    struct Line {
+        const char* font;
+        TFontStyles style;
+        int size;
+        const char* text;
+        bool slanted;
+    };
+    const std::vector<Line> lines = {
+        {"宋体", {fsItalic}, 20, "超声检查报告单 Liver", true},
+        {"黑体", {fsBold, fsItalic}, 16, "检查结论肝胆脾未见异常", true},
+        {"宋体", {fsItalic}, 12, "检查所见：肝脏大小形态正常", true},
+        {"宋体", {}, 20, "超声检查报告单 Liver", false},
+        {"Arial", {fsItalic}, 20, "Liver and gallbladder", false},
+        // Latin in Arial's italic face, the Chinese from the fallback face, slanted alone.
+        {"Arial", {fsItalic}, 20, "Italic 肝脏回声 mixed", true},
+    };
+    std::vector<TpgwMemoView*> memos;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TpgwMemoView* memo =
+            Memo(page, 20, 20 + 60 * static_cast<double>(i), 400, 50, lines[i].text);
+        memo->Font()->SetName(lines[i].font);
+        memo->Font()->SetSize(lines[i].size);
+        memo->Font()->SetStyle(lines[i].style);
+        memo->Frame()->SetTyp({});
+        memos.push_back(memo);
+    }
+    // Each line's upright twin, on the right: the slant is the lean of a line beyond its twin's.
+    std::vector<TpgwMemoView*> twins;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TpgwMemoView* twin =
+            Memo(page, 420, 20 + 60 * static_cast<double>(i), 350, 50, lines[i].text);
+        twin->Font()->Assign(*memos[i]->Font());
+        TFontStyles upright = lines[i].style;
+        upright.Exclude(fsItalic);
+        twin->Font()->SetStyle(upright);
+        twin->Frame()->SetTyp({});
+        twins.push_back(twin);
+    }
+    filter->SetCompressed(false);
+    const std::string pdf = Export();
+    const std::string ops = PageContent(pdf, 0);
+    const std::vector<std::string> memoOps = MemoOperators(ops);
+    ASSERT_EQ(memoOps.size(), 2 * lines.size()) << ops;
+    const std::regex slant(R"(1 0 0\.21 1 [\d.]+ [\d.]+ Tm\r\n)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].text);
+        EXPECT_EQ(std::regex_search(memoOps[i], slant), lines[i].slanted) << memoOps[i];
+    }
+    // The mixed line: upright Latin placed by Td, the Chinese run slanted from where the Latin
+    // ends, then the matrix upright again at the end of the Chinese run, on the same baseline.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        memoOps[5], m,
+        std::regex(R"(BT\r\n([\d.]+) ([\d.]+) Td\r\n<[0-9A-F]+> Tj\r\n/F\d+ 20 Tf\r\n1 0 0\.21 1 )"
+                   R"(([\d.]+) ([\d.]+) Tm\r\n<[0-9A-F]+> Tj\r\n/F\d+ 20 Tf\r\n1 0 0 1 ([\d.]+) )"
+                   R"(([\d.]+) Tm\r\n<[0-9A-F]+> Tj)")))
+        << memoOps[5];
+    EXPECT_EQ(m[2], m[4]);
+    EXPECT_EQ(m[2], m[6]);
+    const auto points = [](std::string_view face, std::u16string_view text) {
+        return TFontMeasurer::Get(face, {fsItalic}, 1000)->TextWidth(text) * 20 / 1000.0;
+    };
+    EXPECT_NEAR(std::stod(m[3]) - std::stod(m[1]), points("Arial", u"Italic "), 0.03);
+    EXPECT_NEAR(std::stod(m[5]) - std::stod(m[3]), points(CjkFallbackFace(), u"肝脏回声"), 0.03);
+
+    // As slanted as on the screen: the upper half of each line lies as far right of its lower
+    // half, beyond its upright twin, on paper as on the glass: some three pixels at 20 pt.
+    const Gray onPaper = PdfPage(pdf);
+    ASSERT_GT(onPaper.Width, 0);
+    std::vector<TpgwView*> views(memos.begin(), memos.end());
+    views.insert(views.end(), twins.begin(), twins.end());
+    const Gray onScreen = Screen(views);
+    const auto slantOf = [](const Gray& g, std::size_t i) {
+        const int top = 20 + 60 * static_cast<int>(i);
+        return g.Lean({15, top, 418, top + 45}) - g.Lean({418, top, 775, top + 45});
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].text);
+        const double paper = slantOf(onPaper, i), glass = slantOf(onScreen, i);
+        EXPECT_NEAR(paper, glass, 0.8) << paper << " against " << glass;
+        EXPECT_EQ(glass > 1, lines[i].style.Contains(fsItalic)) << glass;
+    }
+}
+
+// Dashed frame sides are dashed as the screen draws them, solid ones stay solid, and the dash
+// pattern goes with the frame: the line after it is solid again.
+TEST_F(PdfExports, DashedFramesAreDashedAsOnTheScreen) {
+    ASSERT_EQ(Shell("command -v pdftoppm").Status, 0) << "poppler-utils is not installed";
+    TpgwReportPage* page = Page();
+    struct Framed {
+        TpgwFrameStyle style;
+        TpgwFrameTypes sides;
+        double width, frameWidth;
+        const char* dashes;  // the dash operator, "" for a solid frame
+    };
+    const TpgwFrameTypes all = ftAll, topBottom = FrameSide(ftTop) | FrameSide(ftBottom);
+    const std::vector<Framed> frames = {
+        {fsDash, all, 300, 1, "[13.5 4.5] 0 d"},
+        {fsDot, all, 250, 2, "[2.25 2.25] 0 d"},
+        {fsDashDot, topBottom, 330, 1, "[6.75 4.5 2.25 4.5] 0 d"},
+        {fsDashDotDot, all, 200, 1, "[6.75 2.25 2.25 2.25 2.25 2.25] 0 d"},
+        {fsSolid, all, 300, 2, ""},
+        {fsDouble, all, 300, 1, ""},
+    };
+    std::vector<TpgwView*> views;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        TpgwMemoView* memo = Memo(page, 30, 30 + 50 * static_cast<double>(i), frames[i].width,
+                                  30, "框线");
+        memo->SetVAlign(vaBottom);
+        memo->Frame()->SetTyp(frames[i].sides);
+        memo->Frame()->SetStyle(frames[i].style);
+        memo->Frame()->SetWidth(frames[i].frameWidth);
+        views.push_back(memo);
+    }
+    auto* line = new TpgwLineView(page);
+    line->SetParent(page);
+    line->SetBounds(30, 340, 300, 0);
+    views.push_back(line);
+    filter->SetCompressed(false);
+    const std::string pdf = Export();
+    const std::string ops = PageContent(pdf, 0);
+    const std::vector<std::string> memoOps = MemoOperators(ops);
+    ASSERT_EQ(memoOps.size(), frames.size()) << ops;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string dashes = frames[i].dashes;
+        if (dashes.empty()) {
+            EXPECT_FALSE(Has(memoOps[i], " d\r\n")) << memoOps[i];
+            continue;
+        }
+        const std::size_t on = memoOps[i].find(dashes + "\r\n");
+        ASSERT_NE(on, std::string::npos) << memoOps[i];
+        EXPECT_LT(on, memoOps[i].find(" m\r\n"));
+        EXPECT_EQ(Count(memoOps[i], dashes), 1) << "set once for all of its sides";
+        // Cleared after the frame's last side, before the text.
+        const std::size_t off = memoOps[i].find("[] 0 d\r\n");
+        EXPECT_GT(off, memoOps[i].rfind(" l\r\n", memoOps[i].find("BT\r\n")));
+        EXPECT_LT(off, memoOps[i].find("BT\r\n"));
+    }
+    EXPECT_FALSE(Has(ops.substr(ops.rfind("Q\r\n")), " d\r\n")) << "the line is solid";
+
+    // On paper as on the screen: as many dashes along the top side, one for a solid side.
+    const Gray onPaper = PdfPage(pdf);
+    ASSERT_GT(onPaper.Width, 0);
+    const Gray onScreen = Screen(views);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int top = 30 + 50 * static_cast<int>(i);
+        const int right = 30 + static_cast<int>(frames[i].width);
+        const int paper = onPaper.Dashes(top, 35, right - 5);
+        const int glass = onScreen.Dashes(top, 35, right - 5);
+        if (std::string(frames[i].dashes).empty()) {
+            EXPECT_EQ(paper, 1);
+            continue;
+        }
+        EXPECT_GT(glass, 8);
+        EXPECT_NEAR(paper, glass, 0.15 * glass) << paper << " against " << glass;
+    }
+    EXPECT_EQ(onPaper.Dashes(340, 35, 325), 1);
+}
+
+// Ellipses, triangles, diamonds and round rectangles are pictures of the shape drawn by
+// itself: its outline keeps the frame's width and is whole at the bounds, as heavy as on the
+// screen.
+TEST_F(PdfExports, ShapeOutlinesAreAsHeavyAsOnTheScreen) {
+    ASSERT_EQ(Shell("command -v pdftoppm").Status, 0) << "poppler-utils is not installed";
+    TpgwReportPage* page = Page();
+    struct Outline {
+        TpgwShapeKind kind;
+        double width, height, frameWidth;
+    };
+    const std::vector<Outline> outlines = {
+        {skEllipse, 120, 60, 2},   {skTriangle, 80, 70, 2},       {skDiamond, 60, 90, 3},
+        {skRoundRectangle, 150, 40, 2}, {skEllipse, 45, 45, 1}, {skTriangle, 140, 50, 4},
+    };
+    std::vector<TpgwView*> views;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        auto* shape = new TpgwShapeView(page);
+        shape->SetParent(page);
+        shape->SetBounds(40 + 200 * static_cast<double>(i % 3),
+                         40 + 150 * static_cast<double>(i / 3), outlines[i].width,
+                         outlines[i].height);
+        shape->SetShape(outlines[i].kind);
+        shape->Frame()->SetWidth(outlines[i].frameWidth);
+        views.push_back(shape);
+    }
+    const std::string pdf = Export();
+    const Gray onPaper = PdfPage(pdf);
+    ASSERT_GT(onPaper.Width, 0);
+    const Gray onScreen = Screen(views);
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int left = 40 + 200 * static_cast<int>(i % 3), top = 40 + 150 * static_cast<int>(i / 3);
+        const TRect box{left - 5, top - 5, left + static_cast<int>(outlines[i].width) + 5,
+                        top + static_cast<int>(outlines[i].height) + 5};
+        const double paper = onPaper.Ink(box), glass = onScreen.Ink(box);
+        ASSERT_GT(glass, 50);
+        EXPECT_NEAR(paper / glass, 1.0, 0.2) << paper << " against " << glass;
     }
 }
 

@@ -254,10 +254,10 @@ TEST_F(RtfExports, OnePageWithMergedCellsFillsFramesAndEscapes) {
                     "\\clbrdrb\\brdrs\\brdrw20\\brdrcf2\\brdrdashsm\\cltxlrtb"));
     EXPECT_TRUE(Has(rtf, "a\\{b\\}c\\\\d \\u233\\'3f\\line\r\nnext line\\cell}"));
     EXPECT_TRUE(Has(
-        rtf, "\\qj{\\f0\\fs20\\cf2\\sb29\\li15\\fi0\\expnd0\\expndtw0\\sl-213\\slmult0 Yellow"));
-    EXPECT_TRUE(Has(rtf, "\\f0\\fs20\\i\\b\\ul\\cf2"));
+        rtf, "\\qj{\\f0\\dbch\\af1\\loch\\fs20\\cf2\\sb29\\li15\\fi0\\expnd0\\expndtw0\\sl-213\\slmult0 Yellow"));
+    EXPECT_TRUE(Has(rtf, "\\f0\\dbch\\af1\\loch\\fs20\\i\\b\\ul\\cf2"));
     // The empty memo: its size from the row height (30 units), no paragraph words.
-    EXPECT_TRUE(Has(first.Cells, "\\qr{\\f0\\fs20\\cf2 \\cell}")) << first.Cells;
+    EXPECT_TRUE(Has(first.Cells, "\\qr{\\f0\\dbch\\af1\\loch\\fs20\\cf2 \\cell}")) << first.Cells;
 }
 
 TEST_F(RtfExports, PageBoundariesBecomeSectionsAndKeepRowsThatStartThere) {
@@ -339,7 +339,12 @@ TEST_F(RtfExports, TheFontTableNamesTheFacesTheLayoutUsed) {
         const std::string face = TFontMeasurer::Get(requested[i], {}, 16)->FaceName();
         const auto entry = std::find(fonts.begin(), fonts.end(), face);
         ASSERT_NE(entry, fonts.end()) << rtf.substr(0, 300);
-        const std::string words = "{\\f" + std::to_string(entry - fonts.begin()) + "\\fs20";
+        // The Chinese of a face that has none is drawn from the fallback face, in the reader too.
+        const std::string cjk = i < 2 ? face : CjkFallbackFace();
+        const auto cjkEntry = std::find(fonts.begin(), fonts.end(), cjk);
+        ASSERT_NE(cjkEntry, fonts.end()) << rtf.substr(0, 300);
+        const std::string words = "{\\f" + std::to_string(entry - fonts.begin()) + "\\dbch\\af" +
+                                  std::to_string(cjkEntry - fonts.begin()) + "\\loch\\fs20";
         const std::string cells = RowWith(rtf, "13240.18 #" + std::to_string(i)).Cells;
         EXPECT_TRUE(Has(cells, words)) << cells;
         const std::string head = "{\\f" + std::to_string(entry - fonts.begin()) + "\\fcharset";
@@ -350,7 +355,8 @@ TEST_F(RtfExports, TheFontTableNamesTheFacesTheLayoutUsed) {
         std::size_t first = 0;
         while (TFontMeasurer::Get(requested[first], {}, 16)->FaceName() != face)
             ++first;
-        EXPECT_TRUE(whole.ends_with(" " + face + "{\\*\\falt " + alternatives[first] + "}}"))
+        EXPECT_TRUE(whole.ends_with(" " + face + "{\\*\\falt " + alternatives[first] + "}}") ||
+                    (face == cjk && whole.ends_with(" " + face + "}")))
             << whole;
     }
     for (const std::string& name : fonts)

@@ -22,6 +22,7 @@ struct FontFace {
     int underlinePosition = 0, underlineThickness = 0;
     int strikeoutPosition = 0, strikeoutSize = 0;
     bool synthesizeBold = false;
+    bool synthesizeItalic = false;  // italic asked for, the face drawn is upright
 
     // Glyph of a code point, 0 when the face lacks it.
     std::uint32_t Glyph(char32_t c) const;

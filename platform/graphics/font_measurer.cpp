@@ -76,6 +76,13 @@ std::shared_ptr<FontFace> loadFace(const std::string& family, bool bold, bool it
     const QByteArray maxp = face->raw.fontTable("maxp");
     const QByteArray os2 = face->raw.fontTable("OS/2");
     const QByteArray post = face->raw.fontTable("post");
+    // The face's own slant, from its style bits and italic angle: a family without an italic
+    // member (the CJK ones) answers an italic request with its upright face, which the screen
+    // then shears.
+    const bool italicFace = (os2.size() >= 64 && (u16(os2, 62) & 0x0201) != 0) ||
+                            (head.size() >= 46 && (u16(head, 44) & 0x0002) != 0) ||
+                            (post.size() >= 8 && (u16(post, 4) != 0 || u16(post, 6) != 0));
+    face->synthesizeItalic = italic && face->raw.isValid() && !italicFace;
     face->unitsPerEm = u16(head, 18) ? u16(head, 18) : 2048;
     const double toUnits = face->unitsPerEm / 64.0;
     face->hheaAscender = hhea.size() >= 36 ? s16(hhea, 4) : static_cast<int>(face->raw.ascent() * toUnits);
@@ -205,6 +212,30 @@ std::string FontFaceName(const TFontData& font)
 }
 
 std::string CjkFallbackFace() { return kCjkFallback; }
+
+std::string FontGenericFamily(std::string_view name)
+{
+    const std::string face = ResolveFontFace(name);
+    if (isMonospaced(*faceFor(face, false, false))) return "monospace";
+    // By the family's name first: Ming (Song) faces, the CJK serif design, do not always say
+    // so in their classification.
+    const auto has = [&face](std::string_view word) {
+        return QString::fromStdString(face).contains(QString::fromUtf8(word.data(),
+                                                                        static_cast<qsizetype>(word.size())),
+                                                     Qt::CaseInsensitive);
+    };
+    if (has("Sans") || has("Hei") || has("Gothic")) return "sans-serif";
+    if (has("Serif") || has("Ming") || has("Song") || has("Mincho") || has("Kai")) return "serif";
+    // Then the PANOSE serif style of a Latin text face: 2 to 10 have serifs, 11 on are sans.
+    const auto& f = *faceFor(face, false, false);
+    std::lock_guard lock(f.mutex);
+    const QByteArray os2 = f.raw.fontTable("OS/2");
+    if (os2.size() >= 34 && static_cast<std::uint8_t>(os2[32]) == 2) {
+        const int serif = static_cast<std::uint8_t>(os2[33]);
+        if (serif >= 2 && serif <= 10) return "serif";
+    }
+    return "sans-serif";
+}
 
 std::vector<std::string> InstalledFontFamilies() {
     std::vector<std::string> families;

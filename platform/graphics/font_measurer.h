@@ -45,6 +45,9 @@ std::string ResolveFontFace(std::string_view name);
 // pitch and that family is proportional, the fixed-pitch family (the window system's font
 // mapper weighs a pitch asked for above the face name).
 std::string FontFaceName(const TFontData& font);
+// The generic CSS family that stands nearest to the face a name draws with: "serif",
+// "sans-serif" or "monospace", for documents read where the face is missing.
+std::string FontGenericFamily(std::string_view name);
 // The family of the per-character fallback for CJK text.
 std::string CjkFallbackFace();
 // The font families installed on the system, as the font database lists them.

@@ -211,6 +211,7 @@ void loadMetrics(TPdfFontFace::Impl& d, const TTextMetric& text) {
         m.Descent = d.Scale1000(bes16(hhea, 6));
     }
     if (d.screen->synthesizeBold) m.Weight = 700;
+    if (d.screen->synthesizeItalic && m.ItalicAngle == 0) m.ItalicAngle = -12;
     m.CellHeight = text.Height;
     m.InternalLeading = text.InternalLeading;
     m.AvgCharWidth = text.AveCharWidth;
@@ -264,6 +265,9 @@ bool TPdfFontFace::Valid() const {
 }
 bool TPdfFontFace::SyntheticBold() const {
     return d_->screen && d_->screen->synthesizeBold;
+}
+bool TPdfFontFace::SyntheticItalic() const {
+    return d_->screen && d_->screen->synthesizeItalic;
 }
 const TOutlineMetrics& TPdfFontFace::Metrics() const {
     return d_->metrics;

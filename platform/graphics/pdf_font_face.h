@@ -51,6 +51,8 @@ public:
     bool Valid() const;                    // false when no outline face was found
     // Bold was asked for and the family has no bold face: the screen emboldens the regular one.
     bool SyntheticBold() const;
+    // Italic was asked for and the family has no italic face: the screen slants the upright one.
+    bool SyntheticItalic() const;
     const TOutlineMetrics& Metrics() const;
     bool HasGlyph(char32_t c) const;
     int GlyphCount() const;
