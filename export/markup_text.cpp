@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -106,28 +107,51 @@ std::string HtmlSafeText(std::string_view utf8) {
     return out;
 }
 
-std::string EscapeMarkup(std::string_view text) {
+namespace {
+
+// attribute: CR, LF and tab as references too, which attribute-value normalisation would
+// otherwise turn into blanks.
+std::string escapeMarkup(std::string_view text, bool attribute) {
     std::string out;
     out.reserve(text.size());
-    forXmlChars(text, [&out](char32_t c, std::string_view bytes) {
+    forXmlChars(text, [&out, attribute](char32_t c, std::string_view bytes) {
         switch (c) {
         case '&':
             out += "&amp;";
-            break;
+            return;
         case '"':
             out += "&quot;";
-            break;
+            return;
         case '<':
             out += "&lt;";
-            break;
+            return;
         case '>':
             out += "&gt;";
+            return;
+        case '\r':
+        case '\n':
+        case '\t':
+            if (attribute) {
+                out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+                return;
+            }
             break;
         default:
-            out += bytes;
+            break;
         }
+        out += bytes;
     });
     return out;
+}
+
+} // namespace
+
+std::string EscapeMarkup(std::string_view text) {
+    return escapeMarkup(text, false);
+}
+
+std::string EscapeXmlAttribute(std::string_view text) {
+    return escapeMarkup(text, true);
 }
 
 std::string CssFontFamily(std::string_view name) {

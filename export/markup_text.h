@@ -22,6 +22,10 @@ std::string HtmlSafeText(std::string_view utf8);
 // "<" and ">" as entities.
 std::string EscapeMarkup(std::string_view text);
 
+// EscapeMarkup for an XML attribute value, with CR, LF and tab as character references so
+// that a reader's attribute-value normalisation keeps them.
+std::string EscapeXmlAttribute(std::string_view text);
+
 // A font name as a CSS font-family value: as it stands when it is plain words (letters,
 // digits, "-", "_", any non-ASCII character, single blanks between), otherwise a quoted string
 // whose other characters are CSS escapes, so that nothing in it ends the rule, the style sheet

@@ -78,38 +78,6 @@ constexpr std::pair<const char*, const char*> kNamespaces[] = {
     {"xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance"},
 };
 
-// Attribute text: markup characters and line ends as references, so they survive reading;
-// characters XML cannot hold (a control character in a font name) are left out.
-void appendAttributeText(std::string& out, std::string_view value) {
-    for (const char c : XmlSafeText(value)) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\t':
-            out += "&#9;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 // Attributes of one element, written as the element's raw attribute text.
 class Attrs {
 public:
@@ -117,7 +85,7 @@ public:
         text_ += ' ';
         text_ += name;
         text_ += "=\"";
-        appendAttributeText(text_, value);
+        text_ += EscapeXmlAttribute(value);
         text_ += '"';
         return *this;
     }
@@ -695,11 +663,11 @@ void TpgwODFExport::writeContent(Package& package) {
     x.Open("office:font-face-decls");
     for (const std::string& font : fonts) {
         std::string family = "&apos;";
-        appendAttributeText(family, font);
+        family += EscapeXmlAttribute(font);
         family += "&apos;";
         for (const std::string& name : alternatives[font]) {
             family += ", &apos;";
-            appendAttributeText(family, name);
+            family += EscapeXmlAttribute(name);
             family += "&apos;";
         }
         x.Leaf("style:font-face",

@@ -143,7 +143,7 @@ TEST(DesignerStringTable, KeysAreUniqueAndInTheTablesOrder) {
         }
     }
     // Other windows' keys follow the table's own.
-    EXPECT_EQ(i + KeysWithoutName, 842u);
+    EXPECT_EQ(i + KeysWithoutName, 843u);
 }
 
 TEST(DesignerResources, StripsHaveTheirSizesAndIndexes) {
