@@ -345,6 +345,9 @@ private:
     bool holdsContent(int index) const;
     // Lays entry e on its cells.
     void fillEntry(std::size_t e);
+    // A straight line (entry e) that objects with text or a picture were laid over where it
+    // runs along one of their edges: they take it as that side, so the rule shows there too.
+    void frameCovers(std::size_t e);
     void cutCoveredObjects();
     void mergeFrameLines();
     void deleteEmptyRows();

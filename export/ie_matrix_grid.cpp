@@ -248,6 +248,65 @@ void TpgwIEMatrix::fillGrid() {
         entry.Row = row;
         fillEntry(e);
     }
+    // A rule that objects with text or a picture were laid over shows along their edge.
+    for (std::size_t e = 0; e < entries_.size(); ++e)
+        frameCovers(e);
+}
+
+namespace {
+
+// A rule as the matrix holds a straight line: an empty cell one unit across drawing its top
+// side (a line along), or one unit wide drawing its left side (a line down).
+bool isRule(const TpgwIEMObject& object, bool& across) {
+    const TpgwIEMStyle* style = object.Style;
+    if (!style || !object.IsText || object.Memo.Count() > 0) return false;
+    if (style->FrameSides == FrameSide(ftTop) && object.Height <= 1) return across = true;
+    if (style->FrameSides == FrameSide(ftLeft) && object.Width <= 1) return !(across = false);
+    return false;
+}
+
+} // namespace
+
+void TpgwIEMatrix::frameCovers(std::size_t e) {
+    const TpgwIEMObjectList& entry = entries_[e];
+    const TpgwIEMStyle* line = entry.Target->Style;
+    bool across = false;
+    if (!isRule(*entry.Target, across) || entry.ColSpan == 0 || entry.RowSpan == 0) return;
+    const int index = static_cast<int>(e);
+    for (int y = entry.Row; y < entry.Row + entry.RowSpan; ++y) {
+        for (int x = entry.Col; x < entry.Col + entry.ColSpan; ++x) {
+            const int cover = gridCell(x, y);
+            if (cover == index || !holdsContent(cover)) continue;
+            const TpgwIEMObjectList& other = entries_[static_cast<std::size_t>(cover)];
+            // Only an object whose first or last row (column) holds the rule, within the
+            // rule's length: the rule runs along that edge.
+            const int first = across ? other.Row : other.Col;
+            const int last = first + (across ? other.RowSpan : other.ColSpan) - 1;
+            const int at = across ? entry.Row : entry.Col;
+            const bool within = across ? other.Col >= entry.Col &&
+                                             other.Col + other.ColSpan <= entry.Col + entry.ColSpan
+                                       : other.Row >= entry.Row &&
+                                             other.Row + other.RowSpan <= entry.Row + entry.RowSpan;
+            if (!within || (at != first && at != last)) continue;
+            const TpgwFrameTypes side =
+                FrameSide(at == first ? (across ? ftTop : ftLeft) : (across ? ftBottom : ftRight));
+            TpgwIEMObject& object = *other.Target;
+            const TpgwIEMStyle* own = object.Style;
+            if (!own || (own->FrameSides & side)) continue;
+            // One width and colour serve every side of a cell: an object framed otherwise
+            // keeps its frame.
+            if (own->FrameSides != 0 &&
+                (own->FrameWidth != line->FrameWidth || own->FrameColor != line->FrameColor ||
+                 own->FrameStyle != line->FrameStyle))
+                continue;
+            TpgwIEMStyle framed(*own);
+            framed.FrameSides |= side;
+            framed.FrameWidth = line->FrameWidth;
+            framed.FrameColor = line->FrameColor;
+            framed.FrameStyle = line->FrameStyle;
+            setStyle(object, findOrAddStyle(framed));
+        }
+    }
 }
 
 bool TpgwIEMatrix::holdsContent(int index) const {

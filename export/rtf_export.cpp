@@ -832,6 +832,9 @@ void TpgwRTFExport::dropPassFiles() {
 
 void TpgwRTFExport::handRows(int first, int end) {
     for (int r = first; r < end && !cancelled_; ++r) {
+        // No part of the white page reaches over a page join: a reader joins the cells of the
+        // two pages into one and keeps the next page's rows with it.
+        if (breaksAt(passes_.back(), r)) openFill_.clear();
         layFill(r);
         flushPending();
         collectRow(r);
@@ -878,6 +881,13 @@ void TpgwRTFExport::layFill(int row) {
         open.push_back(std::move(part));
     }
     openFill_ = std::move(open);
+}
+
+bool TpgwRTFExport::breaksAt(const PassOutput& pass, int row) const {
+    const TpgwIEMatrix& m = *matrix_;
+    // No section follows the last page: the white page reaches below it.
+    return pass.Kind == Pass::Body && exportPageBreaks_ && pass.Page + 1 < m.PageCount() &&
+           m.YPosition(row) >= m.PageBottom(pass.Page);
 }
 
 bool TpgwRTFExport::accepts(Pass pass, const TpgwIEMObject& object) const {
@@ -934,24 +944,27 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     TStream& out = *pass.File;
     factor_ = pass.Factor;
     const bool body = pass.Kind == Pass::Body;
-    // No section follows the last page: the white page reaches below it.
-    if (body && exportPageBreaks_ && pass.Page + 1 < m.PageCount() &&
-        m.YPosition(r) >= m.PageBottom(pass.Page)) {
-        // The break needs a paragraph of its own after the page's table: at the default
+    if (breaksAt(pass, r)) {
+        // The break needs a paragraph of its own between the pages' tables: at the default
         // size it would not fit below the page's last row and every later page would start
         // lower; a 2-twip line fits in what the margins leave over. Between pages of one
-        // size the break is a page break after that paragraph: Writer moves a break that
-        // ends the paragraph right after a table, a section break too, a few rows down.
+        // size that paragraph begins with the page break and so opens the next page: Writer
+        // moves a break that ends the paragraph right after a table, a section break too, a
+        // few rows down, and one after the paragraph into the next table, whose rows then
+        // break a page early when its first row is not a whole-width one.
         const bool sameSection = sectionWords(pass.Page + 1) == sectionWords(pass.Page) &&
                                  m.PageOrientation(pass.Page + 1) == m.PageOrientation(pass.Page);
         writeLine(out, std::string("\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0") +
-                           (sameSection ? "\\par\\page" : "\\sect"));
+                           (sameSection ? "\\page\\par" : "\\sect"));
         ++pass.Page;
         if (!sameSection) writeSection(out, pass.Page);
         if (pass.Page == m.PageCount() - 1) pass.Factor = factor_ = 14.5;
         // The row at the boundary is the next page's top margin, unless something begins
-        // in it (a page without a top margin).
-        if (!startsOtherThanFill(r)) return;
+        // in it (a page without a top margin); the white page starts again below it.
+        if (!startsOtherThanFill(r)) {
+            openFill_.clear();
+            return;
+        }
     }
     const std::int64_t h = rounded((m.YPosition(r + 1) - m.YPosition(r)) * factor_);
     PendingRow row;

@@ -160,6 +160,8 @@ private:
     // begin in the cells left over.
     void layFill(int row);
     void writeRow(PassOutput& pass, int row);
+    // The pass's next page begins at the row (the body pass joins its pages there).
+    bool breaksAt(const PassOutput& pass, int row) const;
     void flushPending();
     bool accepts(Pass pass, const TpgwIEMObject& object) const;
     bool startsOtherThanFill(int row) const;

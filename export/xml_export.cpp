@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "platform/core/text.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/font_measurer.h"
+#include "platform/print/papers.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
 #include "report/options.h"
@@ -49,8 +51,10 @@ std::string attribute(std::string_view name, std::string_view value) {
     return out;
 }
 
-// Report units per point of the sheet's widths and heights.
-constexpr double kUnitsPerPoint = 1.376;
+// Report units per point of the sheet's widths and heights: 96 to the inch against 72. Any
+// fewer and a column is narrower than the text laid out in it, and a number the report shows
+// whole reads ### in the spreadsheet.
+constexpr double kUnitsPerPoint = 96.0 / 72.0;
 // Millimetres per margin unit of the page setup.
 constexpr double kMillimetresPerMarginUnit = 26.6;
 // Rows above 409 points are split (the spreadsheet's own limit), in report units.
@@ -209,6 +213,7 @@ bool TpgwXMLExport::OpenOutput() {
     firstPage_ = true;
     leftMargin_ = topMargin_ = rightMargin_ = bottomMargin_ = 0;
     landscape_ = false;
+    paperSizeIndex_ = 0;
     rowBreaks_.clear();
 
     TpgwReport* report = Report();
@@ -241,6 +246,19 @@ void TpgwXMLExport::EnterPage(TpgwComponent* page, int) {
     bottomMargin_ = p->BottomMargin();
     rightMargin_ = p->RightMargin();
     landscape_ = p->Orientation() == poLandscape;
+    paperSizeIndex_ = SpreadsheetPaperSizeIndex(p->PaperSize(), p->PaperWidth(), p->PaperHeight());
+}
+
+int TpgwXMLExport::SpreadsheetPaperSizeIndex(int paperSize, double width, double height) {
+    if (FindPaperSizeInfo(paperSize)) return paperSize;
+    // A size of its own may still be a standard paper the spreadsheet knows by its code.
+    const auto near = [](double mm, int tenths) { return std::abs(mm * 10 - tenths) <= 10; };
+    for (const TPaperSizeInfo& paper : PaperSizes()) {
+        if ((near(width, paper.Width) && near(height, paper.Height)) ||
+            (near(width, paper.Height) && near(height, paper.Width)))
+            return paper.Code;
+    }
+    return 0;
 }
 
 void TpgwXMLExport::WriteItem(TpgwComponent* object) {
@@ -433,7 +451,8 @@ void TpgwXMLExport::writeStyle(std::string& out, int index, bool oneLine) {
     line(out, "</Borders>");
 
     const TpgwFormat& format = style.DisplayFormat;
-    if (format.Kind() == fkNumeric && !format.FormatStr().empty() && format.FormatStr() != "%2.2n")
+    // "%2.2n" too: without its format the spreadsheet shows 12,345.60 as 12345.6.
+    if (format.Kind() == fkNumeric && !format.FormatStr().empty())
         line(out,
              "<NumberFormat" +
                  attribute("ss:Format", EscapeData(SpreadsheetNumberFormat(format.FormatStr()))) +
@@ -589,6 +608,13 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
                   attribute("x:Right", fixed2(rightMargin_ / kMillimetresPerMarginUnit)) +
                   attribute("x:Top", fixed2(topMargin_ / kMillimetresPerMarginUnit)) + "/>");
     line(out, "</PageSetup>");
+    // The paper by its code, as the format knows papers; none for a size of its own.
+    if (paperSizeIndex_ > 0) {
+        line(out, "<Print>");
+        line(out, "<ValidPrinterInfo/>");
+        element(out, "PaperSizeIndex", num(paperSizeIndex_));
+        line(out, "</Print>");
+    }
     line(out, "</WorksheetOptions>");
     if (exportPageBreaks_) {
         line(out, std::string("<PageBreaks xmlns=\"") + kExcelNs + "\">");

@@ -92,6 +92,9 @@ public:
     // The number a numeric memo shows, with "." as its decimal point and nothing else but an
     // optional minus and digits; empty when the text is no such number.
     static std::string NumberData(std::string_view text, const TpgwFormat& format);
+    // The format's code of the paper (PaperSizeIndex): the page's paper code when it is a
+    // standard one, else the standard paper of that size (mm, either orientation); 0 for none.
+    static int SpreadsheetPaperSizeIndex(int paperSize, double width, double height);
 
 protected:
     std::unique_ptr<TpgwExportDialog> CreateDialog() override;
@@ -122,6 +125,7 @@ private:
     double rightMargin_ = 0;
     double bottomMargin_ = 0;
     bool landscape_ = false;
+    int paperSizeIndex_ = 0;
     std::vector<int> rowBreaks_;
 };
 

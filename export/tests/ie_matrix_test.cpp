@@ -822,6 +822,43 @@ TEST_F(Matrix, AnObjectThinnerThanTheToleranceHidesNoText) {
     EXPECT_EQ(matrix->ObjectAt(0, 1)->Style->Color, kYellow);
 }
 
+// A rule that texts laid after it cover (a footer's rule along the tops of its texts, a
+// header's rule along captions that reach a unit below it) shows along its whole length: the
+// texts take it as their top or bottom side where they cover it, the rule keeps what is free.
+TEST_F(Matrix, ARuleCoveredByTextsShowsAsTheirSide) {
+    struct Case {
+        const char* what;
+        double ruleY, textY; // texts 20 high
+        double coverRight;   // the texts reach from 0 to here, the rule to 300
+        TpgwFrameType side;
+    } cases[] = {{"along the tops, wholly covered", 30, 30, 300, ftTop},
+                 {"along the tops, but its end", 30, 30, 200, ftTop},
+                 {"a unit above the bottoms", 49, 30, 250, ftBottom}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        matrix->SetMergeTolerance(0.5);
+        TpgwLineView* rule = Line(0, c.ruleY, 300, 0);
+        Frame(rule, FrameSide(ftTop), clRed, 2);
+        Build({rule, Memo(0, c.textY, c.coverRight / 2, 20, "left"),
+               Memo(c.coverRight / 2, c.textY, c.coverRight / 2, 20, "right")});
+        int row = 0;
+        while (matrix->YPosition(row) - kMargin < c.ruleY)
+            ++row;
+        for (int x = 0; x + 1 < matrix->GridWidth(); ++x) {
+            if (matrix->XPosition(x) - kMargin >= 300) break;
+            const TpgwIEMObject* o = matrix->ObjectAt(x, row);
+            ASSERT_NE(o, nullptr) << x;
+            ASSERT_NE(o->Style, nullptr);
+            const bool isRule = (o->Parent ? o->Parent->Name : o->Name) == rule->Name();
+            EXPECT_TRUE(o->Style->FrameSides & FrameSide(isRule ? ftTop : c.side))
+                << x << " " << o->Name;
+            EXPECT_EQ(o->Style->FrameColor, clRed) << x;
+            EXPECT_EQ(o->Style->FrameWidth, 2) << x;
+        }
+    }
+}
+
 TEST_F(Matrix, TallRowsAreSplitAtMaxRowHeight) {
     struct Case {
         double height;

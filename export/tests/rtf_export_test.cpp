@@ -129,6 +129,17 @@ void ExpectSoundRtf(const std::string& rtf) {
     for (const Row& row : rows)
         EXPECT_EQ(Count(row.Definition, "\\cellx"), Count(row.Cells, "\\cell}")) << row.Cells;
     EXPECT_EQ(static_cast<int>(rows.size()), Count(rtf, "\\row}"));
+    // A vertical merge never reaches over a page join: the reader would join the two pages'
+    // cells and keep the next page's rows with the last one.
+    for (const char* join : {"\\page\\par\r\n", "\\sect\r\n"}) {
+        for (std::size_t at = rtf.find(join); at != std::string::npos;
+             at = rtf.find(join, at + 1)) {
+            const std::size_t row = rtf.find("\\trowd", at);
+            if (row == std::string::npos) continue;
+            const std::string definition = rtf.substr(row, rtf.find("\\pard", row) - row);
+            EXPECT_FALSE(Has(definition, "\\clvmrg")) << definition;
+        }
+    }
     int depth = 0;
     for (std::size_t i = 0; i < rtf.size(); ++i) {
         if (rtf[i] == '\\') {
@@ -312,11 +323,32 @@ TEST_F(RtfExports, PagesOfOneSizeJoinByAPageBreakThatAddsNoHeight) {
 
     const std::string rtf = Export();
     const std::string paragraph = "\r\n\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0";
-    EXPECT_EQ(Count(rtf, paragraph + "\\par\\page\r\n\\trowd"), 2) << rtf;
+    EXPECT_EQ(Count(rtf, paragraph + "\\page\\par\r\n\\trowd"), 2) << rtf;
     EXPECT_EQ(Count(rtf, paragraph + "\\sect\r\n\\pgwsxn16867\\pghsxn11926"), 1) << rtf;
     EXPECT_EQ(Count(rtf, "\\pgwsxn"), 2);
     EXPECT_LT(rtf.find("page 3 row 25"), rtf.find("\\sect\r\n"));
     EXPECT_GT(rtf.find("wide page"), rtf.find("\\sect\r\n"));
+}
+
+// A page footer with a gap between its texts and a next page whose header leaves the same
+// columns empty: the white cells of the gap end with the page, so that each page's table
+// stands on its own page.
+TEST_F(RtfExports, TheWhitePageStopsAtEveryPageJoin) {
+    for (int i = 1; i <= 3; ++i) {
+        TpgwReportPage* page = NewPage();
+        Memo(page, 500, 0, 200, 20, "page " + std::to_string(i) + " of 3", haRight);
+        for (int top = 40; top <= 960; top += 40)
+            Memo(page, 0, top, 700, 20, "p" + std::to_string(i) + " row " + std::to_string(top));
+        Memo(page, 0, 1000, 300, 20, "footer text");
+        Memo(page, 500, 1000, 200, 20, "footer page", haRight);
+    }
+    const std::string rtf = Export();
+    EXPECT_EQ(Count(rtf, "\\page\\par\r\n"), 2) << rtf;
+    // The rows that begin the later pages open their own white cells.
+    for (const char* text : {"page 2 of 3", "page 3 of 3"}) {
+        const Row row = RowWith(rtf, text);
+        EXPECT_FALSE(Has(row.Definition, "\\clvmrg")) << row.Definition;
+    }
 }
 
 // Each face in the font table is the family the layout measured the text with, so that a reader
@@ -857,32 +889,41 @@ for para in root.iter(q('text', 'p')):
 )PY";
 
 // Three pages filled to their bottom as LibreOffice lays them out: the joins add no height, so
-// Writer shows three pages, each starting with its own first row and ending with its last.
+// Writer shows three pages, each starting with its own first row and ending with its last;
+// also when each page opens with a row that is not whole-width (a page number on the right).
 TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
         LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
                         "libreoffice-writer-nogui and poppler-utils";
-    for (int i = 1; i <= 3; ++i) {
-        TpgwReportPage* page = NewPage();
-        for (int top = 0; top <= 1000; top += 40)
-            Memo(page, 0, top, 300, 20, "p" + std::to_string(i) + "r" + std::to_string(top / 40));
-    }
     const TempDir dir;
-    TempDir::WriteAll(dir / "pages.rtf", Export());
+    for (const bool numbered : {false, true}) {
+        pages.clear();
+        for (int i = 1; i <= 3; ++i) {
+            TpgwReportPage* page = NewPage();
+            const std::string p = "p" + std::to_string(i);
+            if (numbered) Memo(page, 500, 0, 200, 18, p + " number", haRight);
+            for (int top = numbered ? 20 : 0; top <= 1000; top += 40)
+                Memo(page, 0, top, 700, 20, p + "r" + std::to_string(top / 40));
+        }
+        TempDir::WriteAll(dir / (numbered ? "numbered.rtf" : "pages.rtf"), Export());
+    }
     int status = -1;
     const std::string log =
         RunTool("cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" + dir.Path() +
-                    "/profile --headless --convert-to pdf pages.rtf",
+                    "/profile --headless --convert-to pdf pages.rtf numbered.rtf",
                 &status);
     ASSERT_EQ(status, 0) << log;
-    const std::string pdf = dir / "pages.pdf";
-    EXPECT_TRUE(Has(RunTool("pdfinfo '" + pdf + "'"), "Pages:           3"));
-    for (int i = 1; i <= 3; ++i) {
-        const std::string n = std::to_string(i);
-        const std::string text =
-            RunTool("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' -");
-        EXPECT_TRUE(Has(text, "p" + n + "r0")) << text;
-        EXPECT_TRUE(Has(text, "p" + n + "r25")) << text;
+    for (const char* name : {"pages.pdf", "numbered.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string pdf = dir / name;
+        EXPECT_TRUE(Has(RunTool("pdfinfo '" + pdf + "'"), "Pages:           3"));
+        for (int i = 1; i <= 3; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string text =
+                RunTool("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' -");
+            EXPECT_TRUE(Has(text, "p" + n + "r0")) << text;
+            EXPECT_TRUE(Has(text, "p" + n + "r24")) << text;
+        }
     }
 }
 

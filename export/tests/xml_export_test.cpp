@@ -134,8 +134,9 @@ protected:
     void ThreePages() {
         for (const char* text : {"one", "two", "three"}) {
             TpgwReportPage* page = NewPage();
-            Memo(page, 0, 0, 137.6, 20, text);
+            Memo(page, 0, 0, 160, 20, text);
         }
+        pages[0]->SetPaperSize(1);
         pages[0]->SetOrientation(poLandscape);
         pages[0]->SetLeftMargin(26.6);
         pages[0]->SetTopMargin(13.3);
@@ -166,19 +167,21 @@ TEST_F(XmlExports, PagesFormOneSheetWithRowBreaksWhereTheNextPagesStart) {
     EXPECT_EQ(Count(xml, "<Worksheet "), 1);
     EXPECT_TRUE(Has(xml, "<Worksheet ss:Name=\"Page 1\">\r\n<Table ss:ExpandedColumnCount=\"2\" "
                          "ss:ExpandedRowCount=\"6\" x:FullColumns=\"1\" x:FullRows=\"1\">\r\n"
-                         "<Column ss:AutoFitWidth=\"0\" ss:Width=\"100.00\"/>\r\n<Row "))
+                         "<Column ss:AutoFitWidth=\"0\" ss:Width=\"120.00\"/>\r\n<Row "))
         << xml;
     // Each page's memo lies half a unit below the page's start: a thin row apart from the page
     // before, and the page's break stands before it.
     EXPECT_EQ(SheetRows(xml),
               (std::vector<std::string>{"1:one 2:", "1: 2:", "1:two 2:", "1: 2:", "1:three 2:"}));
     EXPECT_EQ(RowBreaks(xml), (std::vector<int>{2, 4}));
-    EXPECT_EQ(Count(xml, "<Row ss:Height=\"14.53\">"), 3);
-    EXPECT_EQ(Count(xml, "<Row ss:Height=\"0.36\">"), 2);
-    // The first page's orientation and margins only.
+    // Points are three quarters of a unit: the sheet's cells are as wide as the report's.
+    EXPECT_EQ(Count(xml, "<Row ss:Height=\"15.00\">"), 3);
+    EXPECT_EQ(Count(xml, "<Row ss:Height=\"0.38\">"), 2);
+    // The first page's orientation, margins and paper only.
     EXPECT_TRUE(Has(xml, "<PageSetup>\r\n<Layout x:Orientation=\"Landscape\"/>\r\n"
                          "<PageMargins x:Bottom=\"2.00\" x:Left=\"1.00\" x:Right=\"0.00\" "
-                         "x:Top=\"0.50\"/>\r\n</PageSetup>"))
+                         "x:Top=\"0.50\"/>\r\n</PageSetup>\r\n<Print>\r\n<ValidPrinterInfo/>\r\n"
+                         "<PaperSizeIndex>1</PaperSizeIndex>\r\n</Print>\r\n"))
         << xml;
 
     // Without empty lines the breaks go, for good.
@@ -272,7 +275,8 @@ TEST_F(XmlExports, CellTextStylesAndNumbers) {
                                "ss:Position=\"Bottom\""))
         << thinStyle;
     EXPECT_TRUE(Has(StyleOf(xml, "1234.50"), "<NumberFormat ss:Format=\"0.00\"/>"));
-    EXPECT_FALSE(Has(StyleOf(xml, "7"), "<NumberFormat"));
+    // The default money format keeps its grouping: without it 12,345.60 would read 12345.6.
+    EXPECT_TRUE(Has(StyleOf(xml, "7"), "<NumberFormat ss:Format=\"#,##0.00\"/>"));
     EXPECT_EQ(DataOf(xml, "7"), "Number 7");
 
     filter->SetExportStyles(false);
@@ -372,6 +376,22 @@ TEST(XmlExportText, EscapingCellText) {
     EXPECT_TRUE(TpgwXMLExport::IsNumericText(" 1,234.50-"));
     EXPECT_FALSE(TpgwXMLExport::IsNumericText("1e5"));
     EXPECT_FALSE(TpgwXMLExport::IsNumericText("¥12"));
+}
+
+// The paper goes by the format's code: the page's own standard code, or the standard paper of a
+// size of its own in either orientation; none for a size no standard paper has.
+TEST(XmlExportText, PaperSizeIndex) {
+    struct Case {
+        int code;
+        double width, height;
+        int index;
+    };
+    const Case cases[] = {{9, 210, 297, 9},      {1, 215.9, 279.4, 1}, {256, 176, 250, 34},
+                          {256, 257, 182, 13},   {256, 279, 216, 1},   {256, 200, 140, 0},
+                          {0, 210, 297, 9}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TpgwXMLExport::SpreadsheetPaperSizeIndex(c.code, c.width, c.height), c.index)
+            << c.code << " " << c.width << "x" << c.height;
 }
 
 TEST(XmlExportText, NumberFormatsAndAlignment) {

@@ -7,19 +7,27 @@ The reports are a family: the exam list over the Jet fixture, and generated list
 file (paper A4, B5 and a wide landscape custom size; 宋体, 黑体 and Arial at 9 to 14 pt, bold
 and regular; a 性别 column and a fee column as narrow as their texts allow; totals of 1 to 9
 digits, some in cells spanning columns; a picture on the first and on the last page; 1 to 15
-pages; a group per doctor with 小计 and 总计), two of them also over the Jet fixture's rows.
+pages; a group per doctor with 小计 and 总计), two of them also over the Jet fixture's rows;
+then the shared 9-page list of ../shared/fixtures/exports on A4 and on its wide paper (skipped
+with a note where ../shared is absent), and lists shaped like the reports made for the trial
+(Letter and a custom paper too; a page number over a gap in the page header above a footer
+with a gap, so that the first page, with its title, differs from the rest; a picture in the
+page header; italic and rotated text, an ellipse and dashed frames; money grouped by
+thousands as "%2.2n" shows it).
 
 Checks, per case and format:
   pdf       our own PDF adds up (each 小计 its group's fees, the 总计 the 小计s) and shows every
             caption and total whole: it is the truth the readers are held to;
   pages     RTF and ODT paginate like our PDF;
   whole     every caption and number that stands whole in our PDF stands whole in the reader's
-            text, and no cell shows ### (RTF, ODT, ODS, XML, HTML);
+            text, and no cell shows ### (RTF, ODT, ODS, XML, HTML; the XML through Calc's
+            reader that keeps its fonts, sizes and number formats);
   sizes     the captions keep their font size (±15 %; for the XML spreadsheet as its styles
             give it, since Calc's reader of that format drops the size);
   csv       every fee is in the CSV.
 
-  export_readers.py PGWPREP OUT_DIR [--jet FILE] [--cases sample|all|NAME,...] [--pages RANGE]
+  export_readers.py PGWPREP OUT_DIR [--jet FILE] [--shared DIR] [--cases sample|shared|all|NAME,...]
+                    [--pages RANGE]
 
 Prints each failing check as "FAIL case format check: expected ... vs got ...", then a pass
 table (format x case). Exit 0 when all pass, 1 on a failure, 77 (skipped) without soffice,
@@ -42,20 +50,27 @@ from concurrent.futures import ThreadPoolExecutor
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 EXAM_LIST = os.path.join(HERE, "testdata", "exam-list.pg3")
+SHARED_LIST = os.path.join(ROOT, "..", "shared", "fixtures", "exports")
 OFFICE = ["rtf", "odt", "ods", "xml"]
 FORMATS = OFFICE + ["html", "csv"]
 
-MONEY = re.compile(r"(?<![\d.,])\d+\.\d\d(?![\d])")
+MONEY = re.compile(r"(?<![\d.,])(?:\d{1,3}(?:,\d{3})+|\d+)\.\d\d(?![\d])")
+
+
+def money(text):
+    return float(text.replace(",", ""))
 
 
 # ---- the family ---------------------------------------------------------------------------------
 
 MARGINS = [(10, 10, 10, 10), (15, 10, 20, 15), (5, 5, 5, 5), (20, 20, 12, 8), (25, 15, 25, 25)]
 
-PAPERS = {  # name: width, height (mm), landscape
-    "a4": (210, 297, False),
-    "b5": (176, 250, False),
-    "wide": (257, 182, True),
+PAPERS = {  # name: width, height (mm), landscape, paper code
+    "a4": (210, 297, False, 9),
+    "b5": (176, 250, False, 256),
+    "wide": (257, 182, True, 256),
+    "letter": (215.9, 279.4, False, 1),
+    "custom": (230, 160, True, 256),
 }
 
 
@@ -68,12 +83,28 @@ class Case:
         self.bold, self.pages, self.digits, self.span, self.seed = bold, pages, digits, span, seed
         self.jet = False
         self.page_range = ""
+        # What the lists made for the trial have beyond the first family (all off there): a
+        # page number above the captions with a gap to its left and a footer with a gap
+        # below it (the first page differs, with its title), a picture in the page header,
+        # italic and rotated text, shapes and dashed frames, money grouped by thousands.
+        self.numbered = False
+        self.header_picture = False
+        self.decor = False
+        self.grouped = False
+        self.shared = None  # "a4" or "wide": the shared list of ../shared/fixtures/exports
 
     def describe(self):
         if self.jet:
             return "exam list, Jet fixture"
+        if self.shared:
+            return f"the shared 9-page list on {self.shared}"
+        extras = [name for name, on in (("page number over a gap", self.numbered),
+                                         ("header picture", self.header_picture),
+                                         ("italic, rotated, shapes, dashes", self.decor),
+                                         ("grouped money", self.grouped)) if on]
         return (f"{self.paper} {self.face} {self.size}pt {'bold' if self.bold else 'regular'} "
-                f"~{self.pages}p {self.digits}-digit total{' spanning' if self.span else ''}")
+                f"~{self.pages}p {self.digits}-digit total{' spanning' if self.span else ''}" +
+                "".join("; " + e for e in extras))
 
 
 def family():
@@ -105,12 +136,43 @@ def family():
     # The issue's lists over the Jet fixture.
     cases.append(Case("jet-a4-hei10b", "a4", "黑体", 10, True, 9, 5, True, 42, rows=380))
     cases.append(Case("jet-wide-hei10b", "wide", "黑体", 10, True, 15, 5, True, 43, rows=380))
+    return cases + trial_family()
+
+
+def trial_family():
+    """The shared list on both papers, and generated lists shaped like the reports made for the
+    trial: Letter and a custom paper beside A4, B5 and the wide one."""
+    cases = []
+    for paper in ("a4", "wide"):
+        c = Case(f"shared-{paper}")
+        c.shared = paper
+        cases.append(c)
+    shapes = [  # name, paper, face, size, bold, pages, digits, span, margins
+        ("letter", "宋体", 10, True, 9, 6, True, (12, 12, 10, 10)),
+        ("a4", "黑体", 10, True, 12, 7, False, (10, 10, 10, 10)),
+        ("b5", "Arial", 11, False, 5, 5, True, (15, 10, 20, 15)),
+        ("wide", "宋体", 12, True, 7, 8, False, (10, 10, 10, 10)),
+        ("custom", "黑体", 9, False, 4, 6, True, (8, 8, 8, 8)),
+        ("letter", "Arial", 13, True, 2, 4, False, (20, 20, 12, 8)),
+    ]
+    for i, (paper, face, size, bold, pages, digits, span, margins) in enumerate(shapes):
+        short = "song" if face == "宋体" else "hei" if face == "黑体" else "arial"
+        c = Case(f"{paper}-{short}{size}{'b' if bold else ''}-p{pages}-trial", paper, face, size,
+                 bold, pages, digits, span, 60 + i, margins=margins)
+        c.numbered = True
+        c.header_picture = i % 2 == 0
+        c.decor = i % 3 != 2
+        c.grouped = i % 2 == 1 or paper == "letter"
+        cases.append(c)
     return cases
 
 
-# The sample CI runs in about a minute: the fixture, every paper and face, one to seven pages,
-# short and long totals, a spanning one.
-SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8"]
+# The sample CI runs in a minute or two: the fixture, every paper and face, one to seven pages,
+# short and long totals, a spanning one, and a trial-shaped list on Letter.
+SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8",
+          "letter-arial13b-p2-trial"]
+# The shared list on both papers: CI runs it as a test of its own.
+SHARED = ["shared-a4", "shared-wide"]
 
 
 def px(pt):
@@ -149,6 +211,7 @@ def memo(name, left, top, width, height, face, pt, bold, text, align=None, extra
 
 MONEY_FORMAT = (' DisplayFormat.DecimalSeparator="." DisplayFormat.FormatStr="%2.2f"'
                 ' DisplayFormat.Kind="fkNumeric"')
+GROUPED_FORMAT = MONEY_FORMAT.replace("%2.2f", "%2.2n")
 
 DOCTORS = ["王建国", "李秀英", "张伟", "刘洋", "陈静"]
 PARTS = ["肝胆脾胰", "双肾输尿管", "甲状腺", "乳腺", "子宫附件", "心脏"]
@@ -160,7 +223,7 @@ def make_case(case, folder):
     """Writes the case's template and database; returns pgwprep's template and data arguments
     and the captions."""
     rnd = random.Random(case.seed)
-    width_mm, height_mm, landscape = PAPERS[case.paper]
+    width_mm, height_mm, landscape, paper_code = PAPERS[case.paper]
     ml, mr, mt, mb = case.margins
     page_w = (width_mm - ml - mr) * 96 / 25.4
     page_h = (height_mm - mt - mb) * 96 / 25.4
@@ -192,7 +255,8 @@ def make_case(case, folder):
                   "money FLOAT)")
         c.executemany("insert into exams values (?, ?, ?, ?, ?, ?, ?)", records)
     total = sum(cents) / 100
-    widest_total = f"{total:.2f}"
+    widest_total = f"{total:,.2f}" if case.grouped else f"{total:.2f}"
+    money_format = GROUPED_FORMAT if case.grouped else MONEY_FORMAT
 
     # Columns: the narrow ones as wide as their caption and values need, the findings take
     # what is left.
@@ -222,26 +286,48 @@ def make_case(case, folder):
         f'HightQuality="False" PropData="{pics["Logo"]}"/>' +
         memo("TitleMemo", 60, 4, page_w - 120, 30, face, 18, True, "超声检查费用清单", "haCenter") +
         memo("SubTitleMemo", 60, 36, page_w - 120, 18, body_face, body_pt, False,
-             "按检查医生分组，含小计与总计", "haCenter") + "</TpgwReportTitle>")
+             "按检查医生分组，含小计与总计", "haCenter",
+             ' Font.Style="2"' if case.decor else "") +
+        (memo("RotatedMemo", page_w - 56, 2, 20, 56, face, 9, False, "样本", None,
+              ' Rotation="90"') +
+         f'<TpgwShapeView Name="Mark" Left="{page_w - 30:.2f}" Top="4" Width="24" Height="24" '
+         f'Shape="skEllipse" Color="65280" Frame.Style="fsDash"/>' if case.decor else "") +
+        "</TpgwReportTitle>")
     cap_h = px(cap_pt) + 8
-    header = [memo(f"Caption{i}", lefts[i], 2, widths[i], cap_h, face, cap_pt, case.bold,
+    # A page number over the captions' right end leaves a gap to its left, which the footer's
+    # gap below the page before lines up with.
+    num_h = px(9) + 6 if case.numbered else 0
+    cap_top = 2 + num_h
+    header = [memo(f"Caption{i}", lefts[i], cap_top, widths[i], cap_h, face, cap_pt, case.bold,
                    captions[i], "haRight" if i == 6 else None) for i in range(7)]
+    if case.numbered:
+        header.insert(0, memo("PageOfMemo", page_w - 220, 0, 220, num_h, body_face, 9, False,
+                              "第 [Page#] 页 共 [TotalPages#] 页", "haRight"))
+    if case.header_picture:
+        header.insert(0, f'<TpgwPictureView Name="HeaderLogo" Left="0" Top="0" Width="{num_h or 16}" '
+                         f'Height="{num_h or 16}" Center="True" HightQuality="False" '
+                         f'PropData="{pics["Logo"]}"/>')
+        if not case.numbered:
+            header = [h.replace(f'Top="{cap_top}"', f'Top="{cap_top + 18}"') for h in header]
+            cap_top += 18
     bands.append(f'<TpgwPageHeader Name="PageHeader1" Left="0" Top="102" Width="{page_w:.2f}" '
-                 f'Height="{cap_h + 4}">' + "".join(header) +
-                 f'<TpgwLineView Name="CaptionLine" Left="0" Top="{cap_h + 3}" Width="{page_w:.2f}" '
-                 f'Height="0"/></TpgwPageHeader>')
+                 f'Height="{cap_top + cap_h + 2}">' + "".join(header) +
+                 f'<TpgwLineView Name="CaptionLine" Left="0" Top="{cap_top + cap_h + 1}" '
+                 f'Width="{page_w:.2f}" Height="0"/></TpgwPageHeader>')
     group_h = px(body_pt + 1) + 8
     bands.append(
         f'<TpgwGroupHeader Name="GroupHeader1" Left="0" Top="150" Width="{page_w:.2f}" '
         f'Height="{group_h}" Condition="Exams.&#34;jianchadoc&#34;">' +
         memo("GroupMemo", 0, 0, page_w, group_h, body_face, body_pt + 1, True,
              '检查医生：[Exams."jianchadoc"]', None,
-             ' Color="14737632" VAlign="vaCenter"') + "</TpgwGroupHeader>")
+             ' Color="14737632" VAlign="vaCenter"' +
+             (' Frame.Typ="15" Frame.Style="fsDash"' if case.decor else "")) +
+        "</TpgwGroupHeader>")
     cells = []
     for i in range(7):
         extra = ' StretchMode="smActualHeight"' if i == 5 else ""
         if i == 6:
-            extra = MONEY_FORMAT
+            extra = money_format
         cells.append(memo(f"Field{i}", lefts[i], 0, widths[i], row_h, body_face, body_pt, False,
                           f'[Exams."{fields[i]}"]', "haRight" if i == 6 else None, extra))
     bands.append(f'<TpgwMasterData Name="MasterData1" Left="0" Top="195" Width="{page_w:.2f}" '
@@ -253,7 +339,7 @@ def make_case(case, folder):
         f'<TpgwLineView Name="SubtotalLine" Left="0" Top="0" Width="{page_w:.2f}" Height="0"/>' +
         memo("SubtotalCaption", lefts[5], 3, widths[5], sub_h, face, sub_pt, True, "小计", "haRight") +
         memo("SubtotalMemo", fee_left, 3, fee_w, sub_h, body_face, sub_pt, True,
-             '[SUM(<Exams."money">,MasterData1)]', "haRight", MONEY_FORMAT) +
+             '[SUM(<Exams."money">,MasterData1)]', "haRight", money_format) +
         "</TpgwGroupFooter>")
     tot_h = px(total_pt) + 8
     # A spanning total reaches from within the findings column to the fee column's edge.
@@ -267,7 +353,7 @@ def make_case(case, folder):
         memo("TotalCaption", lefts[5], 5, tot_left - lefts[5] - 4, tot_h, face, total_pt, True,
              "总计", "haRight") +
         memo("TotalMemo", tot_left, 5, tot_w, tot_h, body_face, total_pt, True,
-             '[SUM(<Exams."money">,MasterData1)]', "haRight", MONEY_FORMAT) +
+             '[SUM(<Exams."money">,MasterData1)]', "haRight", money_format) +
         f'<TpgwPictureView Name="ProbePicture" Left="{page_w - 128:.2f}" Top="{pic_top}" Width="128" '
         f'Height="96" Center="False" HightQuality="False" Frame.Typ="15" '
         f'PropData="{pics["ProbePicture"]}"/></TpgwReportSummary>')
@@ -275,12 +361,14 @@ def make_case(case, folder):
     bands.append(
         f'<TpgwPageFooter Name="PageFooter1" Left="0" Top="500" Width="{page_w:.2f}" Height="22">'
         f'<TpgwLineView Name="FooterLine" Left="0" Top="0" Width="{page_w:.2f}" Height="0"/>' +
+        (memo("FooterText", 0, 3, page_w * 0.4, 16, body_face, foot_pt, False, "本清单仅供科室内部统计")
+         if case.numbered else "") +
         memo("FooterPageMemo", page_w - 300, 3, 300, 16, body_face, foot_pt, False,
              "第 [Page#] 页，共 [TotalPages#] 页", "haRight") + "</TpgwPageFooter>")
 
     paper_attrs = (('Orientation="poLandscape" ' if landscape else "") +
                    f'PaperWidth="{width_mm}" PaperHeight="{height_mm}" '
-                   f'PaperSize="{9 if case.paper == "a4" else 256}" LeftMargin="{ml}" '
+                   f'PaperSize="{paper_code}" LeftMargin="{ml}" '
                    f'RightMargin="{mr}" TopMargin="{mt}" BottomMargin="{mb}"')
     # The data page's property data names the data set Exams, as in the exam list.
     data_prop = re.search(r'<TpgwReport [^>]*PropData="([0-9A-F]+)"',
@@ -376,10 +464,30 @@ class Result:
                           f"{self.case.name} {fmt} {name}: expected {expected} vs got {got}")
 
 
+def shared_list(case, folder):
+    """The shared list's template with its pictures beside it, on the case's paper."""
+    doc = open(os.path.join(SHARED_LIST, "list.pg3"), "rb").read()
+    for picture in ("cross.bmp", "rpt1.jpg"):
+        shutil.copy(os.path.join(SHARED_LIST, picture), folder)
+    doc = doc.replace(b"@DIR@", folder.encode())
+    if case.shared == "wide":
+        doc = doc.replace(b'PaperWidth="210" PaperHeight="297" PaperSize="9"',
+                          b'PaperWidth="257" PaperHeight="182" PaperSize="256"')
+    template = os.path.join(folder, "list.pg3")
+    with open(template, "wb") as f:
+        f.write(doc)
+    return template
+
+
 def export_case(pgwprep, case, folder, jet, pages):
     """Runs pgwprep; returns the captions, or an error text."""
     os.makedirs(folder, exist_ok=True)
-    if case.jet:
+    if case.shared:
+        template = shared_list(case, folder)
+        connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + jet
+        sql = "select * from patient order by jianchadoc, id"
+        captions = ["超声号", "姓名", "性别", "年龄", "检查部位", "报告日期", "检查结论"]
+    elif case.jet:
         template, connection = EXAM_LIST, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + jet
         sql = "select * from patient where id <= 280 order by jianchadoc, id"
         captions = ["超声号", "姓名", "检查部位", "检查医生", "检查所见", "费用"]
@@ -399,13 +507,14 @@ def export_case(pgwprep, case, folder, jet, pages):
     return captions, None
 
 
-def convert(files, profile, outdir):
+def convert(files, profile, outdir, infilter=None):
     """One soffice run converting FILES to PDF with its own profile."""
     if not files:
         return
     run(["timeout", str(60 + 20 * len(files)), "soffice", "--headless", "--norestore",
-         f"-env:UserInstallation=file://{profile}", "--convert-to", "pdf", "--outdir", outdir] +
-        files)
+         f"-env:UserInstallation=file://{profile}"] +
+        ([f"--infilter={infilter}"] if infilter else []) +
+        ["--convert-to", "pdf", "--outdir", outdir] + files)
 
 
 def check_case(case, folder, captions, result):
@@ -424,16 +533,16 @@ def check_case(case, folder, captions, result):
         elif "总计" in line and nums:
             total = nums[-1]
         elif nums and re.match(r"\s*\d{6}\s", line):
-            current.append(float(nums[-1]))
+            current.append(money(nums[-1]))
     # A page range leaves groups out: their sums cannot be checked.
     if not case.page_range:
         sums = [round(sum(g), 2) for g in groups]
         result.check("pdf", "each 小计 the sum of its group's fees",
-                     subtotals and all(abs(s - float(t)) < 0.005 for s, t in zip(sums, subtotals)),
+                     subtotals and all(abs(s - money(t)) < 0.005 for s, t in zip(sums, subtotals)),
                      "groups summing up", f"{sums} vs {subtotals}")
         result.check("pdf", "总计 the sum of the 小计s",
-                     total is not None and abs(sum(map(float, subtotals)) - float(total)) < 0.005,
-                     f"{sum(map(float, subtotals)):.2f}", total)
+                     total is not None and abs(sum(map(money, subtotals)) - money(total)) < 0.005,
+                     f"{sum(map(money, subtotals)):.2f}", total)
     ours_captions = whole_captions(ours_text, captions)
     result.check("pdf", "captions whole", ours_captions == set(captions), " ".join(captions),
                  " ".join(sorted(ours_captions)))
@@ -488,7 +597,7 @@ def check_case(case, folder, captions, result):
     head = data[:4000]
     delimiter = ";" if head.count(";") >= head.count(",") else ","
     count = sum(1 for row in csv.reader(io.StringIO(data), delimiter=delimiter) for cell in row
-                if re.fullmatch(r"\s*\d+\.\d\d\s*", cell))
+                if MONEY.fullmatch(cell.strip()))
     fees = len(MONEY.findall(ours_text))
     result.check("csv", "every fee", count == fees, f"{fees} fee cells (as our pdf)", count)
 
@@ -496,11 +605,14 @@ def check_case(case, folder, captions, result):
 # ---- the run -----------------------------------------------------------------------------------
 
 def main():
+    global SHARED_LIST
     ap = argparse.ArgumentParser()
     ap.add_argument("pgwprep")
     ap.add_argument("out")
     ap.add_argument("--jet", default=os.path.join(ROOT, "..", "shared", "fixtures", "jet", "exams.mdb"))
-    ap.add_argument("--cases", default="sample")
+    ap.add_argument("--shared", default=SHARED_LIST,
+                    help="the folder of the shared list (list.pg3 and its pictures)")
+    ap.add_argument("--cases", default="sample", help="sample, shared, all or NAME,...")
     ap.add_argument("--pages", default="", help="the page range every export writes")
     a = ap.parse_args()
 
@@ -516,7 +628,8 @@ def main():
     if a.cases == "all":
         cases = every
     else:
-        names = SAMPLE if a.cases == "sample" else a.cases.split(",")
+        names = (SAMPLE if a.cases == "sample" else SHARED if a.cases == "shared"
+                 else a.cases.split(","))
         by_name = {c.name: c for c in every}
         unknown = [n for n in names if n not in by_name]
         if unknown:
@@ -525,7 +638,14 @@ def main():
         cases = [by_name[n] for n in names]
     if not os.path.isfile(a.jet):
         print(f"note: the Jet fixture {a.jet} is absent; its case is skipped")
-        cases = [c for c in cases if not c.jet]
+        cases = [c for c in cases if not c.jet and not c.shared and not c.rows]
+    SHARED_LIST = a.shared
+    if not os.path.isfile(os.path.join(SHARED_LIST, "list.pg3")):
+        print(f"SKIP: the shared list {SHARED_LIST}/list.pg3 is absent; its cases are skipped")
+        cases = [c for c in cases if not c.shared]
+    if not cases:
+        print("SKIP: no case left to run")
+        return 77
     for c in cases:
         c.page_range = a.pages
 
@@ -537,7 +657,8 @@ def main():
     results, ready = [], []
     with ThreadPoolExecutor(2) as pool:
         jobs = [(c, pool.submit(export_case, os.path.abspath(a.pgwprep), c,
-                                os.path.join(a.out, c.name), os.path.abspath(a.jet), a.pages))
+                                os.path.abspath(os.path.join(a.out, c.name)),
+                                os.path.abspath(a.jet), a.pages))
                 for c in cases]
         for c, job in jobs:
             r = Result(c)
@@ -557,10 +678,16 @@ def main():
         for f in OFFICE:
             files.append(os.path.join(staging, f"{c.name}__{f}.{f}"))
             shutil.copy(os.path.join(a.out, c.name, f"list-{f}.{f}"), files[-1])
-    halves = [files[0::2], files[1::2]]
+    # The spreadsheet XML through Calc's reader that honours its fonts, sizes and number
+    # formats (the other one draws every cell in one default face and size, where any number
+    # fits): a number too wide for its column shows ### there.
+    xml = [f for f in files if f.endswith(".xml")]
+    files = [f for f in files if not f.endswith(".xml")]
+    groups = [(files[0::2], None), (files[1::2], None), (xml, "MS Excel 2003 XML")]
     with ThreadPoolExecutor(2) as pool:
-        list(pool.map(lambda i: convert(halves[i], os.path.join(staging, f"profile-{i}"), staging),
-                      range(2)))
+        list(pool.map(lambda i: convert(groups[i][0], os.path.join(staging, f"profile-{i}"),
+                                        staging, groups[i][1]),
+                      range(len(groups))))
     for c, _, _ in ready:
         for f in OFFICE:
             pdf = os.path.join(staging, f"{c.name}__{f}.pdf")
