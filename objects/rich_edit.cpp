@@ -15,6 +15,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 
 namespace {
@@ -865,25 +866,53 @@ void TQvCustomRichEdit::Notification(TComponent* component, TOperation operation
 TPopupMenu* TQvCustomRichEdit::ObjectPopupMenu() {
     dropAddedItems();
     TPopupMenu* own = PopupMenu();
-    const std::string type = autoVerbMenu_ ? SelectedObjectClass() : std::string();
-    if (type.empty()) return own;
-    const std::string caption = type + " (cannot be opened on this system)";
+    const std::string cls = autoVerbMenu_ ? SelectedObjectClass() : std::string();
+    if (cls.empty()) return own;
+    TObjectProperties props;
+    SelectedObjectProperties(props);
+    auto makeItem = [](const std::string& caption, bool enabled) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(caption);
+        item->SetEnabled(enabled);
+        return item;
+    };
+    const std::string verbs = cls + " (cannot be opened on this system)";
+    TMenuItem* properties = makeItem(props.Type + " Properties", true);
+    properties->OnClick = [this](TObject*) { ShowObjectProperties(); };
     if (own && own->Items()->Count() > 0) {
-        for (const std::string& text : {std::string("-"), caption}) {
-            auto* item = new TMenuItem(nullptr);
-            item->SetCaption(text);
-            item->SetEnabled(text == "-");
+        for (TMenuItem* item : {makeItem("-", true), properties, makeItem(verbs, false)}) {
             own->Items()->Add(item);
             addedItems_.push_back(item);
         }
         return own;
     }
     verbMenu_ = std::make_unique<TPopupMenu>(nullptr);
-    auto* item = new TMenuItem(nullptr);
-    item->SetCaption(caption);
-    item->SetEnabled(false);
-    verbMenu_->Items()->Add(item);
+    verbMenu_->Items()->Add(properties);
+    verbMenu_->Items()->Add(makeItem(verbs, false));
     return verbMenu_.get();
+}
+
+void TQvCustomRichEdit::SetAllowObjects(bool value) {
+    allowObjects_ = value;
+    document_->SetAcceptObjects(value);
+}
+
+bool TQvCustomRichEdit::SelectedObjectProperties(TObjectProperties& out) const {
+    const int start = document_->SelStart();
+    if (document_->SelEnd() - start != 1) return false;
+    const TRichObject* object = document_->ObjectAt(start);
+    if (!object) return false;
+    out.Type = RichObjectUserType(object->Group);
+    const std::string& app = Application()->Title();
+    out.Location = Trim(title_).empty() ? app : title_ + " - " + app;
+    out.AsIcon = object->AsIcon();
+    return true;
+}
+
+bool TQvCustomRichEdit::SetSelectedObjectAsIcon(bool asIcon) {
+    const int start = document_->SelStart();
+    if (document_->SelEnd() - start != 1 || readOnly_) return false;
+    return document_->SetObjectAsIcon(start, asIcon);
 }
 
 void CopyRichText(TQvCustomRichEdit& source, TQvCustomRichEdit& target) {
