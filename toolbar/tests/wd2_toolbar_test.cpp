@@ -153,6 +153,44 @@ TEST_F(ToolbarTest, FloatingSizesAndSnap) {
     EXPECT_GT(wide->FloatingWidth(), 0);
 }
 
+TEST_F(ToolbarTest, DraggingBackOverTheStartingSizeSnapsToItAgain) {
+    TWdToolbar* t = NewToolbar();
+    for (int i = 0; i < 4; ++i)
+        Add(t->Items(), "Btn" + std::to_string(i));
+    t->SetParent(&form_);
+    t->SetFloating(true);
+    ASSERT_GE(t->FloatingSizes().size(), 3u);
+    // A first drag leaves the toolbar one step narrower, between a wider and a narrower step.
+    const TRect widest = t->FloatParent()->BoundsRect();
+    t->SizingStarted(1);
+    TRect r = widest;
+    r.Right -= 20;
+    t->SizingTrack(r, widest);
+    t->SizingAccept();
+    t->SizingEnded();
+    Application()->ProcessMessages();
+    const TRect start = t->FloatParent()->BoundsRect();
+    ASSERT_LT(start.Width(), widest.Width());
+
+    for (int side : {1, 0}) {
+        SCOPED_TRACE(side);
+        t->SizingStarted(side);
+        const int outward = side == 1 ? 1 : -1;
+        auto drag = [&](int by) {
+            TRect moved = start;
+            (side == 1 ? moved.Right : moved.Left) += outward * by;
+            t->SizingTrack(moved, start);
+            return moved.Width();
+        };
+        EXPECT_GT(drag(40), start.Width());
+        // Back a little past the start: the starting size, not the next step down.
+        EXPECT_EQ(drag(-3), start.Width());
+        EXPECT_EQ(drag(5), start.Width()); // and on the way out again, until the snap is passed
+        EXPECT_LT(drag(-40), start.Width());
+        t->SizingEnded();
+    }
+}
+
 TEST_F(ToolbarTest, MenuBarSystemKeysWithNothingToSelect) {
     TWdToolbar* t = NewToolbar();
     t->SetParent(dock_);
@@ -178,6 +216,39 @@ TEST_F(ToolbarTest, MenuBarSystemKeysWithNothingToSelect) {
     off->SetEnabled(false);
     ASSERT_NE(t->View()->FirstSelectableViewer(), nullptr);
     EXPECT_EQ(t->View()->FirstSelectableViewer()->Item(), off);
+}
+
+TEST_F(ToolbarTest, AcceleratorUnderlinesStayWhileTheKeyboardLoopRuns) {
+    TSystemProfile profile = SystemProfile();
+    profile.KeyboardCuesAlwaysOn = false;
+    const TScopedSystemProfile cuesHidden(profile);
+    ASSERT_FALSE(KeyboardCuesAlwaysOn());
+    TWdToolbar* t = NewToolbar();
+    Add(t->Items(), "&File");
+    Add(t->Items(), "&View");
+    t->SetParent(dock_);
+    t->SetMenuBar(true);
+    Application()->ProcessMessages();
+    // Alt alone and a letter with several matches both start the loop by keyboard.
+    for (char16_t key : {u'\0', u'x'}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        if (key == u'x') {
+            Add(t->Items(), "E&xit");
+            Add(t->Items(), "E&xport");
+        }
+        int shownInLoop = -1;
+        Application()->QueueCall([&] {
+            if (!CurrentTrackingLoop()) return;
+            shownInLoop = (t->View()->State & vfAccelsShown) != 0;
+            CurrentTrackingLoop()->End();
+        });
+        EXPECT_TRUE(t->AcceleratorSearch(key));
+        EXPECT_EQ(shownInLoop, 1);
+        EXPECT_FALSE(t->View()->State & vfAccelsShown);
+    }
+    // Nothing found: they stay on.
+    EXPECT_FALSE(t->AcceleratorSearch(u'q'));
+    EXPECT_TRUE(t->View()->State & vfAccelsShown);
 }
 
 TEST_F(ToolbarTest, ADockPassesFormKeysOnlyToItsFloatingMenuBars) {
