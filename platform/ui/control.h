@@ -162,6 +162,9 @@ public:
     virtual TPopupMenu* ContextPopupMenu() { return popupMenu_; }
 
     void Invalidate();
+    // Repaints only r (client coordinates) with the next paint; a painted control's canvas is
+    // clipped to what is to be repainted, so it can leave out what lies outside.
+    void InvalidateRect(const TRect& r);
     // Paints at once.
     void Repaint();
     void BringToFront();

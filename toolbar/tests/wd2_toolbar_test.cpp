@@ -14,6 +14,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
+#include "platform/graphics/region.h"
 #include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -189,6 +190,53 @@ TEST_F(ToolbarTest, DraggingBackOverTheStartingSizeSnapsToItAgain) {
         EXPECT_LT(drag(-40), start.Width());
         t->SizingEnded();
     }
+}
+
+// A toolbar that notes what each paint was asked to cover.
+class TPaintAreaToolbar : public TWdToolbar {
+public:
+    using TWdToolbar::TWdToolbar;
+    std::vector<TRect> Areas;
+
+protected:
+    void Paint() override {
+        TRegion clip;
+        Areas.push_back(Canvas()->GetClipRegion(clip) ? clip.Bounds() : ClientRect());
+        TWdToolbar::Paint();
+    }
+};
+
+TEST_F(ToolbarTest, ASelectionChangeRepaintsOnlyTheTwoItems) {
+    auto* t = new TPaintAreaToolbar(&form_);
+    t->SetSystemFont(false);
+    for (const char* caption : {"First", "Second", "Third", "Fourth"})
+        Add(t->Items(), caption);
+    t->SetParent(dock_);
+    Application()->ProcessMessages();
+    TWdView& view = *t->View();
+    const TRect second = view.Viewers(1)->BoundsRect, third = view.Viewers(2)->BoundsRect;
+    ASSERT_FALSE(second.IsEmpty());
+    view.Select(view.Viewers(1), false);
+    Application()->ProcessMessages();
+    t->Areas.clear();
+    view.Select(view.Viewers(2), false);
+    Application()->ProcessMessages();
+    ASSERT_FALSE(t->Areas.empty());
+    TRect covered = t->Areas.front();
+    for (const TRect& r : t->Areas)
+        covered = {std::min(covered.Left, r.Left), std::min(covered.Top, r.Top),
+                   std::max(covered.Right, r.Right), std::max(covered.Bottom, r.Bottom)};
+    // The old and the new selection, not the first item nor the last.
+    EXPECT_LE(covered.Left, second.Left);
+    EXPECT_GE(covered.Right, third.Right);
+    EXPECT_GT(covered.Left, view.Viewers(0)->BoundsRect.Left);
+    EXPECT_LT(covered.Right, view.Viewers(3)->BoundsRect.Right);
+    // A whole repaint still covers everything.
+    t->Areas.clear();
+    t->Invalidate();
+    Application()->ProcessMessages();
+    ASSERT_FALSE(t->Areas.empty());
+    EXPECT_EQ(t->Areas.back(), t->ClientRect());
 }
 
 TEST_F(ToolbarTest, MenuBarSystemKeysWithNothingToSelect) {
