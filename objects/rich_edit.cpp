@@ -604,6 +604,20 @@ void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) 
     b.Add("ReadOnly", &C::ReadOnly, &C::SetReadOnly).Default(0);
     b.Add("ScrollBars", TypeInfoScrollStyle(), &C::ScrollBars, &C::SetScrollBars).Default(ssBoth);
     b.Add("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(1);
+    b.Add("OnChange", DefineMethodType("TNotifyEvent"), &C::OnChange, &C::OnChange);
+    b.Add("OnProtectChange", DefineMethodType("TRichEditProtectChange"), &C::OnProtectChange,
+          &C::OnProtectChange);
+    b.Add("OnProtectChangeEx", DefineMethodType("TRichEditProtectChangeEx"), &C::OnProtectChangeEx,
+          &C::OnProtectChangeEx);
+    b.Add("OnResizeRequest", DefineMethodType("TRichEditResizeEvent"), &C::OnResizeRequest,
+          &C::OnResizeRequest);
+    b.Add("OnSaveClipboard", DefineMethodType("TRichEditSaveClipboard"), &C::OnSaveClipboard,
+          &C::OnSaveClipboard);
+    b.Add("OnSelectionChange", DefineMethodType("TNotifyEvent"), &C::OnSelectionChange,
+          &C::OnSelectionChange);
+    b.Add("OnTextNotFound", DefineMethodType("TRichEditFindErrorEvent"), &C::OnTextNotFound,
+          &C::OnTextNotFound);
+    b.Add("OnURLClick", DefineMethodType("TRichEditURLClickEvent"), &C::OnURLClick, &C::OnURLClick);
 }
 
 void TQvCustomRichEdit::SetLines(TStrings* value) {

@@ -35,9 +35,12 @@ std::vector<std::uint8_t> objectDataOf(const std::string& group) {
     for (std::size_t i = at + 8; i < group.size() && group[i] != '}' && group[i] != '{'; ++i) {
         const char c = group[i];
         int v = -1;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
         if (v < 0) continue;
         if (high < 0) {
             high = v;
@@ -75,8 +78,8 @@ std::string RichObjectUserType(const std::string& group) {
     const std::vector<std::uint8_t> data = objectDataOf(group);
     const std::span<const std::uint8_t> native = nativeDataOf(data);
     static constexpr std::uint8_t kCompoundSignature[] = {0xD0, 0xCF, 0x11, 0xE0};
-    if (native.size() > 4 && std::equal(std::begin(kCompoundSignature),
-                                        std::end(kCompoundSignature), native.begin())) {
+    if (native.size() > 4 &&
+        std::equal(std::begin(kCompoundSignature), std::end(kCompoundSignature), native.begin())) {
         try {
             const TCompoundFile document(native);
             const TOleObjectInfo info = ReadOleObjectInfo(document);
@@ -109,10 +112,9 @@ bool TQvCustomRichEdit::ShowObjectProperties() {
         label->SetTop(top);
         return label;
     };
-    for (const auto& [field, value] :
-         {std::pair<std::string, std::string>{"Type", props.Type},
-          {"Size", "Unknown"},
-          {"Location", props.Location}}) {
+    for (const auto& [field, value] : {std::pair<std::string, std::string>{"Type", props.Type},
+                                       {"Size", "Unknown"},
+                                       {"Location", props.Location}}) {
         addLabel(field + "Caption", field + ":", 12);
         addLabel(field + "Value", value, 84);
         top += 24;

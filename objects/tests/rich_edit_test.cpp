@@ -16,13 +16,14 @@
 #include "engine/tests/modal_steps.h"
 #include "objects/tests/rich_edit_bytes.h"
 #include "platform/core/exception.h"
+#include "platform/core/properties.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
-#include "testing/temp_dir.h"
 #include "platform/print/recording_print_backend.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/std_controls.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -646,10 +647,35 @@ TEST(RichEditObjects, WithoutAllowObjectsLoadedObjectsBecomeTheirPictures) {
         EXPECT_EQ(RichHas(saved, "\\object"), allow);
         EXPECT_TRUE(RichHas(saved, "\\pict")) << allow;
         // The picture stands where the object stood; an object with nothing to show is gone.
-        EXPECT_EQ(edit.Text(), allow ? "a \xEF\xBF\xBC b \xEF\xBF\xBC c\r\n" : "a \xEF\xBF\xBC b  c\r\n");
+        EXPECT_EQ(edit.Text(),
+                  allow ? "a \xEF\xBF\xBC b \xEF\xBF\xBC c\r\n" : "a \xEF\xBF\xBC b  c\r\n");
         SelectObject(edit);
         EXPECT_EQ(edit.SelectedObjectClass().empty(), !allow);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(RichEditEvents, TheControlsEventsArePublished) {
+    TQvRichEdit edit(nullptr);
+    for (const char* name :
+         {"OnChange", "OnProtectChange", "OnProtectChangeEx", "OnResizeRequest", "OnSaveClipboard",
+          "OnSelectionChange", "OnTextNotFound", "OnURLClick"}) {
+        const TPropInfo* info = GetPropInfo(edit, name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->Kind(), TTypeKind::tkMethod) << name;
+    }
+    // Set through the table, the handler is the one the control calls.
+    std::string clicked;
+    SetMethodProp(edit, *GetPropInfo(edit, "OnURLClick"),
+                  TRichEditURLClickEvent(
+                      [&](TObject*, const std::string& url, TMouseButton) { clicked = url; }));
+    LoadRichEdit(edit, "{\\rtf1\\ansi see www.example.org now\\par}");
+    edit.LinkMouse(mbLeft, true, 6);
+    edit.LinkMouse(mbLeft, false, 6);
+    EXPECT_EQ(clicked, "www.example.org");
 }
 
 } // namespace

@@ -618,7 +618,8 @@ void drawObjectIcon(TCanvas& c, const TRect& r, const std::string& label, int dp
                                    {left + side, top + side},
                                    {left, top + side}};
     c.Polygon(page);
-    c.Polyline({{left + side - fold, top}, {left + side - fold, top + fold}, {left + side, top + fold}});
+    c.Polyline(
+        {{left + side - fold, top}, {left + side - fold, top + fold}, {left + side, top + fold}});
     TFontData font;
     font.Height = -std::max(1, std::min((r.Bottom - top - side) - 2, emPixels(160, dpiY)));
     font.Color = clBlack;
