@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
 #include "platform/ui/application.h"
@@ -454,6 +455,72 @@ TEST(LxSplitterTest, TheFormFileCarriesTheBarTheHotSpotAndThePaneControls) {
     EXPECT_EQ(loose2->Parent(), t->LowerRightPane());
     EXPECT_EQ(t->UpperLeft()->Color(), kLeft);
     EXPECT_EQ(t->BarRect(), Rect(884, 0, 891, 642));
+}
+
+TEST(LxSplitterTest, LoadedPaneControlsKeepTheirTabOrder) {
+    // Written from a pane whose controls were put in as C, A, B.
+    MainWindow w;
+    for (const char* name : {"C", "A", "B"}) {
+        auto* edit = new TEdit(w.form.get());
+        edit->SetName(name);
+        edit->SetParent(w.splitter->UpperLeftPane());
+    }
+    TMemoryStream stream;
+    {
+        TWriter writer(stream);
+        writer.WriteProperties(*w.splitter);
+    }
+    // Read back on a form where they stand loose in the tab order A, B, C.
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 911, 662);
+    std::vector<TEdit*> edits;
+    for (const char* name : {"B", "C", "A"}) {
+        auto* edit = new TEdit(&form);
+        edit->SetName(name);
+        edit->SetParent(&form);
+        edits.push_back(edit);
+    }
+    for (TEdit* edit : edits)
+        edit->SetTabOrder(edit->Name()[0] - 'A');
+    auto* t = new TLxSplitter(&form);
+    t->SetParent(&form);
+    t->BeginLoading();
+    stream.SetPosition(0);
+    TReader reader(stream);
+    reader.ReadPropertiesToEnd(*t);
+    t->Loaded();
+    for (TEdit* edit : edits) {
+        SCOPED_TRACE(edit->Name());
+        EXPECT_EQ(edit->Parent(), t->UpperLeftPane());
+        EXPECT_EQ(edit->TabOrder(), edit->Name()[0] - 'A');
+    }
+}
+
+TEST(LxSplitterTest, ThePanesDockEventsArePublished) {
+    TLxSplitter splitter(nullptr);
+    for (const char* pane : {"UL", "LR"})
+        for (const char* event : {"DockDrop", "DockOver", "GetSiteInfo", "UnDock"}) {
+            const std::string name = std::string("On") + pane + event;
+            const TPropInfo* info = GetPropInfo(splitter, name);
+            ASSERT_NE(info, nullptr) << name;
+            EXPECT_EQ(info->Kind(), TTypeKind::tkMethod) << name;
+        }
+}
+
+TEST(LxSplitterTest, AControlShownInAHiddenPaneShowsThePane) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    auto* button = new TButton(w.form.get());
+    button->SetParent(s.LowerRightPane());
+    s.LowerRight()->SetVisible(false);
+    Application()->ProcessMessages();
+    ASSERT_FALSE(s.LowerRightPane()->Visible());
+    // Only a request to show does it: the pane stays hidden while nothing asks.
+    button->SetVisible(true);
+    EXPECT_FALSE(s.LowerRightPane()->Visible());
+    button->Show();
+    EXPECT_TRUE(s.LowerRightPane()->Visible());
+    EXPECT_TRUE(button->Showing());
 }
 
 TEST(LxSplitterTest, OldAndUnknownStreamedValuesAreHandled) {
