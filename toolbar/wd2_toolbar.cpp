@@ -585,7 +585,8 @@ void TWdCustomToolbar::SizingTrack(TRect& rect, const TRect& startRect) {
         break;
     }
     const bool crossed =
-        d.lastWanted && (*d.lastWanted - startExtent) * static_cast<long long>(wanted - startExtent) < 0;
+        d.lastWanted &&
+        (*d.lastWanted - startExtent) * static_cast<long long>(wanted - startExtent) < 0;
     d.lastWanted = wanted;
     if ((!d.chosen || crossed) && wanted >= startExtent - d.snap && wanted < startExtent + d.snap)
         wanted = startExtent;
