@@ -78,6 +78,18 @@ struct MainWindow {
     TLxSplitter* splitter = nullptr;
 };
 
+// A splitter on the form, read from the stream as a form file would load it.
+TLxSplitter* LoadSplitter(TForm& form, TMemoryStream& stream) {
+    auto* t = new TLxSplitter(&form);
+    t->SetParent(&form);
+    t->BeginLoading();
+    stream.SetPosition(0);
+    TReader reader(stream);
+    reader.ReadPropertiesToEnd(*t);
+    t->Loaded();
+    return t;
+}
+
 TRect BoundsOf(const TControl& c) {
     return Bounds(c.Left(), c.Top(), c.Width(), c.Height());
 }
@@ -439,13 +451,7 @@ TEST(LxSplitterTest, TheFormFileCarriesTheBarTheHotSpotAndThePaneControls) {
     auto* loose2 = new TButton(&form);
     loose2->SetName("Pages");
     loose2->SetParent(&form);
-    auto* t = new TLxSplitter(&form);
-    t->SetParent(&form);
-    t->BeginLoading();
-    stream.SetPosition(0);
-    TReader reader(stream);
-    reader.ReadPropertiesToEnd(*t);
-    t->Loaded();
+    TLxSplitter* t = LoadSplitter(form, stream);
     EXPECT_EQ(t->Width(), 891);
     EXPECT_TRUE(t->HotSpotClosedToMax());
     EXPECT_EQ(t->HotSpotPosition(), 304);
@@ -482,13 +488,7 @@ TEST(LxSplitterTest, LoadedPaneControlsKeepTheirTabOrder) {
     }
     for (TEdit* edit : edits)
         edit->SetTabOrder(edit->Name()[0] - 'A');
-    auto* t = new TLxSplitter(&form);
-    t->SetParent(&form);
-    t->BeginLoading();
-    stream.SetPosition(0);
-    TReader reader(stream);
-    reader.ReadPropertiesToEnd(*t);
-    t->Loaded();
+    TLxSplitter* t = LoadSplitter(form, stream);
     for (TEdit* edit : edits) {
         SCOPED_TRACE(edit->Name());
         EXPECT_EQ(edit->Parent(), t->UpperLeftPane());
