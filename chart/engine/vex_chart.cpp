@@ -432,7 +432,7 @@ void TChart::RegisterProperties(TClassBuilder<TChart>& b) {
 
     // The chart's own events; the panel publishes its drawing, zoom, scroll and print ones.
     const auto event = [&b]<class Owner, class Handler>(const char* name, const char* type,
-                                                         Handler Owner::*member) {
+                                                        Handler Owner::*member) {
         b.Add(
             name, DefineMethodType(type), [member](S& s) { return s.*member; },
             [member](S& s, Handler handler) { s.*member = std::move(handler); });

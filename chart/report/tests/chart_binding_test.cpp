@@ -228,13 +228,13 @@ TEST_F(ChartScript, SeriesTypesWithoutAClassAndIndexesPastTheListAreErrors) {
 }
 
 TEST_F(ChartScript, ScriptsAssignEveryChartEventAndTheHandlersRun) {
-    const char* events[] = {
-        "OnAddSeries",       "OnAfterDraw",        "OnAllowScroll",     "OnBeforeDrawAxes",
-        "OnBeforeDrawChart", "OnBeforeDrawSeries", "OnClickAxis",       "OnClickBackground",
-        "OnClickLegend",     "OnClickSeries",      "OnClickTitle",      "OnGetAxisLabel",
-        "OnGetLegendPos",    "OnGetLegendRect",    "OnGetLegendText",   "OnGetNextAxisLabel",
-        "OnPageChange",      "OnRemoveSeries",     "OnScroll",          "OnUndoZoom",
-        "OnZoom"};
+    const char* events[] = {"OnAddSeries",        "OnAfterDraw",       "OnAllowScroll",
+                            "OnBeforeDrawAxes",   "OnBeforeDrawChart", "OnBeforeDrawSeries",
+                            "OnClickAxis",        "OnClickBackground", "OnClickLegend",
+                            "OnClickSeries",      "OnClickTitle",      "OnGetAxisLabel",
+                            "OnGetLegendPos",     "OnGetLegendRect",   "OnGetLegendText",
+                            "OnGetNextAxisLabel", "OnPageChange",      "OnRemoveSeries",
+                            "OnScroll",           "OnUndoZoom",        "OnZoom"};
     std::string program = "procedure Any(Sender: TObject);\r\nbegin\r\nend;\r\n"
                           "procedure Clicked(Sender: TObject; Series: TChartSeries; ValueIndex, "
                           "Button, Shift, X, Y: Integer);\r\nbegin\r\nWriteLn(IntToStr(ValueIndex)"
@@ -251,6 +251,9 @@ TEST_F(ChartScript, ScriptsAssignEveryChartEventAndTheHandlersRun) {
     }
     program += "Chart1.Chart.OnClickSeries := 'Clicked';\r\n"
                "Chart1.Chart.OnGetLegendText := 'Text';\r\nend.";
+    const TPropInfo* drawLabel = GetPropInfo(*Chart().LeftAxis(), "OnDrawLabel");
+    ASSERT_NE(drawLabel, nullptr);
+    EXPECT_EQ(drawLabel->Kind(), TTypeKind::tkMethod);
     Run(program);
     ASSERT_TRUE(Chart().OnClickSeries);
     ASSERT_TRUE(Chart().OnGetLegendText);
