@@ -16,8 +16,11 @@
 #include "controls/ox_file_dir_edit.h"
 #include "controls/ox_speed_button.h"
 #include "controls/ox_tool_edit.h"
+#include "controls/oxl_base.h"
 
 void RegisterControlsModule() {
+    // The legacy code page must convert before any control reads or writes text in it.
+    StartOxlBase();
     // Each registration runs once however often it is asked for.
     RegisterFramedEditClasses();
     RegisterPanelClasses();

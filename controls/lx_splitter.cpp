@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
@@ -292,6 +293,17 @@ void TLxSplitter::RegisterProperties(TClassBuilder<TLxSplitter>& b) {
     b.Add("OnChange", DefineMethodType("TNotifyEvent"), &C::OnChange, &C::OnChange);
     b.Add("OnHotSpotClick", DefineMethodType("TNotifyEvent"), &C::OnHotSpotClick,
           &C::OnHotSpotClick);
+    // Each pane's dock events, raised with the splitter as sender.
+    b.Add("OnLRDockDrop", DefineMethodType("TDockDropEvent"), &C::OnLRDockDrop, &C::OnLRDockDrop);
+    b.Add("OnLRDockOver", DefineMethodType("TDockOverEvent"), &C::OnLRDockOver, &C::OnLRDockOver);
+    b.Add("OnLRGetSiteInfo", DefineMethodType("TGetSiteInfoEvent"), &C::OnLRGetSiteInfo,
+          &C::OnLRGetSiteInfo);
+    b.Add("OnLRUnDock", DefineMethodType("TUnDockEvent"), &C::OnLRUnDock, &C::OnLRUnDock);
+    b.Add("OnULDockDrop", DefineMethodType("TDockDropEvent"), &C::OnULDockDrop, &C::OnULDockDrop);
+    b.Add("OnULDockOver", DefineMethodType("TDockOverEvent"), &C::OnULDockOver, &C::OnULDockOver);
+    b.Add("OnULGetSiteInfo", DefineMethodType("TGetSiteInfoEvent"), &C::OnULGetSiteInfo,
+          &C::OnULGetSiteInfo);
+    b.Add("OnULUnDock", DefineMethodType("TUnDockEvent"), &C::OnULUnDock, &C::OnULUnDock);
 }
 
 TLxSplitter::TLxSplitter(TComponent* owner) : TLxCustomPanel(owner) {
@@ -1022,12 +1034,22 @@ void TLxSplitter::Loaded() {
         TComponent* owner = Owner();
         for (int i = 0; i < 2; ++i) {
             TLxSplitterPane* pane = i == 0 ? upperLeftPane_ : lowerRightPane_;
+            // The pane's tab order follows the order the controls had, not the list's.
+            std::vector<std::pair<int, TWinControl*>> tabbed;
             for (const std::string& name : paneControlNames_[i]) {
                 auto* control =
                     owner ? dynamic_cast<TControl*>(owner->FindComponent(name)) : nullptr;
                 // A name the owner does not have is skipped.
-                if (control && control != pane && control != this) control->SetParent(pane);
+                if (!control || control == pane || control == this) continue;
+                if (auto* win = dynamic_cast<TWinControl*>(control); win && win->Parent())
+                    tabbed.emplace_back(win->TabOrder(), win);
+                control->SetParent(pane);
             }
+            std::stable_sort(tabbed.begin(), tabbed.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (std::size_t k = 0; k < tabbed.size(); ++k)
+                if (tabbed[k].second->Parent() == pane)
+                    tabbed[k].second->SetTabOrder(static_cast<int>(k));
         }
         EnableAlign();
         if (form && active && form->ActiveControl() != active && active->CanFocus())
@@ -1037,6 +1059,22 @@ void TLxSplitter::Loaded() {
         throw;
     }
     --loadingSplitters;
+}
+
+void TLxSplitter::ShowControl(TControl* control) {
+    auto* pane = dynamic_cast<TLxSplitterPane*>(control);
+    if (pane && (pane == upperLeftPane_ || pane == lowerRightPane_) && !pane->Visible() &&
+        loadingSplitters == 0 && !HasState(csLoading)) {
+        // The focus may not stay in a part that changes its layout under it.
+        TForm* form = ParentForm();
+        TWinControl* active = form ? form->ActiveControl() : nullptr;
+        bool inside = false;
+        for (TWinControl* p = active; p && !inside; p = p->Parent())
+            inside = p == this;
+        if (inside && active != this && CanFocus()) form->SetActiveControl(this);
+        pane->SetVisible(true);
+    }
+    TLxCustomPanel::ShowControl(control);
 }
 
 void TLxSplitter::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {

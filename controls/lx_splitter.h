@@ -196,6 +196,8 @@ public:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseLeave() override;
     void Loaded() override;
+    // A hidden pane that is asked to be shown becomes visible (outside loading).
+    void ShowControl(TControl* control) override;
     void DefineProperties(TFiler& filer) override;
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
 

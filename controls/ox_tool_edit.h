@@ -46,9 +46,6 @@ const TTypeInfo& TypeInfoOxAutoCompleteOptions();
 // The completion modes of the edit for a set of options.
 std::uint32_t CompletionModesFor(TOxAutoCompleteOptions options);
 
-// The class library's bevel kinds (the bevel narrows the button's room).
-enum TBevelKind : std::uint8_t { bkNone, bkTile, bkSoft, bkFlat };
-
 // ---- Button placement --------------------------------------------------------------------------
 
 struct TOxButtonBoundsInput {

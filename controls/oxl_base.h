@@ -34,3 +34,17 @@ LUMETRA_EXCEPTION(ESharedMemError, EOxlError);
 
 // The system's message for an error code (errno).
 std::string SysErrorMessage(std::uint32_t errorCode);
+
+// The legacy code page's replacement character, as the library's start-up (StartOxlBase) read
+// it: what a character the code page cannot hold becomes.
+char AnsiReplacementChar();
+// The replacement character of a code page; EOxlInternalError "Failed to get ANSI replacement
+// character" when the code page cannot be converted on this system.
+char ReadReplacementChar(int codePage);
+// The start-up check: reads the legacy code page's replacement character, and stops the start
+// with the error above when it cannot.
+void StartOxlBase();
+
+// The helpers that read a class's table of message-indexed handlers (its count, indexes and
+// addresses) have no counterpart: classes here carry no such table, and the theme support that
+// used them reaches each control's handling through its virtual overrides instead.

@@ -1,5 +1,6 @@
 #include "data/wyn_designer.h"
 
+#include <initializer_list>
 #include <memory>
 
 #include "data/query_builder.h"
@@ -77,6 +78,8 @@ TwynDesigner::TwynDesigner(TComponent* owner) : TForm(owner) {
     ToolBar1->SetFlat(true);
     ToolBar1->SetAutoSize(true);
     ToolBar1->SetIndent(2);
+    ToolBar1->SetBorderWidth(1);
+    ToolBar1->SetEdgeBorders(1u << ebBottom);
     ToolBar1->SetImages(ImageList2);
     auto button = [this](const char* name, const char* hint, int image,
                          void (TwynDesigner::*click)(TObject*)) {
@@ -180,6 +183,7 @@ TwynDesigner::TwynDesigner(TComponent* owner) : TForm(owner) {
     DataSource1->SetName("DataSource1");
     DBGrid1 = make<TDBGrid>(this, TabSheet3, "DBGrid1");
     DBGrid1->SetAlign(alClient);
+    DBGrid1->SetBorderStyle(bsNone);
     DBGrid1->SetDataSource(DataSource1);
 
     OpenDialog1 = new TOpenDialog(this);
@@ -225,6 +229,10 @@ void TwynDesigner::FormCreate(TObject*) {
     TabSheet3->SetCaption(wynGetText(1808));
     for (int i = 0; i < wynGrid1->Columns()->Count() && i < 6; ++i)
         wynGrid1->Columns()->Items(i)->SetCaption(wynGetText(1820 + i));
+
+    for (TWinControl* control : std::initializer_list<TWinControl*>{
+             wynTableArea1, wynTableListBox1, wynGrid1, wynSyntaxMemo1, DBGrid1})
+        control->SetBevelKind(bkFlat);
 
     PageControl1->SetActivePage(TabSheet1);
 

@@ -14,7 +14,6 @@ constexpr int kSplitterSize = 6;
 // Distance from the middle within which the splitter shows the grip's hand.
 constexpr int kGripReach = 20;
 // How far a press on the grip must move to become a drag rather than a click.
-constexpr int kGripDragStart = 3;
 
 } // namespace
 
@@ -67,9 +66,12 @@ void TDockSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (button != mbLeft || !site) return;
     dragging_ = true;
     pressed_ = {x, y};
-    // The grip is where a user takes hold to drag: a press there only toggles the panel when
-    // it is let go without moving.
-    gripPress_ = OverGrip(x, y);
+    // The press on the grip is the click: the panel folds or unfolds at once and no drag
+    // follows.
+    if (OverGrip(x, y)) {
+        ToggleCollapsed();
+        dragging_ = false;
+    }
 }
 
 void TDockSplitter::ToggleCollapsed() {
@@ -109,11 +111,6 @@ void TDockSplitter::MouseMove(TShiftState shift, int x, int y) {
     // By how far the pointer moved from where it was pressed: the splitter moves with the
     // panel, so the press point stays under the pointer.
     const int dx = x - pressed_.X, dy = y - pressed_.Y;
-    if (gripPress_) {
-        // A hand's tremor on the grip is still a click.
-        if (std::abs(Horizontal() ? dy : dx) < kGripDragStart) return;
-        gripPress_ = false;
-    }
     site->SetAutoSize(false);
     switch (site->Align()) {
     case alTop:
@@ -136,10 +133,7 @@ void TDockSplitter::MouseMove(TShiftState shift, int x, int y) {
 
 void TDockSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseUp(button, shift, x, y);
-    const bool click = dragging_ && gripPress_ && button == mbLeft;
     dragging_ = false;
-    gripPress_ = false;
-    if (click) ToggleCollapsed();
 }
 
 // ---- TpgwDockSite

@@ -40,7 +40,6 @@ private:
     void ToggleCollapsed();
     bool dragging_ = false;
     // Pressed on the grip and not moved yet: letting go toggles the panel.
-    bool gripPress_ = false;
     TPoint pressed_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 
 namespace {
@@ -637,6 +638,20 @@ void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) 
     b.Add("ReadOnly", &C::ReadOnly, &C::SetReadOnly).Default(0);
     b.Add("ScrollBars", TypeInfoScrollStyle(), &C::ScrollBars, &C::SetScrollBars).Default(ssBoth);
     b.Add("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(1);
+    b.Add("OnChange", DefineMethodType("TNotifyEvent"), &C::OnChange, &C::OnChange);
+    b.Add("OnProtectChange", DefineMethodType("TRichEditProtectChange"), &C::OnProtectChange,
+          &C::OnProtectChange);
+    b.Add("OnProtectChangeEx", DefineMethodType("TRichEditProtectChangeEx"), &C::OnProtectChangeEx,
+          &C::OnProtectChangeEx);
+    b.Add("OnResizeRequest", DefineMethodType("TRichEditResizeEvent"), &C::OnResizeRequest,
+          &C::OnResizeRequest);
+    b.Add("OnSaveClipboard", DefineMethodType("TRichEditSaveClipboard"), &C::OnSaveClipboard,
+          &C::OnSaveClipboard);
+    b.Add("OnSelectionChange", DefineMethodType("TNotifyEvent"), &C::OnSelectionChange,
+          &C::OnSelectionChange);
+    b.Add("OnTextNotFound", DefineMethodType("TRichEditFindErrorEvent"), &C::OnTextNotFound,
+          &C::OnTextNotFound);
+    b.Add("OnURLClick", DefineMethodType("TRichEditURLClickEvent"), &C::OnURLClick, &C::OnURLClick);
 }
 
 void TQvCustomRichEdit::SetLines(TStrings* value) {
@@ -899,25 +914,53 @@ void TQvCustomRichEdit::Notification(TComponent* component, TOperation operation
 TPopupMenu* TQvCustomRichEdit::ObjectPopupMenu() {
     dropAddedItems();
     TPopupMenu* own = PopupMenu();
-    const std::string type = autoVerbMenu_ ? SelectedObjectClass() : std::string();
-    if (type.empty()) return own;
-    const std::string caption = type + " (cannot be opened on this system)";
+    const std::string cls = autoVerbMenu_ ? SelectedObjectClass() : std::string();
+    if (cls.empty()) return own;
+    TObjectProperties props;
+    SelectedObjectProperties(props);
+    auto makeItem = [](const std::string& caption, bool enabled) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(caption);
+        item->SetEnabled(enabled);
+        return item;
+    };
+    const std::string verbs = cls + " (cannot be opened on this system)";
+    TMenuItem* properties = makeItem(props.Type + " Properties", true);
+    properties->OnClick = [this](TObject*) { ShowObjectProperties(); };
     if (own && own->Items()->Count() > 0) {
-        for (const std::string& text : {std::string("-"), caption}) {
-            auto* item = new TMenuItem(nullptr);
-            item->SetCaption(text);
-            item->SetEnabled(text == "-");
+        for (TMenuItem* item : {makeItem("-", true), properties, makeItem(verbs, false)}) {
             own->Items()->Add(item);
             addedItems_.push_back(item);
         }
         return own;
     }
     verbMenu_ = std::make_unique<TPopupMenu>(nullptr);
-    auto* item = new TMenuItem(nullptr);
-    item->SetCaption(caption);
-    item->SetEnabled(false);
-    verbMenu_->Items()->Add(item);
+    verbMenu_->Items()->Add(properties);
+    verbMenu_->Items()->Add(makeItem(verbs, false));
     return verbMenu_.get();
+}
+
+void TQvCustomRichEdit::SetAllowObjects(bool value) {
+    allowObjects_ = value;
+    document_->SetAcceptObjects(value);
+}
+
+bool TQvCustomRichEdit::SelectedObjectProperties(TObjectProperties& out) const {
+    const int start = document_->SelStart();
+    if (document_->SelEnd() - start != 1) return false;
+    const TRichObject* object = document_->ObjectAt(start);
+    if (!object) return false;
+    out.Type = RichObjectUserType(object->Group);
+    const std::string& app = Application()->Title();
+    out.Location = Trim(title_).empty() ? app : title_ + " - " + app;
+    out.AsIcon = object->AsIcon();
+    return true;
+}
+
+bool TQvCustomRichEdit::SetSelectedObjectAsIcon(bool asIcon) {
+    const int start = document_->SelStart();
+    if (document_->SelEnd() - start != 1 || readOnly_) return false;
+    return document_->SetObjectAsIcon(start, asIcon);
 }
 
 void CopyRichText(TQvCustomRichEdit& source, TQvCustomRichEdit& target) {

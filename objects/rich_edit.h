@@ -212,8 +212,9 @@ public:
     void SetSelectionBar(bool value) { selectionBar_ = value; }
     bool WordSelection() const { return wordSelection_; }
     void SetWordSelection(bool value) { wordSelection_ = value; }
+    // Off: objects in loaded or pasted text are not held; their pictures take their place.
     bool AllowObjects() const { return allowObjects_; }
-    void SetAllowObjects(bool value) { allowObjects_ = value; }
+    void SetAllowObjects(bool value);
     bool AllowInPlace() const { return allowInPlace_; }
     void SetAllowInPlace(bool value) { allowInPlace_ = value; }
     bool AutoVerbMenu() const { return autoVerbMenu_; }
@@ -244,6 +245,20 @@ public:
     // separator when the own menu has items). The items added are the control's and are made
     // anew on every request.
     TPopupMenu* ObjectPopupMenu();
+
+    // What the object-properties dialog shows of the selected object: its type, its location
+    // ("Title - application title", or the application title alone when Title is blank) and
+    // whether it is shown as an icon. False when the selection is not exactly one object.
+    struct TObjectProperties {
+        std::string Type;
+        std::string Location;
+        bool AsIcon = false;
+    };
+    bool SelectedObjectProperties(TObjectProperties& out) const;
+    // Shows the selected object as an icon or by its content; false without one selected.
+    bool SetSelectedObjectAsIcon(bool asIcon);
+    // The dialog "<type> Properties" for the selected object; true when it ends with OK.
+    bool ShowObjectProperties();
 
     // Prints the whole text through the current printer, page after page; Caption titles the
     // print job.
@@ -308,6 +323,10 @@ class TQvRichEdit : public TQvCustomRichEdit {
 public:
     using TQvCustomRichEdit::TQvCustomRichEdit;
 };
+
+// The type an embedded object's RTF group names for people: the user type in its stored
+// document, else its class, else "Object".
+std::string RichObjectUserType(const std::string& group);
 
 // Writes the source's content into a memory stream and loads the target from it.
 void CopyRichText(TQvCustomRichEdit& source, TQvCustomRichEdit& target);

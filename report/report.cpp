@@ -331,12 +331,24 @@ std::string TpgwReport::AliasOfDataSet(const TpgwDataSet* dataSet) const {
 }
 
 void TpgwReport::FillDataSetList(TStrings& list, bool skipUserDataSets) const {
+    list.Clear();
     for (int i = 0; i < dataSets_->Count(); ++i) {
         TpgwDataSet* dataSet = dataSets_->Items(i)->DataSet();
         if (!dataSet) continue;
         if (skipUserDataSets && dataSet->InheritsFrom(TpgwUserDataSet::StaticClass())) continue;
         list.AddObject(dataSet->UserName(), dataSet);
     }
+}
+
+void TpgwReport::FillUsableDataSetList(TStrings& list) const {
+    if (UseGlobalDataSetList()) {
+        FillGlobalDataSetList(list);
+        return;
+    }
+    list.Clear();
+    for (int i = 0; i < offeredDataSets_->Count(); ++i)
+        if (TpgwDataSet* dataSet = offeredDataSets_->Items(i)->DataSet())
+            list.AddObject(dataSet->UserName(), dataSet);
 }
 
 TPersistent* TpgwReport::GetAncestor(std::string_view name) {

@@ -136,9 +136,12 @@ public:
     // The user name of a data set of the report's list; the "clDSNotIncl" text for one outside
     // it, empty for none.
     std::string AliasOfDataSet(const TpgwDataSet* dataSet) const;
-    // Adds the user names of the report's data sets with the sets as objects, in the list's
-    // order (a sorted list sorts them); user data sets left out when asked.
+    // The list becomes the user names of the report's data sets with the sets as objects, in
+    // the list's order (a sorted list sorts them); user data sets left out when asked.
     void FillDataSetList(TStrings& list, bool skipUserDataSets = false) const;
+    // The data sets the report may use: the process-wide list when the engine options say so,
+    // else those offered to it.
+    void FillUsableDataSetList(TStrings& list) const;
     TPersistent* GetAncestor(std::string_view name) override;
 
     // ---- lifecycle

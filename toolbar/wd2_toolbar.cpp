@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/core/persistent.h"
 #include "platform/core/properties.h"
@@ -169,6 +170,8 @@ struct TWdCustomToolbar::SizeData {
     int snap = kSnapDistance;
     int chosenWidth = 0;
     bool chosen = false;
+    // The wanted extent of the last track, so that crossing back over the start snaps again.
+    std::optional<int> lastWanted;
 };
 
 TWdCustomToolbar::TWdCustomToolbar(TComponent* owner) : TWdCustomDockableWindow(owner) {
@@ -581,7 +584,11 @@ void TWdCustomToolbar::SizingTrack(TRect& rect, const TRect& startRect) {
         wanted = rect.Right - startRect.Left;
         break;
     }
-    if (!d.chosen && wanted >= startExtent - d.snap && wanted < startExtent + d.snap)
+    const bool crossed =
+        d.lastWanted &&
+        (*d.lastWanted - startExtent) * static_cast<long long>(wanted - startExtent) < 0;
+    d.lastWanted = wanted;
+    if ((!d.chosen || crossed) && wanted >= startExtent - d.snap && wanted < startExtent + d.snap)
         wanted = startExtent;
     auto along = [&](TPoint s) { return vertical ? s.Y : s.X; };
     TPoint pick;
@@ -632,10 +639,16 @@ void TWdCustomToolbar::SizingEnded() {
 
 bool TWdCustomToolbar::AcceleratorSearch(char16_t ch) {
     view_->ShowAccelMarks(true);
+    // Once a viewer is found the underlines stay while the keyboard loop runs and go with it;
+    // when none is, they stay on.
+    struct HideMarks {
+        TWdView* view;
+        ~HideMarks() { view->ShowAccelMarks(false); }
+    };
     if (ch == 0) {
         TWdItemViewer* first = view_->FirstSelectableViewer();
         if (!first) return false;
-        view_->ShowAccelMarks(false);
+        const HideMarks hide{view_};
         view_->Select(first, false);
         view_->RunModalLoop(0);
         return true;
@@ -643,7 +656,7 @@ bool TWdCustomToolbar::AcceleratorSearch(char16_t ch) {
     bool unique = false;
     TWdItemViewer* v = view_->NextByAccelerator(nullptr, ch, unique, false);
     if (!v) return false;
-    view_->ShowAccelMarks(false);
+    const HideMarks hide{view_};
     if (!v->Item()->Enabled()) return false;
     if (unique) {
         view_->Select(v, false);

@@ -538,8 +538,7 @@ void TWdView::InvalidateViewer(TWdItemViewer* viewer) {
         IsControlItem(viewer->Item()))
         return;
     viewer->State |= vsRepaintOffScreen;
-    // The platform repaints whole controls; the flag still tells DrawItem to go off-screen.
-    window_->Invalidate();
+    window_->InvalidateRect(viewer->BoundsRect);
 }
 
 void TWdView::RaisePriority(TWdItemViewer* viewer) {

@@ -561,6 +561,7 @@ void TChartAxis::RegisterProperties(TClassBuilder<TChartAxis>& b) {
         return !axis.Visible() || axis.hiddenByDefault_;
     });
     b.Add("ZPosition", &A::ZPosition, &A::SetZPosition).Stored(&A::isZPositionStored);
+    b.Add("OnDrawLabel", DefineMethodType("TAxisDrawLabelEvent"), &A::OnDrawLabel, &A::OnDrawLabel);
 }
 
 // ---- range ----------------------------------------------------------------------------------

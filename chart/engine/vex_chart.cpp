@@ -429,4 +429,29 @@ void TChart::RegisterProperties(TClassBuilder<TChart>& b) {
     b.Add(
         "Title", TypeInfoOfClass(TChartTitle::StaticClass()), [](S& s) { return &s.Title(); },
         [](S& s, TChartTitle* value) { s.SetTitle(value); });
+
+    // The chart's own events; the panel publishes its drawing, zoom, scroll and print ones.
+    const auto event = [&b]<class Owner, class Handler>(const char* name, const char* type,
+                                                        Handler Owner::*member) {
+        b.Add(
+            name, DefineMethodType(type), [member](S& s) { return s.*member; },
+            [member](S& s, Handler handler) { s.*member = std::move(handler); });
+    };
+    event("OnAddSeries", "TSeriesNotifyEvent", &TCustomAxisPanel::OnAddSeries);
+    event("OnAllowScroll", "TChartAllowScrollEvent", &TCustomChart::OnAllowScroll);
+    event("OnBeforeDrawAxes", "TNotifyEvent", &TCustomAxisPanel::OnBeforeDrawAxes);
+    event("OnBeforeDrawChart", "TNotifyEvent", &TCustomAxisPanel::OnBeforeDrawChart);
+    event("OnBeforeDrawSeries", "TNotifyEvent", &TCustomAxisPanel::OnBeforeDrawSeries);
+    event("OnClickAxis", "TChartClickAxis", &TCustomChart::OnClickAxis);
+    event("OnClickBackground", "TChartClick", &TCustomChart::OnClickBackground);
+    event("OnClickLegend", "TChartClick", &TCustomChart::OnClickLegend);
+    event("OnClickSeries", "TChartClickSeries", &TCustomChart::OnClickSeries);
+    event("OnClickTitle", "TChartClickTitle", &TCustomChart::OnClickTitle);
+    event("OnGetAxisLabel", "TAxisOnGetLabel", &TCustomAxisPanel::OnGetAxisLabel);
+    event("OnGetLegendPos", "TOnGetLegendPos", &TCustomChart::OnGetLegendPos);
+    event("OnGetLegendRect", "TOnGetLegendRect", &TCustomChart::OnGetLegendRect);
+    event("OnGetLegendText", "TOnGetLegendText", &TCustomChart::OnGetLegendText);
+    event("OnGetNextAxisLabel", "TAxisOnGetNextLabel", &TCustomAxisPanel::OnGetNextAxisLabel);
+    event("OnPageChange", "TNotifyEvent", &TCustomAxisPanel::OnPageChange);
+    event("OnRemoveSeries", "TSeriesNotifyEvent", &TCustomAxisPanel::OnRemoveSeries);
 }

@@ -1,7 +1,10 @@
 #include "chart/report/chart_binding.h"
 
+#include <any>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/canvas/vex_attributes.h"
 #include "chart/canvas/vex_gradient.h"
@@ -59,6 +62,158 @@ constexpr struct {
     {"TPenStyle", "psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame"},
 };
 
+// A bridge whose native handler a function makes, given the bridge to call back through.
+template <class MakeHandler> class TksChartEvent : public TksCustomEvent {
+public:
+    TksChartEvent(TObject* instance, TksProcVariable* handler, MakeHandler make)
+        : TksCustomEvent(instance, handler), make_(std::move(make)) {}
+    void InstallHandler(const std::string& eventName) override {
+        ksInstallEventHandler(Instance, eventName, make_(*this));
+    }
+
+private:
+    MakeHandler make_;
+};
+
+template <class MakeHandler> TksEventBridgeFactory chartBridge(MakeHandler make) {
+    return [make](TObject* instance, TksProcVariable* handler) -> std::unique_ptr<TksCustomEvent> {
+        return std::make_unique<TksChartEvent<MakeHandler>>(instance, handler, make);
+    };
+}
+
+Variant mouseButton(TMouseButton button) {
+    return Variant(static_cast<int>(button));
+}
+Variant shiftState(TShiftState shift) {
+    return Variant(static_cast<int>(shift));
+}
+
+// The chart's events as scripts assign them ("Chart.OnClickSeries := 'SeriesClicked'"), with
+// the parameters of the chart's own handler types; "var" parameters are read back. A legend
+// rectangle goes as its four sides.
+void addChartEvents(TksClassVariable& c) {
+    const TksEventBridgeFactory notify = chartBridge([](TksCustomEvent& e) {
+        return std::any(TNotifyEvent(
+            [call = e.SafeCaller()](TObject* sender) { call({ksObjectToValue(sender)}); }));
+    });
+    for (const char* name :
+         {"OnAfterDraw", "OnBeforeDrawAxes", "OnBeforeDrawChart", "OnBeforeDrawSeries",
+          "OnPageChange", "OnScroll", "OnUndoZoom", "OnZoom"})
+        c.AddEvent(name, notify);
+    const TksEventBridgeFactory series = chartBridge([](TksCustomEvent& e) {
+        return std::any(TSeriesNotifyEvent([call = e.SafeCaller()](TCustomChartSeries* sender) {
+            call({ksObjectToValue(sender)});
+        }));
+    });
+    c.AddEvent("OnAddSeries", series);
+    c.AddEvent("OnRemoveSeries", series);
+    const TksEventBridgeFactory click = chartBridge([](TksCustomEvent& e) {
+        return std::any(
+            TChartClick([call = e.SafeCaller()](TCustomChart* sender, TMouseButton button,
+                                                TShiftState shift, int x, int y) {
+                call({ksObjectToValue(sender), mouseButton(button), shiftState(shift), Variant(x),
+                      Variant(y)});
+            }));
+    });
+    c.AddEvent("OnClickBackground", click);
+    c.AddEvent("OnClickLegend", click);
+    c.AddEvent(
+        "OnClickAxis", chartBridge([](TksCustomEvent& e) {
+            return std::any(TChartClickAxis(
+                [call = e.SafeCaller()](TCustomChart* sender, TChartAxis* axis, TMouseButton button,
+                                        TShiftState shift, int x, int y) {
+                    call({ksObjectToValue(sender), ksObjectToValue(axis), mouseButton(button),
+                          shiftState(shift), Variant(x), Variant(y)});
+                }));
+        }));
+    c.AddEvent(
+        "OnClickSeries", chartBridge([](TksCustomEvent& e) {
+            return std::any(TChartClickSeries(
+                [call = e.SafeCaller()](TCustomChart* sender, TChartSeries* series, int valueIndex,
+                                        TMouseButton button, TShiftState shift, int x, int y) {
+                    call({ksObjectToValue(sender), ksObjectToValue(series), Variant(valueIndex),
+                          mouseButton(button), shiftState(shift), Variant(x), Variant(y)});
+                }));
+        }));
+    c.AddEvent(
+        "OnClickTitle", chartBridge([](TksCustomEvent& e) {
+            return std::any(TChartClickTitle(
+                [call = e.SafeCaller()](TCustomChart* sender, TChartTitle* title,
+                                        TMouseButton button, TShiftState shift, int x, int y) {
+                    call({ksObjectToValue(sender), ksObjectToValue(title), mouseButton(button),
+                          shiftState(shift), Variant(x), Variant(y)});
+                }));
+        }));
+    c.AddEvent("OnAllowScroll", chartBridge([](TksCustomEvent& e) {
+                   return std::any(TChartAllowScrollEvent(
+                       [call = e.SafeCallerWithResults()](TChartAxis* sender, double& aMin,
+                                                          double& aMax, bool& allowScroll) {
+                           std::vector<Variant> args{ksObjectToValue(sender), Variant(aMin),
+                                                     Variant(aMax), Variant(allowScroll)};
+                           const int n = call(args);
+                           if (n > 1) aMin = args[1].AsDouble();
+                           if (n > 2) aMax = args[2].AsDouble();
+                           if (n > 3) allowScroll = args[3].AsBool();
+                       }));
+               }));
+    c.AddEvent("OnGetAxisLabel", chartBridge([](TksCustomEvent& e) {
+                   return std::any(TAxisOnGetLabel([call = e.SafeCallerWithResults()](
+                                                       TChartAxis& sender, TChartSeries* series,
+                                                       int valueIndex, std::string& labelText) {
+                       std::vector<Variant> args{ksObjectToValue(&sender), ksObjectToValue(series),
+                                                 Variant(valueIndex), Variant(labelText)};
+                       if (call(args) > 3) labelText = VarToStr(args[3]);
+                   }));
+               }));
+    c.AddEvent("OnGetNextAxisLabel", chartBridge([](TksCustomEvent& e) {
+                   return std::any(TAxisOnGetNextLabel(
+                       [call = e.SafeCallerWithResults()](TChartAxis& sender, int labelIndex,
+                                                          double& labelValue, bool& stop) {
+                           std::vector<Variant> args{ksObjectToValue(&sender), Variant(labelIndex),
+                                                     Variant(labelValue), Variant(stop)};
+                           const int n = call(args);
+                           if (n > 2) labelValue = args[2].AsDouble();
+                           if (n > 3) stop = args[3].AsBool();
+                       }));
+               }));
+    c.AddEvent("OnGetLegendText", chartBridge([](TksCustomEvent& e) {
+                   return std::any(TOnGetLegendText(
+                       [call = e.SafeCallerWithResults()](TCustomAxisPanel* sender,
+                                                          TLegendStyle legendStyle, int index,
+                                                          std::string& legendText) {
+                           std::vector<Variant> args{ksObjectToValue(sender),
+                                                     Variant(static_cast<int>(legendStyle)),
+                                                     Variant(index), Variant(legendText)};
+                           if (call(args) > 3) legendText = VarToStr(args[3]);
+                       }));
+               }));
+    c.AddEvent("OnGetLegendPos", chartBridge([](TksCustomEvent& e) {
+                   return std::any(TOnGetLegendPos(
+                       [call = e.SafeCallerWithResults()](TCustomChart* sender, int index, int& x,
+                                                          int& y, int& xColor) {
+                           std::vector<Variant> args{ksObjectToValue(sender), Variant(index),
+                                                     Variant(x), Variant(y), Variant(xColor)};
+                           const int n = call(args);
+                           if (n > 2) x = args[2].AsInteger();
+                           if (n > 3) y = args[3].AsInteger();
+                           if (n > 4) xColor = args[4].AsInteger();
+                       }));
+               }));
+    c.AddEvent("OnGetLegendRect", chartBridge([](TksCustomEvent& e) {
+                   return std::any(TOnGetLegendRect(
+                       [call = e.SafeCallerWithResults()](TCustomChart* sender, TRect& rect) {
+                           std::vector<Variant> args{ksObjectToValue(sender), Variant(rect.Left),
+                                                     Variant(rect.Top), Variant(rect.Right),
+                                                     Variant(rect.Bottom)};
+                           const int n = call(args);
+                           if (n > 1) rect.Left = args[1].AsInteger();
+                           if (n > 2) rect.Top = args[2].AsInteger();
+                           if (n > 3) rect.Right = args[3].AsInteger();
+                           if (n > 4) rect.Bottom = args[4].AsInteger();
+                       }));
+               }));
+}
+
 class TksChartModule : public TksRTTIModule {
 public:
     explicit TksChartModule(TksScript* script);
@@ -113,7 +268,8 @@ TksChartModule::TksChartModule(TksScript* script) : TksRTTIModule(script) {
     s.AddClass(TCircledSeries::StaticClass(), "TChartSeries");
     s.AddClass(TPieSeries::StaticClass(), "TCircledSeries");
     s.AddClass(TFastLineSeries::StaticClass(), "TChartSeries");
-    s.AddClass(TCustomChart::StaticClass(), "TWinControl");
+    if (TksClassVariable* c = s.AddClass(TCustomChart::StaticClass(), "TWinControl"))
+        addChartEvents(*c);
     s.AddClass(TChart::StaticClass(), "TCustomChart");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
 #include "platform/ui/application.h"
@@ -76,6 +77,18 @@ struct MainWindow {
     std::unique_ptr<TForm> form;
     TLxSplitter* splitter = nullptr;
 };
+
+// A splitter on the form, read from the stream as a form file would load it.
+TLxSplitter* LoadSplitter(TForm& form, TMemoryStream& stream) {
+    auto* t = new TLxSplitter(&form);
+    t->SetParent(&form);
+    t->BeginLoading();
+    stream.SetPosition(0);
+    TReader reader(stream);
+    reader.ReadPropertiesToEnd(*t);
+    t->Loaded();
+    return t;
+}
 
 TRect BoundsOf(const TControl& c) {
     return Bounds(c.Left(), c.Top(), c.Width(), c.Height());
@@ -438,13 +451,7 @@ TEST(LxSplitterTest, TheFormFileCarriesTheBarTheHotSpotAndThePaneControls) {
     auto* loose2 = new TButton(&form);
     loose2->SetName("Pages");
     loose2->SetParent(&form);
-    auto* t = new TLxSplitter(&form);
-    t->SetParent(&form);
-    t->BeginLoading();
-    stream.SetPosition(0);
-    TReader reader(stream);
-    reader.ReadPropertiesToEnd(*t);
-    t->Loaded();
+    TLxSplitter* t = LoadSplitter(form, stream);
     EXPECT_EQ(t->Width(), 891);
     EXPECT_TRUE(t->HotSpotClosedToMax());
     EXPECT_EQ(t->HotSpotPosition(), 304);
@@ -454,6 +461,66 @@ TEST(LxSplitterTest, TheFormFileCarriesTheBarTheHotSpotAndThePaneControls) {
     EXPECT_EQ(loose2->Parent(), t->LowerRightPane());
     EXPECT_EQ(t->UpperLeft()->Color(), kLeft);
     EXPECT_EQ(t->BarRect(), Rect(884, 0, 891, 642));
+}
+
+TEST(LxSplitterTest, LoadedPaneControlsKeepTheirTabOrder) {
+    // Written from a pane whose controls were put in as C, A, B.
+    MainWindow w;
+    for (const char* name : {"C", "A", "B"}) {
+        auto* edit = new TEdit(w.form.get());
+        edit->SetName(name);
+        edit->SetParent(w.splitter->UpperLeftPane());
+    }
+    TMemoryStream stream;
+    {
+        TWriter writer(stream);
+        writer.WriteProperties(*w.splitter);
+    }
+    // Read back on a form where they stand loose in the tab order A, B, C.
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 911, 662);
+    std::vector<TEdit*> edits;
+    for (const char* name : {"B", "C", "A"}) {
+        auto* edit = new TEdit(&form);
+        edit->SetName(name);
+        edit->SetParent(&form);
+        edits.push_back(edit);
+    }
+    for (TEdit* edit : edits)
+        edit->SetTabOrder(edit->Name()[0] - 'A');
+    TLxSplitter* t = LoadSplitter(form, stream);
+    for (TEdit* edit : edits) {
+        SCOPED_TRACE(edit->Name());
+        EXPECT_EQ(edit->Parent(), t->UpperLeftPane());
+        EXPECT_EQ(edit->TabOrder(), edit->Name()[0] - 'A');
+    }
+}
+
+TEST(LxSplitterTest, ThePanesDockEventsArePublished) {
+    TLxSplitter splitter(nullptr);
+    for (const char* pane : {"UL", "LR"})
+        for (const char* event : {"DockDrop", "DockOver", "GetSiteInfo", "UnDock"}) {
+            const std::string name = std::string("On") + pane + event;
+            const TPropInfo* info = GetPropInfo(splitter, name);
+            ASSERT_NE(info, nullptr) << name;
+            EXPECT_EQ(info->Kind(), TTypeKind::tkMethod) << name;
+        }
+}
+
+TEST(LxSplitterTest, AControlShownInAHiddenPaneShowsThePane) {
+    MainWindow w;
+    TLxSplitter& s = *w.splitter;
+    auto* button = new TButton(w.form.get());
+    button->SetParent(s.LowerRightPane());
+    s.LowerRight()->SetVisible(false);
+    Application()->ProcessMessages();
+    ASSERT_FALSE(s.LowerRightPane()->Visible());
+    // Only a request to show does it: the pane stays hidden while nothing asks.
+    button->SetVisible(true);
+    EXPECT_FALSE(s.LowerRightPane()->Visible());
+    button->Show();
+    EXPECT_TRUE(s.LowerRightPane()->Visible());
+    EXPECT_TRUE(button->Showing());
 }
 
 TEST(LxSplitterTest, OldAndUnknownStreamedValuesAreHandled) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/controls_module.h"
+#include "controls/oxl_base.h"
 #include "controls/oxl_file_utils.h"
 #include "controls/oxl_strings.h"
 #include "controls/oxl_sys_info.h"
@@ -59,6 +61,22 @@ TEST(OxlStrings, CaseTables) {
     EXPECT_EQ(t.Lower[0xC1], 0xC1);
     EXPECT_TRUE(t.Types['a'] & C1_LOWER);
     EXPECT_TRUE(t.Types[' '] & C1_BLANK);
+}
+
+TEST(OxlBase, TheStartUpReadsTheReplacementCharacterOrStopsTheStart) {
+    for (int codePage : {936, 1252, 437, 65001})
+        EXPECT_EQ(ReadReplacementChar(codePage), '?') << codePage;
+    for (int codePage : {12345, 54321}) {
+        SCOPED_TRACE(codePage);
+        try {
+            ReadReplacementChar(codePage);
+            ADD_FAILURE() << "no error";
+        } catch (const EOxlInternalError& e) {
+            EXPECT_EQ(e.Message(), "Failed to get ANSI replacement character");
+        }
+    }
+    RegisterControlsModule();
+    EXPECT_EQ(AnsiReplacementChar(), '?');
 }
 
 TEST(OxlFileUtils, FileTests) {

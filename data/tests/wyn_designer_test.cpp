@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,14 @@ TEST_F(DesignerTest, WindowPartsAndTexts) {
     ASSERT_EQ(w.ToolBar1->ButtonCount(), 7);
     EXPECT_EQ(w.ToolBar1->Buttons(2)->Style(), tbsSeparator);
     EXPECT_EQ(w.ToolBar1->Buttons(4)->Style(), tbsSeparator);
+    EXPECT_TRUE(w.ToolBar1->Flat());
+    EXPECT_EQ(w.ToolBar1->BorderWidth(), 1);
+    EXPECT_EQ(w.ToolBar1->EdgeBorders(), 1u << ebBottom);
+    EXPECT_EQ(w.ToolBar1->Indent(), 2);
+    for (TWinControl* bevelled : std::initializer_list<TWinControl*>{
+             w.wynTableArea1, w.wynTableListBox1, w.wynGrid1, w.wynSyntaxMemo1, w.DBGrid1})
+        EXPECT_EQ(bevelled->BevelKind(), bkFlat) << bevelled->Name();
+    EXPECT_EQ(w.DBGrid1->BorderStyle(), bsNone);
     EXPECT_EQ(w.ImageList2->Count(), 5);
 
     EXPECT_EQ(w.PageControl1->ActivePage(), w.TabSheet1);

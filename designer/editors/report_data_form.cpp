@@ -122,18 +122,10 @@ void TpgwReportDataForm::fillDataSets() {
     for (int i = 0; i < offered->Count(); ++i)
         if (TpgwDataSet* ds = offered->Items(i)->DataSet()) candidates.push_back(ds);
     if (candidates.empty()) {
-        // The data sets the report can reach: its own, and the process's when it looks there.
-        if (report_->UseGlobalDataSetList()) {
-            TStringList global;
-            FillGlobalDataSetList(global);
-            for (int i = 0; i < global.Count(); ++i)
-                candidates.push_back(static_cast<TpgwDataSet*>(global.Objects(i)));
-        }
-        for (TpgwComponent* c : report_->AllObjects())
-            if (auto* ds = dynamic_cast<TpgwDataSet*>(c);
-                ds && ds->Enabled() && !ds->UserName().empty() &&
-                std::find(candidates.begin(), candidates.end(), ds) == candidates.end())
-                candidates.push_back(ds);
+        TStringList usable;
+        report_->FillUsableDataSetList(usable);
+        for (int i = 0; i < usable.Count(); ++i)
+            candidates.push_back(static_cast<TpgwDataSet*>(usable.Objects(i)));
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](TpgwDataSet* a, TpgwDataSet* b) {
         return CompareText(a->UserName(), b->UserName()) < 0;

@@ -478,7 +478,9 @@ void TpgwRichEditor::GetMenuItems() {
 
 bool TpgwRichEditor::Execute(int tag, bool checked) {
     bool changed = TpgwViewEditor::Execute(tag, checked);
-    if (!Designer() || tag < 1 || tag > 3) return changed;
+    if (!Designer()) return changed;
+    // Every command counts as a change of the rich objects that may change, the view
+    // editor's own included.
     for (TObject* o : Designer()->SelectedObjects()) {
         auto* view = dynamic_cast<TpgwRichView*>(o);
         if (!view || (view->Restrictions() & (1u << rfDontModify))) continue;

@@ -594,7 +594,10 @@ void TpgwStdWizardForm::fillDataSets() {
     // The report is replaced at Finish: its own data sets go with it, except those the
     // database wizards made here.
     TStringList global;
-    FillGlobalDataSetList(global);
+    if (report_)
+        report_->FillUsableDataSetList(global);
+    else
+        FillGlobalDataSetList(global);
     for (int i = 0; i < global.Count(); ++i) {
         auto* ds = static_cast<TpgwDataSet*>(global.Objects(i));
         if (!ds) continue;

@@ -399,8 +399,8 @@ TEST(DockSiteTest, GripClickCollapsesAndExpandsALeftPanel) {
     EXPECT_EQ(sp->Cursor(), crHandPoint);
 }
 
-// The grip is what a user takes hold of: a drag from it resizes, only a click toggles.
-TEST(DockSiteTest, ADragFromTheGripResizesTheOpenOrCollapsedPanel) {
+// The press on the grip is the click: the panel folds at once, and moving on drags nothing.
+TEST(DockSiteTest, APressOnTheGripTogglesAtOnceAndStartsNoDrag) {
     Designer d;
     TpgwDockSite* s = d.left;
     s->SetWidth(150);
@@ -408,27 +408,16 @@ TEST(DockSiteTest, ADragFromTheGripResizesTheOpenOrCollapsedPanel) {
     TDockSplitter* sp = s->Splitter();
     const int mid = sp->Height() / 2;
     MousePress(*sp, 3, mid);
-    MouseMoveTo(*sp, 43, mid);
-    EXPECT_EQ(s->Width(), 190);
-    // The splitter went along: the pointer is over the press point again.
-    EXPECT_EQ(sp->Left(), s->Left() + 190);
-    MouseRelease(*sp, 3, mid);
-    EXPECT_EQ(s->Width(), 190);
-    EXPECT_FALSE(sp->Dragging());
-
-    // A click that trembles by a pixel is still a click.
-    MousePress(*sp, 3, mid);
-    MouseMoveTo(*sp, 4, mid + 1);
-    EXPECT_EQ(s->Width(), 190);
-    MouseRelease(*sp, 4, mid + 1);
     EXPECT_EQ(s->Width(), 0);
-    EXPECT_EQ(s->Size(), 190);
-
-    // Collapsed, it is dragged open from its grip as well.
+    EXPECT_EQ(s->Size(), 150);
+    EXPECT_FALSE(sp->Dragging());
+    MouseMoveTo(*sp, 43, mid);
+    MouseRelease(*sp, 43, mid);
+    EXPECT_EQ(s->Width(), 0);
     MousePress(*sp, 3, mid);
-    MouseMoveTo(*sp, 63, mid);
+    EXPECT_EQ(s->Width(), 150);
     MouseRelease(*sp, 3, mid);
-    EXPECT_EQ(s->Width(), 60);
+    EXPECT_EQ(s->Width(), 150);
 }
 
 TEST(DockSiteTest, GripPixels) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +16,14 @@
 #include "engine/tests/modal_steps.h"
 #include "objects/tests/rich_edit_bytes.h"
 #include "platform/core/exception.h"
+#include "platform/core/properties.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
-#include "testing/temp_dir.h"
 #include "platform/print/recording_print_backend.h"
+#include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/std_controls.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -457,19 +462,20 @@ TEST(RichEditObjects, ASelectedObjectKeepsItsBytesAndSaysItCannotBeOpened) {
     EXPECT_EQ(edit.SelectedObjectClass(), "Paint.Picture");
     TPopupMenu* menu = edit.ObjectPopupMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->Items()->Count(), 1);
-    EXPECT_EQ(menu->Items()->Items(0)->Caption(),
+    ASSERT_EQ(menu->Items()->Count(), 2);
+    EXPECT_EQ(menu->Items()->Items(1)->Caption(),
               "Paint.Picture (cannot be opened on this system)");
-    EXPECT_FALSE(menu->Items()->Items(0)->Enabled());
+    EXPECT_FALSE(menu->Items()->Items(1)->Enabled());
 
-    // With a menu of its own: the own items, a separator and the notice, made anew each time.
+    // With a menu of its own: the own items, a separator, the properties and the notice, made
+    // anew each time.
     TPopupMenu own(nullptr);
     auto* copy = new TMenuItem(nullptr);
     copy->SetCaption("Copy");
     own.Items()->Add(copy);
     edit.SetPopupMenu(&own);
     edit.ObjectPopupMenu();
-    EXPECT_EQ(edit.ObjectPopupMenu()->Items()->Count(), 3);
+    EXPECT_EQ(edit.ObjectPopupMenu()->Items()->Count(), 4);
     edit.SetSelLength(0);
     EXPECT_EQ(edit.ObjectPopupMenu()->Items()->Count(), 1);
     edit.SetPopupMenu(nullptr);
@@ -480,6 +486,196 @@ TEST(RichEditObjects, ASelectedObjectKeepsItsBytesAndSaysItCannotBeOpened) {
     edit.SetSelLength(1);
     edit.SetSelText("");
     EXPECT_EQ(Save(edit).find("\\object"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// An object group whose data is an embedded object stream around the given native data.
+std::string ObjectGroup(const std::string& cls, const std::vector<std::uint8_t>& native,
+                        const std::string& result = "") {
+    std::vector<std::uint8_t> s;
+    auto u32 = [&s](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    u32(0x0501);
+    u32(2);
+    u32(static_cast<std::uint32_t>(cls.size() + 1));
+    s.insert(s.end(), cls.begin(), cls.end());
+    s.push_back(0);
+    u32(0);
+    u32(0);
+    u32(static_cast<std::uint32_t>(native.size()));
+    s.insert(s.end(), native.begin(), native.end());
+    std::string hex;
+    for (std::uint8_t b : s) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return "{\\object\\objemb" + (cls.empty() ? "" : "{\\*\\objclass " + cls + "}") +
+           "\\objw2000\\objh3000{\\*\\objdata " + hex + "}" + result + "}";
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The height the whole text takes when laid out 6 inches wide.
+int LaidOutHeight(TQvRichEdit& edit) {
+    TRichFormatRange range;
+    range.Rect = {0, 0, 1440 * 6, 1440 * 20};
+    return edit.Document().FormatRange(range).BottomTwips;
+}
+
+void SelectObject(TQvRichEdit& edit) {
+    edit.SetSelStart(2);
+    edit.SetSelLength(1);
+}
+
+TEST(RichEditObjects, PropertiesNameTheStoredTypeAndTheLocationFromTheTitle) {
+    const std::vector<std::uint8_t> drawing =
+        ReadBytes(std::string(LUMETRA_SOURCE_DIR) + "/platform/ole/tests/testdata/dib.cfb");
+    ASSERT_FALSE(drawing.empty());
+    const struct {
+        std::string group;
+        std::string type;
+    } types[] = {
+        // The user type its own document gives, over the class the group names.
+        {ObjectGroup("Lumetra.Drawing.1", drawing), "Lumetra Drawing"},
+        // A document that is not one, or none at all: the class, else a plain word.
+        {ObjectGroup("Paint.Picture", {0xD0, 0xCF, 0x11, 0xE0, 1, 2, 3}), "Paint.Picture"},
+        {"{\\object\\objemb{\\*\\objclass Paint.Picture}{\\*\\objdata 0105}}", "Paint.Picture"},
+        {ObjectGroup("", {}), "Object"},
+    };
+    Application()->SetTitle("Lumetra");
+    for (const auto& c : types) {
+        TQvRichEdit edit(nullptr);
+        LoadRichEdit(edit, "{\\rtf1\\ansi a " + c.group + " b\\par}");
+        TQvCustomRichEdit::TObjectProperties props;
+        SelectObject(edit);
+        ASSERT_TRUE(edit.SelectedObjectProperties(props)) << c.group;
+        EXPECT_EQ(props.Type, c.type);
+        EXPECT_EQ(props.Location, "Lumetra");
+        EXPECT_FALSE(props.AsIcon);
+        edit.SetTitle("Exam 12");
+        ASSERT_TRUE(edit.SelectedObjectProperties(props));
+        EXPECT_EQ(props.Location, "Exam 12 - Lumetra");
+        edit.SetTitle("  ");
+        ASSERT_TRUE(edit.SelectedObjectProperties(props));
+        EXPECT_EQ(props.Location, "Lumetra");
+        // Text, or more than the object, is not one object.
+        edit.SetSelLength(2);
+        EXPECT_FALSE(edit.SelectedObjectProperties(props));
+    }
+}
+
+TEST(RichEditObjects, TheIconViewChangesTheObjectsSizeAndIsKeptWithTheText) {
+    TQvRichEdit edit(nullptr);
+    LoadRichEdit(edit, "{\\rtf1\\ansi a " + ObjectGroup("Paint.Picture", {}) + " b\\par}");
+    const int asContent = LaidOutHeight(edit);
+    EXPECT_GE(asContent, 3000);
+    SelectObject(edit);
+    ASSERT_TRUE(edit.SetSelectedObjectAsIcon(true));
+    EXPECT_TRUE(edit.Modified());
+    EXPECT_LT(LaidOutHeight(edit), 1500);
+
+    // Saved and read again, it is still an icon; back to content gives the first size again.
+    const std::string saved = Save(edit);
+    TQvRichEdit again(nullptr);
+    LoadRichEdit(again, saved);
+    SelectObject(again);
+    TQvCustomRichEdit::TObjectProperties props;
+    ASSERT_TRUE(again.SelectedObjectProperties(props));
+    EXPECT_TRUE(props.AsIcon);
+    ASSERT_TRUE(again.SetSelectedObjectAsIcon(false));
+    EXPECT_EQ(LaidOutHeight(again), asContent);
+    EXPECT_EQ(Save(again).find("objdrawaspect"), std::string::npos);
+}
+
+TEST(RichEditObjects, ThePropertiesDialogSwitchesTheViewOnlyWithOk) {
+    TQvRichEdit edit(nullptr);
+    LoadRichEdit(edit, "{\\rtf1\\ansi a " + ObjectGroup("Paint.Picture", {}) + " b\\par}");
+    edit.SetTitle("Exam 7");
+    SelectObject(edit);
+    auto runDialog = [&](const char* button, std::string* caption, std::string* location) {
+        Application()->QueueCall([=] {
+            for (TCustomForm* form : Screen().Forms()) {
+                if (form->Name() != "RichObjectPropertiesDlg" || !form->Visible()) continue;
+                *caption = form->Caption();
+                *location = static_cast<TLabel*>(form->FindComponent("LocationValue"))->Caption();
+                static_cast<TRadioButton*>(form->FindComponent("IconRB"))->SetChecked(true);
+                static_cast<TButton*>(form->FindComponent(button))->Click();
+            }
+        });
+        return edit.ShowObjectProperties();
+    };
+    std::string caption, location;
+    EXPECT_FALSE(runDialog("CancelB", &caption, &location));
+    EXPECT_EQ(caption, "Paint.Picture Properties");
+    EXPECT_EQ(location, "Exam 7 - " + Application()->Title());
+    TQvCustomRichEdit::TObjectProperties props;
+    ASSERT_TRUE(edit.SelectedObjectProperties(props));
+    EXPECT_FALSE(props.AsIcon);
+    EXPECT_TRUE(runDialog("OkB", &caption, &location));
+    ASSERT_TRUE(edit.SelectedObjectProperties(props));
+    EXPECT_TRUE(props.AsIcon);
+
+    // The object's menu offers the dialog.
+    TPopupMenu* menu = edit.ObjectPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Items()->Items(0)->Caption(), "Paint.Picture Properties");
+    EXPECT_TRUE(menu->Items()->Items(0)->Enabled());
+}
+
+TEST(RichEditObjects, WithoutAllowObjectsLoadedObjectsBecomeTheirPictures) {
+    const std::string withPicture = ObjectGroup(
+        "Paint.Picture", {},
+        "{\\result{\\pict\\dibitmap0\\picw1\\pich1\\picwgoal300\\pichgoal300 "
+        "28000000010000000100000001001800000000000400000000000000000000000000000000000000"
+        "ffffff00}}");
+    const std::string bare = ObjectGroup("Other.Thing", {});
+    const std::string rtf = "{\\rtf1\\ansi a " + withPicture + " b " + bare + " c\\par}";
+    for (bool allow : {true, false}) {
+        TQvRichEdit edit(nullptr);
+        edit.SetAllowObjects(allow);
+        LoadRichEdit(edit, rtf);
+        const std::string saved = Save(edit);
+        EXPECT_EQ(RichHas(saved, "\\object"), allow);
+        EXPECT_TRUE(RichHas(saved, "\\pict")) << allow;
+        // The picture stands where the object stood; an object with nothing to show is gone.
+        EXPECT_EQ(edit.Text(),
+                  allow ? "a \xEF\xBF\xBC b \xEF\xBF\xBC c\r\n" : "a \xEF\xBF\xBC b  c\r\n");
+        SelectObject(edit);
+        EXPECT_EQ(edit.SelectedObjectClass().empty(), !allow);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(RichEditEvents, TheControlsEventsArePublished) {
+    TQvRichEdit edit(nullptr);
+    for (const char* name :
+         {"OnChange", "OnProtectChange", "OnProtectChangeEx", "OnResizeRequest", "OnSaveClipboard",
+          "OnSelectionChange", "OnTextNotFound", "OnURLClick"}) {
+        const TPropInfo* info = GetPropInfo(edit, name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->Kind(), TTypeKind::tkMethod) << name;
+    }
+    // Set through the table, the handler is the one the control calls.
+    std::string clicked;
+    SetMethodProp(edit, *GetPropInfo(edit, "OnURLClick"),
+                  TRichEditURLClickEvent(
+                      [&](TObject*, const std::string& url, TMouseButton) { clicked = url; }));
+    LoadRichEdit(edit, "{\\rtf1\\ansi see www.example.org now\\par}");
+    edit.LinkMouse(mbLeft, true, 6);
+    edit.LinkMouse(mbLeft, false, 6);
+    EXPECT_EQ(clicked, "www.example.org");
 }
 
 } // namespace

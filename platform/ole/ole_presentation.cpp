@@ -137,6 +137,7 @@ TOleObjectInfo ReadOleObjectInfo(const TCompoundFile& document) {
         if (in.Skip(28) && in.AnsiString(userType) && ReadClipboardFormat(in, format))
             in.AnsiString(progId);
     }
+    info.UserType = userType;
     const auto& id = document.Entries()[static_cast<std::size_t>(root)].ClassId;
     if (!progId.empty())
         info.ClassName = progId;

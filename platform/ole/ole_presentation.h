@@ -35,6 +35,8 @@ struct TOleObjectInfo {
     // The object's programmatic name ("Lumetra.Drawing.1"), else its user type, else its class
     // id in braces; empty when the document says nothing.
     std::string ClassName;
+    // The name it gives its kind for people ("Bitmap Image"); empty when it names none.
+    std::string UserType;
     // Every presentation that can be drawn, in stream order.
     std::vector<TOlePresentation> Presentations;
 

@@ -28,7 +28,16 @@ struct TRichObject {
     std::optional<TRichPicture> Result;
     int WidthTwips = 0;
     int HeightTwips = 0;
+
+    // Shown as an icon instead of by its content picture. The choice travels in the group as an
+    // ignorable destination, so readers that do not know it still show the content.
+    bool AsIcon() const;
+    void SetAsIcon(bool value);
 };
+
+// The size an object shown as an icon takes: the icon with its label under it.
+inline constexpr int kRichObjectIconWidthTwips = 1080;
+inline constexpr int kRichObjectIconHeightTwips = 900;
 
 // A run of one format. A picture or object run holds one U+FFFC and names it by index.
 struct TRichRun {

@@ -891,6 +891,17 @@ void insertContent(Impl& d, QTextCursor& cur, const TRichContent& content, bool 
                     image.setName(QStringLiteral("rich-picture:%1").arg(at->second));
                     image.setProperty(kPicture, at->second);
                     obj = image;
+                } else if (!d.acceptObjects) {
+                    // Not held: its picture stands in, as it would be seen.
+                    const TRichObject& refused = content.Objects[std::size_t(run.Object)];
+                    if (!refused.Result) continue;
+                    d.pictures.push_back(*refused.Result);
+                    const int at = static_cast<int>(d.pictures.size()) - 1;
+                    QTextImageFormat image;
+                    image.merge(q);
+                    image.setName(QStringLiteral("rich-picture:%1").arg(at));
+                    image.setProperty(kPicture, at);
+                    obj = image;
                 } else {
                     auto [at, added] = objectIndex.emplace(run.Object, int(d.objects.size()));
                     if (added) d.objects.push_back(content.Objects[std::size_t(run.Object)]);
@@ -1035,6 +1046,42 @@ int TRichDocument::ObjectCount() const {
         if (f.hasProperty(kPicture) || f.hasProperty(kObject)) count += e - s;
     });
     return count;
+}
+
+namespace {
+int objectIndexAt(const Impl& d, int position) {
+    if (position < 0 || position >= d.Length()) return -1;
+    const QTextCharFormat f = d.FormatAt(position);
+    const int index = f.hasProperty(kObject) ? f.intProperty(kObject) : -1;
+    return index >= 0 && index < static_cast<int>(d.objects.size()) ? index : -1;
+}
+} // namespace
+
+const TRichObject* TRichDocument::ObjectAt(int position) const {
+    const int index = objectIndexAt(*d_, position);
+    return index < 0 ? nullptr : &d_->objects[static_cast<std::size_t>(index)];
+}
+
+bool TRichDocument::SetObjectAsIcon(int position, bool asIcon) {
+    auto& d = *d_;
+    const int index = objectIndexAt(d, position);
+    if (index < 0) return false;
+    TRichObject& object = d.objects[static_cast<std::size_t>(index)];
+    if (object.AsIcon() == asIcon) return true;
+    object.SetAsIcon(asIcon);
+    // The character keeps its place; only its size and look change.
+    d.doc->markContentsDirty(position, 1);
+    d.modified = true;
+    if (OnChange) OnChange();
+    return true;
+}
+
+void TRichDocument::SetAcceptObjects(bool value) {
+    d_->acceptObjects = value;
+}
+
+bool TRichDocument::AcceptObjects() const {
+    return d_->acceptObjects;
 }
 
 void TRichDocument::SetAutoUrlDetect(bool on) {

@@ -108,6 +108,14 @@ public:
 
     // ---- objects, pictures and links
     int ObjectCount() const;
+    // The embedded object at a position, or null.
+    const TRichObject* ObjectAt(int position) const;
+    // Shows the object at a position as an icon or by its content; false when none is there.
+    bool SetObjectAsIcon(int position, bool asIcon);
+    // Off: objects coming in (loaded or pasted) are not held; their result picture takes their
+    // place, or nothing where they have none. Objects already in the text stay.
+    void SetAcceptObjects(bool value);
+    bool AcceptObjects() const;
     // URL ranges found in the text when detection is on ("http://", "https://", "www.", "mailto:"...).
     void SetAutoUrlDetect(bool on);
     bool AutoUrlDetect() const;

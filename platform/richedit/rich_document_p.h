@@ -77,6 +77,7 @@ struct TRichDocument::Impl {
     int undoLimit = 100;
     bool modified = false;
     bool autoUrlDetect = true;
+    bool acceptObjects = true;
 
     // A stretch of the document as it was: its text with the formats as held (not as they
     // look), and the formats of the paragraphs it touches.

@@ -144,6 +144,7 @@ std::pair<int, int> objectSizeOf(const Impl& d, int picture, int object) {
         pic = &d.pictures[static_cast<std::size_t>(picture)];
     } else {
         const TRichObject& obj = d.objects[static_cast<std::size_t>(object)];
+        if (obj.AsIcon()) return {kRichObjectIconWidthTwips, kRichObjectIconHeightTwips};
         w = obj.WidthTwips;
         h = obj.HeightTwips;
         if (obj.Result) pic = &*obj.Result;
@@ -601,6 +602,35 @@ std::pair<int, int> richdoc::ObjectTwips(const Impl& d, int picture, int object)
     return valid ? objectSizeOf(d, picture, object) : std::pair<int, int>{0, 0};
 }
 
+namespace {
+// No object server gives its icon here: a page with a folded corner over the class name.
+void drawObjectIcon(TCanvas& c, const TRect& r, const std::string& label, int dpiY) {
+    const int side = std::max(4, std::min(r.Width(), r.Height() * 2 / 3) / 2);
+    const int left = r.Left + (r.Width() - side) / 2, top = r.Top + 2;
+    const int fold = side / 4;
+    c.Pen().SetColor(clGray);
+    c.Pen().SetStyle(psSolid);
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(clWhite);
+    const std::vector<TPoint> page{{left, top},
+                                   {left + side - fold, top},
+                                   {left + side, top + fold},
+                                   {left + side, top + side},
+                                   {left, top + side}};
+    c.Polygon(page);
+    c.Polyline(
+        {{left + side - fold, top}, {left + side - fold, top + fold}, {left + side, top + fold}});
+    TFontData font;
+    font.Height = -std::max(1, std::min((r.Bottom - top - side) - 2, emPixels(160, dpiY)));
+    font.Color = clBlack;
+    c.Font().SetData(font);
+    c.SetBackgroundMode(bmTransparent);
+    const int width = c.TextWidth(label);
+    c.TextRect({r.Left, top + side + 1, r.Right, r.Bottom},
+               r.Left + std::max(0, (r.Width() - width) / 2), top + side + 1, label);
+}
+} // namespace
+
 void richdoc::DrawObject(TCanvas& c, const Impl& d, int picture, int object, const TRect& r,
                          int dpiY) {
     const TRichPicture* pic = nullptr;
@@ -609,8 +639,12 @@ void richdoc::DrawObject(TCanvas& c, const Impl& d, int picture, int object, con
         pic = &d.pictures[static_cast<std::size_t>(picture)];
     } else if (object >= 0 && object < static_cast<int>(d.objects.size())) {
         const TRichObject& obj = d.objects[static_cast<std::size_t>(object)];
-        if (obj.Result) pic = &*obj.Result;
         cls = objectClass(obj.Group);
+        if (obj.AsIcon()) {
+            drawObjectIcon(c, r, cls.empty() ? std::string("Object") : cls, dpiY);
+            return;
+        }
+        if (obj.Result) pic = &*obj.Result;
     }
     if (pic) {
         if (auto g = makeGraphic(*pic)) {

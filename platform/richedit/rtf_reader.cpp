@@ -1099,3 +1099,24 @@ bool ReadRtf(std::string_view bytes, TRichContent& out, std::string* error) {
         return false;
     }
 }
+
+namespace {
+constexpr std::string_view kIconAspectMark = "{\\*\\objdrawaspect4}";
+} // namespace
+
+bool TRichObject::AsIcon() const {
+    return Group.find(kIconAspectMark) != std::string::npos;
+}
+
+void TRichObject::SetAsIcon(bool value) {
+    if (value == AsIcon()) return;
+    if (!value) {
+        for (std::size_t at; (at = Group.find(kIconAspectMark)) != std::string::npos;)
+            Group.erase(at, kIconAspectMark.size());
+        return;
+    }
+    // Right behind the group's own word, where a reader meets it before the object's data.
+    constexpr std::string_view head = "{\\object";
+    const std::size_t at = Group.compare(0, head.size(), head) == 0 ? head.size() : 0;
+    Group.insert(at, kIconAspectMark);
+}

@@ -1308,6 +1308,25 @@ void TControl::Invalidate() {
             content->update();
 }
 
+void TControl::Show() {
+    if (TWinControl* parent = Parent()) parent->ShowControl(this);
+    SetVisible(true);
+}
+
+void TWinControl::ShowControl(TControl*) {
+    if (TWinControl* parent = Parent()) parent->ShowControl(this);
+}
+
+void TControl::InvalidateRect(const TRect& r) {
+    QWidget* w = Widget();
+    if (!w || r.IsEmpty()) return;
+    const auto* container = dynamic_cast<TWinControl*>(this);
+    const TPoint origin = container ? container->ChildOrigin() : TPoint{0, 0};
+    QWidget* content = container ? container->ContainerWidget() : nullptr;
+    (content ? content : w)
+        ->update(QRect(r.Left + origin.X, r.Top + origin.Y, r.Width(), r.Height()));
+}
+
 void TControl::Repaint() {
     if (QWidget* w = Widget()) w->repaint();
 }

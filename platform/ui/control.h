@@ -118,7 +118,9 @@ public:
 
     bool Visible() const;
     void SetVisible(bool visible);
-    void Show() { SetVisible(true); }
+    // Asks the parents first (ShowControl), so that a container can bring a hidden part that
+    // holds the control into view; then shows the control.
+    void Show();
     void Hide() { SetVisible(false); }
     // Visible, and every parent up to a shown form visible.
     bool Showing() const;
@@ -162,6 +164,9 @@ public:
     virtual TPopupMenu* ContextPopupMenu() { return popupMenu_; }
 
     void Invalidate();
+    // Repaints only r (client coordinates) with the next paint; a painted control's canvas is
+    // clipped to what is to be repainted, so it can leave out what lies outside.
+    void InvalidateRect(const TRect& r);
     // Paints at once.
     void Repaint();
     void BringToFront();
@@ -392,6 +397,11 @@ public:
     // paints them in PaintNonClient and hears the mouse over them through the NonClient*
     // calls. Window coordinates have their origin at the control's top-left corner.
     TBorderWidths NonClientBorders() const;
+    // A bevel around the client area, two pixels on each side, drawn by the base
+    // PaintNonClient: a raised inner and a lowered outer line, bkFlat as a shadow line outside
+    // a face line, bkSoft in the soft colours. bkNone takes the borders away again.
+    TBevelKind BevelKind() const;
+    void SetBevelKind(TBevelKind value);
     // Repaints the non-client area (and the client area with it).
     void InvalidateNonClient();
     // The window takes the shape of region in its own coordinates: outside it nothing shows
@@ -469,6 +479,9 @@ public:
     // Focus came in or went out; the bases fire OnEnter / OnExit.
     virtual void DoEnter();
     virtual void DoExit();
+
+    // A child, or a container holding it, asks to be shown: the base passes the request up.
+    virtual void ShowControl(TControl* control);
 
     // The widget children are placed in, and the offset of child coordinates within it.
     virtual QWidget* ContainerWidget() const;

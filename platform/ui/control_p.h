@@ -63,6 +63,7 @@ struct TControl::Impl {
     // With a non-client area the widget sits inside this outer one, which paints the borders.
     QPointer<QWidget> host;
     TBorderWidths ncBorders;
+    TBevelKind bevelKind = bkNone;
     std::unique_ptr<TControlActionLink> actionLink;
     // The border part the mouse was last over (HTNOWHERE: not over the borders).
     int ncHit = 0;

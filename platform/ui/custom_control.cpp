@@ -1,5 +1,6 @@
 #include "platform/ui/custom_control.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -61,10 +62,12 @@ public:
     QScrollBar* Bar(TScrollBarKind k) const { return bars_[k]; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         if (!owner_) return;
         QPainter p(this);
-        SafeCall([&] { owner_->PaintNow(&p); });
+        const QRect r = e->rect();
+        const TRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        SafeCall([&] { owner_->PaintNow(&p, &area); });
     }
 
 private:
@@ -224,7 +227,7 @@ void TCustomControl::Resize() {
     TWinControl::Resize();
 }
 
-void TCustomControl::PaintNow(void* qpainter) {
+void TCustomControl::PaintNow(void* qpainter, const TRect* area) {
     auto& p = *static_cast<QPainter*>(qpainter);
     const int f = FrameWidth();
     if (f > 0) {
@@ -245,6 +248,13 @@ void TCustomControl::PaintNow(void* qpainter) {
     TWidgetCanvas canvas;
     canvas.SetFont(*Font());
     canvas.Begin(&p, client.Width(), client.Height());
+    // A partial repaint shows in the canvas's clip, so that Paint may leave out the rest.
+    if (area) {
+        const TRect part{area->Left - f, area->Top - f, area->Right - f, area->Bottom - f};
+        if (!(part.Left <= 0 && part.Top <= 0 && part.Right >= client.Width() &&
+              part.Bottom >= client.Height()))
+            canvas.IntersectClipRect(part);
+    }
     paintCanvas_ = &canvas;
     struct Reset {
         TCanvas*& c;

@@ -67,7 +67,8 @@ public:
     TScrollEvent OnScroll;
 
     // Plumbing.
-    void PaintNow(void* qpainter);
+    // area: the part of the widget to repaint (widget coordinates), null for all of it.
+    void PaintNow(void* qpainter, const TRect* area = nullptr);
     void ScrollAction(TScrollBarKind kind, TScrollCode code, int proposed);
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

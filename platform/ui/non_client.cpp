@@ -10,6 +10,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/region_p.h"
+#include "platform/graphics/window_drawing.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/form.h"
@@ -138,6 +139,19 @@ void TWinControl::SetNonClientBorders(const TBorderWidths& borders) {
     InvalidateNonClient();
 }
 
+TBevelKind TWinControl::BevelKind() const {
+    return Internals().bevelKind;
+}
+
+void TWinControl::SetBevelKind(TBevelKind value) {
+    Impl& d = Internals();
+    if (value == d.bevelKind) return;
+    d.bevelKind = value;
+    const int edge = value == bkNone ? 0 : 2;
+    SetNonClientBorders({edge, edge, edge, edge});
+    InvalidateNonClient();
+}
+
 void TWinControl::InvalidateNonClient() {
     Impl& d = Internals();
     if (d.host) d.host->update();
@@ -159,6 +173,12 @@ void TWinControl::PaintNonClient(TCanvas& canvas) {
     canvas.Brush().SetColor(Color());
     canvas.Brush().SetStyle(bsSolid);
     canvas.FillRect({0, 0, w, h});
+    if (const TBevelKind kind = Internals().bevelKind; kind != bkNone) {
+        TRect r{0, 0, w, h};
+        const unsigned style = kind == bkFlat ? BF_FLAT : kind == bkSoft ? BF_SOFT : 0u;
+        DrawEdge(canvas, r, BDR_RAISEDINNER | BDR_SUNKENOUTER, BF_RECT | style);
+        return;
+    }
     if (b.Left < 2 || b.Top < 2 || b.Right < 2 || b.Bottom < 2 || w < 4 || h < 4) return;
     // The classic sunken client edge: shadow over highlight outside, dark over light inside.
     auto ring = [&](int inset, TColor upperLeft, TColor lowerRight) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/properties.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/window_drawing.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/hints.h"
@@ -430,6 +431,40 @@ void TToolBar::UpdateLayout() {
         }
     }
     Invalidate();
+}
+
+void TToolBar::SetEdgeBorders(TEdgeBorders value) {
+    if (value == edgeBorders_) return;
+    edgeBorders_ = value;
+    updateBorders();
+}
+
+void TToolBar::SetBorderWidth(int value) {
+    value = std::max(0, value);
+    if (value == borderWidth_) return;
+    borderWidth_ = value;
+    updateBorders();
+}
+
+void TToolBar::updateBorders() {
+    auto side = [this](TEdgeBorder edge) {
+        return borderWidth_ + ((edgeBorders_ & (1u << edge)) ? 2 : 0);
+    };
+    SetNonClientBorders({side(ebLeft), side(ebTop), side(ebRight), side(ebBottom)});
+    UpdateLayout();
+}
+
+void TToolBar::PaintNonClient(TCanvas& canvas) {
+    canvas.Brush().SetColor(Color());
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.FillRect({0, 0, Width(), Height()});
+    unsigned sides = 0;
+    if (edgeBorders_ & (1u << ebLeft)) sides |= BF_LEFT;
+    if (edgeBorders_ & (1u << ebTop)) sides |= BF_TOP;
+    if (edgeBorders_ & (1u << ebRight)) sides |= BF_RIGHT;
+    if (edgeBorders_ & (1u << ebBottom)) sides |= BF_BOTTOM;
+    TRect r{0, 0, Width(), Height()};
+    if (sides) DrawEdge(canvas, r, EDGE_ETCHED, sides);
 }
 
 void TToolBar::SetWrapable(bool value) {

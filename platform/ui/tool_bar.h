@@ -147,6 +147,13 @@ public:
     void UpdateLayout();
     // Paints the background and the buttons on any canvas, in client coordinates.
     void PaintTo(TCanvas& canvas);
+    // Etched lines on the chosen sides, with BorderWidth pixels of the bar's colour inside
+    // them on every side; both live around the client area.
+    TEdgeBorders EdgeBorders() const { return edgeBorders_; }
+    void SetEdgeBorders(TEdgeBorders value);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int value);
+    void PaintNonClient(TCanvas& canvas) override;
 
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -167,6 +174,9 @@ private:
         TToolButton* button = nullptr;
         TControl* control = nullptr;
     };
+    void updateBorders();
+    TEdgeBorders edgeBorders_ = 0;
+    int borderWidth_ = 0;
     int IndexOfButton(const TToolButton* b) const;
     int ImageSlotHeight() const;
     bool OnArrow(const TToolButton* b, int x) const;

@@ -29,6 +29,11 @@ enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
 enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+// How a window control's bevel is drawn in its non-client area.
+enum TBevelKind : std::uint8_t { bkNone, bkTile, bkSoft, bkFlat };
+// The sides of a tool bar that carry an edge line.
+enum TEdgeBorder : std::uint8_t { ebLeft, ebTop, ebRight, ebBottom };
+using TEdgeBorders = std::uint8_t; // bits 1 << TEdgeBorder
 enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollBarKind : std::uint8_t { sbHorizontal, sbVertical };
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };

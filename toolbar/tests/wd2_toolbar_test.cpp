@@ -14,6 +14,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
+#include "platform/graphics/region.h"
 #include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -153,6 +154,91 @@ TEST_F(ToolbarTest, FloatingSizesAndSnap) {
     EXPECT_GT(wide->FloatingWidth(), 0);
 }
 
+TEST_F(ToolbarTest, DraggingBackOverTheStartingSizeSnapsToItAgain) {
+    TWdToolbar* t = NewToolbar();
+    for (int i = 0; i < 4; ++i)
+        Add(t->Items(), "Btn" + std::to_string(i));
+    t->SetParent(&form_);
+    t->SetFloating(true);
+    ASSERT_GE(t->FloatingSizes().size(), 3u);
+    // A first drag leaves the toolbar one step narrower, between a wider and a narrower step.
+    const TRect widest = t->FloatParent()->BoundsRect();
+    t->SizingStarted(1);
+    TRect r = widest;
+    r.Right -= 20;
+    t->SizingTrack(r, widest);
+    t->SizingAccept();
+    t->SizingEnded();
+    Application()->ProcessMessages();
+    const TRect start = t->FloatParent()->BoundsRect();
+    ASSERT_LT(start.Width(), widest.Width());
+
+    for (int side : {1, 0}) {
+        SCOPED_TRACE(side);
+        t->SizingStarted(side);
+        const int outward = side == 1 ? 1 : -1;
+        auto drag = [&](int by) {
+            TRect moved = start;
+            (side == 1 ? moved.Right : moved.Left) += outward * by;
+            t->SizingTrack(moved, start);
+            return moved.Width();
+        };
+        EXPECT_GT(drag(40), start.Width());
+        // Back a little past the start: the starting size, not the next step down.
+        EXPECT_EQ(drag(-3), start.Width());
+        EXPECT_EQ(drag(5), start.Width()); // and on the way out again, until the snap is passed
+        EXPECT_LT(drag(-40), start.Width());
+        t->SizingEnded();
+    }
+}
+
+// A toolbar that notes what each paint was asked to cover.
+class TPaintAreaToolbar : public TWdToolbar {
+public:
+    using TWdToolbar::TWdToolbar;
+    std::vector<TRect> Areas;
+
+protected:
+    void Paint() override {
+        TRegion clip;
+        Areas.push_back(Canvas()->GetClipRegion(clip) ? clip.Bounds() : ClientRect());
+        TWdToolbar::Paint();
+    }
+};
+
+TEST_F(ToolbarTest, ASelectionChangeRepaintsOnlyTheTwoItems) {
+    auto* t = new TPaintAreaToolbar(&form_);
+    t->SetSystemFont(false);
+    for (const char* caption : {"First", "Second", "Third", "Fourth"})
+        Add(t->Items(), caption);
+    t->SetParent(dock_);
+    Application()->ProcessMessages();
+    TWdView& view = *t->View();
+    const TRect second = view.Viewers(1)->BoundsRect, third = view.Viewers(2)->BoundsRect;
+    ASSERT_FALSE(second.IsEmpty());
+    view.Select(view.Viewers(1), false);
+    Application()->ProcessMessages();
+    t->Areas.clear();
+    view.Select(view.Viewers(2), false);
+    Application()->ProcessMessages();
+    ASSERT_FALSE(t->Areas.empty());
+    TRect covered = t->Areas.front();
+    for (const TRect& r : t->Areas)
+        covered = {std::min(covered.Left, r.Left), std::min(covered.Top, r.Top),
+                   std::max(covered.Right, r.Right), std::max(covered.Bottom, r.Bottom)};
+    // The old and the new selection, not the first item nor the last.
+    EXPECT_LE(covered.Left, second.Left);
+    EXPECT_GE(covered.Right, third.Right);
+    EXPECT_GT(covered.Left, view.Viewers(0)->BoundsRect.Left);
+    EXPECT_LT(covered.Right, view.Viewers(3)->BoundsRect.Right);
+    // A whole repaint still covers everything.
+    t->Areas.clear();
+    t->Invalidate();
+    Application()->ProcessMessages();
+    ASSERT_FALSE(t->Areas.empty());
+    EXPECT_EQ(t->Areas.back(), t->ClientRect());
+}
+
 TEST_F(ToolbarTest, MenuBarSystemKeysWithNothingToSelect) {
     TWdToolbar* t = NewToolbar();
     t->SetParent(dock_);
@@ -178,6 +264,39 @@ TEST_F(ToolbarTest, MenuBarSystemKeysWithNothingToSelect) {
     off->SetEnabled(false);
     ASSERT_NE(t->View()->FirstSelectableViewer(), nullptr);
     EXPECT_EQ(t->View()->FirstSelectableViewer()->Item(), off);
+}
+
+TEST_F(ToolbarTest, AcceleratorUnderlinesStayWhileTheKeyboardLoopRuns) {
+    TSystemProfile profile = SystemProfile();
+    profile.KeyboardCuesAlwaysOn = false;
+    const TScopedSystemProfile cuesHidden(profile);
+    ASSERT_FALSE(KeyboardCuesAlwaysOn());
+    TWdToolbar* t = NewToolbar();
+    Add(t->Items(), "&File");
+    Add(t->Items(), "&View");
+    t->SetParent(dock_);
+    t->SetMenuBar(true);
+    Application()->ProcessMessages();
+    // Alt alone and a letter with several matches both start the loop by keyboard.
+    for (char16_t key : {u'\0', u'x'}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        if (key == u'x') {
+            Add(t->Items(), "E&xit");
+            Add(t->Items(), "E&xport");
+        }
+        int shownInLoop = -1;
+        Application()->QueueCall([&] {
+            if (!CurrentTrackingLoop()) return;
+            shownInLoop = (t->View()->State & vfAccelsShown) != 0;
+            CurrentTrackingLoop()->End();
+        });
+        EXPECT_TRUE(t->AcceleratorSearch(key));
+        EXPECT_EQ(shownInLoop, 1);
+        EXPECT_FALSE(t->View()->State & vfAccelsShown);
+    }
+    // Nothing found: they stay on.
+    EXPECT_FALSE(t->AcceleratorSearch(u'q'));
+    EXPECT_TRUE(t->View()->State & vfAccelsShown);
 }
 
 TEST_F(ToolbarTest, ADockPassesFormKeysOnlyToItsFloatingMenuBars) {

@@ -17,6 +17,7 @@
 #include "chart/report/chart_view_binding.h"
 #include "chart/report/pgw_chart_view.h"
 #include "engine/tests/engine_fixture.h"
+#include "platform/core/properties.h"
 #include "platform/graphics/color.h"
 #include "report/band.h"
 #include "report/module_startup.h"
@@ -224,6 +225,44 @@ TEST_F(ChartScript, SeriesTypesWithoutAClassAndIndexesPastTheListAreErrors) {
     // Nothing was added.
     EXPECT_EQ(Chart().SeriesCount(), 1);
     EXPECT_EQ(view.SeriesData().Count(), 1);
+}
+
+TEST_F(ChartScript, ScriptsAssignEveryChartEventAndTheHandlersRun) {
+    const char* events[] = {"OnAddSeries",        "OnAfterDraw",       "OnAllowScroll",
+                            "OnBeforeDrawAxes",   "OnBeforeDrawChart", "OnBeforeDrawSeries",
+                            "OnClickAxis",        "OnClickBackground", "OnClickLegend",
+                            "OnClickSeries",      "OnClickTitle",      "OnGetAxisLabel",
+                            "OnGetLegendPos",     "OnGetLegendRect",   "OnGetLegendText",
+                            "OnGetNextAxisLabel", "OnPageChange",      "OnRemoveSeries",
+                            "OnScroll",           "OnUndoZoom",        "OnZoom"};
+    std::string program = "procedure Any(Sender: TObject);\r\nbegin\r\nend;\r\n"
+                          "procedure Clicked(Sender: TObject; Series: TChartSeries; ValueIndex, "
+                          "Button, Shift, X, Y: Integer);\r\nbegin\r\nWriteLn(IntToStr(ValueIndex)"
+                          " + ' at ' + IntToStr(X) + ',' + IntToStr(Y))\r\nend;\r\n"
+                          "procedure Text(Sender: TObject; LegendStyle, Index: Integer; var "
+                          "LegendText: String);\r\nbegin\r\nLegendText := LegendText + ' #' + "
+                          "IntToStr(Index)\r\nend;\r\nbegin\r\n";
+    for (const char* name : events) {
+        // Published where the template's objects and the inspector look for them.
+        const TPropInfo* info = GetPropInfo(Chart(), name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->Kind(), TTypeKind::tkMethod) << name;
+        program += std::string("Chart1.Chart.") + name + " := 'Any';\r\n";
+    }
+    program += "Chart1.Chart.OnClickSeries := 'Clicked';\r\n"
+               "Chart1.Chart.OnGetLegendText := 'Text';\r\nend.";
+    const TPropInfo* drawLabel = GetPropInfo(*Chart().LeftAxis(), "OnDrawLabel");
+    ASSERT_NE(drawLabel, nullptr);
+    EXPECT_EQ(drawLabel->Kind(), TTypeKind::tkMethod);
+    Run(program);
+    ASSERT_TRUE(Chart().OnClickSeries);
+    ASSERT_TRUE(Chart().OnGetLegendText);
+    view.AddSeries(csBar);
+    Chart().OnClickSeries(&Chart(), Chart().SeriesAt(0), 2, mbLeft, 0, 10, 20);
+    EXPECT_EQ(out, "2 at 10,20\n");
+    std::string text = "Exams";
+    Chart().OnGetLegendText(&Chart(), lsValues, 3, text);
+    EXPECT_EQ(text, "Exams #3");
 }
 
 TEST_F(ChartScript, EnumerationsAndTheValueTypeHaveTheLibrarysValues) {

@@ -147,6 +147,41 @@ TEST_F(ReportDialogs, DataSetsAreListedByUserNameAndOkWritesTheTickedOnesInListO
     EXPECT_EQ(UsedDataSets(report), (std::vector<std::string>{"customers", "Staff", "Gone"}));
 }
 
+TEST_F(ReportDialogs, WithoutTheGlobalListOnlyTheOfferedDataSetsAreListed) {
+    auto* data = Named<TpgwDataPage>(&report, "Data");
+    TpgwUserDataSet* orders = DataSet(data, "OrdersSet", "Orders");
+    DataSet(data, "CustomersSet", "Customers");
+    report.EngineOptions()->SetUseGlobalDataSetList(false);
+    auto shown = [this] {
+        TpgwReportDataForm dialog(nullptr);
+        dialog.SetConnectionMode(false);
+        dialog.SetReport(&report);
+        dialog.Show();
+        std::vector<std::string> lines = Lines(*dialog.DatasetsLB);
+        dialog.SetModalResult(mrCancel);
+        dialog.Hide();
+        return lines;
+    };
+    // Nothing offered: nothing to choose from, not the report's own sets.
+    EXPECT_EQ(shown(), std::vector<std::string>{});
+    report.OfferedDataSets()->Add(orders);
+    EXPECT_EQ(shown(), std::vector<std::string>{"[ ] Orders"});
+
+    // The report's own lists: refilled, never added to what a list held.
+    TStringList list;
+    list.Add("stale");
+    report.FillUsableDataSetList(list);
+    EXPECT_EQ(list.CommaText(), "Orders");
+    report.DataSets()->Add(orders);
+    list.Add("stale");
+    report.FillDataSetList(list);
+    EXPECT_EQ(list.CommaText(), "Orders");
+    report.EngineOptions()->SetUseGlobalDataSetList(true);
+    report.FillUsableDataSetList(list);
+    EXPECT_EQ(list.IndexOf("stale"), -1);
+    EXPECT_GE(list.IndexOf("Customers"), 0);
+}
+
 TEST_F(ReportDialogs, ConnectionsOfBothStoresAreListedAndOneIsTicked) {
     TempDir user, machine;
     ScopedEnv userEnv{"LUMETRA_CONFIG_DIR", user / "config"};

@@ -364,6 +364,19 @@ TEST_F(RichEditor, MenuSwitchesChangeOnlyModifiableRichViews) {
     designer.SelectedObjects() = {rich2, memo};
     EXPECT_FALSE(editor.Execute(1, false));
     EXPECT_TRUE(rich2->AllowExpressions());
+
+    // Any other command, the view editor's own among them, changes what a modifiable rich
+    // object is selected for, and nothing else.
+    rich->SetVisible(true);
+    for (int tag : {-1, 0, 52}) {
+        SCOPED_TRACE(tag);
+        designer.SelectedObjects() = {rich};
+        EXPECT_TRUE(editor.Execute(tag, true));
+        EXPECT_FALSE(rich->AllowExpressions());
+        EXPECT_EQ(rich->StretchMode(), smDontStretch);
+        designer.SelectedObjects() = {rich2};
+        EXPECT_FALSE(editor.Execute(tag, true));
+    }
 }
 
 // Through the designer window, with the editor registered for the test's time.

@@ -15,6 +15,7 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
+#include "platform/ui/tool_bar.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -101,6 +102,45 @@ TEST_F(NonClientTest, BordersBelongToTheWindowAndArePaintedAfterThePlatformsEdge
     edit->Show();
     EXPECT_TRUE(edit->Showing());
     EXPECT_EQ(edit->ClientToScreen({0, 0}).X - panel->ClientToScreen({0, 0}).X, 10 + 4);
+}
+
+TEST_F(NonClientTest, BevelsAndToolBarEdgesAreDrawnAroundTheClientArea) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(10, 10, 100, 60);
+    auto* bar = new TToolBar(&form);
+    bar->SetParent(&form);
+    bar->SetBounds(10, 100, 200, 30);
+    bar->SetColor(clBtnFace);
+    form.Show();
+
+    // The flat bevel: a shadow line outside a face line, on every side; the client area is
+    // what is left inside.
+    const TRect plain = list->ClientRect();
+    list->SetBevelKind(bkFlat);
+    EXPECT_EQ(list->Width(), 100);
+    EXPECT_EQ(list->ClientRect(), (TRect{0, 0, plain.Right - 4, plain.Bottom - 4}));
+    const TRasterImage image = list->GrabImage();
+    for (const TPoint& outer : {TPoint{0, 30}, TPoint{50, 0}, TPoint{99, 30}, TPoint{50, 59}})
+        EXPECT_EQ(pixel(image, outer.X, outer.Y), ColorToRGB(clBtnShadow))
+            << outer.X << "," << outer.Y;
+    for (const TPoint& inner : {TPoint{1, 30}, TPoint{50, 1}, TPoint{98, 30}, TPoint{50, 58}})
+        EXPECT_EQ(pixel(image, inner.X, inner.Y), ColorToRGB(clBtnFace))
+            << inner.X << "," << inner.Y;
+    list->SetBevelKind(bkNone);
+    EXPECT_EQ(list->ClientRect(), plain);
+
+    // A tool bar's bottom edge line under a border of its own colour.
+    bar->SetBorderWidth(1);
+    bar->SetEdgeBorders(1u << ebBottom);
+    EXPECT_EQ(bar->Width() - bar->ClientRect().Width(), 2);
+    EXPECT_EQ(bar->Height() - bar->ClientRect().Height(), 4);
+    const TRasterImage edge = bar->GrabImage();
+    EXPECT_EQ(pixel(edge, 100, edge.Height - 2), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(pixel(edge, 100, edge.Height - 1), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(pixel(edge, 100, 0), ColorToRGB(clBtnFace));
 }
 
 TEST_F(NonClientTest, ScrollBarsSitInsideTheBordersAgainstTheClientArea) {
