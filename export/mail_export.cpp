@@ -345,6 +345,7 @@ void TpgwMailExport::RegisterProperties(TClassBuilder<TpgwMailExport>& b) {
     b.Add("LogFile", TypeInfoString(), &F::LogFile, &F::SetLogFile);
     b.Add("TimeOut", &F::TimeOut, &F::SetTimeOut).Default(60);
     b.Add("ConfurmReading", &F::ConfurmReading, &F::SetConfurmReading).Default(0);
+    b.Add("OnSendMail", DefineMethodType("TpgwOnSendMailEvent"), &F::OnSendMail, &F::OnSendMail);
 }
 
 std::string TpgwMailExport::FilterCaption() const {

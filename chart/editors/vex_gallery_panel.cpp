@@ -216,6 +216,9 @@ void TChartGalleryPanel::RegisterProperties(TClassBuilder<TChartGalleryPanel>& b
     b.Add("NumRows", &P::NumRows, &P::SetNumRows).Default(3);
     b.Add("Smooth", &P::Smooth, &P::SetSmooth);
     b.Add("View3D", &P::View3D, &P::SetView3D).Default(1);
+    b.Add("OnChangeChart", DefineMethodType("TNotifyEvent"), &P::OnChangeChart, &P::OnChangeChart);
+    b.Add("OnSelectedChart", DefineMethodType("TNotifyEvent"), &P::OnSelectedChart,
+          &P::OnSelectedChart);
 }
 
 TChartGalleryPanel::TChartGalleryPanel(TComponent* owner) : TCustomPanelNoCaption(owner) {

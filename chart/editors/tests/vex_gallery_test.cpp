@@ -222,6 +222,11 @@ TEST_F(Gallery, ThePanelPublishesItsSettingsWithTheirDefaults) {
         EXPECT_EQ(info->DefaultValue(), value) << name;
     }
     EXPECT_NE(GetPropInfo(*panel, "Smooth"), nullptr);
+    for (const char* event : {"OnChangeChart", "OnSelectedChart"}) {
+        const TPropInfo* info = GetPropInfo(*panel, event);
+        ASSERT_NE(info, nullptr) << event;
+        EXPECT_EQ(info->Kind(), TTypeKind::tkMethod) << event;
+    }
 }
 
 TEST_F(Gallery, CellsLieOnTheGridAndTheCurrentTypeStartsFocused) {
