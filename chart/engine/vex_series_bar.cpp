@@ -416,6 +416,29 @@ int TCustomBarSeries::markRoom(int index) const {
     return ClampPixel(room);
 }
 
+int TCustomBarSeries::tallestMarkRoom() const {
+    TSeriesMarks* marks = Marks();
+    TCustomAxisPanel* chart = ParentChart();
+    if (Count() == 0 || !marks || !marks->Visible() || !chart || !chart->Canvas()) return 0;
+    if (!chart->Canvas()->DeviceHandle()) return 0;
+    auto& self = const_cast<TCustomBarSeries&>(*this);
+    const int every = std::max(marks->DrawEvery(), 1);
+    int tallest = 0;
+    // The points DrawMarks will label, boxed by the same rule as there.
+    for (int i = 0; i < Count(); ++i) {
+        if (i % every != 0 || IsNull(i)) continue;
+        const std::string text = self.MarkText(i);
+        if (text.empty()) continue;
+        TVexCustomShape& item = *marks->ShapeFor(i);
+        if (!item.Visible()) continue;
+        TSeriesMarkPosition box;
+        self.CalcMarkBox(item, text, box, 0, 0);
+        tallest = std::max(tallest, box.Height);
+    }
+    if (tallest == 0) return 0;
+    return ClampPixel(static_cast<long long>(tallest) + calloutLength() + calloutDistance());
+}
+
 int TCustomBarSeries::MarkSize(int) {
     return 0;
 }
@@ -693,7 +716,9 @@ void TBarSeries::HorizMargins(int& left, int& right) const {
 
 void TBarSeries::VertMargins(int& top, int& bottom) const {
     TCustomBarSeries::VertMargins(top, bottom);
-    const int room = markRoom(0);
+    // One font height was room enough only for a one-line mark in a small font: a taller box
+    // (more lines, a bigger font, wider margins) would lose its top to the panel's edge.
+    const int room = std::max(markRoom(0), tallestMarkRoom());
     if (room <= 0) return;
     const TChartAxis* axis = valueAxis();
     const bool inverted = axis && axis->Inverted();

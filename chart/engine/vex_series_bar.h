@@ -195,6 +195,9 @@ protected:
     int sideMargin() const;
     // The room the marks need along the value axis, for the point (-1: the widest).
     int markRoom(int index) const;
+    // The room above (or below) the bars for the tallest mark box as it will be drawn: its
+    // lines, margins and frame, and the callout's length and distance.
+    int tallestMarkRoom() const;
     int calloutLength() const;
     int calloutDistance() const;
     // Moves a point's mark box: the orientation's own rule, applied to a centred box.

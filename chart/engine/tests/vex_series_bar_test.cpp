@@ -639,3 +639,51 @@ TEST_F(BarSeriesTest, SampleValuesFollowTheOtherBars) {
 }
 
 } // namespace
+
+// The tallest bar reaches the top of an automatic axis: its mark must still lie inside the
+// panel however tall the box is, also for the bar hanging down to the bottom, in the metafile
+// a report draws as on a plain canvas.
+TEST_F(BarSeriesTest, TheTallestMarkBoxStaysInsideThePanel) {
+    struct Case {
+        const char* name;
+        bool view3D;
+        int fontHeight;
+        bool multiLine;
+        bool metafile;
+    };
+    const Case cases[] = {
+        {"one small line, 2-D", false, -11, false, true},
+        {"big font, 2-D", false, -30, false, true},
+        {"two lines, 2-D", false, -11, true, true},
+        {"big font, 3-D", true, -30, false, true},
+        {"two lines, 3-D", true, -11, true, true},
+        {"three lines in a big font, 3-D, on a canvas", true, -20, true, false},
+    };
+    chart->SetAxisVisible(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetView3D(c.view3D);
+        TBarSeries& s = add({10, 20, -15}, kRed);
+        s.Marks()->SetVisible(true);
+        // Wide labels of neighbouring bars would push each other; the room alone is tested.
+        s.SetAutoMarkPosition(false);
+        s.Marks()->Font()->SetHeight(c.fontHeight);
+        s.Marks()->SetMultiLine(c.multiLine);
+        s.Marks()->SetStyle(smsLabelValue);
+        s.Labels().SetLabelAt(1, c.metafile ? "Liver" : "Liver\rright lobe");
+        s.Labels().SetLabelAt(2, "Spleen");
+        if (c.metafile)
+            chart->RenderChartToMetafile(false, {0, 0, 400, 250});
+        else
+            draw();
+        TSeriesMarks& marks = *s.Marks();
+        for (int i : {1, 2}) {
+            const TSeriesMarkPosition* p = marks.Positions().Position(i);
+            ASSERT_NE(p, nullptr);
+            const TPoint origin = marks.MarkOrigin(*p);
+            EXPECT_GE(origin.Y, 0) << "mark " << i;
+            EXPECT_LE(origin.Y + p->Height, 250) << "mark " << i;
+        }
+        chart->FreeAllSeries();
+    }
+}
