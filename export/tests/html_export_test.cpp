@@ -460,7 +460,7 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     const std::string html = Run(*filter);
 
     EXPECT_TRUE(Has(html, "<title>Exam &lt;1&gt; &amp; &quot;x&quot;</title>")) << html;
-    EXPECT_TRUE(Has(html, " font-family: 宋体, 'AR PL UMing CN', serif;\r\n font-size: 13px;\r\n color: #000000; "
+    EXPECT_TRUE(Has(html, " font-family: 宋体, AR PL UMing CN, serif;\r\n font-size: 13px;\r\n color: #000000; "
                           "font-weight: bold; font-style: italic; text-decoration: underline "
                           "line-through;\r\n background-color: transparent;\r\n"))
         << html;
