@@ -153,8 +153,10 @@ for ext in 1.bmp 1.jpg; do
 done
 if [ -s "$name.html" ]; then
   xmllint --html --noout "$name.html" 2>/dev/null || bad "xmllint rejects the HTML export"
+  # Links are percent-encoded: a browser decodes them before it looks for the file.
   while IFS= read -r src; do
-    [ -s "$out/exports/$src" ] || bad "the HTML export's picture $src is missing"
+    file=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1]))' "$src")
+    [ -s "$out/exports/$file" ] || bad "the HTML export's picture $src is missing"
   done < <(grep -o 'src="[^"]*"' "$name.html" | sed 's/^src="//; s/"$//')
 fi
 
