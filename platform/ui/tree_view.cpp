@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
 #include <algorithm>
@@ -25,7 +26,63 @@ constexpr int kNodeRole = Qt::UserRole + 1;
 // following the selection) has by then put another item there: the highlight would fall on it
 // while the current node is the one picked. After the click the current item is highlighted.
 class TreeWidget final : public QTreeWidget {
+public:
+    // Dotted lines join each node to its parent and its siblings, with a boxed plus or minus
+    // on nodes that have children; without them the style's own arrows show.
+    bool lines = true;
+
 protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+        if (!lines || isRightToLeft()) {
+            QTreeWidget::drawBranches(painter, rect, index);
+            return;
+        }
+        const int indent = indentation();
+        const int outer = rootIsDecorated() ? 0 : 1;
+        int level = 0;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            ++level;
+        if (level < outer) return;
+        const QColor ink = ToQColor(clBtnShadow);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(ink);
+        // Every other pixel, aligned to the viewport so that the rows' pieces join.
+        const auto dotted = [&](int x1, int y1, int x2, int y2) {
+            for (int x = x1; x <= x2; ++x)
+                for (int y = y1; y <= y2; ++y)
+                    if (((x + y) & 1) == 0) painter->drawPoint(x, y);
+        };
+        const auto moreSiblings = [&](const QModelIndex& i) {
+            return i.row() < model()->rowCount(i.parent()) - 1;
+        };
+        QRect column(rect.right() + 1 - indent, rect.top(), indent, rect.height());
+        const int cx = column.left() + indent / 2;
+        const int cy = column.top() + column.height() / 2;
+        // The very first root has nothing above it to join.
+        const bool first = level == 0 && index.row() == 0;
+        dotted(cx, first ? cy : column.top(), cx, moreSiblings(index) ? column.bottom() : cy);
+        dotted(cx, cy, column.right(), cy);
+        if (model()->hasChildren(index)) {
+            const QRect box(cx - 4, cy - 4, 9, 9);
+            painter->fillRect(box, palette().base());
+            painter->drawRect(box.adjusted(0, 0, -1, -1));
+            painter->setPen(palette().color(QPalette::Text));
+            painter->drawLine(cx - 2, cy, cx + 2, cy);
+            if (!isExpanded(index)) painter->drawLine(cx, cy - 2, cx, cy + 2);
+            painter->setPen(ink);
+        }
+        // The ancestors' columns: a line runs on where an ancestor has siblings below it.
+        QModelIndex ancestor = index.parent();
+        for (--level; level >= outer; --level, ancestor = ancestor.parent()) {
+            column.translate(-indent, 0);
+            if (moreSiblings(ancestor)) {
+                const int x = column.left() + indent / 2;
+                dotted(x, column.top(), x, column.bottom());
+            }
+        }
+        painter->restore();
+    }
     void mousePressEvent(QMouseEvent* event) override {
         QTreeWidget::mousePressEvent(event);
         QTreeWidgetItem* current = currentItem();
@@ -319,6 +376,10 @@ void TTreeView::FullCollapse() {
 
 void TTreeView::SetShowLines(bool value) {
     showLines_ = value;
+    if (auto* w = static_cast<TreeWidget*>(TreeOf(this))) {
+        w->lines = value;
+        w->viewport()->update();
+    }
 }
 
 void TTreeView::SetBorderStyle(TFormBorderStyle value) {

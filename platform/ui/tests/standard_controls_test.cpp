@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "platform/core/properties.h"
+#include "platform/graphics/tests/pixel_helpers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
@@ -295,6 +296,55 @@ TEST_F(StandardControlsTest, ATreeWithoutBorderHasNoFrame) {
     EXPECT_EQ(w->frameWidth(), 0);
     tree->SetBorderStyle(bsSingle);
     EXPECT_GT(w->frameWidth(), 0);
+}
+
+// Report > (Page1 > Band), Page2: lines join each node to its parent and to the siblings
+// below it; a tree without root lines gives its roots no column at all.
+TEST_F(StandardControlsTest, TreeLinesFollowShowLinesAndShowRoot) {
+    struct Case {
+        bool lines, root;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(std::string("lines ") + (c.lines ? "on" : "off") + ", root " +
+                     (c.root ? "on" : "off"));
+        auto* tree = Add<TTreeView>();
+        tree->SetBounds(0, 0, 200, 150);
+        tree->SetShowLines(c.lines);
+        tree->SetShowRoot(c.root);
+        TTreeNodes& items = tree->Items();
+        TTreeNode* report = items.AddChild(nullptr, "Report");
+        TTreeNode* page1 = items.AddChild(report, "Page1");
+        TTreeNode* band = items.AddChild(page1, "Band");
+        TTreeNode* page2 = items.AddChild(report, "Page2");
+        tree->FullExpand();
+        auto* w = static_cast<QTreeWidget*>(tree->Widget());
+        const int indent = w->indentation();
+        const auto rowOf = [&](TTreeNode* n) {
+            QTreeWidgetItem* item = w->topLevelItem(0);
+            if (n != report) item = item->child(n == page2 ? 1 : 0);
+            if (n == band) item = item->child(0);
+            const QRect r = w->visualItemRect(item);
+            return QRect(w->viewport()->mapTo(w, r.topLeft()), r.size());
+        };
+        const TRasterImage shot = tree->GrabImage();
+        const auto ink = [&](int x1, int y1, int x2, int y2) {
+            int n = 0;
+            for (int y = y1; y <= y2; ++y)
+                for (int x = x1; x <= x2; ++x)
+                    if (RgbAt(shot, x, y) != RgbOf(clWindow)) ++n;
+            return n;
+        };
+        const QRect leaf = rowOf(page2);
+        const int mid = leaf.center().y();
+        // The stub from Page2's column to its text.
+        EXPECT_EQ(ink(leaf.left() - indent / 2 + 1, mid - 1, leaf.left() - 2, mid + 1) > 0, c.lines);
+        // Page1 has Page2 below it, so a line runs down its column past Band.
+        const QRect inner = rowOf(band);
+        const int x = inner.left() - indent - indent / 2;
+        EXPECT_EQ(ink(x - 1, inner.top(), x + 1, inner.bottom()) > 0, c.lines);
+        EXPECT_EQ(rowOf(report).left() - w->viewport()->mapTo(w, QPoint(0, 0)).x() > 0, c.root);
+        delete tree;
+    }
 }
 
 TEST_F(StandardControlsTest, TreeNodesShowImagesBoldAndFillWhenFirstOpened) {
