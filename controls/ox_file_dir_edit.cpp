@@ -174,7 +174,9 @@ void TOxDirectoryEdit::RegisterProperties(TClassBuilder<TOxDirectoryEdit>& b) {
     });
     b.Add("ClickKey", TypeInfoShortCut(), &C::ClickKey, &C::SetClickKey).Default(scAlt | VK_DOWN);
     b.Add("DirectInput", &C::DirectInput, &C::SetDirectInput).Default(true);
-    b.Add("Flat", &C::Flat, &C::SetFlat).Default(false);
+    b.Add("Flat", &C::Flat, &C::SetFlat).Default(false).Stored([](TObject& o) {
+        return !static_cast<const C&>(o).ParentFlat();
+    });
     b.Add("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(-1);
     b.Add("ImageIndex", &C::ImageIndex, &C::SetImageIndex).Default(-1);
     b.Add("ImageKind", TypeInfoOxImageKind(), &C::ImageKind, &C::SetImageKind).Default(ikDefault);

@@ -349,6 +349,23 @@ void TOxCustomComboEdit::SetFlat(bool value) {
     Ctl3DChanged();
 }
 
+void TOxCustomComboEdit::SetParentFlat(bool value) {
+    parentFlat_ = value;
+    FollowParentLook();
+}
+
+void TOxCustomComboEdit::SetParent(TWinControl* parent) {
+    TOxExCustomMaskEdit::SetParent(parent);
+    FollowParentLook();
+}
+
+void TOxCustomComboEdit::FollowParentLook() {
+    // Parents here have no flat look of their own: they are all three-dimensional.
+    if (!parentFlat_ || !Parent() || !flat_) return;
+    flat_ = false;
+    Ctl3DChanged();
+}
+
 void TOxCustomComboEdit::SetBorderStyle(TFormBorderStyle value) {
     value = value == bsNone ? bsNone : bsSingle;
     if (value == borderStyle_) return;

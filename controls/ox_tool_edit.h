@@ -203,8 +203,9 @@ public:
     void SetButtonFlat(bool value);
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
+    // Takes the parent's look, now and whenever the edit is placed on a parent.
     bool ParentFlat() const { return parentFlat_; }
-    void SetParentFlat(bool value) { parentFlat_ = value; }
+    void SetParentFlat(bool value);
     // The class library's 3-D look: the negation of Flat.
     bool Ctl3D() const { return !flat_; }
     void SetCtl3D(bool value) { SetFlat(!value); }
@@ -251,6 +252,7 @@ public:
 
     void Loaded() override;
     void SetBounds(int left, int top, int width, int height) override;
+    void SetParent(TWinControl* parent) override;
     void DoEnter() override;
     void DoExit() override;
     void DefineProperties(TFiler& filer) override;
@@ -337,6 +339,8 @@ private:
     friend class TOxEditButton;
     void ApplyWindowReadOnly();
     void ApplyBorders();
+    // With ParentFlat, drops the flat look once the edit has a parent.
+    void FollowParentLook();
     void ApplyImageKindToButton(bool loading);
 
     TCustomControl* buttonHost_ = nullptr;

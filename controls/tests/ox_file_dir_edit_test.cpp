@@ -383,6 +383,28 @@ TEST_F(DirectoryEditTest, FormResourcesNameTheWin32DialogExplicitly) {
           "ImageKind", "OEMConvert", "ShowButton", "ClipboardCommands", "DisabledColor"})
         EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name;
 
+    // Flat is written only when the edit does not take its parent's look.
+    const auto writesFlat = [&](TOxDirectoryEdit& e) {
+        TMemoryStream out;
+        {
+            TWriter w(out);
+            w.WriteProperties(e);
+        }
+        out.SetPosition(0);
+        TReader r(out);
+        while (out.Position() < out.Size()) {
+            if (r.ReadStr() == "Flat") return true;
+            r.SkipValue();
+        }
+        return false;
+    };
+    TOxDirectoryEdit flat(nullptr);
+    flat.SetFlat(true);
+    EXPECT_TRUE(writesFlat(flat));
+    flat.SetParentFlat(true);
+    ASSERT_TRUE(flat.Flat());
+    EXPECT_FALSE(writesFlat(flat));
+
     TMemoryStream stream;
     {
         TWriter w(stream);

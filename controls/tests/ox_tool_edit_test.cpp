@@ -460,19 +460,42 @@ TEST(OxComboEditStream, LegacyPropertiesAreRead) {
         TWriter w(stream);
         w.WriteStr("GlyphKind");
         w.WriteIdent("GKELLIPSIS");
+        w.WriteStr("ParentCtl3D");
+        w.WriteBoolean(false);
         w.WriteStr("Ctl3D");
         w.WriteBoolean(false);
-        w.WriteStr("ParentCtl3D");
-        w.WriteBoolean(true);
     }
     stream.SetPosition(0);
     TReader r(stream);
     r.ReadPropertiesToEnd(e);
     EXPECT_EQ(e.ImageKind(), ikEllipsis);
     EXPECT_TRUE(e.Flat());
-    EXPECT_TRUE(e.ParentFlat());
+    EXPECT_FALSE(e.ParentFlat());
     // The ellipsis picture is the button's glyph.
     EXPECT_EQ(e.Button()->ButtonGlyph().Glyph().Width(), 15);
+}
+
+// ParentFlat takes the parent's look, which is always three-dimensional here: at once when the
+// edit has a parent, else when it is placed on one. Flat set by hand leaves the parent's look.
+TEST(OxComboEditLook, ParentFlatFollowsTheParent) {
+    EditForm f;
+    ProbeEdit& e = *f.a;
+    const TRect raised = e.TextArea();
+    e.SetFlat(true);
+    EXPECT_FALSE(e.ParentFlat());
+    EXPECT_NE(e.TextArea(), raised);
+    e.SetParentFlat(true);
+    EXPECT_FALSE(e.Flat());
+    EXPECT_TRUE(e.ParentFlat());
+    EXPECT_EQ(e.TextArea(), raised);
+
+    ProbeEdit loose(f.form.get());
+    loose.SetFlat(true);
+    loose.SetParentFlat(true);
+    EXPECT_TRUE(loose.Flat()) << "no parent to follow yet";
+    loose.SetParent(f.form.get());
+    EXPECT_FALSE(loose.Flat());
+    EXPECT_TRUE(loose.ParentFlat());
 }
 
 // The action hands the edit its short cut (as ClickKey), help context and images, and keeps
