@@ -211,6 +211,7 @@ private:
     TColor frameColor_ = cl3DDkShadow;
     bool showDownPattern_ = true;
     bool showFocusRect_ = true;
+    // Kept for form files only: nothing in this program drops down on Enter.
     bool dropDownOnEnter_ = true;
     bool active_ = false;
     bool clicking_ = false;

@@ -168,6 +168,8 @@ private:
     std::vector<TLxTabSheet*> pages_;
     TLxTabSheet* activePage_ = nullptr;
     TLxTabSheet* activePageDefault_ = nullptr;
+    // Stored only: widgets here last as long as their controls (a sheet's children live inside
+    // its widget), so there is no window of a hidden sheet to release and create again.
     bool saveResources_ = false;
     bool dblClickUndocks_ = true;
     // Raised only inside Loaded: no OnChanging, OnChange or OnPageChange.

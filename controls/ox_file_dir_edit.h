@@ -98,6 +98,8 @@ private:
     std::shared_ptr<TOxMultiCompletionSource> multiSource_;
     std::shared_ptr<TPathCompletionSource> fileSystemList_;
     TOxAutoCompleteFileOptions autoCompleteFileOptions_ = 0;
+    // Stored only: the OEM page is the legacy page here and names are UTF-8, so the round trip
+    // through it could only spoil a valid name.
     bool oemConvert_ = true;
 };
 
