@@ -756,3 +756,42 @@ TEST_F(BarSeriesTest, TheWidestMarkBoxBesideLyingBarsStaysInsideThePanel) {
         chart->FreeAllSeries();
     }
 }
+// Many crowded bars of close values: keeping their marks apart piles them up (or down, under
+// hanging bars), but never out of the panel.
+TEST_F(BarSeriesTest, MarksKeptApartStayInsideThePanel) {
+    struct Case {
+        const char* name;
+        bool view3D;
+        int fontHeight;
+        bool multiLine;
+        int count;
+        double sign;
+        TRect panel;
+    };
+    const Case cases[] = {
+        {"12 bars, one line, 2-D", false, -11, false, 12, 1, {0, 0, 400, 250}},
+        {"20 bars, two lines, 2-D", false, -13, true, 20, 1, {0, 0, 400, 250}},
+        {"hanging bars, 2-D", false, -13, true, 16, -1, {0, 0, 400, 250}},
+        {"big font, 3-D", true, -22, false, 10, 1, {0, 0, 400, 250}},
+        {"three lines, small panel, 3-D", true, -11, true, 8, 1, {0, 0, 260, 160}},
+        {"hanging, large panel, 3-D", true, -20, true, 30, -1, {10, 10, 910, 610}},
+    };
+    chart->SetAxisVisible(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetView3D(c.view3D);
+        std::vector<double> values;
+        for (int i = 0; i < c.count; ++i)
+            values.push_back(c.sign * (100 - (i % 3)));
+        TBarSeries& s = add(values, kRed);
+        s.Marks()->SetVisible(true);
+        s.Marks()->Font()->SetHeight(c.fontHeight);
+        s.Marks()->SetMultiLine(c.multiLine);
+        s.Marks()->SetStyle(smsLabelValue);
+        for (int i = 0; i < c.count; ++i)
+            s.Labels().SetLabelAt(i, i % 2 == 0 ? "Liver\rright lobe" : "Spleen");
+        chart->RenderChartToMetafile(false, c.panel);
+        expectMarksInside(s, c.panel);
+        chart->FreeAllSeries();
+    }
+}
