@@ -416,15 +416,17 @@ int TCustomBarSeries::markRoom(int index) const {
     return ClampPixel(room);
 }
 
-int TCustomBarSeries::tallestMarkRoom() const {
+TCustomBarSeries::TMarkRoom TCustomBarSeries::largestMarkRoom() const {
+    TMarkRoom room;
     TSeriesMarks* marks = Marks();
     TCustomAxisPanel* chart = ParentChart();
-    if (Count() == 0 || !marks || !marks->Visible() || !chart || !chart->Canvas()) return 0;
-    if (!chart->Canvas()->DeviceHandle()) return 0;
+    if (Count() == 0 || !marks || !marks->Visible() || !chart || !chart->Canvas()) return room;
+    if (!chart->Canvas()->DeviceHandle()) return room;
     auto& self = const_cast<TCustomBarSeries&>(*this);
     const int every = std::max(marks->DrawEvery(), 1);
-    int tallest = 0;
-    // The points DrawMarks will label, boxed by the same rule as there.
+    // The points DrawMarks will label, boxed by the same rule as there, with the frame and the
+    // shadow that stand out of the box on each side.
+    bool any = false;
     for (int i = 0; i < Count(); ++i) {
         if (i % every != 0 || IsNull(i)) continue;
         const std::string text = self.MarkText(i);
@@ -433,10 +435,23 @@ int TCustomBarSeries::tallestMarkRoom() const {
         if (!item.Visible()) continue;
         TSeriesMarkPosition box;
         self.CalcMarkBox(item, text, box, 0, 0);
-        tallest = std::max(tallest, box.Height);
+        const TPoint origin = marks->MarkOrigin(box);
+        const TRect drawn =
+            OffsetRect(marks->MarkBox(i, box), box.LeftTop.X - origin.X, box.LeftTop.Y - origin.Y);
+        const TRect bounds = box.Bounds();
+        room.Up = std::max(room.Up, bounds.Bottom - drawn.Top);
+        room.Down = std::max(room.Down, drawn.Bottom - bounds.Top);
+        room.Left = std::max(room.Left, bounds.Right - drawn.Left);
+        room.Right = std::max(room.Right, drawn.Right - bounds.Left);
+        any = true;
     }
-    if (tallest == 0) return 0;
-    return ClampPixel(static_cast<long long>(tallest) + calloutLength() + calloutDistance());
+    if (!any) return room;
+    const long long callout = static_cast<long long>(calloutLength()) + calloutDistance();
+    room.Up = ClampPixel(room.Up + callout);
+    room.Down = ClampPixel(room.Down + callout);
+    room.Left = ClampPixel(room.Left + callout);
+    room.Right = ClampPixel(room.Right + callout);
+    return room;
 }
 
 int TCustomBarSeries::MarkSize(int) {
@@ -717,14 +732,17 @@ void TBarSeries::HorizMargins(int& left, int& right) const {
 void TBarSeries::VertMargins(int& top, int& bottom) const {
     TCustomBarSeries::VertMargins(top, bottom);
     // One font height was room enough only for a one-line mark in a small font: a taller box
-    // (more lines, a bigger font, wider margins) would lose its top to the panel's edge.
-    const int room = std::max(markRoom(0), tallestMarkRoom());
-    if (room <= 0) return;
+    // (more lines, a bigger font, wider margins, a wide frame) would lose its top to the panel's
+    // edge, or its bottom under a hanging bar.
+    const int least = markRoom(0);
+    const TMarkRoom box = largestMarkRoom();
+    const int above = std::max(least, box.Up), below = std::max(least, box.Down);
+    if (above <= 0 && below <= 0) return;
     const TChartAxis* axis = valueAxis();
     const bool inverted = axis && axis->Inverted();
     TChartValueList& values = YValues();
-    if (UseYOrigin() && values.LowestValue() < YOrigin()) (inverted ? top : bottom) += room + 1;
-    if (!UseYOrigin() || values.HighestValue() > YOrigin()) (inverted ? bottom : top) += room + 1;
+    if (UseYOrigin() && values.LowestValue() < YOrigin()) (inverted ? top : bottom) += below + 1;
+    if (!UseYOrigin() || values.HighestValue() > YOrigin()) (inverted ? bottom : top) += above + 1;
 }
 
 double TBarSeries::LargestYValue() {
@@ -799,14 +817,17 @@ void THorizBarSeries::CalcPointPosition(int index, int& x, int& y) const {
 
 void THorizBarSeries::HorizMargins(int& left, int& right) const {
     TCustomBarSeries::HorizMargins(left, right);
-    int room = markRoom(-1);
-    if (room <= 0) return;
-    ++room;
+    // The widest text alone left out the box's margins, frame and shadow and the callout's
+    // distance: the mark of the longest bar lost its end to the panel's edge.
+    const int least = markRoom(-1);
+    const TMarkRoom box = largestMarkRoom();
+    const int after = std::max(least, box.Right), before = std::max(least, box.Left);
+    if (after <= 0 && before <= 0) return;
     const TChartAxis* axis = valueAxis();
     const bool inverted = axis && axis->Inverted();
     TChartValueList& values = XValues();
-    if (UseYOrigin() && values.LowestValue() < YOrigin()) (inverted ? right : left) += room;
-    if (!UseYOrigin() || values.HighestValue() > YOrigin()) (inverted ? left : right) += room;
+    if (UseYOrigin() && values.LowestValue() < YOrigin()) (inverted ? right : left) += before + 1;
+    if (!UseYOrigin() || values.HighestValue() > YOrigin()) (inverted ? left : right) += after + 1;
 }
 
 void THorizBarSeries::VertMargins(int& top, int& bottom) const {

@@ -195,9 +195,13 @@ protected:
     int sideMargin() const;
     // The room the marks need along the value axis, for the point (-1: the widest).
     int markRoom(int index) const;
-    // The room above (or below) the bars for the tallest mark box as it will be drawn: its
-    // lines, margins and frame, and the callout's length and distance.
-    int tallestMarkRoom() const;
+    // The room beside the bars on each side for the largest mark box as it will be drawn: its
+    // lines, margins, frame and shadow, and the callout's length and distance. All 0 when no
+    // mark is drawn or there is nothing to measure on.
+    struct TMarkRoom {
+        int Left = 0, Up = 0, Right = 0, Down = 0;
+    };
+    TMarkRoom largestMarkRoom() const;
     int calloutLength() const;
     int calloutDistance() const;
     // Moves a point's mark box: the orientation's own rule, applied to a centred box.

@@ -491,7 +491,11 @@ void TBarSeries::placeMark(int index, TSeriesMarkPosition& position) {
         GetBarRect(i, bar);
         bars.push_back(bar);
     }
+    // Brought in from the panel's side first, so that what it then lies on is kept clear of;
+    // piled up past the panel's edge, it is held in view even where it lies on another.
+    marks->KeepMarkInPanel(index, position);
     marks->KeepMarkClear(FirstValueIndex(), index, position, hanging, bars);
+    marks->KeepMarkInPanel(index, position);
 }
 
 // ---- THorizBarSeries ----------------------------------------------------------------------------

@@ -568,6 +568,30 @@ void TSeriesMarks::KeepMarkClear(int first, int index, TSeriesMarkPosition& posi
     }
 }
 
+void TSeriesMarks::KeepMarkInPanel(int index, TSeriesMarkPosition& position) {
+    TCustomVexPanel* panel = ParentPanel();
+    if (!panel) return;
+    const TRect& bounds = panel->ChartBounds();
+    // How far lo..hi must move to lie within min..max; a box larger than that keeps its
+    // start (the top, the left) in view.
+    const auto into = [](int lo, int hi, int min, int max) {
+        if (lo < min) return min - lo;
+        if (hi > max) return std::max(max - hi, min - lo);
+        return 0;
+    };
+    // In perspective the box moves a little more or less than its arrow end: look again.
+    for (int pass = 0; pass < 3; ++pass) {
+        const TRect box = MarkBox(index, position);
+        const int dx = into(box.Left, box.Right, bounds.Left, bounds.Right);
+        const int dy = into(box.Top, box.Bottom, bounds.Top, bounds.Bottom);
+        if (dx == 0 && dy == 0) return;
+        // The arrow end (and bend) go with the box, as when marks are kept apart.
+        position.LeftTop = {position.LeftTop.X + dx, position.LeftTop.Y + dy};
+        position.ArrowTo = {position.ArrowTo.X + dx, position.ArrowTo.Y + dy};
+        if (position.HasBend) position.Bend = {position.Bend.X + dx, position.Bend.Y + dy};
+    }
+}
+
 int TSeriesMarks::ClickedMark(int x, int y) {
     // A DrawEvery of 0 or less would divide by zero; such marks are drawn for every point.
     const int every = std::max(drawEvery_, 1);

@@ -300,6 +300,10 @@ public:
     // it on something it missed before.
     void KeepMarkClear(int first, int index, TSeriesMarkPosition& position, bool downward,
                        const std::vector<TRect>& obstacles = {});
+    // Moves position the least that brings its box as drawn (MarkBox) inside the panel's
+    // bounds, the arrow end and bend with it; a box larger than the panel keeps its top and left
+    // edge in view. Marks kept apart are piled up or down, and could otherwise leave the panel.
+    void KeepMarkInPanel(int index, TSeriesMarkPosition& position);
     // The index of the mark whose box holds (x, y), or -1.
     int ClickedMark(int x, int y);
     void ApplyArrowLength(TSeriesMarkPosition& position);

@@ -227,7 +227,10 @@ void TPieSeries::DrawMark(int index, const std::string& text, TSeriesMarkPositio
         }
         position.Bend = {legX, end.Y};
     }
-    if (autoMarkPosition_) marks->AvoidMarkOverlap(FirstValueIndex(), index, position);
+    if (autoMarkPosition_) {
+        marks->AvoidMarkOverlap(FirstValueIndex(), index, position);
+        marks->KeepMarkInPanel(index, position);
+    }
     TCircledSeries::DrawMark(index, text, position);
 }
 

@@ -160,9 +160,14 @@ TEST_F(BarCategories, LabelsStandUnderTheirBarsAndMarksKeepClear) {
                     if (k == i) EXPECT_LE(flat.Bottom, bar.Top) << i;
                 }
             }
-            for (std::size_t a = 0; a < boxes.size(); ++a)
+            // Apart, except where the pile of marks has reached the panel's top: a mark held
+            // there in view may lie on another.
+            for (std::size_t a = 0; a < boxes.size(); ++a) {
+                EXPECT_GE(boxes[a].Top, 0) << a;
                 for (std::size_t b = a + 1; b < boxes.size(); ++b)
-                    EXPECT_FALSE(RectsIntersect(boxes[a], boxes[b])) << a << " and " << b;
+                    if (boxes[a].Top > 0 && boxes[b].Top > 0)
+                        EXPECT_FALSE(RectsIntersect(boxes[a], boxes[b])) << a << " and " << b;
+            }
         }
     }
 }

@@ -378,7 +378,8 @@ TEST_F(BarSeriesTest, MarksTakeRoomAboveBarsAndBelowHangingOnes) {
     top = bottom = 0;
     s.VertMargins(top, bottom);
     EXPECT_EQ(top, room);
-    EXPECT_EQ(bottom, room);
+    // Below a hanging bar the mark's frame and shadow stand out under its box.
+    EXPECT_EQ(bottom, room + s.Marks()->Pen()->Width() + s.Marks()->Shadow()->VertSize());
 }
 
 // ---- bad values ---------------------------------------------------------------------------------
@@ -684,6 +685,113 @@ TEST_F(BarSeriesTest, TheTallestMarkBoxStaysInsideThePanel) {
             EXPECT_GE(origin.Y, 0) << "mark " << i;
             EXPECT_LE(origin.Y + p->Height, 250) << "mark " << i;
         }
+        chart->FreeAllSeries();
+    }
+}
+
+namespace {
+
+// Every mark of the series as drawn (frame and shadow included) lies inside the panel.
+void expectMarksInside(TCustomBarSeries& s, const TRect& panel) {
+    TSeriesMarks& marks = *s.Marks();
+    for (int i = 0; i < s.Count(); ++i) {
+        const TSeriesMarkPosition* p = marks.Positions().Position(i);
+        ASSERT_NE(p, nullptr) << "mark " << i;
+        const TRect box = marks.MarkBox(i, *p);
+        EXPECT_GE(box.Left, panel.Left) << "mark " << i;
+        EXPECT_GE(box.Top, panel.Top) << "mark " << i;
+        EXPECT_LE(box.Right, panel.Right) << "mark " << i;
+        EXPECT_LE(box.Bottom, panel.Bottom) << "mark " << i;
+    }
+}
+
+} // namespace
+
+// The longest lying bar reaches the end of an automatic axis: the room beside it holds its whole
+// mark box, margins, frame and shadow included, to the right of a positive bar as to the left
+// of a negative one, whatever the font, the text and the panel's size.
+TEST_F(BarSeriesTest, TheWidestMarkBoxBesideLyingBarsStaysInsideThePanel) {
+    struct Case {
+        const char* name;
+        bool view3D;
+        const char* face;
+        int fontHeight;
+        int frameWidth;
+        std::vector<double> values;
+        TRect panel;
+        bool metafile;
+        bool axes;
+    };
+    const Case cases[] = {
+        {"small font, 2-D", false, "Arial", -11, 1, {10, 20, 15}, {0, 0, 400, 250}, true, true},
+        {"big serif font, 2-D", false, "Times New Roman", -30, 1, {10, 20, 15},
+         {0, 0, 400, 250}, true, false},
+        {"wide frame, negative bars, 2-D", false, "Arial", -16, 4, {-20, 12, -5},
+         {0, 0, 400, 250}, true, false},
+        {"big font, 3-D", true, "Courier New", -16, 1, {10, -20, 15}, {0, 0, 400, 250}, true,
+         false},
+        {"small panel, 3-D", true, "Arial", -11, 2, {3, 20, 19, 18}, {0, 0, 300, 180}, true,
+         true},
+        {"on a canvas", false, "Arial", -18, 1, {5, 20, -20}, {0, 0, 400, 250}, false, false},
+        {"large panel offset, 2-D", false, "Times New Roman", -36, 3, {-20, 19, 20, 2},
+         {30, 20, 930, 620}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetView3D(c.view3D);
+        chart->SetAxisVisible(c.axes);
+        THorizBarSeries& s = add<THorizBarSeries>(c.values, kRed);
+        s.Marks()->SetVisible(true);
+        s.Marks()->Font()->SetName(c.face);
+        s.Marks()->Font()->SetHeight(c.fontHeight);
+        s.Marks()->Pen()->SetWidth(c.frameWidth);
+        s.Marks()->SetStyle(smsLabelValue);
+        for (int i = 0; i < s.Count(); ++i)
+            s.Labels().SetLabelAt(i, i % 2 == 0 ? "Liver" : "Gallbladder");
+        if (c.metafile)
+            chart->RenderChartToMetafile(false, c.panel);
+        else
+            draw();
+        expectMarksInside(s, c.metafile ? c.panel : TRect{0, 0, 400, 250});
+        chart->FreeAllSeries();
+    }
+}
+// Many crowded bars of close values: keeping their marks apart piles them up (or down, under
+// hanging bars), but never out of the panel.
+TEST_F(BarSeriesTest, MarksKeptApartStayInsideThePanel) {
+    struct Case {
+        const char* name;
+        bool view3D;
+        int fontHeight;
+        bool multiLine;
+        int count;
+        double sign;
+        TRect panel;
+    };
+    const Case cases[] = {
+        {"12 bars, one line, 2-D", false, -11, false, 12, 1, {0, 0, 400, 250}},
+        {"20 bars, two lines, 2-D", false, -13, true, 20, 1, {0, 0, 400, 250}},
+        {"hanging bars, 2-D", false, -13, true, 16, -1, {0, 0, 400, 250}},
+        {"big font, 3-D", true, -22, false, 10, 1, {0, 0, 400, 250}},
+        {"three lines, small panel, 3-D", true, -11, true, 8, 1, {0, 0, 260, 160}},
+        {"hanging, large panel, 3-D", true, -20, true, 30, -1, {10, 10, 910, 610}},
+    };
+    chart->SetAxisVisible(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetView3D(c.view3D);
+        std::vector<double> values;
+        for (int i = 0; i < c.count; ++i)
+            values.push_back(c.sign * (100 - (i % 3)));
+        TBarSeries& s = add(values, kRed);
+        s.Marks()->SetVisible(true);
+        s.Marks()->Font()->SetHeight(c.fontHeight);
+        s.Marks()->SetMultiLine(c.multiLine);
+        s.Marks()->SetStyle(smsLabelValue);
+        for (int i = 0; i < c.count; ++i)
+            s.Labels().SetLabelAt(i, i % 2 == 0 ? "Liver\rright lobe" : "Spleen");
+        chart->RenderChartToMetafile(false, c.panel);
+        expectMarksInside(s, c.panel);
         chart->FreeAllSeries();
     }
 }

@@ -644,3 +644,35 @@ TEST_F(PieTest, DeletingAndSwappingCarryTheExplodeListAndSamplesHaveLabels) {
 }
 
 } // namespace
+
+// Many thin slices side by side: their marks, kept apart, pile up (or down) from the crowded
+// spot, but stay inside the panel, on any side of the pie, in 2-D and 3-D.
+TEST_F(PieTest, MarksKeptApartStayInsideThePanel) {
+    struct Case {
+        int rotation;
+        bool view3D;
+        int fontHeight;
+    };
+    const Case cases[] = {{0, false, -11}, {90, false, -13}, {180, true, -11},
+                          {270, false, -16}, {45, true, -13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << (c.view3D ? ", 3-D" : ""));
+        chart->SetView3D(c.view3D);
+        TPieSeries& pie = add({300, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+        pie.Marks()->SetVisible(true);
+        pie.Marks()->Font()->SetHeight(c.fontHeight);
+        pie.SetRotationAngle(c.rotation);
+        draw();
+        TSeriesMarks& marks = *pie.Marks();
+        for (int i = 0; i < pie.Count(); ++i) {
+            const TSeriesMarkPosition* p = marks.Positions().Position(i);
+            ASSERT_NE(p, nullptr) << "mark " << i;
+            const TRect box = marks.MarkBox(i, *p);
+            EXPECT_GE(box.Left, 0) << "mark " << i;
+            EXPECT_GE(box.Top, 0) << "mark " << i;
+            EXPECT_LE(box.Right, kPieW) << "mark " << i;
+            EXPECT_LE(box.Bottom, kPieH) << "mark " << i;
+        }
+        chart->FreeAllSeries();
+    }
+}
