@@ -429,8 +429,9 @@ void TRichEditStrings::Put(int index, std::string_view s) {
 void TRichEditStrings::InsertObject(int index, std::string_view s, TObject*) {
     TRichDocument& d = control_->Document();
     const std::u16string text = Utf8ToUtf16(s);
-    if (index >= 0 && index < Count()) {
-        const int start = d.ParagraphStart(index);
+    // The empty line after the last mark exists for inserting, though Count leaves it out: an
+    // empty control takes its first line there.
+    if (const int start = index < 0 ? -1 : d.ParagraphStart(index); start >= 0) {
         d.SetSelection(start, start);
         control_->internalReplace(text + u"\r");
         return;
@@ -552,6 +553,8 @@ TQvCustomRichEdit::TQvCustomRichEdit(TComponent* owner)
     SetBounds(Left(), Top(), 185, 89);
     TEditorView view;
     view.HideSelection = true;
+    view.SelectionBar = true;
+    view.AutoWordSelection = true;
     SetEditorView(view);
     document_->SetUndoLimit(undoLimit_);
     document_->SetAutoUrlDetect(true);
@@ -620,6 +623,31 @@ void TQvCustomRichEdit::MouseUp(TMouseButton button, TShiftState shift, int x, i
     TRichEditControl::MouseUp(button, shift, x, y);
 }
 
+namespace {
+
+const TTypeInfo& RichStreamFormatType() {
+    static const TTypeInfo& t =
+        DefineEnumType("TRichStreamFormat", {"sfDefault", "sfRichText", "sfPlainText"});
+    return t;
+}
+
+const TTypeInfo& RichStreamModesType() {
+    static const TTypeInfo& element = DefineEnumType(
+        "TRichStreamMode", {"smSelection", "smPlainRtf", "smNoObjects", "smUnicode"});
+    static const TTypeInfo& t = DefineSetType("TRichStreamModes", element);
+    return t;
+}
+
+const TTypeInfo& RichLangOptionsType() {
+    static const TTypeInfo& element =
+        DefineEnumType("TRichLangOption", {"rlAutoKeyboard", "rlAutoFont", "rlImeCancelComplete",
+                                           "rlImeAlwaysSendNotify"});
+    static const TTypeInfo& t = DefineSetType("TRichLangOptions", element);
+    return t;
+}
+
+} // namespace
+
 void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) {
     using C = TQvCustomRichEdit;
     b.Add("AllowInPlace", &C::AllowInPlace, &C::SetAllowInPlace).Default(1);
@@ -628,9 +656,14 @@ void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) 
     b.Add("AutoVerbMenu", &C::AutoVerbMenu, &C::SetAutoVerbMenu).Default(1);
     b.Add("HideScrollBars", &C::HideScrollBars, &C::SetHideScrollBars).Default(1);
     b.Add("HideSelection", &C::HideSelection, &C::SetHideSelection).Default(1);
+    b.Add("LangOptions", RichLangOptionsType(), &C::LangOptions, &C::SetLangOptions)
+        .Default(1u << rlAutoFont);
     b.Add("Lines", &C::LinesProp, &C::SetLines);
     b.Add("PlainText", &C::PlainText, &C::SetPlainText).Default(0);
     b.Add("SelectionBar", &C::SelectionBar, &C::SetSelectionBar).Default(1);
+    b.Add("StreamFormat", RichStreamFormatType(), &C::StreamFormat, &C::SetStreamFormat)
+        .Default(sfDefault);
+    b.Add("StreamMode", RichStreamModesType(), &C::StreamMode, &C::SetStreamMode).Default(0);
     b.Add("Title", TypeInfoString(), &C::Title, &C::SetTitle);
     b.Add("UndoLimit", &C::UndoLimit, &C::SetUndoLimit).Default(100);
     b.Add("WordSelection", &C::WordSelection, &C::SetWordSelection).Default(1);
@@ -639,6 +672,8 @@ void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) 
     b.Add("ScrollBars", TypeInfoScrollStyle(), &C::ScrollBars, &C::SetScrollBars).Default(ssBoth);
     b.Add("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(1);
     b.Add("OnChange", DefineMethodType("TNotifyEvent"), &C::OnChange, &C::OnChange);
+    b.Add("OnCloseFindDialog", DefineMethodType("TRichEditFindCloseEvent"), &C::OnCloseFindDialog,
+          &C::OnCloseFindDialog);
     b.Add("OnProtectChange", DefineMethodType("TRichEditProtectChange"), &C::OnProtectChange,
           &C::OnProtectChange);
     b.Add("OnProtectChangeEx", DefineMethodType("TRichEditProtectChangeEx"), &C::OnProtectChangeEx,
@@ -789,6 +824,18 @@ void TQvCustomRichEdit::SetScrollBars(TScrollStyle value) {
     SetEditorView(view);
 }
 
+void TQvCustomRichEdit::SetSelectionBar(bool value) {
+    TEditorView view = EditorView();
+    view.SelectionBar = value;
+    SetEditorView(view);
+}
+
+void TQvCustomRichEdit::SetWordSelection(bool value) {
+    TEditorView view = EditorView();
+    view.AutoWordSelection = value;
+    SetEditorView(view);
+}
+
 void TQvCustomRichEdit::SetWordWrap(bool value) {
     TEditorView view = EditorView();
     view.WordWrap = value;
@@ -844,6 +891,10 @@ void TQvCustomRichEdit::DoResizeRequest(const TRect& rect) {
 
 void TQvCustomRichEdit::DoTextNotFound(const std::string& text) {
     if (OnTextNotFound) OnTextNotFound(this, text);
+}
+
+void TQvCustomRichEdit::DoCloseFindDialog(TFindDialog* dialog) {
+    if (OnCloseFindDialog) OnCloseFindDialog(this, dialog);
 }
 
 void TQvCustomRichEdit::Print(const std::string& caption) {
