@@ -15,8 +15,10 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ole/ole_container.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/message_reporter.h"
 
 namespace {
 
@@ -615,12 +617,18 @@ void TQvCustomRichEdit::EditorAction(TRichEditorAction action) {
 
 void TQvCustomRichEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (HasEditor()) LinkMouse(button, true, CharFromPoint(x, y));
+    objectDoubleClick_ = button == mbLeft && (shift & ShiftBit(ssDouble));
     TRichEditControl::MouseDown(button, shift, x, y);
 }
 
 void TQvCustomRichEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (HasEditor()) LinkMouse(button, false, CharFromPoint(x, y));
     TRichEditControl::MouseUp(button, shift, x, y);
+    // A double click opens an object, in place or in a window of its own; the editor has
+    // selected the one it hit by now. There is no server to open it with.
+    if (std::exchange(objectDoubleClick_, false) && button == mbLeft &&
+        !SelectedObjectClass().empty())
+        ShowMessage(kOleNotAvailable);
 }
 
 namespace {

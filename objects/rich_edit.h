@@ -316,7 +316,7 @@ private:
     TRichEditStrings lines_;
     bool plainText_ = false, allowObjects_ = true, autoVerbMenu_ = true, readOnly_ = false;
     // Stored only: with no object server, an object can neither be activated in place nor
-    // opened in a window of its own.
+    // opened in a window of its own (a double click on one says so).
     bool allowInPlace_ = true;
     int undoLimit_ = 100;
     int maxLength_ = 0;
@@ -328,6 +328,7 @@ private:
     std::unique_ptr<TPopupMenu> verbMenu_;
     std::vector<TMenuItem*> addedItems_;
     TMouseButton linkButton_ = mbLeft;
+    bool objectDoubleClick_ = false;
 };
 
 class TQvRichEdit : public TQvCustomRichEdit {

@@ -20,10 +20,12 @@
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
+#include "platform/ole/ole_container.h"
 #include "platform/print/recording_print_backend.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/form.h"
+#include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "testing/temp_dir.h"
@@ -650,6 +652,41 @@ TEST(RichEditObjects, ThePropertiesDialogSwitchesTheViewOnlyWithOk) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->Items()->Items(0)->Caption(), "Paint.Picture Properties");
     EXPECT_TRUE(menu->Items()->Items(0)->Enabled());
+}
+
+TEST(RichEditObjects, ADoubleClickOnAnObjectSaysItCannotBeOpened) {
+    auto recorder = std::make_unique<TRecordingReporter>();
+    TRecordingReporter& boxes = *recorder;
+    TScopedReporter scope(std::move(recorder));
+    for (bool allowInPlace : {true, false}) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 520, 320);
+        auto* edit = new TQvRichEdit(&form);
+        edit->SetBounds(0, 0, 500, 300);
+        edit->SetAllowInPlace(allowInPlace);
+        LoadRichEdit(*edit, "{\\rtf1\\ansi word " + ObjectGroup("Paint.Picture", {}) +
+                                " b\\par}");
+        edit->SetParent(&form);
+        form.Show();
+        // The object (position 5) is 2000 by 3000 twips: find its middle on the line.
+        int left = -1, right = -1;
+        for (int x = 0; x < edit->Width(); ++x) {
+            const int at = edit->CharFromPoint(x, 150);
+            if (at == 5 && left < 0) left = x;
+            if (at == 6 && right < 0) right = x;
+        }
+        ASSERT_GT(right, left + 40) << "the object stands on the line";
+        boxes.Boxes.clear();
+        MouseDoubleClick(*edit, (left + right) / 2, 150);
+        EXPECT_EQ(edit->SelStart(), 5);
+        EXPECT_EQ(edit->SelLength(), 1);
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, kOleNotAvailable);
+        // Text answers a double click by selecting a word, quietly.
+        MouseDoubleClick(*edit, left - 20, 150);
+        EXPECT_EQ(edit->SelText(), "word");
+        EXPECT_EQ(boxes.Boxes.size(), 1u);
+    }
 }
 
 TEST(RichEditObjects, WithoutAllowObjectsLoadedObjectsBecomeTheirPictures) {
