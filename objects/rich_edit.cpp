@@ -346,9 +346,8 @@ namespace {
 
 bool richEditLanguageWord(std::string_view word) {
     static constexpr std::string_view kWords[] = {
-        "lang",  "langfe", "langnp", "langfenp", "deflang", "deflangfe", "adeflang", "alang",
-        "loch",  "hich",   "dbch",   "rtlch",    "ltrch",   "ab",        "ai",       "af",
-        "afs",   "acf",
+        "lang", "langfe", "langnp", "langfenp", "deflang", "deflangfe", "adeflang", "alang", "loch",
+        "hich", "dbch",   "rtlch",  "ltrch",    "ab",      "ai",        "af",       "afs",   "acf",
     };
     return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
@@ -814,40 +813,40 @@ void TQvCustomRichEdit::SetAutoURLDetect(bool value) {
     document_->SetAutoUrlDetect(value);
 }
 
+namespace {
+
+// The view options live in the editor's view; each setter changes one of them.
+template <class T>
+void SetViewOption(TRichEditControl& control, T TRichEditControl::TEditorView::*option, T value) {
+    TRichEditControl::TEditorView view = control.EditorView();
+    view.*option = value;
+    control.SetEditorView(view);
+}
+
+} // namespace
+
 void TQvCustomRichEdit::SetHideSelection(bool value) {
-    TEditorView view = EditorView();
-    view.HideSelection = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::HideSelection, value);
 }
 
 void TQvCustomRichEdit::SetHideScrollBars(bool value) {
-    TEditorView view = EditorView();
-    view.HideScrollBars = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::HideScrollBars, value);
 }
 
 void TQvCustomRichEdit::SetScrollBars(TScrollStyle value) {
-    TEditorView view = EditorView();
-    view.ScrollBars = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::ScrollBars, value);
 }
 
 void TQvCustomRichEdit::SetSelectionBar(bool value) {
-    TEditorView view = EditorView();
-    view.SelectionBar = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::SelectionBar, value);
 }
 
 void TQvCustomRichEdit::SetWordSelection(bool value) {
-    TEditorView view = EditorView();
-    view.AutoWordSelection = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::AutoWordSelection, value);
 }
 
 void TQvCustomRichEdit::SetWordWrap(bool value) {
-    TEditorView view = EditorView();
-    view.WordWrap = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::WordWrap, value);
 }
 
 void TQvCustomRichEdit::SetUndoLimit(int value) {

@@ -664,8 +664,7 @@ TEST(RichEditObjects, ADoubleClickOnAnObjectSaysItCannotBeOpened) {
         auto* edit = new TQvRichEdit(&form);
         edit->SetBounds(0, 0, 500, 300);
         edit->SetAllowInPlace(allowInPlace);
-        LoadRichEdit(*edit, "{\\rtf1\\ansi word " + ObjectGroup("Paint.Picture", {}) +
-                                " b\\par}");
+        LoadRichEdit(*edit, "{\\rtf1\\ansi word " + ObjectGroup("Paint.Picture", {}) + " b\\par}");
         edit->SetParent(&form);
         form.Show();
         // The object (position 5) is 2000 by 3000 twips: find its middle on the line.

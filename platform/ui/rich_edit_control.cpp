@@ -100,7 +100,6 @@ std::vector<DisplayLine> displayLines(QTextDocument* doc, bool laidOut) {
     return lines;
 }
 
-
 bool printable(const QString& text) {
     if (text.isEmpty()) return false;
     for (QChar c : text)
@@ -359,8 +358,7 @@ private:
             SelectFromBar(0, -1);
             return true;
         }
-        const auto range =
-            type == QEvent::MouseButtonDblClick ? ParagraphAt(p.y()) : LineAt(p.y());
+        const auto range = type == QEvent::MouseButtonDblClick ? ParagraphAt(p.y()) : LineAt(p.y());
         barAnchor_ = range;
         SelectFromBar(range.first, range.second);
         return true;
@@ -455,7 +453,7 @@ private:
     TRect margins_;
     bool selectionBar_ = false, autoWordSelection_ = false;
     std::pair<int, int> barAnchor_{-1, -1}; // the lines a drag in the selection bar began on
-    int wordAnchor_ = -1;                    // where a drag in the text began
+    int wordAnchor_ = -1;                   // where a drag in the text began
 };
 
 TRichEditControl::TRichEditControl(TComponent* owner)
