@@ -15,8 +15,10 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ole/ole_container.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/message_reporter.h"
 
 namespace {
 
@@ -344,9 +346,8 @@ namespace {
 
 bool richEditLanguageWord(std::string_view word) {
     static constexpr std::string_view kWords[] = {
-        "lang",  "langfe", "langnp", "langfenp", "deflang", "deflangfe", "adeflang", "alang",
-        "loch",  "hich",   "dbch",   "rtlch",    "ltrch",   "ab",        "ai",       "af",
-        "afs",   "acf",
+        "lang", "langfe", "langnp", "langfenp", "deflang", "deflangfe", "adeflang", "alang", "loch",
+        "hich", "dbch",   "rtlch",  "ltrch",    "ab",      "ai",        "af",       "afs",   "acf",
     };
     return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
@@ -429,8 +430,9 @@ void TRichEditStrings::Put(int index, std::string_view s) {
 void TRichEditStrings::InsertObject(int index, std::string_view s, TObject*) {
     TRichDocument& d = control_->Document();
     const std::u16string text = Utf8ToUtf16(s);
-    if (index >= 0 && index < Count()) {
-        const int start = d.ParagraphStart(index);
+    // The empty line after the last mark exists for inserting, though Count leaves it out: an
+    // empty control takes its first line there.
+    if (const int start = index < 0 ? -1 : d.ParagraphStart(index); start >= 0) {
         d.SetSelection(start, start);
         control_->internalReplace(text + u"\r");
         return;
@@ -552,6 +554,8 @@ TQvCustomRichEdit::TQvCustomRichEdit(TComponent* owner)
     SetBounds(Left(), Top(), 185, 89);
     TEditorView view;
     view.HideSelection = true;
+    view.SelectionBar = true;
+    view.AutoWordSelection = true;
     SetEditorView(view);
     document_->SetUndoLimit(undoLimit_);
     document_->SetAutoUrlDetect(true);
@@ -612,13 +616,44 @@ void TQvCustomRichEdit::EditorAction(TRichEditorAction action) {
 
 void TQvCustomRichEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (HasEditor()) LinkMouse(button, true, CharFromPoint(x, y));
+    objectDoubleClick_ = button == mbLeft && (shift & ShiftBit(ssDouble));
     TRichEditControl::MouseDown(button, shift, x, y);
 }
 
 void TQvCustomRichEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (HasEditor()) LinkMouse(button, false, CharFromPoint(x, y));
     TRichEditControl::MouseUp(button, shift, x, y);
+    // A double click opens an object, in place or in a window of its own; the editor has
+    // selected the one it hit by now. There is no server to open it with.
+    if (std::exchange(objectDoubleClick_, false) && button == mbLeft &&
+        !SelectedObjectClass().empty())
+        ShowMessage(kOleNotAvailable);
 }
+
+namespace {
+
+const TTypeInfo& RichStreamFormatType() {
+    static const TTypeInfo& t =
+        DefineEnumType("TRichStreamFormat", {"sfDefault", "sfRichText", "sfPlainText"});
+    return t;
+}
+
+const TTypeInfo& RichStreamModesType() {
+    static const TTypeInfo& element = DefineEnumType(
+        "TRichStreamMode", {"smSelection", "smPlainRtf", "smNoObjects", "smUnicode"});
+    static const TTypeInfo& t = DefineSetType("TRichStreamModes", element);
+    return t;
+}
+
+const TTypeInfo& RichLangOptionsType() {
+    static const TTypeInfo& element =
+        DefineEnumType("TRichLangOption", {"rlAutoKeyboard", "rlAutoFont", "rlImeCancelComplete",
+                                           "rlImeAlwaysSendNotify"});
+    static const TTypeInfo& t = DefineSetType("TRichLangOptions", element);
+    return t;
+}
+
+} // namespace
 
 void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) {
     using C = TQvCustomRichEdit;
@@ -628,9 +663,14 @@ void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) 
     b.Add("AutoVerbMenu", &C::AutoVerbMenu, &C::SetAutoVerbMenu).Default(1);
     b.Add("HideScrollBars", &C::HideScrollBars, &C::SetHideScrollBars).Default(1);
     b.Add("HideSelection", &C::HideSelection, &C::SetHideSelection).Default(1);
+    b.Add("LangOptions", RichLangOptionsType(), &C::LangOptions, &C::SetLangOptions)
+        .Default(1u << rlAutoFont);
     b.Add("Lines", &C::LinesProp, &C::SetLines);
     b.Add("PlainText", &C::PlainText, &C::SetPlainText).Default(0);
     b.Add("SelectionBar", &C::SelectionBar, &C::SetSelectionBar).Default(1);
+    b.Add("StreamFormat", RichStreamFormatType(), &C::StreamFormat, &C::SetStreamFormat)
+        .Default(sfDefault);
+    b.Add("StreamMode", RichStreamModesType(), &C::StreamMode, &C::SetStreamMode).Default(0);
     b.Add("Title", TypeInfoString(), &C::Title, &C::SetTitle);
     b.Add("UndoLimit", &C::UndoLimit, &C::SetUndoLimit).Default(100);
     b.Add("WordSelection", &C::WordSelection, &C::SetWordSelection).Default(1);
@@ -639,6 +679,8 @@ void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) 
     b.Add("ScrollBars", TypeInfoScrollStyle(), &C::ScrollBars, &C::SetScrollBars).Default(ssBoth);
     b.Add("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(1);
     b.Add("OnChange", DefineMethodType("TNotifyEvent"), &C::OnChange, &C::OnChange);
+    b.Add("OnCloseFindDialog", DefineMethodType("TRichEditFindCloseEvent"), &C::OnCloseFindDialog,
+          &C::OnCloseFindDialog);
     b.Add("OnProtectChange", DefineMethodType("TRichEditProtectChange"), &C::OnProtectChange,
           &C::OnProtectChange);
     b.Add("OnProtectChangeEx", DefineMethodType("TRichEditProtectChangeEx"), &C::OnProtectChangeEx,
@@ -771,28 +813,40 @@ void TQvCustomRichEdit::SetAutoURLDetect(bool value) {
     document_->SetAutoUrlDetect(value);
 }
 
+namespace {
+
+// The view options live in the editor's view; each setter changes one of them.
+template <class T>
+void SetViewOption(TRichEditControl& control, T TRichEditControl::TEditorView::*option, T value) {
+    TRichEditControl::TEditorView view = control.EditorView();
+    view.*option = value;
+    control.SetEditorView(view);
+}
+
+} // namespace
+
 void TQvCustomRichEdit::SetHideSelection(bool value) {
-    TEditorView view = EditorView();
-    view.HideSelection = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::HideSelection, value);
 }
 
 void TQvCustomRichEdit::SetHideScrollBars(bool value) {
-    TEditorView view = EditorView();
-    view.HideScrollBars = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::HideScrollBars, value);
 }
 
 void TQvCustomRichEdit::SetScrollBars(TScrollStyle value) {
-    TEditorView view = EditorView();
-    view.ScrollBars = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::ScrollBars, value);
+}
+
+void TQvCustomRichEdit::SetSelectionBar(bool value) {
+    SetViewOption(*this, &TEditorView::SelectionBar, value);
+}
+
+void TQvCustomRichEdit::SetWordSelection(bool value) {
+    SetViewOption(*this, &TEditorView::AutoWordSelection, value);
 }
 
 void TQvCustomRichEdit::SetWordWrap(bool value) {
-    TEditorView view = EditorView();
-    view.WordWrap = value;
-    SetEditorView(view);
+    SetViewOption(*this, &TEditorView::WordWrap, value);
 }
 
 void TQvCustomRichEdit::SetUndoLimit(int value) {
@@ -844,6 +898,10 @@ void TQvCustomRichEdit::DoResizeRequest(const TRect& rect) {
 
 void TQvCustomRichEdit::DoTextNotFound(const std::string& text) {
     if (OnTextNotFound) OnTextNotFound(this, text);
+}
+
+void TQvCustomRichEdit::DoCloseFindDialog(TFindDialog* dialog) {
+    if (OnCloseFindDialog) OnCloseFindDialog(this, dialog);
 }
 
 void TQvCustomRichEdit::Print(const std::string& caption) {

@@ -19,6 +19,7 @@
 #include "platform/ui/rich_edit_control.h"
 #include "platform/ui/ui_types.h"
 
+class TFindDialog;
 class TQvCustomRichEdit;
 class TStream;
 
@@ -152,6 +153,7 @@ using TRichEditSaveClipboard =
     std::function<void(TObject* sender, int numObjects, int numChars, bool& saveClipboard)>;
 using TRichEditResizeEvent = std::function<void(TObject* sender, const TRect& rect)>;
 using TRichEditFindErrorEvent = std::function<void(TObject* sender, const std::string& text)>;
+using TRichEditFindCloseEvent = std::function<void(TObject* sender, TFindDialog* dialog)>;
 
 class TQvCustomRichEdit : public TRichEditControl {
     LUMETRA_CLASS(TQvCustomRichEdit, TRichEditControl)
@@ -208,10 +210,12 @@ public:
     void SetHideScrollBars(bool value);
     TScrollStyle ScrollBars() const { return EditorView().ScrollBars; }
     void SetScrollBars(TScrollStyle value);
-    bool SelectionBar() const { return selectionBar_; }
-    void SetSelectionBar(bool value) { selectionBar_ = value; }
-    bool WordSelection() const { return wordSelection_; }
-    void SetWordSelection(bool value) { wordSelection_ = value; }
+    // A strip left of the text for selecting whole lines (TRichEditControl::TEditorView).
+    bool SelectionBar() const { return EditorView().SelectionBar; }
+    void SetSelectionBar(bool value);
+    // A drag that leaves its first word selects whole words.
+    bool WordSelection() const { return EditorView().AutoWordSelection; }
+    void SetWordSelection(bool value);
     // Off: objects in loaded or pasted text are not held; their pictures take their place.
     bool AllowObjects() const { return allowObjects_; }
     void SetAllowObjects(bool value);
@@ -272,6 +276,7 @@ public:
     TRichEditSaveClipboard OnSaveClipboard;
     TRichEditURLClickEvent OnURLClick;
     TRichEditFindErrorEvent OnTextNotFound;
+    TRichEditFindCloseEvent OnCloseFindDialog;
 
     // The menu a right click shows (ObjectPopupMenu).
     TPopupMenu* ContextPopupMenu() override { return ObjectPopupMenu(); }
@@ -291,7 +296,10 @@ protected:
     virtual bool DoSaveClipboard(int numObjects, int numChars);
     virtual void DoURLClick(const std::string& url, TMouseButton button);
     virtual void DoResizeRequest(const TRect& rect);
+    // The control has no find routine of its own: a descendant that runs a find dialog reports
+    // through these two.
     virtual void DoTextNotFound(const std::string& text);
+    virtual void DoCloseFindDialog(TFindDialog* dialog);
 
 private:
     friend class TRichEditStrings;
@@ -306,16 +314,21 @@ private:
     TQvTextAttributes selAttributes_, defAttributes_, wordAttributes_;
     TQvParaAttributes paragraph_;
     TRichEditStrings lines_;
-    bool selectionBar_ = true, wordSelection_ = true, plainText_ = false, allowObjects_ = true,
-         allowInPlace_ = true, autoVerbMenu_ = true, readOnly_ = false;
+    bool plainText_ = false, allowObjects_ = true, autoVerbMenu_ = true, readOnly_ = false;
+    // Stored only: with no object server, an object can neither be activated in place nor
+    // opened in a window of its own (a double click on one says so).
+    bool allowInPlace_ = true;
     int undoLimit_ = 100;
     int maxLength_ = 0;
+    // Stored only: keyboard layouts and composition belong to the desktop's input method, which
+    // hands the editor committed text alone; a glyph the face lacks is drawn from a fallback face.
     TRichLangOptions langOptions_ = 1u << rlAutoFont;
     std::string title_;
     int linkStart_ = -1, linkEnd_ = -1;
     std::unique_ptr<TPopupMenu> verbMenu_;
     std::vector<TMenuItem*> addedItems_;
     TMouseButton linkButton_ = mbLeft;
+    bool objectDoubleClick_ = false;
 };
 
 class TQvRichEdit : public TQvCustomRichEdit {

@@ -15,14 +15,19 @@
 #include "engine/printers.h"
 #include "engine/tests/modal_steps.h"
 #include "objects/tests/rich_edit_bytes.h"
+#include "platform/core/component_stream.h"
 #include "platform/core/exception.h"
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_list.h"
+#include "platform/ole/ole_container.h"
 #include "platform/print/recording_print_backend.h"
 #include "platform/ui/application.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/form.h"
+#include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -68,6 +73,24 @@ TEST(RichEditLines, LinesAreParagraphsAndInsertingFollowsTheLastLine) {
     // A line is read up to 4096 characters.
     edit.SetText(std::string(5000, 'x'));
     EXPECT_EQ(edit.Lines().Strings(0).size(), 4096u);
+}
+
+TEST(RichEditLines, LinesGoIntoAnEmptyControl) {
+    TStringList list;
+    list.Add("first");
+    list.Add("");
+    list.Add("third");
+    const std::vector<std::string> expected{"first", "", "third"};
+    TQvRichEdit added(nullptr), assigned(nullptr), cleared(nullptr);
+    for (int i = 0; i < list.Count(); ++i)
+        added.Lines().Add(list.Strings(i));
+    EXPECT_EQ(Lines(added), expected);
+    assigned.SetLines(&list);
+    EXPECT_EQ(Lines(assigned), expected);
+    cleared.SetText("old\r\ntext");
+    cleared.Lines().Assign(list);
+    EXPECT_EQ(Lines(cleared), expected);
+    EXPECT_EQ(cleared.Text(), "first\r\n\r\nthird\r\n");
 }
 
 TEST(RichEditLines, LoadingTriesTheOtherFormatAndFilesGoByExtension) {
@@ -631,6 +654,40 @@ TEST(RichEditObjects, ThePropertiesDialogSwitchesTheViewOnlyWithOk) {
     EXPECT_TRUE(menu->Items()->Items(0)->Enabled());
 }
 
+TEST(RichEditObjects, ADoubleClickOnAnObjectSaysItCannotBeOpened) {
+    auto recorder = std::make_unique<TRecordingReporter>();
+    TRecordingReporter& boxes = *recorder;
+    TScopedReporter scope(std::move(recorder));
+    for (bool allowInPlace : {true, false}) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 520, 320);
+        auto* edit = new TQvRichEdit(&form);
+        edit->SetBounds(0, 0, 500, 300);
+        edit->SetAllowInPlace(allowInPlace);
+        LoadRichEdit(*edit, "{\\rtf1\\ansi word " + ObjectGroup("Paint.Picture", {}) + " b\\par}");
+        edit->SetParent(&form);
+        form.Show();
+        // The object (position 5) is 2000 by 3000 twips: find its middle on the line.
+        int left = -1, right = -1;
+        for (int x = 0; x < edit->Width(); ++x) {
+            const int at = edit->CharFromPoint(x, 150);
+            if (at == 5 && left < 0) left = x;
+            if (at == 6 && right < 0) right = x;
+        }
+        ASSERT_GT(right, left + 40) << "the object stands on the line";
+        boxes.Boxes.clear();
+        MouseDoubleClick(*edit, (left + right) / 2, 150);
+        EXPECT_EQ(edit->SelStart(), 5);
+        EXPECT_EQ(edit->SelLength(), 1);
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, kOleNotAvailable);
+        // Text answers a double click by selecting a word, quietly.
+        MouseDoubleClick(*edit, left - 20, 150);
+        EXPECT_EQ(edit->SelText(), "word");
+        EXPECT_EQ(boxes.Boxes.size(), 1u);
+    }
+}
+
 TEST(RichEditObjects, WithoutAllowObjectsLoadedObjectsBecomeTheirPictures) {
     const std::string withPicture = ObjectGroup(
         "Paint.Picture", {},
@@ -662,7 +719,7 @@ TEST(RichEditEvents, TheControlsEventsArePublished) {
     TQvRichEdit edit(nullptr);
     for (const char* name :
          {"OnChange", "OnProtectChange", "OnProtectChangeEx", "OnResizeRequest", "OnSaveClipboard",
-          "OnSelectionChange", "OnTextNotFound", "OnURLClick"}) {
+          "OnSelectionChange", "OnTextNotFound", "OnURLClick", "OnCloseFindDialog"}) {
         const TPropInfo* info = GetPropInfo(edit, name);
         ASSERT_NE(info, nullptr) << name;
         EXPECT_EQ(info->Kind(), TTypeKind::tkMethod) << name;
@@ -676,6 +733,129 @@ TEST(RichEditEvents, TheControlsEventsArePublished) {
     edit.LinkMouse(mbLeft, true, 6);
     edit.LinkMouse(mbLeft, false, 6);
     EXPECT_EQ(clicked, "www.example.org");
+}
+
+} // namespace
+
+namespace {
+
+// A descendant with a find dialog reports its closing through the control's hook.
+class FindingRichEdit : public TQvRichEdit {
+public:
+    using TQvRichEdit::TQvRichEdit;
+    void FindDialogClosed(TFindDialog* dialog) { DoCloseFindDialog(dialog); }
+};
+
+TEST(RichEditEvents, ClosingAFindDialogReachesTheHandlerSetByName) {
+    FindingRichEdit edit(nullptr);
+    TObject* sender = nullptr;
+    TFindDialog* closed = nullptr;
+    SetMethodProp(edit, *GetPropInfo(edit, "OnCloseFindDialog"),
+                  TRichEditFindCloseEvent([&](TObject* s, TFindDialog* d) {
+                      sender = s;
+                      closed = d;
+                  }));
+    auto* dialog = reinterpret_cast<TFindDialog*>(&edit); // only passed along, never used
+    edit.FindDialogClosed(dialog);
+    EXPECT_EQ(sender, &edit);
+    EXPECT_EQ(closed, dialog);
+}
+
+TEST(RichEditProperties, StreamFormatAndModeSetByNameGovernSaving) {
+    TQvRichEdit edit(nullptr);
+    LoadRichEdit(edit, "{\\rtf1\\ansi {\\b first} line\\par second\\par}");
+    const TPropInfo& format = *GetPropInfo(edit, "StreamFormat");
+    const TPropInfo& mode = *GetPropInfo(edit, "StreamMode");
+    EXPECT_EQ(GetEnumProp(edit, format), "sfDefault");
+    EXPECT_EQ(GetSetProp(edit, mode, true), "[]");
+    EXPECT_TRUE(RichHas(Save(edit), "{\\rtf1"));
+
+    SetEnumProp(edit, format, "sfPlainText");
+    EXPECT_EQ(Save(edit), "first line\r\nsecond\r\n");
+    SetSetProp(edit, mode, "[smSelection]");
+    edit.SetSelStart(6);
+    edit.SetSelLength(4);
+    EXPECT_EQ(Save(edit), "line");
+    // Loading follows them too: plain text into the selection.
+    TMemoryStream in;
+    in.Write("LINE", 4);
+    in.SetPosition(0);
+    edit.Lines().LoadFromStream(in);
+    EXPECT_EQ(edit.Text(), "first LINE\r\nsecond\r\n");
+}
+
+TEST(RichEditProperties, PublishedStateSurvivesTheComponentStream) {
+    RegisterRichEditClasses();
+    TQvRichEdit source(nullptr);
+    source.SetName("Notes");
+    source.Lines().SetText("one\rtwo");
+    for (const auto& [name, value] :
+         {std::pair{"StreamFormat", "sfPlainText"}, std::pair{"StreamMode", "[smUnicode]"},
+          std::pair{"LangOptions", "[rlAutoKeyboard,rlAutoFont]"}}) {
+        const TPropInfo& info = *GetPropInfo(source, name);
+        if (info.PropType().Kind() == TTypeKind::tkSet)
+            SetSetProp(source, info, value);
+        else
+            SetEnumProp(source, info, value);
+    }
+    source.SetSelectionBar(false);
+    source.SetWordSelection(false);
+    TMemoryStream stream;
+    WriteComponentToStream(stream, source);
+    stream.SetPosition(0);
+    TQvRichEdit target(nullptr);
+    ReadComponentFromStream(stream, &target);
+    EXPECT_EQ(target.StreamFormat(), sfPlainText);
+    EXPECT_EQ(target.StreamMode(), 1u << smUnicode);
+    EXPECT_EQ(target.LangOptions(), (1u << rlAutoKeyboard) | (1u << rlAutoFont));
+    EXPECT_FALSE(target.SelectionBar());
+    EXPECT_FALSE(target.WordSelection());
+    EXPECT_EQ(Lines(target), (std::vector<std::string>{"one", "two"}));
+    // Defaults are not written.
+    TQvRichEdit plain(nullptr);
+    TMemoryStream plainStream;
+    WriteComponentToStream(plainStream, plain);
+    plainStream.SetPosition(0);
+    const std::string text = ComponentTreeToText(ComponentBinaryToTree(plainStream));
+    for (const char* name : {"StreamFormat", "StreamMode", "LangOptions", "SelectionBar"})
+        EXPECT_FALSE(RichHas(text, name)) << text;
+}
+
+// The first point of the control's first line over a position, or -1.
+int XOf(TQvRichEdit& edit, int position) {
+    for (int x = 0; x < edit.Width(); ++x)
+        if (edit.CharFromPoint(x, 8) == position) return x + 1;
+    return -1;
+}
+
+TEST(RichEditProperties, SelectionBarAndWordSelectionShapeMouseSelection) {
+    struct Case {
+        bool bar, words;
+        int selStart, selLength; // after a drag from inside "alpha" into "gamma"
+    };
+    const Case cases[] = {{true, true, 0, 16}, {false, false, 2, 11}};
+    int textX[2] = {};
+    for (const Case& c : cases) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 420, 200);
+        auto* edit = new TQvRichEdit(&form);
+        edit->SetBounds(0, 0, 400, 150);
+        edit->Lines().SetText("alpha beta gamma delta");
+        SetOrdProp(*edit, *GetPropInfo(*edit, "SelectionBar"), c.bar);
+        SetOrdProp(*edit, *GetPropInfo(*edit, "WordSelection"), c.words);
+        edit->SetParent(&form);
+        form.Show();
+        textX[c.bar] = XOf(*edit, 1);
+        const int from = XOf(*edit, 2), to = XOf(*edit, 13);
+        ASSERT_GT(from, 0);
+        MousePress(*edit, from, 8);
+        MouseMoveTo(*edit, to, 8);
+        MouseRelease(*edit, to, 8);
+        EXPECT_EQ(edit->SelStart(), c.selStart) << c.words;
+        EXPECT_EQ(edit->SelLength(), c.selLength) << c.words;
+    }
+    // The bar stands left of the text.
+    EXPECT_EQ(textX[1] - textX[0], TRichEditControl::SelectionBarWidth);
 }
 
 } // namespace

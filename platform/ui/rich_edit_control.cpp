@@ -71,6 +71,35 @@ private:
     const TRichDocument::Impl& doc_;
 };
 
+// One display line: its first position, its length and its top in document pixels.
+struct DisplayLine {
+    int start = 0;
+    int length = 0;
+    qreal top = 0;
+};
+
+std::vector<DisplayLine> displayLines(QTextDocument* doc, bool laidOut) {
+    std::vector<DisplayLine> lines;
+    QAbstractTextDocumentLayout* layout = laidOut ? doc->documentLayout() : nullptr;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* text = b.layout();
+        const qreal blockTop = layout ? layout->blockBoundingRect(b).top() : 0;
+        if (!layout || !text || text->lineCount() == 0) {
+            lines.push_back({b.position(), b.length() - 1, blockTop});
+            continue;
+        }
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            int length = line.textLength();
+            // The paragraph's last line does not count its mark.
+            if (i == text->lineCount() - 1) length = b.length() - 1 - line.textStart();
+            lines.push_back(
+                {b.position() + line.textStart(), std::max(0, length), blockTop + line.y()});
+        }
+    }
+    return lines;
+}
+
 bool printable(const QString& text) {
     if (text.isEmpty()) return false;
     for (QChar c : text)
@@ -120,9 +149,16 @@ public:
         ApplyDefaultFont();
     }
 
-    void SetMargins(const TRect& m) { setViewportMargins(m.Left, m.Top, m.Right, m.Bottom); }
+    void SetMargins(const TRect& m) {
+        margins_ = m;
+        const int bar = selectionBar_ ? TRichEditControl::SelectionBarWidth : 0;
+        setViewportMargins(m.Left + bar, m.Top, m.Right, m.Bottom);
+    }
 
     void SetView(const TRichEditControl::TEditorView& v) {
+        selectionBar_ = v.SelectionBar;
+        autoWordSelection_ = v.AutoWordSelection;
+        SetMargins(margins_);
         const bool vertical = v.ScrollBars == ssVertical || v.ScrollBars == ssBoth;
         // Wrapped text never needs to scroll sideways.
         const bool horizontal =
@@ -146,6 +182,44 @@ public:
     }
 
 protected:
+    // Presses in the selection bar reach the editor itself, outside its viewport; the moves of
+    // a drag that began there follow them.
+    bool event(QEvent* e) override {
+        if (auto* m = mouseEventOf(e)) {
+            const QPoint p = viewport()->mapFrom(this, m->position().toPoint());
+            if (BarMouse(e->type(), *m, p)) return true;
+        }
+        return QTextEdit::event(e);
+    }
+
+    bool viewportEvent(QEvent* e) override {
+        if (auto* m = mouseEventOf(e))
+            if (BarMouse(e->type(), *m, m->position().toPoint())) return true;
+        return QTextEdit::viewportEvent(e);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        QTextEdit::mousePressEvent(e);
+        wordAnchor_ = e->button() == Qt::LeftButton ? textCursor().anchor() : -1;
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        // The toolkit drags by words after a double click already.
+        wordAnchor_ = -1;
+        QTextEdit::mouseDoubleClickEvent(e);
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        QTextEdit::mouseMoveEvent(e);
+        if (autoWordSelection_ && wordAnchor_ >= 0 && (e->buttons() & Qt::LeftButton))
+            SnapToWords();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QTextEdit::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton) wordAnchor_ = -1;
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         static constexpr std::pair<QKeySequence::StandardKey, TRichEditorAction> actions[] = {
             {QKeySequence::Undo, eaUndo},   {QKeySequence::Redo, eaRedo},
@@ -224,6 +298,99 @@ protected:
     }
 
 private:
+    static QMouseEvent* mouseEventOf(QEvent* e) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return static_cast<QMouseEvent*>(e);
+        default:
+            return nullptr;
+        }
+    }
+
+    // The display line at a height of the viewport: its first position and the first one of
+    // the next line, so that the last line of a paragraph takes the paragraph mark along.
+    std::pair<int, int> LineAt(int y) const {
+        const auto lines = displayLines(document(), true);
+        const qreal top = y + verticalScrollBar()->value();
+        std::size_t i = 0;
+        while (i + 1 < lines.size() && lines[i + 1].top <= top)
+            ++i;
+        const int length = impl_.Length();
+        if (lines.empty()) return {0, 0};
+        const int end = i + 1 < lines.size() ? lines[i + 1].start : length;
+        return {std::min(lines[i].start, length), std::min(end, length)};
+    }
+
+    std::pair<int, int> ParagraphAt(int y) const {
+        const QTextBlock b = document()->findBlock(LineAt(y).first);
+        const int length = impl_.Length();
+        return {std::min(b.position(), length), std::min(b.position() + b.length(), length)};
+    }
+
+    void SelectFromBar(int start, int end) {
+        SafeCall([&] { owner_->Document().SetSelection(start, end); });
+    }
+
+    // A mouse event in the selection bar, or of a drag that began there; false for the others.
+    bool BarMouse(QEvent::Type type, const QMouseEvent& m, QPoint p) {
+        if (type == QEvent::MouseMove) {
+            if (barAnchor_.first < 0) return false;
+            if (m.buttons() & Qt::LeftButton) {
+                const auto line = LineAt(p.y());
+                SelectFromBar(std::min(barAnchor_.first, line.first),
+                              std::max(barAnchor_.second, line.second));
+            }
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            if (barAnchor_.first < 0) return false;
+            if (m.button() == Qt::LeftButton) barAnchor_ = {-1, -1};
+            return true;
+        }
+        if (!selectionBar_ || p.x() >= 0 || p.x() < -TRichEditControl::SelectionBarWidth ||
+            m.button() != Qt::LeftButton)
+            return false;
+        if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+        if (m.modifiers() & Qt::ControlModifier) {
+            SelectFromBar(0, -1);
+            return true;
+        }
+        const auto range = type == QEvent::MouseButtonDblClick ? ParagraphAt(p.y()) : LineAt(p.y());
+        barAnchor_ = range;
+        SelectFromBar(range.first, range.second);
+        return true;
+    }
+
+    // The drag's selection grows by whole words once it leaves the word it began in.
+    void SnapToWords() {
+        const auto wordAround = [this](int position) {
+            QTextCursor w(document());
+            w.setPosition(std::clamp(position, 0, impl_.Length()));
+            w.select(QTextCursor::WordUnderCursor);
+            return w.hasSelection() ? std::pair{w.selectionStart(), w.selectionEnd()}
+                                    : std::pair{position, position};
+        };
+        const int caret = textCursor().position();
+        const auto first = wordAround(wordAnchor_);
+        int anchor = wordAnchor_, moving = caret;
+        if (caret > first.second) {
+            anchor = first.first;
+            moving = std::max(caret, wordAround(caret).second);
+        } else if (caret < first.first) {
+            anchor = first.second;
+            moving = std::min(caret, wordAround(caret).first);
+        }
+        const QTextCursor c = textCursor();
+        if (c.anchor() == anchor && c.position() == moving) return;
+        QTextCursor n(document());
+        n.setPosition(anchor);
+        n.setPosition(moving, QTextCursor::KeepAnchor);
+        setTextCursor(n);
+    }
+
     void Show(QTextDocument* doc) {
         following_ = true;
         setDocument(doc);
@@ -283,6 +450,10 @@ private:
     QTextDocument* detached_;
     std::optional<QFont> shownFont_;
     bool following_ = false;
+    TRect margins_;
+    bool selectionBar_ = false, autoWordSelection_ = false;
+    std::pair<int, int> barAnchor_{-1, -1}; // the lines a drag in the selection bar began on
+    int wordAnchor_ = -1;                   // where a drag in the text began
 };
 
 TRichEditControl::TRichEditControl(TComponent* owner)
@@ -342,39 +513,6 @@ void TRichEditControl::EditorAction(TRichEditorAction action) {
     if (action == eaUndo) document_->Undo();
     if (action == eaRedo) document_->Redo();
 }
-
-namespace {
-
-// One display line: its first position, its length and its top in document pixels.
-struct DisplayLine {
-    int start = 0;
-    int length = 0;
-    qreal top = 0;
-};
-
-std::vector<DisplayLine> displayLines(QTextDocument* doc, bool laidOut) {
-    std::vector<DisplayLine> lines;
-    QAbstractTextDocumentLayout* layout = laidOut ? doc->documentLayout() : nullptr;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        const QTextLayout* text = b.layout();
-        const qreal blockTop = layout ? layout->blockBoundingRect(b).top() : 0;
-        if (!layout || !text || text->lineCount() == 0) {
-            lines.push_back({b.position(), b.length() - 1, blockTop});
-            continue;
-        }
-        for (int i = 0; i < text->lineCount(); ++i) {
-            const QTextLine line = text->lineAt(i);
-            int length = line.textLength();
-            // The paragraph's last line does not count its mark.
-            if (i == text->lineCount() - 1) length = b.length() - 1 - line.textStart();
-            lines.push_back(
-                {b.position() + line.textStart(), std::max(0, length), blockTop + line.y()});
-        }
-    }
-    return lines;
-}
-
-} // namespace
 
 int TRichEditControl::LineCount() const {
     QTextDocument* doc = editor_ ? editor_->document() : document_->Internals().doc.get();

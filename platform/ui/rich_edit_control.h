@@ -52,15 +52,22 @@ public:
     // have (a horizontal one only without wrapping), whether they hide while there is nothing
     // to scroll, and whether the selection hides while the editor has no focus. Kept while
     // there is no editor, like the margins.
+    // SelectionBar: a strip of SelectionBarWidth pixels left of the text where a click selects
+    // the line beside it, a double click its paragraph, a Ctrl+click everything, and a drag
+    // whole lines. AutoWordSelection: a drag that leaves the word it began in selects whole
+    // words.
     struct TEditorView {
         bool WordWrap = true;
         TScrollStyle ScrollBars = ssBoth;
         bool HideScrollBars = true;
         bool HideSelection = false;
+        bool SelectionBar = false;
+        bool AutoWordSelection = false;
         bool operator==(const TEditorView&) const = default;
     };
     void SetEditorView(const TEditorView& view);
     const TEditorView& EditorView() const { return editorView_; }
+    static constexpr int SelectionBarWidth = 8;
 
 protected:
     // Text from the editor for the selection: a typed character, an input method's commit,
