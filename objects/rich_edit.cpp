@@ -639,6 +639,8 @@ void TQvCustomRichEdit::RegisterProperties(TClassBuilder<TQvCustomRichEdit>& b) 
     b.Add("ScrollBars", TypeInfoScrollStyle(), &C::ScrollBars, &C::SetScrollBars).Default(ssBoth);
     b.Add("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(1);
     b.Add("OnChange", DefineMethodType("TNotifyEvent"), &C::OnChange, &C::OnChange);
+    b.Add("OnCloseFindDialog", DefineMethodType("TRichEditFindCloseEvent"), &C::OnCloseFindDialog,
+          &C::OnCloseFindDialog);
     b.Add("OnProtectChange", DefineMethodType("TRichEditProtectChange"), &C::OnProtectChange,
           &C::OnProtectChange);
     b.Add("OnProtectChangeEx", DefineMethodType("TRichEditProtectChangeEx"), &C::OnProtectChangeEx,
@@ -844,6 +846,10 @@ void TQvCustomRichEdit::DoResizeRequest(const TRect& rect) {
 
 void TQvCustomRichEdit::DoTextNotFound(const std::string& text) {
     if (OnTextNotFound) OnTextNotFound(this, text);
+}
+
+void TQvCustomRichEdit::DoCloseFindDialog(TObject* dialog) {
+    if (OnCloseFindDialog) OnCloseFindDialog(this, dialog);
 }
 
 void TQvCustomRichEdit::Print(const std::string& caption) {

@@ -152,6 +152,8 @@ using TRichEditSaveClipboard =
     std::function<void(TObject* sender, int numObjects, int numChars, bool& saveClipboard)>;
 using TRichEditResizeEvent = std::function<void(TObject* sender, const TRect& rect)>;
 using TRichEditFindErrorEvent = std::function<void(TObject* sender, const std::string& text)>;
+// dialog: the find dialog a descendant showed and is closing.
+using TRichEditFindCloseEvent = std::function<void(TObject* sender, TObject* dialog)>;
 
 class TQvCustomRichEdit : public TRichEditControl {
     LUMETRA_CLASS(TQvCustomRichEdit, TRichEditControl)
@@ -272,6 +274,7 @@ public:
     TRichEditSaveClipboard OnSaveClipboard;
     TRichEditURLClickEvent OnURLClick;
     TRichEditFindErrorEvent OnTextNotFound;
+    TRichEditFindCloseEvent OnCloseFindDialog;
 
     // The menu a right click shows (ObjectPopupMenu).
     TPopupMenu* ContextPopupMenu() override { return ObjectPopupMenu(); }
@@ -292,6 +295,9 @@ protected:
     virtual void DoURLClick(const std::string& url, TMouseButton button);
     virtual void DoResizeRequest(const TRect& rect);
     virtual void DoTextNotFound(const std::string& text);
+    // The control has no find dialog of its own; a descendant that shows one calls this as it
+    // closes.
+    virtual void DoCloseFindDialog(TObject* dialog);
 
 private:
     friend class TRichEditStrings;

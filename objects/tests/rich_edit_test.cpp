@@ -661,8 +661,8 @@ namespace {
 TEST(RichEditEvents, TheControlsEventsArePublished) {
     TQvRichEdit edit(nullptr);
     for (const char* name :
-         {"OnChange", "OnProtectChange", "OnProtectChangeEx", "OnResizeRequest", "OnSaveClipboard",
-          "OnSelectionChange", "OnTextNotFound", "OnURLClick"}) {
+         {"OnChange", "OnCloseFindDialog", "OnProtectChange", "OnProtectChangeEx", "OnResizeRequest",
+          "OnSaveClipboard", "OnSelectionChange", "OnTextNotFound", "OnURLClick"}) {
         const TPropInfo* info = GetPropInfo(edit, name);
         ASSERT_NE(info, nullptr) << name;
         EXPECT_EQ(info->Kind(), TTypeKind::tkMethod) << name;
@@ -676,6 +676,28 @@ TEST(RichEditEvents, TheControlsEventsArePublished) {
     edit.LinkMouse(mbLeft, true, 6);
     edit.LinkMouse(mbLeft, false, 6);
     EXPECT_EQ(clicked, "www.example.org");
+}
+
+// The control has no find dialog; the hooks are there for a descendant that shows one.
+TEST(RichEditEvents, TheFindHooksReachTheirEvents) {
+    struct Finder : TQvRichEdit {
+        using TQvRichEdit::TQvRichEdit;
+        using TQvRichEdit::DoCloseFindDialog;
+        using TQvRichEdit::DoTextNotFound;
+    } edit(nullptr);
+    TComponent dialog(nullptr);
+    std::vector<std::string> seen;
+    SetMethodProp(edit, *GetPropInfo(edit, "OnCloseFindDialog"),
+                  TRichEditFindCloseEvent([&](TObject* sender, TObject* d) {
+                      EXPECT_EQ(sender, &edit);
+                      seen.push_back(d == &dialog ? "closed" : "closed by another");
+                  }));
+    SetMethodProp(edit, *GetPropInfo(edit, "OnTextNotFound"),
+                  TRichEditFindErrorEvent(
+                      [&](TObject*, const std::string& text) { seen.push_back("missing " + text); }));
+    edit.DoTextNotFound("liver");
+    edit.DoCloseFindDialog(&dialog);
+    EXPECT_EQ(seen, (std::vector<std::string>{"missing liver", "closed"}));
 }
 
 } // namespace
