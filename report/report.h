@@ -262,6 +262,8 @@ public:
     std::function<void(TpgwComponent* page, int printedCopy)> OnPrintPage;
     std::function<void(TObject*sender, int progressType, int progress)> OnProgressStart, OnProgress,
         OnProgressStop;
+    // Edits a connection string for the named-connection dialog's "..." (public, not stored).
+    std::function<std::string(const std::string& connectionString)> OnEditConnection;
     // Loads an ancestor template in place of the file.
     std::function<void(TpgwReport* report, const std::string& templateName)> OnLoadTemplate;
     std::function<void(TpgwComponent*sender, TMouseButton button, TShiftState shift, bool&modified)>

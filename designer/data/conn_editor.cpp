@@ -180,6 +180,10 @@ TpgwConnectionItemEdit::~TpgwConnectionItemEdit() {
 }
 
 void TpgwConnectionItemEdit::ConnBClick(TObject*) {
+    if (report_ && report_->OnEditConnection) {
+        ConnE->SetText(report_->OnEditConnection(ConnE->Text()));
+        return;
+    }
     const std::string edited = PromptConnectionString(ConnE->Text(), this);
     if (!edited.empty()) ConnE->SetText(edited);
 }

@@ -48,7 +48,8 @@ public:
     TpgwReport* Report() const { return report_; }
     void SetReport(TpgwReport* value) { report_ = value; }
 
-    // Opens the connection-string dialog on ConnE; Cancel there leaves the string.
+    // The report's OnEditConnection gives ConnE its new string when the host assigned one;
+    // otherwise the connection-string dialog opens on ConnE, and Cancel there leaves it.
     void ConnBClick(TObject* sender);
     // OK with a name the store cannot keep says so and keeps the dialog open.
     void FormCloseQuery(TObject* sender, bool& canClose);

@@ -311,6 +311,39 @@ TEST_F(NamedConnections, TheEllipsisEditsTheStringAndCancelKeepsIt) {
     SetConnectionStringPrompt(saved);
 }
 
+// A host that edits connection strings itself is asked in place of the built-in dialog, also
+// from the list's New and Edit.
+TEST_F(NamedConnections, TheReportsConnectionEditorTakesTheEllipsis) {
+    Stores stores;
+    Put(HKEY_CURRENT_USER, "Exams", "Provider=SQLite;Data Source=/a.db");
+    int prompted = 0;
+    const TConnectionStringPrompt saved = SetConnectionStringPrompt([&](const std::string&) {
+        ++prompted;
+        return std::string("Provider=SQLite;Data Source=/wrong.db");
+    });
+    std::vector<std::string> asked;
+    report.OnEditConnection = [&](const std::string& s) {
+        asked.push_back(s);
+        return s + ";Mode=Read";
+    };
+    RunList([](TpgwConnEditorForm& f) {
+        Select(f, "Exams");
+        AnswerItem([](TpgwConnectionItemEdit& d) { d.ConnBClick(nullptr); });
+        f.EditBClick(nullptr);
+        AnswerItem([](TpgwConnectionItemEdit& d) {
+            d.NameE->SetText("Fresh");
+            d.ConnBClick(nullptr);
+        });
+        f.NewBClick(nullptr);
+    });
+    EXPECT_EQ(prompted, 0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Provider=SQLite;Data Source=/a.db", ""}));
+    EXPECT_EQ(Stored(),
+              (std::vector<std::string>{"System Fresh=;Mode=Read",
+                                        "User Exams=Provider=SQLite;Data Source=/a.db;Mode=Read"}));
+    SetConnectionStringPrompt(saved);
+}
+
 TEST_F(NamedConnections, StartingTheModulesGivesTheDesignerItsConnectionsCommand) {
     const TpgwConnectionsEditor saved = ConnectionsEditorHook();
     ConnectionsEditorHook() = {};
