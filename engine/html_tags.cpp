@@ -142,113 +142,103 @@ std::optional<TColor> parseHexColor(std::u16string_view digits) {
     return static_cast<TColor>((v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu));
 }
 
-enum class TagEffect {
-    Bold,
-    Italic,
-    Underline,
-    StrikeOut,
-    NoBold,
-    NoItalic,
-    NoUnderline,
-    NoStrikeOut,
-    Sub,
-    Sup,
-    EndSubSup,
-    NoWrap,
-    EndNoWrap,
-    EndFont
-};
+using E = TpgwMemoTagEffect;
 
 struct FixedTag {
     std::u16string_view text;
-    TagEffect effect;
+    TpgwMemoTagEffect effect;
 };
 
 constexpr FixedTag kFixedTags[] = {
-    {u"<b>", TagEffect::Bold},         {u"<i>", TagEffect::Italic},
-    {u"<u>", TagEffect::Underline},    {u"<strike>", TagEffect::StrikeOut},
-    {u"</b>", TagEffect::NoBold},      {u"</i>", TagEffect::NoItalic},
-    {u"</u>", TagEffect::NoUnderline}, {u"</strike>", TagEffect::NoStrikeOut},
-    {u"<sub>", TagEffect::Sub},        {u"<sup>", TagEffect::Sup},
-    {u"</sub>", TagEffect::EndSubSup}, {u"</sup>", TagEffect::EndSubSup},
-    {u"<nowrap>", TagEffect::NoWrap},  {u"</nowrap>", TagEffect::EndNoWrap},
-    {u"</font>", TagEffect::EndFont},
+    {u"<b>", E::Bold},         {u"<i>", E::Italic},
+    {u"<u>", E::Underline},    {u"<strike>", E::StrikeOut},
+    {u"</b>", E::NoBold},      {u"</i>", E::NoItalic},
+    {u"</u>", E::NoUnderline}, {u"</strike>", E::NoStrikeOut},
+    {u"<sub>", E::Sub},        {u"<sup>", E::Sup},
+    {u"</sub>", E::EndSubSup}, {u"</sup>", E::EndSubSup},
+    {u"<nowrap>", E::NoWrap},  {u"</nowrap>", E::EndNoWrap},
+    {u"</font>", E::EndFont},
 };
 
 } // namespace
 
-std::size_t TpgwHTMLTagsList::ApplyTag(std::u16string_view s, std::size_t i) {
-    for (const auto& tag : kFixedTags) {
-        if (!startsWithNoCase(s, i, tag.text)) continue;
-        const int reduced = static_cast<int>(Round(defaultSize_ / 1.5));
-        switch (tag.effect) {
-        case TagEffect::Bold:
-            currentStyle_.Include(fsBold);
-            break;
-        case TagEffect::Italic:
-            currentStyle_.Include(fsItalic);
-            break;
-        case TagEffect::Underline:
-            currentStyle_.Include(fsUnderline);
-            break;
-        case TagEffect::StrikeOut:
-            currentStyle_.Include(fsStrikeOut);
-            break;
-        case TagEffect::NoBold:
-            currentStyle_.Exclude(fsBold);
-            break;
-        case TagEffect::NoItalic:
-            currentStyle_.Exclude(fsItalic);
-            break;
-        case TagEffect::NoUnderline:
-            currentStyle_.Exclude(fsUnderline);
-            break;
-        case TagEffect::NoStrikeOut:
-            currentStyle_.Exclude(fsStrikeOut);
-            break;
-        case TagEffect::Sub:
-            currentSize_ = reduced, currentLowered_ = 1;
-            break;
-        case TagEffect::Sup:
-            currentSize_ = reduced, currentLowered_ = 0;
-            break;
-        case TagEffect::EndSubSup:
-            currentSize_ = defaultSize_, currentLowered_ = 0;
-            break;
-        case TagEffect::NoWrap:
-            currentNoWrap_ = true;
-            break;
-        case TagEffect::EndNoWrap:
-            currentNoWrap_ = false;
-            break;
-        case TagEffect::EndFont:
-            currentColor_ = defaultColor_;
-            break;
-        }
-        return tag.text.size();
-    }
-    if (!startsWithNoCase(s, i, u"<font color")) return 0;
+std::optional<TpgwMemoTag> MatchMemoTag(std::u16string_view s, std::size_t i) {
+    if (i >= s.size() || s[i] != u'<') return std::nullopt;
+    for (const auto& tag : kFixedTags)
+        if (startsWithNoCase(s, i, tag.text))
+            return TpgwMemoTag{tag.effect, tag.text.size(), std::nullopt};
+    if (!startsWithNoCase(s, i, u"<font color")) return std::nullopt;
     const std::size_t eq = s.find(u'=', i);
-    if (eq == std::u16string_view::npos) return 0;
+    if (eq == std::u16string_view::npos) return std::nullopt;
     std::size_t from = eq + 1;
     while (from < s.size() && s[from] == u' ')
         ++from;
     const std::size_t close = s.find(u'>', from);
     const std::size_t end = close == std::u16string_view::npos ? s.size() : close;
     const std::u16string_view value = s.substr(from, end - from);
-    if (value.empty()) return 0;
-    TColor color;
+    if (value.empty()) return std::nullopt;
+    std::optional<TColor> color;
     if (value.size() > 3 && value[0] == u'"' && value[1] == u'#' && value.back() == u'"') {
         // Tagged text often comes from a database: one bad colour there must not stop the
         // report, and the text keeps the memo's own colour.
-        color = parseHexColor(value.substr(2, value.size() - 3)).value_or(defaultColor_);
+        color = parseHexColor(value.substr(2, value.size() - 3));
     } else {
-        const auto named = IdentToColor("cl" + Utf16ToUtf8Lenient(value));
-        if (!named) return 0;
-        color = *named;
+        color = IdentToColor("cl" + Utf16ToUtf8Lenient(value));
+        if (!color) return std::nullopt;
     }
-    currentColor_ = color;
-    return (close == std::u16string_view::npos ? s.size() : close + 1) - i;
+    return TpgwMemoTag{E::Font, (close == std::u16string_view::npos ? s.size() : close + 1) - i,
+                       color};
+}
+
+void TpgwHTMLTagsList::ApplyTag(const TpgwMemoTag& tag) {
+    const int reduced = static_cast<int>(Round(defaultSize_ / 1.5));
+    switch (tag.Effect) {
+    case E::Bold:
+        currentStyle_.Include(fsBold);
+        break;
+    case E::Italic:
+        currentStyle_.Include(fsItalic);
+        break;
+    case E::Underline:
+        currentStyle_.Include(fsUnderline);
+        break;
+    case E::StrikeOut:
+        currentStyle_.Include(fsStrikeOut);
+        break;
+    case E::NoBold:
+        currentStyle_.Exclude(fsBold);
+        break;
+    case E::NoItalic:
+        currentStyle_.Exclude(fsItalic);
+        break;
+    case E::NoUnderline:
+        currentStyle_.Exclude(fsUnderline);
+        break;
+    case E::NoStrikeOut:
+        currentStyle_.Exclude(fsStrikeOut);
+        break;
+    case E::Sub:
+        currentSize_ = reduced, currentLowered_ = 1;
+        break;
+    case E::Sup:
+        currentSize_ = reduced, currentLowered_ = 0;
+        break;
+    case E::EndSubSup:
+        currentSize_ = defaultSize_, currentLowered_ = 0;
+        break;
+    case E::NoWrap:
+        currentNoWrap_ = true;
+        break;
+    case E::EndNoWrap:
+        currentNoWrap_ = false;
+        break;
+    case E::Font:
+        currentColor_ = tag.Color.value_or(defaultColor_);
+        break;
+    case E::EndFont:
+        currentColor_ = defaultColor_;
+        break;
+    }
 }
 
 void TpgwHTMLTagsList::ExpandTags(std::u16string& s) {
@@ -258,9 +248,10 @@ void TpgwHTMLTagsList::ExpandTags(std::u16string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
         if (allowTags_ && s[i] == u'<') {
-            if (const std::size_t length = ApplyTag(s, i)) {
-                position_ += static_cast<int>(length);
-                i += length;
+            if (const auto tag = MatchMemoTag(s, i)) {
+                ApplyTag(*tag);
+                position_ += static_cast<int>(tag->Length);
+                i += tag->Length;
                 continue;
             }
         }

@@ -5,6 +5,7 @@
 // RTF export uses the list on its own.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,37 @@
 #include "platform/graphics/font.h"
 
 class TpgwTextMeasurer;
+
+// What one memo tag does. Tags set and clear state; they do not nest.
+enum class TpgwMemoTagEffect {
+    Bold,
+    Italic,
+    Underline,
+    StrikeOut,
+    NoBold,
+    NoItalic,
+    NoUnderline,
+    NoStrikeOut,
+    Sub,
+    Sup,
+    EndSubSup, // </sub> and </sup> alike
+    NoWrap,
+    EndNoWrap,
+    Font,   // <font color=...>
+    EndFont // back to the memo's own colour
+};
+
+struct TpgwMemoTag {
+    TpgwMemoTagEffect Effect;
+    std::size_t Length; // source characters the tag takes
+    // Font: the colour; none for a "#" value that is no hexadecimal number, which keeps the
+    // memo's own colour.
+    std::optional<TColor> Color;
+};
+
+// The tag that starts at s[i], or none when the "<" there is text. This is the whole of the
+// memo's tag set: drawing and every export that keeps tags recognise exactly these.
+std::optional<TpgwMemoTag> MatchMemoTag(std::u16string_view s, std::size_t i);
 
 // The font state of one character.
 struct TpgwHTMLTag {
@@ -68,8 +100,7 @@ public:
     // Starts a new line when there is one already (the first line is made by the first run).
     void NewLine();
     // Removes the recognised tags from s and adds one run per remaining character to the last
-    // line; a line left empty becomes one space with one run. A "#" colour that is not
-    // hexadecimal raises EConvertError (the runs made so far stay).
+    // line; a line left empty becomes one space with one run.
     void ExpandTags(std::u16string& s);
     // Keeps the first n runs on the last line and moves the rest to a new line; with hyphen
     // the old line gains a copy of its run n for the hyphen character.
@@ -100,8 +131,7 @@ private:
 
     TpgwHTMLTag* PrevTag();
     void AddTag();
-    // The length of the tag at s[i] when it is one, after applying it; 0 for text.
-    std::size_t ApplyTag(std::u16string_view s, std::size_t i);
+    void ApplyTag(const TpgwMemoTag& tag);
     TpgwHTMLTag& Run(const Line& line, int index);
 
     bool allowTags_ = true;

@@ -19,6 +19,7 @@
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/markup_text.h"
+#include "export/memo_tags_html.h"
 #include "export/image_writers.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -376,9 +377,9 @@ std::string TpgwHTMLExport::EscapeText(std::string_view source, bool htmlTags) {
     // What no document can hold goes first: a control character or U+FFFF from data would
     // leave the page unreadable to every strict reader.
     const std::string text = HtmlSafeText(source);
+    if (htmlTags) return MemoTagsToHtml(text);
     std::string out;
     out.reserve(text.size());
-    bool inTag = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
@@ -395,25 +396,14 @@ std::string TpgwHTMLExport::EscapeText(std::string_view source, bool htmlTags) {
             break;
         case '\n':
             break;
-        // A tag's attribute keeps its quotes, or the tag would lose its value.
         case '"':
-            out += htmlTags && inTag ? "\"" : "&quot;";
+            out += "&quot;";
             break;
         case '<':
-            if (htmlTags) {
-                inTag = true;
-                out += c;
-            } else {
-                out += "&lt;";
-            }
+            out += "&lt;";
             break;
         case '>':
-            if (htmlTags) {
-                inTag = false;
-                out += c;
-            } else {
-                out += "&gt;";
-            }
+            out += "&gt;";
             break;
         default:
             out += c;

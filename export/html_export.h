@@ -105,8 +105,8 @@ public:
 
     // Text for a cell: "&" as "&amp;", CR LF as "<br>", '"' as "&quot;", "<" and ">" as "&lt;"
     // and "&gt;"; a lone LF is dropped; characters no document can hold (control characters
-    // but tab, LF and CR, U+FFFE, U+FFFF) are left out. Text that carries HTML tags keeps its
-    // "<" and ">" and the quotes inside its tags.
+    // but tab, LF and CR, U+FFFE, U+FFFF) are left out. Text that carries HTML tags keeps
+    // the memo's own tags as balanced elements and escapes everything else (MemoTagsToHtml).
     static std::string EscapeText(std::string_view text, bool htmlTags = false);
     static std::u16string StripLastLineEnd(std::u16string_view text);
     // Letters and digits stay, every other byte becomes "%XX".

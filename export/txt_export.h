@@ -84,6 +84,7 @@ public:
     void SetPrintAfter(bool v) { printAfter_ = v; }
     bool PrinterDialog() const { return printerDialog_; }
     void SetPrinterDialog(bool v) { printerDialog_ = v; }
+    // Kept for stored components; the export does not depend on it.
     bool UseSavedProps() const { return useSavedProps_; }
     void SetUseSavedProps(bool v) { useSavedProps_ = v; }
     // Raw printer bytes (one char per byte).

@@ -611,6 +611,111 @@ TEST(HtmlText, EscapingEncodingAndLineEnds) {
     EXPECT_EQ(TpgwHTMLExport::StripLastLineEnd(u"a\n"), u"a\n");
 }
 
+// Only the memo's own tags become elements, rebuilt so that they nest and carry nothing but a
+// colour; anything else that looks like markup is text, whatever its case, quotes or entities.
+TEST(HtmlText, MemoTagsBecomeBalancedElementsAndEverythingElseIsText) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"script", "<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"img onerror", "<img src=x onerror=\"alert(1)\">",
+         "&lt;img src=x onerror=&quot;alert(1)&quot;&gt;"},
+        {"iframe", "<IFRAME src='javascript:alert(1)'></iframe>",
+         "&lt;IFRAME src='javascript:alert(1)'&gt;&lt;/iframe&gt;"},
+        {"style", "<style>td{display:none}</style>x",
+         "&lt;style&gt;td{display:none}&lt;/style&gt;x"},
+        {"event on a memo tag", "<b onclick=\"alert(1)\">x</b>",
+         "&lt;b onclick=&quot;alert(1)&quot;&gt;x"},
+        // The memo reads the whole value as a bad number and keeps its own colour.
+        {"event after a colour", "<font color=\"#FF0000\" onmouseover=\"alert(1)\">x</font>y",
+         "xy"},
+        {"event after a colour name", "<font color=red onclick=alert(1)>x",
+         "&lt;font color=red onclick=alert(1)&gt;x"},
+        {"quote breaking out of a colour", "<font color='\"><script>alert(1)</script>'>x",
+         "&lt;font color='&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;'&gt;x"},
+        {"quotes in coloured text", "<font color=\"#00FF00\">say \"hi\"</font>",
+         "<font color=\"#00FF00\">say &quot;hi&quot;</font>"},
+        {"entities stay text", "&lt;script&gt;&#60;b&#62;&amp;",
+         "&amp;lt;script&amp;gt;&amp;#60;b&amp;#62;&amp;amp;"},
+        {"unfinished tags", "<b>bold <i>both <script", "<b>bold <i>both &lt;script</i></b>"},
+        {"lone brackets", "a < b > c <", "a &lt; b &gt; c &lt;"},
+        {"tags in any case", "<B>x</B><FONT COLOR = red>y",
+         "<b>x</b><font color=\"#FF0000\">y</font>"},
+        {"ends that match nothing", "</b></font></sub>x", "x"},
+        {"no nesting", "<b><i>x</b>y</i>z", "<b><i>x</i></b><i>y</i>z"},
+        {"font ends to the memo colour", "<font color=red>a<font color=blue>b</font>c",
+         "<font color=\"#FF0000\">a</font><font color=\"#0000FF\">b</font>c"},
+        {"sub and sup", "H<sub>2</sub>O <sub>a<sup>b</sub>c",
+         "H<sub>2</sub>O <sub>a</sub><sup>b</sup>c"},
+        {"strike underline nowrap", "<u><strike>s</strike></u><nowrap>n w</nowrap>",
+         "<u><strike>s</strike></u><span style=\"white-space: nowrap\">n w</span>"},
+        {"state runs across lines", "<b>a\r\nb</b>", "<b>a<br>b</b>"},
+        {"open font tag takes its line only", "a<font color=blue\r\nb",
+         "a<br><font color=\"#0000FF\">b</font>"},
+        {"control characters go first", "<b\x01>x", "<b>x</b>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TpgwHTMLExport::EscapeText(c.text, true), c.html) << c.name;
+}
+
+TEST_F(HtmlExports, HostileTaggedMemosExportAsTextAndLegitimateTagsStillShow) {
+    struct Case {
+        const char* text;
+        const char* shown; // the cell's text as a browser reads it
+    };
+    const Case cases[] = {
+        {"<script>alert(1)</script>", "<script>alert(1)</script>"},
+        {"<img src=x onerror=alert(1)>", "<img src=x onerror=alert(1)>"},
+        {"<iframe src=\"javascript:alert(1)\"></iframe>",
+         "<iframe src=\"javascript:alert(1)\"></iframe>"},
+        {"<style>body{display:none}</style>", "<style>body{display:none}</style>"},
+        {"<b onclick=\"alert(1)\">b</b>", "<b onclick=\"alert(1)\">b"},
+        {"<font color=\"#FF0000\" onmouseover=\"alert(1)\">f</font>", "f"},
+        {"<font color='\"><svg onload=alert(1)>'>x", "<font color='\"><svg onload=alert(1)>'>x"},
+        {"&lt;script&gt;alert(1)&lt;/script&gt;", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"<a href=\"javascript:alert(1)\">link", "<a href=\"javascript:alert(1)\">link"},
+    };
+    TpgwReportPage* page = NewPage();
+    double top = 0;
+    for (const Case& c : cases) {
+        Memo(page, 0, top, 300, 20, c.text)->SetAllowHTMLTags(true);
+        top += 20;
+    }
+    Memo(page, 0, top, 300, 20, "<b>bold</b> <i>italic</i> <font color=\"#FF0000\">red")
+        ->SetAllowHTMLTags(true);
+    const TempDir dir;
+    RunToFile(dir / "r.html");
+    const std::string html = TempDir::ReadAll(dir / "r.html");
+    // Every element inside a cell, with its attributes, as a browser's parser sees them.
+    int status = 0;
+    const std::string elements = RunTool("python3 - '" + dir / "r.html" + "' <<'EOF'\n" + R"~(
+import sys
+from html.parser import HTMLParser
+class Reader(HTMLParser):
+    cell = False
+    def handle_starttag(self, tag, attrs):
+        if tag == 'td': self.cell = True
+        elif self.cell: print(tag + ''.join(' %s=%s' % a for a in attrs))
+    def handle_endtag(self, tag):
+        if tag == 'td': self.cell = False
+Reader().feed(open(sys.argv[1], encoding='utf-8').read())
+)~" + "EOF\n",
+                                         &status);
+    ASSERT_EQ(status, 0) << elements;
+    EXPECT_EQ(elements, "b\ni\nfont color=#FF0000\n") << html;
+    const ReadBack cells = ExpectSound(dir / "r.html");
+    for (const Case& c : cases) {
+        std::string json = "\"";
+        for (const char* p = c.shown; *p; ++p)
+            json += *p == '"' ? std::string("\\\"") : std::string(1, *p);
+        EXPECT_TRUE(HasCell(cells, json + "\"")) << c.text;
+    }
+    EXPECT_TRUE(HasCell(cells, R"("bold italic red")"));
+}
+
 // ---- failures ----------------------------------------------------------------------------------
 
 TEST_F(HtmlExports, AFailedWriteLeavesNoDocumentAndGoesWhereTheSilentModeSays) {

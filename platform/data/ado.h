@@ -100,6 +100,8 @@ public:
 
     TADOConnection* Connection() const { return connection_; }
     void SetConnection(TADOConnection* value);
+    // Kept for stored forms: the data sets here are all static cursors (result_set.h), so
+    // the cursor type changes nothing.
     TCursorType CursorType() const { return cursorType_; }
     void SetCursorType(TCursorType value) { cursorType_ = value; }
     TADOLockType LockType() const { return lockType_; }
