@@ -13,7 +13,10 @@ with a note where ../shared is absent), and lists shaped like the reports made f
 (Letter and a custom paper too; a page number over a gap in the page header above a footer
 with a gap, so that the first page, with its title, differs from the rest; a picture in the
 page header; italic and rotated text, an ellipse and dashed frames; money grouped by
-thousands as "%2.2n" shows it).
+thousands as "%2.2n" shows it), and master-detail lists: a filled band per doctor with a
+wrapped memo over a band of the doctor's exams, the two data sets queries of the template
+over the case's SQLite file, linked by the doctor, a 小计 below each doctor's exams, a 总计
+and "第 N 页 共 M 页" (Letter and the other papers; one doctor's exams over several pages).
 
 Checks, per case and format:
   pdf       our own PDF adds up (each 小计 its group's fees, the 总计 the 小计s) and shows every
@@ -24,7 +27,10 @@ Checks, per case and format:
             reader that keeps its fonts, sizes and number formats);
   sizes     the captions keep their font size (±15 %; for the XML spreadsheet as its styles
             give it, since Calc's reader of that format drops the size);
-  csv       every fee is in the CSV.
+  csv       every fee is in the CSV;
+  master    for the master-detail lists, in our PDF and in every reader's text: each doctor
+            once, with exactly the exams and fees the database has for it read under it, a
+            小计 that is the sum of those fees, and the 总计.
 
   export_readers.py PGWPREP OUT_DIR [--jet FILE] [--shared DIR] [--cases sample|shared|all|NAME,...]
                     [--pages RANGE]
