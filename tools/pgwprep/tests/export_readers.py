@@ -514,11 +514,11 @@ def make_two_level_case(case, folder):
     master_h = px(body_pt + 1) + 8
     bands.append(
         f'<TpgwMasterData Name="MasterData1" Left="0" Top="140" Width="{page_w:.2f}" '
-        f'Height="{master_h}" DataSetName="Doctors" Stretched="True" Color="14737632">' +
-        memo("DoctorMemo", 0, 0, name_w, master_h, face, body_pt + 1, True,
-             '检查医生：[Doctors."jianchadoc"]', None, ' VAlign="vaCenter"') +
+        f'Height="{master_h}" DataSetName="Doctors" Stretched="True">' +
+        memo("DoctorMemo", 0, 0, name_w + 4, master_h, face, body_pt + 1, True,
+             '检查医生：[Doctors."jianchadoc"]', None, ' Color="14737632" VAlign="vaCenter"') +
         memo("DoctorNote", name_w + 4, 0, page_w - name_w - 4, master_h, face, body_pt, False,
-             '[Doctors."memo"]', None, ' StretchMode="smActualHeight"') +
+             '[Doctors."memo"]', None, ' Color="14737632" StretchMode="smActualHeight"') +
         "</TpgwMasterData>")
     cells = [memo(f"Field{i}", lefts[i], 0, widths[i], row_h, face, body_pt, False,
                   f'[Exams."{fields[i]}"]', "haRight" if i == 5 else None,
@@ -637,6 +637,25 @@ def html_text(path):
     return html.unescape(re.sub(r"<[^>]+>", " ", doc)).replace("\xa0", " ")
 
 
+def html_rows(path):
+    """The HTML's text a table row a line, as the browser lines its cells up."""
+    raw = open(path, "rb").read()
+    m = re.search(rb'charset=["\']?([\w-]+)', raw[:2000])
+    doc = raw.decode(m.group(1).decode() if m else "utf-8", errors="replace")
+    doc = re.sub(r"(?is)<(script|style)\b.*?</\1>", " ", doc)
+    doc = re.sub(r"(?i)</tr>", "\n", doc.replace("\n", " "))
+    return html.unescape(re.sub(r"<[^>]+>", " ", doc)).replace("\xa0", " ")
+
+
+def csv_rows(path):
+    """A CSV's rows a line, the cells apart by blanks; empty when the reader made none."""
+    if not os.path.exists(path):
+        return ""
+    with open(path, encoding="utf-8", errors="replace", newline="") as f:
+        return "\n".join(" ".join(cell.replace("\n", " ") for cell in row)
+                         for row in csv.reader(f))
+
+
 def whole_numbers(text):
     return set(MONEY.findall(text)) | set(re.findall(r"(?<![\d.,])\d{6}(?![\d.,])", text))
 
@@ -705,14 +724,14 @@ def export_case(pgwprep, case, folder, jet, pages):
     return captions, None
 
 
-def convert(files, profile, outdir, infilter=None):
-    """One soffice run converting FILES to PDF with its own profile."""
+def convert(files, profile, outdir, infilter=None, target="pdf"):
+    """One soffice run converting FILES to TARGET with its own profile."""
     if not files:
         return
     run(["timeout", str(60 + 20 * len(files)), "soffice", "--headless", "--norestore",
          f"-env:UserInstallation=file://{profile}"] +
         ([f"--infilter={infilter}"] if infilter else []) +
-        ["--convert-to", "pdf", "--outdir", outdir] + files)
+        ["--convert-to", target, "--outdir", outdir] + files)
 
 
 def master_detail(text, doctors):
@@ -805,7 +824,13 @@ def check_case(case, folder, captions, result):
             if fmt in ("rtf", "odt"):
                 result.check(fmt, "pages", pdf_pages(pdf) == ours_pages, ours_pages, pdf_pages(pdf))
         if case.two_level:
-            check_master_detail(result, fmt, got_text, case)
+            # Rows as the reader lines them up: the browser's table rows, and Calc's sheet
+            # grid for the XML, whose reader drops the page setup so that its printout splits
+            # the columns over pages.
+            rows_text = (html_rows(os.path.join(folder, "list-html.html")) if fmt == "html"
+                         else csv_rows(os.path.join(folder, "list-xml.csv")) if fmt == "xml"
+                         else got_text)
+            check_master_detail(result, fmt, rows_text, case)
         missing = sorted(numbers - whole_numbers(got_text))
         cut = sorted(ours_captions - whole_captions(got_text, captions))
         if fmt == "xml" and cut:
@@ -846,6 +871,12 @@ def check_case(case, folder, captions, result):
                 if MONEY.fullmatch(cell.strip()))
     fees = len(MONEY.findall(ours_text))
     result.check("csv", "every fee", count == fees, f"{fees} fee cells (as our pdf)", count)
+
+
+def by_name_of(staged, ready):
+    """The case of a file staged for LibreOffice as NAME__FORMAT.EXT."""
+    name = os.path.basename(staged).rsplit("__", 1)[0]
+    return next(c for c, _, _ in ready if c.name == name)
 
 
 # ---- the run -----------------------------------------------------------------------------------
@@ -929,16 +960,21 @@ def main():
     # fits): a number too wide for its column shows ### there.
     xml = [f for f in files if f.endswith(".xml")]
     files = [f for f in files if not f.endswith(".xml")]
-    groups = [(files[0::2], None), (files[1::2], None), (xml, "MS Excel 2003 XML")]
+    # The master-detail lists' XML also as Calc's sheet grid, UTF-8 CSV.
+    grids = [f for f in xml if by_name_of(f, ready).two_level]
+    groups = [(files[0::2], None, "pdf"), (files[1::2], None, "pdf"),
+              (xml, "MS Excel 2003 XML", "pdf"),
+              (grids, "MS Excel 2003 XML", "csv:Text - txt - csv (StarCalc):44,34,76")]
     with ThreadPoolExecutor(2) as pool:
         list(pool.map(lambda i: convert(groups[i][0], os.path.join(staging, f"profile-{i}"),
-                                        staging, groups[i][1]),
+                                        staging, groups[i][1], groups[i][2]),
                       range(len(groups))))
     for c, _, _ in ready:
         for f in OFFICE:
-            pdf = os.path.join(staging, f"{c.name}__{f}.pdf")
-            if os.path.exists(pdf):
-                shutil.move(pdf, os.path.join(a.out, c.name, f"list-{f}.pdf"))
+            for ext in ("pdf", "csv"):
+                made = os.path.join(staging, f"{c.name}__{f}.{ext}")
+                if os.path.exists(made):
+                    shutil.move(made, os.path.join(a.out, c.name, f"list-{f}.{ext}"))
     for c, captions, r in ready:
         check_case(c, os.path.join(a.out, c.name), captions, r)
 
