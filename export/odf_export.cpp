@@ -980,7 +980,11 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
             Attrs turnedText = textProperties(s);
             if (quarterTurn(s.Rotation) == 270) turnedText("style:text-rotation-angle", "270");
             x.Leaf("style:text-properties", turnedText);
-            x.Leaf("style:paragraph-properties", paragraphProperties(s, oneLine, true));
+            // The reader's default widens the step between Chinese and Latin text, which our
+            // layout does not: a mixed line would break once more and lose its end to the row.
+            Attrs paragraph = paragraphProperties(s, oneLine, true);
+            paragraph("style:text-autospace", "none");
+            x.Leaf("style:paragraph-properties", paragraph);
             x.Close();
         }
     }

@@ -990,9 +990,10 @@ TEST_F(OdfExports, NarrowCaptionsAndTotalsStandWholeInTheReaders) {
 }
 
 // A blank after Chinese text is drawn by the reader in the face of the character before it,
-// the Chinese face, whose blank is twice as wide as the Latin one our layout measured: a mixed
-// line laid out to fill its cell broke once more in the reader, and the row cut the extra line
-// off. Each line our layout made stays one line in the reader, one line long or two.
+// the Chinese face, whose blank is twice as wide as the Latin one our layout measured, and the
+// reader's default puts a step between Chinese and Latin text that our layout does not: a
+// mixed line laid out to fill its cell broke once more in the reader, and the row cut the
+// extra line off. Each line our layout made stays one line in the reader.
 TEST_F(OdfExports, MixedChineseAndLatinLinesBreakWhereOurLayoutBrokeThem) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
         LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing: "
@@ -1010,6 +1011,10 @@ TEST_F(OdfExports, MixedChineseAndLatinLinesBreakWhereOurLayoutBrokeThem) {
          "宋体", 10, 2},
         {"进修医师 来自 county hospital 学习 MSK ultrasound 与 elastography 及 vascular Doppler",
          "黑体", 12, 2},
+        // No blanks: the reader's own spacing between Chinese and Latin text must stay off.
+        {"住院医师（第3年），完成routine abdomen与urinary tract检查，须经senior review后签发",
+         "Arial", 9, 1},
+        {"超声造影CEUS与弹性成像SWE联合评估肝脏局灶性病变，BI-RADS 4a类建议穿刺活检", "宋体", 11, 2},
     };
     TpgwReportPage* page = NewPage();
     double top = 20;
