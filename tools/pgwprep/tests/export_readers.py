@@ -411,14 +411,15 @@ def make_case(case, folder):
     return template, connection, sql, captions
 
 
-# Each doctor's memo mixes Chinese and Latin words and wraps over two or three lines.
+# Each doctor's memo mixes Chinese and Latin words, with blanks between them and without, and
+# wraps over two or three lines.
 MEMOS = ["主任医师，擅长 abdominal ultrasound 与 thyroid nodule 的 TI-RADS 分级，每周二、四上午 "
          "CDFI 专家门诊，兼任科室 quality control 组长",
          "副主任医师，专注 obstetric screening（NT、fetal echo）及 breast BI-RADS 评估，"
          "参与 contrast-enhanced US 课题",
          "主治医师，vascular Doppler 与颈动脉 IMT 测量，周末 on-call",
-         "住院医师（第 3 年），在上级医师指导下完成 routine abdomen 与 urinary tract 检查，"
-         "报告须经 senior review 后签发",
+         "住院医师（第3年），在上级医师指导下完成routine abdomen与urinary tract检查，"
+         "报告须经senior review后签发",
          "进修医师，来自 county hospital，学习 MSK ultrasound 与 elastography"]
 
 
