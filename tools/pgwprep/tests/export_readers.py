@@ -255,6 +255,31 @@ FINDINGS = ["未见明显异常", "肝内回声均匀，胆囊壁光滑", "右�
             "甲状腺右叶见低回声结节，边界清，形态规则，内见点状血流信号，建议随访复查"]
 
 
+GAP = 2 * 2 + 1.5  # a memo's gaps and a pixel and a half of room
+
+# The widest value each column holds beside its caption; 检查所见 takes what the others leave.
+COLUMN_VALUES = {"超声号": "100001", "姓名": "患者0000", "性别": "", "检查部位": "双肾输尿管",
+                 "检查医生": "王建国"}
+
+
+def lay_columns(captions, page_w, cap_pt, body_pt, widest_total, total_pt):
+    """The columns' lefts and widths: each as wide as its caption and values need (the fee's
+    widest value the total), 检查所见 the rest, 2 units apart."""
+    widths = [0 if c == "检查所见" else
+              max(text_width(c, cap_pt),
+                  text_width(widest_total, total_pt) if c == "费用"
+                  else text_width(COLUMN_VALUES[c], body_pt)) + GAP
+              for c in captions]
+    rest = captions.index("检查所见")
+    widths[rest] = page_w - sum(widths) - (len(captions) - 1) * 2
+    lefts = []
+    x = 0.0
+    for w in widths:
+        lefts.append(x)
+        x += w + 2
+    return lefts, widths
+
+
 def make_case(case, folder):
     """Writes the case's template and database; returns pgwprep's template and data arguments
     and the captions."""
@@ -266,7 +291,6 @@ def make_case(case, folder):
     cap_pt, body_pt = case.size, max(9, case.size - 2)
     sub_pt, total_pt = body_pt + 1, body_pt + 2
     face, body_face = case.face, case.face
-    gap = 2 * 2 + 1.5  # the memo's gaps and a pixel and a half of room
 
     # Rows and their fees: the total has case.digits digits before the point.
     row_h = px(body_pt) + 5
@@ -298,19 +322,7 @@ def make_case(case, folder):
     # what is left.
     captions = ["超声号", "姓名", "性别", "检查部位", "检查医生", "检查所见", "费用"]
     fields = ["csid", "name", "sex", "jianchapart", "jianchadoc", "jinchasuojian", "money"]
-    widths = [max(text_width("超声号", cap_pt), text_width("100001", body_pt)) + gap,
-              max(text_width("姓名", cap_pt), text_width("患者0000", body_pt)) + gap,
-              text_width("性别", cap_pt) + gap,
-              max(text_width("检查部位", cap_pt), text_width("双肾输尿管", body_pt)) + gap,
-              max(text_width("检查医生", cap_pt), text_width("王建国", body_pt)) + gap,
-              0,
-              max(text_width("费用", cap_pt), text_width(widest_total, total_pt)) + gap]
-    widths[5] = page_w - sum(widths) - 6 * 2
-    lefts = []
-    x = 0.0
-    for w in widths:
-        lefts.append(x)
-        x += w + 2
+    lefts, widths = lay_columns(captions, page_w, cap_pt, body_pt, widest_total, total_pt)
     fee_left, fee_w = lefts[6], widths[6]
 
     pics = pictures()
@@ -445,7 +457,6 @@ def make_two_level_case(case, folder):
     page_h = (height_mm - mt - mb) * 96 / 25.4
     cap_pt, body_pt = case.size, max(9, case.size - 2)
     face = case.face
-    gap = 2 * 2 + 1.5
 
     # The rows: case.pages pages' worth, most of them under one doctor when case.long_detail,
     # so that one detail runs over several pages.
@@ -483,18 +494,7 @@ def make_two_level_case(case, folder):
 
     captions = ["超声号", "姓名", "性别", "检查部位", "检查所见", "费用"]
     fields = ["csid", "name", "sex", "jianchapart", "jinchasuojian", "money"]
-    widths = [max(text_width("超声号", cap_pt), text_width("100001", body_pt)) + gap,
-              max(text_width("姓名", cap_pt), text_width("患者0000", body_pt)) + gap,
-              text_width("性别", cap_pt) + gap,
-              max(text_width("检查部位", cap_pt), text_width("双肾输尿管", body_pt)) + gap,
-              0,
-              max(text_width("费用", cap_pt), text_width(widest_total, body_pt + 2)) + gap]
-    widths[4] = page_w - sum(widths) - 5 * 2
-    lefts = []
-    x = 0.0
-    for w in widths:
-        lefts.append(x)
-        x += w + 2
+    lefts, widths = lay_columns(captions, page_w, cap_pt, body_pt, widest_total, body_pt + 2)
     fee_left, fee_w = lefts[5], widths[5]
 
     bands = [
@@ -511,7 +511,7 @@ def make_two_level_case(case, folder):
                  f'Height="{num_h + cap_h + 4}">' + "".join(header) +
                  f'<TpgwLineView Name="CaptionLine" Left="0" Top="{num_h + cap_h + 3}" '
                  f'Width="{page_w:.2f}" Height="0"/></TpgwPageHeader>')
-    name_w = text_width("检查医生：王建国", body_pt + 1) + gap
+    name_w = text_width("检查医生：王建国", body_pt + 1) + GAP
     master_h = px(body_pt + 1) + 8
     bands.append(
         f'<TpgwMasterData Name="MasterData1" Left="0" Top="140" Width="{page_w:.2f}" '
