@@ -204,9 +204,9 @@ def two_level_family():
 
 
 # The sample CI runs in a minute or two: the fixture, every paper and face, one to seven pages,
-# short and long totals, a spanning one, and a trial-shaped list on Letter.
+# short and long totals, a spanning one, a trial-shaped list and a master-detail one on Letter.
 SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8",
-          "letter-arial13b-p2-trial"]
+          "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel"]
 # The shared list on both papers: CI runs it as a test of its own.
 SHARED = ["shared-a4", "shared-wide"]
 
