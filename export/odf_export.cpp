@@ -225,13 +225,43 @@ std::string cellText(const TWideStrings& lines) {
 
 // A cell's text as paragraph content: a reader folds raw line ends into blanks, so the lines
 // are kept apart by line-break elements, or for a spreadsheet (which drops those) by closing
-// the paragraph and opening the next with the same attributes.
-std::string odfParagraphText(std::string_view value, std::string_view lineBreak) {
+// the paragraph and opening the next with the same attributes. The text document's reader
+// draws a blank in the face of the character before it, so a blank after Chinese text would
+// take the Chinese face's blank, twice as wide as the Latin one our layout measured: a mixed
+// line then no longer fits its cell and the reader's extra line is cut off by the row.
+// blankSpan, when given, is the text style that gives such blanks the Latin face.
+std::string odfParagraphText(std::string_view value, std::string_view lineBreak,
+                             const std::string& blankSpan = {}) {
     std::string out;
     std::size_t start = 0;
     while (true) {
         const std::size_t end = value.find('\r', start);
-        out += EscapeMarkup(std::string(value.substr(start, end - start)));
+        const std::string_view line = value.substr(start, end - start);
+        std::size_t from = 0;
+        char32_t previous = 0;
+        for (std::size_t i = 0; i < line.size();) {
+            if (line[i] == ' ' && previous >= 0x2E80 && !blankSpan.empty()) {
+                std::size_t blanks = i;
+                while (blanks < line.size() && line[blanks] == ' ')
+                    ++blanks;
+                out += EscapeMarkup(std::string(line.substr(from, i - from)));
+                out += "<text:span text:style-name=\"" + blankSpan + "\">" +
+                       std::string(blanks - i, ' ') + "</text:span>";
+                from = i = blanks;
+                previous = ' ';
+                continue;
+            }
+            const auto lead = static_cast<unsigned char>(line[i]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            previous = lead < 0x80   ? lead
+                       : lead < 0xE0 ? lead & 0x1F
+                       : lead < 0xF0 ? lead & 0x0F
+                                     : lead & 0x07;
+            for (std::size_t k = 1; k < length && i + k < line.size(); ++k)
+                previous = (previous << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+            i += length;
+        }
+        out += EscapeMarkup(std::string(line.substr(from)));
         if (end == std::string_view::npos) break;
         out += lineBreak;
         start = end + 1;
@@ -366,6 +396,7 @@ bool TpgwODFExport::OpenOutput() {
     if (!emptyLines_) exportPageBreaks_ = false;
 
     matrix_ = std::make_unique<TpgwIEMatrix>(UseFileCache(), GetTempDir());
+    blankSpans_.clear();
     TpgwIEMatrix& m = *matrix_;
     m.SetRotatedAsPicture(false);
     m.SetProgressWindow(ShowProgress());
@@ -805,6 +836,22 @@ Attrs paragraphProperties(const TpgwIEMStyle& style, bool oneLine = false,
 
 } // namespace
 
+const std::string& TpgwODFExport::blankSpan(int style) {
+    // Only the text document's reader was seen to need it; a spreadsheet's wrapping cell
+    // breaks by rules of its own.
+    static const std::string none;
+    if (documentType_ != "text" || style < 0 || style >= matrix_->StyleCount()) return none;
+    if (blankSpans_.size() != static_cast<std::size_t>(matrix_->StyleCount())) {
+        blankSpans_.assign(static_cast<std::size_t>(matrix_->StyleCount()), std::string());
+        for (int n = 0; n < matrix_->StyleCount(); ++n) {
+            const OdfFaces faces = odfFaces(matrix_->StyleAt(n)->Font);
+            if (faces.Asian != faces.Latin)
+                blankSpans_[static_cast<std::size_t>(n)] = "t" + std::to_string(n);
+        }
+    }
+    return blankSpans_[static_cast<std::size_t>(style)];
+}
+
 void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
     const TpgwIEMatrix& m = *matrix_;
     const bool text = documentType_ == "text";
@@ -933,9 +980,22 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
             Attrs turnedText = textProperties(s);
             if (quarterTurn(s.Rotation) == 270) turnedText("style:text-rotation-angle", "270");
             x.Leaf("style:text-properties", turnedText);
-            x.Leaf("style:paragraph-properties", paragraphProperties(s, oneLine, true));
+            // The reader's default widens the step between Chinese and Latin text, which our
+            // layout does not: a mixed line would break once more and lose its end to the row.
+            Attrs paragraph = paragraphProperties(s, oneLine, true);
+            paragraph("style:text-autospace", "none");
+            x.Leaf("style:paragraph-properties", paragraph);
             x.Close();
         }
+    }
+    // "t" n: the blanks after Chinese text in style n, in its Latin face.
+    for (int n = 0; n < m.StyleCount(); ++n) {
+        const std::string& span = blankSpan(n);
+        if (span.empty()) continue;
+        x.Open("style:style", Attrs()("style:name", span)("style:family", "text"));
+        x.Leaf("style:text-properties",
+               Attrs()("style:font-name-asian", odfFaces(m.StyleAt(n)->Font).Latin));
+        x.Close();
     }
     x.Open("style:style", Attrs()("style:name", "gr1")("style:family", "graphic"));
     x.Leaf("style:graphic-properties",
@@ -1060,7 +1120,8 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                                                  (value.find('\r') == std::string::npos ? "l"
                                                                                          : ""));
             x.Leaf("text:p", paragraph,
-                   odfParagraphText(value, text ? "<text:line-break/>" : "</text:p><text:p>"));
+                   odfParagraphText(value, text ? "<text:line-break/>" : "</text:p><text:p>",
+                                    blankSpan(object->StyleIndex)));
             x.Close();
         }
         x.Close();

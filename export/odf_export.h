@@ -118,6 +118,9 @@ private:
 
     // One run.
     std::unique_ptr<TpgwIEMatrix> matrix_;
+    // Per style of the matrix: its text style for blanks after Chinese text, or empty.
+    std::vector<std::string> blankSpans_;
+    const std::string& blankSpan(int style);
     std::unique_ptr<TpgwProgress> progress_;
     std::unique_ptr<TBitmap> thumbnail_;
     bool thumbnailDrawn_ = false;

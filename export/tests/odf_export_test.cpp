@@ -989,6 +989,90 @@ TEST_F(OdfExports, NarrowCaptionsAndTotalsStandWholeInTheReaders) {
     }
 }
 
+// A blank after Chinese text is drawn by the reader in the face of the character before it,
+// the Chinese face, whose blank is twice as wide as the Latin one our layout measured, and the
+// reader's default puts a step between Chinese and Latin text that our layout does not: a
+// mixed line laid out to fill its cell broke once more in the reader, and the row cut the
+// extra line off. Each line our layout made stays one line in the reader.
+TEST_F(OdfExports, MixedChineseAndLatinLinesBreakWhereOurLayoutBrokeThem) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing: "
+                                  "scripts/setup --test installs them";
+    struct Case {
+        const char* text;
+        const char* font;
+        int size;
+        int lines;
+    };
+    const Case cases[] = {
+        {"副主任医师，专注 obstetric screening 及 breast BI-RADS 评估，参与 contrast-enhanced US",
+         "Arial", 9, 1},
+        {"主任医师，擅长 abdominal ultrasound 与 thyroid nodule 的 TI-RADS 分级，每周二 CDFI 门诊",
+         "宋体", 10, 2},
+        {"进修医师 来自 county hospital 学习 MSK ultrasound 与 elastography 及 vascular Doppler",
+         "黑体", 12, 2},
+        // No blanks: the reader's own spacing between Chinese and Latin text must stay off.
+        {"住院医师（第3年），完成routine abdomen与urinary tract检查，须经senior review后签发",
+         "Arial", 9, 1},
+        {"超声造影CEUS与弹性成像SWE联合评估肝脏局灶性病变，BI-RADS 4a类建议穿刺活检", "宋体", 11, 2},
+    };
+    TpgwReportPage* page = NewPage();
+    double top = 20;
+    std::vector<std::vector<std::string>> laid;
+    for (const Case& c : cases) {
+        TpgwMemoView* memo = Memo(page, 0, top, 10, 80, c.text);
+        memo->Font()->SetName(c.font);
+        memo->Font()->SetSize(c.size);
+        const auto lines = [memo] {
+            std::vector<std::string> out;
+            std::string line;
+            for (char16_t ch : memo->OutputText(true)) {
+                if (ch == u'\r' || ch == u'\n') {
+                    if (!line.empty()) out.push_back(line);
+                    line.clear();
+                } else if (ch != u' ') {
+                    AppendUtf8(line, ch);
+                }
+            }
+            if (!line.empty()) out.push_back(line);
+            return out;
+        };
+        // The narrowest width at which our layout makes the case's number of lines.
+        double width = 40;
+        memo->SetWidth(width);
+        while (lines().size() > static_cast<std::size_t>(c.lines) && width < 700) {
+            width += 1;
+            memo->SetWidth(width);
+        }
+        ASSERT_EQ(lines().size(), static_cast<std::size_t>(c.lines)) << c.text;
+        laid.push_back(lines());
+        Memo(page, width, top, page->Width() - width, 80, "x");
+        top += 120;
+    }
+    // The text document: the spreadsheet's reader lays a wrapping cell out by its own rules.
+    TempDir::WriteAll(dir / "mixed.odt", Run(*odt));
+    int status = -1;
+    const std::string log =
+        RunTool("cd '" + dir.Path() + "' && timeout 120 soffice -env:UserInstallation=file://" +
+                    dir.Path() + "/profile --headless --convert-to pdf mixed.odt",
+                &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string text = RunTool("pdftotext -layout '" + (dir / "mixed.pdf") + "' -");
+    // The reader's lines without their blanks, as our lines are compared.
+    std::vector<std::string> shown;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::erase(line, ' ');
+        shown.push_back(line);
+    }
+    for (const auto& lines : laid)
+        for (const std::string& line : lines)
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                    [&](const std::string& s) { return Has(s, line); }))
+                << line << "\n"
+                << text;
+}
+
 } // namespace
 
 // The spreadsheet and document formats from the command line, in one run: each writes its

@@ -13,7 +13,10 @@ with a note where ../shared is absent), and lists shaped like the reports made f
 (Letter and a custom paper too; a page number over a gap in the page header above a footer
 with a gap, so that the first page, with its title, differs from the rest; a picture in the
 page header; italic and rotated text, an ellipse and dashed frames; money grouped by
-thousands as "%2.2n" shows it).
+thousands as "%2.2n" shows it), and master-detail lists: a filled band per doctor with a
+wrapped memo over a band of the doctor's exams, the two data sets queries of the template
+over the case's SQLite file, linked by the doctor, a 小计 below each doctor's exams, a 总计
+and "第 N 页 共 M 页" (Letter and the other papers; one doctor's exams over several pages).
 
 Checks, per case and format:
   pdf       our own PDF adds up (each 小计 its group's fees, the 总计 the 小计s) and shows every
@@ -24,7 +27,10 @@ Checks, per case and format:
             reader that keeps its fonts, sizes and number formats);
   sizes     the captions keep their font size (±15 %; for the XML spreadsheet as its styles
             give it, since Calc's reader of that format drops the size);
-  csv       every fee is in the CSV.
+  csv       every fee is in the CSV;
+  master    for the master-detail lists, in our PDF and in every reader's text: each doctor
+            once, with exactly the exams and fees the database has for it read under it, a
+            小计 that is the sum of those fees, and the 总计.
 
   export_readers.py PGWPREP OUT_DIR [--jet FILE] [--shared DIR] [--cases sample|shared|all|NAME,...]
                     [--pages RANGE]
@@ -92,12 +98,22 @@ class Case:
         self.decor = False
         self.grouped = False
         self.shared = None  # "a4" or "wide": the shared list of ../shared/fixtures/exports
+        # Two levels: a master band over the doctors and a detail band over their exams, each
+        # doctor's rows as the database has them in expected ({doctor: [(csid, cents)]});
+        # long_detail puts most rows under one doctor, whose detail runs over several pages.
+        self.two_level = False
+        self.long_detail = False
+        self.expected = {}
 
     def describe(self):
         if self.jet:
             return "exam list, Jet fixture"
         if self.shared:
             return f"the shared 9-page list on {self.shared}"
+        if self.two_level:
+            return (f"{self.paper} {self.face} {self.size}pt master-detail ~{self.pages}p "
+                    f"{self.digits}-digit total" +
+                    ("; one doctor over several pages" if self.long_detail else ""))
         extras = [name for name, on in (("page number over a gap", self.numbered),
                                          ("header picture", self.header_picture),
                                          ("italic, rotated, shapes, dashes", self.decor),
@@ -136,7 +152,7 @@ def family():
     # The issue's lists over the Jet fixture.
     cases.append(Case("jet-a4-hei10b", "a4", "黑体", 10, True, 9, 5, True, 42, rows=380))
     cases.append(Case("jet-wide-hei10b", "wide", "黑体", 10, True, 15, 5, True, 43, rows=380))
-    return cases + trial_family()
+    return cases + trial_family() + two_level_family()
 
 
 def trial_family():
@@ -167,10 +183,30 @@ def trial_family():
     return cases
 
 
+def two_level_family():
+    """Master-detail lists: a band per doctor over a band of the doctor's exams, on Letter and
+    the other papers, two of them with one doctor's exams running over several pages."""
+    shapes = [  # paper, face, size, bold, pages, digits, long detail, margins
+        ("letter", "宋体", 10, True, 2, 6, False, (12, 12, 10, 10)),
+        ("b5", "黑体", 11, False, 4, 7, True, (15, 10, 20, 15)),
+        ("a4", "Arial", 9, False, 1, 4, False, (10, 10, 10, 10)),
+        ("custom", "黑体", 12, True, 3, 5, True, (8, 8, 8, 8)),
+        ("letter", "Arial", 13, True, 5, 8, True, (20, 20, 12, 8)),
+    ]
+    cases = []
+    for i, (paper, face, size, bold, pages, digits, long_detail, margins) in enumerate(shapes):
+        short = "song" if face == "宋体" else "hei" if face == "黑体" else "arial"
+        c = Case(f"{paper}-{short}{size}{'b' if bold else ''}-p{pages}-twolevel", paper, face,
+                 size, bold, pages, digits, False, 80 + i, margins=margins)
+        c.two_level, c.long_detail = True, long_detail
+        cases.append(c)
+    return cases
+
+
 # The sample CI runs in a minute or two: the fixture, every paper and face, one to seven pages,
-# short and long totals, a spanning one, and a trial-shaped list on Letter.
+# short and long totals, a spanning one, a trial-shaped list and a master-detail one on Letter.
 SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8",
-          "letter-arial13b-p2-trial"]
+          "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel"]
 # The shared list on both papers: CI runs it as a test of its own.
 SHARED = ["shared-a4", "shared-wide"]
 
@@ -219,6 +255,31 @@ FINDINGS = ["未见明显异常", "肝内回声均匀，胆囊壁光滑", "右�
             "甲状腺右叶见低回声结节，边界清，形态规则，内见点状血流信号，建议随访复查"]
 
 
+GAP = 2 * 2 + 1.5  # a memo's gaps and a pixel and a half of room
+
+# The widest value each column holds beside its caption; 检查所见 takes what the others leave.
+COLUMN_VALUES = {"超声号": "100001", "姓名": "患者0000", "性别": "", "检查部位": "双肾输尿管",
+                 "检查医生": "王建国"}
+
+
+def lay_columns(captions, page_w, cap_pt, body_pt, widest_total, total_pt):
+    """The columns' lefts and widths: each as wide as its caption and values need (the fee's
+    widest value the total), 检查所见 the rest, 2 units apart."""
+    widths = [0 if c == "检查所见" else
+              max(text_width(c, cap_pt),
+                  text_width(widest_total, total_pt) if c == "费用"
+                  else text_width(COLUMN_VALUES[c], body_pt)) + GAP
+              for c in captions]
+    rest = captions.index("检查所见")
+    widths[rest] = page_w - sum(widths) - (len(captions) - 1) * 2
+    lefts = []
+    x = 0.0
+    for w in widths:
+        lefts.append(x)
+        x += w + 2
+    return lefts, widths
+
+
 def make_case(case, folder):
     """Writes the case's template and database; returns pgwprep's template and data arguments
     and the captions."""
@@ -230,7 +291,6 @@ def make_case(case, folder):
     cap_pt, body_pt = case.size, max(9, case.size - 2)
     sub_pt, total_pt = body_pt + 1, body_pt + 2
     face, body_face = case.face, case.face
-    gap = 2 * 2 + 1.5  # the memo's gaps and a pixel and a half of room
 
     # Rows and their fees: the total has case.digits digits before the point.
     row_h = px(body_pt) + 5
@@ -262,19 +322,7 @@ def make_case(case, folder):
     # what is left.
     captions = ["超声号", "姓名", "性别", "检查部位", "检查医生", "检查所见", "费用"]
     fields = ["csid", "name", "sex", "jianchapart", "jianchadoc", "jinchasuojian", "money"]
-    widths = [max(text_width("超声号", cap_pt), text_width("100001", body_pt)) + gap,
-              max(text_width("姓名", cap_pt), text_width("患者0000", body_pt)) + gap,
-              text_width("性别", cap_pt) + gap,
-              max(text_width("检查部位", cap_pt), text_width("双肾输尿管", body_pt)) + gap,
-              max(text_width("检查医生", cap_pt), text_width("王建国", body_pt)) + gap,
-              0,
-              max(text_width("费用", cap_pt), text_width(widest_total, total_pt)) + gap]
-    widths[5] = page_w - sum(widths) - 6 * 2
-    lefts = []
-    x = 0.0
-    for w in widths:
-        lefts.append(x)
-        x += w + 2
+    lefts, widths = lay_columns(captions, page_w, cap_pt, body_pt, widest_total, total_pt)
     fee_left, fee_w = lefts[6], widths[6]
 
     pics = pictures()
@@ -366,25 +414,174 @@ def make_case(case, folder):
         memo("FooterPageMemo", page_w - 300, 3, 300, 16, body_face, foot_pt, False,
              "第 [Page#] 页，共 [TotalPages#] 页", "haRight") + "</TpgwPageFooter>")
 
+    # The data page's property data names the data set Exams, as in the exam list.
+    data_prop = re.search(r'<TpgwReport [^>]*PropData="([0-9A-F]+)"',
+                          open(EXAM_LIST, encoding="utf-8").read()).group(1)
+    template = write_template(folder, case, bands, data_prop)
+    connection = f"Provider=SQLite;Data Source={db}"
+    sql = "select * from exams order by jianchadoc, csid"
+    return template, connection, sql, captions
+
+
+# Each doctor's memo mixes Chinese and Latin words, with blanks between them and without, and
+# wraps over two or three lines.
+MEMOS = ["主任医师，擅长 abdominal ultrasound 与 thyroid nodule 的 TI-RADS 分级，每周二、四上午 "
+         "CDFI 专家门诊，兼任科室 quality control 组长",
+         "副主任医师，专注 obstetric screening（NT、fetal echo）及 breast BI-RADS 评估，"
+         "参与 contrast-enhanced US 课题",
+         "主治医师，vascular Doppler 与颈动脉 IMT 测量，周末 on-call",
+         "住院医师（第3年），在上级医师指导下完成routine abdomen与urinary tract检查，"
+         "报告须经senior review后签发",
+         "进修医师，来自 county hospital，学习 MSK ultrasound 与 elastography"]
+
+
+def datasets_prop(*sets):
+    """The report's property data listing the data sets (component name, user name) as the
+    designer stores it."""
+    out = bytes([8]) + b"Datasets" + b"\x01"
+    for component, name in sets:
+        text = f' DataSet="{component}" DataSetName="{name}"'.encode()
+        out += b"\x01\x0c" + len(text).to_bytes(4, "little") + text + b"\x00"
+    return (out + b"\x00").hex().upper()
+
+
+def make_two_level_case(case, folder):
+    """A master band over the doctors, each with a wrapped memo on a filled band, and a detail
+    band over the doctor's exams, linked through the exams query's parameter: both data sets
+    are queries of the template over the case's SQLite file. Returns the template, no data
+    arguments and the captions; case.expected gets each doctor's rows as the database has them."""
+    rnd = random.Random(case.seed)
+    width_mm, height_mm, _, _ = PAPERS[case.paper]
+    ml, mr, mt, mb = case.margins
+    page_w = (width_mm - ml - mr) * 96 / 25.4
+    page_h = (height_mm - mt - mb) * 96 / 25.4
+    cap_pt, body_pt = case.size, max(9, case.size - 2)
+    face = case.face
+
+    # The rows: case.pages pages' worth, most of them under one doctor when case.long_detail,
+    # so that one detail runs over several pages.
+    row_h = px(body_pt) + 5
+    per_page = max(4, int((page_h - 140) / row_h) - 4)
+    rows = max(6, per_page * case.pages - 8 * len(DOCTORS) * (case.pages > 1))
+    doctors = DOCTORS[:]
+    if case.long_detail:
+        shares = [rows - 3 * (len(doctors) - 1) if i == 1 else 3 for i in range(len(doctors))]
+    else:
+        shares = [rows // len(doctors) + (i < rows % len(doctors)) for i in range(len(doctors))]
+    low, high = 10 ** (case.digits - 1), 10 ** case.digits - 1
+    target = rnd.uniform(low, high * 0.9)
+    weights = [rnd.uniform(0.5, 1.5) for _ in range(rows)]
+    cents = [max(1, int(target * 100 * w / sum(weights))) for w in weights]
+    # Rows of one doctor are scattered over the table, so that only the link groups them.
+    owners = [d for d, n in zip(doctors, shares) for _ in range(n)]
+    rnd.shuffle(owners)
+    records = [(100001 + i, "患者" + str(i + 1), "男女"[i % 2], rnd.choice(PARTS), owners[i],
+                FINDINGS[3] if i % 11 == 5 else rnd.choice(FINDINGS[:3]), cents[i] / 100)
+               for i in range(rows)]
+    case.expected = {d: [(r[0], round(r[6] * 100)) for r in records if r[4] == d] for d in doctors}
+    db = os.path.join(folder, "exams.db")
+    if os.path.exists(db):
+        os.remove(db)
+    with sqlite3.connect(db) as c:
+        c.execute("create table doctors (jianchadoc VARCHAR(20), memo VARCHAR(400))")
+        c.executemany("insert into doctors values (?, ?)", zip(doctors, MEMOS))
+        c.execute("create table exams (csid INTEGER, name VARCHAR(20), sex VARCHAR(2), "
+                  "jianchapart VARCHAR(20), jianchadoc VARCHAR(20), jinchasuojian VARCHAR(200), "
+                  "money FLOAT)")
+        c.executemany("insert into exams values (?, ?, ?, ?, ?, ?, ?)", records)
+    total = sum(cents) / 100
+    widest_total = f"{total:,.2f}"
+
+    captions = ["超声号", "姓名", "性别", "检查部位", "检查所见", "费用"]
+    fields = ["csid", "name", "sex", "jianchapart", "jinchasuojian", "money"]
+    lefts, widths = lay_columns(captions, page_w, cap_pt, body_pt, widest_total, body_pt + 2)
+    fee_left, fee_w = lefts[5], widths[5]
+
+    bands = [
+        f'<TpgwReportTitle Name="ReportTitle1" Left="0" Top="18.9" Width="{page_w:.2f}" Height="40">' +
+        memo("TitleMemo", 0, 4, page_w, 30, face, 18, True, "超声医师检查费用明细", "haCenter") +
+        "</TpgwReportTitle>"]
+    cap_h = px(cap_pt) + 8
+    num_h = px(9) + 6
+    header = [memo("PageOfMemo", page_w - 220, 0, 220, num_h, face, 9, False,
+                   "第 [Page#] 页 共 [TotalPages#] 页", "haRight")]
+    header += [memo(f"Caption{i}", lefts[i], num_h + 2, widths[i], cap_h, face, cap_pt, case.bold,
+                    captions[i], "haRight" if i == 5 else None) for i in range(6)]
+    bands.append(f'<TpgwPageHeader Name="PageHeader1" Left="0" Top="80" Width="{page_w:.2f}" '
+                 f'Height="{num_h + cap_h + 4}">' + "".join(header) +
+                 f'<TpgwLineView Name="CaptionLine" Left="0" Top="{num_h + cap_h + 3}" '
+                 f'Width="{page_w:.2f}" Height="0"/></TpgwPageHeader>')
+    name_w = text_width("检查医生：王建国", body_pt + 1) + GAP
+    master_h = px(body_pt + 1) + 8
+    bands.append(
+        f'<TpgwMasterData Name="MasterData1" Left="0" Top="140" Width="{page_w:.2f}" '
+        f'Height="{master_h}" DataSetName="Doctors" Stretched="True">' +
+        memo("DoctorMemo", 0, 0, name_w + 4, master_h, face, body_pt + 1, True,
+             '检查医生：[Doctors."jianchadoc"]', None, ' Color="14737632" VAlign="vaCenter"') +
+        memo("DoctorNote", name_w + 4, 0, page_w - name_w - 4, master_h, face, body_pt, False,
+             '[Doctors."memo"]', None, ' Color="14737632" StretchMode="smActualHeight"') +
+        "</TpgwMasterData>")
+    cells = [memo(f"Field{i}", lefts[i], 0, widths[i], row_h, face, body_pt, False,
+                  f'[Exams."{fields[i]}"]', "haRight" if i == 5 else None,
+                  GROUPED_FORMAT if i == 5 else ' StretchMode="smActualHeight"' if i == 4 else "")
+             for i in range(6)]
+    bands.append(f'<TpgwDetailData Name="DetailData1" Left="0" Top="190" Width="{page_w:.2f}" '
+                 f'Height="{row_h}" DataSetName="Exams" Stretched="True">' + "".join(cells) +
+                 "</TpgwDetailData>")
+    sub_h = px(body_pt + 1) + 8
+    bands.append(
+        f'<TpgwFooter Name="Footer1" Left="0" Top="230" Width="{page_w:.2f}" Height="{sub_h + 4}">'
+        f'<TpgwLineView Name="SubtotalLine" Left="0" Top="0" Width="{page_w:.2f}" Height="0"/>' +
+        memo("SubtotalCaption", lefts[4], 3, widths[4], sub_h, face, body_pt + 1, True, "小计",
+             "haRight") +
+        memo("SubtotalMemo", fee_left, 3, fee_w, sub_h, face, body_pt + 1, True,
+             '[SUM(<Exams."money">,DetailData1)]', "haRight", GROUPED_FORMAT) +
+        "</TpgwFooter>")
+    tot_h = px(body_pt + 2) + 8
+    bands.append(
+        f'<TpgwReportSummary Name="ReportSummary1" Left="0" Top="280" Width="{page_w:.2f}" '
+        f'Height="{tot_h + 8}">'
+        f'<TpgwLineView Name="TotalLine" Left="0" Top="1" Width="{page_w:.2f}" Height="0"/>' +
+        memo("TotalCaption", lefts[4], 5, widths[4], tot_h, face, body_pt + 2, True, "总计",
+             "haRight") +
+        memo("TotalMemo", fee_left, 5, fee_w, tot_h, face, body_pt + 2, True,
+             '[SUM(<Exams."money">,DetailData1)]', "haRight", GROUPED_FORMAT) +
+        "</TpgwReportSummary>")
+    bands.append(
+        f'<TpgwPageFooter Name="PageFooter1" Left="0" Top="500" Width="{page_w:.2f}" Height="22">'
+        f'<TpgwLineView Name="FooterLine" Left="0" Top="0" Width="{page_w:.2f}" Height="0"/>' +
+        memo("FooterPageMemo", page_w - 300, 3, 300, 16, face, 9, False,
+             "第 [Page#] 页 共 [TotalPages#] 页", "haRight") + "</TpgwPageFooter>")
+
+    data_page = (
+        f'<TpgwADODatabase Name="ExamDb" DatabaseName="{q("Provider=SQLite;Data Source=" + db)}" '
+        'LoginPrompt="False"/>'
+        '<TpgwADOQuery Name="DoctorsQuery" UserName="Doctors" Database="ExamDb" '
+        'SQL.Text="select * from doctors order by jianchadoc"/>'
+        '<TpgwADOQuery Name="ExamsQuery" UserName="Exams" Database="ExamDb" Master="DoctorsQuery" '
+        'SQL.Text="select * from exams where jianchadoc = :jianchadoc order by csid"/>')
+    template = write_template(folder, case, bands, datasets_prop(("DoctorsQuery", "Doctors"), ("ExamsQuery", "Exams")), data_page)
+    return template, None, None, captions
+
+
+def write_template(folder, case, bands, data_prop, data_page=""):
+    """Writes list.pg3 with the bands on the case's paper; returns its path."""
+    width_mm, height_mm, landscape, paper_code = PAPERS[case.paper]
+    ml, mr, mt, mb = case.margins
     paper_attrs = (('Orientation="poLandscape" ' if landscape else "") +
                    f'PaperWidth="{width_mm}" PaperHeight="{height_mm}" '
                    f'PaperSize="{paper_code}" LeftMargin="{ml}" '
                    f'RightMargin="{mr}" TopMargin="{mt}" BottomMargin="{mb}"')
-    # The data page's property data names the data set Exams, as in the exam list.
-    data_prop = re.search(r'<TpgwReport [^>]*PropData="([0-9A-F]+)"',
-                          open(EXAM_LIST, encoding="utf-8").read()).group(1)
     template = os.path.join(folder, "list.pg3")
     with open(template, "w", encoding="utf-8") as f:
         f.write('<?xml version="1.0" encoding="utf-8"?>\n'
                 '<TpgwReport Version="4.8.5" DotMatrixReport="False" EngineOptions.DoublePass="True" '
                 'ReportOptions.Name="超声检查费用清单" ScriptLanguage="PascalScript" '
                 f'ScriptText.Text="begin&#13;&#10;&#13;&#10;end." PropData="{data_prop}">\n'
-                '<TpgwDataPage Name="Data"/>\n'
+                f'<TpgwDataPage Name="Data">{data_page}</TpgwDataPage>\n'
                 f'<TpgwReportPage Name="Page1" {paper_attrs}>\n' + "\n".join(bands) +
                 "\n</TpgwReportPage>\n</TpgwReport>\n")
-    connection = f"Provider=SQLite;Data Source={db}"
-    sql = "select * from exams order by jianchadoc, csid"
-    return template, connection, sql, captions
+    return template
 
 
 # ---- reading what the readers show ---------------------------------------------------------------
@@ -441,6 +638,25 @@ def html_text(path):
     return html.unescape(re.sub(r"<[^>]+>", " ", doc)).replace("\xa0", " ")
 
 
+def html_rows(path):
+    """The HTML's text a table row a line, as the browser lines its cells up."""
+    raw = open(path, "rb").read()
+    m = re.search(rb'charset=["\']?([\w-]+)', raw[:2000])
+    doc = raw.decode(m.group(1).decode() if m else "utf-8", errors="replace")
+    doc = re.sub(r"(?is)<(script|style)\b.*?</\1>", " ", doc)
+    doc = re.sub(r"(?i)</tr>", "\n", doc.replace("\n", " "))
+    return html.unescape(re.sub(r"<[^>]+>", " ", doc)).replace("\xa0", " ")
+
+
+def csv_rows(path):
+    """A CSV's rows a line, the cells apart by blanks; empty when the reader made none."""
+    if not os.path.exists(path):
+        return ""
+    with open(path, encoding="utf-8", errors="replace", newline="") as f:
+        return "\n".join(" ".join(cell.replace("\n", " ") for cell in row)
+                         for row in csv.reader(f))
+
+
 def whole_numbers(text):
     return set(MONEY.findall(text)) | set(re.findall(r"(?<![\d.,])\d{6}(?![\d.,])", text))
 
@@ -491,12 +707,14 @@ def export_case(pgwprep, case, folder, jet, pages):
         template, connection = EXAM_LIST, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + jet
         sql = "select * from patient where id <= 280 order by jianchadoc, id"
         captions = ["超声号", "姓名", "检查部位", "检查医生", "检查所见", "费用"]
+    elif case.two_level:
+        template, connection, sql, captions = make_two_level_case(case, folder)
     else:
         template, connection, sql, captions = make_case(case, folder)
         if case.rows:
             connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + jet
             sql = f"select * from patient where id <= {case.rows} order by jianchadoc, id"
-    args = [pgwprep, template, "--data", "Exams", connection, sql]
+    args = [pgwprep, template] + (["--data", "Exams", connection, sql] if connection else [])
     for fmt in ["pdf"] + FORMATS:
         args += ["--export", "xml" if fmt == "xml" else fmt, os.path.join(folder, f"list-{fmt}.{fmt}")]
     if pages:
@@ -507,14 +725,58 @@ def export_case(pgwprep, case, folder, jet, pages):
     return captions, None
 
 
-def convert(files, profile, outdir, infilter=None):
-    """One soffice run converting FILES to PDF with its own profile."""
+def convert(files, profile, outdir, infilter=None, target="pdf"):
+    """One soffice run converting FILES to TARGET with its own profile."""
     if not files:
         return
     run(["timeout", str(60 + 20 * len(files)), "soffice", "--headless", "--norestore",
          f"-env:UserInstallation=file://{profile}"] +
         ([f"--infilter={infilter}"] if infilter else []) +
-        ["--convert-to", "pdf", "--outdir", outdir] + files)
+        ["--convert-to", target, "--outdir", outdir] + files)
+
+
+def master_detail(text, doctors):
+    """The doctors in the order the text shows them, each with the rows read under it as
+    (csid, cents), its 小计 in cents (None when absent); and the 总计 in cents."""
+    groups, total = [], None
+    for line in text.splitlines():
+        nums = MONEY.findall(line)
+        head = re.search(r"检查医生[:：]\s*(\S+)", line)
+        row = re.match(r"\s*(\d{6})\s", line)
+        if head:
+            name = next((d for d in doctors if head.group(1).startswith(d)), head.group(1))
+            groups.append([name, [], None])
+        elif "总计" in line and nums:
+            total = round(money(nums[-1]) * 100)
+        elif not groups:
+            continue
+        elif "小计" in line and nums:
+            groups[-1][2] = round(money(nums[-1]) * 100)
+        elif row:
+            groups[-1][1].append((int(row.group(1)), round(money(nums[-1]) * 100) if nums else None))
+    return groups, total
+
+
+def check_master_detail(result, fmt, text, case):
+    """Each doctor once, with exactly its own rows and fees under it, a 小计 that is the sum of
+    the fees read under it, and the 总计 of all: a row under the wrong master fails here."""
+    groups, total = master_detail(text, list(case.expected))
+    shown = {name: sorted(rows) for name, rows, _ in groups}
+    wrong = [name for name in case.expected if shown.get(name) != sorted(case.expected[name])]
+    wrong += [name for name in shown if name not in case.expected]
+    if len(groups) != len(shown):
+        wrong.append("a doctor twice")
+    detail = []
+    for name in wrong[:3]:
+        got, want = set(shown.get(name, [])), set(case.expected.get(name, []))
+        detail.append(f"{name}: extra {sorted(got - want)[:4]} missing {sorted(want - got)[:4]}")
+    result.check(fmt, "rows under their master", not wrong, "each doctor's rows as the database's",
+                 "; ".join(detail) or "as expected")
+    bad = [f"{name} {sub} vs {sum(f or 0 for _, f in rows)}" for name, rows, sub in groups
+           if sub is None or sub != sum(f or 0 for _, f in rows)]
+    want_total = sum(f for rows in case.expected.values() for _, f in rows)
+    result.check(fmt, "小计 and 总计", not bad and total == want_total,
+                 f"each 小计 its rows' sum, 总计 {want_total}", f"{'; '.join(bad[:3])} 总计 {total}")
 
 
 def check_case(case, folder, captions, result):
@@ -543,6 +805,8 @@ def check_case(case, folder, captions, result):
         result.check("pdf", "总计 the sum of the 小计s",
                      total is not None and abs(sum(map(money, subtotals)) - money(total)) < 0.005,
                      f"{sum(map(money, subtotals)):.2f}", total)
+    if case.two_level:
+        check_master_detail(result, "pdf", ours_text, case)
     ours_captions = whole_captions(ours_text, captions)
     result.check("pdf", "captions whole", ours_captions == set(captions), " ".join(captions),
                  " ".join(sorted(ours_captions)))
@@ -560,6 +824,14 @@ def check_case(case, folder, captions, result):
             got_text = pdf_text(pdf)
             if fmt in ("rtf", "odt"):
                 result.check(fmt, "pages", pdf_pages(pdf) == ours_pages, ours_pages, pdf_pages(pdf))
+        if case.two_level:
+            # Rows as the reader lines them up: the browser's table rows, and Calc's sheet
+            # grid for the XML, whose reader drops the page setup so that its printout splits
+            # the columns over pages.
+            rows_text = (html_rows(os.path.join(folder, "list-html.html")) if fmt == "html"
+                         else csv_rows(os.path.join(folder, "list-xml.csv")) if fmt == "xml"
+                         else got_text)
+            check_master_detail(result, fmt, rows_text, case)
         missing = sorted(numbers - whole_numbers(got_text))
         cut = sorted(ours_captions - whole_captions(got_text, captions))
         if fmt == "xml" and cut:
@@ -600,6 +872,12 @@ def check_case(case, folder, captions, result):
                 if MONEY.fullmatch(cell.strip()))
     fees = len(MONEY.findall(ours_text))
     result.check("csv", "every fee", count == fees, f"{fees} fee cells (as our pdf)", count)
+
+
+def by_name_of(staged, ready):
+    """The case of a file staged for LibreOffice as NAME__FORMAT.EXT."""
+    name = os.path.basename(staged).rsplit("__", 1)[0]
+    return next(c for c, _, _ in ready if c.name == name)
 
 
 # ---- the run -----------------------------------------------------------------------------------
@@ -683,16 +961,21 @@ def main():
     # fits): a number too wide for its column shows ### there.
     xml = [f for f in files if f.endswith(".xml")]
     files = [f for f in files if not f.endswith(".xml")]
-    groups = [(files[0::2], None), (files[1::2], None), (xml, "MS Excel 2003 XML")]
+    # The master-detail lists' XML also as Calc's sheet grid, UTF-8 CSV.
+    grids = [f for f in xml if by_name_of(f, ready).two_level]
+    groups = [(files[0::2], None, "pdf"), (files[1::2], None, "pdf"),
+              (xml, "MS Excel 2003 XML", "pdf"),
+              (grids, "MS Excel 2003 XML", "csv:Text - txt - csv (StarCalc):44,34,76")]
     with ThreadPoolExecutor(2) as pool:
         list(pool.map(lambda i: convert(groups[i][0], os.path.join(staging, f"profile-{i}"),
-                                        staging, groups[i][1]),
+                                        staging, groups[i][1], groups[i][2]),
                       range(len(groups))))
     for c, _, _ in ready:
         for f in OFFICE:
-            pdf = os.path.join(staging, f"{c.name}__{f}.pdf")
-            if os.path.exists(pdf):
-                shutil.move(pdf, os.path.join(a.out, c.name, f"list-{f}.pdf"))
+            for ext in ("pdf", "csv"):
+                made = os.path.join(staging, f"{c.name}__{f}.{ext}")
+                if os.path.exists(made):
+                    shutil.move(made, os.path.join(a.out, c.name, f"list-{f}.{ext}"))
     for c, captions, r in ready:
         check_case(c, os.path.join(a.out, c.name), captions, r)
 
