@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
 #include <climits>
@@ -46,7 +45,7 @@ const Row kRows[] = {
     {"tab stops on a later line",
      "\\li360\\tx1000 Aa\\tab Bb\\tab Cc\\u8232?Dd\\tab Ee\\tab Ff\\par",
      {u"Aa", u"Bb", u"Cc", u"Dd", u"Ee", u"Ff"}},
-    {"hanging tab",
+    {"a tab in a hanging first line",
      "\\li720\\fi-360\\tx1440 1.\\tab Item\\par\\li360\\fi0 Four\\tab Dflt\\par",
      {u"Item", u"Dflt"}},
     {"tab stops past an indent",
@@ -68,7 +67,7 @@ struct Place {
     int x = 0, y = 0, lineLeft = 0, lineRight = 0;
 };
 
-// The report's layout: the document drawn into a recording at 96 dpi, `width` pixels wide.
+// Where the report's layout, recorded at 96 dpi, draws a word.
 Place reportPlace(const std::vector<TTextRecord>& records, std::u16string_view word) {
     Place p;
     const auto hit = std::find_if(records.begin(), records.end(), [&](const TTextRecord& t) {
