@@ -1,5 +1,7 @@
 #include "platform/richedit/rich_document.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -39,6 +41,9 @@ QColor toQColor(TColor color) {
 TColor fromQColor(const QColor& c) {
     return RGB(c.red(), c.green(), c.blue());
 }
+
+// Default stops given explicitly where a paragraph needs them: 32 inches' worth.
+constexpr int kGridTabs = 64;
 
 // Weight and bold are one thing in the model: bold is a weight of 600 or more.
 constexpr int kBoldFrom = 600;
@@ -169,22 +174,17 @@ void ApplyParaFormat(QTextBlockFormat& into, const TRichParaFormat& f, std::uint
             break;
         }
     }
-    if (mask & (PF::pfmStartIndent | PF::pfmOffset)) {
-        TRichParaFormat now = ParaFormatOf(into);
-        if (mask & PF::pfmStartIndent) now.StartIndent = f.StartIndent;
-        if (mask & PF::pfmOffset) now.Offset = f.Offset;
-        into.setLeftMargin(double(now.StartIndent) + now.Offset);
-        into.setTextIndent(-double(now.Offset));
-    }
-    if (mask & PF::pfmRightIndent) into.setRightMargin(f.RightIndent);
-    if (mask & PF::pfmSpaceBefore) into.setTopMargin(f.SpaceBefore);
-    if (mask & PF::pfmSpaceAfter) into.setBottomMargin(f.SpaceAfter);
+    if (mask & PF::pfmStartIndent) into.setProperty(kStartIndent, f.StartIndent);
+    if (mask & PF::pfmOffset) into.setProperty(kIndentOffset, f.Offset);
+    if (mask & PF::pfmRightIndent) into.setProperty(kRightIndent, f.RightIndent);
+    if (mask & PF::pfmSpaceBefore) into.setProperty(kSpaceBefore, f.SpaceBefore);
+    if (mask & PF::pfmSpaceAfter) into.setProperty(kSpaceAfter, f.SpaceAfter);
     if (mask & PF::pfmNumbering) into.setProperty(kNumbering, f.Numbering != 0 ? 1 : 0);
     if (mask & PF::pfmTabStops) {
-        QList<QTextOption::Tab> tabs;
+        QList<int> tabs;
         for (std::size_t i = 0; i < f.TabStops.size() && i < 32; ++i)
-            tabs.append(QTextOption::Tab(f.TabStops[i], QTextOption::LeftTab));
-        into.setTabPositions(tabs);
+            tabs.append(f.TabStops[i]);
+        into.setProperty(kTabStops, QVariant::fromValue(tabs));
     }
 }
 
@@ -193,15 +193,97 @@ TRichParaFormat ParaFormatOf(const QTextBlockFormat& q) {
     r.Mask = PF::pfmAll;
     const Qt::Alignment a = q.alignment() & Qt::AlignHorizontal_Mask;
     r.Alignment = a & Qt::AlignRight ? 2 : a & Qt::AlignHCenter ? 3 : a & Qt::AlignJustify ? 4 : 1;
-    r.Offset = static_cast<int>(-q.textIndent());
-    r.StartIndent = static_cast<int>(q.leftMargin() + q.textIndent());
-    r.RightIndent = static_cast<int>(q.rightMargin());
-    r.SpaceBefore = static_cast<int>(q.topMargin());
-    r.SpaceAfter = static_cast<int>(q.bottomMargin());
+    r.StartIndent = q.intProperty(kStartIndent);
+    r.Offset = q.intProperty(kIndentOffset);
+    r.RightIndent = q.intProperty(kRightIndent);
+    r.SpaceBefore = q.intProperty(kSpaceBefore);
+    r.SpaceAfter = q.intProperty(kSpaceAfter);
     r.Numbering = q.intProperty(kNumbering);
-    for (const QTextOption::Tab& t : q.tabPositions())
-        r.TabStops.push_back(static_cast<int>(t.position));
+    for (int t : q.property(kTabStops).value<QList<int>>())
+        r.TabStops.push_back(t);
     return r;
+}
+
+int ViewDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? std::clamp(qRound(screen->logicalDotsPerInchY()), 1, 9600) : 96;
+}
+
+namespace {
+
+int pixelsAt(std::int64_t twips, int dpi) {
+    const std::int64_t n = twips * dpi;
+    return static_cast<int>(std::clamp<std::int64_t>(
+        n >= 0 ? (n + 720) / 1440 : -((-n + 720) / 1440), -0x3FFFFFFF, 0x3FFFFFFF));
+}
+
+} // namespace
+
+int ViewPixels(int twips) {
+    return pixelsAt(twips, ViewDpi());
+}
+
+namespace {
+
+// The toolkit measures tab stops from where a paragraph's first line starts; the report's
+// layout from the left edge, with a stop every half inch past the paragraph's own. Where the
+// first line does not start on that grid, the grid's stops are given explicitly.
+template <typename Pixels>
+QList<QTextOption::Tab> viewTabs(const std::vector<int>& stops, int first, Pixels pixels) {
+    QList<QTextOption::Tab> tabs;
+    int last = 0;
+    for (int t : stops) {
+        const int at = pixels(t);
+        last = std::max(last, at);
+        if (at > first) tabs.append(QTextOption::Tab(at - first, QTextOption::LeftTab));
+    }
+    const int grid = std::max(1, pixels(kDefaultTabTwips));
+    if (first % grid != 0) {
+        for (int at = (std::max(last, first) / grid + 1) * grid, n = 0; n < kGridTabs;
+             at += grid, ++n)
+            tabs.append(QTextOption::Tab(at - first, QTextOption::LeftTab));
+    }
+    return tabs;
+}
+
+} // namespace
+
+void ShowParaFormats(QTextDocument& doc) {
+    // Tabs past the last stop fall every half inch, as in the report's layout.
+    const int dpi = ViewDpi();
+    // Negative sizes count as none, as in the report's layout.
+    const auto pixels = [dpi](std::int64_t twips) {
+        return pixelsAt(std::max<std::int64_t>(0, twips), dpi);
+    };
+    QTextOption option = doc.defaultTextOption();
+    const int defaultTab = std::max(1, pixels(kDefaultTabTwips));
+    if (option.tabStopDistance() != defaultTab) {
+        option.setTabStopDistance(defaultTab);
+        doc.setDefaultTextOption(option);
+    }
+    QTextCursor cur(&doc);
+    bool editing = false;
+    int afterAbove = 0; // the previous paragraph's space after, in pixels
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat held = b.blockFormat();
+        const TRichParaFormat f = ParaFormatOf(held);
+        const int first = pixels(f.StartIndent);
+        const int rest = pixels(std::int64_t{f.StartIndent} + f.Offset);
+        QTextBlockFormat shown = held;
+        shown.setLeftMargin(rest);
+        shown.setTextIndent(first - rest);
+        shown.setRightMargin(pixels(f.RightIndent));
+        shown.setTopMargin(pixels(f.SpaceBefore) + afterAbove);
+        afterAbove = pixels(f.SpaceAfter);
+        shown.setBottomMargin(afterAbove);
+        shown.setTabPositions(viewTabs(f.TabStops, first, pixels));
+        if (shown == held) continue;
+        if (!editing) cur.beginEditBlock();
+        editing = true;
+        cur.setPosition(b.position());
+        cur.setBlockFormat(shown);
+    }
+    if (editing) cur.endEditBlock();
 }
 
 std::uint32_t SharedParaFields(const TRichParaFormat& a, const TRichParaFormat& b) {
@@ -306,6 +388,7 @@ void select(QTextCursor& cur, int start, int end) {
 std::unique_ptr<QTextDocument> newDocument() {
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
+    ShowParaFormats(*doc);
     return doc;
 }
 
@@ -375,6 +458,7 @@ static void textChanged(TRichDocument& self, Impl& d, int selStart, int selEnd) 
     d.selStart = selStart;
     d.selEnd = selEnd;
     d.pendingFormat.reset();
+    ShowParaFormats(*d.doc);
     if (self.OnChange) self.OnChange();
     if (moved && self.OnSelectionChange) self.OnSelectionChange();
 }
@@ -760,6 +844,7 @@ void TRichDocument::SetParaFormat(const TRichParaFormat& format) {
         cur.setBlockFormat(f);
     }
     cur.endEditBlock();
+    ShowParaFormats(*d.doc);
     finishStep(d, std::move(step), end, d.selStart, d.selEnd);
     d.modified = true;
 }

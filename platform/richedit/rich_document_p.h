@@ -33,10 +33,20 @@ enum Property : int {
     kPicture,       // index into Impl::pictures
     kObject,        // index into Impl::objects
     kNumbering,     // on a block format
+    // A paragraph's sizes, in twips, on its block format. The toolkit's own margins, indent
+    // and tabs there are the editor's pixels, derived from these (see ShowParaFormats).
+    kStartIndent,
+    kIndentOffset,
+    kRightIndent,
+    kSpaceBefore,
+    kSpaceAfter,
+    kTabStops, // QList<int>
 };
 inline constexpr int kObjectType = QTextFormat::UserObject + 1;
 
 inline constexpr char16_t kObjectChar = 0xFFFC;
+// Past a paragraph's own tab stops, one every half inch from the left edge.
+inline constexpr int kDefaultTabTwips = 720;
 
 QString ToQString(std::u16string_view text);
 std::u16string FromQString(const QString& text);
@@ -53,6 +63,16 @@ QTextCharFormat TextOnly(const QTextCharFormat& format);
 void ApplyParaFormat(QTextBlockFormat& into, const TRichParaFormat& format, std::uint32_t mask);
 TRichParaFormat ParaFormatOf(const QTextBlockFormat& format); // Mask = pfmAll
 std::uint32_t SharedParaFields(const TRichParaFormat& a, const TRichParaFormat& b);
+
+// The resolution the editor shows the text at: the one the toolkit sizes point fonts for.
+int ViewDpi();
+int ViewPixels(int twips);
+// The editor lays the text document out itself, in its pixels. The sizes ApplyParaFormat keeps
+// in twips are written into the toolkit's margins, indent and tabs as the report's layout
+// places them: negative indents and spaces count as none, and the space above a paragraph is
+// its space before plus the previous paragraph's space after (the toolkit's layout takes only
+// the larger of the two). Call after paragraphs changed; only blocks that differ are touched.
+void ShowParaFormats(QTextDocument& doc);
 
 // URL ranges (start, end) in a paragraph's text, relative to its start.
 std::vector<std::pair<int, int>> FindUrls(std::u16string_view text);

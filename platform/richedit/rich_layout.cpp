@@ -27,7 +27,6 @@ namespace {
 using Impl = TRichDocument::Impl;
 
 constexpr int kTwipsPerInch = 1440;
-constexpr int kDefaultTabTwips = 720;
 constexpr int kMaxObjectTwips = kTwipsPerInch * 100;
 constexpr char16_t kBullet = 0x2022;
 

@@ -24,13 +24,6 @@
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
-constexpr int kScreenDpi = 96;
-
-int toPixels(int twips) {
-    return static_cast<int>(std::int64_t{twips} * kScreenDpi / kTwipsPerInch);
-}
-
 // Pictures and objects in the editor, drawn as the document's own layout draws them. The text
 // layout finds a handler through the interface cast, which a plain QObject answers here.
 class ObjectPainter final : public QObject, public QTextObjectInterface {
@@ -46,7 +39,7 @@ public:
 
     QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
         const auto [w, h] = richdoc::ObjectTwips(doc_, pictureOf(format), objectOf(format));
-        return QSizeF(std::max(1, toPixels(w)), std::max(1, toPixels(h)));
+        return QSizeF(std::max(1, richdoc::ViewPixels(w)), std::max(1, richdoc::ViewPixels(h)));
     }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
@@ -56,7 +49,7 @@ public:
         TWidgetCanvas canvas;
         canvas.Begin(painter, r.right() + 1, r.bottom() + 1);
         richdoc::DrawObject(canvas, doc_, pictureOf(format), objectOf(format),
-                            {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, kScreenDpi);
+                            {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, richdoc::ViewDpi());
         canvas.End();
         painter->restore();
     }
@@ -293,8 +286,12 @@ protected:
 
     void changeEvent(QEvent* e) override {
         QTextEdit::changeEvent(e);
-        // The widget's font is the toolkit's idea of a default; the document keeps its own.
-        if (e->type() == QEvent::FontChange) ApplyDefaultFont();
+        // The widget's font is the toolkit's idea of a default, which it has just put on the
+        // document; the document keeps its own.
+        if (e->type() == QEvent::FontChange) {
+            shownFont_.reset();
+            ApplyDefaultFont();
+        }
     }
 
 private:
@@ -395,6 +392,7 @@ private:
         following_ = true;
         setDocument(doc);
         doc->setUndoRedoEnabled(false);
+        richdoc::ShowParaFormats(*doc);
         // Pictures are image objects to the layout; they come from the document's own table.
         doc->documentLayout()->registerHandler(QTextFormat::ImageObject, objects_);
         doc->documentLayout()->registerHandler(richdoc::kObjectType, objects_);

@@ -20,6 +20,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
+#include "platform/graphics/metafile.h"
 #include "testing/temp_dir.h"
 #include "platform/richedit/rich_document.h"
 #include "platform/ui/actions.h"
@@ -48,6 +49,25 @@ void loadRtf(TQvCustomRichEdit& control, const std::string& rtf) {
     s.Write(rtf.data(), static_cast<std::int64_t>(rtf.size()));
     s.SetPosition(0);
     control.Lines().LoadFromStream(s);
+}
+
+// Where the editor shows the first line's text: the first point over its first character's
+// right half.
+int textLeft(TQvCustomRichEdit& edit) {
+    for (int x = 0; x < edit.Width(); ++x)
+        if (edit.CharFromPoint(x, 8) >= 1) return x;
+    return -1;
+}
+
+// Where the report's layout, at 96 dpi, starts the first line.
+int reportTextLeft(TQvCustomRichEdit& edit) {
+    TRecordingCanvas canvas(400, 100);
+    TRichFormatRange range;
+    range.Target = &canvas;
+    range.Rect = {0, 0, 400 * 15, 100 * 15};
+    edit.Document().FormatRange(range);
+    const auto records = canvas.Recording().TextRecords();
+    return records.empty() ? -1 : records.front().X;
 }
 
 const std::string kRtf =
@@ -264,6 +284,8 @@ TEST_F(RichEditor, MarkerDragsSetTheParagraphsIndents) {
     EXPECT_EQ(f.RichEdit().EditMargins(), (TRect{6, 0, 6, 0}));
     TQvParaAttributes& para = f.RichEdit().Paragraph();
     const int half = rich_ruler::kMarkerWidth / 2;
+    const int unindented = textLeft(f.RichEdit());
+    ASSERT_GE(unindented, 0);
     // Grabbed at its middle and moved 24 pixels right: 18 points.
     f.MarkerMouseDown(f.FirstInd, half);
     f.MarkerMouseMove(f.FirstInd, half + 24);
@@ -271,6 +293,9 @@ TEST_F(RichEditor, MarkerDragsSetTheParagraphsIndents) {
     EXPECT_EQ(para.FirstIndent(), 18);
     EXPECT_EQ(para.LeftIndent(), -18) << "the other lines stay where they were";
     EXPECT_EQ(f.FirstInd->Left(), rich_ruler::FirstMarkerLeft(18));
+    // The text moved as far as the marker did, in the editor and in the report's layout.
+    EXPECT_NEAR(textLeft(f.RichEdit()) - unindented, 24, 1);
+    EXPECT_EQ(reportTextLeft(f.RichEdit()), 24);
 
     f.MarkerMouseDown(f.LeftInd, half + 48);
     f.MarkerMouseUp(f.LeftInd);
