@@ -354,6 +354,8 @@ void TMainForm::BuildRightPane() {
     FilmLIst->SetFrameVisible(true);
     FilmLIst->SetFrameHotTrack(true);
     FilmLIst->SetFrameHotStyle(fsFlat);
+    // A double-clicked video opens as with "播放"; what fails is told naming the file.
+    FilmLIst->SetAllowOpen(true);
     // The list keeps the sheet's left side and height and leaves the play button its column,
     // whatever size the sheet takes.
     LxPageControl2->PrepareLayout();

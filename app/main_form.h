@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/preview.h"
 #include "platform/ui/form.h"
 
 class TImage;
@@ -67,7 +68,9 @@ class TpgwMailExport;
 class TPicture;
 class Variant;
 
-class TMainForm : public TForm {
+// The form owns the report's preview and so hears from it as its host: the zoom item follows
+// the zoom in force, whatever set it.
+class TMainForm : public TForm, public TpgwPreviewHost {
     LUMETRA_CLASS(TMainForm, TForm)
 public:
     // exeFolder: the folder "lumetra.ini" lives in, with a trailing separator. Runs FormCreate.
@@ -201,6 +204,11 @@ public:
     void pgwptBeforePrint(TpgwComponent* sender);
     // The report is waiting for its preparation or still preparing.
     bool ReportPreparing() const;
+    // The zoom item ("100%" at the start) shows the preview's zoom as a whole percentage.
+    void UpdateZoomText() override;
+    void UpdateControls() override {}
+    void RunStateChanged(bool) override {}
+    void StripsChanged(bool, bool) override {}
     void WdItem10Click(TObject* sender);
     void WdItem9Click(TObject* sender);
     void WdItem8Click(TObject* sender);

@@ -32,6 +32,7 @@
 #include "objects/gradient_view.h"
 #include "objects/ole_view.h"
 #include "objects/rich_view.h"
+#include "platform/core/numbers.h"
 #include "platform/core/date_time.h"
 #include "platform/core/files.h"
 #include "platform/core/ini_file.h"
@@ -390,23 +391,36 @@ bool TMainForm::ReportPreparing() const {
     return pgwpt->Timer()->Enabled() || (pgwpt->Engine() && pgwpt->Engine()->Running());
 }
 
+void TMainForm::UpdateZoomText() {
+    if (WdItem8 && pgwPrv)
+        WdItem8->SetCaption(std::to_string(Round(pgwPrv->Zoom() * 100)) + "%");
+}
+
+// The preview lays its pages out again (and tells its host) only when it has pages: an empty
+// report's zoom is shown here.
 void TMainForm::WdItem10Click(TObject*) {
     pgwPrv->SetZoom(pgwPrv->Zoom() - 0.1);
+    UpdateZoomText();
 }
 void TMainForm::WdItem9Click(TObject*) {
     pgwPrv->SetZoom(pgwPrv->Zoom() + 0.1);
+    UpdateZoomText();
 }
 void TMainForm::WdItem8Click(TObject*) {
     pgwPrv->SetZoom(1.0);
+    UpdateZoomText();
 }
 void TMainForm::WdItem7Click(TObject*) {
     pgwPrv->SetZoomMode(zmWholePage);
+    UpdateZoomText();
 }
 void TMainForm::WdItem6Click(TObject*) {
     pgwPrv->SetZoomMode(zmPageWidth);
+    UpdateZoomText();
 }
 void TMainForm::WdItem5Click(TObject*) {
     pgwPrv->SetZoomMode(zmManyPages);
+    UpdateZoomText();
 }
 
 void TMainForm::WdItem3Click(TObject*) {

@@ -400,9 +400,20 @@ void TLxFileListBox::DblClick() {
     if (DirectoryExists(full)) {
         ItemsUpdate update(Items());
         ApplyPath(name);
-    } else if (allowOpen_ && !FileOpener().OpenFile(full)) {
-        MessageDlg("Could not open file.", mtInformation, BtnBit(mbOK));
+    } else if (allowOpen_) {
+        OpenListedFile(full);
     }
+}
+
+void TLxFileListBox::OpenListedFile(const std::string& path) {
+    // The list may be older than the folder: a file moved or deleted since is not the missing
+    // program the desktop's launcher would report for it.
+    if (!FileExists(path)) {
+        MessageDlg("找不到此文件, 它可能已被移动或删除:\n" + path, mtWarning, BtnBit(mbOK));
+        return;
+    }
+    // A launcher that gives up later tells it through the desktop's failure handler.
+    if (!FileOpener().OpenFile(path)) TellOpenFailed(path);
 }
 
 void RegisterFileListBoxClasses() {

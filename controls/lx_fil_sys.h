@@ -76,6 +76,9 @@ public:
     bool MouseWheel(TShiftState shift, int wheelDelta, int x, int y) override;
     // Enters a double-clicked folder, or opens a file with AllowOpen.
     void DblClick() override;
+    // Hands a listed file to the desktop; a file gone since it was listed, or one no program
+    // takes, is told in a warning box that names it.
+    void OpenListedFile(const std::string& path);
     // With Columns, the list keeps at least 3 pixels of width.
     void SetBounds(int left, int top, int width, int height) override;
     void Loaded() override;

@@ -589,6 +589,9 @@ void TpgwDesignerForm::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftSt
             return;
         }
     }
+    // Any other box that takes typing (a toolbar's font name, size or scale, the inspector's
+    // object list) keeps its editing keys too: the designer's commands would act on the objects.
+    if (!inspectorEditing && TextBoxFocused() && IsTextEditingKey(key, shift)) return;
     const bool dataPage = dynamic_cast<TpgwDataPage*>(Page()) != nullptr;
     // The report tree passes on Delete, which belongs to the surface.
     const bool fromTree = ReportTree && (sender == ReportTree || sender == ReportTree->Tree());
@@ -610,6 +613,41 @@ void TpgwDesignerForm::FormKeyDown(TObject* sender, std::uint16_t& key, TShiftSt
         return;
     }
     if (runShortCut(key, shift)) key = 0;
+}
+
+bool TpgwDesignerForm::TextBoxFocused() const {
+    TWinControl* focused = FocusedControl();
+    return dynamic_cast<TEdit*>(focused) || dynamic_cast<TMemo*>(focused) ||
+           dynamic_cast<TCustomComboBox*>(focused);
+}
+
+bool IsTextEditingKey(std::uint16_t key, TShiftState shift) {
+    constexpr TShiftState kMods = ShiftBit(ssShift) | ShiftBit(ssCtrl) | ShiftBit(ssAlt);
+    const TShiftState mods = shift & kMods;
+    if (mods & ShiftBit(ssAlt)) return false;
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_DELETE:
+    case VK_BACK:
+    case VK_INSERT:
+        return true;
+    case 'A':
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Y':
+    case 'Z':
+        return (mods & ShiftBit(ssCtrl)) != 0;
+    default:
+        return false;
+    }
 }
 
 bool TpgwDesignerForm::InspectorEditing() const {

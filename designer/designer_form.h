@@ -134,6 +134,8 @@ public:
     void FormKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);
     // The inspector's edit box has the focus: typing and its clipboard keys are its own.
     bool InspectorEditing() const;
+    // An edit, memo or combo box of the window's toolbars or tool windows has the focus.
+    bool TextBoxFocused() const;
     // Tab, Enter and Escape do not navigate the window like a dialog.
     bool DialogKey(std::uint16_t, TShiftState) override { return false; }
 
@@ -719,6 +721,10 @@ TpgwSaveFormat*& SaveFormatHook();
 // database layer); without it the command stays off.
 using TpgwConnectionsEditor = std::function<void(TpgwReport& report, TComponent* owner)>;
 TpgwConnectionsEditor& ConnectionsEditorHook();
+
+// The keys an edit box acts on with its text: caret moves, deleting, and the clipboard, select
+// all and undo chords. They belong to a focused box rather than to the designer's commands.
+bool IsTextEditingKey(std::uint16_t key, TShiftState shift);
 
 // Installs TpgwDesignerForm as the window reports open their designer in (once per process).
 void RegisterDesignerForm();

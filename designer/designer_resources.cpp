@@ -22,7 +22,7 @@ std::string_view DesignerStringsXML() {
   <StrRes Name="2000" Text="对象观察器"/>
   <StrRes Name="oiProp" Text="属性"/>
   <StrRes Name="oiEvent" Text="事件"/>
-  <StrRes Name="oiLegacyText" Text="属性 %s 的值含有模板字符集 (GBK) 无法保存的字符：值已设置，但保存模板后这些字符将变为“?”。"/>
+  <StrRes Name="oiLegacyText" Text="属性 %s 的值含有模板字符集 (GBK) 无法保存的字符 “%s”：值已设置，但保存模板后这些字符将变为“?”。"/>
   <StrRes Name="2100" Text="数据树"/>
   <StrRes Name="2101" Text="数据"/>
   <StrRes Name="2102" Text="变量"/>

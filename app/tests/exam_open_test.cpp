@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/exam_schema.h"
 #include "app/image_form.h"
 #include "app/tests/app_test_support.h"
+#include "controls/lx_fil_sys.h"
 #include "engine/page_output.h"
 #include "platform/core/ini_file.h"
 #include "platform/data/ado.h"
@@ -20,6 +22,7 @@
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/picture.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/desktop_services.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -106,6 +109,36 @@ TEST_F(ExamOpen, DetailsThumbnailsAndVideos) {
     form->Play_buttonClick(nullptr);
     EXPECT_EQ(opened, std::vector<std::string>{images + "/0001/scan.avi"});
     EXPECT_TRUE(reporter->Boxes.empty());
+}
+
+// A double-clicked video opens with the desktop; what fails is told in Chinese, naming the file.
+TEST_F(ExamOpen, ADoubleClickedVideoOpensOrSaysWhyNot) {
+    Start();
+    OpenExam();
+    const std::string video = images + "/0001/scan.avi";
+    struct Opener : TFileOpener {
+        bool OpenFile(const std::string& path) override {
+            opened.push_back(path);
+            return succeeds;
+        }
+        std::vector<std::string> opened;
+        bool succeeds = true;
+    };
+    auto owned = std::make_unique<Opener>();
+    Opener& opener = *owned;
+    TScopedFileOpener scope(std::move(owned));
+    ASSERT_EQ(form->FilmLIst->Items().Count(), 1);
+    form->FilmLIst->SetItemIndex(0);
+    form->FilmLIst->DblClick();
+    EXPECT_EQ(opener.opened, std::vector<std::string>{video});
+    EXPECT_TRUE(reporter->Boxes.empty());
+    opener.succeeds = false;
+    form->FilmLIst->DblClick();
+    std::filesystem::remove(video);
+    form->FilmLIst->DblClick();
+    ASSERT_EQ(reporter->Boxes.size(), 2u);
+    EXPECT_EQ(reporter->Boxes[0].Text, "系统中没有可以打开此文件的程序:\n" + video);
+    EXPECT_EQ(reporter->Boxes[1].Text, "找不到此文件, 它可能已被移动或删除:\n" + video);
 }
 
 // However long the desktop takes to find that no program plays the video, the user is told, and

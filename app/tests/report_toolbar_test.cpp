@@ -148,6 +148,40 @@ TEST_F(ReportToolbar, ZoomingOutTenTimesStopsAtAQuarter) {
     EXPECT_EQ(form->pgwPrv->Zoom(), 0.25);
 }
 
+// The "100%" item reads the zoom in force after each zoom step, in any order, a fitting one
+// too, and after a resize changes a fitting zoom.
+TEST_F(ReportToolbar, TheZoomItemShowsTheZoomInForce) {
+    OpenShown();
+    const auto shown = [&] { return form->WdItem8->Caption(); };
+    const auto expected = [&] {
+        return std::to_string(static_cast<int>(form->pgwPrv->Zoom() * 100 + 0.5)) + "%";
+    };
+    EXPECT_EQ(shown(), "100%");
+    const struct {
+        const char* what;
+        TWdItem* TMainForm::*item;
+        const char* shows; // "": a fitted zoom, whatever the window's size gives
+    } steps[] = {{"放大", &TMainForm::WdItem9, "110%"},   {"放大", &TMainForm::WdItem9, "120%"},
+                 {"缩小", &TMainForm::WdItem10, "110%"},  {"整页显示", &TMainForm::WdItem7, ""},
+                 {"放大", &TMainForm::WdItem9, ""},        {"页面宽度", &TMainForm::WdItem6, ""},
+                 {"缩小", &TMainForm::WdItem10, ""},       {"100%", &TMainForm::WdItem8, "100%"},
+                 {"多页显示", &TMainForm::WdItem5, ""},    {"页面宽度", &TMainForm::WdItem6, ""}};
+    double before = form->pgwPrv->Zoom();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        Click(form->*step.item);
+        EXPECT_EQ(shown(), expected());
+        if (*step.shows) EXPECT_EQ(shown(), step.shows);
+        if (step.item != &TMainForm::WdItem5) EXPECT_NE(form->pgwPrv->Zoom(), before);
+        before = form->pgwPrv->Zoom();
+    }
+    // Page width follows the window.
+    form->SetBounds(form->Left(), form->Top(), form->Width() - 200, form->Height());
+    Application()->ProcessMessages();
+    EXPECT_NE(form->pgwPrv->Zoom(), before);
+    EXPECT_EQ(shown(), expected());
+}
+
 TEST_F(ReportToolbar, PrintWritesThePreviewsPagesToTheFilePrinter) {
     const std::string out = dir + "/printed.pdf";
     // The system's printers as a run of the whole program under test has them.

@@ -336,12 +336,20 @@ TEST_F(FileListBoxTest, DoubleClickEntersFoldersAndOpensFilesOnlyWhenAllowed) {
     EXPECT_EQ(opener->Opened, std::vector<std::string>{tmp / "z/inner.avi"});
     EXPECT_TRUE(reporter->Boxes.empty());
 
+    // What went wrong is told in the program's language, naming the file: no program takes it,
+    // or it went away after the list was read (the desktop is not asked then).
+    const std::string file = tmp / "z/inner.avi";
     opener->Succeeds = false;
     list->DblClick();
-    ASSERT_EQ(reporter->Boxes.size(), 1u);
-    EXPECT_EQ(reporter->Boxes[0].Text, "Could not open file.");
-    EXPECT_EQ(reporter->Boxes[0].Icon, mtInformation);
-    EXPECT_EQ(dblClicks, 4);
+    std::filesystem::remove(file);
+    list->DblClick();
+    EXPECT_EQ(opener->Opened.size(), 2u);
+    ASSERT_EQ(reporter->Boxes.size(), 2u);
+    EXPECT_EQ(reporter->Boxes[0].Text, "系统中没有可以打开此文件的程序:\n" + file);
+    EXPECT_EQ(reporter->Boxes[1].Text, "找不到此文件, 它可能已被移动或删除:\n" + file);
+    for (const auto& box : reporter->Boxes)
+        EXPECT_EQ(box.Icon, mtWarning);
+    EXPECT_EQ(dblClicks, 5);
 }
 
 TEST_F(FileListBoxTest, StoresItsColoursByTheLibrarysRulesAndReadsOldFrameSettings) {

@@ -291,6 +291,20 @@ void TpgwInspectorModel::EditEnter() {
     CommitValue(selected_, editText_);
 }
 
+std::string TemplateLostCharacters(const std::string& utf8) {
+    // Named by the characters themselves: in a long value (an address) the user finds them.
+    std::string lost;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const std::string one = utf8.substr(i, length);
+        i += length;
+        if (!TemplateKeepsText(one) && lost.find(one) == std::string::npos) lost += one;
+    }
+    return lost;
+}
+
 void TpgwInspectorModel::CommitValue(int row, const std::string& text) {
     if (row < 0 || row >= RowCount()) return;
     TpgwPropertyEditor& editor = RowEditor(row);
@@ -304,8 +318,9 @@ void TpgwInspectorModel::CommitValue(int row, const std::string& text) {
     // come back as "?" after saving, which the user is told now rather than finding later.
     if (const TPropInfo* info = editor.GetPropInfo();
         info && info->Kind() == TTypeKind::tkLString && !TemplateKeepsText(text))
-        MessageDlg(Format(GetResources().GetText("oiLegacyText"), {editor.GetName()}), mtWarning,
-                   BtnBit(mbOK));
+        MessageDlg(Format(GetResources().GetText("oiLegacyText"),
+                          {editor.GetName(), TemplateLostCharacters(text)}),
+                   mtWarning, BtnBit(mbOK));
     Modified();
 }
 

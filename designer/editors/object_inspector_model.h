@@ -37,6 +37,10 @@ struct TpgwInspectorDropDown {
     bool ScrollBar = false;
 };
 
+// The characters of a UTF-8 value that a template's legacy code page cannot hold, each once,
+// in the order typed ("" when it holds them all).
+std::string TemplateLostCharacters(const std::string& utf8);
+
 class TpgwInspectorModel {
 public:
     static constexpr int kTabProperties = 0;

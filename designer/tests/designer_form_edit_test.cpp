@@ -327,6 +327,64 @@ TEST_F(DesignerEdit, EditKeysOnAPageAndInADesignedDialogWindow) {
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
 }
 
+// Editing keys typed into a toolbar's box edit its text: the designer's Select All, Copy, Cut,
+// Paste and the surface's Delete would act on the objects behind the user's back.
+TEST_F(DesignerEdit, EditingKeysInAToolbarBoxActOnItsText) {
+    Build();
+    Open();
+    for (TToolBar* bar : {form->StandardTB, form->TextTB, form->FrameTB})
+        bar->SetVisible(true);
+    Application()->ProcessMessages();
+    const auto boxes = {form->FontNameCB, form->FontSizeCB, form->FrameWidthCB, form->ScaleCB};
+    const auto keys = [](TComboBox& box) {
+        box.SetText("abc");
+        Clipboard().SetAsText("zz");
+        PressKey(box, 'A', ShiftBit(ssCtrl));
+        PressKey(box, 'C', ShiftBit(ssCtrl));
+        EXPECT_EQ(Clipboard().AsText(), "abc");
+        PressKey(box, VK_END);
+        PressKey(box, VK_LEFT);
+        PressKey(box, VK_DELETE);
+        EXPECT_EQ(box.Text(), "ab");
+        PressKey(box, 'A', ShiftBit(ssCtrl));
+        PressKey(box, 'X', ShiftBit(ssCtrl));
+        EXPECT_EQ(box.Text(), "");
+        PressKey(box, 'V', ShiftBit(ssCtrl));
+        EXPECT_EQ(box.Text(), "ab");
+    };
+    for (TComboBox* box : boxes) {
+        SCOPED_TRACE(box->Name());
+        form->ShowPage(page1);
+        Select({memo});
+        const int depth = form->UndoBuffer().UndoDepth();
+        FocusControl(*box);
+        ASSERT_TRUE(box->Focused());
+        keys(*box);
+        ASSERT_EQ(report.FindObject("Memo1"), memo);
+        ASSERT_EQ(report.FindObject("Memo2"), memo2);
+        EXPECT_EQ(form->Selection(), (TpgwObjectList{memo}));
+        EXPECT_EQ(band->Objects().size(), 2u);
+        EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth);
+    }
+    // On a data page the surface takes the keys the form sees: the toolbars' boxes are off
+    // there, the inspector's list of objects is not.
+    auto* data = dynamic_cast<TpgwDataPage*>(report.FindObject("Data"));
+    ASSERT_NE(data, nullptr);
+    auto* set = Named<TTestDialogComponent>(data, "Set1");
+    form->ShowPage(data);
+    Select({set});
+    Application()->ProcessMessages();
+    TComboBox& objects = *form->Inspector->ObjectsCB;
+    FocusControl(objects);
+    ASSERT_TRUE(objects.Focused());
+    for (const std::uint16_t key : {VK_DELETE, VK_LEFT, VK_RIGHT})
+        PressKey(objects, key);
+    PressKey(objects, 'X', ShiftBit(ssCtrl));
+    ASSERT_EQ(data->FindObject("Set1"), set);
+    EXPECT_EQ(set->Left(), 0);
+    EXPECT_EQ(form->Selection(), (TpgwObjectList{set}));
+}
+
 TEST_F(DesignerEdit, ThePageMenuOffersAChildBandAndTabOrderWhereTheyApply) {
     Build();
     auto* footer = Named<TpgwColumnFooter>(page1, "ColumnFooter1", 0, 300, 700, 20);

@@ -1652,6 +1652,11 @@ bool TWinControl::CanFocus() const {
     return Widget() != nullptr;
 }
 
+TWinControl* FocusedControl() {
+    const QWidget* f = QApplication::focusWidget();
+    return f ? dynamic_cast<TWinControl*>(ControlFromWidget(f)) : nullptr;
+}
+
 bool TWinControl::Focused() const {
     const QWidget* w = Widget();
     if (!w) return false;

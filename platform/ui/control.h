@@ -566,6 +566,10 @@ void SetCaptureControl(TControl* control);
 // MouseEnter. A parent counts as left while the mouse is over one of its children.
 TControl* MouseControl();
 
+// The control holding the keyboard focus, in whichever of the program's windows (null: none of
+// ours). A box's inner edit counts as the box.
+TWinControl* FocusedControl();
+
 // Where the mouse cursor was at the last mouse event the program saw, in screen pixels.
 TPoint MouseCursorPos();
 

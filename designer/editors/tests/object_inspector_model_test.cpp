@@ -304,23 +304,26 @@ TEST_F(InspectorModel, AStringTheTemplateCannotHoldIsSetWithAWarning) {
     model.SelectRow(name);
     const struct {
         const char* typed;
-        bool warned;
+        const char* lost; // null: no warning
     } cases[] = {
-        {"Arial", false},
-        {"宋体", false},
-        {"Emoji 😀", true},
-        {"Liberation Sans", false},
+        {"Arial", nullptr},
+        {"宋体", nullptr},
+        {"Emoji 😀", "😀"},
+        {"Liberation Sans", nullptr},
+        {"한국 Sans 한", "한국"},
     };
     std::size_t boxes = 0;
     for (const auto& c : cases) {
         model.TypeText(c.typed);
         model.EditEnter();
         EXPECT_EQ(box.Font()->Name(), c.typed);
-        boxes += c.warned;
+        boxes += c.lost != nullptr;
         ASSERT_EQ(reporter->Boxes.size(), boxes) << c.typed;
-        if (c.warned) EXPECT_EQ(reporter->Boxes.back().Icon, mtWarning);
+        // The box names the characters that will not survive, each once.
+        EXPECT_EQ(TemplateLostCharacters(c.typed), c.lost ? c.lost : "");
+        if (c.lost) EXPECT_EQ(reporter->Boxes.back().Icon, mtWarning);
     }
-    EXPECT_EQ(modifies, 4);
+    EXPECT_EQ(modifies, 5);
 }
 
 // The designer locks on each reset of its selection, twice over a preview, and unlocks once
