@@ -280,21 +280,27 @@ def lay_columns(captions, page_w, cap_pt, body_pt, widest_total, total_pt):
     return lefts, widths
 
 
-def make_case(case, folder):
-    """Writes the case's template and database; returns pgwprep's template and data arguments
-    and the captions."""
-    rnd = random.Random(case.seed)
-    width_mm, height_mm, landscape, paper_code = PAPERS[case.paper]
+def page_layout(case):
+    """The printable width and height (px), the caption and body sizes (pt), a row's height and
+    how many rows fill a page."""
+    width_mm, height_mm, _, _ = PAPERS[case.paper]
     ml, mr, mt, mb = case.margins
     page_w = (width_mm - ml - mr) * 96 / 25.4
     page_h = (height_mm - mt - mb) * 96 / 25.4
     cap_pt, body_pt = case.size, max(9, case.size - 2)
+    row_h = px(body_pt) + 5
+    return page_w, page_h, cap_pt, body_pt, row_h, max(4, int((page_h - 140) / row_h) - 4)
+
+
+def make_case(case, folder):
+    """Writes the case's template and database; returns pgwprep's template and data arguments
+    and the captions."""
+    rnd = random.Random(case.seed)
+    page_w, page_h, cap_pt, body_pt, row_h, per_page = page_layout(case)
     sub_pt, total_pt = body_pt + 1, body_pt + 2
     face, body_face = case.face, case.face
 
     # Rows and their fees: the total has case.digits digits before the point.
-    row_h = px(body_pt) + 5
-    per_page = max(4, int((page_h - 140) / row_h) - 4)
     rows = max(3, per_page * case.pages - 6 * (case.pages > 1))
     doctors = DOCTORS[:max(2, min(5, rows // 8 + 1))]
     low, high = 10 ** (case.digits - 1), 10 ** case.digits - 1
@@ -451,17 +457,11 @@ def make_two_level_case(case, folder):
     are queries of the template over the case's SQLite file. Returns the template, no data
     arguments and the captions; case.expected gets each doctor's rows as the database has them."""
     rnd = random.Random(case.seed)
-    width_mm, height_mm, _, _ = PAPERS[case.paper]
-    ml, mr, mt, mb = case.margins
-    page_w = (width_mm - ml - mr) * 96 / 25.4
-    page_h = (height_mm - mt - mb) * 96 / 25.4
-    cap_pt, body_pt = case.size, max(9, case.size - 2)
+    page_w, page_h, cap_pt, body_pt, row_h, per_page = page_layout(case)
     face = case.face
 
     # The rows: case.pages pages' worth, most of them under one doctor when case.long_detail,
     # so that one detail runs over several pages.
-    row_h = px(body_pt) + 5
-    per_page = max(4, int((page_h - 140) / row_h) - 4)
     rows = max(6, per_page * case.pages - 8 * len(DOCTORS) * (case.pages > 1))
     doctors = DOCTORS[:]
     if case.long_detail:
