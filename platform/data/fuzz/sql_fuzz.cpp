@@ -124,6 +124,9 @@ void RunOn(const Target& target, const std::string& sql) {
 
     TADOQuery query(nullptr);
     query.SetConnection(&connection);
+    // A command timeout would put the provider's own 30-second limit in place of the handler
+    // above and remove it afterwards: a runaway statement would then run for half a minute.
+    query.SetCommandTimeout(0);
     query.SQL().SetText(sql);
     for (int i = 0; i < query.Parameters()->Count(); ++i)
         query.Parameters()->Items(i)->SetValue(ParameterValue(i));
