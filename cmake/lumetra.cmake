@@ -14,13 +14,15 @@ function(lumetra_library target)
   set_property(GLOBAL APPEND PROPERTY LUMETRA_LIBRARIES ${target})
 endfunction()
 
-# lumetra_tests(<label> [SHARDS <n>] [DEPS <libs...>])
-# One GoogleTest executable from tests/*.cpp, run by CTest in shards under <label>.
+# lumetra_tests(<label> [SHARDS <n>] [COST <seconds>] [DEPS <libs...>])
+# One GoogleTest executable from tests/*.cpp, run by CTest in shards under <label>. COST is a
+# shard's rough running time: a fresh build has no timings yet, and CTest starts the costly
+# tests first only when they say so.
 function(lumetra_tests label)
   if(NOT LUMETRA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(NOT sources)
     return()
@@ -57,6 +59,9 @@ function(lumetra_tests label)
     set_tests_properties(${test} PROPERTIES
       LABELS "${label}"
       ENVIRONMENT "LUMETRA_PRINTERS=none;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};LUMETRA_CONFIG_DIR=${settings}")
+    if(ARG_COST)
+      set_tests_properties(${test} PROPERTIES COST ${ARG_COST})
+    endif()
   endforeach()
 endfunction()
 
