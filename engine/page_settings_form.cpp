@@ -30,7 +30,7 @@ constexpr const char* kBadPaperMessage = "The paper width and height must be abo
 constexpr const char* kBadMarginMessage = "The margins must not be below 0.";
 
 // A sheet with a folded corner and a few lines of text, upright or turned.
-void drawSheet(TBitmap& bitmap, bool landscape) {
+void drawPaperIcon(TBitmap& bitmap, bool landscape) {
     constexpr int side = 40;
     bitmap.SetSize(side, side);
     TCanvas& c = bitmap.Canvas();
@@ -97,9 +97,9 @@ void TpgwPageSettingsForm::buildControls() {
     LandscapeRB->SetCaption(ResourceText(411));
     PortraitRB->SetChecked(true);
     PortraitImg = PlaceControl<TImage>(OrientationL, this, 14, 18, 40, 40);
-    drawSheet(PortraitImg->Picture().Bitmap(), /*landscape=*/false);
+    drawPaperIcon(PortraitImg->Picture().Bitmap(), /*landscape=*/false);
     LandscapeImg = PlaceControl<TImage>(OrientationL, this, 14, 18, 40, 40);
-    drawSheet(LandscapeImg->Picture().Bitmap(), /*landscape=*/true);
+    drawPaperIcon(LandscapeImg->Picture().Bitmap(), /*landscape=*/true);
     showOrientationPicture();
     PortraitRB->OnClick = [this](TObject*) { orientationClicked(); };
     LandscapeRB->OnClick = [this](TObject*) { orientationClicked(); };

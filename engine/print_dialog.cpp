@@ -38,7 +38,7 @@ TComboBox* list(TWinControl* parent, TComponent* owner, int left, int top, int w
 }
 
 // A sheet of the copies picture, its number in the corner that the next sheet leaves visible.
-void drawSheet(TCanvas& c, int x, int y, int number) {
+void drawCopySheet(TCanvas& c, int x, int y, int number) {
     c.Pen().SetColor(clBlack);
     c.Brush().SetColor(clWhite);
     c.Rectangle(x, y, x + 16, y + 21);
@@ -52,11 +52,11 @@ void drawCopiesPicture(TCanvas& c, bool collate) {
     if (collate) {
         for (int set = 0; set < 2; ++set)
             for (int page = 0; page < 3; ++page)
-                drawSheet(c, set * 50 + page * stepX, 4 + page * stepY, page + 1);
+                drawCopySheet(c, set * 50 + page * stepX, 4 + page * stepY, page + 1);
     } else {
         for (int page = 0; page < 3; ++page)
             for (int copy = 0; copy < 2; ++copy)
-                drawSheet(c, page * 32 + copy * stepX, 4 + copy * stepY, page + 1);
+                drawCopySheet(c, page * 32 + copy * stepX, 4 + copy * stepY, page + 1);
     }
 }
 

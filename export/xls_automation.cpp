@@ -23,10 +23,6 @@ constexpr int kLandscape = 2;
 // Columns a range may use: the old workbook format has 256.
 constexpr int kColumnLimit = 256;
 
-bool has(TpgwFrameTypes sides, TpgwFrameType side) {
-    return (sides & FrameSide(side)) != 0;
-}
-
 // Shows a progress window unless the user already cancelled one (showing resets that).
 void startProgress(TpgwProgress* progress, int maximum, const std::string& message) {
     if (progress && !progress->Cancelled()) progress->Execute(maximum, message, true, true);
@@ -161,10 +157,10 @@ void TpgwExcel::SetBorders(TpgwFrameTypes sides) {
     const auto line = [](const Variant& borders, int edge) {
         Set(Get(borders, "Item", {Variant(edge)}), "Linestyle", Variant(kContinuous));
     };
-    if (has(sides, ftLeft)) line(Get(Get(range_, "Cells"), "Borders"), kEdgeLeft);
-    if (has(sides, ftRight)) line(Get(Get(range_, "Cells"), "Borders"), kEdgeRight);
-    if (has(sides, ftTop)) line(Get(range_, "Borders"), kEdgeTop);
-    if (has(sides, ftBottom)) line(Get(range_, "Borders"), kEdgeBottom);
+    if (HasFrameSide(sides, ftLeft)) line(Get(Get(range_, "Cells"), "Borders"), kEdgeLeft);
+    if (HasFrameSide(sides, ftRight)) line(Get(Get(range_, "Cells"), "Borders"), kEdgeRight);
+    if (HasFrameSide(sides, ftTop)) line(Get(range_, "Borders"), kEdgeTop);
+    if (HasFrameSide(sides, ftBottom)) line(Get(range_, "Borders"), kEdgeBottom);
 }
 
 void TpgwExcel::SetRangeStyle(const std::string& addresses, int style) {
@@ -185,7 +181,7 @@ void TpgwExcel::SetRangeBorders(const std::string& addresses, TpgwFrameTypes sid
         const std::pair<TpgwFrameType, int> edges[] = {
             {ftLeft, kEdgeLeft}, {ftRight, kEdgeRight}, {ftTop, kEdgeTop}, {ftBottom, kEdgeBottom}};
         for (const auto& [side, edge] : edges)
-            if (has(sides, side))
+            if (HasFrameSide(sides, side))
                 Set(Get(borders, "Item", {Variant(edge)}), "Linestyle", Variant(kContinuous));
     } catch (const std::exception&) {
         // These cells keep the lines they have.

@@ -30,10 +30,6 @@ const char* boolText(bool value) {
     return value ? "1" : "0";
 }
 
-bool hasSide(const TpgwFrame& frame, TpgwFrameType side) {
-    return (frame.Typ() & FrameSide(side)) != 0;
-}
-
 // A non-string value that equals 0 (numbers, dates, False).
 bool isZeroValue(const Variant& value) {
     if (value.IsString() || value.IsNull() || value.IsEmpty() || value.IsArray()) return false;
@@ -506,8 +502,8 @@ double TpgwCustomMemoView::horizontalExtra() const {
     const TpgwFrame& frame = *Frame();
     const double w = frame.Width();
     double extra = 2 * gapX_;
-    if (hasSide(frame, ftLeft)) extra += (w - 1) / 2;
-    if (hasSide(frame, ftRight)) extra += w / 2;
+    if (HasFrameSide(frame.Typ(), ftLeft)) extra += (w - 1) / 2;
+    if (HasFrameSide(frame.Typ(), ftRight)) extra += w / 2;
     if (frame.DropShadow()) extra += frame.ShadowWidth();
     return extra;
 }
@@ -516,8 +512,8 @@ double TpgwCustomMemoView::verticalExtra() const {
     const TpgwFrame& frame = *Frame();
     const double w = frame.Width();
     double extra = 2 * gapY_;
-    if (hasSide(frame, ftTop)) extra += (w - 1) / 2;
-    if (hasSide(frame, ftBottom)) extra += w / 2;
+    if (HasFrameSide(frame.Typ(), ftTop)) extra += (w - 1) / 2;
+    if (HasFrameSide(frame.Typ(), ftBottom)) extra += w / 2;
     if (frame.DropShadow()) extra += frame.ShadowWidth();
     return extra;
 }
@@ -526,10 +522,10 @@ TRect TpgwCustomMemoView::textRectFor(double scaleX, double scaleY, int x, int y
                                       int y1) const {
     const TpgwFrame& frame = *Frame();
     const double w = frame.Width();
-    if (hasSide(frame, ftLeft)) x += RoundToPixel((scaleX * w - 1) / 2);
-    if (hasSide(frame, ftRight)) x1 -= RoundToPixel(scaleX * w / 2);
-    if (hasSide(frame, ftTop)) y += RoundToPixel((scaleY * w - 1) / 2);
-    if (hasSide(frame, ftBottom)) y1 -= RoundToPixel(scaleY * w / 2);
+    if (HasFrameSide(frame.Typ(), ftLeft)) x += RoundToPixel((scaleX * w - 1) / 2);
+    if (HasFrameSide(frame.Typ(), ftRight)) x1 -= RoundToPixel(scaleX * w / 2);
+    if (HasFrameSide(frame.Typ(), ftTop)) y += RoundToPixel((scaleY * w - 1) / 2);
+    if (HasFrameSide(frame.Typ(), ftBottom)) y1 -= RoundToPixel(scaleY * w / 2);
     const int gx = RoundToPixel(scaleX * gapX_);
     const int gy = RoundToPixel(scaleY * gapY_);
     return TRect{x + gx, y + gy, x1 - gx + 1, y1 - gy + 1};

@@ -19,10 +19,6 @@ bool isHatch(TBrushStyle style) {
     return style >= bsHorizontal && style <= bsDiagCross;
 }
 
-bool hasSide(TpgwFrameTypes typ, TpgwFrameType side) {
-    return (typ & FrameSide(side)) != 0;
-}
-
 void drawLine(TCanvas& canvas, int x, int y, int x1, int y1) {
     canvas.MoveTo(x, y);
     canvas.LineTo(x1, y1);
@@ -467,8 +463,8 @@ void TpgwView::DrawFrame() {
             canvas.Brush().SetColor(color_);
         }
     }
-    const bool left = hasSide(typ, ftLeft), right = hasSide(typ, ftRight);
-    const bool top = hasSide(typ, ftTop), bottom = hasSide(typ, ftBottom);
+    const bool left = HasFrameSide(typ, ftLeft), right = HasFrameSide(typ, ftRight);
+    const bool top = HasFrameSide(typ, ftTop), bottom = HasFrameSide(typ, ftBottom);
     if (left) DrawFrameSide(ftLeft, top, bottom);
     if (right) DrawFrameSide(ftRight, top, bottom);
     if (top) DrawFrameSide(ftTop, left, right);

@@ -38,6 +38,9 @@ using TpgwFrameTypes = std::uint8_t;
 inline constexpr TpgwFrameTypes FrameSide(TpgwFrameType side) {
     return static_cast<TpgwFrameTypes>(1u << side);
 }
+inline constexpr bool HasFrameSide(TpgwFrameTypes sides, TpgwFrameType side) {
+    return (sides & FrameSide(side)) != 0;
+}
 inline constexpr TpgwFrameTypes ftAll = 0x0F;
 enum TpgwShapeKind : std::uint8_t {
     skRectangle,
