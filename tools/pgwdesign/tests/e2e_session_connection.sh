@@ -130,11 +130,17 @@ new_report_over_a_connection() {
 }
 
 # prepared_pages NAME SAVED PGWPREP [DATA OPTIONS...]: pgwprep's text pages of SAVED, in
-# $out/NAME-pages.utf8.txt; false, the failure told, when pgwprep fails.
+# $out/NAME-pages.utf8.txt (those prepare NAME began, once it is done); false, the failure
+# told, when pgwprep fails.
 prepared_pages() {
   local name="$1" saved="$2" pgwprep="$3"
   shift 3
-  if ! "$pgwprep" "$saved" "$@" --export txt "$out/$name-pages.txt" >"$out/$name-pgwprep.log" 2>&1; then
+  if [ -n "${preparing[$name]:-}" ]; then
+    wait "${preparing[$name]}"
+  else
+    "$pgwprep" "$saved" "$@" --export txt "$out/$name-pages.txt" >"$out/$name-pgwprep.log" 2>&1
+  fi
+  if [ $? -ne 0 ]; then
     bad "pgwprep failed on $saved: $(cat "$out/$name-pgwprep.log")"
     return 1
   fi

@@ -34,6 +34,16 @@ template="$work/demo-report.pg3"
 cp "$work/demo/reportformat/a4p2.pg3" "$template"
 saved="$work/session-report.pg3"
 
+# prepare NAME SAVED PGWPREP [DATA OPTIONS...]: pgwprep prepares SAVED in the background while
+# the session goes on, its text pages in $out/NAME-pages.txt; prepared_pages NAME waits for it.
+declare -A preparing
+prepare() {
+  local name="$1" saved="$2" pgwprep="$3"
+  shift 3
+  "$pgwprep" "$saved" "$@" --export txt "$out/$name-pages.txt" >"$out/$name-pgwprep.log" 2>&1 &
+  preparing[$name]=$!
+}
+
 # ---- what the places say
 # The rest of a places line after the four numbers.
 path_of='{ p = $6; for (i = 7; i <= NF; i++) p = p " " $i }'
@@ -357,6 +367,8 @@ grep -q '\[1+2\]' "$saved" || bad "save: the memo's expression is not in the fil
 grep -q 'JOIN' "$saved" || bad "save: the query built in the query builder has no join"
 grep -q "${field%%.*}.&#34;${field#*.}&#34;\|${field%%.*}.\"${field#*.}\"\|DataField=\"${field#*.}\"" "$saved" ||
   bad "save: the dropped field $field is not in the file"
+# The report still names the program's data set "db" beside the query the wizard made.
+prepare session "$saved" "$pgwprep" "${data[@]}"
 
 before=$(windows_shown)
 keys ctrl+o
@@ -379,6 +391,7 @@ esac
 connection_saved="$work/connection-report.pg3"
 new_report_over_a_connection "$connection_saved"
 alive "connection report"
+prepare connection "$connection_saved" "$pgwprep" "${data[@]}"
 
 # ---- 11b. a self-join through the query builder and the standard wizard: the columns the two
 # sides share keep apart in the wizard, the data tree and the printed rows
@@ -386,17 +399,14 @@ alive "connection report"
 join_saved="$work/join-report.pg3"
 self_join_report "$join_saved"
 alive "self-join report"
+prepare join "$join_saved" "$pgwprep" "${data[@]}"
 
 xdotool key alt+x
 await_exit "Alt+X"
 
 # ---- 12. the saved report's pages: one total per group, the totals adding up to the rows
-# The report still names the program's data set "db" beside the query the wizard made.
-if ! "$pgwprep" "$saved" --data db "Provider=SQLite;Data Source=$archive" \
-  "select * from patient where name = '张伟'" --export txt "$out/pages.txt" >"$out/pgwprep.log" 2>&1; then
-  bad "pgwprep failed on the saved report: $(cat "$out/pgwprep.log")"
-else
-  totals=$(grep -o 'n=[0-9]*' "$out/pages.txt" | cut -d= -f2)
+if prepared_pages session "$saved" "$pgwprep"; then
+  totals=$(grep -o 'n=[0-9]*' "$out/session-pages.txt" | cut -d= -f2)
   groups=$(echo "$totals" | grep -c .)
   [ "$groups" -ge 2 ] || bad "pages: $groups group totals (n=...) in the saved report's pages"
   echo "$totals" | grep -qx '0*' && bad "pages: a group total is empty or 0"
