@@ -22,9 +22,15 @@ for tool in xvfb-run xdotool; do
   fi
 done
 work="$(mktemp -d /tmp/lumetra-e2e-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+rtf_reader=
+trap '[ -n "$rtf_reader" ] && kill "$rtf_reader" 2>/dev/null; wait; rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$out"
-cp "$lumetra" "$work/bin/lumetra"
+# install_program DIR: the program in DIR, where it looks for its settings beside itself; a
+# link where the file system allows (the sanitized program is some hundred megabytes).
+install_program() {
+  ln -f "$lumetra" "$1/lumetra" 2>/dev/null || cp "$lumetra" "$1/lumetra"
+}
+install_program "$work/bin"
 "$make_demo" "$work/demo" "$work/bin" >/dev/null || { echo "make-demo failed"; exit 1; }
 # 张伟's findings run to 120 lines: his report takes several pages, none of them empty.
 long_findings=$(for i in $(seq 120); do printf '第%d行所见：肝脏形态大小正常，包膜光滑，实质回声均匀。\n' "$i"; done)
@@ -136,13 +142,14 @@ fi
 if [ -s "$name.1.tif" ]; then
   tiffinfo "$name.1.tif" >/dev/null 2>&1 || bad "tiffinfo rejects the TIFF export"
 fi
+# LibreOffice reads the RTF export while the runs below go on; its text is checked at the end.
 if [ -s "$name.rtf" ]; then
   conv="$work/rtf"
   mkdir -p "$conv"
   cp "$name.rtf" "$conv/report.rtf"
   timeout 120 soffice -env:UserInstallation="file://$conv/profile" --headless --convert-to txt:Text \
-    --outdir "$conv" "$conv/report.rtf" >/dev/null 2>&1
-  grep -qF 张伟 "$conv/report.txt" 2>/dev/null || bad "LibreOffice finds no name in the RTF export"
+    --outdir "$conv" "$conv/report.rtf" >/dev/null 2>&1 &
+  rtf_reader=$!
 fi
 # One A4 page at 96 dots per inch.
 for ext in 1.bmp 1.jpg; do
@@ -154,10 +161,11 @@ done
 if [ -s "$name.html" ]; then
   xmllint --html --noout "$name.html" 2>/dev/null || bad "xmllint rejects the HTML export"
   # Links are percent-encoded: a browser decodes them before it looks for the file.
-  while IFS= read -r src; do
-    file=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1]))' "$src")
+  while IFS=$'\t' read -r src file; do
     [ -s "$out/exports/$file" ] || bad "the HTML export's picture $src is missing"
-  done < <(grep -o 'src="[^"]*"' "$name.html" | sed 's/^src="//; s/"$//')
+  done < <(grep -o 'src="[^"]*"' "$name.html" | sed 's/^src="//; s/"$//' |
+    python3 -c 'import sys, urllib.parse
+for src in sys.stdin.read().splitlines(): print(src + "\t" + urllib.parse.unquote(src))')
 fi
 
 
@@ -265,7 +273,7 @@ mkdir -p "$set_run" "$work/bin3"
 if [ ! -f "$jet" ]; then
   echo "the Jet fixture is absent ($jet): settings run skipped"
 else
-  cp "$lumetra" "$work/bin3/lumetra"
+  install_program "$work/bin3"
   # The database named at start is missing, as on a machine the program was just copied to.
   printf '[db]\r\ndbfile=%s\r\n' "$work/no-such-archive.mdb" > "$work/bin3/lumetra.ini"
   typed="$work/new-images/2010"
@@ -356,6 +364,12 @@ INNER
   grep -qxF "dbfile=$jet" <<< "${ini//$'\r'/}" || bad "the chosen archive is not in lumetra.ini"
   grep -qxF "ImagePath=$typed" <<< "${ini//$'\r'/}" ||
     bad "lumetra.ini holds $(grep ImagePath <<< "$ini") for the typed $typed"
+fi
+
+if [ -n "$rtf_reader" ]; then
+  wait "$rtf_reader"
+  rtf_reader=
+  grep -qF 张伟 "$conv/report.txt" 2>/dev/null || bad "LibreOffice finds no name in the RTF export"
 fi
 
 [ "$fail" -eq 0 ] && echo "exam list, report, printout, exports, the pointer's PDF and the settings in $out"

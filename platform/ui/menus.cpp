@@ -367,7 +367,7 @@ public:
         case QEvent::FontChange:
         case QEvent::StyleChange:
         case QEvent::LayoutRequest:
-            menu_.BarMayHaveChanged();
+            if (!menu_.refilling_) menu_.BarMayHaveChanged();
             break;
         default:
             break;
@@ -414,9 +414,20 @@ int TMainMenu::BarHeight() const {
 
 void TMainMenu::MenuChanged() {
     if (!bar_) return;
-    bar_->clear();
-    for (int i = 0; i < Items()->Count(); ++i)
-        bar_->addAction(Items()->Items(i)->Action());
+    // Most changes are below the bar (a form's menus are built item by item into their
+    // submenus): the bar keeps its actions then. Refilled, it sends an event for every action
+    // taken off and put back, and each would measure the whole bar again.
+    const QList<QAction*> shown = bar_->actions();
+    bool same = shown.size() == Items()->Count();
+    for (int i = 0; same && i < Items()->Count(); ++i)
+        same = shown[i] == Items()->Items(i)->Action();
+    if (!same) {
+        refilling_ = true;
+        bar_->clear();
+        for (int i = 0; i < Items()->Count(); ++i)
+            bar_->addAction(Items()->Items(i)->Action());
+        refilling_ = false;
+    }
     BarMayHaveChanged();
 }
 

@@ -144,6 +144,7 @@ private:
     QMenuBar* bar_ = nullptr;
     QObject* barWatcher_ = nullptr;
     int laidOutHeight_ = -1;
+    bool refilling_ = false;
     friend class TMenuBarWatcher;
     void BarMayHaveChanged();
 };

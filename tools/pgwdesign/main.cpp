@@ -83,7 +83,8 @@ const char* const kUsage =
     "      shown window with its controls, list and tree items, tool buttons and tabs:\n"
     "      \"form|control|item|button|tab X Y W H PATH\" (PATH: the window and control\n"
     "      names joined by \".\", an item's text after \"/\"). The file is written\n"
-    "      again whenever the places change.\n"
+    "      again every 100 ms, its first line \"pass N\" counting the writes: once N has\n"
+    "      gone up twice after a key or click, the window has handled it.\n"
     "\n"
     "Exit status: 0 done, 1 the template or a data set failed, or with --check the\n"
     "preparation (the causes on stderr), 2 bad arguments.\n";
@@ -256,30 +257,28 @@ std::string Places(TpgwDesignerForm& form) {
     return lines;
 }
 
-// Writes the places once the designer's start-up is done and it shows, and again whenever they
-// change (dialogs open and close, lists scroll), each time under a temporary name first: a script
-// reading the file never reads half of it.
-void WritePlacesWhenShown(TpgwReport& report, const std::string& file, std::string written) {
+// Writes the places once the designer's start-up is done and it shows, and again every 100 ms
+// (dialogs open and close, lists scroll), each time under a temporary name first: a script
+// reading the file never reads half of it. Every write is numbered (PASS), changed or not: a
+// script that has just pressed a key waits for the number to go up twice and then knows the
+// window has handled the key and the places show the result, instead of sleeping for a guess.
+void WritePlacesWhenShown(TpgwReport& report, const std::string& file, unsigned long pass) {
     auto* form = dynamic_cast<TpgwDesignerForm*>(report.Designer());
     if (!form || !form->StartupDone() || !form->Showing()) {
         // Gone for good once it was shown: the window closed.
-        if (written.empty())
-            Application()->QueueCallAfter(100, [&report, file] {
-                WritePlacesWhenShown(report, file, std::string());
-            });
+        if (pass == 0)
+            Application()->QueueCallAfter(
+                100, [&report, file] { WritePlacesWhenShown(report, file, 0); });
         return;
     }
-    const std::string places = Places(*form) + ScreenPlaces();
-    if (places != written) {
-        const std::string partial = file + ".part";
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << places;
-        out.close();
-        if (!out || std::rename(partial.c_str(), file.c_str()) != 0)
-            std::fprintf(stderr, "pgwdesign: cannot write %s\n", file.c_str());
-    }
+    const std::string partial = file + ".part";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << "pass " << ++pass << "\n" << Places(*form) << ScreenPlaces();
+    out.close();
+    if (!out || std::rename(partial.c_str(), file.c_str()) != 0)
+        std::fprintf(stderr, "pgwdesign: cannot write %s\n", file.c_str());
     Application()->QueueCallAfter(
-        200, [&report, file, places] { WritePlacesWhenShown(report, file, places); });
+        100, [&report, file, pass] { WritePlacesWhenShown(report, file, pass); });
 }
 
 int Run(const Arguments& args) {
@@ -306,7 +305,7 @@ int Run(const Arguments& args) {
     ApplyVariables(report, args.DataOptions);
 
     if (!args.Check) {
-        if (!args.Places.empty()) WritePlacesWhenShown(report, args.Places, std::string());
+        if (!args.Places.empty()) WritePlacesWhenShown(report, args.Places, 0);
         report.OpenDesigner(true);
         return 0;
     }

@@ -2,6 +2,9 @@
 // pictures and the order of events.
 
 #include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -461,6 +464,53 @@ TEST_F(ControlsTest, MenusAndPopup) {
     panel->SetPopupMenu(popup);
     delete popup; // the control forgets a menu that goes away
     EXPECT_EQ(panel->PopupMenu(), nullptr);
+}
+
+// Counts the actions put on and taken off a widget.
+class ActionTraffic : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)
+            ++Count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(ControlsTest, TheMenuBarKeepsItsActionsWhileSubmenusFillAndFollowsItsOwnItems) {
+    TForm form(nullptr);
+    auto* menu = new TMainMenu(&form);
+    auto item = [&](const char* caption) {
+        auto* i = new TMenuItem(&form);
+        i->SetCaption(caption);
+        return i;
+    };
+    TMenuItem* file = item("&File");
+    menu->Items()->Add(file);
+    SetObjectProp(form, *GetPropInfo(form, "Menu"), menu);
+    ASSERT_NE(menu->MenuBar(), nullptr);
+    ActionTraffic traffic;
+    menu->MenuBar()->installEventFilter(&traffic);
+    for (int i = 0; i < 30; ++i)
+        file->Add(item(("Item " + std::to_string(i)).c_str()));
+    EXPECT_EQ(traffic.Count, 0) << "the bar was refilled for items of a submenu";
+    EXPECT_EQ(file->Count(), 30);
+    EXPECT_EQ(file->SubMenu()->actions().size(), 30);
+
+    auto bar = [&] {
+        std::string captions;
+        for (QAction* a : menu->MenuBar()->actions())
+            captions += a->text().toStdString() + ";";
+        return captions;
+    };
+    TMenuItem* edit = item("&Edit");
+    menu->Items()->Add(edit);
+    menu->Items()->Insert(0, item("&View"));
+    EXPECT_EQ(bar(), "&View;&File;&Edit;");
+    menu->Items()->Remove(edit);
+    delete edit;
+    EXPECT_EQ(bar(), "&View;&File;");
+    menu->MenuBar()->removeEventFilter(&traffic);
 }
 
 } // namespace

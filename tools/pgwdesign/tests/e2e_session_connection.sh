@@ -23,7 +23,6 @@ open_new_item() {
   read -r sx sy sw sh <<<"$(box control 'pgwDesignerForm\..*ScrollBox\.Workspace$|\.ScrollBox\.[^.]*Workspace[^.]*$')"
   [ -n "${sh:-}" ] || fail "$1: the surface is not in view"
   xdotool mousemove $((sx + sw / 2)) $((sy + sh - 20)) click 1
-  sleep 0.5
   keys alt+f
   keys Return
   for _ in $(seq 50); do
@@ -42,11 +41,9 @@ open_new_item() {
 preview_without_error() {
   wait_place object 'MasterData|Data' "$1"
   keys ctrl+p
-  for _ in $(seq 100); do
-    [ -n "$(center form '^TpgwPreviewForm')" ] || [ -n "$(error_boxes)" ] && break
-    sleep 0.2
-  done
-  sleep 1.5
+  # Until its page shows, or an error box.
+  settle 'preview_page_shows || [ -n "$(error_boxes)" ]'
+  handled "$1"
   grab "$1"
   if [ -n "$(error_boxes)" ]; then
     bad "preview: an error box shows: $(error_boxes) (grab $1.png)"
@@ -66,7 +63,7 @@ tick_by_mouse() {
   [ -n "${h:-}" ] || fail "$2: no field $1 in table ${3:-1}"
   # The box stands at the row's left, before the field's name.
   xdotool mousemove $((x + 8)) $((y + h / 2)) click 1
-  sleep 0.6
+  handled "$2"
 }
 
 new_report_over_a_connection() {
@@ -122,7 +119,7 @@ new_report_over_a_connection() {
   grab std-wizard-groups
   click control '^TpgwStdWizardForm\..*完成' std-wizard-2
   wait_gone form '^TpgwStdWizardForm' std-wizard-2
-  sleep 1
+  handled connection-report
   grab connection-report
 
   # ---- the preview: pages, no error box
@@ -133,11 +130,17 @@ new_report_over_a_connection() {
 }
 
 # prepared_pages NAME SAVED PGWPREP [DATA OPTIONS...]: pgwprep's text pages of SAVED, in
-# $out/NAME-pages.utf8.txt; false, the failure told, when pgwprep fails.
+# $out/NAME-pages.utf8.txt (those prepare NAME began, once it is done); false, the failure
+# told, when pgwprep fails.
 prepared_pages() {
   local name="$1" saved="$2" pgwprep="$3"
   shift 3
-  if ! "$pgwprep" "$saved" "$@" --export txt "$out/$name-pages.txt" >"$out/$name-pgwprep.log" 2>&1; then
+  if [ -n "${preparing[$name]:-}" ]; then
+    wait "${preparing[$name]}"
+  else
+    "$pgwprep" "$saved" "$@" --export txt "$out/$name-pages.txt" >"$out/$name-pgwprep.log" 2>&1
+  fi
+  if [ $? -ne 0 ]; then
     bad "pgwprep failed on $saved: $(cat "$out/$name-pgwprep.log")"
     return 1
   fi

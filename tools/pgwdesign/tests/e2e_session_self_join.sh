@@ -60,7 +60,7 @@ self_join_report() {
   click control '^TpgwStdWizardForm\..*Fields\.全部加入' join-wizard
   click control '^TpgwStdWizardForm\..*完成' join-wizard
   wait_gone form '^TpgwStdWizardForm' join-wizard
-  sleep 1
+  handled join-report
   grab join-report
   # The data tree lists both sides' fields.
   for f in name name_1 sex sex_1; do

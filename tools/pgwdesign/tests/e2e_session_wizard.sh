@@ -15,17 +15,12 @@ nth_box() {
 
 # drag_slowly X1 Y1 X2 Y2: a press, a pause, small steps and a release, as a hand drags.
 drag_slowly() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.5
+  local moves=() step
   for step in $(seq 1 20); do
-    xdotool mousemove $(($1 + ($3 - $1) * step / 20)) $(($2 + ($4 - $2) * step / 20))
-    sleep 0.05
+    moves+=(mousemove $(($1 + ($3 - $1) * step / 20)) $(($2 + ($4 - $2) * step / 20)) sleep 0.05)
   done
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.6
+  xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 sleep 0.5 "${moves[@]}" sleep 0.3 mouseup 1
+  handled drag
 }
 
 # patient_twice_joined_on FIELD STEP: in the open query builder, patient taken twice, the
@@ -87,7 +82,6 @@ new_report_from_wizard() {
   done
   read -r sx sy <<<"$(nth_center item 'TwynCheckListBox/sex \(' 2)"
   xdotool mousemove "$sx" "$sy" click 1
-  sleep 0.3
   keys space
   click button 'ToolBar1/ToolButton7$' query-builder
   wait_gone form '^wynDesigner' query-builder
@@ -97,7 +91,6 @@ new_report_from_wizard() {
   # Back in the report wizard with the new query chosen: its fields, all of them, grouped by
   # sex, then Finish.
   click control '^TpgwStdWizardForm\..*下一步' std-wizard
-  sleep 0.5
   grab std-wizard-fields
   wait_place item 'Fields\.TListBox/' std-wizard
   click control '^TpgwStdWizardForm\..*Fields\.全部加入' std-wizard
@@ -107,7 +100,7 @@ new_report_from_wizard() {
   grab std-wizard-groups
   click control '^TpgwStdWizardForm\..*完成' std-wizard
   wait_gone form '^TpgwStdWizardForm' std-wizard
-  sleep 1
+  handled new-report
   grab new-report
   wait_place band 'Data' new-report
   # The generated report lists the query's fields, the join's included.

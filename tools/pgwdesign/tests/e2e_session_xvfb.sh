@@ -34,6 +34,16 @@ template="$work/demo-report.pg3"
 cp "$work/demo/reportformat/a4p2.pg3" "$template"
 saved="$work/session-report.pg3"
 
+# prepare NAME SAVED PGWPREP [DATA OPTIONS...]: pgwprep prepares SAVED in the background while
+# the session goes on, its text pages in $out/NAME-pages.txt; prepared_pages NAME waits for it.
+declare -A preparing
+prepare() {
+  local name="$1" saved="$2" pgwprep="$3"
+  shift 3
+  "$pgwprep" "$saved" "$@" --export txt "$out/$name-pages.txt" >"$out/$name-pgwprep.log" 2>&1 &
+  preparing[$name]=$!
+}
+
 # ---- what the places say
 # The rest of a places line after the four numbers.
 path_of='{ p = $6; for (i = 7; i <= NF; i++) p = p " " $i }'
@@ -65,33 +75,57 @@ wait_gone() {
   grab "failed-$3"
   fail "$3: the $1 '$2' did not go"
 }
+# handled STEP: until pgwdesign has written its places twice more than now, which it does from
+# its event loop every 100 ms: the keys and clicks sent before are handled and the places show
+# what they did (30 s: a loaded machine runs the sanitized program slowly).
+handled() {
+  local from now i
+  read -r _ from <"$places"
+  [[ $from =~ ^[0-9]+$ ]] || fail "$1: the places begin with no pass: $from"
+  for ((i = 0; i < 600; i++)); do
+    read -r _ now <"$places"
+    [[ $now =~ ^[0-9]+$ ]] && [ "$now" -ge $((from + 2)) ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "$1: pgwdesign ended (crashed?)"
+    sleep 0.05
+  done
+  grab "failed-$1"
+  fail "$1: pgwdesign did not answer (its places stayed at pass $now)"
+}
 # click KIND REGEX STEP [double]: the pointer to the place's middle and a click.
 click() {
   wait_place "$1" "$2" "$3"
   local xy
   xy=$(center "$1" "$2")
   # shellcheck disable=SC2086
-  xdotool mousemove $xy
-  sleep 0.2
-  if [ "${4:-}" = double ]; then xdotool click --repeat 2 --delay 80 1; else xdotool click 1; fi
-  sleep 0.6
+  if [ "${4:-}" = double ]; then
+    xdotool mousemove $xy click --repeat 2 --delay 80 1
+  else
+    xdotool mousemove $xy click 1
+  fi
+  handled "$3"
 }
 keys() {
   xdotool key --delay 60 "$@"
-  sleep 0.6
+  handled "keys $*"
+}
+# new_window_after COUNT STEP: until the program shows more windows than COUNT (a dialog that
+# opens; on a loaded machine it can take seconds), and has handled what showed it.
+windows_shown() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l; }
+new_window_after() {
+  for _ in $(seq 150); do
+    [ "$(windows_shown)" -gt "$1" ] && break
+    sleep 0.1
+  done
+  handled "$2"
 }
 # save_new PATH: Ctrl+S on a report never saved; the file dialog that asks where takes PATH.
 # Typing waits for the dialog's window: on a loaded machine it can take seconds to show.
 save_new() {
   local before
-  before=$(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l)
+  before=$(windows_shown)
   keys ctrl+s
-  for _ in $(seq 150); do
-    [ "$(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l)" -gt "$before" ] && break
-    sleep 0.1
-  done
-  sleep 0.5
-  xdotool type --delay 30 "$1"
+  new_window_after "$before" save
+  xdotool type --delay 10 "$1"
   keys Return
   for _ in $(seq 150); do
     [ -s "$1" ] && break
@@ -106,17 +140,31 @@ grab() {
 colours() {
   convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -format %k info:
 }
+# boxes_of NAME: for each "X Y W H" line of stdin, "COLOURS SIGNATURE" of that box of the grab
+# NAME (equal signatures: equal pixels), all in one run of convert.
+boxes_of() {
+  local args=() x y w h
+  while read -r x y w h; do
+    [ -n "$h" ] || continue
+    args+=('(' +clone -crop "${w}x$h+$x+$y" +repage -format '%k %#\n' -write info:- +delete ')')
+  done
+  convert "$out/$1.png" "${args[@]}" null:
+}
 alive() {
   kill -0 "$pid" 2>/dev/null || fail "$1: pgwdesign ended (crashed?)"
 }
 # settle CONDITION...: until the shell condition holds (20 s at most); the places follow the
 # window a moment later.
 settle() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     eval "$*" && return 0
-    sleep 0.2
+    sleep 0.1
   done
   return 1
+}
+# The preview's page number shows once it holds pages (0 before).
+preview_page_shows() {
+  [ -n "$(center control '^TpgwPreviewForm\.ToolBar\.TpgwTBPanel\.[1-9][0-9]*$')" ]
 }
 
 start_display
@@ -125,30 +173,34 @@ start_display
 data=(--data db "Provider=SQLite;Data Source=$archive" "select * from patient where name = '张伟'")
 start_program "$pgwdesign" "$template" "${data[@]}"
 wait_place button 'StandardTB/NewB$' first-window
-sleep 1
+handled first-window
 grab first-window
-# Menus: the bar's captions are ink at the window's top.
+# Menus: the bar's captions are ink at the window's top. Every toolbar and palette button shows
+# a picture, and no two palette pictures (16 pixels square inside the frame) are alike.
 read -r fx fy fw _ <<<"$(box form '^pgwDesignerForm')"
-[ "$(colours first-window "$fx" "$fy" 300 18)" -ge 8 ] || bad "first window: the menu bar shows no captions"
-# Every toolbar and palette button shows a picture, and no two palette pictures are alike.
-checked=0
+names=()
+crops="$fx $fy 300 18"$'\n'
 while read -r kind x y w h name; do
   [ "$kind" = button ] || continue
   case "$name" in *StandardTB/*|*TextTB/*|*FrameTB/*|*ObjectsTB1/*) ;; *) continue ;; esac
-  n=$(colours first-window $((x + 3)) $((y + 3)) $((w - 6)) $((h - 6)))
-  [ "$n" -ge 2 ] || bad "first window: the button $name shows no picture ($n colours)"
-  checked=$((checked + 1))
+  names+=("$name")
+  crops+="$((x + 3)) $((y + 3)) $((w - 6)) $((h - 6))"$'\n'
 done <"$places"
+crops+=$(awk '$1 == "button" && $6 ~ /ObjectsTB1\// { print $2 + 3, $3 + 3, 16, 16 }' "$places")
+mapfile -t seen < <(boxes_of first-window <<<"$crops")
+[ "${seen[0]%% *}" -ge 8 ] || bad "first window: the menu bar shows no captions"
+checked=${#names[@]}
+for ((b = 0; b < checked; b++)); do
+  n=${seen[b + 1]%% *}
+  [ "$n" -ge 2 ] || bad "first window: the button ${names[b]} shows no picture ($n colours)"
+done
 [ "$checked" -ge 40 ] || bad "first window: only $checked toolbar and palette buttons in view"
-palette=$(awk '$1 == "button" && $6 ~ /ObjectsTB1\// { print $2 + 3, $3 + 3 }' "$places")
-i=0
-while read -r x y; do
-  convert "$out/first-window.png" -crop "16x16+$x+$y" +repage "$work/tile-$i.png"
-  i=$((i + 1))
-done <<<"$palette"
+tiles=("${seen[@]:checked + 1}")
+i=${#tiles[@]}
+[ "$i" -ge 10 ] || bad "first window: only $i palette pictures in view"
 for ((a = 0; a < i; a++)); do
   for ((b = a + 1; b < i; b++)); do
-    [ "$(compare -metric AE "$work/tile-$a.png" "$work/tile-$b.png" null: 2>&1)" = 0 ] &&
+    [ "${tiles[a]#* }" = "${tiles[b]#* }" ] &&
       bad "first window: palette buttons $a and $b show the same picture"
   done
 done
@@ -158,7 +210,8 @@ preview() {
   wait_place object 'MasterData|Data' "$1"
   keys ctrl+p
   wait_place form '^TpgwPreviewForm' "$1"
-  sleep 1.5
+  settle preview_page_shows || bad "$1: the preview shows no page"
+  handled "$1"
   grab "$1"
   keys Escape
   wait_gone form '^TpgwPreviewForm' "$1"
@@ -189,12 +242,11 @@ field_item=$(awk '$1 == "item" && $6 ~ /\./ && $6 !~ /^pgw/ { print int($2 + $4 
 read -r ix iy field <<<"$field_item"
 [ -n "${field:-}" ] || fail "fields: the data tree shows no field"
 objects_before=$(grep -c '^object ' "$places")
-xdotool mousemove "$ix" "$iy" mousedown 1
+moves=()
 for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $((ix + (dx + dw * 2 / 3 - ix) * step / 8)) $((iy + (dy + dh / 2 - iy) * step / 8))
-  sleep 0.05
+  moves+=(mousemove $((ix + (dx + dw * 2 / 3 - ix) * step / 8)) $((iy + (dy + dh / 2 - iy) * step / 8)) sleep 0.05)
 done
-xdotool mouseup 1
+xdotool mousemove "$ix" "$iy" mousedown 1 "${moves[@]}" mouseup 1
 settle '[ "$(grep -c "^object " "$places")" -gt "$objects_before" ]' ||
   bad "fields: dropping $field added no object"
 
@@ -212,9 +264,9 @@ click button 'ObjectsTB1/文本对象$' memo-tool
 new_band=$(awk '$1 == "band" { last = $6 } END { print last }' "$places")
 read -r nx ny nw nh <<<"$(box band "^$new_band\$")"
 xdotool mousemove $((nx + 40)) $((ny + nh / 2)) click 1
-sleep 1
 # The memo editor opens on the new memo.
 wait_place form '^TpgwMemoEditorForm' memo-editor
+handled memo-editor
 xdotool type --delay 40 '[1+2]'
 keys ctrl+Return
 wait_gone form '^TpgwMemoEditorForm' memo-editor
@@ -235,7 +287,6 @@ read -r dx dy dw dh <<<"$(box band "^$data_band\$")"
 for row in 1 $((dh / 2)) $((dh - 2)); do
   before_paste=$(in_data_band)
   xdotool mousemove $((dx + dw * 3 / 4)) $((dy + row))
-  sleep 0.3
   keys ctrl+v
   xdotool click 1
   settle '[ "$(in_data_band)" -eq $((before_paste + 1)) ]' ||
@@ -250,16 +301,11 @@ read -r fx fy fw fh <<<"$(box caption "^$footer\$")"
 [ -z "$(box band "^$footer\$")" ] || bad "total: $footer is not a band of no height"
 click button 'ObjectsTB1/文本对象$' total-tool
 # From 6 pixels under its caption: the empty room a total goes in.
-xdotool mousemove $((fx + 60)) $((fy + fh + 6))
-sleep 0.2
-xdotool mousedown 1
-xdotool mousemove $((fx + 150)) $((fy + fh + 14))
-sleep 0.1
-xdotool mousemove $((fx + 260)) $((fy + fh + 25))
-sleep 0.2
-xdotool mouseup 1
-sleep 1
+xdotool mousemove $((fx + 60)) $((fy + fh + 6)) sleep 0.2 mousedown 1 \
+  mousemove $((fx + 150)) $((fy + fh + 14)) sleep 0.1 \
+  mousemove $((fx + 260)) $((fy + fh + 25)) sleep 0.2 mouseup 1
 wait_place form '^TpgwMemoEditorForm' total-editor
+handled total-editor
 xdotool type --delay 40 "n=[COUNT($data_band)]"
 keys ctrl+Return
 wait_gone form '^TpgwMemoEditorForm' total-editor
@@ -285,7 +331,7 @@ click prop '^HAlign$' inspector-row
 read -r px py pw ph <<<"$(box prop '^HAlign$')"
 # The drop-down button at the value cell's right end.
 xdotool mousemove $((px + pw - 6)) $((py + ph / 2)) click 1
-sleep 0.6
+handled inspector-list
 click item 'haCenter$' inspector-list
 grab inspector-set
 
@@ -296,7 +342,7 @@ font_title='选择字体'
 font_dialog_unchanged() {
   settle 'xdotool search --onlyvisible --name "$font_title" >/dev/null 2>&1' ||
     { grab "failed-$1"; fail "$1: the font dialog did not open"; }
-  sleep 0.8
+  handled "$1"
   grab "$1"
   keys Return
   settle '! xdotool search --onlyvisible --name "$font_title" >/dev/null 2>&1' ||
@@ -310,7 +356,7 @@ click prop '^Font$' font-row
 read -r px py pw ph <<<"$(box prop '^Font$')"
 # The "..." button at the value cell's right end.
 xdotool mousemove $((px + pw - 7)) $((py + ph / 2)) click 1
-sleep 0.6
+handled font-inspector
 font_dialog_unchanged font-inspector
 
 # ---- 10. preview, save, open again, exit
@@ -321,12 +367,14 @@ grep -q '\[1+2\]' "$saved" || bad "save: the memo's expression is not in the fil
 grep -q 'JOIN' "$saved" || bad "save: the query built in the query builder has no join"
 grep -q "${field%%.*}.&#34;${field#*.}&#34;\|${field%%.*}.\"${field#*.}\"\|DataField=\"${field#*.}\"" "$saved" ||
   bad "save: the dropped field $field is not in the file"
+# The report still names the program's data set "db" beside the query the wizard made.
+prepare session "$saved" "$pgwprep" "${data[@]}"
 
+before=$(windows_shown)
 keys ctrl+o
-sleep 1
-xdotool type --delay 30 "$saved"
+new_window_after "$before" reopen
+xdotool type --delay 10 "$saved"
 keys Return
-sleep 1.5
 alive reopen
 wait_place object "^$new_band\\.$memo\$" reopen
 grab reopened
@@ -343,6 +391,7 @@ esac
 connection_saved="$work/connection-report.pg3"
 new_report_over_a_connection "$connection_saved"
 alive "connection report"
+prepare connection "$connection_saved" "$pgwprep" "${data[@]}"
 
 # ---- 11b. a self-join through the query builder and the standard wizard: the columns the two
 # sides share keep apart in the wizard, the data tree and the printed rows
@@ -350,17 +399,14 @@ alive "connection report"
 join_saved="$work/join-report.pg3"
 self_join_report "$join_saved"
 alive "self-join report"
+prepare join "$join_saved" "$pgwprep" "${data[@]}"
 
-keys alt+x
+xdotool key alt+x
 await_exit "Alt+X"
 
 # ---- 12. the saved report's pages: one total per group, the totals adding up to the rows
-# The report still names the program's data set "db" beside the query the wizard made.
-if ! "$pgwprep" "$saved" --data db "Provider=SQLite;Data Source=$archive" \
-  "select * from patient where name = '张伟'" --export txt "$out/pages.txt" >"$out/pgwprep.log" 2>&1; then
-  bad "pgwprep failed on the saved report: $(cat "$out/pgwprep.log")"
-else
-  totals=$(grep -o 'n=[0-9]*' "$out/pages.txt" | cut -d= -f2)
+if prepared_pages session "$saved" "$pgwprep"; then
+  totals=$(grep -o 'n=[0-9]*' "$out/session-pages.txt" | cut -d= -f2)
   groups=$(echo "$totals" | grep -c .)
   [ "$groups" -ge 2 ] || bad "pages: $groups group totals (n=...) in the saved report's pages"
   echo "$totals" | grep -qx '0*' && bad "pages: a group total is empty or 0"
