@@ -135,7 +135,7 @@ protected:
     std::string Table(const std::string& package) {
         int status = -1;
         const std::string rows =
-            RunTool("python3 '" + (dir / "table.py") + "' '" + package + "'", &status);
+            RunTool(Python() + " '" + (dir / "table.py") + "' '" + package + "'", &status);
         EXPECT_EQ(status, 0) << rows;
         return rows;
     }

@@ -989,7 +989,7 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
     log = RunTool(soffice + "odt rich.rtf", &status);
     ASSERT_EQ(status, 0) << log;
     const std::string runs =
-        RunTool("python3 '" + (dir / "runs.py") + "' '" + (dir / "rich.odt") + "'");
+        RunTool(Python() + " '" + (dir / "runs.py") + "' '" + (dir / "rich.odt") + "'");
     // The memo's own face is the one the layout used; the rich text keeps the faces it names.
     EXPECT_EQ(runs, "memo first|#008000|normal|-|" + ResolveFontFace("Verdana") +
                         "\n"

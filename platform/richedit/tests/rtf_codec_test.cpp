@@ -678,7 +678,7 @@ for para in root.iter(q('text', 'p')):
 )PY";
     TempDir::WriteAll(dir / "odt.py", script);
     std::string summary;
-    ASSERT_EQ(runCommand("python3 " + (dir / "odt.py") + " " + (dir / "ours.odt"), &summary), 0)
+    ASSERT_EQ(runCommand(Python() + " " + (dir / "odt.py") + " " + (dir / "ours.odt"), &summary), 0)
         << summary;
     for (const char* line : {
              "P|Bold 粗体 italic red|start|0|0|0",
