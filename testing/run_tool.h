@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,4 +47,18 @@ inline std::string RunTool(const std::string& command, int* status = nullptr) {
     const int rc = ::pclose(pipe);
     if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
+}
+
+// The python interpreter itself, for the tests that read our output with a script: the python3
+// on the PATH may be a version manager's shell script, which costs a second at every start.
+inline const std::string& Python() {
+    static const std::string python = [] {
+        std::string path = RunTool("python3 -c 'import sys; print(sys.executable)'");
+        while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+        const bool plain = path.starts_with('/') &&
+                           path.find_first_of("'\n") == std::string::npos &&
+                           ::access(path.c_str(), X_OK) == 0;
+        return plain ? "'" + path + "'" : std::string("python3");
+    }();
+    return python;
 }

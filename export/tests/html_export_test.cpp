@@ -111,7 +111,7 @@ ReadBack Read(const std::string& file) {
     ReadBack r;
     int status = 0;
     const std::string out =
-        RunTool("python3 - '" + file + "' <<'EOF'\n" + kReader + "EOF\n", &status);
+        RunTool(Python() + " - '" + file + "' <<'EOF'\n" + kReader + "EOF\n", &status);
     EXPECT_EQ(status, 0) << out;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
@@ -691,7 +691,7 @@ TEST_F(HtmlExports, HostileTaggedMemosExportAsTextAndLegitimateTagsStillShow) {
     const std::string html = TempDir::ReadAll(dir / "r.html");
     // Every element inside a cell, with its attributes, as a browser's parser sees them.
     int status = 0;
-    const std::string elements = RunTool("python3 - '" + dir / "r.html" + "' <<'EOF'\n" + R"~(
+    const std::string elements = RunTool(Python() + " - '" + dir / "r.html" + "' <<'EOF'\n" + R"~(
 import sys
 from html.parser import HTMLParser
 class Reader(HTMLParser):

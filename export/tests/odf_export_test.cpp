@@ -41,6 +41,7 @@
 #include "report/picture_view.h"
 #include "report/report.h"
 #include "report/small_windows.h"
+#include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -134,7 +135,7 @@ protected:
     std::string Table(const std::string& package) {
         int status = -1;
         const std::string rows =
-            RunTool("python3 '" + (dir / "table.py") + "' '" + package + "'", &status);
+            RunTool(Python() + " '" + (dir / "table.py") + "' '" + package + "'", &status);
         EXPECT_EQ(status, 0) << rows;
         return rows;
     }
@@ -552,8 +553,7 @@ TEST_F(OdfExports, LibreOfficeReadsTheFixtureTextsAndValues) {
     // Two page breaks for three pages.
     EXPECT_EQ(Count(Table(dir / "fixture.ods"), "break\n"), 2);
 
-    const std::string soffice = "cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" +
-                                dir.Path() + "/profile --headless --convert-to ";
+    const std::string soffice = "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to ";
     int status = -1;
     std::string log =
         RunTool(soffice + "'csv:Text - txt - csv (StarCalc):44,34,76' fixture.ods", &status);
@@ -635,8 +635,7 @@ TEST_F(OdfExports, TurnedMemosStandTurnedInTheTextDocumentsReader) {
 
     int status = -1;
     const std::string log =
-        RunTool("cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" + dir.Path() +
-                    "/profile --headless --convert-to pdf turned.odt",
+        RunTool("cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to pdf turned.odt",
                 &status);
     ASSERT_EQ(status, 0) << log;
     const std::string words =
@@ -849,8 +848,8 @@ TEST_F(OdfExports, LibreOfficePrintsAsManyPagesAsTheReport) {
             Memo(page, 0, 38 + row * 20.94, 300, 20.94,
                  "p" + std::to_string(p + 1) + " r" + std::to_string(row));
     }
-    const std::string soffice = "cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" +
-                                dir.Path() + "/profile --headless --convert-to pdf --outdir ";
+    const std::string soffice =
+        "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to pdf --outdir ";
     for (TpgwODFExport* f :
          {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
         SCOPED_TRACE(f->DocumentType());
@@ -952,8 +951,8 @@ TEST_F(OdfExports, NarrowCaptionsAndTotalsStandWholeInTheReaders) {
         }
         top += 60;
     }
-    const std::string soffice = "cd '" + dir.Path() + "' && timeout 120 soffice -env:UserInstallation=file://" +
-                                dir.Path() + "/profile --headless --convert-to pdf ";
+    const std::string soffice =
+        "cd '" + dir.Path() + "' && timeout 120 " + Office::Command() + "--convert-to pdf ";
     // The spreadsheet XML export lays its cells out through the same matrix.
     TpgwXMLExport xml(TpgwCustomExportFilter::UnlistedTag{});
     xml.SetShowProgress(false);
@@ -1053,8 +1052,8 @@ TEST_F(OdfExports, MixedChineseAndLatinLinesBreakWhereOurLayoutBrokeThem) {
     TempDir::WriteAll(dir / "mixed.odt", Run(*odt));
     int status = -1;
     const std::string log =
-        RunTool("cd '" + dir.Path() + "' && timeout 120 soffice -env:UserInstallation=file://" +
-                    dir.Path() + "/profile --headless --convert-to pdf mixed.odt",
+        RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                    "--convert-to pdf mixed.odt",
                 &status);
     ASSERT_EQ(status, 0) << log;
     const std::string text = RunTool("pdftotext -layout '" + (dir / "mixed.pdf") + "' -");

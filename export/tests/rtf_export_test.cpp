@@ -26,6 +26,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/properties.h"
 #include "platform/core/stream.h"
+#include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "platform/core/safe_file.h"
@@ -909,8 +910,8 @@ TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
     }
     int status = -1;
     const std::string log =
-        RunTool("cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" + dir.Path() +
-                    "/profile --headless --convert-to pdf pages.rtf numbered.rtf",
+        RunTool("cd '" + dir.Path() + "' && " + Office::Command() +
+                    "--convert-to pdf pages.rtf numbered.rtf",
                 &status);
     ASSERT_EQ(status, 0) << log;
     for (const char* name : {"pages.pdf", "numbered.pdf"}) {
@@ -949,8 +950,7 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
         ExpectSoundRtf(TempDir::ReadAll(dir / (emf ? "emf.rtf" : "wmf.rtf")));
     }
 
-    const std::string soffice = "cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" +
-                                dir.Path() + "/profile --headless --convert-to ";
+    const std::string soffice = "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to ";
     int status = -1;
     std::string log = RunTool(soffice + "txt:Text emf.rtf wmf.rtf", &status);
     ASSERT_EQ(status, 0) << log;
@@ -989,7 +989,7 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
     log = RunTool(soffice + "odt rich.rtf", &status);
     ASSERT_EQ(status, 0) << log;
     const std::string runs =
-        RunTool("python3 '" + (dir / "runs.py") + "' '" + (dir / "rich.odt") + "'");
+        RunTool(Python() + " '" + (dir / "runs.py") + "' '" + (dir / "rich.odt") + "'");
     // The memo's own face is the one the layout used; the rich text keeps the faces it names.
     EXPECT_EQ(runs, "memo first|#008000|normal|-|" + ResolveFontFace("Verdana") +
                         "\n"

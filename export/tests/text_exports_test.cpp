@@ -21,6 +21,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
+#include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "report/memo_view.h"
@@ -173,7 +174,7 @@ TEST(TextExportFiles, FixtureThroughPgwprepEqualsTheGoldenFiles) {
     EXPECT_EQ(TempDir::ReadAll(csv), TempDir::ReadAll(data + "/golden/fixture.csv"));
     EXPECT_EQ(TempDir::ReadAll(txt), TempDir::ReadAll(data + "/golden/fixture.txt"));
 
-    const std::string check = "python3 - '" + csv +
+    const std::string check = Python() + " - '" + csv +
                               "' <<'EOF'\n"
                               "import csv, io, sys\n"
                               "text = open(sys.argv[1], 'rb').read().decode('gbk')\n"

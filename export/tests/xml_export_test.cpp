@@ -24,6 +24,7 @@
 #include "platform/core/object_handle.h"
 #include "platform/core/properties.h"
 #include "platform/core/safe_file.h"
+#include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "platform/core/text.h"
@@ -776,10 +777,8 @@ TEST_F(XmlExports, LibreOfficeReadsTheFixture) {
     if (!HaveTool("soffice") || !HaveTool("unzip"))
         LUMETRA_MISSING_TOOL() << "soffice or unzip is missing: scripts/setup installs "
                         "libreoffice-calc-nogui and unzip";
-    const std::string soffice = "cd '" + dir.Path() + "' && soffice -env:UserInstallation=file://" +
-                                dir.Path() +
-                                "/profile --headless --infilter=\"Calc MS Excel 2003 "
-                                "XML\" --convert-to ";
+    const std::string soffice = "cd '" + dir.Path() + "' && " + Office::Command() +
+                                "--infilter=\"Calc MS Excel 2003 XML\" --convert-to ";
     int status = -1;
     // Comma, quote, UTF-8, and cells as their values rather than as shown.
     std::string log = RunTool(

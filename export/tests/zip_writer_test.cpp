@@ -140,9 +140,9 @@ TEST(ZipWriter, StoresUpTo128BytesPutsMimetypeFirstAndIsReadBackByOtherTools) {
     EXPECT_NE(log.find("No errors detected"), std::string::npos) << log;
     log = RunTool("zipinfo -v '" + file + "'", &status);
     EXPECT_EQ(status, 0) << log;
-    log = RunTool("python3 -m zipfile -t '" + file + "'", &status);
+    log = RunTool(Python() + " -m zipfile -t '" + file + "'", &status);
     EXPECT_EQ(status, 0) << log;
-    log = RunTool("python3 -m zipfile -e '" + file + "' '" + (dir / "python") + "'", &status);
+    log = RunTool(Python() + " -m zipfile -e '" + file + "' '" + (dir / "python") + "'", &status);
     ASSERT_EQ(status, 0) << log;
     log = RunTool("unzip -q '" + file + "' -x '图像.txt' -d '" + (dir / "unzip") + "'", &status);
     ASSERT_EQ(status, 0) << log;
@@ -275,7 +275,7 @@ TEST(ZipWriter, LargePartIsDeflatedIntoTheArchiveWithItsSizes) {
     TempDir::WriteAll(file, zip);
     int status = -1;
     const std::string log =
-        RunTool("python3 -m zipfile -e '" + file + "' '" + (dir / "python") + "'", &status);
+        RunTool(Python() + " -m zipfile -e '" + file + "' '" + (dir / "python") + "'", &status);
     ASSERT_EQ(status, 0) << log;
     EXPECT_TRUE(TempDir::ReadAll(dir / "python/content.xml") == big);
     EXPECT_EQ(TempDir::ReadAll(dir / "python/z.xml"), std::string(300, 'z'));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/mutator.h"
+#include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 #include "platform/core/text.h"
@@ -623,8 +624,7 @@ TEST(RtfLibreOffice, ReadsOursAndWeReadTheirs) {
         paragraph({run(u"Right side")}, [](TRichParaFormat& f) { f.Alignment = 2; }),
     };
     TempDir::WriteAll(dir / "ours.rtf", WriteRtf(c));
-    const std::string soffice =
-        "soffice -env:UserInstallation=file://" + dir.Path() + "/profile --headless --convert-to ";
+    const std::string soffice = Office::Command() + "--convert-to ";
     std::string log;
     ASSERT_EQ(runCommand(soffice + "odt --outdir " + dir.Path() + " " + (dir / "ours.rtf"), &log),
               0)
@@ -678,7 +678,7 @@ for para in root.iter(q('text', 'p')):
 )PY";
     TempDir::WriteAll(dir / "odt.py", script);
     std::string summary;
-    ASSERT_EQ(runCommand("python3 " + (dir / "odt.py") + " " + (dir / "ours.odt"), &summary), 0)
+    ASSERT_EQ(runCommand(Python() + " " + (dir / "odt.py") + " " + (dir / "ours.odt"), &summary), 0)
         << summary;
     for (const char* line : {
              "P|Bold 粗体 italic red|start|0|0|0",

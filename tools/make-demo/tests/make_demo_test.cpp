@@ -40,28 +40,47 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
+std::string NewFolder() {
+    char pattern[] = "/tmp/lumetra-demo-XXXXXX";
+    return ::mkdtemp(pattern) ? pattern : "";
+}
+
+int RunMakeDemo(const std::string& dir) {
+    const std::string cmd =
+        std::string(MAKE_DEMO_PATH) + " " + dir + "/demo " + dir + "/bin >/dev/null";
+    return std::system(cmd.c_str());
+}
+
+// One first run for the suite, read as it is; a test that runs make-demo again does so over a
+// copy of it in a folder of its own.
 class MakeDemo : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        first = NewFolder();
+        if (!first.empty()) firstStatus = RunMakeDemo(first);
+    }
+    static void TearDownTestSuite() {
+        if (!first.empty()) std::filesystem::remove_all(first);
+    }
     void SetUp() override {
-        char pattern[] = "/tmp/lumetra-demo-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        ASSERT_EQ(Run(), 0);
+        ASSERT_FALSE(first.empty());
+        ASSERT_EQ(firstStatus, 0);
+        dir = NewFolder();
+        ASSERT_FALSE(dir.empty());
+        std::filesystem::copy(first, dir, std::filesystem::copy_options::recursive);
     }
-    int Run() {
-        const std::string cmd =
-            std::string(MAKE_DEMO_PATH) + " " + dir + "/demo " + dir + "/bin >/dev/null";
-        return std::system(cmd.c_str());
-    }
+    int Run() { return RunMakeDemo(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
+    static inline std::string first;
+    static inline int firstStatus = -1;
     std::string dir;
 };
 
 TEST_F(MakeDemo, ArchiveImagesVideoAndSettings) {
-    TIniFile ini(dir + "/bin/lumetra.ini");
+    TIniFile ini(first + "/bin/lumetra.ini");
     const std::string db = ini.ReadString("db", "dbfile", "");
     const std::string images = ini.ReadString("Image", "ImagePath", "");
-    EXPECT_EQ(db, dir + "/demo/exams.db");
+    EXPECT_EQ(db, first + "/demo/exams.db");
     EXPECT_TRUE(DirectoryExists(images));
     EXPECT_TRUE(DirectoryExists(ini.ReadString("Report", "Rptfmt", "")));
     EXPECT_EQ(ini.ReadString("说明", "作用", ""), "本文件仅用作备份文件离线查看用");

@@ -51,6 +51,7 @@ import shutil
 import sqlite3
 import subprocess
 import sys
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -725,14 +726,92 @@ def export_case(pgwprep, case, folder, jet, pages):
     return captions, None
 
 
-def convert(files, profile, outdir, infilter=None, target="pdf"):
-    """One soffice run converting FILES to TARGET with its own profile."""
-    if not files:
-        return
-    run(["timeout", str(60 + 20 * len(files)), "soffice", "--headless", "--norestore",
-         f"-env:UserInstallation=file://{profile}"] +
-        ([f"--infilter={infilter}"] if infilter else []) +
-        ["--convert-to", target, "--outdir", outdir] + files)
+class Office:
+    """One LibreOffice kept running for the run, started while pgwprep exports: soffice started
+    on its profile hands its command line to it and waits until the work is done, rather than
+    starting an office of its own. Should it not come up, each soffice does the work itself."""
+
+    def __init__(self, folder):
+        os.makedirs(folder)
+        self.profile = os.path.join(folder, "profile")
+        name = f"lumetra_readers_{os.getpid()}"
+        self.socket = f"/tmp/OSL_PIPE_{os.getuid()}_{name}"
+        keep = os.path.join(folder, "keep.txt")
+        with open(keep, "w") as f:
+            f.write("keep")
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
+        # It ends after a handed conversion unless it listens for clients and holds a document
+        # open (read-only: no lock file). The shell ends it should this script die.
+        me = os.getpid()
+        script = (f"soffice '-env:UserInstallation=file://{self.profile}' --headless --invisible "
+                  f"--norestore --nologo '--accept=pipe,name={name};urp;' --view '{keep}' "
+                  f"</dev/null >'{os.path.join(folder, 'office.log')}' 2>&1 & office=$!\n"
+                  f"trap 'kill $office; wait $office; rm -f {self.socket}; exit 0' TERM\n"
+                  f"while kill -0 {me} 2>/dev/null && kill -0 $office 2>/dev/null; do\n"
+                  f"  sleep 1 & wait $!\n"
+                  f"done\n"
+                  f"kill $office 2>/dev/null; wait $office; rm -f {self.socket}\n")
+        self.shell = subprocess.Popen(["/bin/sh", "-c", script], stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def ready(self):
+        """Waits until it listens, the last step of its start: a conversion handed over
+        before that can bring it down."""
+        until = time.monotonic() + 120
+        while (not os.path.exists(self.socket) and self.shell.poll() is None
+               and time.monotonic() < until):
+            time.sleep(0.1)
+
+    def close(self):
+        # The office itself first (the starter's child): it writes its profile on the way out.
+        office = child_of(child_of(self.shell.pid))
+        if office:
+            try:
+                os.kill(office, 15)
+                until = time.monotonic() + 30
+                while running(office) and time.monotonic() < until:
+                    time.sleep(0.05)
+            except ProcessLookupError:
+                pass
+        if self.shell.poll() is None:
+            self.shell.terminate()
+        self.shell.wait()
+
+    def convert(self, files, outdir, infilter=None, target="pdf"):
+        """FILES converted to TARGET in OUTDIR."""
+        if not files:
+            return
+        run(["timeout", str(60 + 20 * len(files)), "soffice", "--headless", "--norestore",
+             f"-env:UserInstallation=file://{self.profile}"] +
+            ([f"--infilter={infilter}"] if infilter else []) +
+            ["--convert-to", target, "--outdir", outdir] + files)
+
+
+def stat_of(pid):
+    """A process's state letter and parent; None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            fields = f.read().rsplit(b")", 1)[1].split()
+        return fields[0].decode(), int(fields[1])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def running(pid):
+    s = stat_of(pid)
+    return s is not None and s[0] not in ("Z", "X")
+
+
+def child_of(pid):
+    if not pid:
+        return None
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            s = stat_of(int(name))
+            if s and s[1] == pid:
+                return int(name)
+    return None
 
 
 def master_detail(text, doctors):
@@ -932,6 +1011,14 @@ def main():
     shutil.rmtree(a.out, ignore_errors=True)
     os.makedirs(a.out)
 
+    office = Office(os.path.abspath(os.path.join(a.out, "office")))
+    try:
+        return run_cases(a, cases, office)
+    finally:
+        office.close()
+
+
+def run_cases(a, cases, office):
     results, ready = [], []
     with ThreadPoolExecutor(2) as pool:
         jobs = [(c, pool.submit(export_case, os.path.abspath(a.pgwprep), c,
@@ -947,8 +1034,7 @@ def main():
             else:
                 ready.append((c, captions, r))
 
-    # Two soffice runs at most, each with its own profile, over half of the files each; the
-    # files go in under names of their own, since the PDFs land side by side.
+    # The files go in under names of their own, since the PDFs land side by side.
     staging = os.path.join(a.out, "lo")
     os.makedirs(staging)
     files = []
@@ -963,13 +1049,10 @@ def main():
     files = [f for f in files if not f.endswith(".xml")]
     # The master-detail lists' XML also as Calc's sheet grid, UTF-8 CSV.
     grids = [f for f in xml if by_name_of(f, ready).two_level]
-    groups = [(files[0::2], None, "pdf"), (files[1::2], None, "pdf"),
-              (xml, "MS Excel 2003 XML", "pdf"),
-              (grids, "MS Excel 2003 XML", "csv:Text - txt - csv (StarCalc):44,34,76")]
-    with ThreadPoolExecutor(2) as pool:
-        list(pool.map(lambda i: convert(groups[i][0], os.path.join(staging, f"profile-{i}"),
-                                        staging, groups[i][1], groups[i][2]),
-                      range(len(groups))))
+    office.ready()
+    office.convert(files, staging)
+    office.convert(xml, staging, "MS Excel 2003 XML")
+    office.convert(grids, staging, "MS Excel 2003 XML", "csv:Text - txt - csv (StarCalc):44,34,76")
     for c, _, _ in ready:
         for f in OFFICE:
             for ext in ("pdf", "csv"):
