@@ -55,12 +55,21 @@ private:
             "' --headless --invisible --norestore --nologo '--accept=pipe,name=" + name +
             ";urp;' --view '" + (dir_ / "keep.txt") + "' </dev/null >'" + (dir_ / "office.log") +
             "' 2>&1 & office=$!\n"
-            "trap 'kill $office; wait $office; rm -f " + socket_ + "; exit 0' TERM\n"
+            // A starter stopped while it starts the office may hang: it gets ten seconds.
+            "stop() {\n"
+            "  kill $office 2>/dev/null\n"
+            "  for i in 1 2 3 4 5 6 7 8 9 10; do\n"
+            "    case $(cut -d' ' -f3 /proc/$office/stat 2>/dev/null) in Z|'') break;; esac\n"
+            "    sleep 1\n"
+            "  done\n"
+            "  kill -9 $office 2>/dev/null; wait $office; rm -f " + socket_ + "\n"
+            "  kill -0 " + parent + " 2>/dev/null || rm -rf '" + dir_.Path() + "'\n"
+            "}\n"
+            "trap 'stop; exit 0' TERM\n"
             "while kill -0 " + parent + " 2>/dev/null && kill -0 $office 2>/dev/null; do\n"
             "  sleep 1 & wait $!\n"
             "done\n"
-            "kill $office 2>/dev/null; wait $office; rm -f " + socket_ + "\n"
-            "kill -0 " + parent + " 2>/dev/null || { sleep 5; rm -rf '" + dir_.Path() + "'; }\n";
+            "stop\n";
         const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -747,11 +747,20 @@ class Office:
         script = (f"soffice '-env:UserInstallation=file://{self.profile}' --headless --invisible "
                   f"--norestore --nologo '--accept=pipe,name={name};urp;' --view '{keep}' "
                   f"</dev/null >'{os.path.join(folder, 'office.log')}' 2>&1 & office=$!\n"
-                  f"trap 'kill $office; wait $office; rm -f {self.socket}; exit 0' TERM\n"
+                  # A starter stopped while it starts the office may hang: ten seconds.
+                  f"stop() {{\n"
+                  f"  kill $office 2>/dev/null\n"
+                  f"  for i in 1 2 3 4 5 6 7 8 9 10; do\n"
+                  f"    case $(cut -d' ' -f3 /proc/$office/stat 2>/dev/null) in Z|'') break;; esac\n"
+                  f"    sleep 1\n"
+                  f"  done\n"
+                  f"  kill -9 $office 2>/dev/null; wait $office; rm -f {self.socket}\n"
+                  f"}}\n"
+                  f"trap 'stop; exit 0' TERM\n"
                   f"while kill -0 {me} 2>/dev/null && kill -0 $office 2>/dev/null; do\n"
                   f"  sleep 1 & wait $!\n"
                   f"done\n"
-                  f"kill $office 2>/dev/null; wait $office; rm -f {self.socket}\n")
+                  f"stop\n")
         self.shell = subprocess.Popen(["/bin/sh", "-c", script], stdin=subprocess.DEVNULL,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
