@@ -20,7 +20,6 @@
 #include "export/export_formats.h"
 #include "export/ie_matrix.h"
 #include "export/tests/export_test_helpers.h"
-#include "export/tests/fake_automation.h"
 #include "export/tests/page_export_fixture.h"
 #include "export/tests/rich_view_stand_in.h"
 #include "export/xls_automation.h"
@@ -39,6 +38,7 @@
 #include "report/picture_view.h"
 #include "report/report.h"
 #include "report/wide_strings.h"
+#include "script/tests/fake_automation.h"
 
 namespace {
 

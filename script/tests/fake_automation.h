@@ -4,10 +4,10 @@
 // call with its arguments into one log, and every read hands out a further object named after
 // the member ("Range3" is the third object read through a member "Range") unless the member
 // was written before or is one of the numbers it knows. The same read on the same object gives
-// the same object again.
+// the same object again. Names in Unknown are the only ones it does not know.
 //
 // Log lines: "get Owner.Member(args) -> Result", "put Owner.Member = value",
-// "call Owner.Member(args)"; a refused call ends with "  !refused".
+// "call Owner.Member(args)", "unknown Owner.Member"; a refused call ends with "  !refused".
 
 #include <cstdio>
 #include <map>
@@ -51,6 +51,8 @@ public:
     std::vector<std::string> Log;
     // Members (upper case) whose every call is refused with an exception.
     std::set<std::string> Refused;
+    // Members (upper case) no object knows by name.
+    std::set<std::string> Unknown;
     // Members (upper case) read as numbers while never written.
     std::map<std::string, Variant> Numbers{{"LEFT", Variant(10)}, {"TOP", Variant(20)}};
 
@@ -128,6 +130,10 @@ private:
         std::int32_t GetIDsOfNames(std::u16string_view name, std::uint32_t,
                                    std::int32_t& dispId) override {
             const std::string spelled = Utf16ToUtf8(name);
+            if (server_.Unknown.contains(AnsiUpperCase(spelled))) {
+                server_.Log.push_back("unknown " + name_ + "." + spelled);
+                return DISP_E_UNKNOWNNAME;
+            }
             const auto [it, added] = server_.ids_.try_emplace(
                 AnsiUpperCase(spelled), static_cast<std::int32_t>(server_.names_.size()));
             if (added) server_.names_.push_back(spelled);
