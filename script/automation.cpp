@@ -86,6 +86,17 @@ std::string ServerKey(const std::string& progId) {
 
 } // namespace
 
+bool ksIsAutomationValue(const Variant& value) {
+    if (value.Kind() != VariantKind::Int32 || !ObjectHandles::IsValid(value.Int32Value()))
+        return false;
+    try {
+        return dynamic_cast<TksAutomationObject*>(VariantToObject<TObject>(value)) != nullptr;
+    } catch (const EInvalidObjectReference&) {
+        // A live object that was never handed out as a script object.
+        return false;
+    }
+}
+
 void RegisterOleFactory(const std::string& progId, TksOleFactory factory) {
     std::vector<std::unique_ptr<TksAutomationObject>> dropped;
     OleServers& servers = Servers();

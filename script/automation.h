@@ -76,6 +76,9 @@ private:
     std::shared_ptr<IksDispatch> dispatch_;
 };
 
+// Whether a script value is a live automation object: member steps after it are late-bound.
+bool ksIsAutomationValue(const Variant& value);
+
 // Makes a new automation object; none (or EOleSysError) when the server cannot make one.
 using TksOleFactory = std::function<std::shared_ptr<IksDispatch>()>;
 // Enters the factory of a programmatic identifier ("App.Name", without regard to letter case),

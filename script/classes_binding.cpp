@@ -11,6 +11,7 @@
 #include "platform/core/object_handle.h"
 #include "platform/core/persistent.h"
 #include "platform/core/string_list.h"
+#include "script/automation.h"
 #include "script/script.h"
 #include "script/xml_document.h"
 
@@ -374,6 +375,9 @@ Variant TksClassesModule::CallMethod(TObject* instance, const TClassInfo* cls,
         if (name == "FREE") {
             if (auto* item = dynamic_cast<TksXMLItem*>(instance); item && item->IsDocumentRoot())
                 throw EInvalidOperation("The root item of a document is freed with the document");
+            // Its server owns it and frees it when the server goes.
+            if (dynamic_cast<TksAutomationObject*>(instance))
+                throw EInvalidOperation("An automation object is released by its server, not freed");
             delete instance;
             return Variant(0);
         }

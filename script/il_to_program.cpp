@@ -5,6 +5,7 @@
 
 #include "platform/core/object_handle.h"
 #include "platform/core/persistent.h"
+#include "script/automation.h"
 #include "script/classes_binding.h"
 #include "script/il_parser.h"
 #include "script/messages.h"
@@ -332,6 +333,12 @@ void TksProgramBuilder::BuildStatement(const TksXMLItem& element, TksStatement& 
 }
 
 void TksProgramBuilder::BuildAssign(const TksXMLItem& element, TksStatement& list, TksScript& s) {
+    // BasicScript's "Set o = value" wraps a whole assignment in another.
+    if (element.Count() == 1 && NameOf(*element.Items(0)) == "assignstmt") {
+        SetPos(*element.Items(0));
+        BuildAssign(*element.Items(0), list, s);
+        return;
+    }
     auto dest = BuildDesignator(*element.Items(0), s, Mode::Plain);
     std::string op;
     std::unique_ptr<TksExpression> value;
@@ -777,7 +784,12 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
         SetPos(c);
         const std::string cn = NameOf(c);
         if (cn == "expr") {
-            d->Steps.back().Args.push_back(BuildExpr(c, s));
+            TksDesignatorItem& last = d->Steps.back();
+            // An automation member takes whatever arguments the script gives it.
+            if (auto* member = dynamic_cast<TksOLEHelper*>(last.Target))
+                member->AddParam(
+                    std::make_unique<TksParamItem>("", false, false, "Variant", kvtVariant));
+            last.Args.push_back(BuildExpr(c, s));
             continue;
         }
         if (cn != "node") continue;
@@ -801,6 +813,22 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
         if (pType == kvtVariant) {
             Variant current = Variant::Null();
             if (IsPlainVariable(p) && d->Steps.size() == 1) current = p->Value;
+            // Automation objects register no members: each name is sent to the object when the
+            // step runs, and so is every name after it.
+            const bool afterMember = dynamic_cast<TksOLEHelper*>(p) != nullptr;
+            if (afterMember || ksIsAutomationValue(current)) {
+                if (text == "[") {
+                    // The index is the arguments of the member before; the object itself has
+                    // none to take them.
+                    if (!afterMember) Fail(ksMessages().SArrayRequired);
+                    continue;
+                }
+                auto member = std::make_unique<TksOLEHelper>(text);
+                step.Target = member.get();
+                s.AddItem("", std::move(member));
+                d->Steps.push_back(std::move(step));
+                continue;
+            }
             if (current.IsNull() || current.IsEmpty() ||
                 (current.Kind() == VariantKind::Int32 && current.Int32Value() == 0)) {
                 if (running_) throw EInvalidObjectReference("Invalid object reference");

@@ -645,7 +645,14 @@ void TksDesignator::Swap(TksDesignator& other) {
 
 void TksDesignator::ResolvePendingIL() {
     std::unique_ptr<TksXMLItem> il = std::move(PendingIL);
-    std::unique_ptr<TksDesignator> fresh = TksProgramBuilder::BuildRuntimeDesignator(*Script, *il);
+    std::unique_ptr<TksDesignator> fresh;
+    try {
+        fresh = TksProgramBuilder::BuildRuntimeDesignator(*Script, *il);
+    } catch (...) {
+        // Still unresolved: a later run may find the value it needs (a handler caught this).
+        PendingIL = std::move(il);
+        throw;
+    }
     Swap(*fresh);
 }
 

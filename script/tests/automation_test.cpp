@@ -5,12 +5,15 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/object_handle.h"
 #include "platform/core/text.h"
+#include "script/classes_binding.h"
 #include "script/tests/binding_fixture.h"
+#include "script/tests/fake_automation.h"
 
 namespace {
 
@@ -212,6 +215,160 @@ TEST_F(OleFactoryTest, NoServerOrNoObjectIsTheNotInstalledError) {
     ExpectNotInstalled("Empty.Server");
     // Unregistering what is not there does nothing.
     UnregisterOleFactory("Empty.Server");
+}
+
+// ---- scripts driving automation objects -----------------------------------------------------
+
+class ScriptAutomationTest : public BindingFixture {
+protected:
+    ScriptAutomationTest() { AddModule<TksClassesModule>(); }
+
+    // Pascal-like statements (see StepsIn) as a whole program of the language, with one Variant
+    // variable o.
+    static std::string Program(std::string_view language,
+                               const std::vector<std::pair<std::string, bool>>& steps) {
+        const std::string body = StepsIn(language, steps);
+        if (language == "PascalScript") return "var o: Variant;\r\nbegin\r\n" + body + "end.";
+        if (language == "C++Script") return "Variant o;\r\n{\r\n" + body + "}";
+        if (language == "BasicScript") return "Dim o\r\n" + body;
+        return "var o;\r\n" + body;
+    }
+
+    // Runs the program and returns the message of the error it raised.
+    std::string RunError(std::string_view text, std::string_view language = "PascalScript") {
+        try {
+            Run(text, language);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return "no error";
+    }
+
+    // Made again for a fresh log and fresh object names.
+    std::optional<FakeAutomationServer> server{std::in_place, "Lumetra.Recorder"};
+};
+
+TEST_F(ScriptAutomationTest, MembersAreReadWrittenAndCalledByNameInEveryLanguage) {
+    const std::vector<std::pair<std::string, bool>> steps = {
+        {"o := CreateOleObject('Lumetra.Recorder')", false},
+        {"o.Visible := True", false},
+        {"o.Visible", true},
+        {"o.Workbooks.Add()", false},
+        {"o.Workbooks.Add().Title := 'Q3'", false},
+        {"o.Cells(1, 2).Value := 'x'", false},
+        {"o.Cells[1, 2].Value := 'y'", false},
+        {"o.Range['A1', 'B2'] := 5", false},
+        {"o.Left + 1", true},
+        {"o.Quit()", false},
+    };
+    const std::string expected = "put Application.Visible = True\n"
+                                 "get Application.Visible -> True\n"
+                                 "get Application.Workbooks -> Workbooks1\n"
+                                 "call Workbooks1.Add\n"
+                                 "get Application.Workbooks -> Workbooks1\n"
+                                 "get Workbooks1.Add -> Add1\n"
+                                 "put Add1.Title = \"Q3\"\n"
+                                 "get Application.Cells(1, 2) -> Cells1\n"
+                                 "put Cells1.Value = \"x\"\n"
+                                 "get Application.Cells(1, 2) -> Cells1\n"
+                                 "put Cells1.Value = \"y\"\n"
+                                 "put Application.Range(\"A1\", \"B2\") = 5\n"
+                                 "get Application.Left -> 10\n"
+                                 "call Application.Quit\n";
+    for (const char* language : {"PascalScript", "C++Script", "BasicScript", "JScript"}) {
+        SCOPED_TRACE(language);
+        server.reset();
+        server.emplace("Lumetra.Recorder");
+        EXPECT_EQ(Run(Program(language, steps), language), "True\n11\n");
+        EXPECT_EQ(server->LogText(), expected);
+    }
+}
+
+TEST_F(ScriptAutomationTest, ObjectsReachScriptsThroughWithParametersAndTheHost) {
+    // A with statement, a procedure's parameter, a value read back into a variable.
+    EXPECT_EQ(Run("var o, book: Variant;\n"
+                  "procedure Fill(Sheet: Variant; Text: String);\n"
+                  "begin Sheet.Cells(1, 1).Value := Text end;\n"
+                  "begin\n"
+                  "  o := CreateOleObject('Lumetra.Recorder');\n"
+                  "  with o do begin Visible := False; book := Workbooks.Add end;\n"
+                  "  Fill(book.Sheets[1], 'T');\n"
+                  "  WriteLn(o.Top * 2)\n"
+                  "end."),
+              "40\n");
+    EXPECT_EQ(server->LogText(), "put Application.Visible = False\n"
+                                "get Application.Workbooks -> Workbooks1\n"
+                                "get Workbooks1.Add -> Add1\n"
+                                "get Add1.Sheets(1) -> Sheets1\n"
+                                "get Sheets1.Cells(1, 1) -> Cells1\n"
+                                "put Cells1.Value = \"T\"\n"
+                                "get Application.Top -> 20\n");
+
+    // An object the host hands in is known while compiling; BasicScript's Set assigns it.
+    server.reset();
+    server.emplace("Lumetra.Recorder");
+    AddHostVariable("App", CreateOleObject("Lumetra.Recorder"));
+    EXPECT_EQ(Run("Dim b\r\nSet b = App.Workbooks.Add\r\nb.Caption = \"Report\"\r\n"
+                  "WriteLn(b.Caption)\r\nSet n = 2 + 3\r\nWriteLn(n)\r\n",
+                  "BasicScript"),
+              "Report\n5\n");
+    EXPECT_EQ(server->LogText(), "get Application.Workbooks -> Workbooks1\n"
+                                 "get Workbooks1.Add -> Add1\n"
+                                 "put Add1.Caption = \"Report\"\n"
+                                 "get Add1.Caption -> \"Report\"\n");
+    // And in a lone expression (in the language of the last program).
+    EXPECT_EQ(VarToStr(script.Evaluate("App.Workbooks.Add.Caption & \"!\"")), "Report!");
+}
+
+TEST_F(ScriptAutomationTest, AMemberStepIsResolvedAgainWhenItsObjectWasNotThereYet) {
+    // The first pass finds no object; the handler goes on and the second pass reaches it.
+    EXPECT_EQ(Run("var o: Variant; i: Integer;\n"
+                  "begin\n"
+                  "  for i := 1 to 2 do begin\n"
+                  "    try o.Cells[i, 1] := i except WriteLn(ExceptionMessage) end;\n"
+                  "    o := CreateOleObject('Lumetra.Recorder')\n"
+                  "  end\n"
+                  "end."),
+              "Invalid object reference\n");
+    EXPECT_EQ(server->LogText(), "put Application.Cells(2, 1) = 2\n");
+}
+
+TEST_F(ScriptAutomationTest, ScriptsCannotFreeAnAutomationObject) {
+    AddHostVariable("App", CreateOleObject("Lumetra.Recorder"));
+    const std::string refused = "An automation object is released by its server, not freed";
+    EXPECT_EQ(RunError("{ delete App; }", "C++Script"), refused);
+    EXPECT_EQ(RunError("Delete App.Workbooks", "BasicScript"), refused);
+    EXPECT_EQ(RunError("Variant o;\r\n{ o = CreateOleObject(\"Lumetra.Recorder\"); delete o; }",
+                       "C++Script"),
+              refused);
+    // Free is just another member name to the object.
+    EXPECT_EQ(Run("begin App.Free; App.Visible := True end."), "");
+    EXPECT_EQ(server->LogText(), "get Application.Workbooks -> Workbooks1\n"
+                                 "call Application.Free\n"
+                                 "put Application.Visible = True\n");
+}
+
+TEST_F(ScriptAutomationTest, FailuresNameTheMemberOrTheMissingServer) {
+    server->Unknown = {"COLOUR"};
+    server->Refused = {"SAVE"};
+    const std::string start = "var o: Variant;\nbegin o := CreateOleObject('Lumetra.Recorder'); ";
+    EXPECT_EQ(RunError(start + "o.Colour := 1 end."), "OLE error 80020006: Colour: Unknown name.");
+    EXPECT_EQ(RunError(start + "WriteLn(o.Workbooks.Colour) end."),
+              "OLE error 80020006: Colour: Unknown name.");
+    EXPECT_EQ(RunError(start + "o.Workbooks.Add.Save end."),
+              "OLE error 80020009: Save: Exception occurred.\nDescription ::  refused");
+    EXPECT_EQ(server->Lines("unknown").size(), 2u);
+    // A program caught the error and went on.
+    EXPECT_EQ(Run(start + "try o.Colour := 2 except WriteLn(ExceptionMessage) end; "
+                          "o.Visible := True end."),
+              "OLE error 80020006: Colour: Unknown name.\n");
+    EXPECT_EQ(server->Lines("put Application.Visible").size(), 1u);
+
+    const std::string none = "Cannot create the automation object \"Nobody.Server\": "
+                             "automation is not available on this system";
+    EXPECT_EQ(RunError("var o: Variant;\nbegin o := CreateOleObject('Nobody.Server'); "
+                       "o.Visible := True end."),
+              none);
 }
 
 } // namespace
