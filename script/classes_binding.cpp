@@ -377,7 +377,8 @@ Variant TksClassesModule::CallMethod(TObject* instance, const TClassInfo* cls,
                 throw EInvalidOperation("The root item of a document is freed with the document");
             // Its server owns it and frees it when the server goes.
             if (dynamic_cast<TksAutomationObject*>(instance))
-                throw EInvalidOperation("An automation object is released by its server, not freed");
+                throw EInvalidOperation(
+                    "An automation object is released by its server, not freed");
             delete instance;
             return Variant(0);
         }

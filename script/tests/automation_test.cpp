@@ -297,12 +297,12 @@ TEST_F(ScriptAutomationTest, ObjectsReachScriptsThroughWithParametersAndTheHost)
                   "end."),
               "40\n");
     EXPECT_EQ(server->LogText(), "put Application.Visible = False\n"
-                                "get Application.Workbooks -> Workbooks1\n"
-                                "get Workbooks1.Add -> Add1\n"
-                                "get Add1.Sheets(1) -> Sheets1\n"
-                                "get Sheets1.Cells(1, 1) -> Cells1\n"
-                                "put Cells1.Value = \"T\"\n"
-                                "get Application.Top -> 20\n");
+                                 "get Application.Workbooks -> Workbooks1\n"
+                                 "get Workbooks1.Add -> Add1\n"
+                                 "get Add1.Sheets(1) -> Sheets1\n"
+                                 "get Sheets1.Cells(1, 1) -> Cells1\n"
+                                 "put Cells1.Value = \"T\"\n"
+                                 "get Application.Top -> 20\n");
 
     // An object the host hands in is known while compiling; BasicScript's Set assigns it.
     server.reset();
@@ -318,6 +318,14 @@ TEST_F(ScriptAutomationTest, ObjectsReachScriptsThroughWithParametersAndTheHost)
                                  "get Add1.Caption -> \"Report\"\n");
     // And in a lone expression (in the language of the last program).
     EXPECT_EQ(VarToStr(script.Evaluate("App.Workbooks.Add.Caption & \"!\"")), "Report!");
+
+    // Increments read the member and write it back.
+    server->Log.clear();
+    EXPECT_EQ(
+        Run("{ App.Count = 1; App.Count++; App.Count += 5; WriteLn(App.Count); }", "C++Script"),
+        "7\n");
+    EXPECT_EQ(server->Lines("put Application.Count").size(), 3u);
+    EXPECT_EQ(server->Lines("put Application.Count").back(), "put Application.Count = 7");
 }
 
 TEST_F(ScriptAutomationTest, AMemberStepIsResolvedAgainWhenItsObjectWasNotThereYet) {
