@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
@@ -11,6 +12,7 @@
 #include "platform/graphics/raster_canvas.h"
 #include "platform/graphics/window_drawing.h"
 #include "platform/ui/app_hooks.h"
+#include "platform/ui/resize_repaint.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/ui_types.h"
 
@@ -165,6 +167,10 @@ void PanelSystemChanged(const TAppHookEvent& event, void* data) {
 } // namespace
 
 TLxCustomPanel::TLxCustomPanel(TComponent* owner) : TCustomControl(owner) {
+    // The window keeps its pixels through a size change; Resize decides what to repaint.
+    SetRepaintWholeOnResize(*this, false);
+    lastWidth_ = Width();
+    lastHeight_ = Height();
     SetBounds(0, 0, 185, 41);
     AddAppHookListener(&PanelSystemChanged, this, AppHookBit(ahSystemChanged));
 }
@@ -320,6 +326,10 @@ void TLxCustomPanel::FocusChanged(TWinControl* newlyFocused) {
     if (DockManager() && UseDockManager()) Invalidate();
 }
 
+TPoint TLxCustomPanel::InvalidateMargins() const {
+    return {1, 1};
+}
+
 TRect TLxCustomPanel::PaintRect() const {
     return ContentRect();
 }
@@ -328,6 +338,29 @@ void TLxCustomPanel::SetBounds(int left, int top, int width, int height) {
     if (Align() == alBottom && height != Height()) top = Top() + Height() - height;
     if (Align() == alRight && width != Width()) left = Left() + Width() - width;
     TCustomControl::SetBounds(left, top, width, height);
+}
+
+void TLxCustomPanel::Resize() {
+    const int oldWidth = std::exchange(lastWidth_, Width());
+    const int oldHeight = std::exchange(lastHeight_, Height());
+    // A gradient fill and the dock grabbers are laid out over the whole size, and so is a
+    // caption.
+    const bool sizedContent = (visualStyle_ == vsGradient && paintClientArea_ && !transparent_) ||
+                              (DockManager() && UseDockManager());
+    if (fullRepaint_ || !Caption().empty() || sizedContent) {
+        Invalidate();
+    } else {
+        const TPoint m = InvalidateMargins();
+        // The old border strips become client area; the new ones need painting too when the
+        // panel shrank and so uncovered nothing.
+        for (const auto& [w, h] : {std::pair{oldWidth, oldHeight}, std::pair{Width(), Height()}}) {
+            TRect inner{0, 0, w, h};
+            FixClientRect(inner, true);
+            if (Width() != oldWidth) InvalidateRect({inner.Right - m.X, 0, w, h});
+            if (Height() != oldHeight) InvalidateRect({0, inner.Bottom - m.Y, w, h});
+        }
+    }
+    TCustomControl::Resize();
 }
 
 TPoint TLxCustomPanel::CursorPosition() const {

@@ -110,6 +110,9 @@ public:
     virtual void FixClientRect(TRect& rect, bool includeBorderWidth) const;
     // The whole window; the borders are painted around it.
     virtual TRect ContentRect() const;
+    // How far past the client rectangle (BorderWidth included) a size change repaints at the
+    // right and bottom edges, where the borders were and go.
+    virtual TPoint InvalidateMargins() const;
     // The client area starts inside the borders (BorderWidth excluded); children align inside
     // BorderWidth as well.
     TRect ClientRect() const override;
@@ -145,6 +148,9 @@ protected:
     virtual bool AcceptsCustomFraming() const { return true; }
 
     void Paint() override;
+    // Without FullRepaint and a caption, a size change repaints only what it uncovers and the
+    // strips of the right and bottom borders, old and new; the rest keeps its pixels.
+    void Resize() override;
     std::unique_ptr<TDockTree> CreateDockManager() override;
     void EnabledChanged() override;
     void TextChanged() override { Invalidate(); }
@@ -188,6 +194,9 @@ private:
     TLxFrameControllerNotifications notifications_ = fcnAll;
     // Each child's enabled state when the panel was last disabled.
     std::vector<std::pair<TControl*, bool>> enabledList_;
+    // The size before the current size change.
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
 };
 
 class TLxPanel : public TLxCustomPanel {
@@ -223,6 +232,9 @@ public:
     bool CaptionFontChanged() const { return captionFontChanged_; }
 
     TRect ClientRect() const override;
+    // The frame lines and their corner pixels lie up to two pixels in from the edges, where
+    // the client rectangle does not count them.
+    TPoint InvalidateMargins() const override { return {2, 2}; }
     // The caption's rectangle as painted (empty without a caption and in gsCustom).
     TRect CaptionRect() const;
     void PaintTo(TCanvas& canvas) override;

@@ -124,7 +124,6 @@ void TpgwDesignerForm::createControls() {
     ReportMenu = menuItem(MainMenu->Items(), "ReportMenu", "&Report");
     ViewMenu = menuItem(MainMenu->Items(), "ViewMenu", "&View");
     HelpMenu = menuItem(MainMenu->Items(), "HelpMenu", "&Help");
-    ToolsMI = menuItem(ViewMenu, "ToolsMI", "Extra Tools");
     ConnectionsMI = menuItem(ViewMenu, "ConnectionsMI", "Connections...");
     SetMenu(MainMenu);
 
@@ -327,6 +326,7 @@ void TpgwDesignerForm::DoShow() {
     createToolWindows();
     connectCodeWindow();
     initialState();
+    FillExtraTools();
     // Wizards, captions, the language menu and the zoom list come with their commands; the
     // settings are those an empty store yields.
     Workspace->BandGap = bandsGap_;

@@ -318,6 +318,12 @@ public:
     TToolButton *SelectToolB = nullptr, *HandToolB = nullptr, *ZoomToolB = nullptr,
                 *TextToolB = nullptr, *FormatToolB = nullptr, *ObjectBandB = nullptr;
     TMenuItem* VerticalbandsMI = nullptr;
+    // ---- Extra Tools
+    // One button on ExtraToolsTB per wizard registered as a toolbar wizard, tagged with its
+    // registry index (start-up; again it replaces the buttons it made before).
+    void FillExtraTools();
+    // Runs the wizard of the button's registry entry; what it made is one change.
+    void ExtraToolClick(TObject* sender);
     // ---- editing the selected object
     // Opens the component editor registered for the first selected object (the surface's edit
     // request, the Edit command, after an insertion with EditAfterInsert); a change it reports
@@ -655,6 +661,7 @@ private:
     std::vector<TToolButton*> paletteButtons_;
     // Image indexes given to registry entries that brought their own bitmap, by registry index.
     std::vector<int> paletteImages_;
+    std::vector<TToolButton*> extraToolButtons_;
     // ---- file, page and report commands
     void createFileControls();
     bool confirmDiscard(bool useEvents);

@@ -1,6 +1,6 @@
 // The designer window's object palette: the surface's tools, one button per registered report
-// object or category, the band menu; and the insertion of what the surface reports drawn, of
-// bands and of child bands.
+// object or category, the band menu; the insertion of what the surface reports drawn, of
+// bands and of child bands; and the Extra Tools bar of toolbar wizards.
 
 #include <algorithm>
 #include <iterator>
@@ -14,6 +14,7 @@
 #include "platform/ui/actions.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/tool_bar.h"
+#include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/component.h"
 #include "report/dialog_control.h"
@@ -548,4 +549,41 @@ void TpgwDesignerForm::EditSelected() {
     if (!editor || !editor->HasEditor() || !editor->Edit()) return;
     NotifyChanged(true);
     if (page) UpdatePageSize();
+}
+
+// ---- Extra Tools -------------------------------------------------------------------------------
+
+void TpgwDesignerForm::FillExtraTools() {
+    for (TToolButton* button : extraToolButtons_)
+        delete button;
+    extraToolButtons_.clear();
+    TpgwWizardCollection& wizards = GetWizards();
+    for (int i = 0; i < wizards.Count(); ++i) {
+        const TpgwWizardItem& item = wizards.Items(i);
+        if (!item.IsToolbarWizard || !item.WizardClass) continue;
+        // The button images are the process's: the entry keeps the index, so a bitmap goes in
+        // once, not with every window.
+        if (item.Picture && item.ButtonImageIndex == -1)
+            wizards.SetButtonImageIndex(i, AddButtonImages(*item.Picture));
+        auto* button = new TToolButton(this);
+        button->SetTag(i);
+        button->SetImageIndex(wizards.Items(i).ButtonImageIndex);
+        button->SetHint(WizardCaptionOf(*item.WizardClass));
+        button->OnClick = [this](TObject* s) { ExtraToolClick(s); };
+        ExtraToolsTB->AddButton(button);
+        extraToolButtons_.push_back(button);
+    }
+    ExtraToolsTB->SetBounds(ExtraToolsTB->Left(), ExtraToolsTB->Top(), 27, 27);
+}
+
+void TpgwDesignerForm::ExtraToolClick(TObject* sender) {
+    const auto* button = dynamic_cast<TToolButton*>(sender);
+    TpgwWizardCollection& wizards = GetWizards();
+    // The registry may have lost the entry since the bar was filled.
+    if (!button || button->Tag() < 0 || button->Tag() >= wizards.Count()) return;
+    const TClassInfo* cls = wizards.Items(button->Tag()).WizardClass;
+    if (!cls || !cls->CanCreate()) return;
+    std::unique_ptr<TPersistent> made(cls->Create(this));
+    auto* wizard = dynamic_cast<TpgwCustomWizard*>(made.get());
+    if (wizard && wizard->Execute()) NotifyChanged(true);
 }

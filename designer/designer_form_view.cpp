@@ -89,8 +89,9 @@ void TpgwDesignerForm::createViewControls() {
             [this] { toggleToolBar(FrameTB, FrameTBCmd); });
     command(AlignTBCmd, "AlignTBCmd", "Alignment Palette", ToolbarsCmd,
             [this] { toggleToolBar(AlignTB, AlignTBCmd); });
-    command(ExtraTBCmd, "ExtraTBCmd", "Extra Tools", ToolbarsCmd,
-            [this] { toggleToolBar(ExtraToolsTB, ExtraTBCmd); });
+    // Hidden with the bar while no wizard is registered for it.
+    ToolsMI = command(ExtraTBCmd, "ExtraTBCmd", "Extra Tools", ToolbarsCmd,
+                      [this] { toggleToolBar(ExtraToolsTB, ExtraTBCmd); });
     command(
         InspectorTBCmd, "InspectorTBCmd", "Object Inspector", ToolbarsCmd,
         [this] { toggleToolWindow(Inspector, InspectorTBCmd); }, kKeyF11);

@@ -1,10 +1,12 @@
 #include "report/registries.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/persistent.h"
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
+#include "report/abstract_bases.h"
 #include "report/component.h"
 #include "report/property_editors.h"
 #include "report/utils.h"
@@ -152,10 +154,11 @@ void TpgwWizardCollection::Register(const TClassInfo& wizardClass, int group) {
     items_.push_back({&wizardClass, group});
 }
 
-void TpgwWizardCollection::Register(const TClassInfo& wizardClass, TBitmap* picture) {
+void TpgwWizardCollection::Register(const TClassInfo& wizardClass, TBitmap* picture,
+                                    bool isToolbarWizard) {
     for (const TpgwWizardItem& item : items_)
         if (item.WizardClass == &wizardClass) return;
-    items_.push_back({&wizardClass, -1, picture});
+    items_.push_back({&wizardClass, -1, picture, isToolbarWizard});
 }
 
 void TpgwWizardCollection::Unregister(const TClassInfo& wizardClass) {
@@ -166,6 +169,17 @@ const TClassInfo* TpgwWizardCollection::FindByClassName(std::string_view classNa
     for (const TpgwWizardItem& item : items_)
         if (item.WizardClass && item.WizardClass->ClassName() == className) return item.WizardClass;
     return nullptr;
+}
+
+std::string WizardCaptionOf(const TClassInfo& wizardClass) {
+    if (!wizardClass.CanCreate()) return wizardClass.ClassName();
+    try {
+        std::unique_ptr<TPersistent> probe(wizardClass.Create(nullptr));
+        if (auto* wizard = dynamic_cast<TpgwCustomWizard*>(probe.get()))
+            return wizard->WizardCaption();
+    } catch (const std::exception&) {
+    }
+    return wizardClass.ClassName();
 }
 
 // ---- access ------------------------------------------------------------------------------------

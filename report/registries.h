@@ -149,6 +149,11 @@ struct TpgwWizardItem {
     // connection, table and query wizards; -1 while Picture is still to be added to the list.
     int Group = 0;
     TBitmap* Picture = nullptr; // not owned
+    // Offered as a button of the designer's Extra Tools bar.
+    bool IsToolbarWizard = false;
+    // Where Picture went in the designer's button images, -1 until it is added there. Apart
+    // from Group: the two image lists are not the same.
+    int ButtonImageIndex = -1;
 };
 
 class TpgwWizardCollection {
@@ -156,11 +161,16 @@ public:
     // Once per class.
     void Register(const TClassInfo& wizardClass, int group);
     // A wizard with a bitmap of its own, which the new-item dialog adds to the wizard image
-    // list the first time it lists the wizard.
-    void Register(const TClassInfo& wizardClass, TBitmap* picture);
+    // list the first time it lists the wizard; a toolbar wizard also gets a button on the
+    // designer's Extra Tools bar showing the bitmap.
+    void Register(const TClassInfo& wizardClass, TBitmap* picture, bool isToolbarWizard = false);
     // Where an entry's own bitmap went in the wizard image list, so it goes there once.
     void SetImageIndex(int index, int imageIndex) {
         items_.at(static_cast<std::size_t>(index)).Group = imageIndex;
+    }
+    // The same for the designer's button images.
+    void SetButtonImageIndex(int index, int imageIndex) {
+        items_.at(static_cast<std::size_t>(index)).ButtonImageIndex = imageIndex;
     }
     void Unregister(const TClassInfo& wizardClass);
     // The registered class of that name (exactly), or null: callers that must not link the
@@ -174,6 +184,10 @@ public:
 private:
     std::vector<TpgwWizardItem> items_;
 };
+
+// A wizard class's caption (an instance made for the asking answers it); the class name when no
+// instance can be made.
+std::string WizardCaptionOf(const TClassInfo& wizardClass);
 
 // Access, creating each registry on first use. The registries live to the end of the process:
 // filters and wizards may unregister during shutdown in any order.

@@ -12,6 +12,7 @@
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/graphics/region.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
@@ -467,5 +468,67 @@ TEST(LxGroupBoxTest, CaptionAcceleratorFocusesTheFirstChild) {
         Application()->ProcessMessages();
         TWinControl* const want[] = {outside, kids[0], kids[1]};
         EXPECT_TRUE(want[c.focused]->Focused());
+    }
+}
+
+namespace {
+
+// The parts of the panel painted after a size change, in panel coordinates.
+struct ResizeCase {
+    const char* name;
+    bool groupBox;
+    bool fullRepaint;
+    const char* caption;
+    TLxVisualStyle visualStyle;
+    int borderWidth;
+    TSize size; // from 100 x 60
+    TRect painted;
+};
+
+} // namespace
+
+TEST(LxPanelTest, ResizeRepaintsTheBorderStripsUnlessFullRepaintOrCaption) {
+    const std::vector<ResizeCase> cases = {
+        // The old right border (2 pixels and one more) becomes client area.
+        {"wider", false, false, "", vsWinXP, 0, {120, 60}, {97, 0, 120, 60}},
+        {"taller", false, false, "", vsWinXP, 0, {100, 75}, {0, 57, 100, 75}},
+        // Nothing is uncovered; the border is drawn where it now goes.
+        {"narrower", false, false, "", vsWinXP, 0, {80, 60}, {77, 0, 80, 60}},
+        {"lower", false, false, "", vsWinXP, 0, {100, 40}, {0, 37, 100, 40}},
+        {"border width", false, false, "", vsWinXP, 3, {110, 60}, {94, 0, 110, 60}},
+        {"full repaint", false, true, "", vsWinXP, 0, {120, 60}, {0, 0, 120, 60}},
+        {"caption", false, false, "Text", vsWinXP, 0, {120, 60}, {0, 0, 120, 60}},
+        {"gradient", false, false, "", vsGradient, 0, {120, 60}, {0, 0, 120, 60}},
+        // The flat frame's corner pixels are two in from the edge.
+        {"group box", true, false, "", vsWinXP, 0, {120, 60}, {98, 0, 120, 60}},
+        {"group box lower", true, false, "", vsWinXP, 0, {100, 50}, {0, 48, 100, 50}},
+        {"group box caption", true, false, "Box", vsWinXP, 0, {120, 60}, {0, 0, 120, 60}},
+    };
+    for (const ResizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        TLxCustomPanel* panel =
+            c.groupBox ? static_cast<TLxCustomPanel*>(new TLxGroupBox(&form)) : new TLxPanel(&form);
+        panel->SetParent(&form);
+        panel->SetBounds(0, 0, 100, 60);
+        panel->SetFullRepaint(c.fullRepaint);
+        panel->SetCaption(c.caption);
+        panel->SetVisualStyle(c.visualStyle);
+        panel->SetBorderWidth(c.borderWidth);
+        form.Show();
+        Application()->ProcessMessages();
+
+        TRegion painted;
+        panel->OnPaint = [&](TObject*) {
+            const TRegion whole(TRect{0, 0, panel->Width(), panel->Height()});
+            TRegion clip;
+            if (!panel->Canvas()->GetClipRegion(clip)) clip = whole;
+            painted = painted.United(clip.Intersected(whole));
+        };
+        panel->SetBounds(0, 0, c.size.cx, c.size.cy);
+        Application()->ProcessMessages();
+        panel->OnPaint = nullptr;
+        EXPECT_EQ(painted.Rects(), std::vector<TRect>{c.painted});
     }
 }

@@ -29,17 +29,6 @@ using namespace dialog_build;
 // The inherited-report image of the wizard list, shown by every template.
 constexpr int kTemplateImage = 5;
 
-std::string wizardCaption(const TClassInfo& cls) {
-    if (!cls.CanCreate()) return cls.ClassName();
-    try {
-        std::unique_ptr<TPersistent> probe(cls.Create(nullptr));
-        if (auto* wizard = dynamic_cast<TpgwCustomWizard*>(probe.get()))
-            return wizard->WizardCaption();
-    } catch (const std::exception&) {
-    }
-    return cls.ClassName();
-}
-
 std::string errorText(const std::exception& e) {
     const auto* ours = dynamic_cast<const Exception*>(&e);
     return ours ? ours->Message() : std::string(e.what());
@@ -126,7 +115,7 @@ void TpgwNewItemForm::FormShow(TObject*) {
         const TpgwWizardItem& entry = wizards.Items(i);
         if (!entry.WizardClass) continue;
         TListItem* item = ItemsLV->Items().Add();
-        item->SetCaption(wizardCaption(*entry.WizardClass));
+        item->SetCaption(WizardCaptionOf(*entry.WizardClass));
         item->SetData(const_cast<TClassInfo*>(entry.WizardClass));
         item->SetImageIndex(entry.Group);
     }

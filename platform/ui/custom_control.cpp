@@ -9,6 +9,7 @@
 #include "platform/graphics/raster_canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/resize_repaint.h"
 #include "platform/ui/widget_canvas_p.h"
 
 namespace {
@@ -332,4 +333,8 @@ void TCustomControl::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 
 void TCustomControl::MouseMove(TShiftState shift, int x, int y) {
     TWinControl::MouseMove(shift, x - FrameWidth(), y - FrameWidth());
+}
+
+void SetRepaintWholeOnResize(TControl& control, bool wholeControl) {
+    if (QWidget* w = control.Widget()) w->setAttribute(Qt::WA_StaticContents, !wholeControl);
 }
