@@ -67,11 +67,18 @@ bool IsDecimalType(TFieldType type) {
     return type == ftCurrency || type == ftBCD || type == ftFMTBcd || type == ftFloat;
 }
 
+// Text as the exact decimals below come: an optional "-", digits, at most one point.
+bool IsPlainDecimal(std::string_view s) {
+    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    return !s.empty() && s.find_first_not_of("0123456789.") == std::string_view::npos &&
+           s.find('.') == s.rfind('.') && s != ".";
+}
+
 // A currency or decimal value a double cannot hold arrives as its exact text, with a point
 // whatever the settings say ("-922337203685477.5807"), or as a large integer: its nearest
 // double where a double is asked for.
 double DecimalAsDouble(const Variant& v) {
-    if (v.IsString()) {
+    if (v.IsString() && IsPlainDecimal(v.StringValue())) {
         const std::string& s = v.StringValue();
         double d = 0;
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
@@ -86,7 +93,7 @@ bool ExactDecimalText(const Variant& v, std::string& text) {
         text = IntToStr(v.Int64Value());
         return true;
     }
-    if (!v.IsString()) return false;
+    if (!v.IsString() || !IsPlainDecimal(v.StringValue())) return false;
     text = v.StringValue();
     const std::size_t point = text.find('.');
     if (point != std::string::npos) text[point] = FormatSettings().DecimalSeparator;

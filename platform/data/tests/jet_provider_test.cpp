@@ -499,6 +499,19 @@ TEST_F(JetProviderTest, NumbersReachTheDataSetWithEveryDigitOfTheFile) {
                 EXPECT_EQ(ExactText(f), c.first[static_cast<std::size_t>(row)]);
                 EXPECT_EQ(f.AsString(), c.first[static_cast<std::size_t>(row)]);
             }
+            if (row == 0 && c.name != "double.mdb") {
+                // Whatever the decimal separator, the digits convert and show.
+                const TFormatSettings saved = FormatSettings();
+                FormatSettings().DecimalSeparator = ',';
+                FormatSettings().ThousandSeparator = '.';
+                const std::string text = ExactText(f);
+                EXPECT_EQ(f.AsFloat(), std::strtod(text.c_str(), nullptr));
+                std::string shown = text;
+                if (const std::size_t point = shown.find('.'); point != std::string::npos)
+                    shown[point] = ',';
+                if (c.name == "decimal.mdb") EXPECT_EQ(f.DisplayText(), shown);
+                FormatSettings() = saved;
+            }
             if (row < 4 && !c.doubles.empty()) {
                 const double want = c.doubles[static_cast<std::size_t>(row)];
                 const double got = f.AsFloat();
