@@ -53,6 +53,11 @@ std::string markupSafe(std::string_view text) {
     return EscapeMarkup(HtmlSafeText(text));
 }
 
+// A link as an attribute value: only a target whose click cannot run code, empty otherwise.
+std::string linkAttribute(std::string_view target) {
+    return markupSafe(SafeLinkTarget(target));
+}
+
 constexpr const char* kGenerator =
     R"~(<meta name="Generator" content="Pagewright 4.0 https://lumetra.example.org/">)~";
 
@@ -814,14 +819,17 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
 
     std::string& s = parts.Rest;
     s.clear();
-    const bool link = !object->URL.empty();
-    if (link) {
+    // A link whose target could run code is left out; the content stays.
+    std::string href;
+    if (!object->URL.empty()) {
         std::string url = object->URL;
         if (url.front() == '@')
             url = multipage_ ? ToURLPath(LinkPrefix() + Trim(url.substr(1)) + ".html")
                              : "#PageN" + url.substr(1);
-        s += "<a href=\"" + markupSafe(url) + "\">";
+        href = linkAttribute(url);
     }
+    const bool link = !href.empty();
+    if (link) s += "<a href=\"" + href + "\">";
     if (object->IsText || !object->Image || !exportPictures_) {
         // Without picture files (a stream, or pictures off) a rotated memo or a diagonal line
         // that the matrix made a picture stays an empty cell.
@@ -831,7 +839,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     } else {
         TBitmap& image = *object->Image;
         const std::string source = writePicture(image, "img" + num(pictureCounter_));
-        s += "<img src=\"" + markupSafe(source) + "\" width=\"" + num(image.Width()) +
+        s += "<img src=\"" + linkAttribute(source) + "\" width=\"" + num(image.Width()) +
              "\" height=\"" + num(image.Height()) + "\" alt=\"\">";
         ++pictureCounter_;
     }
@@ -883,7 +891,7 @@ void TpgwHTMLExport::writeHead(const std::vector<const TpgwIEMStyle*>& styles) {
     WriteLine("</head>");
     WriteLine("<body");
     if (pageHasBackground_ && exportPictures_)
-        WriteLine(" background=\"" + markupSafe(writePicture(*backgroundBitmap_, "backgrnd")) +
+        WriteLine(" background=\"" + linkAttribute(writePicture(*backgroundBitmap_, "backgrnd")) +
                   "\"");
     WriteLine(R"~( bgcolor="#FFFFFF" text="#000000">)~");
     for (int i = 0; i < documentBody_.Count(); ++i)
@@ -1232,8 +1240,9 @@ void TpgwHTMLExport::writeNavigator(TStream& out) {
         num(pageCounter_),
         URLEncode(report ? report->FileName() : std::string()),
         multipage_ ? "1" : "0",
-        picsInSameFolder_ ? ToURLPath(ChangeFileExt(ExtractFileName(FileName()), "."))
-                          : std::string(),
+        picsInSameFolder_
+            ? SafeLinkTarget(ToURLPath(ChangeFileExt(ExtractFileName(FileName()), ".")))
+            : std::string(),
         R"~(parent.location = "result?report=" + pgRepName + "&multipage=" + pgMultipage;)~",
         "parent.mainFrame.focus(); parent.mainFrame.print();",
         res("HTMLNavFirst"),
@@ -1261,7 +1270,7 @@ void TpgwHTMLExport::writeNavigator(TStream& out) {
 
 void TpgwHTMLExport::writeFrameSet(TStream& out) {
     out_ = &out;
-    const std::string prefix = markupSafe(ToURLPath(FramePrefix()));
+    const std::string prefix = ToURLPath(FramePrefix());
     WriteLine(R"~(<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Frameset//EN" )~"
               R"~("http://www.w3.org/TR/html4/frameset.dtd">)~");
     WriteLine("<html><head>");
@@ -1270,10 +1279,10 @@ void TpgwHTMLExport::writeFrameSet(TStream& out) {
     WriteLine(R"~(<script language="javascript" type="text/javascript"> var pgCurPage = 1;)~"
               "</script></head>");
     WriteLine(R"~(<frameset rows="32,*" cols="*">)~");
-    WriteLine(R"~(<frame name="topFrame" src=")~" + prefix +
-              R"~(nav.html" noresize scrolling="no">)~");
-    WriteLine(R"~(<frame name="mainFrame" src=")~" + prefix +
-              (multipage_ ? "1.html" : "main.html") + "\">");
+    WriteLine(R"~(<frame name="topFrame" src=")~" + linkAttribute(prefix + "nav.html") +
+              R"~(" noresize scrolling="no">)~");
+    WriteLine(R"~(<frame name="mainFrame" src=")~" +
+              linkAttribute(prefix + (multipage_ ? "1.html" : "main.html")) + "\">");
     WriteLine("</frameset>");
     WriteLine("</html>");
     flushLines();

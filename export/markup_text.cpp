@@ -193,3 +193,148 @@ std::string URLPathEncode(std::string_view path) {
     }
     return out;
 }
+
+namespace {
+
+// Characters a reader may skip inside a URL, or that do not show: blanks, controls, the
+// Unicode spaces and the invisible format characters.
+bool isIgnorableInUrl(char32_t c) {
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x1680 || c == 0x180E ||
+           (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+           (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The character a reference at text[i] ("&#9;", "&#x3A", "&colon;", ...) stands for, and the
+// length of the reference; 0 when there is none. A numeric one needs no ";", as readers are
+// lenient there.
+std::size_t referenceAt(std::string_view text, std::size_t i, char32_t& c) {
+    if (text[i] != '&' || i + 1 >= text.size()) return 0;
+    if (text[i + 1] == '#') {
+        std::size_t k = i + 2;
+        const bool hex = k < text.size() && (text[k] == 'x' || text[k] == 'X');
+        if (hex) ++k;
+        const std::size_t digits = k;
+        unsigned long value = 0;
+        for (; k < text.size(); ++k) {
+            const char d = text[k];
+            int v = d >= '0' && d <= '9' ? d - '0' : -1;
+            if (hex && v < 0 && d >= 'a' && d <= 'f') v = d - 'a' + 10;
+            if (hex && v < 0 && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+            if (v < 0) break;
+            value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + static_cast<unsigned>(v);
+        }
+        if (k == digits) return 0;
+        c = value > 0x10FFFF ? 0xFFFD : static_cast<char32_t>(value);
+        return k - i + (k < text.size() && text[k] == ';' ? 1 : 0);
+    }
+    static constexpr struct {
+        std::string_view name;
+        char32_t c;
+    } kNamed[] = {{"tab;", '\t'},   {"newline;", '\n'}, {"colon;", ':'}, {"amp;", '&'},
+                  {"quot;", '"'},   {"apos;", '\''},    {"lt;", '<'},    {"gt;", '>'},
+                  {"nbsp;", 0xA0},  {"sol;", '/'},      {"num;", '#'},   {"quest;", '?'},
+                  {"period;", '.'}, {"plus;", '+'},     {"shy;", 0xAD},  {"zwsp;", 0x200B}};
+    const std::string_view rest = text.substr(i + 1);
+    for (const auto& named : kNamed) {
+        if (rest.size() < named.name.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < named.name.size() && same; ++k) {
+            char r = rest[k];
+            if (r >= 'A' && r <= 'Z') r = static_cast<char>(r - 'A' + 'a');
+            same = r == named.name[k];
+        }
+        if (same) {
+            c = named.c;
+            return 1 + named.name.size();
+        }
+    }
+    return 0;
+}
+
+// The scheme a target names, lower case, as the most lenient reader finds it: references
+// decoded (again and again, for readers that decode twice), then everything ignorable gone;
+// the text before a ":" that comes before any "/", "?" or "#". Empty for a relative target.
+std::string leniently(std::string text) {
+    for (int round = 0; round < 4; ++round) {
+        std::string decoded;
+        bool changed = false;
+        for (std::size_t i = 0; i < text.size();) {
+            char32_t c = 0;
+            if (const std::size_t length = referenceAt(text, i, c); length > 0) {
+                appendUtf8(decoded, c);
+                i += length;
+                changed = true;
+            } else {
+                decoded += text[i++];
+            }
+        }
+        text = std::move(decoded);
+        if (!changed) break;
+    }
+    std::string kept;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        std::size_t length = decodeAt(text, i, c);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (!isIgnorableInUrl(c)) kept.append(text, i, length);
+        i += length;
+    }
+    return kept;
+}
+
+std::string schemeOf(std::string_view target) {
+    const std::size_t colon = target.find(':');
+    if (colon == std::string_view::npos || target.find_first_of("/?#\\") < colon) return {};
+    std::string scheme(target.substr(0, colon));
+    for (char& ch : scheme)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return scheme;
+}
+
+bool harmlessScheme(const std::string& scheme) {
+    if (scheme.empty()) return true;
+    // "C:\reports\a.html": a drive letter, which is a path.
+    if (scheme.size() == 1 && scheme[0] >= 'a' && scheme[0] <= 'z') return true;
+    for (const char* allowed : {"http", "https", "mailto", "ftp", "file"})
+        if (scheme == allowed) return true;
+    return false;
+}
+
+} // namespace
+
+std::string SafeLinkTarget(std::string_view utf8) {
+    std::string target;
+    target.reserve(utf8.size());
+    forXmlChars(utf8, [&target](char32_t c, std::string_view bytes) {
+        if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F)) target += bytes;
+    });
+    const std::size_t first = target.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    target = target.substr(first, target.find_last_not_of(' ') - first + 1);
+    // Judged both as written and as the most lenient reader would read it: either may open a
+    // scheme the other does not show.
+    if (!harmlessScheme(schemeOf(target)) || !harmlessScheme(schemeOf(leniently(target))))
+        return {};
+    return target;
+}

@@ -35,3 +35,14 @@ std::string CssFontFamily(std::string_view name);
 // A path (folders split by "/") as a URL path: ASCII letters, digits, "-", ".", "_", "~" and
 // "/" stay, every other byte becomes "%XX", so "#", "?", "%" and ":" in a name stay part of it.
 std::string URLPathEncode(std::string_view path);
+
+// A link target as an exported document may carry it, so that a click on it never runs code
+// wherever the document is mailed and opened: the target without the control characters a
+// reader drops or might drop (C0, DEL, C1) and without the blanks around it, when it is
+// relative (a path, "?query" or "#fragment") or names one of the schemes http, https, mailto,
+// ftp and file, or a drive letter; empty otherwise ("javascript:", "vbscript:", "data:" and
+// every other scheme). The scheme is judged as the most lenient reader would see it: character
+// references decoded and every blank, control or invisible format character inside dropped, so
+// "java&#09;script:" or "java\u200Bscript:" count as "javascript:". Every export that writes a
+// link passes its target through here.
+std::string SafeLinkTarget(std::string_view utf8);

@@ -43,20 +43,22 @@ const char* const kData[] = {
     "n VARCHAR(16), v FLOAT, cust INTEGER, total CURRENCY, csid VARCHAR(20), "
     "jianchadoc VARCHAR(20), jianchapart VARCHAR(40), jinchasuojian LONGTEXT, money CURRENCY, "
     "jianchadate DATETIME, date DATETIME, amount FLOAT, note LONGTEXT, category VARCHAR(20), "
-    "flag BIT, picture BLOB)",
+    "flag BIT, picture BLOB, link VARCHAR(80))",
     "insert into t values (1, '张三', 45, 'A', 'x', 'A1', 1.5, 1, 120.5, '20100801001', '李医生', "
     "'腹部', '肝脏大小正常，形态规则。', 120.5, '2010-08-01 09:30:00', '2024-01-14', 79.19, "
-    "'Sit amet.', 'Category 01', 1, NULL)",
+    "'Sit amet.', 'Category 01', 1, NULL, ' JavaScript:alert(1)')",
     "insert into t values (2, 'O''Brien', 0, 'A', 'x', 'A2', -1, 1, -0.01, '', '', '', '', 0, "
-    "'1899-12-30', '2024-02-29 23:59:59', -79.19, '', '', 0, x'')",
+    "'1899-12-30', '2024-02-29 23:59:59', -79.19, '', '', 0, x'', 'java' || char(9) || "
+    "'script:alert(1)')",
     "insert into t values (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-    "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+    "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
     "insert into t values (4, 'A very long name that will not fit in any narrow memo at all', "
     "2147483647, 'B', 'y', 'B1', 1e300, 2, 922337203685477.5807, '9', 'Dr.', 'x', "
     "'line one\r\nline two\r\n\r\nline four', 1e10, '9999-12-31 23:59:59', '0001-01-01', "
-    "1e-300, '<b>tag</b> & \"quote\"', 'Category 02', 1, x'424d')",
+    "1e-300, '<b>tag</b> & \"quote\"', 'Category 02', 1, x'424d', 'vbscript&#58;msgbox(1)')",
     "insert into t values (5, 'Ａｂｃ 汉字', -2147483648, 'B', 'z', 'B2', 0, 2, 0, 'x', 'y', 'z', "
-    "'w', 0, '2010-09-30', '2010-09-30', 0, NULL, 'Category 01', 0, NULL)",
+    "'w', 0, '2010-09-30', '2010-09-30', 0, NULL, 'Category 01', 0, NULL, "
+    "'data:text/html,<script>alert(1)</script>')",
 };
 
 const char* const kAliases[] = {"Customers", "Items", "Orders", "Lines",
@@ -104,11 +106,27 @@ void Prepare(TpgwReport& report) {
 // to the files written beside it.
 constexpr const char* kOutputName = "r#1%41?";
 
+// A link in what a format wrote that a click could run code through; empty when there is none.
+std::string LinkProblem(const std::string& format, const std::string& file) {
+    const std::string bytes = lumetra_fuzz::ReadFile(file);
+    if (format == "html" || format == "xml") return lumetra_fuzz::MarkupLinkProblem(bytes);
+    if (format == "rtf") return lumetra_fuzz::RtfLinkProblem(bytes);
+    if (format == "pdf") return lumetra_fuzz::PdfLinkProblem(bytes);
+    if (format == "ods" || format == "odt") {
+        std::string problem;
+        for (const auto& [name, content] : lumetra_fuzz::ZipMembers(bytes, problem))
+            if (std::string bad = lumetra_fuzz::MarkupLinkProblem(content); !bad.empty())
+                return name + ": " + bad;
+    }
+    return {};
+}
+
 // What the reader of a format would object to in the file written; empty when sound or when
 // the export wrote nothing (a failure the report's error list holds).
 std::string ReadBackProblem(const std::string& format, const std::string& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return {};
+    if (std::string bad = LinkProblem(format, file); !bad.empty()) return bad;
     if (format == "html") return lumetra_fuzz::HtmlProblem(file);
     if (format == "xml") return lumetra_fuzz::XmlProblem(lumetra_fuzz::ReadFile(file));
     if (format == "ods" || format == "odt") return lumetra_fuzz::PackageProblem(file);

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -423,6 +424,272 @@ inline std::string HtmlProblem(const std::string& path) {
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) return "a link to no file: " + target;
         }
+    return {};
+}
+
+// ---- links -------------------------------------------------------------------------------------
+
+// The scheme of a link target as the most lenient reader could take it, lower case: character
+// references decoded (twice over, for readers that decode twice), then every blank, control or
+// invisible character dropped; the letters before a ":" that no "/", "?", "#" or "\" precedes.
+// Empty for a relative target.
+inline std::string LenientScheme(std::string target) {
+    for (int round = 0; round < 3; ++round) {
+        std::string out;
+        for (std::size_t i = 0; i < target.size(); ++i) {
+            if (target[i] != '&') {
+                out += target[i];
+                continue;
+            }
+            std::size_t k = i + 1;
+            unsigned long code = 0;
+            bool found = false;
+            if (k < target.size() && target[k] == '#') {
+                const bool hex = k + 1 < target.size() && (target[k + 1] | 0x20) == 'x';
+                k += hex ? 2 : 1;
+                const std::size_t start = k;
+                while (k < target.size() && (hex ? std::isxdigit(static_cast<unsigned char>(target[k]))
+                                                 : std::isdigit(static_cast<unsigned char>(target[k]))))
+                    ++k;
+                if (k > start && k - start < 8) {
+                    code = std::stoul(target.substr(start, k - start), nullptr, hex ? 16 : 10);
+                    found = true;
+                }
+            } else {
+                for (const auto& [name, c] :
+                     {std::pair<const char*, unsigned long>{"tab", 9}, {"newline", 10},
+                      {"colon", ':'}, {"amp", '&'}, {"nbsp", 0xA0}, {"shy", 0xAD}}) {
+                    const std::size_t n = std::strlen(name);
+                    std::string word = target.substr(k, n);
+                    for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    if (word == name) {
+                        k += n;
+                        code = c;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found) {
+                out += '&';
+                continue;
+            }
+            if (k < target.size() && target[k] == ';') ++k;
+            i = k - 1;
+            // As UTF-8, so that the dropping below sees the character.
+            if (code < 0x80) {
+                out += static_cast<char>(code);
+            } else if (code < 0x800) {
+                out += static_cast<char>(0xC0 | (code >> 6));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                out += static_cast<char>(0xE0 | (code >> 12));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            }
+        }
+        target = std::move(out);
+    }
+    // The invisible characters as UTF-8: C1 controls and no-break space, soft hyphen, the
+    // spaces and joiners of U+2000..U+200F, line and paragraph separators and U+202A..U+202F,
+    // U+205F..U+206F, the ideographic space and the byte order mark.
+    std::string kept;
+    for (std::size_t i = 0; i < target.size();) {
+        const auto b = static_cast<unsigned char>(target[i]);
+        const auto b1 = i + 1 < target.size() ? static_cast<unsigned char>(target[i + 1]) : 0;
+        const auto b2 = i + 2 < target.size() ? static_cast<unsigned char>(target[i + 2]) : 0;
+        if (b <= 0x20 || b == 0x7F) {
+            ++i;
+        } else if (b == 0xC2 && (b1 <= 0xA0 || b1 == 0xAD)) {
+            i += 2;
+        } else if ((b == 0xE2 && b1 == 0x80 && (b2 <= 0x8F || (b2 >= 0xA8 && b2 <= 0xAF))) ||
+                   (b == 0xE2 && b1 == 0x81 && b2 >= 0x9F && b2 <= 0xAF) ||
+                   (b == 0xE3 && b1 == 0x80 && b2 == 0x80) ||
+                   (b == 0xEF && b1 == 0xBB && b2 == 0xBF)) {
+            i += 3;
+        } else {
+            kept += target[i++];
+        }
+    }
+    const std::size_t colon = kept.find(':');
+    if (colon == std::string::npos || kept.find_first_of("/?#\\") < colon) return {};
+    std::string scheme = kept.substr(0, colon);
+    for (char& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return scheme;
+}
+
+// What is wrong with a link target: empty when a click on it cannot run code.
+inline std::string ActiveLink(const std::string& target) {
+    const std::string scheme = LenientScheme(target);
+    if (scheme.empty() || (scheme.size() == 1 && std::isalpha(static_cast<unsigned char>(scheme[0]))))
+        return {};
+    for (const char* harmless : {"http", "https", "mailto", "ftp", "file"})
+        if (scheme == harmless) return {};
+    return "a link to the scheme \"" + scheme + "\": " + target;
+}
+
+// Links of HTML or XML markup: the link attributes of every element, read as a parser reads
+// them (any quotes or none, any case), outside comments, scripts and style sheets.
+inline std::string MarkupLinkProblem(std::string_view doc) {
+    auto lower = [](std::string_view text) {
+        std::string out(text);
+        for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return out;
+    };
+    const std::string low = lower(doc);
+    auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f'; };
+    for (std::size_t i = low.find('<'); i != std::string::npos; i = low.find('<', i + 1)) {
+        if (low.compare(i, 4, "<!--") == 0) {
+            i = low.find("-->", i);
+            if (i == std::string::npos) break;
+            continue;
+        }
+        std::size_t k = i + 1;
+        if (k >= low.size() || !std::isalpha(static_cast<unsigned char>(low[k]))) continue;
+        const std::size_t nameStart = k;
+        while (k < low.size() && !space(low[k]) && low[k] != '>' && low[k] != '/') ++k;
+        const std::string tag = low.substr(nameStart, k - nameStart);
+        while (k < low.size() && low[k] != '>') {
+            if (space(low[k]) || low[k] == '/') {
+                ++k;
+                continue;
+            }
+            const std::size_t attrStart = k;
+            while (k < low.size() && !space(low[k]) && low[k] != '=' && low[k] != '>') ++k;
+            const std::string attr = low.substr(attrStart, k - attrStart);
+            while (k < low.size() && space(low[k])) ++k;
+            if (k >= low.size() || low[k] != '=') continue;
+            ++k;
+            while (k < low.size() && space(low[k])) ++k;
+            std::string value;
+            if (k < low.size() && (low[k] == '"' || low[k] == '\'')) {
+                const std::size_t end = low.find(low[k], k + 1);
+                if (end == std::string::npos) return "an attribute value that does not close";
+                value = std::string(doc.substr(k + 1, end - k - 1));
+                k = end + 1;
+            } else {
+                const std::size_t start = k;
+                while (k < low.size() && !space(low[k]) && low[k] != '>') ++k;
+                value = std::string(doc.substr(start, k - start));
+            }
+            const std::string local = attr.substr(attr.find(':') == std::string::npos ? 0 : attr.find(':') + 1);
+            for (const char* link : {"href", "src", "background", "action", "formaction", "data",
+                                     "poster", "cite", "longdesc", "usemap", "codebase", "lowsrc",
+                                     "dynsrc", "xml:base"})
+                if (local == link || attr == link)
+                    if (std::string bad = ActiveLink(value); !bad.empty()) return "<" + tag + "> " + bad;
+        }
+        // A script's or style sheet's text holds no elements.
+        if (tag == "script" || tag == "style") {
+            const std::size_t end = low.find("</" + tag, k);
+            if (end == std::string::npos) break;
+            i = end;
+        } else if (k != std::string::npos) {
+            i = k;
+        }
+    }
+    return {};
+}
+
+// Links of RTF: the targets of HYPERLINK field instructions, with "\'hh" and "\uN" decoded.
+inline std::string RtfLinkProblem(std::string_view rtf) {
+    for (std::size_t at = rtf.find("\\fldinst"); at != std::string_view::npos;
+         at = rtf.find("\\fldinst", at + 1)) {
+        // The instruction's text up to the field's result.
+        const std::size_t end = std::min(rtf.find("\\fldrslt", at), rtf.size());
+        std::string text;
+        for (std::size_t i = at + 8; i < end; ++i) {
+            const char c = rtf[i];
+            if (c == '\\' && i + 1 < end && rtf[i + 1] == '\'' && i + 3 < end) {
+                text += static_cast<char>(std::stoi(std::string(rtf.substr(i + 2, 2)), nullptr, 16));
+                i += 3;
+            } else if (c == '\\' && i + 1 < end && rtf[i + 1] == 'u' && i + 2 < end &&
+                       (std::isdigit(static_cast<unsigned char>(rtf[i + 2])) || rtf[i + 2] == '-')) {
+                std::size_t k = i + 2;
+                while (k < end && (std::isdigit(static_cast<unsigned char>(rtf[k])) || rtf[k] == '-')) ++k;
+                text += "&#" + std::to_string(std::abs(std::stol(std::string(rtf.substr(i + 2, k - i - 2))))) + ";";
+                i = k < end && rtf[k] == ' ' ? k : k - 1;
+                if (i + 1 < end && rtf[i + 1] == '?') ++i;
+            } else if (c == '\\' && i + 1 < end && std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
+                while (i + 1 < end && std::isalnum(static_cast<unsigned char>(rtf[i + 1]))) ++i;
+                if (i + 1 < end && rtf[i + 1] == ' ') ++i;
+            } else if (c == '\\' && i + 1 < end) {
+                text += rtf[++i];
+            } else if (c != '{' && c != '}') {
+                text += c;
+            }
+        }
+        std::string upper = text;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const std::size_t link = upper.find("HYPERLINK");
+        if (link == std::string::npos) continue;
+        std::string target = text.substr(link + 9);
+        const std::size_t open = target.find('"');
+        if (open != std::string::npos) {
+            const std::size_t close = target.find('"', open + 1);
+            target = target.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        }
+        if (std::string bad = ActiveLink(target); !bad.empty()) return "HYPERLINK field: " + bad;
+    }
+    return {};
+}
+
+// Links of PDF: URI actions (literal or hex strings), and no script or launch action at all.
+inline std::string PdfLinkProblem(std::string_view file) {
+    // The objects without their streams, whose bytes may hold anything.
+    std::string pdf;
+    for (std::size_t at = 0; at < file.size();) {
+        const std::size_t stream = file.find("stream", at);
+        pdf.append(file.substr(at, stream == std::string_view::npos ? std::string_view::npos : stream - at));
+        if (stream == std::string_view::npos) break;
+        const std::size_t end = file.find("endstream", stream + 6);
+        if (end == std::string_view::npos) break;
+        at = end + 9;
+    }
+    for (const char* action : {"/JavaScript", "/JS", "/Launch"}) {
+        const std::size_t at = pdf.find(action);
+        if (at != std::string_view::npos && at + std::strlen(action) < pdf.size() &&
+            !std::isalnum(static_cast<unsigned char>(pdf[at + std::strlen(action)])))
+            return std::string("the action ") + action;
+    }
+    for (std::size_t at = pdf.find("/URI"); at != std::string_view::npos; at = pdf.find("/URI", at + 1)) {
+        std::size_t k = at + 4;
+        while (k < pdf.size() && std::isspace(static_cast<unsigned char>(pdf[k]))) ++k;
+        std::string target;
+        if (k < pdf.size() && pdf[k] == '(') {
+            int depth = 1;
+            for (++k; k < pdf.size() && depth > 0; ++k) {
+                char c = pdf[k];
+                if (c == '\\' && k + 1 < pdf.size()) {
+                    c = pdf[++k];
+                    if (c >= '0' && c <= '7') {
+                        int v = 0, n = 0;
+                        for (; n < 3 && k < pdf.size() && pdf[k] >= '0' && pdf[k] <= '7'; ++n, ++k)
+                            v = v * 8 + (pdf[k] - '0');
+                        --k;
+                        c = static_cast<char>(v);
+                    } else if (c == 'n') c = '\n';
+                    else if (c == 'r') c = '\r';
+                    else if (c == 't') c = '\t';
+                } else if (c == '(') {
+                    ++depth;
+                } else if (c == ')' && --depth == 0) {
+                    break;
+                }
+                target += c;
+            }
+        } else if (k + 1 < pdf.size() && pdf[k] == '<' && pdf[k + 1] != '<') {
+            std::string hex;
+            for (++k; k < pdf.size() && pdf[k] != '>'; ++k)
+                if (std::isxdigit(static_cast<unsigned char>(pdf[k]))) hex += pdf[k];
+            if (hex.size() % 2) hex += '0';
+            for (std::size_t h = 0; h < hex.size(); h += 2)
+                target += static_cast<char>(std::stoi(hex.substr(h, 2), nullptr, 16));
+        } else {
+            continue;
+        }
+        if (std::string bad = ActiveLink(target); !bad.empty()) return "URI action: " + bad;
+    }
     return {};
 }
 

@@ -20,6 +20,7 @@
 #include "engine/preview_pages.h"
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
+#include "export/markup_text.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/exception.h"
@@ -47,7 +48,7 @@ int Occurrences(const std::string& text, const std::string& part) {
 
 // What python's html.parser finds in a document: one line per finding, cell texts as JSON.
 constexpr const char* kReader = R"~(
-import json, os, sys
+import json, os, re, sys
 from html.parser import HTMLParser
 from urllib.parse import unquote, urlsplit
 class Reader(HTMLParser):
@@ -93,7 +94,7 @@ for t, rows in enumerate(reader.tables):
 for link in reader.links:
     if link.startswith('#'):
         if link[1:] not in reader.anchors: print('BADANCHOR ' + link)
-    elif not link.startswith('http'):
+    elif not re.match('[A-Za-z][A-Za-z0-9+.-]+:', link):
         # As a browser takes it: the path without query and fragment, percent-decoded.
         target = unquote(urlsplit(link).path)
         if not os.path.exists(os.path.join(os.path.dirname(path), target)):
@@ -611,6 +612,59 @@ TEST(HtmlText, EscapingEncodingAndLineEnds) {
     EXPECT_EQ(TpgwHTMLExport::StripLastLineEnd(u"a\n"), u"a\n");
 }
 
+// Link targets: only those whose click cannot run code are kept, cleaned of what a reader
+// drops; every spelling of another scheme gives no link at all.
+TEST(HtmlLinks, OnlyTargetsThatCannotRunCodeAreKept) {
+    struct Case {
+        const char* target;
+        const char* kept; // "" for no link
+    };
+    const Case cases[] = {
+        {"http://example.org/a?b=1&c=2#d", "http://example.org/a?b=1&c=2#d"},
+        {"HTTPS://example.org/", "HTTPS://example.org/"},
+        {"  mailto:us@example.org  ", "mailto:us@example.org"},
+        {"ftp://example.org/f.txt", "ftp://example.org/f.txt"},
+        {"file:///srv/r.pdf", "file:///srv/r.pdf"},
+        {"C:\\reports\\a.html", "C:\\reports\\a.html"},
+        {"#PageN2", "#PageN2"},
+        {"r.files/2.html", "r.files/2.html"},
+        {"../up/a b.html?x=1:2", "../up/a b.html?x=1:2"},
+        {"/abs/path:1", "/abs/path:1"},
+        {"?q=javascript:alert(1)", "?q=javascript:alert(1)"},
+        {"检查/报告.html", "检查/报告.html"},
+        {"ht\ttp://exa\nmple.org/\r", "http://example.org/"},
+        {"javascript:alert(1)", ""},
+        {"JavaScript:alert(1)", ""},
+        {" \t\r\n javascript:alert(1)", ""},
+        {"\x01\x1F javascript:alert(1)", ""},
+        {"java\tscript:alert(1)", ""},
+        {"java\nscript:alert(1)", ""},
+        {"java\x01script:alert(1)", ""},
+        {"java\xC2\x85script:alert(1)", ""},
+        {"java\xE2\x80\x8Bscript:alert(1)", ""},
+        {"\xEF\xBB\xBFjavascript:alert(1)", ""},
+        {"\xE3\x80\x80javascript:alert(1)", ""},
+        {"java&#09;script:alert(1)", ""},
+        {"java&#x9script:alert(1)", ""},
+        {"javascript&colon;alert(1)", ""},
+        {"javascript&#58;alert(1)", ""},
+        {"javascript&amp;#58;alert(1)", ""},
+        {"&#106;avascript:alert(1)", ""},
+        {"jav&Tab;ascript:alert(1)", ""},
+        {"vbscript:msgbox(1)", ""},
+        {"VBScript:MsgBox(1)", ""},
+        {"data:text/html,<script>alert(1)</script>", ""},
+        {"DATA:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg==", ""},
+        {"livescript:x", ""},
+        {"smb://host/share/x.exe", ""},
+        {"page:1", ""},
+        {"", ""},
+        {" \t ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SafeLinkTarget(c.target), c.kept) << c.target;
+}
+
 // Only the memo's own tags become elements, rebuilt so that they nest and carry nothing but a
 // colour; anything else that looks like markup is text, whatever its case, quotes or entities.
 TEST(HtmlText, MemoTagsBecomeBalancedElementsAndEverythingElseIsText) {
@@ -714,6 +768,96 @@ Reader().feed(open(sys.argv[1], encoding='utf-8').read())
         EXPECT_TRUE(HasCell(cells, json + "\"")) << c.text;
     }
     EXPECT_TRUE(HasCell(cells, R"("bold italic red")"));
+}
+
+// Every way a link reaches a page (set in the template, filled from a data field through
+// brackets, set by the report's script, one page or many) gives only links that cannot run
+// code, as a browser reads the written page; the cells keep their texts.
+TEST_F(HtmlExports, NoLinkOfAnyOriginCanRunCode) {
+    const char* const hostile[] = {
+        "javascript:alert(1)", " \tJaVaScRiPt:alert(1)", "java\tscript:alert(1)",
+        "java&#09;script:alert(1)", "vbscript:msgbox(1)", "data:text/html,<script>alert(1)</script>",
+        "\x0E\x01javascript:alert(1)", "javascript&colon;alert(1)",
+    };
+    std::vector<TTable::Row> rows;
+    for (const char* url : hostile)
+        rows.push_back({{"url", Variant(url)}});
+    rows.push_back({{"url", Variant("http://example.org/?a=1&b=2")}});
+    Table("Links", rows);
+    const std::string pg3 = R"~(<?xml version="1.0" encoding="utf-8"?>
+<TpgwReport ScriptLanguage="PascalScript" ScriptText.Text="procedure RowBefore(Sender: Variant);&#13;&#10;begin&#13;&#10;  FromScript.URL := &lt;Links.&quot;url&quot;&gt;;&#13;&#10;end;&#13;&#10;&#13;&#10;begin&#13;&#10;end.">
+  <TpgwReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TpgwPageHeader Name="Head" Left="0" Top="0" Width="718" Height="50">
+      <TpgwMemoView Name="Literal" Left="0" Top="0" Width="150" Height="20" URL=" &#9;VBScript:MsgBox(1)" Text="literal"/>
+      <TpgwMemoView Name="Mail" Left="160" Top="0" Width="150" Height="20" URL="mailto:us@example.org" Text="mail"/>
+      <TpgwMemoView Name="Next" Left="320" Top="0" Width="150" Height="20" URL="@1" Text="top"/>
+    </TpgwPageHeader>
+    <TpgwMasterData Name="Row" Left="0" Top="60" Width="718" Height="40" DataSetName="Links" OnBeforePrint="RowBefore">
+      <TpgwMemoView Name="FromData" Left="0" Top="0" Width="300" Height="20" URL="[Links.&quot;url&quot;]" Text="data [Line#]"/>
+      <TpgwMemoView Name="FromScript" Left="320" Top="0" Width="300" Height="20" Text="script [Line#]"/>
+    </TpgwMasterData>
+  </TpgwReportPage>
+</TpgwReport>
+)~";
+    const TempDir dir;
+    TempDir::WriteAll(dir / "links.pg3", pg3);
+    ASSERT_TRUE(report->LoadFromFile(dir / "links.pg3", false)) << report->Errors().Text();
+    report->EngineOptions()->SetNewSilentMode(simSilent);
+    for (const auto& table : tables)
+        report->DataSets()->Add(table.get());
+    Bind("Row", "Links");
+    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+    ASSERT_EQ(PageCount(), 1);
+    // The prepared pages do hold the hostile targets: the export is what must leave them out.
+    ASSERT_EQ(Find<TpgwMemoView>("Literal")->URL(), " \tVBScript:MsgBox(1)");
+
+    for (const bool multipage : {false, true}) {
+        SCOPED_TRACE(multipage ? "multipage" : "one document");
+        const TempDir out;
+        filter->SetMultipage(multipage);
+        filter->SetFileName(out / "r.html");
+        report->ExportTo(filter.get());
+        ASSERT_EQ(report->Errors().Text(), "");
+        // Every link of every page written, as a browser's parser reads it and its URL parser
+        // finds the scheme.
+        int status = 0;
+        const std::string found = RunTool(Python() + " - '" + out.Path() + "' <<'EOF'\n" + R"~(
+import os, re, sys
+from html.parser import HTMLParser
+class Reader(HTMLParser):
+    def handle_starttag(self, tag, attrs):
+        for key, value in attrs:
+            if key in ('href', 'src', 'background', 'action') and value is not None:
+                url = re.sub('[\t\n\r]', '', value.strip('\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f '))
+                m = re.match('([A-Za-z][A-Za-z0-9+.-]*):', url)
+                print((m.group(1).lower() if m else '-') + ' ' + url)
+for folder, _, files in sorted(os.walk(sys.argv[1])):
+    for name in sorted(files):
+        if name.endswith('.html'):
+            Reader().feed(open(os.path.join(folder, name), encoding='utf-8').read())
+)~" + "EOF\n",
+                                          &status);
+        ASSERT_EQ(status, 0) << found;
+        std::istringstream lines(found);
+        int web = 0, mail = 0, pages = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const std::string scheme = line.substr(0, line.find(' '));
+            EXPECT_TRUE(scheme == "-" || scheme == "http" || scheme == "mailto") << line;
+            web += line == "http http://example.org/?a=1&b=2";
+            mail += line == "mailto mailto:us@example.org";
+            pages += line == (multipage ? "- 1.html" : "- #PageN1");
+        }
+        // The harmless links stay: the data's once from the data and once from the script.
+        EXPECT_EQ(web, 2) << found;
+        EXPECT_EQ(mail, 1) << found;
+        EXPECT_EQ(pages, 1) << found;
+        if (!multipage) {
+            const ReadBack r = ExpectSound(out / "r.html");
+            EXPECT_TRUE(HasCell(r, R"("literal")"));
+            EXPECT_TRUE(HasCell(r, R"("data 1")"));
+            EXPECT_TRUE(HasCell(r, R"("script 9")"));
+        }
+    }
 }
 
 // ---- failures ----------------------------------------------------------------------------------

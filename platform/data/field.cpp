@@ -1,5 +1,6 @@
 #include "platform/data/field.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/files.h"
@@ -60,6 +61,47 @@ bool IsStringFieldType(TFieldType type) {
 
 // ---- TField ------------------------------------------------------------------------------------
 
+namespace {
+
+bool IsDecimalType(TFieldType type) {
+    return type == ftCurrency || type == ftBCD || type == ftFMTBcd || type == ftFloat;
+}
+
+// Text as the exact decimals below come: an optional "-", digits, at most one point.
+bool IsPlainDecimal(std::string_view s) {
+    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    return !s.empty() && s.find_first_not_of("0123456789.") == std::string_view::npos &&
+           s.find('.') == s.rfind('.') && s != ".";
+}
+
+// A currency or decimal value a double cannot hold arrives as its exact text, with a point
+// whatever the settings say ("-922337203685477.5807"), or as a large integer: its nearest
+// double where a double is asked for.
+double DecimalAsDouble(const Variant& v) {
+    if (v.IsString() && IsPlainDecimal(v.StringValue())) {
+        const std::string& s = v.StringValue();
+        double d = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+        if (ec == std::errc() && end == s.data() + s.size()) return d;
+    }
+    return v.AsDouble();
+}
+
+// The exact text of such a value, in the settings' decimal separator; false for a double.
+bool ExactDecimalText(const Variant& v, std::string& text) {
+    if (v.Kind() == VariantKind::Int64) {
+        text = IntToStr(v.Int64Value());
+        return true;
+    }
+    if (!v.IsString() || !IsPlainDecimal(v.StringValue())) return false;
+    text = v.StringValue();
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) text[point] = FormatSettings().DecimalSeparator;
+    return true;
+}
+
+} // namespace
+
 void TField::RegisterProperties(TClassBuilder<TField>& b) {
     b.Add("FieldName", &TField::FieldName, nullptr).Stored(false);
     b.Add("DataType", TypeInfoFieldType(), &TField::DataType, nullptr).Stored(false);
@@ -104,7 +146,8 @@ std::int64_t TField::AsLargeInt() const {
 
 double TField::AsFloat() const {
     Variant v = Value();
-    return v.IsNull() ? 0.0 : v.AsDouble();
+    if (v.IsNull()) return 0.0;
+    return IsDecimalType(dataType_) ? DecimalAsDouble(v) : v.AsDouble();
 }
 
 TDateTime TField::AsDateTime() const {
@@ -139,12 +182,16 @@ std::string TField::DefaultText() const {
         return IntToStr(v.AsInt64());
     case ftFloat:
     case ftBCD:
-    case ftFMTBcd:
-        if (!displayFormat_.empty()) return FormatFloat(displayFormat_, v.AsDouble());
+    case ftFMTBcd: {
+        if (!displayFormat_.empty()) return FormatFloat(displayFormat_, DecimalAsDouble(v));
+        std::string exact;
+        if (ExactDecimalText(v, exact)) return exact;
         return FloatToStr(v.AsDouble());
+    }
     case ftCurrency:
-        if (!displayFormat_.empty()) return FormatFloat(displayFormat_, v.AsDouble());
-        return FloatToStrF(v.AsDouble(), TFloatFormat::ffCurrency, 15,
+        // Shown to 15 significant digits, as every currency field is.
+        if (!displayFormat_.empty()) return FormatFloat(displayFormat_, DecimalAsDouble(v));
+        return FloatToStrF(DecimalAsDouble(v), TFloatFormat::ffCurrency, 15,
                            FormatSettings().CurrencyDecimals);
     case ftDate:
     case ftTime:

@@ -2,7 +2,9 @@
 // TField and its definitions: the typed view of one column of a data set's current row.
 // Values travel as Variants: Null for a null value, Int32/Int64 for integers, Double for
 // floats, currency and decimals, Date for date-time columns, Bool, and UTF-8 strings (blobs as
-// byte strings).
+// byte strings). A currency or decimal value that no double holds (more than 15 significant
+// digits) keeps every digit: an Int64 when it is whole, else its text with a point
+// ("922337203685477.5807"); AsFloat gives its nearest double.
 
 #include <functional>
 #include <memory>

@@ -229,7 +229,10 @@ Variant ReadCell(sqlite3_stmt* st, int c, TFieldType type, const TDbColumn& colu
         case ftCurrency:
         case ftBCD:
         case ftFMTBcd:
-            return Variant(static_cast<double>(i));
+            // A whole number a double cannot hold keeps its digits as an integer.
+            if (i >= -(sqlite3_int64{1} << 53) && i <= (sqlite3_int64{1} << 53))
+                return Variant(static_cast<double>(i));
+            return Variant(static_cast<long long>(i));
         case ftLargeint:
             return Variant(static_cast<long long>(i));
         default:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -423,6 +425,129 @@ TEST_F(JetProviderTest, BadFilesAndStatementsGiveClearErrorsAndWriteNothing) {
     }
     conn.Close();
     EXPECT_TRUE(FileState::Of(good) == before);
+}
+
+// A decimal without the zeros that do not change it ("126.4400" is "126.44", "-0.0" is "0").
+std::string Plain(std::string text) {
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
+
+// The exact decimal a numeric field holds, as Plain writes it.
+std::string ExactText(const TField& f) {
+    const Variant v = f.Value();
+    if (v.Kind() != VariantKind::Double) return Plain(v.AsString());
+    char buf[400];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v.DoubleValue(), std::chars_format::fixed).ptr;
+    return Plain(std::string(buf, end));
+}
+
+// Currency, Decimal and Double values a double cannot hold (or that the reader's text of them
+// cuts short) reach the data set with every digit the file holds, and keep them in the cache.
+// The money column of exams.mdb, made a Decimal or a Double, stands in for those types.
+TEST_F(JetProviderTest, NumbersReachTheDataSetWithEveryDigitOfTheFile) {
+    // The money column's entry in the table definition, and its value in the rows of ids 1 to 4.
+    constexpr int kDefinition = 24, kMoneyEntry = 713, kRows = 27;
+    const int money[] = {3639, 3100, 2565, 2034};
+    auto int64 = [](std::int64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); };
+    auto dbl = [](double v) { return std::string(reinterpret_cast<const char*>(&v), 8); };
+    ASSERT_EQ(TempDir::ReadAll(SharedExams()).substr(kRows * kJet4Page + money[0], 8), int64(1264400));
+    struct Case {
+        std::string name;
+        std::vector<Edit> edits;
+        std::vector<std::string> first; // the exact values of ids 1 to 4; empty: as mdb-export
+        std::vector<double> doubles;    // the doubles of ids 1 to 4, bit for bit; empty: unchecked
+    } cases[] = {
+        {"currency.mdb",
+         {{kRows, money[0], int64(INT64_MAX)},
+          {kRows, money[1], int64(INT64_MIN)},
+          {kRows, money[2], int64(12345678901234567)},
+          {kRows, money[3], int64(1)}},
+         {"922337203685477.5807", "-922337203685477.5808", "1234567890123.4567", "0.0001"},
+         {}},
+        // Precision 28, scale 4: the 17 bytes from the money's place read as large decimals.
+        {"decimal.mdb", {{kDefinition, kMoneyEntry, "\x10"}, {kDefinition, kMoneyEntry + 11, "\x1C\x04"}},
+         {}, {}},
+        {"double.mdb",
+         {{kDefinition, kMoneyEntry, "\x07"},
+          {kRows, money[0], dbl(0.1 + 0.2)},
+          {kRows, money[1], dbl(123456789.12345679)},
+          {kRows, money[2], dbl(-1e300)},
+          {kRows, money[3], dbl(5e-324)}},
+         {},
+         {0.1 + 0.2, 123456789.12345679, -1e300, 5e-324}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = DamagedCopy(c.name, c.edits);
+        TADOConnection conn(nullptr);
+        conn.SetConnectionString(JetString(path));
+        conn.Open();
+        TADOQuery q(nullptr);
+        q.SetConnection(&conn);
+        q.SQL().SetText("select id, money from patient order by id");
+        q.Open();
+        std::map<int, std::string> exact;
+        for (int row = 0; !q.Eof(); q.Next(), ++row) {
+            const TField& f = *q.FieldByName("money");
+            exact[q.FieldByName("id")->AsInteger()] = f.Value().IsNull() ? "" : ExactText(f);
+            if (row < 4 && !c.first.empty()) {
+                EXPECT_EQ(ExactText(f), c.first[static_cast<std::size_t>(row)]);
+                EXPECT_EQ(f.AsString(), c.first[static_cast<std::size_t>(row)]);
+            }
+            if (row == 0 && c.name != "double.mdb") {
+                // Whatever the decimal separator, the digits convert and show.
+                const TFormatSettings saved = FormatSettings();
+                FormatSettings().DecimalSeparator = ',';
+                FormatSettings().ThousandSeparator = '.';
+                const std::string text = ExactText(f);
+                EXPECT_EQ(f.AsFloat(), std::strtod(text.c_str(), nullptr));
+                std::string shown = text;
+                if (const std::size_t point = shown.find('.'); point != std::string::npos)
+                    shown[point] = ',';
+                if (c.name == "decimal.mdb") EXPECT_EQ(f.DisplayText(), shown);
+                FormatSettings() = saved;
+            }
+            if (row < 4 && !c.doubles.empty()) {
+                const double want = c.doubles[static_cast<std::size_t>(row)];
+                const double got = f.AsFloat();
+                EXPECT_EQ(std::memcmp(&want, &got, sizeof got), 0) << got << " for " << want;
+            }
+        }
+        ASSERT_EQ(exact.size(), 400u);
+        if (c.name == "double.mdb") continue; // mdb-export writes doubles short
+        // Every value as mdbtools' own exporter writes it, which spells every digit out.
+        const std::string csv = RunCommand("mdb-export '" + path + "' patient 2>/dev/null");
+        if (csv.empty()) LUMETRA_MISSING_TOOL() << "mdb-export is not available";
+        const auto rows = ParseCsv(csv);
+        const std::size_t column = static_cast<std::size_t>(
+            std::find(rows[0].begin(), rows[0].end(), "money") - rows[0].begin());
+        int beyondDouble = 0;
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const std::string& text = rows[r][column];
+            EXPECT_EQ(exact.at(std::stoi(rows[r][0])), text.empty() ? "" : Plain(text))
+                << "id " << rows[r][0];
+            beyondDouble += Plain(text).size() > 17;
+        }
+        EXPECT_GT(beyondDouble, 0); // the case does reach past a double
+    }
+
+    // The cache holds the digits too: SQL over the copy gives them as they are.
+    const std::string path = DamagedCopy("currency-twice.mdb", cases[0].edits);
+    TADOConnection conn(nullptr);
+    conn.SetConnectionString("Provider=SQLite;Data Source=" + JetCacheFile(path));
+    conn.Open();
+    EXPECT_EQ(QueryRows(conn, "select money, typeof(money) from patient where id <= 2 order by id"),
+              (std::vector<std::vector<std::string>>{{"922337203685477.5807", "blob"},
+                                                     {"-922337203685477.5808", "blob"}}));
+    // Values a double holds stay numbers, which SQL sums and compares as before.
+    EXPECT_EQ(QueryRows(conn, "select count(*) from patient where id > 4 and typeof(money) not in "
+                              "('real', 'integer', 'null')"),
+              (std::vector<std::vector<std::string>>{{"0"}}));
 }
 
 // The definition page of the exam table (page 24 of exams.mdb) with a damaged column count:
