@@ -14,6 +14,7 @@
 #include "report/core_strings.h"
 #include "report/utils.h"
 #include "report/xml_document.h"
+#include "script/messages.h"
 
 namespace {
 
@@ -153,12 +154,24 @@ void TpgwResources::LoadFromStream(TStream& stream) {
 }
 
 void TpgwResources::UpdateScriptMessages() {
-    const auto& handler = scriptMessagesHandler();
-    if (!handler) return;
     std::array<std::string, kScriptMessageCount> messages;
     for (int i = 0; i < kScriptMessageCount; ++i)
         messages[size_t(i)] = GetText(kScriptMessageKeys[size_t(i)]);
-    handler(messages);
+    // The program's store speaks for the script engine; a store of its own (a test's, a
+    // tool's) must not turn the engine's texts into its keys.
+    if (this == processResources) {
+        TksMessages& engine = ksMessages();
+        std::string* const targets[kScriptMessageCount] = {
+            &engine.SLangNotFound,    &engine.SInvalidLanguage,  &engine.SIdRedeclared,
+            &engine.SUnknownType,     &engine.SIncompatibleTypes, &engine.SIdUndeclared,
+            &engine.SClassRequired,   &engine.SIndexRequired,    &engine.SStringError,
+            &engine.SClassError,      &engine.SArrayRequired,    &engine.SVarRequired,
+            &engine.SNotEnoughParams, &engine.STooManyParams,    &engine.SLeftCantAssigned,
+            &engine.SForError,        &engine.SEventError};
+        for (int i = 0; i < kScriptMessageCount; ++i)
+            *targets[i] = messages[size_t(i)];
+    }
+    if (const auto& handler = scriptMessagesHandler()) handler(messages);
 }
 
 void TpgwResources::SetScriptMessagesHandler(ScriptMessagesHandler handler) {

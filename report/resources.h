@@ -34,7 +34,8 @@ public:
     // Loads a "Resources" table. A table without a numeric CodePage, malformed XML or a bad text
     // raises and leaves the store as it was; another root name changes nothing.
     void LoadFromStream(TStream& stream);
-    // Hands the seventeen script-engine messages to ScriptMessagesHandler.
+    // Copies the seventeen script-engine messages into the engine (the store of GetResources
+    // only) and hands them to ScriptMessagesHandler.
     void UpdateScriptMessages();
     // The ".pgq" language files in the program's folder, as "Chinese" for CHINESE.PGQ, sorted.
     void FillLanguageList();
@@ -50,7 +51,7 @@ public:
     const std::string& HelpFile() const { return helpFile_; }
     int Count() const { return values_.Count(); }
 
-    // The script engine installs this to receive its message texts, in the order of
+    // An observer of the script-engine messages of every store, in the order of
     // kScriptMessageKeys.
     static constexpr int kScriptMessageCount = 17;
     static const std::array<const char*, kScriptMessageCount> kScriptMessageKeys;

@@ -3,6 +3,7 @@
 // operators built by operator-precedence insertion from the IL's flat sequence, typed once by
 // Resolve and evaluated over Variants on every use.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -204,19 +205,40 @@ inline TVarOp ksVarOpOf(TksOp op) {
                (rk == VariantKind::Double || rk == VariantKind::Int32)) {
         const double a = lk == VariantKind::Double ? l.DoubleValue() : l.Int32Value();
         const double b = rk == VariantKind::Double ? r.DoubleValue() : r.Int32Value();
+        // A result that is not finite, and a comparison with a NaN, take the Variant rules:
+        // they raise the class library's float errors.
+        double out;
         switch (op) {
-        case TksOp::Plus: return Variant(a + b);
-        case TksOp::Minus: return Variant(a - b);
-        case TksOp::Mul: return Variant(a * b);
-        case TksOp::DivFloat:
-            if (b != 0) return Variant(a / b);
+        case TksOp::Plus:
+            if (out = a + b; std::isfinite(out)) return Variant(out);
             break;
-        case TksOp::Less: return Variant(a < b);
-        case TksOp::LessEq: return Variant(a <= b);
-        case TksOp::Great: return Variant(a > b);
-        case TksOp::GreatEq: return Variant(a >= b);
-        case TksOp::Eq: return Variant(a == b);
-        case TksOp::NonEq: return Variant(a != b);
+        case TksOp::Minus:
+            if (out = a - b; std::isfinite(out)) return Variant(out);
+            break;
+        case TksOp::Mul:
+            if (out = a * b; std::isfinite(out)) return Variant(out);
+            break;
+        case TksOp::DivFloat:
+            if (b != 0 && (out = a / b, std::isfinite(out))) return Variant(out);
+            break;
+        case TksOp::Less:
+            if (!std::isunordered(a, b)) return Variant(a < b);
+            break;
+        case TksOp::LessEq:
+            if (!std::isunordered(a, b)) return Variant(a <= b);
+            break;
+        case TksOp::Great:
+            if (!std::isunordered(a, b)) return Variant(a > b);
+            break;
+        case TksOp::GreatEq:
+            if (!std::isunordered(a, b)) return Variant(a >= b);
+            break;
+        case TksOp::Eq:
+            if (!std::isunordered(a, b)) return Variant(a == b);
+            break;
+        case TksOp::NonEq:
+            if (!std::isunordered(a, b)) return Variant(a != b);
+            break;
         default: break;
         }
     }

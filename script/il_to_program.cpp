@@ -119,7 +119,7 @@ void TksProgramBuilder::DeclareProc(const TksXMLItem& element, TksScript& s, boo
             }
         }
     }
-    if (s.FindOwn(name)) Fail(ksMessages().SIdRedeclared + Quoted(name));
+    if (s.FindOwn(name)) Fail(ksNamedMessage(ksMessages().SIdRedeclared, name));
     TksVarType type = kvtVariant;
     std::string typeName = "Variant";
     if (isFunction && hasType) {
@@ -323,7 +323,7 @@ void TksProgramBuilder::BuildStatement(const TksXMLItem& element, TksStatement& 
             if (i >= 0) name = element.Items(i)->Prop("text");
         }
         auto* proc = dynamic_cast<TksProcVariable*>(s.FindOwn(name));
-        if (!proc) Fail(ksMessages().SIdUndeclared + Quoted(name));
+        if (!proc) Fail(ksNamedMessage(ksMessages().SIdUndeclared, name));
         BuildProgram(element, *proc->LocalProgram);
         statement = false;
     } else {
@@ -444,7 +444,7 @@ std::pair<TksVarType, std::string> TksProgramBuilder::TypeFromName(const std::st
     }
     if (!found) lookIn(grammarTypes_);
     if (TksCustomVariable* item = s.Find(typeName)) return {item->VarType, typeName};
-    if (!s.FindClass(typeName)) Fail(ksMessages().SUnknownType + Quoted(typeName));
+    if (!s.FindClass(typeName)) Fail(ksNamedMessage(ksMessages().SUnknownType, typeName));
     return {kvtClass, typeName};
 }
 
@@ -466,7 +466,7 @@ void TksProgramBuilder::BuildVar(const TksXMLItem& element, TksStatement& list, 
         SetPos(identEl);
         const std::string name = identEl.Prop("text");
         bool byRef = byRefGroup || (i > 0 && NameOf(*element.Items(i - 1)) == "varparam");
-        if (s.FindOwn(name)) Fail(ksMessages().SIdRedeclared + Quoted(name));
+        if (s.FindOwn(name)) Fail(ksNamedMessage(ksMessages().SIdRedeclared, name));
         const TksXMLItem* arrayEl = nullptr;
         const TksXMLItem* initEl = nullptr;
         for (int j = i + 1; j < element.Count(); ++j) {
@@ -564,7 +564,7 @@ void TksProgramBuilder::BuildConst(const TksXMLItem& element, TksScript& s) {
     if (identIndex < 0 || element.Count() < 2) Fail(ksMessages().SStatementExpected);
     const std::string name = element.Items(identIndex)->Prop("text");
     SetPos(*element.Items(identIndex));
-    if (s.FindOwn(name)) Fail(ksMessages().SIdRedeclared + Quoted(name));
+    if (s.FindOwn(name)) Fail(ksNamedMessage(ksMessages().SIdRedeclared, name));
     auto e = BuildExpr(*element.Items(1), s);
     Variant value = e->GetValue();
     auto v = std::make_unique<TksVariable>(name, e->TypeName.empty() ? e->TypeText() : e->TypeName,
@@ -589,7 +589,7 @@ TksCustomVariable* TksProgramBuilder::LoopVariable(const TksXMLItem& ident, TksS
     const std::string name = ident.Prop("text");
     TksCustomVariable* item = s.Find(name);
     if (!item) {
-        if (declarationsRequired_) Fail(ksMessages().SIdUndeclared + Quoted(name));
+        if (declarationsRequired_) Fail(ksNamedMessage(ksMessages().SIdUndeclared, name));
         item = ImplicitVariable(name, s);
     }
     if (!IsPlainVariable(item) ||
@@ -759,7 +759,7 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
         if (!resolved) {
             TksCustomVariable* item = s.Find(name);
             if (!item) {
-                if (declarationsRequired_) Fail(ksMessages().SIdUndeclared + Quoted(name));
+                if (declarationsRequired_) Fail(ksNamedMessage(ksMessages().SIdUndeclared, name));
                 item = ImplicitVariable(name, s);
             }
             TksDesignatorItem step;
@@ -770,7 +770,7 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
                 auto* cls = dynamic_cast<TksClassVariable*>(item);
                 if (!cls) Fail(ksMessages().SClassRequired);
                 TksCustomHelper* create = cls->FindMember("Create");
-                if (!create) Fail(ksMessages().SIdUndeclared + Quoted("Create"));
+                if (!create) Fail(ksNamedMessage(ksMessages().SIdUndeclared, "Create"));
                 TksDesignatorItem c;
                 c.Target = create;
                 c.SourcePosition = first.Prop("pos");
@@ -860,10 +860,7 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
             TksClassVariable* cls = s.FindClass(pTypeName);
             if (text == "[") {
                 if (!cls || !cls->DefaultProperty) {
-                    std::string msg = ksMessages().SClassError;
-                    auto at = msg.find("%s");
-                    if (at != std::string::npos) msg.replace(at, 2, pTypeName);
-                    Fail(msg);
+                    Fail(ksNamedMessage(ksMessages().SClassError, pTypeName));
                 }
                 step.Target = cls->DefaultProperty;
                 step.Indexed = true;
@@ -895,7 +892,7 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
                         d->ReadOnly = false;
                         return d;
                     } else {
-                        Fail(ksMessages().SIdUndeclared + Quoted(text));
+                        Fail(ksNamedMessage(ksMessages().SIdUndeclared, text));
                     }
                 } else {
                     step.Target = m;
@@ -915,7 +912,7 @@ std::unique_ptr<TksDesignator> TksProgramBuilder::BuildDesignator(const TksXMLIt
         if (d->VarType != kvtClass && d->VarType != kvtVariant) Fail(ksMessages().SClassRequired);
         TksClassVariable* obj = s.FindClass("TObject");
         TksCustomHelper* free = obj ? obj->FindMember("Free") : nullptr;
-        if (!free) Fail(ksMessages().SIdUndeclared + Quoted("Free"));
+        if (!free) Fail(ksNamedMessage(ksMessages().SIdUndeclared, "Free"));
         TksDesignatorItem step;
         step.Target = free;
         step.SourcePosition = element.Prop("pos");

@@ -49,7 +49,7 @@ std::string GetLanguage(std::string_view name) {
     std::lock_guard guard(r.lock);
     for (const auto& e : r.entries)
         if (SameText(e.first, name)) return e.second;
-    throw Exception(Format(ksMessages().SLangNotFound, {std::string(name)}));
+    throw Exception(ksNamedMessage(ksMessages().SLangNotFound, std::string(name)));
 }
 
 void GetLanguageList(TStrings& list) {

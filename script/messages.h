@@ -31,3 +31,7 @@ struct TksMessages {
 
 // The process-wide texts.
 TksMessages& ksMessages();
+
+// A message about a name: where the text holds "%s" (a translated text with its own quotes,
+// or "Language '%s' not found"), the name goes there; otherwise it follows in apostrophes.
+std::string ksNamedMessage(const std::string& message, const std::string& name);

@@ -576,16 +576,18 @@ Variant TksSysFunctions::CallMath(const std::string& name, TksMethodHelper& call
     const double x = caller.Params(0).AsDouble();
     if (name == "ROUND") return WholeNumber(Round(x));
     if (name == "TRUNC") return WholeNumber(Trunc(x));
-    if (name == "INT") return Variant(std::trunc(x));
-    if (name == "FRAC") return Variant(x - std::trunc(x));
-    if (name == "ABS") return Variant(std::fabs(x));
-    if (name == "SIN") return Variant(std::sin(x));
-    if (name == "COS") return Variant(std::cos(x));
-    if (name == "ARCTAN") return Variant(std::atan(x));
-    if (name == "TAN") return Variant(std::sin(x) / std::cos(x));
+    // Results keep the float rules of the operators: Sin(Inf) is an invalid operation.
+    auto checked = [x](double result) { return Variant(CheckedFloat(result, x, 0)); };
+    if (name == "INT") return checked(std::trunc(x));
+    if (name == "FRAC") return checked(x - std::trunc(x));
+    if (name == "ABS") return checked(std::fabs(x));
+    if (name == "SIN") return checked(std::sin(x));
+    if (name == "COS") return checked(std::cos(x));
+    if (name == "ARCTAN") return checked(std::atan(x));
+    if (name == "TAN") return checked(std::sin(x) / std::cos(x));
     if (name == "SQRT") {
         if (x < 0) throw EInvalidOp("Invalid floating point operation");
-        return Variant(std::sqrt(x));
+        return checked(std::sqrt(x));
     }
     if (name == "EXP") {
         const double r = std::exp(x);
@@ -595,7 +597,7 @@ Variant TksSysFunctions::CallMath(const std::string& name, TksMethodHelper& call
     if (name == "LN") {
         if (x == 0) throw EZeroDivide("Floating point division by zero");
         if (x < 0) throw EInvalidOp("Invalid floating point operation");
-        return Variant(std::log(x));
+        return checked(std::log(x));
     }
     return Variant(0);
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/core/format.h"
 #include "platform/core/persistent.h"
 #include "platform/core/text.h"
 #include "script/script.h"
@@ -96,9 +97,14 @@ Variant ConvertLiteral(std::string_view text) {
         if (value >= INT32_MIN && value <= INT32_MAX) return Variant(static_cast<int>(value));
         return Variant(static_cast<long long>(value));
     }
+    // The platform's conversion: a literal too large is refused, one too small reads as 0.
+    std::string number(text);
+    const char separator = FormatSettings().DecimalSeparator;
+    if (separator != '.')
+        if (std::size_t point = number.find('.'); point != std::string::npos)
+            number[point] = separator;
     double d = 0;
-    r = std::from_chars(text.data(), text.data() + text.size(), d);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
+    if (!TryStrToFloat(number, d))
         throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
     return Variant(d);
 }

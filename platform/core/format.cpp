@@ -579,21 +579,23 @@ std::string formatImpl(std::string_view format, const TFormatArg* args, std::siz
         if (argIndex >= argCount) throwFormatError(format);
         return args[argIndex++];
     };
-    // A number in the format, or '*' taking an integer argument.
+    // A number in the format, or '*' taking an integer argument. Both hold the same values: a
+    // width, precision or index beyond kMaxNumber (or below 0) is refused, not cut.
+    constexpr std::int64_t kMaxNumber = 1000000;
     auto readNumber = [&](int& number) -> bool {
         if (i < format.size() && format[i] == '*') {
             ++i;
             const TFormatArg& arg = nextArg();
             const auto* value = std::get_if<std::int64_t>(&arg);
-            if (!value) throwFormatError(format);
-            number = static_cast<int>(std::clamp<std::int64_t>(*value, -1000000, 1000000));
+            if (!value || *value < 0 || *value > kMaxNumber) throwFormatError(format);
+            number = static_cast<int>(*value);
             return true;
         }
         if (i >= format.size() || format[i] < '0' || format[i] > '9') return false;
-        long n = 0;
+        std::int64_t n = 0;
         while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
             n = n * 10 + (format[i] - '0');
-            if (n > 1000000) throwFormatError(format);
+            if (n > kMaxNumber) throwFormatError(format);
             ++i;
         }
         number = static_cast<int>(n);

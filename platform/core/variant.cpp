@@ -427,14 +427,23 @@ Variant IntResult(std::int64_t value, bool wide) {
     return wide ? Variant(static_cast<long long>(value)) : MakeInt(value);
 }
 
-// A float result of finite operands must be finite: the class library raises on overflow.
+}  // namespace
+
+// The processor's rules with its exceptions unmasked, as the class library runs: a NaN out of
+// numbers (Inf - Inf, 0 * Inf, Inf / Inf) is an invalid operation, an infinity out of finite
+// numbers an overflow; an infinite operand may give an infinity, and underflow is no error.
 double CheckedFloat(double result, double x, double y) {
-    if (!std::isfinite(result) && std::isfinite(x) && std::isfinite(y)) {
-        if (std::isnan(result)) throw EInvalidOp("Invalid floating point operation");
+    if (std::isfinite(result)) [[likely]]
+        return result;
+    if (std::isnan(result)) {
+        if (!std::isnan(x) && !std::isnan(y)) throw EInvalidOp("Invalid floating point operation");
+    } else if (std::isfinite(x) && std::isfinite(y)) {
         throw EOverflow("Floating point overflow");
     }
     return result;
 }
+
+namespace {
 
 enum class Arith { Add, Sub, Mul };
 
@@ -640,7 +649,11 @@ Variant VarNot(const Variant& a) {
 
 namespace {
 
-int Sign(long double x, long double y) { return x < y ? -1 : (x > y ? 1 : 0); }
+int Sign(long double x, long double y) {
+    // An ordered comparison with a NaN is an invalid operation, = and <> included.
+    if (std::isnan(x) || std::isnan(y)) throw EInvalidOp("Invalid floating point operation");
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
 
 // Non-string, non-null operands: numerically, exactly for 64-bit integers.
 int CompareNumbers(const Variant& a, const Variant& b) {

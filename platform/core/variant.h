@@ -277,6 +277,11 @@ Variant VarNot(const Variant& a);
 // else; Empty acts as 0 or ""; a string and a number compare numerically when the string
 // converts, else as text; two strings compare ordinally. Arrays raise EVariantInvalidOpError.
 int VarCompare(const Variant& a, const Variant& b);
+// The result of a float operation on x and y (or of a function of x, with y 0) as the class
+// library gives it: EInvalidOp "Invalid floating point operation" for a NaN that no operand
+// carried, EOverflow "Floating point overflow" for an infinity out of finite operands, else
+// the result (underflow included). Comparisons with a NaN raise the same EInvalidOp.
+double CheckedFloat(double result, double x, double y);
 inline bool VarEqual(const Variant& a, const Variant& b) { return VarCompare(a, b) == 0; }
 
 // Dispatch by operation code for the interpreter. Comparisons give a Bool Variant.

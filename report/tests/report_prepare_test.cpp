@@ -404,6 +404,39 @@ TEST_F(ReportPrepare, BadScriptOrDataSetStopsBeforeTheEngine) {
     EXPECT_EQ(report->Errors().Count(), 1);
 }
 
+// A report's compile errors come in the program's language, the name quoted once, in every
+// script language and for the language that is not there.
+TEST_F(ReportPrepare, ScriptErrorsSpeakTheProgramsLanguage) {
+    (void)GetResources(); // the program's start-up loads its texts before any report runs
+    struct Case {
+        const char* Language;
+        const char* Script;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"PascalScript", "begin\r\n  Missing := 1;\r\nend.", "未声明的标识符: 'Missing'"},
+        {"PascalScript", "var x: Integer;\r\nvar x: Integer;\r\nbegin end.",
+         "标识符重复声明: 'x'"},
+        {"PascalScript", "var v: TNoSuchType;\r\nbegin end.", "未知的类型: 'TNoSuchType'"},
+        {"C++Script", "{\r\n  Missing = 1;\r\n}", "未声明的标识符: 'Missing'"},
+        {"C++Script", "int n;\r\nint n;\r\n{\r\n}", "标识符重复声明: 'n'"},
+        {"BasicScript", "Dim b\r\nDim b\r\n", "标识符重复声明: 'b'"},
+        {"JScript", "var j;\r\nvar j;", "标识符重复声明: 'j'"},
+        {"Cobol", "begin end.", "找不到 'Cobol' 语言"},
+    };
+    const std::string scriptError = text("clScrError");
+    const std::string prefix = scriptError.substr(0, scriptError.find('%'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Language) + ": " + c.Script);
+        setScript(c.Language, c.Script);
+        EXPECT_FALSE(report->BuildPreparedPages());
+        ASSERT_EQ(report->Errors().Count(), 1);
+        const std::string line = report->Errors().Strings(0);
+        EXPECT_TRUE(line.starts_with(prefix)) << line;
+        EXPECT_TRUE(line.ends_with(std::string(": ") + c.Message)) << line;
+    }
+}
+
 TEST_F(ReportPrepare, UnknownNamesAndFailingMemosFailTheRun) {
     setScript("PascalScript", "var v: Variant;\r\nbegin\r\n  v := <Nowhere>;\r\nend.");
     EXPECT_FALSE(report->BuildPreparedPages());

@@ -8,6 +8,7 @@
 #include "platform/core/stream.h"
 #include "report/utils.h"
 #include "report/xml_document.h"
+#include "script/messages.h"
 
 namespace {
 
@@ -109,6 +110,30 @@ TEST(Resources, ScriptMessagesRefreshOnEveryLoad) {
     EXPECT_EQ(got[16], "bad event");
     EXPECT_EQ(got[0], "SLangNotFound");
     TpgwResources::SetScriptMessagesHandler(nullptr);
+}
+
+// The program's store hands the script engine its texts on every load; a store of its own
+// leaves the engine alone.
+TEST(Resources, ProgramStoreFeedsTheScriptEngine) {
+    TpgwResources& program = GetResources();
+    EXPECT_EQ(ksMessages().SIdUndeclared, program.GetText("SIdUndeclared"));
+    EXPECT_EQ(ksMessages().SEventError, program.GetText("SEventError"));
+    EXPECT_EQ(ksMessages().SLangNotFound, "找不到 '%s' 语言");
+
+    TpgwResources own;
+    own.AddXML("<?xml version=\"1.0\"?><Resources CodePage=\"936\"><StrRes "
+               "Name=\"SIdUndeclared\" Text=\"own\"/></Resources>");
+    EXPECT_EQ(ksMessages().SIdUndeclared, program.GetText("SIdUndeclared"));
+    EXPECT_EQ(ksMessages().SForError, program.GetText("SForError"));
+
+    const std::string original = program.GetText("SIdUndeclared");
+    program.AddXML("<?xml version=\"1.0\"?><Resources CodePage=\"936\"><StrRes "
+                   "Name=\"SIdUndeclared\" Text=\"undeclared %s here\"/></Resources>");
+    EXPECT_EQ(ksMessages().SIdUndeclared, "undeclared %s here");
+    EXPECT_EQ(ksNamedMessage(ksMessages().SIdUndeclared, "x"), "undeclared x here");
+    program.AddText("SIdUndeclared", original);
+    program.UpdateScriptMessages();
+    EXPECT_EQ(ksMessages().SIdUndeclared, original);
 }
 
 TEST(Resources, FilesAndLanguages) {

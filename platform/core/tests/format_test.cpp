@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/exception.h"
 #include "platform/core/numbers.h"
@@ -299,6 +300,70 @@ TEST_F(FormatTest, FormatRejectsMismatchedArguments) {
                            "Format '" + std::string(c.format) +
                                "' invalid or incompatible with argument");
     }
+}
+
+// A width or precision taken from the arguments ('*') holds exactly what a written one does:
+// the same text up to the largest, the same refusal beyond it, for every directive.
+TEST_F(FormatTest, StarNumbersFollowTheWrittenOnesRules) {
+    const void* null = nullptr;
+    const std::pair<char, TFormatArg> directives[] = {
+        {'d', std::int64_t{-42}}, {'u', std::int64_t{42}}, {'x', std::int64_t{255}},
+        {'e', 1234.5},            {'f', -3.25},           {'g', 0.1},
+        {'n', 1234567.891},       {'m', 12.5},            {'s', std::string("text")},
+        {'p', null},
+    };
+    const std::int64_t accepted[] = {0, 1, 7, 25};
+    const std::int64_t refused[] = {1000001, 2000000000, 4294967297LL,
+                                    std::numeric_limits<std::int64_t>::max()};
+    for (const auto& directive : directives) {
+        const char type = directive.first;
+        const TFormatArg& value = directive.second;
+        for (const char* shape : {"%W%c", "%-W%c", "%.W%c", "%W.W%c"}) {
+            auto written = [&](std::int64_t n) {
+                std::string f = shape;
+                for (std::size_t at; (at = f.find('W')) != std::string::npos;)
+                    f.replace(at, 1, std::to_string(n));
+                f.replace(f.find("%c"), 2, 1, type);
+                return f;
+            };
+            std::string starred = written(0);
+            for (std::size_t at; (at = starred.find("0")) != std::string::npos;)
+                starred.replace(at, 1, "*");
+            const int stars = static_cast<int>(std::count(starred.begin(), starred.end(), '*'));
+            auto withStars = [&](std::int64_t n) {
+                std::vector<TFormatArg> args(static_cast<std::size_t>(stars), n);
+                args.push_back(value);
+                return args;
+            };
+            for (std::int64_t n : accepted) {
+                SCOPED_TRACE(written(n));
+                const std::vector<TFormatArg> args = withStars(n);
+                EXPECT_EQ(Format(starred, std::span<const TFormatArg>(args)),
+                          Format(written(n), std::span<const TFormatArg>(&value, 1)));
+            }
+            for (std::int64_t n : refused) {
+                SCOPED_TRACE(written(n));
+                const std::vector<TFormatArg> args = withStars(n);
+                expectConvertError([&] { Format(written(n), std::span<const TFormatArg>(&value, 1)); },
+                                   "Format '" + written(n) + "' invalid or incompatible with argument");
+                expectConvertError([&] { Format(starred, std::span<const TFormatArg>(args)); },
+                                   "Format '" + starred + "' invalid or incompatible with argument");
+            }
+            // No written number is negative.
+            const std::vector<TFormatArg> negative = withStars(-5);
+            expectConvertError([&] { Format(starred, std::span<const TFormatArg>(negative)); },
+                               "Format '" + starred + "' invalid or incompatible with argument");
+        }
+    }
+    // The largest number is taken both ways.
+    const std::string million(1000000 - 2, ' ');
+    EXPECT_EQ(Format("%*d", {std::int64_t{1000000}, std::int64_t{42}}), million + "42");
+    EXPECT_EQ(Format("%1000000d", {std::int64_t{42}}), million + "42");
+    EXPECT_EQ(Format("%.*d", {std::int64_t{1000000}, std::int64_t{42}}),
+              Format("%.1000000d", {std::int64_t{42}}));
+    // The reported case: a width of two thousand million was cut to a million blanks.
+    expectConvertError([] { Format("%*d", {std::int64_t{2000000000}, std::int64_t{1}}); },
+                       "Format '%*d' invalid or incompatible with argument");
 }
 
 TEST_F(FormatTest, StrToFloatReadsDecimalSeparatorInForce) {

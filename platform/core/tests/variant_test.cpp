@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -22,6 +23,8 @@ namespace {
 Variant I64(long long value) { return Variant(value); }
 Variant DateV(double value) { return Variant::FromDate(value); }
 const Variant kNull = Variant::Null();
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const Variant kEmpty;
 
 // Class name of the Exception a call raises, "" when it returns.
@@ -210,23 +213,34 @@ TEST_F(VariantTest, OperatorTable) {
         {"date plus days", Add, DateV(45356), 1, DateV(45357), ""},
         {"days plus date", Add, 0.5, DateV(45356), DateV(45356.5), ""},
         {"double overflow raises", Add, 1e308, 1e308, {}, "EOverflow"},
+        {"infinity stays", Add, kInf, 1, kInf, ""},
+        {"infinities cancelling", Add, kInf, -kInf, {}, "EInvalidOp"},
         {"array operand", Add, VarArrayOf({1}), 1, {}, "EVariantInvalidOpError"},
 
         {"date minus date", Subtract, DateV(45357), DateV(45356), 1.0, ""},
         {"date minus days", Subtract, DateV(45357.5), 1, DateV(45356.5), ""},
         {"int32 underflow promotes", Subtract, -2147483647 - 1, 1, I64(-2147483649LL), ""},
         {"letters", Subtract, 5, "abc", {}, "EVariantTypeCastError"},
+        {"infinity less infinity", Subtract, kInf, kInf, {}, "EInvalidOp"},
+        {"overflow", Subtract, -1e308, 1e308, {}, "EOverflow"},
 
         {"int32 product promotes", Multiply, 100000, 100000, I64(10000000000LL), ""},
         {"int and double", Multiply, 3, 1.5, 4.5, ""},
         {"bool counts -1", Multiply, 2, true, -2, ""},
         {"date times number is a double", Multiply, DateV(2), 2, 4.0, ""},
+        {"overflow", Multiply, 1e300, 1e300, {}, "EOverflow"},
+        {"date overflow", Multiply, DateV(1e300), -1e300, {}, "EOverflow"},
+        {"underflow is zero", Multiply, 1e-300, 1e-300, 0.0, ""},
+        {"zero times infinity", Multiply, 0, kInf, {}, "EInvalidOp"},
 
         {"always double", Divide, 6, 3, 2.0, ""},
         {"fraction", Divide, 7, 2, 3.5, ""},
         {"by zero", Divide, 1, 0, {}, "EZeroDivide"},
         {"by zero double", Divide, 1, 0.0, {}, "EZeroDivide"},
         {"zero by zero", Divide, 0, 0, {}, "EInvalidOp"},
+        {"overflow", Divide, 1e300, 1e-300, {}, "EOverflow"},
+        {"infinity by infinity", Divide, kInf, kInf, {}, "EInvalidOp"},
+        {"by infinity", Divide, 1, kInf, 0.0, ""},
         {"null", Divide, kNull, 0, kNull, ""},
 
         {"truncates", IntDivide, 7, 2, 3, ""},
@@ -271,6 +285,12 @@ TEST_F(VariantTest, OperatorTable) {
         {"ne", CmpNe, 1, 2, true, ""},
         {"le", CmpLe, 2, 2.0, true, ""},
         {"ge", CmpGe, 1, 2, false, ""},
+        // Every comparison with a NaN is an invalid operation, whatever the other side.
+        {"NaN = NaN", CmpEq, kNaN, kNaN, {}, "EInvalidOp"},
+        {"NaN <> 1", CmpNe, kNaN, 1, {}, "EInvalidOp"},
+        {"1 < NaN", CmpLt, 1, kNaN, {}, "EInvalidOp"},
+        {"NaN >= numeric text", CmpGe, kNaN, "2", {}, "EInvalidOp"},
+        {"infinity > max", CmpGt, kInf, 1.7e308, true, ""},
     };
     for (const OperatorRow& row : rows) {
         SCOPED_TRACE(row.name);
