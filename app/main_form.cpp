@@ -28,6 +28,7 @@
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
+#include "platform/ui/picture_dialogs.h"
 #include "platform/ui/std_controls.h"
 #include "toolbar/wd2_page_scroller.h"
 
@@ -171,6 +172,8 @@ TMainForm::TMainForm(TComponent* owner, const std::string& exeFolder)
 
     OD = new TOpenDialog(this);
     OD->SetName("OD");
+    SavePictureDialog1 = new TSavePictureDialog(this);
+    SavePictureDialog1->SetName("SavePictureDialog1");
     delimgpop = new TPopupMenu(this);
     delimgpop->SetName("delimgpop");
     N1 = new TMenuItem(this);
