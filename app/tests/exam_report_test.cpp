@@ -554,7 +554,11 @@ TEST_F(ExamMoments, WhileTheImageFolderIsAskedForNothingOfTheExamBeforeShows) {
 TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
     Start();
     OpenZhangWei();
-    bool queued = false, duringTheRun = false;
+    bool queued = false, duringTheRun = false, closedUnderARun = false;
+    // The record a run reads stays where it is until the run has ended.
+    DM->Mqry->BeforeClose = [&](TDataSet*) {
+        closedUnderARun = closedUnderARun || form->pgwpt->Engine()->Running();
+    };
     TNotifyEvent began = form->pgwpt->OnBeginDoc;
     form->pgwpt->OnBeginDoc = [&](TObject* sender) {
         if (began) began(sender);
@@ -569,6 +573,7 @@ TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
     };
     Open(3);
     ASSERT_TRUE(duringTheRun) << "the second double-click came after the run";
+    EXPECT_FALSE(closedUnderARun);
     ExpectOnlyOf("王芳");
     EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos);
     ASSERT_EQ(PageCount(), 1);
