@@ -447,6 +447,14 @@ void TMainForm::suiButton2Click(TObject*) {
 }
 
 void TMainForm::Butt_SelectClick(TObject*) {
+    if (ReportRunning()) {
+        // Pressed through the pages of a report still preparing: the query must not run again
+        // under the run. The run stops, the opened exam goes with its unfinished report, and
+        // the query runs once the run has ended.
+        pendingQuery_ = true;
+        WaitForTheRun();
+        return;
+    }
     if (!DM || !DM->Mconnect->Connected()) {
         // The list keeps its designed columns for the query that follows a chosen database;
         // the user learns why nothing is listed and where to choose one.

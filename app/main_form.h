@@ -184,7 +184,8 @@ public:
 
     // ---- the opened exam (main_form_exam.cpp)
     // A double-click on the list opens the exam the query stands on. During a run of the report
-    // (its pages let events through) the run is stopped and the exam opens once it has ended.
+    // (its pages let events through) the run is stopped and the exam opens once it has ended;
+    // the query button waits alike.
     void DBGridxDblClick(TObject* sender);
     // Empties the right pane: details, strip, video list, zoom window, report and its pictures.
     void ClearExam();
@@ -210,8 +211,8 @@ public:
     // Before each object of the report prints: hospital name, logo, rich-text settings and the
     // exam's pictures.
     void pgwptBeforePrint(TpgwComponent* sender);
-    // The report is waiting for its preparation or still preparing, or an exam waits to open
-    // until the run before it has ended.
+    // The report is waiting for its preparation or still preparing, or an exam or the query
+    // waits until the run before it has ended.
     bool ReportPreparing() const;
     // The zoom item ("100%" at the start) shows the preview's zoom as a whole percentage.
     void UpdateZoomText() override;
@@ -249,7 +250,9 @@ private:
     bool ReportRunning() const;
     // What the report's timer does: prepares the report.
     void PrepareReport();
-    // The exam a double-click during a run asked for, once that run has ended.
+    // Empties the right pane and waits for the run in progress to end.
+    void WaitForTheRun();
+    // Once the run has ended: the query and the exam asked for during it.
     void OpenPendingExam();
 
     std::string exeFolder_;
@@ -257,6 +260,8 @@ private:
     std::string examLabel_; // the opened exam as messages name it
     TTimer* pendingOpen_ = nullptr;
     bool preparing_ = false;
+    bool pendingQuery_ = false;
+    bool hasPendingExam_ = false;
     Variant pendingExam_; // its id
     std::vector<TImage*> thumbnails_;
     Tfd_imageform* imageForm_ = nullptr;     // owned as a component

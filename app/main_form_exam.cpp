@@ -48,27 +48,41 @@ void placeholder(TPicture& picture) {
 
 void TMainForm::DBGridxDblClick(TObject*) {
     if (!DM || !DM->Mqry->Active()) return;
-    pendingOpen_->SetEnabled(false);
-    pgwPrv->SetVisible(true);
     if (ReportRunning()) {
         // This double-click came through the run's pages: running the query again under the run
-        // would pull its record away. The run stops; the exam opens once it has ended, and its
-        // partial pages stay out of sight meanwhile.
-        ClearExam();
+        // would pull its record away. The run stops; the exam opens once it has ended.
         const TField* id = DM->Mqry->FindField("id");
         pendingExam_ = id ? id->Value() : Variant();
-        pgwPrv->SetVisible(false);
-        pendingOpen_->SetEnabled(true);
+        hasPendingExam_ = true;
+        WaitForTheRun();
         return;
+    }
+    hasPendingExam_ = false;
+    if (!pendingQuery_) {
+        pendingOpen_->SetEnabled(false);
+        pgwPrv->SetVisible(true);
     }
     ShowRecord();
     Check_View_ReportClick(nullptr);
+}
+
+void TMainForm::WaitForTheRun() {
+    ClearExam();
+    // The run's partial pages stay out of sight until it has ended.
+    pgwPrv->SetVisible(false);
+    pendingOpen_->SetEnabled(true);
 }
 
 void TMainForm::OpenPendingExam() {
     if (ReportRunning()) return;
     pendingOpen_->SetEnabled(false);
     pgwPrv->SetVisible(true);
+    if (pendingQuery_) {
+        pendingQuery_ = false;
+        Butt_SelectClick(nullptr);
+    }
+    if (!hasPendingExam_) return;
+    hasPendingExam_ = false;
     if (!DM || !DM->Mqry->Active() || !DM->Mqry->Locate("id", pendingExam_, 0)) return;
     ShowRecord();
     Check_View_ReportClick(nullptr);

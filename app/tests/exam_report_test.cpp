@@ -583,6 +583,43 @@ TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
     EXPECT_TRUE(watcher->Boxes.empty());
 }
 
+// 查询 pressed through the pages of a report still preparing: the run's record stays where it
+// is; the opened exam goes with its unfinished report, and the list comes once the run has ended.
+TEST_F(ExamMoments, TheQueryPressedDuringARunWaitsForIt) {
+    Start();
+    OpenZhangWei();
+    bool queued = false, duringTheRun = false, closedUnderARun = false;
+    DM->Mqry->BeforeClose = [&](TDataSet*) {
+        closedUnderARun = closedUnderARun || form->pgwpt->Engine()->Running();
+    };
+    TNotifyEvent began = form->pgwpt->OnBeginDoc;
+    form->pgwpt->OnBeginDoc = [&](TObject* sender) {
+        if (began) began(sender);
+        if (queued) return;
+        queued = true;
+        Application()->QueueCall([&] {
+            duringTheRun = form->pgwpt->Engine()->Running();
+            form->edt_name->SetText("王芳");
+            form->Butt_Select->Click();
+            ExpectOnlyOf("王芳");
+        });
+    };
+    Open(3);
+    ASSERT_TRUE(duringTheRun) << "the query came after the run";
+    EXPECT_FALSE(closedUnderARun);
+    ASSERT_TRUE(DM->Mqry->Active());
+    EXPECT_EQ(DM->Mqry->RecordCount(), 1);
+    EXPECT_EQ(ExamFieldText("name"), "王芳");
+    EXPECT_EQ(form->RE->Text(), "");
+    EXPECT_EQ(form->pgwPrv->PageCount(), 0);
+    EXPECT_TRUE(form->pgwPrv->Visible());
+    ExpectOnlyOf("王芳");
+    // The list serves as ever.
+    Open(2);
+    ASSERT_EQ(PageCount(), 1);
+    EXPECT_EQ(MemosHolding("王芳"), 1);
+}
+
 // The exam is looked up again as its report is made: when it is no longer in the archive, or the
 // query fails, no other exam's report stands beside its record.
 TEST_F(ExamMoments, AnExamGoneOrAFailedQueryShowsNoOtherExamsReport) {
