@@ -30,6 +30,8 @@
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/picture_dialogs.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/timer.h"
+#include "report/report.h"
 #include "toolbar/wd2_page_scroller.h"
 
 namespace {
@@ -455,6 +457,8 @@ void TMainForm::Butt_SelectClick(TObject*) {
         WaitForTheRun();
         return;
     }
+    // A report still waiting to prepare would read whichever row the new list stands on.
+    if (pgwpt->Timer()->Enabled()) ClearExam();
     if (!DM || !DM->Mconnect->Connected()) {
         // The list keeps its designed columns for the query that follows a chosen database;
         // the user learns why nothing is listed and where to choose one.

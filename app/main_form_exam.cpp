@@ -48,20 +48,23 @@ void placeholder(TPicture& picture) {
 
 void TMainForm::DBGridxDblClick(TObject*) {
     if (!DM || !DM->Mqry->Active()) return;
-    if (ReportRunning()) {
+    const bool running = ReportRunning();
+    if (running || pendingQuery_) {
         // This double-click came through the run's pages: running the query again under the run
-        // would pull its record away. The run stops; the exam opens once it has ended.
+        // would pull its record away. The run stops; the exam opens once it has ended, after
+        // the query asked for during the run.
         const TField* id = DM->Mqry->FindField("id");
         pendingExam_ = id ? id->Value() : Variant();
         hasPendingExam_ = true;
-        WaitForTheRun();
+        if (running)
+            WaitForTheRun();
+        else
+            OpenPendingExam();
         return;
     }
     hasPendingExam_ = false;
-    if (!pendingQuery_) {
-        pendingOpen_->SetEnabled(false);
-        pgwPrv->SetVisible(true);
-    }
+    pendingOpen_->SetEnabled(false);
+    pgwPrv->SetVisible(true);
     ShowRecord();
     Check_View_ReportClick(nullptr);
 }

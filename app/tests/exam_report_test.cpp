@@ -585,6 +585,7 @@ TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
 
 // 查询 pressed through the pages of a report still preparing: the run's record stays where it
 // is; the opened exam goes with its unfinished report, and the list comes once the run has ended.
+// Pressed before the report has begun, the exam goes as well.
 TEST_F(ExamMoments, TheQueryPressedDuringARunWaitsForIt) {
     Start();
     OpenZhangWei();
@@ -618,6 +619,19 @@ TEST_F(ExamMoments, TheQueryPressedDuringARunWaitsForIt) {
     Open(2);
     ASSERT_EQ(PageCount(), 1);
     EXPECT_EQ(MemosHolding("王芳"), 1);
+
+    // Pressed before the report has begun to prepare: the exam goes too, or its report would be
+    // prepared over the row the new list stands on.
+    form->edt_name->SetText("");
+    form->Butt_Select->Click();
+    ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0));
+    form->DBGridxDblClick(nullptr);
+    ASSERT_TRUE(form->ReportPreparing());
+    form->edt_name->SetText("王芳");
+    form->Butt_Select->Click();
+    WaitPrepared();
+    EXPECT_EQ(form->RE->Text(), "");
+    EXPECT_EQ(form->pgwPrv->PageCount(), 0);
 }
 
 // The exam is looked up again as its report is made: when it is no longer in the archive, or the
