@@ -20,7 +20,8 @@ std::string ExamFieldText(const char* name) {
 }
 
 std::string ExamConnectionString(const std::string& dbFile) {
-    // The browser only reads the department's archive.
+    // "Mode=Read" is this program's own addition to the department's connection string, kept
+    // on purpose: the browser only reads the archive, and the archive must never be written.
     return std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dbFile +
            ";Mode=Read;Persist Security Info=False;Jet OLEDB:Database Password=" +
            kDatabasePassword;

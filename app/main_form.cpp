@@ -28,7 +28,10 @@
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
+#include "platform/ui/picture_dialogs.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/timer.h"
+#include "report/report.h"
 #include "toolbar/wd2_page_scroller.h"
 
 namespace {
@@ -171,6 +174,8 @@ TMainForm::TMainForm(TComponent* owner, const std::string& exeFolder)
 
     OD = new TOpenDialog(this);
     OD->SetName("OD");
+    SavePictureDialog1 = new TSavePictureDialog(this);
+    SavePictureDialog1->SetName("SavePictureDialog1");
     delimgpop = new TPopupMenu(this);
     delimgpop->SetName("delimgpop");
     N1 = new TMenuItem(this);
@@ -444,6 +449,16 @@ void TMainForm::suiButton2Click(TObject*) {
 }
 
 void TMainForm::Butt_SelectClick(TObject*) {
+    if (ReportRunning()) {
+        // Pressed through the pages of a report still preparing: the query must not run again
+        // under the run. The run stops, the opened exam goes with its unfinished report, and
+        // the query runs once the run has ended.
+        pendingQuery_ = true;
+        WaitForTheRun();
+        return;
+    }
+    // A report still waiting to prepare would read whichever row the new list stands on.
+    if (pgwpt->Timer()->Enabled()) ClearExam();
     if (!DM || !DM->Mconnect->Connected()) {
         // The list keeps its designed columns for the query that follows a chosen database;
         // the user learns why nothing is listed and where to choose one.

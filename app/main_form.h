@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/preview.h"
+#include "platform/core/variant.h"
 #include "platform/ui/form.h"
 
 class TImage;
@@ -30,7 +31,9 @@ class TMenuItem;
 class TOpenDialog;
 class TOxDirectoryEdit;
 class TPopupMenu;
+class TSavePictureDialog;
 class TSpeedButton;
+class TTimer;
 class TWdDock;
 class TWdItem;
 class TWdSubmenuItem;
@@ -66,7 +69,6 @@ class TpgwUserDataSet;
 class TpgwADOComponents;
 class TpgwMailExport;
 class TPicture;
-class Variant;
 
 // The form owns the report's preview and so hears from it as its host: the zoom item follows
 // the zoom in force, whatever set it.
@@ -132,6 +134,8 @@ public:
     TSpeedButton* Play_button = nullptr;
     // ---- non-visual
     TOpenDialog* OD = nullptr;
+    // The window holds it as the department's copies do; no command uses it.
+    TSavePictureDialog* SavePictureDialog1 = nullptr;
     TPopupMenu* delimgpop = nullptr;
     TMenuItem* N1 = nullptr;
     TpgwReport* pgwpt = nullptr;
@@ -179,8 +183,12 @@ public:
     void ShowDatabaseError(const std::string& reason);
 
     // ---- the opened exam (main_form_exam.cpp)
-    // A double-click on the list opens the exam the query stands on.
+    // A double-click on the list opens the exam the query stands on. During a run of the report
+    // (its pages let events through) the run is stopped and the exam opens once it has ended;
+    // the query button waits alike.
     void DBGridxDblClick(TObject* sender);
+    // Empties the right pane: details, strip, video list, zoom window, report and its pictures.
+    void ClearExam();
     // Writes the details, finds the exam's folder and fills the strip and the video list.
     void ShowRecord();
     void ShowThumbnails(const std::string& folder);
@@ -193,8 +201,9 @@ public:
     // The folder of the opened exam's images; "" when its record has no image path.
     const std::string& ExamFolder() const { return examFolder_; }
     const std::vector<TImage*>& Thumbnails() const { return thumbnails_; }
-    // The zoom window, made on first use.
-    Tfd_imageform& ImageForm();
+    // The zoom window; start-up makes it, hidden, after the data module.
+    Tfd_imageform* ImageForm() const { return imageForm_; }
+    void CreateImageForm();
 
     // ---- the exam's report (main_form_report.cpp)
     // Runs the query again, stands on the exam and shows the report its record names.
@@ -202,7 +211,8 @@ public:
     // Before each object of the report prints: hospital name, logo, rich-text settings and the
     // exam's pictures.
     void pgwptBeforePrint(TpgwComponent* sender);
-    // The report is waiting for its preparation or still preparing.
+    // The report is waiting for its preparation or still preparing, or an exam or the query
+    // waits until the run before it has ended.
     bool ReportPreparing() const;
     // The zoom item ("100%" at the start) shows the preview's zoom as a whole percentage.
     void UpdateZoomText() override;
@@ -231,9 +241,28 @@ private:
     // The logo and pictures of the opened exam, read from their files once per exam.
     struct ExamPictures;
     ExamPictures& Pictures();
+    // Loads the exam's template. A file that is no template (or not wholly one) is told naming
+    // the file, what is wrong with it and the exam; false when nothing of it is to be shown.
+    bool LoadExamTemplate(const std::string& file);
+    // Empties the report, its pages and the exam's pictures; a run in progress is stopped.
+    void ClearReport();
+    // A preparation of the report is in progress (from its timer, or the engine's run).
+    bool ReportRunning() const;
+    // What the report's timer does: prepares the report.
+    void PrepareReport();
+    // Empties the right pane and waits for the run in progress to end.
+    void WaitForTheRun();
+    // Once the run has ended: the query and the exam asked for during it.
+    void OpenPendingExam();
 
     std::string exeFolder_;
     std::string examFolder_;
+    std::string examLabel_; // the opened exam as messages name it
+    TTimer* pendingOpen_ = nullptr;
+    bool preparing_ = false;
+    bool pendingQuery_ = false;
+    bool hasPendingExam_ = false;
+    Variant pendingExam_; // its id
     std::vector<TImage*> thumbnails_;
     Tfd_imageform* imageForm_ = nullptr;     // owned as a component
     std::shared_ptr<ExamPictures> pictures_; // shared: the type is complete in one file only

@@ -22,6 +22,8 @@
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/timer.h"
+#include "report/report.h"
 #include "toolbar/wd2_page_scroller.h"
 
 namespace {
@@ -46,21 +48,73 @@ void placeholder(TPicture& picture) {
 
 void TMainForm::DBGridxDblClick(TObject*) {
     if (!DM || !DM->Mqry->Active()) return;
-    RE->SetText("");
+    const bool running = ReportRunning();
+    if (running || pendingQuery_) {
+        // This double-click came through the run's pages: running the query again under the run
+        // would pull its record away. The run stops; the exam opens once it has ended, after
+        // the query asked for during the run.
+        const TField* id = DM->Mqry->FindField("id");
+        pendingExam_ = id ? id->Value() : Variant();
+        hasPendingExam_ = true;
+        if (running)
+            WaitForTheRun();
+        else
+            OpenPendingExam();
+        return;
+    }
+    hasPendingExam_ = false;
+    pendingOpen_->SetEnabled(false);
+    pgwPrv->SetVisible(true);
     ShowRecord();
     Check_View_ReportClick(nullptr);
 }
 
+void TMainForm::WaitForTheRun() {
+    ClearExam();
+    // The run's partial pages stay out of sight until it has ended.
+    pgwPrv->SetVisible(false);
+    pendingOpen_->SetEnabled(true);
+}
+
+void TMainForm::OpenPendingExam() {
+    if (ReportRunning()) return;
+    pendingOpen_->SetEnabled(false);
+    pgwPrv->SetVisible(true);
+    if (pendingQuery_) {
+        pendingQuery_ = false;
+        Butt_SelectClick(nullptr);
+    }
+    if (!hasPendingExam_) return;
+    hasPendingExam_ = false;
+    if (!DM || !DM->Mqry->Active() || !DM->Mqry->Locate("id", pendingExam_, 0)) return;
+    ShowRecord();
+    Check_View_ReportClick(nullptr);
+}
+
+void TMainForm::ClearExam() {
+    RE->SetText("");
+    examLabel_.clear();
+    examFolder_.clear();
+    ShowThumbnails(examFolder_);
+    if (imageForm_) {
+        imageForm_->Hide();
+        imageForm_->fd_image->Picture().Clear();
+    }
+    ClearReport();
+}
+
 void TMainForm::ShowRecord() {
+    // The exam shown before goes first: what follows may wait on the user (the image folder, a
+    // box) or fail half-way, and must not stand beside another exam's pictures or report.
+    ClearExam();
     std::string text;
     for (const std::string& line : ExamDetailsLines(*DM->Mqry))
         text += line + "\r\n";
     RE->SetText(text);
+    examLabel_ = "超声号 " + ExamFieldText("csid") + ", 姓名 " + ExamFieldText("name");
 
     const std::string imagePath = ExamFieldText("imagepath");
-    if (imagePath.empty()) {
-        examFolder_.clear();
-    } else {
+    if (!imagePath.empty()) {
         std::string root = MainUnit().ImageRoot;
         if (!DirectoryExists(root)) {
             // Asked once for this exam; the answer serves it only.
@@ -116,15 +170,13 @@ void TMainForm::ShowThumbnails(const std::string& folder) {
 
 void TMainForm::ThumbnailDblClick(TObject* sender) {
     auto* image = dynamic_cast<TImage*>(sender);
-    if (!image) return;
-    Tfd_imageform& zoom = ImageForm();
-    zoom.ShowPicture(image->Picture());
-    zoom.Show();
+    if (!image || !imageForm_) return;
+    imageForm_->ShowPicture(image->Picture());
+    imageForm_->Show();
 }
 
-Tfd_imageform& TMainForm::ImageForm() {
+void TMainForm::CreateImageForm() {
     if (!imageForm_) imageForm_ = new Tfd_imageform(this);
-    return *imageForm_;
 }
 
 void TMainForm::Play_buttonClick(TObject*) {

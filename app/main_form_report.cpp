@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/dm_unit.h"
 #include "app/exam_report.h"
@@ -40,6 +41,7 @@
 #include "platform/data/ado.h"
 #include "platform/data/field.h"
 #include "platform/graphics/picture.h"
+#include "platform/ui/message_reporter.h"
 #include "platform/ui/timer.h"
 #include "report/abstract_bases.h"
 #include "report/data_set.h"
@@ -49,6 +51,8 @@
 #include "report/picture_view.h"
 #include "report/report.h"
 #include "report/report_data_sets.h"
+#include "report/resources.h"
+#include "report/template_fault.h"
 #include "toolbar/wd2_dock.h"
 #include "toolbar/wd2_item.h"
 #include "toolbar/wd2_toolbar.h"
@@ -78,6 +82,18 @@ std::string settingsFile(const std::string& name, const std::string& programFold
     if (name.empty()) return {};
     const bool relative = name[0] != '/' && name[0] != '\\' && !(name.size() > 1 && name[1] == ':');
     return existing(relative ? programFolder + name : name);
+}
+
+// Each line of a reader's message, for the string table to look up.
+void SplitLines(const std::string& text, std::vector<std::string>& lines) {
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (!line.empty()) lines.push_back(std::move(line));
+        start = end + 1;
+    }
 }
 
 template <class T> T* named(TpgwReport& report, const std::string& name) {
@@ -194,6 +210,14 @@ void TMainForm::BuildReportPage() {
     pgwpt->ScriptText()->SetText("begin\n\nend.");
     pgwpt->OnBeforePrint = [this](TpgwComponent* sender) { pgwptBeforePrint(sender); };
     pgwpt->OnBeginDoc = [this](TObject*) { filledThisRun_ = false; };
+    // The report prepares from the message loop as it would by itself; here the window knows
+    // when a preparation has wholly ended: the engine's run ends before it stops letting events
+    // through.
+    pgwpt->Timer()->SetOnTimer([this](TObject*) { PrepareReport(); });
+    pendingOpen_ = new TTimer(this);
+    pendingOpen_->SetEnabled(false);
+    pendingOpen_->SetInterval(10);
+    pendingOpen_->SetOnTimer([this](TObject*) { OpenPendingExam(); });
     new TpgwDataPage(pgwpt);
     auto* page = new TpgwReportPage(pgwpt);
     page->SetName("Page1");
@@ -330,17 +354,98 @@ void TMainForm::BuildExportFilters() {
 void TMainForm::ShowExamReport(const Variant& id) {
     TMainUnitValues& v = MainUnit();
     v.RichWysiwyg = true;
+    ClearReport();
     TADOQuery* q = DM->Mqry;
     q->Close();
     q->Open();
-    // Should the exam be gone, the report follows the row the query stands on.
-    q->Locate("id", id, 0);
-
-    pictures_.reset();
+    if (!q->Locate("id", id, 0)) {
+        // The row the query stands on now is another exam's: its report under this exam's
+        // details would put two patients on one screen.
+        MessageBox(this, "检查数据库中已没有这项检查, 无法显示它的报告。\n\n检查: " + examLabel_,
+                   "警告", MB_ICONWARNING);
+        return;
+    }
     v.ExportBaseName = examBaseName();
     const std::string name = ReportTemplateName(ExamFieldText("rep_format"));
-    pgwpt->LoadFromFile(existing(IncludeTrailingPathDelimiter(v.ReportFormatDir) + name), false);
+    if (!LoadExamTemplate(existing(IncludeTrailingPathDelimiter(v.ReportFormatDir) + name))) return;
     pgwpt->ShowReport(true);
+}
+
+void TMainForm::ClearReport() {
+    pictures_.reset();
+    MainUnit().ExportBaseName.clear();
+    pgwpt->Timer()->SetEnabled(false);
+    // A run in progress is only stopped: its template and pages go with the next exam's load,
+    // once it has ended (a clear put off till then would land after that load).
+    if (ReportRunning()) {
+        pgwpt->SetTerminated(true);
+        return;
+    }
+    pgwpt->Clear();
+    pgwPrv->Clear();
+}
+
+bool TMainForm::ReportRunning() const {
+    return preparing_ || (pgwpt->Engine() && pgwpt->Engine()->Running());
+}
+
+void TMainForm::PrepareReport() {
+    pgwpt->Timer()->SetEnabled(false);
+    preparing_ = true;
+    try {
+        pgwpt->BuildPreparedPages(false);
+    } catch (...) {
+        preparing_ = false;
+        throw;
+    }
+    preparing_ = false;
+}
+
+bool TMainForm::LoadExamTemplate(const std::string& file) {
+    // The reader's own box names neither the file nor the exam: its errors are told here.
+    TpgwEngineOptions* options = pgwpt->EngineOptions();
+    const TpgwSilentMode mode = options->NewSilentMode();
+    options->SetNewSilentMode(simSilent);
+    std::vector<std::string> causes;
+    bool failed = false;
+    try {
+        // A missing file leaves the report empty, without a word.
+        if (!pgwpt->LoadFromFile(file, false)) {
+            options->SetNewSilentMode(mode);
+            return true;
+        }
+    } catch (const std::exception& e) {
+        failed = true;
+        SplitLines(e.what(), causes);
+    }
+    options->SetNewSilentMode(mode);
+    if (!failed && pgwpt->Errors().Count() == 0) return true;
+    for (int i = 0; i < pgwpt->Errors().Count(); ++i)
+        SplitLines(pgwpt->Errors().Strings(i), causes);
+    bool pages = false;
+    for (int i = 0; i < pgwpt->PageListCount(); ++i)
+        pages = pages || !dynamic_cast<TpgwDataPage*>(pgwpt->PageAt(i));
+    const std::string exam = "\n\n检查: " + examLabel_;
+    if (failed || !pages) {
+        // What the file's bytes tell (empty, a picture, cut short) says more than the reader,
+        // which fails on each alike.
+        if (std::string fault = TemplateFileFault(file); !fault.empty())
+            causes = {std::move(fault)};
+        else
+            causes.insert(causes.begin(), "dsNotTemplate");
+        // Nothing read in part is prepared.
+        pgwpt->Clear();
+        MessageBox(this, CantLoadTemplateText(file, causes) + exam, "错误", MB_ICONERROR);
+        return false;
+    }
+    // A template read with faults prepares what was read, as it always has; the user learns
+    // which template is at fault and for which exam.
+    const TpgwResources& res = GetResources();
+    std::string text = file + "\n" + res.GetText("clErrors");
+    for (const std::string& cause : causes)
+        text += "\n" + res.GetText(cause);
+    MessageBox(this, text + exam, "错误", MB_ICONERROR);
+    return true;
 }
 
 void TMainForm::pgwptBeforePrint(TpgwComponent*) {
@@ -388,7 +493,7 @@ void TMainForm::pgwptBeforePrint(TpgwComponent*) {
 }
 
 bool TMainForm::ReportPreparing() const {
-    return pgwpt->Timer()->Enabled() || (pgwpt->Engine() && pgwpt->Engine()->Running());
+    return pendingOpen_->Enabled() || pgwpt->Timer()->Enabled() || ReportRunning();
 }
 
 void TMainForm::UpdateZoomText() {

@@ -44,6 +44,7 @@ TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     b.MainForm = new TMainForm(app, exeFolder);
     if (!app->MainForm()) app->SetMainForm(b.MainForm);
     b.DataModule = new TDM(app);
+    b.MainForm->CreateImageForm();
     b.MainForm->DBGridX->SetDataSource(b.DataModule->MDC);
     b.MainForm->db->SetDataSet(b.DataModule->Mqry);
     // Told once the main window shows, in it, so the user sees where "..." is.

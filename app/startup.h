@@ -14,8 +14,9 @@ struct TExamBrowser {
 };
 
 // Titles the application, creates the main window (it becomes the main form) with its settings
-// file in exeFolder, then the data module, and binds the exam list to the exam query. Both are
-// owned by app. Errors of the creation handlers go to the application's error box.
+// file in exeFolder, then the data module, then the hidden zoom window (the main window owns
+// it), and binds the exam list to the exam query. The main window and the data module are owned
+// by app. Errors of the creation handlers go to the application's error box.
 TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder);
 
 // With LUMETRA_TEST_GRID_DUMP set to a file name, once the window is shown: presses the query

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/dm_unit.h"
+#include "app/image_form.h"
 #include "app/main_form.h"
 #include "app/main_unit.h"
 #include "app/startup.h"
@@ -27,6 +28,7 @@
 #include "controls/lx_rich_edit.h"
 #include "controls/lx_splitter.h"
 #include "engine/page_output.h"
+#include "engine/preview.h"
 #include "export/export_filter.h"
 #include "platform/core/date_time.h"
 #include "platform/core/files.h"
@@ -71,11 +73,18 @@ public:
     DrivingReporter(std::string folder, std::ostream& log)
         : folder_(std::move(folder)), log_(log) {}
     TModalResult ShowMessageBox(const TMessageBoxRequest& request) override {
+        if (OnWait) OnWait();
         log_ << "box\t" << request.Caption << "\t" << request.Text << "\n";
         return ButtonResult(request.DefaultButton);
     }
     bool ExecuteDialog(TDialogRequest& request) override {
+        if (OnWait) OnWait();
         log_ << "dialog\t" << request.FileName << "\n";
+        // The image folder asked for is the one the run names; none is cancelled.
+        if (request.Kind == TDialogKind::Folder) {
+            request.FileName = env("LUMETRA_TEST_IMAGE_FOLDER");
+            return !request.FileName.empty();
+        }
         // The database chooser picks the archive the run names.
         if (request.Kind == TDialogKind::OpenFile) {
             request.FileName = env("LUMETRA_TEST_DATABASE");
@@ -87,6 +96,8 @@ public:
         return true;
     }
     bool CancelSave = false;
+    // Called whenever the program waits on the user, before the answer.
+    std::function<void()> OnWait;
 
 private:
     std::string folder_;
@@ -162,12 +173,39 @@ void driveExam(TMainForm* form, const std::string& exam, const std::string& out)
     log << "done\t" << MainUnit().ExportBaseName << "\n";
 }
 
+// The texts of the report's prepared pages, and how many of its "Picture" objects are filled.
+std::string reportTexts(TpgwReport& report, int* pictures = nullptr) {
+    std::string texts;
+    for (int p = 0; p < report.PreviewPages()->GetCount(); ++p)
+        for (TpgwComponent* c : report.PreviewPages()->GetPage(p)->AllObjects()) {
+            if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(c)) texts += memo->Text();
+            auto* picture = dynamic_cast<TpgwPictureView*>(c);
+            if (pictures && picture && picture->Name().rfind("Picture", 0) == 0 &&
+                !picture->Picture()->Empty())
+                ++*pictures;
+        }
+    return texts;
+}
+
+// The names of exams that what the right pane shows holds, comma-separated.
+std::string namesShown(const std::vector<std::string>& exams, const std::string& details,
+                       const std::string& texts) {
+    std::string names;
+    for (const std::string& exam : exams)
+        if ((details.find(exam) != std::string::npos || texts.find(exam) != std::string::npos) &&
+            names.find(exam) == std::string::npos)
+            names += (names.empty() ? "" : ",") + exam;
+    return names;
+}
+
 // Opens the exams named (comma-separated) one after another as double-clicks do and writes, for
 // each, what the right pane shows to out/sequence.log: a line "seq", the exam's name, the
 // thumbnails, the listed videos (comma-separated), the report's filled pictures, whether the
 // details name the exam, whether the report does, and the other exams' names the details or the
 // report hold. The play button is pressed on the first video (if any); what it opens is logged
-// instead of played.
+// instead of played. Boxes and dialogs are answered as a user would; while each waits, a line
+// "pane" gives the exams the pane shows, its thumbnails, videos and report pages, and whether the
+// zoom window shows.
 void driveSequence(TMainForm* form, const std::string& names, const std::string& out) {
     std::vector<std::string> exams;
     for (std::size_t start = 0; start <= names.size();) {
@@ -176,6 +214,17 @@ void driveSequence(TMainForm* form, const std::string& names, const std::string&
         start = comma + 1;
     }
     std::ofstream log(out + "/sequence.log", std::ios::binary | std::ios::trunc);
+    auto owned = std::make_unique<DrivingReporter>(out, log);
+    owned->OnWait = [form, &exams, &log] {
+        const int pages = form->pgwPrv->Visible() ? form->pgwPrv->PageCount() : 0;
+        std::string videos;
+        for (int i = 0; i < form->FilmLIst->Items().Count(); ++i)
+            videos += (i ? "," : "") + form->FilmLIst->Items().Strings(i);
+        log << "pane\t" << namesShown(exams, form->RE->Text(), reportTexts(*form->pgwpt)) << "\t"
+            << form->Thumbnails().size() << "\t" << videos << "\t" << pages << "\t"
+            << (form->ImageForm() && form->ImageForm()->Visible()) << std::endl;
+    };
+    TScopedReporter scope(std::move(owned));
     TScopedLinkOpener opener([&log](const std::string& file) {
         log << "played\t" << file << "\n";
         return true;
@@ -185,20 +234,12 @@ void driveSequence(TMainForm* form, const std::string& names, const std::string&
             log << "exam not found\t" << exam << "\n";
             continue;
         }
+        log << "open\t" << exam << std::endl;
         form->DBGridxDblClick(nullptr);
         pumpWhile([form] { return form->ReportPreparing(); });
         Application()->ProcessMessages();
-        TpgwReport& report = *form->pgwpt;
-        std::string texts;
         int pictures = 0;
-        for (int p = 0; p < report.PreviewPages()->GetCount(); ++p)
-            for (TpgwComponent* c : report.PreviewPages()->GetPage(p)->AllObjects()) {
-                if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(c)) texts += memo->Text();
-                auto* picture = dynamic_cast<TpgwPictureView*>(c);
-                if (picture && picture->Name().rfind("Picture", 0) == 0 &&
-                    !picture->Picture()->Empty())
-                    ++pictures;
-            }
+        const std::string texts = reportTexts(*form->pgwpt, &pictures);
         const std::string details = form->RE->Text();
         std::string videos, others;
         for (int i = 0; i < form->FilmLIst->Items().Count(); ++i)
@@ -214,6 +255,8 @@ void driveSequence(TMainForm* form, const std::string& names, const std::string&
             << (texts.find(exam) != std::string::npos) << "\t" << others << std::endl;
         form->FilmLIst->SetItemIndex(0);
         form->Play_buttonClick(nullptr);
+        // A picture enlarged, as a user looks at one before opening the next exam.
+        if (!form->Thumbnails().empty()) form->ThumbnailDblClick(form->Thumbnails()[0]);
         if (!out.empty()) SaveImageAsPng(form->GrabImage(), out + "/sequence-" + exam + ".png");
     }
 }

@@ -6,6 +6,8 @@
 # exams without images of their own, then closes the window) and checks the listed exams, the
 # report, the printout, each exported file with independent readers, and that the exams opened in
 # turn show nothing of each other.
+# A run without the image folder and with two damaged templates checks what shows while the
+# program asks for the folder and while it tells what is wrong with a template.
 # Then a second run with the real pointer: the hook presses nothing and writes where the controls
 # are on the screen; xdotool chooses "报告", presses 查询(&S), double-clicks 张伟's row and
 # chooses 导出 → PDF, the hook answering the export's dialogs. Its screenshot of the list
@@ -186,6 +188,64 @@ if [ -s "$seq" ]; then
   [ "$played" = "00260003.avi 00260003.avi " ] || bad "play opened: ${played:-nothing}, not 李娜's video twice"
 else
   bad "the exams opened in turn wrote no log"
+fi
+
+# ---- the image folder gone, two templates damaged: every exam asks for the image folder (the
+# hook answers with the folder moved away). While the program asks, and while it tells that a
+# template is damaged, the right pane and the zoom window show nothing of the exam opened before:
+# no other exam's details, videos or pictures, no report yet. The box names the file, what is
+# wrong with it and the exam.
+gone="$out/gone"
+rm -rf "$gone"
+mkdir -p "$gone" "$work/bin4"
+install_program "$work/bin4"
+if "$make_demo" "$work/demo4" "$work/bin4" >/dev/null; then
+  mv "$work/demo4/病人图像" "$work/images4"
+  # 李娜's template cut in half, 徐勇's garbage.
+  a4p3="$work/demo4/reportformat/a4p3.pg3"
+  head -c $(($(stat -c %s "$a4p3") / 2)) "$a4p3" > "$work/half.pg3" && mv "$work/half.pg3" "$a4p3"
+  printf '\023\067\376\001 garbage \200\201 bytes' > "$work/demo4/reportformat/custom.pg3"
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+    LUMETRA_TEST_GRID_DUMP="$gone/grid.txt" LUMETRA_TEST_OUT="$gone" \
+    LUMETRA_TEST_SEQUENCE="陈静,李娜,徐勇,张伟" LUMETRA_TEST_IMAGE_FOLDER="$work/images4" \
+    timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin4/lumetra"
+  status=$?
+  [ "$status" -eq 0 ] || bad "the run without the image folder exited with status $status"
+  gseq="$gone/sequence.log"
+  if [ -s "$gseq" ]; then
+    # pane: the exams shown, thumbnails, videos, report pages, the zoom window; at each wait only
+    # the exam being opened, its own video or none, no report yet, no enlarged picture.
+    awk -F'\t' '
+      $1 == "open" { exam = $2 }
+      $1 == "pane" {
+        n++
+        own = (exam == "陈静") ? "00260006.avi" : (exam == "李娜") ? "00260003.avi" : ""
+        if (($2 != "" && $2 != exam) || ($4 != "" && $4 != own) || $5 != 0 || $6 != 0)
+          printf "while %s was opened the pane showed: %s\n", exam, $0
+      }
+      END { if (n != 6) printf "%d waits, not 4 folder dialogs and 2 template boxes\n", n }
+    ' "$gseq" > "$work/gone-faults.txt"
+    [ -s "$work/gone-faults.txt" ] && bad "$(cat "$work/gone-faults.txt")"
+    expect_gone() {
+      grep -qxF -- "$(printf 'seq\t%s' "$1")" "$gseq" ||
+        bad "without the image folder the exams show $(grep -F "$(printf 'seq\t%s\t' "${1%%$'\t'*}")" "$gseq" | head -n 1), not $1"
+    }
+    expect_gone "$(printf '陈静\t6\t00260006.avi\t4\t1\t1\t')"
+    expect_gone "$(printf '李娜\t5\t00260003.avi\t0\t1\t0\t')"
+    expect_gone "$(printf '徐勇\t3\t\t0\t1\t0\t')"
+    expect_gone "$(printf '张伟\t4\t00260001.avi\t2\t1\t1\t')"
+    # The boxes' texts run over several lines of the log.
+    boxes=$(awk '/^box\t/ { b = 1; print "----"; print; next } /^(seq|pane|open|dialog|played)\t/ { b = 0 } b' "$gseq")
+    for said in "无法载入文件" "$a4p3" "模板不完整" "超声号 260003, 姓名 李娜" \
+      "$work/demo4/reportformat/custom.pg3" "文件不是报表模板" "超声号 260011, 姓名 徐勇"; do
+      grep -qF -- "$said" <<< "$boxes" || bad "the damaged templates' boxes do not say $said: $boxes"
+    done
+    grep -qF "Invalid file format" <<< "$boxes" && bad "a template's box says only the reader's words: $boxes"
+  else
+    bad "the run without the image folder wrote no log"
+  fi
+else
+  bad "make-demo failed for the run without the image folder"
 fi
 
 # ---- the pointer run

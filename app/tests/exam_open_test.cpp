@@ -24,6 +24,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/desktop_services.h"
 #include "platform/ui/extra_controls.h"
+#include "platform/ui/picture_dialogs.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 
@@ -93,8 +94,8 @@ TEST_F(ExamOpen, DetailsThumbnailsAndVideos) {
 
     // The zoom window gets the full picture.
     form->ThumbnailDblClick(thumbs[0]);
-    ASSERT_NE(form->ImageForm().fd_image->Picture().Graphic(), nullptr);
-    EXPECT_EQ(form->ImageForm().fd_image->Picture().Graphic()->Width(), 640);
+    ASSERT_NE(form->ImageForm()->fd_image->Picture().Graphic(), nullptr);
+    EXPECT_EQ(form->ImageForm()->fd_image->Picture().Graphic()->Width(), 640);
 
     // Play opens only a selected video.
     std::vector<std::string> opened;
@@ -182,7 +183,7 @@ TEST_F(ExamOpen, PlayWithNoProgramForTheVideoSaysSo) {
 TEST_F(ExamOpen, TheZoomWindowClosesWithEscapeOrAClick) {
     Start();
     OpenExam();
-    Tfd_imageform& zoom = form->ImageForm();
+    Tfd_imageform& zoom = *form->ImageForm();
     const std::vector<std::function<void()>> closers = {
         [&] { PressKey(zoom, VK_ESCAPE); },
         [&] { PressKey(*zoom.fd_image->Parent(), VK_ESCAPE); },
@@ -200,6 +201,24 @@ TEST_F(ExamOpen, TheZoomWindowClosesWithEscapeOrAClick) {
     }
     // Closing only hides: the picture stays for the next look.
     EXPECT_NE(zoom.fd_image->Picture().Graphic(), nullptr);
+}
+
+// The zoom window stands ready, hidden, from the start, and the window holds the picture save
+// dialog, which offers the picture formats.
+TEST_F(ExamOpen, TheZoomWindowAndThePictureDialogAreThereFromTheStart) {
+    Start();
+    ASSERT_NE(form->ImageForm(), nullptr);
+    EXPECT_FALSE(form->ImageForm()->Visible());
+    EXPECT_EQ(form->ImageForm()->Owner(), form);
+    ASSERT_NE(form->SavePictureDialog1, nullptr);
+    EXPECT_EQ(form->SavePictureDialog1->Name(), "SavePictureDialog1");
+    EXPECT_EQ(form->FindComponent("SavePictureDialog1"), form->SavePictureDialog1);
+    EXPECT_FALSE(form->SavePictureDialog1->Execute());
+    ASSERT_EQ(reporter->Dialogs.size(), 1u);
+    EXPECT_EQ(reporter->Dialogs[0].Kind, TDialogKind::SaveFile);
+    const std::string& filter = reporter->Dialogs[0].Filter;
+    for (const char* mask : {"All (*.bmp;*.jpg;", "|*.bmp|", "|*.jpg|", "*.png"})
+        EXPECT_NE(filter.find(mask), std::string::npos) << mask << " in " << filter;
 }
 
 TEST_F(ExamOpen, AMissingImageRootIsAskedForOncePerExam) {

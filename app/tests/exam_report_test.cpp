@@ -7,10 +7,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/exam_schema.h"
+#include "app/image_form.h"
 #include "app/tests/app_test_support.h"
 #include "engine/page_output.h"
 #include "engine/preview.h"
@@ -22,6 +25,7 @@
 #include "export/txt_export.h"
 #include "export/xls_export.h"
 #include "export/xml_export.h"
+#include "platform/core/format.h"
 #include "platform/core/ini_file.h"
 #include "platform/data/ado.h"
 #include "platform/graphics/bitmap.h"
@@ -37,6 +41,7 @@
 #include "report/page.h"
 #include "report/picture_view.h"
 #include "report/report.h"
+#include "report/resources.h"
 #include "tools/make-demo/report_templates.h"
 
 namespace {
@@ -429,6 +434,290 @@ TEST_F(ExamReport, TheRightPaneShowsOnlyTheOpenedExamsOwn) {
         }
     }
     EXPECT_TRUE(reporter->Boxes.empty());
+}
+
+// Calls back each time the program waits on the user, before it answers as recorded.
+class WaitWatcher : public TRecordingReporter {
+public:
+    std::function<void()> OnWait;
+    TModalResult ShowMessageBox(const TMessageBoxRequest& request) override {
+        if (OnWait) OnWait();
+        return TRecordingReporter::ShowMessageBox(request);
+    }
+    bool ExecuteDialog(TDialogRequest& request) override {
+        if (OnWait) OnWait();
+        return TRecordingReporter::ExecuteDialog(request);
+    }
+};
+
+// Changes the archive through a connection of the test's own: the browser only reads it.
+void ExecuteOnArchive(const std::string& dir, const std::string& sql) {
+    TADOConnection c(nullptr);
+    c.SetLoginPrompt(false);
+    c.SetConnectionString("Provider=SQLite;Data Source=" + dir + "/exams.db");
+    c.Execute(sql);
+}
+
+class ExamMoments : public ExamReport {
+protected:
+    void SetUp() override {
+        ExamReport::SetUp();
+        // 张伟's exam shows a thumbnail, a video, a report with pictures; the zoom window too.
+        WriteAll(images + "/0001/c1.jpg", ReadAll(images + "/0001/rpt1.jpg"));
+        WriteAll(images + "/0001/00260001.avi", "RIFF");
+        auto owned = std::make_unique<WaitWatcher>();
+        watcher = owned.get();
+        watching_ = std::make_unique<TScopedReporter>(std::move(owned));
+    }
+    void TearDown() override {
+        Stop();
+        watching_.reset();
+        ExamReport::TearDown();
+    }
+    // 张伟's exam, wholly shown: details, thumbnail, video, report, the picture enlarged.
+    void OpenZhangWei() {
+        Open(1);
+        ASSERT_EQ(form->Thumbnails().size(), 1u);
+        ASSERT_EQ(form->FilmLIst->Items().Count(), 1);
+        ASSERT_EQ(form->pgwPrv->PageCount(), 1);
+        form->ThumbnailDblClick(form->Thumbnails()[0]);
+        ASSERT_TRUE(form->ImageForm()->Visible());
+    }
+    // Everything the right pane (either page) and the zoom window show is the named exam's own
+    // or empty. Its thumbnails, videos and report may not have come yet.
+    void ExpectOnlyOf(const std::string& name) {
+        const std::string details = form->RE->Text();
+        EXPECT_TRUE(details.empty() || details.find(name) != std::string::npos) << details;
+        int pages = form->pgwPrv->Visible() ? form->pgwPrv->PageCount() : 0;
+        for (const FixtureExam& e : kExams) {
+            if (e.Name == name) continue;
+            EXPECT_EQ(details.find(e.Name), std::string::npos) << e.Name;
+            for (int p = 0; p < pages; ++p)
+                EXPECT_EQ(MemosHolding(e.Name, p), 0) << e.Name;
+        }
+        if (name != "张伟") {
+            // Only 张伟's folder holds thumbnails and a video.
+            EXPECT_TRUE(form->Thumbnails().empty());
+            EXPECT_EQ(form->FilmLIst->Items().Count(), 0);
+            EXPECT_FALSE(form->ImageForm()->Visible());
+            EXPECT_TRUE(form->ImageForm()->fd_image->Picture().Empty());
+        }
+    }
+
+    WaitWatcher* watcher = nullptr;
+
+private:
+    std::unique_ptr<TScopedReporter> watching_;
+};
+
+// With the image folder gone the exam asks for one; while it asks, while it warns that none was
+// chosen, and on either page of the view, nothing of the exam before shows.
+TEST_F(ExamMoments, WhileTheImageFolderIsAskedForNothingOfTheExamBeforeShows) {
+    Start();
+    const std::string moved = dir + "/moved";
+    struct Case {
+        const char* What;
+        bool Chosen;
+        std::size_t Waits; // the folder dialog, and the warning when nothing is chosen
+    };
+    for (const Case c : {Case{"a folder chosen", true, 1}, Case{"nothing chosen", false, 2}}) {
+        SCOPED_TRACE(c.What);
+        if (std::filesystem::exists(moved)) std::filesystem::rename(moved, images);
+        OpenZhangWei();
+        std::filesystem::rename(images, moved);
+        std::size_t waits = 0;
+        watcher->OnWait = [&] {
+            ++waits;
+            for (TLxRadioButton* view : {form->Check_View_Report, form->Check_View_All}) {
+                view->SetChecked(true);
+                form->Check_View_ReportClick(view);
+                ExpectOnlyOf("王芳");
+            }
+        };
+        TRecordingReporter::DialogAnswer answer;
+        answer.Confirmed = c.Chosen;
+        answer.FileName = moved;
+        watcher->QueueDialogAnswer(answer);
+        Open(2);
+        watcher->OnWait = nullptr;
+        EXPECT_EQ(waits, c.Waits);
+        ExpectOnlyOf("王芳");
+        EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos);
+        ASSERT_EQ(PageCount(), 1);
+        EXPECT_EQ(MemosHolding("王芳"), 1);
+        EXPECT_EQ(Filled("Picture1"), c.Chosen);
+    }
+}
+
+// A double-click that comes through the pages of a report still preparing: that run stops, and
+// only the second exam shows, its report over its own record.
+TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
+    Start();
+    OpenZhangWei();
+    bool queued = false, duringTheRun = false, closedUnderARun = false;
+    // The record a run reads stays where it is until the run has ended.
+    DM->Mqry->BeforeClose = [&](TDataSet*) {
+        closedUnderARun = closedUnderARun || form->pgwpt->Engine()->Running();
+    };
+    TNotifyEvent began = form->pgwpt->OnBeginDoc;
+    form->pgwpt->OnBeginDoc = [&](TObject* sender) {
+        if (began) began(sender);
+        if (queued) return;
+        queued = true;
+        Application()->QueueCall([&] {
+            duringTheRun = form->pgwpt->Engine()->Running();
+            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+            form->DBGridxDblClick(nullptr);
+            ExpectOnlyOf("王芳");
+        });
+    };
+    Open(3);
+    ASSERT_TRUE(duringTheRun) << "the second double-click came after the run";
+    EXPECT_FALSE(closedUnderARun);
+    ExpectOnlyOf("王芳");
+    EXPECT_NE(form->RE->Text().find("王芳"), std::string::npos);
+    ASSERT_EQ(PageCount(), 1);
+    EXPECT_EQ(MemosHolding("王芳"), 1);
+    EXPECT_TRUE(Filled("Picture1") && Filled("Picture2"));
+    EXPECT_NE(MainUnit().ExportBaseName.find("王芳"), std::string::npos);
+    EXPECT_TRUE(watcher->Boxes.empty());
+}
+
+// 查询 pressed through the pages of a report still preparing: the run's record stays where it
+// is; the opened exam goes with its unfinished report, and the list comes once the run has ended.
+// Pressed before the report has begun, the exam goes as well.
+TEST_F(ExamMoments, TheQueryPressedDuringARunWaitsForIt) {
+    Start();
+    OpenZhangWei();
+    bool queued = false, duringTheRun = false, closedUnderARun = false;
+    DM->Mqry->BeforeClose = [&](TDataSet*) {
+        closedUnderARun = closedUnderARun || form->pgwpt->Engine()->Running();
+    };
+    TNotifyEvent began = form->pgwpt->OnBeginDoc;
+    form->pgwpt->OnBeginDoc = [&](TObject* sender) {
+        if (began) began(sender);
+        if (queued) return;
+        queued = true;
+        Application()->QueueCall([&] {
+            duringTheRun = form->pgwpt->Engine()->Running();
+            form->edt_name->SetText("王芳");
+            form->Butt_Select->Click();
+            ExpectOnlyOf("王芳");
+        });
+    };
+    Open(3);
+    ASSERT_TRUE(duringTheRun) << "the query came after the run";
+    EXPECT_FALSE(closedUnderARun);
+    ASSERT_TRUE(DM->Mqry->Active());
+    EXPECT_EQ(DM->Mqry->RecordCount(), 1);
+    EXPECT_EQ(ExamFieldText("name"), "王芳");
+    EXPECT_EQ(form->RE->Text(), "");
+    EXPECT_EQ(form->pgwPrv->PageCount(), 0);
+    EXPECT_TRUE(form->pgwPrv->Visible());
+    ExpectOnlyOf("王芳");
+    // The list serves as ever.
+    Open(2);
+    ASSERT_EQ(PageCount(), 1);
+    EXPECT_EQ(MemosHolding("王芳"), 1);
+
+    // Pressed before the report has begun to prepare: the exam goes too, or its report would be
+    // prepared over the row the new list stands on.
+    form->edt_name->SetText("");
+    form->Butt_Select->Click();
+    ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0));
+    form->DBGridxDblClick(nullptr);
+    ASSERT_TRUE(form->ReportPreparing());
+    form->edt_name->SetText("王芳");
+    form->Butt_Select->Click();
+    WaitPrepared();
+    EXPECT_EQ(form->RE->Text(), "");
+    EXPECT_EQ(form->pgwPrv->PageCount(), 0);
+}
+
+// The exam is looked up again as its report is made: when it is no longer in the archive, or the
+// query fails, no other exam's report stands beside its record.
+TEST_F(ExamMoments, AnExamGoneOrAFailedQueryShowsNoOtherExamsReport) {
+    Start();
+    OpenZhangWei();
+    ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+    ExecuteOnArchive(dir, "delete from patient where id = 2");
+    form->DBGridxDblClick(nullptr);
+    WaitPrepared();
+    ExpectOnlyOf("王芳");
+    EXPECT_EQ(form->pgwPrv->PageCount(), 0);
+    ASSERT_EQ(watcher->Boxes.size(), 1u);
+    EXPECT_NE(watcher->Boxes[0].Text.find("超声号 260002, 姓名 王芳"), std::string::npos)
+        << watcher->Boxes[0].Text;
+
+    OpenZhangWei();
+    ASSERT_TRUE(DM->Mqry->Locate("id", Variant(3), 0));
+    ExecuteOnArchive(dir, "alter table patient rename to gone");
+    EXPECT_ANY_THROW(form->DBGridxDblClick(nullptr));
+    WaitPrepared();
+    ExpectOnlyOf("徐勇");
+    EXPECT_EQ(form->pgwPrv->PageCount(), 0);
+}
+
+// A damaged template is told in one box naming the file, what is wrong with it and the exam; the
+// report stays empty and nothing of the exam before shows while the box is up.
+TEST_F(ExamMoments, ADamagedTemplateIsToldNamingTheFileTheFaultAndTheExam) {
+    const std::string file = dir + "/reportformat/custom.pg3";
+    const std::string whole = ReadAll(file);
+    ASSERT_GT(whole.size(), 100u);
+    const TpgwResources& res = GetResources();
+    const std::string jpeg = ReadAll(images + "/0001/rpt1.jpg");
+    static const char kGarbage[] = "\x13\x37\xfe\x01 garbage \x80\x81\x00 bytes";
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        std::string Cause; // empty: read in part, what was read is prepared
+    };
+    std::string unknownKind = whole;
+    const std::size_t line = unknownKind.find("<TpgwLineView ");
+    ASSERT_NE(line, std::string::npos);
+    unknownKind.replace(line, 13, "<TpgwNoSuchView");
+    const Case cases[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2),
+         Format(res.GetText("dsTemplateCut"), {static_cast<int>(whole.size() / 2)})},
+        {"cut near its end", whole.substr(0, whole.size() - 3),
+         Format(res.GetText("dsTemplateCut"), {static_cast<int>(whole.size() - 3)})},
+        {"garbage", std::string(kGarbage, sizeof kGarbage - 1), res.GetText("dsNotTemplate")},
+        {"plain text", "Shopping list\nmilk\n", res.GetText("dsNotTemplate")},
+        {"empty", "", res.GetText("dsFileEmpty")},
+        {"a picture renamed", jpeg, Format(res.GetText("dsFileOfKind"), {"JPEG"})},
+        {"an object of an unknown kind", unknownKind, ""},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteAll(file, c.Bytes);
+        OpenZhangWei();
+        watcher->Boxes.clear();
+        watcher->OnWait = [&] {
+            ExpectOnlyOf("徐勇");
+            EXPECT_EQ(form->pgwPrv->PageCount(), 0);
+        };
+        Open(3);
+        watcher->OnWait = nullptr;
+        ASSERT_EQ(watcher->Boxes.size(), 1u);
+        const std::string& box = watcher->Boxes[0].Text;
+        const std::string head = c.Cause.empty()
+                                     ? file + "\n" + res.GetText("clErrors") + "\n"
+                                     : res.GetText("dsCantLoad") + "\n" + file + "\n" + c.Cause;
+        EXPECT_EQ(box.rfind(head, 0), 0u) << box;
+        EXPECT_NE(box.find("\n\n检查: 超声号 260003, 姓名 徐勇"), std::string::npos) << box;
+        EXPECT_EQ(box.find("Invalid file format"), std::string::npos) << box;
+        EXPECT_EQ(watcher->Boxes[0].Icon, mtError) << box;
+        EXPECT_EQ(PageCount(), c.Cause.empty() ? 1 : 0);
+        ExpectOnlyOf("徐勇");
+    }
+    // Mended, the template serves again.
+    WriteAll(file, whole);
+    watcher->Boxes.clear();
+    Open(3);
+    EXPECT_TRUE(watcher->Boxes.empty());
+    ASSERT_EQ(PageCount(), 1);
+    EXPECT_EQ(MemosHolding("徐勇"), 1);
 }
 
 } // namespace

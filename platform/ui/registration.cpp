@@ -13,6 +13,7 @@
 #include "platform/ui/image_list.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/picture_dialogs.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/tool_bar.h"
@@ -25,8 +26,8 @@ void RegisterStandardControls() {
                         TBitBtn, TSpeedButton, TCheckBox, TRadioButton, TComboBox, TListBox,
                         TDateTimePicker, TPageControl, TTabSheet, TSplitter, TImage, TScrollBox,
                         TStatusBar, TProgressBar, TTreeView, TMainMenu, TPopupMenu, TMenuItem,
-                        TCustomControl, TDBGrid, TTimer, TOpenDialog, TSaveDialog, TFontDialog,
-                        TColorDialog, TUpDown, TImageList, TToolBar, TToolButton, TListView,
-                        TRadioGroup, TAction>();
+                        TCustomControl, TDBGrid, TTimer, TOpenDialog, TSaveDialog,
+                        TSavePictureDialog, TFontDialog, TColorDialog, TUpDown, TImageList,
+                        TToolBar, TToolButton, TListView, TRadioGroup, TAction>();
     });
 }

@@ -1,10 +1,14 @@
 // Message boxes and common dialogs go through the reporter: recorded, answered, never waiting.
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/core/string_list.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/graphic.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
+#include "platform/ui/picture_dialogs.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -98,6 +102,33 @@ TEST_F(ReporterTest, FileDialogsTakeTheirAnswersAndCancelKeepsState) {
     EXPECT_FALSE(sd.Execute());
     EXPECT_EQ(reporter->Dialogs.back().Kind, TDialogKind::SaveFile);
     EXPECT_TRUE(reporter->Dialogs.back().OverwritePrompt);
+}
+
+// The picture save dialog offers every registered picture format, one that joins later too, and
+// saves as the save dialog does.
+TEST_F(ReporterTest, ThePictureSaveDialogOffersThePictureFormats) {
+    const std::string before = GraphicFilter();
+    EXPECT_EQ(before.rfind("All (*.bmp;*.jpg;*.jpeg;", 0), 0u) << before;
+    for (const char* entry : {"|Bitmaps (*.bmp)|*.bmp", "|JPEG Image File (*.jpg)|*.jpg",
+                              "|JPEG Image File (*.jpeg)|*.jpeg", "|Icon (*.ico)|*.ico"})
+        EXPECT_NE(before.find(entry), std::string::npos) << entry << " in " << before;
+    RegisterGraphicFormat({"TFakePicture", "FAK", "Fake pictures",
+                           [] { return std::unique_ptr<TGraphic>(std::make_unique<TBitmap>()); },
+                           nullptr});
+    TSavePictureDialog dialog(nullptr);
+    UnregisterGraphicClass("TFakePicture");
+    const std::string filter = dialog.Filter();
+    EXPECT_NE(filter.find(";*.fak)|"), std::string::npos) << filter;
+    EXPECT_NE(filter.find("|Fake pictures (*.fak)|*.fak"), std::string::npos) << filter;
+
+    TRecordingReporter::DialogAnswer a;
+    a.Confirmed = true;
+    a.FileName = "/data/scan.jpg";
+    reporter->QueueDialogAnswer(a);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), "/data/scan.jpg");
+    EXPECT_EQ(reporter->Dialogs.back().Kind, TDialogKind::SaveFile);
+    EXPECT_EQ(reporter->Dialogs.back().Filter, filter);
 }
 
 // A name in a missing folder is refused (a warning, the dialog again) only when the path must
