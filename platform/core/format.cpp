@@ -579,16 +579,17 @@ std::string formatImpl(std::string_view format, const TFormatArg* args, std::siz
         if (argIndex >= argCount) throwFormatError(format);
         return args[argIndex++];
     };
-    // A number in the format, or '*' taking an integer argument. Both hold the same values: a
-    // width, precision or index beyond kMaxNumber (or below 0) is refused, not cut.
+    // A number in the format, or '*' taking an integer argument. Both hold the same largest
+    // value: a width, precision or index beyond kMaxNumber is refused, not cut. Only '*' can be
+    // negative, which scripts have long used for "no width" and "default precision".
     constexpr std::int64_t kMaxNumber = 1000000;
     auto readNumber = [&](int& number) -> bool {
         if (i < format.size() && format[i] == '*') {
             ++i;
             const TFormatArg& arg = nextArg();
             const auto* value = std::get_if<std::int64_t>(&arg);
-            if (!value || *value < 0 || *value > kMaxNumber) throwFormatError(format);
-            number = static_cast<int>(*value);
+            if (!value || *value > kMaxNumber) throwFormatError(format);
+            number = static_cast<int>(std::max<std::int64_t>(*value, -kMaxNumber));
             return true;
         }
         if (i >= format.size() || format[i] < '0' || format[i] > '9') return false;

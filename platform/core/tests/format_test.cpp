@@ -349,12 +349,11 @@ TEST_F(FormatTest, StarNumbersFollowTheWrittenOnesRules) {
                 expectConvertError([&] { Format(starred, std::span<const TFormatArg>(args)); },
                                    "Format '" + starred + "' invalid or incompatible with argument");
             }
-            // No written number is negative.
-            const std::vector<TFormatArg> negative = withStars(-5);
-            expectConvertError([&] { Format(starred, std::span<const TFormatArg>(negative)); },
-                               "Format '" + starred + "' invalid or incompatible with argument");
         }
     }
+    // A negative '*' keeps its old meaning: no width, the default precision.
+    EXPECT_EQ(Format("%*d|", {std::int64_t{-5}, std::int64_t{42}}), "42|");
+    EXPECT_EQ(Format("%.*f", {std::int64_t{-3}, 1.5}), Format("%f", {1.5}));
     // The largest number is taken both ways.
     const std::string million(1000000 - 2, ' ');
     EXPECT_EQ(Format("%*d", {std::int64_t{1000000}, std::int64_t{42}}), million + "42");
