@@ -189,6 +189,8 @@ public:
     void DBGridxDblClick(TObject* sender);
     // Empties the right pane: details, strip, video list, zoom window, report and its pictures.
     void ClearExam();
+    // The exam list's row moved (a click, the keyboard, a locate).
+    void ExamQueryScrolled();
     // Writes the details, finds the exam's folder and fills the strip and the video list.
     void ShowRecord();
     void ShowThumbnails(const std::string& folder);
@@ -263,6 +265,7 @@ private:
     bool pendingQuery_ = false;
     bool hasPendingExam_ = false;
     Variant pendingExam_; // its id
+    Variant openedExam_;  // the id of the exam whose report is loaded, empty while none is
     std::vector<TImage*> thumbnails_;
     Tfd_imageform* imageForm_ = nullptr;     // owned as a component
     std::shared_ptr<ExamPictures> pictures_; // shared: the type is complete in one file only

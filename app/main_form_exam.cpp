@@ -92,6 +92,7 @@ void TMainForm::OpenPendingExam() {
 }
 
 void TMainForm::ClearExam() {
+    openedExam_ = Variant();
     RE->SetText("");
     examLabel_.clear();
     examFolder_.clear();
@@ -126,6 +127,19 @@ void TMainForm::ShowRecord() {
     ShowThumbnails(examFolder_);
     const TField* id = DM->Mqry->FindField("id");
     ShowExamReport(id ? id->Value() : Variant());
+}
+
+void TMainForm::ExamQueryScrolled() {
+    // The report reads the list's current row: a row chosen while it prepares, or waits to,
+    // would fill the rest of the run under the opened exam's details. The opened exam goes with
+    // its unfinished report; the row chosen opens as any other, with a double-click.
+    if (openedExam_.IsEmpty() || !(ReportRunning() || pgwpt->Timer()->Enabled())) return;
+    const TField* id = DM && DM->Mqry->Active() ? DM->Mqry->FindField("id") : nullptr;
+    if (id && !id->IsNull() && VarEqual(id->Value(), openedExam_)) return;
+    if (ReportRunning())
+        WaitForTheRun();
+    else
+        ClearExam();
 }
 
 std::string TMainForm::AskImageFolder() {

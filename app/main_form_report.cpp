@@ -365,6 +365,7 @@ void TMainForm::ShowExamReport(const Variant& id) {
                    "警告", MB_ICONWARNING);
         return;
     }
+    openedExam_ = id;
     v.ExportBaseName = examBaseName();
     const std::string name = ReportTemplateName(ExamFieldText("rep_format"));
     if (!LoadExamTemplate(existing(IncludeTrailingPathDelimiter(v.ReportFormatDir) + name))) return;

@@ -47,6 +47,7 @@ TExamBrowser StartExamBrowser(TApplication* app, const std::string& exeFolder) {
     b.MainForm->CreateImageForm();
     b.MainForm->DBGridX->SetDataSource(b.DataModule->MDC);
     b.MainForm->db->SetDataSet(b.DataModule->Mqry);
+    b.DataModule->Mqry->AfterScroll = [form = b.MainForm](TDataSet*) { form->ExamQueryScrolled(); };
     // Told once the main window shows, in it, so the user sees where "..." is.
     if (!b.DataModule->OpenError().empty()) {
         TMainForm* form = b.MainForm;

@@ -34,6 +34,7 @@
 #include "platform/print/recording_print_backend.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/timer.h"
 #include "platform/ui/tool_bar.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
@@ -580,6 +581,49 @@ TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
     EXPECT_EQ(MemosHolding("王芳"), 1);
     EXPECT_TRUE(Filled("Picture1") && Filled("Picture2"));
     EXPECT_NE(MainUnit().ExportBaseName.find("王芳"), std::string::npos);
+    EXPECT_TRUE(watcher->Boxes.empty());
+}
+
+// A row chosen with one click or a key while a report prepares, or waits to: the rest of the run
+// would read that row under the opened exam's details. The opened exam goes; nothing opens by
+// itself, and the chosen row opens as usual.
+TEST_F(ExamMoments, ARowChosenDuringARunTakesTheOpenedExamAway) {
+    Start();
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "waiting to prepare" : "preparing");
+        OpenZhangWei();
+        bool queued = false, duringTheRun = false;
+        TNotifyEvent began = form->pgwpt->OnBeginDoc;
+        form->pgwpt->OnBeginDoc = [&](TObject* sender) {
+            if (began) began(sender);
+            if (queued || waiting) return;
+            queued = true;
+            Application()->QueueCall([&] {
+                duringTheRun = form->pgwpt->Engine()->Running();
+                ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+                ExpectOnlyOf("徐勇");
+            });
+        };
+        ASSERT_TRUE(DM->Mqry->Locate("id", Variant(3), 0));
+        form->DBGridxDblClick(nullptr);
+        if (waiting) {
+            ASSERT_TRUE(form->pgwpt->Timer()->Enabled());
+            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+        }
+        WaitPrepared();
+        form->pgwpt->OnBeginDoc = began;
+        if (!waiting) ASSERT_TRUE(duringTheRun) << "the row moved after the run";
+        ExpectOnlyOf("徐勇");
+        EXPECT_EQ(form->RE->Text(), "");
+        EXPECT_FALSE(form->pgwPrv->Visible() && PageCount() > 0);
+        EXPECT_EQ(MainUnit().ExportBaseName, "");
+        // The row chosen opens whole.
+        form->DBGridxDblClick(nullptr);
+        WaitPrepared();
+        ExpectOnlyOf("王芳");
+        ASSERT_EQ(PageCount(), 1);
+        EXPECT_EQ(MemosHolding("王芳"), 1);
+    }
     EXPECT_TRUE(watcher->Boxes.empty());
 }
 
