@@ -273,11 +273,12 @@ void TpgwDesignerForm::MakeNewReport() {
     pressSelectTool();
     ResetSelection();
     TpgwCustomDesigner::ShowPage(nullptr);
-    // A new report is a new layout over the same data: the host's data sets stay offered.
+    // A new report is a new layout over the same data: the host's data sets stay offered, also
+    // those of a host that did not name them to the report.
     const std::vector<TpgwDataSet*> hostDataSets = HostDataSetsOf(*report);
     report->Clear();
     for (TpgwDataSet* ds : hostDataSets)
-        report->DataSets()->Add(ds);
+        if (!report->DataSets()->FindByDataSet(ds)) report->DataSets()->Add(ds);
     report->SetFileName("");
     auto* data = new TpgwDataPage(report);
     data->SetName("Data");
