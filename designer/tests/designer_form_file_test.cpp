@@ -743,6 +743,37 @@ TEST_F(DesignerFile, RecentFilesKeepEightNewestFirstInTheMenu) {
     EXPECT_EQ(form->RecentFiles().size(), 8u);
 }
 
+// One file is listed once, under its absolute, canonical name, however it was named: relative to
+// the current folder, with "." and "..", or through a link.
+TEST_F(DesignerFile, AFileIsListedOnceUnderItsCanonicalName) {
+    const std::string file = WriteTemplate("canon/work/own-db.pg3", "own");
+    const std::filesystem::path dir = std::filesystem::path(file).parent_path().parent_path();
+    std::filesystem::remove(dir / "link");
+    std::filesystem::create_directory_symlink(dir / "work", dir / "link");
+    const std::string canonical = std::filesystem::canonical(file).string();
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    struct TBack {
+        std::filesystem::path to;
+        ~TBack() { std::filesystem::current_path(to); }
+    } back{cwd};
+    std::filesystem::current_path(dir);
+    Build();
+    Open();
+    form->OpenReport("work/own-db.pg3", false);
+    ASSERT_EQ(MemoText(), "own");
+    for (const std::string& name : {file, std::string("./work/../work/own-db.pg3"),
+                                    std::string("link/own-db.pg3"), (dir / "link/own-db.pg3").string()})
+        form->AddRecentFile(name);
+    EXPECT_EQ(form->RecentFiles(), std::vector<std::string>{canonical});
+    EXPECT_EQ(RecentMenu(), std::vector<std::string>{canonical});
+    // A file that is gone is named absolutely all the same; a Windows path stays as written.
+    form->AddRecentFile("work/gone.pg3");
+    EXPECT_EQ(form->RecentFiles().back(),
+              (std::filesystem::canonical(dir) / "work/gone.pg3").string());
+    form->AddRecentFile("D:\\exam\\a.pg3");
+    EXPECT_EQ(form->RecentFiles().back(), "D:\\exam\\a.pg3");
+}
+
 TEST_F(DesignerFile, HiddenRecentFilesAreStillKept) {
     Build();
     component = new TpgwDesigner(nullptr);
