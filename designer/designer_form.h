@@ -335,7 +335,8 @@ public:
     void OpenReport(const std::string& fileName, bool useEvents);
     // False when nothing was saved: dialog cancelled, host refused, the write failed (shown).
     bool SaveReport(bool saveAs, bool useEvents);
-    // Newest last; at most 8, compared without regard to case.
+    // Newest last; at most 8, each under its absolute, canonical name, compared without regard
+    // to case.
     void AddRecentFile(const std::string& fileName);
     const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
     // The window caption "Pagewright - " and the file title.
@@ -572,6 +573,8 @@ private:
     void restoreScroll(int h, int v);
     void alignReportPages();
     TpgwComponent* snapshotRoot() const;
+    // AddRecentFile's list part, without the menu and the cut to 8 (a stored list is read whole).
+    void rememberRecentFile(const std::string& fileName);
 
     TpgwObjectList pageObjects_;
     TpgwObjectList selection_;

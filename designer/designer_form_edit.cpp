@@ -495,7 +495,8 @@ void TpgwDesignerForm::SyncCommandStates() {
     TpgwComponent* page = Page();
     TpgwReport* report = Report();
     const bool reportPage = dynamic_cast<TpgwReportPage*>(page) != nullptr;
-    UndoCmd->SetEnabled(undoBuffer_->UndoDepth() > 1);
+    // A floating paste is a change not yet recorded: Undo puts it down and takes it back.
+    UndoCmd->SetEnabled(undoBuffer_->UndoDepth() > 1 || (Workspace && Workspace->Floating()));
     RedoCmd->SetEnabled(undoBuffer_->RedoDepth() > 0 && page != nullptr);
     const bool objectSelected = n > 0 && first != page;
     CutCmd->SetEnabled(!page || objectSelected);
@@ -580,6 +581,7 @@ void TpgwDesignerForm::PasteCmdExecute(TObject*) {
         NotifyChanged(true);
     } else if (selection_.empty() || selection_.front() != Page()) {
         Workspace->FloatSelection();
+        UndoCmd->SetEnabled(true);
     }
 }
 

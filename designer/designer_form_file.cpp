@@ -60,6 +60,17 @@ bool sameFileName(const std::string& a, const std::string& b) {
            });
 }
 
+// The one name a recent file is listed under, however it was typed or reached: absolute, with
+// "." and ".." and the links of the part that exists resolved. A drive-letter or network path
+// names nothing here and stays as it is.
+std::string recentFileName(const std::string& fileName) {
+    if (fileName.empty() || ToNativePath(fileName).empty()) return fileName;
+    const std::string expanded = ExpandFileName(fileName);
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(expanded, ec);
+    return ec || canonical.empty() ? expanded : canonical.string();
+}
+
 // Sets a value for the length of a scope and puts the one before back on every path.
 template <class T> class TRestoreOnExit {
 public:
@@ -273,11 +284,12 @@ void TpgwDesignerForm::MakeNewReport() {
     pressSelectTool();
     ResetSelection();
     TpgwCustomDesigner::ShowPage(nullptr);
-    // A new report is a new layout over the same data: the host's data sets stay offered.
+    // A new report is a new layout over the same data: the host's data sets stay offered, also
+    // those of a host that did not name them to the report.
     const std::vector<TpgwDataSet*> hostDataSets = HostDataSetsOf(*report);
     report->Clear();
     for (TpgwDataSet* ds : hostDataSets)
-        report->DataSets()->Add(ds);
+        if (!report->DataSets()->FindByDataSet(ds)) report->DataSets()->Add(ds);
     report->SetFileName("");
     auto* data = new TpgwDataPage(report);
     data->SetName("Data");
@@ -568,13 +580,19 @@ void TpgwDesignerForm::SaveAsCmdExecute(TObject* sender) {
 
 // ---- recent files and the caption -------------------------------------------------------------
 
+void TpgwDesignerForm::rememberRecentFile(const std::string& name) {
+    const std::string fileName = recentFileName(name);
+    if (fileName.empty()) return;
+    recentFiles_.erase(
+        std::remove_if(recentFiles_.begin(), recentFiles_.end(),
+                       [&](const std::string& f) { return sameFileName(f, fileName); }),
+        recentFiles_.end());
+    recentFiles_.push_back(fileName);
+}
+
 void TpgwDesignerForm::AddRecentFile(const std::string& fileName) {
     if (!fileName.empty()) {
-        recentFiles_.erase(
-            std::remove_if(recentFiles_.begin(), recentFiles_.end(),
-                           [&](const std::string& f) { return sameFileName(f, fileName); }),
-            recentFiles_.end());
-        recentFiles_.push_back(fileName);
+        rememberRecentFile(fileName);
         while (recentFiles_.size() > kMaxRecentFiles)
             recentFiles_.erase(recentFiles_.begin());
     }

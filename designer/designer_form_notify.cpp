@@ -99,8 +99,14 @@ void TpgwDesignerForm::NotifyChanged(bool modified) {
     }
     if (undoBuffer_ && snapshotRoot()) {
         alignReportPages();
-        undoBuffer_->PushSnapshot(snapshotRoot());
-        undoBuffer_->DropRedo();
+        // A paste taken back before it was put down is no step to undo, nor does it end what
+        // can be redone.
+        if (source == Workspace && Workspace && Workspace->TakingBack()) {
+            if (undoBuffer_->PushChange(snapshotRoot())) undoBuffer_->DropRedo();
+        } else {
+            undoBuffer_->PushSnapshot(snapshotRoot());
+            undoBuffer_->DropRedo();
+        }
     }
     SaveCmd->SetEnabled(modified);
     if (source != this) SyncCommandStates();

@@ -287,7 +287,10 @@ void TpgwDesignerForm::readSettings(TCustomIniFile& store, bool positionOnly) {
     SetToolsColor(static_cast<TColor>(store.ReadInteger(s, "ToolsColor", clWindow)));
     Workspace->GridLCD = store.ReadBool(s, "GridLCD", false);
     editAfterInsert_ = store.ReadBool(s, "EditAfterInsert", false);
-    recentFiles_ = readList(store, "RecentFiles", false);
+    // A list written before the names were made canonical may hold one file twice.
+    recentFiles_.clear();
+    for (const std::string& name : readList(store, "RecentFiles", false))
+        rememberRecentFile(name);
     AddRecentFile(""); // the File menu shows the list read
     Workspace->FreeBands = store.ReadBool(s, "FreeBands", false);
     bandsGap_ = store.ReadInteger(s, "BandsGap", 4);

@@ -1,5 +1,7 @@
 #include "designer/undo_buffer.h"
 
+#include <utility>
+
 #include "engine/picture_cache.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/graphic.h"
@@ -113,6 +115,16 @@ void TpgwUndoBuffer::restore(const Snapshot& snapshot, TpgwComponent* component)
 void TpgwUndoBuffer::PushSnapshot(TpgwComponent* component) {
     if (!component) return;
     undo_.push_back(take(component));
+}
+
+bool TpgwUndoBuffer::PushChange(TpgwComponent* component) {
+    if (!component) return false;
+    Snapshot snapshot = take(component);
+    if (!undo_.empty() && undo_.back().Size == snapshot.Size &&
+        undo_.back().Deflated == snapshot.Deflated)
+        return false;
+    undo_.push_back(std::move(snapshot));
+    return true;
 }
 
 void TpgwUndoBuffer::PushRedoSnapshot(TpgwComponent* component) {

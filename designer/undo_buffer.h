@@ -52,6 +52,9 @@ public:
     // its index can stand for it. A failing write adds nothing and propagates.
     void PushSnapshot(TpgwComponent* component);
     void PushRedoSnapshot(TpgwComponent* component);
+    // PushSnapshot for a change: false, and nothing is added, when the component reads as the
+    // last undo snapshot holds it (a change that came to nothing is no step to undo).
+    bool PushChange(TpgwComponent* component);
     // Reads the second-last undo snapshot back into component and drops the last one; false,
     // and nothing changes, with fewer than two. While a report reads, its reloading flag is set.
     // A failing read keeps both snapshots and propagates (the flags restored).

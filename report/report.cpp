@@ -129,6 +129,7 @@ TpgwReport::TpgwReport(TComponent* owner) : TpgwCustomReport(owner), version_(kR
     scriptText_ = std::make_unique<TStringList>();
     styles_ = std::make_unique<TpgwStyles>(this);
     offeredDataSets_ = std::make_unique<TpgwReportDataSets>(this);
+    hostDataSets_ = std::make_unique<TpgwReportDataSets>(this);
     showProgress_ = true;
     storeInDFM_ = true;
     if (EngineClass()) engine_ = EngineClass()(this);
@@ -376,6 +377,9 @@ void TpgwReport::Notification(TComponent* component, TOperation operation) {
         if (offeredDataSets_)
             while (TpgwDataSetItem* item = offeredDataSets_->FindByDataSet(component))
                 delete item;
+        if (hostDataSets_)
+            while (TpgwDataSetItem* item = hostDataSets_->FindByDataSet(component))
+                delete item;
         if (component == preview_) preview_ = nullptr;
         if (component == timer_) timer_ = nullptr;
         if (component == designer_) designer_ = nullptr;
@@ -414,6 +418,20 @@ void TpgwReport::Clear() {
     OnStopReport.clear();
     // The script must not reach the objects just freed.
     repointScriptObjects();
+    // A load lists them once the template's own list is read.
+    if (!loadingStream_) listHostDataSets();
+}
+
+void TpgwReport::AddHostDataSet(TpgwDataSet* dataSet) {
+    if (!dataSet) return;
+    if (!hostDataSets_->FindByDataSet(dataSet)) hostDataSets_->Add(dataSet);
+    listHostDataSets();
+}
+
+void TpgwReport::listHostDataSets() {
+    for (int i = 0; i < hostDataSets_->Count(); ++i)
+        if (TpgwDataSet* dataSet = hostDataSets_->Items(i)->DataSet())
+            if (!dataSets_->FindByDataSet(dataSet)) dataSets_->Add(dataSet);
 }
 
 void TpgwReport::ReportErrors() {
@@ -477,9 +495,12 @@ void TpgwReport::LoadFromStream(TStream& stream) {
     if (!reloadingAfterRun_ && !engineOptions_->ThreadSafeMode() &&
         !reportOptions_->CheckPassword()) {
         Clear();
+        listHostDataSets();
         if (ancestorDepth_ == 0) ReportErrors();
         return;
     }
+    // Undo and the reload after a run bring back the list as it was, host's data sets or not.
+    if (!reloadingAfterRun_) listHostDataSets();
     // An ancestor's errors are reported once, with those of the template that names it.
     if (Errors().Count() > 0 && ancestorDepth_ == 0) ReportErrors();
 }

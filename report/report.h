@@ -53,6 +53,12 @@ public:
     // ---- what the report owns
     TpgwReportDataSets* DataSets() const { return dataSets_.get(); }
     TpgwReportDataSets* OfferedDataSets() const { return offeredDataSets_.get(); }
+    // The host's data sets (a program's own, a tool's --data): listed in DataSets now and again
+    // after whatever replaces the report (cleared, a template loaded, a wizard's report), as no
+    // template can name what it has not seen. A read back of the report's own state (undo, the
+    // reload after a run) keeps its list as it was. Not owned; a freed one leaves the list.
+    TpgwReportDataSets* HostDataSets() const { return hostDataSets_.get(); }
+    void AddHostDataSet(TpgwDataSet* dataSet);
     TpgwVariables* Variables() const { return variables_.get(); }
     TpgwStyles* Styles() const { return styles_.get(); }
     // None empties the styles; otherwise a copy of styles, applied to the memo views.
@@ -295,6 +301,7 @@ private:
     // would pull the template from under it: the run is stopped and the call waits until it
     // has unwound. Whether the call was put off.
     bool putOffWhileRunning(std::function<void()> call);
+    void listHostDataSets();
     void runPutOffCalls();
     std::vector<std::function<void()>> putOff_;
     bool loadingStream_ = false;
@@ -308,6 +315,7 @@ private:
     std::unique_ptr<TStringList> scriptText_;
     std::unique_ptr<TpgwStyles> styles_;
     std::unique_ptr<TpgwReportDataSets> offeredDataSets_;
+    std::unique_ptr<TpgwReportDataSets> hostDataSets_;
     std::unique_ptr<TpgwCustomEngine> engine_;
     std::unique_ptr<TpgwCustomPreviewPages> previewPages_;
     std::unique_ptr<TpgwReport> ancestor_;

@@ -260,7 +260,7 @@ void makeEmptyReport(TpgwReport& report, bool dotMatrix) {
     const std::vector<TpgwDataSet*> host = HostDataSetsOf(report);
     report.Clear();
     for (TpgwDataSet* ds : host)
-        report.DataSets()->Add(ds);
+        if (!report.DataSets()->FindByDataSet(ds)) report.DataSets()->Add(ds);
     report.SetFileName("");
     report.SetDotMatrixReport(dotMatrix);
     auto* data = new TpgwDataPage(&report);

@@ -320,6 +320,7 @@ void TpgwDesignerWorkspace::NotifySelection() {
 }
 
 void TpgwDesignerWorkspace::FlushChange() {
+    if (HoldsChange()) return;
     if (modified_ && OnObjectsChanged) OnObjectsChanged(this);
     modified_ = false;
 }

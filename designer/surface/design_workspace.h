@@ -144,6 +144,7 @@ public:
     TpgwRect SelectionBounds() const;
     TpgwComponent* BottomRightObject() const;
     void NotifySelection();
+    // Reports a change made so far (OnObjectsChanged), unless the surface holds it back.
     void FlushChange();
     void GroupSelection();
     void UngroupSelection();
@@ -155,6 +156,9 @@ public:
     void LandNewObjects(const std::vector<TpgwComponent*>& placed, const TpgwComponent* reference,
                         double y, bool fit = false);
 
+    // While true, changes gather instead of being reported: the gesture under way is one
+    // change when it ends, however many keys and moves come between.
+    virtual bool HoldsChange() const { return false; }
     virtual void SnapMovement(double& dx, double& dy, bool& skip);
     virtual void PaintObjects(TCanvas& canvas);
     virtual void DeleteSelection();

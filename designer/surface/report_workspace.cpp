@@ -648,10 +648,18 @@ void TDesignerWorkspace::DblClick() {
 
 void TDesignerWorkspace::KeyDown(std::uint16_t& key, TShiftState shift) {
     if (key == VK_ESCAPE && floating_) {
-        // Objects that were just pasted and still float are taken back, placed nowhere.
+        // Objects that were just pasted and still float are taken back, placed nowhere: their
+        // drag ends unrecorded, and the delete leaves the report as it was before the paste.
         floating_ = false;
+        takingBack_ = true;
+        holding_ = true;
         MouseUp(mbLeft, 0, 0, 0);
+        holding_ = false;
+        SetModified(false);
         key = VK_DELETE;
+        TpgwDesignerWorkspace::KeyDown(key, shift);
+        takingBack_ = false;
+        return;
     } else if (floating_ && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) {
         // Any other key places them first: arrows then move placed objects.
         FinishFloat();

@@ -79,6 +79,12 @@ public:
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
     void DragDrop(TObject* source, int x, int y) override;
+    // A floating paste becomes a change only where it is put down (the key that pasted it is
+    // released while it floats).
+    bool HoldsChange() const override { return floating_ || holding_; }
+    // Escape is taking back a floating paste: the change it reports leaves the report as it
+    // was before the paste.
+    bool TakingBack() const { return takingBack_; }
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -108,6 +114,8 @@ private:
     TpgwPopupForm* fieldPopup_ = nullptr;
     TListBox* fieldList_ = nullptr;
     bool floating_ = false;
+    bool holding_ = false;
+    bool takingBack_ = false;
     TPoint floatAt_;
     TpgwVirtualGuides virtualGuides_;
     TpgwObjectList snapshot_;

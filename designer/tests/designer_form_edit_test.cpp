@@ -549,6 +549,108 @@ TEST_F(DesignerEdit, UndoOrRedoWhileAPasteFloatsActsOnThePaste) {
     }
 }
 
+// A paste is one step to undo wherever and however it is put down: the key that pasted it is
+// released while it floats under the pointer, and that must record nothing. Taken back with
+// Escape it leaves no step at all.
+TEST_F(DesignerEdit, OnePasteIsOneUndoStepWhereverItIsPutDown) {
+    const TShiftState ctrl = ShiftBit(ssCtrl);
+    struct Case {
+        const char* what;
+        std::function<void(DesignerEdit&, TDesignerWorkspace&)> act;
+        int steps;
+    };
+    // A point over the band, in the surface's pixels.
+    auto overBand = [](DesignerEdit& t, TDesignerWorkspace& ws) {
+        return TPoint{RoundInt((t.band->AbsLeft() + 400) * ws.Scale()),
+                      RoundInt((t.band->AbsTop() + 20) * ws.Scale())};
+    };
+    const Case cases[] = {
+        {"put down with a click on the page",
+         [&](DesignerEdit&, TDesignerWorkspace& ws) {
+             WindowMouseMove(ws, 300, 500);
+             PressKey(ws, 'V', ctrl);
+             MouseMoveTo(ws, 340, 520, 0);
+             MouseClick(ws, 340, 520);
+         },
+         1},
+        {"put down with a click over a band",
+         [&](DesignerEdit& t, TDesignerWorkspace& ws) {
+             const TPoint p = overBand(t, ws);
+             WindowMouseMove(ws, p.X, p.Y);
+             PressKey(ws, 'V', ctrl);
+             MouseClick(ws, p.X, p.Y);
+             ASSERT_EQ(t.form->Selection().size(), 1u);
+             EXPECT_EQ(t.form->Selection().front()->Parent(), t.band);
+         },
+         1},
+        {"put down by a command",
+         [&](DesignerEdit& t, TDesignerWorkspace& ws) {
+             WindowMouseMove(ws, 300, 500);
+             PressKey(ws, 'V', ctrl);
+             t.form->CopyCmd->Execute();
+         },
+         1},
+        {"put down by Undo", // the step undone is the paste, nothing is left
+         [&](DesignerEdit& t, TDesignerWorkspace& ws) {
+             WindowMouseMove(ws, 300, 500);
+             PressKey(ws, 'V', ctrl);
+             PressKey(ws, 'Z', ctrl);
+             EXPECT_FALSE(ws.Floating());
+             EXPECT_TRUE(t.form->RedoCmd->Enabled());
+         },
+         0},
+        {"a second paste puts the first down",
+         [&](DesignerEdit&, TDesignerWorkspace& ws) {
+             WindowMouseMove(ws, 300, 500);
+             PressKey(ws, 'V', ctrl);
+             PressKey(ws, 'V', ctrl);
+             MouseMoveTo(ws, 340, 520, 0);
+             MouseClick(ws, 340, 520);
+         },
+         2},
+        {"taken back with Escape",
+         [&](DesignerEdit&, TDesignerWorkspace& ws) {
+             WindowMouseMove(ws, 300, 500);
+             PressKey(ws, 'V', ctrl);
+             PressKey(ws, VK_ESCAPE);
+             EXPECT_FALSE(ws.Floating());
+         },
+         0},
+        {"cut, then pasted back",
+         [&](DesignerEdit& t, TDesignerWorkspace& ws) {
+             PressKey(ws, 'X', ctrl);
+             EXPECT_EQ(t.report.FindObject("Memo1"), nullptr);
+             const TPoint p = overBand(t, ws);
+             WindowMouseMove(ws, p.X, p.Y);
+             PressKey(ws, 'V', ctrl);
+             MouseClick(ws, p.X, p.Y);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.Clear();
+        Build();
+        // A line made here reads back with another frame than it has: not what is tested.
+        delete line;
+        line = nullptr;
+        OpenWindow();
+        TDesignerWorkspace& ws = *form->Workspace;
+        Select({memo});
+        PressKey(ws, 'C', ctrl);
+        const std::string before = SavedXML(report);
+        const int depth = form->UndoBuffer().UndoDepth();
+        c.act(*this, ws);
+        EXPECT_FALSE(ws.Floating());
+        EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + c.steps);
+        for (int i = 0; i < c.steps; ++i)
+            form->UndoCmd->Execute();
+        EXPECT_EQ(SavedXML(report), before);
+        delete form;
+        form = nullptr;
+    }
+}
+
 TEST_F(DesignerEdit, AMemoPictureAndBandWithChildrenPasteIntoAnotherDesigner) {
     Build();
     auto* picture = Named<TpgwPictureView>(page1, "Logo", 300, 150, 80, 40);

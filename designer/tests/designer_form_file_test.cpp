@@ -21,7 +21,10 @@
 #include "designer/designer_component.h"
 #include "designer/designer_form.h"
 #include "designer/designer_resources.h"
+#include "designer/data_tree.h"
+#include "designer/editors/new_item_form.h"
 #include "designer/editors/syntax_memo.h"
+#include "designer/editors/tests/modal_answer.h"
 #include "designer/surface/report_workspace.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/undo_buffer.h"
@@ -31,11 +34,14 @@
 #include "platform/core/string_list.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
+#include "platform/ui/tree_view.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/dialog_page.h"
@@ -45,6 +51,8 @@
 #include "report/page.h"
 #include "report/picture_view.h"
 #include "report/report.h"
+#include "report/data_set.h"
+#include "report/report_data_sets.h"
 #include "report/small_windows.h"
 #include "report/template_formats.h"
 #include "testing/run_tool.h"
@@ -735,6 +743,37 @@ TEST_F(DesignerFile, RecentFilesKeepEightNewestFirstInTheMenu) {
     EXPECT_EQ(form->RecentFiles().size(), 8u);
 }
 
+// One file is listed once, under its absolute, canonical name, however it was named: relative to
+// the current folder, with "." and "..", or through a link.
+TEST_F(DesignerFile, AFileIsListedOnceUnderItsCanonicalName) {
+    const std::string file = WriteTemplate("canon/work/own-db.pg3", "own");
+    const std::filesystem::path dir = std::filesystem::path(file).parent_path().parent_path();
+    std::filesystem::remove(dir / "link");
+    std::filesystem::create_directory_symlink(dir / "work", dir / "link");
+    const std::string canonical = std::filesystem::canonical(file).string();
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    struct TBack {
+        std::filesystem::path to;
+        ~TBack() { std::filesystem::current_path(to); }
+    } back{cwd};
+    std::filesystem::current_path(dir);
+    Build();
+    Open();
+    form->OpenReport("work/own-db.pg3", false);
+    ASSERT_EQ(MemoText(), "own");
+    for (const std::string& name : {file, std::string("./work/../work/own-db.pg3"),
+                                    std::string("link/own-db.pg3"), (dir / "link/own-db.pg3").string()})
+        form->AddRecentFile(name);
+    EXPECT_EQ(form->RecentFiles(), std::vector<std::string>{canonical});
+    EXPECT_EQ(RecentMenu(), std::vector<std::string>{canonical});
+    // A file that is gone is named absolutely all the same; a Windows path stays as written.
+    form->AddRecentFile("work/gone.pg3");
+    EXPECT_EQ(form->RecentFiles().back(),
+              (std::filesystem::canonical(dir) / "work/gone.pg3").string());
+    form->AddRecentFile("D:\\exam\\a.pg3");
+    EXPECT_EQ(form->RecentFiles().back(), "D:\\exam\\a.pg3");
+}
+
 TEST_F(DesignerFile, HiddenRecentFilesAreStillKept) {
     Build();
     component = new TpgwDesigner(nullptr);
@@ -782,6 +821,77 @@ TEST_F(DesignerFile, ScriptTypedBeforeOpeningDoesNotMarkTheOpenedReport) {
     form->TabChanging(nullptr, allow);
     EXPECT_FALSE(form->Modified());
     EXPECT_EQ(form->UndoBuffer().UndoDepth(), undo);
+}
+
+// ---- the host's data sets ---------------------------------------------------------------------
+
+// The host's data sets (pgwdesign's --data) stay in the report and the data tree whatever puts
+// another report in the designer, also after a template that does not name them.
+TEST_F(DesignerFile, EveryCommandThatReplacesTheReportKeepsTheHostsDataSets) {
+    const std::string file = WriteTemplate("host-data/no-data.pg3", "opened");
+    TComponent host(nullptr);
+    auto* given = new TpgwUserDataSet(&host);
+    given->SetName("Given");
+    given->SetUserName("Given");
+    report.AddHostDataSet(given);
+    Build();
+    Open();
+    form->SetTemplateDir(std::filesystem::path(file).parent_path().string());
+    auto newItem = [this](bool inherit) {
+        AnswerModal<TpgwNewItemForm>(
+            [inherit](TpgwNewItemForm& d) {
+                d.Pages->SetActivePage(d.TemplateTab);
+                d.TemplateLV->SetItemIndex(0);
+                d.InheritCB->SetChecked(inherit);
+            },
+            mrOk);
+        form->NewItemCmd->Execute();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* memo; // what the report shows afterwards
+    };
+    const Step steps[] = {
+        {"open",
+         [&] {
+             recorder->QueueDialogAnswer({true, file});
+             form->OpenCmd->Execute();
+         },
+         "opened"},
+        {"new report", [&] { form->NewReportCmd->Execute(); }, "[Page#]"},
+        {"a recent file",
+         [&] {
+             for (int i = 0; i < form->FileMenu->Count(); ++i)
+                 if (form->FileMenu->Items(i)->Caption() == file) form->FileMenu->Items(i)->Click();
+             Application()->ProcessMessages();
+         },
+         "opened"},
+        {"a template", [&] { newItem(false); }, "opened"},
+        {"a template inherited", [&] { newItem(true); }, "opened"},
+        {"open by name", [&] { form->OpenReport(file, true); }, "opened"},
+        {"a file that cannot be read", [&] { form->OpenReport(file + ".gone", true); }, "opened"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        recorder->Boxes.clear();
+        step.act();
+        Application()->ProcessMessages();
+        if (std::string(step.what) != "a file that cannot be read") EXPECT_TRUE(recorder->Boxes.empty());
+        EXPECT_EQ(MemoText(), step.memo);
+        ASSERT_EQ(report.DataSets()->Count(), 1);
+        EXPECT_EQ(report.DataSets()->Items(0)->DataSet(), given);
+        form->RefreshDataTree();
+        Application()->ProcessMessages();
+        TTreeNode* root = form->DataTree->DataTree->Items().GetFirstNode();
+        TTreeNode* first = root ? root->GetFirstChild() : nullptr;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Text(), "Given");
+    }
+    // Undo reads back the report as recorded: the data set was in it.
+    form->NewPageCmd->Execute();
+    form->UndoCmd->Execute();
+    EXPECT_EQ(report.DataSets()->Count(), 1);
 }
 
 // ---- pages --------------------------------------------------------------------------------------

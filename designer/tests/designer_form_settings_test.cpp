@@ -238,6 +238,28 @@ TEST_F(DesignerSettings, SettingsComeBackThroughEitherStore) {
     }
 }
 
+// A stored list that names one file in two ways (as typed, relative to the folder the designer
+// started in, and absolutely) is read as one entry under the file's canonical name.
+TEST_F(DesignerSettings, AStoredRecentFileNamedTwiceIsReadOnce) {
+    fs::create_directories(dir / "work");
+    std::ofstream(dir / "work" / "own-db.pg3") << "x";
+    const std::string canonical = fs::canonical(dir / "work" / "own-db.pg3").string();
+    const fs::path cwd = fs::current_path();
+    struct TBack {
+        fs::path to;
+        ~TBack() { fs::current_path(to); }
+    } back{cwd};
+    fs::current_path(dir);
+    {
+        TMemIniFile ini((dir / "designer.ini").string());
+        ini.SetStrings({"[Form4.TpgwDesignerForm]", "Scale=1",
+                        "RecentFiles=\"work/own-db.pg3,/r/other.pg3," + canonical + "\""});
+        ini.UpdateFile();
+    }
+    TpgwDesignerForm* form = Open();
+    EXPECT_EQ(form->RecentFileList(), (std::vector<std::string>{"/r/other.pg3", canonical}));
+}
+
 // A longer list than the designer keeps, written by someone else, is read whole; the next file
 // opened cuts it to the newest eight.
 TEST_F(DesignerSettings, StoredRecentFilesAreReadAsTheyAreAndCutAtTheNextFile) {

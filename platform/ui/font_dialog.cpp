@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QObject>
 #include <cmath>
 #include <cstdlib>
 
@@ -83,6 +84,36 @@ bool RunFontDialog(TDialogRequest& r, const std::function<bool(QFontDialog&)>& r
     if (!r.Title.empty()) dialog.setWindowTitle(QString::fromStdString(r.Title));
     // What the dialog made of the font: an attribute that still reads so afterwards was left.
     const QFont before = dialog.currentFont();
+
+    // Bold and italic as the user means them: the font's own until a style is picked. A face
+    // picked in the list gets its style of that weight and slant, where the dialog would keep
+    // the style's name or take the face's first style (an oblique one, a light one).
+    struct {
+        bool Bold, Italic, Picked = false;
+        QString Family;
+        int Weight;
+        bool Slanted;
+        bool Restyling = false;
+    } intent{bold, italic, false, before.family(), before.weight(), before.italic()};
+    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&](const QFont& font) {
+        if (intent.Restyling) return;
+        if (font.family() != intent.Family) {
+            intent.Family = font.family();
+            QFont kept = font;
+            kept.setStyleName(MatchingStyle(font.family(), intent.Bold, intent.Italic));
+            intent.Restyling = true;
+            dialog.setCurrentFont(kept);
+            intent.Restyling = false;
+        } else if (font.weight() != intent.Weight || font.italic() != intent.Slanted) {
+            // Another style of the same face: the user's choice.
+            intent.Bold = font.bold();
+            intent.Italic = font.italic();
+            intent.Picked = true;
+        }
+        const QFont now = dialog.currentFont();
+        intent.Weight = now.weight();
+        intent.Slanted = now.italic();
+    });
     if (!run(dialog)) return false;
     const QFont chosen = dialog.selectedFont();
 
@@ -97,8 +128,11 @@ bool RunFontDialog(TDialogRequest& r, const std::function<bool(QFontDialog&)>& r
         const int points = static_cast<int>(std::lround(chosen.pointSizeF()));
         font.Height = -MulDiv(std::max(1, points), 96, 72);
     }
-    if (chosen.bold() != before.bold()) Toggle(font.Style, fsBold, chosen.bold());
-    if (chosen.italic() != before.italic()) Toggle(font.Style, fsItalic, chosen.italic());
+    // A face without the style asked for shows its nearest one; the font keeps what it asked.
+    if (intent.Picked) {
+        Toggle(font.Style, fsBold, intent.Bold);
+        Toggle(font.Style, fsItalic, intent.Italic);
+    }
     if (chosen.underline() != before.underline())
         Toggle(font.Style, fsUnderline, chosen.underline());
     if (chosen.strikeOut() != before.strikeOut())

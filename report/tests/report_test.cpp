@@ -479,6 +479,61 @@ TEST_F(Report, DataFieldReferencesResolveThroughTheReportsDataSets) {
     EXPECT_EQ(r.AliasOfDataSet(nullptr), "");
 }
 
+// The host's data sets stay listed whatever replaces the report: cleared, a template loaded that
+// names them or not; a read back of the report's own state keeps the list as it was.
+TEST_F(Report, TheHostsDataSetsStayListedWhenTheReportIsReplaced) {
+    ReportTempDir dir;
+    TComponent host(nullptr);
+    auto* given = new TpgwUserDataSet(&host);
+    given->SetName("Given");
+    given->SetUserName("Given");
+    auto* named = new TpgwUserDataSet(&host);
+    named->SetName("Named");
+    named->SetUserName("Named");
+    TpgwReport r(nullptr);
+    r.AddHostDataSet(given);
+    r.AddHostDataSet(given);
+    auto listed = [&r] {
+        std::vector<std::string> names;
+        for (int i = 0; i < r.DataSets()->Count(); ++i)
+            names.push_back(r.DataSets()->Items(i)->DataSetName());
+        return names;
+    };
+    EXPECT_EQ(listed(), std::vector<std::string>{"Given"});
+
+    // A template that names no data set, and one that names another host's data set first and
+    // this one too (listed once).
+    TpgwReport writer(nullptr);
+    LoadText(writer, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport/>");
+    const std::string bare = dir.File("bare.pg3");
+    writer.SaveToFile(bare);
+    writer.DataSets()->Add(named);
+    writer.DataSets()->Add(given);
+    const std::string naming = dir.File("naming.pg3");
+    writer.SaveToFile(naming);
+
+    r.Clear();
+    EXPECT_EQ(listed(), std::vector<std::string>{"Given"});
+    ASSERT_TRUE(r.LoadFromFile(bare));
+    EXPECT_EQ(listed(), std::vector<std::string>{"Given"});
+    ASSERT_TRUE(r.LoadFromFile(naming));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Named", "Given"}));
+
+    // Undo and the reload after a run read back the list the report had, without the host's.
+    TpgwReport alone(nullptr);
+    LoadText(alone, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport/>");
+    r.SetReloadingAfterRun(true);
+    LoadText(r, SaveText(alone));
+    r.SetReloadingAfterRun(false);
+    EXPECT_EQ(listed(), std::vector<std::string>{});
+
+    // A freed host data set is no longer listed, nor brought back.
+    delete given;
+    r.Clear();
+    EXPECT_EQ(r.HostDataSets()->Count(), 0);
+    EXPECT_EQ(listed(), std::vector<std::string>{});
+}
+
 TEST_F(Report, DestroyedDataSetLeavesTheReportsLists) {
     TpgwReport r(nullptr);
     LoadText(r, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport/>");

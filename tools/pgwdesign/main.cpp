@@ -296,12 +296,13 @@ int Run(const Arguments& args) {
     // Preparing from the designer reports its errors in the designer, not in message boxes
     // of the check run.
     if (args.Check) report.EngineOptions()->SetNewSilentMode(simSilent);
+    // Every data set given is one the designer offers, also when the template does not list
+    // it (yet), and after every command that replaces the report: the data tree shows only the
+    // report's data sets.
+    for (const auto& s : sources)
+        report.AddHostDataSet(&s->Adapter);
     // A template read only in part would be saved back in part: it does not open.
     if (!args.Template.empty() && !LoadTemplate(report, args.Template)) return 1;
-    // Every data set given is one the designer offers, also when the template does not list
-    // it (yet): the data tree shows only the report's data sets.
-    for (const auto& s : sources)
-        if (!report.DataSets()->FindByDataSet(&s->Adapter)) report.DataSets()->Add(&s->Adapter);
     ApplyVariables(report, args.DataOptions);
 
     if (!args.Check) {

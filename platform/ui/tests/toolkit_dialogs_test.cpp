@@ -2,7 +2,10 @@
 // answers, and a font dialog that shows the font it is opened on and gives back unchanged what
 // the user leaves alone, in the toolkit's English and in the program's Chinese.
 
+#include <QAbstractItemModel>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
 #include <QMessageBox>
 
 #include "platform/graphics/gui_application.h"
@@ -153,6 +156,67 @@ TEST_F(ToolkitDialogs, TakesWhatTheUserChangedAndKeepsTheRest) {
     EXPECT_EQ(back.Pitch, kFontPitchDefault);
     EXPECT_EQ(back.Color, clRed);
     EXPECT_EQ(back.Charset, 134);
+}
+
+// Picks family in the dialog's list of faces, as a click on it does.
+bool PickFamily(QFontDialog& dialog, const QString& family) {
+    for (QListView* list : dialog.findChildren<QListView*>()) {
+        QAbstractItemModel* model = list->model();
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == family) {
+                list->setCurrentIndex(model->index(row, 0));
+                return true;
+            }
+    }
+    return false;
+}
+
+// Every installed face, opened on or picked in the list, gives back the font's styles as they
+// were: the dialog shows the face's own style of that weight and slant (a face that names its
+// upright style "Book" or lists an oblique or light style first included), and a face that has
+// no such style leaves the font's bold and italic alone.
+TEST_F(ToolkitDialogs, EveryInstalledFaceKeepsTheStylesOfTheFont) {
+    // Regular, bold, italic and bold italic; underlined and struck out along the way.
+    const TFontStyles styles[] = {
+        {},
+        {fsBold},
+        {fsItalic, fsUnderline},
+        {fsBold, fsItalic, fsStrikeOut},
+    };
+    const QStringList families = QFontDatabase::families();
+    ASSERT_GT(families.size(), 3);
+    for (const QString& family : families) {
+        const std::string face = family.toStdString();
+        for (const TFontStyles& style : styles) {
+            SCOPED_TRACE(face + " style bits " + std::to_string(style.Bits()));
+            // Opened on the face and confirmed.
+            TFontData back = Confirm(Font(face.c_str(), -16, style), nullptr);
+            EXPECT_EQ(back.Name, face);
+            EXPECT_EQ(back.Style, style);
+            // Picked in the list for a font of another face.
+            bool picked = false;
+            QFont shown;
+            back = Confirm(Font("宋体", -16, style), nullptr, [&](QFontDialog& dialog) {
+                picked = PickFamily(dialog, family);
+                shown = dialog.currentFont();
+            });
+            ASSERT_TRUE(picked);
+            EXPECT_EQ(shown.family(), family);
+            EXPECT_EQ(back.Style, style);
+            EXPECT_EQ(back.Height, -16);
+            // The dialog shows the face's style of the font's slant and boldness where it has one.
+            bool slant = false, bold = false;
+            for (const QString& s : QFontDatabase::styles(family)) {
+                const QFont cut = QFontDatabase::font(family, s, 10);
+                slant = slant || cut.italic() == style.Contains(fsItalic);
+                bold = bold || cut.bold() == style.Contains(fsBold);
+            }
+            if (slant) EXPECT_EQ(shown.italic(), style.Contains(fsItalic));
+            if (bold) EXPECT_EQ(shown.bold(), style.Contains(fsBold));
+            EXPECT_EQ(shown.underline(), style.Contains(fsUnderline));
+            EXPECT_EQ(shown.strikeOut(), style.Contains(fsStrikeOut));
+        }
+    }
 }
 
 } // namespace
