@@ -269,6 +269,8 @@ void TpgwDesignerForm::NewReportCmdExecute(TObject*) {
     MakeNewReport();
     RebuildPageTabs(-2);
     ShowWindowTitle();
+    // As after an open: the replaced report is no step to undo back to.
+    undoBuffer_->DropUndo();
     NotifyChanged(false);
 }
 

@@ -125,6 +125,24 @@ public:
 
 // ---- new report ---------------------------------------------------------------------------------
 
+// A new report starts its own history: Undo does not bring back the report it replaced.
+TEST_F(DesignerFile, ANewReportCannotBeUndoneIntoTheOneBefore) {
+    Build();
+    Open();
+    form->NewReportCmd->Execute();
+    Application()->ProcessMessages();
+    EXPECT_FALSE(form->UndoCmd->Enabled());
+    EXPECT_FALSE(form->RedoCmd->Enabled());
+    form->UndoCmd->Execute();
+    EXPECT_EQ(MemoText(), "[Page#]");
+    // Its own changes undo as usual.
+    form->NewPageCmd->Execute();
+    EXPECT_TRUE(form->UndoCmd->Enabled());
+    form->UndoCmd->Execute();
+    EXPECT_EQ(MemoText(), "[Page#]");
+    EXPECT_FALSE(form->UndoCmd->Enabled());
+}
+
 TEST_F(DesignerFile, ANewReportInPixelsStacksItsBandsByTheCaptionHeight) {
     Build();
     Open();
