@@ -34,6 +34,10 @@ constexpr int kEditMargin = 6;
 // The rich-edit paragraph format's code of block alignment.
 constexpr int kBlockAlignCode = 4;
 constexpr int kMaxFontSize = 1638;
+// The editor shows the text at 96 pixels per inch.
+constexpr double kPixelsPerTwip = 96.0 / 1440.0;
+// A vertical scroll bar beside the text.
+constexpr int kScrollBarRoom = 20;
 
 int nearest(double v) {
     return static_cast<int>(Round(v));
@@ -59,28 +63,33 @@ std::string RichExpressionText(const std::string& expression, const std::string&
 
 namespace rich_ruler {
 
-int FirstMarkerLeft(int firstIndent) {
-    return nearest(firstIndent * 4.0 / 3.0) + 2;
+namespace {
+constexpr double kPixelsPerPoint = 4.0 / 3.0;
+constexpr int kHalfMarker = kMarkerWidth / 2;
+} // namespace
+
+int FirstMarkerLeft(int zero, int firstIndent) {
+    return zero + nearest(firstIndent * kPixelsPerPoint) - kHalfMarker;
 }
 
-int LeftMarkerLeft(int firstIndent, int leftIndent) {
-    return nearest((leftIndent + firstIndent) * 4.0 / 3.0) + 2;
+int LeftMarkerLeft(int zero, int firstIndent, int leftIndent) {
+    return zero + nearest((leftIndent + firstIndent) * kPixelsPerPoint) - kHalfMarker;
 }
 
-int RightMarkerLeft(int rulerWidth, int rightIndent) {
-    return rulerWidth - nearest((rightIndent + 6) * 4.0 / 3.0) - 6;
+int RightMarkerLeft(int rightEdge, int rightIndent) {
+    return rightEdge - nearest(rightIndent * kPixelsPerPoint) - kHalfMarker;
 }
 
-int FirstIndentAt(int markerLeft, int halfWidth) {
-    return nearest((markerLeft + halfWidth - 6) / (4.0 / 3.0));
+int FirstIndentAt(int zero, int markerLeft, int halfWidth) {
+    return nearest((markerLeft + halfWidth - zero) / kPixelsPerPoint);
 }
 
-int LeftIndentAt(int markerLeft, int halfWidth, int firstIndent) {
-    return nearest((markerLeft + halfWidth - 6) / (4.0 / 3.0)) - firstIndent;
+int LeftIndentAt(int zero, int markerLeft, int halfWidth, int firstIndent) {
+    return nearest((markerLeft + halfWidth - zero) / kPixelsPerPoint) - firstIndent;
 }
 
-int RightIndentAt(int rulerWidth, int markerLeft, int halfWidth) {
-    return nearest((rulerWidth - markerLeft + halfWidth - 2) / (4.0 / 3.0)) - 12;
+int RightIndentAt(int rightEdge, int markerLeft, int halfWidth) {
+    return nearest((rightEdge - markerLeft - halfWidth) / kPixelsPerPoint);
 }
 
 } // namespace rich_ruler
@@ -283,8 +292,35 @@ TpgwReport* TpgwRichEditorForm::report() const {
     return richView_ ? dynamic_cast<TpgwReport*>(richView_->Report()) : nullptr;
 }
 
+int TpgwRichEditorForm::RulerZero() const {
+    // The ruler and the editor share the window's left edge; before the editor has a window
+    // the text starts at its margin.
+    const int text = richEdit_->HasEditor() ? richEdit_->TextLeft() : kEditMargin;
+    return richEdit_->Left() + text - Ruler->Left();
+}
+
+int TpgwRichEditorForm::RulerRightEdge() const {
+    const int width = richEdit_->PrintedLayout().WidthTwips;
+    if (width > 0) return RulerZero() + nearest(width * kPixelsPerTwip);
+    return RulerZero() + std::max(0, richEdit_->ClientWidth() - 2 * kEditMargin);
+}
+
+void TpgwRichEditorForm::showAsPrinted() {
+    if (!richView_) return;
+    richEdit_->SetPrintedLayout(
+        {richView_->TextWidthTwips(), richView_->ReferenceDpiX(), richView_->ReferenceDpiY()});
+    // Room for a whole line beside the margins, the frame and a scroll bar, as far as the
+    // screen allows; a narrower window scrolls sideways.
+    const int text = nearest(richView_->TextWidthTwips() * kPixelsPerTwip);
+    const int wanted = text + 2 * kEditMargin + (richEdit_->Width() - richEdit_->ClientWidth()) +
+                       kScrollBarRoom;
+    const int room = Screen().Width() - (Width() - ClientWidth());
+    if (ClientWidth() < wanted) SetClientWidth(std::min(wanted, std::max(ClientWidth(), room)));
+}
+
 void TpgwRichEditorForm::FormShow(TObject*) {
     RestoreDialogPlace(report(), *this);
+    showAsPrinted();
     if (richView_) CopyRichText(richView_->RichEdit(), *richEdit_);
     SelectionChange(this);
     focusText();
@@ -300,9 +336,10 @@ void TpgwRichEditorForm::SelectionChange(TObject*) {
     try {
         TQvParaAttributes& para = richEdit_->Paragraph();
         const int first = para.FirstIndent();
-        FirstInd->SetLeft(rich_ruler::FirstMarkerLeft(first));
-        LeftInd->SetLeft(rich_ruler::LeftMarkerLeft(first, para.LeftIndent()));
-        RightInd->SetLeft(rich_ruler::RightMarkerLeft(Ruler->ClientWidth(), para.RightIndent()));
+        const int zero = RulerZero();
+        FirstInd->SetLeft(rich_ruler::FirstMarkerLeft(zero, first));
+        LeftInd->SetLeft(rich_ruler::LeftMarkerLeft(zero, first, para.LeftIndent()));
+        RightInd->SetLeft(rich_ruler::RightMarkerLeft(RulerRightEdge(), para.RightIndent()));
 
         TQvTextAttributes& sel = richEdit_->SelAttributes();
         const TFontStyles style = sel.Style();
@@ -441,14 +478,15 @@ void TpgwRichEditorForm::MarkerMouseUp(TLabel* marker) {
     if (dragged_ != marker) return;
     dragged_ = nullptr;
     TQvParaAttributes& para = richEdit_->Paragraph();
+    const int zero = RulerZero();
     if (marker == FirstInd || marker == LeftInd) {
         if (marker == FirstInd)
-            para.SetFirstIndent(rich_ruler::FirstIndentAt(FirstInd->Left(), halfWidth_));
+            para.SetFirstIndent(rich_ruler::FirstIndentAt(zero, FirstInd->Left(), halfWidth_));
         para.SetLeftIndent(
-            rich_ruler::LeftIndentAt(LeftInd->Left(), halfWidth_, para.FirstIndent()));
+            rich_ruler::LeftIndentAt(zero, LeftInd->Left(), halfWidth_, para.FirstIndent()));
     } else if (marker == RightInd) {
         para.SetRightIndent(
-            rich_ruler::RightIndentAt(Ruler->ClientWidth(), RightInd->Left(), halfWidth_));
+            rich_ruler::RightIndentAt(RulerRightEdge(), RightInd->Left(), halfWidth_));
     }
     SelectionChange(this);
 }
