@@ -43,6 +43,40 @@ int nearest(double v) {
     return static_cast<int>(Round(v));
 }
 
+// The ruler's tick marks: one at every default tab stop of the text, from its left edge to its
+// right edge, where the editor's tabs stop.
+class RulerTicks final : public TPaintedGraphicControl {
+public:
+    explicit RulerTicks(TpgwRichEditorForm* form) : TPaintedGraphicControl(form), form_(form) {
+        SetParentColor(true);
+    }
+
+protected:
+    void Paint() override {
+        TCanvas& canvas = *Canvas();
+        const TRasterImage behind = GrabBackground();
+        if (!behind.IsEmpty()) {
+            canvas.DrawImage(TRect{0, 0, behind.Width, behind.Height}, behind);
+        } else {
+            canvas.Brush().SetStyle(bsSolid);
+            canvas.Brush().SetColor(Color());
+            canvas.FillRect(ClientRect());
+        }
+        canvas.Pen().SetColor(clBtnShadow);
+        const int zero = form_->RulerZero() - Left(), right = form_->RulerRightEdge() - Left();
+        for (int k = 1;; ++k) {
+            const int x = zero + nearest(k * kDefaultTabTwips * kPixelsPerTwip);
+            if (x > right || x >= Width()) break;
+            canvas.MoveTo(x, 3);
+            canvas.LineTo(x, Height() - 3);
+        }
+    }
+
+private:
+    static constexpr int kDefaultTabTwips = 720;
+    TpgwRichEditorForm* form_;
+};
+
 } // namespace
 
 std::string RichExpressionText(const std::string& expression, const std::string& delimiters) {
@@ -220,14 +254,13 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     Ruler->SetAlign(alTop);
     Ruler->SetHeight(26);
     Ruler->SetBevelOuter(bvNone);
-    {
-        // Tick marks at the control's default tab stops.
-        std::string caption;
-        for (int i = 0; i < 100; ++i)
-            caption += "\t|";
-        Ruler->SetCaption(caption);
-        Ruler->SetAlignment(taLeftJustify);
-    }
+    // Tick marks at the text's default tab stops, counted from its left edge (a caption of
+    // tabs would put them where the panel's font expands a tab).
+    Ruler->SetCaption("");
+    Ticks = new RulerTicks(this);
+    Ticks->SetName("RulerTicks");
+    Ticks->SetParent(Ruler);
+    Ticks->SetAlign(alClient);
     RulerLine = new TPanel(this);
     RulerLine->SetName("RulerLine");
     RulerLine->SetParent(Ruler);
@@ -340,6 +373,7 @@ void TpgwRichEditorForm::SelectionChange(TObject*) {
         FirstInd->SetLeft(rich_ruler::FirstMarkerLeft(zero, first));
         LeftInd->SetLeft(rich_ruler::LeftMarkerLeft(zero, first, para.LeftIndent()));
         RightInd->SetLeft(rich_ruler::RightMarkerLeft(RulerRightEdge(), para.RightIndent()));
+        Ticks->Invalidate();
 
         TQvTextAttributes& sel = richEdit_->SelAttributes();
         const TFontStyles style = sel.Style();

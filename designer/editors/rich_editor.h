@@ -15,6 +15,7 @@
 class TButton;
 class TComboBox;
 class TLabel;
+class TPaintedGraphicControl;
 class TPanel;
 class TQvUnicodeRichEdit;
 class TToolBar;
@@ -107,6 +108,7 @@ public:
     TToolButton* BulletsB = nullptr;
     TPanel* Ruler = nullptr;
     TPanel* RulerLine = nullptr;
+    TPaintedGraphicControl* Ticks = nullptr;
     TLabel* FirstInd = nullptr;
     TLabel* LeftInd = nullptr;
     TLabel* RightInd = nullptr;

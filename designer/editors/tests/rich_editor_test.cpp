@@ -215,6 +215,30 @@ TEST_F(RichEditor, TheEditorBreaksLinesWhereTheViewPrintsThem) {
     }
 }
 
+// A tick at every default tab stop (half an inch) from the text's left edge to its right edge.
+TEST_F(RichEditor, TheRulersTicksStandAtTheTextsDefaultTabStops) {
+    for (double width : {200.0, 455.0}) {
+        SCOPED_TRACE(width);
+        rich->SetWidth(width);
+        TpgwRichEditorForm f(nullptr);
+        f.SetRichView(rich);
+        f.Show();
+        const TRasterImage image = f.Ticks->GrabImage();
+        const int y = image.Height / 2;
+        std::vector<int> ticks;
+        for (int x = 0; x < image.Width; ++x) {
+            const std::uint32_t p = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
+            if (((p >> 16) & 0xFF) < 0xB0 && ((p >> 8) & 0xFF) < 0xB0 && (p & 0xFF) < 0xB0)
+                ticks.push_back(x + f.Ticks->Left());
+        }
+        std::vector<int> expected;
+        for (int x = f.RulerZero() + 48; x <= f.RulerRightEdge(); x += 48)
+            expected.push_back(x);
+        EXPECT_EQ(ticks, expected);
+        EXPECT_EQ(expected.size(), static_cast<std::size_t>((width - 4) / 48));
+    }
+}
+
 TEST_F(RichEditor, CtrlTabTypesATabIntoTheText) {
     TpgwRichEditorForm form(nullptr);
     form.SetRichView(rich);
