@@ -345,8 +345,8 @@ void TpgwRichEditorForm::showAsPrinted() {
     // Room for a whole line beside the margins, the frame and a scroll bar, as far as the
     // screen allows; a narrower window scrolls sideways.
     const int text = nearest(richView_->TextWidthTwips() * kPixelsPerTwip);
-    const int wanted = text + 2 * kEditMargin + (richEdit_->Width() - richEdit_->ClientWidth()) +
-                       kScrollBarRoom;
+    const int wanted =
+        text + 2 * kEditMargin + (richEdit_->Width() - richEdit_->ClientWidth()) + kScrollBarRoom;
     const int room = Screen().Width() - (Width() - ClientWidth());
     if (ClientWidth() < wanted) SetClientWidth(std::min(wanted, std::max(ClientWidth(), room)));
 }

@@ -85,8 +85,8 @@ void ShowParaFormats(QTextDocument& doc);
 // rectangle's left edge and the paragraph's first line's top. An editor that shows these lines
 // shows what prints.
 struct PrintedLine {
-    int from = 0, to = 0;    // units of the paragraph's text
-    std::int64_t left = 0;   // where the text starts: the indent, past a bullet
+    int from = 0, to = 0;     // units of the paragraph's text
+    std::int64_t left = 0;    // where the text starts: the indent, past a bullet
     std::int64_t bullet = -1; // the bullet's left edge, or -1
     std::int64_t top = 0, height = 0;
 };
@@ -99,8 +99,8 @@ struct PrintedParagraph {
     std::vector<int> tabStops;
     int defaultTab = 0;
 };
-PrintedParagraph PrintedLines(const TRichDocument::Impl& d, const QTextBlock& block,
-                              int widthTwips, int dpiX, int dpiY);
+PrintedParagraph PrintedLines(const TRichDocument::Impl& d, const QTextBlock& block, int widthTwips,
+                              int dpiX, int dpiY);
 
 // URL ranges (start, end) in a paragraph's text, relative to its start.
 std::vector<std::pair<int, int>> FindUrls(std::u16string_view text);

@@ -678,8 +678,8 @@ richdoc::PrintedParagraph richdoc::PrintedLines(const Impl& d, const QTextBlock&
     const Scale scale{std::clamp(dpiX > 0 ? dpiX : 96, 1, 9600),
                       std::clamp(dpiY > 0 ? dpiY : 96, 1, 9600)};
     const Paragraph p = buildParagraph(d, block, scale);
-    const int width = clampInt(std::max<std::int64_t>(0, std::int64_t{widthTwips} * scale.dpiX /
-                                                             kTwipsPerInch));
+    const int width =
+        clampInt(std::max<std::int64_t>(0, std::int64_t{widthTwips} * scale.dpiX / kTwipsPerInch));
     PrintedParagraph out;
     out.spaceBefore = std::max(0, scale.Y(p.format.SpaceBefore));
     out.spaceAfter = std::max(0, scale.Y(p.format.SpaceAfter));
@@ -691,8 +691,7 @@ richdoc::PrintedParagraph richdoc::PrintedLines(const Impl& d, const QTextBlock&
         out.tabStops.push_back(scale.X(t));
     if (restIndent > startIndent) out.tabStops.push_back(restIndent);
     std::sort(out.tabStops.begin(), out.tabStops.end());
-    out.tabStops.erase(std::unique(out.tabStops.begin(), out.tabStops.end()),
-                       out.tabStops.end());
+    out.tabStops.erase(std::unique(out.tabStops.begin(), out.tabStops.end()), out.tabStops.end());
     out.defaultTab = std::max(1, scale.X(kDefaultTabTwips));
     std::int64_t y = 0;
     int from = 0;
@@ -708,9 +707,9 @@ richdoc::PrintedParagraph richdoc::PrintedLines(const Impl& d, const QTextBlock&
             shown.bullet = ln.bulletX;
             const Piece& f =
                 p.pieces.empty() || !p.pieces.front().measurer ? p.mark : p.pieces.front();
-            shown.left = std::max<std::int64_t>(
-                restIndent, startIndent + f.measurer->CharAdvance(kBullet) +
-                                f.measurer->CharAdvance(u' '));
+            shown.left =
+                std::max<std::int64_t>(restIndent, startIndent + f.measurer->CharAdvance(kBullet) +
+                                                       f.measurer->CharAdvance(u' '));
         }
         shown.top = y;
         shown.height = ln.ascent + ln.descent;

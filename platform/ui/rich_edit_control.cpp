@@ -129,8 +129,7 @@ public:
             tl->draw(painter, QPointF(0, 0), ranges, clip);
             drawBullet(painter, b);
             if (context.cursorPosition >= start && context.cursorPosition < end)
-                tl->drawCursor(painter, QPointF(0, 0), context.cursorPosition - start,
-                               cursorWidth);
+                tl->drawCursor(painter, QPointF(0, 0), context.cursorPosition - start, cursorWidth);
         }
         painter->restore();
     }
@@ -213,8 +212,8 @@ private:
                 // long for a line), and no width cuts the line short.
                 line.setPosition(QPointF(left, top));
                 fill(line, pl.to - pl.from);
-                const qreal slack =
-                    std::max<qreal>(0, std::round(p.rightEdge * fx) - left - line.naturalTextWidth());
+                const qreal slack = std::max<qreal>(0, std::round(p.rightEdge * fx) - left -
+                                                           line.naturalTextWidth());
                 const qreal shift = align & Qt::AlignRight     ? slack
                                     : align & Qt::AlignHCenter ? std::round(slack / 2)
                                                                : 0;
@@ -224,7 +223,8 @@ private:
             }
             tl->endLayout();
             const qreal top = tl->position().y();
-            shown.rect = QRectF(0, top, width, std::max<qreal>(1, std::round((y + bottom) * fy) - top));
+            shown.rect =
+                QRectF(0, top, width, std::max<qreal>(1, std::round((y + bottom) * fy) - top));
             blocks_.push_back(shown);
             y += bottom + p.spaceAfter;
         }
@@ -339,8 +339,7 @@ public:
 
     int TextLeft() const {
         const int margin = Printed() ? 0 : static_cast<int>(document()->documentMargin());
-        return viewport()->mapTo(this, QPoint(0, 0)).x() - horizontalScrollBar()->value() +
-               margin;
+        return viewport()->mapTo(this, QPoint(0, 0)).x() - horizontalScrollBar()->value() + margin;
     }
 
     void SetView(const TRichEditControl::TEditorView& v) {
@@ -350,8 +349,8 @@ public:
         SetMargins(margins_);
         const bool vertical = v.ScrollBars == ssVertical || v.ScrollBars == ssBoth;
         // Wrapped text never needs to scroll sideways.
-        const bool horizontal = (!v.WordWrap || Printed()) &&
-                                (v.ScrollBars == ssHorizontal || v.ScrollBars == ssBoth);
+        const bool horizontal =
+            (!v.WordWrap || Printed()) && (v.ScrollBars == ssHorizontal || v.ScrollBars == ssBoth);
         const Qt::ScrollBarPolicy shown =
             v.HideScrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
         setVerticalScrollBarPolicy(vertical ? shown : Qt::ScrollBarAlwaysOff);

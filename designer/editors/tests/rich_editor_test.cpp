@@ -21,7 +21,6 @@
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/metafile.h"
-#include "testing/temp_dir.h"
 #include "platform/richedit/rich_document.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
@@ -35,6 +34,7 @@
 #include "report/page.h"
 #include "report/registries.h"
 #include "report/tests/stub_designer.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -105,8 +105,7 @@ TEST(RichRuler, MarkersMapToIndentsAndBack) {
         for (int first : {0, 1, 7, 18, 36, 100}) {
             for (int left : {0, 5, 18, 72}) {
                 EXPECT_EQ(FirstIndentAt(zero, FirstMarkerLeft(zero, first), half), first);
-                EXPECT_EQ(LeftIndentAt(zero, LeftMarkerLeft(zero, first, left), half, first),
-                          left)
+                EXPECT_EQ(LeftIndentAt(zero, LeftMarkerLeft(zero, first, left), half, first), left)
                     << first << "/" << left;
             }
         }
@@ -172,9 +171,7 @@ TEST_F(RichEditor, TheEditorBreaksLinesWhereTheViewPrintsThem) {
         "\\u12290?\\u32925?\\u20869?\\u34880?\\u31649?\\u36208?\\u34892?\\u28165?"
         "\\u26224?\\u12290?\\par}";
     loadRtf(rich->RichEdit(), text);
-    const struct {
-        double width, gap;
-    } cases[] = {{601, 2}, {240, 2}, {433.5, 7.25}, {900, 0}};
+    const struct { double width, gap; } cases[] = {{601, 2}, {240, 2}, {433.5, 7.25}, {900, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " wide, gap " + std::to_string(c.gap));
         rich->SetWidth(c.width);

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QScrollBar>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <string>
@@ -147,9 +147,7 @@ TEST_F(RichEditPrinted, TextStandsAtTheIndentsTabStopsAndBulletOfThePrint) {
         "{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\li360\\fi-360 Bulleted\\par}"));
     edit->SetPrintedLayout({601 * 15, 96, 96});
     const std::u16string text = edit->Document().Text();
-    auto at = [&](std::u16string_view word) {
-        return static_cast<int>(text.find(word));
-    };
+    auto at = [&](std::u16string_view word) { return static_cast<int>(text.find(word)); };
     TRecordingCanvas canvas(620, 400);
     TRichFormatRange range;
     range.Target = &canvas;
@@ -182,9 +180,11 @@ TEST_F(RichEditPrinted, TextStandsAtTheIndentsTabStopsAndBulletOfThePrint) {
     EXPECT_GT(second, at(u"Numbered"));
     EXPECT_NEAR(caretX(*view, second) - origin, 60, 1);
     // The left edge the control reports is where the unindented text starts.
-    EXPECT_EQ(edit->TextLeft(), view->viewport()->mapTo(view, QPoint(caretX(*view, at(u"L")) -
-                                                                       view->horizontalScrollBar()->value(),
-                                                                   0)).x());
+    EXPECT_EQ(
+        edit->TextLeft(),
+        view->viewport()
+            ->mapTo(view, QPoint(caretX(*view, at(u"L")) - view->horizontalScrollBar()->value(), 0))
+            .x());
 }
 
 TEST_F(RichEditPrinted, TheEditorDrawsInThePrintedFacesAndSizes) {
@@ -199,8 +199,8 @@ TEST_F(RichEditPrinted, TheEditorDrawsInThePrintedFacesAndSizes) {
         int position;
         const char* face;
         int em;
-    } cases[] = {{0, "宋体", 14}, {1, "Times New Roman", 15}, {2, "Tahoma", 19},
-                 {3, "黑体", 21},  {4, "NoSuchFaceAnywhere", 13}, {5, "Arial", 16}};
+    } cases[] = {{0, "宋体", 14}, {1, "Times New Roman", 15},    {2, "Tahoma", 19},
+                 {3, "黑体", 21}, {4, "NoSuchFaceAnywhere", 13}, {5, "Arial", 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.face);
         QTextCursor cursor(view->document());
