@@ -334,8 +334,11 @@ int TpgwRichEditorForm::RulerZero() const {
 
 int TpgwRichEditorForm::RulerRightEdge() const {
     const int width = richEdit_->PrintedLayout().WidthTwips;
-    if (width > 0) return RulerZero() + nearest(width * kPixelsPerTwip);
-    return RulerZero() + std::max(0, richEdit_->ClientWidth() - 2 * kEditMargin);
+    const int text = width > 0 ? nearest(width * kPixelsPerTwip)
+                               : std::max(0, richEdit_->ClientWidth() - 2 * kEditMargin);
+    const int edge = RulerZero() + text;
+    // The marker stays on the ruler where the window is narrower than the text.
+    return std::min(edge, Ruler->ClientWidth() - rich_ruler::kMarkerWidth / 2 - 2);
 }
 
 void TpgwRichEditorForm::showAsPrinted() {

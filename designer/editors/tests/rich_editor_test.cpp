@@ -208,7 +208,10 @@ TEST_F(RichEditor, TheEditorBreaksLinesWhereTheViewPrintsThem) {
         edit.SetSelStart(0);
         const int half = rich_ruler::kMarkerWidth / 2;
         EXPECT_EQ(f.FirstInd->Left() + half, edit.Left() + edit.TextLeft() - f.Ruler->Left());
-        EXPECT_EQ(f.RightInd->Left() + half, f.FirstInd->Left() + half + textPx);
+        // The right one, where the screen was too narrow for a line, stays on the ruler.
+        EXPECT_EQ(f.RightInd->Left() + half,
+                  std::min(f.FirstInd->Left() + half + textPx, f.Ruler->ClientWidth() - half - 2));
+        EXPECT_LE(f.RightInd->Left() + f.RightInd->Width(), f.Ruler->ClientWidth());
     }
 }
 
