@@ -130,6 +130,10 @@ int TpgwRichView::referenceDpiY() const {
     return UsesPrinterDevice() ? std::max(1, GetPrinters()->Printer()->DPI().Y) : 96;
 }
 
+int TpgwRichView::TextWidthTwips() const {
+    return std::max(0, UnitsToTwips(Width() - 2 * gapX_));
+}
+
 TRecording TpgwRichView::RenderToMetafile() const {
     const int dpiX = referenceDpiX(), dpiY = referenceDpiY();
     const int width = static_cast<int>(std::nearbyint(dpiX * Width() / 96));
@@ -139,7 +143,9 @@ TRecording TpgwRichView::RenderToMetafile() const {
     range.Target = &canvas;
     range.DpiX = dpiX;
     range.DpiY = dpiY;
-    range.Rect = {UnitsToTwips(gapX_), UnitsToTwips(gapY_), UnitsToTwips(Width() - gapX_),
+    // The same width as measuring and splitting had, whatever the rounding of the gaps.
+    const int left = UnitsToTwips(gapX_);
+    range.Rect = {left, UnitsToTwips(gapY_), left + TextWidthTwips(),
                   UnitsToTwips(Height() - gapY_)};
     control_->Document().FormatRange(range);
     return canvas.TakeRecording();
@@ -162,7 +168,7 @@ double TpgwRichView::CalcHeight() {
     TRichFormatRange range;
     range.DpiX = referenceDpiX();
     range.DpiY = referenceDpiY();
-    range.Rect = {0, 0, UnitsToTwips(Width() - 2 * gapX_), 15000000};
+    range.Rect = {0, 0, TextWidthTwips(), 15000000};
     const TRichFormatResult r = document.FormatRange(range);
     return std::nearbyint(r.BottomTwips / 15.0) + 2 * gapY_ + 2;
 }
@@ -177,7 +183,7 @@ double TpgwRichView::TakeFittingPart(bool atLeastOneLine) {
     TRichFormatRange range;
     range.DpiX = referenceDpiX();
     range.DpiY = referenceDpiY();
-    range.Rect = {0, 0, UnitsToTwips(Width() - 2 * gapX_), UnitsToTwips(Height() - 2 * gapY_)};
+    range.Rect = {0, 0, TextWidthTwips(), UnitsToTwips(Height() - 2 * gapY_)};
     // Only a head of the pending paragraphs goes into the document, so that a long text is not
     // loaded again for every page: lines depend on their own paragraph only, so what fits is
     // the same as with the whole text. A head that fits whole while more waits grows.

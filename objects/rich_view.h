@@ -53,6 +53,11 @@ public:
     TRecording RenderToMetafile() const;
     // Whether measuring and drawing follow the current printer (else the screen).
     bool UsesPrinterDevice() const;
+    // The device lines are broken for (the printer's or the screen's resolution) and the
+    // width of the text between the gaps, in twips: what measuring, splitting and drawing use.
+    int ReferenceDpiX() const { return referenceDpiX(); }
+    int ReferenceDpiY() const { return referenceDpiY(); }
+    int TextWidthTwips() const;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;

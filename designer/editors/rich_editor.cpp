@@ -34,10 +34,48 @@ constexpr int kEditMargin = 6;
 // The rich-edit paragraph format's code of block alignment.
 constexpr int kBlockAlignCode = 4;
 constexpr int kMaxFontSize = 1638;
+// The editor shows the text at 96 pixels per inch.
+constexpr double kPixelsPerTwip = 96.0 / 1440.0;
+// A vertical scroll bar beside the text.
+constexpr int kScrollBarRoom = 20;
 
 int nearest(double v) {
     return static_cast<int>(Round(v));
 }
+
+// The ruler's tick marks: one at every default tab stop of the text, from its left edge to its
+// right edge, where the editor's tabs stop.
+class RulerTicks final : public TPaintedGraphicControl {
+public:
+    explicit RulerTicks(TpgwRichEditorForm* form) : TPaintedGraphicControl(form), form_(form) {
+        SetParentColor(true);
+    }
+
+protected:
+    void Paint() override {
+        TCanvas& canvas = *Canvas();
+        const TRasterImage behind = GrabBackground();
+        if (!behind.IsEmpty()) {
+            canvas.DrawImage(TRect{0, 0, behind.Width, behind.Height}, behind);
+        } else {
+            canvas.Brush().SetStyle(bsSolid);
+            canvas.Brush().SetColor(Color());
+            canvas.FillRect(ClientRect());
+        }
+        canvas.Pen().SetColor(clBtnShadow);
+        const int zero = form_->RulerZero() - Left(), right = form_->RulerRightEdge() - Left();
+        for (int k = 1;; ++k) {
+            const int x = zero + nearest(k * kDefaultTabTwips * kPixelsPerTwip);
+            if (x > right || x >= Width()) break;
+            canvas.MoveTo(x, 3);
+            canvas.LineTo(x, Height() - 3);
+        }
+    }
+
+private:
+    static constexpr int kDefaultTabTwips = 720;
+    TpgwRichEditorForm* form_;
+};
 
 } // namespace
 
@@ -59,28 +97,33 @@ std::string RichExpressionText(const std::string& expression, const std::string&
 
 namespace rich_ruler {
 
-int FirstMarkerLeft(int firstIndent) {
-    return nearest(firstIndent * 4.0 / 3.0) + 2;
+namespace {
+constexpr double kPixelsPerPoint = 4.0 / 3.0;
+constexpr int kHalfMarker = kMarkerWidth / 2;
+} // namespace
+
+int FirstMarkerLeft(int zero, int firstIndent) {
+    return zero + nearest(firstIndent * kPixelsPerPoint) - kHalfMarker;
 }
 
-int LeftMarkerLeft(int firstIndent, int leftIndent) {
-    return nearest((leftIndent + firstIndent) * 4.0 / 3.0) + 2;
+int LeftMarkerLeft(int zero, int firstIndent, int leftIndent) {
+    return zero + nearest((leftIndent + firstIndent) * kPixelsPerPoint) - kHalfMarker;
 }
 
-int RightMarkerLeft(int rulerWidth, int rightIndent) {
-    return rulerWidth - nearest((rightIndent + 6) * 4.0 / 3.0) - 6;
+int RightMarkerLeft(int rightEdge, int rightIndent) {
+    return rightEdge - nearest(rightIndent * kPixelsPerPoint) - kHalfMarker;
 }
 
-int FirstIndentAt(int markerLeft, int halfWidth) {
-    return nearest((markerLeft + halfWidth - 6) / (4.0 / 3.0));
+int FirstIndentAt(int zero, int markerLeft, int halfWidth) {
+    return nearest((markerLeft + halfWidth - zero) / kPixelsPerPoint);
 }
 
-int LeftIndentAt(int markerLeft, int halfWidth, int firstIndent) {
-    return nearest((markerLeft + halfWidth - 6) / (4.0 / 3.0)) - firstIndent;
+int LeftIndentAt(int zero, int markerLeft, int halfWidth, int firstIndent) {
+    return nearest((markerLeft + halfWidth - zero) / kPixelsPerPoint) - firstIndent;
 }
 
-int RightIndentAt(int rulerWidth, int markerLeft, int halfWidth) {
-    return nearest((rulerWidth - markerLeft + halfWidth - 2) / (4.0 / 3.0)) - 12;
+int RightIndentAt(int rightEdge, int markerLeft, int halfWidth) {
+    return nearest((rightEdge - markerLeft - halfWidth) / kPixelsPerPoint);
 }
 
 } // namespace rich_ruler
@@ -211,14 +254,13 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     Ruler->SetAlign(alTop);
     Ruler->SetHeight(26);
     Ruler->SetBevelOuter(bvNone);
-    {
-        // Tick marks at the control's default tab stops.
-        std::string caption;
-        for (int i = 0; i < 100; ++i)
-            caption += "\t|";
-        Ruler->SetCaption(caption);
-        Ruler->SetAlignment(taLeftJustify);
-    }
+    // Tick marks at the text's default tab stops, counted from its left edge (a caption of
+    // tabs would put them where the panel's font expands a tab).
+    Ruler->SetCaption("");
+    Ticks = new RulerTicks(this);
+    Ticks->SetName("RulerTicks");
+    Ticks->SetParent(Ruler);
+    Ticks->SetAlign(alClient);
     RulerLine = new TPanel(this);
     RulerLine->SetName("RulerLine");
     RulerLine->SetParent(Ruler);
@@ -283,8 +325,38 @@ TpgwReport* TpgwRichEditorForm::report() const {
     return richView_ ? dynamic_cast<TpgwReport*>(richView_->Report()) : nullptr;
 }
 
+int TpgwRichEditorForm::RulerZero() const {
+    // The ruler and the editor share the window's left edge; before the editor has a window
+    // the text starts at its margin.
+    const int text = richEdit_->HasEditor() ? richEdit_->TextLeft() : kEditMargin;
+    return richEdit_->Left() + text - Ruler->Left();
+}
+
+int TpgwRichEditorForm::RulerRightEdge() const {
+    const int width = richEdit_->PrintedLayout().WidthTwips;
+    const int text = width > 0 ? nearest(width * kPixelsPerTwip)
+                               : std::max(0, richEdit_->ClientWidth() - 2 * kEditMargin);
+    const int edge = RulerZero() + text;
+    // The marker stays on the ruler where the window is narrower than the text.
+    return std::min(edge, Ruler->ClientWidth() - rich_ruler::kMarkerWidth / 2 - 2);
+}
+
+void TpgwRichEditorForm::showAsPrinted() {
+    if (!richView_) return;
+    richEdit_->SetPrintedLayout(
+        {richView_->TextWidthTwips(), richView_->ReferenceDpiX(), richView_->ReferenceDpiY()});
+    // Room for a whole line beside the margins, the frame and a scroll bar, as far as the
+    // screen allows; a narrower window scrolls sideways.
+    const int text = nearest(richView_->TextWidthTwips() * kPixelsPerTwip);
+    const int wanted =
+        text + 2 * kEditMargin + (richEdit_->Width() - richEdit_->ClientWidth()) + kScrollBarRoom;
+    const int room = Screen().Width() - (Width() - ClientWidth());
+    if (ClientWidth() < wanted) SetClientWidth(std::min(wanted, std::max(ClientWidth(), room)));
+}
+
 void TpgwRichEditorForm::FormShow(TObject*) {
     RestoreDialogPlace(report(), *this);
+    showAsPrinted();
     if (richView_) CopyRichText(richView_->RichEdit(), *richEdit_);
     SelectionChange(this);
     focusText();
@@ -300,9 +372,11 @@ void TpgwRichEditorForm::SelectionChange(TObject*) {
     try {
         TQvParaAttributes& para = richEdit_->Paragraph();
         const int first = para.FirstIndent();
-        FirstInd->SetLeft(rich_ruler::FirstMarkerLeft(first));
-        LeftInd->SetLeft(rich_ruler::LeftMarkerLeft(first, para.LeftIndent()));
-        RightInd->SetLeft(rich_ruler::RightMarkerLeft(Ruler->ClientWidth(), para.RightIndent()));
+        const int zero = RulerZero();
+        FirstInd->SetLeft(rich_ruler::FirstMarkerLeft(zero, first));
+        LeftInd->SetLeft(rich_ruler::LeftMarkerLeft(zero, first, para.LeftIndent()));
+        RightInd->SetLeft(rich_ruler::RightMarkerLeft(RulerRightEdge(), para.RightIndent()));
+        Ticks->Invalidate();
 
         TQvTextAttributes& sel = richEdit_->SelAttributes();
         const TFontStyles style = sel.Style();
@@ -441,14 +515,15 @@ void TpgwRichEditorForm::MarkerMouseUp(TLabel* marker) {
     if (dragged_ != marker) return;
     dragged_ = nullptr;
     TQvParaAttributes& para = richEdit_->Paragraph();
+    const int zero = RulerZero();
     if (marker == FirstInd || marker == LeftInd) {
         if (marker == FirstInd)
-            para.SetFirstIndent(rich_ruler::FirstIndentAt(FirstInd->Left(), halfWidth_));
+            para.SetFirstIndent(rich_ruler::FirstIndentAt(zero, FirstInd->Left(), halfWidth_));
         para.SetLeftIndent(
-            rich_ruler::LeftIndentAt(LeftInd->Left(), halfWidth_, para.FirstIndent()));
+            rich_ruler::LeftIndentAt(zero, LeftInd->Left(), halfWidth_, para.FirstIndent()));
     } else if (marker == RightInd) {
         para.SetRightIndent(
-            rich_ruler::RightIndentAt(Ruler->ClientWidth(), RightInd->Left(), halfWidth_));
+            rich_ruler::RightIndentAt(RulerRightEdge(), RightInd->Left(), halfWidth_));
     }
     SelectionChange(this);
 }

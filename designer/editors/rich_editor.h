@@ -15,6 +15,7 @@
 class TButton;
 class TComboBox;
 class TLabel;
+class TPaintedGraphicControl;
 class TPanel;
 class TQvUnicodeRichEdit;
 class TToolBar;
@@ -30,16 +31,18 @@ class TpgwRichView;
 std::string RichExpressionText(const std::string& expression, const std::string& delimiters);
 
 // The ruler's mapping between paragraph indents (points) and marker positions (pixels): 96
-// pixels per 72 points, the markers' left edges as drawn. halfWidth is half a marker's width.
+// pixels per 72 points, the markers' left edges as drawn, each marker centred over its indent.
+// zero is where the text's left edge is on the ruler, rightEdge where its right edge is.
+// halfWidth is half a marker's width.
 namespace rich_ruler {
 inline constexpr int kMarkerWidth = 8;
-int FirstMarkerLeft(int firstIndent);
-int LeftMarkerLeft(int firstIndent, int leftIndent);
-int RightMarkerLeft(int rulerWidth, int rightIndent);
-int FirstIndentAt(int markerLeft, int halfWidth);
+int FirstMarkerLeft(int zero, int firstIndent);
+int LeftMarkerLeft(int zero, int firstIndent, int leftIndent);
+int RightMarkerLeft(int rightEdge, int rightIndent);
+int FirstIndentAt(int zero, int markerLeft, int halfWidth);
 // The left indent counts from the first line's indent.
-int LeftIndentAt(int markerLeft, int halfWidth, int firstIndent);
-int RightIndentAt(int rulerWidth, int markerLeft, int halfWidth);
+int LeftIndentAt(int zero, int markerLeft, int halfWidth, int firstIndent);
+int RightIndentAt(int rightEdge, int markerLeft, int halfWidth);
 } // namespace rich_ruler
 
 // The sizes the size box offers.
@@ -75,6 +78,11 @@ public:
     void SaveClick(TObject* sender);
     void ExprClick(TObject* sender);
 
+    // Where the text's left and right edges are on the ruler: the editor shows the lines as
+    // they print, as wide as the view's text.
+    int RulerZero() const;
+    int RulerRightEdge() const;
+
     // Marker drags, x in the marker's own coordinates.
     void MarkerMouseDown(TLabel* marker, int x);
     void MarkerMouseMove(TLabel* marker, int x);
@@ -100,6 +108,7 @@ public:
     TToolButton* BulletsB = nullptr;
     TPanel* Ruler = nullptr;
     TPanel* RulerLine = nullptr;
+    TPaintedGraphicControl* Ticks = nullptr;
     TLabel* FirstInd = nullptr;
     TLabel* LeftInd = nullptr;
     TLabel* RightInd = nullptr;
@@ -109,6 +118,9 @@ public:
 
 private:
     void focusText();
+    // The view's text width and reference device go to the editor; the window widens to show
+    // a whole line where the screen has room.
+    void showAsPrinted();
     TpgwReport* report() const;
     TpgwRichView* richView_ = nullptr;
     TQvUnicodeRichEdit* richEdit_ = nullptr;

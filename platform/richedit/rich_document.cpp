@@ -65,7 +65,14 @@ void ApplyCharFormat(QTextCharFormat& into, const TRichCharFormat& f, std::uint3
     if (mask & CF::cfmStrikeOut) into.setFontStrikeOut(f.StrikeOut);
     if (mask & CF::cfmProtected) into.setProperty(kProtected, f.Protected);
     if (mask & CF::cfmLink) into.setProperty(kLink, f.Link);
-    if (mask & CF::cfmSize) into.setFontPointSize(std::max(1, f.HeightTwips) / 20.0);
+    if (mask & CF::cfmSize) {
+        const int twips = std::max(1, f.HeightTwips);
+        into.setProperty(kSize, twips);
+        // The editor's glyphs take the report layout's whole-pixel em, not the point size's
+        // fraction of a pixel.
+        into.clearProperty(QTextFormat::FontPointSize);
+        into.setProperty(QTextFormat::FontPixelSize, std::max(1, ViewPixels(twips)));
+    }
     if (mask & CF::cfmColor) {
         if (f.AutoColor) {
             into.clearForeground();
@@ -85,7 +92,11 @@ void ApplyCharFormat(QTextCharFormat& into, const TRichCharFormat& f, std::uint3
         }
     }
     if (mask & CF::cfmFace) {
-        into.setFontFamilies(QStringList{QString::fromStdString(f.Face)});
+        // The editor draws with the faces the report's layout measures and draws with: the
+        // name through the platform's substitution table, then its CJK fallback.
+        into.setProperty(kFace, QString::fromStdString(f.Face));
+        into.setFontFamilies(QStringList{QString::fromStdString(ResolveFontFace(f.Face)),
+                                         QString::fromStdString(CjkFallbackFace())});
         into.setProperty(kPitchAndFamily, int{f.PitchAndFamily});
     }
     if (mask & CF::cfmCharset) into.setProperty(kCharset, int{f.Charset});
@@ -104,7 +115,9 @@ TRichCharFormat EffectiveCharFormat(const QTextCharFormat& q, const TRichCharFor
     if (q.hasProperty(QTextFormat::FontStrikeOut)) r.StrikeOut = q.fontStrikeOut();
     if (q.hasProperty(kProtected)) r.Protected = q.boolProperty(kProtected);
     if (q.hasProperty(kLink)) r.Link = q.boolProperty(kLink);
-    if (q.hasProperty(QTextFormat::FontPointSize))
+    if (q.hasProperty(kSize))
+        r.HeightTwips = q.intProperty(kSize);
+    else if (q.hasProperty(QTextFormat::FontPointSize))
         r.HeightTwips = static_cast<int>(Round(q.fontPointSize() * 20));
     if (q.hasProperty(QTextFormat::ForegroundBrush)) {
         r.AutoColor = false;
@@ -118,7 +131,9 @@ TRichCharFormat EffectiveCharFormat(const QTextCharFormat& q, const TRichCharFor
     } else if (q.hasProperty(kAutoBackColor)) {
         r.AutoBackColor = true;
     }
-    if (q.hasProperty(QTextFormat::FontFamilies)) {
+    if (q.hasProperty(kFace)) {
+        r.Face = q.stringProperty(kFace).toStdString();
+    } else if (q.hasProperty(QTextFormat::FontFamilies)) {
         const QStringList families = q.property(QTextFormat::FontFamilies).toStringList();
         if (!families.isEmpty()) r.Face = families.first().toStdString();
     }
@@ -276,7 +291,13 @@ void ShowParaFormats(QTextDocument& doc) {
         shown.setTopMargin(pixels(f.SpaceBefore) + afterAbove);
         afterAbove = pixels(f.SpaceAfter);
         shown.setBottomMargin(afterAbove);
-        shown.setTabPositions(viewTabs(f.TabStops, first, pixels));
+        // A hanging first line stops at the other lines' indent, as in the report's layout.
+        std::vector<int> stops = f.TabStops;
+        if (rest > first) {
+            stops.push_back(f.StartIndent + f.Offset);
+            std::sort(stops.begin(), stops.end());
+        }
+        shown.setTabPositions(viewTabs(stops, first, pixels));
         if (shown == held) continue;
         if (!editing) cur.beginEditBlock();
         editing = true;

@@ -8,9 +8,11 @@
 // default format. Pictures and objects are one U+FFFC each whose format names an entry of the
 // tables below.
 
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -41,6 +43,10 @@ enum Property : int {
     kSpaceBefore,
     kSpaceAfter,
     kTabStops, // QList<int>
+    // The face name as the text gives it; the toolkit's families are the faces it resolves to.
+    kFace,
+    // The size in twips; the toolkit's is its pixel size at the editor's resolution.
+    kSize,
 };
 inline constexpr int kObjectType = QTextFormat::UserObject + 1;
 
@@ -73,6 +79,28 @@ int ViewPixels(int twips);
 // its space before plus the previous paragraph's space after (the toolkit's layout takes only
 // the larger of the two). Call after paragraphs changed; only blocks that differ are touched.
 void ShowParaFormats(QTextDocument& doc);
+
+// A paragraph's lines as the format-range call breaks and places them in a rectangle
+// widthTwips wide at the reference device dpiX × dpiY; sizes in that device's pixels, from the
+// rectangle's left edge and the paragraph's first line's top. An editor that shows these lines
+// shows what prints.
+struct PrintedLine {
+    int from = 0, to = 0;     // units of the paragraph's text
+    std::int64_t left = 0;    // where the text starts: the indent, past a bullet
+    std::int64_t bullet = -1; // the bullet's left edge, or -1
+    std::int64_t top = 0, height = 0;
+};
+struct PrintedParagraph {
+    std::vector<PrintedLine> lines;
+    std::int64_t rightEdge = 0; // where the lines end: the width less the right indent
+    int spaceBefore = 0, spaceAfter = 0;
+    // The stops a tab goes to, in order: the paragraph's own and, when its first line hangs
+    // out, the other lines' indent; past them one every defaultTab from the left edge.
+    std::vector<int> tabStops;
+    int defaultTab = 0;
+};
+PrintedParagraph PrintedLines(const TRichDocument::Impl& d, const QTextBlock& block, int widthTwips,
+                              int dpiX, int dpiY);
 
 // URL ranges (start, end) in a paragraph's text, relative to its start.
 std::vector<std::pair<int, int>> FindUrls(std::u16string_view text);

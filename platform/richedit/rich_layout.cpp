@@ -245,10 +245,18 @@ Line layoutLine(const Paragraph& p, int from, bool first, int width, const Scale
     const int right = width - std::max(0, s.X(pf.RightIndent));
     const int defaultTab = std::max(1, s.X(kDefaultTabTwips));
     auto tabAdvance = [&](std::int64_t x) -> std::int64_t {
-        for (int stop : pf.TabStops) {
-            const int px = s.X(stop);
-            if (px > x) return px - x;
+        std::int64_t stop = -1;
+        for (int t : pf.TabStops) {
+            const int px = s.X(t);
+            if (px > x) {
+                stop = px;
+                break;
+            }
         }
+        // A hanging paragraph's first line stops at the other lines' indent ("1.<tab>text"
+        // lines up with the text below), before any default stop and any later own stop.
+        if (first && restIndent > x && (stop < 0 || restIndent < stop)) return restIndent - x;
+        if (stop >= 0) return stop - x;
         return (x / defaultTab + 1) * defaultTab - x;
     };
 
@@ -663,6 +671,55 @@ void richdoc::DrawObject(TCanvas& c, const Impl& d, int picture, int object, con
         c.SetBackgroundMode(bmTransparent);
         c.TextRect({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, r.Left + 2, r.Top + 2, cls);
     }
+}
+
+richdoc::PrintedParagraph richdoc::PrintedLines(const Impl& d, const QTextBlock& block,
+                                                int widthTwips, int dpiX, int dpiY) {
+    const Scale scale{std::clamp(dpiX > 0 ? dpiX : 96, 1, 9600),
+                      std::clamp(dpiY > 0 ? dpiY : 96, 1, 9600)};
+    const Paragraph p = buildParagraph(d, block, scale);
+    const int width =
+        clampInt(std::max<std::int64_t>(0, std::int64_t{widthTwips} * scale.dpiX / kTwipsPerInch));
+    PrintedParagraph out;
+    out.spaceBefore = std::max(0, scale.Y(p.format.SpaceBefore));
+    out.spaceAfter = std::max(0, scale.Y(p.format.SpaceAfter));
+    const TRichParaFormat& pf = p.format;
+    const int startIndent = std::max(0, scale.X(pf.StartIndent));
+    const int restIndent = std::max(0, scale.X(pf.StartIndent + pf.Offset));
+    out.rightEdge = width - std::max(0, scale.X(pf.RightIndent));
+    for (int t : pf.TabStops)
+        out.tabStops.push_back(scale.X(t));
+    if (restIndent > startIndent) out.tabStops.push_back(restIndent);
+    std::sort(out.tabStops.begin(), out.tabStops.end());
+    out.tabStops.erase(std::unique(out.tabStops.begin(), out.tabStops.end()), out.tabStops.end());
+    out.defaultTab = std::max(1, scale.X(kDefaultTabTwips));
+    std::int64_t y = 0;
+    int from = 0;
+    bool first = true;
+    // Bounded as the format-range call is: every line takes at least one unit.
+    while (true) {
+        const Line ln = layoutLine(p, from, first, width, scale);
+        PrintedLine shown;
+        shown.from = ln.from;
+        shown.to = ln.to;
+        shown.left = first ? startIndent : restIndent;
+        if (first && pf.Numbering != 0) {
+            shown.bullet = ln.bulletX;
+            const Piece& f =
+                p.pieces.empty() || !p.pieces.front().measurer ? p.mark : p.pieces.front();
+            shown.left =
+                std::max<std::int64_t>(restIndent, startIndent + f.measurer->CharAdvance(kBullet) +
+                                                       f.measurer->CharAdvance(u' '));
+        }
+        shown.top = y;
+        shown.height = ln.ascent + ln.descent;
+        y += shown.height;
+        out.lines.push_back(shown);
+        if (ln.last || ln.to <= from) break;
+        from = ln.to;
+        first = false;
+    }
+    return out;
 }
 
 TRichFormatResult TRichDocument::FormatRange(const TRichFormatRange& range) const {

@@ -1848,8 +1848,9 @@ bool TWinControl::DoKeyDown(std::uint16_t& key, TShiftState shift) {
     constexpr TShiftState modifiers = ShiftBit(ssShift) | ShiftBit(ssCtrl) | ShiftBit(ssAlt);
     const bool plainKey = (shift & modifiers) == 0 &&
                           (key == VK_ESCAPE || (key == VK_RETURN && !dynamic_cast<TMemo*>(this)));
-    const bool ctrlTab =
-        key == VK_TAB && (shift & (ShiftBit(ssCtrl) | ShiftBit(ssAlt))) == ShiftBit(ssCtrl);
+    const bool ctrlTab = key == VK_TAB &&
+                         (shift & (ShiftBit(ssCtrl) | ShiftBit(ssAlt))) == ShiftBit(ssCtrl) &&
+                         !TypesCtrlTab();
     if (form && (plainKey || ctrlTab) && OfferDialogKey(*form, this, key, shift)) key = 0;
     return key == 0;
 }

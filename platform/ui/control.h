@@ -384,6 +384,9 @@ public:
     // Whether typed characters are the control's own; a plain letter typed into a control
     // that takes none is an accelerator of the form.
     virtual bool TakesCharacters() const { return true; }
+    // Whether Ctrl+Tab types a tab into the control (a multi-line text that leaves Tab to the
+    // focus) rather than going to the form as a dialog key.
+    virtual bool TypesCtrlTab() const { return false; }
     bool DialogKey(std::uint16_t key, TShiftState shift) override;
     bool DialogChar(char16_t ch) override;
     void FocusChanged(TWinControl* newlyFocused) override;

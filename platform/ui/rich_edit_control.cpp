@@ -93,6 +93,181 @@ std::vector<DisplayLine> displayLines(QTextDocument* doc, bool laidOut) {
     return lines;
 }
 
+// The document laid out as it prints: every paragraph's lines end where the document's own
+// layout ends them at the reference device, at its indents and heights; the toolkit only
+// places the glyphs of each line (at the screen's advances) and its tabs, at the printed stops.
+// Carets, selections and hit tests work on these lines as on the toolkit's own.
+class PrintedDocumentLayout final : public QAbstractTextDocumentLayout {
+public:
+    PrintedDocumentLayout(QTextDocument* doc, const TRichDocument::Impl& impl,
+                          const TRichEditControl::TPrintedLayout& printed)
+        : QAbstractTextDocumentLayout(doc), impl_(impl), printed_(printed) {}
+
+    void draw(QPainter* painter, const PaintContext& context) override {
+        const QRectF clip = context.clip;
+        const QVariant width = property("cursorWidth");
+        const int cursorWidth = width.isValid() ? width.toInt() : 1;
+        painter->save();
+        painter->setPen(context.palette.color(QPalette::Text));
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+            QTextLayout* tl = b.layout();
+            if (!tl) continue;
+            const QRectF r = blockBoundingRect(b);
+            if (clip.isValid() && (r.bottom() < clip.top() || r.top() > clip.bottom())) continue;
+            const int start = b.position(), end = b.position() + b.length();
+            QList<QTextLayout::FormatRange> ranges;
+            for (const Selection& sel : context.selections) {
+                const int from = std::max(sel.cursor.selectionStart(), start);
+                const int to = std::min(sel.cursor.selectionEnd(), end);
+                if (from >= to) continue;
+                QTextLayout::FormatRange fr;
+                fr.start = from - start;
+                fr.length = to - from;
+                fr.format = sel.format;
+                ranges.append(fr);
+            }
+            tl->draw(painter, QPointF(0, 0), ranges, clip);
+            drawBullet(painter, b);
+            if (context.cursorPosition >= start && context.cursorPosition < end)
+                tl->drawCursor(painter, QPointF(0, 0), context.cursorPosition - start, cursorWidth);
+        }
+        painter->restore();
+    }
+
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override {
+        QTextBlock hit = document()->begin();
+        for (QTextBlock b = hit; b.isValid(); b = b.next()) {
+            if (blockBoundingRect(b).top() > point.y()) break;
+            hit = b;
+        }
+        const QTextLayout* tl = hit.layout();
+        if (!tl || tl->lineCount() == 0) return accuracy == Qt::ExactHit ? -1 : hit.position();
+        const QPointF local = point - tl->position();
+        QTextLine line = tl->lineAt(0);
+        for (int i = 1; i < tl->lineCount(); ++i)
+            if (tl->lineAt(i).y() <= local.y()) line = tl->lineAt(i);
+        if (accuracy == Qt::ExactHit && !line.naturalTextRect().contains(local)) return -1;
+        return hit.position() + line.xToCursor(local.x());
+    }
+
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return size_; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return QRectF(QPointF(0, 0), size_); }
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        const int n = block.blockNumber();
+        if (n < 0 || n >= static_cast<int>(blocks_.size())) return {};
+        return blocks_[static_cast<std::size_t>(n)].rect;
+    }
+
+protected:
+    void documentChanged(int, int, int) override {
+        const QSizeF before = size_;
+        Relayout();
+        if (size_ != before) emit documentSizeChanged(size_);
+        emit update(QRectF(0, 0, 1e9, 1e9));
+    }
+
+private:
+    struct Shown {
+        QRectF rect;
+        qreal bullet = -1; // the bullet's left edge on the first line, or none
+    };
+
+    void Relayout() {
+        const qreal fx = static_cast<qreal>(richdoc::ViewDpi()) / std::max(1, printed_.DpiX);
+        const qreal fy = static_cast<qreal>(richdoc::ViewDpi()) / std::max(1, printed_.DpiY);
+        const qreal width = richdoc::ViewPixels(printed_.WidthTwips);
+        blocks_.clear();
+        std::int64_t y = 0; // reference pixels
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+            const richdoc::PrintedParagraph p =
+                richdoc::PrintedLines(impl_, b, printed_.WidthTwips, printed_.DpiX, printed_.DpiY);
+            y += p.spaceBefore;
+            QTextLayout* tl = b.layout();
+            QTextOption option = document()->defaultTextOption();
+            // Lines are aligned here, by their text's width: the toolkit's lines are as wide as
+            // the text they are given, however wide the toolkit measures it.
+            const Qt::Alignment align = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+            option.setAlignment(Qt::AlignLeft);
+            option.setWrapMode(QTextOption::WrapAnywhere);
+            QList<QTextOption::Tab> tabs;
+            for (int stop : p.tabStops)
+                tabs.append(QTextOption::Tab(stop * fx, QTextOption::LeftTab));
+            option.setTabs(tabs);
+            option.setTabStopDistance(p.defaultTab * fx);
+            tl->setTextOption(option);
+            tl->setPosition(QPointF(0, std::round(y * fy)));
+            Shown shown;
+            tl->beginLayout();
+            std::int64_t bottom = 0;
+            for (const richdoc::PrintedLine& pl : p.lines) {
+                QTextLine line = tl->createLine();
+                if (!line.isValid()) break;
+                line.setLeadingIncluded(false);
+                const qreal left = std::round(pl.left * fx);
+                const qreal top = std::round(pl.top * fy);
+                // Tabs count from the text's left edge: the line stands there while it is
+                // filled. Every unit counts as a place to break (the report breaks words too
+                // long for a line), and no width cuts the line short.
+                line.setPosition(QPointF(left, top));
+                fill(line, pl.to - pl.from);
+                const qreal slack = std::max<qreal>(0, std::round(p.rightEdge * fx) - left -
+                                                           line.naturalTextWidth());
+                const qreal shift = align & Qt::AlignRight     ? slack
+                                    : align & Qt::AlignHCenter ? std::round(slack / 2)
+                                                               : 0;
+                line.setPosition(QPointF(left + shift, top));
+                if (pl.bullet >= 0) shown.bullet = std::round(pl.bullet * fx);
+                bottom = pl.top + pl.height;
+            }
+            tl->endLayout();
+            const qreal top = tl->position().y();
+            shown.rect =
+                QRectF(0, top, width, std::max<qreal>(1, std::round((y + bottom) * fy) - top));
+            blocks_.push_back(shown);
+            y += bottom + p.spaceAfter;
+        }
+        size_ = QSizeF(width, std::round(y * fy));
+    }
+
+    // The toolkit fills a line up to a count of glyphs, which tabs and clusters can make
+    // differ from the count of units: the count is moved until the line holds the units.
+    static void fill(QTextLine& line, int units) {
+        int glyphs = units;
+        line.setNumColumns(glyphs);
+        for (int guard = 0; guard < 256 && line.textLength() != units; ++guard) {
+            const int step = units - line.textLength();
+            if (step < 0 && glyphs <= 1) break;
+            glyphs = std::max(1, glyphs + step);
+            line.setNumColumns(glyphs);
+            if (step > 0 && line.textLength() < units && glyphs > 4 * units + 64) break;
+        }
+    }
+
+    void drawBullet(QPainter* painter, const QTextBlock& b) const {
+        const int n = b.blockNumber();
+        if (n < 0 || n >= static_cast<int>(blocks_.size())) return;
+        const qreal x = blocks_[static_cast<std::size_t>(n)].bullet;
+        const QTextLayout* tl = b.layout();
+        if (x < 0 || !tl || tl->lineCount() == 0) return;
+        // In the face and size of the paragraph's first character, as printed.
+        const QTextCharFormat format =
+            b.begin() != b.end() ? b.begin().fragment().charFormat() : b.charFormat();
+        painter->save();
+        painter->setFont(format.font().resolve(document()->defaultFont()));
+        const QTextLine first = tl->lineAt(0);
+        painter->drawText(QPointF(x, tl->position().y() + first.y() + first.ascent()),
+                          QString(QChar(0x2022)));
+        painter->restore();
+    }
+
+    const TRichDocument::Impl& impl_;
+    TRichEditControl::TPrintedLayout printed_;
+    std::vector<Shown> blocks_;
+    QSizeF size_;
+};
+
 bool printable(const QString& text) {
     if (text.isEmpty()) return false;
     for (QChar c : text)
@@ -148,19 +323,44 @@ public:
         setViewportMargins(m.Left + bar, m.Top, m.Right, m.Bottom);
     }
 
+    void SetPrinted(const TRichEditControl::TPrintedLayout& printed) {
+        printed_ = printed;
+        SetView(view_);
+        // The toolkit's editor follows a document's layout only as it takes the document.
+        QTextDocument* doc = document();
+        following_ = true;
+        setDocument(detached_);
+        following_ = false;
+        Show(doc);
+        Follow();
+    }
+
+    bool Printed() const { return printed_.WidthTwips > 0; }
+
+    int TextLeft() const {
+        const int margin = Printed() ? 0 : static_cast<int>(document()->documentMargin());
+        return viewport()->mapTo(this, QPoint(0, 0)).x() - horizontalScrollBar()->value() + margin;
+    }
+
     void SetView(const TRichEditControl::TEditorView& v) {
+        view_ = v;
         selectionBar_ = v.SelectionBar;
         autoWordSelection_ = v.AutoWordSelection;
         SetMargins(margins_);
         const bool vertical = v.ScrollBars == ssVertical || v.ScrollBars == ssBoth;
         // Wrapped text never needs to scroll sideways.
         const bool horizontal =
-            !v.WordWrap && (v.ScrollBars == ssHorizontal || v.ScrollBars == ssBoth);
+            (!v.WordWrap || Printed()) && (v.ScrollBars == ssHorizontal || v.ScrollBars == ssBoth);
         const Qt::ScrollBarPolicy shown =
             v.HideScrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
         setVerticalScrollBarPolicy(vertical ? shown : Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(horizontal ? shown : Qt::ScrollBarAlwaysOff);
-        setLineWrapMode(v.WordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+        if (Printed()) {
+            setLineWrapMode(QTextEdit::FixedPixelWidth);
+            setLineWrapColumnOrWidth(std::max(1, richdoc::ViewPixels(printed_.WidthTwips)));
+        } else {
+            setLineWrapMode(v.WordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+        }
         // Without focus the selection is drawn in the inactive colours: those of plain text
         // when it hides.
         QPalette p = palette();
@@ -243,7 +443,9 @@ protected:
         case Qt::Key_Enter:
             return Input(u"\r");
         case Qt::Key_Tab:
-            if (!command) return Input(u"\t");
+            // Tab moves the focus before it gets here; Ctrl+Tab types one, as in a dialog's
+            // multi-line edits.
+            if (!(e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) return Input(u"\t");
             break;
         case Qt::Key_Left:
         case Qt::Key_Right:
@@ -390,6 +592,12 @@ private:
 
     void Show(QTextDocument* doc) {
         following_ = true;
+        // The document takes the layout over and drops the one it had (the toolkit's own
+        // comes back by itself when none is set).
+        if (Printed())
+            doc->setDocumentLayout(new PrintedDocumentLayout(doc, impl_, printed_));
+        else if (dynamic_cast<PrintedDocumentLayout*>(doc->documentLayout()))
+            doc->setDocumentLayout(nullptr);
         setDocument(doc);
         doc->setUndoRedoEnabled(false);
         richdoc::ShowParaFormats(*doc);
@@ -449,6 +657,8 @@ private:
     std::optional<QFont> shownFont_;
     bool following_ = false;
     TRect margins_;
+    TRichEditControl::TEditorView view_;
+    TRichEditControl::TPrintedLayout printed_;
     bool selectionBar_ = false, autoWordSelection_ = false;
     std::pair<int, int> barAnchor_{-1, -1}; // the lines a drag in the selection bar began on
     int wordAnchor_ = -1;                   // where a drag in the text began
@@ -481,7 +691,22 @@ void TRichEditControl::WidgetNeeded() {
     editor_->SetMargins(editMargins_);
     // The toolkit's own way is the default view; a changed one is applied.
     if (!(editorView_ == TEditorView{})) editor_->SetView(editorView_);
+    if (printedLayout_.WidthTwips > 0) editor_->SetPrinted(printedLayout_);
     editor_->Follow();
+}
+
+void TRichEditControl::SetPrintedLayout(const TPrintedLayout& layout) {
+    TPrintedLayout wanted = layout;
+    wanted.WidthTwips = std::max(0, wanted.WidthTwips);
+    wanted.DpiX = std::clamp(wanted.DpiX, 1, 9600);
+    wanted.DpiY = std::clamp(wanted.DpiY, 1, 9600);
+    if (wanted == printedLayout_) return;
+    printedLayout_ = wanted;
+    if (editor_) editor_->SetPrinted(printedLayout_);
+}
+
+int TRichEditControl::TextLeft() const {
+    return editor_ ? editor_->TextLeft() : -1;
 }
 
 void TRichEditControl::SetEditorView(const TEditorView& view) {

@@ -68,6 +68,21 @@ public:
     void SetEditorView(const TEditorView& view);
     const TEditorView& EditorView() const { return editorView_; }
     static constexpr int SelectionBarWidth = 8;
+    // The editor shows the lines the document's own layout (the format-range call) makes in a
+    // rectangle WidthTwips wide at the reference device DpiX × DpiY: broken and indented where
+    // they print, with the printed tab stops, bullets and line heights, however wide the
+    // editor is (it scrolls sideways when narrower). WidthTwips 0: the editor wraps the text
+    // its own way at its own width. Kept while there is no editor.
+    struct TPrintedLayout {
+        int WidthTwips = 0;
+        int DpiX = 96, DpiY = 96;
+        bool operator==(const TPrintedLayout&) const = default;
+    };
+    void SetPrintedLayout(const TPrintedLayout& layout);
+    const TPrintedLayout& PrintedLayout() const { return printedLayout_; }
+    // Where the text's left edge (indent 0) is in the client area, scrolled as shown; -1
+    // without an editor.
+    int TextLeft() const;
 
 protected:
     // Text from the editor for the selection: a typed character, an input method's commit,
@@ -80,6 +95,7 @@ protected:
     virtual void DocumentChanged() {}
     virtual void DocumentSelectionChanged() {}
     void WidgetNeeded() override;
+    bool TypesCtrlTab() const override { return true; }
 
 private:
     class Editor;
@@ -87,4 +103,5 @@ private:
     Editor* editor_ = nullptr; // the control's widget once there is one
     TRect editMargins_;        // Left, Top, Right, Bottom: distances from the edges
     TEditorView editorView_;
+    TPrintedLayout printedLayout_;
 };

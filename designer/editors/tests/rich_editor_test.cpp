@@ -21,9 +21,9 @@
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/metafile.h"
-#include "testing/temp_dir.h"
 #include "platform/richedit/rich_document.h"
 #include "platform/ui/actions.h"
+#include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
@@ -34,6 +34,7 @@
 #include "report/page.h"
 #include "report/registries.h"
 #include "report/tests/stub_designer.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -95,20 +96,23 @@ TEST(RichExpressionText, SplitsDelimitersAndStripsOneReference) {
 TEST(RichRuler, MarkersMapToIndentsAndBack) {
     using namespace rich_ruler;
     const int half = kMarkerWidth / 2;
-    const int width = 500;
-    EXPECT_EQ(FirstMarkerLeft(0), 2);
-    EXPECT_EQ(FirstMarkerLeft(18), 26);
-    EXPECT_EQ(LeftMarkerLeft(18, 36), 74);
-    EXPECT_EQ(RightMarkerLeft(width, 0), width - 14);
-    for (int first : {0, 1, 7, 18, 36, 100}) {
-        for (int left : {0, 5, 18, 72}) {
-            EXPECT_EQ(FirstIndentAt(FirstMarkerLeft(first), half), first);
-            EXPECT_EQ(LeftIndentAt(LeftMarkerLeft(first, left), half, first), left)
-                << first << "/" << left;
+    const int edge = 500;
+    for (int zero : {6, 9, 13}) {
+        // Each marker is centred over its indent.
+        EXPECT_EQ(FirstMarkerLeft(zero, 0) + half, zero);
+        EXPECT_EQ(FirstMarkerLeft(zero, 18) + half, zero + 24);
+        EXPECT_EQ(LeftMarkerLeft(zero, 18, 36) + half, zero + 72);
+        for (int first : {0, 1, 7, 18, 36, 100}) {
+            for (int left : {0, 5, 18, 72}) {
+                EXPECT_EQ(FirstIndentAt(zero, FirstMarkerLeft(zero, first), half), first);
+                EXPECT_EQ(LeftIndentAt(zero, LeftMarkerLeft(zero, first, left), half, first), left)
+                    << first << "/" << left;
+            }
         }
     }
+    EXPECT_EQ(RightMarkerLeft(edge, 0) + half, edge);
     for (int right : {0, 1, 9, 36, 144})
-        EXPECT_EQ(RightIndentAt(width, RightMarkerLeft(width, right), half), right) << right;
+        EXPECT_EQ(RightIndentAt(edge, RightMarkerLeft(edge, right), half), right) << right;
 }
 
 class RichEditor : public TDesignerWindowTest {
@@ -153,6 +157,96 @@ TEST_F(RichEditor, OkReturnsTheEditedRtfCancelLeavesTheView) {
     rich->RichEdit().SetSelLength(5);
     EXPECT_TRUE(rich->RichEdit().SelAttributes().Style().Contains(fsUnderline));
     EXPECT_TRUE(rich->RichEdit().SelAttributes().Style().Contains(fsBold));
+}
+
+// The editor shows the view's lines as they print, whatever the view's width and gaps: its
+// window widens to show a whole line, and the ruler's zero is the text's left edge.
+TEST_F(RichEditor, TheEditorBreaksLinesWhereTheViewPrintsThem) {
+    const std::string text =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 \\'cb\\'ce\\'cc\\'e5;}}\\f0\\fs20 "
+        "Report text in Arial that runs on and on, wrapping a few times at every width the "
+        "test gives it.\\par\\f1\\fs21\\li900\\fi-900 1.\\tab \\u32925?\\u33039?\\u22823?"
+        "\\u23567?\\u24418?\\u24577?\\u27491?\\u24120?\\u65292?\\u21253?\\u33180?\\u20809?"
+        "\\u28369?\\u65292?\\u23454?\\u36136?\\u22238?\\u22768?\\u22343?\\u21248?"
+        "\\u12290?\\u32925?\\u20869?\\u34880?\\u31649?\\u36208?\\u34892?\\u28165?"
+        "\\u26224?\\u12290?\\par}";
+    loadRtf(rich->RichEdit(), text);
+    const struct { double width, gap; } cases[] = {{601, 2}, {240, 2}, {433.5, 7.25}, {900, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " wide, gap " + std::to_string(c.gap));
+        rich->SetWidth(c.width);
+        rich->SetGapX(c.gap);
+        TpgwRichEditorForm f(nullptr);
+        f.SetRichView(rich);
+        f.Show();
+        TQvUnicodeRichEdit& edit = f.RichEdit();
+        EXPECT_EQ(edit.PrintedLayout().WidthTwips, rich->TextWidthTwips());
+        const int textPx = static_cast<int>(std::lround(rich->TextWidthTwips() / 15.0));
+        // A whole line shows, as far as the screen has room.
+        if (f.Width() < Screen().Width())
+            EXPECT_GE(edit.ClientWidth(), textPx + 12);
+        else
+            EXPECT_EQ(f.Width(), Screen().Width());
+        // The report's lines: a rectangle one twip high holds one line.
+        std::vector<int> printed;
+        for (int at = 0; at < edit.Document().Length();) {
+            printed.push_back(at);
+            TRichFormatRange range;
+            range.DpiX = rich->ReferenceDpiX();
+            range.DpiY = rich->ReferenceDpiY();
+            range.Rect = {0, 0, rich->TextWidthTwips(), 1};
+            range.FirstChar = at;
+            at = edit.Document().FormatRange(range).NextChar;
+        }
+        std::vector<int> shown;
+        // The empty paragraph after the last break is no line of the report.
+        for (int i = 0; i < edit.LineCount() && edit.LineIndex(i) < edit.Document().Length(); ++i)
+            shown.push_back(edit.LineIndex(i));
+        EXPECT_GT(printed.size(), 1u);
+        EXPECT_EQ(shown, printed);
+        // The markers of an unindented paragraph stand over the text's edges.
+        edit.SetSelStart(0);
+        const int half = rich_ruler::kMarkerWidth / 2;
+        EXPECT_EQ(f.FirstInd->Left() + half, edit.Left() + edit.TextLeft() - f.Ruler->Left());
+        // The right one, where the screen was too narrow for a line, stays on the ruler.
+        EXPECT_EQ(f.RightInd->Left() + half,
+                  std::min(f.FirstInd->Left() + half + textPx, f.Ruler->ClientWidth() - half - 2));
+        EXPECT_LE(f.RightInd->Left() + f.RightInd->Width(), f.Ruler->ClientWidth());
+    }
+}
+
+// A tick at every default tab stop (half an inch) from the text's left edge to its right edge.
+TEST_F(RichEditor, TheRulersTicksStandAtTheTextsDefaultTabStops) {
+    for (double width : {200.0, 455.0}) {
+        SCOPED_TRACE(width);
+        rich->SetWidth(width);
+        TpgwRichEditorForm f(nullptr);
+        f.SetRichView(rich);
+        f.Show();
+        const TRasterImage image = f.Ticks->GrabImage();
+        const int y = image.Height / 2;
+        std::vector<int> ticks;
+        for (int x = 0; x < image.Width; ++x) {
+            const std::uint32_t p = image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
+            if (((p >> 16) & 0xFF) < 0xB0 && ((p >> 8) & 0xFF) < 0xB0 && (p & 0xFF) < 0xB0)
+                ticks.push_back(x + f.Ticks->Left());
+        }
+        std::vector<int> expected;
+        for (int x = f.RulerZero() + 48; x <= f.RulerRightEdge(); x += 48)
+            expected.push_back(x);
+        EXPECT_EQ(ticks, expected);
+        EXPECT_EQ(expected.size(), static_cast<std::size_t>((width - 4) / 48));
+    }
+}
+
+TEST_F(RichEditor, CtrlTabTypesATabIntoTheText) {
+    TpgwRichEditorForm form(nullptr);
+    form.SetRichView(rich);
+    form.Show();
+    FocusControl(form.RichEdit());
+    form.RichEdit().SetSelStart(0);
+    PressKey(form.RichEdit(), VK_TAB, ShiftBit(ssCtrl));
+    EXPECT_EQ(form.RichEdit().Text(), "\tHello world\r\n");
 }
 
 TEST_F(RichEditor, EscapeInTheTextCancelsLikeItsCancelButton) {
@@ -292,7 +386,7 @@ TEST_F(RichEditor, MarkerDragsSetTheParagraphsIndents) {
     f.MarkerMouseUp(f.FirstInd);
     EXPECT_EQ(para.FirstIndent(), 18);
     EXPECT_EQ(para.LeftIndent(), -18) << "the other lines stay where they were";
-    EXPECT_EQ(f.FirstInd->Left(), rich_ruler::FirstMarkerLeft(18));
+    EXPECT_EQ(f.FirstInd->Left(), rich_ruler::FirstMarkerLeft(f.RulerZero(), 18));
     // The text moved as far as the marker did, in the editor and in the report's layout.
     EXPECT_NEAR(textLeft(f.RichEdit()) - unindented, 24, 1);
     EXPECT_EQ(reportTextLeft(f.RichEdit()), 24);
@@ -305,7 +399,7 @@ TEST_F(RichEditor, MarkerDragsSetTheParagraphsIndents) {
     MouseMoveTo(*f.RightInd, half - 12, 4);
     MouseRelease(*f.RightInd, half, 4);
     EXPECT_EQ(para.RightIndent(), 9);
-    EXPECT_EQ(f.RightInd->Left(), rich_ruler::RightMarkerLeft(f.Ruler->ClientWidth(), 9));
+    EXPECT_EQ(f.RightInd->Left(), rich_ruler::RightMarkerLeft(f.RulerRightEdge(), 9));
 }
 
 TEST_F(RichEditor, ExpressionReplacesAndSelectsTheSelection) {

@@ -745,3 +745,46 @@ TEST(RichDocumentLayout, PicturesAndObjectsAreDrawnOrFramed) {
     EXPECT_GT(framed.Recording().RecordCount(), framed.Recording().TextRecords().size());
     EXPECT_EQ(doc.Content().Pictures.at(0).Bytes, "\x89PNG broken");
 }
+
+// A tab on a hanging paragraph's first line goes to the other lines' indent when no stop of
+// the paragraph's own comes first; default stops before that indent do not count.
+TEST(RichDocumentLayout, ATabInAHangingFirstLineStopsAtTheHangingIndent) {
+    const struct {
+        const char* name;
+        int start, offset; // twips
+        std::vector<int> stops;
+        int dpi;
+        int expected; // the text's x after "1.<tab>", in the dpi's pixels
+    } cases[] = {
+        {"past a default stop", 0, 900, {}, 96, 60},
+        {"before the first default stop", 0, 360, {}, 96, 24},
+        {"from an indented first line", 360, 900, {}, 96, 84},
+        {"an own stop comes first", 0, 900, {450}, 96, 30},
+        {"an own stop past the indent", 0, 900, {2000}, 96, 60},
+        {"at a printer's resolution", 0, 900, {}, 600, 375},
+        {"no hanging indent: the default grid", 0, 0, {}, 96, 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRichDocument doc;
+        setText(doc, u"1.\tText");
+        PF f;
+        f.Mask = PF::pfmStartIndent | PF::pfmOffset | PF::pfmTabStops;
+        f.StartIndent = c.start;
+        f.Offset = c.offset;
+        f.TabStops = c.stops;
+        doc.SetSelection(0, 0);
+        doc.SetParaFormat(f);
+        TRecordingCanvas canvas(800 * c.dpi / 96, 100 * c.dpi / 96, c.dpi, c.dpi);
+        TRichFormatRange r;
+        r.Target = &canvas;
+        r.DpiX = r.DpiY = c.dpi;
+        r.Rect = {0, 0, 7200, 1440};
+        doc.FormatRange(r);
+        const auto records = canvas.Recording().TextRecords();
+        const auto text = std::find_if(records.begin(), records.end(),
+                                       [](const TTextRecord& t) { return t.Text == u"Text"; });
+        ASSERT_NE(text, records.end());
+        EXPECT_EQ(text->X, c.expected);
+    }
+}
