@@ -264,6 +264,7 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     OnHide = [this](TObject* s) { FormHide(s); };
     OnResize = [this](TObject* s) { SelectionChange(s); };
     SelectionChange(this);
+    dialog_build::mirrorForRightToLeft(*this);
 }
 
 TpgwRichEditorForm::~TpgwRichEditorForm() {
@@ -284,6 +285,8 @@ TpgwReport* TpgwRichEditorForm::report() const {
 }
 
 void TpgwRichEditorForm::FormShow(TObject*) {
+    dialog_build::takeDesignerIcon(*this, report() ? report()->Designer()
+                                                   : dialog_build::designerOf(this));
     RestoreDialogPlace(report(), *this);
     if (richView_) CopyRichText(richView_->RichEdit(), *richEdit_);
     SelectionChange(this);
