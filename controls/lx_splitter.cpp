@@ -127,6 +127,37 @@ TLxSplitter* TLxSplitterPane::Splitter() const {
     return dynamic_cast<TLxSplitter*>(Parent());
 }
 
+int TLxSplitterPane::NonClientHitTest(int x, int y) const {
+    const int hit = TLxCustomPanel::NonClientHitTest(x, y);
+    if (hit != HTCLIENT || HasState(csDesigning) || DockSite()) return hit;
+    return HTTRANSPARENT;
+}
+
+void TLxSplitterPane::PaintTo(TCanvas& canvas) {
+    TLxCustomPanel::PaintTo(canvas);
+    if (!HasState(csDesigning)) return;
+    const TRect r = ClientRect();
+    if (BorderOuter() == fsNone && BorderInner() == fsNone) {
+        const TLxSplitter* splitter = Splitter();
+        const bool horizontal = !splitter || splitter->Orientation() == orHorizontal;
+        canvas.Brush().SetColor(static_cast<TColor>(0x808080));
+        canvas.Brush().SetStyle(horizontal ? bsBDiagonal : bsFDiagonal);
+        canvas.SetBackgroundMode(bmTransparent);
+        canvas.FillRect(r);
+        canvas.SetBackgroundMode(bmOpaque);
+        canvas.Brush().SetStyle(bsSolid);
+    }
+    if (Parent() && Parent()->ControlCount() > 0 && Parent()->Controls(0) == this) {
+        canvas.Pen().SetColor(clBlack);
+        canvas.Pen().SetStyle(psDot);
+        canvas.Pen().SetWidth(1);
+        canvas.Brush().SetStyle(bsClear);
+        canvas.Rectangle(r);
+        canvas.Pen().SetStyle(psSolid);
+        canvas.Brush().SetStyle(bsSolid);
+    }
+}
+
 void TLxSplitterPane::VisibleChanged() {
     TLxCustomPanel::VisibleChanged();
     if (TLxSplitter* s = Splitter()) s->AlignPanes();
@@ -742,6 +773,8 @@ TPoint TLxSplitter::ClientToParentPoint(TPoint point, TWinControl* ancestor) con
 // ---- painting
 // -----------------------------------------------------------------------------------
 
+// Showing the window needs no repaint of the panes of its own: the toolkit paints a window
+// and all its children whenever it shows.
 void TLxSplitter::PaintTo(TCanvas& canvas) {
     TLxCustomPanel::PaintTo(canvas);
     DrawSplitterBar(canvas);

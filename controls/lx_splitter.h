@@ -39,6 +39,10 @@ public:
     static void RegisterProperties(TClassBuilder<TLxSplitterPane>& b);
 
     TLxSplitter* Splitter() const;
+    // At run time the mouse passes through to the splitter, unless the pane is a dock site.
+    int NonClientHitTest(int x, int y) const override;
+    // At design time a pane without borders shows hatched, and the first one also outlined.
+    void PaintTo(TCanvas& canvas) override;
 
 protected:
     void VisibleChanged() override;

@@ -3,6 +3,7 @@
 #include "controls/ox_ex_controls.h"
 #include "platform/core/properties.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ui/desktop_services.h"
 
 void TOxExCustomMaskEdit::RegisterProperties(TClassBuilder<TOxExCustomMaskEdit>& b) {
     using C = TOxExCustomMaskEdit;
@@ -89,7 +90,7 @@ void TOxExCustomMaskEdit::DoExit() {
 }
 
 void TOxExCustomMaskEdit::ValidateError() {
-    // The platform has no system beep to give; descendants that can signal override this.
+    if (beepOnError_) MessageBeep(0);
 }
 
 bool TOxExCustomMaskEdit::ClipboardCommandAllowed(TEditCommand command) const {

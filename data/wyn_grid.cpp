@@ -113,6 +113,9 @@ TwynGridControl::TwynGridControl(TComponent* owner) : TListView(owner) {
         LineSelected(item, selected);
     };
     FitColumns();
+    // Columns take a dragged width on release, where the editors are placed anew: with the
+    // column sizing as the mouse moves they would stand behind it meanwhile.
+    SetHeaderFullDrag(false);
 }
 
 TwynGridControl::~TwynGridControl() {

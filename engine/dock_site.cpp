@@ -274,6 +274,15 @@ TpgwTBPanel::TpgwTBPanel(TComponent* owner) : TPanel(owner) {
     SetColor(clBtnFace);
 }
 
+void TpgwTBPanel::Paint(TCanvas& canvas) {
+    TPanel::Paint(canvas);
+    if (!HasState(csDesigning)) return;
+    canvas.Pen().SetColor(clBtnShadow);
+    canvas.Pen().SetStyle(psDot);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Rectangle(0, 0, Width() - 1, Height() - 1);
+}
+
 void TpgwTBPanel::SetParent(TWinControl* parent) {
     TPanel::SetParent(parent);
     if (!dynamic_cast<TPanel*>(parent)) return;

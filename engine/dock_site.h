@@ -99,4 +99,8 @@ public:
     // On a panel the spacer goes the panel's parent's way: top in a vertical toolbar area
     // (aligned left or right), otherwise left.
     void SetParent(TWinControl* parent) override;
+
+protected:
+    // At design time a dotted outline shows where the otherwise invisible spacer stands.
+    void Paint(TCanvas& canvas) override;
 };

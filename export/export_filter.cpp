@@ -14,6 +14,7 @@
 #include "platform/ui/desktop_services.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "report/options.h"
 #include "report/report.h"
 #include "report/resources.h"
@@ -92,6 +93,13 @@ TpgwExportDialog::TpgwExportDialog(TComponent* owner, const std::string& caption
     Font()->SetSize(8);
     SetKeyPreview(true);
     SetCaption(caption);
+    // Laid out for left-to-right reading; where the system reads right to left it is mirrored
+    // when first shown, once each filter has placed its own controls.
+    OnShow = [this, mirrored = false](TObject*) mutable {
+        if (mirrored || !SystemProfile().RightToLeftReading) return;
+        mirrored = true;
+        FlipChildren(true);
+    };
 
     const int groupWidth = kDialogWidth - 2 * kMargin;
     GroupPageRange = PlaceControl<TGroupBox>(this, this, kMargin, 4, groupWidth, 120);

@@ -1012,6 +1012,7 @@ bool TQvCustomRichEdit::SelectedObjectProperties(TObjectProperties& out) const {
     const std::string& app = Application()->Title();
     out.Location = Trim(title_).empty() ? app : title_ + " - " + app;
     out.AsIcon = object->AsIcon();
+    RichObjectLink(object->Group, out.Linked, out.AutoUpdate, out.LinkSource);
     return true;
 }
 

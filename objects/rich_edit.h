@@ -257,6 +257,11 @@ public:
         std::string Type;
         std::string Location;
         bool AsIcon = false;
+        // A linked object: its source as the link names it (file, then "!" and the item) and
+        // whether it updates automatically.
+        bool Linked = false;
+        std::string LinkSource;
+        bool AutoUpdate = false;
     };
     bool SelectedObjectProperties(TObjectProperties& out) const;
     // Shows the selected object as an icon or by its content; false without one selected.
@@ -340,6 +345,9 @@ public:
 // The type an embedded object's RTF group names for people: the user type in its stored
 // document, else its class, else "Object".
 std::string RichObjectUserType(const std::string& group);
+// Whether the object group is a link (\objautlink or \objlink), updated automatically, and the
+// source its stream names.
+void RichObjectLink(const std::string& group, bool& linked, bool& automatic, std::string& source);
 
 // Writes the source's content into a memory stream and loads the target from it.
 void CopyRichText(TQvCustomRichEdit& source, TQvCustomRichEdit& target);

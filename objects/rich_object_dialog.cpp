@@ -2,14 +2,19 @@
 // object from its stored data: no object server runs here, so the type comes from the object's
 // own document and the view switch changes how the text shows it.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "objects/rich_edit.h"
 #include "platform/ole/compound_file.h"
+#include "platform/ole/ole_container.h"
 #include "platform/ole/ole_presentation.h"
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 
 namespace {
@@ -72,7 +77,42 @@ std::span<const std::uint8_t> nativeDataOf(std::span<const std::uint8_t> s) {
     return s.subspan(at, size);
 }
 
+// The control word (not a longer one that starts with it) stands in the group.
+bool hasControlWord(const std::string& group, const std::string& word) {
+    for (std::size_t at = group.find(word); at != std::string::npos;
+         at = group.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (end >= group.size() || !std::isalpha(static_cast<unsigned char>(group[end])))
+            return true;
+    }
+    return false;
+}
+
+// The file and item a linked object's stream names: its class, topic and item strings; empty
+// when the stream is cut short.
+std::string linkSourceOf(std::span<const std::uint8_t> s) {
+    std::size_t at = 8;
+    std::string names[3];
+    for (std::string& name : names) {
+        if (s.size() < at + 4) return {};
+        const std::uint32_t length =
+            s[at] | s[at + 1] << 8 | s[at + 2] << 16 | static_cast<std::uint32_t>(s[at + 3]) << 24;
+        at += 4;
+        if (length > s.size() - at) return {};
+        name.assign(reinterpret_cast<const char*>(s.data() + at), length);
+        name = name.substr(0, name.find('\0'));
+        at += length;
+    }
+    return names[2].empty() ? names[1] : names[1] + "!" + names[2];
+}
+
 } // namespace
+
+void RichObjectLink(const std::string& group, bool& linked, bool& automatic, std::string& source) {
+    automatic = hasControlWord(group, "\\objautlink");
+    linked = automatic || hasControlWord(group, "\\objlink");
+    source = linked ? linkSourceOf(objectDataOf(group)) : std::string();
+}
 
 std::string RichObjectUserType(const std::string& group) {
     const std::vector<std::uint8_t> data = objectDataOf(group);
@@ -132,13 +172,45 @@ bool TQvCustomRichEdit::ShowObjectProperties() {
     };
     addRadio("ContentRB", "Display as content", !props.AsIcon);
     TRadioButton* icon = addRadio("IconRB", "Display as icon", props.AsIcon);
+    if (props.Linked) {
+        // The link's page: where the object comes from and how it updates. Opening or updating
+        // needs the object's server, which this system does not have.
+        top += 6;
+        addLabel("LinkSourceCaption", "Link source:", 12);
+        addLabel("LinkSourceValue", props.LinkSource, 84);
+        top += 24;
+        addLabel("UpdateCaption", "Update:", 12);
+        addLabel("UpdateValue", props.AutoUpdate ? "Automatic" : "Manual", 84);
+        top += 24;
+        int left = 12;
+        for (const auto& [name, caption] :
+             {std::pair<std::string, std::string>{"OpenSourceB", "Open Source"},
+              {"UpdateNowB", "Update Now"},
+              {"BreakLinkB", "Break Link"}}) {
+            auto* button = new TButton(&dialog);
+            button->SetName(name);
+            button->SetParent(&dialog);
+            button->SetCaption(caption);
+            button->SetBounds(left, top, 96, 25);
+            if (name == "BreakLinkB")
+                button->SetEnabled(false);
+            else
+                button->OnClick = [](TObject*) {
+                    Application()->MessageBox(kOleNotAvailable, "Link Properties", MB_ICONERROR);
+                };
+            left += 104;
+        }
+        top += 33;
+    }
+    const int buttonsTop = std::max(160, top + 6);
+    dialog.SetClientHeight(buttonsTop + 36);
     auto addButton = [&](const std::string& name, const std::string& caption, int left,
                          TModalResult result) {
         auto* button = new TButton(&dialog);
         button->SetName(name);
         button->SetParent(&dialog);
         button->SetCaption(caption);
-        button->SetBounds(left, 160, 75, 25);
+        button->SetBounds(left, buttonsTop, 75, 25);
         button->SetModalResult(result);
         return button;
     };

@@ -367,6 +367,8 @@ int TpgwFontProperty::GetAttributes() {
 
 bool TpgwFontProperty::Edit() {
     TFontDialog dialog(nullptr);
+    dialog.SetDevice(fdBoth);
+    dialog.SetOptions(dialog.Options() | (1u << fdForceFontExist));
     if (auto* font = dynamic_cast<TFont*>(GetObjectValue())) dialog.SetFont(font);
     if (!dialog.Execute()) return false;
     for (int i = 0; i < ObjectCount(); ++i) {

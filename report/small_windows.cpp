@@ -11,6 +11,7 @@
 #include "platform/ui/desktop_services.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "report/component.h"
 #include "report/options.h"
 #include "report/resources.h"
@@ -49,6 +50,11 @@ TpgwHelpLauncher& helpLauncherSlot() {
         return OpenWithDesktop(file);
     };
     return launcher;
+}
+
+// Laid out for left-to-right reading: mirrored where the system reads right to left.
+void mirrorForRightToLeft(TForm& form) {
+    if (SystemProfile().RightToLeftReading) form.FlipChildren(true);
 }
 
 } // namespace
@@ -90,6 +96,7 @@ TpgwProgress::TpgwProgress(TComponent* owner) : TForm(owner) {
     dragBy(*panel_);
     dragBy(*LMessage);
     dragBy(*Bar);
+    mirrorForRightToLeft(*this);
 }
 
 void TpgwProgress::dragBy(TControl& handle) {
@@ -217,6 +224,7 @@ TpgwPasswordForm::TpgwPasswordForm(TComponent* owner) : TForm(owner) {
     OkB->SetDefault(true);
     CancelB = makeButton(this, this, 162, 80, 2, mrCancel);
     CancelB->SetCancel(true);
+    mirrorForRightToLeft(*this);
 }
 
 TpgwPasswordForm::~TpgwPasswordForm() = default;
@@ -279,6 +287,7 @@ TpgwInheritErrorForm::TpgwInheritErrorForm(TComponent* owner) : TForm(owner) {
     OkB->SetDefault(true);
     CancelB = makeButton(this, this, 242, 122, 2, mrCancel);
     CancelB->SetCancel(true);
+    mirrorForRightToLeft(*this);
 }
 
 TpgwInheritErrorForm::~TpgwInheritErrorForm() = default;

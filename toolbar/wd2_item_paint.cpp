@@ -98,8 +98,13 @@ void TWdView::DrawItem(TWdItemViewer* viewer, TCanvas& canvas, bool offScreen) {
     if (offScreen) {
         bitmap = std::make_unique<TBitmap>(r.Width(), r.Height());
         target = &bitmap->Canvas();
-        target->Brush().SetColor(windowColor(*this));
-        target->FillRect({0, 0, r.Width(), r.Height()});
+        // What the window shows under the item: its own background, patterns included.
+        if (TWinControl* window = Window()) {
+            window->PaintBackground(*target, r);
+        } else {
+            target->Brush().SetColor(windowColor(*this));
+            target->FillRect({0, 0, r.Width(), r.Height()});
+        }
     } else {
         recording = std::make_unique<TRecordingCanvas>(
             r.Width(), r.Height(), canvas.PixelsPerInchX(), canvas.PixelsPerInchY());

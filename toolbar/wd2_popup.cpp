@@ -9,6 +9,7 @@
 #include "platform/graphics/window_drawing.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/application.h"
+#include "platform/ui/desktop_services.h"
 #include "platform/ui/drag_drop.h"
 #include "platform/ui/form.h"
 #include "platform/ui/hints.h"
@@ -645,8 +646,9 @@ private:
         if ((ch == u' ' || ch == u'-') && !root_->IsPopup() && deepest == root_ && active) {
             root_->RecordSysKey(active, ch);
             loop_.End();
+            return;
         }
-        // Otherwise the platform's beep: this desktop has none for menus.
+        MessageBeep(0);
     }
 
     TWdView* root_;

@@ -10,6 +10,7 @@
 #include "platform/graphics/window_drawing.h"
 #include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
+#include "platform/ui/desktop_services.h"
 #include "platform/ui/form.h"
 #include "toolbar/wd2_common.h"
 #include "toolbar/wd2_paint_helpers.h"
@@ -484,14 +485,22 @@ void TWdCustomToolbar::FontChanged() {
     }
 }
 
+void TWdCustomToolbar::PaintBackground(TCanvas& canvas, const TRect& r) {
+    // The whole client area as it lands on the canvas, so that a pattern keeps its anchor.
+    const TRect client = ClientRect();
+    const TRect at{client.Left - r.Left, client.Top - r.Top, client.Right - r.Left,
+                   client.Bottom - r.Top};
+    TWdDock* dock = CurrentDock();
+    if (dock && dock->BackgroundOnToolbars() && dock->DockBackgroundInUse())
+        dock->PaintDockBackground(canvas, at);
+    else
+        wdpaint::FillSolid(canvas, at, Color());
+}
+
 void TWdCustomToolbar::Paint() {
     TCanvas& canvas = *Canvas();
     const TRect client = ClientRect();
-    TWdDock* dock = CurrentDock();
-    if (dock && dock->BackgroundOnToolbars() && dock->DockBackgroundInUse())
-        dock->PaintDockBackground(canvas, client);
-    else
-        wdpaint::FillSolid(canvas, client, Color());
+    PaintBackground(canvas, client);
     if (HasState(csDesigning) && !Docked()) {
         canvas.Pen().SetColor(clBtnShadow);
         canvas.Pen().SetStyle(psDot);
@@ -683,9 +692,10 @@ bool TWdCustomToolbar::SysKeyMenu(char16_t ch) {
     // Alt+Space keeps the system menu.
     if (!menuBar_ || !Enabled() || !Showing() || ch == u' ' || CaptureControl()) return false;
     if (AcceleratorSearch(ch)) return true;
-    // "-" stays for the window's system menu; any other key a menu bar swallows (where the
-    // desktop would beep: this one has no beep for menus).
-    return ch != u'-';
+    // "-" stays for the window's system menu; any other key a menu bar refuses aloud.
+    if (ch == u'-') return false;
+    MessageBeep(0);
+    return true;
 }
 
 bool TWdCustomToolbar::HandleShortCut(std::uint16_t key, TShiftState shift) {
@@ -694,6 +704,8 @@ bool TWdCustomToolbar::HandleShortCut(std::uint16_t key, TShiftState shift) {
     return handled || items_->TryShortCut(key, shift);
 }
 
+// A menu bar's message hook would hand the main form the system characters typed into its MDI
+// client; forms here have no MDI client, so no such characters arise and no hook is needed.
 void TWdCustomToolbar::UpdateMainWindowHook() {
     const bool want = (processShortCuts_ || menuBar_) && !HasState(csDesigning);
     if (want == mainWindowHookInstalled_) return;
@@ -779,6 +791,11 @@ void TWdCustomToolbar::MouseLeave() {
     TWdCustomDockableWindow::MouseLeave();
     if (IgnoreMouseLeave || CaptureControl() == this) return;
     view_->TrackSelection(std::nullopt, true);
+}
+
+void TWdCustomToolbar::DoContextPopup(TPoint mousePos, bool& handled) {
+    if (CaptureControl() != this) view_->TrackSelection(std::nullopt, true);
+    TWdCustomDockableWindow::DoContextPopup(mousePos, handled);
 }
 
 void TWdCustomToolbar::NonClientMouseMove(int hitCode, TShiftState shift, int x, int y) {

@@ -160,6 +160,10 @@ public:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseLeave() override;
     void NonClientMouseMove(int hitCode, TShiftState shift, int x, int y) override;
+    // The dock's background when it reaches the toolbars, else Color.
+    void PaintBackground(TCanvas& canvas, const TRect& r) override;
+    // A context menu drops the hot item, as the mouse leaving does.
+    void DoContextPopup(TPoint mousePos, bool& handled) override;
 
 protected:
     void Paint() override;

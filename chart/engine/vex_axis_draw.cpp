@@ -32,9 +32,17 @@ bool upright(int angle) {
 bool heightAcrossAxis(bool horizontal, int angle) {
     return horizontal ? levelOrUpsideDown(angle) : upright(angle);
 }
-// A label's extent along the axis is its height: text standing across the axis.
-bool heightAlongAxis(bool horizontal, int angle) {
-    return horizontal ? upright(angle) : levelOrUpsideDown(angle);
+// A label's extent along the axis: its width when the text runs along the axis, its height
+// when it stands across it, and at any other angle the span of the turned text block, so that
+// slanted labels on a vertical axis are spaced by what they cover there, not by their width.
+int extentAlongAxis(bool horizontal, int angle, int width, int height) {
+    if (levelOrUpsideDown(angle)) return horizontal ? width : height;
+    if (upright(angle)) return horizontal ? height : width;
+    const double radians = angle * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+    // Less a hair, so that the sine of a whole turn adds no pixel.
+    return static_cast<int>(
+        std::ceil((horizontal ? width * c + height * s : width * s + height * c) - 1e-6));
 }
 
 // Restores a value when the scope ends, also when drawing fails.
@@ -81,7 +89,7 @@ int TChartAxis::LabelSize(double value) {
     if (canvas.CurrentFont() != &LabelsFont()) canvas.AssignFont(LabelsFont());
     int lines = 0;
     const int width = chart_->MultiLineTextWidth(ValueLabelText(value), lines);
-    return heightAlongAxis(horizontal_, labelsAngle_) ? canvas.FontHeight() * lines : width;
+    return extentAlongAxis(horizontal_, labelsAngle_, width, canvas.FontHeight() * lines);
 }
 
 int TChartAxis::InitialAxisPos(const TRect& rect) const {
@@ -528,7 +536,6 @@ void TChartAxis::drawTextLabels(bool markTexts) {
     }
     if (first == -1) return;
     TCanvas3D& canvas = *chart_->Canvas();
-    const bool heights = heightAlongAxis(horizontal_, labelsAngle_);
     bool drawnOne = false;
     int lastPixel = 0, lastHalf = 0;
     for (int index = first; index <= last; ++index) {
@@ -549,7 +556,8 @@ void TChartAxis::drawTextLabels(bool markTexts) {
         canvas.AssignFont(LabelsFont());
         int lines = 0;
         const int width = chart_->MultiLineTextWidth(text, lines);
-        const int size = heights ? canvas.FontHeight() * lines : width;
+        const int size =
+            extentAlongAxis(horizontal_, labelsAngle_, width, canvas.FontHeight() * lines);
         int half = size / 2;
         if (labelsSeparation_ != 0 && drawnOne) {
             half = (size + static_cast<int>(size * 0.02 * labelsSeparation_)) / 2;

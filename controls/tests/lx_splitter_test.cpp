@@ -623,3 +623,78 @@ TEST(LxSplitterTest, TurningPercentOnHoldsThePositionInsideTheNewMargins) {
         EXPECT_EQ(s.UpperLeftPane()->Width(), c.expected);
     }
 }
+
+// At design time a pane without borders shows hatched in grey, the diagonals leaning one way
+// across and the other way down, and the first pane is outlined in dots; at run time the panes
+// are plain.
+TEST(LxSplitterTest, PanesShowHatchedAtDesignTimeOnly) {
+    constexpr TColor kHatch = RGB(128, 128, 128);
+    std::vector<int> leanings;
+    for (TOrientation orientation : {orHorizontal, orVertical}) {
+        for (bool designing : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(orientation)) + (designing ? " designing" : ""));
+            MainWindow w(300, 200);
+            w.splitter->SetOrientation(orientation);
+            w.splitter->SetPercent(40);
+            w.splitter->SetDesigning(designing);
+            const TRasterImage img = w.Grab();
+            const TRect r = BoundsOf(*w.splitter->LowerRightPane());
+            ASSERT_GT(r.Width(), 40);
+            ASSERT_GT(r.Height(), 40);
+            // Hatch lines come every 8 pixels: follow the diagonal through a hatched pixel.
+            const int x0 = r.Left + 20, y0 = r.Top + 20;
+            int hatched = 0;
+            for (int i = 0; i < 8; ++i)
+                if (Pixel(img, x0 + i, y0) == kHatch) hatched = x0 + i;
+            EXPECT_EQ(hatched != 0, designing);
+            if (hatched) {
+                int down = 0, up = 0;
+                for (int k = 1; k <= 10; ++k) {
+                    down += Pixel(img, hatched + k, y0 + k) == kHatch;
+                    up += Pixel(img, hatched + k, y0 - k) == kHatch;
+                }
+                EXPECT_TRUE((down == 10) != (up == 10)) << down << " " << up;
+                leanings.push_back(down == 10 ? 1 : -1);
+            }
+            const TRect first = BoundsOf(*w.splitter->UpperLeftPane());
+            int outlined = 0;
+            for (int y = first.Top + 10; y < first.Top + 30; ++y)
+                outlined += Pixel(img, first.Left, y) == clBlack;
+            EXPECT_EQ(outlined > 0, designing);
+            if (designing) EXPECT_LT(outlined, 20) << "dotted";
+        }
+    }
+    ASSERT_EQ(leanings.size(), 2u);
+    EXPECT_NE(leanings[0], leanings[1]);
+}
+
+// At run time a press on a pane reaches the splitter; a designed pane or a dock site keeps it.
+TEST(LxSplitterTest, PanesLetTheMousePassToTheSplitterAtRunTime) {
+    struct Case {
+        bool designing, dockSite, toSplitter;
+    };
+    for (const Case c :
+         {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.designing) + std::to_string(c.dockSite));
+        MainWindow w(300, 200);
+        TLxSplitterPane& pane = *w.splitter->UpperLeftPane();
+        pane.SetDockSite(c.dockSite);
+        w.splitter->SetDesigning(c.designing);
+        std::vector<std::string> downs;
+        w.splitter->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+            downs.push_back("splitter " + std::to_string(x) + "," + std::to_string(y));
+        };
+        pane.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+            downs.push_back("pane " + std::to_string(x) + "," + std::to_string(y));
+        };
+        const TPoint at = pane.ClientToScreen({10, 12});
+        const TPoint inSplitter = w.splitter->ScreenToClient(at);
+        PostScreenMousePress(at.X, at.Y);
+        PostScreenMouseRelease(at.X, at.Y);
+        Application()->ProcessMessages();
+        const std::string want = c.toSplitter ? "splitter " + std::to_string(inSplitter.X) + "," +
+                                                    std::to_string(inSplitter.Y)
+                                              : "pane 10,12";
+        EXPECT_EQ(downs, std::vector<std::string>{want});
+    }
+}

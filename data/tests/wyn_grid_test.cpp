@@ -317,6 +317,39 @@ TEST_F(WynGridTest, ColumnEndTrackPlacesEditorsAndReportsTheWidth) {
               grid->Columns()->Items(0)->Width() + grid->Columns()->Items(1)->Width() + 120);
 }
 
+// A column's divider dragged with the mouse: the columns stand still until the release, so
+// the editors over the line never stand apart from them; on release both move together.
+TEST_F(WynGridTest, DraggedDividersMoveColumnsAndEditorsTogetherOnRelease) {
+    Tick(Add("Customers"), "Name");
+    grid->SetItemIndex(0);
+    Application()->ProcessMessages();
+    std::vector<std::pair<int, int>> resized;
+    grid->OnColumnResized = [&](TObject*, int column, int width) {
+        resized.emplace_back(column, width);
+    };
+    const auto width = [&](int column) { return grid->Columns()->Items(column)->Width(); };
+    const auto inStep = [&] {
+        EXPECT_EQ(grid->WhereEditor()->Left(), width(0) + width(1));
+        EXPECT_EQ(grid->SortEditor()->Left(), width(0) + width(1) + width(2));
+    };
+    inStep();
+    const int before = width(1);
+    const int divider = width(0) + width(1) - 1;
+    const TPoint press = grid->ClientToScreen({divider, 5});
+    PostScreenMousePress(press.X, press.Y);
+    PostScreenMouseMove(press.X + 15, press.Y, ShiftBit(ssLeft));
+    PostScreenMouseMove(press.X + 30, press.Y, ShiftBit(ssLeft));
+    Application()->ProcessMessages();
+    EXPECT_EQ(width(1), before);
+    inStep();
+    EXPECT_TRUE(resized.empty());
+    PostScreenMouseRelease(press.X + 30, press.Y);
+    Application()->ProcessMessages();
+    EXPECT_EQ(width(1), before + 30);
+    inStep();
+    EXPECT_EQ(resized, (std::vector<std::pair<int, int>>{{1, before + 30}}));
+}
+
 TEST_F(WynGridTest, GridWithEditorsLooksAsDrawnBefore) {
     TwynTable& customers = Add("Customers");
     TwynTable& orders = Add("Orders");

@@ -12,6 +12,7 @@
 #include "engine/dialog_building.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/tool_bar.h"
 #include "report/abstract_bases.h"
 #include "report/resources.h"
@@ -104,6 +105,16 @@ inline TpgwCustomDesigner* designerOf(TComponent* c) {
     for (; c; c = c->Owner())
         if (auto* d = dynamic_cast<TpgwCustomDesigner*>(c)) return d;
     return nullptr;
+}
+
+// A window of the designer's shows the designer's icon.
+inline void takeDesignerIcon(TForm& form, TpgwCustomDesigner* designer) {
+    if (designer) form.SetIcon(&designer->Icon());
+}
+
+// Where the system reads right to left, a dialog laid out left to right mirrors its controls.
+inline void mirrorForRightToLeft(TForm& form) {
+    if (SystemProfile().RightToLeftReading) form.FlipChildren(true);
 }
 
 } // namespace dialog_build

@@ -366,6 +366,8 @@ TpgwVarEditorForm::~TpgwVarEditorForm() {
 }
 
 void TpgwVarEditorForm::formShow() {
+    dialog_build::takeDesignerIcon(*this,
+                                   report_ ? report_->Designer() : dialog_build::designerOf(this));
     RestoreDialogPlace(report_, *this);
     if (report_) {
         std::unique_ptr<TCustomIniFile> ini = report_->OpenIniFile();

@@ -306,6 +306,7 @@ TpgwRichEditorForm::TpgwRichEditorForm(TComponent* owner) : TForm(owner) {
     OnHide = [this](TObject* s) { FormHide(s); };
     OnResize = [this](TObject* s) { SelectionChange(s); };
     SelectionChange(this);
+    dialog_build::mirrorForRightToLeft(*this);
 }
 
 TpgwRichEditorForm::~TpgwRichEditorForm() {
@@ -355,6 +356,8 @@ void TpgwRichEditorForm::showAsPrinted() {
 }
 
 void TpgwRichEditorForm::FormShow(TObject*) {
+    dialog_build::takeDesignerIcon(*this, report() ? report()->Designer()
+                                                   : dialog_build::designerOf(this));
     RestoreDialogPlace(report(), *this);
     showAsPrinted();
     if (richView_) CopyRichText(richView_->RichEdit(), *richEdit_);

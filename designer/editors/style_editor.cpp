@@ -202,6 +202,7 @@ void TpgwStyleEditorForm::FontBClick() {
     TpgwStyleItem* style = SelectedStyle();
     if (!style) return;
     TFontDialog dialog(nullptr);
+    dialog.SetOptions(dialog.Options() | (1u << fdForceFontExist));
     dialog.SetFont(style->Font());
     if (!dialog.Execute()) return;
     style->SetFont(dialog.Font());

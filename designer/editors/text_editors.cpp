@@ -609,6 +609,7 @@ TpgwMemoEditorForm::~TpgwMemoEditorForm() {
 
 void TpgwMemoEditorForm::FormShow() {
     if (textM_) return;
+    dialog_build::takeDesignerIcon(*this, designer_);
     // The platform's text control holds Unicode either way; the flag stays for the callers that
     // ask which kind the memo's font calls for.
     unicode_ = memo_->Font()->Charset() == DEFAULT_CHARSET || memo_->UseDefaultCharset();

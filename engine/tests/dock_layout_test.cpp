@@ -17,7 +17,8 @@
 #include "platform/core/property_stream.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/stream.h"
-#include "testing/scoped_env.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/raster_image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/dock_tree.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
+#include "testing/scoped_env.h"
 
 // Tool forms of four classes: their sections are named by class.
 class TInspectorForm : public TForm {
@@ -502,6 +504,53 @@ TEST(DockSiteTest, SpacerAlignmentFollowsTheToolbarArea) {
     spacer->SetAlign(alNone);
     spacer->SetParent(&f);
     EXPECT_EQ(spacer->Align(), alNone);
+}
+
+// The spacer is plain button face; at design time a dotted outline in the shadow colour shows
+// it, one pixel short of the right and bottom edges.
+TEST(DockSiteTest, SpacerShowsADottedOutlineAtDesignTimeOnly) {
+    TForm f(nullptr);
+    f.SetBounds(0, 0, 200, 100);
+    auto* spacer = new TpgwTBPanel(&f);
+    spacer->SetAlign(alNone);
+    spacer->SetParent(&f);
+    spacer->SetBounds(10, 10, 9, 21);
+    f.Show();
+    const TColor rgb = ColorToRGB(clBtnShadow);
+    const std::uint32_t shadow = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    // Shadow pixels down a column and along a row of the spacer.
+    const auto countColumn = [&](const TRasterImage& image, int x) {
+        int n = 0;
+        for (int y = 0; y < image.Height; ++y)
+            n += (image.At(x, y) & 0xFFFFFF) == shadow;
+        return n;
+    };
+    const auto countRow = [&](const TRasterImage& image, int y) {
+        int n = 0;
+        for (int x = 0; x < image.Width; ++x)
+            n += (image.At(x, y) & 0xFFFFFF) == shadow;
+        return n;
+    };
+    for (bool designing : {false, true}) {
+        SCOPED_TRACE(designing);
+        spacer->SetDesigning(designing);
+        const TRasterImage image = spacer->GrabImage();
+        ASSERT_EQ(image.Width, 9);
+        ASSERT_EQ(image.Height, 21);
+        for (int x : {0, 7}) {
+            const int n = countColumn(image, x);
+            if (designing) {
+                EXPECT_GT(n, 5) << x;
+                EXPECT_LT(n, 20) << x << ": dotted, not solid";
+            } else {
+                EXPECT_EQ(n, 0) << x;
+            }
+        }
+        EXPECT_EQ(countColumn(image, 8), 0);
+        EXPECT_EQ(countRow(image, 20), 0);
+        EXPECT_EQ(countRow(image, 19) > 0, designing);
+        EXPECT_NE(image.At(4, 10) & 0xFFFFFF, shadow) << "the inside stays button face";
+    }
 }
 
 TEST(DockSiteTest, PreviewToolbarFloatsAndDocksIntoAControlBar) {

@@ -22,21 +22,22 @@
 #include "export/odf_export.h"
 #include "export/pdf_export.h"
 #include "export/rtf_export.h"
+#include "export/tests/page_export_fixture.h"
 #include "export/text_export.h"
 #include "export/xls_export.h"
 #include "export/xml_export.h"
-#include "export/tests/page_export_fixture.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
-#include "testing/temp_dir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "report/registries.h"
 #include "report/resources.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -362,6 +363,30 @@ TEST_F(ExportFrame, TheCommonDialogTakesOnlyPageNumbersAndShowsItsParts) {
     SaveImageAsPng(image, Path("dialog.png"));
     EXPECT_TRUE(std::filesystem::exists(Path("dialog.png")));
     dialog.Hide();
+}
+
+// Where the system reads right to left, each options dialog shows mirrored: OK stands right of
+// Cancel and the page range's radio buttons at the group's right edge.
+TEST_F(ExportFrame, OptionsDialogsMirrorWhereTheSystemReadsRightToLeft) {
+    for (bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        TSystemProfile profile = SystemProfile();
+        profile.RightToLeftReading = rightToLeft;
+        TScopedSystemProfile scope(profile);
+        TpgwExportDialog dialog(nullptr, "Trace", GetResources().GetText("8302"), 60);
+        const int okLeft = dialog.OkB->Left(), allLeft = dialog.AllRB->Left();
+        for (int shown = 0; shown < 2; ++shown) { // mirrored once, not back at the next showing
+            dialog.Show();
+            Application()->ProcessMessages();
+            dialog.Hide();
+        }
+        EXPECT_EQ(dialog.OkB->Left() > dialog.CancelB->Left(), rightToLeft);
+        EXPECT_EQ(dialog.OkB->Left(),
+                  rightToLeft ? dialog.ClientWidth() - okLeft - dialog.OkB->Width() : okLeft);
+        EXPECT_EQ(dialog.AllRB->Left(), rightToLeft ? dialog.GroupPageRange->ClientWidth() -
+                                                          allLeft - dialog.AllRB->Width()
+                                                    : allLeft);
+    }
 }
 
 // Opens the filter's own options dialog and hands it to check before cancelling it.

@@ -654,6 +654,92 @@ TEST(RichEditObjects, ThePropertiesDialogSwitchesTheViewOnlyWithOk) {
     EXPECT_TRUE(menu->Items()->Items(0)->Enabled());
 }
 
+namespace {
+
+// A linked object's group: its stream names the class, the file and the item; autoLink chooses
+// automatic updating.
+std::string LinkedGroup(bool autoLink, const std::string& file, const std::string& item) {
+    std::vector<std::uint8_t> s;
+    auto u32 = [&s](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto name = [&](const std::string& text) {
+        u32(static_cast<std::uint32_t>(text.size() + 1));
+        s.insert(s.end(), text.begin(), text.end());
+        s.push_back(0);
+    };
+    u32(0x0501);
+    u32(1);
+    name("Excel.Sheet.8");
+    name(file);
+    name(item);
+    std::string hex;
+    for (std::uint8_t b : s) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return std::string("{\\object") + (autoLink ? "\\objautlink" : "\\objlink") +
+           "{\\*\\objclass Excel.Sheet.8}\\objw2000\\objh3000{\\*\\objdata " + hex + "}}";
+}
+
+} // namespace
+
+// A linked object's properties show its source and how it updates; what needs the object's
+// server says it is not available here, and breaking the link is not offered.
+TEST(RichEditObjects, ALinkedObjectsPropertiesShowTheLink) {
+    auto recorder = std::make_unique<TRecordingReporter>();
+    TRecordingReporter& boxes = *recorder;
+    TScopedReporter scope(std::move(recorder));
+    struct Case {
+        std::string group;
+        bool linked;
+        std::string source, update;
+    };
+    const Case cases[] = {
+        {LinkedGroup(true, "D:\\beds.xls", "Sheet1!R1C1:R4C3"), true,
+         "D:\\beds.xls!Sheet1!R1C1:R4C3", "Automatic"},
+        {LinkedGroup(false, "/srv/wards.xls", ""), true, "/srv/wards.xls", "Manual"},
+        {ObjectGroup("Paint.Picture", {}), false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TQvRichEdit edit(nullptr);
+        LoadRichEdit(edit, "{\\rtf1\\ansi a " + c.group + " b\\par}");
+        SelectObject(edit);
+        TQvCustomRichEdit::TObjectProperties props;
+        ASSERT_TRUE(edit.SelectedObjectProperties(props));
+        EXPECT_EQ(props.Linked, c.linked);
+        EXPECT_EQ(props.LinkSource, c.source);
+        std::string source = "-", update = "-";
+        bool breakEnabled = true;
+        boxes.Boxes.clear();
+        Application()->QueueCall([&] {
+            for (TCustomForm* form : Screen().Forms()) {
+                if (form->Name() != "RichObjectPropertiesDlg" || !form->Visible()) continue;
+                if (auto* l = dynamic_cast<TLabel*>(form->FindComponent("LinkSourceValue")))
+                    source = l->Caption();
+                if (auto* l = dynamic_cast<TLabel*>(form->FindComponent("UpdateValue")))
+                    update = l->Caption();
+                if (auto* b = dynamic_cast<TButton*>(form->FindComponent("BreakLinkB")))
+                    breakEnabled = b->Enabled();
+                if (auto* b = dynamic_cast<TButton*>(form->FindComponent("UpdateNowB"))) b->Click();
+                static_cast<TButton*>(form->FindComponent("CancelB"))->Click();
+            }
+        });
+        EXPECT_FALSE(edit.ShowObjectProperties());
+        EXPECT_EQ(source, c.linked ? c.source : "-");
+        EXPECT_EQ(update, c.linked ? c.update : "-");
+        EXPECT_EQ(breakEnabled, !c.linked);
+        ASSERT_EQ(boxes.Boxes.size(), c.linked ? 1u : 0u);
+        if (c.linked) {
+            EXPECT_EQ(boxes.Boxes[0].Text, kOleNotAvailable);
+            EXPECT_EQ(boxes.Boxes[0].Caption, "Link Properties");
+        }
+    }
+}
+
 TEST(RichEditObjects, ADoubleClickOnAnObjectSaysItCannotBeOpened) {
     auto recorder = std::make_unique<TRecordingReporter>();
     TRecordingReporter& boxes = *recorder;

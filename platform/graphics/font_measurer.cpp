@@ -193,6 +193,12 @@ std::string ResolveFontFace(std::string_view name)
     return family;
 }
 
+bool FontFaceExists(std::string_view name) {
+    for (const auto& s : kSubstitutions)
+        if (SameText(name, s.from)) return true;
+    return !name.empty() && isInstalled(std::string(name));
+}
+
 std::string FontFaceName(const TFontData& font)
 {
     std::string face = ResolveFontFace(font.Name);

@@ -41,6 +41,8 @@ inline constexpr std::uint8_t TMPF_DEVICE = 0x08;
 
 // The installed family a requested face name resolves to ("Arial" -> "Liberation Sans").
 std::string ResolveFontFace(std::string_view name);
+// The face draws as itself: it is installed, or its metric twin stands in for it.
+bool FontFaceExists(std::string_view name);
 // The installed family a font draws with: its name resolved, or, when the font asks for a fixed
 // pitch and that family is proportional, the fixed-pitch family (the window system's font
 // mapper weighs a pitch asked for above the face name).

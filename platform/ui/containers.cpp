@@ -133,7 +133,16 @@ void TPanel::PaintPanel(void* qpainter) {
             static_cast<int>(ToQtAlignment(alignment_) | Qt::AlignVCenter | Qt::TextShowMnemonic),
             QString::fromStdString(text));
     }
+    p.save();
+    TWidgetCanvas canvas;
+    canvas.SetFont(*Font());
+    canvas.Begin(&p, Width(), Height());
+    Paint(canvas);
+    canvas.End();
+    p.restore();
 }
+
+void TPanel::Paint(TCanvas&) {}
 
 // ---- TGroupBox
 // -----------------------------------------------------------------------------------

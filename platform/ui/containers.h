@@ -35,6 +35,9 @@ public:
 
 protected:
     void TextChanged() override { Invalidate(); }
+    // Draws over the panel once its fill, bevels and caption are drawn (a design-time outline,
+    // marks of its own); the base draws nothing more.
+    virtual void Paint(TCanvas& canvas);
 
 private:
     TAlignment alignment_ = taCenter;

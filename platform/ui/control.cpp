@@ -426,6 +426,16 @@ void routeToCapture(TControl* holder, QMouseEvent* me) {
     }
 }
 
+bool TransparentAt(TControl* c, QPoint clientPoint) {
+    auto* wc = dynamic_cast<TWinControl*>(c);
+    if (!wc || !wc->Parent()) return false;
+    const TBorderWidths& b = c->Internals().ncBorders;
+    int hit = HTCLIENT;
+    SafeCall(
+        [&] { hit = wc->NonClientHitTest(clientPoint.x() + b.Left, clientPoint.y() + b.Top); });
+    return hit == HTTRANSPARENT;
+}
+
 } // namespace
 
 bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -444,6 +454,17 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         if (captureHolder &&
             (captureHolder != c || (c->Internals().host && src == c->Internals().host))) {
             routeToCapture(captureHolder, me);
+            return true;
+        }
+        // A window transparent to hit tests there leaves the mouse to the one under it, its
+        // parent (mouse input never travels up by itself here).
+        if (src == w && TransparentAt(c, local(me->position()))) {
+            if (QWidget* up = w->parentWidget()) {
+                const QPointF at = up->mapFromGlobal(me->globalPosition());
+                QMouseEvent passed(me->type(), at, me->scenePosition(), me->globalPosition(),
+                                   me->button(), me->buttons(), me->modifiers());
+                QCoreApplication::sendEvent(up, &passed);
+            }
             return true;
         }
     }
@@ -590,10 +611,20 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::ContextMenu: {
+        auto* ce = static_cast<QContextMenuEvent*>(event);
+        bool handled = false;
+        QPointer<QObject> self(this);
+        SafeCall([&] {
+            const TPoint at = ce->reason() == QContextMenuEvent::Keyboard
+                                  ? TPoint{-1, -1}
+                                  : c->ScreenToClient({ce->globalPos().x(), ce->globalPos().y()});
+            c->DoContextPopup(at, handled);
+        });
+        if (!self || !control_) return true;
+        if (handled) return true;
         TPopupMenu* menu = nullptr;
         SafeCall([&] { menu = c->ContextPopupMenu(); });
         if (!menu || !menu->AutoPopup()) return false;
-        auto* ce = static_cast<QContextMenuEvent*>(event);
         SafeCall([&] {
             menu->SetPopupComponent(c);
             menu->Popup(ce->globalPos().x(), ce->globalPos().y());

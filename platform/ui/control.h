@@ -162,6 +162,12 @@ public:
     void SetPopupMenu(TPopupMenu* menu);
     // The menu a right click shows: PopupMenu, unless the control adds to it.
     virtual TPopupMenu* ContextPopupMenu() { return popupMenu_; }
+    // A context menu is asked for, before any menu shows: mousePos in client coordinates, or
+    // (-1, -1) from the keyboard. Setting handled shows no menu.
+    virtual void DoContextPopup(TPoint mousePos, bool& handled) {
+        (void)mousePos;
+        (void)handled;
+    }
 
     void Invalidate();
     // Repaints only r (client coordinates) with the next paint; a painted control's canvas is
@@ -394,6 +400,15 @@ public:
     // key is: the key handlers first, then the widget's own handling (Tab moves the focus on).
     void PostKey(std::uint16_t key, TShiftState shift = 0);
 
+    // Mirrors the children left to right inside the client area (places, left and right
+    // alignment and anchors); allLevels: theirs too. For windows laid out for left-to-right
+    // reading shown where the system reads right to left (TSystemProfile::RightToLeftReading).
+    void FlipChildren(bool allLevels);
+    // Draws the window's own background under client rectangle r onto canvas, r's top-left at
+    // the canvas origin: what the window shows before it paints there, so that painting done
+    // off screen starts from it. The base fills with Color.
+    virtual void PaintBackground(TCanvas& canvas, const TRect& r);
+
     // ---- Non-client area
     // A window control may keep borders around its client area; they belong to the window
     // (Width and Height include them, ClientRect and mouse coordinates do not), the control
@@ -415,7 +430,8 @@ public:
     // that add a frame call the base first. The client area is drawn over it afterwards.
     virtual void PaintNonClient(TCanvas& canvas);
     // What the window point is over: the base answers HTCLIENT inside the client area,
-    // HTBORDER in the borders and HTNOWHERE outside the window.
+    // HTBORDER in the borders and HTNOWHERE outside the window. Over the client area,
+    // HTTRANSPARENT passes the mouse on to the parent underneath (children keep theirs).
     virtual int NonClientHitTest(int x, int y) const;
     // The mouse over the borders, in window coordinates; hitCode as NonClientHitTest gave it.
     virtual void NonClientMouseMove(int /*hitCode*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}

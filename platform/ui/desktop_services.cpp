@@ -1,5 +1,6 @@
 #include "platform/ui/desktop_services.h"
 
+#include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -185,6 +186,33 @@ TScopedFileOpener::TScopedFileOpener(std::unique_ptr<TFileOpener> opener)
 
 TScopedFileOpener::~TScopedFileOpener() {
     installedOpener() = previous_;
+}
+
+namespace {
+TBeepHandler& installedBeepHandler() {
+    static TBeepHandler handler;
+    return handler;
+}
+} // namespace
+
+void MessageBeep(unsigned type) {
+    if (const TBeepHandler& handler = installedBeepHandler()) {
+        handler(type);
+        return;
+    }
+    // The bell of the display; the offscreen platform has none.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QApplication::beep();
+}
+
+TScopedBeepHandler::TScopedBeepHandler(TBeepHandler handler)
+    : previous_(std::move(installedBeepHandler())) {
+    installedBeepHandler() = std::move(handler);
+}
+
+TScopedBeepHandler::~TScopedBeepHandler() {
+    installedBeepHandler() = std::move(previous_);
 }
 
 std::vector<std::string> CompletePath(const std::string& typed, bool includeFiles) {

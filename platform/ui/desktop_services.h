@@ -91,6 +91,25 @@ private:
     TFileOpener* previous_;
 };
 
+// ---- The desktop's alert sound
+
+// What a beep is given: the kind of alert (0 the default sound, else a message box icon
+// flag such as MB_ICONHAND), which a desktop may sound differently.
+using TBeepHandler = std::function<void(unsigned type)>;
+// Sounds the desktop's alert: a refused key, an input that does not fit. Offscreen, silent.
+void MessageBeep(unsigned type = 0);
+// While alive, beeps go to handler instead (tests count them); the latest scope wins.
+class TScopedBeepHandler {
+public:
+    explicit TScopedBeepHandler(TBeepHandler handler);
+    ~TScopedBeepHandler();
+    TScopedBeepHandler(const TScopedBeepHandler&) = delete;
+    TScopedBeepHandler& operator=(const TScopedBeepHandler&) = delete;
+
+private:
+    TBeepHandler previous_;
+};
+
 // ---- Path completion for edits
 // The paths that complete a typed one: the entries of the folder the typed path names up to its
 // last "/" whose names start with the rest (letter case ignored, as the stored paths come from a

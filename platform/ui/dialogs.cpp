@@ -5,6 +5,7 @@
 #include "platform/core/files.h"
 #include "platform/core/properties.h"
 #include "platform/core/text.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
 
@@ -168,6 +169,10 @@ bool TFontDialog::Execute() {
     r.FontOptions = options_;
     if (!MessageReporter().ExecuteDialog(r)) return false;
     font_.SetData(r.Font);
+    // The dialog shows a missing face as the family that stands in for it; confirmed, that
+    // family is taken instead of keeping a name that draws as something else.
+    if ((options_ & (1u << fdForceFontExist)) && !FontFaceExists(font_.Name()))
+        font_.SetName(FontFaceName(font_.Data()));
     if (options_ & (1u << fdLimitSize)) {
         int size = font_.Size();
         if (maxFontSize_ > 0) size = std::min(size, maxFontSize_);

@@ -116,8 +116,9 @@ enum TFontDialogDevice : std::uint8_t { fdScreen, fdPrinter, fdBoth };
 
 // The font dialog. The options that choose which faces are offered (fixed pitch, scalable) go
 // to the dialog; with fdLimitSize the size taken back is held to MinFontSize..MaxFontSize
-// (points; 0 sets no bound). The other options and Device are kept for the scripts that set
-// them.
+// (points; 0 sets no bound); with fdForceFontExist a face that is not installed comes back as
+// the installed family shown for it. The other options and Device are kept for the scripts
+// that set them.
 class TFontDialog : public TCommonDialog {
     LUMETRA_CLASS(TFontDialog, TCommonDialog)
 public:

@@ -4,14 +4,17 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <vector>
 
 #include "platform/core/properties.h"
+#include "platform/graphics/icon.h"
 #include "platform/graphics/raster_canvas.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
@@ -91,7 +94,8 @@ void TCustomForm::RegisterProperties(TClassBuilder<TCustomForm>& b) {
 }
 
 TCustomForm::TCustomForm(TComponent* owner)
-    : TScrollingWinControl(owner), alive_(std::make_shared<bool>(true)) {
+    : TScrollingWinControl(owner), icon_(std::make_unique<TIcon>()),
+      alive_(std::make_shared<bool>(true)) {
     Internals().visible = false;
     Internals().parentFont = false;
     Font()->OnChange = nullptr;
@@ -285,6 +289,17 @@ void TCustomForm::ApplySizeLimits() {
         w->setMaximumSize(c->MaxWidth() > 0 ? c->MaxWidth() : QWIDGETSIZE_MAX,
                           c->MaxHeight() > 0 ? c->MaxHeight() : QWIDGETSIZE_MAX);
     }
+}
+
+void TCustomForm::SetIcon(const TIcon* value) {
+    if (value)
+        icon_->Assign(*value);
+    else
+        icon_ = std::make_unique<TIcon>();
+    QWidget* w = OuterWidget(this);
+    if (!w) return;
+    w->setWindowIcon(icon_->Empty() ? QIcon()
+                                    : QIcon(QPixmap::fromImage(ToQImage(icon_->ToImage()))));
 }
 
 void TCustomForm::SetMenu(TMainMenu* menu) {

@@ -9,6 +9,7 @@
 #include "platform/ui/control.h"
 
 class TCanvas;
+class TIcon;
 class TMainMenu;
 
 class TCustomForm : public TScrollingWinControl {
@@ -35,6 +36,10 @@ public:
     void SetKeyPreview(bool value) { keyPreview_ = value; }
     TMainMenu* Menu() const { return menu_; }
     void SetMenu(TMainMenu* menu);
+    // The window's icon in its title bar and the task bar; empty: the desktop's default. A
+    // copy of the icon given is kept (null empties it).
+    const TIcon& Icon() const { return *icon_; }
+    void SetIcon(const TIcon* value);
     // The control on the form that has the focus; before the form shows, the one that will
     // get it on showing.
     TWinControl* ActiveControl() const;
@@ -125,6 +130,7 @@ private:
     bool CloseModal();
 
     TFormBorderStyle borderStyle_ = bsSizeable;
+    std::unique_ptr<TIcon> icon_;
     TBorderIcons borderIcons_ = kDefaultBorderIcons;
     TPosition position_ = poDesigned;
     TFormStyle formStyle_ = fsNormal;

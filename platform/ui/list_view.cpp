@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "platform/core/exception.h"
@@ -189,6 +191,8 @@ public:
         : view_(view), table_(table), list_(list) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool header = watched == table_->horizontalHeader()->viewport();
+        if (header && (trackSection >= 0 || !view_->HeaderFullDrag()) && TrackDivider(event))
+            return true;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (header) headerPressed = true;
@@ -215,9 +219,80 @@ public:
     bool headerPressed = false;
 
 private:
+    // Without full drag a press on a divider is the header's no more: a line follows the mouse
+    // and the column takes its width on release. true: the event was taken.
+    bool TrackDivider(QEvent* event) {
+        QHeaderView* h = table_->horizontalHeader();
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+            type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(event);
+        const int x = static_cast<int>(me->position().x());
+        if (trackSection < 0) {
+            if (type != QEvent::MouseButtonPress || me->button() != Qt::LeftButton) return false;
+            const int section = DividerAt(*h, x);
+            if (section < 0) return false;
+            trackSection = section;
+            trackStart = h->sectionViewportPosition(section);
+            // Where on the divider the press landed: the divider keeps that distance.
+            trackOffset = x - (trackStart + h->sectionSize(section));
+            if (!trackLine) {
+                trackLine = new QWidget(table_);
+                trackLine->setAutoFillBackground(true);
+                QPalette pal = trackLine->palette();
+                pal.setColor(QPalette::Window, Qt::black);
+                trackLine->setPalette(pal);
+            }
+            MoveLine(x);
+            trackLine->show();
+            trackLine->raise();
+            return true;
+        }
+        if (type == QEvent::MouseMove) {
+            MoveLine(x);
+            return true;
+        }
+        if (type != QEvent::MouseButtonRelease || me->button() != Qt::LeftButton) return true;
+        const int section = trackSection;
+        const int width = std::max(0, x - trackOffset - trackStart);
+        trackSection = -1;
+        trackLine->hide();
+        // The width arrives as a drag's would, and the drag ends with it.
+        headerPressed = true;
+        h->resizeSection(section, width);
+        headerPressed = false;
+        SafeCall([this] { view_->HeaderReleased(); });
+        return true;
+    }
+    // The section whose right divider lies within the grip margin of x, or -1.
+    static int DividerAt(const QHeaderView& h, int x) {
+        const int grip = h.style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, &h);
+        for (int visual = h.count() - 1; visual >= 0; --visual) {
+            const int section = h.logicalIndex(visual);
+            if (h.isSectionHidden(section) ||
+                h.sectionResizeMode(section) != QHeaderView::Interactive)
+                continue;
+            const int right = h.sectionViewportPosition(section) + h.sectionSize(section);
+            if (std::abs(x - right) <= grip) return section;
+        }
+        return -1;
+    }
+    void MoveLine(int x) {
+        QHeaderView* h = table_->horizontalHeader();
+        const int divider = std::max(x - trackOffset, trackStart);
+        const int at = h->viewport()->mapTo(table_, QPoint(divider, 0)).x();
+        trackLine->setGeometry(at - 1, 0, 2, table_->height());
+    }
+
     TListView* view_;
     QTableView* table_;
     QListView* list_;
+    int trackSection = -1;
+    int trackStart = 0;
+    int trackOffset = 0;
+    // Owned by the table.
+    QWidget* trackLine = nullptr;
 };
 
 std::vector<int> RowsOf(const QItemSelection& selection) {

@@ -183,6 +183,11 @@ public:
     // Header clicks fire OnColumnClick.
     bool ColumnClick() const { return columnClick_; }
     void SetColumnClick(bool value);
+    // Dragging a column's divider sizes the column as the mouse moves (the default); without
+    // full drag only a line follows the mouse and the column takes its width on release, so
+    // what is laid over the columns never lags behind them.
+    bool HeaderFullDrag() const { return headerFullDrag_; }
+    void SetHeaderFullDrag(bool value) { headerFullDrag_ = value; }
     bool ShowColumnHeaders() const { return showColumnHeaders_; }
     void SetShowColumnHeaders(bool value);
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
@@ -258,6 +263,7 @@ private:
     TViewStyle viewStyle_ = vsIcon;
     bool gridLines_ = false;
     bool rowSelect_ = false;
+    bool headerFullDrag_ = true;
     bool readOnly_ = false;
     bool hideSelection_ = true;
     bool multiSelect_ = false;

@@ -208,6 +208,35 @@ int TWinControl::NonClientHitTest(int x, int y) const {
     return HTBORDER;
 }
 
+void TWinControl::PaintBackground(TCanvas& canvas, const TRect& r) {
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(Color());
+    canvas.FillRect({0, 0, r.Width(), r.Height()});
+}
+
+void TWinControl::FlipChildren(bool allLevels) {
+    if (controls_.empty()) return;
+    const int width = ClientWidth();
+    DisableAlign();
+    for (TControl* c : std::vector<TControl*>(controls_.begin(), controls_.end())) {
+        c->SetLeft(width - c->Left() - c->Width());
+        if (c->Align() == alLeft)
+            c->SetAlign(alRight);
+        else if (c->Align() == alRight)
+            c->SetAlign(alLeft);
+        // Held at one side only: held at the other now.
+        const TAnchors a = c->Anchors();
+        const bool left = a & AnchorBit(akLeft), right = a & AnchorBit(akRight);
+        if (left != right)
+            c->SetAnchors((a & ~(AnchorBit(akLeft) | AnchorBit(akRight))) |
+                          AnchorBit(left ? akRight : akLeft));
+    }
+    EnableAlign();
+    if (!allLevels) return;
+    for (TControl* c : std::vector<TControl*>(controls_.begin(), controls_.end()))
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->FlipChildren(true);
+}
+
 void TWinControl::PostKey(std::uint16_t key, TShiftState shift) {
     PostCall([this, key, shift, generation = QueuedInputGeneration(qiKeys)] {
         // Dropped with the queued keys.

@@ -41,6 +41,9 @@ public:
     int CaptionButtonWidth = 18;
     // Captions are drawn as a gradient from the caption colour to its gradient partner.
     bool GradientCaptions = true;
+    // The user's locale reads right to left: windows laid out for left-to-right reading mirror
+    // their controls (TWinControl::FlipChildren). Off for the locales this system serves.
+    bool RightToLeftReading = false;
     // The font of menus.
     std::string MenuFontName = "Tahoma";
     int MenuFontHeight = -11;

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEnterEvent>
 #include <QInputMethodEvent>
@@ -147,6 +148,19 @@ void MouseDoubleClick(TControl& control, int x, int y, TMouseButton button, TShi
     if (!sendMouse(control, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift)) return;
     if (!sendMouse(control, QEvent::MouseButtonDblClick, x, y, b, b, shift)) return;
     sendMouse(control, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift);
+}
+
+void RequestContextMenu(TControl& control, int x, int y) {
+    QWidget* w = control.Widget();
+    if (!w) return;
+    QWidget* target = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) target = area->viewport();
+    const bool keyboard = x == -1 && y == -1;
+    const TPoint screen = control.ClientToScreen({keyboard ? 0 : x, keyboard ? 0 : y});
+    const QPoint global(screen.X, screen.Y);
+    QContextMenuEvent e(keyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse,
+                        target->mapFromGlobal(global), global);
+    QApplication::sendEvent(target, &e);
 }
 
 void MousePress(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {

@@ -33,6 +33,10 @@ void MouseMoveTo(TControl& control, int x, int y, TShiftState held = ShiftBit(ss
 void MouseRelease(TControl& control, int x, int y, TMouseButton button = mbLeft,
                   TShiftState shift = 0);
 
+// The window system asks the control for a context menu: at a client point by the mouse, or
+// from the keyboard (the menu key) when x and y are -1.
+void RequestContextMenu(TControl& control, int x, int y);
+
 // The mouse comes over the control from outside, or leaves it, as the window system tells.
 void MouseEnterControl(TControl& control);
 void MouseLeaveControl(TControl& control);

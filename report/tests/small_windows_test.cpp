@@ -20,6 +20,7 @@
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 #include "report/file_utils.h"
 #include "report/module_startup.h"
@@ -145,6 +146,26 @@ TEST(Windows, TextsComeFromTheResourcesByNumber) {
     TpgwInheritErrorForm inherit(nullptr);
     EXPECT_EQ(inherit.DeleteRB->Caption(), GetResources().GetTextById(6002));
     EXPECT_TRUE(inherit.DeleteRB->Checked());
+}
+
+// Where the system reads right to left the small windows come mirrored: OK stands where it
+// would stand seen in a mirror.
+TEST(Windows, RightToLeftReadingMirrorsTheSmallWindows) {
+    for (bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        TSystemProfile profile = SystemProfile();
+        profile.RightToLeftReading = rightToLeft;
+        TScopedSystemProfile scope(profile);
+        TpgwPasswordForm password(nullptr);
+        TpgwInheritErrorForm inherit(nullptr);
+        for (TForm* form : {static_cast<TForm*>(&password), static_cast<TForm*>(&inherit)}) {
+            TButton* ok = form == &password ? password.OkB : inherit.OkB;
+            TButton* cancel = form == &password ? password.CancelB : inherit.CancelB;
+            // Left to right, OK stands left of Cancel; mirrored, right of it.
+            EXPECT_EQ(ok->Left() > cancel->Left(), rightToLeft) << form->ClassName();
+        }
+        EXPECT_EQ(password.OkB->Left(), rightToLeft ? password.ClientWidth() - 80 - 75 : 80);
+    }
 }
 
 TEST(Windows, DialogFormKnowsAThreadSafeCreationAndRefusesClosing) {

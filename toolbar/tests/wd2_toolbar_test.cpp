@@ -14,9 +14,11 @@
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/core/stream.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/region.h"
 #include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
+#include "platform/ui/desktop_services.h"
 #include "platform/ui/form.h"
 #include "platform/ui/hints.h"
 #include "platform/ui/menus.h"
@@ -239,6 +241,64 @@ TEST_F(ToolbarTest, ASelectionChangeRepaintsOnlyTheTwoItems) {
     EXPECT_EQ(t->Areas.back(), t->ClientRect());
 }
 
+namespace {
+
+// Red for the first 40 pixels of what it is drawn over, blue after: where it lands shows the
+// anchor.
+class SplitAt40 : public TWdBasicBackground {
+public:
+    SplitAt40() : TWdBasicBackground(nullptr) {}
+    void Draw(TCanvas& canvas, const TRect& rect) override {
+        canvas.Brush().SetStyle(bsSolid);
+        canvas.Brush().SetColor(clRed);
+        canvas.FillRect({rect.Left, rect.Top, rect.Left + 40, rect.Bottom});
+        canvas.Brush().SetColor(clBlue);
+        canvas.FillRect({rect.Left + 40, rect.Top, rect.Right, rect.Bottom});
+    }
+    void RegisterChanges(TChangeProc, void*) override {}
+    void SysColorChanged() override {}
+    void UnregisterChanges(TChangeProc, void*) override {}
+    bool InUse() override { return true; }
+};
+
+} // namespace
+
+// An item repainted off screen starts from what the toolbar shows under it: the dock's
+// background where it reaches the toolbars, anchored at the toolbar, else its colour.
+TEST_F(ToolbarTest, AnItemRepaintedOffScreenStartsFromTheToolbarsOwnBackground) {
+    SplitAt40 background;
+    TWdToolbar* t = NewToolbar();
+    for (const char* caption : {"First", "Second", "Third", "Fourth"})
+        Add(t->Items(), caption);
+    t->SetParent(dock_);
+    t->SetColor(clYellow);
+    Application()->ProcessMessages();
+    TWdView& view = *t->View();
+    for (bool patterned : {true, false}) {
+        SCOPED_TRACE(patterned);
+        dock_->SetBackground(patterned ? &background : nullptr);
+        dock_->SetBackgroundOnToolbars(patterned);
+        TBitmap bitmap(t->ClientWidth(), t->ClientHeight());
+        bitmap.Canvas().Brush().SetColor(clWhite);
+        bitmap.Canvas().FillRect({0, 0, bitmap.Width(), bitmap.Height()});
+        for (int i = 0; i < 4; ++i)
+            view.DrawItem(view.Viewers(i), bitmap.Canvas(), true);
+        const TRasterImage image = bitmap.ToImage();
+        int checked = 0;
+        for (int i = 0; i < 4; ++i) {
+            const TRect r = view.Viewers(i)->BoundsRect;
+            ASSERT_FALSE(r.IsEmpty());
+            for (int x : {r.Left, r.Right - 1}) {
+                const std::uint32_t want = !patterned ? 0xFFFF00u : x < 40 ? 0xFF0000u : 0x0000FFu;
+                EXPECT_EQ(image.At(x, r.Top) & 0xFFFFFF, want) << i << " at " << x;
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 8);
+    }
+    dock_->SetBackground(nullptr);
+}
+
 TEST_F(ToolbarTest, MenuBarSystemKeysWithNothingToSelect) {
     TWdToolbar* t = NewToolbar();
     t->SetParent(dock_);
@@ -254,10 +314,16 @@ TEST_F(ToolbarTest, MenuBarSystemKeysWithNothingToSelect) {
         char16_t ch;
         bool handled;
     } cases[] = {{0, true}, {u'q', true}, {u'-', false}, {u' ', false}};
+    // What it swallows it refuses aloud.
+    std::vector<unsigned> beeps;
+    TScopedBeepHandler beeper([&](unsigned type) { beeps.push_back(type); });
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ch));
+        const std::size_t before = beeps.size();
         EXPECT_EQ(t->SysKeyMenu(c.ch), c.handled);
+        EXPECT_EQ(beeps.size(), before + (c.handled ? 1 : 0));
     }
+    EXPECT_EQ(beeps, (std::vector<unsigned>{0, 0}));
     EXPECT_EQ(CurrentTrackingLoop(), nullptr);
     // A disabled item still counts as the first to select.
     TWdItem* off = Add(t->Items(), "Off");
@@ -657,6 +723,13 @@ TEST_F(ToolbarTest, HintsCursorContextMenuAndTabOrder) {
     WindowMousePress(*t, 1, 1, mbRight);
     WindowMouseRelease(*t, 1, 1, mbRight);
     EXPECT_EQ(asked.size(), 2u);
+
+    // A context menu over an item takes its hot look away, as leaving does.
+    const TPoint mid{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2};
+    MouseMoveTo(*t, mid.X, mid.Y, 0);
+    ASSERT_NE(t->View()->Selected(), nullptr);
+    RequestContextMenu(*t, mid.X, mid.Y);
+    EXPECT_EQ(t->View()->Selected(), nullptr);
 
     // A control moved into the chevron leaves Tab navigation until it is back.
     t->SetChevronPriorityForNewItems(wdcpLowest); // the edit goes first

@@ -633,6 +633,53 @@ TEST_F(AxisDraw, AlternateLabelsTakeTwoRowsAndLabelsOffTheAxisEndsCanBeDropped) 
     EXPECT_NE(inside.back(), "0");
 }
 
+// Text labels at a slant on a vertical axis cover the span of the turned text there: spaced
+// closer than their width but wider than that span, every one of them shows.
+TEST_F(AxisDraw, SlantedTextLabelsOnAVerticalAxisAreSpacedByTheTurnedSpan) {
+    TComponent owner(nullptr);
+    auto* series = new TTestSeries(&owner);
+    chart->AddSeries(series);
+    const std::string text = "admissions ward";
+    for (int i = 0; i < 3; ++i)
+        series->AddXY(i, i, text);
+    // Every point is in view along the bottom axis.
+    chart->BottomAxis()->SetAxisRange(0, 2);
+    chart->BottomAxis()->ComputeAutoRange();
+    chart->BottomAxis()->ComputePixelExtent();
+    TChartAxis& axis = *chart->LeftAxis();
+    axis.SetLabelStyle(talText);
+    axis.SetAxisValuesFormat("0 'admissions ward'");
+    const int w = LabelWidth(axis, text), h = LabelHeight(axis);
+    // The separation of 10 % leaves each label a fifth more room than its size.
+    const double slanted = 1.2 * (w + h) * std::sqrt(0.5), level = 1.2 * w;
+    ASSERT_LT(slanted + 4, level);
+    const double spacing = (slanted + level) / 2;
+    const double maximum = (kPlot.Bottom - kPlot.Top) / spacing;
+    ASSERT_GE(maximum, 2.0);
+    struct Case {
+        int angle;
+        int shown;
+    };
+    const Case cases[] = {{45, 3}, {-45, 3}, {135, 3}, {315, 3}, {30, 3},
+                          {0, 3},  {180, 3}, {90, 2},  {270, 2}, {-90, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        axis.SetLabelsAngle(c.angle);
+        axis.SetAxisRange(0, maximum);
+        axis.ComputeAutoRange();
+        axis.ComputePixelExtent();
+        Draw(axis);
+        EXPECT_EQ(axis.Items().Count(), c.shown);
+        // The step of value labels measures them the same way.
+        const int size = axis.LabelSize(1);
+        const int valueWidth = LabelWidth(axis, axis.ValueLabelText(1));
+        if (c.angle % 90 != 0)
+            EXPECT_LT(size, valueWidth);
+        else
+            EXPECT_EQ(size, c.shown == 3 ? h : valueWidth);
+    }
+}
+
 TEST(AxisAssign, CopiesSettingsButNotDepthOrHandler) {
     InitializeChartLibrary();
     {

@@ -18,11 +18,13 @@
 #include "engine/tests/modal_steps.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/string_list.h"
-#include "testing/temp_dir.h"
 #include "platform/core/variant.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/font_measurer.h"
+#include "platform/graphics/icon.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/drag_drop.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -33,6 +35,8 @@
 #include "report/styles.h"
 #include "report/variables.h"
 #include "report/view.h"
+#include "testing/temp_dir.h"
+#include "testing/tiny_icon.h"
 
 namespace {
 
@@ -378,6 +382,19 @@ TEST_F(EditorDialogs, TheExpressionEditorsMemoAndButtonsFollowTheWindow) {
     EXPECT_EQ(dialog.OkB->Left() + dialog.OkB->Width() + 6, dialog.CancelB->Left());
 }
 
+// The variables editor shows the designer's icon.
+TEST_F(EditorDialogs, TheVariablesEditorTakesTheDesignersIcon) {
+    OpenWindow();
+    TIcon icon;
+    icon.LoadFromBytes(TinyIconBytes());
+    form->SetIcon(&icon);
+    TpgwVarEditorForm dialog(nullptr, &report);
+    EXPECT_TRUE(dialog.Icon().Empty());
+    dialog.Show();
+    EXPECT_EQ(dialog.Icon().Width(), 2);
+    EXPECT_EQ(dialog.Icon().SaveToBytes(), icon.SaveToBytes());
+}
+
 TEST_F(EditorDialogs, TheDataTreeOpensWhereTheLastOneOfItsKindWasLeft) {
     {
         TpgwExprEditorForm dialog(nullptr, &report);
@@ -516,6 +533,29 @@ TEST_F(EditorDialogs, TheFrameButtonEditsACopyThatOnlyOkTakesOver) {
         dialog.FrameBClick();
         TpgwStyleEditorForm::SetFrameEditor(std::move(previous));
         EXPECT_DOUBLE_EQ(frame.Width(), confirm ? 3 : 1);
+    }
+}
+
+// The font button offers installed faces only: a style whose face is missing, confirmed
+// unchanged, takes the face the dialog showed for it; an installed one stays.
+TEST_F(EditorDialogs, TheFontButtonKeepsNoFaceThatIsNotInstalled) {
+    TpgwStyleEditorForm dialog(nullptr, &report);
+    dialog.AddBClick();
+    dialog.StylesTV->EndEdit(true);
+    TFont& font = *dialog.SelectedStyle()->Font();
+    for (const char* face : {"Gone Sans", "Arial", "宋体"}) {
+        SCOPED_TRACE(face);
+        font.SetName(face);
+        TRecordingReporter::DialogAnswer same;
+        same.Confirmed = true;
+        same.Font = font.Data();
+        recorder->QueueDialogAnswer(same);
+        dialog.FontBClick();
+        ASSERT_EQ(recorder->Dialogs.back().Kind, TDialogKind::Font);
+        EXPECT_EQ(recorder->Dialogs.back().FontOptions & (1u << fdForceFontExist),
+                  1u << fdForceFontExist);
+        EXPECT_EQ(font.Name(), FontFaceExists(face) ? face : ResolveFontFace(face));
+        EXPECT_TRUE(FontFaceExists(font.Name()));
     }
 }
 

@@ -567,3 +567,95 @@ TEST_F(ControlsTest, ScrollBoxKeepsNavigationKeysAndHandsKeysToItsChildrenWhenAs
 }
 
 } // namespace
+
+namespace {
+
+// A window that answers HTTRANSPARENT over its client area while asked to.
+class PassingPanel : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    int NonClientHitTest(int x, int y) const override {
+        const int hit = TCustomControl::NonClientHitTest(x, y);
+        return passing && hit == HTCLIENT ? HTTRANSPARENT : hit;
+    }
+    bool passing = true;
+};
+
+} // namespace
+
+// A window transparent to hit tests leaves the mouse to its parent, at the parent's point; its
+// children keep theirs, and a window that stops passing takes the mouse again.
+TEST_F(ControlsTest, AWindowTransparentToHitTestsPassesTheMouseToItsParent) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* parent = new TCustomControl(&form);
+    parent->SetParent(&form);
+    parent->SetBounds(0, 0, 250, 150);
+    auto* pane = new PassingPanel(&form);
+    pane->SetParent(parent);
+    pane->SetBounds(20, 10, 120, 100);
+    auto* child = new TCustomControl(&form);
+    child->SetParent(pane);
+    child->SetBounds(60, 50, 40, 30);
+    std::vector<std::string> downs;
+    const auto record = [&](const char* who) {
+        return [&downs, who](TObject*, TMouseButton, TShiftState, int x, int y) {
+            downs.push_back(std::string(who) + " " + std::to_string(x) + "," + std::to_string(y));
+        };
+    };
+    parent->OnMouseDown = record("parent");
+    pane->OnMouseDown = record("pane");
+    child->OnMouseDown = record("child");
+    form.Show();
+    Application()->ProcessMessages();
+    for (const TPoint& at : {TPoint{30, 20}, TPoint{85, 65}}) {
+        const TPoint screen = form.ClientToScreen(at);
+        PostScreenMousePress(screen.X, screen.Y);
+        PostScreenMouseRelease(screen.X, screen.Y);
+        Application()->ProcessMessages();
+    }
+    pane->passing = false;
+    const TPoint screen = form.ClientToScreen({30, 20});
+    PostScreenMousePress(screen.X, screen.Y);
+    PostScreenMouseRelease(screen.X, screen.Y);
+    Application()->ProcessMessages();
+    EXPECT_EQ(downs, (std::vector<std::string>{"parent 30,20", "child 5,5", "pane 10,10"}));
+}
+
+// Mirroring puts each child at the other side of the client area, swaps left and right
+// alignment and one-sided anchors, and goes down the levels only when asked.
+TEST_F(ControlsTest, FlipChildrenMirrorsPlacesAlignmentAndAnchors) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    form.SetClientWidth(300);
+    auto* left = new TPanel(&form);
+    left->SetParent(&form);
+    left->SetAlign(alLeft);
+    left->SetWidth(50);
+    auto* box = new TPanel(&form);
+    box->SetParent(&form);
+    box->SetBounds(70, 10, 100, 60);
+    box->SetAnchors(AnchorBit(akLeft) | AnchorBit(akTop));
+    auto* wide = new TPanel(&form);
+    wide->SetParent(&form);
+    wide->SetBounds(60, 100, 200, 20);
+    wide->SetAnchors(AnchorBit(akLeft) | AnchorBit(akRight));
+    auto* inner = new TPanel(&form);
+    inner->SetParent(box);
+    inner->SetBounds(5, 5, 20, 20);
+
+    form.FlipChildren(false);
+    EXPECT_EQ(left->Align(), alRight);
+    EXPECT_EQ(left->Left(), 250);
+    EXPECT_EQ(box->Left(), 300 - 70 - 100);
+    EXPECT_EQ(box->Anchors(), AnchorBit(akRight) | AnchorBit(akTop));
+    EXPECT_EQ(wide->Left(), 40);
+    EXPECT_EQ(wide->Anchors(), AnchorBit(akLeft) | AnchorBit(akRight));
+    EXPECT_EQ(inner->Left(), 5);
+
+    form.FlipChildren(true);
+    EXPECT_EQ(left->Align(), alLeft);
+    EXPECT_EQ(left->Left(), 0);
+    EXPECT_EQ(box->Left(), 70);
+    EXPECT_EQ(inner->Left(), box->ClientWidth() - 5 - 20);
+}

@@ -1,10 +1,17 @@
 // Form window options: full screen and back, stay on top, no activation, the window owner.
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
+#include <cstdint>
+#include <vector>
 
+#include "platform/graphics/icon.h"
 #include "platform/ui/form.h"
+#include "testing/tiny_icon.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -110,3 +117,22 @@ TEST_F(FormOptionsTest, BorderIconsChooseTheTitleBarButtons) {
 }
 
 } // namespace
+
+// The icon given shows as the window's; emptied, the window has none of its own again.
+TEST_F(FormOptionsTest, TheIconGivenIsTheWindowsIcon) {
+    TIcon icon;
+    icon.LoadFromBytes(TinyIconBytes());
+    ASSERT_FALSE(icon.Empty());
+    TForm form(nullptr);
+    EXPECT_TRUE(form.Icon().Empty());
+    EXPECT_TRUE(form.Widget()->windowIcon().isNull());
+    form.SetIcon(&icon);
+    EXPECT_EQ(form.Icon().Width(), 2);
+    const QImage shown = form.Widget()->windowIcon().pixmap(2, 2).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(0, 1), QColor(255, 0, 0)); // rows run bottom up
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(0, 0, 255));
+    form.SetIcon(nullptr);
+    EXPECT_TRUE(form.Icon().Empty());
+    EXPECT_TRUE(form.Widget()->windowIcon().isNull());
+}

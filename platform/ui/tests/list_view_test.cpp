@@ -229,6 +229,43 @@ TEST_F(ListViewTest, DraggingADividerEndsTrackOnReleaseAndHeaderClicksNameTheCol
     EXPECT_EQ(clicked.size(), 1u);
 }
 
+// Without full drag the column keeps its width while the divider moves and takes the new one
+// on release; with it the column follows the mouse. The end of the drag is told either way.
+TEST_F(ListViewTest, WithoutFullDragAColumnTakesItsWidthOnRelease) {
+    QHeaderView* header = Table()->horizontalHeader();
+    QWidget* hv = header->viewport();
+    const int y = header->height() / 2;
+    for (bool fullDrag : {true, false}) {
+        SCOPED_TRACE(fullDrag);
+        view->SetHeaderFullDrag(fullDrag);
+        view->Columns()->Items(1)->SetWidth(80);
+        view->endTracks.clear();
+        // Pressed a pixel inside the divider, which keeps that distance from the mouse.
+        const int divider = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        SendMouse(hv, QEvent::MouseButtonPress, {divider, y});
+        SendMouse(hv, QEvent::MouseMove, {divider + 10, y});
+        EXPECT_EQ(header->sectionSize(1), fullDrag ? 90 : 80);
+        EXPECT_EQ(view->Columns()->Items(1)->Width(), fullDrag ? 90 : 80);
+        SendMouse(hv, QEvent::MouseMove, {divider - 100, y}); // past the column's left edge
+        EXPECT_EQ(header->sectionSize(1), fullDrag ? 0 : 80);
+        SendMouse(hv, QEvent::MouseMove, {divider + 25, y});
+        EXPECT_TRUE(view->endTracks.empty());
+        SendMouse(hv, QEvent::MouseButtonRelease, {divider + 25, y});
+        EXPECT_EQ(header->sectionSize(1), 105);
+        EXPECT_EQ(view->Columns()->Items(1)->Width(), 105);
+        EXPECT_EQ(view->endTracks, (std::vector<std::pair<int, int>>{{1, 105}}));
+        EXPECT_EQ(view->Items()[0]->DisplayRect(drBounds).Right,
+                  60 + 105 + view->Columns()->Items(2)->Width());
+    }
+    // A press that is not on a divider still clicks the column.
+    std::vector<std::string> clicked;
+    view->OnColumnClick = [&](TObject*, TListColumn* c) { clicked.push_back(c->Caption()); };
+    const int middle = header->sectionViewportPosition(2) + 30;
+    SendMouse(hv, QEvent::MouseButtonPress, {middle, y});
+    SendMouse(hv, QEvent::MouseButtonRelease, {middle, y});
+    EXPECT_EQ(clicked, std::vector<std::string>{"Sort"});
+}
+
 TEST_F(ListViewTest, ScrollingMovesTheTopItemByWholeLines) {
     for (int i = 3; i < 40; ++i)
         view->Items().Add()->SetCaption("item" + std::to_string(i));

@@ -5,6 +5,7 @@
 
 #include "platform/core/string_list.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/graphics/graphic.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
@@ -223,6 +224,44 @@ TEST_F(ReporterTest, FolderFontAndColourDialogs) {
     EXPECT_EQ(reporter->Dialogs.back().Font.Name, "Arial");
     EXPECT_EQ(fd.Font()->Name(), "Courier New");
     EXPECT_EQ(fd.Font()->Height(), -16);
+
+    // Forced to existing faces, a confirmed face that is not installed becomes the family shown
+    // for it; installed faces and their metric twins stay as named.
+    struct FaceCase {
+        const char* face;
+        TFontPitchValue pitch;
+        std::string back;
+    };
+    const FaceCase faces[] = {
+        {"NoSuchFace", kFontPitchDefault, ResolveFontFace("NoSuchFace")},
+        {"NoSuchMono", kFontPitchFixed, FontFaceName([] {
+             TFontData d;
+             d.Name = "NoSuchMono";
+             d.Pitch = kFontPitchFixed;
+             return d;
+         }())},
+        {"", kFontPitchDefault, ResolveFontFace("")},
+        {"Arial", kFontPitchDefault, "Arial"},
+        {"宋体", kFontPitchDefault, "宋体"},
+        {"Liberation Serif", kFontPitchDefault, "Liberation Serif"},
+    };
+    for (const FaceCase& c : faces) {
+        SCOPED_TRACE(c.face);
+        for (bool forced : {false, true}) {
+            TFontDialog forcing(nullptr);
+            if (forced) forcing.SetOptions(forcing.Options() | (1u << fdForceFontExist));
+            TRecordingReporter::DialogAnswer same;
+            same.Confirmed = true;
+            same.Font = forcing.Font()->Data();
+            same.Font.Name = c.face;
+            same.Font.Pitch = c.pitch;
+            reporter->QueueDialogAnswer(same);
+            EXPECT_TRUE(forcing.Execute());
+            EXPECT_EQ(forcing.Font()->Name(), forced ? c.back : std::string(c.face));
+        }
+    }
+    EXPECT_TRUE(FontFaceExists("Courier New"));
+    EXPECT_FALSE(FontFaceExists("NoSuchFace"));
 
     TColorDialog cd(nullptr);
     cd.SetColor(clRed);

@@ -13,6 +13,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/test_input.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -185,4 +186,51 @@ TEST_F(PopupMenuTest, AFreedImageListLeavesTheItemsWithoutImages) {
     EXPECT_TRUE(f.menu.Showing());
     f.menu.Items()->SubMenu()->close();
     Application()->ProcessMessages();
+}
+
+namespace {
+
+// Records what the window system's context request told it; handles it when asked to.
+class AskedControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    void DoContextPopup(TPoint mousePos, bool& handled) override {
+        asked.push_back(mousePos);
+        handled = handle;
+    }
+    std::vector<TPoint> asked;
+    bool handle = false;
+};
+
+} // namespace
+
+// A context request reaches the control before its menu, with the point in its own coordinates
+// (-1, -1 from the keyboard); a control that handles it shows no menu.
+TEST_F(PopupMenuTest, AContextRequestAsksTheControlBeforeTheMenu) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* control = new AskedControl(&form);
+    control->SetParent(&form);
+    control->SetBounds(10, 10, 100, 100);
+    TPopupMenu menu(&form);
+    int popups = 0;
+    menu.OnPopup = [&](TObject*) { ++popups; };
+    control->SetPopupMenu(&menu);
+    form.Show();
+    Application()->ProcessMessages();
+    struct Case {
+        TPoint at;
+        bool handle;
+        int popups;
+    };
+    const Case cases[] = {{{20, 30}, false, 1}, {{5, 7}, true, 1}, {{-1, -1}, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.X);
+        control->handle = c.handle;
+        RequestContextMenu(*control, c.at.X, c.at.Y);
+        ASSERT_FALSE(control->asked.empty());
+        EXPECT_EQ(control->asked.back(), c.at);
+        EXPECT_EQ(popups, c.popups);
+    }
+    EXPECT_EQ(control->asked.size(), 3u);
 }
