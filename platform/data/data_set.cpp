@@ -237,10 +237,11 @@ Variant TDataSet::CurrentValue(int column) const {
 // ---- navigation --------------------------------------------------------------------------------
 
 void TDataSet::SetPosition(int index) {
-    if (BeforeScroll) BeforeScroll(this);
+    const bool heard = visitCount_ == 0;
+    if (heard && BeforeScroll) BeforeScroll(this);
     bool moved = index != pos_;
     pos_ = index;
-    if (AfterScroll) AfterScroll(this);
+    if (heard && AfterScroll) AfterScroll(this);
     if (moved) Notify(TDataEvent::deScrolled);
 }
 

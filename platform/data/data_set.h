@@ -150,6 +150,11 @@ public:
     // At the last call, data links hear deDataSetChanged when anything happened meanwhile.
     void EnableControls();
     bool ControlsDisabled() const { return disableCount_ > 0; }
+    // A control that reads other rows by visiting them and coming back has not scrolled: while
+    // a visit lasts, BeforeScroll and AfterScroll stay silent (a handler would otherwise run, and
+    // see rows come and go, whenever a grid paints).
+    void BeginRowVisit() { ++visitCount_; }
+    void EndRowVisit() { --visitCount_; }
     // Data links, in the order added; each gets open/close always and scroll/change events
     // while controls are enabled. Removing during a notification is safe.
     int AddDataLink(TDataLinkHandler handler);
@@ -254,6 +259,7 @@ private:
     TFilterOptions filterOptions_ = 0;
     std::unique_ptr<TFilterExpression> filterExpr_;
     int disableCount_ = 0;
+    int visitCount_ = 0;
     bool changedWhileDisabled_ = false;
     TDataLinks<TDataSet&, TDataEvent> links_;
 };

@@ -113,6 +113,7 @@ private:
         const int back = ds->RecNo();
         const bool bof = ds->Bof(), eof = ds->Eof();
         reading_ = true;
+        ds->BeginRowVisit();
         RowData texts;
         try {
             if (back != row + 1) {
@@ -126,9 +127,11 @@ private:
                 texts = RowTexts(*ds);
             }
         } catch (...) {
+            ds->EndRowVisit();
             reading_ = false;
             throw;
         }
+        ds->EndRowVisit();
         reading_ = false;
         if (cache_.size() > 4096) cache_.clear();
         return texts;

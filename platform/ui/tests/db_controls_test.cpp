@@ -2,6 +2,8 @@
 // through the reporter.
 
 #include "platform/ui/db_controls.h"
+#include "platform/ui/data_source_link.h"
+#include "platform/ui/db_grid.h"
 
 #include <QComboBox>
 
@@ -231,6 +233,31 @@ TEST_F(DbLookupTest, FreeingTheSourceOrTheDataSetWhileLinkedIsSafe) {
     delete second;
     other->Open();
     other->Close();
+}
+
+// A grid reads the rows it paints by visiting them: no scroll for the data set's handlers, which
+// hear only the row the user chooses.
+TEST_F(DbLookupTest, AGridPaintingRowsIsNoScrollButAChosenRowIs) {
+    auto* grid = new TDBGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 300, 200);
+    grid->SetDataLink(MakeDataSourceLink(source));
+    query->Open();
+    ASSERT_TRUE(query->Locate("id", Variant(30), 0));
+    std::vector<int> scrolled;
+    int before = 0;
+    query->BeforeScroll = [&](TDataSet*) { ++before; };
+    query->AfterScroll = [&](TDataSet* ds) { scrolled.push_back(ds->FieldByName("id")->AsInteger()); };
+    form.Show();
+    (void)grid->GrabImage();
+    EXPECT_EQ(grid->CellText(0, 1), "王医生");
+    EXPECT_EQ(grid->CellText(3, 1), "张三");
+    EXPECT_EQ(before, 0);
+    EXPECT_TRUE(scrolled.empty());
+    EXPECT_EQ(query->FieldByName("id")->AsInteger(), 30);
+    grid->SetCurrentRow(1);
+    EXPECT_EQ(scrolled, std::vector<int>{20});
+    EXPECT_EQ(before, 1);
 }
 
 TEST_F(DbLookupTest, PublishesItsProperties) {
