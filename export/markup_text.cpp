@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/text.h"
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -204,24 +206,6 @@ bool isIgnorableInUrl(char32_t c) {
            (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The character a reference at text[i] ("&#9;", "&#x3A", "&colon;", ...) stands for, and the
 // length of the reference; 0 when there is none. A numeric one needs no ";", as readers are
 // lenient there.
@@ -279,7 +263,7 @@ std::string leniently(std::string text) {
         for (std::size_t i = 0; i < text.size();) {
             char32_t c = 0;
             if (const std::size_t length = referenceAt(text, i, c); length > 0) {
-                appendUtf8(decoded, c);
+                AppendUtf8(decoded, c);
                 i += length;
                 changed = true;
             } else {

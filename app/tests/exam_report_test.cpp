@@ -476,6 +476,21 @@ protected:
         ExamReport::TearDown();
     }
     // 张伟's exam, wholly shown: details, thumbnail, video, report, the picture enlarged.
+    // act runs once, from the message loop, while the next report run is under way; ran says
+    // whether the run was still going then.
+    void DuringTheNextRun(std::function<void()> act, bool& ran) {
+        auto queued = std::make_shared<bool>(false);
+        TNotifyEvent began = form->pgwpt->OnBeginDoc;
+        form->pgwpt->OnBeginDoc = [this, began, queued, act, &ran](TObject* sender) {
+            if (began) began(sender);
+            if (*queued) return;
+            *queued = true;
+            Application()->QueueCall([this, act, &ran] {
+                ran = form->pgwpt->Engine()->Running();
+                act();
+            });
+        };
+    }
     void OpenZhangWei() {
         Open(1);
         ASSERT_EQ(form->Thumbnails().size(), 1u);
@@ -555,23 +570,18 @@ TEST_F(ExamMoments, WhileTheImageFolderIsAskedForNothingOfTheExamBeforeShows) {
 TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
     Start();
     OpenZhangWei();
-    bool queued = false, duringTheRun = false, closedUnderARun = false;
+    bool duringTheRun = false, closedUnderARun = false;
     // The record a run reads stays where it is until the run has ended.
     DM->Mqry->BeforeClose = [&](TDataSet*) {
         closedUnderARun = closedUnderARun || form->pgwpt->Engine()->Running();
     };
-    TNotifyEvent began = form->pgwpt->OnBeginDoc;
-    form->pgwpt->OnBeginDoc = [&](TObject* sender) {
-        if (began) began(sender);
-        if (queued) return;
-        queued = true;
-        Application()->QueueCall([&] {
-            duringTheRun = form->pgwpt->Engine()->Running();
+    DuringTheNextRun(
+        [&] {
             ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
             form->DBGridxDblClick(nullptr);
             ExpectOnlyOf("王芳");
-        });
-    };
+        },
+        duringTheRun);
     Open(3);
     ASSERT_TRUE(duringTheRun) << "the second double-click came after the run";
     EXPECT_FALSE(closedUnderARun);
@@ -592,18 +602,14 @@ TEST_F(ExamMoments, ARowChosenDuringARunTakesTheOpenedExamAway) {
     for (const bool waiting : {false, true}) {
         SCOPED_TRACE(waiting ? "waiting to prepare" : "preparing");
         OpenZhangWei();
-        bool queued = false, duringTheRun = false;
-        TNotifyEvent began = form->pgwpt->OnBeginDoc;
-        form->pgwpt->OnBeginDoc = [&](TObject* sender) {
-            if (began) began(sender);
-            if (queued || waiting) return;
-            queued = true;
-            Application()->QueueCall([&] {
-                duringTheRun = form->pgwpt->Engine()->Running();
-                ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
-                ExpectOnlyOf("徐勇");
-            });
-        };
+        bool duringTheRun = false;
+        if (!waiting)
+            DuringTheNextRun(
+                [&] {
+                    ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+                    ExpectOnlyOf("徐勇");
+                },
+                duringTheRun);
         ASSERT_TRUE(DM->Mqry->Locate("id", Variant(3), 0));
         form->DBGridxDblClick(nullptr);
         if (waiting) {
@@ -611,7 +617,6 @@ TEST_F(ExamMoments, ARowChosenDuringARunTakesTheOpenedExamAway) {
             ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
         }
         WaitPrepared();
-        form->pgwpt->OnBeginDoc = began;
         if (!waiting) ASSERT_TRUE(duringTheRun) << "the row moved after the run";
         ExpectOnlyOf("徐勇");
         EXPECT_EQ(form->RE->Text(), "");
@@ -633,22 +638,17 @@ TEST_F(ExamMoments, ARowChosenDuringARunTakesTheOpenedExamAway) {
 TEST_F(ExamMoments, TheQueryPressedDuringARunWaitsForIt) {
     Start();
     OpenZhangWei();
-    bool queued = false, duringTheRun = false, closedUnderARun = false;
+    bool duringTheRun = false, closedUnderARun = false;
     DM->Mqry->BeforeClose = [&](TDataSet*) {
         closedUnderARun = closedUnderARun || form->pgwpt->Engine()->Running();
     };
-    TNotifyEvent began = form->pgwpt->OnBeginDoc;
-    form->pgwpt->OnBeginDoc = [&](TObject* sender) {
-        if (began) began(sender);
-        if (queued) return;
-        queued = true;
-        Application()->QueueCall([&] {
-            duringTheRun = form->pgwpt->Engine()->Running();
+    DuringTheNextRun(
+        [&] {
             form->edt_name->SetText("王芳");
             form->Butt_Select->Click();
             ExpectOnlyOf("王芳");
-        });
-    };
+        },
+        duringTheRun);
     Open(3);
     ASSERT_TRUE(duringTheRun) << "the query came after the run";
     EXPECT_FALSE(closedUnderARun);
