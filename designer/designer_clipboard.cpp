@@ -41,7 +41,8 @@ TClipboardPictureStore& pictureStore() {
 }
 
 // The system clipboard carries Unicode text, the serializer legacy 8-bit bytes (and UTF-8 for a
-// memo's text): bytes above 127 travel as character references, which read back byte for byte.
+// memo's text): bytes above 127 travel as references to characters 128-255, which bytesBack
+// turns into those bytes again (a template's references name characters, not bytes).
 std::string asciiOnly(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -54,6 +55,28 @@ std::string asciiOnly(std::string_view text) {
             out += std::to_string(b);
             out += ';';
         }
+    }
+    return out;
+}
+
+std::string bytesBack(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 6 <= text.size() && text[i + 1] == '#' && text[i + 5] == ';') {
+            int value = 0;
+            bool digits = true;
+            for (std::size_t k = i + 2; k < i + 5; ++k) {
+                digits = digits && text[k] >= '0' && text[k] <= '9';
+                value = value * 10 + (text[k] - '0');
+            }
+            if (digits && value >= 128 && value <= 255) {
+                out += static_cast<char>(value);
+                i += 5;
+                continue;
+            }
+        }
+        out += text[i];
     }
     return out;
 }
@@ -208,8 +231,9 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
     TClipboardPictureStore& store = pictureStore();
     const bool ownPictures = body == store.Elements;
 
+    const std::string bytes = bytesBack(body);
     TMemoryStream stream;
-    stream.Write(body.data(), static_cast<std::int64_t>(body.size()));
+    stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     stream.SetPosition(0);
     TpgwXMLReader reader(stream);
     TMemoryStream unused;

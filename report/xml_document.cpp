@@ -95,6 +95,39 @@ std::string EncodeXMLText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The character of a reference's digits ("65" or "x41"), or -1 where they name none XML allows.
+long referenceValue(std::string_view digits) {
+    const bool hex = !digits.empty() && digits[0] == 'x';
+    if (hex) digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 8) return -1;
+    long value = 0;
+    for (char d : digits) {
+        int v;
+        if (d >= '0' && d <= '9')
+            v = d - '0';
+        else if (hex && d >= 'a' && d <= 'f')
+            v = d - 'a' + 10;
+        else if (hex && d >= 'A' && d <= 'F')
+            v = d - 'A' + 10;
+        else
+            return -1;
+        value = value * (hex ? 16 : 10) + v;
+    }
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
+    return value;
+}
+
+struct Entity {
+    std::string_view name;
+    char c;
+};
+constexpr Entity kEntities[] = {
+    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+
+} // namespace
+
 std::string DecodeXMLText(std::string_view text) {
     size_t amp = text.find('&');
     if (amp == std::string_view::npos) return std::string(text);
@@ -120,44 +153,24 @@ std::string DecodeXMLText(std::string_view text) {
                 continue;
             }
             std::string_view digits = rest.substr(2, semi - 2);
-            std::uint32_t value = 0;
-            bool ok = !digits.empty() && digits.size() <= 7;
-            for (char d : digits) {
-                if (d < '0' || d > '9') {
-                    ok = false;
-                    break;
-                }
-                value = value * 10 + std::uint32_t(d - '0');
-            }
-            if (!ok || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            const long value = referenceValue(digits);
+            if (value < 0)
                 throw EConvertError("'" + std::string(digits) + "' is not a valid integer value");
-            if (value <= 255)
-                out += char(value);
-            else
-                AppendUtf8(out, value);
+            // A reference names a character whatever the file's encoding: its UTF-8 form.
+            AppendUtf8(out, static_cast<std::uint32_t>(value));
             i += semi + 1;
             continue;
         }
-        if (rest.substr(0, 6) == "&quot;") {
-            out += '"';
-            i += 6;
-            continue;
+        bool named = false;
+        for (const Entity& e : kEntities) {
+            if (rest.substr(0, e.name.size()) == e.name) {
+                out += e.c;
+                i += e.name.size();
+                named = true;
+                break;
+            }
         }
-        if (rest.substr(0, 5) == "&amp;") {
-            out += '&';
-            i += 5;
-            continue;
-        }
-        if (rest.substr(0, 4) == "&lt;") {
-            out += '<';
-            i += 4;
-            continue;
-        }
-        if (rest.substr(0, 4) == "&gt;") {
-            out += '>';
-            i += 4;
-            continue;
-        }
+        if (named) continue;
         out += c;
         ++i;
     }

@@ -31,9 +31,10 @@ private:
 // Attribute-value escaping: LF, CR, ", &, <, > become decimal character references; "&quot;"
 // becomes "&#34;" as a whole.
 std::string EncodeXMLText(std::string_view text);
-// Reverse of the escaping. Decimal references up to 255 give that byte, larger ones the UTF-8
-// form of the character; a reference without ';' is left as it stands. Non-decimal digits or an
-// impossible code point raise EConvertError.
+// Reverse of the escaping, as XML reads it: decimal and hexadecimal references give the UTF-8
+// form of their character, and the five predefined entities theirs; a reference without ';' and
+// any other entity are left as they stand. Digits of neither form or a code point XML cannot
+// name raise EConvertError.
 std::string DecodeXMLText(std::string_view text);
 
 // Attribute text of a value: integers in decimal, floats and dates in the locale's forms,

@@ -129,15 +129,9 @@ private:
             pos = close + 1;
             // A memo's text and the page store's "u" are UTF-8 in every template.
             if (SameText(name, "Text") || name == "u") continue;
+            // References name characters, not bytes: only the raw bytes tell the encoding.
             const std::string_view raw = text.substr(open + 1, close - open - 1);
-            if (IsAsciiText(raw) && raw.find("&#") == std::string_view::npos) continue;
-            std::string value;
-            try {
-                value = decode(raw);
-            } catch (const Exception&) {
-                continue; // the load reports it
-            }
-            if (!IsAsciiText(value)) weigh(value);
+            if (!IsAsciiText(raw)) weigh(std::string(raw));
         }
     }
 
@@ -626,7 +620,7 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
             break;
         case 'x':
             if (auto* holder = xmlSerializerTextHolder(obj)) {
-                holder->SetTemplateText(Utf8ToUtf16(CodePageToUtf8Lossy(decode(value))));
+                holder->SetTemplateText(Utf8ToUtf16(decode(CodePageToUtf8Lossy(value))));
                 return;
             }
             break;
@@ -637,11 +631,11 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
 
     if (SameText(name, "Text")) {
         if (auto* list = dynamic_cast<TStrings*>(obj)) {
-            list->SetText(legacyToUtf8(decode(value)));
+            list->SetText(decode(legacyToUtf8(value)));
             return;
         }
         if (auto* wide = dynamic_cast<TWideStrings*>(obj)) {
-            wide->SetText(Utf8ToUtf16(CodePageToUtf8Lossy(decode(value))));
+            wide->SetText(Utf8ToUtf16(decode(CodePageToUtf8Lossy(value))));
             return;
         }
         if (auto* holder = xmlSerializerTextHolder(obj)) {
@@ -700,13 +694,13 @@ void TpgwXMLSerializer::applyProperty(const TPropInfo& info, std::string_view va
         return;
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
-        SetStrProp(obj, info, legacyToUtf8(decode(value)));
+        SetStrProp(obj, info, decode(legacyToUtf8(value)));
         return;
     case TTypeKind::tkClass:
         if (ClassPropRole(info) == TClassPropRole::Reference) AddFixup(&obj, &info, decode(value));
         return;
     case TTypeKind::tkVariant:
-        SetVariantProp(obj, info, Variant(legacyToUtf8(decode(value))));
+        SetVariantProp(obj, info, Variant(decode(legacyToUtf8(value))));
         return;
     case TTypeKind::tkInteger:
     case TTypeKind::tkChar:
@@ -1019,8 +1013,7 @@ void ReadCollectionData(TCollection& collection, TReader& reader, TpgwComponent*
 std::string StoredLinesText(std::string text) {
     if (!text.ends_with("\r\n")) return text;
     const std::string_view rest = std::string_view(text).substr(0, text.size() - 2);
-    if (!rest.empty() && !rest.ends_with('\n') && !rest.ends_with('\r'))
-        text.resize(rest.size());
+    if (!rest.empty() && !rest.ends_with('\n') && !rest.ends_with('\r')) text.resize(rest.size());
     return text;
 }
 

@@ -231,9 +231,9 @@ TEST_F(DesignerClipboard, PlacementByPageKind) {
 TEST_F(DesignerClipboard, ForeignTextIsRefused) {
     const int before = static_cast<int>(page->Objects().size());
     for (const std::string& text : {std::string(" #PG3 clipboard#\n\r<TpgwMemoView Name=\"x\"/>"),
-                                   std::string("\n#PG3 clipboard#\n\r<TpgwMemoView Name=\"x\"/>"),
-                                   std::string("#PG3 clipboar<TpgwMemoView Name=\"x\"/>"),
-                                   std::string(""), std::string("<TpgwMemoView Name=\"x\"/>")}) {
+                                    std::string("\n#PG3 clipboard#\n\r<TpgwMemoView Name=\"x\"/>"),
+                                    std::string("#PG3 clipboar<TpgwMemoView Name=\"x\"/>"),
+                                    std::string(""), std::string("<TpgwMemoView Name=\"x\"/>")}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(IsDesignerClipboardText(text));
         EXPECT_TRUE(clipboard.PasteText(text).empty());
@@ -292,6 +292,7 @@ TEST_F(DesignerClipboard, AnotherDesignerGetsEqualObjectsAndPictures) {
     auto* memo = Named<TpgwMemoView>(page, "Title", 0, 100, 200, 24);
     memo->SetText("检查报告 [Patient.\"Name\"]");
     memo->Font()->SetSize(14);
+    memo->Font()->SetName("黑体"); // an 8-bit attribute beside the UTF-8 text
     auto* picture = Named<TpgwPictureView>(page, "Logo", 300, 150, 80, 40);
     FillPicture(picture, clRed);
     auto* band = Named<TpgwMasterData>(page, "MasterData1", 0, 0, 700, 60);

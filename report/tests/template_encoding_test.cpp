@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -164,8 +165,9 @@ TEST_F(TemplateEncoding, AFileMixingLegacyAndUtf8StringsReadsEachAsWhatItIs) {
     };
     const Case cases[] = {
         {"the font name legacy", {"宋体"}},
-        {"the font name legacy, 黑体", {"黑体"}, {"超声检查费用清单", "超声科", "按检查医生分组",
-                                                  "含小计与总计", "黑体", "检查医生"}},
+        {"the font name legacy, 黑体",
+         {"黑体"},
+         {"超声检查费用清单", "超声科", "按检查医生分组", "含小计与总计", "黑体", "检查医生"}},
         {"the author legacy", {"超声科"}},
         {"all but the report name legacy",
          {"超声科", "按检查医生分组", "含小计与总计", "宋体", "检查医生"}},
@@ -185,6 +187,64 @@ TEST_F(TemplateEncoding, AFileMixingLegacyAndUtf8StringsReadsEachAsWhatItIs) {
         TpgwReport r(nullptr);
         LoadText(r, text);
         ExpectEncodingTexts(r, c.texts);
+    }
+}
+
+// Character references and the predefined entities read as the characters they name, in the
+// memo's text and in the 8-bit attributes, in decimal and hexadecimal, beside legacy bytes or
+// UTF-8 (what other XML writers produce for a template).
+TEST_F(TemplateEncoding, CharacterReferencesReadAsTheCharactersTheyName) {
+    enum Form { Decimal, HexLower, HexUpper, EveryOther };
+    auto refer = [](const std::string& utf8, Form form) {
+        std::string out;
+        int n = 0;
+        for (char16_t c : Utf8ToUtf16(utf8)) {
+            char buffer[16];
+            if (form == EveryOther && n++ % 2 == 0) {
+                AppendUtf8(out, c);
+                continue;
+            }
+            std::snprintf(buffer, sizeof buffer,
+                          form == Decimal    ? "&#%u;"
+                          : form == HexUpper ? "&#x%X;"
+                                             : "&#x%x;",
+                          static_cast<unsigned>(c));
+            out += buffer;
+        }
+        return out;
+    };
+    for (bool legacyBytes : {true, false}) {
+        for (Form form : {Decimal, HexLower, HexUpper, EveryOther}) {
+            SCOPED_TRACE(std::string(legacyBytes ? "legacy bytes, form " : "UTF-8, form ") +
+                         std::to_string(form));
+            const EncodingTexts& t = kExamTexts;
+            EncodingTexts referred{refer(t.name, form),  refer(t.author, form),
+                                   refer(t.line1, form), refer(t.line2, form),
+                                   refer(t.font, form),  refer(t.condition, form)};
+            std::string text = EncodingTemplate(referred, legacyBytes);
+            const std::string memo = "Text=\"费用：[Sum]\"";
+            text.replace(text.find(memo), memo.size(),
+                         "Text=\"" + refer("费用：", form) + "[Sum]\"");
+            TpgwReport r(nullptr);
+            LoadText(r, text);
+            ExpectEncodingTexts(r, t);
+        }
+    }
+    const std::string quoted = "it&apos;s &quot;A&quot; &amp; &lt;B&gt; it&#x27;s &#39;";
+    for (bool legacyBytes : {true, false}) {
+        std::string text = EncodingTemplate(kExamTexts, legacyBytes);
+        const std::string author = "ReportOptions.Author=\"";
+        const std::size_t at = text.find(author) + author.size();
+        text.replace(at, text.find('"', at) - at, quoted);
+        const std::string memo = "Text=\"费用：[Sum]\"";
+        text.replace(text.find(memo), memo.size(), "Text=\"" + quoted + "\"");
+        TpgwReport r(nullptr);
+        LoadText(r, text);
+        EXPECT_EQ(Lines(r.Errors()), std::vector<std::string>{});
+        EXPECT_EQ(r.ReportOptions()->Author(), "it's \"A\" & <B> it's '");
+        auto* memoView = dynamic_cast<TRcMemo*>(r.FindObject("Memo1"));
+        ASSERT_TRUE(memoView);
+        EXPECT_EQ(memoView->text, u"it's \"A\" & <B> it's '");
     }
 }
 

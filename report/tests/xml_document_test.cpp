@@ -62,27 +62,27 @@ TEST(XmlEscape, DecodeTable) {
     struct Case {
         std::string in, out;
     };
+    // Every reference names a character, whatever its form and size: its UTF-8 form.
     const Case cases[] = {
         {"&#65;&amp;&lt;&gt;", "A&<>"},
-        {"&quot;", "\""},
-        {"&#38;lt;", "&lt;"}, // a decoded "&" is not decoded again
+        {"&quot;&apos;", "\"'"},
+        {"it&#x27;s", "it's"},
+        {"&#x4e2D;&#x6587;&#20013;", "中文中"},
+        {"&#233;&#xE9;&#xe9;", "\u00e9\u00e9\u00e9"},
+        {"&#x1F600;&#128512;", "\U0001F600\U0001F600"},
+        {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
+        {"&#9;&#x0A;&#13;", "\t\n\r"},
+        {"&#38;lt;&#x26;#65;", "&lt;&#65;"}, // a decoded "&" is not decoded again
         {"a&", "a&"},
-        {"&#;x", "&#;x"},                                 // no digits: left alone below
-        {"&#20013;&#25991;", "\xE4\xB8\xAD\xE6\x96\x87"}, // above 255: the character itself
-        {"&#233;", "\xE9"}, // up to 255: that byte, as stored 8-bit files expect
-        {"&#65", "&#65"},   // no terminator anywhere: kept as it stands
-        {"&apos; &unknown;", "&apos; &unknown;"},
+        {"&#65", "&#65"}, // no terminator anywhere: kept as it stands
+        {"&unknown; & b", "&unknown; & b"},
     };
-    for (const auto& c : cases) {
-        if (c.in == "&#;x") {
-            EXPECT_THROW(DecodeXMLText(c.in), EConvertError);
-            continue;
-        }
+    for (const auto& c : cases)
         EXPECT_EQ(DecodeXMLText(c.in), c.out) << c.in;
-    }
-    EXPECT_THROW(DecodeXMLText("&#x41;"), EConvertError);
-    EXPECT_THROW(DecodeXMLText("&#99999999999;"), EConvertError);
-    EXPECT_THROW(DecodeXMLText("&#55296;"), EConvertError); // a lone surrogate
+    for (const char* bad :
+         {"&#;x", "&#x;", "&#xG1;", "&#1a;", "&#99999999999;", "&#x110000;", "&#55296;", "&#xDFFF;",
+          "&# 65;", "&#X27;"}) // only a small x makes a hexadecimal reference
+        EXPECT_THROW(DecodeXMLText(bad), EConvertError) << bad;
     for (std::string s : {"a<b>&\"\r\n", "&quot;x", "plain"})
         EXPECT_EQ(DecodeXMLText(EncodeXMLText(s)), s == "&quot;x" ? "\"x" : s);
 }
@@ -452,9 +452,10 @@ TEST(XmlSwap, FailedSaveLeavesTheFileAlone) {
 
 // Random mutations of a valid document either load or raise our exceptions; nothing else.
 TEST(XmlFuzz, MutatedDocumentsNeverCrash) {
-    const std::string sample = "<?xml version=\"1.0\" encoding=\"utf-8\"?><r a=\"&#60;&amp;\"><!-- c "
-                             "--><p ld=\"0\" n=\"1\">"
-                             "<m t=\"x\"/><m t=\"&#20013;\">v</m></p><q/><s k=\"v\" /></r>";
+    const std::string sample =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><r a=\"&#60;&amp;\"><!-- c "
+        "--><p ld=\"0\" n=\"1\">"
+        "<m t=\"x\"/><m t=\"&#20013;\">v</m></p><q/><s k=\"v\" /></r>";
     const char alphabet[] = "<>/!-=\"& ?xl#;0d\t\n";
     std::mt19937 rng(12345);
     for (int round = 0; round < 3000; ++round) {

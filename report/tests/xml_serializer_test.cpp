@@ -278,7 +278,10 @@ TEST_F(Serializer, AttributeRules) {
              return m.Font()->Name() == "Courier New" && m.Font()->Style().Bits() == 3;
          }},
         {" Nothing.Name=\"x\" Frame.Nothing=\"1\" Bogus=\"2\"", [](TTestMemo&) { return true; }},
-        {" u=\"&#230;&#150;&#135;\"", [](TTestMemo& m) { return m.text == u"文"; }},
+        {" u=\"&#25991;\"", [](TTestMemo& m) { return m.text == u"文"; }},
+        {" u=\"&#x6587;&#13;&#10;\xe6\x96\x87\"",
+         [](TTestMemo& m) { return m.text == u"文\r\n文"; }},
+        {" x=\"&#x6587;\xce\xc4\"", [](TTestMemo& m) { return m.text == u"文文"; }},
         {" x=\"\xce\xc4\"", [](TTestMemo& m) { return m.text == u"文"; }},
         {" Tag=\"$10\"", [](TTestMemo& m) { return m.Tag() == 16; }},
         {" PropData=\"ZZ\" Top=\"9\"", [](TTestMemo& m) { return m.Top() == 9; }},
