@@ -867,20 +867,24 @@ TEST_F(BarSeriesTest, TheArrowToAMarkShowsOnTheChartsBackground) {
         TColor wallColor;
         TColor arrow;
         TColor expected;
+        bool lying;
     };
     const Case cases[] = {
-        {"white chart", clWhite, false, clWhite, clWhite, clBlack},
-        {"grey chart", clSilver, false, clWhite, clWhite, clWhite},
-        {"white back wall on grey", clSilver, true, clWhite, clWhite, clBlack},
-        {"black chart, black arrow", clBlack, false, clWhite, clBlack, clWhite},
-        {"white chart, red arrow", clWhite, false, clWhite, clRed, clRed},
+        {"white chart", clWhite, false, clWhite, clWhite, clBlack, false},
+        {"white chart, lying bars", clWhite, false, clWhite, clWhite, clBlack, true},
+        {"grey chart", clSilver, false, clWhite, clWhite, clWhite, false},
+        {"white back wall on grey", clSilver, true, clWhite, clWhite, clBlack, true},
+        {"black chart, black arrow", clBlack, false, clWhite, clBlack, clWhite, false},
+        {"white chart, red arrow", clWhite, false, clWhite, clRed, clRed, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         chart->SetColor(c.panel);
         chart->Walls().Back()->SetColor(c.wallColor);
         chart->Walls().Back()->SetTransparent(!c.wall);
-        TBarSeries& s = add({10, 20}, kRed);
+        TCustomBarSeries& s =
+            c.lying ? static_cast<TCustomBarSeries&>(add<THorizBarSeries>({10, 20}, kRed))
+                    : static_cast<TCustomBarSeries&>(add({10, 20}, kRed));
         s.Marks()->SetVisible(true);
         s.Marks()->Arrow()->SetColor(c.arrow);
         draw();
@@ -889,10 +893,13 @@ TEST_F(BarSeriesTest, TheArrowToAMarkShowsOnTheChartsBackground) {
             const TSeriesMarkPosition* p = s.Marks()->Positions().Position(i);
             ASSERT_NE(p, nullptr);
             for (const BarShape& l : log->shapes)
-                if (l.Kind == 'L' && l.Bounds.Left == p->ArrowFrom.X &&
-                    l.Bounds.Right == p->ArrowTo.X &&
+                if (l.Kind == 'L' &&
+                    std::min(l.Bounds.Left, l.Bounds.Right) ==
+                        std::min(p->ArrowFrom.X, p->ArrowTo.X) &&
                     std::min(l.Bounds.Top, l.Bounds.Bottom) ==
-                        std::min(p->ArrowFrom.Y, p->ArrowTo.Y)) {
+                        std::min(p->ArrowFrom.Y, p->ArrowTo.Y) &&
+                    std::max(l.Bounds.Left, l.Bounds.Right) ==
+                        std::max(p->ArrowFrom.X, p->ArrowTo.X)) {
                     EXPECT_EQ(l.Pen, c.expected) << "arrow " << i;
                     ++arrows;
                 }
