@@ -743,6 +743,104 @@ void TBarSeries::VertMargins(int& top, int& bottom) const {
     TChartValueList& values = YValues();
     if (UseYOrigin() && values.LowestValue() < YOrigin()) (inverted ? top : bottom) += below + 1;
     if (!UseYOrigin() || values.HighestValue() > YOrigin()) (inverted ? bottom : top) += above + 1;
+    makeRoomForPiles(top, bottom);
+}
+
+void TBarSeries::makeRoomForPiles(int& top, int& bottom) const {
+    TSeriesMarks* marks = Marks();
+    TCustomAxisPanel* chart = ParentChart();
+    const TChartAxis* axis = valueAxis();
+    if (!AutoMarkPosition() || Count() == 0 || !marks || !marks->Visible() || !chart || !axis)
+        return;
+    if (!chart->Canvas() || !chart->Canvas()->DeviceHandle()) return;
+    auto& self = const_cast<TBarSeries&>(*this);
+    const int every = std::max(marks->DrawEvery(), 1);
+    const long long start = axis->PixelStart(), size = axis->PixelEnd() - axis->PixelStart();
+    if (size <= 0) return;
+    const TRect& panel = chart->ChartBounds();
+    const int len = calloutLength() + calloutDistance();
+    const int half = BarSize() / 2;
+    struct Mark {
+        int index;
+        std::string text;
+    };
+    std::vector<Mark> labelled;
+    for (int i = 0; i < Count(); ++i) {
+        if (i % every != 0 || !BarDrawable(i)) continue;
+        std::string text = self.MarkText(i);
+        if (!text.empty() && marks->ShapeFor(i)->Visible())
+            labelled.push_back({i, std::move(text)});
+    }
+    if (labelled.size() < 2) return;
+    // The value axis widens its range into the margins: a pixel y of the axis as it stands moves
+    // to start + top + (y - start) * (size - top - bottom) / size. The marks are laid out there
+    // as DrawMark will lay them out, and the margins grow by what still reaches past the axis;
+    // a few rounds, since the squeezed bars can pile their marks higher.
+    for (int round = 0; round < 4; ++round) {
+        const long long room = size - top - bottom;
+        if (room <= 0) return;
+        const auto moved = [&](int y) {
+            return ClampPixel(start + top + (static_cast<long long>(y) - start) * room / size);
+        };
+        std::vector<TRect> boxes, bars;
+        int over = 0, under = 0;
+        for (int i = 0; i < Count(); ++i) {
+            if (!BarDrawable(i)) continue;
+            TRect bar;
+            GetBarRect(i, bar);
+            bar.Top = moved(bar.Top);
+            bar.Bottom = moved(bar.Bottom);
+            bars.push_back(bar);
+        }
+        for (const Mark& mark : labelled) {
+            const int i = mark.index;
+            TSeriesMarkPosition position;
+            self.CalcMarkBox(*marks->ShapeFor(i), mark.text, position, 0, 0);
+            const int x = CalcXPos(i), y = moved(CalcYPos(i));
+            const bool hanging = moved(OriginPos(i)) < y;
+            const int lift = hanging ? -len - position.Height : len;
+            position.LeftTop = {x - position.Width / 2 + half, y - position.Height + 1 - lift};
+            // The box as drawn (frame, shadow) but not projected: the axis ends are flat too.
+            const TPoint origin = marks->MarkOrigin(position);
+            TRect box = OffsetRect(marks->MarkBox(i, position), position.LeftTop.X - origin.X,
+                                   position.LeftTop.Y - origin.Y);
+            // Brought in from the panel's sides first, as DrawMark does.
+            if (box.Left < panel.Left)
+                box = OffsetRect(box, panel.Left - box.Left, 0);
+            else if (box.Right > panel.Right)
+                box = OffsetRect(box, std::max(panel.Right - box.Right, panel.Left - box.Left), 0);
+            // Kept clear of the marks before it and of the bars, as KeepMarkClear does.
+            const std::size_t meets = boxes.size() + bars.size();
+            bool piled = false;
+            for (std::size_t moves = 0; moves < meets; ++moves) {
+                int d = 0;
+                for (const TRect& other : boxes) {
+                    if (d == 0 && RectsIntersect(box, other))
+                        d = hanging ? other.Bottom - box.Top : other.Top - box.Bottom;
+                }
+                for (const TRect& other : bars) {
+                    if (d == 0 && RectsIntersect(box, other))
+                        d = hanging ? other.Bottom - box.Top : other.Top - box.Bottom;
+                }
+                if (d == 0) break;
+                box = OffsetRect(box, 0, d);
+                piled = true;
+            }
+            boxes.push_back(box);
+            // A mark left in its place has its room already.
+            if (!piled) continue;
+            over = std::max(over, axis->PixelStart() - box.Top);
+            under = std::max(under, box.Bottom - axis->PixelEnd());
+        }
+        if (over <= 0 && under <= 0) return;
+        // A pile taller than the axis is left to be held inside the panel: the bars keep a
+        // third of the axis.
+        const long long most = size - size / 3;
+        const long long up = std::max(over, 0), down = std::max(under, 0);
+        if (top + up + bottom + down > most) return;
+        top = ClampPixel(top + up);
+        bottom = ClampPixel(bottom + down);
+    }
 }
 
 double TBarSeries::LargestYValue() {

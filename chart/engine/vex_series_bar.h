@@ -292,6 +292,9 @@ protected:
 
 private:
     static void RegisterProperties(TClassBuilder<TBarSeries>& b);
+    // Grows the top and bottom margins (pixels) until the marks that keeping them apart piles
+    // up stay within the value axis once it has made that room.
+    void makeRoomForPiles(int& top, int& bottom) const;
 };
 
 // Lying bars: categories up the vertical axis, values along the horizontal one.

@@ -8,6 +8,7 @@
 #include "chart/canvas/vex_messages.h"
 #include "chart/canvas/vex_utils.h"
 #include "chart/engine/vex_axis_panel.h"
+#include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_panel.h"
 #include "chart/engine/vex_series.h"
@@ -470,6 +471,16 @@ void TCallout::SetDistance(int value) {
     Repaint();
 }
 
+namespace {
+
+// What an arrow is drawn over: the back wall where it is filled, else the panel.
+TColor backColorOf(const TCustomVexPanel& panel) {
+    if (const auto* chart = dynamic_cast<const TCustomChart*>(&panel)) return chart->BackColor();
+    return panel.PanelColor();
+}
+
+} // namespace
+
 void TCallout::Draw(TColor color, TPoint tip, TPoint bend, bool hasBend, int z, TPoint tail) {
     TCustomVexPanel* panel = ChartPanel();
     if (!panel) return;
@@ -482,7 +493,13 @@ void TCallout::Draw(TColor color, TPoint tip, TPoint bend, bool hasBend, int z, 
     if (arrow_->Visible()) {
         PrepareCanvas(canvas, color);
         if (arrowHead_ != ahSolid) canvas.Brush().SetStyle(bsClear);
-        canvas.AssignVisiblePen(*arrow_);
+        // The arrow is white, made for a grey chart: on a chart of its own colour (a report's
+        // chart is white) it would be no line at all. There it is drawn black, or white on black.
+        TColor arrowColor = arrow_->Color();
+        const TColor back = backColorOf(*panel);
+        if (ColorToRGB(arrowColor) == ColorToRGB(back))
+            arrowColor = ColorToRGB(back) == clBlack ? clWhite : clBlack;
+        canvas.SelectPen(*arrow_, arrowColor);
         if (arrowHead_ != ahNone) {
             canvas.ArrowDefault(arrowHead_ == ahSolid, tail, tip, arrowHeadSize_, arrowHeadSize_,
                                 is3D ? z : 0);

@@ -795,3 +795,116 @@ TEST_F(BarSeriesTest, MarksKeptApartStayInsideThePanel) {
         chart->FreeAllSeries();
     }
 }
+
+// Bars of close values with labels wider than the gaps between them, as a chart made in the
+// designer labels them (names as labels, callout of 20): keeping the marks apart piles them up
+// (down under hanging bars), and the value axis makes room for the pile, so that no mark rides
+// on the panel's edge or past the title, whatever the mark style, the view, the legend or title.
+TEST_F(BarSeriesTest, MarksPiledUpStayWithinTheValueAxis) {
+    struct Case {
+        const char* name;
+        TSeriesMarksStyle style;
+        bool view3D;
+        double sign;
+        bool legend;
+        bool title;
+        bool inverted;
+        int fontHeight;
+    };
+    const Case cases[] = {
+        {"labels, 2-D", smsLabel, false, 1, true, false, false, -11},
+        {"labels, 3-D, title", smsLabel, true, 1, true, true, false, -11},
+        {"label and value, 2-D, title", smsLabelValue, false, 1, false, true, false, -11},
+        {"values in a big font, 3-D", smsValue, true, 1, false, false, false, -28},
+        {"percent, hanging, 2-D", smsLabelPercent, false, -1, true, false, false, -11},
+        {"labels, hanging, 3-D, title", smsLabel, true, -1, false, true, false, -13},
+        {"legend style, inverted axis", smsLegend, false, 1, true, false, true, -11},
+    };
+    chart->SetAxisVisible(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetView3D(c.view3D);
+        chart->Legend().SetVisible(c.legend);
+        chart->Title().Text().SetText(c.title ? "超声检查" : "");
+        chart->Title().SetVisible(c.title);
+        chart->LeftAxis()->SetInverted(c.inverted);
+        TBarSeries& s = add(
+            {30 * c.sign, 80 * c.sign, 100 * c.sign, 95 * c.sign, 96 * c.sign, 60 * c.sign}, kRed);
+        s.Marks()->SetVisible(true);
+        s.Marks()->SetStyle(c.style);
+        s.Marks()->Font()->SetHeight(c.fontHeight);
+        const char* names[] = {"Alpha", "Beta", "Gammagamma", "Deltadelta", "Epsilonia", "Zeta"};
+        for (int i = 0; i < s.Count(); ++i)
+            s.Labels().SetLabelAt(i, names[i]);
+        chart->RenderChartToMetafile(false, {0, 0, 400, 250});
+        TSeriesMarks& marks = *s.Marks();
+        const TChartAxis& axis = *chart->LeftAxis();
+        bool piled = false;
+        for (int i = 0; i < s.Count(); ++i) {
+            const TSeriesMarkPosition* p = marks.Positions().Position(i);
+            ASSERT_NE(p, nullptr) << "mark " << i;
+            // Flat, as the axis ends are: in 3-D the box is drawn shifted by the depth.
+            const TPoint origin = marks.MarkOrigin(*p);
+            const TRect box =
+                OffsetRect(marks.MarkBox(i, *p), p->LeftTop.X - origin.X, p->LeftTop.Y - origin.Y);
+            EXPECT_GE(box.Top, axis.PixelStart()) << "mark " << i;
+            EXPECT_LE(box.Bottom, axis.PixelEnd()) << "mark " << i;
+            piled = piled || std::abs(p->ArrowTo.Y - p->ArrowFrom.Y) > 20;
+        }
+        EXPECT_TRUE(piled) << "no mark was piled up: the case tests nothing";
+        chart->FreeAllSeries();
+    }
+}
+
+// The callout's arrow is white, made for a grey chart: on a white one (a report's chart) it is
+// drawn black, so that a mark standing off its bar shows the line to it; on other colours it
+// keeps its own.
+TEST_F(BarSeriesTest, TheArrowToAMarkShowsOnTheChartsBackground) {
+    struct Case {
+        const char* name;
+        TColor panel;
+        bool wall;
+        TColor wallColor;
+        TColor arrow;
+        TColor expected;
+        bool lying;
+    };
+    const Case cases[] = {
+        {"white chart", clWhite, false, clWhite, clWhite, clBlack, false},
+        {"white chart, lying bars", clWhite, false, clWhite, clWhite, clBlack, true},
+        {"grey chart", clSilver, false, clWhite, clWhite, clWhite, false},
+        {"white back wall on grey", clSilver, true, clWhite, clWhite, clBlack, true},
+        {"black chart, black arrow", clBlack, false, clWhite, clBlack, clWhite, false},
+        {"white chart, red arrow", clWhite, false, clWhite, clRed, clRed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->SetColor(c.panel);
+        chart->Walls().Back()->SetColor(c.wallColor);
+        chart->Walls().Back()->SetTransparent(!c.wall);
+        TCustomBarSeries& s =
+            c.lying ? static_cast<TCustomBarSeries&>(add<THorizBarSeries>({10, 20}, kRed))
+                    : static_cast<TCustomBarSeries&>(add({10, 20}, kRed));
+        s.Marks()->SetVisible(true);
+        s.Marks()->Arrow()->SetColor(c.arrow);
+        draw();
+        int arrows = 0;
+        for (int i = 0; i < s.Count(); ++i) {
+            const TSeriesMarkPosition* p = s.Marks()->Positions().Position(i);
+            ASSERT_NE(p, nullptr);
+            for (const BarShape& l : log->shapes)
+                if (l.Kind == 'L' &&
+                    std::min(l.Bounds.Left, l.Bounds.Right) ==
+                        std::min(p->ArrowFrom.X, p->ArrowTo.X) &&
+                    std::min(l.Bounds.Top, l.Bounds.Bottom) ==
+                        std::min(p->ArrowFrom.Y, p->ArrowTo.Y) &&
+                    std::max(l.Bounds.Left, l.Bounds.Right) ==
+                        std::max(p->ArrowFrom.X, p->ArrowTo.X)) {
+                    EXPECT_EQ(l.Pen, c.expected) << "arrow " << i;
+                    ++arrows;
+                }
+        }
+        EXPECT_EQ(arrows, 2);
+        chart->FreeAllSeries();
+    }
+}

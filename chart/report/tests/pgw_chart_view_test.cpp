@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "chart/canvas/vex_attributes.h"
+#include "chart/engine/vex_axis.h"
 #include "chart/engine/vex_chart_error.h"
 #include "chart/engine/vex_series_bar.h"
 #include "chart/engine/vex_series_line.h"
+#include "chart/engine/vex_series_marks.h"
 #include "chart/engine/vex_series_pie.h"
 #include "chart/report/tests/chart_fixture.h"
+#include "platform/graphics/metafile.h"
 #include "platform/graphics/raster_canvas.h"
 #include "report/registries.h"
 
@@ -360,6 +363,49 @@ TEST_F(ChartView, RemovedBandAndDataSetLeaveTheItems) {
     Item(view).SetDataBand(other);
     delete other;
     EXPECT_EQ(Item(view).DataBand(), nullptr);
+}
+
+// A bar chart as the designer makes it (3-D from the gallery, names as marks, the bars' callout
+// of 20), stored in the template and read back: on the report's white chart each mark shows
+// the line to its bar, and the marks the neighbours push up stay below the axis's top, off the
+// chart's edge.
+TEST_F(ChartView, ADesignerBarChartShowsItsMarksWholeWithTheirArrows) {
+    for (const bool view3D : {true, false}) {
+        SCOPED_TRACE(view3D ? "3-D" : "2-D");
+        const std::string name = view3D ? "Bars3D" : "Bars2D";
+        TpgwChartView* view = NewChart(band, name, csBar, 10, 10, 400, 300);
+        view->Chart().SetView3D(view3D);
+        Series(view).Marks()->SetVisible(true);
+        Series(view).Marks()->SetStyle(smsLabel);
+        Fixed(view, "Alpha;Beta;Gamma;Delta;Epsilon", "30;80;100;95;60");
+
+        std::unique_ptr<TpgwReport> loaded = LoadText(SaveText());
+        ASSERT_EQ(loaded->Errors().Count(), 0) << loaded->Errors().Text();
+        auto* back = dynamic_cast<TpgwChartView*>(loaded->FindObject(name));
+        ASSERT_NE(back, nullptr);
+        back->FetchData();
+        TChart& chart = back->Chart();
+        const std::unique_ptr<TMetafile> metafile =
+            chart.RenderChartToMetafile(false, TRect{0, 0, 400, 300});
+        TRasterCanvas drawn(400, 300, 96);
+        drawn.StretchDraw(TRect{0, 0, 400, 300}, *metafile);
+
+        TChartSeries& s = Series(back);
+        TSeriesMarks& marks = *s.Marks();
+        ASSERT_EQ(s.Count(), 5);
+        for (int i = 0; i < s.Count(); ++i) {
+            const TSeriesMarkPosition* p = marks.Positions().Position(i);
+            ASSERT_NE(p, nullptr) << "mark " << i;
+            const TPoint origin = marks.MarkOrigin(*p);
+            const TRect box =
+                OffsetRect(marks.MarkBox(i, *p), p->LeftTop.X - origin.X, p->LeftTop.Y - origin.Y);
+            EXPECT_GE(box.Top, chart.LeftAxis()->PixelStart()) << "mark " << i;
+            // Halfway along the arrow, in 2-D where it is drawn flat.
+            if (!view3D)
+                EXPECT_EQ(drawn.Pixel(p->ArrowFrom.X, (p->ArrowFrom.Y + p->ArrowTo.Y) / 2), clBlack)
+                    << "mark " << i;
+        }
+    }
 }
 
 } // namespace

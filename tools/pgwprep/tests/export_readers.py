@@ -31,6 +31,11 @@ Checks, per case and format:
   master    for the master-detail lists, in our PDF and in every reader's text: each doctor
             once, with exactly the exams and fees the database has for it read under it, a
             小计 that is the sum of those fees, and the 总计.
+  twocol    for the two-column lists (176 x 250 mm, groups kept together with their header
+            repeated, a child band per row, a rich-text block and a bar chart): every row's
+            values once; each group header on the page ours has it, repeats included (RTF and
+            ODT), or as often as ours shows it (the others); nothing cut; and in our PDF the
+            chart's marks each whole, apart from the others and off the chart's edges.
 
   export_readers.py PGWPREP OUT_DIR [--jet FILE] [--shared DIR] [--cases sample|shared|all|NAME,...]
                     [--pages RANGE]
@@ -153,7 +158,7 @@ def family():
     # The issue's lists over the Jet fixture.
     cases.append(Case("jet-a4-hei10b", "a4", "黑体", 10, True, 9, 5, True, 42, rows=380))
     cases.append(Case("jet-wide-hei10b", "wide", "黑体", 10, True, 15, 5, True, 43, rows=380))
-    return cases + trial_family() + two_level_family()
+    return cases + trial_family() + two_level_family() + two_column_family()
 
 
 def trial_family():
@@ -207,7 +212,7 @@ def two_level_family():
 # The sample CI runs in a minute or two: the fixture, every paper and face, one to seven pages,
 # short and long totals, a spanning one, a trial-shaped list and a master-detail one on Letter.
 SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8",
-          "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel"]
+          "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel", "b5custom-hei10b-r70-twocol"]
 # The shared list on both papers: CI runs it as a test of its own.
 SHARED = ["shared-a4", "shared-wide"]
 
@@ -585,6 +590,326 @@ def write_template(folder, case, bands, data_prop, data_page=""):
     return template
 
 
+# ---- the two-column reports ------------------------------------------------------------------
+
+def two_column_family():
+    """Two-column lists on a custom 176 x 250 mm paper: a group per doctor that keeps together
+    and repeats its header where it runs on into the next column or page, a child band under
+    every row, and a summary with a rich-text block and a bar chart of the exams per part,
+    names as labels, as the designer makes it (3-D, the bars' callout)."""
+    shapes = [  # face, size, bold, rows, one doctor's share (0: even), seed
+        ("宋体", 9, False, 110, 0.45, 101),
+        ("黑体", 10, True, 70, 0, 102),
+        ("Arial", 9, False, 150, 0.35, 103),
+    ]
+    cases = []
+    for face, size, bold, rows, share, seed in shapes:
+        short = "song" if face == "宋体" else "hei" if face == "黑体" else "arial"
+        c = Case(f"b5custom-{short}{size}{'b' if bold else ''}-r{rows}-twocol", "b5", face, size,
+                 bold, 3, 5, False, seed, margins=(10, 10, 10, 10))
+        c.two_column, c.twocol_rows, c.twocol_share = True, rows, share
+        c.describe = (lambda c=c: f"176x250 two columns {c.face} {c.size}pt "
+                      f"{c.twocol_rows} rows, keep-together groups, child bands, rich text, chart")
+        cases.append(c)
+    return cases
+
+
+TWOCOL_RICH = "本清单按检查医生分栏排列，组头在续栏或续页处重复"
+
+
+def twocol_chart_prop(sql_set):
+    """The PropData of a bar chart as the designer stores it (3-D, marks visible with names as
+    labels, callout of 20): the designer-made chart of the fuzz corpus, its one series reading
+    the data set's part and count."""
+    doc = open(os.path.join(ROOT, "fuzz", "corpus", "export", "chart.pg3"), encoding="utf-8").read()
+    raw = bytes.fromhex(re.search(r'<TpgwChartView Name="Chart1"[^>]*PropData="([0-9A-F]+)"',
+                                  doc).group(1))
+    length = int.from_bytes(raw[7:11], "little")
+    chart = raw[:11 + length]
+    item = (f' DataSetName="{sql_set}" Source1="&#60;{sql_set}.&#34;jianchapart&#34;&#62;"'
+            f' Source2="&#60;{sql_set}.&#34;n&#34;&#62;"')
+    text = item.encode("utf-8")
+    return (chart + b"\x0eChartElevation\x03\x59\x01" + b"\x0aSeriesData\x01\x01\x0c" +
+            len(text).to_bytes(4, "little") + text + b"\x00\x00").hex().upper()
+
+
+def twocol_rich_prop(face, pt):
+    """The PropData of a rich-text block: a bold caption and a line of the case's face."""
+    def rtf_text(text):
+        return "".join(ch if ord(ch) < 128 else f"\\u{ord(ch) - 65536 if ord(ch) > 32767 else ord(ch)}?"
+                       for ch in text)
+    rtf = ("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fcharset134 " + rtf_text(face) +
+           ";}}\n\\viewkind4\\uc1\\pard\\b\\fs" + str(2 * pt + 2) + " " + rtf_text("说明") +
+           "\\b0\\par\n\\pard\\fs" + str(2 * pt) + " " + rtf_text(TWOCOL_RICH) + "\\par\n}\n")
+    data = rtf.encode("ascii")
+    return (b"\x08RichEdit\x0a" + len(data).to_bytes(4, "little") + data).hex().upper()
+
+
+def make_two_column_case(case, folder):
+    """Writes the two-column template and its SQLite file; case.expected gets the rows as
+    (doctor, csid, name, cents) in the order the list shows them."""
+    rnd = random.Random(case.seed)
+    face, pt = case.face, case.size
+    page_w = (176 - 20) * 96 / 25.4
+    col_w = page_w / 2
+    inner = col_w - 10
+    row_h, child_h, head_h = px(pt) + 6, px(pt) + 4, px(pt + 1) + 8
+
+    rows = case.twocol_rows
+    doctors = DOCTORS[:]
+    if case.twocol_share:
+        big = int(rows * case.twocol_share)
+        shares = [big if i == 2 else (rows - big) // 4 + (i < (rows - big) % 4) for i in range(5)]
+        shares[2] = rows - sum(n for i, n in enumerate(shares) if i != 2)
+    else:
+        shares = [rows // 5 + (i < rows % 5) for i in range(5)]
+    owners = [d for d, n in zip(doctors, shares) for _ in range(n)]
+    parts = [PARTS[i % len(PARTS)] for i in range(rows)]
+    rnd.shuffle(parts)
+    records = [(100001 + i, "患者" + str(i + 1), owners[i], parts[i],
+                rnd.randint(3000, 98000) / 100) for i in range(rows)]
+    case.expected = [(r[2], r[0], r[1], round(r[4] * 100)) for r in records]
+    db = os.path.join(folder, "exams.db")
+    if os.path.exists(db):
+        os.remove(db)
+    with sqlite3.connect(db) as c:
+        c.execute("create table exams (csid INTEGER, name VARCHAR(20), jianchadoc VARCHAR(20), "
+                  "jianchapart VARCHAR(20), money FLOAT)")
+        c.executemany("insert into exams values (?, ?, ?, ?, ?)", records)
+    order = {d: i for i, d in enumerate(doctors)}
+    case.expected.sort(key=lambda r: (order[r[0]], r[1]))
+
+    captions = ["超声号", "姓名", "费用"]
+    id_w = text_width("100001", pt) + GAP
+    fee_w = text_width("9,999.99", pt) + GAP
+    name_w = inner - id_w - fee_w - 4
+    lefts = [0, id_w + 2, inner - fee_w]
+    widths = [id_w, name_w, fee_w]
+
+    bands = []
+    title_h = px(16) + 8
+    num_h = px(9) + 6
+    bands.append(
+        f'<TpgwPageHeader Name="PageHeader1" Left="0" Top="10" Width="{page_w:.2f}" '
+        f'Height="{title_h + num_h + 4}">' +
+        memo("TitleMemo", 0, 0, page_w, title_h, face, 16, True, "两栏超声检查清单", "haCenter") +
+        memo("PageOfMemo", page_w - 220, title_h, 220, num_h, face, 9, False,
+             "第 [Page#] 页 共 [TotalPages#] 页", "haRight") + "</TpgwPageHeader>")
+    bands.append(
+        f'<TpgwColumnHeader Name="ColumnHeader1" Left="0" Top="70" Width="{inner:.2f}" '
+        f'Height="{row_h + 2}">' +
+        "".join(memo(f"Caption{i}", lefts[i], 0, widths[i], row_h, face, pt, case.bold, captions[i],
+                     "haRight" if i == 2 else None) for i in range(3)) +
+        "</TpgwColumnHeader>")
+    bands.append(
+        f'<TpgwGroupHeader Name="GroupHeader1" Left="0" Top="100" Width="{inner:.2f}" '
+        f'Height="{head_h}" Condition="Exams.&#34;jianchadoc&#34;" KeepTogether="True" '
+        f'ReprintOnNewPage="True">' +
+        memo("GroupMemo", 0, 0, inner, head_h, face, pt + 1, True,
+             '检查医生：[Exams."jianchadoc"]', None, ' Color="14737632" VAlign="vaCenter"') +
+        "</TpgwGroupHeader>")
+    cells = [memo(f"Field{i}", lefts[i], 0, widths[i], row_h, face, pt, False,
+                  f'[Exams."{f}"]', "haRight" if i == 2 else None,
+                  GROUPED_FORMAT if i == 2 else "")
+             for i, f in enumerate(["csid", "name", "money"])]
+    bands.append(f'<TpgwMasterData Name="MasterData1" Left="0" Top="140" Width="{inner:.2f}" '
+                 f'Height="{row_h}" DataSetName="Exams" Child="Child1">' + "".join(cells) +
+                 "</TpgwMasterData>")
+    bands.append(f'<TpgwChild Name="Child1" Left="0" Top="170" Width="{inner:.2f}" '
+                 f'Height="{child_h}">' +
+                 memo("PartMemo", lefts[1], 0, inner - lefts[1], child_h, face, max(8, pt - 1),
+                      False, '部位：[Exams."jianchapart"]', None, ' Font.Color="8421504"') +
+                 "</TpgwChild>")
+    bands.append(
+        f'<TpgwGroupFooter Name="GroupFooter1" Left="0" Top="200" Width="{inner:.2f}" '
+        f'Height="{row_h + 4}">' +
+        memo("SubtotalCaption", lefts[1], 2, widths[1], row_h, face, pt, True, "小计", "haRight") +
+        memo("SubtotalMemo", lefts[2], 2, widths[2], row_h, face, pt, True,
+             '[SUM(<Exams."money">,MasterData1)]', "haRight", GROUPED_FORMAT) +
+        "</TpgwGroupFooter>")
+    rich_h = 2 * px(pt + 1) + 16
+    chart_top = rich_h + 6
+    chart_h = 250
+    bands.append(
+        f'<TpgwReportSummary Name="ReportSummary1" Left="0" Top="240" Width="{inner:.2f}" '
+        f'Height="{chart_top + chart_h + 4}">'
+        f'<TpgwRichView Name="Rich1" Left="0" Top="0" Width="{inner:.2f}" Height="{rich_h}" '
+        f'GapX="2" GapY="1" PropData="{twocol_rich_prop(face, pt)}"/>'
+        f'<TpgwChartView Name="PartChart" Left="0" Top="{chart_top}" Width="{inner:.2f}" '
+        f'Height="{chart_h}" PropData="{twocol_chart_prop("Parts")}"/>'
+        "</TpgwReportSummary>")
+    data_page = (
+        f'<TpgwADODatabase Name="ExamDb" DatabaseName="{q("Provider=SQLite;Data Source=" + db)}" '
+        'LoginPrompt="False"/>'
+        '<TpgwADOQuery Name="ExamsQuery" UserName="Exams" Database="ExamDb" '
+        'SQL.Text="select * from exams order by jianchadoc, csid"/>'
+        '<TpgwADOQuery Name="PartsQuery" UserName="Parts" Database="ExamDb" '
+        'SQL.Text="select jianchapart, count(*) as n from exams group by jianchapart '
+        'order by jianchapart"/>')
+    width_mm, height_mm = 176, 250
+    template = os.path.join(folder, "list.pg3")
+    with open(template, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="utf-8"?>\n'
+                '<TpgwReport Version="4.8.5" DotMatrixReport="False" EngineOptions.DoublePass="True" '
+                'ReportOptions.Name="两栏超声检查清单" ScriptLanguage="PascalScript" '
+                'ScriptText.Text="begin&#13;&#10;&#13;&#10;end." '
+                f'PropData="{datasets_prop(("ExamsQuery", "Exams"), ("PartsQuery", "Parts"))}">\n'
+                f'<TpgwDataPage Name="Data">{data_page}</TpgwDataPage>\n'
+                f'<TpgwReportPage Name="Page1" PaperWidth="{width_mm}" PaperHeight="{height_mm}" '
+                'PaperSize="256" LeftMargin="10" RightMargin="10" TopMargin="10" '
+                'BottomMargin="10" Columns="2">\n' + "\n".join(bands) +
+                "\n</TpgwReportPage>\n</TpgwReport>\n")
+    return template, None, None, captions
+
+
+HEADER = re.compile(r"检查医生[:：]\s*(\S+)")
+
+
+def twocol_pages(pdf):
+    """The text of each page of a PDF."""
+    return pdf_text(pdf).split("\f")[:pdf_pages(pdf) or None]
+
+
+def twocol_headers(text):
+    """The group headers a text shows, as the sorted list of their doctors."""
+    return sorted(next((d for d in DOCTORS if m.group(1).startswith(d)), m.group(1))
+                  for m in HEADER.finditer(text))
+
+
+def read_ppm(path):
+    """Width, height and the RGB bytes of a binary PPM."""
+    data = open(path, "rb").read()
+    fields, pos = [], 2
+    while len(fields) < 3:
+        m = re.compile(rb"\s*(#[^\n]*\n\s*)*(\d+)").match(data, pos)
+        fields.append(int(m.group(2)))
+        pos = m.end()
+    return fields[0], fields[1], data[pos + 1:]
+
+
+def chart_marks(pdf, folder, bars):
+    """The mark boxes of the bar chart as our PDF shows it: the chart is the page's largest
+    picture; a mark is a region of the marks' pale yellow fill. Returns a list of problems."""
+    out = os.path.join(folder, "chart-img")
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    run(["pdfimages", pdf, os.path.join(out, "img")])
+    images = [os.path.join(out, f) for f in sorted(os.listdir(out)) if f.endswith(".ppm")]
+    if not images:
+        return ["no chart picture in our PDF"]
+    w, h, rgb = max((read_ppm(f) for f in images), key=lambda i: i[0] * i[1])
+    fill = bytearray(w * h)
+    for i in range(w * h):
+        r, g, b = rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]
+        fill[i] = r > 230 and g > 230 and 190 < b < 245
+    boxes, seen = [], bytearray(w * h)
+    for start in range(w * h):
+        if not fill[start] or seen[start]:
+            continue
+        stack, area = [start], 0
+        seen[start] = 1
+        x0, y0, x1, y1 = w, h, 0, 0
+        while stack:
+            i = stack.pop()
+            area += 1
+            x, y = i % w, i // w
+            x0, y0, x1, y1 = min(x0, x), min(y0, y), max(x1, x), max(y1, y)
+            for j in ((i - 1) if x > 0 else -1, (i + 1) if x < w - 1 else -1,
+                      i - w if y > 0 else -1, i + w if y < h - 1 else -1):
+                if j >= 0 and fill[j] and not seen[j]:
+                    seen[j] = 1
+                    stack.append(j)
+        if area >= 8:
+            boxes.append((x0, y0, x1, y1))
+    # Glyphs reaching a box's frame split its fill: pieces on one line that touch are one box.
+    merged = True
+    while merged:
+        merged = False
+        for a in range(len(boxes)):
+            for b in range(a + 1, len(boxes)):
+                p, r = boxes[a], boxes[b]
+                if (p[0] <= r[2] + 3 and r[0] <= p[2] + 3 and abs(p[1] - r[1]) <= 2
+                        and abs(p[3] - r[3]) <= 2):
+                    boxes[a] = (min(p[0], r[0]), min(p[1], r[1]), max(p[2], r[2]),
+                                max(p[3], r[3]))
+                    del boxes[b]
+                    merged = True
+                    break
+            if merged:
+                break
+    boxes = [b for b in boxes if (b[2] - b[0]) * (b[3] - b[1]) >= 60]
+    problems = []
+    if len(boxes) != bars:
+        problems.append(f"{len(boxes)} separate marks for {bars} bars (marks on each other)")
+    edge = [b for b in boxes if b[0] <= 1 or b[1] <= 1 or b[2] >= w - 2 or b[3] >= h - 2]
+    if edge:
+        problems.append(f"{len(edge)} marks at the chart's edge {edge[:3]}")
+    return problems
+
+
+def check_two_column_case(case, folder, captions, result):
+    """Our PDF first (its rows, headers and chart), then each reader held to it: pages, every
+    row's values once, each group header on the page ours has it (repeats included), nothing
+    cut."""
+    ours = os.path.join(folder, "list-pdf.pdf")
+    ours_pages = twocol_pages(ours)
+    ours_text = "\f".join(ours_pages)
+
+    def rows_once(fmt, text):
+        # A reader may space a name's digits off its Chinese (another face, another width).
+        tokens = re.sub(r"患者\s+(?=\d)", "患者", text).split()
+        counts = {}
+        for t in tokens:
+            counts[t] = counts.get(t, 0) + 1
+        fees = set(MONEY.findall(text))
+        bad = [f"{csid}x{counts.get(str(csid), 0)}" for _, csid, name, _ in case.expected
+               if counts.get(str(csid), 0) != 1 or counts.get(name, 0) != 1]
+        bad += [f"{csid} fee {cents / 100:,.2f}" for _, csid, _, cents in case.expected
+                if f"{cents / 100:,.2f}" not in fees]
+        result.check(fmt, "every row once", not bad, f"{len(case.expected)} rows once each",
+                     " ".join(bad[:6]) or "as expected")
+
+    rows_once("pdf", ours_text)
+    want = {d: sum(1 for r in case.expected if r[0] == d) for d in DOCTORS}
+    shown = twocol_headers(ours_text)
+    result.check("pdf", "group headers", all(d in shown for d, n in want.items() if n),
+                 "a header for every doctor", " ".join(shown))
+    problems = chart_marks(ours, folder, len(PARTS))
+    result.check("pdf", "chart marks whole", not problems, "every mark whole and apart",
+                 "; ".join(problems))
+    numbers = whole_numbers(ours_text)
+    ours_captions = whole_captions(ours_text, captions)
+    ours_by_page = [twocol_headers(t) for t in ours_pages]
+
+    for fmt in OFFICE + ["html"]:
+        if fmt == "html":
+            got_pages = [html_text(os.path.join(folder, "list-html.html"))]
+        else:
+            pdf = os.path.join(folder, f"list-{fmt}.pdf")
+            if not os.path.exists(pdf):
+                result.check(fmt, "converts", False, "a PDF from LibreOffice", "none")
+                continue
+            got_pages = twocol_pages(pdf)
+        got_text = "\f".join(got_pages)
+        paged = fmt in ("rtf", "odt")
+        if paged:
+            result.check(fmt, "pages", len(got_pages) == len(ours_pages), len(ours_pages),
+                         len(got_pages))
+            got_by_page = [twocol_headers(t) for t in got_pages]
+            result.check(fmt, "group headers by page", got_by_page == ours_by_page,
+                         ours_by_page, got_by_page)
+        else:
+            got = twocol_headers(got_text)
+            result.check(fmt, "group headers", got == shown, shown, got)
+        rows_once(fmt, got_text)
+        missing = sorted(numbers - whole_numbers(got_text))
+        cut = sorted(ours_captions - whole_captions(got_text, captions))
+        result.check(fmt, "whole", not missing and not cut and "###" not in got_text,
+                     "every number and caption whole",
+                     f"missing {' '.join(missing[:8])} cut {' '.join(cut)} "
+                     f"### x{got_text.count('###')}")
+
+
 # ---- reading what the readers show ---------------------------------------------------------------
 
 def run(args, **kw):
@@ -710,6 +1035,8 @@ def export_case(pgwprep, case, folder, jet, pages):
         captions = ["超声号", "姓名", "检查部位", "检查医生", "检查所见", "费用"]
     elif case.two_level:
         template, connection, sql, captions = make_two_level_case(case, folder)
+    elif getattr(case, "two_column", False):
+        template, connection, sql, captions = make_two_column_case(case, folder)
     else:
         template, connection, sql, captions = make_case(case, folder)
         if case.rows:
@@ -868,6 +1195,8 @@ def check_master_detail(result, fmt, text, case):
 
 
 def check_case(case, folder, captions, result):
+    if getattr(case, "two_column", False):
+        return check_two_column_case(case, folder, captions, result)
     ours = os.path.join(folder, "list-pdf.pdf")
     ours_text = pdf_text(ours)
     ours_pages = pdf_pages(ours)
