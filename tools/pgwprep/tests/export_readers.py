@@ -343,17 +343,18 @@ def pdf_rules(pdf, folder):
 
 
 def wizard_xml_rules(path):
-    """The rows of the XML spreadsheet that draw a rule (a bottom or top border): for each, the
-    first and last column of the bordered cells and whether they run without a gap."""
+    """The XML spreadsheet's rules: for each row with a bottom or top border, whether its
+    bordered cells run without a gap from the leftmost to the rightmost column any text
+    reaches; and the number of such rows."""
     doc = open(path, encoding="utf-8").read()
     bordered = set()
     for m in re.finditer(r'<Style ss:ID="([^"]+)"[^>]*>(.*?)</Style>', doc, re.S):
         if re.search(r'<Border ss:Position="(Bottom|Top)"', m.group(2)):
             bordered.add(m.group(1))
-    rows = []
+    rows, texts = [], []
     for row in re.finditer(r"<Row\b[^>]*>(.*?)</Row>", doc, re.S):
         col, cols = 0, []
-        for cell in re.finditer(r"<Cell\b([^>]*?)(/>|>)", row.group(1)):
+        for cell in re.finditer(r"<Cell\b([^>]*?)(/>|>(.*?)</Cell>)", row.group(1), re.S):
             attrs = cell.group(1)
             at = re.search(r'ss:Index="(\d+)"', attrs)
             col = int(at.group(1)) if at else col + 1
@@ -362,12 +363,15 @@ def wizard_xml_rules(path):
             last = col + (int(span.group(1)) if span else 0)
             if style and style.group(1) in bordered:
                 cols.extend(range(col, last + 1))
+            if cell.group(3) and "<Data" in cell.group(3):
+                texts.append((col, last))
             col = last
         if cols:
-            rows.append((min(cols), max(cols), len(set(cols)) == max(cols) - min(cols) + 1))
-    return rows
-
-
+            rows.append(sorted(set(cols)))
+    left = min((t[0] for t in texts), default=0)
+    right = max((t[1] for t in texts), default=0)
+    whole = [r for r in rows if r[0] <= left and r[-1] >= right and len(r) == r[-1] - r[0] + 1]
+    return len(whole), [(r[0], r[-1], len(r)) for r in rows], (left, right)
 def check_wizard_case(case, folder, captions, result):
     """Each rule of our PDF stands in each reader's PDF where ours has it (top, left and right
     within 2.5 mm, every page); the footer's date and page number stand whole on one line on
@@ -401,13 +405,10 @@ def check_wizard_case(case, folder, captions, result):
             ok = bool(got) and set(got) <= set(dates) and bool(numbers)
             result.check(fmt, "footer", ok, f"the date line {dates[:1]} whole, and Page N",
                          f"{got[:2]} {numbers[:2]}")
-            rows = wizard_xml_rules(os.path.join(folder, "list-xml.xml"))
-            first = min((r[0] for r in rows), default=None)
-            last = max((r[1] for r in rows), default=None)
-            whole = [r for r in rows if r[0] == first and r[1] == last and r[2]]
-            result.check(fmt, "rules", len(whole) >= want_rules and len(rows) >= want_rules,
-                         f"{want_rules} bordered rows from column {first} to {last} without a gap",
-                         rows[:6])
+            whole, rows, (left, right) = wizard_xml_rules(os.path.join(folder, "list-xml.xml"))
+            result.check(fmt, "rules", whole >= want_rules,
+                         f"{want_rules} rows bordered from column {left} to {right} without a gap",
+                         f"{whole}: (first, last, count) {rows[:4]}")
         else:
             result.check(fmt, "footer", len(got) == len(dates) and set(got) <= set(dates) and
                          len(numbers) == len(dates),
