@@ -883,8 +883,8 @@ TEST_F(Matrix, AnEmptyFramedBoxOrFlatMemoShowsItsRuleAlongItsLength) {
         Build({box, Memo(0, c.textTop, c.coverRight / 2, 20, "left"),
                Memo(c.coverRight / 2, c.textTop, c.coverRight / 2, 20, "right")});
         // The row the rule runs along: the box's first or last, or the flat memo's own.
-        const double ruleY = c.boxSide == ftBottom && c.boxHeight > 0 ? c.boxTop + c.boxHeight
-                                                                      : c.boxTop;
+        const double ruleY =
+            c.boxSide == ftBottom && c.boxHeight > 0 ? c.boxTop + c.boxHeight : c.boxTop;
         int row = 0;
         while (row + 1 < matrix->GridHeight() && matrix->YPosition(row + 1) - kMargin <= ruleY)
             ++row;
@@ -897,8 +897,8 @@ TEST_F(Matrix, AnEmptyFramedBoxOrFlatMemoShowsItsRuleAlongItsLength) {
             ASSERT_NE(o->Style, nullptr);
             const bool isBox = (o->Parent ? o->Parent->Name : o->Name) == box->Name();
             const TpgwFrameType side = isBox && c.boxHeight > 0 ? c.boxSide
-                                       : isBox                 ? ftTop
-                                                               : c.textSide;
+                                       : isBox                  ? ftTop
+                                                                : c.textSide;
             EXPECT_TRUE(o->Style->FrameSides & FrameSide(side)) << x << " " << o->Name;
             EXPECT_EQ(o->Style->FrameColor, clRed) << x;
             EXPECT_EQ(o->Style->FrameWidth, 2) << x;

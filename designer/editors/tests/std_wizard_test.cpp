@@ -408,11 +408,12 @@ TEST_F(StdWizardReport, EveryMemoIsSavedWithTheWidthItShows) {
         const char* style;
         bool columnar, dotMatrix, portrait;
         std::vector<std::string> groups;
-    } cases[] = {{"Pagewright tabular", "Pagewright", false, false, true, {}},
-                 {"Standard grouped landscape", "Standard", false, false, false, {"City"}},
-                 {"Soft gray columnar", "Soft gray", true, false, true, {}},
-                 {"Corporate columnar grouped landscape", "Corporate", true, false, false, {"City"}},
-                 {"dot-matrix", nullptr, false, true, true, {}}};
+    } cases[] = {
+        {"Pagewright tabular", "Pagewright", false, false, true, {}},
+        {"Standard grouped landscape", "Standard", false, false, false, {"City"}},
+        {"Soft gray columnar", "Soft gray", true, false, true, {}},
+        {"Corporate columnar grouped landscape", "Corporate", true, false, false, {"City"}},
+        {"dot-matrix", nullptr, false, true, true, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TpgwReportPage* page = Fresh(c.dotMatrix);
