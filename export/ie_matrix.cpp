@@ -343,6 +343,23 @@ std::string RichTextBytes(std::u16string_view units) {
     return bytes;
 }
 
+void TpgwIEMatrix::flattenFramedEdge(TpgwIEMObject& object) {
+    // An empty memo of no height drawing its top or bottom is a rule (the wizard's footer rule);
+    // of no width drawing a side, a line down. Both would get no cell at all.
+    const TpgwIEMStyle* style = object.Style;
+    if (!style) return;
+    const TpgwFrameTypes sides = style->FrameSides;
+    const TpgwFrameTypes across = FrameSide(ftTop) | FrameSide(ftBottom);
+    const TpgwFrameTypes down = FrameSide(ftLeft) | FrameSide(ftRight);
+    if (object.Height == 0 && object.Width > 0 && (sides & across)) {
+        object.Height = 1;
+        setStyle(object, styleVariant(object.StyleIndex, FrameSide(ftTop), style->Color));
+    } else if (object.Width == 0 && object.Height > 0 && (sides & down)) {
+        object.Width = 1;
+        setStyle(object, styleVariant(object.StyleIndex, FrameSide(ftLeft), style->Color));
+    }
+}
+
 void TpgwIEMatrix::AddObject(TpgwView* view) {
     if (view) addObject(view, view->Parent());
 }
@@ -388,6 +405,7 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         if (!stripHTMLTags_) object->HTMLTags = memo->AllowHTMLTags();
         if (memo->Font() && memo->Font()->Charset() == OEM_CHARSET) convertOemText(object->Memo);
         object->RTLReading = memo->RTLReading();
+        if (object->Memo.Count() == 0) flattenFramedEdge(*object);
     } else if (kind.rich && keepRichText_) {
         std::string text;
         view->ExportText(text);

@@ -345,8 +345,9 @@ private:
     bool holdsContent(int index) const;
     // Lays entry e on its cells.
     void fillEntry(std::size_t e);
-    // A straight line (entry e) that objects with text or a picture were laid over where it
-    // runs along one of their edges: they take it as that side, so the rule shows there too.
+    // A straight line or an empty framed box (entry e) that objects with text or a picture were
+    // laid over where it runs along one of their edges: they take it as that side, so the rule
+    // shows there too.
     void frameCovers(std::size_t e);
     void cutCoveredObjects();
     void mergeFrameLines();
@@ -354,6 +355,8 @@ private:
     // The style index of a copy of the style at index with other frame sides or colour.
     int styleVariant(int index, TpgwFrameTypes sides, TColor color);
     void setStyle(TpgwIEMObject& object, int index);
+    // An empty memo of no height or width drawing a side along that length: a rule a unit across.
+    void flattenFramedEdge(TpgwIEMObject& object);
     int& gridCell(int x, int y) { return grid_[static_cast<std::size_t>(y) * gridWidth_ + x]; }
     // The object of a cell of the rows in memory.
     TpgwIEMObject* localObject(int x, int y);

@@ -248,7 +248,8 @@ void TpgwIEMatrix::fillGrid() {
         entry.Row = row;
         fillEntry(e);
     }
-    // A rule that objects with text or a picture were laid over shows along their edge.
+    // A rule or framed box that objects with text or a picture were laid over shows along
+    // their edges.
     for (std::size_t e = 0; e < entries_.size(); ++e)
         frameCovers(e);
 }
@@ -269,30 +270,48 @@ bool isRule(const TpgwIEMObject& object, bool& across) {
 
 void TpgwIEMatrix::frameCovers(std::size_t e) {
     const TpgwIEMObjectList& entry = entries_[e];
-    const TpgwIEMStyle* line = entry.Target->Style;
+    const TpgwIEMObject& target = *entry.Target;
+    const TpgwIEMStyle* line = target.Style;
+    if (!line || !line->FrameSides || !target.IsText || target.Memo.Count() > 0 ||
+        entry.ColSpan == 0 || entry.RowSpan == 0)
+        return;
     bool across = false;
-    if (!isRule(*entry.Target, across) || entry.ColSpan == 0 || entry.RowSpan == 0) return;
+    const bool rule = isRule(target, across);
     const int index = static_cast<int>(e);
-    for (int y = entry.Row; y < entry.Row + entry.RowSpan; ++y) {
-        for (int x = entry.Col; x < entry.Col + entry.ColSpan; ++x) {
+    const int colEnd = entry.Col + entry.ColSpan, rowEnd = entry.Row + entry.RowSpan;
+    for (int y = entry.Row; y < rowEnd; ++y) {
+        for (int x = entry.Col; x < colEnd; ++x) {
             const int cover = gridCell(x, y);
             if (cover == index || !holdsContent(cover)) continue;
             const TpgwIEMObjectList& other = entries_[static_cast<std::size_t>(cover)];
-            // Only an object whose first or last row (column) holds the rule, within the
-            // rule's length: the rule runs along that edge.
-            const int first = across ? other.Row : other.Col;
-            const int last = first + (across ? other.RowSpan : other.ColSpan) - 1;
-            const int at = across ? entry.Row : entry.Col;
-            const bool within = across ? other.Col >= entry.Col &&
-                                             other.Col + other.ColSpan <= entry.Col + entry.ColSpan
-                                       : other.Row >= entry.Row &&
-                                             other.Row + other.RowSpan <= entry.Row + entry.RowSpan;
-            if (!within || (at != first && at != last)) continue;
-            const TpgwFrameTypes side =
-                FrameSide(at == first ? (across ? ftTop : ftLeft) : (across ? ftBottom : ftRight));
+            const bool inCols = other.Col >= entry.Col && other.Col + other.ColSpan <= colEnd;
+            const bool inRows = other.Row >= entry.Row && other.Row + other.RowSpan <= rowEnd;
+            TpgwFrameTypes side = 0;
+            if (rule) {
+                // Only an object whose first or last row (column) holds the rule, within the
+                // rule's length: the rule runs along that edge.
+                const int first = across ? other.Row : other.Col;
+                const int last = first + (across ? other.RowSpan : other.ColSpan) - 1;
+                const int at = across ? entry.Row : entry.Col;
+                if (!(across ? inCols : inRows) || (at != first && at != last)) continue;
+                side = FrameSide(at == first ? (across ? ftTop : ftLeft)
+                                             : (across ? ftBottom : ftRight));
+            } else {
+                // An empty framed box (a header's underline drawn as the bottom of a box under
+                // the captions) lends each side to the objects whose same edge lies on it.
+                const auto has = [&](TpgwFrameType t) {
+                    return (line->FrameSides & FrameSide(t)) != 0;
+                };
+                if (inCols && has(ftTop) && other.Row == entry.Row) side |= FrameSide(ftTop);
+                if (inCols && has(ftBottom) && other.Row + other.RowSpan == rowEnd)
+                    side |= FrameSide(ftBottom);
+                if (inRows && has(ftLeft) && other.Col == entry.Col) side |= FrameSide(ftLeft);
+                if (inRows && has(ftRight) && other.Col + other.ColSpan == colEnd)
+                    side |= FrameSide(ftRight);
+            }
             TpgwIEMObject& object = *other.Target;
             const TpgwIEMStyle* own = object.Style;
-            if (!own || (own->FrameSides & side)) continue;
+            if (!side || !own || (own->FrameSides & side) == side) continue;
             // One width and colour serve every side of a cell: an object framed otherwise
             // keeps its frame.
             if (own->FrameSides != 0 &&

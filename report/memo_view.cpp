@@ -219,6 +219,20 @@ bool TpgwCustomMemoView::convertCharset() const {
     return Font()->Charset() != kDefaultCharset && !useDefaultCharset_;
 }
 
+void TpgwCustomMemoView::Loaded() {
+    TpgwStretcheable::Loaded();
+    if (!autoWidth_ || Width() != 0 || memo_->Count() == 0) return;
+    TpgwCustomReport* report = Report();
+    const TpgwComponent* page = Page();
+    if (!report || !page || page->Parent() != report) return;
+    const double width = CalcWidth();
+    if (hAlign_ == haRight)
+        SetLeft(Left() - width);
+    else if (hAlign_ == haCenter)
+        SetLeft(Left() - width / 2);
+    SetWidth(width);
+}
+
 bool TpgwCustomMemoView::designing() const {
     if (HasState(csDesigning)) return true;
     auto* report = dynamic_cast<TpgwReport*>(Report());

@@ -134,6 +134,11 @@ public:
     // ---- measuring, drawing and splitting (report units)
     double CalcHeight() override;
     virtual double CalcWidth();
+    // A template's memo sized by its text at print time but saved without a width of its own
+    // (as the standard wizard once saved its footer's date) takes its text's width, so that
+    // it can be seen and picked; its left edge moves as printing would move it, so that the
+    // print stays the same. Prepared pages' memos are left alone.
+    void Loaded() override;
     double TakeFittingPart(bool atLeastOneLine = false) override;
     void ResetParts() override;
     bool HasPendingPart() const override { return !pendingPart_.empty(); }

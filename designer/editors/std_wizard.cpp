@@ -255,8 +255,9 @@ std::vector<TpgwComponent*> keptWithReferences(TpgwReport& report,
     return ordered;
 }
 
-// An empty report: data page and one report page with its defaults.
-void makeEmptyReport(TpgwReport& report, bool dotMatrix) {
+} // namespace
+
+void MakeEmptyWizardReport(TpgwReport& report, bool dotMatrix) {
     const std::vector<TpgwDataSet*> host = HostDataSetsOf(report);
     report.Clear();
     for (TpgwDataSet* ds : host)
@@ -270,6 +271,8 @@ void makeEmptyReport(TpgwReport& report, bool dotMatrix) {
     page->ApplyDefaults();
 }
 
+namespace {
+
 bool runEmptyWizard(TpgwCustomWizard& wizard, bool dotMatrix) {
     TpgwCustomDesigner* designer = wizard.Designer();
     TpgwReport* report = wizard.Report();
@@ -281,7 +284,7 @@ bool runEmptyWizard(TpgwCustomWizard& wizard, bool dotMatrix) {
             if (d) d->RebuildFromReport();
         }
     } rebuild{designer};
-    makeEmptyReport(*report, dotMatrix);
+    MakeEmptyWizardReport(*report, dotMatrix);
     return true;
 }
 
@@ -831,7 +834,7 @@ void TpgwStdWizardForm::FinishBClick(TObject*) {
     made_ = keptWithReferences(*report_, made_);
     for (TpgwComponent* c : made_)
         c->SetParent(nullptr);
-    makeEmptyReport(*report_, dotMatrix_);
+    MakeEmptyWizardReport(*report_, dotMatrix_);
     if (auto* form = dynamic_cast<TpgwDesignerForm*>(designer_)) form->ApplyNewReportDefaults();
     TpgwComponent* dataPage = report_->PageAt(0);
     for (TpgwComponent* c : made_)

@@ -66,6 +66,9 @@ std::string SetWizardStyleFolder(std::string folder);
 // The sheet from "wizstyle.xml" when it holds at least one style set, else the built-in one.
 void LoadWizardStyles(TpgwStyleSheet& sheet);
 void LoadDefaultWizardStyles(TpgwStyleSheet& sheet);
+// What the wizards start from: the report cleared (the host's data sets kept) to a data page
+// and one report page with its defaults.
+void MakeEmptyWizardReport(TpgwReport& report, bool dotMatrix);
 
 class TpgwStdWizardForm : public TForm {
     LUMETRA_CLASS(TpgwStdWizardForm, TForm)

@@ -294,6 +294,7 @@ void GenerateStdReport(TpgwReport& report, const TpgwStdReportOptions& options) 
     input.FitToWidth = options.FitToWidth;
     input.DotMatrix = options.DotMatrix;
 
+    std::vector<TpgwCustomMemoView*> sizedByText;
     for (const TpgwWizardBand& wb : LayoutStdReport(input)) {
         TpgwBand* b = makeBand(wb.Kind, page);
         b->MakeUniqueName();
@@ -320,7 +321,14 @@ void GenerateStdReport(TpgwReport& report, const TpgwStdReportOptions& options) 
             }
             if (!wm.Text.empty()) m->SetText(wm.Text);
             m->SetStyle(wm.Style);
+            if (wm.AutoWidth) sizedByText.push_back(m);
         }
     }
     if (!options.DotMatrix) report.SetStyles(options.Style);
+    // Sized by its text at print time, a memo is saved at the width its text shows here (in
+    // its style's font): at 0 it could be neither seen nor picked.
+    for (TpgwCustomMemoView* m : sizedByText)
+        m->SetWidth(m->CalcWidth());
+    // Memos aligned to the band are saved where the designer shows them.
+    page->AlignChildren();
 }

@@ -859,6 +859,55 @@ TEST_F(Matrix, ARuleCoveredByTextsShowsAsTheirSide) {
     }
 }
 
+// The wizard's rules: a header's underline drawn as the bottom (or top) of an empty box the
+// captions are laid over, and a footer's rule drawn as the top of an empty memo of no height.
+// Along its whole length the rule is a side of the cells there, captions or rule.
+TEST_F(Matrix, AnEmptyFramedBoxOrFlatMemoShowsItsRuleAlongItsLength) {
+    struct Case {
+        const char* what;
+        double boxTop, boxHeight; // the empty memo, 300 long
+        TpgwFrameType boxSide;    // the side it draws
+        double textTop;           // two texts 20 high
+        double coverRight;        // the texts reach from 0 to here
+        TpgwFrameType textSide;   // the side the rule is to the texts
+    } cases[] = {{"box underline, captions to its end", 30, 20, ftBottom, 30, 300, ftBottom},
+                 {"box underline, captions short of its end", 30, 20, ftBottom, 30, 200, ftBottom},
+                 {"box overline under captions", 30, 20, ftTop, 30, 150, ftTop},
+                 {"flat memo above the texts", 30, 0, ftTop, 31, 220, ftTop},
+                 {"flat memo drawing its bottom", 30, 0, ftBottom, 31, 300, ftTop}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        TpgwMemoView* box = Memo(0, c.boxTop, 300, c.boxHeight);
+        Frame(box, FrameSide(c.boxSide), clRed, 2);
+        Build({box, Memo(0, c.textTop, c.coverRight / 2, 20, "left"),
+               Memo(c.coverRight / 2, c.textTop, c.coverRight / 2, 20, "right")});
+        // The row the rule runs along: the box's first or last, or the flat memo's own.
+        const double ruleY =
+            c.boxSide == ftBottom && c.boxHeight > 0 ? c.boxTop + c.boxHeight : c.boxTop;
+        int row = 0;
+        while (row + 1 < matrix->GridHeight() && matrix->YPosition(row + 1) - kMargin <= ruleY)
+            ++row;
+        if (c.boxSide == ftBottom && c.boxHeight > 0) --row;
+        int cells = 0;
+        for (int x = 0; x + 1 < matrix->GridWidth(); ++x) {
+            if (matrix->XPosition(x) - kMargin >= 300) break;
+            const TpgwIEMObject* o = matrix->ObjectAt(x, row);
+            ASSERT_NE(o, nullptr) << x;
+            ASSERT_NE(o->Style, nullptr);
+            const bool isBox = (o->Parent ? o->Parent->Name : o->Name) == box->Name();
+            const TpgwFrameType side = isBox && c.boxHeight > 0 ? c.boxSide
+                                       : isBox                  ? ftTop
+                                                                : c.textSide;
+            EXPECT_TRUE(o->Style->FrameSides & FrameSide(side)) << x << " " << o->Name;
+            EXPECT_EQ(o->Style->FrameColor, clRed) << x;
+            EXPECT_EQ(o->Style->FrameWidth, 2) << x;
+            ++cells;
+        }
+        EXPECT_GT(cells, 0);
+    }
+}
+
 TEST_F(Matrix, TallRowsAreSplitAtMaxRowHeight) {
     struct Case {
         double height;

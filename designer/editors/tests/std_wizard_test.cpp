@@ -19,6 +19,7 @@
 #include "designer/undo_buffer.h"
 #include "engine/engine_module.h"
 #include "platform/core/exception.h"
+#include "platform/core/stream.h"
 #include "platform/core/string_list.h"
 #include "testing/temp_dir.h"
 #include "platform/graphics/raster_image.h"
@@ -395,6 +396,103 @@ TEST_F(StdWizardReport, NoDataSetStillBuildsTheFrame) {
     ASSERT_EQ(data.size(), 1u);
     EXPECT_EQ(data[0]->DataSet(), nullptr);
     EXPECT_TRUE(data[0]->Objects().empty());
+}
+
+// Every memo the wizard saves has the size the designer shows it at, so that it can be seen
+// and picked: the footer's date line its text's width rather than 0, the memos aligned to the
+// band their aligned bounds; and it reads back so. Every style, both layouts, groups or none,
+// dot-matrix, both orientations.
+TEST_F(StdWizardReport, EveryMemoIsSavedWithTheWidthItShows) {
+    struct Case {
+        const char* what;
+        const char* style;
+        bool columnar, dotMatrix, portrait;
+        std::vector<std::string> groups;
+    } cases[] = {
+        {"Pagewright tabular", "Pagewright", false, false, true, {}},
+        {"Standard grouped landscape", "Standard", false, false, false, {"City"}},
+        {"Soft gray columnar", "Soft gray", true, false, true, {}},
+        {"Corporate columnar grouped landscape", "Corporate", true, false, false, {"City"}},
+        {"dot-matrix", nullptr, false, true, true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TpgwReportPage* page = Fresh(c.dotMatrix);
+        TpgwStdReportOptions o;
+        o.DataSet = &table;
+        o.Fields = {"Name", "Phone"};
+        o.Groups = c.groups;
+        o.Columnar = c.columnar;
+        o.DotMatrix = c.dotMatrix;
+        o.Portrait = c.portrait;
+        if (c.style) o.Style = sheet.Find(c.style);
+        GenerateStdReport(report, o);
+        const double band = (page->PaperWidth() - page->LeftMargin() - page->RightMargin()) * u;
+        std::map<std::string, std::vector<double>> made;
+        int dates = 0;
+        for (auto* m : All<TpgwCustomMemoView>()) {
+            EXPECT_GT(m->Width(), 0) << m->Name() << " " << m->Text();
+            if (m->Align() == baWidth) EXPECT_NEAR(m->Width(), band, 0.01) << m->Name();
+            if (m->Align() == baRight) EXPECT_NEAR(m->Left() + m->Width(), band, 0.01);
+            if (m->AutoWidth()) {
+                ++dates;
+                EXPECT_EQ(m->Width(), m->CalcWidth()) << m->Text();
+            }
+            made[m->Name()] = {m->Left(), m->Width()};
+        }
+        EXPECT_EQ(dates, 1);
+
+        TMemoryStream saved;
+        report.SaveToStream(saved);
+        saved.Seek(0, TSeekOrigin::soBeginning);
+        TpgwReport read(nullptr);
+        read.LoadFromStream(saved);
+        int memos = 0;
+        for (TpgwComponent* o : read.AllObjects())
+            if (auto* m = dynamic_cast<TpgwCustomMemoView*>(o)) {
+                ++memos;
+                ASSERT_TRUE(made.count(m->Name())) << m->Name();
+                EXPECT_NEAR(m->Left(), made[m->Name()][0], 1e-3) << m->Name();
+                EXPECT_NEAR(m->Width(), made[m->Name()][1], 1e-3) << m->Name();
+            }
+        EXPECT_EQ(memos, static_cast<int>(made.size()));
+    }
+}
+
+// A template the wizard saved before, its footer's date line at width 0: read in, the line has
+// its text's width, and one aligned right keeps its right edge where the print puts it.
+TEST_F(StdWizardReport, ADateLineSavedAtNoWidthReadsInAtItsTextsWidth) {
+    for (const char* align : {"haLeft", "haRight", "haCenter"}) {
+        SCOPED_TRACE(align);
+        TStringStream saved(
+            std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                        "<TpgwReport Version=\"4.8.5\"><TpgwDataPage Name=\"Data\"/>"
+                        "<TpgwReportPage Name=\"Page1\">"
+                        "<TpgwPageFooter Name=\"PageFooter1\" Left=\"0\" Top=\"1000\" "
+                        "Width=\"0\" Height=\"26.45671\">"
+                        "<TpgwMemoView Name=\"Memo14\" Left=\"300\" Top=\"1\" Width=\"0\" "
+                        "Height=\"22.67718\" AutoWidth=\"True\" HAlign=\"") +
+            align +
+            "\" Text=\"[Date] [Time]\"/>"
+            "<TpgwMemoView Name=\"Fixed\" Left=\"0\" Top=\"1\" Width=\"0\" "
+            "Height=\"22.67718\" Text=\"no auto width\"/>"
+            "</TpgwPageFooter></TpgwReportPage></TpgwReport>\n");
+        TpgwReport read(nullptr);
+        read.LoadFromStream(saved);
+        TpgwCustomMemoView* date = nullptr;
+        TpgwCustomMemoView* fixed = nullptr;
+        for (TpgwComponent* o : read.AllObjects())
+            if (auto* m = dynamic_cast<TpgwCustomMemoView*>(o))
+                (m->Name() == "Fixed" ? fixed : date) = m;
+        ASSERT_TRUE(date && fixed);
+        const double w = date->CalcWidth();
+        EXPECT_GT(w, 40);
+        EXPECT_EQ(date->Width(), w);
+        const double anchor = std::string(align) == "haRight"    ? date->Left() + w
+                              : std::string(align) == "haCenter" ? date->Left() + w / 2
+                                                                 : date->Left();
+        EXPECT_NEAR(anchor, 300, 1e-6);
+        EXPECT_EQ(fixed->Width(), 0); // a width the template gives stays
+    }
 }
 
 TEST_F(StdWizardReport, AReportWithoutAPageToFillIsAnError) {

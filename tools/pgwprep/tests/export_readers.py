@@ -16,7 +16,9 @@ page header; italic and rotated text, an ellipse and dashed frames; money groupe
 thousands as "%2.2n" shows it), and master-detail lists: a filled band per doctor with a
 wrapped memo over a band of the doctor's exams, the two data sets queries of the template
 over the case's SQLite file, linked by the doctor, a 小计 below each doctor's exams, a 总计
-and "第 N 页 共 M 页" (Letter and the other papers; one doctor's exams over several pages).
+and "第 N 页 共 M 页" (Letter and the other papers; one doctor's exams over several pages);
+and lists the designer's standard wizard makes (wizard-list, built beside pgwprep, runs the
+wizard's own code) on A4, Letter, B5 and A4 landscape with each style set, grouped, columnar.
 
 Checks, per case and format:
   pdf       our own PDF adds up (each 小计 its group's fees, the 总计 the 小计s) and shows every
@@ -36,6 +38,12 @@ Checks, per case and format:
             values once; each group header on the page ours has it, repeats included (RTF and
             ODT), or as often as ours shows it (the others); nothing cut; and in our PDF the
             chart's marks each whole, apart from the others and off the chart's edges.
+  rules     for the wizard's lists: each straight rule of our PDF (the headings' underline,
+            the footer's rule) stands in the reader's PDF where ours has it, from the same left
+            to the same right end (RTF, ODT, ODS; the XML spreadsheet's bordered cells span
+            the whole row);
+  footer    for the wizard's lists: the footer's date and time and its page number stand
+            whole on one line on every page.
 
   export_readers.py PGWPREP OUT_DIR [--jet FILE] [--shared DIR] [--cases sample|shared|all|NAME,...]
                     [--pages RANGE]
@@ -110,8 +118,13 @@ class Case:
         self.two_level = False
         self.long_detail = False
         self.expected = {}
+        # A list the designer's standard wizard made (wizard-list writes it with the wizard's
+        # own code): its style set, columnar layout and group field.
+        self.wizard = None
 
     def describe(self):
+        if self.wizard:
+            return wizard_describe(self)
         if self.jet:
             return "exam list, Jet fixture"
         if self.shared:
@@ -158,7 +171,8 @@ def family():
     # The issue's lists over the Jet fixture.
     cases.append(Case("jet-a4-hei10b", "a4", "黑体", 10, True, 9, 5, True, 42, rows=380))
     cases.append(Case("jet-wide-hei10b", "wide", "黑体", 10, True, 15, 5, True, 43, rows=380))
-    return cases + trial_family() + two_level_family() + two_column_family()
+    return (cases + trial_family() + two_level_family() + two_column_family() +
+            wizard_family())
 
 
 def trial_family():
@@ -212,7 +226,217 @@ def two_level_family():
 # The sample CI runs in a minute or two: the fixture, every paper and face, one to seven pages,
 # short and long totals, a spanning one, a trial-shaped list and a master-detail one on Letter.
 SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8",
-          "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel", "b5custom-hei10b-r70-twocol"]
+          "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel", "b5custom-hei10b-r70-twocol",
+          "wizard-letter-standard-grouped"]
+# ---- lists the standard wizard made --------------------------------------------------------------
+
+# The wizard's rules (the headings' underline, the footer's rule) and its footer line, as the
+# readers show them. The template comes from the wizard's own code: wizard-list, built beside
+# pgwprep, runs what the designer's Finish runs over the case's data set.
+WIZARD_PAPERS = {"a4": 9, "letter": 1, "b5": 13, "a4land": 9}
+WIZARD_FIELDS = [("超声号", "INTEGER"), ("姓名", "VARCHAR(12)"), ("性别", "VARCHAR(2)"),
+                 ("检查部位", "VARCHAR(16)"), ("检查医生", "VARCHAR(10)"), ("费用", "FLOAT")]
+
+
+def wizard_family():
+    """The four papers, each with another style set and layout: tabular lists whose headings
+    the style set underlines (Pagewright, Standard) or not, grouped or not, and a columnar one."""
+    shapes = [  # paper, style set, columnar, group field, rows
+        ("a4", "Pagewright", False, None, 60),
+        ("letter", "Standard", False, "检查医生", 40),
+        ("b5", "Soft gray", False, None, 30),
+        ("a4land", "Standard", False, None, 45),
+        ("b5", "Corporate", True, None, 12),
+    ]
+    cases = []
+    for paper, style, columnar, group, rows in shapes:
+        c = Case(f"wizard-{paper}-{style.lower().replace(' ', '')}"
+                 f"{'-columnar' if columnar else ''}{'-grouped' if group else ''}", paper,
+                 pages=rows, seed=100 + len(cases))
+        c.wizard = {"style": style, "columnar": columnar, "group": group, "rows": rows}
+        cases.append(c)
+    return cases
+
+
+def wizard_describe(case):
+    w = case.wizard
+    return (f"standard wizard, {case.paper}, {w['style']}, "
+            f"{'columnar' if w['columnar'] else 'tabular'}{', grouped' if w['group'] else ''}, "
+            f"{w['rows']} rows")
+
+
+def make_wizard_case(case, folder, pgwprep):
+    """The case's database and the template the wizard makes over it; the captions are the
+    headings (the field names)."""
+    w = case.wizard
+    rnd = random.Random(case.seed)
+    db = os.path.join(folder, "exams.db")
+    if os.path.exists(db):
+        os.remove(db)
+    with sqlite3.connect(db) as c:
+        c.execute("create table exams (" +
+                  ", ".join(f'"{n}" {t}' for n, t in WIZARD_FIELDS) + ")")
+        c.executemany("insert into exams values (?, ?, ?, ?, ?, ?)",
+                      [(100001 + i, "患者" + str(i + 1), "男女"[i % 2], rnd.choice(PARTS),
+                        DOCTORS[i * 3 // w["rows"]], round(rnd.uniform(20, 900), 2))
+                       for i in range(w["rows"])])
+    connection = f"Provider=SQLite;Data Source={db}"
+    sql = "select * from exams order by 检查医生, 超声号"
+    tool = os.path.join(os.path.dirname(pgwprep), "wizard-list")
+    template = os.path.join(folder, "list.pg3")
+    args = [tool, template, "--data", "Exams", connection, sql,
+            "--paper", str(WIZARD_PAPERS[case.paper]), "--style", w["style"]]
+    if case.paper.endswith("land"):
+        args.append("--landscape")
+    if w["columnar"]:
+        args.append("--columnar")
+    if w["group"]:
+        args += ["--group", w["group"]]
+    p = run(args, timeout=120)
+    if p.returncode != 0:
+        return None, f"wizard-list failed ({p.returncode}): {p.stderr.strip()[:500]}", None, None
+    return template, connection, sql, [n for n, _ in WIZARD_FIELDS]
+
+
+def pdf_rules(pdf, folder):
+    """The straight rules across each page of a PDF, [(top, left, right)] in mm per page: runs
+    of dark pixels at least a fifth of the page wide, at most 1 mm thick (filled boxes, such as
+    a dark title band, are no rules)."""
+    dpi = 72
+    prefix = os.path.join(folder, os.path.basename(pdf)[:-4] + "-px")
+    run(["pdftoppm", "-gray", "-r", str(dpi), pdf, prefix])
+    mm = 25.4 / dpi
+    pages = []
+    for name in sorted((f for f in os.listdir(folder)
+                        if f.startswith(os.path.basename(prefix) + "-") and f.endswith(".pgm")),
+                       key=lambda f: int(re.search(r"-(\d+)\.pgm$", f).group(1))):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        m = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        w, h = int(m.group(1)), int(m.group(2))
+        pixels = data[m.end():]
+        runs = []  # (y, x0, x1)
+        for y in range(h):
+            row = pixels[y * w:(y + 1) * w]
+            x, found = 0, []
+            while x < w:
+                if row[x] < 160:
+                    start = x
+                    while x < w and row[x] < 160:
+                        x += 1
+                    # Where two cells' borders meet the reader may leave a pixel lighter.
+                    if found and start - found[-1][1] <= 2:
+                        found[-1][1] = x
+                    else:
+                        found.append([start, x])
+                else:
+                    x += 1
+            runs += [(y, x0, x1) for x0, x1 in found if x1 - x0 >= w / 5]
+        rules, open_ = [], []
+        for y, x0, x1 in runs:
+            for r in open_:
+                if r["y1"] == y - 1 and x0 < r["x1"] and r["x0"] < x1:
+                    r["y1"], r["x0"], r["x1"] = y, min(r["x0"], x0), max(r["x1"], x1)
+                    break
+            else:
+                open_.append({"y0": y, "y1": y, "x0": x0, "x1": x1})
+        for r in open_:
+            if (r["y1"] - r["y0"] + 1) * mm <= 1.0:
+                rules.append((round(r["y0"] * mm, 1), round(r["x0"] * mm, 1),
+                              round(r["x1"] * mm, 1)))
+        pages.append(sorted(rules))
+    return pages
+
+
+def wizard_xml_rules(path):
+    """The XML spreadsheet's rules: for each row with a bottom or top border, whether its
+    bordered cells run without a gap from the leftmost to the rightmost column any text
+    reaches; and the number of such rows."""
+    doc = open(path, encoding="utf-8").read()
+    bordered = set()
+    for m in re.finditer(r'<Style ss:ID="([^"]+)"[^>]*>(.*?)</Style>', doc, re.S):
+        if re.search(r'<Border ss:Position="(Bottom|Top)"', m.group(2)):
+            bordered.add(m.group(1))
+    rows, texts = [], []
+    for row in re.finditer(r"<Row\b[^>]*>(.*?)</Row>", doc, re.S):
+        col, cols = 0, []
+        for cell in re.finditer(r"<Cell\b([^>]*?)(/>|>(.*?)</Cell>)", row.group(1), re.S):
+            attrs = cell.group(1)
+            at = re.search(r'ss:Index="(\d+)"', attrs)
+            col = int(at.group(1)) if at else col + 1
+            span = re.search(r'ss:MergeAcross="(\d+)"', attrs)
+            style = re.search(r'ss:StyleID="([^"]+)"', attrs)
+            last = col + (int(span.group(1)) if span else 0)
+            if style and style.group(1) in bordered:
+                cols.extend(range(col, last + 1))
+            if cell.group(3) and "<Data" in cell.group(3):
+                texts.append((col, last))
+            col = last
+        if cols:
+            rows.append(sorted(set(cols)))
+    left = min((t[0] for t in texts), default=0)
+    right = max((t[1] for t in texts), default=0)
+    whole = [r for r in rows if r[0] <= left and r[-1] >= right and len(r) == r[-1] - r[0] + 1]
+    return len(whole), [(r[0], r[-1], len(r)) for r in rows], (left, right)
+def check_wizard_case(case, folder, captions, result):
+    """Each rule of our PDF stands in each reader's PDF where ours has it (top, left and right
+    within 2.5 mm, every page); the footer's date and page number stand whole on one line on
+    every page; the headings stand whole."""
+    ours = os.path.join(folder, "list-pdf.pdf")
+    ours_text = pdf_text(ours)
+    ours_rules = pdf_rules(ours, folder)
+    dates = re.findall(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d", ours_text)
+    pages = pdf_pages(ours)
+    result.check("pdf", "footer", len(dates) == pages and pages > 0,
+                 f"the date line on each of {pages} pages", len(dates))
+    # The footer's rule, and the headings' underline where the style set draws one (a grouped
+    # Standard list also underlines its group headers).
+    want_rules = 1 + (0 if case.wizard["columnar"] or case.wizard["style"] in
+                      ("Soft gray", "Corporate") else 1)
+    result.check("pdf", "rules", ours_rules and all(len(p) >= want_rules for p in ours_rules),
+                 f"at least {want_rules} rules a page", [len(p) for p in ours_rules])
+    headings = whole_captions(ours_text, captions)
+    for fmt in OFFICE:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            result.check(fmt, "converts", False, "a PDF from LibreOffice", "none")
+            continue
+        text = pdf_text(pdf)
+        got = re.findall(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d", text)
+        numbers = re.findall(r"Page \d+", text)
+        cut = sorted(headings - whole_captions(text, captions))
+        if fmt == "xml":
+            # Calc's reader of the format drops the page setup, so that its printout spreads the
+            # columns over pages: the footer shows once, the rules are read from the cells.
+            ok = bool(got) and set(got) <= set(dates) and bool(numbers)
+            result.check(fmt, "footer", ok, f"the date line {dates[:1]} whole, and Page N",
+                         f"{got[:2]} {numbers[:2]}")
+            whole, rows, (left, right) = wizard_xml_rules(os.path.join(folder, "list-xml.xml"))
+            result.check(fmt, "rules", whole >= want_rules,
+                         f"{want_rules} rows bordered from column {left} to {right} without a gap",
+                         f"{whole}: (first, last, count) {rows[:4]}")
+        else:
+            result.check(fmt, "footer", len(got) == len(dates) and set(got) <= set(dates) and
+                         len(numbers) == len(dates),
+                         f"{len(dates)} date lines and page numbers whole",
+                         f"{len(got)} dates {len(numbers)} page numbers")
+            rules = pdf_rules(pdf, folder)
+            wrong = []
+            for p, want in enumerate(ours_rules):
+                have = rules[p] if p < len(rules) else []
+                # The RTF export's rows are 14.5 twips a unit on the last page, not 15, so
+                # that Writer never spills it onto a blank page: there everything stands that
+                # much higher, measured from the paper's top.
+                squeeze = 14.5 / 15 if fmt == "rtf" and p == len(ours_rules) - 1 else 1
+                for top, left, right in want:
+                    if not any(abs(top * squeeze - t) <= 2.5 and abs(left - l) <= 2.5 and
+                               abs(right - r) <= 2.5 for t, l, r in have):
+                        wrong.append(f"p{p + 1} {top}:{left}-{right} vs {have}")
+            result.check(fmt, "rules", not wrong, "each rule where ours has it (mm top:left-right)",
+                         "; ".join(wrong[:3]) or "all")
+        result.check(fmt, "whole", not cut, "the headings whole", f"cut {' '.join(cut)}")
+
+
 # The shared list on both papers: CI runs it as a test of its own.
 SHARED = ["shared-a4", "shared-wide"]
 
@@ -1037,6 +1261,10 @@ def export_case(pgwprep, case, folder, jet, pages):
         template, connection, sql, captions = make_two_level_case(case, folder)
     elif getattr(case, "two_column", False):
         template, connection, sql, captions = make_two_column_case(case, folder)
+    elif case.wizard:
+        template, connection, sql, captions = make_wizard_case(case, folder, pgwprep)
+        if template is None:
+            return None, connection
     else:
         template, connection, sql, captions = make_case(case, folder)
         if case.rows:
@@ -1398,7 +1626,10 @@ def run_cases(a, cases, office):
                 if os.path.exists(made):
                     shutil.move(made, os.path.join(a.out, c.name, f"list-{f}.{ext}"))
     for c, captions, r in ready:
-        check_case(c, os.path.join(a.out, c.name), captions, r)
+        if c.wizard:
+            check_wizard_case(c, os.path.join(a.out, c.name), captions, r)
+        else:
+            check_case(c, os.path.join(a.out, c.name), captions, r)
 
     failed = 0
     for r in results:
