@@ -1104,15 +1104,18 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                 continue;
             }
 
+            // Only a number has a value beside its text: a reader takes a value it is given as
+            // the cell's number and shows it in the cell's number style, so an empty or
+            // textual cell of a numeric memo (a cross-tab's cell without records) would read
+            // "0.00" where the report leaves it blank or shows its text.
             const TpgwIEMStyle* style = object->Style;
             if (style && style->DisplayFormat.Kind() == fkNumeric) {
                 if (std::string number = numericValue(value, style->DisplayFormat);
                     !number.empty()) {
                     value = std::move(number);
-                    cell("office:value-type", "float");
+                    cell("office:value-type", "float")("office:value", value);
                 }
             }
-            cell("office:value", value);
             x.Open("table:table-cell", cell);
             Attrs paragraph;
             if (text && object->StyleIndex >= 0)

@@ -90,8 +90,12 @@ for row in rows:
             cells.append('.')
             continue
         text = '\n'.join(para(p) for p in paras)
-        # A line end in an attribute is kept as a reference; in content it reads as LF.
-        assert value.replace('\r', '\n') == text, (value, text)
+        # A line end in an attribute is kept as a reference; in content it reads as LF. Only a
+        # number has a value: a reader shows any value in the cell's number style.
+        if c.get(O + 'value-type') == 'float':
+            assert value.replace('\r', '\n') == text, (value, text)
+        else:
+            assert value is None, ('a value beside text', value, text)
         cell = '[' + text.replace('\n', '/') + ']'
         if c.get(T + 'number-columns-spanned'):
             cell += '*' + c.get(T + 'number-columns-spanned')
@@ -277,9 +281,15 @@ TEST_F(OdfExports, SpansPageBreaksAndNumbers) {
     Number(numbers, 60, "n/a", ".");
     Number(numbers, 80, "1.2.3", ".");
     Memo(numbers, 0, 100, 300, 20, "1234");
-    EXPECT_EQ(Table(Package(*odt, "numbers.odt")),
-              "[1234.50]=float|.\n[1234.50]=float|.\n[-7]=float|.\n[n/a]|.\n[1.2.3]|.\n"
-              "[1234]|.\n");
+    // A numeric memo left empty (a cross-tab's cell without records) stays an empty cell.
+    Number(numbers, 120, "", ".");
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        EXPECT_EQ(Table(Package(*f, "numbers" + f->FileExtension())),
+                  "[1234.50]=float|.\n[1234.50]=float|.\n[-7]=float|.\n[n/a]|.\n[1.2.3]|.\n"
+                  "[1234]|.\n[]|.\n");
+    }
 }
 
 TEST_F(OdfExports, EmptyRunBackgroundAndCancelledRun) {
