@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,18 @@ namespace {
 // Report units in centimetres, as every length of the document but the page size.
 std::string cm(double units) {
     return FloatToFixedStr(units / 37.82, 3, '.');
+}
+
+// The page's size and margins in thousandths of a centimetre, the document's last digit: the
+// page as large as the paper is, not a rounding of it a little smaller than our page.
+long long pageThousandths(double units) {
+    return std::llround(units * 2.54 / 96 * 1000);
+}
+long long marginThousandths(double millimetres) {
+    return std::llround(millimetres * 100);
+}
+std::string thousandthsCm(long long value) {
+    return FloatToFixedStr(static_cast<double>(value) / 1000, 3, '.');
 }
 
 std::string hexColor(TColor color) {
@@ -553,12 +566,12 @@ void TpgwODFExport::writeStyles(const std::string& fileName) {
     x.Open("office:automatic-styles");
     x.Open("style:page-layout", Attrs()("style:name", "pm1"));
     x.Leaf("style:page-layout-properties",
-           Attrs()("fo:page-width", FloatToFixedStr(pageWidth_ / 37.8, 1, '.') + "cm")(
-               "fo:page-height", FloatToFixedStr(pageHeight_ / 37.8, 1, '.') + "cm")(
-               "fo:margin-top", FloatToFixedStr(topMargin_ / 10, 3, '.') + "cm")(
-               "fo:margin-bottom", FloatToFixedStr(bottomMargin_ / 10, 3, '.') + "cm")(
-               "fo:margin-left", FloatToFixedStr(leftMargin_ / 10, 3, '.') + "cm")(
-               "fo:margin-right", FloatToFixedStr(rightMargin_ / 10, 3, '.') + "cm")(
+           Attrs()("fo:page-width", thousandthsCm(pageThousandths(pageWidth_)) + "cm")(
+               "fo:page-height", thousandthsCm(pageThousandths(pageHeight_)) + "cm")(
+               "fo:margin-top", thousandthsCm(marginThousandths(topMargin_)) + "cm")(
+               "fo:margin-bottom", thousandthsCm(marginThousandths(bottomMargin_)) + "cm")(
+               "fo:margin-left", thousandthsCm(marginThousandths(leftMargin_)) + "cm")(
+               "fo:margin-right", thousandthsCm(marginThousandths(rightMargin_)) + "cm")(
                "style:print-orientation", orientation_ == poLandscape ? "landscape" : "portrait"));
     x.Close();
     x.Close();
@@ -625,6 +638,42 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
     }
 }
 
+std::vector<std::string> TpgwODFExport::columnWidths() const {
+    const TpgwIEMatrix& m = *matrix_;
+    const int count = m.GridWidth() - 1;
+    std::vector<std::string> widths;
+    if (count <= 0) return widths;
+    // The edges from the first, in thousandths of a centimetre: each column the difference of
+    // its rounded edges, so that the columns add up to the table's width as the document
+    // rounds it rather than gaining a rounding each.
+    const auto edge = [&m](int i, double scale) {
+        return static_cast<long long>(
+            std::floor((m.XPosition(i) - m.XPosition(0)) * scale / 37.82 * 1000 + 1e-6));
+    };
+    double scale = 1;
+    if (documentType_ == "spreadsheet") {
+        // A spreadsheet's reader starts a page of columns wherever its columns, each rounded
+        // to the reader's own unit (Calc keeps whole twips, 0.00088 cm), outgrow the page as
+        // it reads the page's size and margins. Our layout lets a memo end a few units beyond
+        // the page's edge: a table within that of the page is narrowed to the page, less
+        // a thousandth for every column and three for the page and its margins; a wider one
+        // is no page's content and stays as it is.
+        const long long body = pageThousandths(pageWidth_) - marginThousandths(leftMargin_) -
+                               marginThousandths(rightMargin_) - count - 3;
+        const long long total = edge(count, 1);
+        constexpr double kBeyondPage = 6 / 37.82 * 1000;
+        if (body > 0 && total > body && total <= body + kBeyondPage)
+            scale = static_cast<double>(body) / static_cast<double>(total);
+    }
+    long long previous = 0;
+    for (int i = 1; i <= count; ++i) {
+        const long long next = edge(i, scale);
+        widths.push_back(thousandthsCm(next - previous));
+        previous = next;
+    }
+    return widths;
+}
+
 void TpgwODFExport::writeContent(Package& package) {
     TpgwIEMatrix& m = *matrix_;
     const char* documentElement = documentType_ == "text" ? "office:text" : "office:spreadsheet";
@@ -638,8 +687,7 @@ void TpgwODFExport::writeContent(Package& package) {
         bool opened = false;
         const auto open = [&] {
             if (std::exchange(opened, true)) return;
-            for (int i = 0; i + 1 < m.GridWidth(); ++i)
-                package.Columns.push_back(cm(m.XPosition(i + 1) - m.XPosition(i)));
+            package.Columns = columnWidths();
             openTable(table, package, "Table", "ta1");
         };
         m.Prepare([&](int first, int end) {
@@ -1104,15 +1152,18 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                 continue;
             }
 
+            // Only a number has a value beside its text: a reader takes a value it is given as
+            // the cell's number and shows it in the cell's number style, so an empty or
+            // textual cell of a numeric memo (a cross-tab's cell without records) would read
+            // "0.00" where the report leaves it blank or shows its text.
             const TpgwIEMStyle* style = object->Style;
             if (style && style->DisplayFormat.Kind() == fkNumeric) {
                 if (std::string number = numericValue(value, style->DisplayFormat);
                     !number.empty()) {
                     value = std::move(number);
-                    cell("office:value-type", "float");
+                    cell("office:value-type", "float")("office:value", value);
                 }
             }
-            cell("office:value", value);
             x.Open("table:table-cell", cell);
             Attrs paragraph;
             if (text && object->StyleIndex >= 0)

@@ -99,6 +99,7 @@ private:
     // The pages and heights of rows [first, end); heights come in as the grid's.
     void placeRows(Package& package, int first, int end, std::vector<double>& heights) const;
     void writeContent(Package& package);
+    std::vector<std::string> columnWidths() const;
     void writeAutomaticStyles(TpgwODFPart& out, Package& package);
     static void openTable(TpgwODFPart& out, const Package& package, const std::string& name,
                           const char* style);

@@ -37,9 +37,13 @@
 
 namespace {
 
-// Lengths of the sheet: two decimals and "." whatever the locale.
-std::string fixed2(double v) {
-    return FloatToFixedStr(v, 2, '.');
+// Lengths of the sheet in hundredths, its last digit, and back to their text: two decimals and
+// "." whatever the locale.
+long long hundredths(double v) {
+    return std::llround(v * 100);
+}
+std::string fromHundredths(long long v) {
+    return FloatToFixedStr(static_cast<double>(v) / 100, 2, '.');
 }
 
 std::string attribute(std::string_view name, std::string_view value) {
@@ -57,6 +61,13 @@ std::string attribute(std::string_view name, std::string_view value) {
 constexpr double kUnitsPerPoint = 96.0 / 72.0;
 // Millimetres per margin unit of the page setup.
 constexpr double kMillimetresPerMarginUnit = 26.6;
+// A margin in the sheet's hundredths, rounded down: a margin a rounding wider than the page's
+// own leaves the sheet a page narrower or shorter than ours, and content that fills our page
+// would spill onto another.
+long long marginHundredths(double millimetres) {
+    return static_cast<long long>(
+        std::floor(millimetres / kMillimetresPerMarginUnit * 100 + 1e-6));
+}
 // Rows above 409 points are split (the spreadsheet's own limit), in report units.
 constexpr double kMaxRowHeight = 409 * kUnitsPerPoint;
 // Written in pieces, so a large workbook does not sit in memory twice.
@@ -211,7 +222,7 @@ bool TpgwXMLExport::OpenOutput() {
     if (FileName().empty() && !TargetStream()) return false;
     PlaceInDefaultPath();
     firstPage_ = true;
-    leftMargin_ = topMargin_ = rightMargin_ = bottomMargin_ = 0;
+    leftMargin_ = topMargin_ = rightMargin_ = bottomMargin_ = pageWidth_ = 0;
     landscape_ = false;
     paperSizeIndex_ = 0;
     rowBreaks_.clear();
@@ -241,6 +252,7 @@ void TpgwXMLExport::EnterPage(TpgwComponent* page, int) {
     auto* p = dynamic_cast<TpgwReportPage*>(page);
     if (!firstPage_ || !p) return;
     firstPage_ = false;
+    pageWidth_ = p->Width();
     leftMargin_ = p->LeftMargin();
     topMargin_ = p->TopMargin();
     bottomMargin_ = p->BottomMargin();
@@ -483,6 +495,37 @@ void TpgwXMLExport::writeCell(std::string& out, const TpgwIEMObject& object, int
     line(out, "</Cell>");
 }
 
+std::vector<std::string> TpgwXMLExport::columnWidths() const {
+    const TpgwIEMatrix& m = *matrix_;
+    const int count = m.GridWidth() - 1;
+    std::vector<std::string> widths;
+    if (count <= 0) return widths;
+    // The edges from the first in hundredths of a point: each column the difference of its
+    // rounded edges, so that the columns add up to the table's width as the sheet rounds it.
+    const auto edge = [&m](int i, double scale) {
+        return static_cast<long long>(std::floor(
+            (m.XPosition(i) - m.XPosition(0)) * scale / kUnitsPerPoint * 100 + 1e-6));
+    };
+    // Our layout lets a memo end a few units beyond the page's edge: a table within that of
+    // the page as the sheet gives it (its margins in the sheet's unit, a hundredth for every
+    // column) is narrowed to it, or the reader starts a page for its last column; a wider one
+    // is no page's content and stays as it is.
+    double scale = 1;
+    const long long body = hundredths(pageWidth_ / kUnitsPerPoint) -
+                           (marginHundredths(leftMargin_) + marginHundredths(rightMargin_)) * 72 -
+                           count;
+    const long long total = edge(count, 1);
+    if (body > 0 && total > body && total <= body + hundredths(6 / kUnitsPerPoint))
+        scale = static_cast<double>(body) / static_cast<double>(total);
+    long long previous = 0;
+    for (int i = 1; i <= count; ++i) {
+        const long long next = edge(i, scale);
+        widths.push_back(fromHundredths(next - previous));
+        previous = next;
+    }
+    return widths;
+}
+
 void TpgwXMLExport::WriteWorkbook(TStream& stream) {
     if (!matrix_) throw EInvalidOperation("The spreadsheet XML export has no run open");
     TpgwIEMatrix& m = *matrix_;
@@ -511,13 +554,23 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
     m.Prepare([&](int firstRow, int endRow) {
         const int columns = m.GridWidth();
         for (int r = firstRow; r < endRow && !stop; ++r) {
+            // The difference of the rounded edges: a page's rows add up to its height as the
+            // sheet rounds it rather than gaining a rounding each.
             line(out, "<Row" +
-                          attribute("ss:Height", fixed2((m.YPosition(r + 1) - m.YPosition(r)) /
-                                                        kUnitsPerPoint)) +
+                          attribute("ss:Height",
+                                    fromHundredths(hundredths(m.YPosition(r + 1) / kUnitsPerPoint) -
+                                                   hundredths(m.YPosition(r) / kUnitsPerPoint))) +
                           ">");
             if (page < m.PageCount() && m.PageBottom(page) <= m.YPosition(r)) {
                 ++page;
-                rowBreaks_.push_back(r + 1);
+                // The break stands before the next page's first row, numbered from 0 as the
+                // format counts its breaks: below the half unit by which a page starts lower
+                // (the row left on the page before), or before a taller row from the page's
+                // bottom down to its next object, the next page's own room above its first row,
+                // which on the page before would make it taller than the paper holds.
+                const bool spacer =
+                    m.YPosition(r + 1) - m.YPosition(r) <= m.MergeTolerance() + 1e-6;
+                rowBreaks_.push_back(spacer ? r + 1 : r);
                 if (progress) progress->Tick();
                 stop = cancelled();
             }
@@ -589,10 +642,8 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
                   attribute("ss:ExpandedRowCount", num(m.GridHeight())) +
                   attribute("x:FullColumns", "1") +
                   attribute("x:FullRows", "1") + ">");
-    for (int i = 1; i < columns; ++i)
-        line(out, "<Column" + attribute("ss:AutoFitWidth", "0") +
-                      attribute("ss:Width",
-                                fixed2((m.XPosition(i) - m.XPosition(i - 1)) / kUnitsPerPoint)) +
+    for (const std::string& width : columnWidths())
+        line(out, "<Column" + attribute("ss:AutoFitWidth", "0") + attribute("ss:Width", width) +
                       "/>");
 
     flush(stream, out);
@@ -603,10 +654,10 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
     line(out, "<PageSetup>");
     if (landscape_) line(out, "<Layout x:Orientation=\"Landscape\"/>");
     line(out, "<PageMargins" +
-                  attribute("x:Bottom", fixed2(bottomMargin_ / kMillimetresPerMarginUnit)) +
-                  attribute("x:Left", fixed2(leftMargin_ / kMillimetresPerMarginUnit)) +
-                  attribute("x:Right", fixed2(rightMargin_ / kMillimetresPerMarginUnit)) +
-                  attribute("x:Top", fixed2(topMargin_ / kMillimetresPerMarginUnit)) + "/>");
+                  attribute("x:Bottom", fromHundredths(marginHundredths(bottomMargin_))) +
+                  attribute("x:Left", fromHundredths(marginHundredths(leftMargin_))) +
+                  attribute("x:Right", fromHundredths(marginHundredths(rightMargin_))) +
+                  attribute("x:Top", fromHundredths(marginHundredths(topMargin_))) + "/>");
     line(out, "</PageSetup>");
     // The paper by its code, as the format knows papers; none for a size of its own.
     if (paperSizeIndex_ > 0) {

@@ -126,7 +126,10 @@ private:
     double bottomMargin_ = 0;
     bool landscape_ = false;
     int paperSizeIndex_ = 0;
+    // The first page's width in report units.
+    double pageWidth_ = 0;
     std::vector<int> rowBreaks_;
+    std::vector<std::string> columnWidths() const;
 };
 
 // Enters the spreadsheet XML export as the format "xml" and its class by name.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -90,8 +91,12 @@ for row in rows:
             cells.append('.')
             continue
         text = '\n'.join(para(p) for p in paras)
-        # A line end in an attribute is kept as a reference; in content it reads as LF.
-        assert value.replace('\r', '\n') == text, (value, text)
+        # A line end in an attribute is kept as a reference; in content it reads as LF. Only a
+        # number has a value: a reader shows any value in the cell's number style.
+        if c.get(O + 'value-type') == 'float':
+            assert value.replace('\r', '\n') == text, (value, text)
+        else:
+            assert value is None, ('a value beside text', value, text)
         cell = '[' + text.replace('\n', '/') + ']'
         if c.get(T + 'number-columns-spanned'):
             cell += '*' + c.get(T + 'number-columns-spanned')
@@ -226,7 +231,7 @@ TEST_F(OdfExports, PackagesAreSoundAndTheTextDocumentHoldsItsTableInItsText) {
                                       std::string(c.type) + "\" manifest:full-path=\"/\""));
 
         const std::string styles = Part(package, "styles.xml");
-        EXPECT_TRUE(Has(styles, "fo:page-width=\"21.0cm\" fo:page-height=\"29.7cm\" "
+        EXPECT_TRUE(Has(styles, "fo:page-width=\"21.008cm\" fo:page-height=\"29.713cm\" "
                                 "fo:margin-top=\"1.250cm\""))
             << styles;
         EXPECT_TRUE(Has(styles, "fo:margin-left=\"1.000cm\""));
@@ -277,9 +282,15 @@ TEST_F(OdfExports, SpansPageBreaksAndNumbers) {
     Number(numbers, 60, "n/a", ".");
     Number(numbers, 80, "1.2.3", ".");
     Memo(numbers, 0, 100, 300, 20, "1234");
-    EXPECT_EQ(Table(Package(*odt, "numbers.odt")),
-              "[1234.50]=float|.\n[1234.50]=float|.\n[-7]=float|.\n[n/a]|.\n[1.2.3]|.\n"
-              "[1234]|.\n");
+    // A numeric memo left empty (a cross-tab's cell without records) stays an empty cell.
+    Number(numbers, 120, "", ".");
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        EXPECT_EQ(Table(Package(*f, "numbers" + f->FileExtension())),
+                  "[1234.50]=float|.\n[1234.50]=float|.\n[-7]=float|.\n[n/a]|.\n[1.2.3]|.\n"
+                  "[1234]|.\n[]|.\n");
+    }
 }
 
 TEST_F(OdfExports, EmptyRunBackgroundAndCancelledRun) {
@@ -288,7 +299,7 @@ TEST_F(OdfExports, EmptyRunBackgroundAndCancelledRun) {
     const std::string empty = Package(*ods, "empty.ods");
     ExpectSound(empty, "spreadsheet");
     EXPECT_EQ(Table(empty), "");
-    EXPECT_TRUE(Has(Part(empty, "styles.xml"), "fo:page-width=\"0.0cm\""));
+    EXPECT_TRUE(Has(Part(empty, "styles.xml"), "fo:page-width=\"0.000cm\""));
     EXPECT_TRUE(Has(Part(empty, "content.xml"), "<table:table table:name=\"Table\""));
 
     // The page background shows with empty lines only.
@@ -867,6 +878,98 @@ TEST_F(OdfExports, LibreOfficePrintsAsManyPagesAsTheReport) {
         EXPECT_TRUE(Has(second, "p2 r0\n")) << second;
         EXPECT_TRUE(Has(second, "p2 r49\n")) << second;
     }
+}
+
+// Content that fills the page to within a unit across and down, with a memo ending a few units
+// beyond the right edge as our layout allows, fits the page the spreadsheets give: their
+// columns, and each page's rows, add up to no more than the page between its margins as the
+// file states them (less the reader's rounding of each column to its own unit), and Calc prints
+// as many pages as the report has.
+TEST_F(OdfExports, ContentFillingThePageFitsTheSpreadsheetsPage) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    constexpr double kUnitsPerMm = 96 / 25.4;
+    constexpr int kColumns = 23, kRows = 31;
+    for (int p = 0; p < 2; ++p) {
+        TpgwReportPage* page = NewPage();
+        page->SetOrientation(poLandscape);
+        page->SetWidth(1122.52);  // A4 landscape
+        page->SetHeight(793.7);
+        page->SetLeftMargin(2);
+        page->SetRightMargin(2);
+        page->SetTopMargin(3);
+        page->SetBottomMargin(2);
+        // A prepared page's objects stand from its margins.
+        const double left = 0, top = 0;
+        const double width = page->Width() - 4 * kUnitsPerMm - 0.4;
+        const double height = page->Height() - 5 * kUnitsPerMm - 0.6;
+        const double w = width / kColumns, h = (height - 20) / kRows;
+        Memo(page, left, top, width + 3, 20, "title " + std::to_string(p));
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                Memo(page, left + c * w, top + 20 + r * h, w, h, std::to_string(r * 100 + c));
+    }
+    // The spreadsheet package: the page, its margins, the columns and each page's rows.
+    const std::string package = Package(*ods, "full.ods");
+    const std::string styles = Part(package, "styles.xml");
+    EXPECT_TRUE(Has(styles, "fo:page-width=\"29.700cm\" fo:page-height=\"21.000cm\"")) << styles;
+    const std::string content = Part(package, "content.xml");
+    const auto sum = [](const std::string& text, const std::regex& pattern) {
+        double total = 0;
+        int count = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+             it != std::sregex_iterator(); ++it, ++count)
+            total += std::stod((*it)[1]);
+        return std::make_pair(total, count);
+    };
+    const auto [columns, columnCount] =
+        sum(content, std::regex(R"re(<table:table-column table:style-name="co([0-9.]+)")re"));
+    EXPECT_LE(columns, 29.7 - 0.4 - 0.001 * columnCount - 0.003 + 1e-9) << columnCount;
+    const std::size_t pageBreak = content.find("ro_breaked\"/>");
+    ASSERT_NE(pageBreak, std::string::npos);
+    const std::regex rowHeight(R"re(<table:table-row table:style-name="ro([0-9.]+)")re");
+    for (const std::string& page :
+         {content.substr(0, pageBreak), content.substr(pageBreak)})
+        EXPECT_LE(sum(page, rowHeight).first, 21.0 - 0.5);
+
+    // The spreadsheet XML: the same, in points of the sheet, margins in its inches.
+    TpgwXMLExport xml(TpgwCustomExportFilter::UnlistedTag{});
+    xml.SetShowProgress(false);
+    xml.SetReport(report.get());
+    const std::string sheet = Run(xml);
+    std::smatch margins;
+    ASSERT_TRUE(std::regex_search(sheet, margins,
+                                  std::regex(R"re(<PageMargins x:Bottom="([0-9.]+)" )re"
+                                             R"re(x:Left="([0-9.]+)" x:Right="([0-9.]+)" )re"
+                                             R"re(x:Top="([0-9.]+)"/>)re")));
+    const double points = 72 / 25.4;
+    const double across = 297 * points - (std::stod(margins[2]) + std::stod(margins[3])) * 72;
+    const double down = 210 * points - (std::stod(margins[1]) + std::stod(margins[4])) * 72;
+    EXPECT_LE(std::stod(margins[2]) * 25.4, 2.0);
+    const auto [sheetColumns, sheetColumnCount] =
+        sum(sheet, std::regex(R"re(<Column ss:AutoFitWidth="0" ss:Width="([0-9.]+)")re"));
+    // The page in the sheet's hundredths of a point.
+    EXPECT_LE(sheetColumns, across - 0.01 * sheetColumnCount + 0.005) << sheetColumnCount;
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(sheet, first, std::regex(R"(<RowBreak>\r\n<Row>(\d+)</Row>)")));
+    const int breakRow = std::stoi(first[1]);
+    std::vector<double> heights;
+    const std::regex sheetRow(R"re(<Row ss:Height="([0-9.]+)">)re");
+    for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), sheetRow);
+         it != std::sregex_iterator(); ++it)
+        heights.push_back(std::stod((*it)[1]));
+    ASSERT_GT(heights.size(), static_cast<std::size_t>(breakRow));
+    EXPECT_LE(std::accumulate(heights.begin(), heights.begin() + breakRow, 0.0), down + 0.005);
+    EXPECT_LE(std::accumulate(heights.begin() + breakRow, heights.end(), 0.0), down + 0.005);
+
+    // What Calc prints of the spreadsheet package.
+    if (!HaveTool("soffice") || !HaveTool("pdfinfo")) return;
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " +
+                                        Office::Command() + "--convert-to pdf full.ods",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string info = RunTool("pdfinfo '" + (dir / "full.pdf") + "'");
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+2\n)"))) << info;
 }
 
 // Captions and totals at the narrowest width our layout shows them on one line stand whole in

@@ -162,6 +162,28 @@ protected:
 
 // ---- the sheet ---------------------------------------------------------------------------------
 
+// A page whose first row stands below its top (a cross-tab's second strip of columns starts
+// level with the first, under the first page's title) keeps that room: the break stands before
+// it, not after it on the page before, which would then be taller than the paper holds. Small
+// margins round down, never wider than the page's own.
+TEST_F(XmlExports, EachPageKeepsItsOwnRoomAboveItsFirstRow) {
+    for (const double top : {0.0, 60.0}) {
+        TpgwReportPage* page = NewPage();
+        page->SetLeftMargin(2);
+        page->SetRightMargin(2.6);
+        page->SetTopMargin(1.9);
+        page->SetBottomMargin(0);
+        Memo(page, 0, top, 160, 500, top == 0 ? "first" : "second");
+    }
+    const std::string xml = Export();
+    // first, the room above second, second: the break before the room.
+    EXPECT_EQ(SheetRows(xml), (std::vector<std::string>{"1:first 2:", "1: 2:", "1:second 2:"}));
+    EXPECT_EQ(RowBreaks(xml), (std::vector<int>{1}));
+    EXPECT_TRUE(Has(xml, "<PageMargins x:Bottom=\"0.00\" x:Left=\"0.07\" x:Right=\"0.09\" "
+                         "x:Top=\"0.07\"/>"))
+        << xml;
+}
+
 TEST_F(XmlExports, PagesFormOneSheetWithRowBreaksWhereTheNextPagesStart) {
     ThreePages();
     std::string xml = Export();
@@ -177,7 +199,9 @@ TEST_F(XmlExports, PagesFormOneSheetWithRowBreaksWhereTheNextPagesStart) {
     EXPECT_EQ(RowBreaks(xml), (std::vector<int>{2, 4}));
     // Points are three quarters of a unit: the sheet's cells are as wide as the report's.
     EXPECT_EQ(Count(xml, "<Row ss:Height=\"15.00\">"), 3);
-    EXPECT_EQ(Count(xml, "<Row ss:Height=\"0.38\">"), 2);
+    // Each row the difference of its rounded edges: the half unit of a page's start is 0.37 or
+    // 0.38 points as its edges round.
+    EXPECT_EQ(Count(xml, "<Row ss:Height=\"0.38\">") + Count(xml, "<Row ss:Height=\"0.37\">"), 2);
     // The first page's orientation, margins and paper only.
     EXPECT_TRUE(Has(xml, "<PageSetup>\r\n<Layout x:Orientation=\"Landscape\"/>\r\n"
                          "<PageMargins x:Bottom=\"2.00\" x:Left=\"1.00\" x:Right=\"0.00\" "

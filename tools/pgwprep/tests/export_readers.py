@@ -45,6 +45,19 @@ Checks, per case and format:
   footer    for the wizard's lists: the footer's date and time and its page number stand
             whole on one line on every page.
 
+Then cross-tabs of months (under their years, with 小计 and 总计 columns) by doctors (with a
+总计 row) over a SQLite file, spreading over 2 x 2 pages, some cells without exams: the issue's
+14 x 36 on A4 landscape sized by their texts, and others on Letter landscape, B5, the wide and
+a custom paper, some with fixed sizes that fill the first page to within a unit across and
+down. Checks, per format:
+  values    our PDF holds every cell, 小计 and 总计 the database gives (and, for the fixed
+            sizes, fills its first page as laid out); every reader shows the same numbers;
+  blank     no reader shows 0.00 in a cell our PDF leaves blank (a total over no exams is
+            0.00 in ours too);
+  pages     RTF, ODT and Calc's PDF of the ODS print as many pages as our PDF; the XML
+            spreadsheet on its own page setup (paper, orientation, margins, row breaks) makes
+            as many, since Calc's readers of that format drop its page setup.
+
   export_readers.py PGWPREP OUT_DIR [--jet FILE] [--shared DIR] [--cases sample|shared|all|NAME,...]
                     [--pages RANGE]
 
@@ -55,6 +68,7 @@ pdftotext, pdftohtml or pdfinfo.
 
 import argparse
 import csv
+from collections import Counter
 import html
 import io
 import os
@@ -91,6 +105,8 @@ PAPERS = {  # name: width, height (mm), landscape, paper code
     "wide": (257, 182, True, 256),
     "letter": (215.9, 279.4, False, 1),
     "custom": (230, 160, True, 256),
+    "a4l": (297, 210, True, 9),
+    "letterl": (279.4, 215.9, True, 1),
 }
 
 
@@ -121,6 +137,7 @@ class Case:
         # A list the designer's standard wizard made (wizard-list writes it with the wizard's
         # own code): its style set, columnar layout and group field.
         self.wizard = None
+        self.cross = None  # a CrossShape: the case is a cross-tab
 
     def describe(self):
         if self.wizard:
@@ -129,6 +146,12 @@ class Case:
             return "exam list, Jet fixture"
         if self.shared:
             return f"the shared 9-page list on {self.shared}"
+        if self.cross:
+            x = self.cross
+            return (f"{self.paper} {self.face} {self.size}pt cross-tab {x.months} months x "
+                    f"{x.doctors} doctors, 2x2 pages" +
+                    (f", {x.fit[0]:g} / {x.fit[1]:g} units short of the printable width / height"
+                     if x.fit else ""))
         if self.two_level:
             return (f"{self.paper} {self.face} {self.size}pt master-detail ~{self.pages}p "
                     f"{self.digits}-digit total" +
@@ -172,7 +195,7 @@ def family():
     cases.append(Case("jet-a4-hei10b", "a4", "黑体", 10, True, 9, 5, True, 42, rows=380))
     cases.append(Case("jet-wide-hei10b", "wide", "黑体", 10, True, 15, 5, True, 43, rows=380))
     return (cases + trial_family() + two_level_family() + two_column_family() +
-            wizard_family())
+            wizard_family() + cross_family())
 
 
 def trial_family():
@@ -224,10 +247,14 @@ def two_level_family():
 
 
 # The sample CI runs in a minute or two: the fixture, every paper and face, one to seven pages,
-# short and long totals, a spanning one, a trial-shaped list and a master-detail one on Letter.
+# short and long totals, a spanning one, a trial-shaped list, a master-detail one on Letter, a
+# two-column list, a list the wizard made and a cross-tab over 2 x 2 pages that fills its first
+# page to within a unit.
 SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8",
           "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel", "b5custom-hei10b-r70-twocol",
-          "wizard-letter-standard-grouped"]
+          "wizard-letter-standard-grouped", "cross-a4l-fit"]
+
+
 # ---- lists the standard wizard made --------------------------------------------------------------
 
 # The wizard's rules (the headings' underline, the footer's rule) and its footer line, as the
@@ -1134,6 +1161,308 @@ def check_two_column_case(case, folder, captions, result):
                      f"### x{got_text.count('###')}")
 
 
+# ---- wide cross-tabs ----------------------------------------------------------------------------
+# A cross-tab of months (under their years, each year with its 小计, then a 总计 column) by
+# doctors (with a 总计 row) over a SQLite file of exam fees, wide and long enough to spread over
+# pages across and down; a doctor without exams in a month leaves that cell empty.
+
+CROSS_SURNAMES = "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘"
+CROSS_GIVEN = ["建国", "秀英", "伟", "洋", "静", "海燕", "志强", "丽华", "明", "晓东", "红梅", "俊"]
+
+
+class CrossShape:
+    """What a cross-tab case varies: its months (the first as year, month), its doctors, the
+    cells' face and size, and how many of the cells stay empty (one in every `empty`). With
+    `fit` (units short of the printable width, of its height) the cells have fixed sizes that
+    fill the first page across and down to within that much, and the title is left out."""
+
+    def __init__(self, first=(2025, 11), months=14, doctors=36, face="宋体", size=10, empty=4,
+                 digits=4, fit=None):
+        self.first, self.months, self.doctors = first, months, doctors
+        self.face, self.size, self.empty, self.digits = face, size, empty, digits
+        self.fit = fit
+
+
+def cross_family():
+    """Cross-tabs of months by doctors over 2 x 2 pages: the issue's 14 x 36 on A4 landscape
+    sized by their texts, others on other papers, margins and faces, and some whose first page
+    ends within a unit of the printable width and height."""
+    shapes = [  # name, paper, margins, shape
+        ("cross-a4l-14x36", "a4l", (10, 10, 10, 10), CrossShape()),
+        ("cross-a4l-14x36-hei", "a4l", (12, 8, 15, 10), CrossShape(face="黑体", size=9, empty=3)),
+        ("cross-letterl-13x30", "letterl", (12, 12, 12, 12),
+         CrossShape((2024, 12), 13, 30, "Arial", 10, 5, 5)),
+        ("cross-b5-10x20", "b5", (15, 10, 20, 15), CrossShape((2026, 3), 10, 20, "宋体", 9, 4, 3)),
+        ("cross-wide-12x24", "wide", (10, 10, 10, 10),
+         CrossShape((2025, 1), 12, 24, "黑体", 10, 6, 4)),
+        # Within a unit of the printable size across and down.
+        ("cross-a4l-fit", "a4l", (10, 10, 10, 10), CrossShape(digits=2, fit=(0.3, 0.6))),
+        ("cross-letterl-fit", "letterl", (6.35, 6.35, 12.7, 12.7),
+         CrossShape((2024, 12), 13, 40, "Arial", 9, 5, 3, fit=(0.05, 0.9))),
+        ("cross-b5-fit", "b5", (12, 10, 20, 15), CrossShape((2026, 3), 8, 30, "宋体", 9, 4, 3,
+                                                            fit=(0.95, 0.1))),
+        ("cross-custom-fit", "custom", (3, 2, 4, 3), CrossShape((2025, 1), 12, 28, "黑体", 9, 6,
+                                                                3, fit=(0.5, 0.25))),
+        ("cross-a4-fit", "a4", (18, 18, 25, 25), CrossShape((2025, 6), 8, 50, "宋体", 9, 5, 3,
+                                                           fit=(0.7, 0.45))),
+    ]
+    cases = []
+    for i, (name, paper, margins, shape) in enumerate(shapes):
+        c = Case(name, paper=paper, face=shape.face, size=shape.size, seed=100 + i,
+                 margins=margins)
+        c.cross = shape
+        cases.append(c)
+    return cases
+
+
+def cross_memo(text, face, pt, bold=False, align="haCenter", fmt=False, color=None, size=None):
+    """A cross-tab inner memo as the "Memos" document holds it; size: its fixed width and
+    height."""
+    charset = "1" if face == "Arial" else "134"
+    w, h = size or (0, 0)
+    return (f'<TpgwMemoView Left="0" Top="0" Width="{w!r}" Height="{h!r}" AllowExpressions="False" '
+            f'Font.Charset="{charset}" Font.Color="0" Font.Height="-{px(pt)}" Font.Name="{q(face)}"'
+            + (' Font.Style="1"' if bold else "") + ' ParentFont="False"' +
+            (f' Color="{color}"' if color is not None else "") +
+            (MONEY_FORMAT if fmt else "") +
+            f' HAlign="{align}" VAlign="vaCenter" Frame.Typ="15" Text="{q(text)}"/>')
+
+
+def cross_sizes(case):
+    """For a fitting case, the fixed sizes (units): the row header's width, a month's and a
+    total column's width, the title's, the years' and the months' heights, a doctor's and the
+    总计 row's height. The first page holds every column but the 总计 one and one doctor more
+    than half of them, and ends case.cross.fit short of the printable width and height."""
+    shape = case.cross
+    page_w, page_h = page_layout(case)[:2]
+    years = len({y for y, _ in cross_months(shape)})
+    width_left, height_left = shape.fit
+    # A month as wide as its widest total (the 总计 row's), a total column as the 总计's.
+    months = cross_months(shape)
+    doctors = {d for d, _, _ in case.expected}
+    widest_month = max(sum(case.expected.get((d, y, m), 0) for d in doctors) for y, m in months)
+    widest = sum(case.expected.values())
+    row_header = 4 * px(shape.size) + 10
+    total = text_width(f"{widest / 100:.2f}", shape.size) + GAP + 6
+    month = (page_w - width_left - row_header - years * total) / shape.months
+    title, year_h, month_h = px(shape.size) + 8, px(shape.size) + 6, px(shape.size) + 6
+    first = shape.doctors // 2 + 1  # the second page holds the rest and the 总计 row
+    row = (page_h - height_left - title - year_h - month_h) / first
+    assert month > text_width(f"{widest_month / 100:.2f}", shape.size) + GAP and \
+        row > px(shape.size) + 2, case.name
+    return row_header, month, total, title, year_h, month_h, row, px(shape.size) + 8
+
+
+def cross_prop(case):
+    """The cross-tab's property data: its "Memos" document (two column levels, one row level,
+    one cell level; totals bold, the cells money)."""
+    shape = case.cross
+    f, pt = shape.face, shape.size
+    sized = {}
+    if shape.fit:
+        row_header, month, total, title, year_h, month_h, row, total_h = cross_sizes(case)
+        sized = {"year": (10, year_h), "month": (month, month_h), "grand": (total, year_h + month_h),
+                 "sub": (total, month_h), "title": (10, title), "corner": (row_header, 10),
+                 "row": (row_header, row), "rowgrand": (row_header, total_h)}
+    cells = []
+    for c in range(3):  # the column's total depth: month, year's 小计, 总计
+        for r in range(2):  # the row's: doctor, 总计
+            cells.append(cross_memo("", f, pt, bold=c > 0 or r > 0, align="haRight", fmt=True,
+                                    color=15790320 if c > 0 or r > 0 else None))
+    lists = {
+        "cellmemos": cells,
+        "cellheadermemos": [cross_memo("", f, pt)] * 3,
+        "columnmemos": [cross_memo("", f, pt, bold=True, size=sized.get("year")),
+                        cross_memo("", f, pt, size=sized.get("month"))],
+        "columntotalmemos": [cross_memo("总计", f, pt, bold=True, size=sized.get("grand")),
+                             cross_memo("小计", f, pt, bold=True, size=sized.get("sub"))],
+        "cornermemos": [cross_memo("", f, pt, size=sized.get("title")),
+                        cross_memo("检查月份", f, pt, bold=True, size=sized.get("title")),
+                        cross_memo("", f, pt),
+                        cross_memo("检查医生", f, pt, bold=True, size=sized.get("corner"))],
+        "rowmemos": [cross_memo("", f, pt, size=sized.get("row"))],
+        "rowtotalmemos": [cross_memo("总计", f, pt, bold=True, size=sized.get("rowgrand"))],
+    }
+    doc = ('<?xml version="1.0" encoding="utf-8"?><cross>' +
+           "".join(f"<{k}>{''.join(v)}</{k}>" for k, v in lists.items()) +
+           "<cellfunctions><item 1/></cellfunctions>"
+           "<columnsort><item 0/><item 0/></columnsort><rowsort><item 0/></rowsort></cross>")
+    data = doc.encode("utf-8")
+    return (bytes([5]) + b"Memos" + b"\x0a" + len(data).to_bytes(4, "little") + data).hex().upper()
+
+
+def cross_months(shape):
+    year, month = shape.first
+    out = []
+    for _ in range(shape.months):
+        out.append((f"{year}年", f"{month:02d}月"))
+        year, month = (year + 1, 1) if month == 12 else (year, month + 1)
+    return out
+
+
+def make_cross_case(case, folder):
+    """Writes the cross-tab's template and database; returns the template and pgwprep's data
+    arguments. case.expected gets each non-empty cell's fee in cents by (doctor, year, month)."""
+    rnd = random.Random(case.seed)
+    shape = case.cross
+    months = cross_months(shape)
+    doctors = [CROSS_SURNAMES[i % len(CROSS_SURNAMES)] + CROSS_GIVEN[(i * 7) % len(CROSS_GIVEN)]
+               for i in range(shape.doctors)]
+    records, expected = [], {}
+    low = 10 ** (shape.digits - 1)
+    for d in doctors:
+        for y, m in months:
+            if rnd.randrange(shape.empty) == 0:
+                continue  # no exams: the cell stays empty
+            for _ in range(rnd.randint(1, 3)):
+                cents = rnd.randint(low, 3 * low) * 100 // 3 + rnd.randint(1, 99)
+                records.append((d, y, m, cents / 100))
+                expected[(d, y, m)] = expected.get((d, y, m), 0) + cents
+    case.expected = expected
+    db = os.path.join(folder, "exams.db")
+    if os.path.exists(db):
+        os.remove(db)
+    with sqlite3.connect(db) as c:
+        c.execute("create table visits (jianchadoc VARCHAR(20), year VARCHAR(8), "
+                  "month VARCHAR(8), money FLOAT)")
+        c.executemany("insert into visits values (?, ?, ?, ?)", records)
+
+    page_w = page_layout(case)[0]
+    title = memo("TitleMemo", 0, 4, page_w, 30, shape.face, 16, True, "超声检查费用月度统计",
+                 "haCenter")
+    bands = [] if shape.fit else [
+        f'<TpgwReportTitle Name="ReportTitle1" Left="0" Top="18.9" Width="{page_w:.2f}" '
+        f'Height="40">{title}</TpgwReportTitle>']
+    bands += [
+        f'<TpgwMasterData Name="MasterData1" Left="0" Top="80" Width="{page_w:.2f}" Height="30" '
+        'RowCount="1">'
+        '<TpgwDBCrossView Name="DBCross1" Left="0" Top="0" Width="200" Height="30" '
+        'CellLevels="1" ColumnLevels="2" RowLevels="1" DataSetName="Exams" ' +
+        ('AutoSize="False" ' if shape.fit else "") +
+        'RowFields.Text="jianchadoc" ColumnFields.Text="year&#13;&#10;month" '
+        f'CellFields.Text="money" PropData="{cross_prop(case)}"/></TpgwMasterData>',
+    ]
+    data_prop = re.search(r'<TpgwReport [^>]*PropData="([0-9A-F]+)"',
+                          open(EXAM_LIST, encoding="utf-8").read()).group(1)
+    template = write_template(folder, case, bands, data_prop)
+    return template, f"Provider=SQLite;Data Source={db}", "select * from visits"
+
+
+def cross_expected(case):
+    """Every number the cross-tab prints, in cents, from the database: the cells that have exams,
+    each doctor's year 小计 and 总计, and the 总计 row's months, years and grand total. A total
+    over no exams is 0.00; a cell without exams prints nothing."""
+    months = cross_months(case.cross)
+    years = sorted({y for y, _ in months})
+    doctors = sorted({d for d, _, _ in case.expected})
+    cell = lambda d, y, m: case.expected.get((d, y, m))
+    values = list(case.expected.values())
+    for d in doctors:
+        for y in years:
+            values.append(sum(cell(d, y, m) or 0 for yy, m in months if yy == y))
+        values.append(sum(cell(d, y, m) or 0 for y, m in months))
+    for y, m in months:
+        values.append(sum(cell(d, y, m) or 0 for d in doctors))
+    for y in years:
+        values.append(sum(cell(d, yy, m) or 0 for d in doctors for yy, m in months if yy == y))
+    values.append(sum(case.expected.values()))
+    return sorted(values)
+
+
+def cents_of(text):
+    return sorted(round(money(t) * 100) for t in MONEY.findall(text))
+
+
+def cross_difference(want, got):
+    """What one sorted list of cents lacks and has over the other, a few of each as money."""
+    a, b = Counter(want), Counter(got)
+    show = lambda c: " ".join(f"{v / 100:.2f}" + (f"x{n}" if n > 1 else "")
+                              for v, n in sorted(c.items())[:6]) + (" ..." if len(c) > 6 else "")
+    return f"missing [{show(a - b)}] extra [{show(b - a)}]"
+
+
+# The papers the spreadsheet XML names by code (width, height in mm, upright).
+XML_PAPERS = {1: (215.9, 279.4), 9: (210, 297), 13: (182, 257), 34: (176, 250)}
+
+
+def xml_sheet_pages(path):
+    """The pages the spreadsheet XML makes on the paper, orientation and margins it states, its
+    columns and rows as wide and high as it states, a page starting at every row break (the
+    number of the break's row counted from 0) and wherever the rows or columns outgrow the page;
+    None when it names no paper. Calc's readers of the format drop its page setup and breaks, so
+    their printout shows no more than its default page."""
+    doc = open(path, encoding="utf-8").read()
+    code = re.search(r"<PaperSizeIndex>(\d+)<", doc)
+    if not code or int(code.group(1)) not in XML_PAPERS:
+        return None
+    width, height = XML_PAPERS[int(code.group(1))]
+    if 'x:Orientation="Landscape"' in doc:
+        width, height = height, width
+    margins = {k: float(v) for k, v in re.findall(r'x:(Bottom|Left|Right|Top)="([0-9.]+)"',
+                                                    re.search(r"<PageMargins[^>]*>", doc).group(0))}
+    across = round(width * 72 / 25.4 - (margins["Left"] + margins["Right"]) * 72, 2)
+    down = round(height * 72 / 25.4 - (margins["Top"] + margins["Bottom"]) * 72, 2)
+
+    def pages(lengths, room, starts=()):
+        count, used = 0, None
+        for i, length in enumerate(lengths):
+            if used is None or i in starts or round(used + length, 2) > room:
+                count, used = count + 1, 0
+            used = round(used + length, 2)
+        return count
+
+    columns = [float(w) for w in re.findall(r'<Column [^>]*ss:Width="([0-9.]+)"', doc)]
+    rows = [float(h) for h in re.findall(r'<Row ss:Height="([0-9.]+)"', doc)]
+    breaks = {int(n) for n in re.findall(r"<RowBreak>\s*<Row>(\d+)</Row>", doc)}
+    return pages(columns, across) * pages(rows, down, breaks)
+
+
+def check_cross_case(case, folder, result):
+    """Our PDF against the database; then every reader against our PDF: the same numbers (each
+    value and total, no 0.00 where ours leaves a cell blank) and, for the office formats, as many
+    pages as ours."""
+    ours = os.path.join(folder, "list-pdf.pdf")
+    ours_cents, ours_pages = cents_of(pdf_text(ours)), pdf_pages(ours)
+    want = cross_expected(case)
+    result.check("pdf", "every value and total", ours_cents == want,
+                 f"{len(want)} numbers of the database", cross_difference(want, ours_cents))
+    if case.cross.fit:
+        # The fixed sizes fill the first page to within the fit: every year's 小计 column and
+        # one doctor more than half of them stand on it.
+        first = pdf_text(ours).split("\f")[0]
+        years = len({y for y, _ in cross_months(case.cross)})
+        rows = sum(1 for line in first.splitlines() if MONEY.search(line))
+        want_rows = case.cross.doctors // 2 + 1
+        result.check("pdf", "fills the first page", first.count("小计") == years and
+                     rows == want_rows, f"{years} 小计 columns and {want_rows} rows on page 1",
+                     f"{first.count('小计')} and {rows}")
+    zeros = ours_cents.count(0)
+    ours_bare = sum(1 for token in pdf_text(ours).split() if token in ("0", "0.0"))
+    texts = {"html": html_text(os.path.join(folder, "list-html.html")),
+             "csv": csv_rows(os.path.join(folder, "list-csv.csv"))}
+    for fmt in OFFICE + ["html", "csv"]:
+        if fmt in OFFICE:
+            pdf = os.path.join(folder, f"list-{fmt}.pdf")
+            if not os.path.exists(pdf):
+                result.check(fmt, "converts", False, "a PDF from LibreOffice", "none")
+                continue
+            texts[fmt] = pdf_text(pdf)
+            if fmt != "xml":
+                result.check(fmt, "pages", pdf_pages(pdf) == ours_pages, ours_pages,
+                             pdf_pages(pdf))
+            elif (sheet := xml_sheet_pages(os.path.join(folder, "list-xml.xml"))) is not None:
+                result.check(fmt, "pages on its page setup", sheet == ours_pages, ours_pages,
+                             sheet)
+        got = cents_of(texts[fmt])
+        result.check(fmt, "every value and total", got == ours_cents,
+                     f"{len(ours_cents)} numbers as our pdf", cross_difference(ours_cents, got))
+        # A zero in the reader's general format too ("0" where a cell holds no number).
+        bare = sum(1 for token in texts[fmt].split() if token in ("0", "0.0"))
+        result.check(fmt, "empty cells blank", got.count(0) <= zeros and bare <= ours_bare,
+                     f"{zeros} zero totals, as our pdf",
+                     f"{got.count(0)} zeros and {bare} bare 0s")
+
+
 # ---- reading what the readers show ---------------------------------------------------------------
 
 def run(args, **kw):
@@ -1259,6 +1588,9 @@ def export_case(pgwprep, case, folder, jet, pages):
         captions = ["超声号", "姓名", "检查部位", "检查医生", "检查所见", "费用"]
     elif case.two_level:
         template, connection, sql, captions = make_two_level_case(case, folder)
+    elif case.cross:
+        template, connection, sql = make_cross_case(case, folder)
+        captions = []
     elif getattr(case, "two_column", False):
         template, connection, sql, captions = make_two_column_case(case, folder)
     elif case.wizard:
@@ -1423,6 +1755,8 @@ def check_master_detail(result, fmt, text, case):
 
 
 def check_case(case, folder, captions, result):
+    if case.cross:
+        return check_cross_case(case, folder, result)
     if getattr(case, "two_column", False):
         return check_two_column_case(case, folder, captions, result)
     ours = os.path.join(folder, "list-pdf.pdf")
