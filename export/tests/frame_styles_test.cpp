@@ -58,6 +58,35 @@ struct Darkness {
         }
         return d;
     }
+    // A 24-bit BMP as the image export writes it, rows bottom up.
+    static Darkness OfBmp(const std::string& bmp) {
+        Darkness d;
+        if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0 || bmp[28] != 24) return d;
+        const auto u32 = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (int i = 3; i >= 0; --i)
+                v = v << 8 | static_cast<std::uint8_t>(bmp[at + static_cast<std::size_t>(i)]);
+            return v;
+        };
+        const std::size_t offset = u32(10);
+        const int width = static_cast<int>(u32(18));
+        const int height = std::abs(static_cast<std::int32_t>(u32(22)));
+        const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        if (bmp.size() < offset + stride * static_cast<std::size_t>(height)) return d;
+        d.Width = width;
+        d.Height = height;
+        d.Dark.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint8_t*>(bmp.data()) + offset +
+                              stride * static_cast<std::size_t>(height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                const double b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
+                d.Dark[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] = 1 - (0.299 * r + 0.587 * g + 0.114 * b) / 255;
+            }
+        }
+        return d;
+    }
     // The runs of ink met going from (ax, ay) to (bx, by) a pixel at a time. along: a pixel
     // either side of the path, square to it, counts too, so that a slanted or thick line is
     // followed whole.
@@ -197,6 +226,8 @@ const std::vector<Kind>& Kinds() {
 
 class FrameStyles : public PageExportFixture {
 protected:
+    // Short pages: drawing them twice the size is quick.
+    static constexpr double kPageHeight = 520;
     // One page of every kind in the style, frames 2 wide (two lines of a double one stand
     // apart); each box's corner, in the order of Kinds().
     std::vector<std::pair<double, double>> Page(TpgwFrameStyle style) {
@@ -205,11 +236,12 @@ protected:
         TpgwReportPage* page = NewPage();
         page->SetLeftMargin(0);
         page->SetTopMargin(0);
+        page->SetHeight(kPageHeight);
         std::vector<std::pair<double, double>> corners;
         for (std::size_t i = 0; i < Kinds().size(); ++i) {
             const Kind& k = Kinds()[i];
-            const double left = 40 + 250 * static_cast<double>(i % 3);
-            const double top = 40 + 250 * static_cast<double>(i / 3);
+            const double left = 30 + 185 * static_cast<double>(i % 4);
+            const double top = 30 + 170 * static_cast<double>(i / 4);
             TpgwView* view = k.make(page);
             view->SetName("o" + std::to_string(style) + "_" + std::to_string(i));
             view->SetBounds(left, top, k.width, k.height);
@@ -223,7 +255,7 @@ protected:
     // The views drawn as the preview draws them at the scale.
     Darkness Screen(double scale) {
         const int width = static_cast<int>(std::lround(794 * scale));
-        const int height = static_cast<int>(std::lround(1123 * scale));
+        const int height = static_cast<int>(std::lround(kPageHeight * scale));
         TBitmap screen(width, height, pf24bit);
         screen.Canvas().Brush().SetColor(clWhite);
         screen.Canvas().FillRect(TRect{0, 0, width, height});
@@ -254,7 +286,7 @@ Darkness PdfPage(const std::string& pdf, const TempDir& dir) {
     return d;
 }
 
-// The drawn exports: the PDF as a reader shows it and an image at three times the size hold
+// The drawn exports: the PDF as a reader shows it and an image at twice the size hold
 // the dashes and double lines of the screen, for every kind and style.
 TEST_F(FrameStyles, DrawnExportsShowEveryKindInTheScreensStyle) {
     if (!HaveTool("pdftoppm")) LUMETRA_MISSING_TOOL() << "poppler-utils is not installed";
@@ -267,12 +299,10 @@ TEST_F(FrameStyles, DrawnExportsShowEveryKindInTheScreensStyle) {
         const Darkness paper = PdfPage(Run(pdf), dir);
         ASSERT_GT(paper.Width, 0);
 
-        constexpr double kScale = 3;
+        constexpr double kScale = 2;
         TpgwBMPExport bmp(TpgwCustomExportFilter::UnlistedTag{});
         bmp.SetResolution(static_cast<int>(96 * kScale));
-        TBitmap decoded;
-        decoded.LoadFromBytes(ToBytes(Run(bmp)));
-        const Darkness image = Darkness::Of(decoded.ToImage());
+        const Darkness image = Darkness::OfBmp(Run(bmp));
         ASSERT_GT(image.Width, 0);
 
         for (std::size_t i = 0; i < Kinds().size(); ++i) {
