@@ -797,6 +797,8 @@ std::string FrameDashes(TpgwFrameStyle style) {
 void TpgwPDFExport::writeLine(TpgwView& view) {
     auto& line = static_cast<TpgwCustomLineView&>(view);
     const TpgwFrame& frame = *view.Frame();
+    // A line without a colour draws nothing, its heads neither.
+    if (frame.Color() == clNone) return;
     const double x1 = pdfX(view.AbsLeft()), y1 = pdfY(view.AbsTop());
     const double x2 = pdfX(view.AbsLeft() + view.Width()), y2 = pdfY(view.AbsTop() + view.Height());
     // A straight line is the one side of its frame the screen draws; a slanted one takes the
@@ -884,6 +886,15 @@ void TpgwPDFExport::writeArrow(TColor color, double tx, double ty, double ex, do
 
 void TpgwPDFExport::writeRectangle(TpgwView& view) {
     const TpgwFrame& frame = *view.Frame();
+    // Without a frame colour the screen draws no outline, only the fill.
+    if (frame.Color() == clNone) {
+        if (view.Color() == clNone) return;
+        op(ColorToPdf(view.Color()) + " rg");
+        op(Num(pdfX(view.AbsLeft())) + " " + Num(pdfY(view.AbsTop() + view.Height())) + " ");
+        op(Num(view.Width() * 0.75) + " " + Num(view.Height() * 0.75) + " re");
+        op("f");
+        return;
+    }
     op(ColorToPdf(frame.Color()) + " RG");
     op(Num(frame.Width() * 0.75) + " w");
     op(ColorToPdf(view.Color()) + " rg");
@@ -904,6 +915,7 @@ void TpgwPDFExport::writeRectangle(TpgwView& view) {
 
 void TpgwPDFExport::writeDiagonal(TpgwView& view, bool first) {
     const TpgwFrame& frame = *view.Frame();
+    if (frame.Color() == clNone) return;
     const double y1 = pdfY(view.AbsTop()), y2 = pdfY(view.AbsTop() + view.Height());
     op(ColorToPdf(frame.Color()) + " RG");
     op(Num(frame.Width() * 0.75) + " w");

@@ -230,13 +230,21 @@ protected:
     static constexpr double kPageHeight = 520;
     // One page of every kind in the style, frames 2 wide (two lines of a double one stand
     // apart); each box's corner, in the order of Kinds().
-    std::vector<std::pair<double, double>> Page(TpgwFrameStyle style) {
+    // backdrop: the colour of a rectangle under them all, without a frame.
+    std::vector<std::pair<double, double>> Page(TpgwFrameStyle style, TColor backdrop = clNone) {
         pages.clear();
         views.clear();
         TpgwReportPage* page = NewPage();
         page->SetLeftMargin(0);
         page->SetTopMargin(0);
         page->SetHeight(kPageHeight);
+        if (backdrop != clNone) {
+            TpgwShapeView* under = Shape(page, skRectangle, backdrop);
+            under->SetName("Backdrop" + std::to_string(style));
+            under->Frame()->SetColor(clNone);
+            under->SetBounds(0, 0, 794, kPageHeight);
+            views.push_back(under);
+        }
         std::vector<std::pair<double, double>> corners;
         for (std::size_t i = 0; i < Kinds().size(); ++i) {
             const Kind& k = Kinds()[i];
@@ -336,6 +344,39 @@ TEST_F(FrameStyles, DrawnExportsShowEveryKindInTheScreensStyle) {
             EXPECT_EQ(runs(paper, k.across, false, 1), lines) << "across, in the PDF";
             EXPECT_EQ(runs(image, k.across, false, kScale), lines) << "across, in the image";
         }
+    }
+}
+
+// An outline or frame without a colour is not drawn on the screen, nor in the PDF, over what
+// lies under it; a filled rectangle keeps its fill. (The shapes the PDF holds as pictures are
+// opaque there, so only the vector-drawn kinds are compared.)
+TEST_F(FrameStyles, NoFrameColourDrawsNoOutlineInThePdf) {
+    if (!HaveTool("pdftoppm")) LUMETRA_MISSING_TOOL() << "poppler-utils is not installed";
+    const auto corners = Page(fsSolid, clGray);
+    for (std::size_t i = 1; i < views.size(); ++i)
+        views[i]->Frame()->SetColor(clNone);
+    const Darkness screen = Screen(1);
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    const Darkness paper = PdfPage(Run(pdf), dir);
+    ASSERT_GT(paper.Width, 0);
+    for (std::size_t i = 0; i < Kinds().size(); ++i) {
+        const Kind& k = Kinds()[i];
+        const std::string name = k.name;
+        if (name != "rectangle" && name != "filled rectangle" && name != "diagonal" &&
+            name != "line" && name != "slanted line" && name != "memo")
+            continue;
+        SCOPED_TRACE(k.name);
+        const double left = corners[i].first, top = corners[i].second;
+        // Across where the outline would be: the backdrop's grey, as on the screen.
+        const double ax = left + k.across[0], ay = top + k.across[1];
+        const double bx = left + k.across[2], by = top + k.across[3];
+        double worst = 0;
+        for (int step = 0; step <= 10; ++step) {
+            const int x = static_cast<int>(std::lround(ax + (bx - ax) * step / 10));
+            const int y = static_cast<int>(std::lround(ay + (by - ay) * step / 10));
+            worst = std::max(worst, std::fabs(paper.At(x, y) - screen.At(x, y)));
+        }
+        EXPECT_LT(worst, 0.2);
     }
 }
 
