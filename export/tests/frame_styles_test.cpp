@@ -460,6 +460,16 @@ TEST_F(FrameStyles, TableExportsBorderCellsInTheFramesStyle) {
                 if (!format.words[other].empty() && format.words[other] != format.words[s])
                     EXPECT_FALSE(Has(text, format.words[other])) << format.words[other];
         }
+        // A solid frame whose one drawn side is dotted: dotted there.
+        pages.clear();
+        TpgwMemoView* memo = Memo(NewPage(), 40, 40, 120, 30, "dotted below");
+        memo->Frame()->SetTyp(FrameSide(ftBottom));
+        memo->Frame()->BottomLine()->SetStyle(fsDot);
+        std::unique_ptr<TpgwCustomExportFilter> filter = format.make();
+        const std::string file = dir / (std::string("side.") + format.name);
+        filter->SetFileName(file);
+        Drive(*filter);
+        EXPECT_TRUE(Has(format.read(file), format.words[2])) << "one dotted side";
     }
 }
 
