@@ -747,6 +747,25 @@ std::string cssFontFamily(const std::string& name) {
     return family + ", " + FontGenericFamily(name);
 }
 
+// The border style nearest a frame style: CSS has no dash-dot lines, their dashes stay.
+const char* cssBorderStyle(TpgwFrameStyle style) {
+    switch (style) {
+    case fsDash:
+    case fsDashDot:
+    case fsDashDotDot:
+        return "dashed";
+    case fsDot:
+    case fsAltDot:
+    case fsSquare:
+        return "dotted";
+    case fsDouble:
+        return "double";
+    case fsSolid:
+        break;
+    }
+    return "solid";
+}
+
 } // namespace
 
 void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles) {
@@ -769,12 +788,15 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         WriteLine(s.Color == clNone ? std::string(" background-color: transparent;")
                                     : " background-color: " + ColorToHexRGB(s.Color) + ";");
         if (s.FrameSides != 0) {
-            WriteLine(" border-color:" + ColorToHexRGB(s.FrameColor) + "; border-style: solid;");
+            WriteLine(" border-color:" + ColorToHexRGB(s.FrameColor) +
+                      "; border-style: " + cssBorderStyle(s.FrameStyle) + ";");
+            // The screen's double line is two lines of the frame width with as wide a gap.
+            const double frameWidth = s.FrameStyle == fsDouble ? 3 * s.FrameWidth : s.FrameWidth;
             const std::pair<TpgwFrameType, const char*> sides[] = {
                 {ftLeft, "left"}, {ftRight, "right"}, {ftTop, "top"}, {ftBottom, "bottom"}};
             for (const auto& [side, word] : sides) {
                 const std::string width =
-                    (s.FrameSides & FrameSide(side)) ? num(Round(s.FrameWidth)) : "0px";
+                    (s.FrameSides & FrameSide(side)) ? num(Round(frameWidth)) : "0px";
                 WriteLine(std::string(" border-") + word + "-width: " + width + ";");
             }
         }

@@ -134,6 +134,21 @@ private:
     TpgwFrame saved_;
 };
 
+// The style of the frame's drawn sides when they share one (a frame whose bottom line alone
+// is dashed is dashed there); else the frame's own. A cell has one style for its borders.
+TpgwFrameStyle drawnSidesStyle(const TpgwFrame& frame, TpgwFrameTypes sides) {
+    bool found = false;
+    TpgwFrameStyle common = frame.Style();
+    for (const TpgwFrameType side : {ftLeft, ftRight, ftTop, ftBottom}) {
+        if (!HasFrameSide(sides, side)) continue;
+        const TpgwFrameStyle style = frame.Line(side)->Style();
+        if (found && style != common) return frame.Style();
+        common = style;
+        found = true;
+    }
+    return common;
+}
+
 } // namespace
 
 // ---- records -----------------------------------------------------------------------------------
@@ -312,6 +327,7 @@ int TpgwIEMatrix::addStyle(TpgwView* view, const Kind& kind) {
         // A diagonal line's frame is its picture, not cell borders.
         style.FrameSides = kind.line ? 0 : frame->Typ();
     }
+    style.FrameStyle = drawnSidesStyle(*frame, style.FrameSides);
     return findOrAddStyle(style);
 }
 

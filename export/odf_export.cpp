@@ -67,6 +67,28 @@ std::string hexColor(TColor color) {
     return color == clNone ? "#FFFFFF" : ColorToHexRGB(color);
 }
 
+// The border line style that draws a frame style: dash-dot and dash-dot-dot are the readers'
+// own words beside the standard's; the alternate dots and squares are dots.
+const char* odfBorderStyle(TpgwFrameStyle style) {
+    switch (style) {
+    case fsDash:
+        return "dashed";
+    case fsDot:
+    case fsAltDot:
+    case fsSquare:
+        return "dotted";
+    case fsDashDot:
+        return "dash-dot";
+    case fsDashDotDot:
+        return "dash-dot-dot";
+    case fsDouble:
+        return "double";
+    case fsSolid:
+        break;
+    }
+    return "solid";
+}
+
 // The namespaces of the content and styles roots, in their order.
 constexpr std::pair<const char*, const char*> kNamespaces[] = {
     {"xmlns:office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"},
@@ -991,15 +1013,20 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
         cell("style:vertical-align", s.VAlign == vaBottom   ? "bottom"
                                      : s.VAlign == vaCenter ? "middle"
                                                             : "top");
-        const std::string border = cm(s.FrameWidth) + "cm " +
-                                   (s.FrameStyle == fsDouble ? "double" : "solid") + " " +
-                                   hexColor(s.FrameColor);
-        const std::pair<TpgwFrameType, const char*> sides[] = {{ftLeft, "fo:border-left"},
-                                                               {ftRight, "fo:border-right"},
-                                                               {ftTop, "fo:border-top"},
-                                                               {ftBottom, "fo:border-bottom"}};
-        for (const auto& [side, name] : sides)
-            if (s.FrameSides & FrameSide(side)) cell(name, border);
+        // The screen's double line is two lines of the frame width with as wide a gap; given
+        // only the whole width, the readers draw one thin line.
+        const bool twoLines = s.FrameStyle == fsDouble;
+        const std::string border = cm(twoLines ? 3 * s.FrameWidth : s.FrameWidth) + "cm " +
+                                   odfBorderStyle(s.FrameStyle) + " " + hexColor(s.FrameColor);
+        const std::string line = cm(s.FrameWidth) + "cm";
+        const std::string lineWidths = line + " " + line + " " + line;
+        const std::pair<TpgwFrameType, const char*> sides[] = {
+            {ftLeft, "left"}, {ftRight, "right"}, {ftTop, "top"}, {ftBottom, "bottom"}};
+        for (const auto& [side, word] : sides) {
+            if (!(s.FrameSides & FrameSide(side))) continue;
+            cell(std::string("fo:border-") + word, border);
+            if (twoLines) cell(std::string("style:border-line-width-") + word, lineWidths);
+        }
         x.Leaf("style:table-cell-properties", cell);
         x.Close();
     }

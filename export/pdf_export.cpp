@@ -767,16 +767,65 @@ void TpgwPDFExport::exportView(TpgwView& view) {
     }
 }
 
+namespace {
+
+// The dash operator of a frame line, shape outline or line object: the screen's dashes of its
+// one-pixel pens, in points, which it keeps at any width; empty for the styles drawn as solid
+// lines.
+std::string FrameDashes(TpgwFrameStyle style) {
+    switch (style) {
+    case fsDash:
+        return "[13.5 4.5] 0 d";
+    case fsDot:
+        return "[2.25 2.25] 0 d";
+    case fsDashDot:
+        return "[6.75 4.5 2.25 4.5] 0 d";
+    case fsDashDotDot:
+        return "[6.75 2.25 2.25 2.25 2.25 2.25] 0 d";
+    case fsAltDot:
+    case fsSquare:
+        return "[0.75 0.75] 0 d";
+    case fsSolid:
+    case fsDouble:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
 void TpgwPDFExport::writeLine(TpgwView& view) {
     auto& line = static_cast<TpgwCustomLineView&>(view);
     const TpgwFrame& frame = *view.Frame();
+    // A line without a colour draws nothing, its heads neither.
+    if (frame.Color() == clNone) return;
     const double x1 = pdfX(view.AbsLeft()), y1 = pdfY(view.AbsTop());
     const double x2 = pdfX(view.AbsLeft() + view.Width()), y2 = pdfY(view.AbsTop() + view.Height());
+    // A straight line is the one side of its frame the screen draws; a slanted one takes the
+    // frame's style.
+    const bool straight = view.Width() == 0 || view.Height() == 0;
+    const TpgwFrameType side = std::fabs(view.Width()) <= std::fabs(view.Height()) ? ftLeft : ftTop;
+    const TpgwFrameStyle style = straight ? frame.Line(side)->Style() : frame.Style();
     op(ColorToPdf(frame.Color()) + " RG");
     op(Num(frame.Width() * 0.75) + " w");
-    op(Num(x1) + " " + Num(y1) + " m");
-    op(Num(x2) + " " + Num(y2) + " l");
-    op("S");
+    if (straight && style == fsDouble) {
+        // Two lines a frame width either side of it.
+        const double p = frame.Width() * 0.75;
+        const double dx = side == ftLeft ? p : 0, dy = side == ftLeft ? 0 : p;
+        for (const double sign : {-1.0, 1.0}) {
+            op(Num(x1 + sign * dx) + " " + Num(y1 + sign * dy) + " m");
+            op(Num(x2 + sign * dx) + " " + Num(y2 + sign * dy) + " l");
+            op("S");
+        }
+    } else {
+        const std::string dashes = FrameDashes(style);
+        if (!dashes.empty()) op(dashes);
+        op(Num(x1) + " " + Num(y1) + " m");
+        op(Num(x2) + " " + Num(y2) + " l");
+        op("S");
+        // Arrow heads are solid.
+        if (!dashes.empty()) op("[] 0 d");
+    }
     const double length = line.ArrowLength() * 0.75, width = line.ArrowWidth() * 0.75;
     if (line.ArrowStart())
         writeArrow(frame.Color(), x1, y1, x2, y2, length, width, line.ArrowSolid());
@@ -837,28 +886,52 @@ void TpgwPDFExport::writeArrow(TColor color, double tx, double ty, double ex, do
 
 void TpgwPDFExport::writeRectangle(TpgwView& view) {
     const TpgwFrame& frame = *view.Frame();
+    // Without a frame colour the screen draws no outline, only the fill.
+    if (frame.Color() == clNone) {
+        if (view.Color() == clNone) return;
+        op(ColorToPdf(view.Color()) + " rg");
+        op(Num(pdfX(view.AbsLeft())) + " " + Num(pdfY(view.AbsTop() + view.Height())) + " ");
+        op(Num(view.Width() * 0.75) + " " + Num(view.Height() * 0.75) + " re");
+        op("f");
+        return;
+    }
     op(ColorToPdf(frame.Color()) + " RG");
     op(Num(frame.Width() * 0.75) + " w");
     op(ColorToPdf(view.Color()) + " rg");
-    op(Num(pdfX(view.AbsLeft())) + " " + Num(pdfY(view.AbsTop() + view.Height())) + " ");
-    op(Num(view.Width() * 0.75) + " " + Num(view.Height() * 0.75) + " re");
-    op(view.Color() == clNone ? "S" : "B");
+    const std::string dashes = FrameDashes(frame.Style());
+    if (!dashes.empty()) op(dashes);
+    const auto rectangle = [&](double inset, const char* paint) {
+        op(Num(pdfX(view.AbsLeft() + inset)) + " " +
+           Num(pdfY(view.AbsTop() + view.Height() - inset)) + " ");
+        op(Num((view.Width() - 2 * inset) * 0.75) + " " + Num((view.Height() - 2 * inset) * 0.75) +
+           " re");
+        op(paint);
+    };
+    rectangle(0, view.Color() == clNone ? "S" : "B");
+    // A double outline is the rectangle again, two frame widths inside it.
+    if (frame.Style() == fsDouble) rectangle(2 * frame.Width(), "S");
+    if (!dashes.empty()) op("[] 0 d");
 }
 
 void TpgwPDFExport::writeDiagonal(TpgwView& view, bool first) {
     const TpgwFrame& frame = *view.Frame();
-    const double x1 = pdfX(view.AbsLeft()), y1 = pdfY(view.AbsTop());
-    const double x2 = pdfX(view.AbsLeft() + view.Width()), y2 = pdfY(view.AbsTop() + view.Height());
+    if (frame.Color() == clNone) return;
+    const double y1 = pdfY(view.AbsTop()), y2 = pdfY(view.AbsTop() + view.Height());
     op(ColorToPdf(frame.Color()) + " RG");
     op(Num(frame.Width() * 0.75) + " w");
-    if (first) {
-        op(Num(x1) + " " + Num(y2) + " m");
-        op(Num(x2) + " " + Num(y1) + " l");
-    } else {
-        op(Num(x1) + " " + Num(y1) + " m");
-        op(Num(x2) + " " + Num(y2) + " l");
-    }
-    op("S");
+    const std::string dashes = FrameDashes(frame.Style());
+    if (!dashes.empty()) op(dashes);
+    const auto diagonal = [&](double shift) {
+        const double x1 = pdfX(view.AbsLeft() + shift);
+        const double x2 = pdfX(view.AbsLeft() + shift + view.Width());
+        op(Num(x1) + " " + Num(first ? y2 : y1) + " m");
+        op(Num(x2) + " " + Num(first ? y1 : y2) + " l");
+        op("S");
+    };
+    diagonal(0);
+    // A double diagonal is the line again, two frame widths to the right.
+    if (frame.Style() == fsDouble) diagonal(2 * frame.Width());
+    if (!dashes.empty()) op("[] 0 d");
 }
 
 void TpgwPDFExport::writeImage(TpgwView& view) {
@@ -954,32 +1027,6 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
                pdfY(view.AbsTop() + view.Height()));
 }
 
-namespace {
-
-// The dash array of a frame line: the screen's dashes of its one-pixel pens, in points; empty
-// for the styles drawn as solid lines.
-std::string FrameDashes(TpgwFrameStyle style) {
-    switch (style) {
-    case fsDash:
-        return "[13.5 4.5] 0 d";
-    case fsDot:
-        return "[2.25 2.25] 0 d";
-    case fsDashDot:
-        return "[6.75 4.5 2.25 4.5] 0 d";
-    case fsDashDotDot:
-        return "[6.75 2.25 2.25 2.25 2.25 2.25] 0 d";
-    case fsAltDot:
-    case fsSquare:
-        return "[0.75 0.75] 0 d";
-    case fsSolid:
-    case fsDouble:
-        return {};
-    }
-    return {};
-}
-
-} // namespace
-
 void TpgwPDFExport::writeFrame(TpgwView& view, double x1, double y1, double x2, double y2) {
     const TpgwFrame& frame = *view.Frame();
     const TpgwFrameTypes sides = frame.Typ();
@@ -999,7 +1046,7 @@ void TpgwPDFExport::writeFrame(TpgwView& view, double x1, double y1, double x2, 
     const bool oneStyle = frame.Line(ftRight)->Style() == topStyle &&
                           frame.Line(ftBottom)->Style() == topStyle &&
                           frame.Line(ftLeft)->Style() == topStyle;
-    if ((sides & ftAll) == ftAll && oneStyle) {
+    if ((sides & ftAll) == ftAll && oneStyle && topStyle != fsDouble) {
         dashFor(ftTop);
         op(X1 + " " + Y1 + " m");
         op(X2 + " " + Y1 + " l");
@@ -1008,18 +1055,43 @@ void TpgwPDFExport::writeFrame(TpgwView& view, double x1, double y1, double x2, 
         op(X1 + " " + Y1 + " l");
         op("s");
     } else {
-        const auto segment = [&](TpgwFrameType side, const std::string& ax, const std::string& ay,
-                                 const std::string& bx, const std::string& by) {
-            if (!(sides & FrameSide(side))) return;
-            dashFor(side);
-            op(ax + " " + ay + " m");
-            op(bx + " " + by + " l");
+        const auto stroke = [&](double ax, double ay, double bx, double by) {
+            op(Num(ax) + " " + Num(ay) + " m");
+            op(Num(bx) + " " + Num(by) + " l");
             op("S");
         };
-        segment(ftTop, X1, Y1, X2, Y1);
-        segment(ftRight, X2, Y1, X2, Y2);
-        segment(ftBottom, X1, Y2, X2, Y2);
-        segment(ftLeft, X1, Y1, X1, Y2);
+        // A side from a to b (left to right, top to bottom); out is the direction away from
+        // the object.
+        const auto segment = [&](TpgwFrameType side, double ax, double ay, double bx, double by,
+                                 double outX, double outY) {
+            if (!(sides & FrameSide(side))) return;
+            dashFor(side);
+            if (frame.Line(side)->Style() != fsDouble) {
+                stroke(ax, ay, bx, by);
+                return;
+            }
+            // Two lines a frame width either side of it; where a drawn side meets it the outer
+            // line reaches that far past the corner and the inner one stops as short of it, so
+            // that the lines of the two sides meet.
+            const double p = frame.Width() * 0.75;
+            const bool vertical = side == ftLeft || side == ftRight;
+            const TpgwFrameType before = vertical ? ftTop : ftLeft;
+            const TpgwFrameType after = vertical ? ftBottom : ftRight;
+            const double atStart = (sides & FrameSide(before)) ? p : 0;
+            const double atEnd = (sides & FrameSide(after)) ? p : 0;
+            // Unit step along the side, from a to b.
+            const double ux = vertical ? 0 : 1, uy = vertical ? (by < ay ? -1 : 1) : 0;
+            for (const double sign : {1.0, -1.0}) {
+                const double ox = sign * p * outX, oy = sign * p * outY;
+                stroke(ax + ox - sign * atStart * ux, ay + oy - sign * atStart * uy,
+                       bx + ox + sign * atEnd * ux, by + oy + sign * atEnd * uy);
+            }
+        };
+        // PDF's y grows upwards: the top side lies out towards larger y.
+        segment(ftTop, x1, y1, x2, y1, 0, 1);
+        segment(ftRight, x2, y1, x2, y2, 1, 0);
+        segment(ftBottom, x1, y2, x2, y2, 0, -1);
+        segment(ftLeft, x1, y1, x1, y2, -1, 0);
     }
     if (!dashes.empty()) op("[] 0 d");
 }

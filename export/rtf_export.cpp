@@ -1025,6 +1025,32 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     rtfWriteTableRow(out, row.Height, row.Pieces.front().Text, row.Cells);
 }
 
+namespace {
+
+// The word of a frame style after the single border's: a double line, or the dashes the
+// screen draws (the alternate dots and squares as dots).
+const char* rtfBorderStyle(TpgwFrameStyle style) {
+    switch (style) {
+    case fsDash:
+        return "\\brdrdash";
+    case fsDot:
+    case fsAltDot:
+    case fsSquare:
+        return "\\brdrdot";
+    case fsDashDot:
+        return "\\brdrdashd";
+    case fsDashDotDot:
+        return "\\brdrdashdd";
+    case fsDouble:
+        return "\\brdrdb";
+    case fsSolid:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
 std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {
     const TpgwIEMStyle* style = object.Style;
     if (!style) return {};
@@ -1038,10 +1064,7 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {
         words += word;
         words += "\\brdrs\\brdrw" + num(rounded(style->FrameWidth * 20.0)) + "\\brdrcf" +
                  num(colorNumber(style->FrameColor));
-        if (style->FrameStyle == fsDouble)
-            words += "\\brdrdb";
-        else if (style->FrameStyle != fsSolid)
-            words += "\\brdrdashsm";
+        words += rtfBorderStyle(style->FrameStyle);
     }
     return words;
 }

@@ -135,6 +135,27 @@ bool isPlainNumber(std::string_view text) {
     return digits;
 }
 
+// The spreadsheet's line style of a frame style; the alternate dots and squares are dots.
+const char* spreadsheetLineStyle(TpgwFrameStyle style) {
+    switch (style) {
+    case fsDash:
+        return "Dash";
+    case fsDot:
+    case fsAltDot:
+    case fsSquare:
+        return "Dot";
+    case fsDashDot:
+        return "DashDot";
+    case fsDashDotDot:
+        return "DashDotDot";
+    case fsDouble:
+        return "Double";
+    case fsSolid:
+        break;
+    }
+    return "Continuous";
+}
+
 } // namespace
 
 // ---- dialog ------------------------------------------------------------------------------------
@@ -456,8 +477,9 @@ void TpgwXMLExport::writeStyle(std::string& out, int index, bool oneLine) {
     for (const auto& [side, position] : sides) {
         if (!(style.FrameSides & FrameSide(side))) continue;
         line(out, "<Border" + attribute("ss:Position", position) +
-                      attribute("ss:LineStyle", "Continuous") +
-                      attribute("ss:Weight", style.FrameWidth > 1 ? "3" : "1") +
+                      attribute("ss:LineStyle", spreadsheetLineStyle(style.FrameStyle)) +
+                      attribute("ss:Weight",
+                                style.FrameWidth > 1 || style.FrameStyle == fsDouble ? "3" : "1") +
                       attribute("ss:Color", ColorToHexRGB(style.FrameColor)) + "/>");
     }
     line(out, "</Borders>");

@@ -724,6 +724,17 @@ void TpgwShapeView::Paint(TpgwFrameStyle style) {
     const TColor frameColor = Frame()->Color();
     const TPenStyle penStyle = frameColor == clNone ? psClear : FramePenStyle(style);
     SetPlainPen(canvas, frameColor, fw_, penStyle);
+    if (fw_ > 1 && penStyle != psSolid && penStyle != psClear) {
+        // A stock dashed pen wider than a pixel draws solid: zoomed, printed or with a wide
+        // frame the outline would lose its dashes. The same dashes, as a frame side draws
+        // them at any width.
+        TPenData pen = canvas.Pen().Data();
+        pen.Style = psUserStyle;
+        pen.Dashes = StockPenDashes(penStyle);
+        pen.EndCap = pecFlat;
+        pen.JoinStyle = pjsMiter;
+        canvas.Pen().SetData(pen);
+    }
     canvas.Brush().SetStyle(bsSolid);
     canvas.SetBackgroundMode(bmOpaque);
     if (isHatch(BrushStyle())) {

@@ -263,7 +263,7 @@ TEST_F(RtfExports, OnePageWithMergedCellsFillsFramesAndEscapes) {
     EXPECT_TRUE(Has(RowWith(rtf, "Yellow").Definition,
                     "\\clcbpat3\\clvertalt\\clbrdrt\\brdrs\\brdrw40\\brdrcf4\\brdrdb\\clbrdrl"));
     EXPECT_TRUE(Has(RowWith(rtf, "Dashed").Definition,
-                    "\\clbrdrb\\brdrs\\brdrw20\\brdrcf2\\brdrdashsm\\cltxlrtb"));
+                    "\\clbrdrb\\brdrs\\brdrw20\\brdrcf2\\brdrdash\\cltxlrtb"));
     EXPECT_TRUE(Has(rtf, "a\\{b\\}c\\\\d \\u233\\'3f\\line\r\nnext line\\cell}"));
     EXPECT_TRUE(Has(
         rtf, "\\qj{\\f0\\dbch\\af1\\loch\\fs20\\cf2\\sb29\\li15\\fi0\\expnd0\\expndtw0\\sl-213\\slmult0 Yellow"));

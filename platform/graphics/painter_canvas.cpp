@@ -64,13 +64,14 @@ QPainter::CompositionMode compositionFor(TPenMode mode) {
 QList<qreal> dashPattern(const TPenData& d) {
     switch (d.Style) {
     case psDash:
-        return {18, 6};
     case psDot:
-        return {3, 3};
     case psDashDot:
-        return {9, 6, 3, 6};
-    case psDashDotDot:
-        return {9, 3, 3, 3, 3, 3};
+    case psDashDotDot: {
+        QList<qreal> pattern;
+        for (int v : StockPenDashes(d.Style))
+            pattern.push_back(v);
+        return pattern;
+    }
     case psAlternate:
         return {1, 1};
     case psUserStyle: {

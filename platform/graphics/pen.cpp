@@ -2,6 +2,21 @@
 
 #include "platform/core/exception.h"
 
+std::vector<int> StockPenDashes(TPenStyle style) {
+    switch (style) {
+    case psDash:
+        return {18, 6};
+    case psDot:
+        return {3, 3};
+    case psDashDot:
+        return {9, 6, 3, 6};
+    case psDashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
+    }
+}
+
 TPen::TPen() = default;
 TPen::TPen(const TPen& other) : TPersistent(), data_(other.data_) {}
 TPen& TPen::operator=(const TPen& other)

@@ -43,6 +43,10 @@ enum TPenMode : std::uint8_t {
 enum TPenEndCap : std::uint8_t { pecRound, pecSquare, pecFlat };
 enum TPenJoinStyle : std::uint8_t { pjsRound, pjsBevel, pjsMiter };
 
+// The on and off pixels, alternating, of a one-pixel pen of a stock dashed style (psDash ..
+// psDashDotDot); empty for the other styles.
+std::vector<int> StockPenDashes(TPenStyle style);
+
 struct TPenData {
     TColor Color = clBlack;
     int Width = 1;

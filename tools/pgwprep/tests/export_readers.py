@@ -18,7 +18,9 @@ wrapped memo over a band of the doctor's exams, the two data sets queries of the
 over the case's SQLite file, linked by the doctor, a 小计 below each doctor's exams, a 总计
 and "第 N 页 共 M 页" (Letter and the other papers; one doctor's exams over several pages);
 and lists the designer's standard wizard makes (wizard-list, built beside pgwprep, runs the
-wizard's own code) on A4, Letter, B5 and A4 landscape with each style set, grouped, columnar.
+wizard's own code) on A4, Letter, B5 and A4 landscape with each style set, grouped, columnar;
+and a form of framed memos, shapes of every kind and line objects in the dashed, dotted,
+dash-dot, dash-dot-dot and double frame styles (A4 and the wide paper).
 
 Checks, per case and format:
   pdf       our own PDF adds up (each 小计 its group's fees, the 总计 the 小计s) and shows every
@@ -57,13 +59,18 @@ down. Checks, per format:
   pages     RTF, ODT and Calc's PDF of the ODS print as many pages as our PDF; the XML
             spreadsheet on its own page setup (paper, orientation, margins, row breaks) makes
             as many, since Calc's readers of that format drop its page setup.
+  frames    for the form of frames, instead of the checks above: our PDF sets each style's
+            dash array for every frame, rectangle, diagonal and line it strokes; the readers'
+            PDFs of the RTF, ODT and ODS draw three kinds of dashes or more (the operators
+            read with qpdf --qdf); the XML spreadsheet names each line style (Calc's reader of
+            it draws them solid); the HTML styles borders dashed, dotted and double.
 
   export_readers.py PGWPREP OUT_DIR [--jet FILE] [--shared DIR] [--cases sample|shared|all|NAME,...]
                     [--pages RANGE]
 
 Prints each failing check as "FAIL case format check: expected ... vs got ...", then a pass
 table (format x case). Exit 0 when all pass, 1 on a failure, 77 (skipped) without soffice,
-pdftotext, pdftohtml or pdfinfo.
+pdftotext, pdftohtml, pdfinfo or qpdf.
 """
 
 import argparse
@@ -138,6 +145,9 @@ class Case:
         # own code): its style set, columnar layout and group field.
         self.wizard = None
         self.cross = None  # a CrossShape: the case is a cross-tab
+        # A form of framed memos, shapes of every kind and lines in the dashed and double
+        # frame styles (make_frames_case): each reader must show them dashed.
+        self.frames = False
 
     def describe(self):
         if self.wizard:
@@ -146,6 +156,8 @@ class Case:
             return "exam list, Jet fixture"
         if self.shared:
             return f"the shared 9-page list on {self.shared}"
+        if self.frames:
+            return f"{self.paper} form of dashed, dotted and double frames, shapes and lines"
         if self.cross:
             x = self.cross
             return (f"{self.paper} {self.face} {self.size}pt cross-tab {x.months} months x "
@@ -195,7 +207,7 @@ def family():
     cases.append(Case("jet-a4-hei10b", "a4", "黑体", 10, True, 9, 5, True, 42, rows=380))
     cases.append(Case("jet-wide-hei10b", "wide", "黑体", 10, True, 15, 5, True, 43, rows=380))
     return (cases + trial_family() + two_level_family() + two_column_family() +
-            wizard_family() + cross_family())
+            wizard_family() + cross_family() + frames_family())
 
 
 def trial_family():
@@ -248,11 +260,11 @@ def two_level_family():
 
 # The sample CI runs in a minute or two: the fixture, every paper and face, one to seven pages,
 # short and long totals, a spanning one, a trial-shaped list, a master-detail one on Letter, a
-# two-column list, a list the wizard made and a cross-tab over 2 x 2 pages that fills its first
-# page to within a unit.
+# two-column list, a list the wizard made, a cross-tab over 2 x 2 pages that fills its first
+# page to within a unit and the form of dashed frames.
 SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8",
           "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel", "b5custom-hei10b-r70-twocol",
-          "wizard-letter-standard-grouped", "cross-a4l-fit"]
+          "wizard-letter-standard-grouped", "cross-a4l-fit", "frames-a4"]
 
 
 # ---- lists the standard wizard made --------------------------------------------------------------
@@ -1463,6 +1475,111 @@ def check_cross_case(case, folder, result):
                      f"{got.count(0)} zeros and {bare} bare 0s")
 
 
+# ---- dashed frames and shapes --------------------------------------------------------------------
+
+# The frame styles drawn dashed, with the dash arrays our PDF gives their lines (the screen's
+# one-pixel dashes in points).
+FRAME_DASHES = {"fsDash": "13.5 4.5", "fsDot": "2.25 2.25", "fsDashDot": "6.75 4.5 2.25 4.5",
+                "fsDashDotDot": "6.75 2.25 2.25 2.25 2.25 2.25"}
+
+
+def frames_family():
+    """A form of dashed, dotted and double frames on A4 and on the wide paper."""
+    cases = []
+    for i, paper in enumerate(("a4", "wide")):
+        c = Case(f"frames-{paper}", paper, "宋体", 10, False, 1, 1, False, 100 + i)
+        c.frames = True
+        cases.append(c)
+    return cases
+
+
+def make_frames_case(case, folder):
+    """One page: framed memos in each dashed style and the double one, shapes of every kind
+    and line objects, each kind in several styles. Returns the template, no data and the
+    memos' captions."""
+    page_w = PAPERS[case.paper][0] * 3.78 - 80
+    styles = list(FRAME_DASHES) + ["fsDouble"]
+    objects, captions = [], []
+    for i, style in enumerate(styles):
+        caption = f"框线{i + 1}"
+        captions.append(caption)
+        objects.append(memo(f"FrameMemo{i}", 10 + 130 * i, 10, 110, 40, case.face, case.size,
+                            False, caption, "haCenter",
+                            f' Frame.Typ="15" Frame.Style="{style}" Frame.Width="1"'))
+    shapes = [("skRectangle", "fsDash", None), ("skRectangle", "fsDot", 65535),
+              ("skEllipse", "fsDashDot", None), ("skRoundRectangle", "fsDashDotDot", None),
+              ("skTriangle", "fsDash", None), ("skDiamond", "fsDot", None),
+              ("skDiagonal2", "fsDashDot", None), ("skRectangle", "fsDouble", None)]
+    for i, (kind, style, fill) in enumerate(shapes):
+        left, top = 10 + 130 * (i % 4), 80 + 110 * (i // 4)
+        objects.append(f'<TpgwShapeView Name="Shape{i}" Left="{left}" Top="{top}" Width="110" '
+                       f'Height="80" Shape="{kind}" Frame.Style="{style}"' +
+                       (f' Color="{fill}"' if fill is not None else "") + "/>")
+    lines = [(10, 330, 300, 0, "fsDash", False), (10, 350, 300, 0, "fsDashDotDot", False),
+             (340, 300, 0, 100, "fsDot", False), (380, 300, 120, 100, "fsDashDot", True)]
+    for i, (left, top, width, height, style, diagonal) in enumerate(lines):
+        objects.append(f'<TpgwLineView Name="Line{i}" Left="{left}" Top="{top}" '
+                       f'Width="{width}" Height="{height}" Frame.Style="{style}"' +
+                       (' Diagonal="True"' if diagonal else "") + "/>")
+    bands = [f'<TpgwReportTitle Name="ReportTitle1" Left="0" Top="18.9" Width="{page_w:.2f}" '
+             f'Height="420">' + "".join(objects) + "</TpgwReportTitle>"]
+    template = write_template(folder, case, bands, datasets_prop())
+    return template, None, None, captions
+
+
+def pdf_dashes(pdf):
+    """The dash arrays a PDF's pages set, in their order (empty ones, that end dashing, left
+    out), read from its operators uncompressed."""
+    plain = pdf + ".qdf"
+    run(["qpdf", "--qdf", "--object-streams=disable", pdf, plain])
+    try:
+        data = open(plain, "rb").read().decode("latin-1")
+    except OSError:
+        return []
+    return [" ".join(m.group(1).split()) for m in
+            re.finditer(r"\[\s*([0-9.][0-9.\s]*?)\s*\]\s+[0-9.]+\s+d\b", data)]
+
+
+def check_frames_case(case, folder, result):
+    """Our PDF strokes each vector-drawn frame, shape and line in its dashes; the readers'
+    PDFs of the RTF, ODT and ODS draw the dashed cell borders dashed, in kinds of dashes as
+    many as the form's styles, and the XML spreadsheet names each style; the HTML styles them
+    dashed, dotted and double."""
+    ours = pdf_dashes(os.path.join(folder, "list-pdf.pdf"))
+    missing = [s for s, d in FRAME_DASHES.items() if d not in ours]
+    result.check("pdf", "each style's dashes", not missing, "all four dash arrays",
+                 f"missing {' '.join(missing)}" if missing else "all")
+    # Stroked as vectors: the memos' frames (4), the rectangles and the diagonal (3) and the
+    # lines (4); the other shapes are pictures.
+    result.check("pdf", "dashed objects", len(ours) >= 11, "11 dashed strokes or more",
+                 len(ours))
+    for fmt in OFFICE:
+        if fmt == "xml":
+            # Calc's reader of this format draws every border but a double one solid (its
+            # filter says the dashed styles are not supported yet): the file must say them.
+            sheet = open(os.path.join(folder, "list-xml.xml"), encoding="utf-8",
+                         errors="replace").read()
+            styles = set(re.findall(r'ss:LineStyle="([A-Za-z]+)"', sheet))
+            want = {"Dash", "Dot", "DashDot", "DashDotDot", "Double"}
+            result.check(fmt, "border line styles", want <= styles, " ".join(sorted(want)),
+                         " ".join(sorted(styles)))
+            continue
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            result.check(fmt, "converts", False, "a PDF from LibreOffice", "none")
+            continue
+        kinds = set(pdf_dashes(pdf))
+        result.check(fmt, "dashed borders", len(kinds) >= 3,
+                     "3 kinds of dashes or more (dash, dot, dash-dot, dash-dot-dot)",
+                     f"{len(kinds)}: {' | '.join(sorted(kinds))}")
+    page = open(os.path.join(folder, "list-html.html"), encoding="utf-8",
+                errors="replace").read()
+    borders = set(re.findall(r"border-style:\s*([a-z-]+)", page))
+    want = {"dashed", "dotted", "double"}
+    result.check("html", "border styles", want <= borders, " ".join(sorted(want)),
+                 " ".join(sorted(borders)))
+
+
 # ---- reading what the readers show ---------------------------------------------------------------
 
 def run(args, **kw):
@@ -1588,6 +1705,8 @@ def export_case(pgwprep, case, folder, jet, pages):
         captions = ["超声号", "姓名", "检查部位", "检查医生", "检查所见", "费用"]
     elif case.two_level:
         template, connection, sql, captions = make_two_level_case(case, folder)
+    elif case.frames:
+        template, connection, sql, captions = make_frames_case(case, folder)
     elif case.cross:
         template, connection, sql = make_cross_case(case, folder)
         captions = []
@@ -1755,6 +1874,8 @@ def check_master_detail(result, fmt, text, case):
 
 
 def check_case(case, folder, captions, result):
+    if case.frames:
+        return check_frames_case(case, folder, result)
     if case.cross:
         return check_cross_case(case, folder, result)
     if getattr(case, "two_column", False):
@@ -1873,7 +1994,7 @@ def main():
     ap.add_argument("--pages", default="", help="the page range every export writes")
     a = ap.parse_args()
 
-    for tool in ["soffice", "pdftotext", "pdftohtml", "pdfinfo"]:
+    for tool in ["soffice", "pdftotext", "pdftohtml", "pdfinfo", "qpdf"]:
         if not shutil.which(tool):
             # scripts/test installs them: there a missing reader is a broken set-up.
             if os.environ.get("LUMETRA_TOOLS_REQUIRED"):

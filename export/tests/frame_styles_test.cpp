@@ -1,0 +1,476 @@
+// Frames and outlines in every export: each kind of object that has one, in each frame style,
+// comes out in the style the screen draws it in, as far as the format can say it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/html_export.h"
+#include "export/image_export.h"
+#include "export/odf_export.h"
+#include "export/pdf_export.h"
+#include "export/rtf_export.h"
+#include "export/tests/export_test_helpers.h"
+#include "export/tests/page_export_fixture.h"
+#include "export/xml_export.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/raster_image.h"
+#include "report/line_view.h"
+#include "report/memo_view.h"
+#include "report/picture_view.h"
+#include "report/view.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+const TpgwFrameStyle kStyles[] = {fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDouble};
+
+bool Dashed(TpgwFrameStyle style) {
+    return style != fsSolid && style != fsDouble;
+}
+
+// How dark each pixel of a page is, 0 (white) to 1 (black).
+struct Darkness {
+    int Width = 0, Height = 0;
+    std::vector<double> Dark;
+
+    double At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= Width || y >= Height) return 0;
+        return Dark[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                    static_cast<std::size_t>(x)];
+    }
+    static Darkness Of(const TRasterImage& image) {
+        Darkness d;
+        d.Width = image.Width;
+        d.Height = image.Height;
+        d.Dark.reserve(image.Pixels.size());
+        for (const std::uint32_t p : image.Pixels) {
+            const double r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            d.Dark.push_back(1 - (0.299 * r + 0.587 * g + 0.114 * b) / 255);
+        }
+        return d;
+    }
+    // A 24-bit BMP as the image export writes it, rows bottom up.
+    static Darkness OfBmp(const std::string& bmp) {
+        Darkness d;
+        if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0 || bmp[28] != 24) return d;
+        const auto u32 = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (int i = 3; i >= 0; --i)
+                v = v << 8 | static_cast<std::uint8_t>(bmp[at + static_cast<std::size_t>(i)]);
+            return v;
+        };
+        const std::size_t offset = u32(10);
+        const int width = static_cast<int>(u32(18));
+        const int height = std::abs(static_cast<std::int32_t>(u32(22)));
+        const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        if (bmp.size() < offset + stride * static_cast<std::size_t>(height)) return d;
+        d.Width = width;
+        d.Height = height;
+        d.Dark.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint8_t*>(bmp.data()) + offset +
+                              stride * static_cast<std::size_t>(height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                const double b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
+                d.Dark[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] = 1 - (0.299 * r + 0.587 * g + 0.114 * b) / 255;
+            }
+        }
+        return d;
+    }
+    // The runs of ink met going from (ax, ay) to (bx, by) a pixel at a time. along: a pixel
+    // either side of the path, square to it, counts too, so that a slanted or thick line is
+    // followed whole.
+    int Runs(double ax, double ay, double bx, double by, bool along) const {
+        const double length = std::hypot(bx - ax, by - ay);
+        const int steps = static_cast<int>(std::ceil(length));
+        const double nx = length > 0 ? (ay - by) / length : 0;
+        const double ny = length > 0 ? (bx - ax) / length : 0;
+        int runs = 0;
+        bool inRun = false;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = steps == 0 ? 0 : static_cast<double>(i) / steps;
+            const double x = ax + t * (bx - ax), y = ay + t * (by - ay);
+            double ink = 0;
+            for (const double k : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+                if (!along && k != 0) continue;
+                ink = std::max(ink, At(static_cast<int>(std::lround(x + k * nx)),
+                                       static_cast<int>(std::lround(y + k * ny))));
+            }
+            if (ink >= 0.3 && !inRun) ++runs;
+            inRun = ink >= 0.3;
+        }
+        return runs;
+    }
+};
+
+// The object kinds that draw a frame or an outline, each placed in its own box.
+struct Kind {
+    const char* name;
+    double width, height;
+    std::function<TpgwView*(TpgwReportPage*)> make;
+    // A path along the outline and one across it, in report units from the box's corner:
+    // ax, ay, bx, by.
+    double along[4], across[4];
+    // Whether a double outline shows two lines across it.
+    bool twoLinesWhenDouble = true;
+};
+
+template <class V> V* Add(TpgwReportPage* page) {
+    auto* view = new V(page);
+    view->SetParent(page);
+    return view;
+}
+
+TpgwShapeView* Shape(TpgwReportPage* page, TpgwShapeKind kind, TColor fill = clNone) {
+    auto* shape = Add<TpgwShapeView>(page);
+    shape->SetShape(kind);
+    shape->SetColor(fill);
+    return shape;
+}
+
+const std::vector<Kind>& Kinds() {
+    static const std::vector<Kind> kinds = {
+        {"memo",
+         120,
+         60,
+         [](TpgwReportPage* p) {
+             auto* memo = Add<TpgwMemoView>(p);
+             memo->Frame()->SetTyp(ftAll);
+             return memo;
+         },
+         {20, 0, 100, 0},
+         {60, -7, 60, 7}},
+        {"picture",
+         120,
+         60,
+         [](TpgwReportPage* p) {
+             auto* picture = Add<TpgwPictureView>(p);
+             picture->Frame()->SetTyp(ftAll);
+             return picture;
+         },
+         {20, 0, 100, 0},
+         {60, -7, 60, 7}},
+        {"rectangle",
+         120,
+         60,
+         [](TpgwReportPage* p) { return Shape(p, skRectangle); },
+         {20, 0, 100, 0},
+         {60, -7, 60, 7}},
+        {"filled rectangle",
+         120,
+         60,
+         [](TpgwReportPage* p) { return Shape(p, skRectangle, clYellow); },
+         {20, 0, 100, 0},
+         {60, -7, 60, 7}},
+        {"round rectangle",
+         120,
+         60,
+         [](TpgwReportPage* p) { return Shape(p, skRoundRectangle); },
+         {20, 0, 100, 0},
+         {60, -7, 60, 7}},
+        // Tall, so that its side is straight enough near the middle to follow.
+        {"ellipse",
+         60,
+         120,
+         [](TpgwReportPage* p) { return Shape(p, skEllipse); },
+         {0, 45, 0, 75},
+         {-7, 60, 7, 60}},
+        {"triangle",
+         120,
+         60,
+         [](TpgwReportPage* p) { return Shape(p, skTriangle); },
+         {20, 60, 100, 60},
+         {60, 52, 60, 67}},
+        {"diamond",
+         120,
+         120,
+         [](TpgwReportPage* p) { return Shape(p, skDiamond); },
+         {12, 48, 48, 12},
+         {-6, 60, 12, 60}},
+        {"diagonal",
+         60,
+         120,
+         [](TpgwReportPage* p) { return Shape(p, skDiagonal2); },
+         {9, 18, 51, 102},
+         {24, 60, 42, 60}},
+        {"line",
+         120,
+         0,
+         [](TpgwReportPage* p) { return Add<TpgwLineView>(p); },
+         {20, 0, 100, 0},
+         {60, -7, 60, 7}},
+        {"slanted line",
+         60,
+         120,
+         [](TpgwReportPage* p) {
+             auto* line = Add<TpgwLineView>(p);
+             line->SetDiagonal(true);
+             return line;
+         },
+         {9, 18, 51, 102},
+         {24, 60, 42, 60},
+         false},
+    };
+    return kinds;
+}
+
+class FrameStyles : public PageExportFixture {
+protected:
+    // Short pages: drawing them twice the size is quick.
+    static constexpr double kPageHeight = 520;
+    // One page of every kind in the style, frames 2 wide (two lines of a double one stand
+    // apart); each box's corner, in the order of Kinds().
+    // backdrop: the colour of a rectangle under them all, without a frame.
+    std::vector<std::pair<double, double>> Page(TpgwFrameStyle style, TColor backdrop = clNone) {
+        pages.clear();
+        views.clear();
+        TpgwReportPage* page = NewPage();
+        page->SetLeftMargin(0);
+        page->SetTopMargin(0);
+        page->SetHeight(kPageHeight);
+        if (backdrop != clNone) {
+            TpgwShapeView* under = Shape(page, skRectangle, backdrop);
+            under->SetName("Backdrop" + std::to_string(style));
+            under->Frame()->SetColor(clNone);
+            under->SetBounds(0, 0, 794, kPageHeight);
+            views.push_back(under);
+        }
+        std::vector<std::pair<double, double>> corners;
+        for (std::size_t i = 0; i < Kinds().size(); ++i) {
+            const Kind& k = Kinds()[i];
+            const double left = 30 + 185 * static_cast<double>(i % 4);
+            const double top = 30 + 170 * static_cast<double>(i / 4);
+            TpgwView* view = k.make(page);
+            view->SetName("o" + std::to_string(style) + "_" + std::to_string(i));
+            view->SetBounds(left, top, k.width, k.height);
+            view->Frame()->SetStyle(style);
+            view->Frame()->SetWidth(2);
+            views.push_back(view);
+            corners.emplace_back(left, top);
+        }
+        return corners;
+    }
+    // The views drawn as the preview draws them at the scale.
+    Darkness Screen(double scale) {
+        const int width = static_cast<int>(std::lround(794 * scale));
+        const int height = static_cast<int>(std::lround(kPageHeight * scale));
+        TBitmap screen(width, height, pf24bit);
+        screen.Canvas().Brush().SetColor(clWhite);
+        screen.Canvas().FillRect(TRect{0, 0, width, height});
+        for (TpgwView* view : views)
+            view->Draw(screen.Canvas(), scale, scale, 0, 0);
+        return Darkness::Of(screen.ToImage());
+    }
+    std::vector<TpgwView*> views;
+    TempDir dir;
+};
+
+Darkness PdfPage(const std::string& pdf, const TempDir& dir) {
+    const std::string file = dir / "page.pdf";
+    TempDir::WriteAll(file, pdf);
+    int status = -1;
+    RunTool("pdftoppm -r 96 -f 1 -l 1 -gray -singlefile '" + file + "' '" + (dir / "page") + "'",
+            &status);
+    const std::string pgm = TempDir::ReadAll(dir / "page.pgm");
+    Darkness d;
+    int max = 0, consumed = 0;
+    if (status != 0 ||
+        std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &d.Width, &d.Height, &max, &consumed) != 3)
+        return {};
+    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+    d.Dark.resize(static_cast<std::size_t>(d.Width) * static_cast<std::size_t>(d.Height));
+    for (std::size_t i = 0; i < d.Dark.size(); ++i)
+        d.Dark[i] = 1 - pixels[i] / 255.0;
+    return d;
+}
+
+// The drawn exports: the PDF as a reader shows it and an image at twice the size hold
+// the dashes and double lines of the screen, for every kind and style.
+TEST_F(FrameStyles, DrawnExportsShowEveryKindInTheScreensStyle) {
+    if (!HaveTool("pdftoppm")) LUMETRA_MISSING_TOOL() << "poppler-utils is not installed";
+    for (const TpgwFrameStyle style : kStyles) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        const auto corners = Page(style);
+        const Darkness screen = Screen(1);
+
+        TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+        const Darkness paper = PdfPage(Run(pdf), dir);
+        ASSERT_GT(paper.Width, 0);
+
+        constexpr double kScale = 2;
+        TpgwBMPExport bmp(TpgwCustomExportFilter::UnlistedTag{});
+        bmp.SetResolution(static_cast<int>(96 * kScale));
+        const Darkness image = Darkness::OfBmp(Run(bmp));
+        ASSERT_GT(image.Width, 0);
+
+        for (std::size_t i = 0; i < Kinds().size(); ++i) {
+            const Kind& k = Kinds()[i];
+            SCOPED_TRACE(k.name);
+            const double left = corners[i].first, top = corners[i].second;
+            const auto runs = [&](const Darkness& d, const double(&p)[4], bool along,
+                                  double scale) {
+                return d.Runs((left + p[0]) * scale, (top + p[1]) * scale, (left + p[2]) * scale,
+                              (top + p[3]) * scale, along);
+            };
+            // Along the outline: dashes, or one line (a double one's lie either side of it).
+            if (style != fsDouble) {
+                const int glass = runs(screen, k.along, true, 1);
+                const int onPaper = runs(paper, k.along, true, 1);
+                const int zoomed = runs(image, k.along, true, kScale);
+                if (Dashed(style)) {
+                    EXPECT_GT(glass, 1) << "dashed on the screen";
+                    EXPECT_NEAR(onPaper, glass, 1 + 0.15 * glass) << "in the PDF";
+                    EXPECT_GT(zoomed, 1) << "in the image";
+                } else {
+                    EXPECT_EQ(glass, 1);
+                    EXPECT_EQ(onPaper, 1) << "in the PDF";
+                    EXPECT_EQ(zoomed, 1) << "in the image";
+                }
+            }
+            // Across the outline (where a dashed one may have a gap): one line or two.
+            if (Dashed(style)) continue;
+            const int lines = style == fsDouble && k.twoLinesWhenDouble ? 2 : 1;
+            EXPECT_EQ(runs(screen, k.across, false, 1), lines) << "across, on the screen";
+            EXPECT_EQ(runs(paper, k.across, false, 1), lines) << "across, in the PDF";
+            EXPECT_EQ(runs(image, k.across, false, kScale), lines) << "across, in the image";
+        }
+    }
+}
+
+// An outline or frame without a colour is not drawn on the screen, nor in the PDF, over what
+// lies under it; a filled rectangle keeps its fill. (The shapes the PDF holds as pictures are
+// opaque there, so only the vector-drawn kinds are compared.)
+TEST_F(FrameStyles, NoFrameColourDrawsNoOutlineInThePdf) {
+    if (!HaveTool("pdftoppm")) LUMETRA_MISSING_TOOL() << "poppler-utils is not installed";
+    const auto corners = Page(fsSolid, clGray);
+    for (std::size_t i = 1; i < views.size(); ++i)
+        views[i]->Frame()->SetColor(clNone);
+    const Darkness screen = Screen(1);
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    const Darkness paper = PdfPage(Run(pdf), dir);
+    ASSERT_GT(paper.Width, 0);
+    for (std::size_t i = 0; i < Kinds().size(); ++i) {
+        const Kind& k = Kinds()[i];
+        const std::string name = k.name;
+        if (name != "rectangle" && name != "filled rectangle" && name != "diagonal" &&
+            name != "line" && name != "slanted line" && name != "memo")
+            continue;
+        SCOPED_TRACE(k.name);
+        const double left = corners[i].first, top = corners[i].second;
+        // Across where the outline would be: the backdrop's grey, as on the screen.
+        const double ax = left + k.across[0], ay = top + k.across[1];
+        const double bx = left + k.across[2], by = top + k.across[3];
+        double worst = 0;
+        for (int step = 0; step <= 10; ++step) {
+            const int x = static_cast<int>(std::lround(ax + (bx - ax) * step / 10));
+            const int y = static_cast<int>(std::lround(ay + (by - ay) * step / 10));
+            worst = std::max(worst, std::fabs(paper.At(x, y) - screen.At(x, y)));
+        }
+        EXPECT_LT(worst, 0.2);
+    }
+}
+
+// The exports that lay the page out as a table: frames of text, rectangles and lines become
+// cell borders in the frame's own line style.
+TEST_F(FrameStyles, TableExportsBorderCellsInTheFramesStyle) {
+    if (!HaveTool("unzip")) LUMETRA_MISSING_TOOL() << "unzip is not installed";
+    struct Format {
+        const char* name;
+        std::function<std::unique_ptr<TpgwCustomExportFilter>()> make;
+        // The file's text that holds the borders.
+        std::function<std::string(const std::string& file)> read;
+        // The words of the six styles in kStyles' order ("": none of the others).
+        std::vector<std::string> words;
+    };
+    const auto plain = [](const std::string& file) { return TempDir::ReadAll(file); };
+    const auto content = [](const std::string& file) {
+        return RunTool("unzip -p '" + file + "' content.xml");
+    };
+    const std::vector<Format> formats = {
+        {"odt",
+         [this] {
+             auto filter = std::make_unique<TpgwODTExport>(TpgwCustomExportFilter::UnlistedTag{});
+             filter->SetShowProgress(false);
+             filter->SetReport(report.get());
+             return filter;
+         },
+         content,
+         {"cm solid #", "cm dashed #", "cm dotted #", "cm dash-dot #", "cm dash-dot-dot #",
+          "cm double #"}},
+        {"ods",
+         [this] {
+             auto filter = std::make_unique<TpgwODSExport>(TpgwCustomExportFilter::UnlistedTag{});
+             filter->SetShowProgress(false);
+             filter->SetReport(report.get());
+             return filter;
+         },
+         content,
+         {"cm solid #", "cm dashed #", "cm dotted #", "cm dash-dot #", "cm dash-dot-dot #",
+          "cm double #"}},
+        {"html",
+         [] { return std::make_unique<TpgwHTMLExport>(TpgwCustomExportFilter::UnlistedTag{}); },
+         plain,
+         {"border-style: solid;", "border-style: dashed;", "border-style: dotted;",
+          "border-style: dashed;", "border-style: dashed;", "border-style: double;"}},
+        {"rtf",
+         [] { return std::make_unique<TpgwRTFExport>(TpgwCustomExportFilter::UnlistedTag{}); },
+         plain,
+         {"", "\\brdrdash\\", "\\brdrdot\\", "\\brdrdashd\\", "\\brdrdashdd\\", "\\brdrdb\\"}},
+        {"xml",
+         [] { return std::make_unique<TpgwXMLExport>(TpgwCustomExportFilter::UnlistedTag{}); },
+         plain,
+         {"ss:LineStyle=\"Continuous\"", "ss:LineStyle=\"Dash\"", "ss:LineStyle=\"Dot\"",
+          "ss:LineStyle=\"DashDot\"", "ss:LineStyle=\"DashDotDot\"", "ss:LineStyle=\"Double\""}},
+    };
+    // The kinds that become cell borders; the others are pictures drawn as on the screen.
+    const std::vector<std::string> bordered = {"memo", "rectangle", "filled rectangle", "line"};
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.name);
+        for (std::size_t s = 0; s < std::size(kStyles); ++s) {
+            SCOPED_TRACE("style " + std::to_string(kStyles[s]));
+            pages.clear();
+            TpgwReportPage* page = NewPage();
+            double top = 40;
+            for (const Kind& k : Kinds()) {
+                if (std::find(bordered.begin(), bordered.end(), k.name) == bordered.end()) continue;
+                TpgwView* view = k.make(page);
+                view->SetBounds(40, top, k.width, k.height);
+                view->Frame()->SetStyle(kStyles[s]);
+                view->Frame()->SetWidth(2);
+                top += k.height + 40;
+            }
+            std::unique_ptr<TpgwCustomExportFilter> filter = format.make();
+            const std::string file = dir / (std::string("out.") + format.name);
+            filter->SetFileName(file);
+            Drive(*filter);
+            const std::string text = format.read(file);
+            if (!format.words[s].empty())
+                EXPECT_TRUE(Has(text, format.words[s])) << text.substr(0, 4000);
+            for (std::size_t other = 0; other < std::size(kStyles); ++other)
+                if (!format.words[other].empty() && format.words[other] != format.words[s])
+                    EXPECT_FALSE(Has(text, format.words[other])) << format.words[other];
+        }
+        // A solid frame whose one drawn side is dotted: dotted there.
+        pages.clear();
+        TpgwMemoView* memo = Memo(NewPage(), 40, 40, 120, 30, "dotted below");
+        memo->Frame()->SetTyp(FrameSide(ftBottom));
+        memo->Frame()->BottomLine()->SetStyle(fsDot);
+        std::unique_ptr<TpgwCustomExportFilter> filter = format.make();
+        const std::string file = dir / (std::string("side.") + format.name);
+        filter->SetFileName(file);
+        Drive(*filter);
+        EXPECT_TRUE(Has(format.read(file), format.words[2])) << "one dotted side";
+    }
+}
+
+} // namespace
