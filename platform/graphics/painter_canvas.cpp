@@ -458,7 +458,13 @@ void TPainterCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned 
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         p->drawGlyphRun(QPointF(origin), run);
-        if (runFace->synthesizeBold) p->drawGlyphRun(QPointF(origin) + QPointF(1, 0), run);
+        // A face without a bold one is emboldened by drawing it again a pixel further along
+        // the line, as many pixels as an eighteenth of the em: a pixel at the screen's sizes,
+        // and as much heavier on a zoomed page, a printer or a finer bitmap as the glyphs grow.
+        // A fixed pixel would leave bold text ever thinner the finer the device.
+        if (runFace->synthesizeBold)
+            for (int k = 1, spread = std::max(1, (impl.em + 9) / 18); k <= spread; ++k)
+                p->drawGlyphRun(QPointF(origin) + QPointF(k, 0), run);
         glyphs.clear();
         positions.clear();
     };
