@@ -11,6 +11,7 @@
 #include <deque>
 #include <exception>
 #include <iterator>
+#include <set>
 #include <utility>
 
 #include "engine/dialog_building.h"
@@ -766,11 +767,31 @@ const char* cssBorderStyle(TpgwFrameStyle style) {
     return "solid";
 }
 
+// The faces the styles name that have no bold member, each declared a face of its own of normal
+// weight over the installed one. A browser makes a bold only of a face lighter than the bold
+// asked for by more than a step: the installed CJK sans family says it is of medium weight, so
+// that naming it drew bold headings regular, where the screen and the PDF embolden them.
+std::vector<std::string> boldlessFaces(const std::vector<const TpgwIEMStyle*>& styles) {
+    std::vector<std::string> rules;
+    std::set<std::string> seen;
+    for (const TpgwIEMStyle* s : styles) {
+        const std::string face = ResolveFontFace(s->Font.Name());
+        if (!seen.insert(face).second || FontHasBoldFace(face)) continue;
+        std::string name = CssFontFamily(face);
+        if (!name.starts_with('"')) name = '"' + name + '"';
+        rules.push_back("@font-face { font-family: " + name + "; src: local(" + name +
+                        "); font-weight: normal; font-style: normal; }");
+    }
+    return rules;
+}
+
 } // namespace
 
 void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles) {
     WriteLine(R"~(<style type="text/css"><!-- )~");
     WriteLine(".page_break {page-break-before: always;}");
+    for (const std::string& rule : boldlessFaces(styles))
+        WriteLine(rule);
     for (std::size_t i = 0; i < styles.size(); ++i) {
         const TpgwIEMStyle& s = *styles[i];
         WriteLine(".s" + num(i) + " {");

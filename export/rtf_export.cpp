@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -92,6 +93,26 @@ std::string rtfTemplateFaceName(const std::string& name) {
     return ResolveFontFace(name) == name ? std::string() : fontTableName(name);
 }
 
+// A rich text's font table name as text: its bytes (\'hh, \\, \{ and \} spelled out) in the
+// code page of the entry's character set.
+std::string richTextFontName(std::string_view spelled, const std::string& charset) {
+    std::string bytes;
+    for (std::size_t i = 0; i < spelled.size(); ++i) {
+        if (spelled[i] != '\\' || i + 1 >= spelled.size()) {
+            bytes += spelled[i];
+        } else if (unsigned byte = 0; spelled[i + 1] == '\'' && i + 3 < spelled.size() &&
+                   std::from_chars(spelled.data() + i + 2, spelled.data() + i + 4, byte, 16)
+                           .ptr == spelled.data() + i + 4) {
+            bytes += static_cast<char>(byte);
+            i += 3;
+        } else {
+            bytes += spelled[++i];
+        }
+    }
+    const int codePage = CharsetToCodePage(static_cast<TFontCharset>(std::atoi(charset.c_str())));
+    return Trim(CodePageToUtf8Lossy(bytes, codePage > 0 ? codePage : kAnsiCodePage));
+}
+
 void appendHex(std::string& out, const std::uint8_t* data, std::size_t size) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t i = 0; i < size; ++i) {
@@ -153,8 +174,10 @@ bool readControlWord(std::string_view t, std::size_t at, ControlWord& w) {
 
 // Drops the words a table cell cannot take (paragraph resets and spacing, language, cell
 // patterns) and renumbers font and colour references to the document's tables, as whole
-// control words.
+// control words. A font's word is followed by its CJK face's, as in the memos' cells: a reader
+// draws the Chinese of a run in the associated face, not in the run's own.
 std::string rewriteBody(std::string_view t, const std::map<long long, int>& fonts,
+                        const std::map<long long, int>& cjkFonts,
                         const std::map<long long, int>& colors) {
     std::string out;
     out.reserve(t.size());
@@ -183,7 +206,7 @@ std::string rewriteBody(std::string_view t, const std::map<long long, int>& font
             i = end;
             continue;
         }
-        const std::map<long long, int>* map = w.Name == "f"                             ? &fonts
+        const std::map<long long, int>* map = w.Name == "f" || w.Name == "af" ? &fonts
                                               : w.Name == "cf" || w.Name == "highlight" ? &colors
                                                                                         : nullptr;
         if (map && w.HasParam) {
@@ -191,6 +214,8 @@ std::string rewriteBody(std::string_view t, const std::map<long long, int>& font
                 out += '\\';
                 out += w.Name;
                 out += num(it->second);
+                if (const auto cjk = cjkFonts.find(w.Param); w.Name == "f" && cjk != cjkFonts.end())
+                    out += "\\dbch\\af" + num(cjk->second) + "\\loch";
                 i = w.End;
                 continue;
             }
@@ -518,6 +543,12 @@ bool TpgwRTFExport::rewriteRichText(TpgwIEMObject& object) {
         t.erase(0, at + marker.size());
         return true;
     };
+    // The default font (\deffN in the header): text before any \f word is in it.
+    long long defaultFont = 0;
+    const std::size_t tableAt = t.find("{\\fonttbl");
+    for (std::size_t at = t.find("\\deff"); at < tableAt; at = t.find("\\deff", at + 1))
+        if (ControlWord w; readControlWord(t, at, w) && w.Name == "deff" && w.HasParam)
+            defaultFont = w.Param;
     if (!eraseThrough("{\\fonttbl")) return false;
 
     // The font table: "{\fN\fcharsetC NAME;}" entries up to "}}". Everything is checked before
@@ -576,12 +607,25 @@ bool TpgwRTFExport::rewriteRichText(TpgwIEMObject& object) {
     if (!balanced(t)) return false;
 
     std::map<long long, int> fontMap, colorMap;
-    for (const Font& font : fonts)
-        fontMap[font.Number] = addFont(font.Name, font.Charset);
+    // Its faces are named as the memos' are: the installed family the preview drew the runs
+    // with, the rich text's own name as the alternative. A reader would draw a raw 黑体 or
+    // 宋体 in whatever face it substitutes, of other widths and design.
+    std::map<long long, int> cjkMap;
+    for (const Font& font : fonts) {
+        const std::string name = richTextFontName(font.Name, font.Charset);
+        fontMap[font.Number] =
+            addFont(rtfLayoutFaceName(name), font.Charset, rtfTemplateFaceName(name));
+        cjkMap[font.Number] = addFont(rtfCjkFaceName(name), num(GB2312_CHARSET), std::string());
+    }
     for (std::size_t k = 0; k < colors.size(); ++k)
         colorMap[static_cast<long long>(k) + 1] = addColor(colors[k]);
-    object.Memo.SetText(
-        RichTextUnits("{\\par{" + rewriteBody(t, fontMap, colorMap) + "}\\pard}"));
+    // The rich text's default font first: the cell's words before it are the view's own font.
+    const std::string opening =
+        fontMap.contains(defaultFont)
+            ? rewriteBody("\\f" + num(defaultFont) + " ", fontMap, cjkMap, colorMap)
+            : std::string();
+    object.Memo.SetText(RichTextUnits("{\\par{" + opening +
+                                      rewriteBody(t, fontMap, cjkMap, colorMap) + "}\\pard}"));
     return true;
 }
 

@@ -584,6 +584,89 @@ TEST_F(HtmlExports, FontFamiliesFallBackToTheLaidOutFaceAndItsGenericFamily) {
     EXPECT_EQ(Count(html, "</style>"), 2) << "the print style sheet and the styles";
 }
 
+// Bold text draws bold in the browser in every face our font mapping names: the installed CJK
+// sans family claims a medium weight, from which Chromium makes no bold of its own. Each face
+// a row, regular on the left and bold on the right; Chromium prints the page and poppler draws
+// it: the bold half of each row carries clearly more ink than the regular one.
+TEST_F(HtmlExports, BoldDrawsBoldInTheBrowserInEveryMappedFace) {
+    if (!HaveTool("chromium") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftoppm is missing: scripts/setup --test installs "
+                                  "chromium and poppler-utils";
+    const std::vector<const char*> faces = {
+        "宋体",   "SimSun",          "新宋体",       "黑体",   "SimHei",
+        "微软雅黑", "Arial",           "Times New Roman", "Courier New", "Tahoma",
+        "MS Sans Serif", "Microsoft Sans Serif"};
+    TpgwReportPage* page = NewPage();
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        for (const bool bold : {false, true}) {
+            TpgwMemoView* memo = Memo(page, bold ? 400 : 0, 40.0 * static_cast<double>(i), 360,
+                                      34, "肝胆脾 Bold");
+            memo->Font()->SetName(faces[i]);
+            memo->Font()->SetSize(16);
+            if (bold) memo->Font()->SetStyle({fsBold});
+        }
+    const TempDir dir;
+    RunToFile(dir / "faces.html");
+    ASSERT_EQ(report->Errors().Text(), "");
+    int status = -1;
+    const std::string log = RunTool(
+        "cd '" + dir.Path() + "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+        "--no-pdf-header-footer --user-data-dir='" + (dir / "profile") +
+        "' --print-to-pdf=faces.pdf faces.html && pdftoppm -r 96 -f 1 -l 1 -gray faces.pdf page",
+        &status);
+    ASSERT_EQ(status, 0) << log;
+    std::string pgm;
+    for (const std::string& file : Files(dir))
+        if (file.ends_with(".pgm")) pgm = TempDir::ReadAll(dir / file);
+    int width = 0, height = 0, max = 0, consumed = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed), 3);
+    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+    const auto dark = [&](int x, int y) {
+        return 1 - pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(x)] / 255.0;
+    };
+    // The two columns: apart at the middle of the widest run of pixel columns without ink
+    // between the first and the last ink (the browser sizes the table's columns itself).
+    std::vector<double> columns(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            columns[static_cast<std::size_t>(x)] += dark(x, y);
+    int split = width / 2, widest = 0;
+    for (int x = 0, last = -1; x < width; ++x) {
+        if (columns[static_cast<std::size_t>(x)] < 0.5) continue;
+        if (last >= 0 && x - last > widest) {
+            widest = x - last;
+            split = (x + last) / 2;
+        }
+        last = x;
+    }
+    // The rows of text: runs of pixel rows with ink, each split between the columns.
+    struct Row {
+        double left = 0, right = 0;
+    };
+    std::vector<Row> rows;
+    bool inRow = false;
+    for (int y = 0; y < height; ++y) {
+        Row line;
+        for (int x = 0; x < width; ++x)
+            (x < split ? line.left : line.right) += dark(x, y);
+        const bool ink = line.left + line.right > 0.5;
+        if (ink && !inRow) rows.emplace_back();
+        if (ink) {
+            rows.back().left += line.left;
+            rows.back().right += line.right;
+        }
+        inRow = ink;
+    }
+    ASSERT_EQ(rows.size(), faces.size()) << log;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        SCOPED_TRACE(faces[i]);
+        ASSERT_GT(rows[i].left, 100);
+        EXPECT_GT(rows[i].right / rows[i].left, 1.2)
+            << rows[i].right << " against " << rows[i].left;
+    }
+}
+
 TEST(HtmlText, EscapingEncodingAndLineEnds) {
     struct Case {
         const char* text;

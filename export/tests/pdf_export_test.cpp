@@ -715,12 +715,15 @@ struct Gray {
     }
 };
 
-Gray PdfPage(const std::string& pdf) {
+Gray PdfPage(const std::string& pdf, int page = 1) {
     Gray g;
     TempDir dir;
     const std::string file = dir / "page.pdf";
     TempDir::WriteAll(file, pdf);
-    if (Shell("pdftoppm -r 96 -f 1 -l 1 -gray '" + file + "' '" + (dir / "page") + "'").Status != 0)
+    const std::string n = std::to_string(page);
+    if (Shell("pdftoppm -r 96 -f " + n + " -l " + n + " -gray '" + file + "' '" + (dir / "page") +
+              "'")
+            .Status != 0)
         return g;
     std::string pgm;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
@@ -913,6 +916,73 @@ TEST_F(PdfExports, ItalicTextOfAFaceWithoutItalicLeansAsTheScreenDoes) {
         const double paper = slantOf(onPaper, i), glass = slantOf(onScreen, i);
         EXPECT_NEAR(paper, glass, 0.8) << paper << " against " << glass;
         EXPECT_EQ(glass > 1, lines[i].style.Contains(fsItalic)) << glass;
+    }
+}
+
+// Every style of every face at every right angle weighs on paper what it weighs on the screen:
+// turned memos go out as pictures, where an emboldening as wide as one pixel of the bitmap
+// left bold Chinese three times thinner than the screen draws it.
+TEST_F(PdfExports, EveryStyleAndTurnWeighsOnPaperWhatItWeighsOnTheScreen) {
+    ASSERT_EQ(Shell("command -v pdftoppm").Status, 0) << "poppler-utils is not installed";
+    const std::vector<const char*> faces = {"宋体", "黑体", "Arial", "Times New Roman"};
+    const std::vector<std::pair<const char*, TFontStyles>> styles = {
+        {"regular", {}},
+        {"bold", {fsBold}},
+        {"italic", {fsItalic}},
+        {"bold italic", {fsBold, fsItalic}},
+        {"underline", {fsUnderline}},
+    };
+    const std::vector<int> turns = {0, 90, 180, 270};
+    struct Placed {
+        TpgwMemoView* memo;
+        std::string what;
+    };
+    std::vector<std::vector<Placed>> onPages;
+    for (const char* face : faces) {
+        TpgwReportPage* page = Page();
+        onPages.emplace_back();
+        for (std::size_t s = 0; s < styles.size(); ++s)
+            for (std::size_t t = 0; t < turns.size(); ++t) {
+                const bool upright = turns[t] % 180 == 0;
+                TpgwMemoView* memo = Memo(page, 20 + 190 * static_cast<double>(t),
+                                          20 + 215 * static_cast<double>(s), upright ? 160 : 44,
+                                          upright ? 44 : 160, "粗体字 Bold");
+                memo->Font()->SetName(face);
+                memo->Font()->SetSize(14);
+                memo->Font()->SetStyle(styles[s].second);
+                memo->SetRotation(turns[t]);
+                memo->Frame()->SetTyp({});
+                onPages.back().push_back(
+                    {memo, std::string(face) + " " + styles[s].first + " " +
+                               std::to_string(turns[t])});
+            }
+    }
+    const std::string pdf = Export();
+    // The darkness of the glyphs alone: the pictures' JPEG background is not ink.
+    const auto ink = [](const Gray& g, const TRect& r) {
+        double sum = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (const double d = g.At(x, y); d > 0.12) sum += d;
+        return sum;
+    };
+    for (std::size_t p = 0; p < onPages.size(); ++p) {
+        const Gray onPaper = PdfPage(pdf, static_cast<int>(p) + 1);
+        ASSERT_GT(onPaper.Width, 0);
+        std::vector<TpgwView*> views;
+        for (const Placed& placed : onPages[p])
+            views.push_back(placed.memo);
+        const Gray onScreen = Screen(views);
+        for (const Placed& placed : onPages[p]) {
+            SCOPED_TRACE(placed.what);
+            const TpgwMemoView& m = *placed.memo;
+            const TRect box{static_cast<int>(m.Left()) - 4, static_cast<int>(m.Top()) - 4,
+                            static_cast<int>(m.Left() + m.Width()) + 4,
+                            static_cast<int>(m.Top() + m.Height()) + 4};
+            const double paper = ink(onPaper, box), glass = ink(onScreen, box);
+            ASSERT_GT(glass, 100);
+            EXPECT_NEAR(paper / glass, 1.0, 0.15) << paper << " against " << glass;
+        }
     }
 }
 

@@ -484,6 +484,19 @@ TEST_F(RtfExports, ColoursOfTagRunsAreInTheTable) {
 
 // ---- rich text ---------------------------------------------------------------------------------
 
+// The bytes an RTF name spells as \'hh.
+std::string UnescapeRtfBytes(const std::string& spelled) {
+    std::string bytes;
+    for (std::size_t i = 0; i < spelled.size(); ++i)
+        if (spelled.compare(i, 2, "\\'") == 0 && i + 3 < spelled.size()) {
+            bytes += static_cast<char>(std::stoi(spelled.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            bytes += spelled[i];
+        }
+    return bytes;
+}
+
 // The font names and colours that \f, \cf and \highlight name in order, through the tables.
 std::vector<std::string> FormatSequence(const std::string& body,
                                         const std::vector<std::string>& fonts,
@@ -525,15 +538,77 @@ TEST_F(RtfExports, RichTextJoinsTheDocumentTablesAndKeepsItsFormats) {
         EXPECT_FALSE(Has(fragment, gone)) << gone;
 
     const std::vector<std::string> fonts = TableEntries(rtf, "{\\fonttbl");
-    ASSERT_GE(fonts.size(), 12u);
     EXPECT_EQ(fonts[0], ResolveFontFace("Verdana"));
     const std::string sourceBody = source.substr(source.find("\\viewkind4"));
-    EXPECT_EQ(FormatSequence(fragment, fonts, TableEntries(rtf, "{\\colortbl;")),
-              FormatSequence(sourceBody, TableEntries(source, "{\\fonttbl"),
-                             TableEntries(source, "{\\colortbl ;")));
+    // Each run in the face the layout drew it with, as the memos' faces are named.
+    std::vector<std::string> drawnIn;
+    for (const std::string& name : TableEntries(source, "{\\fonttbl"))
+        drawnIn.push_back(ResolveFontFace(CodePageToUtf8(UnescapeRtfBytes(name))));
+    // The rich text's default face opens the fragment: the cell's words before it are the
+    // view's own font.
+    std::vector<std::string> sequence =
+        FormatSequence(sourceBody, drawnIn, TableEntries(source, "{\\colortbl ;"));
+    sequence.insert(sequence.begin(), "f " + drawnIn[0]);
+    EXPECT_EQ(FormatSequence(fragment, fonts, TableEntries(rtf, "{\\colortbl;")), sequence);
     for (const char* kept : {"\\qc", "\\b Blue serif ten", "\\u23435\\'cb\\'ce\\u20307\\'cc\\'e5",
                              "\\ul Tahoma five\\ulnone", "Mono highlighted eleven"})
         EXPECT_TRUE(Has(fragment, kept)) << kept;
+}
+
+// A rich text's faces reach the font table as the memos' do: the installed family the layout
+// drew the runs with, the rich text's own name (GBK-spelled 黑体, 宋体) as its alternative; a
+// reader given the raw Windows name draws it in a sans face of its own choosing. The first run
+// is in the default face (\deff), which the fragment must name too.
+TEST_F(RtfExports, RichTextFacesAreTheFacesTheLayoutUsed) {
+    TpgwReportPage* page = NewPage();
+    auto* rich = new TpgwRichView(page);
+    rich->SetParent(page);
+    rich->SetBounds(0, 0, 400, 200);
+    rich->Rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl"
+                "{\\f0\\fcharset134 \\'ba\\'da\\'cc\\'e5;}"
+                "{\\f1\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f2\\fnil\\fcharset0 Arial;}"
+                "{\\f3\\fcharset134 SimHei;}{\\f4\\fcharset0 Times New Roman;}}\r\n"
+                "\\viewkind4\\uc1\\pard\\fs28\\b \\'b3\\'ac\\'c9\\'f9\\b0\\f1  \\'bc\\'ec\\'b2\\'e9"
+                "\\f2  Liver\\f3  \\'cb\\'f9\\'bc\\'fb\\f4  Spleen\\par\r\n}\r\n";
+    const std::string rtf = Export();
+    const std::vector<std::string> fonts = TableEntries(rtf, "{\\fonttbl");
+    const std::size_t begin = rtf.find("{\\par{"), end = rtf.find("}\\pard}");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string fragment = rtf.substr(begin, end - begin);
+    const std::vector<std::string> runs = {"黑体", "宋体", "Arial", "SimHei", "Times New Roman"};
+    std::vector<std::string> expected;
+    for (const std::string& face : runs)
+        expected.push_back("f " + ResolveFontFace(face));
+    EXPECT_EQ(FormatSequence(fragment, fonts, TableEntries(rtf, "{\\colortbl;")), expected);
+    // The Chinese of each run in the face the layout drew it with: the run's own when it has
+    // the glyphs, else the fallback face, as a memo's cell says it.
+    const auto index = [&fonts](const std::string& face) {
+        return std::to_string(std::find(fonts.begin(), fonts.end(), face) - fonts.begin());
+    };
+    const std::vector<std::string> cjkFaces = {ResolveFontFace("黑体"), ResolveFontFace("宋体"),
+                                               CjkFallbackFace(), ResolveFontFace("黑体"),
+                                               CjkFallbackFace()};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i]);
+        EXPECT_TRUE(Has(fragment, "\\f" + index(ResolveFontFace(runs[i])) + "\\dbch\\af" +
+                                      index(cjkFaces[i]) + "\\loch"))
+            << fragment;
+    }
+    const struct {
+        const char* face;
+        const char* alternative;
+    } entries[] = {{"黑体", "\\'ba\\'da\\'cc\\'e5"},
+                   {"宋体", "\\'cb\\'ce\\'cc\\'e5"},
+                   {"Arial", "Arial"},
+                   {"Times New Roman", "Times New Roman"}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.face);
+        const std::string face = ResolveFontFace(e.face);
+        EXPECT_NE(face, e.face);
+        EXPECT_TRUE(Has(rtf, " " + face + "{\\*\\falt " + e.alternative + "}}")) << rtf;
+    }
+    for (const std::string& name : fonts)
+        EXPECT_EQ(name.find("\\'"), std::string::npos) << name;
 }
 
 TEST_F(RtfExports, RichTextThatCannotBeMergedGoesInPlain) {
@@ -571,7 +646,8 @@ TEST_F(RtfExports, RichTextThatCannotBeMergedGoesInPlain) {
 }
 
 // RTF may carry legacy bytes as they are (a face name, an object's class, a byte after a
-// control symbol): they reach the document byte for byte, under the font's character set.
+// control symbol): they reach the document byte for byte, under the font's character set; a
+// face name is read in that set, so that its entry names the face the layout drew it with.
 TEST_F(RtfExports, RichTextKeepsItsLegacyBytes) {
     TpgwReportPage* page = NewPage();
     auto* rich = new TpgwRichView(page);
@@ -582,8 +658,9 @@ TEST_F(RtfExports, RichTextKeepsItsLegacyBytes) {
                 "{\\*\\objdata 0105}}\\par\r\n}";
     const std::string rtf = Export();
     EXPECT_TRUE(Has(rtf, "{\\par{")) << "merged as rich text";
-    for (const char* kept : {"\\fcharset134 \xcb\xce\xcc\xe5}", " A\\\xb0\xa1 B",
-                             "{\\*\\objclass Pkg\xb0\xfc}"})
+    for (const std::string& kept :
+         {"\\fcharset134 " + ResolveFontFace("宋体") + "{\\*\\falt \\'cb\\'ce\\'cc\\'e5}}",
+          std::string(" A\\\xb0\xa1 B"), std::string("{\\*\\objclass Pkg\xb0\xfc}")})
         EXPECT_TRUE(Has(rtf, kept)) << kept;
     EXPECT_FALSE(Has(rtf, "\xEF\xBF\xBD")) << "bytes read as UTF-8";
 }
@@ -990,21 +1067,21 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
     ASSERT_EQ(status, 0) << log;
     const std::string runs =
         RunTool(Python() + " '" + (dir / "runs.py") + "' '" + (dir / "rich.odt") + "'");
-    // The memo's own face is the one the layout used; the rich text keeps the faces it names.
-    EXPECT_EQ(runs, "memo first|#008000|normal|-|" + ResolveFontFace("Verdana") +
-                        "\n"
-                    "Red Arial one|#ff0000|normal|-|Arial\n"
-                    "Blue serif ten|#0064c8|bold|-|Liberation Serif\n"
-                    "宋体 green zero|#008000|normal|-|宋体\n"
-                    "Times three|#0000ff|normal|-|Times New Roman\n"
-                    "Courier four|#800080|normal|-|Courier New\n"
-                    "Tahoma five|#008080|normal|-|Tahoma\n"
-                    "Verdana six|#808000|normal|-|Verdana\n"
-                    "Georgia seven|#ff8000|normal|-|Georgia\n"
-                    "Sans eight|#404040|normal|-|Liberation Sans\n"
-                    "DejaVu nine|#c80064|normal|-|DejaVu Sans\n"
-                    "黑体|#ff0000|normal|-|黑体\n"
-                    "Mono highlighted eleven|#c80064|normal|#ffff00|Liberation Mono\n");
+    // Every face is the one the layout used, the memo's and the rich text's runs' alike.
+    const auto face = [](const char* name) { return ResolveFontFace(name); };
+    EXPECT_EQ(runs, "memo first|#008000|normal|-|" + face("Verdana") + "\n" +
+                        "Red Arial one|#ff0000|normal|-|" + face("Arial") + "\n" +
+                        "Blue serif ten|#0064c8|bold|-|Liberation Serif\n"
+                        "宋体 green zero|#008000|normal|-|" + face("宋体") + "\n" +
+                        "Times three|#0000ff|normal|-|" + face("Times New Roman") + "\n" +
+                        "Courier four|#800080|normal|-|" + face("Courier New") + "\n" +
+                        "Tahoma five|#008080|normal|-|" + face("Tahoma") + "\n" +
+                        "Verdana six|#808000|normal|-|" + face("Verdana") + "\n" +
+                        "Georgia seven|#ff8000|normal|-|" + face("Georgia") + "\n" +
+                        "Sans eight|#404040|normal|-|Liberation Sans\n"
+                        "DejaVu nine|#c80064|normal|-|DejaVu Sans\n"
+                        "黑体|#ff0000|normal|-|" + face("黑体") + "\n" +
+                        "Mono highlighted eleven|#c80064|normal|#ffff00|Liberation Mono\n");
 }
 
 } // namespace

@@ -219,6 +219,11 @@ std::string FontFaceName(const TFontData& font)
 
 std::string CjkFallbackFace() { return kCjkFallback; }
 
+bool FontHasBoldFace(std::string_view name)
+{
+    return !faceFor(ResolveFontFace(name), true, false)->synthesizeBold;
+}
+
 std::string FontGenericFamily(std::string_view name)
 {
     const std::string face = ResolveFontFace(name);

@@ -52,6 +52,9 @@ std::string FontFaceName(const TFontData& font);
 std::string FontGenericFamily(std::string_view name);
 // The family of the per-character fallback for CJK text.
 std::string CjkFallbackFace();
+// The family a name resolves to has a bold member; without one (the CJK families) bold text is
+// the regular face emboldened.
+bool FontHasBoldFace(std::string_view name);
 // The font families installed on the system, as the font database lists them.
 std::vector<std::string> InstalledFontFamilies();
 // The em height in pixels a font Height selects: -Height when negative; a positive Height is

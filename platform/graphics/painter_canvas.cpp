@@ -459,7 +459,22 @@ void TPainterCanvas::DrawText(const TCanvasState& state, int x, int y, unsigned 
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         p->drawGlyphRun(QPointF(origin), run);
-        if (runFace->synthesizeBold) p->drawGlyphRun(QPointF(origin) + QPointF(1, 0), run);
+        // A face without a bold one is emboldened by drawing it again further along the line,
+        // over an eighteenth of the em (a pixel at least, as at the screen's sizes): as much
+        // heavier on a zoomed page, a printer or a finer bitmap as the glyphs grow. A fixed
+        // pixel would leave bold text ever thinner the finer the device. The last copy, a
+        // pixel's part, is drawn that transparent.
+        if (runFace->synthesizeBold) {
+            const double spread = std::max(1.0, impl.em / 18.0);
+            const int whole = static_cast<int>(spread);
+            for (int k = 1; k <= whole; ++k)
+                p->drawGlyphRun(QPointF(origin) + QPointF(k, 0), run);
+            if (const double part = spread - whole; part >= 0.1) {
+                p->setOpacity(part);
+                p->drawGlyphRun(QPointF(origin) + QPointF(whole + 1, 0), run);
+                p->setOpacity(1);
+            }
+        }
         glyphs.clear();
         positions.clear();
     };

@@ -154,6 +154,42 @@ TEST(RasterCanvas, RotatedTextBoundingBox)
     EXPECT_LT(ink.Width(), height);
 }
 
+// A face without a bold one is emboldened in proportion to its size: bold weighs as much more
+// than regular in a bitmap three or six times finer (a zoomed page, a printer, a PDF's picture
+// of a turned memo) as at the screen's size, whichever way the text runs.
+TEST(RasterCanvas, SyntheticBoldKeepsItsWeightAtEverySize)
+{
+    const auto ink = [](const char* face, TFontStyles style, int em, int orientation) {
+        TRasterCanvas c(8 * em, 8 * em);
+        c.Font().SetName(face);
+        c.Font().SetHeight(-em);
+        c.Font().SetStyle(style);
+        c.Font().SetColor(clBlack);
+        c.Font().SetOrientation(orientation);
+        c.Brush().SetStyle(bsClear);
+        c.TextOut(4 * em, 4 * em, "粗体字体");
+        double sum = 0;
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x)
+                sum += 1 - GetGValue(ColorToRGB(c.Pixel(x, y))) / 255.0;
+        return sum;
+    };
+    for (const char* face : {"黑体", "宋体"})
+        for (const int orientation : {0, 900, 2700}) {
+            SCOPED_TRACE(std::string(face) + " at " + std::to_string(orientation / 10));
+            const auto weight = [&](int em) {
+                return ink(face, {fsBold}, em, orientation) / ink(face, {}, em, orientation);
+            };
+            const double screen = weight(16);
+            ASSERT_GT(screen, 1.2);
+            for (const int em : {48, 96}) {
+                const double fine = weight(em);
+                EXPECT_GT(fine, 0.85 * screen) << "em " << em;
+                EXPECT_LT(fine, 1.2 * screen) << "em " << em;
+            }
+        }
+}
+
 TEST(RasterCanvas, XorLineDrawnTwiceRestoresTheBackground)
 {
     TRasterCanvas c(40, 30);

@@ -20,7 +20,9 @@ and "第 N 页 共 M 页" (Letter and the other papers; one doctor's exams over 
 and lists the designer's standard wizard makes (wizard-list, built beside pgwprep, runs the
 wizard's own code) on A4, Letter, B5 and A4 landscape with each style set, grouped, columnar;
 and a form of framed memos, shapes of every kind and line objects in the dashed, dotted,
-dash-dot, dash-dot-dot and double frame styles (A4 and the wide paper).
+dash-dot, dash-dot-dot and double frame styles (A4 and the wide paper); and pages of bold
+faces: regular and bold headings in the CJK faces, bold memos turned by 90, 180 and 270 degrees
+beside regular twins, a rich-text block with 黑体, 宋体 and Latin runs.
 
 Checks, per case and format:
   pdf       our own PDF adds up (each 小计 its group's fees, the 总计 the 小计s) and shows every
@@ -34,7 +36,12 @@ Checks, per case and format:
   csv       every fee is in the CSV;
   master    for the master-detail lists, in our PDF and in every reader's text: each doctor
             once, with exactly the exams and fees the database has for it read under it, a
-            小计 that is the sum of those fees, and the 总计.
+            小计 that is the sum of those fees, and the 总计;
+  fonts     for the pages of bold faces: each turned bold memo outweighs its regular twin in our
+            PDF as in our bitmap; each bold heading outweighs its regular twin in our PDF, in
+            LibreOffice's PDFs of the RTF and the ODT and in Chromium's print of the HTML; each
+            text is in its mapped face (the font poppler reads it in), the rich text's runs too
+            in the RTF; the RTF's font table names a Windows face only as an alternative.
   twocol    for the two-column lists (176 x 250 mm, groups kept together with their header
             repeated, a child band per row, a rich-text block and a bar chart): every row's
             values once; each group header on the page ours has it, repeats included (RTF and
@@ -148,8 +155,16 @@ class Case:
         # A form of framed memos, shapes of every kind and lines in the dashed and double
         # frame styles (make_frames_case): each reader must show them dashed.
         self.frames = False
+        # Bold and mapped faces (fonts_family): the faces of the headings, the turned memos and
+        # the rich text's runs; the turned memos' boxes once the template is made.
+        self.fonts = None
+        self.turned_boxes = []
 
     def describe(self):
+        if self.fonts:
+            return ("bold headings in " + ", ".join(self.fonts["headings"]) + "; turned bold in " +
+                    ", ".join(self.fonts["turned"]) + "; rich text in " +
+                    ", ".join(self.fonts["rich"]))
         if self.wizard:
             return wizard_describe(self)
         if self.jet:
@@ -207,7 +222,7 @@ def family():
     cases.append(Case("jet-a4-hei10b", "a4", "黑体", 10, True, 9, 5, True, 42, rows=380))
     cases.append(Case("jet-wide-hei10b", "wide", "黑体", 10, True, 15, 5, True, 43, rows=380))
     return (cases + trial_family() + two_level_family() + two_column_family() +
-            wizard_family() + cross_family() + frames_family())
+            wizard_family() + cross_family() + frames_family() + fonts_family())
 
 
 def trial_family():
@@ -261,10 +276,11 @@ def two_level_family():
 # The sample CI runs in a minute or two: the fixture, every paper and face, one to seven pages,
 # short and long totals, a spanning one, a trial-shaped list, a master-detail one on Letter, a
 # two-column list, a list the wizard made, a cross-tab over 2 x 2 pages that fills its first
-# page to within a unit and the form of dashed frames.
+# page to within a unit, the form of dashed frames and a page of bold faces.
 SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8",
           "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel", "b5custom-hei10b-r70-twocol",
-          "wizard-letter-standard-grouped", "cross-a4l-fit", "frames-a4"]
+          "wizard-letter-standard-grouped", "cross-a4l-fit", "frames-a4",
+          "fonts-hei-song"]
 
 
 # ---- lists the standard wizard made --------------------------------------------------------------
@@ -1580,6 +1596,259 @@ def check_frames_case(case, folder, result):
                  " ".join(sorted(borders)))
 
 
+# ---- bold and mapped faces ---------------------------------------------------------------------
+
+# The face our layout draws each template face with, as the readers should name it.
+# (Readers spell them without blanks, some without the foundry: "UMingCN".)
+MAPPED_FACES = {"黑体": "ZenHei", "SimHei": "ZenHei", "微软雅黑": "ZenHei", "宋体": "UMing",
+                "新宋体": "UMing", "Arial": "LiberationSans", "Times New Roman": "LiberationSerif"}
+# Marks that keep each text a word of its own without a digit, which a reader may draw in
+# another face.
+MARKS = "甲乙丙丁戊己"
+
+
+def fonts_family():
+    """Pages of bold faces: a regular and a bold heading in each CJK face, memos turned by 90,
+    180 and 270 degrees in bold beside their regular twins, and a rich-text block with runs in
+    黑体, 宋体 and a Latin face. The faces, sizes and turns vary between the cases."""
+    shapes = [  # name, heading faces, turned faces, rich faces, size
+        ("fonts-hei-song", ["黑体", "宋体"], ["黑体", "宋体", "Arial"], ["黑体", "宋体", "Arial"], 16),
+        ("fonts-simhei-yahei", ["SimHei", "微软雅黑", "新宋体"], ["宋体", "黑体", "Times New Roman"],
+         ["宋体", "微软雅黑", "Times New Roman"], 20),
+    ]
+    cases = []
+    for i, (name, headings, turned, rich, size) in enumerate(shapes):
+        c = Case(name, "a4", headings[0], size, True, 1, 1, False, 100 + i)
+        c.fonts = {"headings": headings, "turned": turned, "rich": rich}
+        cases.append(c)
+    return cases
+
+
+def rich_view(name, left, top, width, height, runs):
+    """A rich-text view whose runs are (face, bold, text), in the GBK code page as the rich
+    edit control of the Windows program writes them."""
+    def spelled(text):
+        return "".join(f"\\'{b:02x}" if b >= 0x80 else chr(b) for b in text.encode("gbk"))
+    faces = list(dict.fromkeys(face for face, _, _ in runs))
+    table = "".join(f"{{\\f{i}\\fcharset{0 if face.isascii() else 134} {spelled(face)};}}"
+                    for i, face in enumerate(faces))
+    weight = {True: "\\b", False: "\\b0"}
+    body = "".join(f"\\pard\\f{faces.index(face)}\\fs28{weight[bold]} {spelled(text)}\\par\r\n"
+                   for face, bold, text in runs)
+    rtf = (f"{{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang2052{{\\fonttbl{table}}}\r\n"
+           f"\\viewkind4\\uc1{body}}}\r\n").encode("ascii")
+    data = bytes([8]) + b"RichEdit" + bytes([10]) + len(rtf).to_bytes(4, "little") + rtf
+    return (f'<TpgwRichView Name="{name}" Left="{left}" Top="{top}" Width="{width}" '
+            f'Height="{height}" PropData="{data.hex().upper()}"/>')
+
+
+def fonts_words(case):
+    """The texts of the case, each a word no other text holds: (kind, face, bold, text)."""
+    words = []
+    for i, face in enumerate(case.fonts["headings"]):
+        words.append(("heading", face, False, f"常规标题{MARKS[i]}超声检查报告单"))
+        words.append(("heading", face, True, f"粗体标题{MARKS[i]}超声检查报告单"))
+    for i, face in enumerate(case.fonts["rich"]):
+        text = f"富文本{MARKS[i]}检查所见肝胆脾" if not face.isascii() else f"RichText{face}Liver"
+        words.append(("rich", face, i % 2 == 0, text.replace(" ", "")))
+    return words
+
+
+def make_fonts_case(case, folder):
+    """Writes the case's template (no data); returns it, no data arguments and no captions."""
+    size = case.size
+    page_w = (210 - 20) * 96 / 25.4
+    items, top = [], 0
+    for kind, face, bold, text in fonts_words(case):
+        if kind != "heading":
+            continue
+        left = page_w / 2 if bold else 0
+        items.append(memo(f"Heading{len(items)}", left, top, page_w / 2 - 4, px(size) + 10, face,
+                          size, bold, text))
+        if bold:
+            top += px(size) + 14
+    # The turned memos: each bold one beside its regular twin, in a row of their own.
+    case.turned_boxes = []
+    long_side = 14 * px(size) // 2 + 20
+    left = 0
+    for i, face in enumerate(case.fonts["turned"]):
+        turn = (90, 270, 180)[i % 3]
+        for bold in (False, True):
+            w, h = (long_side, px(size) + 10) if turn == 180 else (px(size) + 10, long_side)
+            items.append(memo(f"Turned{i}{'b' if bold else 'r'}", left, top, w, h, face, size, bold,
+                              f"竖排{'粗体' if bold else '常规'}检查", None, f' Rotation="{turn}"'))
+            case.turned_boxes.append((f"{face} {turn}°", bold, (left, top, w, h)))
+            left += w + 12
+    top += long_side + 14
+    runs = [(face, bold, text) for kind, face, bold, text in fonts_words(case) if kind == "rich"]
+    items.append(rich_view("RichBlock", 0, top, page_w, 40 * len(runs) + 20, runs))
+    top += 40 * len(runs) + 24
+    bands = [f'<TpgwReportTitle Name="ReportTitle1" Left="0" Top="18.9" Width="{page_w:.2f}" '
+             f'Height="{top}">' + "".join(items) + "</TpgwReportTitle>"]
+    return write_template(folder, case, bands, datasets_prop()), None, None, []
+
+
+def pgm(path):
+    """A PGM file's width, height and darkness rows (0 white to 1 black)."""
+    data = open(path, "rb").read()
+    m = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    w, h = int(m.group(1)), int(m.group(2))
+    pixels = data[m.end():]
+    return w, h, [[1 - pixels[y * w + x] / 255 for x in range(w)] for y in range(h)]
+
+
+def bmp_darkness(path):
+    """A 24-bit BMP's width, height and darkness rows."""
+    data = open(path, "rb").read()
+    offset = int.from_bytes(data[10:14], "little")
+    w = int.from_bytes(data[18:22], "little", signed=True)
+    h = int.from_bytes(data[22:26], "little", signed=True)
+    stride = (w * 3 + 3) // 4 * 4
+    rows = []
+    for y in range(abs(h)):
+        row = data[offset + (abs(h) - 1 - y if h > 0 else y) * stride:][:w * 3]
+        rows.append([1 - (0.114 * row[3 * x] + 0.587 * row[3 * x + 1] +
+                          0.299 * row[3 * x + 2]) / 255 for x in range(w)])
+    return w, abs(h), rows
+
+
+def ink(rows, box, floor=0.12):
+    """The darkness of the glyphs in box (left, top, right, bottom), a picture's background
+    left out."""
+    left, top, right, bottom = (int(round(v)) for v in box)
+    return sum(d for row in rows[max(0, top):bottom] for d in row[max(0, left):right] if d > floor)
+
+
+def rendered(pdf, dpi):
+    """Page 1 of a PDF drawn by poppler: its darkness rows."""
+    stem = pdf[:-4] + f"-{dpi}"
+    run(["pdftoppm", "-r", str(dpi), "-f", "1", "-l", "1", "-gray", pdf, stem])
+    found = [f for f in os.listdir(os.path.dirname(pdf))
+             if f.startswith(os.path.basename(stem)) and f.endswith(".pgm")]
+    return pgm(os.path.join(os.path.dirname(pdf), found[0]))[2] if found else []
+
+
+def word_boxes(pdf):
+    """Every text poppler reads on page 1, with its box (points) and its font's family."""
+    xml = run(["pdftohtml", "-xml", "-i", "-stdout", "-zoom", "1", "-f", "1", "-l", "1",
+               pdf]).stdout
+    families = {m.group(1): m.group(2) for m in re.finditer(
+        r'<fontspec id="(\d+)" size="[\d.]+" family="([^"]*)"', xml)}
+    boxes = []
+    for m in re.finditer(r'<text top="([\d.-]+)" left="([\d.-]+)" width="([\d.]+)" '
+                         r'height="([\d.]+)" font="(\d+)"[^>]*>(.*?)</text>', xml):
+        t, l, w, h = (float(m.group(k)) for k in range(1, 5))
+        text = html.unescape(re.sub(r"<[^>]+>", "", m.group(6))).replace(" ", "")
+        # A reader may cut a text into pieces (a character in another face): the pieces of
+        # one line that touch are one text, in the face of its first piece.
+        if boxes and abs(boxes[-1][1][1] - t) < 5 and abs(boxes[-1][1][2] - l) < 3:
+            last, (bl, bt, br, bb), family = boxes[-1]
+            boxes[-1] = (last + text, (bl, min(bt, t), l + w, max(bb, t + h)), family)
+        else:
+            boxes.append((text, (l, t, l + w, t + h), families.get(m.group(5), "")))
+    return boxes
+
+
+def reader_words(pdf, words):
+    """Each word's (ink, family) as the reader's PDF draws it: the ink of its text box, the
+    family of the font poppler reads it in; None for a word not found whole."""
+    boxes = word_boxes(pdf)
+    rows = rendered(pdf, 72)
+    found = {}
+    for _, _, _, text in words:
+        hit = next(((box, family) for t, box, family in boxes if text in t), None)
+        if hit:
+            box, family = hit
+            # The box of a longer text holds this word's share of its width.
+            whole = next(t for t, b, f in boxes if b == box)
+            share = len(text) / max(1, len(whole))
+            l, t, r, b = box
+            found[text] = (ink(rows, (l, t, l + (r - l) * share, b)), family)
+    return found
+
+
+def check_fonts_case(case, folder, result):
+    """Bold draws bold and the faces are the mapped ones, in our PDF and in every reader:
+    the turned memos in our PDF against our bitmap, the headings' bold against their regular
+    twins in LibreOffice's PDFs of the RTF and the ODT and Chromium's print of the HTML, the
+    rich text's runs in the mapped faces in the RTF's font table and LibreOffice's PDF of it."""
+    words = fonts_words(case)
+    # Our PDF's turned memos weigh as our bitmap's: bold against its regular twin.
+    ours = rendered(os.path.join(folder, "list-pdf.pdf"), 96)
+    bmp = os.path.join(folder, "list-bmp.1.bmp")
+    screen = bmp_darkness(bmp)[2] if os.path.exists(bmp) else []
+    margin = 10 * 96 / 25.4
+    thin = []
+    for (what, _, regular), (_, _, bold) in zip(case.turned_boxes[0::2], case.turned_boxes[1::2]):
+        def weight(rows):
+            def box(b):
+                return (margin + b[0] - 3, margin + b[1] - 3, margin + b[0] + b[2] + 3,
+                        margin + b[1] + b[3] + 3)
+            return ink(rows, box(bold)) / max(1, ink(rows, box(regular)))
+        paper, glass = weight(ours), weight(screen)
+        if paper < 0.9 * glass:
+            thin.append(f"{what} {paper:.2f} vs bitmap {glass:.2f}")
+    result.check("pdf", "turned bold", ours and screen and not thin,
+                 "bold/regular ink of each turned memo as our bitmap's", "; ".join(thin) or "none")
+
+    # The headings: bold against the regular twin in each reader; the faces the mapped ones.
+    pdfs = {"pdf": os.path.join(folder, "list-pdf.pdf"),
+            "rtf": os.path.join(folder, "list-rtf.pdf"),
+            "odt": os.path.join(folder, "list-odt.pdf"),
+            "html": os.path.join(folder, "list-html.pdf")}
+    if shutil.which("chromium"):
+        run(["timeout", "120", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
+             "--no-pdf-header-footer", f"--user-data-dir={os.path.join(folder, 'chromium')}",
+             f"--print-to-pdf={pdfs['html']}", os.path.join(folder, "list-html.html")])
+    for fmt, pdf in pdfs.items():
+        if not os.path.exists(pdf):
+            result.check(fmt, "converts", False, "a PDF of the reader", "none")
+            continue
+        seen = reader_words(pdf, words)
+        headings = [w for w in words if w[0] == "heading"]
+        regular = {w[1]: w[3] for w in headings if not w[2]}
+        light, faces, missing = [], [], []
+        for kind, face, bold, text in words:
+            # The rich text is a picture in our PDF and plain text in the ODT and the HTML.
+            if kind == "rich" and fmt != "rtf":
+                continue
+            if text not in seen:
+                missing.append(text)
+                continue
+            family = seen[text][1].replace(" ", "")
+            # Our PDF names its fonts by the template's faces, with the mapped face embedded.
+            want = [MAPPED_FACES.get(face, face)] + ([face] if fmt == "pdf" else [])
+            # Chromium prints the glyphs it emboldens as a face of its own, named otherwise.
+            if fmt == "html" and bold:
+                pass
+            elif not any(w.replace(" ", "") in family for w in want):
+                faces.append(f"{face}->{family or '?'}")
+            if kind == "heading" and bold and regular.get(face) in seen:
+                ratio = seen[text][0] / max(1, seen[regular[face]][0])
+                if ratio < 1.15:
+                    light.append(f"{face} {ratio:.2f}")
+        result.check(fmt, "bold headings", not light and not missing,
+                     "bold/regular ink above 1.15",
+                     f"{'; '.join(light)} missing {' '.join(missing)}")
+        result.check(fmt, "mapped faces", not faces, "each text in its mapped face",
+                     "; ".join(sorted(set(faces))) or "all")
+
+    # The RTF's font table names installed faces; the Windows names only as alternatives.
+    rtf = open(os.path.join(folder, "list-rtf.rtf"), "rb").read().decode("latin-1")
+    table, depth = rtf[rtf.find("{\\fonttbl"):], 0
+    for end, ch in enumerate(table):
+        depth += {"{": 1, "}": -1}.get(ch, 0)
+        if depth == 0:
+            table = table[:end + 1]
+            break
+
+    def spelled(face):
+        return "".join(f"\\'{b:02x}" for b in face.encode("gbk"))
+    raw = [face for face in ("黑体", "宋体", "新宋体", "微软雅黑")
+           if re.search(r"\\fcharset\d+ " + re.escape(spelled(face)) + ";?[{}]", table)]
+    result.check("rtf", "font table", not raw, "installed faces only", " ".join(raw) or "none")
+
+
 # ---- reading what the readers show ---------------------------------------------------------------
 
 def run(args, **kw):
@@ -1705,6 +1974,8 @@ def export_case(pgwprep, case, folder, jet, pages):
         captions = ["超声号", "姓名", "检查部位", "检查医生", "检查所见", "费用"]
     elif case.two_level:
         template, connection, sql, captions = make_two_level_case(case, folder)
+    elif case.fonts:
+        template, connection, sql, captions = make_fonts_case(case, folder)
     elif case.frames:
         template, connection, sql, captions = make_frames_case(case, folder)
     elif case.cross:
@@ -1724,6 +1995,8 @@ def export_case(pgwprep, case, folder, jet, pages):
     args = [pgwprep, template] + (["--data", "Exams", connection, sql] if connection else [])
     for fmt in ["pdf"] + FORMATS:
         args += ["--export", "xml" if fmt == "xml" else fmt, os.path.join(folder, f"list-{fmt}.{fmt}")]
+    if case.fonts:
+        args += ["--export", "bmp", os.path.join(folder, "list-bmp.bmp")]
     if pages:
         args += ["--pages", pages]
     p = run(args, timeout=300)
@@ -1874,6 +2147,9 @@ def check_master_detail(result, fmt, text, case):
 
 
 def check_case(case, folder, captions, result):
+    if case.fonts:
+        check_fonts_case(case, folder, result)
+        return
     if case.frames:
         return check_frames_case(case, folder, result)
     if case.cross:
