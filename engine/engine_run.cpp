@@ -551,8 +551,10 @@ void TpgwEngine::breakFor(TpgwBand* band, const std::function<void()>& step) {
 void TpgwEngine::NewPage() {
     if (keepStartBand_ && keepActive_ &&
         CurY() - keepStartY_ + keepStartBand_->Height() > PageHeight() - FooterHeight()) {
-        // The block would not fit an empty page either: it stays where it is.
+        // The block would not fit an empty page either: it stays where it is, and its headers
+        // repeat on the new page like any others.
         keepActive_ = false;
+        headerList_.LeaveKeep();
         aggregates_->EndKeep();
     }
     if (keepActive_) cutKeptBlock();
@@ -562,6 +564,7 @@ void TpgwEngine::NewPage() {
     });
     if (keepActive_) moveKeptBlock(0);
     keepActive_ = false;
+    headerList_.LeaveKeep();
     keepHeader_ = false;
     keepStartY_ = 0;
     addPageOutline();
@@ -579,6 +582,7 @@ void TpgwEngine::NewColumn() {
     });
     if (keepActive_) moveKeptBlock(CurX());
     keepActive_ = false;
+    headerList_.LeaveKeep();
     keepHeader_ = false;
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/outline.h"
@@ -153,6 +156,8 @@ TEST_F(EngineBands, GroupsAcrossAPageBreakWithThePageFooterSum) {
         {"no footer on the first page", false, false, false, firstWithoutFooter},
         {"group header repeated on the new page", false, true, true, repeated},
         {"groups kept together", true, true, false, kept},
+        // The moved block brings its header: no second one above it.
+        {"groups kept together, headers repeated", true, true, true, kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,6 +239,131 @@ TEST_F(EngineBands, KeptBlockTakesItsOutlineEntriesAlong) {
         outline.LevelRoot();
         walk("");
         EXPECT_EQ(got, c.outline);
+    }
+}
+
+// A group header marked to reprint heads every column and page its group runs on, whether the
+// group keeps together or not, whether its kept block moved, stayed or ended, at one level or
+// two; and nothing is printed twice or lost.
+TEST_F(EngineBands, ReprintedGroupHeadersHeadEveryColumnTheirGroupRunsOn) {
+    struct Case {
+        const char* name;
+        int columns;
+        double item; // the item band's height (a note of 10 follows)
+        std::vector<std::pair<std::string, int>> sizes; // groups and their items
+        bool keep, nested;
+    };
+    const Case cases[] = {
+        {"one column, a kept group longer than a page",
+         1,
+         100,
+         {{"A", 3}, {"B", 14}, {"C", 3}},
+         true,
+         false},
+        {"one column, loose groups", 1, 100, {{"A", 3}, {"B", 14}, {"C", 3}}, false, false},
+        {"two columns, kept groups of many sizes",
+         2,
+         60,
+         {{"A", 4}, {"B", 30}, {"C", 9}, {"D", 2}, {"E", 25}},
+         true,
+         false},
+        {"two columns, break just after a header",
+         2,
+         100,
+         {{"A", 8}, {"B", 21}, {"C", 1}},
+         true,
+         false},
+        {"three columns, short rows",
+         3,
+         40,
+         {{"A", 5}, {"B", 60}, {"C", 12}, {"D", 40}},
+         true,
+         false},
+        {"three columns, tall rows",
+         3,
+         130,
+         {{"A", 2}, {"B", 11}, {"C", 6}, {"D", 9}},
+         true,
+         false},
+        {"two columns, nested groups",
+         2,
+         60,
+         {{"A", 4}, {"B", 30}, {"C", 9}, {"D", 26}},
+         true,
+         true},
+        {"three columns, nested loose groups",
+         3,
+         50,
+         {{"A", 7}, {"B", 44}, {"C", 18}},
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.clear();
+        std::vector<TTable::Row> rows;
+        for (std::size_t g = 0; g < c.sizes.size(); ++g)
+            for (int i = 1; i <= c.sizes[g].second; ++i)
+                rows.push_back({{"out", std::string(g < 2 ? "P" : "Q")},
+                                {"grp", c.sizes[g].first},
+                                {"n", c.sizes[g].first + std::to_string(i)}});
+        Table("Items", rows);
+        Load("kept_groups.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetColumns(c.columns);
+        Find<TpgwGroupHeader>("Group")->SetKeepTogether(c.keep);
+        auto* outer = Find<TpgwGroupHeader>("Outer");
+        outer->SetReprintOnNewPage(c.nested);
+        outer->SetKeepTogether(false);
+        if (!c.nested) outer->SetCondition("1");
+        Find<TpgwDataBand>("Item")->SetHeight(c.item);
+        Find<TpgwBand>("Summary")->SetVisible(false);
+        const double columnWidth = page->ColumnWidth() * pg01cm;
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+        std::map<std::string, int> printed;
+        Lines faults; // the first fault of each column
+        for (int p = 0; p < PageCount(); ++p) {
+            // Each column's bands from the top: (top, name, text).
+            std::map<int, std::vector<std::tuple<double, std::string, std::string>>> columns;
+            for (TpgwComponent* object : Store().GetPage(p)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band || dynamic_cast<TpgwPageHeader*>(band)) continue;
+                std::string text;
+                for (TpgwComponent* child : band->AllObjects())
+                    if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child))
+                        text = MemoText(*memo);
+                const int column = static_cast<int>(std::lround(band->Left() / columnWidth));
+                columns[column].emplace_back(band->Top(), band->Name(), text);
+                if (band->Top() + band->Height() > kA4Height + 0.01)
+                    faults.push_back(text + " below page " + std::to_string(p + 1));
+            }
+            for (auto& [column, bands] : columns) {
+                std::sort(bands.begin(), bands.end());
+                std::map<std::string, int> headers;
+                const std::size_t before = faults.size();
+                for (const auto& [top, name, text] : bands) {
+                    if (name == "Item") ++printed[text];
+                    if (faults.size() > before) continue;
+                    const std::string where = ", page " + std::to_string(p + 1) + " column " +
+                                              std::to_string(column + 1) + " at " + Num(top);
+                    if (name == "Group" || name == "Outer") {
+                        if (++headers[text] > 1) faults.push_back(text + " twice" + where);
+                    } else if (name == "Item") {
+                        const std::string group = text.substr(0, 1);
+                        const bool first = group == c.sizes[0].first || group == c.sizes[1].first;
+                        if (!headers.count("Group " + group))
+                            faults.push_back(text + " without its header" + where);
+                        else if (c.nested && !headers.count(first ? "Outer P" : "Outer Q"))
+                            faults.push_back(text + " without its outer header" + where);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(faults, Lines{});
+        EXPECT_EQ(printed.size(), rows.size());
+        for (const auto& [item, count] : printed)
+            EXPECT_EQ(count, 1) << item;
     }
 }
 
