@@ -430,7 +430,9 @@ void TpgwEngine::reprintHeader(TpgwHeaderListItem item) {
 
 void TpgwEngine::EndPage() {
     if (!summaryAtEndPage_) showColumnFooter();
-    if (!onLastPage_) {
+    // A summary that does not fit the last page's last column ends that page: the page after it
+    // starts at its first column like any other.
+    if (!onLastPage_ || summaryAtEndPage_) {
         SetCurX(pageOriginX_);
         SetCurColumn(1);
     }

@@ -367,6 +367,58 @@ TEST_F(EngineBands, ReprintedGroupHeadersHeadEveryColumnTheirGroupRunsOn) {
     }
 }
 
+// A summary that does not fit below the last band moves on as any band does: to the next
+// column, and after the last column to a new page, which starts at its first column.
+TEST_F(EngineBands, SummaryThatDoesNotFitMovesToTheNextColumnOrTheNextPagesFirst) {
+    struct Case {
+        const char* name;
+        int columns, items;
+        double summary;
+        int page, column; // where the summary lands, from 1
+    };
+    // Items of 100 with their notes of 10 under a page header of 30 and a group header of 40
+    // (repeated at each column): eight fill a column and leave less than the summary's 100.
+    const Case cases[] = {
+        {"one column, room below", 1, 3, 100, 1, 1},
+        {"one column, no room", 1, 8, 100, 2, 1},
+        {"two columns, room below the second", 2, 12, 100, 1, 2},
+        {"two columns, no room in the first", 2, 8, 100, 1, 2},
+        {"two columns, no room in the second", 2, 16, 100, 2, 1},
+        {"three columns, no room in the second", 3, 16, 100, 1, 3},
+        {"three columns, no room in the third", 3, 24, 100, 2, 1},
+        {"three columns, a short summary below the third", 3, 24, 90, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.clear();
+        std::vector<TTable::Row> rows;
+        for (int i = 1; i <= c.items; ++i)
+            rows.push_back({{"out", "P"}, {"grp", "A"}, {"n", "A" + std::to_string(i)}});
+        Table("Items", rows);
+        Load("kept_groups.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetColumns(c.columns);
+        Find<TpgwGroupHeader>("Outer")->SetVisible(false);
+        Find<TpgwBand>("OuterFooter")->SetVisible(false);
+        Find<TpgwBand>("GroupFooter")->SetVisible(false);
+        Find<TpgwBand>("Summary")->SetHeight(c.summary);
+        const double columnWidth = page->ColumnWidth() * pg01cm;
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        // Where the summary is: "page N x left", with its count of the items.
+        Lines found;
+        for (int p = 0; p < PageCount(); ++p)
+            for (TpgwComponent* object : Store().GetPage(p)->Objects())
+                if (auto* band = dynamic_cast<TpgwReportSummary*>(object))
+                    found.push_back(
+                        "page " + std::to_string(p + 1) + " x " + Num(band->Left()) + " " +
+                        MemoText(*dynamic_cast<TpgwCustomMemoView*>(band->AllObjects().at(0))));
+        EXPECT_EQ(found, Lines{"page " + std::to_string(c.page) + " x " +
+                               Num((c.column - 1) * columnWidth) + " " + std::to_string(c.items) +
+                               " in all"});
+        EXPECT_EQ(PageCount(), c.page);
+    }
+}
+
 TEST_F(EngineBands, FooterHiddenForAGroupOfOneRecord) {
     Items({{"A", 1}, {"B", 2}});
     Load("groups.pg3");
