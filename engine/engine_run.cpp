@@ -597,34 +597,36 @@ void TpgwEngine::nextColumn() {
                               ? mm(ParseFloatValue(positions->Strings(index)))
                               : index * mm(page_->ColumnWidth());
     SetCurY(columnsTopY_);
-    if (!keepHeader_)
-        for (int i = 0; i < headerList_.Count(); ++i) {
-            TpgwHeaderListItem item = headerList_.Items(i);
-            TpgwBand* band = item.Band;
-            if (!band || ObjectAs<TpgwPageHeader>(band) || band == breakingBand_ || item.InKeep)
-                continue;
-            SetCurX(item.X + offset);
-            for (TpgwBand* b = band; b;) {
-                b->Overflow = true;
-                try {
-                    PrepareBand(b);
-                    b->SetLeft(CurX());
-                    b->SetTop(CurY());
-                    if (b->Visible()) {
-                        store()->AddObject(b);
-                        SetCurY(CurY() + b->Height());
-                    }
-                } catch (...) {
-                    b->Overflow = false;
-                    FinishBand(b);
-                    throw;
+    for (int i = 0; i < headerList_.Count(); ++i) {
+        TpgwHeaderListItem item = headerList_.Items(i);
+        TpgwBand* band = item.Band;
+        // A data band's header kept with its first record comes along with it, as on a new
+        // page; the group headers around it are repeated above it all the same.
+        if (!band || ObjectAs<TpgwPageHeader>(band) || band == breakingBand_ || item.InKeep ||
+            (keepHeader_ && ObjectAs<TpgwHeader>(band)))
+            continue;
+        SetCurX(item.X + offset);
+        for (TpgwBand* b = band; b;) {
+            b->Overflow = true;
+            try {
+                PrepareBand(b);
+                b->SetLeft(CurX());
+                b->SetTop(CurY());
+                if (b->Visible()) {
+                    store()->AddObject(b);
+                    SetCurY(CurY() + b->Height());
                 }
+            } catch (...) {
                 b->Overflow = false;
                 FinishBand(b);
-                if (!b->Visible() && !b->PrintChildIfInvisible()) break;
-                b = b->Child();
+                throw;
             }
+            b->Overflow = false;
+            FinishBand(b);
+            if (!b->Visible() && !b->PrintChildIfInvisible()) break;
+            b = b->Child();
         }
+    }
     SetCurX(pageOriginX_ + offset);
 }
 

@@ -419,6 +419,37 @@ TEST_F(EngineBands, SummaryThatDoesNotFitMovesToTheNextColumnOrTheNextPagesFirst
     }
 }
 
+// A detail's header kept with its first record takes nothing from the group around it: where
+// the pair moves on to a new column or page, the group's header is repeated above it.
+TEST_F(EngineBands, HeaderKeptWithItsFirstRecordUnderARepeatedGroupHeader) {
+    // Items of 100, each with a header of 30 and three parts of 100: the third item's header
+    // is the last band that fits, its first part is not.
+    for (int columns : {1, 2}) {
+        SCOPED_TRACE(columns);
+        tables.clear();
+        TTable* items = Table("Items", {{{"grp", "A"}, {"n", "A1"}},
+                                        {{"grp", "A"}, {"n", "A2"}},
+                                        {{"grp", "A"}, {"n", "A3"}}});
+        std::map<std::string, std::vector<TTable::Row>> parts;
+        for (const char* n : {"A1", "A2", "A3"})
+            for (int i = 1; i <= 3; ++i)
+                parts[n].push_back({{"id", std::string(n) + "." + std::to_string(i)}});
+        Table("Parts", {})->SetMaster(items, "n", parts);
+        Load("detail_header.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetColumns(columns);
+        const double left = columns == 2 ? page->ColumnWidth() * pg01cm : 0;
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        Lines moved{At("Group", 0, "Group A", left), At("PartsHeader", 40, "Parts of A3", left),
+                    At("Part", 70, "A3.1", left), At("Part", 170, "A3.2", left),
+                    At("Part", 270, "A3.3", left), At("GroupFooter", 370, "", left)};
+        const Lines first = PageLines(0);
+        ASSERT_EQ(first.size(), columns == 2 ? 18u : 12u);
+        EXPECT_EQ(first[11], At("Item", 900, "A3"));
+        EXPECT_EQ(columns == 2 ? Lines(first.begin() + 12, first.end()) : PageLines(1), moved);
+    }
+}
+
 TEST_F(EngineBands, FooterHiddenForAGroupOfOneRecord) {
     Items({{"A", 1}, {"B", 2}});
     Load("groups.pg3");
