@@ -40,6 +40,12 @@ public:
     void Add(TpgwBand* band, bool inKeep, double x) { items_.push_back({band, x, inKeep}); }
     // The first item holding the band; nothing when none does.
     void Remove(TpgwBand* band);
+    // The kept block that held the in-keep headers has moved, stayed or ended: from now on
+    // they are reprinted like the others wherever their groups run on.
+    void LeaveKeep() {
+        for (TpgwHeaderListItem& item : items_)
+            item.InKeep = false;
+    }
 
 private:
     std::vector<TpgwHeaderListItem> items_;

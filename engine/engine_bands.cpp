@@ -574,6 +574,7 @@ void TpgwEngine::EndKeep(TpgwBand* band) {
     keepStartY_ = 0;
     keepActive_ = false;
     keepStartBand_ = nullptr;
+    headerList_.LeaveKeep();
     aggregates_->EndKeep();
     keepHeader_ = false;
 }

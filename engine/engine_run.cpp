@@ -430,7 +430,9 @@ void TpgwEngine::reprintHeader(TpgwHeaderListItem item) {
 
 void TpgwEngine::EndPage() {
     if (!summaryAtEndPage_) showColumnFooter();
-    if (!onLastPage_) {
+    // A summary that does not fit the last page's last column ends that page: the page after it
+    // starts at its first column like any other.
+    if (!onLastPage_ || summaryAtEndPage_) {
         SetCurX(pageOriginX_);
         SetCurColumn(1);
     }
@@ -551,8 +553,10 @@ void TpgwEngine::breakFor(TpgwBand* band, const std::function<void()>& step) {
 void TpgwEngine::NewPage() {
     if (keepStartBand_ && keepActive_ &&
         CurY() - keepStartY_ + keepStartBand_->Height() > PageHeight() - FooterHeight()) {
-        // The block would not fit an empty page either: it stays where it is.
+        // The block would not fit an empty page either: it stays where it is, and its headers
+        // repeat on the new page like any others.
         keepActive_ = false;
+        headerList_.LeaveKeep();
         aggregates_->EndKeep();
     }
     if (keepActive_) cutKeptBlock();
@@ -562,6 +566,7 @@ void TpgwEngine::NewPage() {
     });
     if (keepActive_) moveKeptBlock(0);
     keepActive_ = false;
+    headerList_.LeaveKeep();
     keepHeader_ = false;
     keepStartY_ = 0;
     addPageOutline();
@@ -579,6 +584,7 @@ void TpgwEngine::NewColumn() {
     });
     if (keepActive_) moveKeptBlock(CurX());
     keepActive_ = false;
+    headerList_.LeaveKeep();
     keepHeader_ = false;
 }
 
@@ -591,34 +597,36 @@ void TpgwEngine::nextColumn() {
                               ? mm(ParseFloatValue(positions->Strings(index)))
                               : index * mm(page_->ColumnWidth());
     SetCurY(columnsTopY_);
-    if (!keepHeader_)
-        for (int i = 0; i < headerList_.Count(); ++i) {
-            TpgwHeaderListItem item = headerList_.Items(i);
-            TpgwBand* band = item.Band;
-            if (!band || ObjectAs<TpgwPageHeader>(band) || band == breakingBand_ || item.InKeep)
-                continue;
-            SetCurX(item.X + offset);
-            for (TpgwBand* b = band; b;) {
-                b->Overflow = true;
-                try {
-                    PrepareBand(b);
-                    b->SetLeft(CurX());
-                    b->SetTop(CurY());
-                    if (b->Visible()) {
-                        store()->AddObject(b);
-                        SetCurY(CurY() + b->Height());
-                    }
-                } catch (...) {
-                    b->Overflow = false;
-                    FinishBand(b);
-                    throw;
+    for (int i = 0; i < headerList_.Count(); ++i) {
+        TpgwHeaderListItem item = headerList_.Items(i);
+        TpgwBand* band = item.Band;
+        // A data band's header kept with its first record comes along with it, as on a new
+        // page; the group headers around it are repeated above it all the same.
+        if (!band || ObjectAs<TpgwPageHeader>(band) || band == breakingBand_ || item.InKeep ||
+            (keepHeader_ && ObjectAs<TpgwHeader>(band)))
+            continue;
+        SetCurX(item.X + offset);
+        for (TpgwBand* b = band; b;) {
+            b->Overflow = true;
+            try {
+                PrepareBand(b);
+                b->SetLeft(CurX());
+                b->SetTop(CurY());
+                if (b->Visible()) {
+                    store()->AddObject(b);
+                    SetCurY(CurY() + b->Height());
                 }
+            } catch (...) {
                 b->Overflow = false;
                 FinishBand(b);
-                if (!b->Visible() && !b->PrintChildIfInvisible()) break;
-                b = b->Child();
+                throw;
             }
+            b->Overflow = false;
+            FinishBand(b);
+            if (!b->Visible() && !b->PrintChildIfInvisible()) break;
+            b = b->Child();
         }
+    }
     SetCurX(pageOriginX_ + offset);
 }
 

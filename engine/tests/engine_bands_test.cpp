@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/outline.h"
@@ -153,6 +156,8 @@ TEST_F(EngineBands, GroupsAcrossAPageBreakWithThePageFooterSum) {
         {"no footer on the first page", false, false, false, firstWithoutFooter},
         {"group header repeated on the new page", false, true, true, repeated},
         {"groups kept together", true, true, false, kept},
+        // The moved block brings its header: no second one above it.
+        {"groups kept together, headers repeated", true, true, true, kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,6 +239,214 @@ TEST_F(EngineBands, KeptBlockTakesItsOutlineEntriesAlong) {
         outline.LevelRoot();
         walk("");
         EXPECT_EQ(got, c.outline);
+    }
+}
+
+// A group header marked to reprint heads every column and page its group runs on, whether the
+// group keeps together or not, whether its kept block moved, stayed or ended, at one level or
+// two; and nothing is printed twice or lost.
+TEST_F(EngineBands, ReprintedGroupHeadersHeadEveryColumnTheirGroupRunsOn) {
+    struct Case {
+        const char* name;
+        int columns;
+        double item; // the item band's height (a note of 10 follows)
+        std::vector<std::pair<std::string, int>> sizes; // groups and their items
+        bool keep, nested;
+    };
+    const Case cases[] = {
+        {"one column, a kept group longer than a page",
+         1,
+         100,
+         {{"A", 3}, {"B", 14}, {"C", 3}},
+         true,
+         false},
+        {"one column, loose groups", 1, 100, {{"A", 3}, {"B", 14}, {"C", 3}}, false, false},
+        {"two columns, kept groups of many sizes",
+         2,
+         60,
+         {{"A", 4}, {"B", 30}, {"C", 9}, {"D", 2}, {"E", 25}},
+         true,
+         false},
+        {"two columns, break just after a header",
+         2,
+         100,
+         {{"A", 8}, {"B", 21}, {"C", 1}},
+         true,
+         false},
+        {"three columns, short rows",
+         3,
+         40,
+         {{"A", 5}, {"B", 60}, {"C", 12}, {"D", 40}},
+         true,
+         false},
+        {"three columns, tall rows",
+         3,
+         130,
+         {{"A", 2}, {"B", 11}, {"C", 6}, {"D", 9}},
+         true,
+         false},
+        {"two columns, nested groups",
+         2,
+         60,
+         {{"A", 4}, {"B", 30}, {"C", 9}, {"D", 26}},
+         true,
+         true},
+        {"three columns, nested loose groups",
+         3,
+         50,
+         {{"A", 7}, {"B", 44}, {"C", 18}},
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.clear();
+        std::vector<TTable::Row> rows;
+        for (std::size_t g = 0; g < c.sizes.size(); ++g)
+            for (int i = 1; i <= c.sizes[g].second; ++i)
+                rows.push_back({{"out", std::string(g < 2 ? "P" : "Q")},
+                                {"grp", c.sizes[g].first},
+                                {"n", c.sizes[g].first + std::to_string(i)}});
+        Table("Items", rows);
+        Load("kept_groups.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetColumns(c.columns);
+        Find<TpgwGroupHeader>("Group")->SetKeepTogether(c.keep);
+        auto* outer = Find<TpgwGroupHeader>("Outer");
+        outer->SetReprintOnNewPage(c.nested);
+        outer->SetKeepTogether(false);
+        if (!c.nested) outer->SetCondition("1");
+        Find<TpgwDataBand>("Item")->SetHeight(c.item);
+        Find<TpgwBand>("Summary")->SetVisible(false);
+        const double columnWidth = page->ColumnWidth() * pg01cm;
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+        std::map<std::string, int> printed;
+        Lines faults; // the first fault of each column
+        for (int p = 0; p < PageCount(); ++p) {
+            // Each column's bands from the top: (top, name, text).
+            std::map<int, std::vector<std::tuple<double, std::string, std::string>>> columns;
+            for (TpgwComponent* object : Store().GetPage(p)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band || dynamic_cast<TpgwPageHeader*>(band)) continue;
+                std::string text;
+                for (TpgwComponent* child : band->AllObjects())
+                    if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child))
+                        text = MemoText(*memo);
+                const int column = static_cast<int>(std::lround(band->Left() / columnWidth));
+                columns[column].emplace_back(band->Top(), band->Name(), text);
+                if (band->Top() + band->Height() > kA4Height + 0.01)
+                    faults.push_back(text + " below page " + std::to_string(p + 1));
+            }
+            for (auto& [column, bands] : columns) {
+                std::sort(bands.begin(), bands.end());
+                std::map<std::string, int> headers;
+                const std::size_t before = faults.size();
+                for (const auto& [top, name, text] : bands) {
+                    if (name == "Item") ++printed[text];
+                    if (faults.size() > before) continue;
+                    const std::string where = ", page " + std::to_string(p + 1) + " column " +
+                                              std::to_string(column + 1) + " at " + Num(top);
+                    if (name == "Group" || name == "Outer") {
+                        if (++headers[text] > 1) faults.push_back(text + " twice" + where);
+                    } else if (name == "Item") {
+                        const std::string group = text.substr(0, 1);
+                        const bool first = group == c.sizes[0].first || group == c.sizes[1].first;
+                        if (!headers.count("Group " + group))
+                            faults.push_back(text + " without its header" + where);
+                        else if (c.nested && !headers.count(first ? "Outer P" : "Outer Q"))
+                            faults.push_back(text + " without its outer header" + where);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(faults, Lines{});
+        EXPECT_EQ(printed.size(), rows.size());
+        for (const auto& [item, count] : printed)
+            EXPECT_EQ(count, 1) << item;
+    }
+}
+
+// A summary that does not fit below the last band moves on as any band does: to the next
+// column, and after the last column to a new page, which starts at its first column.
+TEST_F(EngineBands, SummaryThatDoesNotFitMovesToTheNextColumnOrTheNextPagesFirst) {
+    struct Case {
+        const char* name;
+        int columns, items;
+        double summary;
+        int page, column; // where the summary lands, from 1
+    };
+    // Items of 100 with their notes of 10 under a page header of 30 and a group header of 40
+    // (repeated at each column): eight fill a column and leave less than the summary's 100.
+    const Case cases[] = {
+        {"one column, room below", 1, 3, 100, 1, 1},
+        {"one column, no room", 1, 8, 100, 2, 1},
+        {"two columns, room below the second", 2, 12, 100, 1, 2},
+        {"two columns, no room in the first", 2, 8, 100, 1, 2},
+        {"two columns, no room in the second", 2, 16, 100, 2, 1},
+        {"three columns, no room in the second", 3, 16, 100, 1, 3},
+        {"three columns, no room in the third", 3, 24, 100, 2, 1},
+        {"three columns, a short summary below the third", 3, 24, 90, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.clear();
+        std::vector<TTable::Row> rows;
+        for (int i = 1; i <= c.items; ++i)
+            rows.push_back({{"out", "P"}, {"grp", "A"}, {"n", "A" + std::to_string(i)}});
+        Table("Items", rows);
+        Load("kept_groups.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetColumns(c.columns);
+        Find<TpgwGroupHeader>("Outer")->SetVisible(false);
+        Find<TpgwBand>("OuterFooter")->SetVisible(false);
+        Find<TpgwBand>("GroupFooter")->SetVisible(false);
+        Find<TpgwBand>("Summary")->SetHeight(c.summary);
+        const double columnWidth = page->ColumnWidth() * pg01cm;
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        // Where the summary is: "page N x left", with its count of the items.
+        Lines found;
+        for (int p = 0; p < PageCount(); ++p)
+            for (TpgwComponent* object : Store().GetPage(p)->Objects())
+                if (auto* band = dynamic_cast<TpgwReportSummary*>(object))
+                    found.push_back(
+                        "page " + std::to_string(p + 1) + " x " + Num(band->Left()) + " " +
+                        MemoText(*dynamic_cast<TpgwCustomMemoView*>(band->AllObjects().at(0))));
+        EXPECT_EQ(found, Lines{"page " + std::to_string(c.page) + " x " +
+                               Num((c.column - 1) * columnWidth) + " " + std::to_string(c.items) +
+                               " in all"});
+        EXPECT_EQ(PageCount(), c.page);
+    }
+}
+
+// A detail's header kept with its first record takes nothing from the group around it: where
+// the pair moves on to a new column or page, the group's header is repeated above it.
+TEST_F(EngineBands, HeaderKeptWithItsFirstRecordUnderARepeatedGroupHeader) {
+    // Items of 100, each with a header of 30 and three parts of 100: the third item's header
+    // is the last band that fits, its first part is not.
+    for (int columns : {1, 2}) {
+        SCOPED_TRACE(columns);
+        tables.clear();
+        TTable* items = Table("Items", {{{"grp", "A"}, {"n", "A1"}},
+                                        {{"grp", "A"}, {"n", "A2"}},
+                                        {{"grp", "A"}, {"n", "A3"}}});
+        std::map<std::string, std::vector<TTable::Row>> parts;
+        for (const char* n : {"A1", "A2", "A3"})
+            for (int i = 1; i <= 3; ++i)
+                parts[n].push_back({{"id", std::string(n) + "." + std::to_string(i)}});
+        Table("Parts", {})->SetMaster(items, "n", parts);
+        Load("detail_header.pg3");
+        auto* page = Find<TpgwReportPage>("Page1");
+        page->SetColumns(columns);
+        const double left = columns == 2 ? page->ColumnWidth() * pg01cm : 0;
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        Lines moved{At("Group", 0, "Group A", left), At("PartsHeader", 40, "Parts of A3", left),
+                    At("Part", 70, "A3.1", left), At("Part", 170, "A3.2", left),
+                    At("Part", 270, "A3.3", left), At("GroupFooter", 370, "", left)};
+        const Lines first = PageLines(0);
+        ASSERT_EQ(first.size(), columns == 2 ? 18u : 12u);
+        EXPECT_EQ(first[11], At("Item", 900, "A3"));
+        EXPECT_EQ(columns == 2 ? Lines(first.begin() + 12, first.end()) : PageLines(1), moved);
     }
 }
 

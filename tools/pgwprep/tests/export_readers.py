@@ -45,8 +45,10 @@ Checks, per case and format:
   twocol    for the two-column lists (176 x 250 mm, groups kept together with their header
             repeated, a child band per row, a rich-text block and a bar chart): every row's
             values once; each group header on the page ours has it, repeats included (RTF and
-            ODT), or as often as ours shows it (the others); nothing cut; and in our PDF the
-            chart's marks each whole, apart from the others and off the chart's edges.
+            ODT), or as often as ours shows it (the others); nothing cut; in our PDF, RTF and
+            ODT every column and page a group runs on headed by that group's header and a
+            summary that starts a page in the first column; and in our PDF the chart's marks
+            each whole, apart from the others and off the chart's edges.
   rules     for the wizard's lists: each straight rule of our PDF (the headings' underline,
             the footer's rule) stands in the reader's PDF where ours has it, from the same left
             to the same right end (RTF, ODT, ODS; the XML spreadsheet's bordered cells span
@@ -1055,6 +1057,67 @@ def twocol_headers(text):
                   for m in HEADER.finditer(text))
 
 
+def twocol_heads_on_top(pdf, case):
+    """Every row has its doctor's header above it in the same column of the same page: a group
+    that runs on into the next column or page repeats its header there. Returns the first row of
+    each column that lacks it, as "pP cC csid (doctor)"."""
+    doc = run(["pdftotext", "-bbox", pdf, "-"]).stdout
+    doctor_of = {str(csid): d for d, csid, _, _ in case.expected}
+    word = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>')
+    problems = []
+    for number, page in enumerate(re.findall(r"<page width=\"([\d.]+)\"[^>]*>(.*?)</page>",
+                                             doc, re.S), 1):
+        middle = float(page[0]) / 2
+        lines = {}
+        for x, y, text in word.findall(page[1]):
+            key = (int(float(x) >= middle), round(float(y)))
+            lines.setdefault(key, []).append((float(x), html.unescape(text)))
+        heads = {}
+        for (column, _), words in sorted(lines.items()):
+            if column in heads and heads[column] is None:
+                continue
+            text = "".join(t for _, t in sorted(words))
+            m = HEADER.search(text)
+            if m:
+                heads.setdefault(column, set()).add(
+                    next((d for d in DOCTORS if m.group(1).startswith(d)), m.group(1)))
+                continue
+            for _, token in sorted(words):
+                doctor = doctor_of.get(token)
+                if doctor and doctor not in heads.get(column, set()):
+                    problems.append(f"p{number} c{column + 1} {token} ({doctor})")
+                    heads[column] = None
+                    break
+    return problems
+
+
+def twocol_summary_place(pdf, case, folder):
+    """A summary that starts a page of its own starts it in the first column: on a page without
+    rows, what lies below the page header lies in the left half. Returns where it is when not
+    there (the summary's rich text and chart may be pictures: the page's ink is counted)."""
+    csids = {str(csid) for _, csid, _, _ in case.expected}
+    for number, text in enumerate(twocol_pages(pdf), 1):
+        if any(t in csids for t in text.split()):
+            continue
+        stem = os.path.join(folder, "summary-page")
+        run(["pdftoppm", "-r", "30", "-gray", "-f", str(number), "-l", str(number), "-singlefile",
+             pdf, stem])
+        data = open(stem + ".pgm", "rb").read()
+        fields, pos = [], 2
+        while len(fields) < 3:
+            m = re.compile(rb"\s*(#[^\n]*\n\s*)*(\d+)").match(data, pos)
+            fields.append(int(m.group(2)))
+            pos = m.end()
+        w, h, grey = fields[0], fields[1], data[pos + 1:]
+        ink = [0, 0]
+        for y in range(h * 15 // 100, h):
+            for x in range(w):
+                if grey[y * w + x] < 160:
+                    ink[x >= w // 2] += 1
+        if ink[1] > ink[0]:
+            return f"page {number}: ink {ink[0]} left, {ink[1]} right"
+    return ""
+
 def read_ppm(path):
     """Width, height and the RGB bytes of a binary PPM."""
     data = open(path, "rb").read()
@@ -1156,6 +1219,13 @@ def check_two_column_case(case, folder, captions, result):
     problems = chart_marks(ours, folder, len(PARTS))
     result.check("pdf", "chart marks whole", not problems, "every mark whole and apart",
                  "; ".join(problems))
+    headless = twocol_heads_on_top(ours, case)
+    result.check("pdf", "headers atop columns", not headless,
+                 "each column and page a group runs on starts with its header",
+                 " ".join(headless[:6]))
+    misplaced = twocol_summary_place(ours, case, folder)
+    result.check("pdf", "summary's column", not misplaced,
+                 "a summary on a page of its own in the first column", misplaced)
     numbers = whole_numbers(ours_text)
     ours_captions = whole_captions(ours_text, captions)
     ours_by_page = [twocol_headers(t) for t in ours_pages]
@@ -1177,10 +1247,21 @@ def check_two_column_case(case, folder, captions, result):
             got_by_page = [twocol_headers(t) for t in got_pages]
             result.check(fmt, "group headers by page", got_by_page == ours_by_page,
                          ours_by_page, got_by_page)
+            headless = twocol_heads_on_top(pdf, case)
+            result.check(fmt, "headers atop columns", not headless,
+                         "each column and page a group runs on starts with its header",
+                         " ".join(headless[:6]))
+            misplaced = twocol_summary_place(pdf, case, folder)
+            result.check(fmt, "summary's column", not misplaced,
+                         "a summary on a page of its own in the first column", misplaced)
         else:
             got = twocol_headers(got_text)
             result.check(fmt, "group headers", got == shown, shown, got)
-        rows_once(fmt, got_text)
+        # Calc's reader of the XML drops its paper and its page breaks, and prints a cell
+        # spanning two rows on both pages where a break of its own falls between them: its
+        # rows are read from the sheet's grid.
+        rows_once(fmt, csv_rows(os.path.join(folder, "list-xml.csv")) if fmt == "xml"
+                  else got_text)
         missing = sorted(numbers - whole_numbers(got_text))
         cut = sorted(ours_captions - whole_captions(got_text, captions))
         result.check(fmt, "whole", not missing and not cut and "###" not in got_text,
@@ -2344,8 +2425,9 @@ def run_cases(a, cases, office):
     # fits): a number too wide for its column shows ### there.
     xml = [f for f in files if f.endswith(".xml")]
     files = [f for f in files if not f.endswith(".xml")]
-    # The master-detail lists' XML also as Calc's sheet grid, UTF-8 CSV.
-    grids = [f for f in xml if by_name_of(f, ready).two_level]
+    # The master-detail and two-column lists' XML also as Calc's sheet grid, UTF-8 CSV.
+    grids = [f for f in xml if by_name_of(f, ready).two_level or
+             getattr(by_name_of(f, ready), "two_column", False)]
     office.ready()
     office.convert(files, staging)
     office.convert(xml, staging, "MS Excel 2003 XML")
