@@ -870,6 +870,28 @@ double TpgwIEMatrix::XPosition(int index) const {
     return xList_[static_cast<std::size_t>(index)].Value;
 }
 
+std::vector<long long> TpgwIEMatrix::ColumnSteps(double unitsPerStep, long long body,
+                                                 long long beyond) const {
+    const int count = GridWidth() - 1;
+    std::vector<long long> widths;
+    if (count <= 0) return widths;
+    const auto edge = [&](int i, double scale) {
+        return static_cast<long long>(
+            std::floor((XPosition(i) - XPosition(0)) * scale / unitsPerStep + 1e-6));
+    };
+    double scale = 1;
+    const long long total = edge(count, 1);
+    if (body > 0 && total > body && total <= body + beyond)
+        scale = static_cast<double>(body) / static_cast<double>(total);
+    long long previous = 0;
+    for (int i = 1; i <= count; ++i) {
+        const long long next = edge(i, scale);
+        widths.push_back(next - previous);
+        previous = next;
+    }
+    return widths;
+}
+
 double TpgwIEMatrix::YPosition(int index) const {
     index -= rowBase_;
     if (index < 0 || index >= static_cast<int>(yList_.size())) return 0;

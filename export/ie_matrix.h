@@ -197,6 +197,13 @@ public:
     // Boundary values; 0 outside the lists.
     double XPosition(int index) const;
     double YPosition(int index) const;
+    // The columns' widths in whole steps of a format's unit (unitsPerStep report units each),
+    // each the difference of its rounded edges, so that they add up to the table's width as
+    // the reader rounds it rather than gaining a rounding each. A table wider than body steps
+    // by at most `beyond` steps (a memo may end a little beyond the page's edge) is narrowed
+    // to body; a wider one is no page's content and stays as it is.
+    std::vector<long long> ColumnSteps(double unitsPerStep, long long body,
+                                       long long beyond) const;
 
     // ---- objects and styles
     int ObjectCount() const { return indexBase_ + static_cast<int>(entries_.size()); }

@@ -661,38 +661,21 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
 }
 
 std::vector<std::string> TpgwODFExport::columnWidths() const {
-    const TpgwIEMatrix& m = *matrix_;
-    const int count = m.GridWidth() - 1;
-    std::vector<std::string> widths;
-    if (count <= 0) return widths;
-    // The edges from the first, in thousandths of a centimetre: each column the difference of
-    // its rounded edges, so that the columns add up to the table's width as the document
-    // rounds it rather than gaining a rounding each.
-    const auto edge = [&m](int i, double scale) {
-        return static_cast<long long>(
-            std::floor((m.XPosition(i) - m.XPosition(0)) * scale / 37.82 * 1000 + 1e-6));
-    };
-    double scale = 1;
+    const int count = matrix_->GridWidth() - 1;
+    // Thousandths of a centimetre.
+    constexpr double kStep = 37.82 / 1000;
+    long long body = 0;
     if (documentType_ == "spreadsheet") {
         // A spreadsheet's reader starts a page of columns wherever its columns, each rounded
         // to the reader's own unit (Calc keeps whole twips, 0.00088 cm), outgrow the page as
-        // it reads the page's size and margins. Our layout lets a memo end a few units beyond
-        // the page's edge: a table within that of the page is narrowed to the page, less
-        // a thousandth for every column and three for the page and its margins; a wider one
-        // is no page's content and stays as it is.
-        const long long body = pageThousandths(pageWidth_) - marginThousandths(leftMargin_) -
-                               marginThousandths(rightMargin_) - count - 3;
-        const long long total = edge(count, 1);
-        constexpr double kBeyondPage = 6 / 37.82 * 1000;
-        if (body > 0 && total > body && total <= body + kBeyondPage)
-            scale = static_cast<double>(body) / static_cast<double>(total);
+        // it reads the page's size and margins: the page less a thousandth for every column
+        // and three for the page and its margins.
+        body = pageThousandths(pageWidth_) - marginThousandths(leftMargin_) -
+               marginThousandths(rightMargin_) - count - 3;
     }
-    long long previous = 0;
-    for (int i = 1; i <= count; ++i) {
-        const long long next = edge(i, scale);
-        widths.push_back(thousandthsCm(next - previous));
-        previous = next;
-    }
+    std::vector<std::string> widths;
+    for (long long steps : matrix_->ColumnSteps(kStep, body, static_cast<long long>(6 / kStep)))
+        widths.push_back(thousandthsCm(steps));
     return widths;
 }
 

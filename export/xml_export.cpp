@@ -518,33 +518,16 @@ void TpgwXMLExport::writeCell(std::string& out, const TpgwIEMObject& object, int
 }
 
 std::vector<std::string> TpgwXMLExport::columnWidths() const {
-    const TpgwIEMatrix& m = *matrix_;
-    const int count = m.GridWidth() - 1;
-    std::vector<std::string> widths;
-    if (count <= 0) return widths;
-    // The edges from the first in hundredths of a point: each column the difference of its
-    // rounded edges, so that the columns add up to the table's width as the sheet rounds it.
-    const auto edge = [&m](int i, double scale) {
-        return static_cast<long long>(std::floor(
-            (m.XPosition(i) - m.XPosition(0)) * scale / kUnitsPerPoint * 100 + 1e-6));
-    };
-    // Our layout lets a memo end a few units beyond the page's edge: a table within that of
-    // the page as the sheet gives it (its margins in the sheet's unit, a hundredth for every
-    // column) is narrowed to it, or the reader starts a page for its last column; a wider one
-    // is no page's content and stays as it is.
-    double scale = 1;
+    const int count = matrix_->GridWidth() - 1;
+    // Hundredths of a point; the page as the sheet gives it (its margins in the sheet's unit),
+    // less a hundredth for every column, or the reader starts a page for the last column.
     const long long body = hundredths(pageWidth_ / kUnitsPerPoint) -
                            (marginHundredths(leftMargin_) + marginHundredths(rightMargin_)) * 72 -
                            count;
-    const long long total = edge(count, 1);
-    if (body > 0 && total > body && total <= body + hundredths(6 / kUnitsPerPoint))
-        scale = static_cast<double>(body) / static_cast<double>(total);
-    long long previous = 0;
-    for (int i = 1; i <= count; ++i) {
-        const long long next = edge(i, scale);
-        widths.push_back(fromHundredths(next - previous));
-        previous = next;
-    }
+    std::vector<std::string> widths;
+    for (long long steps : matrix_->ColumnSteps(kUnitsPerPoint / 100, body,
+                                                hundredths(6 / kUnitsPerPoint)))
+        widths.push_back(fromHundredths(steps));
     return widths;
 }
 

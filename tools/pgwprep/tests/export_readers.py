@@ -327,16 +327,11 @@ def make_wizard_case(case, folder, pgwprep):
     headings (the field names)."""
     w = case.wizard
     rnd = random.Random(case.seed)
-    db = os.path.join(folder, "exams.db")
-    if os.path.exists(db):
-        os.remove(db)
-    with sqlite3.connect(db) as c:
-        c.execute("create table exams (" +
-                  ", ".join(f'"{n}" {t}' for n, t in WIZARD_FIELDS) + ")")
-        c.executemany("insert into exams values (?, ?, ?, ?, ?, ?)",
-                      [(100001 + i, "患者" + str(i + 1), "男女"[i % 2], rnd.choice(PARTS),
-                        DOCTORS[i * 3 // w["rows"]], round(rnd.uniform(20, 900), 2))
-                       for i in range(w["rows"])])
+    db = write_db(folder, ("create table exams (" +
+                           ", ".join(f'"{n}" {t}' for n, t in WIZARD_FIELDS) + ")",
+                           [(100001 + i, "患者" + str(i + 1), "男女"[i % 2], rnd.choice(PARTS),
+                             DOCTORS[i * 3 // w["rows"]], round(rnd.uniform(20, 900), 2))
+                            for i in range(w["rows"])]))
     connection = f"Provider=SQLite;Data Source={db}"
     sql = "select * from exams order by 检查医生, 超声号"
     tool = os.path.join(os.path.dirname(pgwprep), "wizard-list")
@@ -579,6 +574,26 @@ def page_layout(case):
     return page_w, page_h, cap_pt, body_pt, row_h, max(4, int((page_h - 140) / row_h) - 4)
 
 
+EXAMS_TABLE = ("create table exams (csid INTEGER, name VARCHAR(20), sex VARCHAR(2), "
+               "jianchapart VARCHAR(20), jianchadoc VARCHAR(20), jinchasuojian VARCHAR(200), "
+               "money FLOAT)")
+
+
+def write_db(folder, *tables):
+    """The case's SQLite file anew: each table (its create statement, its rows) filled."""
+    db = os.path.join(folder, "exams.db")
+    if os.path.exists(db):
+        os.remove(db)
+    with sqlite3.connect(db) as c:
+        for create, rows in tables:
+            rows = list(rows)
+            c.execute(create)
+            if rows:
+                marks = ", ".join("?" * len(rows[0]))
+                c.executemany(f"insert into {create.split()[2]} values ({marks})", rows)
+    return db
+
+
 def make_case(case, folder):
     """Writes the case's template and database; returns pgwprep's template and data arguments
     and the captions."""
@@ -599,14 +614,7 @@ def make_case(case, folder):
         records.append((100001 + i, "患者" + str(i + 1), "男女"[i % 2], rnd.choice(PARTS),
                         doctors[i * len(doctors) // rows],
                         FINDINGS[3] if i % 11 == 5 else rnd.choice(FINDINGS[:3]), cents[i] / 100))
-    db = os.path.join(folder, "exams.db")
-    if os.path.exists(db):
-        os.remove(db)
-    with sqlite3.connect(db) as c:
-        c.execute("create table exams (csid INTEGER, name VARCHAR(20), sex VARCHAR(2), "
-                  "jianchapart VARCHAR(20), jianchadoc VARCHAR(20), jinchasuojian VARCHAR(200), "
-                  "money FLOAT)")
-        c.executemany("insert into exams values (?, ?, ?, ?, ?, ?, ?)", records)
+    db = write_db(folder, (EXAMS_TABLE, records))
     total = sum(cents) / 100
     widest_total = f"{total:,.2f}" if case.grouped else f"{total:.2f}"
     money_format = GROUPED_FORMAT if case.grouped else MONEY_FORMAT
@@ -766,16 +774,10 @@ def make_two_level_case(case, folder):
                 FINDINGS[3] if i % 11 == 5 else rnd.choice(FINDINGS[:3]), cents[i] / 100)
                for i in range(rows)]
     case.expected = {d: [(r[0], round(r[6] * 100)) for r in records if r[4] == d] for d in doctors}
-    db = os.path.join(folder, "exams.db")
-    if os.path.exists(db):
-        os.remove(db)
-    with sqlite3.connect(db) as c:
-        c.execute("create table doctors (jianchadoc VARCHAR(20), memo VARCHAR(400))")
-        c.executemany("insert into doctors values (?, ?)", zip(doctors, MEMOS))
-        c.execute("create table exams (csid INTEGER, name VARCHAR(20), sex VARCHAR(2), "
-                  "jianchapart VARCHAR(20), jianchadoc VARCHAR(20), jinchasuojian VARCHAR(200), "
-                  "money FLOAT)")
-        c.executemany("insert into exams values (?, ?, ?, ?, ?, ?, ?)", records)
+    db = write_db(folder,
+                  ("create table doctors (jianchadoc VARCHAR(20), memo VARCHAR(400))",
+                   zip(doctors, MEMOS)),
+                  (EXAMS_TABLE, records))
     total = sum(cents) / 100
     widest_total = f"{total:,.2f}"
 
@@ -950,13 +952,9 @@ def make_two_column_case(case, folder):
     records = [(100001 + i, "患者" + str(i + 1), owners[i], parts[i],
                 rnd.randint(3000, 98000) / 100) for i in range(rows)]
     case.expected = [(r[2], r[0], r[1], round(r[4] * 100)) for r in records]
-    db = os.path.join(folder, "exams.db")
-    if os.path.exists(db):
-        os.remove(db)
-    with sqlite3.connect(db) as c:
-        c.execute("create table exams (csid INTEGER, name VARCHAR(20), jianchadoc VARCHAR(20), "
-                  "jianchapart VARCHAR(20), money FLOAT)")
-        c.executemany("insert into exams values (?, ?, ?, ?, ?)", records)
+    db = write_db(folder, ("create table exams (csid INTEGER, name VARCHAR(20), "
+                           "jianchadoc VARCHAR(20), jianchapart VARCHAR(20), money FLOAT)",
+                           records))
     order = {d: i for i, d in enumerate(doctors)}
     case.expected.sort(key=lambda r: (order[r[0]], r[1]))
 
@@ -1428,13 +1426,8 @@ def make_cross_case(case, folder):
                 records.append((d, y, m, cents / 100))
                 expected[(d, y, m)] = expected.get((d, y, m), 0) + cents
     case.expected = expected
-    db = os.path.join(folder, "exams.db")
-    if os.path.exists(db):
-        os.remove(db)
-    with sqlite3.connect(db) as c:
-        c.execute("create table visits (jianchadoc VARCHAR(20), year VARCHAR(8), "
-                  "month VARCHAR(8), money FLOAT)")
-        c.executemany("insert into visits values (?, ?, ?, ?)", records)
+    db = write_db(folder, ("create table visits (jianchadoc VARCHAR(20), year VARCHAR(8), "
+                           "month VARCHAR(8), money FLOAT)", records))
 
     page_w = page_layout(case)[0]
     title = memo("TitleMemo", 0, 4, page_w, 30, shape.face, 16, True, "超声检查费用月度统计",
