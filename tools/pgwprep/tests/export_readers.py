@@ -128,11 +128,11 @@ PAPERS = {  # name: width, height (mm), landscape, paper code
 
 class Case:
     def __init__(self, name, paper="a4", face="黑体", size=12, bold=True, pages=3, digits=5,
-                 span=False, seed=1, rows=None, margins=(10, 10, 10, 10)):
+                 span=False, draw=1, rows=None, margins=(10, 10, 10, 10)):
         self.margins = margins  # left, right, top, bottom (mm)
         self.rows = rows  # Jet fixture rows: the generated list over the fixture
         self.name, self.paper, self.face, self.size = name, paper, face, size
-        self.bold, self.pages, self.digits, self.span, self.seed = bold, pages, digits, span, seed
+        self.bold, self.pages, self.digits, self.span, self.draw = bold, pages, digits, span, draw
         self.jet = False
         self.page_range = ""
         # What the lists made for the trial have beyond the first family (all off there): a
@@ -216,7 +216,7 @@ def family():
                           f"{size}{'b' if i % 2 == 0 else ''}-p{pages[i % len(pages)]}-d{1 + i % 9}",
                           paper=paper, face=face, size=size, bold=i % 2 == 0,
                           pages=pages[i % len(pages)], digits=1 + i % 9, span=i % 3 != 1,
-                          seed=i + 1, margins=margins))
+                          draw=i + 1, margins=margins))
     # The two lists of the issue: 9 pages on A4, 15 on the wide paper, bold 黑体 captions.
     cases.append(Case("a4-hei10b-p9-d5", "a4", "黑体", 10, True, 9, 5, True, 40))
     cases.append(Case("wide-hei10b-p15-d5", "wide", "黑体", 10, True, 15, 5, True, 41))
@@ -309,7 +309,7 @@ def wizard_family():
     for paper, style, columnar, group, rows in shapes:
         c = Case(f"wizard-{paper}-{style.lower().replace(' ', '')}"
                  f"{'-columnar' if columnar else ''}{'-grouped' if group else ''}", paper,
-                 pages=rows, seed=100 + len(cases))
+                 pages=rows, draw=100 + len(cases))
         c.wizard = {"style": style, "columnar": columnar, "group": group, "rows": rows}
         cases.append(c)
     return cases
@@ -326,7 +326,7 @@ def make_wizard_case(case, folder, pgwprep):
     """The case's database and the template the wizard makes over it; the captions are the
     headings (the field names)."""
     w = case.wizard
-    rnd = random.Random(case.seed)
+    rnd = random.Random(case.draw)
     db = write_db(folder, ("create table exams (" +
                            ", ".join(f'"{n}" {t}' for n, t in WIZARD_FIELDS) + ")",
                            [(100001 + i, "患者" + str(i + 1), "男女"[i % 2], rnd.choice(PARTS),
@@ -597,7 +597,7 @@ def write_db(folder, *tables):
 def make_case(case, folder):
     """Writes the case's template and database; returns pgwprep's template and data arguments
     and the captions."""
-    rnd = random.Random(case.seed)
+    rnd = random.Random(case.draw)
     page_w, page_h, cap_pt, body_pt, row_h, per_page = page_layout(case)
     sub_pt, total_pt = body_pt + 1, body_pt + 2
     face, body_face = case.face, case.face
@@ -751,7 +751,7 @@ def make_two_level_case(case, folder):
     band over the doctor's exams, linked through the exams query's parameter: both data sets
     are queries of the template over the case's SQLite file. Returns the template, no data
     arguments and the captions; case.expected gets each doctor's rows as the database has them."""
-    rnd = random.Random(case.seed)
+    rnd = random.Random(case.draw)
     page_w, page_h, cap_pt, body_pt, row_h, per_page = page_layout(case)
     face = case.face
 
@@ -880,16 +880,16 @@ def two_column_family():
     and repeats its header where it runs on into the next column or page, a child band under
     every row, and a summary with a rich-text block and a bar chart of the exams per part,
     names as labels, as the designer makes it (3-D, the bars' callout)."""
-    shapes = [  # face, size, bold, rows, one doctor's share (0: even), seed
+    shapes = [  # face, size, bold, rows, one doctor's share (0: even), draw
         ("宋体", 9, False, 110, 0.45, 101),
         ("黑体", 10, True, 70, 0, 102),
         ("Arial", 9, False, 150, 0.35, 103),
     ]
     cases = []
-    for face, size, bold, rows, share, seed in shapes:
+    for face, size, bold, rows, share, draw in shapes:
         short = "song" if face == "宋体" else "hei" if face == "黑体" else "arial"
         c = Case(f"b5custom-{short}{size}{'b' if bold else ''}-r{rows}-twocol", "b5", face, size,
-                 bold, 3, 5, False, seed, margins=(10, 10, 10, 10))
+                 bold, 3, 5, False, draw, margins=(10, 10, 10, 10))
         c.two_column, c.twocol_rows, c.twocol_share = True, rows, share
         c.describe = (lambda c=c: f"176x250 two columns {c.face} {c.size}pt "
                       f"{c.twocol_rows} rows, keep-together groups, child bands, rich text, chart")
@@ -931,7 +931,7 @@ def twocol_rich_prop(face, pt):
 def make_two_column_case(case, folder):
     """Writes the two-column template and its SQLite file; case.expected gets the rows as
     (doctor, csid, name, cents) in the order the list shows them."""
-    rnd = random.Random(case.seed)
+    rnd = random.Random(case.draw)
     face, pt = case.face, case.size
     page_w = (176 - 20) * 96 / 25.4
     col_w = page_w / 2
@@ -1315,7 +1315,7 @@ def cross_family():
     ]
     cases = []
     for i, (name, paper, margins, shape) in enumerate(shapes):
-        c = Case(name, paper=paper, face=shape.face, size=shape.size, seed=100 + i,
+        c = Case(name, paper=paper, face=shape.face, size=shape.size, draw=100 + i,
                  margins=margins)
         c.cross = shape
         cases.append(c)
@@ -1410,7 +1410,7 @@ def cross_months(shape):
 def make_cross_case(case, folder):
     """Writes the cross-tab's template and database; returns the template and pgwprep's data
     arguments. case.expected gets each non-empty cell's fee in cents by (doctor, year, month)."""
-    rnd = random.Random(case.seed)
+    rnd = random.Random(case.draw)
     shape = case.cross
     months = cross_months(shape)
     doctors = [CROSS_SURNAMES[i % len(CROSS_SURNAMES)] + CROSS_GIVEN[(i * 7) % len(CROSS_GIVEN)]
