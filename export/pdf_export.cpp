@@ -22,6 +22,7 @@
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/pdf_font_face.h"
+#include "platform/graphics/pen.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
 #include "report/compression.h"
@@ -773,23 +774,18 @@ namespace {
 // one-pixel pens, in points, which it keeps at any width; empty for the styles drawn as solid
 // lines.
 std::string FrameDashes(TpgwFrameStyle style) {
-    switch (style) {
-    case fsDash:
-        return "[13.5 4.5] 0 d";
-    case fsDot:
-        return "[2.25 2.25] 0 d";
-    case fsDashDot:
-        return "[6.75 4.5 2.25 4.5] 0 d";
-    case fsDashDotDot:
-        return "[6.75 2.25 2.25 2.25 2.25 2.25] 0 d";
-    case fsAltDot:
-    case fsSquare:
-        return "[0.75 0.75] 0 d";
-    case fsSolid:
-    case fsDouble:
-        return {};
+    if (style == fsAltDot || style == fsSquare) return "[0.75 0.75] 0 d";
+    const std::vector<int> pixels = StockPenDashes(FramePenStyle(style));
+    if (pixels.empty()) return {};
+    std::string dashes = "[";
+    for (int v : pixels) {
+        // Shortest and locale-free: "13.5", "2.25".
+        char point[24];
+        const auto end = std::to_chars(point, point + sizeof point, v * 0.75).ptr;
+        if (dashes.size() > 1) dashes += ' ';
+        dashes.append(point, end);
     }
-    return {};
+    return dashes + "] 0 d";
 }
 
 } // namespace
