@@ -7,7 +7,9 @@
 // subreports and vertical bands.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -189,4 +191,6 @@ private:
     bool reprintingVerticalHeaders_ = false;
     // Where the last band (or the last piece of a split one) was placed.
     double lastPlacedTop_ = 0;
+    // The column footers printed, by band, page and column.
+    std::set<std::tuple<TpgwBand*, int, int>> columnFootersShown_;
 };

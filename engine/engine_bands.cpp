@@ -459,6 +459,8 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     const std::vector<TpgwComponent*> objects = objectsOf(*band);
     bool onParent = false;
     bool grew = false;
+    // The lowest bottom before anything grew or moved.
+    double designBottom = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         TpgwComponent* object = objects[i];
         if (auto* sub = ObjectAs<TpgwSubreport>(object); sub && sub->PrintOnParent())
@@ -478,6 +480,7 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
                 }
             }
         }
+        designBottom = std::max(designBottom, object->Top() + object->Height());
         auto* stretch = ObjectAs<TpgwStretcheable>(object);
         if (band->Visible() && object->Visible() && stretch &&
             stretch->StretchMode() != smDontStretch) {
@@ -510,7 +513,15 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
         }
     bottom = std::max(bottom, 0.0);
     if (lowest && bottomLine(lowest)) bottom += pg1CharY;
-    if (band->Stretched()) band->SetHeight(bottom);
+    if (band->Stretched()) {
+        band->SetHeight(bottom);
+    } else if (grew || onParent) {
+        // A band of fixed height still holds what grew or was moved below its foot, or it
+        // would print over the band after it; an object the design hangs below the foot keeps
+        // hanging by as much.
+        const double over = bottom - std::max(band->Height(), designBottom);
+        if (over > 0) band->SetHeight(band->Height() + over);
+    }
     report.SetActiveObjectName(band->Name());
     report.CallScriptEvent(band->OnAfterCalcHeight, band, false);
     for (TpgwComponent* object : band->Objects())

@@ -86,6 +86,7 @@ bool TpgwEngine::prepareRun() {
     headerList_.Clear();
     verticalHeaderList_.clear();
     bandNameTree_.clear();
+    columnFootersShown_.clear();
     aggregates_->Clear();
     for (TpgwReportPage* page : reportPages(report)) {
         page_ = page;
@@ -162,6 +163,7 @@ bool TpgwEngine::Run() {
                     if (DoublePass() && !terminated()) {
                         SetTotalPages(store()->GetCount());
                         store()->ClearFirstPassPages();
+                        columnFootersShown_.clear();
                         aggregates_->ResetForSecondPass();
                         SetFinalPass(true);
                         runReportPages();
@@ -368,19 +370,27 @@ void TpgwEngine::addPageOutline() {
 void TpgwEngine::beginOutputPage() {
     reservedFooterHeight_ = 0;
     store()->AddPage(page_);
+    const int outputPage = store()->CurPage;
     SetCurY(0);
+    const double x = CurX();
+    // A subreport running on beside another comes to pages the other began: they hold the
+    // overlay already. It belongs to the page, not to the subreport's column.
     auto* overlay = static_cast<TpgwOverlay*>(page_->FirstBandOfClass(TpgwOverlay::StaticClass()));
-    if (overlay && !overlay->PrintOnTop()) {
+    if (overlay && !overlay->PrintOnTop() && !store()->BandExists(overlay)) {
+        SetCurX(0);
         ShowBand(overlay);
+        SetCurX(x);
         SetCurY(0);
     }
     columnsTopY_ = 0;
-    const double x = CurX();
     // Showing a header may change the list (a title's item empties itself): walk a copy.
     for (int i = 0; i < headerList_.Count(); ++i) {
         TpgwHeaderListItem item = headerList_.Items(i);
         if (item.Band && ObjectAs<TpgwReportTitle>(item.Band)) headerList_.Items(i).Band = nullptr;
         reprintHeader(item);
+        // A title whose subreports ran on to another page: that page's start has printed the
+        // rest of the list already, above them.
+        if (store()->CurPage != outputPage) break;
     }
     SetCurX(x);
     processMessages();
@@ -500,6 +510,8 @@ void TpgwEngine::showFixedBand(TpgwBand* band) {
 void TpgwEngine::showColumnFooter() {
     TpgwBand* footer = page_->FirstBandOfClass(TpgwColumnFooter::StaticClass());
     if (!footer) return;
+    // Subreports side by side that both run on end the same columns, each in its turn.
+    if (!columnFootersShown_.insert({footer, store()->CurPage, CurColumn()}).second) return;
     try {
         PrepareBand(footer);
         if (footer->Visible()) {

@@ -109,6 +109,11 @@ void TpgwEngine::runSubreports(TpgwBand* band) {
     const int page = store()->CurPage;
     const int column = CurColumn();
     const double x = CurX(), origin = pageOriginX_, top = lastPlacedTop_;
+    // The rows are new output even under a title or page header being printed at a page's
+    // start: each is added, not taken for a repeat the page already holds.
+    const bool reprinting = reprintingHeaders_, fromPageHeader = callFromPageHeader_;
+    reprintingHeaders_ = false;
+    callFromPageHeader_ = false;
     // The furthest end wins: a later page, then a later column, then a lower position.
     std::tuple<int, int, double> end{page, column, CurY()};
     bool any = false;
@@ -117,6 +122,8 @@ void TpgwEngine::runSubreports(TpgwBand* band) {
         SetCurColumn(std::get<1>(end));
         SetCurY(std::get<2>(end));
         pageOriginX_ = origin;
+        reprintingHeaders_ = reprinting;
+        callFromPageHeader_ = fromPageHeader;
     };
     try {
         for (TpgwSubreport* sub : subs) {

@@ -1,0 +1,259 @@
+// Subreports and overlays in every band they can stand in: one subreport or two side by side,
+// short or running on over pages, under an overlay printed below or on top. Each case is
+// checked for what must hold whatever the layout: one overlay a page at its place, every
+// subreport row printed once for each print of its band, and no object over another band's.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/tests/engine_fixture.h"
+
+namespace {
+
+// Where a printed object lies on its page.
+struct SidewaysPlaced {
+    std::string Band, Object, Text;
+    double BandLeft = 0;
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+class EngineSideways : public EngineFixture {
+protected:
+    TpgwReportPage* NewPage(const std::string& name) {
+        auto* page = new TpgwReportPage(report.get());
+        page->SetParent(report.get());
+        page->SetName(name);
+        page->SetLeftMargin(10);
+        page->SetRightMargin(10);
+        page->SetTopMargin(10);
+        page->SetBottomMargin(10);
+        return page;
+    }
+    template <class B>
+    B* NewBand(TpgwReportPage* page, const std::string& name, double top, double height = 30) {
+        auto* band = new B(page);
+        band->SetParent(page);
+        band->SetName(name);
+        band->SetBounds(0, top, 718, height);
+        return band;
+    }
+    TpgwMemoView* NewMemo(TpgwBand* band, const std::string& name, const std::string& text,
+                          double left, double top, double width = 100, double height = 20) {
+        auto* memo = new TpgwMemoView(band->Owner());
+        memo->SetParent(band);
+        memo->SetName(name);
+        memo->SetBounds(left, top, width, height);
+        memo->SetText(text);
+        return memo;
+    }
+    // A page printed by a subreport: rows records of 20 named prefix1, prefix2...
+    TpgwReportPage* RowsPage(const std::string& prefix, int rows) {
+        TpgwReportPage* page = NewPage(prefix + "Page");
+        auto* band = NewBand<TpgwMasterData>(page, prefix, 0, 20);
+        band->SetWidth(300);
+        band->SetRowCount(rows);
+        NewMemo(band, prefix + "Memo", prefix + "[Line]", 0, 0);
+        return page;
+    }
+
+    // Every object of every page with its place on the page, the bands' own lines left out.
+    std::vector<std::vector<SidewaysPlaced>> Placement() {
+        std::vector<std::vector<SidewaysPlaced>> pages;
+        for (int i = 0; i < PageCount(); ++i) {
+            std::vector<SidewaysPlaced> objects;
+            TpgwComponent* page = Store().GetPage(i);
+            for (TpgwComponent* band : page ? page->Objects() : std::vector<TpgwComponent*>{})
+                for (TpgwComponent* child : band->Objects()) {
+                    SidewaysPlaced p{band->Name(),
+                                     child->Name(),
+                                     {},
+                                     band->Left(),
+                                     band->Left() + child->Left(),
+                                     band->Top() + child->Top(),
+                                     0,
+                                     0};
+                    p.Right = p.Left + child->Width();
+                    p.Bottom = p.Top + child->Height();
+                    if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child))
+                        p.Text = MemoText(*memo);
+                    objects.push_back(p);
+                }
+            pages.push_back(objects);
+        }
+        return pages;
+    }
+};
+
+// What must hold on every prepared page, whatever the bands: the overlay once, at the left
+// edge; no object of one band over an object of another (the overlay lies under or over all);
+// every object inside the printable area.
+void ExpectSoundSidewaysPages(const std::vector<std::vector<SidewaysPlaced>>& pages, double width,
+                              double height) {
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        SCOPED_TRACE("page " + std::to_string(n + 1));
+        const std::vector<SidewaysPlaced>& page = pages[n];
+        int overlays = 0;
+        for (const SidewaysPlaced& p : page) {
+            if (p.Band == "Over") {
+                ++overlays;
+                EXPECT_NEAR(p.BandLeft, 0, 0.01);
+                continue;
+            }
+            EXPECT_GE(p.Left, -0.01) << p.Object << " " << p.Text;
+            EXPECT_LE(p.Right, width + 0.01) << p.Object << " " << p.Text;
+            EXPECT_GE(p.Top, -0.01) << p.Object << " " << p.Text;
+            EXPECT_LE(p.Bottom, height + 0.01) << p.Object << " " << p.Text;
+        }
+        EXPECT_EQ(overlays, 1);
+        for (std::size_t a = 0; a < page.size(); ++a)
+            for (std::size_t b = a + 1; b < page.size(); ++b) {
+                const SidewaysPlaced& x = page[a];
+                const SidewaysPlaced& y = page[b];
+                if (x.Band == "Over" || y.Band == "Over" || x.Band == y.Band) continue;
+                const bool apart = x.Right <= y.Left + 0.01 || y.Right <= x.Left + 0.01 ||
+                                   x.Bottom <= y.Top + 0.01 || y.Bottom <= x.Top + 0.01;
+                EXPECT_TRUE(apart)
+                    << x.Band << "." << x.Object << " " << x.Text << " over " << y.Band << "."
+                    << y.Object << " " << y.Text << " at " << x.Top << " and " << y.Top;
+            }
+    }
+}
+
+// The texts that memos named name print, in page order.
+std::vector<std::string> PrintedTexts(const std::vector<std::vector<SidewaysPlaced>>& pages,
+                                      const std::string& name) {
+    std::vector<std::string> texts;
+    for (const auto& page : pages)
+        for (const SidewaysPlaced& p : page)
+            if (p.Object == name) texts.push_back(p.Text);
+    return texts;
+}
+
+std::vector<std::string> RowTexts(const std::string& prefix, int count, int times) {
+    std::vector<std::string> rows;
+    for (int t = 0; t < times; ++t)
+        for (int n = 1; n <= count; ++n)
+            rows.push_back(prefix + std::to_string(n));
+    return rows;
+}
+
+TEST_F(EngineSideways, SubreportsAndOverlaysInEveryBand) {
+    // Every band a subreport can run beside: whether it prints once a page rather than once.
+    // (The page and column footers are placed by their design height at the page's foot and
+    // run no subreports beside them.)
+    struct Host {
+        const char* Name;
+        bool EveryPage;
+    };
+    const std::vector<Host> hosts{
+        {"Title", false},       {"PageHeader", true},   {"ColumnHeader", true},
+        {"Header", false},      {"GroupHeader", false}, {"Master", false},
+        {"Detail", false},      {"Subdetail", false},   {"Child", false},
+        {"GroupFooter", false}, {"Footer", false},      {"Summary", false}};
+    struct Rows2 {
+        int Left, Right;
+    };
+    // Short, both running on over pages (the left one further), the right one further.
+    const std::vector<Rows2> lengths{{3, 2}, {70, 45}, {40, 110}};
+    for (const Host& host : hosts)
+        for (const Rows2& rows : lengths)
+            for (bool onParent : {false, true})
+                for (bool twoSides : {false, true})
+                    for (bool onTop : {false, true}) {
+                        // A band printed on every page cannot run on: its rows would start again on
+                        // every page. Printed on their band, rows never run on.
+                        const bool runsOn = rows.Left > 3;
+                        if ((host.EveryPage || onParent) && runsOn) continue;
+                        SCOPED_TRACE(std::string(host.Name) + " rows " + std::to_string(rows.Left) +
+                                     "/" + std::to_string(rows.Right) +
+                                     (onParent ? " on parent" : "") + (twoSides ? " two" : " one") +
+                                     (onTop ? " on top" : " below"));
+                        SetUp();
+                        TpgwReportPage* page = NewPage("Page1");
+                        auto* over = NewBand<TpgwOverlay>(page, "Over", 900, 40);
+                        over->SetPrintOnTop(onTop);
+                        NewMemo(over, "OverMemo", "OV", 600, 0);
+                        std::map<std::string, TpgwBand*> bands;
+                        bands["Title"] = NewBand<TpgwReportTitle>(page, "Title", 0);
+                        bands["PageHeader"] = NewBand<TpgwPageHeader>(page, "PageHeader", 40);
+                        bands["ColumnHeader"] = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 80);
+                        bands["Header"] = NewBand<TpgwHeader>(page, "Header", 120);
+                        auto* group = NewBand<TpgwGroupHeader>(page, "GroupHeader", 160);
+                        group->SetCondition("1");
+                        bands["GroupHeader"] = group;
+                        auto* master = NewBand<TpgwMasterData>(page, "Master", 200);
+                        master->SetRowCount(1);
+                        bands["Master"] = master;
+                        auto* detail = NewBand<TpgwDetailData>(page, "Detail", 240);
+                        detail->SetRowCount(1);
+                        bands["Detail"] = detail;
+                        auto* subdetail = NewBand<TpgwSubdetailData>(page, "Subdetail", 280);
+                        subdetail->SetRowCount(1);
+                        bands["Subdetail"] = subdetail;
+                        auto* child = NewBand<TpgwChild>(page, "Child", 320);
+                        master->SetChild(child);
+                        bands["Child"] = child;
+                        bands["GroupFooter"] = NewBand<TpgwGroupFooter>(page, "GroupFooter", 360);
+                        bands["Footer"] = NewBand<TpgwFooter>(page, "Footer", 400);
+                        bands["Summary"] = NewBand<TpgwReportSummary>(page, "Summary", 440);
+                        bands["PageFooter"] = NewBand<TpgwPageFooter>(page, "PageFooter", 480);
+                        bands["ColumnFooter"] =
+                            NewBand<TpgwColumnFooter>(page, "ColumnFooter", 520);
+                        // Each band says it printed, beside where the subreports stand.
+                        for (auto& [name, band] : bands)
+                            NewMemo(band, name + "Memo", name, 610, 0);
+
+                        TpgwBand* hostBand = bands[host.Name];
+                        auto addSub = [&](const std::string& prefix, int count, double left) {
+                            auto* sub = new TpgwSubreport(report.get());
+                            sub->SetParent(hostBand);
+                            sub->SetName(prefix + "Sub");
+                            sub->SetBounds(left, 0, 250, 30);
+                            sub->SetPage(RowsPage(prefix, count));
+                            sub->SetPrintOnParent(onParent);
+                        };
+                        addSub("L", rows.Left, 0);
+                        if (twoSides) addSub("R", rows.Right, 300);
+
+                        Watchdog watchdog(60);
+                        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+                        const auto pages = Placement();
+                        ExpectSoundSidewaysPages(pages, 718, kA4Height);
+                        // The host prints once, or once a page; its subreports' rows each time.
+                        const int times = host.EveryPage ? PageCount() : 1;
+                        EXPECT_EQ(PrintedTexts(pages, std::string(host.Name) + "Memo").size(),
+                                  static_cast<std::size_t>(times));
+                        EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", rows.Left, times));
+                        if (twoSides)
+                            EXPECT_EQ(PrintedTexts(pages, "RMemo"),
+                                      RowTexts("R", rows.Right, times));
+                        // Every other band prints once, or once a page.
+                        for (const auto& entry : bands) {
+                            const std::string& name = entry.first;
+                            const bool everyPage = name == "PageHeader" || name == "ColumnHeader" ||
+                                                   name == "PageFooter" || name == "ColumnFooter";
+                            const std::size_t printed = PrintedTexts(pages, name + "Memo").size();
+                            // A summary run on past its page has left the columns behind; a
+                            // title run on to later pages took the first one whole, and the
+                            // columns start below it.
+                            const std::string hostName = host.Name;
+                            if ((name == "ColumnFooter" && hostName == "Summary") ||
+                                (runsOn && hostName == "Title" &&
+                                 (name == "PageHeader" || name == "ColumnHeader"))) {
+                                EXPECT_GE(printed, 1u);
+                                EXPECT_LE(printed, static_cast<std::size_t>(PageCount()));
+                            } else {
+                                EXPECT_EQ(printed,
+                                          static_cast<std::size_t>(everyPage ? PageCount() : 1))
+                                    << name;
+                            }
+                        }
+                        TearDown();
+                    }
+}
+
+} // namespace
