@@ -12,7 +12,8 @@
 // and the CPU time per page and per 1,000 lines of the base.
 //   bench_split_pages [--scales 1,4,16] [--rounds N] [--out DIR] [KIND...]
 // With --out DIR the prepared reports are written there as KIND-xSCALE.pp3 and the templates
-// of the memo kinds as KIND-xSCALE.pg3, to compare two builds' pages or to run pgwprep on.
+// of the kinds without in-memory data (memo, rich, subreport) as KIND-xSCALE.pg3, to compare
+// two builds' pages or to run pgwprep on.
 
 #include <sys/resource.h>
 
@@ -74,8 +75,8 @@ TpgwReportPage* NewPage(TpgwReport& report, const std::string& name) {
     return page;
 }
 
-template <class B> B* NewBand(TpgwReportPage* page, const std::string& name, double top,
-                              double height) {
+template <class B>
+B* NewBand(TpgwReportPage* page, const std::string& name, double top, double height) {
     auto* band = new B(page);
     band->SetParent(page);
     band->SetName(name);
@@ -102,8 +103,7 @@ public:
         SetRangeEnd(reCount);
         SetRangeEndCount(1);
         Fields()->Add("findings");
-        OnGetValue = [text = std::move(findings)](const std::string& field,
-                                                        Variant& value) {
+        OnGetValue = [text = std::move(findings)](const std::string& field, Variant& value) {
             if (field == "findings") value = Variant(text);
         };
     }
@@ -196,6 +196,7 @@ void RichText(Built& b, int paragraphs) {
     stream.Write(rtf.data(), static_cast<std::int64_t>(rtf.size()));
     stream.SetPosition(0);
     view->RichEdit().Lines().LoadFromStream(stream);
+    b.savesTemplate = true;
 }
 
 void CrossTab(Built& b, int rows) {
@@ -234,6 +235,7 @@ void Subreport(Built& b, int rows) {
     memo->SetStretchMode(smActualHeight);
     auto* summary = NewBand<TpgwReportSummary>(page, "After", 100, 20);
     NewMemo(summary, "End", 0, 300, "End of the list");
+    b.savesTemplate = true;
 }
 
 // User and system time of the process so far.

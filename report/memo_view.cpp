@@ -739,9 +739,8 @@ double TpgwCustomMemoView::TakeFittingPart(bool atLeastOneLine) {
         if (layout.Bottom - layout.Top + 1 < line) layout.Bottom = layout.Top + line - 1;
     }
     td->SetDimensions(layout, layout, 1, 1, 1);
-    const std::size_t headEnd =
-        pendingFrom_ + td->SetTextHead(pendingLines_.data() + pendingFrom_,
-                                       pendingLines_.size() - pendingFrom_);
+    const std::size_t headEnd = pendingFrom_ + td->SetTextHead(pendingLines_.data() + pendingFrom_,
+                                                               pendingLines_.size() - pendingFrom_);
     td->ClearParagraphFlags(firstParaBreak_, lastParaBreak_);
     bool cutInsideParagraph = false;
     std::u16string rest;

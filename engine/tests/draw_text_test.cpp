@@ -367,11 +367,15 @@ TEST(Layout, SplittingAHeadCutsWhereTheWholeTextIsCut) {
     WideLines lines;
     for (int i = 1; i <= 60; ++i) {
         std::u16string line;
-        if (i % 7 == 0) line = u""; // an empty line prints as one space
-        else if (i % 11 == 0) line = u"<b>bold</b> <font color=\"#FF0000\">red <i>italic";
-        else if (i % 5 == 0) line = u"кошка собака abcdefghijklmnopqrstuvwxyz</font></i>";
-        else line = u"line " + std::u16string(static_cast<std::size_t>(i % 4 + 1), u'x') +
-                    u" aaa bbb ccc ddd eee";
+        if (i % 7 == 0)
+            line = u""; // an empty line prints as one space
+        else if (i % 11 == 0)
+            line = u"<b>bold</b> <font color=\"#FF0000\">red <i>italic";
+        else if (i % 5 == 0)
+            line = u"кошка собака abcdefghijklmnopqrstuvwxyz</font></i>";
+        else
+            line = u"line " + std::u16string(static_cast<std::size_t>(i % 4 + 1), u'x') +
+                   u" aaa bbb ccc ddd eee";
         lines.push_back(line);
     }
     auto sourceOf = [](const WideLines& from, std::size_t first) {

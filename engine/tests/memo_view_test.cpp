@@ -622,8 +622,10 @@ TEST_F(Memos, EachPartIsThatOfTheWholeRest) {
         std::vector<double> rooms;
     };
     const Case cases[] = {
-        {300, 2, false, false, 0, {200, 57.5, 400}}, {300, 2, true, false, 0, {120, 300}},
-        {120, 0, true, true, 0, {90, 33, 250}},      {500, -1, false, false, 0, {15, 400}},
+        {300, 2, false, false, 0, {200, 57.5, 400}},
+        {300, 2, true, false, 0, {120, 300}},
+        {120, 0, true, true, 0, {90, 33, 250}},
+        {500, -1, false, false, 0, {15, 400}},
         {200, 5, true, false, 90, {150}},
     };
     for (const Case& c : cases) {
