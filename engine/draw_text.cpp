@@ -112,9 +112,18 @@ void TpgwDrawText::SetText(const TWideStrings& lines) {
 }
 
 void TpgwDrawText::SetText(const std::vector<std::u16string>& lines) {
+    SetLines(lines.data(), lines.size(), std::numeric_limits<double>::infinity());
+}
+
+std::size_t TpgwDrawText::SetTextHead(const std::u16string* lines, std::size_t count) {
+    return SetLines(lines, count, FittingLines());
+}
+
+std::size_t TpgwDrawText::SetLines(const std::u16string* lines, std::size_t count,
+                                   double maxLines) {
     sourceText_.clear();
     lines_.clear();
-    if (lines.empty()) return;
+    if (count == 0) return 0;
 
     tags_.SetDefaults(workFont_.Color(), fontSize_, workFont_.Style());
     const TFontStyles style = workFont_.Style();
@@ -125,11 +134,20 @@ void TpgwDrawText::SetText(const std::vector<std::u16string>& lines) {
     const int firstWidth = RoundInt((w - paragraphGap_) * kDesignPixelsPerUnit);
     const int spacing = RoundInt(charSpacing_ * kDesignPixelsPerUnit);
 
-    std::size_t total = 0;
-    for (const auto& s : lines)
-        total += s.size() + 2;
-    sourceText_.reserve(total);
-    for (const auto& line : lines) {
+    if (std::isinf(maxLines)) {
+        // One run a character at most (an empty line takes one): all the runs are made in
+        // one block instead of moving them to a larger one again and again.
+        std::size_t total = 0, runs = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            total += lines[i].size() + 2;
+            runs += std::max<std::size_t>(lines[i].size(), 1);
+        }
+        sourceText_.reserve(total);
+        tags_.ReserveRuns(runs);
+    }
+    std::size_t taken = 0;
+    while (taken < count && !(static_cast<double>(lines_.size()) > maxLines)) {
+        const std::u16string& line = lines[taken++];
         std::u16string s = line.empty() ? std::u16string(u" ") : line;
         sourceText_ += s;
         sourceText_ += u"\r\n";
@@ -144,6 +162,7 @@ void TpgwDrawText::SetText(const std::vector<std::u16string>& lines) {
         }
     }
     workFont_.SetStyle(style);
+    return taken;
 }
 
 void TpgwDrawText::WrapLine(std::u16string s, int width, int firstLineWidth, int charSpacing) {
@@ -313,14 +332,9 @@ void TpgwDrawText::SplitAtBottom(bool& cutInsideParagraph, std::u16string& rest)
     rest.clear();
     if (lines_.empty()) return;
 
-    // A line height of zero or less (a negative spacing eating the font height) fits nothing.
-    const double lineH = DesignLineHeight();
-    const double h = layoutRect_.Bottom - layoutRect_.Top + 1;
-    std::size_t fit = 0;
-    if (lineH > 0 && h > 0) {
-        const double q = std::trunc(h / lineH);
-        fit = q >= static_cast<double>(lines_.size()) ? lines_.size() : static_cast<std::size_t>(q);
-    }
+    const double q = FittingLines();
+    const std::size_t fit =
+        q >= static_cast<double>(lines_.size()) ? lines_.size() : static_cast<std::size_t>(q);
     if (fit >= static_cast<std::size_t>(tags_.Count())) return;
 
     lines_.resize(fit);
@@ -361,6 +375,13 @@ void TpgwDrawText::SplitAtBottom(bool& cutInsideParagraph, std::u16string& rest)
         tag += u"\">";
         rest.insert(0, tag);
     }
+}
+
+double TpgwDrawText::FittingLines() const {
+    // A line height of zero or less (a negative spacing eating the font height) fits nothing.
+    const double lineH = DesignLineHeight();
+    const double h = layoutRect_.Bottom - layoutRect_.Top + 1;
+    return lineH > 0 && h > 0 ? std::trunc(h / lineH) : 0;
 }
 
 double TpgwDrawText::SpaceBelowLines() const {

@@ -71,6 +71,11 @@ public:
     // Keeps the lines as the source text and wraps them.
     void SetText(const TWideStrings& lines);
     void SetText(const std::vector<std::u16string>& lines);
+    // SetText for a split: wraps the lines only until more of them are wrapped than the layout
+    // height holds, so that SplitAtBottom cuts where it would with all of them while the text
+    // after the cut, which the next part lays out again, is not laid out here. Returns how many
+    // of the lines were taken; the others are neither in the source text nor wrapped.
+    std::size_t SetTextHead(const std::u16string* lines, std::size_t count);
     // For the parts of a split paragraph: no indent on a continued first line, justification
     // kept on a cut last line.
     void ClearParagraphFlags(bool clearFirst, bool clearLast);
@@ -111,7 +116,11 @@ private:
     };
 
     void AddLine(std::u16string_view text) { lines_.push_back({std::u16string(text), 0}); }
+    // Takes lines until more than maxLines are wrapped; returns how many it took.
+    std::size_t SetLines(const std::u16string* lines, std::size_t count, double maxLines);
     void WrapLine(std::u16string s, int width, int firstLineWidth, int charSpacing);
+    // How many whole lines the layout height holds (0 when a line has no height).
+    double FittingLines() const;
     double DesignLineHeight() const; // report units
     int FontPixels() const { return -workFont_.Height(); }
     // Height of a size-point font on the target: the page's resolution and the print scale on

@@ -244,7 +244,10 @@ void TpgwHTMLTagsList::ApplyTag(const TpgwMemoTag& tag) {
 void TpgwHTMLTagsList::ExpandTags(std::u16string& s) {
     std::u16string out;
     out.reserve(s.size());
-    runs_.reserve(runs_.size() + s.size());
+    // Grown by doubling: a text of many lines comes here once a line, and room for just the
+    // next line would move every run made so far each time.
+    if (runs_.capacity() < runs_.size() + s.size())
+        runs_.reserve(std::max(runs_.size() + s.size(), runs_.capacity() * 2));
     std::size_t i = 0;
     while (i < s.size()) {
         if (allowTags_ && s[i] == u'<') {

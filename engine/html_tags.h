@@ -91,6 +91,8 @@ public:
 
     // Default and current state := the arguments; position := 1; every line is dropped.
     void SetDefaults(TColor color, int size, TFontStyles style);
+    // Room for this many runs in all, for a caller that knows how long its text is.
+    void ReserveRuns(std::size_t count) { runs_.reserve(count); }
     int Count() const { return static_cast<int>(lines_.size()); }
     TpgwHTMLTags GetItems(int index) { return TpgwHTMLTags(this, index); }
     // The source-text position of the next character.

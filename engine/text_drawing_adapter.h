@@ -31,6 +31,9 @@ public:
         drawText_->SetDimensions(layoutRect, deviceRect, scaleX, scaleY, printScale);
     }
     void SetText(const TWideStrings& lines) override { drawText_->SetText(lines); }
+    std::size_t SetTextHead(const std::u16string* lines, std::size_t count) override {
+        return drawText_->SetTextHead(lines, count);
+    }
     void ClearParagraphFlags(bool clearFirst, bool clearLast) override {
         drawText_->ClearParagraphFlags(clearFirst, clearLast);
     }

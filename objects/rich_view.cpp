@@ -175,7 +175,25 @@ double TpgwRichView::CalcHeight() {
 
 void TpgwRichView::ResetParts() {
     pending_ = control_->Document().Content();
+    // A picture or object no table holds is none, and stays none when the tables grow.
+    const int pictures = static_cast<int>(pending_.Pictures.size());
+    const int objects = static_cast<int>(pending_.Objects.size());
+    for (TRichParagraph& para : pending_.Paragraphs)
+        for (TRichRun& run : para.Runs) {
+            if (run.Picture >= pictures) run.Picture = -1;
+            if (run.Object >= objects) run.Object = -1;
+        }
+    pendingFrom_ = 0;
     midParagraph_ = false;
+}
+
+TRichContent TpgwRichView::pendingContent() const {
+    if (pendingFrom_ == 0) return pending_;
+    TRichContent content;
+    content.DefaultFormat = pending_.DefaultFormat;
+    content.CodePage = pending_.CodePage;
+    AppendParagraphs(content, pending_, pendingFrom_, pending_.Paragraphs.size());
+    return content;
 }
 
 double TpgwRichView::TakeFittingPart(bool atLeastOneLine) {
@@ -187,20 +205,22 @@ double TpgwRichView::TakeFittingPart(bool atLeastOneLine) {
     // Only a head of the pending paragraphs goes into the document, so that a long text is not
     // loaded again for every page: lines depend on their own paragraph only, so what fits is
     // the same as with the whole text. A head that fits whole while more waits grows.
-    const std::size_t paragraphs = pending_.Paragraphs.size();
+    const std::size_t from = pendingFrom_;
+    const std::size_t paragraphs =
+        pending_.Paragraphs.size() - std::min(from, pending_.Paragraphs.size());
     std::size_t take = 0, units = 0, want = kHeadUnits;
     TRichFormatResult r;
     for (;;) {
         for (; take < paragraphs && (units < want || take == 0); ++take)
-            for (const TRichRun& run : pending_.Paragraphs[take].Runs)
+            for (const TRichRun& run : pending_.Paragraphs[from + take].Runs)
                 units += run.Text.size() + 1;
-        if (take >= paragraphs) {
+        if (take >= paragraphs && from == 0) {
             document.SetContent(pending_);
         } else {
             TRichContent head;
             head.DefaultFormat = pending_.DefaultFormat;
             head.CodePage = pending_.CodePage;
-            AppendParagraphs(head, pending_, 0, take);
+            AppendParagraphs(head, pending_, from, from + take);
             document.SetContent(head);
         }
         document.SetSelection(0, 0);
@@ -224,12 +244,44 @@ double TpgwRichView::TakeFittingPart(bool atLeastOneLine) {
     if (n >= length) {
         // Only the closing paragraph mark is left over: everything fitted.
         pending_ = TRichContent();
+        pendingFrom_ = 0;
         return result < 0 ? result : 0;
     }
     document.SetSelection(n, length);
     TRichContent rest = document.Content(true);
-    AppendParagraphs(rest, pending_, take, paragraphs);
-    pending_ = std::move(rest);
+    const std::size_t end = from + take;
+    if (rest.Paragraphs.size() > take) {
+        AppendParagraphs(rest, pending_, end, pending_.Paragraphs.size());
+        pending_ = std::move(rest);
+        pendingFrom_ = 0;
+    } else {
+        // The rest of the head goes in the head's place before the paragraphs after it, its
+        // pictures and objects joining the tables.
+        const int pictureBase = static_cast<int>(pending_.Pictures.size());
+        const int objectBase = static_cast<int>(pending_.Objects.size());
+        const int pictures = static_cast<int>(rest.Pictures.size());
+        const int objects = static_cast<int>(rest.Objects.size());
+        auto moveTable = [](auto& into, auto& table) {
+            into.insert(into.end(), std::make_move_iterator(table.begin()),
+                        std::make_move_iterator(table.end()));
+        };
+        moveTable(pending_.Pictures, rest.Pictures);
+        moveTable(pending_.Objects, rest.Objects);
+        pendingFrom_ = end - rest.Paragraphs.size();
+        for (std::size_t i = 0; i < rest.Paragraphs.size(); ++i) {
+            TRichParagraph& para = rest.Paragraphs[i];
+            for (TRichRun& run : para.Runs) {
+                // One the rest's tables do not hold stays one no table holds.
+                if (run.Picture >= 0)
+                    run.Picture = run.Picture < pictures ? run.Picture + pictureBase : -1;
+                if (run.Object >= 0)
+                    run.Object = run.Object < objects ? run.Object + objectBase : -1;
+            }
+            pending_.Paragraphs[pendingFrom_ + i] = std::move(para);
+        }
+        pending_.DefaultFormat = rest.DefaultFormat;
+        pending_.CodePage = rest.CodePage;
+    }
     document.ReplaceSelection(u"", false);
     return result;
 }
@@ -277,7 +329,7 @@ void TpgwRichView::FetchData() {
     if (flowTo_) {
         ResetParts();
         TakeFittingPart();
-        flowTo_->receiveFlow(pending_);
+        flowTo_->receiveFlow(pendingContent());
     }
 }
 

@@ -31,7 +31,7 @@ public:
     double CalcHeight() override;
     double TakeFittingPart(bool atLeastOneLine = false) override;
     void ResetParts() override;
-    bool HasPendingPart() const override { return !pending_.Paragraphs.empty(); }
+    bool HasPendingPart() const override { return pendingFrom_ < pending_.Paragraphs.size(); }
     void DefineProperties(TFiler& filer) override;
 
     TQvRichEdit& RichEdit() const { return *control_; }
@@ -77,9 +77,14 @@ private:
     bool midParagraph_ = false;
     std::unique_ptr<TQvRichEdit> control_;
     std::string kept_;
-    // The content still to be output while the view is split; kept as data, not as RTF, so
-    // that a page's part costs no writing and reading of the rest.
+    // The content still to be output while the view is split: the paragraphs of pending_
+    // from pendingFrom_ on. Kept as data, not as RTF, so that a page's part costs no writing
+    // and reading of the rest, and what is left of a part's head goes back in the head's
+    // place, so that it costs no copy of the rest either.
     TRichContent pending_;
+    std::size_t pendingFrom_ = 0;
+    // The paragraphs from pendingFrom_ on as a content of their own.
+    TRichContent pendingContent() const;
     bool wysiwyg_ = true;
     // A FlowTo target's own AllowExpressions, given back after the run.
     bool templateAllowExpressions_ = true;

@@ -431,7 +431,7 @@ void TpgwCustomMemoView::FetchData() {
     if (flowTo_) {
         ResetParts();
         TakeFittingPart();
-        flowTo_->memo_->SetText(pendingPart_);
+        flowTo_->memo_->SetText(PendingText());
         flowTo_->SetAllowExpressions(false);
     }
 }
@@ -663,9 +663,60 @@ double TpgwCustomMemoView::CalcWidth() {
 }
 
 void TpgwCustomMemoView::ResetParts() {
-    pendingPart_ = memo_->Text();
+    // The lines as the text reads back, in case a line holds a line break of its own.
+    TWideStrings whole;
+    whole.SetText(memo_->Text());
+    pendingLines_.clear();
+    pendingLines_.reserve(static_cast<std::size_t>(whole.Count()));
+    for (int i = 0; i < whole.Count(); ++i)
+        pendingLines_.push_back(whole.StringRef(i));
+    pendingFrom_ = 0;
+    pendingRaw_ = pendingLines_.size();
     firstParaBreak_ = false;
     lastParaBreak_ = false;
+}
+
+std::u16string TpgwCustomMemoView::PendingText() const {
+    std::u16string text;
+    for (std::size_t i = pendingFrom_; i < pendingLines_.size(); ++i) {
+        const std::u16string& line = pendingLines_[i];
+        text += i >= pendingRaw_ && line.empty() ? std::u16string_view(u" ") : line;
+        text += u"\r\n";
+    }
+    return text;
+}
+
+void TpgwCustomMemoView::putBackRest(std::size_t headEnd, std::u16string_view rest) {
+    // The rest of the head followed by the lines after it, as the whole text's rest would
+    // read: a rest that ends inside a line (only carried tags) runs on into the next one.
+    TWideStrings split;
+    split.SetText(rest);
+    std::vector<std::u16string> restLines;
+    restLines.reserve(static_cast<std::size_t>(split.Count()));
+    for (int i = 0; i < split.Count(); ++i)
+        restLines.push_back(split.StringRef(i));
+    std::size_t end = headEnd;
+    const char16_t last = rest.empty() ? u'\r' : rest.back();
+    if (last != u'\r' && last != u'\n' && last != u'\u2028' && end < pendingLines_.size() &&
+        !restLines.empty()) {
+        const std::u16string& next = pendingLines_[end];
+        restLines.back() += next.empty() ? std::u16string_view(u" ") : next;
+        ++end;
+    }
+    // A head's rest holds no more lines than the head, so it goes back in the head's place.
+    if (restLines.size() > end - pendingFrom_) {
+        const std::size_t count = restLines.size();
+        restLines.insert(restLines.end(), pendingLines_.begin() + static_cast<std::ptrdiff_t>(end),
+                         pendingLines_.end());
+        pendingLines_ = std::move(restLines);
+        pendingFrom_ = 0;
+        pendingRaw_ = count;
+        return;
+    }
+    pendingFrom_ = end - restLines.size();
+    std::move(restLines.begin(), restLines.end(),
+              pendingLines_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_));
+    pendingRaw_ = end;
 }
 
 double TpgwCustomMemoView::TakeFittingPart(bool atLeastOneLine) {
@@ -677,7 +728,6 @@ double TpgwCustomMemoView::TakeFittingPart(bool atLeastOneLine) {
         TColor color;
         ~ColorBack() { memo.SetColor(color); }
     } colorBack{*this, savedColor};
-    memo_->SetText(pendingPart_);
     TpgwTextDrawingLock lock(*td);
     setUpDrawing(*td);
     TRect layout = layoutRect();
@@ -689,12 +739,13 @@ double TpgwCustomMemoView::TakeFittingPart(bool atLeastOneLine) {
         if (layout.Bottom - layout.Top + 1 < line) layout.Bottom = layout.Top + line - 1;
     }
     td->SetDimensions(layout, layout, 1, 1, 1);
-    td->SetText(*memo_);
+    const std::size_t headEnd = pendingFrom_ + td->SetTextHead(pendingLines_.data() + pendingFrom_,
+                                                               pendingLines_.size() - pendingFrom_);
     td->ClearParagraphFlags(firstParaBreak_, lastParaBreak_);
     bool cutInsideParagraph = false;
     std::u16string rest;
     td->SplitAtBottom(cutInsideParagraph, rest);
-    pendingPart_ = std::move(rest);
+    putBackRest(headEnd, rest);
     memo_->SetText(td->GetSourceText());
     lastParaBreak_ = cutInsideParagraph;
     const double space = td->SpaceBelowLines();

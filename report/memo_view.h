@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/geometry.h"
 #include "report/text_drawing.h"
@@ -141,7 +142,9 @@ public:
     void Loaded() override;
     double TakeFittingPart(bool atLeastOneLine = false) override;
     void ResetParts() override;
-    bool HasPendingPart() const override { return !pendingPart_.empty(); }
+    bool HasPendingPart() const override { return pendingFrom_ < pendingLines_.size(); }
+    // The text still to print after the parts taken, as the next part takes it.
+    std::u16string PendingText() const;
     void BeginDraw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
                    double offsetY) override;
     void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX,
@@ -158,6 +161,9 @@ protected:
 
 private:
     TpgwTextDrawing* textDrawing() const;
+    // After a part: the rest of the head that ended before line headEnd becomes the first of
+    // the lines still to print.
+    void putBackRest(std::size_t headEnd, std::u16string_view rest);
     bool designing() const;
     // The font's character set is not the default one and conversion is wanted.
     bool convertCharset() const;
@@ -208,7 +214,13 @@ private:
     // Working state of one output.
     Variant value_;
     Variant lastPrintedText_ = Variant::Null();
-    std::u16string pendingPart_;
+    // The text still to print of a split: lines pendingFrom_ on. Each part lays out only a
+    // head of them and puts back what of the head is left, so a long text costs its length
+    // once rather than once a page. The lines from pendingRaw_ on are the memo's own, which
+    // the text still to print holds with an empty line as one space.
+    std::vector<std::u16string> pendingLines_;
+    std::size_t pendingFrom_ = 0;
+    std::size_t pendingRaw_ = 0;
     TWideStrings savedLines_;
     TRect textRect_{};
 };

@@ -4,6 +4,7 @@
 // shared instance and a factory for each report's own. Until then memos measure nothing and
 // draw only their background and frame.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ public:
     virtual void SetDimensions(const TRect& layoutRect, const TRect& deviceRect, double scaleX,
                                double scaleY, double printScale) = 0;
     virtual void SetText(const TWideStrings& lines) = 0;
+    // SetText for a split: only as many of the lines as SplitAtBottom needs to cut where it
+    // would with all of them; returns how many were taken.
+    virtual std::size_t SetTextHead(const std::u16string* lines, std::size_t count) = 0;
     virtual void ClearParagraphFlags(bool clearFirst, bool clearLast) = 0;
 
     // Report units.

@@ -360,6 +360,69 @@ INSTANTIATE_TEST_SUITE_P(
                   u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A split lays out only a head of the text, up to a line more than the height holds: it cuts
+// where laying out the whole text would, keeps the same part and leaves the same rest, the
+// lines after the head following it as the whole text's source has them.
+TEST(Layout, SplittingAHeadCutsWhereTheWholeTextIsCut) {
+    WideLines lines;
+    for (int i = 1; i <= 60; ++i) {
+        std::u16string line;
+        if (i % 7 == 0)
+            line = u""; // an empty line prints as one space
+        else if (i % 11 == 0)
+            line = u"<b>bold</b> <font color=\"#FF0000\">red <i>italic";
+        else if (i % 5 == 0)
+            line = u"кошка собака abcdefghijklmnopqrstuvwxyz</font></i>";
+        else
+            line = u"line " + std::u16string(static_cast<std::size_t>(i % 4 + 1), u'x') +
+                   u" aaa bbb ccc ddd eee";
+        lines.push_back(line);
+    }
+    auto sourceOf = [](const WideLines& from, std::size_t first) {
+        std::u16string text;
+        for (std::size_t i = first; i < from.size(); ++i)
+            text += (from[i].empty() ? u" " : from[i]) + u"\r\n";
+        return text;
+    };
+    std::vector<LayoutOptions> options = {box(10, 40), box(6, 100, true), box(14, 37, false, 3),
+                                          box(9, 24, false, -2), box(30, 1000)};
+    options.push_back(box(10, 55));
+    options.back().allowTags = false;
+    options.push_back(box(10, 61));
+    options.back().rotation = 90;
+    options.push_back(box(12, 70));
+    options.back().gap = 16;
+    options.back().charSpacing = 1;
+    options.push_back(box(10, 0));
+    options.push_back(box(10, 50));
+    options.back().wordWrap = false;
+    for (std::size_t k = 0; k < options.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "options " << k);
+        Layout whole(options[k]);
+        whole.dt.SetText(lines);
+        bool wholeCut = false;
+        std::u16string wholeRest;
+        whole.dt.SplitAtBottom(wholeCut, wholeRest);
+
+        Layout head(options[k]);
+        const std::size_t taken = head.dt.SetTextHead(lines.data(), lines.size());
+        ASSERT_GE(taken, 1u);
+        EXPECT_LT(taken, lines.size()) << "the head went on through the whole text";
+        bool headCut = false;
+        std::u16string headRest;
+        head.dt.SplitAtBottom(headCut, headRest);
+        EXPECT_EQ(headCut, wholeCut);
+        EXPECT_EQ(head.dt.GetSourceText(), whole.dt.GetSourceText());
+        EXPECT_EQ(head.dt.GetWrappedText(), whole.dt.GetWrappedText());
+        EXPECT_EQ(head.dt.SpaceBelowLines(), whole.dt.SpaceBelowLines());
+        EXPECT_EQ(headRest + sourceOf(lines, taken), wholeRest);
+    }
+    // A head that holds everything is the whole text.
+    Layout all(box(30, 100000));
+    EXPECT_EQ(all.dt.SetTextHead(lines.data(), lines.size()), lines.size());
+    EXPECT_EQ(all.dt.GetSourceText(), sourceOf(lines, 0));
+}
+
 TEST(Layout, SplitWithoutTagsCarriesNothing) {
     LayoutOptions o = box(7, 16);
     o.allowTags = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/draw_text.h"
+#include "engine/tests/fake_measurer.h"
 #include "engine/text_drawing_adapter.h"
 #include "platform/core/date_time.h"
 #include "platform/core/exception.h"
@@ -542,6 +543,124 @@ TEST_F(Memos, RestHeightsOfASplitHoldEveryLineToTheLast) {
         }
         EXPECT_EQ(joined, original);
     }
+}
+
+// The fixed advances of the fake measurer, counting the UTF-16 units measured.
+class CountingMeasurer final : public TpgwTextMeasurer {
+public:
+    int Advances(const TFontData& font, std::u16string_view text, int* out) const override {
+        units += text.size();
+        return fixed.Advances(font, text, out);
+    }
+    FakeMeasurer fixed;
+    mutable std::size_t units = 0;
+};
+
+// Varied findings lines: wrapping ones, empty ones, tagged ones when tags are on.
+std::u16string Findings(int lines, bool tags) {
+    std::u16string text;
+    for (int i = 1; i <= lines; ++i) {
+        if (i % 9 == 0) {
+            text += u"\r\n";
+            continue;
+        }
+        text += u"Line " + u16(std::to_string(i)) + u":";
+        for (int k = 0; k < i % 4; ++k)
+            text += tags && k == 1 ? u" <b>the liver</b> is <font color=\"#FF0000\">normal,"
+                                   : u" the liver is of normal size with an even echo texture,";
+        if (tags && i % 5 == 0) text += u"</font>";
+        if (i % 7 == 0) text += u" Pneumonoultramicroscopicsilicovolcanoconiosis";
+        text += u"\r\n";
+    }
+    return text;
+}
+
+// A long text split part by part measures each of its characters a bounded number of times,
+// however many parts it makes: a part does not lay out the text still to come after it.
+TEST_F(Memos, SplittingALongTextMeasuresItInProportionToItsLength) {
+    auto measurer = std::make_shared<CountingMeasurer>();
+    TpgwDrawText& layout =
+        dynamic_cast<TpgwDrawTextAdapter&>(*TextDrawingFor(&report)).DrawTextObject();
+    layout.SetMeasurer(measurer);
+    for (int lines : {300, 1200}) {
+        SCOPED_TRACE(testing::Message() << lines << " lines");
+        std::u16string original;
+        for (int i = 1; i <= lines; ++i)
+            original += u"Line " + u16(std::to_string(i)) +
+                        (i % 3 ? u" of the findings\r\n"
+                               : u" of the findings, long enough to wrap in the memo\r\n");
+        TpgwMemoView* m = memo("", 300, 20);
+        m->Memo()->SetText(original);
+        m->ResetParts();
+        measurer->units = 0;
+        std::u16string joined;
+        int parts = 0;
+        for (; m->HasPendingPart() && parts < 1000; ++parts) {
+            m->SetHeight(400);
+            m->TakeFittingPart();
+            joined += m->Memo()->Text();
+        }
+        EXPECT_EQ(joined, original);
+        EXPECT_GE(parts, lines / 40);
+        EXPECT_LE(measurer->units, 3 * original.size()) << parts << " parts";
+        delete m;
+    }
+    layout.SetMeasurer(nullptr);
+}
+
+// Each part of a split, its paragraph flag and the text left after it are what taking a part of
+// the whole text left gives, for texts with empty lines, tags and words to break, in memos of
+// several widths, spacings and rotations, parts of several heights and through FlowTo.
+TEST_F(Memos, EachPartIsThatOfTheWholeRest) {
+    TpgwDrawText& layout =
+        dynamic_cast<TpgwDrawTextAdapter&>(*TextDrawingFor(&report)).DrawTextObject();
+    layout.SetMeasurer(FakeMeasurer::Make());
+    struct Case {
+        double width, lineSpacing;
+        bool tags, wordBreak;
+        int rotation;
+        std::vector<double> rooms;
+    };
+    const Case cases[] = {
+        {300, 2, false, false, 0, {200, 57.5, 400}},
+        {300, 2, true, false, 0, {120, 300}},
+        {120, 0, true, true, 0, {90, 33, 250}},
+        {500, -1, false, false, 0, {15, 400}},
+        {200, 5, true, false, 90, {150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << " tags " << c.tags);
+        auto setUp = [&](TpgwMemoView* m) {
+            m->SetLineSpacing(c.lineSpacing);
+            m->SetAllowHTMLTags(c.tags);
+            m->SetWordBreak(c.wordBreak);
+            m->SetRotation(c.rotation);
+        };
+        TpgwMemoView* m = memo("", c.width, 20);
+        setUp(m);
+        m->Memo()->SetText(Findings(150, c.tags));
+        m->ResetParts();
+        TpgwMemoView* fresh = memo("", c.width, 20);
+        setUp(fresh);
+        for (int part = 0; m->HasPendingPart() && part < 500; ++part) {
+            const double room = c.rooms[static_cast<std::size_t>(part) % c.rooms.size()];
+            // The whole rest, as a memo that starts afresh from it takes it.
+            fresh->Memo()->SetText(m->PendingText());
+            fresh->ResetParts();
+            fresh->SetLastParaBreak(m->LastParaBreak());
+            fresh->SetHeight(room);
+            const double freshUnused = fresh->TakeFittingPart();
+            m->SetHeight(room);
+            ASSERT_EQ(m->TakeFittingPart(), freshUnused) << "part " << part;
+            ASSERT_EQ(m->Memo()->Text(), fresh->Memo()->Text()) << "part " << part;
+            ASSERT_EQ(m->LastParaBreak(), fresh->LastParaBreak()) << "part " << part;
+            ASSERT_EQ(m->PendingText(), fresh->PendingText()) << "part " << part;
+        }
+        EXPECT_FALSE(m->HasPendingPart());
+        delete m;
+        delete fresh;
+    }
+    layout.SetMeasurer(nullptr);
 }
 
 // Line spacings and first-line indents far beyond any page (a typed 1e10, the largest integer,
