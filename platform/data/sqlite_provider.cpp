@@ -157,7 +157,9 @@ bool StableFunction(const char* name) {
         "dateadd", "dateserial", "int",    "fix",          "sgn",        "sqr",     "exp",
         "log",     "sin",        "cos",    "tan",          "atn",        "cint",    "clng",
         "cbyte",   "cdbl",       "ccur",   "cbool",        "cdate",      "switch",  "choose",
-        "first",   "last",       "stdev",  "stdevp",       "var",        "varp"};
+        "first",   "last",       "stdev",  "stdevp",       "var",        "varp",
+        "str",     "jet_add",    "jet_sub", "jet_mul",     "jet_div",    "jet_idiv", "jet_mod",
+        "jet_pow", "jet_neg",    "jet_cat"};
     for (const char* s : stable)
         if (sqlite3_stricmp(s, name) == 0) return true;
     return false;
