@@ -799,6 +799,24 @@ void FormatFunction(const Call& c) {
 
 const char* const kDivisionByZero = "Division by zero";
 
+// Whether text is a date as this layer stores one, "yyyy-mm-dd[ hh:nn:ss[.zzz]]": text that
+// only reads as a date ("2010-9-19", as & writes one) stays text, as in Jet.
+bool IsStoredDate(const std::string& s, double& serial) {
+    auto digits = [&](std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < from + count; ++i)
+            if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+        return true;
+    };
+    if (!(s.size() == 10 || s.size() == 19 || s.size() == 23) || !digits(0, 4) || s[4] != '-' ||
+        !digits(5, 2) || s[7] != '-' || !digits(8, 2))
+        return false;
+    if (s.size() > 10 && (s[10] != ' ' || !digits(11, 2) || s[13] != ':' || !digits(14, 2) ||
+                          s[16] != ':' || !digits(17, 2)))
+        return false;
+    if (s.size() == 23 && (s[19] != '.' || !digits(20, 3))) return false;
+    return SqlTextToDateTime(s, serial);
+}
+
 // An operand as Jet's operators see it: this layer's date text is a date.
 struct Operand {
     enum class Kind { Null, Integer, Real, Date, Text, Blob };
@@ -821,7 +839,7 @@ struct Operand {
             number = sqlite3_value_double(v);
             return;
         case SQLITE_TEXT:
-            kind = SqlTextToDateTime(Text(v), number) ? Kind::Date : Kind::Text;
+            kind = IsStoredDate(Text(v), number) ? Kind::Date : Kind::Text;
             return;
         default:
             kind = Kind::Blob;
