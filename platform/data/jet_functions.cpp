@@ -1574,8 +1574,12 @@ void RegisterJetFunctions(sqlite3* db) {
     for (int argc : {2, 3})
         sqlite3_create_function_v2(db, "like", argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    Like, nullptr, nullptr, nullptr);
-    sqlite3_create_collation_v2(db, "jet_text", SQLITE_UTF8, nullptr, CompareJetText, nullptr);
+    RegisterJetTextCollation(db);
     for (const auto& agg : kAggregates)
         sqlite3_create_function_v2(db, agg.name, 1, SQLITE_UTF8, const_cast<char*>(agg.name),
                                    nullptr, agg.step, agg.final, nullptr);
+}
+
+void RegisterJetTextCollation(sqlite3* db) {
+    sqlite3_create_collation_v2(db, "jet_text", SQLITE_UTF8, nullptr, CompareJetText, nullptr);
 }

@@ -569,6 +569,7 @@ TSqliteProvider::TSqliteProvider(const std::string& path, bool readOnly, bool je
     // where a plain read reports it.
     if (readOnly_ && OnLocalDisk(path))
         sqlite3_exec(db_, "pragma mmap_size = 268435456", nullptr, nullptr, nullptr);
+    RegisterJetTextCollation(db_);
     if (jet_) RegisterJetFunctions(db_);
 }
 
