@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -1096,8 +1097,23 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     try {
         if (argc != 2) throw JetError("ESCAPE is not part of Jet's LIKE");
         if (IsNull(argv[0]) || IsNull(argv[1])) return sqlite3_result_null(ctx);
-        const auto items = CompilePattern(CodePoints(AnsiUpperCase(JetText(argv[0]))));
-        sqlite3_result_int(ctx, MatchPattern(items, CodePoints(AnsiUpperCase(JetText(argv[1])))));
+        // The pattern is read once for a statement where it stays the same.
+        using Pattern = std::vector<PatternItem>;
+        auto* items = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (!items) {
+            auto compiled = std::make_unique<Pattern>(
+                CompilePattern(CodePoints(AnsiUpperCase(JetText(argv[0])))));
+            items = compiled.get();
+            sqlite3_set_auxdata(ctx, 0, compiled.release(),
+                                [](void* p) { delete static_cast<Pattern*>(p); });
+            // SQLite may free it at once: it is then read again for the next row.
+            if (sqlite3_get_auxdata(ctx, 0) != items) {
+                const Pattern again = CompilePattern(CodePoints(AnsiUpperCase(JetText(argv[0]))));
+                return sqlite3_result_int(
+                    ctx, MatchPattern(again, CodePoints(AnsiUpperCase(JetText(argv[1])))));
+            }
+        }
+        sqlite3_result_int(ctx, MatchPattern(*items, CodePoints(AnsiUpperCase(JetText(argv[1])))));
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
     } catch (const std::exception& e) {
