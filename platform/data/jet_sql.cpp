@@ -608,6 +608,16 @@ private:
     }
 
     Span Expression(std::size_t& p, std::size_t end, int minPrecedence) {
+        // Each level of parentheses or operators is a call here: a statement nested past what
+        // SQLite takes (1000 levels) is refused before it can exhaust the stack.
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(d) {
+                if (++depth > 1000)
+                    throw EDatabaseError("Expression tree is too large (maximum depth 1000)");
+            }
+            ~Level() { --depth; }
+        } level(depth_);
         Span left = Unary(p, end);
         if (left.Empty()) return left;
         while (p < end) {
@@ -683,6 +693,7 @@ private:
 
     Tokens& t_;
     std::vector<std::size_t> sig_; // the indexes of the tokens that are not space
+    int depth_ = 0;
 };
 
 // ---- one SELECT --------------------------------------------------------------------------------

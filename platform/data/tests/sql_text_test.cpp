@@ -165,6 +165,22 @@ TEST(JetDialect, RewritesTopDistinctRowAndNamesExpressionColumns) {
         {"select distinctrow a.name from a, b group by a.name", "totals"},
         {"select distinctrow q.x from a, (select 1 as x) as q", "subquery"},
     };
+    // Nesting past SQLite's limit is refused, whatever its form, before it can exhaust the stack.
+    const std::string deep[] = {"select " + std::string(20000, '(') + "1" + std::string(20000, ')'),
+                                "select " + [] {
+                                    std::string s;
+                                    for (int i = 0; i < 20000; ++i)
+                                        s += "- ";
+                                    return s + "1";
+                                }(),
+                                "select 1" + [] {
+                                    std::string s;
+                                    for (int i = 0; i < 20000; ++i)
+                                        s += " + (2";
+                                    return s + std::string(20000, ')');
+                                }()};
+    for (const std::string& sql : deep)
+        EXPECT_THROW(TranslateJetSQL(sql), EDatabaseError);
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.jet);
         try {
