@@ -31,7 +31,7 @@ namespace {
 struct Value {
     enum class Kind { Null, Int, Real, Text, Date, Error } kind = Kind::Null;
     std::int64_t i = 0;
-    double d = 0; // Real, and a Date's serial
+    double d = 0;  // Real, and a Date's serial
     std::string s; // Text, and an Error's message
 };
 
@@ -73,8 +73,9 @@ Value Date(double serial) {
         v.s = "Overflow";
         return v;
     }
+    // A date travels as this layer's date text, to the millisecond.
     v.kind = Value::Kind::Date;
-    v.d = serial;
+    if (!SqlTextToDateTime(DateTimeToSqlText(serial), v.d)) std::abort();
     return v;
 }
 
@@ -207,7 +208,8 @@ Value Subtract(const Value& a, const Value& b) {
 Value Multiply(const Value& a, const Value& b) {
     if (IsNull(a) || IsNull(b)) return Null();
     if (a.kind == Value::Kind::Int && b.kind == Value::Kind::Int) {
-        if (std::fabs(static_cast<double>(a.i) * static_cast<double>(b.i)) > 9e15) throw Unsettled{};
+        if (std::fabs(static_cast<double>(a.i) * static_cast<double>(b.i)) > 9e15)
+            throw Unsettled{};
         return Int(a.i * b.i);
     }
     const double x = Number(a), y = Number(b);
@@ -410,27 +412,42 @@ double RowDate() {
 }
 
 const Leaf kLeaves[] = {
-    {"0", [] { return Int(0); }},          {"1", [] { return Int(1); }},
-    {"2", [] { return Int(2); }},          {"3", [] { return Int(3); }},
-    {"7", [] { return Int(7); }},          {"(-3)", [] { return Int(-3); }},
-    {"0.5", [] { return Real(0.5); }},     {"1.5", [] { return Real(1.5); }},
-    {"2.5", [] { return Real(2.5); }},     {"0.1", [] { return Real(0.1); }},
-    {"1.0", [] { return Real(1.0); }},     {"1e20", [] { return Real(1e20); }},
+    {"0", [] { return Int(0); }},
+    {"1", [] { return Int(1); }},
+    {"2", [] { return Int(2); }},
+    {"3", [] { return Int(3); }},
+    {"7", [] { return Int(7); }},
+    {"(-3)", [] { return Int(-3); }},
+    {"0.5", [] { return Real(0.5); }},
+    {"1.5", [] { return Real(1.5); }},
+    {"2.5", [] { return Real(2.5); }},
+    {"0.1", [] { return Real(0.1); }},
+    {"1.0", [] { return Real(1.0); }},
+    {"1e20", [] { return Real(1e20); }},
     {"0.00001", [] { return Real(0.00001); }},
-    {"'a'", [] { return Text("a"); }},     {"'A'", [] { return Text("A"); }},
-    {"'b'", [] { return Text("b"); }},     {"'É'", [] { return Text("É"); }},
-    {"'é'", [] { return Text("é"); }},     {"'1'", [] { return Text("1"); }},
-    {"'2.5'", [] { return Text("2.5"); }}, {"'-3'", [] { return Text("-3"); }},
-    {"'abc'", [] { return Text("abc"); }}, {"''", [] { return Text(""); }},
-    {"Null", [] { return Null(); }},       {"n", [] { return Int(7); }},
-    {"r", [] { return Real(1.0); }},       {"m", [] { return Int(147); }},
-    {"s", [] { return Text("abc"); }},     {"u", [] { return Text("ÄBC"); }},
-    {"z", [] { return Null(); }},          {"t", [] { return Text("A"); }},
+    {"'a'", [] { return Text("a"); }},
+    {"'A'", [] { return Text("A"); }},
+    {"'b'", [] { return Text("b"); }},
+    {"'É'", [] { return Text("É"); }},
+    {"'é'", [] { return Text("é"); }},
+    {"'1'", [] { return Text("1"); }},
+    {"'2.5'", [] { return Text("2.5"); }},
+    {"'-3'", [] { return Text("-3"); }},
+    {"'abc'", [] { return Text("abc"); }},
+    {"''", [] { return Text(""); }},
+    {"Null", [] { return Null(); }},
+    {"n", [] { return Int(7); }},
+    {"r", [] { return Real(1.0); }},
+    {"m", [] { return Int(147); }},
+    {"s", [] { return Text("abc"); }},
+    {"u", [] { return Text("ÄBC"); }},
+    {"z", [] { return Null(); }},
+    {"t", [] { return Text("A"); }},
     {"d", [] { return Date(RowDate()); }},
 };
 
-const char* const kPatternPieces[] = {"a", "A", "b", "É", "é", "1", "%", "_", "[a-c]", "[!a]",
-                                      "[0-9]", "[%]", "[", "B", "c", "Ä", "7", "[]"};
+const char* const kPatternPieces[] = {"a",    "A",     "b",   "É", "é", "1", "%", "_", "[a-c]",
+                                      "[!a]", "[0-9]", "[%]", "[", "B", "c", "Ä", "7", "[]"};
 
 enum class Op { Leaf, Add, Sub, Mul, Div, IntDiv, Mod, Cat, Neg, Compare, Like, InStr, Len };
 
@@ -478,13 +495,27 @@ std::unique_ptr<Node> Make(Bytes& in, int depth) {
     case 1:
         node->leaf = &kLeaves[in.Next(sizeof kLeaves / sizeof kLeaves[0])];
         return node;
-    case 2: node->op = Op::Add; break;
-    case 3: node->op = Op::Sub; break;
-    case 4: node->op = Op::Mul; break;
-    case 5: node->op = Op::Div; break;
-    case 6: node->op = Op::IntDiv; break;
-    case 7: node->op = Op::Mod; break;
-    case 8: node->op = Op::Cat; break;
+    case 2:
+        node->op = Op::Add;
+        break;
+    case 3:
+        node->op = Op::Sub;
+        break;
+    case 4:
+        node->op = Op::Mul;
+        break;
+    case 5:
+        node->op = Op::Div;
+        break;
+    case 6:
+        node->op = Op::IntDiv;
+        break;
+    case 7:
+        node->op = Op::Mod;
+        break;
+    case 8:
+        node->op = Op::Cat;
+        break;
     case 9:
         node->op = Op::Neg;
         arg();
@@ -500,12 +531,13 @@ std::unique_ptr<Node> Make(Bytes& in, int depth) {
         arg();
         const unsigned pieces = in.Next(5);
         for (unsigned k = 0; k < pieces; ++k)
-            node->pattern += kPatternPieces[in.Next(sizeof kPatternPieces / sizeof kPatternPieces[0])];
+            node->pattern +=
+                kPatternPieces[in.Next(sizeof kPatternPieces / sizeof kPatternPieces[0])];
         return node;
     }
     case 12: {
         node->op = Op::InStr;
-        const unsigned form = in.Next(3); // 2, 3 or 4 arguments
+        const unsigned form = in.Next(3);                 // 2, 3 or 4 arguments
         if (form >= 1) node->args.push_back(Make(in, 4)); // the start: a leaf
         arg();
         arg();
@@ -540,8 +572,12 @@ Value Evaluate(const Node& n) {
         if (IsNull(a) || IsNull(b)) return Int(0);
         const int c = Compare(a, b);
         const std::string& o = n.compare;
-        const bool r = o == "=" ? c == 0 : o == "<>" ? c != 0 : o == "<" ? c < 0 : o == ">" ? c > 0
-                       : o == "<=" ? c <= 0 : c >= 0;
+        const bool r = o == "="    ? c == 0
+                       : o == "<>" ? c != 0
+                       : o == "<"  ? c < 0
+                       : o == ">"  ? c > 0
+                       : o == "<=" ? c <= 0
+                                   : c >= 0;
         return Int(r ? 1 : 0);
     }
     case Op::Like: {
@@ -571,13 +607,27 @@ Value Evaluate(const Node& n) {
     const Value a = at(0), b = at(1);
     Value r;
     switch (n.op) {
-    case Op::Add: r = Add(a, b); break;
-    case Op::Sub: r = Subtract(a, b); break;
-    case Op::Mul: r = Multiply(a, b); break;
-    case Op::Div: r = Divide(a, b); break;
-    case Op::IntDiv: r = WholeDivide(a, b, false); break;
-    case Op::Mod: r = WholeDivide(a, b, true); break;
-    default: r = Concatenate(a, b); break;
+    case Op::Add:
+        r = Add(a, b);
+        break;
+    case Op::Sub:
+        r = Subtract(a, b);
+        break;
+    case Op::Mul:
+        r = Multiply(a, b);
+        break;
+    case Op::Div:
+        r = Divide(a, b);
+        break;
+    case Op::IntDiv:
+        r = WholeDivide(a, b, false);
+        break;
+    case Op::Mod:
+        r = WholeDivide(a, b, true);
+        break;
+    default:
+        r = Concatenate(a, b);
+        break;
     }
     Check(r);
     return r;

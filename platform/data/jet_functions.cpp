@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -883,7 +883,8 @@ void DateResult(const Call& c, double serial) {
 }
 
 // Integers stay integers while they fit, as SQLite's own arithmetic keeps them.
-template <typename Checked> void Arithmetic(const Call& c, Checked checked, double (*op)(double, double)) {
+template <typename Checked>
+void Arithmetic(const Call& c, Checked checked, double (*op)(double, double)) {
     const Operand a(c[0]), b(c[1]);
     if (a.IsNull() || b.IsNull()) return c.Null();
     if (a.kind == Operand::Kind::Integer && b.kind == Operand::Kind::Integer) {
@@ -909,7 +910,10 @@ void Add(const Call& c) {
     if (a.kind == Operand::Kind::Date || b.kind == Operand::Kind::Date)
         return DateResult(c, a.AsNumber() + b.AsNumber());
     Arithmetic(
-        c, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); },
+        c,
+        [](std::int64_t x, std::int64_t y, std::int64_t* r) {
+            return __builtin_add_overflow(x, y, r);
+        },
         [](double x, double y) { return x + y; });
 }
 
@@ -922,13 +926,19 @@ void Subtract(const Call& c) {
     if (a.kind == Operand::Kind::Date || b.kind == Operand::Kind::Date)
         return DateResult(c, a.AsNumber() - b.AsNumber());
     Arithmetic(
-        c, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_sub_overflow(x, y, r); },
+        c,
+        [](std::int64_t x, std::int64_t y, std::int64_t* r) {
+            return __builtin_sub_overflow(x, y, r);
+        },
         [](double x, double y) { return x - y; });
 }
 
 void Multiply(const Call& c) {
     Arithmetic(
-        c, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_mul_overflow(x, y, r); },
+        c,
+        [](std::int64_t x, std::int64_t y, std::int64_t* r) {
+            return __builtin_mul_overflow(x, y, r);
+        },
         [](double x, double y) { return x * y; });
 }
 
@@ -1123,8 +1133,9 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 int CompareJetText(void*, int na, const void* a, int nb, const void* b) {
-    return AnsiCompareText(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
-                           std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+    return AnsiCompareText(
+        std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+        std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
 }
 
 // ---- text --------------------------------------------------------------------------------------
@@ -1383,8 +1394,8 @@ const JetFunction kFunctions[] = {
          if (a.IsNull()) return c.Null();
          if (a.kind == Operand::Kind::Date) return c.Str(GeneralDate(a.number));
          const double v = a.AsNumber();
-         std::string text = a.kind == Operand::Kind::Integer ? IntToStr(a.whole)
-                                                              : GeneralNumber(v == 0 ? 0.0 : v);
+         std::string text =
+             a.kind == Operand::Kind::Integer ? IntToStr(a.whole) : GeneralNumber(v == 0 ? 0.0 : v);
          c.Str(v < 0 ? text : " " + text);
      }},
     {"UCase", "ucase", 1, 1,

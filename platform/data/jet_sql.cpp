@@ -214,9 +214,9 @@ Tokens Lex(std::string_view sql) {
         }
         // Operators of two characters are one token; "&" stays Jet's until its operands are
         // known (RewriteOperators).
-        if (std::string_view two = sql.substr(i, 2);
-            two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "==" ||
-            two == "||" || two == "<<" || two == ">>") {
+        if (std::string_view two = sql.substr(i, 2); two == "<>" || two == "<=" || two == ">=" ||
+                                                     two == "!=" || two == "==" || two == "||" ||
+                                                     two == "<<" || two == ">>") {
             add(Kind::Punct, std::string(two));
             i += 2;
             continue;
@@ -391,19 +391,20 @@ private:
 
     // Words that shape a statement and never start an expression.
     static bool IsStructural(const SqlToken& tok) {
-        return OneOf(tok, {"select",   "from",     "where",     "group",    "by",     "having",
-                           "order",    "asc",      "desc",      "as",       "join",   "inner",
-                           "left",     "right",    "full",      "outer",    "cross",  "natural",
-                           "on",       "using",    "union",     "all",      "intersect",
-                           "except",   "distinct", "distinctrow", "top",    "percent", "insert",
-                           "into",     "values",   "update",    "set",      "delete", "limit",
-                           "offset",   "with",     "recursive", "create",   "alter",  "drop",
-                           "table",    "index",    "view",      "and",      "or",     "is",
-                           "in",       "like",     "between",   "escape",   "collate", "when",
-                           "then",     "else",     "end",       "glob",     "regexp", "match",
-                           "isnull",   "notnull",  "window",    "over",     "partition",
-                           "rows",     "range",    "groups",    "filter",   "nulls",  "returning",
-                           "parameters", "transform", "pivot"});
+        return OneOf(tok,
+                     {"select",   "from",        "where",  "group",     "by",         "having",
+                      "order",    "asc",         "desc",   "as",        "join",       "inner",
+                      "left",     "right",       "full",   "outer",     "cross",      "natural",
+                      "on",       "using",       "union",  "all",       "intersect",  "except",
+                      "distinct", "distinctrow", "top",    "percent",   "insert",     "into",
+                      "values",   "update",      "set",    "delete",    "limit",      "offset",
+                      "with",     "recursive",   "create", "alter",     "drop",       "table",
+                      "index",    "view",        "and",    "or",        "is",         "in",
+                      "like",     "between",     "escape", "collate",   "when",       "then",
+                      "else",     "end",         "glob",   "regexp",    "match",      "isnull",
+                      "notnull",  "window",      "over",   "partition", "rows",       "range",
+                      "groups",   "filter",      "nulls",  "returning", "parameters", "transform",
+                      "pivot"});
     }
 
     bool StartsExpression(std::size_t p) const {
@@ -458,8 +459,9 @@ private:
                 ++p;
                 continue;
             }
-            if (OneOf(tok, {"select", "from", "where", "having", "limit", "window", "union",
-                            "intersect", "except", "offset", "rows", "range", "groups", "returning"}))
+            if (OneOf(tok,
+                      {"select", "from", "where", "having", "limit", "window", "union", "intersect",
+                       "except", "offset", "rows", "range", "groups", "returning"}))
                 keys = set = false;
             if (IsWord(tok, "set")) set = true;
             if (set && IsNameToken(tok) && !IsStructural(tok)) {
@@ -557,10 +559,9 @@ private:
             static const struct {
                 const char* op;
                 int precedence;
-            } ops[] = {{"^", 11}, {"*", 9},  {"/", 9},  {"%", 9},  {"\\", 8}, {"+", 6},
-                       {"-", 6},  {"&", 5},  {"||", 5}, {"|", 5},  {"<<", 5}, {">>", 5},
-                       {"=", 4},  {"==", 4}, {"<>", 4}, {"!=", 4}, {"<", 4},  {">", 4},
-                       {"<=", 4}, {">=", 4}};
+            } ops[] = {{"^", 11}, {"*", 9},  {"/", 9}, {"%", 9},  {"\\", 8}, {"+", 6}, {"-", 6},
+                       {"&", 5},  {"||", 5}, {"|", 5}, {"<<", 5}, {">>", 5}, {"=", 4}, {"==", 4},
+                       {"<>", 4}, {"!=", 4}, {"<", 4}, {">", 4},  {"<=", 4}, {">=", 4}};
             for (const auto& o : ops)
                 if (tok.text == o.op) return o.precedence;
             return -1;
@@ -580,8 +581,8 @@ private:
         static const struct {
             const char* op;
             const char* function;
-        } calls[] = {{"^", "jet_pow"},  {"*", "jet_mul"}, {"/", "jet_div"}, {"\\", "jet_idiv"},
-                     {"+", "jet_add"},  {"-", "jet_sub"}, {"&", "jet_cat"}};
+        } calls[] = {{"^", "jet_pow"}, {"*", "jet_mul"}, {"/", "jet_div"}, {"\\", "jet_idiv"},
+                     {"+", "jet_add"}, {"-", "jet_sub"}, {"&", "jet_cat"}};
         if (IsWord(tok, "mod")) return "jet_mod";
         if (tok.kind != Kind::Punct) return nullptr;
         for (const auto& c : calls)

@@ -203,8 +203,8 @@ TEST_F(JetOperatorsTest, SortingGroupingAndFilteringIgnoreCase) {
     // The letters in order whatever their case: a bare column and an expression alike.
     for (const char* key : {"s", "s & ''", "UCase(s) & LCase('')", "Mid(s, 1)"}) {
         SCOPED_TRACE(key);
-        std::vector<std::string> sorted = Column(std::string("select s from t where id = 2 order by ") +
-                                                 key + ", id");
+        std::vector<std::string> sorted =
+            Column(std::string("select s from t where id = 2 order by ") + key + ", id");
         ASSERT_EQ(sorted.size(), 7u);
         std::vector<std::string> folded;
         for (const std::string& s : sorted)
@@ -214,9 +214,11 @@ TEST_F(JetOperatorsTest, SortingGroupingAndFilteringIgnoreCase) {
     EXPECT_EQ(Column("select count(*) from t where s & '' = 'ä'"), (std::vector<std::string>{"2"}));
     EXPECT_EQ(Column("select count(*) from t where s = 'ä'"), (std::vector<std::string>{"2"}));
     EXPECT_EQ(Column("select count(*) from t where s like 'ä'"), (std::vector<std::string>{"2"}));
-    EXPECT_EQ(Column("select count(*) from (select s & '' as k from t where id = 2 group by s & '')"),
-              (std::vector<std::string>{"5"}));
-    EXPECT_EQ(Column("select count(*) from t where s in ('A', 'É')"), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(
+        Column("select count(*) from (select s & '' as k from t where id = 2 group by s & '')"),
+        (std::vector<std::string>{"5"}));
+    EXPECT_EQ(Column("select count(*) from t where s in ('A', 'É')"),
+              (std::vector<std::string>{"3"}));
     // TOP counts the rows tying on a key that differs only in case as ties.
     EXPECT_EQ(Column("select count(*) from (select top 1 s from t where id = 2 order by s & '')"),
               (std::vector<std::string>{"2"}));

@@ -167,18 +167,20 @@ TEST(JetDialect, RewritesTopDistinctRowAndNamesExpressionColumns) {
     };
     // Nesting past SQLite's limit is refused, whatever its form, before it can exhaust the stack.
     const std::string deep[] = {"select " + std::string(20000, '(') + "1" + std::string(20000, ')'),
-                                "select " + [] {
-                                    std::string s;
-                                    for (int i = 0; i < 20000; ++i)
-                                        s += "- ";
-                                    return s + "1";
-                                }(),
-                                "select 1" + [] {
-                                    std::string s;
-                                    for (int i = 0; i < 20000; ++i)
-                                        s += " + (2";
-                                    return s + std::string(20000, ')');
-                                }()};
+                                "select " +
+                                    [] {
+                                        std::string s;
+                                        for (int i = 0; i < 20000; ++i)
+                                            s += "- ";
+                                        return s + "1";
+                                    }(),
+                                "select 1" +
+                                    [] {
+                                        std::string s;
+                                        for (int i = 0; i < 20000; ++i)
+                                            s += " + (2";
+                                        return s + std::string(20000, ')');
+                                    }()};
     for (const std::string& sql : deep)
         EXPECT_THROW(TranslateJetSQL(sql), EDatabaseError);
     for (const Bad& b : bad) {
@@ -228,10 +230,9 @@ TEST(JetDialect, FunctionsRunOnSQLiteFiles) {
     const char* extremes[] = {"张三丰", "张三丰", "三丰", "0"};
     for (int i = 0; i < q.FieldCount(); ++i)
         EXPECT_EQ(q.Fields()[i]->AsString(), extremes[i]) << i;
-    for (const char* refused :
-         {"InStr(-9223372036854775808, name, '三')", "Left(name, -1)",
-          "Right(name, -9223372036854775808)", "Mid(name, 2, -1)",
-          "Left(name, 9223372036854775807)", "Mid(name, 2147483648)"}) {
+    for (const char* refused : {"InStr(-9223372036854775808, name, '三')", "Left(name, -1)",
+                                "Right(name, -9223372036854775808)", "Mid(name, 2, -1)",
+                                "Left(name, 9223372036854775807)", "Mid(name, 2147483648)"}) {
         q.Close();
         q.SQL().SetText(std::string("select ") + refused + " from t");
         EXPECT_THROW(q.Open(), EDatabaseError) << refused;
