@@ -154,6 +154,8 @@ std::string DateText(double serial) {
     int y, mo, d, h, mi, s, ms;
     DecodeDate(serial, y, mo, d);
     DecodeTime(serial, h, mi, s, ms);
+    // How Jet shows a fraction of a second is not settled here.
+    if (ms != 0) throw Unsettled{};
     char date[32], time[32];
     std::snprintf(date, sizeof date, "%d-%d-%d", y, mo, d);
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", h, mi, s);
@@ -582,12 +584,8 @@ Value Evaluate(const Node& n) {
     }
     case Op::Like: {
         const Value a = at(0);
-        try {
-            const Value r = Like(a, n.pattern);
-            return Int(!IsNull(r) && r.i ? 1 : 0);
-        } catch (const JetFailure& f) {
-            Fail("Like: " + f.message);
-        }
+        const Value r = Like(a, n.pattern);
+        return Int(!IsNull(r) && r.i ? 1 : 0);
     }
     case Op::InStr: {
         std::vector<Value> v;

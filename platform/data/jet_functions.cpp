@@ -1103,9 +1103,8 @@ bool MatchPattern(const std::vector<PatternItem>& items, const std::u32string& s
 }
 
 // LIKE's own function, which SQLite calls for "x LIKE pattern" (pattern first).
-void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void Like(sqlite3_context* ctx, int, sqlite3_value** argv) {
     try {
-        if (argc != 2) throw JetError("ESCAPE is not part of Jet's LIKE");
         if (IsNull(argv[0]) || IsNull(argv[1])) return sqlite3_result_null(ctx);
         // The pattern is read once for a statement where it stays the same.
         using Pattern = std::vector<PatternItem>;
@@ -1127,8 +1126,7 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
     } catch (const std::exception& e) {
-        const std::string message = std::string("Like: ") + e.what();
-        sqlite3_result_error(ctx, message.c_str(), -1);
+        sqlite3_result_error(ctx, e.what(), -1); // an operator's: Jet's bare message
     }
 }
 
@@ -1597,10 +1595,9 @@ void RegisterJetFunctions(sqlite3* db) {
     for (const JetFunction& fn : kFunctions)
         sqlite3_create_function_v2(db, fn.sqlName, -1, SQLITE_UTF8, const_cast<JetFunction*>(&fn),
                                    Dispatch, nullptr, nullptr, nullptr);
-    // "x LIKE p" calls like(p, x); with ESCAPE, like(p, x, e).
-    for (int argc : {2, 3})
-        sqlite3_create_function_v2(db, "like", argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   Like, nullptr, nullptr, nullptr);
+    // "x LIKE p" calls like(p, x). ESCAPE, which Jet does not know, keeps SQLite's own.
+    sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Like,
+                               nullptr, nullptr, nullptr);
     RegisterJetTextCollation(db);
     for (const auto& agg : kAggregates)
         sqlite3_create_function_v2(db, agg.name, 1, SQLITE_UTF8, const_cast<char*>(agg.name),

@@ -154,7 +154,7 @@ TEST_F(JetOperatorsTest, ExpressionsGiveJetsResults) {
         {"IIf('abcabd' LIKE '%ab_', 'y', 'n')", "y"},
         {"IIf(n LIKE '7', 'y', 'n')", "y"},
         {"z LIKE 'a'", "<null>"},
-        {"IIf('a' LIKE 'a[', 'y', 'n')", "error: Like: Invalid pattern string"},
+        {"IIf('a' LIKE 'a[', 'y', 'n')", "error: Invalid pattern string"},
         // InStr with two, three and four arguments; the default compare ignores case.
         {"InStr('abcabc', 'c')", "3"},
         {"InStr(4, 'abcabc', 'c')", "6"},
