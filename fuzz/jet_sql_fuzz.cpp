@@ -270,6 +270,9 @@ int Compare(const Value& a, const Value& b) {
     const bool textA = a.kind == Value::Kind::Text, textB = b.kind == Value::Kind::Text;
     const bool dateA = a.kind == Value::Kind::Date, dateB = b.kind == Value::Kind::Date;
     if (textA != textB || dateA != dateB) throw Unsettled{};
+    // Before 1899-12-30 a time counts back from the day's serial: whether such dates compare by
+    // serial or by the clock is not settled here.
+    if (dateA && (a.d < 0 || b.d < 0)) throw Unsettled{};
     if (textA) {
         const std::u32string x = Upper(a.s), y = Upper(b.s);
         return x < y ? -1 : x > y ? 1 : 0;
