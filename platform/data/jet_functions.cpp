@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -794,6 +796,346 @@ void FormatFunction(const Call& c) {
     }
 }
 
+// ---- the operators -----------------------------------------------------------------------------
+
+const char* const kDivisionByZero = "Division by zero";
+
+// Whether text is a date as this layer stores one, "yyyy-mm-dd[ hh:nn:ss[.zzz]]": text that
+// only reads as a date ("2010-9-19", as & writes one) stays text, as in Jet.
+bool IsStoredDate(const std::string& s, double& serial) {
+    auto digits = [&](std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < from + count; ++i)
+            if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+        return true;
+    };
+    if (!(s.size() == 10 || s.size() == 19 || s.size() == 23) || !digits(0, 4) || s[4] != '-' ||
+        !digits(5, 2) || s[7] != '-' || !digits(8, 2))
+        return false;
+    if (s.size() > 10 && (s[10] != ' ' || !digits(11, 2) || s[13] != ':' || !digits(14, 2) ||
+                          s[16] != ':' || !digits(17, 2)))
+        return false;
+    if (s.size() == 23 && (s[19] != '.' || !digits(20, 3))) return false;
+    return SqlTextToDateTime(s, serial);
+}
+
+// An operand as Jet's operators see it: this layer's date text is a date.
+struct Operand {
+    enum class Kind { Null, Integer, Real, Date, Text, Blob };
+    Kind kind = Kind::Null;
+    std::int64_t whole = 0;
+    double number = 0; // Integer, Real, and the serial of a Date
+    sqlite3_value* value = nullptr;
+
+    explicit Operand(sqlite3_value* v) : value(v) {
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER:
+            kind = Kind::Integer;
+            whole = sqlite3_value_int64(v);
+            number = static_cast<double>(whole);
+            return;
+        case SQLITE_FLOAT:
+            kind = Kind::Real;
+            number = sqlite3_value_double(v);
+            return;
+        case SQLITE_TEXT:
+            kind = IsStoredDate(Text(v), number) ? Kind::Date : Kind::Text;
+            return;
+        default:
+            kind = Kind::Blob;
+        }
+    }
+    bool IsNull() const { return kind == Kind::Null; }
+    // As a number: text that reads as one, a date as its serial; else a type mismatch.
+    double AsNumber() const {
+        if (kind == Kind::Text) {
+            double d;
+            if (TextNumber(Text(value), d)) return d;
+        }
+        if (kind == Kind::Text || kind == Kind::Blob) throw JetError(kTypeMismatch);
+        return number;
+    }
+};
+
+// A value as Jet writes it into text (&, CStr, the text functions): whole doubles without a
+// point, 15 digits, dates in the short date and long time formats.
+std::string JetText(sqlite3_value* v) {
+    const Operand a(v);
+    switch (a.kind) {
+    case Operand::Kind::Null:
+        return "";
+    case Operand::Kind::Integer:
+        return IntToStr(a.whole);
+    case Operand::Kind::Real:
+        if (!std::isfinite(a.number)) throw JetError(kOverflow);
+        return GeneralNumber(a.number == 0 ? 0.0 : a.number);
+    case Operand::Kind::Date:
+        return GeneralDate(a.number);
+    default:
+        return Text(v);
+    }
+}
+
+void DateResult(const Call& c, double serial) {
+    if (!std::isfinite(serial) || !InDateRange(serial)) throw JetError(kOverflow);
+    c.DateTime(serial);
+}
+
+// Integers stay integers while they fit, as SQLite's own arithmetic keeps them.
+template <typename Checked>
+void Arithmetic(const Call& c, Checked checked, double (*op)(double, double)) {
+    const Operand a(c[0]), b(c[1]);
+    if (a.IsNull() || b.IsNull()) return c.Null();
+    if (a.kind == Operand::Kind::Integer && b.kind == Operand::Kind::Integer) {
+        std::int64_t r;
+        if (!checked(a.whole, b.whole, &r)) return c.Int(r);
+    }
+    c.Real(op(a.AsNumber(), b.AsNumber()));
+}
+
+// Whole numbers for \ and Mod: rounded half to even, as Jet rounds to a Long.
+std::int64_t LongOperand(const Operand& a) {
+    const double r = RoundHalfEven(a.AsNumber());
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw JetError(kOverflow);
+    return static_cast<std::int64_t>(r);
+}
+
+void Add(const Call& c) {
+    const Operand a(c[0]), b(c[1]);
+    if (a.IsNull() || b.IsNull()) return c.Null();
+    // Two texts are joined.
+    if (a.kind == Operand::Kind::Text && b.kind == Operand::Kind::Text)
+        return c.Str(Text(c[0]) + Text(c[1]));
+    if (a.kind == Operand::Kind::Date || b.kind == Operand::Kind::Date)
+        return DateResult(c, a.AsNumber() + b.AsNumber());
+    Arithmetic(
+        c,
+        [](std::int64_t x, std::int64_t y, std::int64_t* r) {
+            return __builtin_add_overflow(x, y, r);
+        },
+        [](double x, double y) { return x + y; });
+}
+
+void Subtract(const Call& c) {
+    const Operand a(c[0]), b(c[1]);
+    if (a.IsNull() || b.IsNull()) return c.Null();
+    // The days between two dates; a date moved by a number of days.
+    if (a.kind == Operand::Kind::Date && b.kind == Operand::Kind::Date)
+        return c.Real(a.number - b.number);
+    if (a.kind == Operand::Kind::Date || b.kind == Operand::Kind::Date)
+        return DateResult(c, a.AsNumber() - b.AsNumber());
+    Arithmetic(
+        c,
+        [](std::int64_t x, std::int64_t y, std::int64_t* r) {
+            return __builtin_sub_overflow(x, y, r);
+        },
+        [](double x, double y) { return x - y; });
+}
+
+void Multiply(const Call& c) {
+    Arithmetic(
+        c,
+        [](std::int64_t x, std::int64_t y, std::int64_t* r) {
+            return __builtin_mul_overflow(x, y, r);
+        },
+        [](double x, double y) { return x * y; });
+}
+
+// "/" divides as floating point, whatever its operands.
+void Divide(const Call& c) {
+    const Operand a(c[0]), b(c[1]);
+    if (a.IsNull() || b.IsNull()) return c.Null();
+    const double x = a.AsNumber(), y = b.AsNumber();
+    if (y == 0) throw JetError(x == 0 ? kOverflow : kDivisionByZero);
+    c.Real(x / y);
+}
+
+// "\" and Mod round their operands to whole numbers first; the quotient is cut toward zero and
+// the remainder takes the dividend's sign.
+template <bool Remainder> void WholeDivide(const Call& c) {
+    const Operand a(c[0]), b(c[1]);
+    if (a.IsNull() || b.IsNull()) return c.Null();
+    const std::int64_t x = LongOperand(a), y = LongOperand(b);
+    if (y == 0) throw JetError(kDivisionByZero);
+    c.Int(Remainder ? x % y : x / y);
+}
+
+void Power(const Call& c) {
+    const Operand a(c[0]), b(c[1]);
+    if (a.IsNull() || b.IsNull()) return c.Null();
+    const double x = a.AsNumber(), y = b.AsNumber();
+    if (x == 0 && y < 0) throw JetError(kDivisionByZero);
+    if (x < 0 && y != std::trunc(y)) throw JetError(kInvalidCall);
+    c.Real(std::pow(x, y));
+}
+
+void Negate(const Call& c) {
+    const Operand a(c[0]);
+    switch (a.kind) {
+    case Operand::Kind::Null:
+        return c.Null();
+    case Operand::Kind::Integer:
+        if (a.whole != INT64_MIN) return c.Int(-a.whole);
+        return c.Real(-a.number);
+    case Operand::Kind::Date:
+        return DateResult(c, -a.number);
+    default:
+        c.Real(-a.AsNumber());
+    }
+}
+
+// "&" takes Null as "" (Null only when both are) and writes numbers and dates as Jet does.
+void Concatenate(const Call& c) {
+    if (IsNull(c[0]) && IsNull(c[1])) return c.Null();
+    c.Str(JetText(c[0]) + JetText(c[1]));
+}
+
+// ---- text comparison and LIKE ------------------------------------------------------------------
+
+// Code points of UTF-8 text; a byte that is not UTF-8 stands for itself.
+std::u32string CodePoints(std::string_view s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+        bool valid = n > 0 && i + n <= s.size();
+        char32_t cp = n == 1 ? b : n ? (b & (0x7F >> n)) : b;
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            const auto cont = static_cast<unsigned char>(s[i + k]);
+            valid = (cont & 0xC0) == 0x80;
+            cp = (cp << 6) | (cont & 0x3F);
+        }
+        if (!valid) {
+            out += static_cast<char32_t>(b);
+            ++i;
+            continue;
+        }
+        out += cp;
+        i += n;
+    }
+    return out;
+}
+
+const char* const kInvalidPattern = "Invalid pattern string";
+
+// One place of a LIKE pattern.
+struct PatternItem {
+    enum class Kind { Any, One, Char, Set } kind;
+    char32_t c = 0;
+    bool negated = false;
+    std::vector<std::pair<char32_t, char32_t>> ranges;
+
+    bool Matches(char32_t x) const {
+        if (kind == Kind::One) return true;
+        if (kind == Kind::Char) return x == c;
+        bool in = false;
+        for (const auto& [lo, hi] : ranges)
+            in = in || (x >= lo && x <= hi);
+        return in != negated;
+    }
+};
+
+// Jet's LIKE through its OLE DB provider: % any run, _ one character, [abc] [a-c] [!x] one
+// character of a list or not of it (the brackets also quote % _ and [), "[]" nothing. Letters
+// compare without regard to case.
+std::vector<PatternItem> CompilePattern(const std::u32string& p) {
+    std::vector<PatternItem> items;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const char32_t c = p[i];
+        if (c == U'%') {
+            if (items.empty() || items.back().kind != PatternItem::Kind::Any)
+                items.push_back({PatternItem::Kind::Any});
+        } else if (c == U'_') {
+            items.push_back({PatternItem::Kind::One});
+        } else if (c == U'[') {
+            const std::size_t close = p.find(U']', i + 1);
+            if (close == std::u32string::npos) throw JetError(kInvalidPattern);
+            std::u32string list = p.substr(i + 1, close - i - 1);
+            i = close;
+            if (list.empty()) continue;
+            PatternItem set{PatternItem::Kind::Set};
+            std::size_t k = 0;
+            if (list.size() > 1 && list[0] == U'!') {
+                set.negated = true;
+                k = 1;
+            }
+            for (; k < list.size(); ++k) {
+                if (k + 2 < list.size() && list[k + 1] == U'-') {
+                    if (list[k] > list[k + 2]) throw JetError(kInvalidPattern);
+                    set.ranges.emplace_back(list[k], list[k + 2]);
+                    k += 2;
+                } else {
+                    set.ranges.emplace_back(list[k], list[k]);
+                }
+            }
+            items.push_back(std::move(set));
+        } else {
+            PatternItem one{PatternItem::Kind::Char};
+            one.c = c;
+            items.push_back(std::move(one));
+        }
+    }
+    return items;
+}
+
+// Each item but % takes one character: the last % is the only one to go back to.
+bool MatchPattern(const std::vector<PatternItem>& items, const std::u32string& s) {
+    std::size_t i = 0, k = 0;
+    std::size_t star = std::string::npos, resume = 0;
+    while (i < s.size()) {
+        if (k < items.size() && items[k].kind == PatternItem::Kind::Any) {
+            star = k++;
+            resume = i;
+        } else if (k < items.size() && items[k].Matches(s[i])) {
+            ++k;
+            ++i;
+        } else if (star != std::string::npos) {
+            k = star + 1;
+            i = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (k < items.size() && items[k].kind == PatternItem::Kind::Any)
+        ++k;
+    return k == items.size();
+}
+
+// LIKE's own function, which SQLite calls for "x LIKE pattern" (pattern first).
+void Like(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        if (IsNull(argv[0]) || IsNull(argv[1])) return sqlite3_result_null(ctx);
+        // The pattern is read once for a statement where it stays the same.
+        using Pattern = std::vector<PatternItem>;
+        auto* items = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (!items) {
+            auto compiled = std::make_unique<Pattern>(
+                CompilePattern(CodePoints(AnsiUpperCase(JetText(argv[0])))));
+            items = compiled.get();
+            sqlite3_set_auxdata(ctx, 0, compiled.release(),
+                                [](void* p) { delete static_cast<Pattern*>(p); });
+            // SQLite may free it at once: it is then read again for the next row.
+            if (sqlite3_get_auxdata(ctx, 0) != items) {
+                const Pattern again = CompilePattern(CodePoints(AnsiUpperCase(JetText(argv[0]))));
+                return sqlite3_result_int(
+                    ctx, MatchPattern(again, CodePoints(AnsiUpperCase(JetText(argv[1])))));
+            }
+        }
+        sqlite3_result_int(ctx, MatchPattern(*items, CodePoints(AnsiUpperCase(JetText(argv[1])))));
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1); // an operator's: Jet's bare message
+    }
+}
+
+int CompareJetText(void*, int na, const void* a, int nb, const void* b) {
+    return AnsiCompareText(
+        std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+        std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+}
+
 // ---- text --------------------------------------------------------------------------------------
 
 // Code points of UTF-8 text, so Mid/Left/Right/Len count characters as Jet does.
@@ -814,6 +1156,64 @@ std::string Substr(const std::string& s, long long first, long long count) {
     return s.substr(starts[static_cast<std::size_t>(first)],
                     starts[static_cast<std::size_t>(first + count)] -
                         starts[static_cast<std::size_t>(first)]);
+}
+
+// A length or place: a Long, rounded half to even.
+std::int64_t LongArg(sqlite3_value* v) {
+    return Whole(v, -2147483648.0, 2147483647.0);
+}
+
+// Val reads the number at the start of text: blanks, tabs and line ends anywhere are passed
+// over; a sign, digits, one decimal point and an exponent (E or D), or &H and &O numbers.
+double ValOf(const std::string& text) {
+    std::string s;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;
+    if (s.size() > 2 && s[0] == '&' && (s[1] == 'h' || s[1] == 'H' || s[1] == 'o' || s[1] == 'O')) {
+        const int base = s[1] == 'h' || s[1] == 'H' ? 16 : 8;
+        std::uint64_t v = 0;
+        std::size_t i = 2;
+        for (; i < s.size() && i < 2 + (base == 16 ? 8 : 11); ++i) {
+            const int d = std::isxdigit(static_cast<unsigned char>(s[i]))
+                              ? (std::isdigit(static_cast<unsigned char>(s[i]))
+                                     ? s[i] - '0'
+                                     : std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10)
+                              : 99;
+            if (d >= base) break;
+            v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        }
+        // Eight hex digits are a Long, negative from &H80000000 on.
+        if (base == 16 && i - 2 > 4) return static_cast<double>(static_cast<std::int32_t>(v));
+        if (base == 16 && v > 0x7FFF) return static_cast<double>(static_cast<std::int16_t>(v));
+        return static_cast<double>(v);
+    }
+    std::size_t n = 0;
+    if (n < s.size() && (s[n] == '-' || s[n] == '+')) ++n;
+    const std::size_t digits = n;
+    while (n < s.size() && std::isdigit(static_cast<unsigned char>(s[n])))
+        ++n;
+    if (n < s.size() && s[n] == '.') {
+        ++n;
+        while (n < s.size() && std::isdigit(static_cast<unsigned char>(s[n])))
+            ++n;
+    }
+    std::string number = s.substr(0, n);
+    if (n > digits && n < s.size() && (s[n] == 'e' || s[n] == 'E' || s[n] == 'd' || s[n] == 'D')) {
+        std::size_t k = n + 1;
+        if (k < s.size() && (s[k] == '-' || s[k] == '+')) ++k;
+        if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
+            while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])))
+                ++k;
+            number = s.substr(0, n) + "e" + s.substr(n + 1, k - n - 1);
+        }
+    }
+    if (!number.empty() && number[0] == '+') number.erase(0, 1);
+    double v = 0;
+    if (std::from_chars(number.data(), number.data() + number.size(), v).ec ==
+            std::errc::result_out_of_range ||
+        !std::isfinite(v))
+        throw JetError(kOverflow);
+    return v;
 }
 
 // ---- the scalar functions ----------------------------------------------------------------------
@@ -978,68 +1378,90 @@ const JetFunction kFunctions[] = {
     {"CStr", "cstr", 1, 1,
      [](const Call& c) {
          if (IsNull(c[0])) throw JetError(kInvalidNull);
-         c.Str(Text(c[0]));
+         c.Str(JetText(c[0]));
      }},
     {"Val", "val", 1, 1,
      [](const Call& c) {
-         std::string s = Trim(Text(c[0]));
-         std::size_t n = 0;
-         while (n < s.size() && (std::isdigit(static_cast<unsigned char>(s[n])) || s[n] == '.' ||
-                                 (n == 0 && (s[n] == '-' || s[n] == '+'))))
-             ++n;
-         c.Real(StrToFloatDef(s.substr(0, n), 0.0));
+         if (IsNull(c[0])) throw JetError(kInvalidNull);
+         c.Real(ValOf(JetText(c[0])));
+     }},
+    // Str leaves a place for the sign: a space before a number that is not negative.
+    {"Str", "str", 1, 1,
+     [](const Call& c) {
+         const Operand a(c[0]);
+         if (a.IsNull()) return c.Null();
+         if (a.kind == Operand::Kind::Date) return c.Str(GeneralDate(a.number));
+         const double v = a.AsNumber();
+         std::string text =
+             a.kind == Operand::Kind::Integer ? IntToStr(a.whole) : GeneralNumber(v == 0 ? 0.0 : v);
+         c.Str(v < 0 ? text : " " + text);
      }},
     {"UCase", "ucase", 1, 1,
      [](const Call& c) {
          if (c.AnyNull()) return c.Null();
-         c.Str(AnsiUpperCase(Text(c[0])));
+         c.Str(AnsiUpperCase(JetText(c[0])));
      }},
     {"LCase", "lcase", 1, 1,
      [](const Call& c) {
          if (c.AnyNull()) return c.Null();
-         c.Str(AnsiLowerCase(Text(c[0])));
+         c.Str(AnsiLowerCase(JetText(c[0])));
      }},
     {"Len", "len", 1, 1,
      [](const Call& c) {
          if (c.AnyNull()) return c.Null();
-         c.Int(static_cast<std::int64_t>(Utf8Length(Text(c[0]))));
+         c.Int(static_cast<std::int64_t>(Utf8Length(JetText(c[0]))));
      }},
+    // Lengths and places are Longs, rounded half to even; a negative length is an error in
+    // Jet, not the whole text.
     {"Left", "jet_left", 2, 2,
      [](const Call& c) {
-         if (c.AnyNull()) return c.Null();
-         // A negative length is an error in Jet, not the whole text.
-         const long long k = sqlite3_value_int64(c[1]);
+         const std::int64_t k = LongArg(c[1]);
          if (k < 0) throw JetError(kInvalidCall);
-         c.Str(Substr(Text(c[0]), 0, k));
+         if (IsNull(c[0])) return c.Null();
+         c.Str(Substr(JetText(c[0]), 0, k));
      }},
     {"Right", "jet_right", 2, 2,
      [](const Call& c) {
-         if (c.AnyNull()) return c.Null();
-         std::string s = Text(c[0]);
-         long long n = static_cast<long long>(Utf8Length(s)), k = sqlite3_value_int64(c[1]);
+         const std::int64_t k = LongArg(c[1]);
          if (k < 0) throw JetError(kInvalidCall);
+         if (IsNull(c[0])) return c.Null();
+         std::string s = JetText(c[0]);
+         const auto n = static_cast<std::int64_t>(Utf8Length(s));
          c.Str(Substr(s, k >= n ? 0 : n - k, k));
      }},
     {"Mid", "mid", 2, 3,
      [](const Call& c) {
-         if (c.AnyNull()) return c.Null();
-         long long start = sqlite3_value_int64(c[1]);
+         const std::int64_t start = LongArg(c[1]);
          if (start < 1) throw JetError(kInvalidCall);
-         const long long length = c.Has(2) ? sqlite3_value_int64(c[2]) : -1;
+         const std::int64_t length = c.Has(2) ? LongArg(c[2]) : -1;
          if (c.Has(2) && length < 0) throw JetError(kInvalidCall);
-         c.Str(Substr(Text(c[0]), start - 1, length));
+         if (IsNull(c[0])) return c.Null();
+         c.Str(Substr(JetText(c[0]), start - 1, length));
      }},
-    {"InStr", "instr", 3, 3,
+    // InStr([start, ]text, sought[, compare]): compare 0 is binary; 1, 2 and the default
+    // compare text without regard to case, as a query does.
+    {"InStr", "instr", 2, 4,
      [](const Call& c) {
-         if (c.AnyNull()) return c.Null();
-         long long start = sqlite3_value_int64(c[0]);
+         const int at = c.argc >= 3 ? 1 : 0;
+         const std::int64_t start = at ? LongArg(c[0]) : 1;
          if (start < 1) throw JetError(kInvalidCall);
-         std::string s = Text(c[1]), f = Text(c[2]);
-         std::string tail = Substr(s, start - 1, -1);
-         std::size_t at = tail.find(f);
-         c.Int(at == std::string::npos
-                   ? 0
-                   : start + static_cast<long long>(Utf8Length(tail.substr(0, at))));
+         bool binary = false;
+         if (c.Has(3)) {
+             const std::int64_t compare = LongArg(c[3]);
+             if (compare < 0 || compare > 2) throw JetError(kInvalidCall);
+             binary = compare == 0;
+         }
+         if (IsNull(c[at]) || IsNull(c[at + 1])) return c.Null();
+         std::u32string s = CodePoints(JetText(c[at])), f = CodePoints(JetText(c[at + 1]));
+         if (!binary) {
+             s = CodePoints(AnsiUpperCase(JetText(c[at])));
+             f = CodePoints(AnsiUpperCase(JetText(c[at + 1])));
+         }
+         const auto length = static_cast<std::int64_t>(s.size());
+         if (s.empty() || start > length) return c.Int(0);
+         if (f.empty()) return c.Int(start);
+         const std::size_t found = s.find(f, static_cast<std::size_t>(start - 1));
+         c.Int(found == std::u32string::npos ? 0 : static_cast<std::int64_t>(found) + 1);
      }},
     {"IIf", "iif", 3, 3, [](const Call& c) { c.Value(c[Truth(c[0]) ? 1 : 2]); }},
     // In a query Nz gives a zero-length string for Null when no other value is named.
@@ -1063,6 +1485,16 @@ const JetFunction kFunctions[] = {
          c.Value(c[static_cast<int>(index)]);
      }},
     {"Format", "format", 1, 4, FormatFunction},
+    // The operators whose rules are Jet's (jet_sql.h); their errors are Jet's bare messages.
+    {"", "jet_add", 2, 2, Add},
+    {"", "jet_sub", 2, 2, Subtract},
+    {"", "jet_mul", 2, 2, Multiply},
+    {"", "jet_div", 2, 2, Divide},
+    {"", "jet_idiv", 2, 2, WholeDivide<false>},
+    {"", "jet_mod", 2, 2, WholeDivide<true>},
+    {"", "jet_pow", 2, 2, Power},
+    {"", "jet_neg", 1, 1, Negate},
+    {"", "jet_cat", 2, 2, Concatenate},
 };
 
 void Dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -1074,7 +1506,8 @@ void Dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
     } catch (const std::exception& e) {
-        std::string message = std::string(fn->name) + ": " + e.what();
+        const std::string message =
+            *fn->name ? std::string(fn->name) + ": " + e.what() : std::string(e.what());
         sqlite3_result_error(ctx, message.c_str(), -1);
     }
 }
@@ -1162,7 +1595,15 @@ void RegisterJetFunctions(sqlite3* db) {
     for (const JetFunction& fn : kFunctions)
         sqlite3_create_function_v2(db, fn.sqlName, -1, SQLITE_UTF8, const_cast<JetFunction*>(&fn),
                                    Dispatch, nullptr, nullptr, nullptr);
+    // "x LIKE p" calls like(p, x). ESCAPE, which Jet does not know, keeps SQLite's own.
+    sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Like,
+                               nullptr, nullptr, nullptr);
+    RegisterJetTextCollation(db);
     for (const auto& agg : kAggregates)
         sqlite3_create_function_v2(db, agg.name, 1, SQLITE_UTF8, const_cast<char*>(agg.name),
                                    nullptr, agg.step, agg.final, nullptr);
+}
+
+void RegisterJetTextCollation(sqlite3* db) {
+    sqlite3_create_collation_v2(db, "jet_text", SQLITE_UTF8, nullptr, CompareJetText, nullptr);
 }

@@ -14,3 +14,8 @@
 struct sqlite3;
 
 void RegisterJetFunctions(sqlite3* db);
+
+// The collation jet_text: text without regard to case, for every letter, as Jet compares it.
+// The Jet copies' text columns are declared with it, so every connection that may read a copy
+// has it (RegisterJetFunctions too).
+void RegisterJetTextCollation(sqlite3* db);

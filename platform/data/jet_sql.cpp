@@ -123,9 +123,10 @@ enum class Kind { Space, Word, Number, Literal, Name, Param, Punct };
 
 struct SqlToken {
     Kind kind;
-    std::string text;  // as SQLite reads it
-    int depth = 0;     // parentheses around the token
-    std::string after; // added after the token by the rewrites of its query
+    std::string text;   // as SQLite reads it
+    int depth = 0;      // parentheses around the token
+    std::string after;  // added after the token by the rewrites of its query
+    std::string before; // added before it: the calls that Jet's operators become
 };
 
 using Tokens = std::vector<SqlToken>;
@@ -149,7 +150,7 @@ Tokens Lex(std::string_view sql) {
     Tokens out;
     int params = 0;
     auto add = [&](Kind kind, std::string text) {
-        out.push_back(SqlToken{kind, std::move(text), 0, {}});
+        out.push_back(SqlToken{kind, std::move(text), 0, {}, {}});
     };
     std::size_t i = 0;
     while (i < sql.size()) {
@@ -211,9 +212,41 @@ Tokens Lex(std::string_view sql) {
             i = j + 1;
             continue;
         }
-        if (c == '&') {
-            add(Kind::Punct, "||");
-            ++i;
+        // Operators of two characters are one token; "&" stays Jet's until its operands are
+        // known (RewriteOperators).
+        if (std::string_view two = sql.substr(i, 2); two == "<>" || two == "<=" || two == ">=" ||
+                                                     two == "!=" || two == "==" || two == "||" ||
+                                                     two == "<<" || two == ">>") {
+            add(Kind::Punct, std::string(two));
+            i += 2;
+            continue;
+        }
+        // A number whole: digits, a decimal point, an exponent.
+        if (std::isdigit(static_cast<unsigned char>(c)) ||
+            (c == '.' && std::isdigit(static_cast<unsigned char>(next)) &&
+             (out.empty() || (out.back().kind != Kind::Name && out.back().kind != Kind::Word)))) {
+            std::size_t j = i;
+            while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j])))
+                ++j;
+            if (j < sql.size() && sql[j] == '.') {
+                ++j;
+                while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j])))
+                    ++j;
+            }
+            if (j < sql.size() && (sql[j] == 'e' || sql[j] == 'E')) {
+                std::size_t k = j + 1;
+                if (k < sql.size() && (sql[k] == '+' || sql[k] == '-')) ++k;
+                if (k < sql.size() && std::isdigit(static_cast<unsigned char>(sql[k]))) {
+                    j = k;
+                    while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j])))
+                        ++j;
+                }
+            }
+            // Anything a name may hold runs on (0x1F, 1abc): SQLite judges it.
+            while (j < sql.size() && IsIdentChar(static_cast<unsigned char>(sql[j])))
+                ++j;
+            add(Kind::Number, std::string(sql.substr(i, j - i)));
+            i = j;
             continue;
         }
         if (c == '?') {
@@ -258,7 +291,7 @@ Tokens Lex(std::string_view sql) {
 std::string Render(const Tokens& t, std::size_t from, std::size_t to) {
     std::string s;
     for (std::size_t i = from; i < to; ++i)
-        s += t[i].text + t[i].after;
+        s += t[i].before + t[i].text + t[i].after;
     return s;
 }
 
@@ -326,6 +359,343 @@ bool IsAggregateName(const SqlToken& t) {
     return OneOf(t, {"count", "sum", "avg", "min", "max", "first", "last", "stdev", "stdevp", "var",
                      "varp", "total", "group_concat"});
 }
+
+// ---- Jet's operators ---------------------------------------------------------------------------
+
+// Where Jet's operators differ from SQLite's they become calls of the Jet functions
+// (jet_functions.h), with Jet's precedence made explicit: ^ * / \ Mod + - & and unary minus.
+// Comparisons, IN, BETWEEN and the keys of ORDER BY and GROUP BY compare text without regard
+// to case, whatever its letters, as Jet does: their text operands take the collation jet_text.
+class OperatorRewriter {
+public:
+    explicit OperatorRewriter(Tokens& t) : t_(t) {
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (t[i].kind != Kind::Space) sig_.push_back(i);
+    }
+
+    void Run() {
+        std::size_t p = 0;
+        Sequence(p, sig_.size());
+    }
+
+private:
+    // Token indexes, inclusive; first is npos when there is no expression.
+    struct Span {
+        std::size_t first = npos, last = npos;
+        bool collated = false; // ends in an explicit COLLATE
+        bool Empty() const { return first == npos; }
+    };
+
+    const SqlToken& At(std::size_t p) const { return t_[sig_[p]]; }
+    SqlToken& Tok(std::size_t p) { return t_[sig_[p]]; }
+
+    // Words that shape a statement and never start an expression.
+    static bool IsStructural(const SqlToken& tok) {
+        return OneOf(tok,
+                     {"select",   "from",        "where",  "group",     "by",         "having",
+                      "order",    "asc",         "desc",   "as",        "join",       "inner",
+                      "left",     "right",       "full",   "outer",     "cross",      "natural",
+                      "on",       "using",       "union",  "all",       "intersect",  "except",
+                      "distinct", "distinctrow", "top",    "percent",   "insert",     "into",
+                      "values",   "update",      "set",    "delete",    "limit",      "offset",
+                      "with",     "recursive",   "create", "alter",     "drop",       "table",
+                      "index",    "view",        "and",    "or",        "is",         "in",
+                      "like",     "between",     "escape", "collate",   "when",       "then",
+                      "else",     "end",         "glob",   "regexp",    "match",      "isnull",
+                      "notnull",  "window",      "over",   "partition", "rows",       "range",
+                      "groups",   "filter",      "nulls",  "returning", "parameters", "transform",
+                      "pivot"});
+    }
+
+    bool StartsExpression(std::size_t p) const {
+        const SqlToken& tok = At(p);
+        switch (tok.kind) {
+        case Kind::Number:
+        case Kind::Literal:
+        case Kind::Name:
+        case Kind::Param:
+            return true;
+        case Kind::Word:
+            return !IsStructural(tok);
+        case Kind::Punct:
+            return IsPunct(tok, '(') || IsPunct(tok, '-') || IsPunct(tok, '+');
+        default:
+            return false;
+        }
+    }
+
+    // The sig index of the ")" closing the "(" at p; end when it is not closed.
+    std::size_t CloseOf(std::size_t p, std::size_t end) const {
+        for (std::size_t q = p + 1; q < end; ++q)
+            if (At(q).depth == At(p).depth && IsPunct(At(q), ')')) return q;
+        return end;
+    }
+
+    // The items of a statement or of parentheses: expressions between the words and commas.
+    void Sequence(std::size_t& p, std::size_t end) {
+        bool keys = false; // ORDER BY, GROUP BY or PARTITION BY items
+        bool set = false;  // an UPDATE's assignments
+        while (p < end) {
+            const SqlToken& tok = At(p);
+            if (IsPunct(tok, ';')) {
+                keys = set = false;
+                ++p;
+                continue;
+            }
+            if (IsWord(tok, "create") || IsWord(tok, "alter")) {
+                // Definitions are stored as written; a collation of this connection's would make
+                // the file unreadable elsewhere.
+                while (p < end && !(IsPunct(At(p), ';') && At(p).depth == tok.depth))
+                    ++p;
+                continue;
+            }
+            if (IsWord(tok, "top")) {
+                ++p;
+                if (p < end && At(p).kind == Kind::Number) ++p;
+                continue;
+            }
+            if (IsWord(tok, "by") && p > 0 && OneOf(At(p - 1), {"order", "group", "partition"})) {
+                keys = true;
+                ++p;
+                continue;
+            }
+            if (OneOf(tok,
+                      {"select", "from", "where", "having", "limit", "window", "union", "intersect",
+                       "except", "offset", "rows", "range", "groups", "returning"}))
+                keys = set = false;
+            if (IsWord(tok, "set")) set = true;
+            if (set && IsNameToken(tok) && !IsStructural(tok)) {
+                std::size_t q = p + 1;
+                while (q + 1 < end && IsPunct(At(q), '.'))
+                    q += 2;
+                if (q < end && IsPunct(At(q), '=')) { // an assignment, not a comparison
+                    p = q + 1;
+                    Expression(p, end, 0);
+                    continue;
+                }
+            }
+            if (StartsExpression(p)) {
+                const std::size_t start = p;
+                Span s = Expression(p, end, 0);
+                if (p == start) ++p;
+                // A number is a column's place, not a key.
+                if (keys && !s.Empty() && !s.collated &&
+                    !(s.first == s.last && t_[s.first].kind == Kind::Number))
+                    t_[s.last].after += " COLLATE jet_text";
+                continue;
+            }
+            ++p;
+        }
+    }
+
+    // Parentheses at p, their content rewritten as a sequence.
+    Span Group(std::size_t& p, std::size_t end) {
+        const std::size_t open = p, close = CloseOf(p, end);
+        ++p;
+        Sequence(p, close);
+        p = close < end ? close + 1 : end;
+        return {sig_[open], sig_[close < end ? close : end - 1], false};
+    }
+
+    Span Primary(std::size_t& p, std::size_t end) {
+        const SqlToken& tok = At(p);
+        if (IsPunct(tok, '(')) return Group(p, end);
+        if (tok.kind == Kind::Punct || (tok.kind == Kind::Word && IsStructural(tok))) return {};
+        Span s{sig_[p], sig_[p], false};
+        if (IsWord(tok, "case")) {
+            ++p;
+            while (p < end && !IsWord(At(p), "end")) {
+                const std::size_t start = p;
+                if (StartsExpression(p)) Expression(p, end, 0);
+                if (p == start) ++p;
+            }
+            s.last = sig_[p < end ? p : end - 1];
+            p = p < end ? p + 1 : end;
+            return s;
+        }
+        ++p;
+        if (tok.kind == Kind::Word && p < end && IsPunct(At(p), '(')) { // a call
+            s.last = Group(p, end).last;
+            if (p < end && IsWord(At(p), "filter") && p + 1 < end && IsPunct(At(p + 1), '(')) {
+                ++p;
+                s.last = Group(p, end).last;
+            }
+            if (p < end && IsWord(At(p), "over") && p + 1 < end) {
+                ++p;
+                s.last = IsPunct(At(p), '(') ? Group(p, end).last : sig_[p++];
+            }
+            return s;
+        }
+        // Qualified names: a.b, a.b.c, a.*
+        while (p + 1 < end && IsPunct(At(p), '.') &&
+               (IsNameToken(At(p + 1)) || IsPunct(At(p + 1), '*'))) {
+            s.last = sig_[p + 1];
+            p += 2;
+        }
+        return s;
+    }
+
+    Span Unary(std::size_t& p, std::size_t end) {
+        const SqlToken& tok = At(p);
+        if (IsPunct(tok, '-') || IsPunct(tok, '+') || IsWord(tok, "not")) {
+            const std::size_t op = p++;
+            if (p >= end) return {};
+            Span operand = Expression(p, end, IsWord(tok, "not") ? 3 : 10);
+            if (operand.Empty()) return {};
+            // A negative number stays one.
+            if (IsPunct(tok, '-') &&
+                !(operand.first == operand.last && t_[operand.first].kind == Kind::Number)) {
+                Tok(op).text.clear();
+                t_[operand.first].before = "jet_neg(" + t_[operand.first].before;
+                t_[operand.last].after += ")";
+            }
+            return {sig_[op], operand.last, false};
+        }
+        return Primary(p, end);
+    }
+
+    static int Precedence(const SqlToken& tok) {
+        if (tok.kind == Kind::Punct) {
+            static const struct {
+                const char* op;
+                int precedence;
+            } ops[] = {{"^", 11}, {"*", 9},  {"/", 9}, {"%", 9},  {"\\", 8}, {"+", 6}, {"-", 6},
+                       {"&", 5},  {"||", 5}, {"|", 5}, {"<<", 5}, {">>", 5}, {"=", 4}, {"==", 4},
+                       {"<>", 4}, {"!=", 4}, {"<", 4}, {">", 4},  {"<=", 4}, {">=", 4}};
+            for (const auto& o : ops)
+                if (tok.text == o.op) return o.precedence;
+            return -1;
+        }
+        if (IsWord(tok, "collate")) return 12;
+        if (IsWord(tok, "mod")) return 7;
+        if (OneOf(tok, {"like", "glob", "regexp", "match", "in", "between", "is", "isnull",
+                        "notnull", "not"}))
+            return 4;
+        if (IsWord(tok, "and")) return 2;
+        if (IsWord(tok, "or")) return 1;
+        return -1;
+    }
+
+    // The Jet function an operator becomes, if any.
+    static const char* FunctionOf(const SqlToken& tok) {
+        static const struct {
+            const char* op;
+            const char* function;
+        } calls[] = {{"^", "jet_pow"}, {"*", "jet_mul"}, {"/", "jet_div"}, {"\\", "jet_idiv"},
+                     {"+", "jet_add"}, {"-", "jet_sub"}, {"&", "jet_cat"}};
+        if (IsWord(tok, "mod")) return "jet_mod";
+        if (tok.kind != Kind::Punct) return nullptr;
+        for (const auto& c : calls)
+            if (tok.text == c.op) return c.function;
+        return nullptr;
+    }
+
+    static bool IsComparison(const SqlToken& tok) {
+        return tok.kind == Kind::Punct && Precedence(tok) == 4;
+    }
+
+    // Whether a span is a row of values, "(a, b)", which takes no collation.
+    bool IsRow(const Span& s) const {
+        if (!IsPunct(t_[s.first], '(')) return false;
+        for (std::size_t i = s.first + 1; i < s.last; ++i)
+            if (t_[i].depth == t_[s.first].depth + 1 && IsPunct(t_[i], ',')) return true;
+        return false;
+    }
+
+    void Collate(const Span& s) {
+        if (s.collated || IsRow(s)) return;
+        t_[s.first].before = "(" + t_[s.first].before;
+        t_[s.last].after += ") COLLATE jet_text";
+    }
+
+    Span Expression(std::size_t& p, std::size_t end, int minPrecedence) {
+        // Each level of parentheses or operators is a call here: a statement nested past what
+        // SQLite takes (1000 levels) is refused before it can exhaust the stack.
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(d) {
+                if (++depth > 1000)
+                    throw EDatabaseError("Expression tree is too large (maximum depth 1000)");
+            }
+            ~Level() { --depth; }
+        } level(depth_);
+        Span left = Unary(p, end);
+        if (left.Empty()) return left;
+        while (p < end) {
+            const std::size_t o = p;
+            const SqlToken& tok = At(o);
+            // NOT as the first word of NOT LIKE, NOT IN, NOT BETWEEN, NOT NULL.
+            const bool negated =
+                IsWord(tok, "not") && o + 1 < end &&
+                OneOf(At(o + 1), {"like", "glob", "regexp", "match", "in", "between", "null"});
+            if (IsWord(tok, "not") && !negated) break;
+            const SqlToken& op = negated ? At(o + 1) : tok;
+            const int precedence = Precedence(op);
+            if (precedence < 0 || precedence < minPrecedence) break;
+            p = negated ? o + 2 : o + 1;
+            if (IsWord(op, "collate")) {
+                if (p >= end) break;
+                left.last = sig_[p++];
+                left.collated = true;
+                continue;
+            }
+            if (OneOf(op, {"isnull", "notnull", "null"})) {
+                left.last = sig_[p - 1];
+                left.collated = false;
+                continue;
+            }
+            if (p >= end) break;
+            Span right;
+            if (IsWord(op, "in")) {
+                right = IsPunct(At(p), '(') ? Group(p, end) : Primary(p, end);
+                if (right.Empty()) break;
+                Collate(left);
+            } else if (IsWord(op, "between")) {
+                right = Expression(p, end, 5);
+                if (right.Empty() || p >= end || !IsWord(At(p), "and")) break;
+                ++p;
+                right = Expression(p, end, 5);
+                if (right.Empty()) break;
+                Collate(left);
+            } else if (IsWord(op, "is")) {
+                if (IsWord(At(p), "not")) ++p;
+                if (p + 1 < end && IsWord(At(p), "distinct") && IsWord(At(p + 1), "from")) p += 2;
+                right = Expression(p, end, 5);
+            } else if (OneOf(op, {"like", "glob", "regexp", "match"})) {
+                right = Expression(p, end, 5);
+                if (!right.Empty() && p < end && IsWord(At(p), "escape")) {
+                    ++p;
+                    Span escape = Expression(p, end, 5);
+                    if (!escape.Empty()) right = escape;
+                }
+            } else {
+                // Operators of one level group from the left, ^ too as in Jet.
+                right = Expression(p, end, precedence + 1);
+                if (right.Empty()) break;
+                if (const char* function = FunctionOf(op)) {
+                    t_[left.first].before = std::string(function) + "(" + t_[left.first].before;
+                    // The operator becomes the comma between the arguments: no token of the
+                    // statement's own, so no comma that separates its items.
+                    Tok(o).text = ",";
+                    Tok(o).kind = Kind::Space;
+                    t_[right.last].after += ")";
+                } else if (IsComparison(op) && !IsRow(left) && !IsRow(right)) {
+                    t_[left.first].before = "(" + t_[left.first].before;
+                    t_[left.last].after += ")";
+                    if (!right.collated) Collate(right);
+                }
+            }
+            if (right.Empty()) break;
+            left.last = right.last;
+            left.collated = false;
+        }
+        return left;
+    }
+
+    Tokens& t_;
+    std::vector<std::size_t> sig_; // the indexes of the tokens that are not space
+    int depth_ = 0;
+};
 
 // ---- one SELECT --------------------------------------------------------------------------------
 
@@ -614,6 +984,7 @@ void RewriteTop(Tokens& t, const Select& s) {
 
 std::string TranslateJetSQL(std::string_view sql) {
     Tokens t = Lex(sql);
+    OperatorRewriter(t).Run();
     // Inner queries first, so that the text an outer rewrite repeats is already translated.
     std::vector<std::size_t> selects;
     for (std::size_t i = 0; i < t.size(); ++i)

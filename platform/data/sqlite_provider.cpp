@@ -146,18 +146,22 @@ private:
 // when run twice, so a second statement cannot count its rows.
 bool StableFunction(const char* name) {
     static const char* const stable[] = {
-        "abs",     "avg",        "char",   "coalesce",     "count",      "glob",    "group_concat",
-        "hex",     "ifnull",     "iif",    "instr",        "lcase",      "len",     "length",
-        "like",    "likelihood", "likely", "lower",        "ltrim",      "max",     "mid",
-        "min",     "nullif",     "nz",     "octet_length", "printf",     "format",  "quote",
-        "replace", "round",      "rtrim",  "sign",         "string_agg", "substr",  "substring",
-        "sum",     "total",      "trim",   "typeof",       "ucase",      "unicode", "unlikely",
-        "upper",   "cstr",       "val",    "jet_left",     "jet_right",  "year",    "month",
-        "day",     "hour",       "minute", "second",       "weekday",    "datepart", "datediff",
-        "dateadd", "dateserial", "int",    "fix",          "sgn",        "sqr",     "exp",
-        "log",     "sin",        "cos",    "tan",          "atn",        "cint",    "clng",
-        "cbyte",   "cdbl",       "ccur",   "cbool",        "cdate",      "switch",  "choose",
-        "first",   "last",       "stdev",  "stdevp",       "var",        "varp"};
+        "abs",          "avg",      "char",       "coalesce",   "count",     "glob",
+        "group_concat", "hex",      "ifnull",     "iif",        "instr",     "lcase",
+        "len",          "length",   "like",       "likelihood", "likely",    "lower",
+        "ltrim",        "max",      "mid",        "min",        "nullif",    "nz",
+        "octet_length", "printf",   "format",     "quote",      "replace",   "round",
+        "rtrim",        "sign",     "string_agg", "substr",     "substring", "sum",
+        "total",        "trim",     "typeof",     "ucase",      "unicode",   "unlikely",
+        "upper",        "cstr",     "val",        "jet_left",   "jet_right", "year",
+        "month",        "day",      "hour",       "minute",     "second",    "weekday",
+        "datepart",     "datediff", "dateadd",    "dateserial", "int",       "fix",
+        "sgn",          "sqr",      "exp",        "log",        "sin",       "cos",
+        "tan",          "atn",      "cint",       "clng",       "cbyte",     "cdbl",
+        "ccur",         "cbool",    "cdate",      "switch",     "choose",    "first",
+        "last",         "stdev",    "stdevp",     "var",        "varp",      "str",
+        "jet_add",      "jet_sub",  "jet_mul",    "jet_div",    "jet_idiv",  "jet_mod",
+        "jet_pow",      "jet_neg",  "jet_cat"};
     for (const char* s : stable)
         if (sqlite3_stricmp(s, name) == 0) return true;
     return false;
@@ -567,6 +571,7 @@ TSqliteProvider::TSqliteProvider(const std::string& path, bool readOnly, bool je
     // where a plain read reports it.
     if (readOnly_ && OnLocalDisk(path))
         sqlite3_exec(db_, "pragma mmap_size = 268435456", nullptr, nullptr, nullptr);
+    RegisterJetTextCollation(db_);
     if (jet_) RegisterJetFunctions(db_);
 }
 

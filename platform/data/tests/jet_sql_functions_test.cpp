@@ -254,6 +254,19 @@ TEST_F(JetSqlFunctionsTest, ExpressionColumnsAreNamedAsJetNamesThem) {
     }
 }
 
+// The archive's own text columns compare without regard to the case of any letter: distinct
+// values, the least and the greatest as well as comparisons (the letters here beside the
+// archive's names, which have no case).
+TEST_F(JetSqlFunctionsTest, ArchiveTextColumnsIgnoreTheCaseOfEveryLetter) {
+    const std::string letters = "(select name as n from patient where id = 1 union all select 'ä' "
+                                "union all select 'Ä' union all select 'Ｂ' union all select 'ｂ')";
+    EXPECT_EQ(Run(jet, "select count(*) from (select distinct n from " + letters + ")"),
+              (Rows{{"3"}}));
+    EXPECT_EQ(Run(jet, "select count(*) from " + letters + " where n = 'ä'"), (Rows{{"2"}}));
+    EXPECT_EQ(Run(jet, "select count(*) from (select n from " + letters + " group by n)"),
+              (Rows{{"3"}}));
+}
+
 TEST_F(JetSqlFunctionsTest, TopBindsEachParameterOnce) {
     for (TADOConnection* conn : {&jet, &twin}) {
         TADOQuery q(nullptr);

@@ -63,22 +63,24 @@ TEST(JetDialect, TranslatesLiteralsPatternsAndOperators) {
         {"yyyy-m-d",
          " where  name like '%%张%%'and BaoGaoriqi>=#2010-9-1 00:00:00# and BaoGaoriqi<=#2010-9-19 "
          "23:59:59#",
-         " where  name like '%%张%%'and BaoGaoriqi>='2010-09-01 00:00:00' and "
-         "BaoGaoriqi<='2010-09-19 23:59:59'"},
+         " where  name like '%%张%%'and (BaoGaoriqi)>=('2010-09-01 00:00:00') COLLATE jet_text "
+         "and (BaoGaoriqi)<=('2010-09-19 23:59:59') COLLATE jet_text"},
         {"yyyy-m-d", " where  csid=1234 and BaoGaoriqi>=#2010-9-1# and BaoGaoriqi<=#2010-9-19#",
-         " where  csid=1234 and BaoGaoriqi>='2010-09-01 00:00:00' and BaoGaoriqi<='2010-09-19 "
-         "00:00:00'"},
-        {"m/d/yyyy", "d = #9/19/2010 1:02 PM#", "d = '2010-09-19 13:02:00'"},
-        {"dd.mm.yy", "d = #19.09.10#", "d = '2010-09-19 00:00:00'"},
-        {"dd.mm.yy", "d = #2010-09-19#", "d = '2010-09-19 00:00:00'"}, // year first is always y-m-d
+         " where  (csid)=(1234) COLLATE jet_text and (BaoGaoriqi)>=('2010-09-01 00:00:00') "
+         "COLLATE jet_text and (BaoGaoriqi)<=('2010-09-19 00:00:00') COLLATE jet_text"},
+        {"m/d/yyyy", "d = #9/19/2010 1:02 PM#", "(d) = ('2010-09-19 13:02:00') COLLATE jet_text"},
+        {"dd.mm.yy", "d = #19.09.10#", "(d) = ('2010-09-19 00:00:00') COLLATE jet_text"},
+        // The year first is always y-m-d.
+        {"dd.mm.yy", "d = #2010-09-19#", "(d) = ('2010-09-19 00:00:00') COLLATE jet_text"},
         // Through the OLE DB provider like patterns use % and _; * and ? are plain characters.
         {"yyyy-m-d", "name like 'a*b?' or name like \"x*%\" or memo = 'a*'",
-         "name like 'a*b?' or name like 'x*%' or memo = 'a*'"},
+         "name like 'a*b?' or name like 'x*%' or (memo) = ('a*') COLLATE jet_text"},
         {"yyyy-m-d",
          "select name & ' ' & sex, Left(name, 1), RIGHT (name,2) from [my table] where lock = True "
          "or x = false",
-         "select name || ' ' || sex AS [Expr1000], jet_left(name, 1) AS [Expr1001], jet_right "
-         "(name,2) AS [Expr1002] from [my table] where lock = 1 or x = 0"},
+         "select jet_cat(jet_cat(name , ' ') , sex) AS [Expr1000], jet_left(name, 1) AS "
+         "[Expr1001], jet_right (name,2) AS [Expr1002] from [my table] where (lock) = (1) COLLATE "
+         "jet_text or (x) = (0) COLLATE jet_text"},
         {"yyyy-m-d", "select 'it''s', \"say \"\"hi\"\"\" from t",
          "select 'it''s' AS [Expr1000], 'say \"hi\"' AS [Expr1001] from t"},
     };
@@ -108,40 +110,42 @@ TEST(JetDialect, RewritesTopDistinctRowAndNamesExpressionColumns) {
         {"select name, [sex], p.age, p.*, *, name as n, count(*), 1, Trim(name), name & sex as "
          "ns, null from p",
          "select name, [sex], p.age, p.*, *, name as n, count(*) AS [Expr1000], 1 AS [Expr1001], "
-         "Trim(name) AS [Expr1002], name || sex as ns, null AS [Expr1003] from p"},
+         "Trim(name) AS [Expr1002], jet_cat(name , sex) as ns, null AS [Expr1003] from p"},
         // Inner queries are rewritten too; words inside strings, names and comments are not.
         {"select x from (select count(*) from t) where x in (select top 1 y from u)",
-         "select x from (select count(*) AS [Expr1000] from t) where x in (select y from u LIMIT "
-         "1)"},
+         "select x from (select count(*) AS [Expr1000] from t) where (x) COLLATE jet_text in "
+         "(select y from u LIMIT 1)"},
         {"select 'top 3', [select] from t -- select top 1\n",
          "select 'top 3' AS [Expr1000], [select] from t -- select top 1\n"},
         {"select top 3 name from patient", "select name from patient LIMIT 3"},
         {"select top 10 percent name from patient where csid > 5",
-         "select name from patient where csid > 5 LIMIT (SELECT (count(*) * 10 + 99) / 100 FROM "
-         "(SELECT name from patient where csid > 5))"},
+         "select name from patient where (csid) > (5) COLLATE jet_text LIMIT (SELECT (count(*) * "
+         "10 + 99) / 100 FROM (SELECT name from patient where (csid) > (5) COLLATE jet_text))"},
         // With an ORDER BY the rows tying with the last one stay; a parameter the limit repeats
         // binds the same value.
         {"select top 2 name, money from patient where csid > ? order by money desc, name",
-         "select name, money from patient where csid > ?1 order by money desc, name LIMIT (SELECT "
-         "count(*) FROM (SELECT rank() OVER (ORDER BY jet_k1 desc, jet_k2) AS jet_rank FROM "
-         "(SELECT name, money, money AS jet_k1, name AS jet_k2 from patient where csid > ?1)) "
-         "WHERE jet_rank <= 2)"},
+         "select name, money from patient where (csid) > (?1) COLLATE jet_text order by money "
+         "COLLATE jet_text desc, name COLLATE jet_text LIMIT (SELECT count(*) FROM (SELECT rank() "
+         "OVER (ORDER BY jet_k1 desc, jet_k2) AS jet_rank FROM (SELECT name, money, money COLLATE "
+         "jet_text AS jet_k1, name COLLATE jet_text AS jet_k2 from patient where (csid) > (?1) "
+         "COLLATE jet_text)) WHERE jet_rank <= 2)"},
         {"select distinct top 5 percent sex from patient order by sex;",
-         "select distinct sex from patient order by sex LIMIT (SELECT count(*) FROM (SELECT "
-         "rank() OVER (ORDER BY jet_k1) AS jet_rank, count(*) OVER () AS jet_rows FROM (SELECT "
-         "DISTINCT sex, sex AS jet_k1 from patient)) WHERE jet_rank <= (jet_rows * 5 + 99) / "
-         "100);"},
+         "select distinct sex from patient order by sex COLLATE jet_text LIMIT (SELECT count(*) "
+         "FROM (SELECT rank() OVER (ORDER BY jet_k1) AS jet_rank, count(*) OVER () AS jet_rows "
+         "FROM (SELECT DISTINCT sex, sex COLLATE jet_text AS jet_k1 from patient)) WHERE jet_rank "
+         "<= (jet_rows * 5 + 99) / 100);"},
         {"select distinctrow name from patient", "select name from patient"},
         {"select distinctrow a.name, b.* from a inner join b on a.id = b.aid",
-         "select a.name, b.* from a inner join b on a.id = b.aid"},
+         "select a.name, b.* from a inner join b on (a.id) = (b.aid) COLLATE jet_text"},
         {"select distinctrow a.name from a inner join b on a.id = b.aid where b.x = 1 order by "
          "a.name",
-         "select a.name from a inner join b on a.id = b.aid where b.x = 1 GROUP BY [a].rowid "
-         "order by a.name"},
+         "select a.name from a inner join b on (a.id) = (b.aid) COLLATE jet_text where (b.x) = "
+         "(1) COLLATE jet_text GROUP BY [a].rowid order by a.name COLLATE jet_text"},
         {"select distinctrow [x].name, Left(y.z, 2) from (a as x inner join b y on x.id = y.aid) "
          "inner join c on c.id = Mid(y.q, 1, 2)",
-         "select [x].name, jet_left(y.z, 2) AS [Expr1000] from (a as x inner join b y on x.id = "
-         "y.aid) inner join c on c.id = Mid(y.q, 1, 2) GROUP BY [x].rowid, [y].rowid"},
+         "select [x].name, jet_left(y.z, 2) AS [Expr1000] from (a as x inner join b y on (x.id) "
+         "= (y.aid) COLLATE jet_text) inner join c on (c.id) = (Mid(y.q, 1, 2)) COLLATE jet_text "
+         "GROUP BY [x].rowid, [y].rowid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jet);
@@ -161,6 +165,24 @@ TEST(JetDialect, RewritesTopDistinctRowAndNamesExpressionColumns) {
         {"select distinctrow a.name from a, b group by a.name", "totals"},
         {"select distinctrow q.x from a, (select 1 as x) as q", "subquery"},
     };
+    // Nesting past SQLite's limit is refused, whatever its form, before it can exhaust the stack.
+    const std::string deep[] = {"select " + std::string(20000, '(') + "1" + std::string(20000, ')'),
+                                "select " +
+                                    [] {
+                                        std::string s;
+                                        for (int i = 0; i < 20000; ++i)
+                                            s += "- ";
+                                        return s + "1";
+                                    }(),
+                                "select 1" +
+                                    [] {
+                                        std::string s;
+                                        for (int i = 0; i < 20000; ++i)
+                                            s += " + (2";
+                                        return s + std::string(20000, ')');
+                                    }()};
+    for (const std::string& sql : deep)
+        EXPECT_THROW(TranslateJetSQL(sql), EDatabaseError);
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.jet);
         try {
@@ -198,19 +220,19 @@ TEST(JetDialect, FunctionsRunOnSQLiteFiles) {
     for (int i = 0; i < q.FieldCount(); ++i)
         EXPECT_EQ(q.Fields()[i]->AsString(), expected[i]) << i;
 
-    // Lengths at the top of the integer range take what there is; a negative length or a start
-    // before the first character is refused, as Jet refuses them.
+    // Lengths and places are Longs: at the top of their range they take what there is; a
+    // negative length, a start before the first character or a number past a Long is refused,
+    // as Jet refuses them.
     q.Close();
-    q.SQL().SetText("select Left(name, 9223372036854775807), Right(name, 9223372036854775807), "
-                    "Mid(name, 2, 9223372036854775807), InStr(9223372036854775807, name, '三') "
-                    "from t");
+    q.SQL().SetText("select Left(name, 2147483647), Right(name, 2147483647), Mid(name, 2, "
+                    "2147483647), InStr(2147483647, name, '三') from t");
     q.Open();
     const char* extremes[] = {"张三丰", "张三丰", "三丰", "0"};
     for (int i = 0; i < q.FieldCount(); ++i)
         EXPECT_EQ(q.Fields()[i]->AsString(), extremes[i]) << i;
-    for (const char* refused :
-         {"InStr(-9223372036854775808, name, '三')", "Left(name, -1)",
-          "Right(name, -9223372036854775808)", "Mid(name, 2, -1)"}) {
+    for (const char* refused : {"InStr(-9223372036854775808, name, '三')", "Left(name, -1)",
+                                "Right(name, -9223372036854775808)", "Mid(name, 2, -1)",
+                                "Left(name, 9223372036854775807)", "Mid(name, 2147483648)"}) {
         q.Close();
         q.SQL().SetText(std::string("select ") + refused + " from t");
         EXPECT_THROW(q.Open(), EDatabaseError) << refused;
