@@ -370,20 +370,24 @@ void TMainForm::ShowExamReport(const Variant& id) {
     const std::string name = ReportTemplateName(ExamFieldText("rep_format"));
     if (!LoadExamTemplate(existing(IncludeTrailingPathDelimiter(v.ReportFormatDir) + name))) return;
     pgwpt->ShowReport(true);
+    UpdateReportCommands();
 }
 
 void TMainForm::ClearReport() {
     pictures_.reset();
     MainUnit().ExportBaseName.clear();
     pgwpt->Timer()->SetEnabled(false);
-    // A run in progress is only stopped: its template and pages go with the next exam's load,
-    // once it has ended (a clear put off till then would land after that load).
+    // A run in progress is only stopped: its template and pages go as it ends (see
+    // PrepareReport).
     if (ReportRunning()) {
+        stopRequested_ = true;
         pgwpt->SetTerminated(true);
+        UpdateReportCommands();
         return;
     }
     pgwpt->Clear();
     pgwPrv->Clear();
+    UpdateReportCommands();
 }
 
 bool TMainForm::ReportRunning() const {
@@ -393,13 +397,35 @@ bool TMainForm::ReportRunning() const {
 void TMainForm::PrepareReport() {
     pgwpt->Timer()->SetEnabled(false);
     preparing_ = true;
+    stopRequested_ = false;
+    UpdateReportCommands();
     try {
         pgwpt->BuildPreparedPages(false);
     } catch (...) {
-        preparing_ = false;
+        RunEnded();
         throw;
     }
+    RunEnded();
+}
+
+void TMainForm::RunEnded() {
     preparing_ = false;
+    // A run stopped half-way made some of the pages, and its page totals count only those:
+    // they are never shown, printed or exported as the report.
+    if (stopRequested_) {
+        stopRequested_ = false;
+        pgwpt->Clear();
+        pgwPrv->Clear();
+    }
+    UpdateReportCommands();
+}
+
+void TMainForm::UpdateReportCommands() {
+    // Pages still being made, or those of a run that was stopped, are no report to print.
+    if (!WdItem3 || !pendingOpen_) return;
+    const bool whole = !ReportPreparing();
+    WdItem3->SetEnabled(whole);
+    WdSubmenuItem2->SetEnabled(whole);
 }
 
 bool TMainForm::LoadExamTemplate(const std::string& file) {
@@ -530,6 +556,7 @@ void TMainForm::WdItem5Click(TObject*) {
 }
 
 void TMainForm::WdItem3Click(TObject*) {
+    if (ReportPreparing()) return;
     TpgwPrintOptions* o = pgwpt->PrintOptions();
     o->SetPrinter("Default");
     o->SetCopies(1);
@@ -551,7 +578,7 @@ TpgwCustomExportFilter* TMainForm::ExportFilterOf(TObject* sender) const {
 
 void TMainForm::ExportClick(TObject* sender) {
     TpgwCustomExportFilter* filter = ExportFilterOf(sender);
-    if (!filter) return;
+    if (!filter || ReportPreparing()) return;
     filter->SetFileName(CleanExportName(MainUnit().ExportBaseName));
     pgwpt->ExportTo(filter);
 }
