@@ -263,7 +263,8 @@ private:
 
     std::string exeFolder_;
     std::string examFolder_;
-    std::string examLabel_; // the opened exam as messages name it
+    std::string examLabel_;    // the opened exam as messages name it
+    std::string templateFile_; // the file of the report's template
     TTimer* pendingOpen_ = nullptr;
     bool preparing_ = false;
     bool pendingQuery_ = false;

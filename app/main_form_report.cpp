@@ -368,7 +368,8 @@ void TMainForm::ShowExamReport(const Variant& id) {
     openedExam_ = id;
     v.ExportBaseName = examBaseName();
     const std::string name = ReportTemplateName(ExamFieldText("rep_format"));
-    if (!LoadExamTemplate(existing(IncludeTrailingPathDelimiter(v.ReportFormatDir) + name))) return;
+    templateFile_ = existing(IncludeTrailingPathDelimiter(v.ReportFormatDir) + name);
+    if (!LoadExamTemplate(templateFile_)) return;
     pgwpt->ShowReport(true);
     UpdateReportCommands();
 }
@@ -399,13 +400,26 @@ void TMainForm::PrepareReport() {
     preparing_ = true;
     stopRequested_ = false;
     UpdateReportCommands();
+    // The report's own box names neither the template nor the exam: its errors are told here.
+    TpgwEngineOptions* options = pgwpt->EngineOptions();
+    const TpgwSilentMode mode = options->NewSilentMode();
+    options->SetNewSilentMode(simSilent);
     try {
         pgwpt->BuildPreparedPages(false);
     } catch (...) {
+        options->SetNewSilentMode(mode);
         RunEnded();
         throw;
     }
+    options->SetNewSilentMode(mode);
+    // A run stopped for another exam, the query or the closing is no one's concern any more.
+    const bool stopped = stopRequested_;
     RunEnded();
+    if (stopped || pgwpt->Errors().Count() == 0) return;
+    std::string text = templateFile_ + "\n" + GetResources().GetText("clErrors");
+    for (int i = 0; i < pgwpt->Errors().Count(); ++i)
+        text += "\n" + pgwpt->Errors().Strings(i);
+    MessageBox(this, text + "\n\n检查: " + examLabel_, "错误", MB_ICONERROR);
 }
 
 void TMainForm::RunEnded() {

@@ -834,6 +834,58 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
     }
 }
 
+// A template whose script does not compile, or fails as it runs, is told in one box naming the
+// file, the error in the program's words and the exam, in each script language.
+TEST_F(ExamMoments, AScriptErrorIsToldNamingTheFileAndTheExam) {
+    const std::string file = dir + "/reportformat/custom.pg3";
+    const std::string whole = ReadAll(file);
+    const TpgwResources& res = GetResources();
+    auto before = [&](const char* key) {
+        const std::string text = res.GetText(key);
+        return text.substr(0, text.find('%'));
+    };
+    struct Case {
+        const char* Language;
+        const char* Script;
+        std::string Error; // the line's beginning
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"PascalScript", "begin\r\n  x := ;\r\nend.", before("clScrError") + "2:", "缺少表达式"},
+        {"C++Script", "{\r\n  int x = ;\r\n}", before("clScrError") + "2:", "缺少表达式"},
+        {"BasicScript", "dim x\r\nx = \r\n", before("clScrError") + "2:", "缺少表达式"},
+        {"JScript", "var x = ;", before("clScrError") + "1:", "缺少表达式"},
+        {"PascalScript", "var i: Integer;\r\nbegin\r\n  i := 0;\r\n  i := 1 div i;\r\nend.",
+         before("clScrRunError") + "4:", "除数为零"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script);
+        {
+            TpgwReport edited(nullptr);
+            edited.LoadFromFile(file);
+            edited.SetScriptLanguage(c.Language);
+            edited.ScriptText()->SetText(c.Script);
+            edited.SaveToFile(file);
+        }
+        watcher->Boxes.clear();
+        Open(3);
+        ASSERT_EQ(watcher->Boxes.size(), 1u);
+        const std::string& box = watcher->Boxes[0].Text;
+        EXPECT_EQ(box.rfind(file + "\n" + res.GetText("clErrors") + "\n" + c.Error, 0), 0u) << box;
+        EXPECT_NE(box.find(std::string(": ") + c.Message + "\n\n检查: 超声号 260003, 姓名 徐勇"),
+                  std::string::npos)
+            << box;
+        EXPECT_EQ(box.find("expected"), std::string::npos) << box;
+        EXPECT_EQ(watcher->Boxes[0].Icon, mtError);
+    }
+    WriteAll(file, whole);
+    watcher->Boxes.clear();
+    Open(3);
+    EXPECT_TRUE(watcher->Boxes.empty());
+    EXPECT_EQ(MemosHolding("徐勇"), 1);
+}
+
 // The exam is looked up again as its report is made: when it is no longer in the archive, or the
 // query fails, no other exam's report stands beside its record.
 TEST_F(ExamMoments, AnExamGoneOrAFailedQueryShowsNoOtherExamsReport) {
