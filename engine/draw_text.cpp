@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/hyphenation.h"
+#include "engine/run_breath.h"
 #include "platform/core/numbers.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/canvas.h"
@@ -130,6 +131,9 @@ void TpgwDrawText::SetText(const std::vector<std::u16string>& lines) {
         total += s.size() + 2;
     sourceText_.reserve(total);
     for (const auto& line : lines) {
+        // A text of many thousand lines takes long to lay out: a run stopped meanwhile does
+        // not wait for the rest, which it would not use.
+        if (EngineBreathe()) break;
         std::u16string s = line.empty() ? std::u16string(u" ") : line;
         sourceText_ += s;
         sourceText_ += u"\r\n";

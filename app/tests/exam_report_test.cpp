@@ -886,6 +886,41 @@ TEST_F(ExamMoments, AScriptErrorIsToldNamingTheFileAndTheExam) {
     EXPECT_EQ(MemosHolding("徐勇"), 1);
 }
 
+// Findings so long that measuring them takes long before the run reaches a page: a click on
+// another row is taken while they are measured, and the run gives up the rest of them.
+TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
+    std::string findings = "肝脏形态大小正常。";
+    for (int i = 1; i <= 6000; ++i)
+        findings += "\n第" + std::to_string(i) + "行所见：肝脏形态大小正常，包膜光滑，实质回声均匀。";
+    ExecuteOnArchive(dir, "update patient set jinchasuojian = '" + findings + "' where id = 1");
+    Start();
+    form->Show();
+    form->Butt_Select->Click();
+    ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0));
+    std::string takenIn; // the object the run stood on when the click was taken
+    bool queued = false;
+    const auto before = form->pgwpt->OnBeforePrint;
+    form->pgwpt->OnBeforePrint = [&, before](TpgwComponent* sender) {
+        if (before) before(sender);
+        if (queued || sender->Name() != "Findings") return;
+        queued = true;
+        Application()->QueueCall([&] {
+            takenIn = form->pgwpt->ActiveObjectName();
+            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+        });
+    };
+    form->DBGridxDblClick(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    WaitPrepared();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(takenIn, "Findings");
+    EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), 2);
+    EXPECT_EQ(form->RE->Text(), "");
+    EXPECT_EQ(PageCount(), 0);
+    EXPECT_TRUE(watcher->Boxes.empty());
+}
+
 // The exam is looked up again as its report is made: when it is no longer in the archive, or the
 // query fails, no other exam's report stands beside its record.
 TEST_F(ExamMoments, AnExamGoneOrAFailedQueryShowsNoOtherExamsReport) {
