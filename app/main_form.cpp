@@ -444,6 +444,16 @@ void TMainForm::ShowDatabaseError(const std::string& reason) {
 }
 
 void TMainForm::suiButton2Click(TObject*) {
+    if (ReportRunning()) {
+        // The run reads the query's row: it stops first, and the window closes once it has
+        // ended.
+        pendingClose_ = true;
+        WaitForTheRun();
+        return;
+    }
+    // A report waiting to prepare, or an exam waiting to open, would read the closed query.
+    pgwpt->Timer()->SetEnabled(false);
+    pendingOpen_->SetEnabled(false);
     if (DM) DM->Mqry->Close();
     Close();
 }

@@ -252,17 +252,24 @@ private:
     bool ReportRunning() const;
     // What the report's timer does: prepares the report.
     void PrepareReport();
+    // After the run, ended or stopped.
+    void RunEnded();
     // Empties the right pane and waits for the run in progress to end.
     void WaitForTheRun();
-    // Once the run has ended: the query and the exam asked for during it.
+    // Once the run has ended: the query, the exam or the closing asked for during it.
     void OpenPendingExam();
+    // 打印 and 导出 serve a whole report only: not while one prepares or waits to.
+    void UpdateReportCommands();
 
     std::string exeFolder_;
     std::string examFolder_;
-    std::string examLabel_; // the opened exam as messages name it
+    std::string examLabel_;    // the opened exam as messages name it
+    std::string templateFile_; // the file of the report's template
     TTimer* pendingOpen_ = nullptr;
     bool preparing_ = false;
     bool pendingQuery_ = false;
+    bool pendingClose_ = false;
+    bool stopRequested_ = false; // the run in progress was told to stop
     bool hasPendingExam_ = false;
     Variant pendingExam_; // its id
     Variant openedExam_;  // the id of the exam whose report is loaded, empty while none is

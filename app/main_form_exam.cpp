@@ -74,12 +74,19 @@ void TMainForm::WaitForTheRun() {
     // The run's partial pages stay out of sight until it has ended.
     pgwPrv->SetVisible(false);
     pendingOpen_->SetEnabled(true);
+    UpdateReportCommands();
 }
 
 void TMainForm::OpenPendingExam() {
     if (ReportRunning()) return;
     pendingOpen_->SetEnabled(false);
     pgwPrv->SetVisible(true);
+    UpdateReportCommands();
+    if (pendingClose_) {
+        pendingClose_ = false;
+        suiButton2Click(nullptr);
+        return;
+    }
     if (pendingQuery_) {
         pendingQuery_ = false;
         Butt_SelectClick(nullptr);

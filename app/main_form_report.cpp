@@ -368,22 +368,27 @@ void TMainForm::ShowExamReport(const Variant& id) {
     openedExam_ = id;
     v.ExportBaseName = examBaseName();
     const std::string name = ReportTemplateName(ExamFieldText("rep_format"));
-    if (!LoadExamTemplate(existing(IncludeTrailingPathDelimiter(v.ReportFormatDir) + name))) return;
+    templateFile_ = existing(IncludeTrailingPathDelimiter(v.ReportFormatDir) + name);
+    if (!LoadExamTemplate(templateFile_)) return;
     pgwpt->ShowReport(true);
+    UpdateReportCommands();
 }
 
 void TMainForm::ClearReport() {
     pictures_.reset();
     MainUnit().ExportBaseName.clear();
     pgwpt->Timer()->SetEnabled(false);
-    // A run in progress is only stopped: its template and pages go with the next exam's load,
-    // once it has ended (a clear put off till then would land after that load).
+    // A run in progress is only stopped: its template and pages go as it ends (see
+    // PrepareReport).
     if (ReportRunning()) {
+        stopRequested_ = true;
         pgwpt->SetTerminated(true);
+        UpdateReportCommands();
         return;
     }
     pgwpt->Clear();
     pgwPrv->Clear();
+    UpdateReportCommands();
 }
 
 bool TMainForm::ReportRunning() const {
@@ -393,13 +398,48 @@ bool TMainForm::ReportRunning() const {
 void TMainForm::PrepareReport() {
     pgwpt->Timer()->SetEnabled(false);
     preparing_ = true;
+    stopRequested_ = false;
+    UpdateReportCommands();
+    // The report's own box names neither the template nor the exam: its errors are told here.
+    TpgwEngineOptions* options = pgwpt->EngineOptions();
+    const TpgwSilentMode mode = options->NewSilentMode();
+    options->SetNewSilentMode(simSilent);
     try {
         pgwpt->BuildPreparedPages(false);
     } catch (...) {
-        preparing_ = false;
+        options->SetNewSilentMode(mode);
+        RunEnded();
         throw;
     }
+    options->SetNewSilentMode(mode);
+    // A run stopped for another exam, the query or the closing is no one's concern any more.
+    const bool stopped = stopRequested_;
+    RunEnded();
+    if (stopped || pgwpt->Errors().Count() == 0) return;
+    std::string text = templateFile_ + "\n" + GetResources().GetText("clErrors");
+    for (int i = 0; i < pgwpt->Errors().Count(); ++i)
+        text += "\n" + pgwpt->Errors().Strings(i);
+    MessageBox(this, text + "\n\n检查: " + examLabel_, "错误", MB_ICONERROR);
+}
+
+void TMainForm::RunEnded() {
     preparing_ = false;
+    // A run stopped half-way made some of the pages, and its page totals count only those:
+    // they are never shown, printed or exported as the report.
+    if (stopRequested_) {
+        stopRequested_ = false;
+        pgwpt->Clear();
+        pgwPrv->Clear();
+    }
+    UpdateReportCommands();
+}
+
+void TMainForm::UpdateReportCommands() {
+    // Pages still being made, or those of a run that was stopped, are no report to print.
+    if (!WdItem3 || !pendingOpen_) return;
+    const bool whole = !ReportPreparing();
+    WdItem3->SetEnabled(whole);
+    WdSubmenuItem2->SetEnabled(whole);
 }
 
 bool TMainForm::LoadExamTemplate(const std::string& file) {
@@ -530,6 +570,7 @@ void TMainForm::WdItem5Click(TObject*) {
 }
 
 void TMainForm::WdItem3Click(TObject*) {
+    if (ReportPreparing()) return;
     TpgwPrintOptions* o = pgwpt->PrintOptions();
     o->SetPrinter("Default");
     o->SetCopies(1);
@@ -551,7 +592,7 @@ TpgwCustomExportFilter* TMainForm::ExportFilterOf(TObject* sender) const {
 
 void TMainForm::ExportClick(TObject* sender) {
     TpgwCustomExportFilter* filter = ExportFilterOf(sender);
-    if (!filter) return;
+    if (!filter || ReportPreparing()) return;
     filter->SetFileName(CleanExportName(MainUnit().ExportBaseName));
     pgwpt->ExportTo(filter);
 }

@@ -124,9 +124,12 @@ void TpgwDBDataset::BeginReport() {
             HandleAfterOpen(&dataSet);
         else if (event == TDataEvent::deClosing)
             HandleBeforeClose(&dataSet);
+        else if (event == TDataEvent::deScrolled && !movingSource_ && hasRangeBookmark_)
+            movedByOthers_ = true;
     });
     Untrack(previous);
     rangeEndReached_ = false;
+    movedByOthers_ = false;
     opened_ = false;
 }
 
@@ -143,10 +146,14 @@ void TpgwDBDataset::EndReport() {
     } stop{*this};
     if (!source_) return;
     if (hasRangeBookmark_) {
-        // An empty source gave no row to return to.
-        if (source_->BookmarkValid(rangeBookmark_)) source_->GotoBookmark(rangeBookmark_);
+        // An empty source gave no row to return to; a row chosen during the run stays chosen.
+        if (!movedByOthers_ && source_->BookmarkValid(rangeBookmark_)) {
+            const MovingSource moving(*this);
+            source_->GotoBookmark(rangeBookmark_);
+        }
         ReleaseRangeBookmark();
     }
+    movedByOthers_ = false;
     if (CloseDataSource()) Close();
 }
 
@@ -168,6 +175,7 @@ void TpgwDBDataset::Open() {
     // and the run reports it rather than reading rows nobody asked for.
     if (source_ && OpenDataSource()) {
         try {
+            const MovingSource moving(*this);
             source_->Open();
         } catch (...) {
             opened_ = false;
@@ -178,6 +186,7 @@ void TpgwDBDataset::Open() {
     if (source_ && source_->Active() && (RangeBegin() == rbCurrent || RangeEnd() == reCurrent)) {
         rangeBookmark_ = source_->GetBookmark();
         hasRangeBookmark_ = true;
+        movedByOthers_ = false;
     } else {
         ReleaseRangeBookmark();
     }
@@ -193,7 +202,15 @@ void TpgwDBDataset::Close() {
 
 void TpgwDBDataset::First() {
     OpenIfNeeded();
+    if (movedByOthers_) {
+        // The range's row was left for another while the run let events through (a list the
+        // user moves on): the run reads no other row and moves the cursor no more.
+        TpgwCustomDBDataSet::First();
+        rangeEndReached_ = true;
+        return;
+    }
     if (source_) {
+        const MovingSource moving(*this);
         if (RangeBegin() == rbCurrent && hasRangeBookmark_ &&
             source_->BookmarkValid(rangeBookmark_))
             source_->GotoBookmark(rangeBookmark_);
@@ -206,18 +223,26 @@ void TpgwDBDataset::First() {
 
 void TpgwDBDataset::Next() {
     OpenIfNeeded();
+    if (movedByOthers_) {
+        rangeEndReached_ = true;
+        return;
+    }
     rangeEndReached_ = false;
     if (source_ && RangeEnd() == reCurrent && hasRangeBookmark_ &&
         source_->CompareBookmarks(source_->GetBookmark(), rangeBookmark_) == 0) {
         rangeEndReached_ = true;
         return;
     }
-    if (source_) source_->Next();
+    if (source_) {
+        const MovingSource moving(*this);
+        source_->Next();
+    }
     TpgwCustomDBDataSet::Next();
 }
 
 void TpgwDBDataset::Prior() {
     OpenIfNeeded();
+    const MovingSource moving(*this);
     if (source_) source_->Prior();
     TpgwCustomDBDataSet::Prior();
 }
@@ -225,7 +250,7 @@ void TpgwDBDataset::Prior() {
 bool TpgwDBDataset::Eof() {
     OpenIfNeeded();
     const bool baseEof = TpgwCustomDBDataSet::Eof();
-    return baseEof || !source_ || source_->Eof() || rangeEndReached_;
+    return baseEof || !source_ || source_->Eof() || rangeEndReached_ || movedByOthers_;
 }
 
 int TpgwDBDataset::RecordCount() {

@@ -58,7 +58,8 @@ public:
     Variant GetValue(const std::string& fieldName) override;
     // No source raises "dbNotConn".
     void BeginReport() override;
-    // Back to the row of the range start, closes with CloseDataSource, stops listening.
+    // Back to the row of the range start (unless another moved the source off it during the
+    // run), closes with CloseDataSource, stops listening.
     void EndReport() override;
     void Open() override;
     void Close() override;
@@ -98,9 +99,24 @@ private:
     TDataSet* dataSet_ = nullptr;
     TDataSource* dataSource_ = nullptr;
     TDataSet* source_ = nullptr;
+    // The adapter's own moves of the source, told apart from those of others.
+    struct MovingSource {
+        explicit MovingSource(TpgwDBDataset& a) : adapter(a), saved(a.movingSource_) {
+            adapter.movingSource_ = true;
+        }
+        ~MovingSource() { adapter.movingSource_ = saved; }
+        MovingSource(const MovingSource&) = delete;
+        MovingSource& operator=(const MovingSource&) = delete;
+        TpgwDBDataset& adapter;
+        bool saved;
+    };
+
     TpgwDataSetListener listener_;
     TBookmark rangeBookmark_;
     bool hasRangeBookmark_ = false;
+    bool movingSource_ = false;
+    // During a run over the current record another moved the source off the range's row.
+    bool movedByOthers_ = false;
     bool opened_ = false;
     bool rangeEndReached_ = false;
     bool bcdToCurrency_ = false;

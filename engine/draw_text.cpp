@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/hyphenation.h"
+#include "engine/run_breath.h"
 #include "platform/core/numbers.h"
 #include "platform/core/numbers.h"
 #include "platform/graphics/canvas.h"
@@ -147,6 +148,9 @@ std::size_t TpgwDrawText::SetLines(const std::u16string* lines, std::size_t coun
     }
     std::size_t taken = 0;
     while (taken < count && !(static_cast<double>(lines_.size()) > maxLines)) {
+        // A text of many thousand lines takes long to lay out: a run stopped meanwhile does
+        // not wait for the rest, which it would not use.
+        if (EngineBreathe()) break;
         const std::u16string& line = lines[taken++];
         std::u16string s = line.empty() ? std::u16string(u" ") : line;
         sourceText_ += s;

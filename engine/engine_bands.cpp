@@ -8,6 +8,7 @@
 #include "engine/band_tree.h"
 #include "engine/outline.h"
 #include "engine/preview_pages.h"
+#include "engine/run_breath.h"
 #include "platform/core/numbers.h"
 #include "report/band.h"
 #include "report/data_set.h"
@@ -484,7 +485,11 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
         auto* stretch = ObjectAs<TpgwStretcheable>(object);
         if (band->Visible() && object->Visible() && stretch &&
             stretch->StretchMode() != smDontStretch) {
-            const double h = stretch->CalcHeight();
+            double h = 0;
+            {
+                const TpgwLongWork measuring;
+                h = stretch->CalcHeight();
+            }
             if (h > stretch->Height()) {
                 stretch->GrowthAmount = h - stretch->Height();
                 stretch->SetHeight(h);
@@ -671,7 +676,10 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                 if (object->Top() + object->Height() <= free) {
                     piece.push_back(object);
                     work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
-                    if (stretch) stretch->TakeFittingPart();
+                    if (stretch) {
+                        const TpgwLongWork splitting;
+                        stretch->TakeFittingPart();
+                    }
                     anyPlaced = true;
                     continue;
                 }
@@ -679,7 +687,11 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     Part& part = parts[object];
                     if (object->Top() < free) {
                         object->SetHeight(free - object->Top());
-                        const double unused = stretch->TakeFittingPart();
+                        double unused = 0;
+                        {
+                            const TpgwLongWork splitting;
+                            unused = stretch->TakeFittingPart();
+                        }
                         moveBelow(object, object->Top() + object->Height(), unused);
                         if (std::fabs(unused - object->Height()) < 0.0001) {
                             object->SetTop(free);

@@ -5,6 +5,7 @@
 #include "engine/band_tree.h"
 #include "engine/outline.h"
 #include "engine/preview_pages.h"
+#include "engine/run_breath.h"
 #include "platform/core/date_time.h"
 #include "platform/core/numbers.h"
 #include "report/utils.h"
@@ -47,6 +48,36 @@ bool TpgwEngine::terminated() const {
 
 void TpgwEngine::processMessages() {
     Application()->ProcessMessages();
+}
+
+namespace {
+
+// The engine whose run is under way in this thread, and when it last let events through.
+TpgwEngine* breathingEngine = nullptr;
+std::uint32_t lastBreath = 0;
+bool inLongWork = false;
+
+} // namespace
+
+TpgwLongWork::TpgwLongWork() : saved_(inLongWork) {
+    inLongWork = true;
+}
+
+TpgwLongWork::~TpgwLongWork() {
+    inLongWork = saved_;
+}
+
+bool EngineBreathe() {
+    TpgwEngine* engine = breathingEngine;
+    if (!engine || !inLongWork) return false;
+    if (const std::uint32_t now = GetTickCount(); now - lastBreath >= 50) {
+        lastBreath = now;
+        // What the events do (a page painted) is no long work of the run's.
+        inLongWork = false;
+        Application()->ProcessMessages();
+        inLongWork = true;
+    }
+    return engine->Report() && engine->Report()->Terminated();
 }
 
 // ---- the run -----------------------------------------------------------------------------------
@@ -125,7 +156,11 @@ bool TpgwEngine::Run() {
     TpgwReport& report = *Report();
     bool result = false;
     bool progressStarted = false;
+    TpgwEngine* const outerEngine = breathingEngine;
+    breathingEngine = this;
+    lastBreath = GetTickCount();
     auto leave = [&] {
+        breathingEngine = outerEngine;
         TpgwReportDataSets& sets = *report.DataSets();
         for (int i = 0; i < sets.Count(); ++i)
             if (TpgwDataSet* ds = sets.Items(i)->DataSet()) ds->EndReport();

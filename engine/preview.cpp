@@ -466,7 +466,11 @@ void TpgwPreview::relayout() {
         thumbnail_->SetZoom(0.1);
         workspace_->ClearPages();
         thumbnail_->ClearPages();
-        const int count = pages->GetCount();
+        // The first pass of a two-pass run makes its pages only to count them: they hold the
+        // template's own texts ([db."name"]) and go before the pages of the report are made.
+        const TpgwCustomEngine* engine = pages->Engine();
+        const bool counting = running_ && engine && !engine->FinalPass();
+        const int count = counting ? 0 : pages->GetCount();
         for (int i = 0; i < count; ++i) {
             pages->GetPageSize(i, w, h);
             workspace_->AddPage(w, h);

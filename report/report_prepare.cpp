@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/date_time.h"
+#include "platform/core/exception.h"
 #include "platform/core/files.h"
 #include "platform/core/format.h"
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
+#include "platform/core/variant.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
 #include "report/abstract_bases.h"
@@ -27,6 +29,20 @@ namespace {
 std::string messageOf(const std::exception& e) {
     const std::string text = e.what();
     return text.empty() ? std::string("Error") : text;
+}
+
+// A run-time error of the report's script, in the program's words where the class library's
+// own are English.
+std::string scriptRunError(const std::exception& e, const std::string& position) {
+    const TpgwResources& res = GetResources();
+    std::string message = messageOf(e);
+    if (dynamic_cast<const EDivByZero*>(&e) || dynamic_cast<const EZeroDivide*>(&e))
+        message = res.GetText("clScrDivByZero");
+    else if (dynamic_cast<const EVariantTypeCastError*>(&e))
+        message = res.GetText("clScrTypeCast");
+    else if (dynamic_cast<const EVariantInvalidOpError*>(&e))
+        message = res.GetText("clScrInvalidOp");
+    return Format(res.GetText("clScrRunError"), {position, message});
 }
 
 bool isAggregateName(std::string_view upper) {
@@ -93,7 +109,13 @@ bool TpgwReport::BuildPreparedPages(bool clearLastReport) {
                 if (OnBeginDoc) OnBeginDoc(this);
                 if (SetUpScript()) {
                     if (OnAfterScriptCompile) OnAfterScriptCompile(this);
-                    if (script_->MainBlock->Count() > 0) script_->Execute();
+                    if (script_->MainBlock->Count() > 0) {
+                        try {
+                            script_->Execute();
+                        } catch (const std::exception& e) {
+                            throw Exception(scriptRunError(e, script_->RunErrorPosition));
+                        }
+                    }
                     if (!engine_) throw Exception("No report engine is installed");
                     if (engine_->Run()) {
                         if (OnEndDoc) OnEndDoc(this);

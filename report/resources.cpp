@@ -56,7 +56,8 @@ const std::array<const char*, TpgwResources::kScriptMessageCount>
         "SIncompatibleTypes", "SIdUndeclared",    "SClassRequired",    "SIndexRequired",
         "SStringError",       "SClassError",      "SArrayRequired",    "SVarRequired",
         "SNotEnoughParams",   "STooManyParams",   "SLeftCantAssigned", "SForError",
-        "SEventError"};
+        "SEventError",        "SStatementExpected", "STooDeep",          "SIdentifierExpected",
+        "SExpressionExpected", "SEndOfLineExpected", "SExpected",        "SExpectedEither"};
 
 TpgwResources::TpgwResources() {
     FillLanguageList();
@@ -167,7 +168,9 @@ void TpgwResources::UpdateScriptMessages() {
             &engine.SClassRequired,   &engine.SIndexRequired,    &engine.SStringError,
             &engine.SClassError,      &engine.SArrayRequired,    &engine.SVarRequired,
             &engine.SNotEnoughParams, &engine.STooManyParams,    &engine.SLeftCantAssigned,
-            &engine.SForError,        &engine.SEventError};
+            &engine.SForError,        &engine.SEventError,       &engine.SStatementExpected,
+            &engine.STooDeep,         &engine.SIdentifierExpected, &engine.SExpressionExpected,
+            &engine.SEndOfLineExpected, &engine.SExpected,       &engine.SExpectedEither};
         for (int i = 0; i < kScriptMessageCount; ++i)
             *targets[i] = messages[size_t(i)];
     }

@@ -53,7 +53,7 @@ public:
 
     // An observer of the script-engine messages of every store, in the order of
     // kScriptMessageKeys.
-    static constexpr int kScriptMessageCount = 17;
+    static constexpr int kScriptMessageCount = 24;
     static const std::array<const char*, kScriptMessageCount> kScriptMessageKeys;
     using ScriptMessagesHandler =
         std::function<void(const std::array<std::string, kScriptMessageCount>&)>;

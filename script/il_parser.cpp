@@ -86,7 +86,7 @@ struct TksILParser::Run {
     void RecordError(const TksGrammarElement* e, int s) {
         if (!e->error || recorded) return;
         recorded = true;
-        errorText = *e->error;
+        errorText = ksGrammarMessage(*e->error);
         errorPosition = PositionAt(s);
         errorTerm = e->term;
     }

@@ -27,10 +27,21 @@ struct TksMessages {
     // more operands and operators than its evaluation follows.
     std::string SStatementExpected = "Statement expected";
     std::string STooDeep = "Program nested too deeply";
+    // The grammars' own texts ("Expression expected", "';' expected", "'TO' or 'DOWNTO'
+    // expected"), told in these words: the token named goes where "%s" stands.
+    std::string SIdentifierExpected = "Identifier expected";
+    std::string SExpressionExpected = "Expression expected";
+    std::string SEndOfLineExpected = "End of line expected";
+    std::string SExpected = "%s expected";
+    std::string SExpectedEither = "%s or %s expected";
 };
 
 // The process-wide texts.
 TksMessages& ksMessages();
+
+// A grammar's error text ("Expression expected", "'END' expected") in the words of
+// ksMessages(); a text of another form as it is.
+std::string ksGrammarMessage(const std::string& text);
 
 // A message about a name: where the text holds "%s" (a translated text with its own quotes,
 // or "Language '%s' not found"), the name goes there; otherwise it follows in apostrophes.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "platform/print/recording_print_backend.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/tool_bar.h"
 #include "report/abstract_bases.h"
@@ -676,6 +678,247 @@ TEST_F(ExamMoments, TheQueryPressedDuringARunWaitsForIt) {
     WaitPrepared();
     EXPECT_EQ(form->RE->Text(), "");
     EXPECT_EQ(form->pgwPrv->PageCount(), 0);
+}
+
+// Every input a user gives while a report of several pages prepares, at moments from before its
+// run to its last page: a report shown, printed or exported is whole or absent, a double-click
+// opens the exam clicked, the list's row and the details shown never disagree, and the
+// template's own fields never show.
+TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
+    std::string findings = "肝脏形态大小正常。";
+    for (int i = 1; i <= 150; ++i)
+        findings += "\n第" + std::to_string(i) + "行所见：肝脏形态大小正常，包膜光滑，实质回声均匀。";
+    ExecuteOnArchive(dir, "update patient set jinchasuojian = '" + findings + "' where id = 1");
+    const std::string exported = dir + "/export.pdf";
+    auto pdfPages = [&] {
+        const std::string pdf = ReadAll(exported);
+        int n = 0;
+        for (std::size_t at = 0; (at = pdf.find("/Type /Page\r", at)) != std::string::npos; ++at)
+            ++n;
+        return n;
+    };
+
+    // Undisturbed: the pages of 张伟's report and the progress steps of its two passes.
+    Start();
+    form->Show();
+    int steps = 0;
+    form->pgwpt->OnProgress = [&](TObject*, int type, int) { steps += type == ptRunning; };
+    Open(1);
+    const int whole = PageCount();
+    ASSERT_GE(whole, 3);
+    ASSERT_GE(steps, 2 * whole);
+    std::vector<int> order; // the ids in the list's order
+    for (DM->Mqry->First(); !DM->Mqry->Eof(); DM->Mqry->Next())
+        order.push_back(DM->Mqry->FieldByName("id")->AsInteger());
+    const auto at = std::find(order.begin(), order.end(), 1);
+    ASSERT_TRUE(at != order.end() && at + 1 != order.end());
+    const int below = *(at + 1), other = 2;
+
+    // The report shown, whatever the moment: whole (its total counts the pages made) or none,
+    // never the bare template; and the details are those of the list's row, or none.
+    auto check = [&] {
+        const std::string details = form->RE->Text();
+        if (!details.empty() && DM && DM->Mqry->Active())
+            EXPECT_NE(details.find(ExamFieldText("name")), std::string::npos)
+                << "the list stands on " << ExamFieldText("name") << ", the details show "
+                << details.substr(0, 60);
+        // What the preview lays out is what it paints.
+        const int shown =
+            form->pgwPrv->Visible() ? form->pgwPrv->Workspace()->Model.PageList.Count() : 0;
+        for (int p = 0; p < shown; ++p)
+            EXPECT_EQ(MemosHolding("[db.", p), 0) << "the bare template, page " << p + 1;
+        if (form->pgwpt->Engine()->Running() || shown == 0) return;
+        EXPECT_EQ(shown, MemosHolding("张伟") ? whole : 1) << "a report cut short";
+        EXPECT_EQ(PageCount(), shown);
+    };
+    auto cellOf = [&](int id) {
+        const int row = static_cast<int>(std::find(order.begin(), order.end(), id) - order.begin());
+        return form->DBGridX->CellRect(1, form->DBGridX->TitleOffset() + row);
+    };
+    auto click = [&](int id) {
+        const TRect cell = cellOf(id);
+        MouseClick(*form->DBGridX, cell.Left + 3, cell.Top + 3);
+    };
+
+    struct Input {
+        const char* What;
+        std::function<void()> Act;
+        int Row;          // the list's row afterwards (0: not checked)
+        const char* Shown; // the exam whose whole report shows afterwards; null: none
+    };
+    const Input inputs[] = {
+        {"a click on another row", [&] { click(other); }, other, nullptr},
+        {"Down", [&] { PressKey(*form->DBGridX, VK_DOWN); }, below, nullptr},
+        {"a double-click on another row",
+         [&] {
+             // The window system's two halves, with the run letting events through between.
+             click(other);
+             Application()->QueueCall([&] {
+                 const TRect cell = cellOf(other);
+                 MouseDoubleClickSecondHalf(*form->DBGridX, cell.Left + 3, cell.Top + 3);
+             });
+         },
+         other, "王芳"},
+        {"查询", [&] { form->Butt_Select->Click(); }, 0, nullptr},
+        {"打印", [&] { form->WdItem3->Click(); }, 1, "张伟"},
+        {"导出", [&] {
+             PressOkInOptions();
+             form->WdItem1->Click();
+         }, 1, "张伟"},
+        {"详细 and back to 报告",
+         [&] {
+             for (TLxRadioButton* view : {form->Check_View_All, form->Check_View_Report}) {
+                 view->SetChecked(true);
+                 form->Check_View_ReportClick(view);
+             }
+         },
+         1, "张伟"},
+        {"退出", [&] { form->suiButton2->Click(); }, 0, nullptr},
+    };
+    for (const Input& input : inputs) {
+        for (const int moment : {0, 1, steps / 2, steps / 2 + 1, steps}) {
+            SCOPED_TRACE(std::string(input.What) + " at step " + std::to_string(moment));
+            Application()->ResetTerminated();
+            Start();
+            form->Show();
+            std::filesystem::remove(exported);
+            TpgwScopedPrinters printers({"Ward"});
+            TRecordingReporter::DialogAnswer save;
+            save.Confirmed = true;
+            save.FileName = exported;
+            watcher->QueueDialogAnswer(save);
+            watcher->Boxes.clear();
+            form->Butt_Select->Click();
+            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0));
+            int step = 0;
+            form->pgwpt->OnProgress = [&](TObject*, int type, int) {
+                if (type != ptRunning) return;
+                check();
+                if (++step == moment) Application()->QueueCall(input.Act);
+            };
+            const TRect cell = cellOf(1);
+            MouseDoubleClick(*form->DBGridX, cell.Left + 3, cell.Top + 3);
+            ASSERT_TRUE(form->ReportPreparing());
+            if (moment == 0) input.Act(); // before the run has begun
+            WaitPrepared();
+            check();
+            EXPECT_TRUE(watcher->Boxes.empty()) << watcher->Boxes.front().Text;
+            if (std::string(input.What) == "退出") {
+                // The window closed once the run had ended: the query it read is closed now.
+                EXPECT_TRUE(Application()->Terminated());
+                EXPECT_FALSE(DM->Mqry->Active());
+                continue;
+            }
+            if (input.Row) EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), input.Row);
+            if (input.Shown) {
+                EXPECT_NE(form->RE->Text().find(input.Shown), std::string::npos);
+                EXPECT_EQ(MemosHolding(input.Shown), 1);
+                EXPECT_EQ(PageCount(), std::string(input.Shown) == "张伟" ? whole : 1);
+            } else {
+                EXPECT_EQ(form->RE->Text(), "");
+                EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0);
+            }
+            // Nothing printed or exported during the run; once whole, the report prints and
+            // exports whole.
+            EXPECT_TRUE(printers.Recorder()->Documents().empty());
+            EXPECT_FALSE(std::filesystem::exists(exported));
+            if (!input.Shown) continue;
+            form->WdItem3->Click();
+            ASSERT_EQ(printers.Recorder()->Documents().size(), 1u);
+            EXPECT_EQ(static_cast<int>(printers.Recorder()->Documents()[0].Pages.size()),
+                      PageCount());
+            PressOkInOptions();
+            form->WdItem1->Click();
+            EXPECT_EQ(pdfPages(), PageCount());
+        }
+    }
+}
+
+// A template whose script does not compile, or fails as it runs, is told in one box naming the
+// file, the error in the program's words and the exam, in each script language.
+TEST_F(ExamMoments, AScriptErrorIsToldNamingTheFileAndTheExam) {
+    const std::string file = dir + "/reportformat/custom.pg3";
+    const std::string whole = ReadAll(file);
+    const TpgwResources& res = GetResources();
+    auto before = [&](const char* key) {
+        const std::string text = res.GetText(key);
+        return text.substr(0, text.find('%'));
+    };
+    struct Case {
+        const char* Language;
+        const char* Script;
+        std::string Error; // the line's beginning
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"PascalScript", "begin\r\n  x := ;\r\nend.", before("clScrError") + "2:", "缺少表达式"},
+        {"C++Script", "{\r\n  int x = ;\r\n}", before("clScrError") + "2:", "缺少表达式"},
+        {"BasicScript", "dim x\r\nx = \r\n", before("clScrError") + "2:", "缺少表达式"},
+        {"JScript", "var x = ;", before("clScrError") + "1:", "缺少表达式"},
+        {"PascalScript", "var i: Integer;\r\nbegin\r\n  i := 0;\r\n  i := 1 div i;\r\nend.",
+         before("clScrRunError") + "4:", "除数为零"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script);
+        {
+            TpgwReport edited(nullptr);
+            edited.LoadFromFile(file);
+            edited.SetScriptLanguage(c.Language);
+            edited.ScriptText()->SetText(c.Script);
+            edited.SaveToFile(file);
+        }
+        watcher->Boxes.clear();
+        Open(3);
+        ASSERT_EQ(watcher->Boxes.size(), 1u);
+        const std::string& box = watcher->Boxes[0].Text;
+        EXPECT_EQ(box.rfind(file + "\n" + res.GetText("clErrors") + "\n" + c.Error, 0), 0u) << box;
+        EXPECT_NE(box.find(std::string(": ") + c.Message + "\n\n检查: 超声号 260003, 姓名 徐勇"),
+                  std::string::npos)
+            << box;
+        EXPECT_EQ(box.find("expected"), std::string::npos) << box;
+        EXPECT_EQ(watcher->Boxes[0].Icon, mtError);
+    }
+    WriteAll(file, whole);
+    watcher->Boxes.clear();
+    Open(3);
+    EXPECT_TRUE(watcher->Boxes.empty());
+    EXPECT_EQ(MemosHolding("徐勇"), 1);
+}
+
+// Findings so long that measuring them takes long before the run reaches a page: a click on
+// another row is taken while they are measured, and the run gives up the rest of them.
+TEST_F(ExamMoments, AClickIsTakenWhileLongFindingsAreMeasured) {
+    std::string findings = "肝脏形态大小正常。";
+    for (int i = 1; i <= 6000; ++i)
+        findings += "\n第" + std::to_string(i) + "行所见：肝脏形态大小正常，包膜光滑，实质回声均匀。";
+    ExecuteOnArchive(dir, "update patient set jinchasuojian = '" + findings + "' where id = 1");
+    Start();
+    form->Show();
+    form->Butt_Select->Click();
+    ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0));
+    std::string takenIn; // the object the run stood on when the click was taken
+    bool queued = false;
+    const auto before = form->pgwpt->OnBeforePrint;
+    form->pgwpt->OnBeforePrint = [&, before](TpgwComponent* sender) {
+        if (before) before(sender);
+        if (queued || sender->Name() != "Findings") return;
+        queued = true;
+        Application()->QueueCall([&] {
+            takenIn = form->pgwpt->ActiveObjectName();
+            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+        });
+    };
+    form->DBGridxDblClick(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    WaitPrepared();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(takenIn, "Findings");
+    EXPECT_EQ(DM->Mqry->FieldByName("id")->AsInteger(), 2);
+    EXPECT_EQ(form->RE->Text(), "");
+    EXPECT_EQ(PageCount(), 0);
+    EXPECT_TRUE(watcher->Boxes.empty());
 }
 
 // The exam is looked up again as its report is made: when it is no longer in the archive, or the

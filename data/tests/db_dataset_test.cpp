@@ -152,6 +152,46 @@ TEST_F(DBDatasetTest, RangesCoverTheRowsAroundTheCurrentOne) {
     }
 }
 
+// A row chosen elsewhere while a run over the current record lets events through (the user's
+// list): the run reads no other row and leaves the cursor where it was put, whichever range
+// begins or ends at the current row and whenever in the run the move comes.
+TEST_F(DBDatasetTest, ARowChosenDuringTheRunStaysChosen) {
+    struct Case {
+        TpgwRangeBegin begin;
+        TpgwRangeEnd end;
+        int movedAfter; // rows read before the move
+    } cases[] = {
+        {rbCurrent, reCurrent, 0}, {rbCurrent, reLast, 0}, {rbCurrent, reLast, 1},
+        {rbFirst, reCurrent, 0},   {rbFirst, reCurrent, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.begin) << "/" << int(c.end) << " after " << c.movedAfter);
+        StandOn(2);
+        db.SetRangeBegin(c.begin);
+        db.SetRangeEnd(c.end);
+        std::vector<int> ids;
+        db.BeginReport();
+        db.First();
+        for (int read = 0; !db.Eof() && ids.size() < 10; db.Next()) {
+            if (read++ == c.movedAfter) ASSERT_TRUE(query.Locate("id", 4, 0));
+            if (db.Eof()) break;
+            ids.push_back(db.GetValue("id").AsInteger());
+        }
+        EXPECT_EQ(static_cast<int>(ids.size()), c.movedAfter) << "read past the move";
+        EXPECT_EQ(query.FieldByName("id")->AsInteger(), 4);
+        // A second pass reads nothing either.
+        db.First();
+        EXPECT_TRUE(db.Eof());
+        EXPECT_EQ(query.FieldByName("id")->AsInteger(), 4);
+        db.EndReport();
+        EXPECT_EQ(query.FieldByName("id")->AsInteger(), 4);
+        // The next run stands on the row chosen.
+        db.SetRangeBegin(rbCurrent);
+        db.SetRangeEnd(reCurrent);
+        EXPECT_EQ(Run(db), std::vector<int>{4});
+    }
+}
+
 TEST_F(DBDatasetTest, CurrentRecordRunEndsWithoutMovingTheSource) {
     StandOn(3);
     db.SetRangeBegin(rbCurrent);

@@ -150,6 +150,13 @@ void MouseDoubleClick(TControl& control, int x, int y, TMouseButton button, TShi
     sendMouse(control, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift);
 }
 
+void MouseDoubleClickSecondHalf(TControl& control, int x, int y, TMouseButton button,
+                                TShiftState shift) {
+    const Qt::MouseButton b = toolkitButton(button);
+    if (!sendMouse(control, QEvent::MouseButtonDblClick, x, y, b, b, shift)) return;
+    sendMouse(control, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton, shift);
+}
+
 void RequestContextMenu(TControl& control, int x, int y) {
     QWidget* w = control.Widget();
     if (!w) return;

@@ -24,6 +24,10 @@ void MouseClick(TControl& control, int x, int y, TMouseButton button = mbLeft,
 // second press as a double click, and its release.
 void MouseDoubleClick(TControl& control, int x, int y, TMouseButton button = mbLeft,
                       TShiftState shift = 0);
+// The second half of a double click alone (the press as a double click, and its release), for
+// a program that lets events through between the halves: MouseClick gives the first.
+void MouseDoubleClickSecondHalf(TControl& control, int x, int y, TMouseButton button = mbLeft,
+                                TShiftState shift = 0);
 // The parts of a click or a drag, at a point of the control's client area; a move carries the
 // buttons held. Events go to the widget named, as without a capture: the program hands them to
 // the control holding it.

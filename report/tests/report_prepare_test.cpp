@@ -423,6 +423,17 @@ TEST_F(ReportPrepare, ScriptErrorsSpeakTheProgramsLanguage) {
         {"BasicScript", "Dim b\r\nDim b\r\n", "标识符重复声明: 'b'"},
         {"JScript", "var j;\r\nvar j;", "标识符重复声明: 'j'"},
         {"Cobol", "begin end.", "找不到 'Cobol' 语言"},
+        // The grammars' own texts.
+        {"PascalScript", "begin\r\n  x := ;\r\nend.", "缺少表达式"},
+        {"PascalScript", "begin\r\n  for i := 1 x 3 do;\r\nend.", "缺少 'TO' 或 'DOWNTO'"},
+        {"PascalScript", "begin\r\n  if 1 = 1 x := 2;\r\nend.", "缺少 'THEN'"},
+        {"PascalScript", "var 1;\r\nbegin end.", "缺少标识符"},
+        {"C++Script", "{\r\n  int x = ;\r\n}", "缺少表达式"},
+        {"C++Script", "{\r\n  if (1 == 1 x = 2;\r\n}", "缺少 ')'"},
+        {"BasicScript", "dim x\r\nx = \r\n", "缺少表达式"},
+        {"BasicScript", "x = 1 2\r\n", "缺少行尾"},
+        {"JScript", "var x = ;", "缺少表达式"},
+        {"JScript", "while (1 == 1 { }", "缺少 ')'"},
     };
     const std::string scriptError = text("clScrError");
     const std::string prefix = scriptError.substr(0, scriptError.find('%'));
@@ -434,6 +445,40 @@ TEST_F(ReportPrepare, ScriptErrorsSpeakTheProgramsLanguage) {
         const std::string line = report->Errors().Strings(0);
         EXPECT_TRUE(line.starts_with(prefix)) << line;
         EXPECT_TRUE(line.ends_with(std::string(": ") + c.Message)) << line;
+        EXPECT_EQ(line.find("expected"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Script"), std::string::npos) << line;
+    }
+}
+
+// A run-time error of the script says where it came, in the program's words.
+TEST_F(ReportPrepare, ScriptRunErrorsSpeakTheProgramsLanguage) {
+    (void)GetResources();
+    struct Case {
+        const char* Language;
+        const char* Script;
+        const char* Position;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"PascalScript", "var i: Integer;\r\nbegin\r\n  i := 0;\r\n  i := 1 div i;\r\nend.", "4:",
+         "除数为零"},
+        {"PascalScript", "var v: Variant;\r\nbegin\r\n  v := 'abc';\r\n  v := v * 2;\r\nend.",
+         "4:", nullptr},
+        {"JScript", "var i = 0;\r\nvar j = 1 / i;\r\nj = 5 % i;", "", nullptr},
+    };
+    const std::string runError = text("clScrRunError");
+    const std::string prefix = runError.substr(0, runError.find('%'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script);
+        setScript(c.Language, c.Script);
+        EXPECT_FALSE(report->BuildPreparedPages());
+        ASSERT_EQ(report->Errors().Count(), 1);
+        const std::string line = report->Errors().Strings(0);
+        EXPECT_TRUE(line.starts_with(prefix + c.Position)) << line;
+        if (c.Message) EXPECT_TRUE(line.ends_with(std::string(": ") + c.Message)) << line;
+        // Nothing of the class library's English.
+        for (char ch : line.substr(prefix.size()))
+            EXPECT_FALSE((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) << line;
     }
 }
 
