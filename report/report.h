@@ -57,6 +57,8 @@ public:
     // after whatever replaces the report (cleared, a template loaded, a wizard's report), as no
     // template can name what it has not seen. A read back of the report's own state (undo, the
     // reload after a run) keeps its list as it was. Not owned; a freed one leaves the list.
+    // SaveToFile writes only those the template names (a band's or view's data set, a field in
+    // brackets, a script's lookup by name): a template needs no data its host merely offered.
     TpgwReportDataSets* HostDataSets() const { return hostDataSets_.get(); }
     void AddHostDataSet(TpgwDataSet* dataSet);
     TpgwVariables* Variables() const { return variables_.get(); }
@@ -302,6 +304,8 @@ private:
     // has unwound. Whether the call was put off.
     bool putOffWhileRunning(std::function<void()> call);
     void listHostDataSets();
+    // The host's data sets in DataSets that the template, written without them, names nowhere.
+    std::vector<TpgwDataSet*> hostDataSetsUnnamed();
     void runPutOffCalls();
     std::vector<std::function<void()>> putOff_;
     bool loadingStream_ = false;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -532,6 +533,73 @@ TEST_F(Report, TheHostsDataSetsStayListedWhenTheReportIsReplaced) {
     r.Clear();
     EXPECT_EQ(r.HostDataSets()->Count(), 0);
     EXPECT_EQ(listed(), std::vector<std::string>{});
+}
+
+// A template saved in a session with the host's data sets lists only those it names: a run of it
+// without that data must not stop at a data set nothing in it uses.
+TEST_F(Report, ASavedTemplateListsOnlyTheHostsDataSetsItNames) {
+    ReportTempDir dir;
+    TComponent host(nullptr);
+    auto hostSet = [&host](const std::string& alias) {
+        auto* ds = new TpgwUserDataSet(&host);
+        ds->SetUserName(alias);
+        return ds;
+    };
+    TpgwUserDataSet* db = hostSet("db");
+    TpgwUserDataSet* exams = hostSet("检查");
+    TpgwUserDataSet* sales = hostSet("Sales Data");
+    const std::vector<std::string> all = {"db", "检查", "Sales Data"};
+    auto memo = [](TpgwReport& r) {
+        auto* m = new TpgwMemoView(r.PageAt(0));
+        m->SetName("M");
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TpgwReport&)> use;
+        std::vector<std::string> saved;
+    };
+    const std::vector<Case> cases = {
+        {"nothing uses data", [](TpgwReport&) {}, {}},
+        {"a memo's field",
+         [&](TpgwReport& r) { memo(r)->SetText("姓名: [db.\"name\"]"); },
+         {"db"}},
+        {"a field of a name in Chinese",
+         [&](TpgwReport& r) { memo(r)->SetText("[检查.\"姓名\"]"); },
+         {"检查"}},
+        {"a memo's data set", [&](TpgwReport& r) { memo(r)->SetDataSet(sales); },
+         {"Sales Data"}},
+        {"the report's data set", [&](TpgwReport& r) { r.SetDataSet(exams); }, {"检查"}},
+        {"a script's lookup",
+         [](TpgwReport& r) { r.ScriptText()->SetText("begin\r\n  GetDataset('DB').First;\r\nend."); },
+         {"db"}},
+        {"names that only hold the alias",
+         [&](TpgwReport& r) { memo(r)->SetText("[dbx.\"a\"] my_db Sales"); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TpgwReport r(nullptr);
+        LoadText(r, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport>"
+                    "<TpgwReportPage Name=\"Page1\"/></TpgwReport>");
+        for (TpgwUserDataSet* ds : {db, exams, sales})
+            r.AddHostDataSet(ds);
+        c.use(r);
+        const std::string file = dir.File("saved.pg3");
+        r.SaveToFile(file);
+        // The session keeps offering them all, in their order.
+        std::vector<std::string> listed;
+        for (int i = 0; i < r.DataSets()->Count(); ++i)
+            listed.push_back(r.DataSets()->Items(i)->DataSetName());
+        EXPECT_EQ(listed, all);
+
+        TpgwReport back(nullptr);
+        ASSERT_TRUE(back.LoadFromFile(file));
+        std::vector<std::string> saved;
+        for (int i = 0; i < back.DataSets()->Count(); ++i)
+            saved.push_back(back.DataSets()->Items(i)->DataSetName());
+        EXPECT_EQ(saved, c.saved);
+    }
 }
 
 TEST_F(Report, DestroyedDataSetLeavesTheReportsLists) {
