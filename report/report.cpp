@@ -645,8 +645,23 @@ std::vector<TpgwDataSet*> TpgwReport::hostDataSetsUnnamed() {
         TDataSetsHeldOut heldOut(*dataSets_, candidates);
         SaveToStream(xml, true, false);
     }
-    const std::string_view text(reinterpret_cast<const char*>(xml.Memory()),
-                                static_cast<std::size_t>(xml.Size()));
+    std::string text(reinterpret_cast<const char*>(xml.Memory()),
+                     static_cast<std::size_t>(xml.Size()));
+    // What objects write as binary (the data-set list, a chart's series, a cross-tab's and a
+    // rich text's content) is in hexadecimal: its bytes are read as they are.
+    std::string decoded;
+    constexpr std::string_view kBinary = "PropData=\"";
+    for (std::size_t at = text.find(kBinary); at != std::string::npos;
+         at = text.find(kBinary, at + 1)) {
+        std::size_t i = at + kBinary.size();
+        auto nibble = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        };
+        for (; i + 1 < text.size() && nibble(text[i]) >= 0 && nibble(text[i + 1]) >= 0; i += 2)
+            decoded += static_cast<char>(nibble(text[i]) * 16 + nibble(text[i + 1]));
+        decoded += '\n';
+    }
+    text += decoded;
     std::vector<TpgwDataSet*> unnamed;
     for (TpgwDataSet* ds : candidates)
         if (!namesWord(text, ds->UserName())) unnamed.push_back(ds);

@@ -535,6 +535,33 @@ TEST_F(Report, TheHostsDataSetsStayListedWhenTheReportIsReplaced) {
     EXPECT_EQ(listed(), std::vector<std::string>{});
 }
 
+namespace {
+
+// Names a data set inside its binary content, as a chart's series list or a cross-tab does.
+class TBinaryNamer : public TpgwView {
+    LUMETRA_CLASS(TBinaryNamer, TpgwView)
+public:
+    explicit TBinaryNamer(TComponent* owner) : TpgwView(owner) {}
+    static void RegisterProperties(TClassBuilder<TBinaryNamer>&) {}
+    void DefineProperties(TFiler& filer) override {
+        TpgwView::DefineProperties(filer);
+        filer.DefineBinaryProperty(
+            "Content", [this](TStream& s) { content = ReadStreamText(s); },
+            [this](TStream& s) { s.Write(content.data(), static_cast<std::int64_t>(content.size())); },
+            true);
+    }
+    std::string content;
+
+private:
+    static std::string ReadStreamText(TStream& s) {
+        std::string text(static_cast<std::size_t>(s.Size() - s.Position()), '\0');
+        s.Read(text.data(), static_cast<std::int64_t>(text.size()));
+        return text;
+    }
+};
+
+} // namespace
+
 // A template saved in a session with the host's data sets lists only those it names: a run of it
 // without that data must not stop at a data set nothing in it uses.
 TEST_F(Report, ASavedTemplateListsOnlyTheHostsDataSetsItNames) {
@@ -549,6 +576,7 @@ TEST_F(Report, ASavedTemplateListsOnlyTheHostsDataSetsItNames) {
     TpgwUserDataSet* exams = hostSet("检查");
     TpgwUserDataSet* sales = hostSet("Sales Data");
     const std::vector<std::string> all = {"db", "检查", "Sales Data"};
+    RegisterClass(TBinaryNamer::StaticClass());
     auto memo = [](TpgwReport& r) {
         auto* m = new TpgwMemoView(r.PageAt(0));
         m->SetName("M");
@@ -573,6 +601,13 @@ TEST_F(Report, ASavedTemplateListsOnlyTheHostsDataSetsItNames) {
         {"a script's lookup",
          [](TpgwReport& r) { r.ScriptText()->SetText("begin\r\n  GetDataset('DB').First;\r\nend."); },
          {"db"}},
+        {"binary content",
+         [](TpgwReport& r) {
+             auto* namer = new TBinaryNamer(r.PageAt(0));
+             namer->SetName("Namer");
+             namer->content = std::string("\x06\x0aSales Data\x00", 13);
+         },
+         {"Sales Data"}},
         {"names that only hold the alias",
          [&](TpgwReport& r) { memo(r)->SetText("[dbx.\"a\"] my_db Sales"); },
          {}},
