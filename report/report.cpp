@@ -399,6 +399,8 @@ void TpgwReport::Notification(TComponent* component, TOperation operation) {
 
 void TpgwReport::Clear() {
     if (!loadingStream_ && putOffWhileRunning([this] { Clear(); })) return;
+    // Undo and the reload after a run read back this report; anything else replaces it.
+    if (!reloadingAfterRun_) hostVariables_.clear();
     TpgwCustomReport::Clear();
     dataSets_->Clear();
     variables_->Clear();
@@ -634,6 +636,74 @@ private:
 
 } // namespace
 
+void TpgwReport::SetHostVariable(const std::string& name, const Variant& value) {
+    auto known = std::find_if(hostVariables_.begin(), hostVariables_.end(),
+                              [&](const HostVariable& v) { return SameText(v.Name, name); });
+    if (known == hostVariables_.end()) {
+        HostVariable v;
+        v.Name = name;
+        const int i = variables_->IndexOf(name);
+        v.Had = i >= 0;
+        if (v.Had) v.Own = variables_->Items(i)->Value();
+        known = hostVariables_.insert(hostVariables_.end(), std::move(v));
+    }
+    known->Session = value;
+    variables_->SetVariables(name, value);
+}
+
+namespace {
+
+bool sameValue(const Variant& a, const Variant& b) {
+    try {
+        return a == b;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+// Puts the template's own values of the host's variables in place for as long as it lives.
+class TpgwReport::HostVariablesHeldOut {
+public:
+    explicit HostVariablesHeldOut(TpgwReport& report) : variables_(*report.variables_) {
+        for (const HostVariable& v : report.hostVariables_) {
+            const int i = variables_.IndexOf(v.Name);
+            if (i < 0 || !sameValue(variables_.Items(i)->Value(), v.Session)) continue;
+            held_.push_back({i, v.Name, v.Session, v.Had});
+            if (v.Had) variables_.Items(i)->SetValue(v.Own);
+        }
+        std::sort(held_.begin(), held_.end(),
+                  [](const Held& a, const Held& b) { return a.Index < b.Index; });
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+            if (!it->Had) delete variables_.Items(variables_.IndexOf(it->Name));
+    }
+    ~HostVariablesHeldOut() {
+        for (const Held& h : held_) {
+            if (h.Had) {
+                variables_.Items(variables_.IndexOf(h.Name))->SetValue(h.Session);
+                continue;
+            }
+            TpgwVariable* item = variables_.Add();
+            item->SetName(h.Name);
+            item->SetValue(h.Session);
+            item->SetIndex(std::min(h.Index, variables_.Count() - 1));
+        }
+    }
+    HostVariablesHeldOut(const HostVariablesHeldOut&) = delete;
+    HostVariablesHeldOut& operator=(const HostVariablesHeldOut&) = delete;
+
+private:
+    struct Held {
+        int Index;
+        std::string Name;
+        Variant Session;
+        bool Had;
+    };
+    TpgwVariables& variables_;
+    std::vector<Held> held_;
+};
+
 std::vector<TpgwDataSet*> TpgwReport::hostDataSetsUnnamed() {
     std::vector<TpgwDataSet*> candidates;
     for (int i = 0; i < hostDataSets_->Count(); ++i)
@@ -675,6 +745,7 @@ void TpgwReport::SaveToFile(const std::string& fileName) {
         parentReport_ = relativePath(parentReport_, ExtractFilePath(fileName));
     // The host's data sets are the session's, not the template's: one that the template does
     // not name would make every run of it need that data.
+    HostVariablesHeldOut ownValues(*this);
     TDataSetsHeldOut heldOut(*dataSets_, hostDataSetsUnnamed());
     TSafeFileWriter file(fileName);
     std::unique_ptr<TpgwTemplateCompressor> compressor;

@@ -637,6 +637,57 @@ TEST_F(Report, ASavedTemplateListsOnlyTheHostsDataSetsItNames) {
     }
 }
 
+// The host's values of variables are the session's: a saved template keeps its own values and
+// gains no variable it did not have, unless the user changed the value since.
+TEST_F(Report, ASavedTemplateKeepsItsOwnValuesOfTheHostsVariables) {
+    ReportTempDir dir;
+    const std::string file = dir.File("vars.pg3");
+    auto values = [](TpgwReport& r) {
+        std::vector<std::string> list;
+        for (int i = 0; i < r.Variables()->Count(); ++i)
+            list.push_back(r.Variables()->Items(i)->Name() + "=" +
+                           VarToStr(r.Variables()->Items(i)->Value()));
+        return list;
+    };
+    auto saved = [&](TpgwReport& r) {
+        r.SaveToFile(file);
+        TpgwReport back(nullptr);
+        EXPECT_TRUE(back.LoadFromFile(file));
+        return values(back);
+    };
+    TpgwReport r(nullptr);
+    r.Variables()->SetVariables("First", Variant("1"));
+    r.Variables()->SetVariables("Title", Variant("'Own'"));
+    r.Variables()->SetVariables("Last", Variant("2"));
+    r.SaveToFile(file);
+    ASSERT_TRUE(r.LoadFromFile(file));
+    r.SetHostVariable("Title", Variant("'Session'"));
+    r.SetHostVariable("Rows", Variant("1000"));
+    const std::vector<std::string> session = {"First=1", "Title='Session'", "Last=2", "Rows=1000"};
+    EXPECT_EQ(values(r), session);
+    EXPECT_EQ(saved(r), (std::vector<std::string>{"First=1", "Title='Own'", "Last=2"}));
+    EXPECT_EQ(values(r), session);
+
+    // Undo reads the report back: still this session's values.
+    const std::string state = SaveText(r);
+    r.SetReloadingAfterRun(true);
+    LoadText(r, state);
+    r.SetReloadingAfterRun(false);
+    EXPECT_EQ(saved(r), (std::vector<std::string>{"First=1", "Title='Own'", "Last=2"}));
+
+    // Values the user set since are the template's.
+    r.Variables()->SetVariables("Title", Variant("'Edited'"));
+    r.Variables()->SetVariables("Rows", Variant("20"));
+    EXPECT_EQ(saved(r), (std::vector<std::string>{"First=1", "Title='Edited'", "Last=2", "Rows=20"}));
+
+    // Another template replaces this one: its values are its own.
+    r.Variables()->SetVariables("Title", Variant("'Session'"));
+    ASSERT_TRUE(r.LoadFromFile(file));
+    r.Variables()->SetVariables("Title", Variant("'Session'"));
+    EXPECT_EQ(saved(r),
+              (std::vector<std::string>{"First=1", "Title='Session'", "Last=2", "Rows=20"}));
+}
+
 TEST_F(Report, DestroyedDataSetLeavesTheReportsLists) {
     TpgwReport r(nullptr);
     LoadText(r, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport/>");
