@@ -29,17 +29,6 @@ namespace {
 
 constexpr double kNoMinimum = 100000;
 
-// The images of the last copy, by the indexes its text carries, and the elements they belong to.
-struct TClipboardPictureStore {
-    TpgwPictureCache Cache;
-    std::string Elements;
-};
-
-TClipboardPictureStore& pictureStore() {
-    static TClipboardPictureStore store;
-    return store;
-}
-
 // The system clipboard carries Unicode text, the serializer legacy 8-bit bytes (and UTF-8 for a
 // memo's text): bytes above 127 travel as references to characters 128-255, which bytesBack
 // turns into those bytes again (a template's references name characters, not bytes).
@@ -125,9 +114,6 @@ bool IsDesignerClipboardText(std::string_view text) {
 TpgwClipboard::TpgwClipboard(TpgwCustomDesigner* designer) : designer_(designer) {}
 
 std::string TpgwClipboard::SelectionText() {
-    TClipboardPictureStore& store = pictureStore();
-    store.Cache.Clear();
-    store.Elements.clear();
     TpgwComponent* page = designer_->Page();
     std::vector<TObject*>& selection = designer_->SelectedObjects();
     std::string text(kMarker);
@@ -153,19 +139,14 @@ std::string TpgwClipboard::SelectionText() {
         }
         copy->SetLeft(source->Left() - minLeft);
         copy->SetTop(source->AbsTop() - minTop);
-        auto* picture = dynamic_cast<TpgwPictureView*>(copy.get());
-        if (picture) {
+        // The image itself goes with the element, as a template holds it: an index into a
+        // cache of this process would mean nothing to another one.
+        if (auto* picture = dynamic_cast<TpgwPictureView*>(copy.get()))
             picture->SetPicture(static_cast<TpgwPictureView*>(source)->Picture());
-            store.Cache.AddPicture(picture);
-        }
         TMemoryStream unused;
         TpgwXMLSerializer serializer(unused);
         serializer.SetOwner(copy->Report());
-        std::string attributes;
-        {
-            TpgwPictureFlagsReversal reversal(copy.get());
-            attributes = serializer.PropertiesToXML(copy.get(), "", nullptr);
-        }
+        const std::string attributes = serializer.PropertiesToXML(copy.get(), "", nullptr);
         elements += '<';
         elements += source->ClassName();
         elements += " Name=\"";
@@ -187,7 +168,6 @@ std::string TpgwClipboard::SelectionText() {
             for (TpgwComponent* child : std::vector<TpgwComponent*>(children))
                 write(child);
     }
-    store.Elements = elements;
     return text + elements;
 }
 
@@ -228,9 +208,6 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
     body.remove_prefix(std::min(body.find_first_of("\r\n"), body.size()));
     while (!body.empty() && (body.front() == '\n' || body.front() == '\r'))
         body.remove_prefix(1);
-    TClipboardPictureStore& store = pictureStore();
-    const bool ownPictures = body == store.Elements;
-
     const std::string bytes = bytesBack(body);
     TMemoryStream stream;
     stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
@@ -255,15 +232,20 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
                 attributes.pop_back();
             else
                 throw TpgwInvalidXMLException(reader.Position());
-            const TClassInfo& cls = FindClass(name);
+            const TClassInfo* found = GetClass(name);
+            if (!found)
+                throw EClassNotFound(GetResources().GetText("xrCantFindClass") + " " + name);
+            const TClassInfo& cls = *found;
             if (!cls.InheritsFrom(TpgwComponent::StaticClass()) ||
                 cls.InheritsFrom(TpgwCustomReport::StaticClass()) ||
                 cls.InheritsFrom(TpgwPage::StaticClass()))
                 throw EClassNotFound(GetResources().GetText("dsCantPasteClass") + " " + name);
             object = serializer.ObjectFromText(report, name + " " + attributes, false);
-            if (!object) throw EClassNotFound(name);
+            if (!object)
+                throw EClassNotFound(GetResources().GetText("xrCantFindClass") + " " + name);
         } catch (const Exception& e) {
-            stopped = e.Message();
+            // The reader's and the serializer's own words are English: the box is the program's.
+            stopped = GetResources().GetText(e.Message());
             break;
         }
         TpgwXMLItem item;
@@ -278,9 +260,9 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
         }
 
         if (auto* picture = dynamic_cast<TpgwPictureView*>(object)) {
-            if (!ownPictures) picture->SetImageIndex(0);
-            store.Cache.GetPicture(picture);
-            if (pictureCache_) pictureCache_->AddPicture(picture);
+            // An index names a place in some designer's cache, never an image of this one.
+            picture->SetImageIndex(0);
+            if (pictureCache_ && !picture->Picture()->Empty()) pictureCache_->AddPicture(picture);
         }
         pasted.push_back(object);
         TpgwComponent* parent = page;

@@ -4,10 +4,9 @@
 // (<Class Name="..." attributes/>) with positions relative to the selection. Pasting makes new
 // objects of that text on the designer's current page.
 //
-// The text carries only an index for a picture. The indexes refer to a store of this process
-// that holds the copied images until the next copy, so a paste into another designer window,
-// or after the copying window loaded another report, gets the copied image. Text the store was
-// not made for (another process, typed by hand) pastes its pictures empty rather than wrong.
+// A picture's element carries its image as a template does (not an index into a picture cache,
+// which another process, or this one after another copy, knows nothing of); a pasted picture
+// joins the designer's cache for its undo.
 
 #include <string>
 #include <string_view>
@@ -31,7 +30,7 @@ public:
 
     // Puts the selection's text on the system clipboard.
     void CopySelection();
-    // The text CopySelection puts there (also refills the process's picture store).
+    // The text CopySelection puts there.
     std::string SelectionText();
     // Whether the system clipboard holds designer text; false on any error.
     bool CanPaste() const;

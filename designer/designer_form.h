@@ -602,6 +602,9 @@ private:
     bool scriptRunning_ = false;
     bool tabDragArmed_ = false;
     bool copyingDialogBounds_ = false;
+    // Set while a step made of several commands runs: the commands' own records are no steps
+    // of their own; the step records once when it is done.
+    bool holdingSnapshots_ = false;
     bool startupDone_ = false;
     bool released_ = false;
 

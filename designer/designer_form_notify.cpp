@@ -97,7 +97,7 @@ void TpgwDesignerForm::NotifyChanged(bool modified) {
         // the code page must not record it again, nor mark a report just opened as changed.
         CodeWindow->SetModified(false);
     }
-    if (undoBuffer_ && snapshotRoot()) {
+    if (undoBuffer_ && snapshotRoot() && !holdingSnapshots_) {
         alignReportPages();
         // A paste taken back before it was put down is no step to undo, nor does it end what
         // can be redone.

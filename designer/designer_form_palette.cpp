@@ -444,7 +444,17 @@ void TpgwDesignerForm::ObjectInserted(TObject*) {
     if (subreport) {
         TpgwReport* report = Report();
         const int pages = report ? report->PageListCount() : 0;
-        if (NewPageCmd) NewPageCmd->Execute();
+        // The subreport and its page are one step: a record of the page alone would undo to a
+        // page that no subreport prints, which a run prints as an extra blank page.
+        if (NewPageCmd) {
+            struct Held {
+                bool& flag;
+                bool before;
+                ~Held() { flag = before; }
+            } held{holdingSnapshots_, holdingSnapshots_};
+            holdingSnapshots_ = true;
+            NewPageCmd->Execute();
+        }
         auto* fresh =
             report && report->PageListCount() > pages
                 ? dynamic_cast<TpgwReportPage*>(report->PageAt(report->PageListCount() - 1))
@@ -459,8 +469,6 @@ void TpgwDesignerForm::ObjectInserted(TObject*) {
             return;
         }
         static_cast<TpgwSubreport*>(object)->SetPage(fresh);
-        // The page command recorded the report before the link existed; without a record of
-        // the link, undoing any later change would bring back a subreport showing nothing.
         NotifyChanged(true);
         RebuildPageTabs(report->PageListCount() - 1);
     } else {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "engine/page_settings_form.h"
 #include "engine/preview_combos.h"
@@ -10,6 +12,8 @@
 #include "engine/search_dialog.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
+#include "platform/core/stream.h"
+#include "platform/core/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/dialogs.h"
@@ -22,6 +26,8 @@
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/view.h"
+#include "report/xml_document.h"
+#include "report/xml_serializer.h"
 
 namespace {
 
@@ -744,6 +750,33 @@ void TpgwPreview::FindNext() {
     if (searchActive_) workspace_->FindText();
 }
 
+void CopyPreparedPage(TpgwComponent& prepared, TpgwComponent& page) {
+    TpgwXMLItem item;
+    {
+        TMemoryStream unused;
+        TpgwXMLSerializer writer(unused);
+        writer.SaveComponent(&prepared, true, &item, true);
+    }
+    // A prepared page holds an object for every time it printed, under its template's name (a
+    // data band's memo once per row). The reader takes the elements of one name for one object,
+    // which would keep only the last row: the first of a name keeps it, the others are read
+    // unnamed and named anew.
+    std::set<std::string> names;
+    std::function<void(TpgwXMLItem&)> unnameRepeats = [&](TpgwXMLItem& element) {
+        const std::string name = element.Prop("Name");
+        if (!name.empty() && !names.insert(LowerCase(name)).second) element.SetProp("Name", "");
+        for (int i = 0; i < element.Count(); ++i)
+            unnameRepeats(*element.Items(i));
+    };
+    unnameRepeats(item);
+    TMemoryStream unused;
+    TpgwXMLSerializer reader(unused);
+    reader.SetOwner(page.Report() ? static_cast<TComponent*>(page.Report()) : &page);
+    reader.LoadComponent(&page, &item);
+    for (TpgwComponent* object : page.AllObjects())
+        if (object->Name().empty()) object->MakeUniqueName();
+}
+
 void TpgwPreview::EditPage() {
     TpgwReport* report = Report();
     TpgwCustomPreviewPages* pages = PreviewPages();
@@ -756,7 +789,7 @@ void TpgwPreview::EditPage() {
     auto* page =
         cls && cls->CanCreate() ? dynamic_cast<TpgwComponent*>(cls->Create(&temporary)) : nullptr;
     if (!page) return;
-    page->CopyFrom(prepared);
+    CopyPreparedPage(*prepared, *page);
     page->SetParent(&temporary);
     // The page keeps only its objects, placed on it and freed from their data.
     for (TpgwComponent* object : page->AllObjects()) {

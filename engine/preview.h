@@ -23,6 +23,10 @@ class TSplitter;
 class TTreeView;
 class TpgwPreview;
 
+// What the designer edits of a prepared page: a copy of it with every object it holds, those
+// printed under one name (a band's memo, once per row) each its own, named anew after the first.
+void CopyPreparedPage(TpgwComponent& prepared, TpgwComponent& page);
+
 // ---- workspace ---------------------------------------------------------------------------------
 
 class TpgwPreviewWorkspace : public TpgwScrollWin {

@@ -213,6 +213,9 @@ std::vector<TpgwFontEntry> InstalledFonts() {
     std::vector<TpgwFontEntry> fonts;
     for (std::string& family : InstalledFontFamilies())
         fonts.push_back({std::move(family), TRUETYPE_FONTTYPE});
+    // Without them, typing "Arial" picked whatever listed name began alike (AR PL UMing CN).
+    for (std::string& face : StandInFontFaces())
+        fonts.push_back({std::move(face), TRUETYPE_FONTTYPE});
     return fonts;
 }
 

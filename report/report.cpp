@@ -1,5 +1,11 @@
 #include "report/report.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include <map>
 #include <set>
 
@@ -21,6 +27,7 @@
 #include "report/template_formats.h"
 #include "report/utils.h"
 #include "report/variables.h"
+#include "report/xml_document.h"
 #include "report/xml_serializer.h"
 #include "script/script.h"
 #include "report/event_types.h"
@@ -392,6 +399,8 @@ void TpgwReport::Notification(TComponent* component, TOperation operation) {
 
 void TpgwReport::Clear() {
     if (!loadingStream_ && putOffWhileRunning([this] { Clear(); })) return;
+    // Undo and the reload after a run read back this report; anything else replaces it.
+    if (!reloadingAfterRun_) hostVariables_.clear();
     TpgwCustomReport::Clear();
     dataSets_->Clear();
     variables_->Clear();
@@ -571,11 +580,173 @@ bool TpgwReport::LoadFromFile(const std::string& fileName, bool exceptionIfNotFo
     return exists;
 }
 
+namespace {
+
+// Only ASCII letters, digits and '_' continue a name: a name beside other characters, or in a
+// legacy 8-bit attribute, counts as named rather than risk a template that loses its data.
+bool wordByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x80 && (b == '_' || std::isalnum(b));
+}
+
+// Whether text holds name as a word of its own, case ignored: "[db.&#34;x&#34;]",
+// DataSetName="db" and GetDataset('db') name db; "dbx" and "my_db" do not. The name is looked
+// for as the template writes it: UTF-8 in a memo's text, legacy 8-bit bytes elsewhere, each
+// maybe with references.
+bool namesWord(std::string_view text, const std::string& name) {
+    if (name.empty()) return false;
+    const std::string legacy = Utf8ToCodePageLossy(name);
+    for (const std::string& form : {name, EncodeXMLText(name), legacy, EncodeXMLText(legacy)}) {
+        for (std::size_t at = 0; at + form.size() <= text.size(); ++at) {
+            if (at > 0 && wordByte(text[at - 1]) && wordByte(form.front())) continue;
+            if (!SameText(text.substr(at, form.size()), form)) continue;
+            const std::size_t end = at + form.size();
+            if (end < text.size() && wordByte(text[end]) && wordByte(form.back())) continue;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes data sets out of a report's list for as long as it lives; they come back at their
+// places, also when the write in between fails.
+class TDataSetsHeldOut {
+public:
+    TDataSetsHeldOut(TpgwReportDataSets& list, const std::vector<TpgwDataSet*>& dataSets)
+        : list_(list) {
+        for (int i = list.Count() - 1; i >= 0; --i) {
+            TpgwDataSet* ds = list.Items(i)->DataSet();
+            if (ds && std::find(dataSets.begin(), dataSets.end(), ds) != dataSets.end()) {
+                held_.insert(held_.begin(), {i, ds});
+                delete list.Items(i);
+            }
+        }
+    }
+    ~TDataSetsHeldOut() {
+        for (const auto& [index, ds] : held_)
+            list_.Add(ds)->SetIndex(std::min(index, list_.Count() - 1));
+    }
+    TDataSetsHeldOut(const TDataSetsHeldOut&) = delete;
+    TDataSetsHeldOut& operator=(const TDataSetsHeldOut&) = delete;
+
+private:
+    TpgwReportDataSets& list_;
+    std::vector<std::pair<int, TpgwDataSet*>> held_;
+};
+
+} // namespace
+
+void TpgwReport::SetHostVariable(const std::string& name, const Variant& value) {
+    auto known = std::find_if(hostVariables_.begin(), hostVariables_.end(),
+                              [&](const HostVariable& v) { return SameText(v.Name, name); });
+    if (known == hostVariables_.end()) {
+        HostVariable v;
+        v.Name = name;
+        const int i = variables_->IndexOf(name);
+        v.Had = i >= 0;
+        if (v.Had) v.Own = variables_->Items(i)->Value();
+        known = hostVariables_.insert(hostVariables_.end(), std::move(v));
+    }
+    known->Session = value;
+    variables_->SetVariables(name, value);
+}
+
+namespace {
+
+bool sameValue(const Variant& a, const Variant& b) {
+    try {
+        return a == b;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+// Puts the template's own values of the host's variables in place for as long as it lives.
+class TpgwReport::HostVariablesHeldOut {
+public:
+    explicit HostVariablesHeldOut(TpgwReport& report) : variables_(*report.variables_) {
+        for (const HostVariable& v : report.hostVariables_) {
+            const int i = variables_.IndexOf(v.Name);
+            if (i < 0 || !sameValue(variables_.Items(i)->Value(), v.Session)) continue;
+            held_.push_back({i, v.Name, v.Session, v.Had});
+            if (v.Had) variables_.Items(i)->SetValue(v.Own);
+        }
+        std::sort(held_.begin(), held_.end(),
+                  [](const Held& a, const Held& b) { return a.Index < b.Index; });
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+            if (!it->Had) delete variables_.Items(variables_.IndexOf(it->Name));
+    }
+    ~HostVariablesHeldOut() {
+        for (const Held& h : held_) {
+            if (h.Had) {
+                variables_.Items(variables_.IndexOf(h.Name))->SetValue(h.Session);
+                continue;
+            }
+            TpgwVariable* item = variables_.Add();
+            item->SetName(h.Name);
+            item->SetValue(h.Session);
+            item->SetIndex(std::min(h.Index, variables_.Count() - 1));
+        }
+    }
+    HostVariablesHeldOut(const HostVariablesHeldOut&) = delete;
+    HostVariablesHeldOut& operator=(const HostVariablesHeldOut&) = delete;
+
+private:
+    struct Held {
+        int Index;
+        std::string Name;
+        Variant Session;
+        bool Had;
+    };
+    TpgwVariables& variables_;
+    std::vector<Held> held_;
+};
+
+std::vector<TpgwDataSet*> TpgwReport::hostDataSetsUnnamed() {
+    std::vector<TpgwDataSet*> candidates;
+    for (int i = 0; i < hostDataSets_->Count(); ++i)
+        if (TpgwDataSet* ds = hostDataSets_->Items(i)->DataSet())
+            if (dataSets_->FindByDataSet(ds)) candidates.push_back(ds);
+    if (candidates.empty()) return {};
+    TMemoryStream xml;
+    {
+        TDataSetsHeldOut heldOut(*dataSets_, candidates);
+        SaveToStream(xml, true, false);
+    }
+    std::string text(reinterpret_cast<const char*>(xml.Memory()),
+                     static_cast<std::size_t>(xml.Size()));
+    // What objects write as binary (the data-set list, a chart's series, a cross-tab's and a
+    // rich text's content) is in hexadecimal: its bytes are read as they are.
+    std::string decoded;
+    constexpr std::string_view kBinary = "PropData=\"";
+    for (std::size_t at = text.find(kBinary); at != std::string::npos;
+         at = text.find(kBinary, at + 1)) {
+        std::size_t i = at + kBinary.size();
+        auto nibble = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        };
+        for (; i + 1 < text.size() && nibble(text[i]) >= 0 && nibble(text[i + 1]) >= 0; i += 2)
+            decoded += static_cast<char>(nibble(text[i]) * 16 + nibble(text[i + 1]));
+        decoded += '\n';
+    }
+    text += decoded;
+    std::vector<TpgwDataSet*> unnamed;
+    for (TpgwDataSet* ds : candidates)
+        if (!namesWord(text, ds->UserName())) unnamed.push_back(ds);
+    return unnamed;
+}
+
 void TpgwReport::SaveToFile(const std::string& fileName) {
     // A rooted ancestor name ties the template to one place; relative to the saved file the
     // pair can move together. A name that starts a network path ("\\") stays as it is.
     if (hasDriveLetter(parentReport_) || parentReport_.starts_with('/'))
         parentReport_ = relativePath(parentReport_, ExtractFilePath(fileName));
+    // The host's data sets are the session's, not the template's: one that the template does
+    // not name would make every run of it need that data.
+    HostVariablesHeldOut ownValues(*this);
+    TDataSetsHeldOut heldOut(*dataSets_, hostDataSetsUnnamed());
     TSafeFileWriter file(fileName);
     std::unique_ptr<TpgwTemplateCompressor> compressor;
     if (reportOptions_->Compressed() && TemplateCompressorClass())

@@ -57,8 +57,15 @@ public:
     // after whatever replaces the report (cleared, a template loaded, a wizard's report), as no
     // template can name what it has not seen. A read back of the report's own state (undo, the
     // reload after a run) keeps its list as it was. Not owned; a freed one leaves the list.
+    // SaveToFile writes only those the template names (a band's or view's data set, a field in
+    // brackets, a script's lookup by name): a template needs no data its host merely offered.
     TpgwReportDataSets* HostDataSets() const { return hostDataSets_.get(); }
     void AddHostDataSet(TpgwDataSet* dataSet);
+    // A host's value of a variable for its session (pgwdesign's --var), set now. SaveToFile
+    // writes, for a variable that still holds it, the value the template had, and leaves out one
+    // the template did not have; a value changed since is the user's and is saved. Forgotten
+    // when another template or a new report replaces this one.
+    void SetHostVariable(const std::string& name, const Variant& value);
     TpgwVariables* Variables() const { return variables_.get(); }
     TpgwStyles* Styles() const { return styles_.get(); }
     // None empties the styles; otherwise a copy of styles, applied to the memo views.
@@ -302,6 +309,9 @@ private:
     // has unwound. Whether the call was put off.
     bool putOffWhileRunning(std::function<void()> call);
     void listHostDataSets();
+    class HostVariablesHeldOut;
+    // The host's data sets in DataSets that the template, written without them, names nowhere.
+    std::vector<TpgwDataSet*> hostDataSetsUnnamed();
     void runPutOffCalls();
     std::vector<std::function<void()>> putOff_;
     bool loadingStream_ = false;
@@ -316,6 +326,13 @@ private:
     std::unique_ptr<TpgwStyles> styles_;
     std::unique_ptr<TpgwReportDataSets> offeredDataSets_;
     std::unique_ptr<TpgwReportDataSets> hostDataSets_;
+    struct HostVariable {
+        std::string Name;
+        Variant Session;
+        bool Had = false; // the template had the variable, with the value Own
+        Variant Own;
+    };
+    std::vector<HostVariable> hostVariables_;
     std::unique_ptr<TpgwCustomEngine> engine_;
     std::unique_ptr<TpgwCustomPreviewPages> previewPages_;
     std::unique_ptr<TpgwReport> ancestor_;

@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/exception.h"
 #include "platform/core/property_stream.h"
+#include "platform/ui/application.h"
 #include "platform/ui/message_reporter.h"
 #include "report/options.h"
 #include "report/report.h"
@@ -51,16 +52,19 @@ void ReportError(TpgwReport* report, const std::string& message) {
     }
 }
 
+// The boxes belong to the window in front: without an owner the window manager may put them
+// behind it, where the user sees a window that no longer answers and no box.
 void ShowErrorMessage(const std::string& text) {
-    MessageBox(nullptr, text, GetResources().GetText("mbError"), MB_ICONERROR);
+    MessageBox(Screen().ActiveForm(), text, GetResources().GetText("mbError"), MB_ICONERROR);
 }
 
 int ShowConfirmMessage(const std::string& text, unsigned flags) {
-    return MessageBox(nullptr, text, GetResources().GetText("mbConfirm"), flags | MB_ICONQUESTION);
+    return MessageBox(Screen().ActiveForm(), text, GetResources().GetText("mbConfirm"),
+                      flags | MB_ICONQUESTION);
 }
 
 void ShowInfoMessage(const std::string& text) {
-    MessageBox(nullptr, text, GetResources().GetText("mbInfo"), MB_ICONINFORMATION);
+    MessageBox(Screen().ActiveForm(), text, GetResources().GetText("mbInfo"), MB_ICONINFORMATION);
 }
 
 TComponent* FindGlobalComponent(std::string_view name) {

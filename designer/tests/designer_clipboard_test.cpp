@@ -283,6 +283,10 @@ TEST_F(DesignerClipboard, PasteStopsAtTheFirstElementThatMakesNoObject) {
         EXPECT_EQ(Selection(), std::vector<TObject*>{pasted[0]});
         EXPECT_EQ(report.Objects().size(), pagesBefore);
         ASSERT_EQ(reporter->Boxes.size(), 1u);
+        // In the program's language, every line of it.
+        const std::string& box = reporter->Boxes[0].Text;
+        EXPECT_EQ(box.find("Invalid"), std::string::npos) << box;
+        EXPECT_EQ(box.find("not found"), std::string::npos) << box;
         delete pasted[0];
         designer.Objects().clear();
     }
@@ -347,16 +351,68 @@ TEST_F(DesignerClipboard, AnotherDesignerGetsEqualObjectsAndPictures) {
     pasteAndCompare();
 }
 
-TEST_F(DesignerClipboard, PicturesOfTextNotCopiedHerePasteEmpty) {
-    auto* picture = Named<TpgwPictureView>(page, "Logo", 0, 0);
-    FillPicture(picture, clRed);
-    Select({picture});
-    std::string text = clipboard.SelectionText();
-    ASSERT_NE(text.find("ImageIndex=\"1\""), std::string::npos);
-    ASSERT_EQ(text.find("PropData"), std::string::npos);
-    // The same elements with one attribute more: not the text the picture store was made for.
-    text.insert(text.find("/>"), " Tag=\"7\"");
-    const TpgwObjectList pasted = clipboard.PasteText(text);
+TEST_F(DesignerClipboard, APictureArrivesWholeWhereverTheTextIsPasted) {
+    // Text copied in another process: this one copied something else since, and its cache
+    // holds other images at the same indexes.
+    for (const bool bigger : {false, true}) {
+        SCOPED_TRACE(bigger ? "a larger picture" : "a small picture");
+        auto* picture = Named<TpgwPictureView>(page, "Logo", 10, 20, 80, 40);
+        if (bigger) {
+            TBitmap bmp(300, 200);
+            bmp.Canvas().Brush().SetColor(clGreen);
+            bmp.Canvas().FillRect(TRect{0, 0, 300, 200});
+            bmp.Canvas().Pen().SetColor(clRed);
+            bmp.Canvas().Rectangle(5, 5, 120, 90);
+            TPicture p;
+            p.SetGraphic(std::make_unique<TBitmap>(bmp));
+            picture->SetPicture(&p);
+        } else {
+            FillPicture(picture, clRed);
+        }
+        const std::vector<std::uint8_t> image = picture->Picture()->Graphic()->SaveToBytes();
+        cache.AddPicture(picture);
+        Select({picture});
+        const std::string text = clipboard.SelectionText();
+
+        auto* other = Named<TpgwPictureView>(page, "Other", 200, 20, 80, 40);
+        FillPicture(other, clBlue);
+        cache.Clear();
+        cache.AddPicture(other);
+        Select({other});
+        clipboard.SelectionText();
+
+        TpgwReport target(nullptr);
+        Named<TpgwDataPage>(&target, "Data");
+        auto* targetPage = Named<TpgwReportPage>(&target, "Page1");
+        TStubDesigner targetDesigner(&target);
+        targetDesigner.ShowPage(targetPage);
+        TpgwPictureCache targetCache;
+        auto* blue = Named<TpgwPictureView>(targetPage, "Blue", 0, 0);
+        FillPicture(blue, clBlue);
+        targetCache.AddPicture(blue);
+        TpgwClipboard targetClipboard(&targetDesigner);
+        targetClipboard.SetPictureCache(&targetCache);
+        const TpgwObjectList pasted = targetClipboard.PasteText(text);
+        ASSERT_EQ(pasted.size(), 1u);
+        auto* arrived = static_cast<TpgwPictureView*>(pasted[0]);
+        ASSERT_FALSE(arrived->Picture()->Empty());
+        EXPECT_EQ(arrived->Picture()->Graphic()->SaveToBytes(), image);
+        EXPECT_EQ(arrived->Width(), 80);
+        // It has its own place in that designer's cache, for its undo.
+        EXPECT_EQ(targetCache.PictureBytes(arrived->ImageIndex()), image);
+        delete picture;
+        delete other;
+        designer.Objects().clear();
+    }
+
+    // An element with only an index (typed by hand, or from an older build) names no image
+    // here: it pastes empty rather than as whatever this cache holds there.
+    auto* blue = Named<TpgwPictureView>(page, "Blue", 0, 0);
+    FillPicture(blue, clBlue);
+    cache.Clear();
+    cache.AddPicture(blue);
+    const TpgwObjectList pasted =
+        clipboard.PasteText(Text("<TpgwPictureView Name=\"Typed\" ImageIndex=\"1\"/>"));
     ASSERT_EQ(pasted.size(), 1u);
     EXPECT_TRUE(static_cast<TpgwPictureView*>(pasted[0])->Picture()->Empty());
     EXPECT_EQ(static_cast<TpgwPictureView*>(pasted[0])->ImageIndex(), 0);

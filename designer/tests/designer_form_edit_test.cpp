@@ -270,6 +270,27 @@ TEST_F(DesignerEdit, PasteIsOfferedWhileTheClipboardHoldsDesignerObjects) {
     EXPECT_TRUE(form->PasteCmd->Enabled());
 }
 
+TEST_F(DesignerEdit, AStoppedPasteIsToldInChineseAboveTheWindow) {
+    Build();
+    Open();
+    form->ActivateWindow();
+    Application()->ProcessMessages();
+    for (const std::string& bad : {std::string("<TpgwMemoView Name=\"Open\" Left=\"1\">"),
+                                   std::string("<TNoSuchView Name=\"x\"/>")}) {
+        SCOPED_TRACE(bad);
+        recorder->Boxes.clear();
+        Clipboard().SetAsText(std::string(TpgwClipboard::kMarker) + "\n\r" + bad);
+        form->UpdatePasteState();
+        form->PasteCmd->Execute();
+        ASSERT_EQ(recorder->Boxes.size(), 1u);
+        const TMessageBoxRequest& box = recorder->Boxes[0];
+        EXPECT_EQ(box.Owner, form);
+        EXPECT_EQ(box.Caption, "错误");
+        for (const char* english : {"Invalid", "format", "Class", "not found"})
+            EXPECT_EQ(box.Text.find(english), std::string::npos) << box.Text;
+    }
+}
+
 // ---- commands ----------------------------------------------------------------------------------
 
 TEST_F(DesignerEdit, SelectAllTakesTheBandOfTheSelectedObjectOrThePage) {

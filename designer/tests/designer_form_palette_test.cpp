@@ -450,12 +450,42 @@ TEST_F(DesignerPalette, ASubreportGetsTheNewPageOrIsTakenBack) {
     form->NotifyChanged(true);
     Undo();
     EXPECT_EQ(SavedXML(report), linked);
-    Undo();
+    // Subreport and page are one step: one undo takes both, leaving no page that nothing prints.
     Undo();
     EXPECT_EQ(SavedXML(report), before);
-    Redo();
+    EXPECT_EQ(report.PageListCount(), pages);
     Redo();
     EXPECT_EQ(SavedXML(report), linked);
+}
+
+TEST_F(DesignerPalette, InsertingASubreportIsOneStepToUndo) {
+    // The real New Page command, drawn on the first page and again on the subreport's own page.
+    Build();
+    Open();
+    const int pages = report.PageListCount();
+    const std::string before = SavedXML(report);
+    const int depth = form->UndoBuffer().UndoDepth();
+    Arm(TpgwSubreport::StaticClass());
+    Draw(10, 200, 90, 20);
+    ASSERT_EQ(ChildrenOf<TpgwSubreport>(page1).size(), 1u);
+    ASSERT_EQ(report.PageListCount(), pages + 1);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 1);
+    const std::string one = SavedXML(report);
+
+    // Now on the subreport's page: a subreport inside it.
+    Arm(TpgwSubreport::StaticClass());
+    Draw(10, 20, 90, 20);
+    ASSERT_EQ(report.PageListCount(), pages + 2);
+    EXPECT_EQ(form->UndoBuffer().UndoDepth(), depth + 2);
+
+    Undo();
+    EXPECT_EQ(SavedXML(report), one);
+    Undo();
+    EXPECT_EQ(SavedXML(report), before);
+    EXPECT_EQ(report.PageListCount(), pages);
+    Redo();
+    Redo();
+    EXPECT_EQ(report.PageListCount(), pages + 2);
 }
 
 TEST_F(DesignerPalette, LineAndShapeEntriesMakeTheirKinds) {

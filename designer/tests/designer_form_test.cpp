@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designer/designer_component.h"
@@ -809,6 +811,53 @@ protected:
     std::unique_ptr<TForm> window;
     TpgwPreview* preview = nullptr;
 };
+
+// The prepared page's objects by their place on it: "top text", top to bottom.
+std::vector<std::string> MemoLines(TpgwComponent* page) {
+    std::vector<std::pair<double, std::string>> memos;
+    for (TpgwComponent* o : page->AllObjects())
+        if (auto* memo = dynamic_cast<TpgwMemoView*>(o))
+            memos.emplace_back(memo->AbsTop(), memo->Text());
+    std::sort(memos.begin(), memos.end());
+    std::vector<std::string> lines;
+    for (const auto& [top, text] : memos)
+        lines.push_back(std::to_string(static_cast<int>(top)) + " " + text);
+    return lines;
+}
+
+TEST_F(PreviewDesigner, TheEditorShowsEveryRowThePageHoldsAndKeepsThem) {
+    for (const int rows : {1, 12, 90}) {
+        // A run reads the template back: its objects are found anew each time.
+        auto* row = dynamic_cast<TpgwMasterData*>(report->FindObject("Row"));
+        auto* title = dynamic_cast<TpgwMemoView*>(report->FindObject("Title"));
+        ASSERT_TRUE(row && title);
+        row->SetStartNewPage(false);
+        row->SetHeight(24);
+        title->SetText("Row [Line#]");
+        row->SetRowCount(rows);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        for (const int index : {0, PageCount() - 1}) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, page " + std::to_string(index + 1));
+            const std::vector<std::string> printed = MemoLines(Store().GetPage(index));
+            ASSERT_FALSE(printed.empty());
+            std::vector<std::string> shown;
+            recorder->QueueAnswer(mrYes);
+            Application()->QueueCall([&shown] {
+                auto* designer = dynamic_cast<TpgwDesignerForm*>(ModalForm());
+                ASSERT_NE(designer, nullptr);
+                shown = MemoLines(designer->Page());
+                designer->NoteChange(designer->Workspace);
+                designer->Close();
+            });
+            preview->SetPageNo(index + 1);
+            preview->EditPage();
+            Application()->ProcessMessages();
+            EXPECT_EQ(shown, printed);
+            // Stored back, the page still holds every row.
+            EXPECT_EQ(MemoLines(Store().GetPage(index)), printed);
+        }
+    }
+}
 
 TEST_F(PreviewDesigner, YesReplacesThePreparedPageAndNoLeavesIt) {
     const double left = PreparedLeft(0);

@@ -255,6 +255,13 @@ std::vector<std::string> InstalledFontFamilies() {
     return families;
 }
 
+std::vector<std::string> StandInFontFaces() {
+    std::vector<std::string> faces;
+    for (const auto& s : kSubstitutions)
+        if (isInstalled(s.to)) faces.emplace_back(s.from);
+    return faces;
+}
+
 std::uint32_t FontFace::Glyph(char32_t c) const
 {
     if (c < 0x10000) {

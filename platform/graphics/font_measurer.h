@@ -57,6 +57,9 @@ std::string CjkFallbackFace();
 bool FontHasBoldFace(std::string_view name);
 // The font families installed on the system, as the font database lists them.
 std::vector<std::string> InstalledFontFamilies();
+// The face names whose twin stands in for them here ("Arial", drawn with Liberation Sans): a
+// list a user picks or types fonts from offers them, as templates and documents name them.
+std::vector<std::string> StandInFontFaces();
 // The em height in pixels a font Height selects: -Height when negative; a positive Height is
 // a cell height (ascent + descent); 0 picks the default of 16 pixels. At most 32767.
 int FontEmPixels(std::string_view name, TFontStyles style, int height);

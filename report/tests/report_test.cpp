@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -532,6 +533,159 @@ TEST_F(Report, TheHostsDataSetsStayListedWhenTheReportIsReplaced) {
     r.Clear();
     EXPECT_EQ(r.HostDataSets()->Count(), 0);
     EXPECT_EQ(listed(), std::vector<std::string>{});
+}
+
+namespace {
+
+// Names a data set inside its binary content, as a chart's series list or a cross-tab does.
+class TBinaryNamer : public TpgwView {
+    LUMETRA_CLASS(TBinaryNamer, TpgwView)
+public:
+    explicit TBinaryNamer(TComponent* owner) : TpgwView(owner) {}
+    static void RegisterProperties(TClassBuilder<TBinaryNamer>&) {}
+    void DefineProperties(TFiler& filer) override {
+        TpgwView::DefineProperties(filer);
+        filer.DefineBinaryProperty(
+            "Content", [this](TStream& s) { content = ReadStreamText(s); },
+            [this](TStream& s) { s.Write(content.data(), static_cast<std::int64_t>(content.size())); },
+            true);
+    }
+    std::string content;
+
+private:
+    static std::string ReadStreamText(TStream& s) {
+        std::string text(static_cast<std::size_t>(s.Size() - s.Position()), '\0');
+        s.Read(text.data(), static_cast<std::int64_t>(text.size()));
+        return text;
+    }
+};
+
+} // namespace
+
+// A template saved in a session with the host's data sets lists only those it names: a run of it
+// without that data must not stop at a data set nothing in it uses.
+TEST_F(Report, ASavedTemplateListsOnlyTheHostsDataSetsItNames) {
+    ReportTempDir dir;
+    TComponent host(nullptr);
+    auto hostSet = [&host](const std::string& alias) {
+        auto* ds = new TpgwUserDataSet(&host);
+        ds->SetUserName(alias);
+        return ds;
+    };
+    TpgwUserDataSet* db = hostSet("db");
+    TpgwUserDataSet* exams = hostSet("检查");
+    TpgwUserDataSet* sales = hostSet("Sales Data");
+    const std::vector<std::string> all = {"db", "检查", "Sales Data"};
+    RegisterClass(TBinaryNamer::StaticClass());
+    auto memo = [](TpgwReport& r) {
+        auto* m = new TpgwMemoView(r.PageAt(0));
+        m->SetName("M");
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TpgwReport&)> use;
+        std::vector<std::string> saved;
+    };
+    const std::vector<Case> cases = {
+        {"nothing uses data", [](TpgwReport&) {}, {}},
+        {"a memo's field",
+         [&](TpgwReport& r) { memo(r)->SetText("姓名: [db.\"name\"]"); },
+         {"db"}},
+        {"a field of a name in Chinese",
+         [&](TpgwReport& r) { memo(r)->SetText("[检查.\"姓名\"]"); },
+         {"检查"}},
+        {"a memo's data set", [&](TpgwReport& r) { memo(r)->SetDataSet(sales); },
+         {"Sales Data"}},
+        {"the report's data set", [&](TpgwReport& r) { r.SetDataSet(exams); }, {"检查"}},
+        {"a script's lookup",
+         [](TpgwReport& r) { r.ScriptText()->SetText("begin\r\n  GetDataset('DB').First;\r\nend."); },
+         {"db"}},
+        {"binary content",
+         [](TpgwReport& r) {
+             auto* namer = new TBinaryNamer(r.PageAt(0));
+             namer->SetName("Namer");
+             namer->content = std::string("\x06\x0aSales Data\x00", 13);
+         },
+         {"Sales Data"}},
+        {"names that only hold the alias",
+         [&](TpgwReport& r) { memo(r)->SetText("[dbx.\"a\"] my_db Sales"); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TpgwReport r(nullptr);
+        LoadText(r, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport>"
+                    "<TpgwReportPage Name=\"Page1\"/></TpgwReport>");
+        for (TpgwUserDataSet* ds : {db, exams, sales})
+            r.AddHostDataSet(ds);
+        c.use(r);
+        const std::string file = dir.File("saved.pg3");
+        r.SaveToFile(file);
+        // The session keeps offering them all, in their order.
+        std::vector<std::string> listed;
+        for (int i = 0; i < r.DataSets()->Count(); ++i)
+            listed.push_back(r.DataSets()->Items(i)->DataSetName());
+        EXPECT_EQ(listed, all);
+
+        TpgwReport back(nullptr);
+        ASSERT_TRUE(back.LoadFromFile(file));
+        std::vector<std::string> saved;
+        for (int i = 0; i < back.DataSets()->Count(); ++i)
+            saved.push_back(back.DataSets()->Items(i)->DataSetName());
+        EXPECT_EQ(saved, c.saved);
+    }
+}
+
+// The host's values of variables are the session's: a saved template keeps its own values and
+// gains no variable it did not have, unless the user changed the value since.
+TEST_F(Report, ASavedTemplateKeepsItsOwnValuesOfTheHostsVariables) {
+    ReportTempDir dir;
+    const std::string file = dir.File("vars.pg3");
+    auto values = [](TpgwReport& r) {
+        std::vector<std::string> list;
+        for (int i = 0; i < r.Variables()->Count(); ++i)
+            list.push_back(r.Variables()->Items(i)->Name() + "=" +
+                           VarToStr(r.Variables()->Items(i)->Value()));
+        return list;
+    };
+    auto saved = [&](TpgwReport& r) {
+        r.SaveToFile(file);
+        TpgwReport back(nullptr);
+        EXPECT_TRUE(back.LoadFromFile(file));
+        return values(back);
+    };
+    TpgwReport r(nullptr);
+    r.Variables()->SetVariables("First", Variant("1"));
+    r.Variables()->SetVariables("Title", Variant("'Own'"));
+    r.Variables()->SetVariables("Last", Variant("2"));
+    r.SaveToFile(file);
+    ASSERT_TRUE(r.LoadFromFile(file));
+    r.SetHostVariable("Title", Variant("'Session'"));
+    r.SetHostVariable("Rows", Variant("1000"));
+    const std::vector<std::string> session = {"First=1", "Title='Session'", "Last=2", "Rows=1000"};
+    EXPECT_EQ(values(r), session);
+    EXPECT_EQ(saved(r), (std::vector<std::string>{"First=1", "Title='Own'", "Last=2"}));
+    EXPECT_EQ(values(r), session);
+
+    // Undo reads the report back: still this session's values.
+    const std::string state = SaveText(r);
+    r.SetReloadingAfterRun(true);
+    LoadText(r, state);
+    r.SetReloadingAfterRun(false);
+    EXPECT_EQ(saved(r), (std::vector<std::string>{"First=1", "Title='Own'", "Last=2"}));
+
+    // Values the user set since are the template's.
+    r.Variables()->SetVariables("Title", Variant("'Edited'"));
+    r.Variables()->SetVariables("Rows", Variant("20"));
+    EXPECT_EQ(saved(r), (std::vector<std::string>{"First=1", "Title='Edited'", "Last=2", "Rows=20"}));
+
+    // Another template replaces this one: its values are its own.
+    r.Variables()->SetVariables("Title", Variant("'Session'"));
+    ASSERT_TRUE(r.LoadFromFile(file));
+    r.Variables()->SetVariables("Title", Variant("'Session'"));
+    EXPECT_EQ(saved(r),
+              (std::vector<std::string>{"First=1", "Title='Session'", "Last=2", "Rows=20"}));
 }
 
 TEST_F(Report, DestroyedDataSetLeavesTheReportsLists) {

@@ -63,11 +63,13 @@ const char* const kUsage =
     "  --data ALIAS CONNECTION SQL\n"
     "      Runs SQL over the connection string (e.g. \"Provider=SQLite;Data Source=/x.db\")\n"
     "      and offers the rows as the data set ALIAS: the template finds it by that name,\n"
-    "      and the designer's data tree and preview list it.\n"
+    "      and the designer's data tree and preview list it. A template saved lists it only\n"
+    "      when something in it names ALIAS.\n"
     "  --var NAME=VALUE\n"
     "      Sets the report variable NAME after loading. VALUE is an expression, as report\n"
     "      variables hold them: a number as it is (--var Rows=1000), a string in single\n"
-    "      quotes (--var \"Title='Sales 2024'\").\n"
+    "      quotes (--var \"Title='Sales 2024'\"). For this session: a template saved from it\n"
+    "      keeps its own value, or stays without the variable, unless it was changed since.\n"
     "  --check\n"
     "      Opens the designer, prints its page tabs, the data sets of its data tree with\n"
     "      their field counts, the page count of a preparation and the formats the\n"
@@ -303,7 +305,9 @@ int Run(const Arguments& args) {
         report.AddHostDataSet(&s->Adapter);
     // A template read only in part would be saved back in part: it does not open.
     if (!args.Template.empty() && !LoadTemplate(report, args.Template)) return 1;
-    ApplyVariables(report, args.DataOptions);
+    // Values for this session: a template saved from it keeps its own.
+    for (const auto& [name, value] : args.DataOptions.Vars)
+        report.SetHostVariable(name, Variant(value));
 
     if (!args.Check) {
         if (!args.Places.empty()) WritePlacesWhenShown(report, args.Places, 0);

@@ -319,6 +319,30 @@ TEST_F(RichEditor, ToolbarFollowsAndSetsTheSelectionsFormats) {
     EXPECT_EQ(f.FontNameCB->Text(), "Courier New");
 }
 
+// The font box offers the names templates use, drawn with their twins where they are not
+// installed: "Arial" picked from its list (typing it there finds it) is what the selection gets,
+// not the first installed name that begins alike.
+TEST_F(RichEditor, TheFontBoxOffersAndAppliesNamesDrawnByTheirTwins) {
+    for (const std::string name : {"Arial", "Times New Roman", "Courier New", "黑体"}) {
+        SCOPED_TRACE(name);
+        TpgwRichEditorForm f(nullptr);
+        f.SetRichView(rich);
+        f.Show();
+        Application()->ProcessMessages();
+        const int index = f.FontNameCB->Items().IndexOf(name);
+        ASSERT_GE(index, 0);
+        TQvUnicodeRichEdit& edit = f.RichEdit();
+        edit.SetSelStart(0);
+        edit.SetSelLength(5);
+        f.FontNameCB->SetItemIndex(index);
+        f.FontNameChange(nullptr);
+        EXPECT_EQ(f.FontNameCB->Text(), name);
+        EXPECT_EQ(edit.SelAttributes().Name(), name);
+        f.SelectionChange(nullptr);
+        EXPECT_EQ(f.FontNameCB->Text(), name);
+    }
+}
+
 // A font dialog confirmed as it opened changes nothing: not a half-point size, a charset or a
 // colour, and not the runs of a selection whose formats differ. What the user changes is set on
 // the whole selection and nothing else with it.
