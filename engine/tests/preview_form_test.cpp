@@ -292,6 +292,11 @@ TEST_F(PreviewWindow, ExportMenuAndQuickButtonsExportThroughTheirFilters) {
     EXPECT_EQ(captions,
               (std::vector<std::string>{text(102), text(104), text(106), text(108), text(151),
                                         text(110), "-", text(125), text(127), text(150)}));
+    // With the buttons' own images.
+    EXPECT_EQ(form->RightMenu->Images(), form->ToolBar->Images());
+    EXPECT_NE(form->RightMenu->Images(), nullptr);
+    for (TToolButton* b : {form->PrintB, form->OpenB, form->FindB, form->ZoomPlusB})
+        EXPECT_EQ(form->RightMenuItem(b)->ImageIndex(), b->ImageIndex()) << b->Hint();
     TMenuItem* exportItem = form->RightMenuItem(form->ExportB);
     ASSERT_NE(exportItem, nullptr);
     ASSERT_EQ(exportItem->Count(), 2);
@@ -528,6 +533,43 @@ TEST_F(PreviewWindow, TheReportShowsItsPagesInTheInstalledWindow) {
     Application()->ProcessMessages();
     EXPECT_TRUE(checked);
     EXPECT_EQ(report->PreviewForm(), nullptr);
+}
+
+// The window manager's minimise of a modal preview takes the whole program down with it, as
+// nothing else could be used meanwhile; turning to the preview brings the program back. A
+// preview shown without waiting minimises alone.
+TEST_F(PreviewWindow, AMinimisedModalPreviewTakesTheProgramAlongAndBringsItBack) {
+    Watchdog watchdog(60);
+    TForm main(nullptr);
+    TForm* const mainBefore = Application()->MainForm();
+    Application()->SetMainForm(&main);
+    main.SetBounds(0, 0, 300, 200);
+    main.Show();
+    Pages(1);
+    form = new TpgwPreviewForm(nullptr);
+    watch = std::make_unique<TLifeWatch>(form);
+    report->SetPreview(form->Preview);
+    report->SetPreviewForm(form);
+    form->FreeNotification(report.get());
+    form->ApplyPreviewOptions();
+    bool checked = false;
+    Application()->QueueCall([&] {
+        checked = true;
+        form->WindowStateChangedBySystem(wsMinimized);
+        EXPECT_EQ(main.WindowState(), wsMinimized);
+        form->WindowStateChangedBySystem(wsNormal);
+        form->Activated(true);
+        EXPECT_EQ(main.WindowState(), wsNormal);
+        form->Close();
+    });
+    form->ShowModal();
+    EXPECT_TRUE(checked);
+
+    form->Show();
+    form->WindowStateChangedBySystem(wsMinimized);
+    EXPECT_EQ(main.WindowState(), wsNormal);
+    form->WindowStateChangedBySystem(wsNormal);
+    Application()->SetMainForm(mainBefore);
 }
 
 // ---- full screen, strips -----------------------------------------------------------------------
