@@ -23,6 +23,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
@@ -292,7 +293,12 @@ TEST_F(PreviewWindow, ExportMenuAndQuickButtonsExportThroughTheirFilters) {
     EXPECT_EQ(captions,
               (std::vector<std::string>{text(102), text(104), text(106), text(108), text(151),
                                         text(110), "-", text(125), text(127), text(150)}));
-    // With the buttons' own images.
+    // A right-click on the pages opens it, with the buttons' own images.
+    int popups = 0;
+    form->RightMenu->OnPopup = [&](TObject*) { ++popups; };
+    RequestContextMenu(*form->Preview->Workspace(), 40, 40);
+    EXPECT_EQ(popups, 1);
+    form->RightMenu->OnPopup = nullptr;
     EXPECT_EQ(form->RightMenu->Images(), form->ToolBar->Images());
     EXPECT_NE(form->RightMenu->Images(), nullptr);
     for (TToolButton* b : {form->PrintB, form->OpenB, form->FindB, form->ZoomPlusB})

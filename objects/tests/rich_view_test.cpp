@@ -135,6 +135,8 @@ TEST_F(RichViews, SubstitutionPrintsWhatAMemoPrintsAndAnOpenBracketIsText) {
         "𠀀[2+2]𠀀 [3",
         "one\n[1+\n1] two\n[4",
         "one [\ntwo\nthree",
+        // Values of every kind print as the memo prints them.
+        "[1=1] [1=2] [1/4] [2.5*2] [''] ['a' + 'b'] [-7]",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
