@@ -561,18 +561,25 @@ TEST_F(PreviewWindow, AMinimisedModalPreviewTakesTheProgramAlongAndBringsItBack)
     bool checked = false;
     Application()->QueueCall([&] {
         checked = true;
+        // The window system answers in its own time: what it says of the showing first.
+        Application()->ProcessMessages();
         form->WindowStateChangedBySystem(wsMinimized);
+        Application()->ProcessMessages();
         EXPECT_EQ(main.WindowState(), wsMinimized);
         form->WindowStateChangedBySystem(wsNormal);
         form->Activated(true);
+        Application()->ProcessMessages();
         EXPECT_EQ(main.WindowState(), wsNormal);
         form->Close();
     });
     form->ShowModal();
     EXPECT_TRUE(checked);
+    Application()->ProcessMessages();
+    ASSERT_EQ(main.WindowState(), wsNormal);
 
     form->Show();
     form->WindowStateChangedBySystem(wsMinimized);
+    Application()->ProcessMessages();
     EXPECT_EQ(main.WindowState(), wsNormal);
     form->WindowStateChangedBySystem(wsNormal);
     Application()->SetMainForm(mainBefore);
