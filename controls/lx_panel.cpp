@@ -14,6 +14,7 @@
 #include "platform/ui/app_hooks.h"
 #include "platform/ui/resize_repaint.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/ui_types.h"
 
 namespace {
@@ -668,12 +669,16 @@ TRect TLxCustomGroupBox::CaptionRect() const {
     canvas->SetFont(*captionFont_);
     const TSize size = canvas->TextExtent(RemoveAmpersands(caption));
     const int w = Width();
+    // Where the system reads right to left the caption starts at the right-hand end.
+    const bool mirrored = SystemProfile().RightToLeftReading;
     switch (groupStyle_) {
     case gsStandard:
     case gsFlat:
-        return {8, 0, size.cx + 8, size.cy};
+        return mirrored ? TRect{w - size.cx - 8, 0, w - 8, size.cy}
+                        : TRect{8, 0, size.cx + 8, size.cy};
     case gsTopLine:
-        return {0, 0, size.cx + 4, size.cy};
+        return mirrored ? TRect{w - size.cx - 4, 0, w - 4, size.cy}
+                        : TRect{0, 0, size.cx + 4, size.cy};
     case gsBanner:
         return {0, 0, w, bannerHeight_ != 0 ? bannerHeight_ : size.cy + 6};
     case gsUnderline:

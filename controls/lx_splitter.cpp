@@ -947,6 +947,8 @@ void TLxSplitter::PaintDragLine(int pos) {
 void TLxSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TLxCustomPanel::MouseDown(button, shift, x, y);
     if (button != mbLeft || sliding_ || !RectContains(barRect_, x, y)) return;
+    // At design time Shift with Ctrl leaves the press to the designer (to pick the splitter up).
+    if (HasState(csDesigning) && (shift & ShiftBit(ssShift)) && (shift & ShiftBit(ssCtrl))) return;
     const bool onHotSpot = hotSpotVisible_ && InHotSpot(x, y);
     if (lockBar_ && !onHotSpot) return;
     // With the focus, Escape reaches the splitter during the drag.

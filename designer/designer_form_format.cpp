@@ -282,6 +282,7 @@ void TpgwDesignerForm::ToolButtonClick(TObject* sender) {
     std::unique_ptr<TFont> chosen;
     if (tag == kTagFontDialog && !selection_.empty()) {
         TFontDialog dialog(nullptr);
+        dialog.SetOptions(dialog.Options() | (1u << fdForceFontExist));
         if (TFont* first = selection_.front()->Font()) dialog.SetFont(first);
         if (dialog.Execute()) {
             chosen = std::make_unique<TFont>();

@@ -13,7 +13,6 @@ namespace {
 constexpr int kSplitterSize = 6;
 // Distance from the middle within which the splitter shows the grip's hand.
 constexpr int kGripReach = 20;
-// How far a press on the grip must move to become a drag rather than a click.
 
 } // namespace
 

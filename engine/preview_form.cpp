@@ -49,11 +49,19 @@ TpgwPreviewForm::TpgwPreviewForm(TComponent* owner) : TpgwCustomPreviewForm(owne
     OnShow = [this](TObject*) {
         if (Preview && Preview->CanFocus()) Preview->SetFocus();
     };
+    // Turning to this window while the program is minimised brings the program back.
+    OnActivate = [this](TObject*) {
+        TForm* main = Application()->MainForm();
+        if (!main || main == this || main->WindowState() != wsMinimized) return;
+        Application()->Restore();
+        ActivateWindow();
+    };
 }
 
 TpgwPreviewForm::~TpgwPreviewForm() {
     alive_.reset();
     OnShow = nullptr;
+    OnActivate = nullptr;
     // The control tells its owner about its last page change while it goes: it must find the
     // window whole, and no longer find its own pointer here.
     TpgwPreview* preview = Preview;
@@ -343,6 +351,7 @@ void TpgwPreviewForm::applyButtonVisibility() {
 }
 
 void TpgwPreviewForm::fillRightMenu() {
+    RightMenu->SetImages(ToolBar->Images());
     TMenuItem* items = RightMenu->Items();
     // Everything after the fixed three (collapse, expand, their separator) is rebuilt.
     while (items->Count() > 3)
@@ -551,6 +560,10 @@ void TpgwPreviewForm::SwitchToFullScreen() {
 bool TpgwPreviewForm::CloseQuery() {
     if (Preview && Preview->Running()) return false;
     return TpgwCustomPreviewForm::CloseQuery();
+}
+
+void TpgwPreviewForm::SystemWindowStateChanged(TWindowState) {
+    if (WindowState() == wsMinimized && Modal()) Application()->Minimize();
 }
 
 void TpgwPreviewForm::DoClose(TCloseAction& action) {

@@ -110,6 +110,8 @@ protected:
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void Resize() override;
     void DoClose(TCloseAction& action) override;
+    // A modal window minimised by the window manager takes the whole program down with it.
+    void SystemWindowStateChanged(TWindowState before) override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:

@@ -44,14 +44,16 @@ std::string boolText(bool v) {
     return v ? "1" : "0";
 }
 
-// The decimal index from position `from` on (at most five digits), -1 when there is none.
+// The decimal index that is all of text from position `from` on (at most nine digits), -1 for
+// anything else: "Page1x" names no page, least of all page 1.
 int digitsAt(std::string_view text, std::size_t from) {
-    int value = 0, digits = 0;
-    for (std::size_t i = from; i < text.size() && digits < 5; ++i, ++digits) {
-        if (text[i] < '0' || text[i] > '9') break;
+    if (from >= text.size() || text.size() - from > 9) return -1;
+    int value = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
         value = value * 10 + (text[i] - '0');
     }
-    return digits == 0 ? -1 : value;
+    return value;
 }
 
 std::string sourceName(int pageIndex, const std::string& objectName) {
@@ -852,7 +854,9 @@ TpgwPreviewPages::takeOver(std::unique_ptr<TpgwXMLDocument> doc) {
             const std::string source = item->Prop("name");
             const std::size_t dot = source.find('.');
             const int pageIndex =
-                SameText(std::string_view(source).substr(0, 4), "Page") ? digitsAt(source, 4) : -1;
+                dot != std::string::npos && SameText(std::string_view(source).substr(0, 4), "Page")
+                    ? digitsAt(std::string_view(source).substr(0, dot), 4)
+                    : -1;
             if (dot == std::string::npos || pageIndex < 0)
                 throw EConvertError("Invalid dictionary entry \"" + item->Name() + "\": \"" +
                                     source + "\"");

@@ -338,7 +338,7 @@ void TpgwRichView::substitute() {
     if (comma == std::string::npos) return;
     const std::u16string open = Utf8ToUtf16(expressionDelimiters_.substr(0, comma));
     const std::u16string close = Utf8ToUtf16(expressionDelimiters_.substr(comma + 1, 255));
-    if (open.empty()) return;
+    if (open.empty() || close.empty()) return;
     TpgwCustomReport* report = Report();
     if (!report) return;
     TRichDocument& document = control_->Document();
@@ -355,7 +355,16 @@ void TpgwRichView::substitute() {
     while (at != std::u16string::npos) {
         std::u16string expression;
         std::size_t start = at, end = at;
-        ExtractExpressionW(text, open, close, expression, end, start);
+        try {
+            ExtractExpressionW(text, open, close, expression, end, start);
+        } catch (const EConvertError&) {
+            // Never closed: the rest is text as it stands, as a memo prints it.
+            break;
+        }
+        if (IsBlankExpression(expression)) {
+            at = text.find(open, end + 1);
+            continue;
+        }
         const std::string source = Utf16ToUtf8(expression);
         const Variant value = report->Calc(source);
         const std::optional<std::string> printed = report->PrintedText(source, value);

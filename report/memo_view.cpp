@@ -337,6 +337,10 @@ void TpgwCustomMemoView::expandExpressions() {
             break;
         }
         if (end == start) break;
+        if (IsBlankExpression(expression)) {
+            start = text.find(open, end + 1);
+            continue;
+        }
         result.append(text, done, start - done);
         result += evaluateBracket(Utf16ToUtf8Lenient(expression));
         done = end + 1;

@@ -111,6 +111,12 @@ void extractExpression(Str text, Str open, Str close,
 
 } // namespace
 
+bool IsBlankExpression(std::u16string_view expression) {
+    for (char16_t c : expression)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+    return true;
+}
+
 TpgwRect MakeRect(double left, double top, double right, double bottom) {
     return TpgwRect{left, top, right, bottom};
 }

@@ -74,6 +74,8 @@ void ExtractExpression(std::string_view text, std::string_view openDelimiter,
 void ExtractExpressionW(std::u16string_view text, std::u16string_view openDelimiter,
                         std::u16string_view closeDelimiter, std::u16string& expression,
                         std::size_t& endPos, std::size_t& startPos);
+// A bracket that holds only blanks holds no expression: texts print it as it stands.
+bool IsBlankExpression(std::u16string_view expression);
 
 // Expands "1,3,5-7" or "4-" into page numbers, duplicates and written order kept. A range never
 // runs past pageCount, so "1-999999999" costs no more than the report's pages; single numbers

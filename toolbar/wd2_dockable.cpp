@@ -671,7 +671,9 @@ void TWdCustomDockableWindow::HookProc(TWdHookKind kind, TControl* wnd,
             if (stillFloating(w)) w->UpdateVisibility();
         break;
     case hookWindowMoved:
-        if (event.Change != wcShown && event.Change != wcHidden) break;
+        // A form minimised or restored by the window manager counts as hidden or shown.
+        if (event.Change != wcShown && event.Change != wcHidden && event.Change != wcStateChanged)
+            break;
         for (TWdCustomDockableWindow* w : list) {
             if (!stillFloating(w) || w->floatingMode_ != fmOnTopOfParentForm) continue;
             TCustomForm* top = w->TopForm();

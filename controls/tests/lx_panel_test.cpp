@@ -16,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 
 namespace {
@@ -429,6 +430,40 @@ TEST(LxGroupBoxTest, FlatStyleFrameHasCutCornersAndStopsAtTheCaption) {
     for (int x = c.Left; x < c.Right; ++x)
         EXPECT_NE(pixel(img, x, half), kShadow) << x;
     EXPECT_EQ(pixel(img, c.Right, half), kShadow);
+}
+
+// Where the system reads right to left the caption stands at the right-hand end, and the
+// frame runs on at its left.
+TEST(LxGroupBoxTest, RightToLeftReadingMirrorsTheCaption) {
+    TSystemProfile profile = SystemProfile();
+    profile.RightToLeftReading = true;
+    const TScopedSystemProfile scope(profile);
+    OnForm<TLxGroupBox> f(100, 60);
+    TLxGroupBox& box = *f.control;
+    const auto font = ThirteenPixelFont();
+    box.SetFont(font.get());
+    box.SetFlatColor(kShadow);
+    box.SetFlatColorAdjustment(0);
+    box.SetCaption("View");
+    struct Case {
+        TLxGroupBoxStyle style;
+        int margin; // from the right-hand end
+    };
+    for (const Case& c : {Case{gsStandard, 8}, Case{gsFlat, 8}, Case{gsTopLine, 4}}) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        box.SetGroupStyle(c.style);
+        const TRect r = box.CaptionRect();
+        EXPECT_EQ(r.Right, 100 - c.margin);
+        EXPECT_GT(r.Left, 50);
+    }
+    box.SetGroupStyle(gsFlat);
+    const TRect c = box.CaptionRect();
+    const int half = 13 / 2 - 1;
+    const TRasterImage img = box.GrabImage();
+    for (int x = c.Left; x < c.Right; ++x)
+        EXPECT_NE(pixel(img, x, half), kShadow) << x;
+    EXPECT_EQ(pixel(img, c.Left - 1, half), kShadow);
+    EXPECT_EQ(pixel(img, 20, half), kShadow);
 }
 
 // Alt with the caption's accelerator takes the focus into the group box, to its first child in

@@ -233,6 +233,29 @@ TEST(LxSplitterTest, ARefusedPositionLeavesTheBarWhereItWas) {
     EXPECT_EQ(s.Position(), 314);
 }
 
+// At design time the bar drags as at run time, unless Shift and Ctrl are held: that press is
+// the designer's.
+TEST(LxSplitterTest, AtDesignTimeShiftWithCtrlLeavesTheBarToTheDesigner) {
+    struct Case {
+        bool designing;
+        TShiftState shift;
+        bool moves;
+    };
+    const TShiftState both = ShiftBit(ssShift) | ShiftBit(ssCtrl);
+    for (const Case& c : {Case{true, both, false}, Case{true, ShiftBit(ssShift), true},
+                          Case{true, ShiftBit(ssCtrl), true}, Case{true, 0, true},
+                          Case{false, both, true}}) {
+        SCOPED_TRACE(std::to_string(c.designing) + " " + std::to_string(c.shift));
+        MainWindow w;
+        TLxSplitter& s = *w.splitter;
+        s.SetDesigning(c.designing);
+        MousePress(s, 307, 50, mbLeft, c.shift);
+        MouseMoveTo(s, 317, 50, ShiftBit(ssLeft) | c.shift);
+        MouseRelease(s, 317, 50, mbLeft, c.shift);
+        EXPECT_EQ(s.Position(), c.moves ? 314 : 304);
+    }
+}
+
 TEST(LxSplitterTest, ALockedBarDoesNotDragButItsHotSpotStillWorks) {
     MainWindow w;
     TLxSplitter& s = *w.splitter;

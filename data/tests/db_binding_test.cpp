@@ -220,6 +220,21 @@ TEST_F(DbBinding, EveryDataSetEventTakesAHandler) {
     EXPECT_GE(std::count(out.begin(), out.end(), '\n'), 8) << out;
 }
 
+TEST_F(DbBinding, AFieldsSizeIsWrittenFromScripts) {
+    TField loose(nullptr, "note", ftString, 10, 1);
+    AddHostObject("Loose", &loose);
+    EXPECT_EQ(RunPascal("WriteLn(Loose.Size); Loose.Size := 40; WriteLn(Loose.Size)"), "10\n40\n");
+    EXPECT_EQ(loose.Size(), 40);
+    try {
+        RunPascal("Loose.Size := -1");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.ClassName(), "EDatabaseError");
+        EXPECT_EQ(e.Message(), "Invalid field size");
+    }
+    EXPECT_EQ(loose.Size(), 40);
+}
+
 TEST_F(DbBinding, BlobFieldsSaveTheirBytes) {
     EXPECT_EQ(RunPascal("Query.Open; TBlobField(Query.FieldByName('photo')).SaveToFile(Dir + "
                         "'/photo.bin'); L := TMemoryStream.Create;"
@@ -260,6 +275,9 @@ TEST_F(DbBinding, BadBookmarksHandlesAndArgumentsAreClearErrors) {
         {"Q := Query; Query.Open; TBlobField(Query.FieldByName('photo')).SaveToStream(Q)",
          "EInvalidObjectReference", ""},
         {"Query.Open; Query.Edit", "EDatabaseError", "read-only"},
+        // A field's size is set only while its data set is closed.
+        {"Query.Open; Query.FieldByName('name').Size := 40", "EDatabaseError",
+         "Cannot perform this operation on an open dataset"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Body);

@@ -351,6 +351,7 @@ TpgwCrossEditorForm::TpgwCrossEditorForm(TComponent* owner) : TForm(owner) {
     CancelB->SetCancel(true);
 
     BuildStyleMenu();
+    mirrorForRightToLeft(*this);
     helpOnF1(this);
     OnShow = [this](TObject* s) { FormShow(s); };
     OnHide = [this](TObject* s) { FormHide(s); };

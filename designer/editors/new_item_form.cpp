@@ -89,6 +89,7 @@ TpgwNewItemForm::TpgwNewItemForm(TComponent* owner)
     CancelB->SetCancel(true);
 
     Pages->SetActivePage(ItemsTab);
+    mirrorForRightToLeft(*this);
     helpOnF1(this);
     OnShow = [this](TObject* s) { FormShow(s); };
 }

@@ -19,8 +19,10 @@
 #include "designer/undo_buffer.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -231,8 +233,9 @@ TEST_F(DesignerFormat, FontDialogSetsTheChosenFontAndACancelStillRecordsAChange)
     depth = Depth();
     form->FontB->Click();
     EXPECT_EQ(Depth(), depth + 1);
+    // The face must exist: one that is not installed comes back as the one that stands in.
     for (TpgwMemoView* m : {memo, ref}) {
-        EXPECT_EQ(m->Font()->Name(), "Mono");
+        EXPECT_EQ(m->Font()->Name(), FontFaceExists("Mono") ? "Mono" : ResolveFontFace("Mono"));
         EXPECT_EQ(m->Font()->Size(), 20);
     }
 }
@@ -273,6 +276,8 @@ TEST_F(DesignerFormat, TheFontDialogOpensOnTheFontAndConfirmedUnchangedChangesNo
         echo.Dialogs.clear();
         open();
         ASSERT_EQ(echo.Dialogs.size(), 1u);
+        // A face that is not installed is never taken.
+        EXPECT_EQ(echo.Dialogs[0].FontOptions & (1u << fdForceFontExist), 1u << fdForceFontExist);
         EXPECT_TRUE(echo.Dialogs[0].Font == font.Data());
         EXPECT_TRUE(memo->Font()->Data() == font.Data());
     }

@@ -124,11 +124,17 @@ TEST_F(Memos, ExpandsAndFormatsBracketedExpressions) {
     }
 }
 
-TEST_F(Memos, UnclosedBracketIsNotEvaluated) {
-    TpgwMemoView* m = memo("total [abc");
-    report.calls.clear();
-    EXPECT_EQ(output(*m), "total [abc\r\n");
-    EXPECT_TRUE(report.calls.empty());
+TEST_F(Memos, UnclosedOrEmptyBracketsAreNotEvaluated) {
+    for (const char* text : {"total [abc", "a [] b [ ] c", "[]"}) {
+        SCOPED_TRACE(text);
+        TpgwMemoView* m = memo(text);
+        report.calls.clear();
+        EXPECT_EQ(output(*m), std::string(text) + "\r\n");
+        EXPECT_TRUE(report.calls.empty());
+    }
+    // After an empty bracket the next one is still an expression.
+    TpgwMemoView* m = memo("[] [name]");
+    EXPECT_EQ(output(*m), "[] Wang\r\n");
 }
 
 TEST_F(Memos, FailingExpressionRaisesAndKeepsTemplate) {

@@ -23,6 +23,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
@@ -292,6 +293,16 @@ TEST_F(PreviewWindow, ExportMenuAndQuickButtonsExportThroughTheirFilters) {
     EXPECT_EQ(captions,
               (std::vector<std::string>{text(102), text(104), text(106), text(108), text(151),
                                         text(110), "-", text(125), text(127), text(150)}));
+    // A right-click on the pages opens it, with the buttons' own images.
+    int popups = 0;
+    form->RightMenu->OnPopup = [&](TObject*) { ++popups; };
+    RequestContextMenu(*form->Preview->Workspace(), 40, 40);
+    EXPECT_EQ(popups, 1);
+    form->RightMenu->OnPopup = nullptr;
+    EXPECT_EQ(form->RightMenu->Images(), form->ToolBar->Images());
+    EXPECT_NE(form->RightMenu->Images(), nullptr);
+    for (TToolButton* b : {form->PrintB, form->OpenB, form->FindB, form->ZoomPlusB})
+        EXPECT_EQ(form->RightMenuItem(b)->ImageIndex(), b->ImageIndex()) << b->Hint();
     TMenuItem* exportItem = form->RightMenuItem(form->ExportB);
     ASSERT_NE(exportItem, nullptr);
     ASSERT_EQ(exportItem->Count(), 2);
@@ -528,6 +539,50 @@ TEST_F(PreviewWindow, TheReportShowsItsPagesInTheInstalledWindow) {
     Application()->ProcessMessages();
     EXPECT_TRUE(checked);
     EXPECT_EQ(report->PreviewForm(), nullptr);
+}
+
+// The window manager's minimise of a modal preview takes the whole program down with it, as
+// nothing else could be used meanwhile; turning to the preview brings the program back. A
+// preview shown without waiting minimises alone.
+TEST_F(PreviewWindow, AMinimisedModalPreviewTakesTheProgramAlongAndBringsItBack) {
+    Watchdog watchdog(60);
+    TForm main(nullptr);
+    TForm* const mainBefore = Application()->MainForm();
+    Application()->SetMainForm(&main);
+    main.SetBounds(0, 0, 300, 200);
+    main.Show();
+    Pages(1);
+    form = new TpgwPreviewForm(nullptr);
+    watch = std::make_unique<TLifeWatch>(form);
+    report->SetPreview(form->Preview);
+    report->SetPreviewForm(form);
+    form->FreeNotification(report.get());
+    form->ApplyPreviewOptions();
+    bool checked = false;
+    Application()->QueueCall([&] {
+        checked = true;
+        // The window system answers in its own time: what it says of the showing first.
+        Application()->ProcessMessages();
+        form->WindowStateChangedBySystem(wsMinimized);
+        Application()->ProcessMessages();
+        EXPECT_EQ(main.WindowState(), wsMinimized);
+        form->WindowStateChangedBySystem(wsNormal);
+        form->Activated(true);
+        Application()->ProcessMessages();
+        EXPECT_EQ(main.WindowState(), wsNormal);
+        form->Close();
+    });
+    form->ShowModal();
+    EXPECT_TRUE(checked);
+    Application()->ProcessMessages();
+    ASSERT_EQ(main.WindowState(), wsNormal);
+
+    form->Show();
+    form->WindowStateChangedBySystem(wsMinimized);
+    Application()->ProcessMessages();
+    EXPECT_EQ(main.WindowState(), wsNormal);
+    form->WindowStateChangedBySystem(wsNormal);
+    Application()->SetMainForm(mainBefore);
 }
 
 // ---- full screen, strips -----------------------------------------------------------------------

@@ -799,11 +799,24 @@ TEST_F(File, DamagedContentGivesClearErrors) {
     TStringStream s1(replaced(good, "name=\"Page0.", "name=\"Page7."));
     EXPECT_THROW(q.LoadFromStream(s1, false), EListError);
     EXPECT_EQ(q.GetCount(), 0);
+    // A source page that is not a number throughout names no page, not the one its first
+    // digits would.
+    for (const char* damaged : {"Page0x.", "Page.", "Page 0.", "Page-1."}) {
+        SCOPED_TRACE(damaged);
+        TStringStream s(replaced(good, "name=\"Page0.", std::string("name=\"") + damaged));
+        EXPECT_THROW(q.LoadFromStream(s, false), EConvertError);
+        EXPECT_EQ(q.GetCount(), 0);
+    }
     // A page naming a source page that does not exist fails when it is built.
     TStringStream s2(replaced(replaced(good, "<page0>", "<page9>"), "</page0>", "</page9>"));
     q.LoadFromStream(s2, false);
     EXPECT_THROW(q.GetPage(0), EListError);
     EXPECT_NO_THROW(q.GetPage(1));
+    TStringStream s3(replaced(replaced(good, "<page0>", "<page0x>"), "</page0>", "</page0x>"));
+    q.LoadFromStream(s3, false);
+    EXPECT_THROW(q.GetPage(0), EListError);
+    TStringStream s4(replaced(replaced(good, "<page0>", "<page9>"), "</page0>", "</page9>"));
+    q.LoadFromStream(s4, false);
     // An unknown class name fails the page; an alias the dictionary does not know builds its
     // object from its own attributes.
     TpgwXMLItem* page = q.Root()->FindItem("previewpages")->Items(1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "report/abstract_bases.h"
+#include "report/memo_view.h"
 #include "report/page.h"
 #include "report/report.h"
 
@@ -80,6 +82,98 @@ TEST_F(RichViews, ExpressionsAreReplacedInPlaceKeepingTheirFormat) {
     bold->RichEdit().SetSelStart(5);
     bold->RichEdit().SetSelLength(1);
     EXPECT_TRUE(bold->RichEdit().SelAttributes().Style().Contains(fsBold));
+}
+
+// A rich text substitutes what a memo holding the same text substitutes, and a bracket that
+// is never closed, or holds nothing, is text that prints as it stands: neither ends the run.
+TEST_F(RichViews, SubstitutionPrintsWhatAMemoPrintsAndAnOpenBracketIsText) {
+    // RTF for a text: escapes for the braces and the backslash, \u for all beyond ASCII (a
+    // character outside the basic plane as its two surrogates), a paragraph for each line.
+    auto rtfOf = [](const std::string& text) {
+        std::string rtf = "{\\rtf1\\ansi\\uc1 ";
+        for (char16_t c : Utf8ToUtf16(text)) {
+            if (c == u'\n') {
+                rtf += "\\par ";
+            } else if (c == u'{' || c == u'}' || c == u'\\') {
+                rtf += '\\';
+                rtf += static_cast<char>(c);
+            } else if (c < 0x80) {
+                rtf += static_cast<char>(c);
+            } else {
+                rtf += "\\u" + std::to_string(static_cast<std::int16_t>(c)) + "?";
+            }
+        }
+        return rtf + "\\par}";
+    };
+    TpgwMemoView* memo = new TpgwMemoView(page);
+    memo->SetParent(page);
+    auto memoPrints = [&](const std::string& text) {
+        memo->SetText(text);
+        memo->FetchData();
+        std::string printed = memo->Text();
+        while (printed.ends_with("\r\n"))
+            printed.resize(printed.size() - 2);
+        return printed;
+    };
+    const char* const texts[] = {
+        "a [1+2] b",
+        "[1][2]x[3]",
+        "x [1",
+        "[",
+        "ab[",
+        "[1] tail [",
+        "[[1]",
+        "a [] b",
+        "[]",
+        "a ] b [2*3]",
+        "{[1+1]}",
+        "\\[1]",
+        "['[' + ']']",
+        "['abc' + '[']",
+        "超声[1+1]检查",
+        "中[文",
+        "𠀀[2+2]𠀀 [3",
+        "one\n[1+\n1] two\n[4",
+        "one [\ntwo\nthree",
+        // Values of every kind print as the memo prints them.
+        "[1=1] [1=2] [1/4] [2.5*2] [''] ['a' + 'b'] [-7]",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string expected = memoPrints(text);
+        TpgwRichView* view = View(rtfOf(text));
+        ASSERT_NO_THROW(view->FetchData());
+        std::string printed = Text(view);
+        for (std::size_t at; (at = printed.find("\r\n")) != std::string::npos;)
+            printed.replace(at, 2, "\n");
+        std::string wanted = expected;
+        for (std::size_t at; (at = wanted.find("\r\n")) != std::string::npos;)
+            wanted.replace(at, 2, "\n");
+        EXPECT_EQ(printed, wanted);
+        delete view;
+    }
+    // What RTF alone can hold: brackets written as hexadecimal escapes, an expression whose
+    // brackets lie in runs of their own, a control word right before the bracket.
+    struct Case {
+        const char* rtf;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\ansi a \\'5b1+1\\'5d b\\par}", "a 2 b"},
+        {"{\\rtf1\\ansi {\\b [}1+{\\i 2]} x {\\b [}7\\par}", "3 x [7"},
+        {"{\\rtf1\\ansi\\b[5]\\b0  x\\par}", "5 x"},
+        {"{\\rtf1\\ansi \\{[2]\\} [\\par}", "{2} ["},
+        // Double-byte characters of the legacy code page whose second byte is a bracket.
+        {"{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'b0[ [1+1] "
+         "\\'b0]\\'81[\\par}",
+         "癧 2 癩乕"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TpgwRichView* view = View(c.rtf);
+        ASSERT_NO_THROW(view->FetchData());
+        EXPECT_EQ(Text(view), c.text);
+    }
 }
 
 // Time holds the run's start, date and all; in a rich text it prints its time of day, as

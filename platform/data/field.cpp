@@ -105,7 +105,7 @@ bool ExactDecimalText(const Variant& v, std::string& text) {
 void TField::RegisterProperties(TClassBuilder<TField>& b) {
     b.Add("FieldName", &TField::FieldName, nullptr).Stored(false);
     b.Add("DataType", TypeInfoFieldType(), &TField::DataType, nullptr).Stored(false);
-    b.Add("Size", &TField::Size, nullptr).Stored(false);
+    b.Add("Size", &TField::Size, &TField::SetSize).Stored(false);
     b.Add("DisplayLabel", &TField::DisplayLabel, &TField::SetDisplayLabel);
     b.Add("DisplayFormat", &TField::DisplayFormat, &TField::SetDisplayFormat);
     b.Add("DisplayWidth", &TField::DisplayWidth, &TField::SetDisplayWidth).NoDefault();

@@ -14,7 +14,8 @@ class TControl;
 enum TAppHookKind : std::uint8_t {
     // The application became active or inactive (Active tells which).
     ahAppActivation,
-    // A top-level window moved, was resized, shown or hidden (Change tells which).
+    // A top-level window moved, was resized, shown, hidden or minimised, maximised or restored
+    // (Change tells which).
     ahWindowChanged,
     // A control is about to be destroyed: a window control while it is still whole, before its
     // children go.
@@ -30,7 +31,8 @@ inline constexpr TAppHookKinds AppHookBit(TAppHookKind k) {
     return 1u << k;
 }
 
-enum TWindowChange : std::uint8_t { wcMoved, wcResized, wcShown, wcHidden };
+// wcStateChanged: the window manager minimised, maximised or restored a form.
+enum TWindowChange : std::uint8_t { wcMoved, wcResized, wcShown, wcHidden, wcStateChanged };
 
 // scDisplay: a screen came, went or changed its size; scStyle: the look of controls.
 enum TSystemChange : std::uint8_t { scColors, scFonts, scDisplay, scStyle };

@@ -17,6 +17,7 @@
 #include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
+#include "platform/ui/custom_control.h"
 #include "platform/ui/dock_tree.h"
 #include "platform/ui/form.h"
 #include "platform/ui/hints.h"
@@ -624,9 +625,27 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
         if (handled) return true;
         TPopupMenu* menu = nullptr;
         SafeCall([&] { menu = c->ContextPopupMenu(); });
-        if (!menu || !menu->AutoPopup()) return false;
+        // A control we paint has no menu of its own: without one, the request goes on to its
+        // parents, as the window system's default handling does (a form's menu over its
+        // pages). The toolkit's controls keep their own menus.
+        TControl* owner = c;
+        if (!menu && (dynamic_cast<TCustomControl*>(c) || dynamic_cast<TGraphicControl*>(c))) {
+            SafeCall([&] {
+                for (TControl* p = c->Parent(); p && !menu && !handled; p = p->Parent()) {
+                    const TPoint at = ce->reason() == QContextMenuEvent::Keyboard
+                                          ? TPoint{-1, -1}
+                                          : p->ScreenToClient(
+                                                {ce->globalPos().x(), ce->globalPos().y()});
+                    p->DoContextPopup(at, handled);
+                    if (!handled) menu = p->ContextPopupMenu();
+                    owner = p;
+                }
+            });
+            if (!self || !control_ || handled) return true;
+        }
+        if (!menu || !menu->AutoPopup()) return owner != c;
         SafeCall([&] {
-            menu->SetPopupComponent(c);
+            menu->SetPopupComponent(owner);
             menu->Popup(ce->globalPos().x(), ce->globalPos().y());
         });
         return true;

@@ -18,6 +18,7 @@
 class QEvent;
 class QImage;
 class QKeyEvent;
+class TCustomForm;
 
 struct TControl::Impl {
     QPointer<QWidget> widget;
@@ -165,6 +166,9 @@ Qt::CursorShape ToQtCursor(TCursor cursor);
 // The toolkit cursor for any cursor number, the added ones (TScreen::AddCursor) included.
 QCursor ToQCursor(TCursor cursor);
 TShiftState ShiftFromToolkit(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+// Hands a top-level window's new toolkit state to its form. Full screen is a form option of its
+// own, not a state: a change into or out of it alone tells the form nothing.
+void TellFormWindowState(TCustomForm& form, Qt::WindowStates states);
 // The virtual key of a key event. A key of the number row is its digit whatever the layout and
 // Shift make of it (Shift+3 is the toolkit's "#"), as virtual keys name keys, not characters.
 std::uint16_t VirtualKeyOf(const QKeyEvent& event);

@@ -16,6 +16,7 @@
 #include "platform/core/properties.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/raster_canvas.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control_p.h"
 #include "platform/ui/menus.h"
@@ -39,6 +40,8 @@ protected:
             const bool active = isActiveWindow();
             SafeCall([this, active] { form_->Activated(active); });
         }
+        if (form_ && e->type() == QEvent::WindowStateChange)
+            TellFormWindowState(*form_, windowState());
         QWidget::changeEvent(e);
     }
     void paintEvent(QPaintEvent*) override {
@@ -52,6 +55,14 @@ private:
 };
 
 } // namespace
+
+void TellFormWindowState(TCustomForm& form, Qt::WindowStates states) {
+    if ((states & Qt::WindowFullScreen) && !(states & Qt::WindowMinimized)) return;
+    const TWindowState state = (states & Qt::WindowMinimized)   ? wsMinimized
+                               : (states & Qt::WindowMaximized) ? wsMaximized
+                                                                : wsNormal;
+    SafeCall([&form, state] { form.WindowStateChangedBySystem(state); });
+}
 
 void TCustomForm::RegisterProperties(TClassBuilder<TCustomForm>& b) {
     b.Add("BorderIcons", TypeInfoBorderIcons(), &TCustomForm::BorderIcons,
@@ -157,6 +168,21 @@ void TCustomForm::SetWindowState(TWindowState value) {
                   restoreBounds_.Height());
     }
     w->setWindowState(s);
+}
+
+void TCustomForm::WindowStateChangedBySystem(TWindowState state) {
+    // Our own SetWindowState comes back here with the state it has set already.
+    if (state == windowState_) return;
+    const TWindowState before = windowState_;
+    windowState_ = state;
+    // The manager keeps the bounds to go back to: ours would be those of an older state.
+    if (state == wsMaximized) restoreBounds_ = TRect{};
+    TAppHookEvent e;
+    e.Kind = ahWindowChanged;
+    e.Window = this;
+    e.Change = wcStateChanged;
+    RaiseAppHook(e);
+    SystemWindowStateChanged(before);
 }
 
 void TCustomForm::TakeMaximisedBounds() {

@@ -110,6 +110,9 @@ public:
     // the base runs Close.
     virtual void WindowCloseRequested();
     void Activated(bool active);
+    // The window manager put the window into state (its title-bar buttons, its keys): WindowState
+    // follows, and a window-changed notice goes out.
+    void WindowStateChangedBySystem(TWindowState state);
     void PaintForm(void* qpainter);
 
 protected:
@@ -120,6 +123,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     void NonClientBordersChanged() override;
     virtual void DoClose(TCloseAction& action);
+    // After the window manager changed WindowState (from before); the base does nothing.
+    virtual void SystemWindowStateChanged(TWindowState /*before*/) {}
 
 private:
     void ApplyWindowFlags();

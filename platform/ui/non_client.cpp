@@ -50,6 +50,9 @@ void NonClientHost::changeEvent(QEvent* event) {
         const bool active = isActiveWindow();
         SafeCall([form, active] { form->Activated(active); });
     }
+    if (auto* form = dynamic_cast<TCustomForm*>(owner_);
+        form && isWindow() && event->type() == QEvent::WindowStateChange)
+        TellFormWindowState(*form, windowState());
     QWidget::changeEvent(event);
 }
 

@@ -87,6 +87,28 @@ TEST_F(DockableTest, FloatingWithoutDocksStaysFloating) {
     EXPECT_TRUE(w->Floating());
 }
 
+// The window manager's minimising of the form reaches a floating window kept over it, and so
+// does its restoring.
+TEST_F(DockableTest, AFloatingWindowHidesWhileTheWindowManagerKeepsItsFormMinimised) {
+    auto* w = new Window(&form_);
+    w->SetParent(&form_);
+    w->SetHideWhenInactive(false);
+    w->SetFloatingMode(fmOnTopOfParentForm);
+    w->SetFloating(true);
+    ASSERT_TRUE(w->Floating());
+    ASSERT_TRUE(w->FloatParent()->Visible());
+    form_.WindowStateChangedBySystem(wsMinimized);
+    EXPECT_EQ(form_.WindowState(), wsMinimized);
+    EXPECT_FALSE(w->FloatParent()->Visible());
+    form_.WindowStateChangedBySystem(wsNormal);
+    EXPECT_TRUE(w->FloatParent()->Visible());
+    // Kept over all forms, it stays.
+    w->SetFloatingMode(fmOnTopOfAllForms);
+    form_.WindowStateChangedBySystem(wsMinimized);
+    EXPECT_TRUE(w->FloatParent()->Visible());
+    form_.WindowStateChangedBySystem(wsNormal);
+}
+
 TEST_F(DockableTest, DefaultDockPutsItFirstInRowZero) {
     Window* other = Docked(0);
     auto* w = new Window(&form_);

@@ -11,6 +11,7 @@
 
 #include "designer/editors/cross_editor.h"
 #include "designer/editors/dialog_build.h"
+#include "designer/editors/new_item_form.h"
 #include "designer/editors/tests/modal_answer.h"
 #include "designer/tests/designer_test_support.h"
 #include "objects/cross_view.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "report/band.h"
 #include "report/data_set.h"
 #include "report/memo_view.h"
@@ -77,6 +79,27 @@ protected:
     TpgwDBCrossView* cross = nullptr;
     std::unique_ptr<TpgwCrossEditorForm> dialog;
 };
+
+// Where the system reads right to left, the cross-tab editor and the new-item dialog come
+// mirrored: OK stands where it would stand seen in a mirror.
+TEST_F(CrossEditor, RightToLeftReadingMirrorsTheEditorAndTheNewItemDialog) {
+    for (bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        TSystemProfile profile = SystemProfile();
+        profile.RightToLeftReading = rightToLeft;
+        const TScopedSystemProfile scope(profile);
+        Open(cross);
+        TpgwNewItemForm newItem(nullptr);
+        for (TForm* form : {static_cast<TForm*>(dialog.get()), static_cast<TForm*>(&newItem)}) {
+            SCOPED_TRACE(form->ClassName());
+            TButton* ok = form == &newItem ? newItem.OkB : dialog->OkB;
+            TButton* cancel = form == &newItem ? newItem.CancelB : dialog->CancelB;
+            EXPECT_EQ(ok->Left() > cancel->Left(), rightToLeft);
+            // Mirrored, Cancel stands at the left-hand edge.
+            EXPECT_EQ(cancel->Left() < form->ClientWidth() / 2, rightToLeft);
+        }
+    }
+}
 
 TEST_F(CrossEditor, DraggingFieldsBuildsLevelsAndCornerTexts) {
     auto& d = Open(cross);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/icon.h"
+#include "platform/ui/app_hooks.h"
 #include "platform/ui/form.h"
 #include "testing/tiny_icon.h"
 #include "ui_test_support.h"
@@ -45,6 +46,49 @@ TEST_F(FormOptionsTest, FullScreenCoversTheScreenAndGivesTheBoundsBack) {
         EXPECT_EQ(form.BoundsRect(), Rect(40, 30, 440, 330));
         EXPECT_EQ(form.Widget()->size(), QSize(400, 300));
     }
+}
+
+// What the window manager does to a window (its title-bar buttons, its keys) reaches
+// WindowState, with a notice to the application's listeners; the program's own changes are not
+// told twice, and full screen is an option, not a state.
+TEST_F(FormOptionsTest, WindowStateFollowsTheWindowManager) {
+    struct Seen {
+        TControl* form = nullptr;
+        int notices = 0;
+    } seen;
+    auto listen = [](const TAppHookEvent& e, void* data) {
+        auto* s = static_cast<Seen*>(data);
+        if (e.Window == s->form && e.Change == wcStateChanged) ++s->notices;
+    };
+    AddAppHookListener(listen, &seen, AppHookBit(ahWindowChanged));
+    TForm form(nullptr);
+    seen.form = &form;
+    form.SetBounds(40, 30, 400, 300);
+    form.Show();
+    QWidget* window = form.Widget()->window();
+    struct Step {
+        Qt::WindowStates state;
+        TWindowState expected;
+    };
+    for (const Step& step : {Step{Qt::WindowMinimized, wsMinimized}, Step{Qt::WindowNoState, wsNormal},
+                             Step{Qt::WindowMaximized, wsMaximized},
+                             Step{Qt::WindowMinimized | Qt::WindowMaximized, wsMinimized},
+                             Step{Qt::WindowMaximized, wsMaximized}}) {
+        window->setWindowState(step.state);
+        Application()->ProcessMessages();
+        EXPECT_EQ(form.WindowState(), step.expected) << static_cast<int>(step.state);
+    }
+    EXPECT_EQ(seen.notices, 5);
+    form.SetWindowState(wsNormal);
+    EXPECT_EQ(form.WindowState(), wsNormal);
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+    form.SetWindowState(wsMaximized);
+    form.SetFullScreen(true);
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    form.SetFullScreen(false);
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    EXPECT_EQ(seen.notices, 5);
+    RemoveAppHookListener(listen, &seen);
 }
 
 TEST_F(FormOptionsTest, StayOnTopNoActivateAndOwnerBecomeWindowProperties) {

@@ -13,6 +13,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
 #include "ui_test_support.h"
 
@@ -233,4 +234,41 @@ TEST_F(PopupMenuTest, AContextRequestAsksTheControlBeforeTheMenu) {
         EXPECT_EQ(popups, c.popups);
     }
     EXPECT_EQ(control->asked.size(), 3u);
+}
+
+// A painted control without a menu passes the request to its parents: the form's menu shows,
+// after the form was asked. A toolkit control keeps its own menu, and so does a painted control
+// that has one.
+TEST_F(PopupMenuTest, APaintedControlWithoutAMenuShowsItsParentsMenu) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* panel = new TCustomControl(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 200, 150);
+    auto* control = new AskedControl(panel);
+    control->SetParent(panel);
+    control->SetBounds(10, 10, 100, 100);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(210, 10, 80, 24);
+    TPopupMenu formMenu(&form), own(&form);
+    int formPopups = 0, ownPopups = 0;
+    formMenu.OnPopup = [&](TObject*) { ++formPopups; };
+    own.OnPopup = [&](TObject*) { ++ownPopups; };
+    form.SetPopupMenu(&formMenu);
+    form.Show();
+    Application()->ProcessMessages();
+
+    RequestContextMenu(*control, 20, 30);
+    EXPECT_EQ(formPopups, 1);
+    EXPECT_EQ(formMenu.PopupComponent(), &form);
+    control->SetPopupMenu(&own);
+    RequestContextMenu(*control, 20, 30);
+    EXPECT_EQ(ownPopups, 1);
+    EXPECT_EQ(formPopups, 1);
+    RequestContextMenu(*edit, 5, 5);
+    EXPECT_EQ(formPopups, 1);
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    Application()->ProcessMessages();
 }
