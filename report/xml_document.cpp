@@ -150,6 +150,12 @@ long referenceValue(std::string_view digits) {
     return value;
 }
 
+// Whether a reference may name the character: every one XML allows, and the control characters
+// but NUL, which XML 1.1 lets references name and dot-matrix printer commands are written with.
+bool referable(long value) {
+    return (value >= 1 && value < 0x20) || IsXMLChar(static_cast<std::uint32_t>(value));
+}
+
 // The reason a reference to a character XML excludes is refused.
 std::string excludedReferenceText(std::string_view reference, long value) {
     return Format(GetResources().GetText("xmlRefNotChar"),
@@ -195,7 +201,7 @@ std::string DecodeXMLText(std::string_view text) {
             const long value = referenceValue(digits);
             if (value < 0)
                 throw EConvertError("'" + std::string(digits) + "' is not a valid integer value");
-            if (!IsXMLChar(static_cast<std::uint32_t>(value)))
+            if (!referable(value))
                 throw EConvertError(excludedReferenceText(rest.substr(0, semi + 1), value));
             // A reference names a character whatever the file's encoding: its UTF-8 form.
             AppendUtf8(out, static_cast<std::uint32_t>(value));
@@ -493,7 +499,7 @@ void TpgwXMLReader::appendValue(std::string& out, std::string_view value,
             const std::size_t semi = rest.find(';');
             if (rest.starts_with("&#") && semi != std::string_view::npos) {
                 const long v = referenceValue(rest.substr(2, semi - 2));
-                if (v >= 0 && !IsXMLChar(static_cast<std::uint32_t>(v))) {
+                if (v >= 0 && !referable(v)) {
                     const std::int64_t where = at + static_cast<std::int64_t>(k);
                     throw TpgwInvalidXMLException(
                         where, Format(GetResources().GetText("xmlAt"),
@@ -551,9 +557,14 @@ void TpgwXMLReader::splitTag(std::string& name, std::string& text) const {
         text += '"';
         p = close + 1;
     }
-    // No attributes as XML has them: the text after the name as it stands, less one final blank.
-    text.assign(tag, std::min(i + 1, n), std::string::npos);
+    // No attributes as XML has them (some of the program's own lists hold a bare number): the
+    // text after the name as it stands, less one final blank; its references are checked all
+    // the same.
+    const std::size_t from = std::min(i + 1, n);
+    text.assign(tag, from, std::string::npos);
     if (!text.empty() && text.back() == ' ') text.pop_back();
+    std::string unused;
+    appendValue(unused, text, at + static_cast<std::int64_t>(from));
 }
 
 void TpgwXMLReader::ReadTag(std::string& name, std::string& text) {
@@ -623,6 +634,8 @@ bool TpgwXMLReader::ReadRootItem(TpgwXMLItem& item, bool loadAll) {
 bool TpgwXMLReader::readElement(TpgwXMLItem& item, bool loadAll, int depth, std::string& endTag) {
     const std::int64_t start = Position();
     ReadTag(item.name_, item.text_);
+    // A second declaration is no element.
+    if (item.name_.starts_with('?')) fail();
     if (item.name_.empty() || item.name_[0] == '/') {
         endTag = item.name_;
         return false;

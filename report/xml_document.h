@@ -43,7 +43,8 @@ std::string EncodeXMLText(std::string_view text);
 // Reverse of the escaping, as XML reads it: decimal and hexadecimal references (leading zeros
 // allowed) give the UTF-8 form of their character, and the five predefined entities theirs; a
 // reference without ';' and any other entity are left as they stand. Digits of neither form, or a
-// character XML excludes, raise EConvertError.
+// character XML excludes, raise EConvertError; references to control characters but NUL are read
+// (as XML 1.1 reads them: dot-matrix commands in templates are written so).
 std::string DecodeXMLText(std::string_view text);
 
 // Attribute text of a value: integers in decimal, floats and dates in the locale's forms,
@@ -138,7 +139,8 @@ public:
     // that holds no attributes as XML defines them keeps its text after the name as it stands.
     // Comments, CDATA sections, declarations and processing instructions other than the XML
     // declaration are skipped. A character XML excludes, raw or referenced, raises
-    // TpgwInvalidXMLException naming it. An empty name at the end of the input.
+    // TpgwInvalidXMLException naming it (references to control characters but NUL excepted, as
+    // DecodeXMLText reads them). An empty name at the end of the input.
     void ReadTag(std::string& name, std::string& text);
     // Reads one element and its subtree into item. Returns false when an end tag (or the end of
     // the input) came instead of an element. Children of elements marked ld="0" are skipped

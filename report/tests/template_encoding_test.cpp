@@ -388,7 +388,7 @@ TEST_F(TemplateEncoding, CharactersXmlExcludesAreRefusedAndNeverSaved) {
                              "  <TpgwReportPage Name=\"Page1\">\r\n    <TRcMemo Name=\"Memo1\" ";
     const std::string tail = "/>\r\n  </TpgwReportPage>\r\n</TpgwReport>\r\n";
     for (const std::string& attributes :
-         {std::string("Text=\"nul a&#0;b\""), std::string("Left=\"&#1;0\""),
+         {std::string("Text=\"nul a&#0;b\""), std::string("Left=\"&#0;0\""),
           std::string("Style=\"&#xFFFF;\""), std::string("Text=\"raw \x01\"")}) {
         SCOPED_TRACE(attributes);
         TpgwReport r(nullptr);

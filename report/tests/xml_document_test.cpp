@@ -77,6 +77,7 @@ TEST(XmlEscape, DecodeTable) {
         {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
         {"&#9;&#x0A;&#13;", "\t\n\r"},
         {"&#0000000065;&#x000041;", "AA"}, // leading zeros, any number of them
+        {"&#27;@&#x0F;&#1;&#31;", "\x1b@\x0f\x01\x1f"}, // dot-matrix commands refer to these
         {"&#38;lt;&#x26;#65;", "&lt;&#65;"}, // a decoded "&" is not decoded again
         {"a&", "a&"},
         {"&#65", "&#65"}, // no terminator anywhere: kept as it stands
@@ -89,7 +90,7 @@ TEST(XmlEscape, DecodeTable) {
           "&# 65;", "&#X27;"}) // only a small x makes a hexadecimal reference
         EXPECT_THROW(DecodeXMLText(bad), EConvertError) << bad;
     // Characters XML excludes are refused by name, however they are referred to.
-    for (const char* excluded : {"nul a&#0;b", "&#00;", "&#x1;", "&#31;", "&#xFFFE;", "&#65535;"}) {
+    for (const char* excluded : {"nul a&#0;b", "&#00;", "&#xD800;", "&#xFFFE;", "&#65535;"}) {
         try {
             DecodeXMLText(excluded);
             ADD_FAILURE() << excluded;
@@ -313,9 +314,9 @@ TEST(XmlReader, CharactersXmlExcludesAreRefusedByName) {
     const Case cases[] = {
         {"<e a=\"nul a&#0;b\"/>", "&#0;"},
         {"<e a=\"&#00000;\"/>", "&#00000;"},
-        {"<e a='&#x1;'/>", "&#x1;"},
-        {"<e a=\"x\" Left=\"&#8;\"/>", "&#8;"},
-        {"<e a=\"&#x1F;\"/>", "&#x1F;"},
+        {"<e a='&#x0;'/>", "&#x0;"},
+        {"<e a=\"x\" Left=\"&#0000;\"/>", "&#0000;"},
+        {"<e a=\"&#xDFFF;\"/>", "&#xDFFF;"},
         {"<e a=\"&#xD800;\"/>", "&#xD800;"},
         {"<e a=\"&#xFFFE;\"/>", "&#xFFFE;"},
         {"<e a=\"&#65535;\"/>", "&#65535;"},
