@@ -29,6 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (...) {
         return 0;
     }
+    // XML holds no control character but tab, LF and CR, raw or referred to: a save writes none.
+    const auto* bytes = static_cast<const unsigned char*>(saved.Memory());
+    for (std::int64_t i = 0; i < saved.Size(); ++i)
+        if (bytes[i] < 0x20 && bytes[i] != '\t' && bytes[i] != '\n' && bytes[i] != '\r') {
+            std::fprintf(stderr, "saved template holds byte %d at %lld\n", bytes[i],
+                         static_cast<long long>(i));
+            std::abort();
+        }
     // A template that loads without a complaint is saved into one that does too, and that one
     // saves as it was saved: a save keeps every value.
     std::string complaint;

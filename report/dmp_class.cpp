@@ -288,8 +288,17 @@ TpgwDMPCommand::TpgwDMPCommand(TComponent* owner) : TpgwView(owner) {}
 TpgwDMPCommand::~TpgwDMPCommand() = default;
 
 void TpgwDMPCommand::RegisterProperties(TClassBuilder<TpgwDMPCommand>& b) {
+    // A command holding control bytes (ESC and the like) cannot stand in an XML attribute: it
+    // goes into the binary data instead.
     b.Add("Command", TypeInfoString(), &TpgwDMPCommand::Command, &TpgwDMPCommand::SetCommand)
-        .Stored([](TObject&) { return true; });
+        .Stored([](TObject& o) { return XMLHoldsText(static_cast<TpgwDMPCommand&>(o).command_); });
+}
+
+void TpgwDMPCommand::DefineProperties(TFiler& filer) {
+    TpgwView::DefineProperties(filer);
+    filer.DefineProperty(
+        "CommandBytes", [this](TReader& r) { command_ = r.ReadString(); },
+        [this](TWriter& w) { w.WriteString(command_); }, !XMLHoldsText(command_));
 }
 
 std::string TpgwDMPCommand::ClassDescription() const {

@@ -127,6 +127,7 @@ public:
     void SetLeft(double value) override;
     void SetTop(double value) override;
     std::string ChangedAttributes(TpgwComponent* reference) override;
+    void DefineProperties(TFiler& filer) override;
 
 private:
     std::string command_;

@@ -11,6 +11,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/core/variant.h"
+#include "report/resources.h"
 #include "report/utils.h"
 
 namespace {
@@ -50,8 +51,26 @@ size_t findAttribute(std::string_view text, std::string_view name) {
     return std::string_view::npos;
 }
 
+// XML's white space: the only characters that separate a tag's name and attributes.
+inline bool isXmlSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Bytes that are a character XML excludes in every encoding a template may be in: the control
+// characters but tab, LF and CR (legacy double-byte text has no byte below 64 after a lead byte).
+inline bool isExcludedByte(int c) {
+    return c >= 0 && c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
 inline bool needsEscape(char c) {
-    return c == '\n' || c == '\r' || c == '"' || c == '&' || c == '<' || c == '>';
+    return c == '\n' || c == '\r' || c == '\t' || c == '"' || c == '&' || c == '<' || c == '>' ||
+           isExcludedByte(static_cast<unsigned char>(c));
+}
+
+std::string codePointText(std::uint32_t c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
 }
 
 // Reads an unloaded item's subtree back from the swap stream at its offset; the item keeps the
@@ -71,6 +90,16 @@ void readBack(TStream& swap, TpgwXMLItem& item) {
 // ---------------------------------------------------------------------------------------------
 // Escaping
 
+bool IsXMLChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool XMLHoldsText(std::string_view text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return isExcludedByte(static_cast<unsigned char>(c)); });
+}
+
 std::string EncodeXMLText(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && !needsEscape(text[i]))
@@ -83,6 +112,8 @@ std::string EncodeXMLText(std::string_view text) {
         char c = text[i];
         if (!needsEscape(c)) {
             out += c;
+        } else if (isExcludedByte(static_cast<unsigned char>(c))) {
+            continue;
         } else if (c == '&' && text.substr(i, 6) == "&quot;") {
             out += "&#34;";
             i += 5;
@@ -97,11 +128,12 @@ std::string EncodeXMLText(std::string_view text) {
 
 namespace {
 
-// The character of a reference's digits ("65" or "x41"), or -1 where they name none XML allows.
+// The character of a reference's digits ("65", "0065" or "x41"): -1 where they are no number
+// of either form, 0x110000 for any number past the last character.
 long referenceValue(std::string_view digits) {
     const bool hex = !digits.empty() && digits[0] == 'x';
     if (hex) digits.remove_prefix(1);
-    if (digits.empty() || digits.size() > 8) return -1;
+    if (digits.empty()) return -1;
     long value = 0;
     for (char d : digits) {
         int v;
@@ -113,10 +145,23 @@ long referenceValue(std::string_view digits) {
             v = d - 'A' + 10;
         else
             return -1;
-        value = value * (hex ? 16 : 10) + v;
+        value = std::min<long>(value * (hex ? 16 : 10) + v, 0x110000);
     }
-    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
     return value;
+}
+
+// Whether a reference may name the character: every one XML allows, and the control characters
+// but NUL, which XML 1.1 lets references name and dot-matrix printer commands are written with.
+bool referable(long value) {
+    return (value >= 1 && value < 0x20) || IsXMLChar(static_cast<std::uint32_t>(value));
+}
+
+// The reason a reference to a character XML excludes is refused.
+std::string excludedReferenceText(std::string_view reference, long value) {
+    return Format(GetResources().GetText("xmlRefNotChar"),
+                  {std::string(reference),
+                   value > 0x10FFFF ? std::string("> U+10FFFF")
+                                    : codePointText(static_cast<std::uint32_t>(value))});
 }
 
 struct Entity {
@@ -156,6 +201,8 @@ std::string DecodeXMLText(std::string_view text) {
             const long value = referenceValue(digits);
             if (value < 0)
                 throw EConvertError("'" + std::string(digits) + "' is not a valid integer value");
+            if (!referable(value))
+                throw EConvertError(excludedReferenceText(rest.substr(0, semi + 1), value));
             // A reference names a character whatever the file's encoding: its UTF-8 form.
             AppendUtf8(out, static_cast<std::uint32_t>(value));
             i += semi + 1;
@@ -345,10 +392,184 @@ void TpgwXMLReader::fail() const {
     throw TpgwInvalidXMLException(position_);
 }
 
+void TpgwXMLReader::failByte(std::int64_t at, int c) const {
+    throw TpgwInvalidXMLException(
+        at, Format(GetResources().GetText("xmlByteNotChar"),
+                   {static_cast<std::int64_t>(at + 1), codePointText(static_cast<std::uint32_t>(c))}));
+}
+
+// The next byte of the input, or -1 at its end.
+int TpgwXMLReader::next() {
+    if (bufPos_ == bufEnd_ && !fill()) return -1;
+    ++position_;
+    return static_cast<unsigned char>(buffer_[bufPos_++]);
+}
+
+// After "<!": a comment up to "-->", a CDATA section up to "]]>", or a declaration (a document
+// type) up to its ">", past the quotes and brackets of its internal subset.
+void TpgwXMLReader::skipMarkup() {
+    constexpr std::string_view kComment = "--", kCData = "[CDATA[";
+    std::string head;
+    while (kComment.starts_with(head) || kCData.starts_with(head)) {
+        if (head == kComment || head == kCData) {
+            const std::string_view end = head == kComment ? "-->" : "]]>";
+            std::string last;
+            while (last != end) {
+                const int c = next();
+                if (c < 0) fail();
+                last += static_cast<char>(c);
+                if (last.size() > 3) last.erase(0, 1);
+            }
+            return;
+        }
+        const int c = next();
+        if (c < 0) fail();
+        head += static_cast<char>(c);
+    }
+    char quote = 0;
+    int brackets = 0;
+    for (std::size_t i = 0;; ++i) {
+        int c;
+        if (i < head.size()) {
+            c = static_cast<unsigned char>(head[i]);
+        } else {
+            c = next();
+            if (c < 0) fail();
+        }
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = static_cast<char>(c);
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            brackets = std::max(brackets - 1, 0);
+        } else if (c == '>' && brackets == 0) {
+            return;
+        }
+    }
+}
+
+// The tag from its first character to its ">": a ">" inside a quoted value belongs to the value,
+// and a "<" is in no tag.
+void TpgwXMLReader::collectTag(int c) {
+    std::string& tag = tag_;
+    tag.clear();
+    char quote = 0;
+    bool afterEquals = false;
+    for (;; c = next()) {
+        if (c < 0) fail();
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '>') {
+            return;
+        } else if (c == '=') {
+            afterEquals = true;
+        } else if ((c == '"' || c == '\'') && afterEquals) {
+            quote = static_cast<char>(c);
+            afterEquals = false;
+        } else if (!isXmlSpace(c)) {
+            afterEquals = false;
+        }
+        if (c == '<') throw TpgwInvalidXMLException(position_ - 1);
+        if (isExcludedByte(c)) failByte(position_ - 1, c);
+        tag += static_cast<char>(c);
+    }
+}
+
+// A value as XML reads it (attribute-value normalisation: CR LF, CR, LF and tab each one blank),
+// in this module's form: double quotes as references, references checked and kept.
+void TpgwXMLReader::appendValue(std::string& out, std::string_view value,
+                                std::int64_t at) const {
+    for (std::size_t k = 0; k < value.size(); ++k) {
+        const char c = value[k];
+        switch (c) {
+        case '\r':
+            if (k + 1 < value.size() && value[k + 1] == '\n') ++k;
+            [[fallthrough]];
+        case '\n':
+        case '\t':
+            out += ' ';
+            break;
+        case '"':
+            out += "&#34;";
+            break;
+        case '&': {
+            const std::string_view rest = value.substr(k);
+            const std::size_t semi = rest.find(';');
+            if (rest.starts_with("&#") && semi != std::string_view::npos) {
+                const long v = referenceValue(rest.substr(2, semi - 2));
+                if (v >= 0 && !referable(v)) {
+                    const std::int64_t where = at + static_cast<std::int64_t>(k);
+                    throw TpgwInvalidXMLException(
+                        where, Format(GetResources().GetText("xmlAt"),
+                                      {static_cast<std::int64_t>(where + 1)}) +
+                                   excludedReferenceText(rest.substr(0, semi + 1), v));
+                }
+            }
+            out += c;
+            break;
+        }
+        default:
+            out += c;
+            break;
+        }
+    }
+}
+
+// The collected tag split into its name and its attributes in this module's form.
+void TpgwXMLReader::splitTag(std::string& name, std::string& text) const {
+    const std::string& tag = tag_;
+    const std::size_t n = tag.size();
+    std::size_t i = 0;
+    while (i < n && !isXmlSpace(tag[i]))
+        ++i;
+    name.assign(tag, 0, i);
+    text.clear();
+    const std::int64_t at = tagStart_ + 1; // the stream offset of tag[0]
+    std::size_t p = i;
+    for (;;) {
+        while (p < n && isXmlSpace(tag[p]))
+            ++p;
+        if (p == n) return;
+        if (p + 1 == n && tag[p] == '/') {
+            text += '/';
+            return;
+        }
+        std::size_t q = p;
+        while (q < n && !isXmlSpace(tag[q]) && tag[q] != '=')
+            ++q;
+        const std::size_t nameEnd = q;
+        while (q < n && isXmlSpace(tag[q]))
+            ++q;
+        if (q == n || tag[q] != '=' || nameEnd == p) break;
+        ++q;
+        while (q < n && isXmlSpace(tag[q]))
+            ++q;
+        if (q == n || (tag[q] != '"' && tag[q] != '\'')) break;
+        const std::size_t close = tag.find(tag[q], q + 1);
+        if (close == std::string::npos) break;
+        if (!text.empty()) text += ' ';
+        text.append(tag, p, nameEnd - p);
+        text += "=\"";
+        appendValue(text, std::string_view(tag).substr(q + 1, close - q - 1),
+                    at + static_cast<std::int64_t>(q + 1));
+        text += '"';
+        p = close + 1;
+    }
+    // No attributes as XML has them (some of the program's own lists hold a bare number): the
+    // text after the name as it stands, less one final blank; its references are checked all
+    // the same.
+    const std::size_t from = std::min(i + 1, n);
+    text.assign(tag, from, std::string::npos);
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    std::string unused;
+    appendValue(unused, text, at + static_cast<std::int64_t>(from));
+}
+
 void TpgwXMLReader::ReadTag(std::string& name, std::string& text) {
     name.clear();
     text.clear();
-    std::string& tag = tag_;
     for (;;) {
         // Outside a tag: text content is dropped.
         for (;;) {
@@ -365,67 +586,41 @@ void TpgwXMLReader::ReadTag(std::string& name, std::string& text) {
             position_ += bufEnd_ - bufPos_;
             bufPos_ = bufEnd_;
         }
-        // The first three characters decide whether this is a comment, which may hold "<".
-        tag.clear();
-        bool isComment = false;
-        for (;;) {
-            if (bufPos_ == bufEnd_ && !fill()) fail();
-            if (tag.size() == 3) {
-                isComment = tag == "!--";
-                break;
-            }
-            char c = buffer_[bufPos_];
-            if (c == '>' || c == '<') break;
-            tag += c;
-            ++bufPos_;
-            ++position_;
-        }
-        if (isComment) {
-            int dashes = 0;
-            for (;;) {
-                if (bufPos_ == bufEnd_ && !fill()) fail();
-                char c = buffer_[bufPos_++];
-                ++position_;
-                if (c == '>' && dashes >= 2) break;
-                dashes = c == '-' ? dashes + 1 : 0;
-            }
+        tagStart_ = position_ - 1;
+        const int c = next();
+        if (c < 0) fail();
+        if (c == '!') {
+            skipMarkup();
             continue;
         }
-        for (;;) {
-            if (bufPos_ == bufEnd_ && !fill()) fail();
-            const char* start = buffer_.get() + bufPos_;
-            const char* end = buffer_.get() + bufEnd_;
-            const char* p = start;
-            while (p < end && *p != '>' && *p != '<')
-                ++p;
-            tag.append(start, p);
-            position_ += p - start;
-            bufPos_ += static_cast<int>(p - start);
-            if (p == end) continue;
-            if (*p == '<') fail();
-            ++bufPos_;
-            ++position_;
+        if (c != '?') {
+            collectTag(c);
             break;
         }
-        break;
+        // A processing instruction ends at "?>", whatever it holds; of them only the XML
+        // declaration is a tag.
+        std::string& tag = tag_;
+        tag.assign(1, '?');
+        for (;;) {
+            const int d = next();
+            if (d < 0) fail();
+            if (isExcludedByte(d)) failByte(position_ - 1, d);
+            if (d == '>' && tag.size() > 1 && tag.back() == '?') break;
+            tag += static_cast<char>(d);
+        }
+        tag.pop_back();
+        if (tag.starts_with("?xml") && (tag.size() == 4 || isXmlSpace(tag[4]))) break;
     }
-    if (!tag.empty() && tag.back() == ' ') tag.pop_back();
-    size_t blank = tag.find(' ');
-    if (blank == std::string::npos) {
-        name = tag;
-    } else {
-        name.assign(tag, 0, blank);
-        text.assign(tag, blank + 1, std::string::npos);
-    }
+    splitTag(name, text);
 }
 
 void TpgwXMLReader::ReadHeader() {
     std::string name, text;
     ReadTag(name, text);
-    if (name.compare(0, 4, "?xml") != 0) fail();
+    if (name != "?xml") fail();
     legacyText_ = false;
-    std::string all = name + ' ' + text;
-    size_t v = all.find("version=\"");
+    const std::string all = name + ' ' + text;
+    const size_t v = all.find("version=\"");
     if (v != std::string::npos && all.compare(v + 9, 3, "1.0") == 0 &&
         all.find("standalone=") == std::string::npos)
         legacyText_ = true;
@@ -439,6 +634,8 @@ bool TpgwXMLReader::ReadRootItem(TpgwXMLItem& item, bool loadAll) {
 bool TpgwXMLReader::readElement(TpgwXMLItem& item, bool loadAll, int depth, std::string& endTag) {
     const std::int64_t start = Position();
     ReadTag(item.name_, item.text_);
+    // A second declaration is no element.
+    if (item.name_.starts_with('?')) fail();
     if (item.name_.empty() || item.name_[0] == '/') {
         endTag = item.name_;
         return false;
@@ -465,8 +662,17 @@ bool TpgwXMLReader::readElement(TpgwXMLItem& item, bool loadAll, int depth, std:
         if (!sameTextAscii(std::string_view(childEnd).substr(1), item.name_)) fail();
     }
     size_t marker = findTextAscii(item.text_, kUnloadMarker);
+    size_t markerSize = kUnloadMarker.size();
+    // The reader writes the first attribute without the blank before it.
+    if (marker == std::string::npos &&
+        sameTextAscii(std::string_view(item.text_).substr(0, markerSize - 1),
+                      kUnloadMarker.substr(1)) &&
+        (item.text_.size() == markerSize - 1 || item.text_[markerSize - 1] == ' ')) {
+        marker = 0;
+        markerSize -= 1;
+    }
     if (marker != std::string::npos) {
-        item.text_.erase(marker, kUnloadMarker.size());
+        item.text_.erase(marker, markerSize);
         // Kept on a full load too, so that saving the document again keeps the marker.
         item.unloadable_ = true;
         if (!loadAll) {

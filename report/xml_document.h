@@ -15,12 +15,14 @@
 class TStream;
 class Variant;
 
-// Malformed input. The message is always "Invalid file format"; Position() is the stream
-// offset at which the reader gave up.
+// Malformed input. The message is "Invalid file format", followed on a line of its own by the
+// fault where the reader names one; Position() is the stream offset at which the reader gave up.
 class TpgwInvalidXMLException : public Exception {
 public:
     explicit TpgwInvalidXMLException(std::int64_t position)
         : Exception("Invalid file format"), position_(position) {}
+    TpgwInvalidXMLException(std::int64_t position, const std::string& fault)
+        : Exception("Invalid file format\n" + fault), position_(position) {}
     const char* ClassName() const noexcept override { return "TpgwInvalidXMLException"; }
     std::int64_t Position() const noexcept { return position_; }
 
@@ -28,13 +30,21 @@ private:
     std::int64_t position_;
 };
 
-// Attribute-value escaping: LF, CR, ", &, <, > become decimal character references; "&quot;"
-// becomes "&#34;" as a whole.
+// Whether XML 1.0 allows the character in a document (its Char production), raw or referenced.
+bool IsXMLChar(std::uint32_t c);
+
+// Whether an attribute can hold the text: it has no control character XML excludes.
+bool XMLHoldsText(std::string_view text);
+
+// Attribute-value escaping: tab, LF, CR, ", &, <, > become decimal character references;
+// "&quot;" becomes "&#34;" as a whole. The other control characters below 32 are left out: XML
+// holds them in no form, and a file holding them would not load.
 std::string EncodeXMLText(std::string_view text);
-// Reverse of the escaping, as XML reads it: decimal and hexadecimal references give the UTF-8
-// form of their character, and the five predefined entities theirs; a reference without ';' and
-// any other entity are left as they stand. Digits of neither form or a code point XML cannot
-// name raise EConvertError.
+// Reverse of the escaping, as XML reads it: decimal and hexadecimal references (leading zeros
+// allowed) give the UTF-8 form of their character, and the five predefined entities theirs; a
+// reference without ';' and any other entity are left as they stand. Digits of neither form, or a
+// character XML excludes, raise EConvertError; references to control characters but NUL are read
+// (as XML 1.1 reads them: dot-matrix commands in templates are written so).
 std::string DecodeXMLText(std::string_view text);
 
 // Attribute text of a value: integers in decimal, floats and dates in the locale's forms,
@@ -123,7 +133,14 @@ public:
     std::int64_t Position() const { return position_; }
     // The XML declaration; sets LegacyText for version "1.0" without a standalone attribute.
     void ReadHeader();
-    // Next tag split at its first blank; an empty name at the end of the input.
+    // Next tag: its name, and its attributes as XML reads them, rewritten in the form this
+    // module writes (each name="value", one blank apart, a value's white space a blank and its
+    // double quotes references; references stay as they are), with a final "/" kept. A tag
+    // that holds no attributes as XML defines them keeps its text after the name as it stands.
+    // Comments, CDATA sections, declarations and processing instructions other than the XML
+    // declaration are skipped. A character XML excludes, raw or referenced, raises
+    // TpgwInvalidXMLException naming it (references to control characters but NUL excepted, as
+    // DecodeXMLText reads them). An empty name at the end of the input.
     void ReadTag(std::string& name, std::string& text);
     // Reads one element and its subtree into item. Returns false when an end tag (or the end of
     // the input) came instead of an element. Children of elements marked ld="0" are skipped
@@ -136,11 +153,18 @@ public:
 
 private:
     bool fill();
+    int next();
     [[noreturn]] void fail() const;
+    [[noreturn]] void failByte(std::int64_t at, int c) const;
+    void skipMarkup();
+    void collectTag(int first);
+    void splitTag(std::string& name, std::string& text) const;
+    void appendValue(std::string& out, std::string_view value, std::int64_t at) const;
     bool readElement(TpgwXMLItem& item, bool loadAll, int depth, std::string& endTag);
 
     std::unique_ptr<char[]> buffer_;
     std::string tag_; // the tag being collected, reused between tags
+    std::int64_t tagStart_ = 0; // the stream offset of its "<"
     int bufPos_ = 0;
     int bufEnd_ = 0;
     std::int64_t position_ = 0;

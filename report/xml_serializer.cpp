@@ -129,10 +129,30 @@ private:
             pos = close + 1;
             // A memo's text and the page store's "u" are UTF-8 in every template.
             if (SameText(name, "Text") || name == "u") continue;
-            // References name characters, not bytes: only the raw bytes tell the encoding.
+            // References name characters, not bytes: only the raw bytes tell the encoding. But
+            // the legacy writer never refers to a character past ASCII: a file that does was
+            // written by another XML writer, in the UTF-8 its declaration names.
             const std::string_view raw = text.substr(open + 1, close - open - 1);
             if (!IsAsciiText(raw)) weigh(std::string(raw));
+            if (refersPastAscii(raw)) utf8Proof_ = true;
         }
+    }
+
+    static bool refersPastAscii(std::string_view raw) {
+        for (std::size_t at = raw.find("&#"); at != std::string_view::npos;
+             at = raw.find("&#", at + 2)) {
+            std::string_view digits = raw.substr(at + 2);
+            const bool hex = !digits.empty() && digits[0] == 'x';
+            if (hex) digits.remove_prefix(1);
+            const std::size_t semi = digits.find(';');
+            if (semi == std::string_view::npos || semi == 0) continue;
+            unsigned long value = 0;
+            const auto [end, ec] =
+                std::from_chars(digits.data(), digits.data() + semi, value, hex ? 16 : 10);
+            if (end != digits.data() + semi) continue;
+            if (ec == std::errc::result_out_of_range || value > 0x7F) return true;
+        }
+        return false;
     }
 
     void weigh(const std::string& value) {
@@ -594,7 +614,7 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
         case 'w':
         case 'h':
             if (component) {
-                const double v = TemplateFloatValue(value);
+                const double v = TemplateFloatValue(decode(value));
                 switch (name[0]) {
                 case 'l':
                     component->SetLeft(v);
@@ -654,7 +674,7 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
             outer.assign(reinterpret_cast<const char*>(readerStream_.Memory()),
                          static_cast<std::size_t>(readerStream_.Size()));
         readerStream_.SetSize(0);
-        HexToStream(value, readerStream_);
+        HexToStream(decode(value), readerStream_);
         readerStream_.SetPosition(0);
         try {
             reader_.ReadPropertiesToEnd(*persistent);
@@ -683,14 +703,17 @@ void TpgwXMLSerializer::applyAttribute(std::string_view name, std::string_view v
 
 void TpgwXMLSerializer::applyProperty(const TPropInfo& info, std::string_view value, TObject& obj) {
     switch (info.Kind()) {
-    case TTypeKind::tkEnumeration:
-        if (isDecimalNumber(value))
-            SetOrdProp(obj, info, StrToInt(value));
+    case TTypeKind::tkEnumeration: {
+        // A reference names a character in every attribute, numbers and names included.
+        const std::string text = decode(value);
+        if (isDecimalNumber(text))
+            SetOrdProp(obj, info, StrToInt(text));
         else
-            SetEnumProp(obj, info, value);
+            SetEnumProp(obj, info, text);
         return;
+    }
     case TTypeKind::tkFloat:
-        SetFloatProp(obj, info, TemplateFloatValue(value));
+        SetFloatProp(obj, info, TemplateFloatValue(decode(value)));
         return;
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
@@ -706,7 +729,7 @@ void TpgwXMLSerializer::applyProperty(const TPropInfo& info, std::string_view va
     case TTypeKind::tkChar:
     case TTypeKind::tkSet:
     case TTypeKind::tkWChar:
-        SetOrdProp(obj, info, StrToInt64(value));
+        SetOrdProp(obj, info, StrToInt64(decode(value)));
         return;
     case TTypeKind::tkMethod:
     case TTypeKind::tkInt64:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/xml_document.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,6 +17,7 @@
 #include "report/band.h"
 #include "report/registries.h"
 #include "report/report.h"
+#include "report/xml_document.h"
 
 namespace {
 
@@ -184,6 +187,47 @@ TEST_F(DotMatrix, StylesAndCommandsSurviveATemplate) {
     auto* loadedLine = dynamic_cast<TpgwDMPLineView*>(target.FindObject("DMPLine1"));
     ASSERT_TRUE(loadedLine);
     EXPECT_EQ(loadedLine->FontStyle(), DMPStyle(fsxSubScript));
+}
+
+// Commands are control bytes: a template refers to them (as XML 1.1 allows) or, as saved now,
+// holds them in the binary data; either reads back to the same bytes, and no save writes a
+// control character XML excludes.
+TEST_F(DotMatrix, CommandsOfControlBytesReadAndSaveAsXml) {
+    for (const std::string& command : {std::string("\x0f"), std::string("\x1b@\x1b" "E"),
+                                       std::string("plain"), std::string("\x1b\x21\x08 x")}) {
+        std::string referred;
+        for (char c : command)
+            referred += static_cast<unsigned char>(c) < 0x20
+                            ? "&#" + std::to_string(static_cast<int>(c)) + ";"
+                            : std::string(1, c);
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport DotMatrixReport=\"True\">"
+            "<TpgwDMPPage Name=\"Page1\"><TpgwReportTitle Name=\"Title\" Height=\"34\">"
+            "<TpgwDMPCommand Name=\"C\" Command=\"" +
+            referred + "\"/></TpgwReportTitle></TpgwDMPPage></TpgwReport>";
+        TpgwReport r(nullptr);
+        TStringStream in(text);
+        r.LoadFromStream(in);
+        ASSERT_EQ(r.Errors().Count(), 0) << r.Errors().Text();
+        auto* loaded = dynamic_cast<TpgwDMPCommand*>(r.FindObject("C"));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->Command(), command);
+        TStringStream saved;
+        r.SaveToStream(saved);
+        // No control byte, and no reference to one (only the line breaks of the script).
+        EXPECT_TRUE(XMLHoldsText(saved.DataString()));
+        const std::string& bytes = saved.DataString();
+        for (std::size_t at = bytes.find("&#"); at != std::string::npos; at = bytes.find("&#", at + 1))
+            EXPECT_TRUE(bytes.compare(at, 5, "&#13;") == 0 || bytes.compare(at, 5, "&#10;") == 0 ||
+                        bytes.compare(at, 5, "&#34;") == 0 || bytes.compare(at, 5, "&#38;") == 0)
+                << bytes.substr(at, 8);
+        TpgwReport back(nullptr);
+        TStringStream again(saved.DataString());
+        back.LoadFromStream(again);
+        auto* reloaded = dynamic_cast<TpgwDMPCommand*>(back.FindObject("C"));
+        ASSERT_TRUE(reloaded);
+        EXPECT_EQ(reloaded->Command(), command);
+    }
 }
 
 TEST_F(DotMatrix, PreparedPageAttributesAgainstAReference) {

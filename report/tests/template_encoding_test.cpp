@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cctype>
 #include <filesystem>
+#include <functional>
+#include <regex>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -249,3 +252,170 @@ TEST_F(TemplateEncoding, CharacterReferencesReadAsTheCharactersTheyName) {
 }
 
 } // namespace
+
+namespace {
+
+// A template as another XML writer may put it: each attribute rewritten by form.
+std::string RewriteAttributes(
+    const std::string& text,
+    const std::function<std::string(const std::string&, const std::string&)>& form) {
+    static const std::regex attribute(R"( ([A-Za-z][A-Za-z.]*)="([^"]*)\")");
+    // The declaration's pseudo-attributes hold no references; they stay as written.
+    const std::size_t body = text.find("?>") + 2;
+    std::string out = text.substr(0, body);
+    auto last = text.cbegin() + static_cast<std::ptrdiff_t>(body);
+    for (std::sregex_iterator it(last, text.cend(), attribute), end; it != end; ++it) {
+        out.append(last, (*it)[0].first);
+        out += form((*it)[1].str(), (*it)[2].str());
+        last = (*it)[0].second;
+    }
+    out.append(last, text.cend());
+    return out;
+}
+
+// Every ASCII letter and digit of a value as a character reference, in turn decimal with
+// leading zeros and hexadecimal.
+std::string Referred(const std::string& value) {
+    std::string out;
+    int n = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '&') { // a reference already
+            const std::size_t semi = value.find(';', i);
+            out.append(value, i, semi + 1 - i);
+            i = semi;
+            continue;
+        }
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            out += c;
+            continue;
+        }
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, n++ % 2 ? "&#x%x;" : "&#000%d;", c);
+        out += buffer;
+    }
+    return out;
+}
+
+} // namespace
+
+// One template in every form XML allows for its attributes reads as the same report: single
+// quotes, any white space between attributes and around "=", ">" and "/" in values, references
+// with leading zeros and in numeric, enumerated and reference attributes.
+TEST_F(TemplateEncoding, EveryAttributeFormXmlAllowsReadsTheSame) {
+    const std::string plain =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+        "<TpgwReport ReportOptions.Author=\"it's a &#34;test&#34; &#62; 1/2\" "
+        "ReportOptions.CreateDate=\"46000.5\" ReportOptions.LastChange=\"46001.25\" "
+        "ReportOptions.Description.Text=\"l1&#13;&#10;l2\">\r\n"
+        "  <TpgwDataPage Name=\"Data\" Width=\"1000\"/>\r\n"
+        "  <TpgwReportPage Name=\"Page1\" Orientation=\"poLandscape\">\r\n"
+        "    <TpgwGroupHeader Name=\"GroupHeader1\" Top=\"20\" Height=\"20\" "
+        "Condition=\"a > b\">\r\n"
+        "      <TRcMemo Name=\"Memo1\" Left=\"10\" Top=\"2.5\" Width=\"100\" Height=\"18\" "
+        "Font.Name=\"Arial\" Font.Style=\"1\" ParentFont=\"False\" Style=\"s/\" "
+        "Text=\"[Sum] > 0 / &#60;x&#62; 'q' &#34;d&#34;\"/>\r\n"
+        "    </TpgwGroupHeader>\r\n"
+        "  </TpgwReportPage>\r\n"
+        "</TpgwReport>\r\n";
+    TpgwReport expected(nullptr);
+    LoadText(expected, plain);
+    ASSERT_EQ(Lines(expected.Errors()), std::vector<std::string>{});
+    const std::string saved = SaveText(expected);
+    ASSERT_NE(saved.find("Left=\"10\""), std::string::npos) << saved;
+
+    using Form = std::function<std::string(const std::string&, const std::string&)>;
+    auto quoted = [](const std::string& value) {
+        std::string v = value;
+        for (std::size_t at = v.find("&#34;"); at != std::string::npos; at = v.find("&#34;"))
+            v.replace(at, 5, "\"");
+        return v.find('\'') == std::string::npos ? "'" + v + "'" : "\"" + value + "\"";
+    };
+    const std::vector<std::pair<const char*, Form>> forms = {
+        {"single quotes",
+         [&](const std::string& n, const std::string& v) { return " " + n + "=" + quoted(v); }},
+        {"tabs", [](const std::string& n,
+                    const std::string& v) { return "\t" + n + "\t=\t\"" + v + "\""; }},
+        {"line ends",
+         [](const std::string& n, const std::string& v) { return "\r\n  " + n + "=\"" + v + "\""; }},
+        {"LF and blanks",
+         [](const std::string& n, const std::string& v) { return "\n " + n + " =\n\"" + v + "\""; }},
+        {"references", [](const std::string& n,
+                          const std::string& v) { return " " + n + "=\"" + Referred(v) + "\""; }},
+        {"all at once", [&](const std::string& n, const std::string& v) {
+             return "\n\t" + n + " = " + quoted(Referred(v));
+         }},
+    };
+    for (const auto& [what, form] : forms) {
+        SCOPED_TRACE(what);
+        const std::string text = RewriteAttributes(plain, form);
+        ASSERT_NE(text, plain);
+        TpgwReport r(nullptr);
+        LoadText(r, text);
+        EXPECT_EQ(Lines(r.Errors()), std::vector<std::string>{}) << text;
+        EXPECT_EQ(SaveText(r), saved) << text;
+    }
+}
+
+// References are characters, not bytes: beside raw UTF-8 in 8-bit attributes they do not turn
+// the file to legacy bytes, and beside legacy bytes they read as the characters they name.
+TEST_F(TemplateEncoding, ReferencesBesideRawUtf8KeepItUtf8) {
+    const std::string muller = "M\xC3\xBCller";
+    auto read = [](const std::string& author, const std::string& name) {
+        TpgwReport r(nullptr);
+        LoadText(r, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport "
+                    "ReportOptions.Author=\"" +
+                        author + "\" ReportOptions.Name=\"" + name +
+                        "\">\r\n  <TpgwReportPage Name=\"Page1\"/>\r\n</TpgwReport>\r\n");
+        return std::make_pair(r.ReportOptions()->Author(), r.ReportOptions()->Name());
+    };
+    EXPECT_EQ(read(muller + " &#20013;", "x"), std::make_pair(muller + " 中", std::string("x")));
+    EXPECT_EQ(read(muller + " &#xfc;", "x"), std::make_pair(muller + " \xC3\xBC", std::string("x")));
+    EXPECT_EQ(read(muller, "&#36229;&#22768;"), std::make_pair(muller, std::string("超声")));
+    EXPECT_EQ(read("M&#252;ller \xC3\xBC", "&#65;"),
+              std::make_pair(std::string("Müller ü"), std::string("A")));
+    // Legacy bytes stay legacy bytes, references or not.
+    const std::string legacy = Utf8ToCodePage("超声科");
+    EXPECT_EQ(read(legacy + "&#20013;", muller),
+              std::make_pair(std::string("超声科中"), std::string("M眉ller")));
+    EXPECT_EQ(read(Utf8ToCodePage("医影"), "x"), std::make_pair(std::string("医影"), std::string("x")));
+}
+
+// A template holding a character XML excludes is refused with the reason; what the program saves
+// never holds one, and reads back.
+TEST_F(TemplateEncoding, CharactersXmlExcludesAreRefusedAndNeverSaved) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TpgwReport>\r\n"
+                             "  <TpgwReportPage Name=\"Page1\">\r\n    <TRcMemo Name=\"Memo1\" ";
+    const std::string tail = "/>\r\n  </TpgwReportPage>\r\n</TpgwReport>\r\n";
+    for (const std::string& attributes :
+         {std::string("Text=\"nul a&#0;b\""), std::string("Left=\"&#0;0\""),
+          std::string("Style=\"&#xFFFF;\""), std::string("Text=\"raw \x01\"")}) {
+        SCOPED_TRACE(attributes);
+        TpgwReport r(nullptr);
+        LoadText(r, head + attributes + tail);
+        const std::string errors = r.Errors().Text();
+        EXPECT_NE(errors.find("Invalid file format\n"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("XML"), std::string::npos) << errors;
+        EXPECT_EQ(r.FindObject("Memo1"), nullptr);
+    }
+
+    TpgwReport r(nullptr);
+    LoadText(r, head + "Text=\"x\"" + tail);
+    auto* memo = dynamic_cast<TRcMemo*>(r.FindObject("Memo1"));
+    ASSERT_TRUE(memo);
+    memo->text = std::u16string(u"nul a\0b\x01\tc\x1b", 12);
+    memo->SetStyle(std::string("s\x02t\x1fu\tv", 8));
+    r.ReportOptions()->SetAuthor("a\x0b\x0c" "b");
+    const std::string saved = SaveText(r);
+    for (char c : saved)
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n')
+            << static_cast<int>(c);
+    TpgwReport back(nullptr);
+    LoadText(back, saved);
+    EXPECT_EQ(Lines(back.Errors()), std::vector<std::string>{});
+    auto* again = dynamic_cast<TRcMemo*>(back.FindObject("Memo1"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text, u"nul ab\tc");
+    EXPECT_EQ(again->Style(), "stu\tv");
+    EXPECT_EQ(back.ReportOptions()->Author(), "ab");
+}

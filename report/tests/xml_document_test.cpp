@@ -12,6 +12,7 @@
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
 #include "platform/core/variant.h"
+#include "testing/xml_oracle.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ TEST(XmlEscape, EncodeTable) {
         {"R&D and a much longer text beyond thirty-two characters",
          "R&#38;D and a much longer text beyond thirty-two characters"},
         {"line\r\nnext \"q\" >", "line&#13;&#10;next &#34;q&#34; &#62;"},
-        {"tab\t'apos' \xE4\xB8\xAD", "tab\t'apos' \xE4\xB8\xAD"},
+        // A raw tab would read as a blank, as XML normalises attribute values.
+        {"tab\t'apos' \xE4\xB8\xAD", "tab&#9;'apos' \xE4\xB8\xAD"},
+        // Control characters XML holds in no form are left out.
+        {std::string("nul a\0b\x01\x1b\x1f", 10), "nul ab"},
         {"x&quot;y&quo", "x&#34;y&#38;quo"},
     };
     for (const auto& c : cases)
@@ -72,6 +76,8 @@ TEST(XmlEscape, DecodeTable) {
         {"&#x1F600;&#128512;", "\U0001F600\U0001F600"},
         {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
         {"&#9;&#x0A;&#13;", "\t\n\r"},
+        {"&#0000000065;&#x000041;", "AA"}, // leading zeros, any number of them
+        {"&#27;@&#x0F;&#1;&#31;", "\x1b@\x0f\x01\x1f"}, // dot-matrix commands refer to these
         {"&#38;lt;&#x26;#65;", "&lt;&#65;"}, // a decoded "&" is not decoded again
         {"a&", "a&"},
         {"&#65", "&#65"}, // no terminator anywhere: kept as it stands
@@ -83,6 +89,16 @@ TEST(XmlEscape, DecodeTable) {
          {"&#;x", "&#x;", "&#xG1;", "&#1a;", "&#99999999999;", "&#x110000;", "&#55296;", "&#xDFFF;",
           "&# 65;", "&#X27;"}) // only a small x makes a hexadecimal reference
         EXPECT_THROW(DecodeXMLText(bad), EConvertError) << bad;
+    // Characters XML excludes are refused by name, however they are referred to.
+    for (const char* excluded : {"nul a&#0;b", "&#00;", "&#xD800;", "&#xFFFE;", "&#65535;"}) {
+        try {
+            DecodeXMLText(excluded);
+            ADD_FAILURE() << excluded;
+        } catch (const EConvertError& e) {
+            EXPECT_NE(e.Message().find("XML"), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find("U+"), std::string::npos) << e.Message();
+        }
+    }
     for (std::string s : {"a<b>&\"\r\n", "&quot;x", "plain"})
         EXPECT_EQ(DecodeXMLText(EncodeXMLText(s)), s == "&quot;x" ? "\"x" : s);
 }
@@ -180,10 +196,11 @@ TEST(XmlReader, ReadsTagsCommentsAndSelfClosingForms) {
     EXPECT_EQ(root->Prop("x"), "1");
     ASSERT_EQ(root->Count(), 4);
     EXPECT_EQ(root->Items(0)->Name(), "a");
-    EXPECT_EQ(root->Items(1)->Text(), "k=\"v\" "); // the blank before the slash stays
+    EXPECT_EQ(root->Items(1)->Text(), "k=\"v\"");
     EXPECT_EQ(root->Items(1)->Count(), 0);
     EXPECT_EQ(root->Items(2)->Count(), 1);
-    EXPECT_EQ(root->Items(3)->Name(), "e\tf=\"g\""); // only blanks separate
+    EXPECT_EQ(root->Items(3)->Name(), "e"); // a tab separates as a blank does
+    EXPECT_EQ(root->Items(3)->Prop("f"), "g");
 
     for (const char* header :
          {"<?xml version=\"1.0\" standalone=\"yes\"?>", "<?xml version=\"1.1\"?>"}) {
@@ -218,6 +235,122 @@ TEST(XmlReader, MalformedInputRaisesWithPosition) {
         } catch (const TpgwInvalidXMLException& e) {
             EXPECT_STREQ(e.what(), "Invalid file format") << c.name;
             EXPECT_EQ(e.Position(), c.position) << c.name;
+        }
+    }
+}
+
+// The attributes of an element as our reader gives them: each name with its decoded value.
+std::vector<std::pair<std::string, std::string>> readAttributes(const TpgwXMLItem& item) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string& text = item.Text();
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const std::size_t eq = text.find("=\"", p);
+        const std::size_t close = text.find('"', eq + 2);
+        if (eq == std::string::npos || close == std::string::npos) {
+            ADD_FAILURE() << "not in the written form: " << text;
+            break;
+        }
+        const std::string name = text.substr(p, eq - p);
+        out.emplace_back(name, DecodeXMLText(text.substr(eq + 2, close - eq - 2)));
+        EXPECT_EQ(item.Prop(name), out.back().second) << name;
+        p = close + 1;
+        if (p < text.size()) {
+            EXPECT_EQ(text[p], ' ') << text;
+            ++p;
+        }
+    }
+    return out;
+}
+
+// Every attribute and reference form XML allows reads as a standard XML parser reads it; the
+// tree saves as XML that parser reads the same again.
+TEST(XmlReader, AttributesReadAsAStandardParserReadsThem) {
+    const std::string forms[] = {
+        "a=\"1\" b=\"2\"",
+        "Text='plain single quoted' Left=\"3\"",
+        "a='say \"hi\"' b=\"it's\"",
+        "a\n=\n\"1\"\r\n\tb\t=\t'2'\n",
+        "a=\"1\"\tb=\"2\"\r\nc=\"3\"\rd=\"4\"   e=\"5\"",
+        "a=\"x > y\" b='>' c=\"/\" d='a/' e=\"=\" f=\"\"",
+        "a=\"&#65;&#0000000065;&#x41;&#x0041;&#x00000041;\" b=\"&#49;0\"",
+        "a=\"&lt;&gt;&amp;&quot;&apos;\" b=\"&#38;lt;\" c='&#34;&#39;'",
+        "a=\"&#9;&#10;&#13;&#x20;\" b=\"raw\ttab raw\nLF raw\r\nCRLF raw\rCR\"",
+        "a=\"&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#x1F600;&#x10FFFF;&#127;&#128;\"",
+        "a=\"\xE4\xB8\xAD\xE6\x96\x87\" b=\"M\xC3\xBCller\" c=\"\xF0\x9F\x98\x80\"",
+        "ld=\"1\" x=\"ld=&quot;0&quot;\"",
+    };
+    const std::string closings[] = {"/>", " />", "\n/>", "></e>", "\t></e \n>"};
+    for (const std::string& form : forms) {
+        for (const std::string& closing : closings) {
+            const std::string xml = "<?xml version='1.0' encoding=\"utf-8\"?>\n<root>\n<e " +
+                                    form + closing + "<!-- a > b --><f\r\n/></root>";
+            SCOPED_TRACE(xml);
+            const XmlOracleDocument oracle = XmlOracleRead(xml);
+            ASSERT_TRUE(oracle.WellFormed);
+            ASSERT_EQ(oracle.Elements.size(), 3u);
+            TpgwXMLDocument doc;
+            load(doc, xml);
+            ASSERT_EQ(doc.Root()->Count(), 2);
+            const TpgwXMLItem& e = *doc.Root()->Items(0);
+            EXPECT_EQ(e.Name(), "e");
+            EXPECT_EQ(e.Count(), 0);
+            EXPECT_EQ(readAttributes(e), oracle.Elements[1].Attributes);
+            EXPECT_EQ(doc.Root()->Items(1)->Name(), "f");
+            const XmlOracleDocument saved = XmlOracleRead(save(doc));
+            ASSERT_TRUE(saved.WellFormed) << save(doc);
+            ASSERT_EQ(saved.Elements.size(), 3u);
+            EXPECT_EQ(saved.Elements[1].Attributes, oracle.Elements[1].Attributes);
+        }
+    }
+}
+
+// A character XML excludes, raw or referred to, in any attribute or tag, refuses the file with
+// the reason and the place; the standard parser refuses it too.
+TEST(XmlReader, CharactersXmlExcludesAreRefusedByName) {
+    struct Case {
+        std::string tag, shown;
+    };
+    const Case cases[] = {
+        {"<e a=\"nul a&#0;b\"/>", "&#0;"},
+        {"<e a=\"&#00000;\"/>", "&#00000;"},
+        {"<e a='&#x0;'/>", "&#x0;"},
+        {"<e a=\"x\" Left=\"&#0000;\"/>", "&#0000;"},
+        {"<e a=\"&#xDFFF;\"/>", "&#xDFFF;"},
+        {"<e a=\"&#xD800;\"/>", "&#xD800;"},
+        {"<e a=\"&#xFFFE;\"/>", "&#xFFFE;"},
+        {"<e a=\"&#65535;\"/>", "&#65535;"},
+        {"<e a=\"&#x110000;\"/>", "&#x110000;"},
+        {"<e a=\"&#99999999999999999999;\"/>", "&#99999999999999999999;"},
+        {std::string("<e a=\"nul a\0b\"/>", 15), "U+0000"},
+        {"<e a=\"\x01\"/>", "U+0001"},
+        {"<e a='\x1b@'/>", "U+001B"},
+        {"<e a=\"\x0c\"/>", "U+000C"},
+        {"<e\x7f a=\"1\" b\x02=\"2\"/>", "U+0002"},
+        {"<?pi \x03?><e/>", "U+0003"},
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><root>";
+    for (const Case& c : cases) {
+        const std::string xml = head + c.tag + "</root>";
+        SCOPED_TRACE(c.shown);
+        EXPECT_FALSE(XmlOracleRead(xml).WellFormed);
+        TpgwXMLDocument doc;
+        try {
+            load(doc, xml);
+            ADD_FAILURE() << "loaded";
+        } catch (const TpgwInvalidXMLException& e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(message.starts_with("Invalid file format\n")) << message;
+            EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+            EXPECT_NE(message.find("XML"), std::string::npos) << message;
+            // The place is the byte at fault, counted from 1.
+            const std::size_t at = xml.find(c.shown.starts_with("&") ? c.shown : "\x01");
+            if (c.shown.starts_with("&")) {
+                EXPECT_EQ(e.Position(), static_cast<std::int64_t>(at));
+                EXPECT_NE(message.find("第 " + std::to_string(at + 1) + " 字节"),
+                          std::string::npos)
+                    << message;
+            }
         }
     }
 }
