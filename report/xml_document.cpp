@@ -62,6 +62,13 @@ inline bool isExcludedByte(int c) {
     return c >= 0 && c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
+// Of those, only NUL is refused where it stands raw in a file: it cut the text at it. The other
+// control bytes are read as earlier saves wrote them (a printer command's ESC), so a template
+// kept from then still opens; no save writes them now.
+inline bool isRefusedRawByte(int c) {
+    return c == 0;
+}
+
 inline bool needsEscape(char c) {
     return c == '\n' || c == '\r' || c == '\t' || c == '"' || c == '&' || c == '<' || c == '>' ||
            isExcludedByte(static_cast<unsigned char>(c));
@@ -472,7 +479,7 @@ void TpgwXMLReader::collectTag(int c) {
             afterEquals = false;
         }
         if (c == '<') throw TpgwInvalidXMLException(position_ - 1);
-        if (isExcludedByte(c)) failByte(position_ - 1, c);
+        if (isRefusedRawByte(c)) failByte(position_ - 1, c);
         tag += static_cast<char>(c);
     }
 }
@@ -604,7 +611,7 @@ void TpgwXMLReader::ReadTag(std::string& name, std::string& text) {
         for (;;) {
             const int d = next();
             if (d < 0) fail();
-            if (isExcludedByte(d)) failByte(position_ - 1, d);
+            if (isRefusedRawByte(d)) failByte(position_ - 1, d);
             if (d == '>' && tag.size() > 1 && tag.back() == '?') break;
             tag += static_cast<char>(d);
         }

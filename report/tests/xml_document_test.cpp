@@ -323,11 +323,7 @@ TEST(XmlReader, CharactersXmlExcludesAreRefusedByName) {
         {"<e a=\"&#x110000;\"/>", "&#x110000;"},
         {"<e a=\"&#99999999999999999999;\"/>", "&#99999999999999999999;"},
         {std::string("<e a=\"nul a\0b\"/>", 15), "U+0000"},
-        {"<e a=\"\x01\"/>", "U+0001"},
-        {"<e a='\x1b@'/>", "U+001B"},
-        {"<e a=\"\x0c\"/>", "U+000C"},
-        {"<e\x7f a=\"1\" b\x02=\"2\"/>", "U+0002"},
-        {"<?pi \x03?><e/>", "U+0003"},
+        {std::string("<?pi \0?><e/>", 12), "U+0000"},
     };
     const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><root>";
     for (const Case& c : cases) {
@@ -344,7 +340,7 @@ TEST(XmlReader, CharactersXmlExcludesAreRefusedByName) {
             EXPECT_NE(message.find(c.shown), std::string::npos) << message;
             EXPECT_NE(message.find("XML"), std::string::npos) << message;
             // The place is the byte at fault, counted from 1.
-            const std::size_t at = xml.find(c.shown.starts_with("&") ? c.shown : "\x01");
+            const std::size_t at = xml.find(c.shown);
             if (c.shown.starts_with("&")) {
                 EXPECT_EQ(e.Position(), static_cast<std::int64_t>(at));
                 EXPECT_NE(message.find("第 " + std::to_string(at + 1) + " 字节"),
@@ -352,6 +348,20 @@ TEST(XmlReader, CharactersXmlExcludesAreRefusedByName) {
                     << message;
             }
         }
+    }
+}
+
+// The other control bytes stand raw only in files our earlier saves wrote (a printer command's
+// ESC): they read as they were written.
+TEST(XmlReader, RawControlBytesOfEarlierSavesReadAsWritten) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><root>";
+    for (const std::string value : {"\x01", "\x1b@", "a\x0c" "b", "\x1bP\x0f"}) {
+        SCOPED_TRACE(value);
+        TpgwXMLDocument doc;
+        load(doc, head + "<e Command='" + value + "' b=\"2\"/><?pi \x03?></root>");
+        ASSERT_EQ(doc.Root()->Count(), 1);
+        EXPECT_EQ(doc.Root()->Items(0)->Prop("Command"), value);
+        EXPECT_EQ(doc.Root()->Items(0)->Prop("b"), "2");
     }
 }
 
