@@ -134,14 +134,19 @@ protected:
             ASSERT_TRUE(Prepare()) << report->Errors().Text();
         }
     }
-    // A window bound to the report as the report binds one, shown without waiting.
-    TpgwPreviewForm& Open() {
+    // A window bound to the report as the report binds one, not shown yet.
+    TpgwPreviewForm& Bind() {
         form = new TpgwPreviewForm(nullptr);
         watch = std::make_unique<TLifeWatch>(form);
         report->SetPreview(form->Preview);
         report->SetPreviewForm(form);
         form->FreeNotification(report.get());
         form->ApplyPreviewOptions();
+        return *form;
+    }
+    // ... and shown without waiting.
+    TpgwPreviewForm& Open() {
+        Bind();
         form->Show();
         return *form;
     }
@@ -552,12 +557,7 @@ TEST_F(PreviewWindow, AMinimisedModalPreviewTakesTheProgramAlongAndBringsItBack)
     main.SetBounds(0, 0, 300, 200);
     main.Show();
     Pages(1);
-    form = new TpgwPreviewForm(nullptr);
-    watch = std::make_unique<TLifeWatch>(form);
-    report->SetPreview(form->Preview);
-    report->SetPreviewForm(form);
-    form->FreeNotification(report.get());
-    form->ApplyPreviewOptions();
+    Bind();
     bool checked = false;
     Application()->QueueCall([&] {
         checked = true;
