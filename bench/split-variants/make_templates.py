@@ -10,14 +10,14 @@ import sys
 
 out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
-random.seed(7)
+draw = random.Random(7)
 latin = " the liver is of normal size with an even echo texture and smooth margins,"
 cjk = "肝脏大小正常，包膜光滑，实质回声均匀，门静脉内径正常，"
 def text(lines, kind, tags):
     rows = []
     for i in range(1, lines + 1):
         if i % 13 == 0: rows.append(""); continue
-        n = random.randint(0, 4)
+        n = draw.randint(0, 4)
         s = "Line %d:" % i
         for k in range(n):
             piece = cjk if (kind == "cjk" or (kind == "mixed" and i % 3 == 0)) else latin
