@@ -17,6 +17,7 @@
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/markup_text.h"
+#include "export/overlay_pictures.h"
 #include "export/zip_writer.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -415,6 +416,9 @@ void TpgwODFExport::freeRun() {
     progress_.reset();
     matrix_.reset();
     firstPage_ = false;
+    overlays_.clear();
+    overlayTops_.clear();
+    pageIndex_ = -1;
 }
 
 bool TpgwODFExport::OpenOutput() {
@@ -450,6 +454,7 @@ bool TpgwODFExport::OpenOutput() {
 }
 
 void TpgwODFExport::EnterPage(TpgwComponent* page, int) {
+    ++pageIndex_;
     auto* p = dynamic_cast<TpgwReportPage*>(page);
     if (!firstPage_ || !p) return;
     leftMargin_ = p->LeftMargin();
@@ -466,7 +471,16 @@ void TpgwODFExport::EnterPage(TpgwComponent* page, int) {
 void TpgwODFExport::WriteItem(TpgwComponent* object) {
     auto* view = dynamic_cast<TpgwView*>(object);
     if (!matrix_ || !view || (!view->Printable() && !ExportNotPrintable())) return;
-    matrix_->AddObject(view);
+    if (IsTurnedOverlay(*view)) {
+        TpgwPagePicture picture;
+        if (DrawPagePicture(*view, std::max(pageIndex_, 0), picture)) {
+            const int pages = matrix_->PageCount();
+            overlayTops_.push_back(picture.Top + (pages > 0 ? matrix_->PageBottom(pages - 1) : 0));
+            overlays_.push_back(std::move(picture));
+        }
+    } else {
+        matrix_->AddObject(view);
+    }
     if (firstPage_ && !thumbnail_->Empty()) {
         view->Draw(thumbnail_->Canvas(), 0.2, 0.2, view->Left() / 5, view->Top() / 5);
         thumbnailDrawn_ = true;
@@ -526,6 +540,8 @@ struct TpgwODFExport::Package {
     double MarginEnd = -1;
     int TablePage = 0;
     bool Cancelled = false;
+    // The turned overlay memos written so far.
+    std::size_t Overlays = 0;
 
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
 };
@@ -693,6 +709,8 @@ void TpgwODFExport::writeContent(Package& package) {
         const auto open = [&] {
             if (std::exchange(opened, true)) return;
             package.Columns = columnWidths();
+            // A text document's frames on a page stand before its text.
+            if (documentType_ == "text") writeOverlays(table, package, -1, 0);
             openTable(table, package, "Table", "ta1");
         };
         m.Prepare([&](int first, int end) {
@@ -1064,6 +1082,20 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                "fo:clip", "rect(0cm 0cm 0cm 0cm)")("draw:image-opacity", "100%")("style:mirror",
                                                                                  "none"));
     x.Close();
+    if (!overlays_.empty()) {
+        // Our pages draw an overlay band under the rows' text; the frame stays where the
+        // page puts it, whatever the text does.
+        Attrs overlay;
+        overlay("draw:stroke", "none")("draw:fill", "none")("style:mirror", "none")(
+            "fo:clip", "rect(0cm 0cm 0cm 0cm)");
+        if (documentType_ == "text")
+            overlay("style:wrap", "run-through")("style:run-through", "background")(
+                "style:vertical-pos", "from-top")("style:vertical-rel", "page")(
+                "style:horizontal-pos", "from-left")("style:horizontal-rel", "page");
+        x.Open("style:style", Attrs()("style:name", "grw")("style:family", "graphic"));
+        x.Leaf("style:graphic-properties", overlay);
+        x.Close();
+    }
     x.Close();
 }
 
@@ -1109,9 +1141,22 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             }
         }
         x.Open("table:table-row", Attrs()("table:style-name", "ro" + package.Rows[local]));
+        // A spreadsheet's overlay frames stand in the first cell of their page's first row.
+        bool anchor = !text && package.Overlays < overlays_.size() &&
+                      overlays_[package.Overlays].Page <= rowPage;
+        const auto anchorHere = [&] {
+            if (std::exchange(anchor, false)) writeOverlays(x, package, rowPage, m.YPosition(r));
+        };
         for (int c = 0; c < m.GridWidth(); ++c) {
             const int index = m.Cell(c, r);
             TpgwIEMObject* object = m.ObjectById(index);
+            if (anchor && (!object || object->Counter != 0)) {
+                x.Open(object ? "table:covered-table-cell" : "table:table-cell",
+                       object ? Attrs()("table:style-name", "ceb") : Attrs());
+                anchorHere();
+                x.Close();
+                continue;
+            }
             if (!object || object->Counter != 0) {
                 x.Line(object ? covered : empty);
                 if (text) {
@@ -1137,9 +1182,12 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             if (!object->IsText) {
                 const std::string picture = pictureCell(*object, package);
                 if (picture.empty()) {
-                    x.Leaf("table:table-cell", cell);
+                    x.Open("table:table-cell", cell);
+                    anchorHere();
+                    x.Close();
                 } else {
                     x.Open("table:table-cell", cell);
+                    anchorHere();
                     const std::size_t k = package.Pictures.size();
                     Attrs frame;
                     frame("draw:z-index", "0")("draw:name", "Picture" + std::to_string(k))(
@@ -1175,6 +1223,7 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                 }
             }
             x.Open("table:table-cell", cell);
+            anchorHere();
             Attrs paragraph;
             if (text && object->StyleIndex >= 0)
                 paragraph("text:style-name", "p" + std::to_string(object->StyleIndex) +
@@ -1185,6 +1234,36 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                                     blankSpan(object->StyleIndex)));
             x.Close();
         }
+        x.Close();
+    }
+}
+
+void TpgwODFExport::writeOverlays(TpgwODFPart& x, Package& package, int page, double rowTop) {
+    const bool text = documentType_ == "text";
+    TpgwIEMatrix& m = *matrix_;
+    for (; package.Overlays < overlays_.size(); ++package.Overlays) {
+        const std::size_t k = package.Overlays;
+        const TpgwPagePicture& picture = overlays_[k];
+        if (!text && picture.Page > page) break;
+        const std::string name = "overlay" + std::to_string(k + 1) + ".png";
+        writeFile(package.Path("Pictures/" + name), picture.Png.data(), picture.Png.size());
+        Attrs frame;
+        frame("draw:style-name", "grw")("draw:name", "Overlay" + std::to_string(k + 1));
+        if (text) {
+            frame("text:anchor-type", "page")("text:anchor-page-number",
+                                               std::to_string(picture.Page + 1));
+            frame("svg:x", cm(picture.Left) + "cm")("svg:y", cm(picture.Top) + "cm");
+        } else {
+            // From the cell's corner: the grid's first column and the row's top.
+            const double left = picture.Left - (m.GridWidth() > 0 ? m.XPosition(0) : 0);
+            frame("svg:x", cm(std::max(0.0, left)) + "cm")(
+                "svg:y", cm(std::max(0.0, overlayTops_[k] - rowTop)) + "cm");
+        }
+        frame("svg:width", cm(picture.Width) + "cm")("svg:height", cm(picture.Height) + "cm")(
+            "draw:z-index", "0");
+        x.Open("draw:frame", frame);
+        x.Leaf("draw:image", Attrs()("xlink:href", "Pictures/" + name)("xlink:type", "simple")(
+                                 "xlink:show", "embed")("xlink:actuate", "onLoad"));
         x.Close();
     }
 }
@@ -1228,6 +1307,8 @@ void TpgwODFExport::writeManifest(const std::string& fileName, int pictures) {
     const std::string extension = exportEMF_ ? ".emf" : ".bmp";
     for (int k = 1; k <= pictures; ++k)
         entry(LookupMimeType(extension), "Pictures/pic" + std::to_string(k) + extension);
+    for (std::size_t k = 1; k <= overlays_.size(); ++k)
+        entry("image/png", "Pictures/overlay" + std::to_string(k) + ".png");
     x.Finish();
 }
 

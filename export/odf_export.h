@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "export/export_filter.h"
+#include "export/overlay_pictures.h"
 #include "platform/print/papers.h"
 
 class TBitmap;
@@ -106,6 +107,9 @@ private:
     void writeRows(TpgwODFPart& out, Package& package, int first, int end);
     std::string pictureCell(TpgwIEMObject& object, Package& package);
     void writeManifest(const std::string& fileName, int pictures);
+    // The turned overlay memos' frames: page-anchored in a text document, anchored to the
+    // first cell of their page's first row in a spreadsheet (top: that row's top).
+    void writeOverlays(TpgwODFPart& out, Package& package, int page, double rowTop);
     void writeMeta(const std::string& fileName);
 
     bool exportEMF_ = true;
@@ -126,6 +130,11 @@ private:
     std::unique_ptr<TBitmap> thumbnail_;
     bool thumbnailDrawn_ = false;
     bool firstPage_ = false;
+    // Turned memos of overlay bands, beside the grid; each one's top in the grid's
+    // coordinates (pages stacked).
+    std::vector<TpgwPagePicture> overlays_;
+    std::vector<double> overlayTops_;
+    int pageIndex_ = -1;
     // The first page's geometry: margins in millimetres, size in report units.
     double leftMargin_ = 0, topMargin_ = 0, bottomMargin_ = 0, rightMargin_ = 0;
     double pageWidth_ = 0, pageHeight_ = 0;

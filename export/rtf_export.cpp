@@ -394,6 +394,8 @@ void TpgwRTFExport::freeRun() {
     colors_.clear();
     colorIndex_.clear();
     pageCount_ = 0;
+    overlays_.clear();
+    overlaysWritten_ = 0;
 }
 
 void TpgwRTFExport::EnterPage(TpgwComponent*, int) {
@@ -407,6 +409,12 @@ void TpgwRTFExport::WriteItem(TpgwComponent* object) {
     auto* view = dynamic_cast<TpgwView*>(object);
     if (!view || (!view->Printable() && !ExportNotPrintable())) return;
     if (!exportPictures_ && !dynamic_cast<TpgwCustomMemoView*>(view)) return;
+    if (IsTurnedOverlay(*view)) {
+        TpgwPagePicture picture;
+        if (DrawPagePicture(*view, std::max(pageCount_ - 1, 0), picture))
+            overlays_.push_back(std::move(picture));
+        return;
+    }
     matrix_->AddObject(view);
 }
 
@@ -1062,6 +1070,13 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     }
     if (row.Cells.empty()) return;
     if (body) {
+        std::string shapes;
+        for (; overlaysWritten_ < overlays_.size() &&
+               overlays_[overlaysWritten_].Page <= pass.Page;
+             ++overlaysWritten_)
+            shapes += overlayShape(overlays_[overlaysWritten_],
+                                   static_cast<int>(overlaysWritten_ + 1));
+        row.Cells.insert(0, shapes);
         pending_ = std::move(row);
         pending_.Open = true;
         return;
@@ -1094,6 +1109,33 @@ const char* rtfBorderStyle(TpgwFrameStyle style) {
 }
 
 } // namespace
+
+std::string TpgwRTFExport::overlayShape(const TpgwPagePicture& picture, int id) {
+    // Placed from the paper's corner, under the text as our page draws it, and not held in
+    // the cell that carries it.
+    const auto twips = [](double units) { return num(rounded(units * 15)); };
+    std::string out = "{\\shp{\\*\\shpinst\\shpleft" + twips(picture.Left) + "\\shptop" +
+                      twips(picture.Top) + "\\shpright" + twips(picture.Left + picture.Width) +
+                      "\\shpbottom" + twips(picture.Top + picture.Height) +
+                      "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3"
+                      "\\shpwrk0\\shpfblwtxt1\\shpz0\\shplid" +
+                      num(1024 + id) + "\r\n";
+    const auto property = [&out](const char* name, const std::string& value) {
+        out += std::string("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
+    };
+    property("shapeType", "75");
+    property("fLine", "0");
+    property("posrelh", "1");
+    property("posrelv", "1");
+    property("fLayoutInCell", "0");
+    property("fBehindDocument", "1");
+    out += "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw" + num(picture.PixelWidth) +
+           "\\pich" + num(picture.PixelHeight) + "\\picwgoal" + twips(picture.Width) +
+           "\\pichgoal" + twips(picture.Height) + "\r\n";
+    appendHexLines(out, picture.Png.data(), picture.Png.size());
+    out += "}}}}}";
+    return out;
+}
 
 std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {
     const TpgwIEMStyle* style = object.Style;

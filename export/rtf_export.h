@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "export/export_filter.h"
+#include "export/overlay_pictures.h"
 
 class TComboBox;
 class TFileStream;
@@ -166,6 +167,7 @@ private:
     bool accepts(Pass pass, const TpgwIEMObject& object) const;
     bool startsOtherThanFill(int row) const;
     void dropPassFiles();
+    std::string overlayShape(const TpgwPagePicture& picture, int id);
     std::string borderWords(const TpgwIEMObject& object);
     std::string cellDefinition(const TpgwIEMObject& object, int rowSpan, int right);
     std::string textCell(const TpgwIEMObject& object, int rowHeight);
@@ -191,6 +193,10 @@ private:
     std::unordered_map<std::string, int> colorIndex_;
     int pageCount_ = 0;
     double factor_ = 15;
+    // Turned memos of overlay bands, beside the grid, in page order; the body writes each as
+    // a shape placed on its page in the first cell of that page's first row.
+    std::vector<TpgwPagePicture> overlays_;
+    std::size_t overlaysWritten_ = 0;
     // The white page under everything: its style (as the matrix would share it) and its parts.
     std::unique_ptr<TpgwIEMStyle> fillStyle_;
     std::unique_ptr<TpgwIEMObject> fill_;

@@ -1,0 +1,48 @@
+#include "export/overlay_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/png_encoder.h"
+#include "report/band.h"
+#include "report/memo_view.h"
+
+bool IsTurnedOverlay(const TpgwView& view) {
+    const auto* memo = dynamic_cast<const TpgwCustomMemoView*>(&view);
+    if (!memo || memo->Rotation() % 360 == 0) return false;
+    for (const TpgwComponent* c = view.Parent(); c; c = c->Parent())
+        if (dynamic_cast<const TpgwOverlay*>(c)) return true;
+    return false;
+}
+
+bool DrawPagePicture(TpgwView& view, int page, TpgwPagePicture& picture) {
+    const double left = view.AbsLeft(), top = view.AbsTop();
+    const double width = view.Width(), height = view.Height();
+    if (!(std::isfinite(left) && std::isfinite(top) && width >= 1 && height >= 1)) return false;
+    // Twice the report's resolution keeps large turned glyphs smooth in every reader; the
+    // paper bounds the size, as a watermark never reaches past it.
+    constexpr double kScale = 2;
+    constexpr int kSide = 16000;
+    const int w = static_cast<int>(std::lround(width * kScale));
+    const int h = static_cast<int>(std::lround(height * kScale));
+    if (w > kSide || h > kSide) return false;
+    TBitmap bitmap(w, h, pf24bit);
+    view.Draw(bitmap.Canvas(), kScale, kScale, -std::lround(left * kScale),
+              -std::lround(top * kScale));
+    TRasterImage image = bitmap.ToImage();
+    // What the memo leaves white shows the rows under it.
+    for (std::uint32_t& p : image.Pixels)
+        p = (p & 0xFFFFFFu) == 0xFFFFFFu ? 0x00FFFFFFu : (p | 0xFF000000u);
+    image.HasAlpha = true;
+    picture.Png = EncodePng(image, true);
+    if (picture.Png.empty()) return false;
+    picture.Page = page;
+    picture.Left = left;
+    picture.Top = top;
+    picture.Width = width;
+    picture.Height = height;
+    picture.PixelWidth = w;
+    picture.PixelHeight = h;
+    return true;
+}

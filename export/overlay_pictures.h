@@ -1,0 +1,25 @@
+#pragma once
+// Turned memos on an overlay band (a watermark drawn across the page under or over the rows)
+// share their place with the rows, which a table cell cannot: the table formats lay them
+// beside their grid as pictures placed on their page.
+
+#include <cstdint>
+#include <vector>
+
+class TpgwView;
+
+struct TpgwPagePicture {
+    // Zero-based page of the export run.
+    int Page = 0;
+    // Report units from the paper's top-left corner.
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+    // A PNG drawn at twice the report's resolution; what the memo leaves white is transparent.
+    std::vector<std::uint8_t> Png;
+    int PixelWidth = 0, PixelHeight = 0;
+};
+
+// A memo turned by any angle that lies on an overlay band.
+bool IsTurnedOverlay(const TpgwView& view);
+
+// The view drawn as its picture on page; false when it has no area.
+bool DrawPagePicture(TpgwView& view, int page, TpgwPagePicture& picture);
