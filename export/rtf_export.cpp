@@ -40,6 +40,9 @@
 
 namespace {
 
+// A paragraph of a 2-twip line: it fits in what the margins leave over.
+const std::string kThinParagraph = "\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0";
+
 // Rounded half to even, as every length of the document.
 std::int64_t rounded(double v) {
     return Round(v);
@@ -828,6 +831,8 @@ void TpgwRTFExport::writeDocument(TStream& out) {
     }
     m.Prepare([this](int first, int end) { handRows(first, end); });
     flushPending();
+    if (const std::string shapes = overlayShapes(m.PageCount()); !shapes.empty())
+        writeLine(*passes_.back().File, kThinParagraph + shapes + "\\par");
     progress_.reset();
     for (PassOutput& pass : passes_)
         pass.File.reset();
@@ -999,14 +1004,14 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     if (breaksAt(pass, r)) {
         // The break needs a paragraph of its own between the pages' tables: at the default
         // size it would not fit below the page's last row and every later page would start
-        // lower; a 2-twip line fits in what the margins leave over. Between pages of one
+        // lower; a thin paragraph fits. Between pages of one
         // size that paragraph begins with the page break and so opens the next page: Writer
         // moves a break that ends the paragraph right after a table, a section break too, a
         // few rows down, and one after the paragraph into the next table, whose rows then
         // break a page early when its first row is not a whole-width one.
         const bool sameSection = sectionWords(pass.Page + 1) == sectionWords(pass.Page) &&
                                  m.PageOrientation(pass.Page + 1) == m.PageOrientation(pass.Page);
-        writeLine(out, std::string("\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0") +
+        writeLine(out, kThinParagraph + overlayShapes(pass.Page) +
                            (sameSection ? "\\page\\par" : "\\sect"));
         ++pass.Page;
         if (!sameSection) writeSection(out, pass.Page);
@@ -1070,13 +1075,6 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     }
     if (row.Cells.empty()) return;
     if (body) {
-        std::string shapes;
-        for (; overlaysWritten_ < overlays_.size() &&
-               overlays_[overlaysWritten_].Page <= pass.Page;
-             ++overlaysWritten_)
-            shapes += overlayShape(overlays_[overlaysWritten_],
-                                   static_cast<int>(overlaysWritten_ + 1));
-        row.Cells.insert(0, shapes);
         pending_ = std::move(row);
         pending_.Open = true;
         return;
@@ -1109,6 +1107,17 @@ const char* rtfBorderStyle(TpgwFrameStyle style) {
 }
 
 } // namespace
+
+std::string TpgwRTFExport::overlayShapes(int page) {
+    // They go into the paragraph that ends their page, after its rows: Writer drops the text
+    // of a cell holding a shape that stands beside it, and a paragraph above a page's rows
+    // makes it break the next pages early.
+    std::string shapes;
+    for (; overlaysWritten_ < overlays_.size() && overlays_[overlaysWritten_].Page <= page;
+         ++overlaysWritten_)
+        shapes += overlayShape(overlays_[overlaysWritten_], static_cast<int>(overlaysWritten_ + 1));
+    return shapes;
+}
 
 std::string TpgwRTFExport::overlayShape(const TpgwPagePicture& picture, int id) {
     // Placed from the paper's corner, under the text as our page draws it, and not held in

@@ -167,6 +167,8 @@ private:
     bool accepts(Pass pass, const TpgwIEMObject& object) const;
     bool startsOtherThanFill(int row) const;
     void dropPassFiles();
+    // The shapes of the overlays not yet written, up to page.
+    std::string overlayShapes(int page);
     std::string overlayShape(const TpgwPagePicture& picture, int id);
     std::string borderWords(const TpgwIEMObject& object);
     std::string cellDefinition(const TpgwIEMObject& object, int rowSpan, int right);
@@ -194,7 +196,7 @@ private:
     int pageCount_ = 0;
     double factor_ = 15;
     // Turned memos of overlay bands, beside the grid, in page order; the body writes each as
-    // a shape placed on its page in the first cell of that page's first row.
+    // a shape placed on its page, in the thin paragraph that ends that page.
     std::vector<TpgwPagePicture> overlays_;
     std::size_t overlaysWritten_ = 0;
     // The white page under everything: its style (as the matrix would share it) and its parts.
