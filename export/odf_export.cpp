@@ -1083,18 +1083,25 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                                                                                  "none"));
     x.Close();
     if (!overlays_.empty()) {
-        // Our pages draw an overlay band under the rows' text; the frame stays where the
-        // page puts it, whatever the text does.
-        Attrs overlay;
-        overlay("draw:stroke", "none")("draw:fill", "none")("style:mirror", "none")(
-            "fo:clip", "rect(0cm 0cm 0cm 0cm)");
-        if (documentType_ == "text")
-            overlay("style:wrap", "run-through")("style:run-through", "background")(
-                "style:vertical-pos", "from-top")("style:vertical-rel", "page")(
-                "style:horizontal-pos", "from-left")("style:horizontal-rel", "page");
-        x.Open("style:style", Attrs()("style:name", "grw")("style:family", "graphic"));
-        x.Leaf("style:graphic-properties", overlay);
-        x.Close();
+        // Under the rows' text ("grw") or over it ("grwt"), as the band prints; the frame
+        // stays where the page puts it, whatever the text does.
+        const bool anyOnTop = std::any_of(overlays_.begin(), overlays_.end(),
+                                          [](const TpgwPagePicture& p) { return p.OnTop; });
+        for (const bool onTop : {false, true}) {
+            if (onTop && !anyOnTop) break;
+            Attrs overlay;
+            overlay("draw:stroke", "none")("draw:fill", "none")("style:mirror", "none")(
+                "fo:clip", "rect(0cm 0cm 0cm 0cm)");
+            if (documentType_ == "text")
+                overlay("style:wrap", "run-through")("style:run-through",
+                                                     onTop ? "foreground" : "background")(
+                    "style:vertical-pos", "from-top")("style:vertical-rel", "page")(
+                    "style:horizontal-pos", "from-left")("style:horizontal-rel", "page");
+            x.Open("style:style",
+                   Attrs()("style:name", onTop ? "grwt" : "grw")("style:family", "graphic"));
+            x.Leaf("style:graphic-properties", overlay);
+            x.Close();
+        }
     }
     x.Close();
 }
@@ -1248,7 +1255,8 @@ void TpgwODFExport::writeOverlays(TpgwODFPart& x, Package& package, int page, do
         const std::string name = "overlay" + std::to_string(k + 1) + ".png";
         writeFile(package.Path("Pictures/" + name), picture.Png.data(), picture.Png.size());
         Attrs frame;
-        frame("draw:style-name", "grw")("draw:name", "Overlay" + std::to_string(k + 1));
+        frame("draw:style-name", picture.OnTop ? "grwt" : "grw")(
+            "draw:name", "Overlay" + std::to_string(k + 1));
         if (text) {
             frame("text:anchor-type", "page")("text:anchor-page-number",
                                                std::to_string(picture.Page + 1));

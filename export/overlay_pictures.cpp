@@ -8,15 +8,24 @@
 #include "report/band.h"
 #include "report/memo_view.h"
 
+namespace {
+
+const TpgwOverlay* overlayOf(const TpgwView& view) {
+    for (const TpgwComponent* c = view.Parent(); c; c = c->Parent())
+        if (const auto* band = dynamic_cast<const TpgwOverlay*>(c)) return band;
+    return nullptr;
+}
+
+} // namespace
+
 bool IsTurnedOverlay(const TpgwView& view) {
     const auto* memo = dynamic_cast<const TpgwCustomMemoView*>(&view);
-    if (!memo || memo->Rotation() % 360 == 0) return false;
-    for (const TpgwComponent* c = view.Parent(); c; c = c->Parent())
-        if (dynamic_cast<const TpgwOverlay*>(c)) return true;
-    return false;
+    return memo && memo->Rotation() % 360 != 0 && overlayOf(view);
 }
 
 bool DrawPagePicture(TpgwView& view, int page, TpgwPagePicture& picture) {
+    const TpgwOverlay* band = overlayOf(view);
+    if (!band) return false;
     const double left = view.AbsLeft(), top = view.AbsTop();
     const double width = view.Width(), height = view.Height();
     if (!(std::isfinite(left) && std::isfinite(top) && width >= 1 && height >= 1)) return false;
@@ -44,5 +53,6 @@ bool DrawPagePicture(TpgwView& view, int page, TpgwPagePicture& picture) {
     picture.Height = height;
     picture.PixelWidth = w;
     picture.PixelHeight = h;
+    picture.OnTop = band->PrintOnTop();
     return true;
 }

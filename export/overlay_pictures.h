@@ -16,10 +16,12 @@ struct TpgwPagePicture {
     // A PNG drawn at twice the report's resolution; what the memo leaves white is transparent.
     std::vector<std::uint8_t> Png;
     int PixelWidth = 0, PixelHeight = 0;
+    // Over the rows' text (the band prints on top), else under it.
+    bool OnTop = false;
 };
 
 // A memo turned by any angle that lies on an overlay band.
 bool IsTurnedOverlay(const TpgwView& view);
 
-// The view drawn as its picture on page; false when it has no area.
+// The view drawn as its picture on page; false when it has no area or no overlay band.
 bool DrawPagePicture(TpgwView& view, int page, TpgwPagePicture& picture);

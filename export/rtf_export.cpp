@@ -1120,15 +1120,15 @@ std::string TpgwRTFExport::overlayShapes(int page) {
 }
 
 std::string TpgwRTFExport::overlayShape(const TpgwPagePicture& picture, int id) {
-    // Placed from the paper's corner, under the text as our page draws it, and not held in
-    // the cell that carries it.
+    // Placed from the paper's corner, under or over the text as our page draws it, and not
+    // held in the paragraph that carries it.
     const auto twips = [](double units) { return num(rounded(units * 15)); };
     std::string out = "{\\shp{\\*\\shpinst\\shpleft" + twips(picture.Left) + "\\shptop" +
                       twips(picture.Top) + "\\shpright" + twips(picture.Left + picture.Width) +
                       "\\shpbottom" + twips(picture.Top + picture.Height) +
                       "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3"
-                      "\\shpwrk0\\shpfblwtxt1\\shpz0\\shplid" +
-                      num(1024 + id) + "\r\n";
+                      "\\shpwrk0\\shpfblwtxt" + (picture.OnTop ? "0" : "1") +
+                      "\\shpz0\\shplid" + num(1024 + id) + "\r\n";
     const auto property = [&out](const char* name, const std::string& value) {
         out += std::string("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
     };
@@ -1137,7 +1137,7 @@ std::string TpgwRTFExport::overlayShape(const TpgwPagePicture& picture, int id) 
     property("posrelh", "1");
     property("posrelv", "1");
     property("fLayoutInCell", "0");
-    property("fBehindDocument", "1");
+    property("fBehindDocument", picture.OnTop ? "0" : "1");
     out += "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw" + num(picture.PixelWidth) +
            "\\pich" + num(picture.PixelHeight) + "\\picwgoal" + twips(picture.Width) +
            "\\pichgoal" + twips(picture.Height) + "\r\n";
