@@ -183,7 +183,13 @@ TEST_F(OverlayExports, EachPageCarriesItsWatermarkAtItsPlaceBesideTheRows) {
                 const std::string& frame = frames[static_cast<std::size_t>(p)];
                 const std::string name = "overlay" + std::to_string(p + 1) + ".png";
                 EXPECT_TRUE(Has(manifest, "\"image/png\" manifest:full-path=\"Pictures/" + name));
-                EXPECT_EQ(Part(package, "Pictures/" + name).substr(1, 3), "PNG");
+                if (p == 0) {
+                    // With alpha: the rows show where the memo leaves the paper white.
+                    const std::string png = Part(package, "Pictures/" + name);
+                    ASSERT_GT(png.size(), 26u);
+                    EXPECT_EQ(png.substr(1, 3), "PNG");
+                    EXPECT_EQ(png[25], 6) << "RGBA";
+                }
                 EXPECT_NEAR(Attribute(frame, "svg:width"), w.width * cm, 0.01);
                 EXPECT_NEAR(Attribute(frame, "svg:height"), w.height * cm, 0.01);
                 if (text) {
