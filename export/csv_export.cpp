@@ -76,10 +76,13 @@ void TpgwCSVExport::ReadOptions(TpgwExportDialog& dialog) {
 }
 
 std::string TpgwCSVExport::Field(const TWideStrings& lines) {
-    // The lines run together: their line breaks go.
+    // A line end of the memo stays a line end inside the quoted field, which spreadsheet
+    // readers show as the cell's next line; run together, "财务处" and "Attn:" became one word.
     std::u16string text;
-    for (int i = 0; i < lines.Count(); ++i)
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (i > 0) text += u"\r\n";
         text += lines.Strings(i);
+    }
     std::string field = "\"";
     // A quote inside is doubled, so that readers find where the field ends.
     for (char c : ExportAnsiText(text)) {
@@ -87,6 +90,13 @@ std::string TpgwCSVExport::Field(const TWideStrings& lines) {
         field += c;
     }
     return field + "\"";
+}
+
+void TpgwCSVExport::BeginOutput() {
+    TpgwTextMatrixExport::BeginOutput();
+    // The memo's own lines, not those our layout wrapped them into: a wrap is no line end
+    // (and took the blank it broke at).
+    Matrix().SetWrapText(false);
 }
 
 void TpgwCSVExport::LeavePage(TpgwComponent*, int) {

@@ -31,10 +31,11 @@ public:
     // Written after every field (UTF-8; the file holds it in the legacy code page).
     const std::string& Separator() const { return separator_; }
     void SetSeparator(const std::string& v) { separator_ = v; }
-    // A field as written: the object's lines run together, quotes doubled, in quotes.
+    // A field as written: the object's lines with CR LF between them, quotes doubled, in quotes.
     static std::string Field(const class TWideStrings& lines);
 
 protected:
+    void BeginOutput() override;
     std::unique_ptr<TpgwExportDialog> CreateDialog() override;
     void ShowOptions(TpgwExportDialog& dialog) override;
     void ReadOptions(TpgwExportDialog& dialog) override;

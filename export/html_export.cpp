@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -583,6 +584,8 @@ bool TpgwHTMLExport::OpenOutput() {
     m.SetKeepRichText(true);
     m.SetRichAsPlainText(true);
     m.SetKeepEmptyRows(emptyLines_);
+    // Our own line breaks, so that a browser's slightly wider text cannot add a line.
+    m.SetWrapText(true);
     if (TargetStream()) {
         multipage_ = false;
         exportPictures_ = false;
@@ -738,6 +741,30 @@ void TpgwHTMLExport::flushLines() {
 
 namespace {
 
+// Row heights in whole pixels that add up to no more than the positions they run between:
+// each row rounded on its own let a page's rows outgrow the printed page by a pixel here and
+// there, and the browser's print pushed the page's last rows (its footer) onto a page of their
+// own. A row never gets less than a pixel; the rows after it give the pixel back.
+class RowHeights {
+public:
+    long long Next(double top, double bottom) {
+        if (!started_) {
+            end_ = static_cast<long long>(std::ceil(top - 1e-6));
+            started_ = true;
+        }
+        const long long end = static_cast<long long>(std::floor(bottom + 1e-6));
+        const long long height = std::max(end - end_, 1LL);
+        end_ += height;
+        return height;
+    }
+    // The next row starts a page: its rows add up to no more than the page holds.
+    void Restart() { started_ = false; }
+
+private:
+    bool started_ = false;
+    long long end_ = 0;
+};
+
 // The template's face, then the face our layout measured it with and the generic family of
 // that face: a browser without the first (宋体 on Linux) keeps the widths and the design of
 // the page instead of falling back to its default face.
@@ -806,6 +833,13 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
             font += fs.Contains(fsUnderline) ? " line-through" : " text-decoration: line-through";
         if (fs.Contains(fsUnderline) || fs.Contains(fsStrikeOut)) font += ";";
         WriteLine(font);
+        // The lines as our layout broke them, at its line pitch: a browser's own pitch (a CJK
+        // face's is half as tall again as its size) or its own breaks made the rows taller
+        // than on our page, and the pages' ends moved.
+        WriteLine(" line-height: " +
+                  FloatToFixedStr(std::max(Round(s.Font.Size() * 96.0 / 72.0) + s.LineSpacing, 1.0),
+                                  2, '.') +
+                  "px; white-space: nowrap;");
         WriteLine(s.Color == clNone ? std::string(" background-color: transparent;")
                                     : " background-color: " + ColorToHexRGB(s.Color) + ";");
         if (s.FrameSides != 0) {
@@ -849,6 +883,27 @@ std::string TpgwHTMLExport::writePicture(TBitmap& bitmap, const std::string& nam
     return ToURLPath(LinkPrefix() + name + extension);
 }
 
+namespace {
+
+// The height a text cell has for its lines when they need more (a part the layout cut from a
+// memo under a picture keeps all the memo's lines), else -1: the lines then overflow their
+// cell instead of stretching its rows, which would move everything below on the page.
+long long textRoom(const TpgwIEMObject& object) {
+    if (!object.IsText || !object.Style || object.HTMLTags) return -1;
+    const TpgwIEMStyle& style = *object.Style;
+    const double pitch = std::max(Round(style.Font.Size() * 96.0 / 72.0) + style.LineSpacing, 1.0);
+    double room = object.Height;
+    if (style.FrameSides != 0) {
+        const double frame = style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth;
+        if (style.FrameSides & FrameSide(ftTop)) room -= Round(frame);
+        if (style.FrameSides & FrameSide(ftBottom)) room -= Round(frame);
+    }
+    if (object.Memo.Count() * pitch <= room) return -1;
+    return std::max(static_cast<long long>(std::floor(room)) - 1, 0LL);
+}
+
+} // namespace
+
 bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     TpgwIEMatrix& m = *matrix_;
     TpgwIEMObject* object = m.ObjectById(index);
@@ -878,12 +933,20 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         // that the matrix made a picture stays an empty cell.
         const std::string content =
             object->IsText ? Trim(EscapeText(text, object->HTMLTags)) : std::string();
-        s += content.empty() ? "&nbsp;" : content;
+        // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
+        if (object->HTMLTags && !content.empty())
+            s += R"~(<span style="white-space: normal">)~" + content + "</span>";
+        else if (const long long room = textRoom(*object); room >= 0 && !content.empty())
+            s += R"~(<div style="max-height: )~" + num(room) + R"~(px">)~" + content + "</div>";
+        else
+            s += content.empty() ? "&nbsp;" : content;
     } else {
         TBitmap& image = *object->Image;
         const std::string source = writePicture(image, "img" + num(pictureCounter_));
+        // Out of the table's flow: a picture a pixel taller than the rows it spans (or a
+        // turned text's picture wider than its box) must not stretch them.
         s += "<img src=\"" + linkAttribute(source) + "\" width=\"" + num(image.Width()) +
-             "\" height=\"" + num(image.Height()) + "\" alt=\"\">";
+             "\" height=\"" + num(image.Height()) + R"~(" style="position: absolute" alt="">)~";
         ++pictureCounter_;
     }
     if (link) s += "</a>";
@@ -897,7 +960,8 @@ std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber,
     if (colSpan >= 2) s += " colspan=\"" + num(colSpan) + "\"";
     if (rowSpan >= 2) s += " rowspan=\"" + num(rowSpan) + "\"";
     if (styleNumber >= 0) s += " class=\"s" + num(styleNumber) + "\"";
-    if (blank) s += " style=\"font-size:1px\"";
+    // A blank cell holds no line: a row thinner than a line keeps its height.
+    if (blank) s += " style=\"font-size:1px; line-height:0\"";
     return s + ">";
 }
 
@@ -912,13 +976,19 @@ std::string TpgwHTMLExport::cell(int index) {
 void TpgwHTMLExport::writeTableStart(const std::vector<double>& xs, bool pageBreak) {
     TpgwIEMatrix& m = *matrix_;
     std::string table = "<table";
-    if (fixedWidth_) table += " width=\"" + num(Round(m.MaxRight() - m.ContentLeft())) + "\"";
+    // The widths of the column row hold whatever the cells hold: a wide picture or a long
+    // line must not take width from the columns beside it.
+    if (fixedWidth_)
+        table += " width=\"" + num(Round(m.MaxRight() - m.ContentLeft())) +
+                 R"~(" style="table-layout: fixed")~";
     if (centered_) table += R"~( align="center")~";
     table += R"~( border="0" cellspacing="0" cellpadding="0")~";
     WriteLine(table + (pageBreak ? R"~( class="page_break">)~" : ">"));
-    std::string columns = R"~(<tr style="height: 1px">)~";
+    // No height of its own: a page's rows alone fill the printed page. The widths are rounded
+    // where the columns end, so that each column starts where ours does.
+    std::string columns = R"~(<tr style="height: 0px">)~";
     for (std::size_t i = 0; i + 1 < xs.size(); ++i)
-        columns += "<td width=\"" + num(Round(xs[i + 1] - xs[i])) + "\"/>";
+        columns += "<td width=\"" + num(Round(xs[i + 1] - xs[0]) - Round(xs[i] - xs[0])) + "\"/>";
     if (xs.size() < 2) columns += "<td/>";
     columns += "</tr>";
     WriteLine(columns);
@@ -974,6 +1044,7 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
     bool tableOpen = true;
 
     const bool cancellable = progress && !multipage_;
+    RowHeights rowHeights;
     int page = 0;
     const int lastRow = m.GridHeight() - 2;
     for (int r = 0; r <= lastRow; ++r) {
@@ -987,8 +1058,7 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
             if (cancellable) progress->Tick();
             breakDue = true;
         }
-        long long height = Round((m.YPosition(r + 1) - m.YPosition(r)) / 1.03);
-        if (height == 0) height = 1;
+        const long long height = rowHeights.Next(m.YPosition(r), m.YPosition(r + 1));
         WriteLine("<tr style=\"height:" + num(height) + "px\">");
         std::string cells;
         for (int c = 0; c + 1 < m.GridWidth(); ++c) {
@@ -1114,6 +1184,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
     writeTableStart(xs);
     bool tableOpen = true;
     int reopenAnchor = 0;
+    RowHeights rowHeights;
 
     // The rows of all pages in order, as one matrix of all pages has them. A page's last
     // boundary goes when the next page's first lies within the tolerance (its last row then
@@ -1146,18 +1217,32 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
             if (progress) progress->Tick();
             breakDue = true;
         }
-        long long height = Round((bottom - keptTop) / 1.03);
-        if (height == 0) height = 1;
-        const bool margin = marginEnd >= 0 && keptEmpty && bottom <= marginEnd + 0.5;
-        if (!margin) marginEnd = -1;
-        WriteLine("<tr" + std::string(margin ? " class=\"pm\"" : "") + " style=\"height:" +
-                  num(height) + "px\">");
-        WriteLine(keptCells);
-        WriteLine("</tr>");
+        const auto writeRow = [&](bool margin, long long height) {
+            WriteLine("<tr" + std::string(margin ? " class=\"pm\"" : "") +
+                      " style=\"height:" + num(height) + "px\">");
+            WriteLine(keptCells);
+            WriteLine("</tr>");
+        };
+        // An empty row reaching below the paper's top margin is cut there: only what lies
+        // in the margin may go from the print, or the page's rows outgrow its printed area.
+        double top = keptTop;
+        const bool inMargin = marginEnd >= 0 && keptEmpty;
+        const bool wholeInMargin = inMargin && bottom <= marginEnd + 0.5;
+        if (wholeInMargin || (inMargin && top < marginEnd - 0.5)) {
+            const double end = wholeInMargin ? bottom : marginEnd;
+            writeRow(true, std::max<long long>(Round(end) - Round(top), 1));
+            top = end;
+            rowHeights.Restart();
+        }
+        if (!wholeInMargin) {
+            marginEnd = -1;
+            writeRow(false, rowHeights.Next(top, bottom));
+        }
         if (breakDue) {
             WriteLine("</table>");
             tableOpen = false;
             reopenAnchor = page + 1;
+            rowHeights.Restart();
             if (static_cast<std::size_t>(page) < papers_.size())
                 marginEnd = bottom + papers_[static_cast<std::size_t>(page)].Top * 96 / 25.4;
         }

@@ -408,10 +408,11 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         TpgwCustomMemoView* memo = kind.memo;
         std::u16string laidOut;
         const bool oneSourceLine = memo->Memo()->Count() == 1 && memo->Rotation() == 0;
-        if (wrapText_ || (stripHTMLTags_ && memo->AllowHTMLTags()) ||
-            (markOneLine_ && oneSourceLine))
+        // The laid-out lines hold no tags: a filter that keeps them gets the memo's own text.
+        const bool wrap = wrapText_ && (stripHTMLTags_ || !memo->AllowHTMLTags());
+        if (wrap || (stripHTMLTags_ && memo->AllowHTMLTags()) || (markOneLine_ && oneSourceLine))
             laidOut = memo->OutputText(true);
-        if (wrapText_ || (stripHTMLTags_ && memo->AllowHTMLTags()))
+        if (wrap || (stripHTMLTags_ && memo->AllowHTMLTags()))
             object->Memo.SetText(laidOut);
         else
             object->Memo.Assign(*memo->Memo());

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -28,14 +30,15 @@
 #include "platform/core/properties.h"
 #include "platform/core/safe_file.h"
 #include "platform/core/stream.h"
-#include "testing/run_tool.h"
-#include "testing/temp_dir.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
 #include "report/memo_view.h"
 #include "report/options.h"
 #include "report/picture_view.h"
 #include "report/report.h"
+#include "report/view.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -340,8 +343,8 @@ TEST_F(HtmlExports, EachOptionWritesItsFileSetAndEveryDocumentReadsBackSound) {
                                    : c.multipage || c.navigator ? ExtractFileName(picture)
                                                                 : picture;
         EXPECT_TRUE(Has(page, "<img src=\"" + source + "\"")) << page;
-        // The blank memo: a non-breaking space in a cell of 1-pixel text.
-        EXPECT_TRUE(Has(page, R"(style="font-size:1px">&nbsp;</td>)"));
+        // The blank memo: a non-breaking space in a cell of 1-pixel text and no line height.
+        EXPECT_TRUE(Has(page, R"(style="font-size:1px; line-height:0">&nbsp;</td>)"));
         if (c.navigator) {
             const std::string frames = TempDir::ReadAll(dir / "r.html");
             const std::string prefix = c.sameFolder ? "r." : "r.files/";
@@ -461,23 +464,26 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     const std::string html = Run(*filter);
 
     EXPECT_TRUE(Has(html, "<title>Exam &lt;1&gt; &amp; &quot;x&quot;</title>")) << html;
-    EXPECT_TRUE(Has(html, " font-family: 宋体, AR PL UMing CN, serif;\r\n font-size: 13px;\r\n color: #000000; "
-                          "font-weight: bold; font-style: italic; text-decoration: underline "
-                          "line-through;\r\n background-color: transparent;\r\n"))
+    EXPECT_TRUE(Has(
+        html, " font-family: 宋体, AR PL UMing CN, serif;\r\n font-size: 13px;\r\n color: #000000; "
+              "font-weight: bold; font-style: italic; text-decoration: underline "
+              "line-through;\r\n line-height: 15.00px; white-space: nowrap;\r\n "
+              "background-color: transparent;\r\n"))
         << html;
     EXPECT_TRUE(Has(html, " background-color: #FFFF00;\r\n border-color:#0000FF; border-style: "
                           "solid;\r\n border-left-width: 2;\r\n border-right-width: 0px;\r\n "
                           "border-top-width: 0px;\r\n border-bottom-width: 2;\r\n text-align: "
                           "Center; vertical-align: Middle;\r\n}\r\n"))
         << html;
-    EXPECT_TRUE(Has(html, "<tr style=\"height:19px\">\r\n<td class=\"s0\">decorated</td><td "
+    EXPECT_TRUE(Has(html, "<tr style=\"height:20px\">\r\n<td class=\"s0\">decorated</td><td "
                           "rowspan=\"2\" class=\"s1\">framed</td>\r\n</tr>"))
         << html;
     EXPECT_TRUE(Has(html, "<tr style=\"height:1px\">\r\n<td/>\r\n</tr>\r\n</table>")) << html;
     EXPECT_EQ(Occurrences(html, "<table"), 1);
-    EXPECT_TRUE(Has(html, R"(<table width="200" border="0" cellspacing="0" cellpadding="0">)"))
+    EXPECT_TRUE(Has(html, R"(<table width="200" style="table-layout: fixed" border="0" )"
+                          R"(cellspacing="0" cellpadding="0">)"))
         << html;
-    EXPECT_TRUE(Has(html, R"(<tr style="height: 1px"><td width="100"/><td width="100"/></tr>)"));
+    EXPECT_TRUE(Has(html, R"(<tr style="height: 0px"><td width="100"/><td width="100"/></tr>)"));
 
     filter->SetExportStyles(false);
     filter->SetFixedWidth(false);
@@ -842,7 +848,11 @@ Reader().feed(open(sys.argv[1], encoding='utf-8').read())
 )~" + "EOF\n",
                                          &status);
     ASSERT_EQ(status, 0) << elements;
-    EXPECT_EQ(elements, "b\ni\nfont color=#FF0000\n") << html;
+    // Besides the tags, only the span each tagged memo's cell holds to let its lines break.
+    std::string spans;
+    for (std::size_t i = 0; i <= std::size(cases); ++i)
+        spans += "span style=white-space: normal\n";
+    EXPECT_EQ(elements, spans + "b\ni\nfont color=#FF0000\n") << html;
     const ReadBack cells = ExpectSound(dir / "r.html");
     for (const Case& c : cases) {
         std::string json = "\"";
@@ -1222,6 +1232,147 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
         }
         EXPECT_EQ(count, c.pages) << info;
         EXPECT_EQ(sized, c.pages) << info;
+    }
+}
+
+// Printed from a browser, the pages hold what ours hold, row for row: a long memo of many lines,
+// headings with a double bottom frame, dotted rules, a small square per row, a footer at the
+// very bottom of the printed area, rows of fractional heights; side by side below a turned
+// watermark's picture, the two lists keep their columns.
+TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereTheyAre) {
+    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* what;
+        double widthMm, heightMm, marginMm;
+        int pages;
+        const char* font;
+        int size;
+        int memoLines; // on the first page, above the rows
+        bool sideBySide;
+    };
+    const Case cases[] = {
+        {"241.3 x 279.4, fixed pitch", 241.3, 279.4, 10, 4, "Courier New", 10, 40, false},
+        {"A4, CJK", 210, 297, 10, 3, "宋体", 10, 12, false},
+        {"Letter, proportional", 215.9, 279.4, 12.7, 2, "Arial", 11, 25, false},
+        {"B5, CJK bold face", 176, 250, 15, 3, "黑体", 12, 8, false},
+        {"A4 landscape, side by side", 297, 210, 10, 2, "宋体", 9, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        const double px = 96 / 25.4;
+        const double width = c.widthMm * px, height = c.heightMm * px, margin = c.marginMm * px;
+        const double body = width - 2 * margin;
+        const double fontPx = std::round(c.size * 96.0 / 72);
+        const double rowHeight = fontPx * 1.37 + 4; // not a whole number of pixels
+        const double footer = fontPx + 6;
+        const auto text = [&](TpgwReportPage* page, double left, double top, double w, double h,
+                              const std::string& s) {
+            TpgwMemoView* memo = Memo(page, left, top, w, h, s);
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetSize(c.size);
+            return memo;
+        };
+        const auto ruled = [](TpgwMemoView* memo, TpgwFrameStyle style) {
+            memo->Frame()->SetTyp(FrameSide(ftBottom));
+            memo->Frame()->SetStyle(style);
+            return memo;
+        };
+        // What each page must show: its rows' tags and its footer.
+        std::vector<std::vector<std::string>> expected(static_cast<std::size_t>(c.pages));
+        for (int p = 0; p < c.pages; ++p) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(width);
+            page->SetHeight(height);
+            page->SetLeftMargin(c.marginMm);
+            page->SetRightMargin(c.marginMm);
+            page->SetTopMargin(c.marginMm);
+            page->SetBottomMargin(c.marginMm);
+            std::vector<std::string>& shown = expected[static_cast<std::size_t>(p)];
+            double top = margin;
+            if (p == 0 && c.memoLines > 0) {
+                std::string lines;
+                for (int l = 1; l <= c.memoLines; ++l)
+                    lines += (l > 1 ? "\r\n" : "") + std::string("M") + std::to_string(l) +
+                             " the ledger entry stands as reviewed";
+                const double h = c.memoLines * (fontPx + 2) + 4;
+                text(page, margin, top, body, h, lines);
+                shown.push_back("M" + std::to_string(c.memoLines) +
+                                " the ledger entry stands as reviewed");
+                top += h;
+            }
+            if (c.sideBySide) {
+                // Above the lists: the matrix holds no object under another.
+                TpgwMemoView* mark = text(page, margin + body / 4, top, body / 2, 160, "内部资料");
+                mark->SetRotation(30);
+                mark->Font()->SetSize(40);
+                mark->Font()->SetColor(clSilver);
+                top += 170;
+            }
+            const double half = c.sideBySide ? body / 2 - 10 : body;
+            for (double left : c.sideBySide ? std::vector<double>{margin, margin + body / 2 + 10}
+                                            : std::vector<double>{margin}) {
+                const char side = left == margin ? 'L' : 'R';
+                double y = top;
+                int row = 0;
+                ruled(text(page, left, y, half / 3, rowHeight + 2, "No."), fsDouble);
+                ruled(text(page, left + half / 3, y, half * 2 / 3, rowHeight + 2, "金额 Amount"),
+                      fsDouble);
+                for (y += rowHeight + 2; y + rowHeight <= height - margin - footer;
+                     y += rowHeight) {
+                    const std::string tag =
+                        "#" + std::to_string(p + 1) + "-" + std::to_string(++row) + side;
+                    TpgwMemoView* number = text(page, left, y, half / 3, rowHeight, tag);
+                    number->Frame()->SetTyp(FrameSide(ftLeft) | FrameSide(ftRight) |
+                                            FrameSide(ftTop) | FrameSide(ftBottom));
+                    ruled(text(page, left + half / 3, y, half / 2, rowHeight,
+                               "-" + std::to_string(row) + ".50"),
+                          fsDot)
+                        ->Font()
+                        ->SetColor(clRed);
+                    auto* box = new TpgwShapeView(page);
+                    box->SetParent(page);
+                    box->SetBounds(left + half - 16, y + 2, 13, 13);
+                    shown.push_back(tag);
+                }
+            }
+            const std::string foot = "第" + std::to_string(p + 1) + "页";
+            text(page, margin, height - margin - footer, body, footer, foot)->SetHAlign(haRight);
+            shown.push_back(foot);
+        }
+        const TempDir dir;
+        RunToFile(dir / "r.html");
+        ASSERT_EQ(report->Errors().Text(), "");
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() +
+                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                        "--no-pdf-header-footer --user-data-dir='" +
+                        (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string all = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
+        EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), c.pages) << all;
+        for (int p = 0; p < c.pages; ++p) {
+            const std::string n = std::to_string(p + 1);
+            const std::string printed =
+                RunTool("pdftotext -f " + n + " -l " + n + " '" + (dir / "r.pdf") + "' -");
+            for (const std::string& tag : expected[static_cast<std::size_t>(p)])
+                EXPECT_TRUE(Has(printed, tag + "\n")) << "page " << n << " lacks " << tag;
+        }
+        if (c.sideBySide) {
+            // The right list's first number stands where ours has it, within 3 points (the
+            // squeezed left list moved it by a hundred).
+            const std::string boxes =
+                RunTool("pdftotext -f 1 -l 1 -bbox '" + (dir / "r.pdf") + "' -");
+            const std::size_t at = boxes.find(">#1-1R<");
+            ASSERT_NE(at, std::string::npos) << boxes;
+            const std::size_t x = boxes.rfind("xMin=\"", at);
+            const double printed = std::atof(boxes.c_str() + x + 6);
+            EXPECT_NEAR(printed, (body / 2 + 10) * 0.75 + c.marginMm * 72 / 25.4, 3) << boxes;
+        }
     }
 }
 

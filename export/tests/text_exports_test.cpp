@@ -42,7 +42,7 @@ TEST_F(TextExports, CsvFieldsRowsAndSeparators) {
     TpgwCSVExport csv(TpgwCustomExportFilter::UnlistedTag{});
     const std::string bytes = Run(csv);
     EXPECT_NE(bytes.find("\"second\";"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("\"twolines\";;"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\"two\r\nlines\";;"), std::string::npos) << bytes;
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 
     // The OEM code page is the legacy one here: the option changes no byte.
@@ -51,6 +51,36 @@ TEST_F(TextExports, CsvFieldsRowsAndSeparators) {
 
     csv.SetSeparator("");
     EXPECT_EQ(Run(csv).find(';'), std::string::npos);
+}
+
+// A memo's line ends come through as line ends inside its quoted field; the lines our layout
+// wraps a paragraph into do not, and keep the blanks they broke at.
+TEST_F(TextExports, CsvFieldsKeepTheMemosLineEndsAndOnlyThose) {
+    struct Case {
+        const char* what;
+        double width;
+        const char* text;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"address block", 300, "财务处\r\nAttn: Ledger Office",
+         Gbk("财务处") + "\r\nAttn: Ledger Office"},
+        {"Latin paragraph wrapped in a narrow memo", 60, "alpha beta gamma delta",
+         "alpha beta gamma delta"},
+        {"CJK paragraph wrapped in a narrow memo", 40, "账目经财务处复核无误",
+         Gbk("账目经财务处复核无误")},
+        {"three lines, a quote on the last", 300, "one\r\n\r\nsaid \"yes\"",
+         "one\r\n\r\nsaid \"\"yes\"\""},
+        {"single line", 300, "single", "single"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        Memo(NewPage(), 0, 0, c.width, 200, c.text);
+        TpgwCSVExport csv(TpgwCustomExportFilter::UnlistedTag{});
+        const std::string bytes = Run(csv);
+        EXPECT_EQ(bytes.substr(0, c.field.size() + 3), "\"" + c.field + "\";") << bytes;
+    }
 }
 
 TEST_F(TextExports, CsvQuotesAreDoubledAndTextIsInTheLegacyCodePage) {
