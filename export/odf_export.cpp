@@ -231,10 +231,55 @@ struct OdfFaces {
 
 OdfFaces odfFaces(const TFont& font) {
     OdfFaces faces;
-    const auto measurer = TFontMeasurer::Get(font.Name(), font.Style(), 16);
+    const auto measurer = TFontMeasurer::ForFont(font.Data());
     faces.Latin = measurer ? measurer->FaceName() : ResolveFontFace(font.Name());
     faces.Asian = measurer && measurer->UsesFallback(U'\u4E2D') ? CjkFallbackFace() : faces.Latin;
     return faces;
+}
+
+// The size our layout measured a font at: its em in whole pixels at the layout's 600 dpi, a
+// little below the font's points for most sizes (10pt is an em of 83 pixels, 9.96pt), as the
+// reader's twentieths of a point hold it, rounded down. Given the points, the reader draws
+// every line a little wider than ours and breaks it a word early.
+long long layoutEm(const TFont& font) {
+    return std::llround(font.Size() * 600.0 / 72);
+}
+
+// lineHeight, when given (report units), is the step between our lines: a reader that spaces
+// lines by the face's own height and has no line height of its own (a spreadsheet's cell) gets
+// the size at which that height is no taller, or the cell's last lines fall below its bottom.
+long long odfTwips(const TFont& font, double lineHeight = 0) {
+    const long long em = layoutEm(font);
+    long long twips = std::min<long long>(20LL * font.Size(), em * 12 / 5);
+    if (lineHeight > 0) {
+        // The face's height per em, Chinese text's face included.
+        const OdfFaces faces = odfFaces(font);
+        double perEm = 0;
+        for (const std::string& face : {faces.Latin, faces.Asian})
+            if (const auto m = TFontMeasurer::Get(face, font.Style(), 1000))
+                perEm = std::max(perEm, m->Metrics().Height / 1000.0);
+        if (perEm > 0)
+            twips = std::min(twips, static_cast<long long>(lineHeight * 72 / 96 / perEm * 20));
+    }
+    return std::max(twips, 1LL);
+}
+
+std::string pointText(long long twips) {
+    std::string size = std::to_string(twips / 20);
+    if (twips % 20 != 0) {
+        const long long hundredths = (twips % 20) * 5;
+        size += (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths);
+        while (size.back() == '0') size.pop_back();
+    }
+    return size + "pt";
+}
+
+// A column's name in a cell address: A to Z, then AA, AB, ...
+std::string columnName(int index) {
+    std::string name;
+    for (int n = index + 1; n > 0; n = (n - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return name;
 }
 
 // An object's text as a cell holds it: the lines joined with CR (line feeds dropped), as
@@ -542,6 +587,12 @@ struct TpgwODFExport::Package {
     bool Cancelled = false;
     // The turned overlay memos written so far.
     std::size_t Overlays = 0;
+    // The rows the table has so far, page-break rows included, and how many of them end with
+    // the last that holds anything.
+    int TableRows = 0;
+    int FilledRows = 0;
+    // The styles and sizes of the text document's narrowed paragraphs.
+    std::set<std::pair<int, long long>> Narrowed;
 
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
 };
@@ -700,18 +751,24 @@ void TpgwODFExport::writeContent(Package& package) {
     const char* documentElement = documentType_ == "text" ? "office:text" : "office:spreadsheet";
     // The table goes into a part of its own as its rows are laid out, page by page; the
     // content part's head needs what all of them used (row heights, styles) and comes first.
+    // A spreadsheet's one table starts in the head, where the rows it holds are known.
+    const bool text = documentType_ == "text";
     const std::string tableName = package.Path("content.table");
     {
         TFileStream tableFile(tableName, fmCreate);
-        TpgwODFPart table(tableFile,
-                          {"office:document-content", "office:body", documentElement});
+        std::vector<std::string> elements = {"office:document-content", "office:body",
+                                             documentElement};
+        if (!text) elements.emplace_back("table:table");
+        TpgwODFPart table(tableFile, std::move(elements));
         bool opened = false;
         const auto open = [&] {
             if (std::exchange(opened, true)) return;
             package.Columns = columnWidths();
-            // A text document's frames on a page stand before its text.
-            if (documentType_ == "text") writeOverlays(table, package, -1, 0);
-            openTable(table, package, "Table", "ta1");
+            if (text) {
+                // A text document's frames on a page stand before its text.
+                writeOverlays(table, package, -1, 0);
+                openTable(table, package, "Table", "ta1");
+            }
         };
         m.Prepare([&](int first, int end) {
             open();
@@ -729,7 +786,7 @@ void TpgwODFExport::writeContent(Package& package) {
         });
         open();
         table.Close();
-        if (documentType_ == "text") table.Leaf("text:p", Attrs()("text:style-name", "pe"));
+        if (text) table.Leaf("text:p", Attrs()("text:style-name", "pe"));
         table.Finish();
     }
 
@@ -783,6 +840,16 @@ void TpgwODFExport::writeContent(Package& package) {
     x.Open("office:body");
     // A text document's table stands in its text; a spreadsheet's in the spreadsheet.
     x.Open(documentElement);
+    if (!text) {
+        // The reader prints the cells the text of a cell runs into and every row of a page's
+        // bottom margin: a blank page beside or after the report's. Its print range is the
+        // report's columns down to the last row that holds anything.
+        std::string range;
+        if (!package.Columns.empty() && package.FilledRows > 0)
+            range = "Table.A1:Table." + columnName(static_cast<int>(package.Columns.size()) - 1) +
+                    std::to_string(package.FilledRows);
+        openTable(x, package, "Table", "ta1", range);
+    }
     x.Flush();
     {
         TFileStream table(tableName, fmOpenRead);
@@ -842,10 +909,17 @@ int quarterTurn(int degrees) {
     return d == 90 || d == 270 ? d : -1;
 }
 
-Attrs textProperties(const TpgwIEMStyle& style) {
+double lineHeight(const TpgwIEMStyle& style) {
+    return std::max(1.0, static_cast<double>(layoutEm(style.Font)) * 96 / 600 + style.LineSpacing);
+}
+
+// ownLines: for a cell that shows our lines in the face's own line height. twips, when given,
+// is the size in twentieths of a point.
+Attrs textProperties(const TpgwIEMStyle& style, bool ownLines = false, long long twips = 0) {
     const TFont& font = style.Font;
     const OdfFaces faces = odfFaces(font);
-    const std::string size = std::to_string(font.Size()) + "pt";
+    const std::string size =
+        pointText(twips > 0 ? twips : odfTwips(font, ownLines ? lineHeight(style) : 0));
     Attrs a;
     // The reader lays Chinese text out with the -asian attributes and Latin with the plain
     // ones; both name the faces our layout measured with, so widths and line breaks agree.
@@ -865,16 +939,34 @@ Attrs textProperties(const TpgwIEMStyle& style) {
     return a;
 }
 
-// oneLine: for a paragraph our layout kept on one line. The reader breaks a line a little
-// earlier than our layout (its advances are not our whole pixels, and it has the gap on both
-// sides where our text rectangle reaches one unit further), so such a paragraph keeps the gap
-// only on the side its text is aligned to (half on each side when centred): the text stands
-// where our layout draws it, with the room our layout gave it. A text document draws a cell's
+// The paragraph's margins: see paragraphProperties.
+struct OdfSideGaps {
+    double Left = 0;
+    double Right = 0;
+};
+
+OdfSideGaps sideGaps(const TpgwIEMStyle& style, bool framesInside) {
+    const bool left = style.HAlign == haLeft || style.HAlign == haBlock,
+               right = style.HAlign == haRight;
+    double frames = 0;
+    if (framesInside)
+        for (TpgwFrameType side : {ftLeft, ftRight})
+            if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
+    const double near =
+        std::max(0.0, left || right ? style.GapX - frames : (style.GapX - frames) / 2);
+    return {right ? 0 : near, left ? 0 : near};
+}
+
+// The reader breaks a line a little earlier than our layout (its advances are not our whole
+// pixels, and it has the gap on both sides where our text rectangle reaches one unit further),
+// so a paragraph keeps the gap only on the side its text is aligned to (half on each side when
+// centred): the text stands where our layout draws it, with the room our layout gave it; with
+// the gap on both sides the lines of a memo filling its width broke a word early in the
+// reader, and the row cut off what they pushed down. A text document draws a cell's
 // frame lines inside the cell, where ours stand half outside the text rectangle: there the
 // frame lines come out of that gap, or a framed caption in a narrow column loses its last
 // character to a line the row hides.
-Attrs paragraphProperties(const TpgwIEMStyle& style, bool oneLine = false,
-                          bool framesInside = false) {
+Attrs paragraphProperties(const TpgwIEMStyle& style, bool textDocument = false) {
     Attrs a;
     switch (style.HAlign) {
     case haLeft:
@@ -889,20 +981,44 @@ Attrs paragraphProperties(const TpgwIEMStyle& style, bool oneLine = false,
     case haBlock:
         break;
     }
-    if (style.GapX != 0 && !oneLine) {
-        a("fo:margin-left", cm(style.GapX) + "cm")("fo:margin-right", cm(style.GapX) + "cm");
-    } else if (style.GapX != 0) {
-        const bool left = style.HAlign == haLeft, right = style.HAlign == haRight;
-        double frames = 0;
-        if (framesInside)
-            for (TpgwFrameType side : {ftLeft, ftRight})
-                if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
-        const double near =
-            std::max(0.0, left || right ? style.GapX - frames : (style.GapX - frames) / 2);
-        a("fo:margin-left", cm(right ? 0 : near) + "cm")(
-            "fo:margin-right", cm(left ? 0 : near) + "cm");
+    // Our lines stand an em and the line spacing apart, whatever the face; the reader's by the
+    // face's own height, taller for most Chinese faces: a row of our lines would cut off the
+    // reader's last ones. (The spreadsheet's reader has no line height: its cells get a size
+    // instead, textProperties.)
+    if (textDocument && style.Rotation == 0) a("fo:line-height", cm(lineHeight(style)) + "cm");
+    if (style.GapX != 0) {
+        const OdfSideGaps gaps = sideGaps(style, textDocument);
+        a("fo:margin-left", cm(gaps.Left) + "cm")("fo:margin-right", cm(gaps.Right) + "cm");
     }
     return a;
+}
+
+// The reader's advances are the face's own, ours whole pixels at the layout's em: for some faces
+// and sizes most letters round down, and a line our layout filled is a few pixels wider in the
+// reader than the room its cell gives it there. The size, in twentieths of a point, at which
+// the widest of a text document cell's lines fits that room; 0 when they fit at the style's.
+long long narrowedTwips(const TpgwIEMStyle& style, double width, const TWideStrings& lines) {
+    constexpr int kExactEm = 4096;
+    const TFont& font = style.Font;
+    const auto exact = TFontMeasurer::Get(FontFaceName(font.Data()), font.Style(), kExactEm);
+    if (!exact) return 0;
+    double frames = 0;
+    for (TpgwFrameType side : {ftLeft, ftRight})
+        if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
+    const OdfSideGaps gaps = sideGaps(style, true);
+    // Half a unit short of the room, for the reader's rounding to its own units.
+    const double room = width - frames - gaps.Left - gaps.Right - 0.5;
+    int widest = 0;
+    for (int i = 0; i < lines.Count(); ++i) {
+        std::u16string line = lines.Strings(i);
+        while (!line.empty() && (line.back() == u' ' || line.back() == u'\r'))
+            line.pop_back();
+        widest = std::max(widest, exact->TextWidth(line));
+    }
+    const long long twips = odfTwips(font);
+    const double wide = widest * (twips / 20.0 * 96 / 72) / kExactEm;
+    if (room <= 0 || wide <= room) return 0;
+    return std::max(1LL, static_cast<long long>(static_cast<double>(twips) * room / wide));
 }
 
 } // namespace
@@ -980,7 +1096,9 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
     // A spreadsheet's cells of one line (as our layout broke the text) get a style of their own
     // ("ce" n "l"): the reader's own breaking must not push a second line under the row's
     // bottom, and a text or number a little wider in the reader's faces shrinks to the cell
-    // rather than showing cut or as "###".
+    // rather than showing cut or as "###". Cells of several lines show our lines unbroken as
+    // well (the reader's wrapping broke them a word early, and the row cut off the lines that
+    // pushed down), in a size whose line height is no taller than ours.
     for (int k = 0; k < m.StyleCount() * (text ? 1 : 2); ++k) {
         const int n = text ? k : k / 2;
         const bool oneLine = !text && k % 2 == 1;
@@ -991,14 +1109,15 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
         if (const OdfNumberShape shape = odfNumberShape(s.DisplayFormat); shape.Decimals >= 0)
             cellStyle("style:data-style-name", odfNumberStyleName(shape));
         x.Open("style:style", cellStyle);
+        const bool ownLines = !text && !oneLine && s.Rotation == 0;
         if (!text) {
-            x.Leaf("style:text-properties", textProperties(s));
-            x.Leaf("style:paragraph-properties", paragraphProperties(s, oneLine));
+            x.Leaf("style:text-properties", textProperties(s, ownLines));
+            x.Leaf("style:paragraph-properties", paragraphProperties(s));
         }
         Attrs cell;
         cell("fo:background-color", hexColor(s.Color))("style:repeat-content", "false");
-        // A spreadsheet shows a cell's line breaks only in a wrapping cell.
-        if (oneLine)
+        // A spreadsheet shows a cell's line breaks unless it is turned.
+        if (oneLine || ownLines)
             cell("fo:wrap-option", "no-wrap")("style:shrink-to-fit", "true")("fo:padding", "0cm");
         else if (!text)
             cell("fo:wrap-option", "wrap");
@@ -1045,20 +1164,27 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                    "style:font-size-complex", "1pt"));
         x.Close();
         // "p" n "l": the paragraph of a cell of one line.
-        for (int k = 0; k < 2 * m.StyleCount(); ++k) {
-            const int n = k / 2;
-            const bool oneLine = k % 2 == 1;
+        // "p" n "s" size: the paragraph of a cell whose lines are narrowed to that size.
+        std::vector<std::pair<int, long long>> variants;
+        for (int n = 0; n < m.StyleCount(); ++n)
+            for (long long size : {-1LL, 0LL})
+                variants.emplace_back(n, size);
+        variants.insert(variants.end(), package.Narrowed.begin(), package.Narrowed.end());
+        for (const auto& [n, size] : variants) {
+            const bool oneLine = size == 0;
             const TpgwIEMStyle& s = *m.StyleAt(n);
             x.Open("style:style", Attrs()("style:name", "p" + std::to_string(n) +
-                                                           (oneLine ? "l" : ""))(
+                                                           (oneLine    ? "l"
+                                                            : size > 0 ? "s" + std::to_string(size)
+                                                                       : ""))(
                                       "style:family", "paragraph")("style:parent-style-name",
                                                                    "Default"));
-            Attrs turnedText = textProperties(s);
+            Attrs turnedText = textProperties(s, false, std::max(size, 0LL));
             if (quarterTurn(s.Rotation) == 270) turnedText("style:text-rotation-angle", "270");
             x.Leaf("style:text-properties", turnedText);
             // The reader's default widens the step between Chinese and Latin text, which our
             // layout does not: a mixed line would break once more and lose its end to the row.
-            Attrs paragraph = paragraphProperties(s, oneLine, true);
+            Attrs paragraph = paragraphProperties(s, true);
             paragraph("style:text-autospace", "none");
             x.Leaf("style:paragraph-properties", paragraph);
             x.Close();
@@ -1107,9 +1233,11 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
 }
 
 void TpgwODFExport::openTable(TpgwODFPart& x, const Package& package, const std::string& name,
-                              const char* style) {
-    x.Open("table:table",
-           Attrs()("table:name", name)("table:style-name", style)("table:print", "false"));
+                              const char* style, const std::string& printRange) {
+    Attrs table;
+    table("table:name", name)("table:style-name", style)("table:print", "false");
+    if (!printRange.empty()) table("table:print-ranges", printRange);
+    x.Open("table:table", table);
     for (const std::string& width : package.Columns)
         x.Leaf("table:table-column", Attrs()("table:style-name", "co" + width));
 }
@@ -1145,6 +1273,7 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                 openTable(x, package, "Table" + std::to_string(page + 1), "ta2");
             } else if (exportPageBreaks_) {
                 x.Leaf("table:table-row", Attrs()("table:style-name", "ro_breaked"));
+                ++package.TableRows;
             }
         }
         x.Open("table:table-row", Attrs()("table:style-name", "ro" + package.Rows[local]));
@@ -1154,8 +1283,10 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
         const auto anchorHere = [&] {
             if (std::exchange(anchor, false)) writeOverlays(x, package, rowPage, m.YPosition(r));
         };
+        ++package.TableRows;
         for (int c = 0; c < m.GridWidth(); ++c) {
             const int index = m.Cell(c, r);
+            if (index >= 0) package.FilledRows = package.TableRows;
             TpgwIEMObject* object = m.ObjectById(index);
             if (anchor && (!object || object->Counter != 0)) {
                 x.Open(object ? "table:covered-table-cell" : "table:table-cell",
@@ -1232,10 +1363,20 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             x.Open("table:table-cell", cell);
             anchorHere();
             Attrs paragraph;
-            if (text && object->StyleIndex >= 0)
-                paragraph("text:style-name", "p" + std::to_string(object->StyleIndex) +
-                                                 (value.find('\r') == std::string::npos ? "l"
-                                                                                         : ""));
+            if (text && object->StyleIndex >= 0) {
+                std::string name = "p" + std::to_string(object->StyleIndex);
+                const long long narrowed =
+                    style && style->Rotation == 0
+                        ? narrowedTwips(*style, object->Width, object->Memo)
+                        : 0;
+                if (narrowed > 0) {
+                    package.Narrowed.emplace(object->StyleIndex, narrowed);
+                    name += "s" + std::to_string(narrowed);
+                } else if (value.find('\r') == std::string::npos) {
+                    name += "l";
+                }
+                paragraph("text:style-name", name);
+            }
             x.Leaf("text:p", paragraph,
                    odfParagraphText(value, text ? "<text:line-break/>" : "</text:p><text:p>",
                                     blankSpan(object->StyleIndex)));

@@ -103,7 +103,7 @@ private:
     std::vector<std::string> columnWidths() const;
     void writeAutomaticStyles(TpgwODFPart& out, Package& package);
     static void openTable(TpgwODFPart& out, const Package& package, const std::string& name,
-                          const char* style);
+                          const char* style, const std::string& printRange = {});
     void writeRows(TpgwODFPart& out, Package& package, int first, int end);
     std::string pictureCell(TpgwIEMObject& object, Package& package);
     void writeManifest(const std::string& fileName, int pictures);

@@ -1190,3 +1190,159 @@ TEST(SpreadsheetFormatsThroughPgwprep, EachFormatWritesItsFile) {
             << package;
     EXPECT_EQ(TempDir::ReadAll(dir / "f.xls").substr(0, 5), "<?xml");
 }
+
+namespace {
+
+// Text of a memo filling its width: words of both scripts, paragraphs numbered.
+std::string LetterText(int paragraphs, bool chinese, int draw) {
+    static const char* latin[] = {"ledger",   "account", "balance",   "invoice",   "payment",
+                                  "schedule", "memo",    "transfer",  "department", "finance",
+                                  "approval", "receipt", "quarterly", "statement", "reconcile"};
+    static const char* han[] = {"财务处", "结算", "报销", "审批", "付款", "发票", "凭证", "预算"};
+    std::string text;
+    unsigned state = static_cast<unsigned>(draw) * 2654435761u + 1;
+    const auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p > 0) text += "\r\n";
+        text += (p < 9 ? "0" : "") + std::to_string(p + 1);
+        for (unsigned w = 0, n = 12 + next(30); w < n; ++w)
+            text += std::string(" ") + (chinese && next(2) ? han[next(8)] : latin[next(15)]);
+    }
+    return text;
+}
+
+} // namespace
+
+// The readers are given the size our layout measured the font at (its em at 600 dpi, in their
+// twentieths of a point), the text document our line height, and the spreadsheet a print range
+// over the report's columns and rows.
+TEST_F(OdfExports, ReadersGetOurLayoutsSizesLineHeightsAndPrintRange) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    struct Case {
+        int size;
+        const char* points;
+        const char* lineHeight; // the text document's, with LineSpacing 2
+    };
+    const Case cases[] = {{8, "8pt", "0.336cm"},   {9, "9pt", "0.370cm"},
+                          {10, "9.95pt", "0.404cm"}, {11, "11pt", "0.442cm"},
+                          {13, "12.95pt", "0.510cm"}, {16, "15.95pt", "0.616cm"}};
+    TpgwReportPage* page = NewPage();
+    double top = 0;
+    for (const Case& c : cases) {
+        TpgwMemoView* memo = Memo(page, 0, top, 200, 60, "size " + std::to_string(c.size) +
+                                                             "\r\nsecond line");
+        memo->Font()->SetSize(c.size);
+        memo->SetLineSpacing(2);
+        top += 70;
+    }
+    const std::string text = Part(Package(*odt, "sizes.odt"), "content.xml");
+    const std::string sheet = Part(Package(*ods, "sizes.ods"), "content.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string size = std::string("fo:font-size=\"") + c.points + "\"";
+        EXPECT_TRUE(Has(text, size)) << text;
+        EXPECT_TRUE(Has(sheet, size)) << sheet;
+        EXPECT_TRUE(Has(text, std::string("fo:line-height=\"") + c.lineHeight + "\"")) << text;
+    }
+    // Six memos, each a row and the gap below it; the last gap holds nothing.
+    EXPECT_TRUE(Has(sheet, "table:print-ranges=\"Table.A1:Table.A11\"")) << sheet;
+    EXPECT_FALSE(Has(text, "table:print-ranges"));
+}
+
+// Memos filling their width, as a letter's memo does, each as tall as its lines: every line our
+// layout made prints whole, as one line, in Writer and Calc, on as many pages as ours. Before,
+// the readers drew the lines a little wider (the font at its named points, the gap on both
+// sides, the face's own rounding) and taller (the face's own line height): a line broke a word
+// early and the row cut off the lines it pushed down. Faces, sizes, widths and scripts vary.
+TEST_F(OdfExports, EveryLineOfAFullMemoPrintsInTheReaders) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    struct Case {
+        const char* face;
+        int size;
+        double width; // 0: the page's
+        bool chinese;
+        int page;
+    };
+    const Case cases[] = {
+        {"Arial", 10, 180, false, 0},       {"Courier New", 14, 333, true, 0},
+        {"黑体", 9, 420, false, 0},          {"黑体", 11, 180, false, 1},
+        {"Arial", 8, 420, true, 1},         {"Courier New", 11, 0, false, 1},
+        {"宋体", 12, 333, true, 1},
+    };
+    // The letter's paper, 241.3 x 279.4 mm, with 15 mm margins.
+    const double width = 241.3 * 96 / 25.4 - 2 * 15 * 96 / 25.4;
+    for (int p = 0; p < 2; ++p) {
+        TpgwReportPage* page = NewPage();
+        page->SetWidth(241.3 * 96 / 25.4);
+        page->SetHeight(279.4 * 96 / 25.4);
+        page->SetLeftMargin(15);
+        page->SetRightMargin(15);
+        page->SetTopMargin(15);
+        page->SetBottomMargin(15);
+    }
+    std::vector<std::vector<std::string>> laid;
+    std::vector<double> tops(2, 0);
+    int draw = 0;
+    for (const Case& c : cases) {
+        TpgwReportPage* page = pages[static_cast<std::size_t>(c.page)];
+        TpgwMemoView* memo = Memo(page, 0, tops[static_cast<std::size_t>(c.page)],
+                                  c.width > 0 ? c.width : width, 20,
+                                  LetterText(2, c.chinese, ++draw));
+        memo->Font()->SetName(c.face);
+        memo->Font()->SetSize(c.size);
+        memo->SetHeight(memo->CalcHeight());
+        tops[static_cast<std::size_t>(c.page)] += memo->Height() + 4;
+        std::vector<std::string> lines;
+        std::string line;
+        for (char16_t ch : memo->OutputText(true)) {
+            if (ch == u'\r' || ch == u'\n') {
+                if (!line.empty()) lines.push_back(line);
+                line.clear();
+            } else if (ch != u' ') {
+                AppendUtf8(line, ch);
+            }
+        }
+        if (!line.empty()) lines.push_back(line);
+        laid.push_back(lines);
+    }
+    for (double top : tops)
+        ASSERT_LT(top, 279.4 * 96 / 25.4 - 30 * 96 / 25.4) << "the cases overflow a page";
+
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        const std::string name = "letter" + f->FileExtension();
+        Package(*f, name);
+        int status = -1;
+        const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " +
+                                            Office::Command() + "--convert-to pdf " + name,
+                                        &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string pdf = dir / "letter.pdf";
+        const std::string info = RunTool("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+2\n)"))) << info;
+        for (int p = 0; p < 2; ++p) {
+            const std::string text = RunTool("pdftotext -layout -f " + std::to_string(p + 1) +
+                                             " -l " + std::to_string(p + 1) + " '" + pdf + "' -");
+            std::vector<std::string> shown;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) {
+                std::erase(line, ' ');
+                shown.push_back(line);
+            }
+            for (std::size_t k = 0; k < std::size(cases); ++k) {
+                if (cases[k].page != p) continue;
+                for (const std::string& line : laid[k])
+                    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                            [&](const std::string& s) { return Has(s, line); }))
+                        << cases[k].face << " " << cases[k].size << ": " << line << "\n"
+                        << text;
+            }
+        }
+    }
+}
