@@ -394,7 +394,12 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
     FinishBand(band);
     if (master) verticalOwnerBand_ = nullptr;
     aggregates_->Reset(band);
-    if (band->Visible()) runSubreports(band);
+    if (band->Visible()) {
+        if (band == deferSubreportsOf_)
+            subreportsDeferred_ = true;
+        else
+            runSubreports(band, lastPlacedTop_);
+    }
 }
 
 void TpgwEngine::placeBand(TpgwBand* band) {
@@ -464,7 +469,7 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     double designBottom = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         TpgwComponent* object = objects[i];
-        if (auto* sub = ObjectAs<TpgwSubreport>(object); sub && sub->PrintOnParent())
+        if (auto* sub = ObjectAs<TpgwSubreport>(object); sub && printsOnBand(band, sub))
             onParent = true;
         auto* view = ObjectAs<TpgwReportComponent>(object);
         if (!view) continue;
