@@ -338,7 +338,7 @@ void TpgwEngine::ShowBand(TpgwComponent* component) {
     if (band->Child() && (band->Visible() || band->PrintChildIfInvisible()))
         ShowBand(band->Child());
     if (band->KeepChild()) EndKeep(band);
-    if (ObjectAs<TpgwDataBand>(band)) aggregates_->AddValue(band, 0);
+    if (ObjectAs<TpgwDataBand>(band) && band->Vertical()) aggregates_->AddValue(band, 0);
 }
 
 void TpgwEngine::OutputBand(TpgwBand* band) {
@@ -383,6 +383,12 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
             } else {
                 if (!keepActive_) refreshRepeatedValues(band);
                 if (!(ObjectAs<TpgwChild>(band) && callFromPageHeader_)) NewColumn();
+                // The kept block moved along can leave too little room still: a band that may
+                // split does so now rather than run past the page's foot.
+                if (band->AllowSplit() && !keepActive_ && FreeSpace() < band->Height()) {
+                    splitBand(band);
+                    split = true;
+                }
             }
         }
         if (!split) placeBand(band);
@@ -394,6 +400,8 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
     FinishBand(band);
     if (master) verticalOwnerBand_ = nullptr;
     aggregates_->Reset(band);
+    // The record counts on the page its band ends on, before its subreports or child run on.
+    if (data) aggregates_->AddValue(band, 0);
     if (band->Visible()) {
         if (band == deferSubreportsOf_)
             subreportsDeferred_ = true;

@@ -121,9 +121,9 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top) {
     const bool reprinting = reprintingHeaders_, fromPageHeader = callFromPageHeader_;
     reprintingHeaders_ = false;
     callFromPageHeader_ = false;
-    // The furthest end wins: a later page, then a later column, then a lower position.
+    // The furthest end wins: a later page, then a later column, then a lower position. The
+    // band's own foot counts: rows shorter than the band it grew by its text end inside it.
     std::tuple<int, int, double> end{page, column, CurY()};
-    bool any = false;
     auto restore = [&] {
         returnToPage(std::get<0>(end));
         SetCurColumn(std::get<1>(end));
@@ -141,8 +141,7 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top) {
             SetCurY(top + sub->Top());
             runSubreportPage(sub->Page());
             const std::tuple<int, int, double> reached{store()->CurPage, CurColumn(), CurY()};
-            if (!any || reached > end) end = reached;
-            any = true;
+            if (reached > end) end = reached;
         }
     } catch (...) {
         restore();
