@@ -191,11 +191,20 @@ private:
     // The outline item the kept block adds its entries under.
     void* keepStartOutlineParent_ = nullptr;
     int keepStartAnchor_ = 0;
+    // The page origin when the block began: a subreport's rows may break the column it moves.
+    double keepStartOriginX_ = 0;
 
     double reservedFooterHeight_ = 0;
 
     // Subreport pages being run, innermost last: a page met again would run forever.
     std::vector<TpgwReportPage*> subreportPages_;
+    // The foot of the band whose subreports run beside it, on its page and column: a column
+    // ended by its rows ends below the band.
+    struct SideFloor {
+        int Page = -1, Column = 0;
+        double Y = 0;
+    };
+    SideFloor sideFloor_;
     // The title whose subreports wait until the page header under it is printed, and whether
     // it was shown meanwhile.
     TpgwBand* deferSubreportsOf_ = nullptr;

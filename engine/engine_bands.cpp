@@ -595,6 +595,7 @@ void TpgwEngine::StartKeep(TpgwBand* band, int position) {
     keepStartOutline_ = o ? o->LastItem() : nullptr;
     keepStartOutlineParent_ = o ? o->ActiveOutlineItem() : nullptr;
     keepStartAnchor_ = store()->GetAnchorCurPosition();
+    keepStartOriginX_ = pageOriginX_;
     aggregates_->StartKeep();
 }
 

@@ -107,6 +107,7 @@ bool TpgwEngine::prepareRun() {
     SetCurVColumn(0);
     outputCollector_.reset();
     subreportPages_.clear();
+    sideFloor_ = {};
     verticalRun_ = false;
     reprintingVerticalHeaders_ = false;
     suppressHeaders_ = false;
@@ -603,6 +604,8 @@ void TpgwEngine::showColumnFooter() {
     if (!footer) return;
     // Subreports side by side that both run on end the same columns, each in its turn.
     if (!columnFootersShown_.insert({footer, store()->CurPage, CurColumn()}).second) return;
+    if (sideFloor_.Page == store()->CurPage && sideFloor_.Column == CurColumn())
+        SetCurY(std::max(CurY(), sideFloor_.Y));
     try {
         PrepareBand(footer);
         if (footer->Visible()) {
@@ -726,7 +729,7 @@ void TpgwEngine::NewColumn() {
         showColumnFooter();
         nextColumn();
     });
-    if (keepActive_) moveKeptBlock(CurX());
+    if (keepActive_) moveKeptBlock(CurX() - pageOriginX_ + keepStartOriginX_);
     keepActive_ = false;
     headerList_.LeaveKeep();
     keepHeader_ = false;

@@ -124,7 +124,10 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top) {
     // The furthest end wins: a later page, then a later column, then a lower position. The
     // band's own foot counts: rows shorter than the band it grew by its text end inside it.
     std::tuple<int, int, double> end{page, column, CurY()};
+    const SideFloor floor = sideFloor_;
+    sideFloor_ = {page, column, CurY()};
     auto restore = [&] {
+        sideFloor_ = floor;
         returnToPage(std::get<0>(end));
         SetCurColumn(std::get<1>(end));
         SetCurY(std::get<2>(end));

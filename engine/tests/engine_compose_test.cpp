@@ -187,9 +187,8 @@ TEST_F(EngineCompose, ManyBandKindsOnEveryPaper) {
                 for (int columns : {1, 2})
                     for (bool kept : {false, true})
                         for (bool sub : {false, true})
-                            if (columns == 1 || !sub)
-                                shapes.push_back({paper, masters, masters > 7 ? 1 : 3, lines,
-                                                  columns, kept, sub});
+                            shapes.push_back({paper, masters, masters > 7 ? 1 : 3, lines, columns,
+                                              kept, sub});
     for (const Shape& s : shapes) {
         SCOPED_TRACE(ShapeName(s));
         SetUp();
