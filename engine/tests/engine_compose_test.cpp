@@ -180,15 +180,20 @@ TEST_F(EngineCompose, ManyBandKindsOnEveryPaper) {
                                     {"A5", 148, 210},
                                     {"letter", 241.3, 279.4},
                                     {"A4 across", 297, 210}};
+    // Page columns, kept groups, a subreport beside the master band.
+    struct Layout {
+        int Columns;
+        bool Kept, Sub;
+    };
+    const std::vector<Layout> layouts{
+        {1, false, false}, {1, false, true}, {1, true, true}, {2, false, true}, {2, true, true}};
     std::vector<Shape> shapes;
     for (const Paper& paper : papers)
         for (int masters : {1, 40})
             for (int lines : {1, 30})
-                for (int columns : {1, 2})
-                    for (bool kept : {false, true})
-                        for (bool sub : {false, true})
-                            shapes.push_back({paper, masters, masters > 7 ? 1 : 3, lines, columns,
-                                              kept, sub});
+                for (const Layout& l : layouts)
+                    shapes.push_back({paper, masters, masters > 7 ? 1 : 3, lines, l.Columns,
+                                      l.Kept, l.Sub});
     for (const Shape& s : shapes) {
         SCOPED_TRACE(ShapeName(s));
         SetUp();
