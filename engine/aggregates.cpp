@@ -434,6 +434,23 @@ void TpgwAggregateList::EndKeep() {
     }
 }
 
+TpgwAggregateList::PageTotals TpgwAggregateList::PageFooterTotals() const {
+    PageTotals totals;
+    for (const auto& item : items_)
+        if (item->InPageFooter && !item->RunningTotal) totals.emplace_back(item->Count, item->Value);
+    return totals;
+}
+
+void TpgwAggregateList::SetPageFooterTotals(const PageTotals& totals) {
+    std::size_t next = 0;
+    for (auto& item : items_) {
+        if (!item->InPageFooter || item->RunningTotal || next >= totals.size()) continue;
+        item->Count = item->SavedCount = totals[next].first;
+        item->Value = item->SavedValue = totals[next].second;
+        ++next;
+    }
+}
+
 void TpgwAggregateList::ResetForSecondPass() {
     for (auto& item : items_)
         resetItem(*item, false);

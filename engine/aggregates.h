@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/variant.h"
@@ -95,6 +96,12 @@ public:
     void EndKeep();
     // Every item is reset, running totals included.
     void ResetForSecondPass();
+
+    // The totals of the page-footer items (running totals left out), item by item: what a page
+    // had counted when output left it, taken up again when output comes back to it.
+    using PageTotals = std::vector<std::pair<int, Variant>>;
+    PageTotals PageFooterTotals() const;
+    void SetPageFooterTotals(const PageTotals& totals);
 
 private:
     void scanBand(TpgwBand* band, TpgwBand* defaultBand);

@@ -6,6 +6,7 @@
 // engine_bands.cpp the record loops and the output of one band, engine_sideways.cpp the
 // subreports and vertical bands.
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@ class TpgwNullBand;
 class TpgwOutline;
 class TpgwPreviewPages;
 class TpgwReportPage;
+class TpgwSubreport;
 
 // Installs TpgwEngine as the report's engine class.
 void InstallEngine();
@@ -111,6 +113,12 @@ private:
     // A page or column break made for the band (BreakingBand while it runs).
     void breakFor(TpgwBand* band, const std::function<void()>& step);
     void cutKeptBlock();
+    // Output goes back to a page it has left (a subreport beside another starts where that one
+    // did): the page left keeps its footer totals, printed again when the footer is there, and
+    // the page returned to takes up its own.
+    void returnToPage(int page);
+    void takeUpPage(int page);
+    bool reprintPageFooter();
     double mm(double value) const { return value * 3.77953; }
 
     // ---- band output (engine_bands.cpp)
@@ -133,7 +141,10 @@ private:
 
     // ---- subreports and vertical bands (engine_sideways.cpp)
     void printSubreportsOnParent(TpgwBand* band);
-    void runSubreports(TpgwBand* band);
+    // The band's subreports that do not print on it, each starting top + its Top down.
+    void runSubreports(TpgwBand* band, double top);
+    // A footer or overlay has its place on the page: its subreports print on it.
+    static bool printsOnBand(const TpgwBand* band, const TpgwSubreport* sub);
     void runSubreportPage(TpgwReportPage* page);
     void prepareVerticalBands(TpgwBand* band);
     void showVerticalBand(TpgwBand* band);
@@ -180,17 +191,35 @@ private:
     // The outline item the kept block adds its entries under.
     void* keepStartOutlineParent_ = nullptr;
     int keepStartAnchor_ = 0;
+    // The page origin when the block began: a subreport's rows may break the column it moves.
+    double keepStartOriginX_ = 0;
 
     double reservedFooterHeight_ = 0;
 
     // Subreport pages being run, innermost last: a page met again would run forever.
     std::vector<TpgwReportPage*> subreportPages_;
+    // The foot of the band whose subreports run beside it, on its page and column: a column
+    // ended by its rows ends below the band.
+    struct SideFloor {
+        int Page = -1, Column = 0;
+        double Y = 0;
+    };
+    SideFloor sideFloor_;
+    // The title whose subreports wait until the page header under it is printed, and whether
+    // it was shown meanwhile.
+    TpgwBand* deferSubreportsOf_ = nullptr;
+    bool subreportsDeferred_ = false;
     // The record loop runs the vertical bands of a master band: no keeps, band columns or
     // outline entries.
     bool verticalRun_ = false;
     bool reprintingVerticalHeaders_ = false;
     // Where the last band (or the last piece of a split one) was placed.
     double lastPlacedTop_ = 0;
+    // The page-footer totals of each output page as output last left it, the pages whose totals
+    // were taken up again, and the pages that have their outline entry.
+    std::map<int, TpgwAggregateList::PageTotals> pageTotals_;
+    std::set<int> pagesTakenUp_;
+    std::set<int> outlinedPages_;
     // The column footers printed, by band, page and column.
     std::set<std::tuple<TpgwBand*, int, int>> columnFootersShown_;
 };

@@ -338,7 +338,7 @@ void TpgwEngine::ShowBand(TpgwComponent* component) {
     if (band->Child() && (band->Visible() || band->PrintChildIfInvisible()))
         ShowBand(band->Child());
     if (band->KeepChild()) EndKeep(band);
-    if (ObjectAs<TpgwDataBand>(band)) aggregates_->AddValue(band, 0);
+    if (ObjectAs<TpgwDataBand>(band) && band->Vertical()) aggregates_->AddValue(band, 0);
 }
 
 void TpgwEngine::OutputBand(TpgwBand* band) {
@@ -383,6 +383,12 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
             } else {
                 if (!keepActive_) refreshRepeatedValues(band);
                 if (!(ObjectAs<TpgwChild>(band) && callFromPageHeader_)) NewColumn();
+                // The kept block moved along can leave too little room still: a band that may
+                // split does so now rather than run past the page's foot.
+                if (band->AllowSplit() && !keepActive_ && FreeSpace() < band->Height()) {
+                    splitBand(band);
+                    split = true;
+                }
             }
         }
         if (!split) placeBand(band);
@@ -394,7 +400,14 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
     FinishBand(band);
     if (master) verticalOwnerBand_ = nullptr;
     aggregates_->Reset(band);
-    if (band->Visible()) runSubreports(band);
+    // The record counts on the page its band ends on, before its subreports or child run on.
+    if (data) aggregates_->AddValue(band, 0);
+    if (band->Visible()) {
+        if (band == deferSubreportsOf_)
+            subreportsDeferred_ = true;
+        else
+            runSubreports(band, lastPlacedTop_);
+    }
 }
 
 void TpgwEngine::placeBand(TpgwBand* band) {
@@ -464,7 +477,7 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     double designBottom = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         TpgwComponent* object = objects[i];
-        if (auto* sub = ObjectAs<TpgwSubreport>(object); sub && sub->PrintOnParent())
+        if (auto* sub = ObjectAs<TpgwSubreport>(object); sub && printsOnBand(band, sub))
             onParent = true;
         auto* view = ObjectAs<TpgwReportComponent>(object);
         if (!view) continue;
@@ -582,6 +595,7 @@ void TpgwEngine::StartKeep(TpgwBand* band, int position) {
     keepStartOutline_ = o ? o->LastItem() : nullptr;
     keepStartOutlineParent_ = o ? o->ActiveOutlineItem() : nullptr;
     keepStartAnchor_ = store()->GetAnchorCurPosition();
+    keepStartOriginX_ = pageOriginX_;
     aggregates_->StartKeep();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/band_tree.h"
@@ -106,6 +107,7 @@ bool TpgwEngine::prepareRun() {
     SetCurVColumn(0);
     outputCollector_.reset();
     subreportPages_.clear();
+    sideFloor_ = {};
     verticalRun_ = false;
     reprintingVerticalHeaders_ = false;
     suppressHeaders_ = false;
@@ -118,6 +120,9 @@ bool TpgwEngine::prepareRun() {
     verticalHeaderList_.clear();
     bandNameTree_.clear();
     columnFootersShown_.clear();
+    pageTotals_.clear();
+    pagesTakenUp_.clear();
+    outlinedPages_.clear();
     aggregates_->Clear();
     for (TpgwReportPage* page : reportPages(report)) {
         page_ = page;
@@ -199,6 +204,9 @@ bool TpgwEngine::Run() {
                         SetTotalPages(store()->GetCount());
                         store()->ClearFirstPassPages();
                         columnFootersShown_.clear();
+                        pageTotals_.clear();
+                        pagesTakenUp_.clear();
+                        outlinedPages_.clear();
                         aggregates_->ResetForSecondPass();
                         SetFinalPass(true);
                         runReportPages();
@@ -382,6 +390,7 @@ void TpgwEngine::startPage() {
     ShowBandOfClass(TpgwColumnHeader::StaticClass());
     headerList_.Add(page_->FirstBandOfClass(TpgwColumnHeader::StaticClass()), false, 0);
     headerList_.Remove(title);
+    outlinedPages_.insert(store()->CurPage);
     addPageOutline();
 }
 
@@ -404,8 +413,11 @@ void TpgwEngine::addPageOutline() {
 
 void TpgwEngine::beginOutputPage() {
     reservedFooterHeight_ = 0;
+    const bool existing =
+        store()->PageAddMode == pamWriteOver && store()->CurPage + 1 < store()->GetCount();
     store()->AddPage(page_);
     const int outputPage = store()->CurPage;
+    if (existing) takeUpPage(outputPage);
     SetCurY(0);
     const double x = CurX();
     // A subreport running on beside another comes to pages the other began: they hold the
@@ -418,14 +430,46 @@ void TpgwEngine::beginOutputPage() {
         SetCurY(0);
     }
     columnsTopY_ = 0;
+    TpgwHeaderListItem title;
     // Showing a header may change the list (a title's item empties itself): walk a copy.
     for (int i = 0; i < headerList_.Count(); ++i) {
         TpgwHeaderListItem item = headerList_.Items(i);
-        if (item.Band && ObjectAs<TpgwReportTitle>(item.Band)) headerList_.Items(i).Band = nullptr;
-        reprintHeader(item);
+        const bool isTitle = item.Band && ObjectAs<TpgwReportTitle>(item.Band);
+        if (isTitle) headerList_.Items(i).Band = nullptr;
+        // A title above the page header runs its subreports below that header: run on to the
+        // next page first, they would leave this one without it.
+        bool headerFollows = false;
+        for (int j = i + 1; isTitle && j < headerList_.Count(); ++j)
+            headerFollows = headerFollows || headerList_.Items(j).Band;
+        if (headerFollows) {
+            deferSubreportsOf_ = item.Band;
+            subreportsDeferred_ = false;
+        }
+        try {
+            reprintHeader(item);
+        } catch (...) {
+            if (headerFollows) deferSubreportsOf_ = nullptr;
+            throw;
+        }
+        if (headerFollows) {
+            deferSubreportsOf_ = nullptr;
+            if (subreportsDeferred_) title = item;
+        }
         // A title whose subreports ran on to another page: that page's start has printed the
         // rest of the list already, above them.
         if (store()->CurPage != outputPage) break;
+    }
+    if (title.Band && store()->CurPage == outputPage) {
+        subreportsDeferred_ = false;
+        // They keep their places to each other, the highest just below the header.
+        double highest = -1;
+        for (TpgwComponent* object : title.Band->Objects())
+            if (auto* sub = ObjectAs<TpgwSubreport>(object);
+                sub && sub->Visible() && !printsOnBand(title.Band, sub) &&
+                (highest < 0 || sub->Top() < highest))
+                highest = sub->Top();
+        SetCurX(title.X);
+        runSubreports(title.Band, CurY() - std::max(highest, 0.0));
     }
     SetCurX(x);
     processMessages();
@@ -517,7 +561,11 @@ void TpgwEngine::EndPage() {
 void TpgwEngine::showFixedBand(TpgwBand* band) {
     bool dropped = false;
     try {
+        const double designHeight = band->Height();
         PrepareBand(band);
+        // A page footer grown by its rows or text still ends at the page's foot.
+        if (ObjectAs<TpgwPageFooter>(band) && band->Height() > designHeight)
+            SetCurY(std::max(PageHeight() - band->Height(), 0.0));
         if (band->Visible()) {
             band->SetLeft(0);
             band->SetTop(CurY());
@@ -529,7 +577,14 @@ void TpgwEngine::showFixedBand(TpgwBand* band) {
                               (onLastPage_ && !pf->PrintOnLastPage() && !summaryAtEndPage_);
             }
             if (!dropped) {
-                if (!store()->BandExists(band)) store()->AddObject(band);
+                const bool footer = ObjectAs<TpgwPageFooter>(band) != nullptr;
+                if (!store()->BandExists(band)) {
+                    store()->AddObject(band);
+                } else if (footer && pagesTakenUp_.count(store()->CurPage)) {
+                    // Printed when output first left the page; it counts what came since.
+                    store()->RemoveBand(band);
+                    store()->AddObject(band);
+                }
                 SetCurY(CurY() + band->Height());
             }
         }
@@ -538,6 +593,8 @@ void TpgwEngine::showFixedBand(TpgwBand* band) {
         throw;
     }
     FinishBand(band);
+    if (ObjectAs<TpgwPageFooter>(band))
+        pageTotals_[store()->CurPage] = aggregates_->PageFooterTotals();
     // A dropped page footer keeps its totals for the next page.
     if (!dropped) aggregates_->Reset(band);
 }
@@ -547,6 +604,8 @@ void TpgwEngine::showColumnFooter() {
     if (!footer) return;
     // Subreports side by side that both run on end the same columns, each in its turn.
     if (!columnFootersShown_.insert({footer, store()->CurPage, CurColumn()}).second) return;
+    if (sideFloor_.Page == store()->CurPage && sideFloor_.Column == CurColumn())
+        SetCurY(std::max(CurY(), sideFloor_.Y));
     try {
         PrepareBand(footer);
         if (footer->Visible()) {
@@ -616,7 +675,48 @@ void TpgwEngine::NewPage() {
     headerList_.LeaveKeep();
     keepHeader_ = false;
     keepStartY_ = 0;
-    addPageOutline();
+    // A subreport beside another comes to pages that one began: they have their entry.
+    if (outlinedPages_.insert(store()->CurPage).second) addPageOutline();
+}
+
+void TpgwEngine::takeUpPage(int page) {
+    auto it = pageTotals_.find(page);
+    if (it == pageTotals_.end()) return;
+    aggregates_->SetPageFooterTotals(it->second);
+    pagesTakenUp_.insert(page);
+}
+
+bool TpgwEngine::reprintPageFooter() {
+    TpgwBand* footer = page_ ? page_->FirstBandOfClass(TpgwPageFooter::StaticClass()) : nullptr;
+    if (!footer || !pagesTakenUp_.count(store()->CurPage) || !store()->BandExists(footer))
+        return false;
+    const double y = CurY();
+    const bool first = onFirstPage_, last = onLastPage_;
+    // Its first-page and last-page rules were met when it was printed.
+    onFirstPage_ = false;
+    onLastPage_ = false;
+    auto restore = [&] {
+        SetCurY(y);
+        onFirstPage_ = first;
+        onLastPage_ = last;
+    };
+    try {
+        SetCurY(PageHeight() - footer->Height());
+        showFixedBand(footer);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return true;
+}
+
+void TpgwEngine::returnToPage(int page) {
+    const int from = store()->CurPage;
+    if (page == from) return;
+    if (!reprintPageFooter()) pageTotals_[from] = aggregates_->PageFooterTotals();
+    store()->CurPage = page;
+    takeUpPage(page);
 }
 
 void TpgwEngine::NewColumn() {
@@ -629,7 +729,7 @@ void TpgwEngine::NewColumn() {
         showColumnFooter();
         nextColumn();
     });
-    if (keepActive_) moveKeptBlock(CurX());
+    if (keepActive_) moveKeptBlock(CurX() - pageOriginX_ + keepStartOriginX_);
     keepActive_ = false;
     headerList_.LeaveKeep();
     keepHeader_ = false;

@@ -69,7 +69,7 @@ void TpgwEngine::printSubreportsOnParent(TpgwBand* band) {
         const std::vector<TpgwComponent*> objects = band->Objects();
         for (TpgwComponent* object : objects) {
             auto* sub = ObjectAs<TpgwSubreport>(object);
-            if (!sub || !sub->PrintOnParent() || !sub->Visible()) continue;
+            if (!sub || !printsOnBand(band, sub) || !sub->Visible()) continue;
             pageOriginX_ = origin + sub->Left();
             SetCurX(sub->Left());
             SetCurY(sub->Top());
@@ -99,26 +99,36 @@ void TpgwEngine::printSubreportsOnParent(TpgwBand* band) {
     outputCollector_.reset();
 }
 
-void TpgwEngine::runSubreports(TpgwBand* band) {
+bool TpgwEngine::printsOnBand(const TpgwBand* band, const TpgwSubreport* sub) {
+    // Beside a band fixed at the page's foot or under the whole page, rows would run over the
+    // page's end or under its first bands.
+    return sub->PrintOnParent() || band->Is<TpgwPageFooter>() || band->Is<TpgwColumnFooter>() ||
+           band->Is<TpgwOverlay>();
+}
+
+void TpgwEngine::runSubreports(TpgwBand* band, double top) {
     std::vector<TpgwSubreport*> subs;
     for (TpgwComponent* object : band->Objects())
         if (auto* sub = ObjectAs<TpgwSubreport>(object);
-            sub && !sub->PrintOnParent() && sub->Visible())
+            sub && !printsOnBand(band, sub) && sub->Visible())
             subs.push_back(sub);
     if (subs.empty()) return;
     const int page = store()->CurPage;
     const int column = CurColumn();
-    const double x = CurX(), origin = pageOriginX_, top = lastPlacedTop_;
+    const double x = CurX(), origin = pageOriginX_;
     // The rows are new output even under a title or page header being printed at a page's
     // start: each is added, not taken for a repeat the page already holds.
     const bool reprinting = reprintingHeaders_, fromPageHeader = callFromPageHeader_;
     reprintingHeaders_ = false;
     callFromPageHeader_ = false;
-    // The furthest end wins: a later page, then a later column, then a lower position.
+    // The furthest end wins: a later page, then a later column, then a lower position. The
+    // band's own foot counts: rows shorter than the band it grew by its text end inside it.
     std::tuple<int, int, double> end{page, column, CurY()};
-    bool any = false;
+    const SideFloor floor = sideFloor_;
+    sideFloor_ = {page, column, CurY()};
     auto restore = [&] {
-        store()->CurPage = std::get<0>(end);
+        sideFloor_ = floor;
+        returnToPage(std::get<0>(end));
         SetCurColumn(std::get<1>(end));
         SetCurY(std::get<2>(end));
         pageOriginX_ = origin;
@@ -127,15 +137,14 @@ void TpgwEngine::runSubreports(TpgwBand* band) {
     };
     try {
         for (TpgwSubreport* sub : subs) {
-            store()->CurPage = page;
+            returnToPage(page);
             SetCurColumn(column);
             SetCurX(x + sub->Left());
             pageOriginX_ = origin + sub->Left();
             SetCurY(top + sub->Top());
             runSubreportPage(sub->Page());
             const std::tuple<int, int, double> reached{store()->CurPage, CurColumn(), CurY()};
-            if (!any || reached > end) end = reached;
-            any = true;
+            if (reached > end) end = reached;
         }
     } catch (...) {
         restore();

@@ -533,6 +533,18 @@ bool TpgwPreviewPages::BandExists(TpgwComponent* band) {
     return false;
 }
 
+void TpgwPreviewPages::RemoveBand(TpgwComponent* band) {
+    if (!band || CurPage < 0 || CurPage >= GetCount()) return;
+    const bool anyOfClass = ObjectAs<TpgwPageFooter>(band) || dynamic_cast<TpgwColumnFooter*>(band);
+    TpgwXMLItem* page = currentPageItem();
+    for (int i = page->Count() - 1; i >= 0; --i) {
+        TpgwComponent* copy = dictionary_.GetObject(page->Items(i)->Name());
+        if (copy && (copy->SourceComponent() == band ||
+                     (anyOfClass && &copy->ClassType() == &band->ClassType())))
+            delete page->Items(i);
+    }
+}
+
 int TpgwPreviewPages::GetCurPosition() {
     if (CurPage < 0 || CurPage >= GetCount()) return 0;
     return currentPageItem()->Count();

@@ -62,6 +62,8 @@ public:
     void ShiftAnchors(int index, int top, int targetPage);
     void AddPicture(TpgwComponent* picture) override;
     bool BandExists(TpgwComponent* band) override;
+    // Takes off the current page what BandExists finds there: a band printed again in place.
+    void RemoveBand(TpgwComponent* band);
     int GetCurPosition() override;
     int GetAnchorCurPosition() override;
     double GetLastY(double x) override;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/outline.h"
 #include "engine/tests/engine_fixture.h"
 
 namespace {
@@ -123,6 +124,14 @@ void ExpectSoundSidewaysPages(const std::vector<std::vector<SidewaysPlaced>>& pa
     }
 }
 
+// The same without an overlay on the pages: nothing outside the printable area, nothing over
+// another band's objects.
+void ExpectSoundSidewaysPagesWithoutOverlay(std::vector<std::vector<SidewaysPlaced>> pages) {
+    for (auto& page : pages)
+        page.push_back({"Over", "OverMemo", "OV", 0, 600, 0, 700, 20});
+    ExpectSoundSidewaysPages(pages, 718, kA4Height);
+}
+
 // The texts that memos named name print, in page order.
 std::vector<std::string> PrintedTexts(const std::vector<std::vector<SidewaysPlaced>>& pages,
                                       const std::string& name) {
@@ -142,9 +151,7 @@ std::vector<std::string> RowTexts(const std::string& prefix, int count, int time
 }
 
 TEST_F(EngineSideways, SubreportsAndOverlaysInEveryBand) {
-    // Every band a subreport can run beside: whether it prints once a page rather than once.
-    // (The page and column footers are placed by their design height at the page's foot and
-    // run no subreports beside them.)
+    // Every band a subreport can stand in: whether it prints once a page rather than once.
     struct Host {
         const char* Name;
         bool EveryPage;
@@ -153,7 +160,8 @@ TEST_F(EngineSideways, SubreportsAndOverlaysInEveryBand) {
         {"Title", false},       {"PageHeader", true},   {"ColumnHeader", true},
         {"Header", false},      {"GroupHeader", false}, {"Master", false},
         {"Detail", false},      {"Subdetail", false},   {"Child", false},
-        {"GroupFooter", false}, {"Footer", false},      {"Summary", false}};
+        {"GroupFooter", false}, {"Footer", false},      {"Summary", false},
+        {"PageFooter", true},   {"ColumnFooter", true}};
     struct Rows2 {
         int Left, Right;
     };
@@ -231,29 +239,88 @@ TEST_F(EngineSideways, SubreportsAndOverlaysInEveryBand) {
                         if (twoSides)
                             EXPECT_EQ(PrintedTexts(pages, "RMemo"),
                                       RowTexts("R", rows.Right, times));
-                        // Every other band prints once, or once a page.
+                        // Every other band prints once, or once on every page.
                         for (const auto& entry : bands) {
                             const std::string& name = entry.first;
                             const bool everyPage = name == "PageHeader" || name == "ColumnHeader" ||
                                                    name == "PageFooter" || name == "ColumnFooter";
                             const std::size_t printed = PrintedTexts(pages, name + "Memo").size();
                             // A summary run on past its page has left the columns behind; a
-                            // title run on to later pages took the first one whole, and the
-                            // columns start below it.
+                            // title's rows run on to later pages before the columns start.
                             const std::string hostName = host.Name;
                             if ((name == "ColumnFooter" && hostName == "Summary") ||
-                                (runsOn && hostName == "Title" &&
-                                 (name == "PageHeader" || name == "ColumnHeader"))) {
+                                (runsOn && hostName == "Title" && name == "ColumnHeader")) {
                                 EXPECT_GE(printed, 1u);
                                 EXPECT_LE(printed, static_cast<std::size_t>(PageCount()));
+                            } else if (everyPage) {
+                                for (std::size_t n = 0; n < pages.size(); ++n)
+                                    EXPECT_EQ(PrintedTexts({pages[n]}, name + "Memo").size(), 1u)
+                                        << name << " on page " << n + 1;
                             } else {
-                                EXPECT_EQ(printed,
-                                          static_cast<std::size_t>(everyPage ? PageCount() : 1))
-                                    << name;
+                                EXPECT_EQ(printed, 1u) << name;
                             }
                         }
                         TearDown();
                     }
+}
+
+TEST_F(EngineSideways, SideBySideRunningOnCountEachPageOnce) {
+    // Subreports side by side start on the same page: the second comes back to the pages the
+    // first ran on. Each page's footer counts the rows on that page, whichever subreport
+    // printed them, and each page has one outline entry.
+    struct Case {
+        int Left, Right, Masters;
+    };
+    for (const Case& c : std::vector<Case>{{70, 45, 1}, {40, 110, 1}, {60, 60, 2}, {3, 2, 2}}) {
+        SCOPED_TRACE(std::to_string(c.Left) + "/" + std::to_string(c.Right) + " x" +
+                     std::to_string(c.Masters));
+        SetUp();
+        TpgwReportPage* page = NewPage("Page1");
+        page->SetOutlineText("'P'");
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 40);
+        master->SetRowCount(c.Masters);
+        NewMemo(master, "MasterMemo", "M[Line]", 610, 0);
+        auto* footer = NewBand<TpgwPageFooter>(page, "PageFooter", 200);
+        NewMemo(footer, "Counts", "[COUNT(L)]/[COUNT(R)]", 0, 0, 200);
+        int left = 0;
+        for (const auto& [prefix, rows] : {std::pair{"L", c.Left}, std::pair{"R", c.Right}}) {
+            auto* sub = new TpgwSubreport(report.get());
+            sub->SetParent(master);
+            sub->SetName(std::string(prefix) + "Sub");
+            sub->SetBounds(left, 0, 250, 30);
+            sub->SetPage(RowsPage(prefix, rows));
+            left += 300;
+        }
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages);
+        EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
+        EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            SCOPED_TRACE("page " + std::to_string(n + 1));
+            const std::vector<SidewaysPlaced> one{pages[n]};
+            EXPECT_EQ(PrintedTexts({one}, "Counts"),
+                      (std::vector<std::string>{std::to_string(PrintedTexts({one}, "LMemo").size()) +
+                                                "/" +
+                                                std::to_string(PrintedTexts({one}, "RMemo").size())}));
+        }
+        TpgwOutline& outline = *Store().OutlineImpl();
+        outline.LevelRoot();
+        std::vector<int> outlinePages;
+        for (int i = 0; i < outline.GetCount(); ++i) {
+            std::string text;
+            int onPage = -1, top = -1;
+            outline.GetItem(i, text, onPage, top);
+            outlinePages.push_back(onPage);
+        }
+        std::vector<int> expected(pages.size());
+        for (std::size_t n = 0; n < expected.size(); ++n)
+            expected[n] = static_cast<int>(n);
+        EXPECT_EQ(outlinePages, expected);
+        TearDown();
+    }
 }
 
 } // namespace
