@@ -6,6 +6,7 @@
 // engine_bands.cpp the record loops and the output of one band, engine_sideways.cpp the
 // subreports and vertical bands.
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@ class TpgwNullBand;
 class TpgwOutline;
 class TpgwPreviewPages;
 class TpgwReportPage;
+class TpgwSubreport;
 
 // Installs TpgwEngine as the report's engine class.
 void InstallEngine();
@@ -133,7 +135,8 @@ private:
 
     // ---- subreports and vertical bands (engine_sideways.cpp)
     void printSubreportsOnParent(TpgwBand* band);
-    void runSubreports(TpgwBand* band);
+    // tops: where the band's stretching moved its subreports (by default their own Top).
+    void runSubreports(TpgwBand* band, const std::map<const TpgwSubreport*, double>& tops = {});
     void runSubreportPage(TpgwReportPage* page);
     void prepareVerticalBands(TpgwBand* band);
     void showVerticalBand(TpgwBand* band);

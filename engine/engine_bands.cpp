@@ -391,10 +391,15 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
         if (master) verticalOwnerBand_ = nullptr;
         throw;
     }
+    // FinishBand puts the objects back at their design places: the subreports run from where
+    // the objects growing above them pushed them, below what the band printed.
+    std::map<const TpgwSubreport*, double> subreportTops;
+    for (TpgwComponent* object : band->Objects())
+        if (auto* sub = ObjectAs<TpgwSubreport>(object)) subreportTops[sub] = sub->Top();
     FinishBand(band);
     if (master) verticalOwnerBand_ = nullptr;
     aggregates_->Reset(band);
-    if (band->Visible()) runSubreports(band);
+    if (band->Visible()) runSubreports(band, subreportTops);
 }
 
 void TpgwEngine::placeBand(TpgwBand* band) {

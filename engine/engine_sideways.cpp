@@ -99,7 +99,8 @@ void TpgwEngine::printSubreportsOnParent(TpgwBand* band) {
     outputCollector_.reset();
 }
 
-void TpgwEngine::runSubreports(TpgwBand* band) {
+void TpgwEngine::runSubreports(TpgwBand* band,
+                               const std::map<const TpgwSubreport*, double>& tops) {
     std::vector<TpgwSubreport*> subs;
     for (TpgwComponent* object : band->Objects())
         if (auto* sub = ObjectAs<TpgwSubreport>(object);
@@ -114,9 +115,10 @@ void TpgwEngine::runSubreports(TpgwBand* band) {
     const bool reprinting = reprintingHeaders_, fromPageHeader = callFromPageHeader_;
     reprintingHeaders_ = false;
     callFromPageHeader_ = false;
-    // The furthest end wins: a later page, then a later column, then a lower position.
+    // The furthest end wins: a later page, then a later column, then a lower position. The
+    // band's own bottom counts too: subreports shorter than their boxes leave what the band
+    // prints below them to the band, not to the next one.
     std::tuple<int, int, double> end{page, column, CurY()};
-    bool any = false;
     auto restore = [&] {
         store()->CurPage = std::get<0>(end);
         SetCurColumn(std::get<1>(end));
@@ -131,11 +133,11 @@ void TpgwEngine::runSubreports(TpgwBand* band) {
             SetCurColumn(column);
             SetCurX(x + sub->Left());
             pageOriginX_ = origin + sub->Left();
-            SetCurY(top + sub->Top());
+            const auto moved = tops.find(sub);
+            SetCurY(top + (moved != tops.end() ? moved->second : sub->Top()));
             runSubreportPage(sub->Page());
             const std::tuple<int, int, double> reached{store()->CurPage, CurColumn(), CurY()};
-            if (!any || reached > end) end = reached;
-            any = true;
+            if (reached > end) end = reached;
         }
     } catch (...) {
         restore();
