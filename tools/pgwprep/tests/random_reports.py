@@ -114,6 +114,11 @@ class Report:
         self.markers = {}  # marker: times it must print
         self.footer_count = False
         self.subreport_widths = {}  # page name: the width of the subreport printing it
+        # The rows of the linked data sets, which print as far as their masters do: the
+        # subdetails' (marker, detail), the details' (marker, id, master), the side-by-side
+        # subreports' (marker, master); whether a master or detail prints without details.
+        self.subdetail_rows, self.detail_rows, self.side_rows = None, None, []
+        self.empty_ok = {"MasterData1": False, "DetailData1": False}
 
     def describe(self):
         return ", ".join(self.features)
@@ -160,13 +165,13 @@ class Report:
         lang = rnd.choice(["cjk", "latin", "mixed"])
         for i in range(rows):
             mark = f"R{i + 1:04d}"
-            self.markers[mark] = 1
             paragraphs = {"short": rnd.randint(1, 2), "long": rnd.randint(3, 8),
                           "very long": rnd.randint(12, 40)}[memo_kind]
             text = prose(rnd, lang, paragraphs) if rnd.random() < 0.8 else ""
             main_rows.append((i + 1, mark, rnd.choice(groups), text,
                               round(rnd.uniform(-500, 5000), 2)))
         main_rows.sort(key=lambda r: (r[2], r[0]))
+        self.main_rows = main_rows
         self.tables.append(("create table main (mid INTEGER, mark VARCHAR(8), grp VARCHAR(8), "
                             "memo TEXT, amt FLOAT)", main_rows))
         self.queries.append(("MainQuery", "Main", None, "select * from main order by grp, mid"))
@@ -247,9 +252,37 @@ class Report:
         if rnd.random() < 0.6:
             bands.append(self.summary(band))
 
+        self.expect_rows()
         self.template = self.write(folder, bands)
         self.db = er.write_db(folder, *self.tables)
         return self.template
+
+    def expect_rows(self):
+        """The markers that print: a record whose data band has a detail band prints when one
+        of its details prints, or when the band prints without them."""
+        detail = None
+        if self.detail_rows is not None:
+            detail = {}
+            with_subs = {d for _, d in self.subdetail_rows or []}
+            for mark, did, mid in self.detail_rows:
+                if (self.subdetail_rows is None or did in with_subs or
+                        self.empty_ok["DetailData1"]):
+                    detail[did] = (mark, mid)
+            for mark, did in self.subdetail_rows or []:
+                if did in detail:
+                    self.markers[mark] = 1
+        shown = set()
+        for mid, mark, *_ in self.main_rows:
+            if (detail is None or self.empty_ok["MasterData1"] or
+                    any(m == mid for _, m in detail.values())):
+                shown.add(mid)
+                self.markers[mark] = 1
+        for mark, mid in (detail or {}).values():
+            if mid in shown:
+                self.markers[mark] = 1
+        for mark, mid in self.side_rows:
+            if mid in shown:
+                self.markers[mark] = 1
 
     def picture(self, name, left, top, width, height):
         return (f'<TpgwPictureView Name="{name}" Left="{left:.2f}" Top="{top:.2f}" '
@@ -349,8 +382,7 @@ class Report:
                     for _ in range(rnd.choice([0, 1, 2, 3, 8])):
                         items.append((len(items) + 1, mid, f"{prefix}{len(items) + 1:04d}",
                                       prose(rnd, "mixed", 1)))
-                for it in items:
-                    self.markers[it[2]] = 1
+                self.side_rows += [(it[2], it[1]) for it in items]
                 self.tables.append((f"create table {table} (id INTEGER, mid INTEGER, "
                                     "mark VARCHAR(8), txt TEXT)", items))
                 self.queries.append((f"{alias}Query", alias, "MainQuery",
@@ -361,6 +393,10 @@ class Report:
                 self.pages.append((page, self.list_page(f"{alias}Band", alias, sub_w)))
             height += 24
             self.features.append("subreports side by side")
+            if rnd.random() < 0.5:  # a line of the band under its subreports
+                body += text_memo("UnderMemo", 0, height, bw, 16, face, 8, "—— 附表止 ——",
+                                  frame(rnd, 4), align="haCenter")
+                height += 18
         split = rnd.random() < 0.6 or "very long" in self.describe()
         attrs = (f'<TpgwMasterData Name="MasterData1" Left="0" Width="{bw:.2f}" '
                  'DataSetName="Main" Stretched="True"' + (' AllowSplit="True"' if split else ""))
@@ -375,6 +411,10 @@ class Report:
             self.features.append("child band")
         if rnd.random() < 0.4 and rows:
             out += self.detail(band, rows)
+            if rnd.random() < 0.5:
+                self.empty_ok["MasterData1"] = True
+                out[0] = out[0].replace(' DataSetName="Main"',
+                                        ' DataSetName="Main" PrintIfDetailEmpty="True"', 1)
         return "\n".join(out)
 
     def detail(self, band, rows):
@@ -387,8 +427,7 @@ class Report:
                 did = len(items) + 1
                 items.append((did, mid, f"D{did:05d}", rnd.choice(CJK_SENTENCES),
                               round(rnd.uniform(1, 900), 2)))
-        for m in items:
-            self.markers[m[2]] = 1
+        self.detail_rows = [(m[2], m[0], m[1]) for m in items]
         self.tables.append(("create table det (did INTEGER, mid INTEGER, mark VARCHAR(8), "
                             "txt TEXT, amt FLOAT)", items))
         self.queries.append(("DetQuery", "Det", "MainQuery",
@@ -400,8 +439,11 @@ class Report:
                                       "明细 记录 说明 金额", frame(rnd, 8), bold=True),
                             "</TpgwHeader>"))
         footer = rnd.random() < 0.5
+        self.empty_ok["DetailData1"] = rnd.random() < 0.5
         out.append(band(f'<TpgwDetailData Name="DetailData1" Left="20" Width="{bw - 20:.2f}" '
-                        'DataSetName="Det" Stretched="True"', row_h,
+                        'DataSetName="Det" Stretched="True"' +
+                        (' PrintIfDetailEmpty="True"' if self.empty_ok["DetailData1"] else ""),
+                        row_h,
                 text_memo("DetMark", 0, 0, 70, row_h, "Arial", 9, '[Det."mark"]') +
                 text_memo("DetText", 72, 0, bw - 20 - 72 - 92, row_h, self.face, 9, '[Det."txt"]',
                           ' StretchMode="smActualHeight"') +
@@ -412,8 +454,7 @@ class Report:
             for d in items:
                 for _ in range(rnd.choice([0, 1, 3])):
                     subs.append((len(subs) + 1, d[0], f"S{len(subs) + 1:06d}"))
-            for s in subs:
-                self.markers[s[2]] = 1
+            self.subdetail_rows = [(s[2], s[1]) for s in subs]
             self.tables.append(("create table sub (sid INTEGER, did INTEGER, mark VARCHAR(8))",
                                 subs))
             self.queries.append(("SubQuery", "Sub", "DetQuery",
