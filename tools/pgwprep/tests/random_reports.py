@@ -543,12 +543,16 @@ class Report:
         paper_attrs = re.search(r'<TpgwReportPage Name="Page1" ([^>]*)>', doc).group(1)
         page_attrs = ""
         if self.columns > 1:
-            page_attrs += f' Columns="{self.columns}"'
+            # After the paper and margins, as the designer stores them: the columns share
+            # the printable width.
+            width = (w_mm - margins[0] - margins[1]) / self.columns
+            page_attrs += (f' Columns="{self.columns}" ColumnWidth="{width:.2f}" '
+                           f'ColumnPositions.Text="0&#13;&#10;{width:.2f}"')
         if self.rnd.random() < 0.2:
             page_attrs += " " + self.back_picture()
             self.features.append("page background")
-        doc = doc.replace('<TpgwReportPage Name="Page1" ',
-                          f'<TpgwReportPage Name="Page1"{page_attrs} ', 1)
+        doc = doc.replace(f'<TpgwReportPage Name="Page1" {paper_attrs}>',
+                          f'<TpgwReportPage Name="Page1" {paper_attrs}{page_attrs}>', 1)
         sub_pages = "".join(f'<TpgwReportPage Name="{name}" {paper_attrs}>\n{body}\n'
                             "</TpgwReportPage>\n" for name, body in self.pages)
         doc = doc.replace("</TpgwReportPage>\n</TpgwReport>",
@@ -566,7 +570,9 @@ class Report:
 
 # ---- our own pages ------------------------------------------------------------------------------
 
-MARKER = re.compile(r"(?<![A-Za-z0-9])[RDSLKT]\d{4,6}(?![0-9])")
+# A marker's digits are as many as its kind has: a reader may set the text after it close enough
+# to run into it (K0066 and "01 ..." as K006601).
+MARKER = re.compile(r"(?<![0-9])(?:[RTLK]\d{4}|D\d{5}|S\d{6})")
 PAGE_OF = re.compile(r"第\s*(\d+)\s*页\s*共\s*(\d+)\s*页")
 ONE_A_PAGE = {"TpgwOverlay": "overlay", "TpgwPageHeader": "page header",
               "TpgwPageFooter": "page footer"}
