@@ -18,8 +18,9 @@ is checked without an expected output:
 With --readers each export is also read as a user reads it (reader_invariants, when present).
 
   random_reports.py PGWPREP OUT_DIR [--draw N] [--count K] [--readers] [--only N,M,...]
-                    [--kept]
+                    [--kept] [--exports pdf|all] [--jobs J]
 
+Without --readers only our PDF is exported (--exports all writes every format all the same).
 Report i of a run is draw N + i, made by random.Random(draw): the same draw makes the same
 template and data, byte for byte. --only runs the named draws; --kept adds the draws of KEPT.
 Prints each failing check as "FAIL draw-<n> <format> <check>: expected ... vs got ...", a pass
@@ -730,7 +731,7 @@ def check_own(report, folder, result):
 
 # ---- the run -------------------------------------------------------------------------------------
 
-def make_report(pgwprep, draw, out):
+def make_report(pgwprep, draw, out, formats):
     """Composes draw's report and exports it; returns the report, its folder and an error."""
     report = Report(draw)
     folder = os.path.join(out, report.name)
@@ -744,7 +745,7 @@ def make_report(pgwprep, draw, out):
         json.dump({"draw": draw, "holds": report.features, "markers": report.markers}, f,
                   ensure_ascii=False, indent=1)
     args = [pgwprep, template, "--out", os.path.join(folder, "list.pp3")]
-    for fmt in EXPORTS:
+    for fmt in formats:
         args += ["--export", fmt, os.path.join(folder, f"list-{fmt}.{fmt}")]
     try:
         p = er.run(args, timeout=600)
@@ -764,6 +765,9 @@ def main():
     ap.add_argument("--only", default="", help="the draws to run, as N,M,...")
     ap.add_argument("--kept", action="store_true", help="run the kept draws too")
     ap.add_argument("--readers", action="store_true", help="read the exports in their readers")
+    ap.add_argument("--exports", choices=["pdf", "all"], default=None,
+                    help="the formats exported: our PDF alone (the default without --readers) "
+                         "or every document format (the default with it)")
     ap.add_argument("--jobs", type=int, default=2)
     a = ap.parse_args()
 
@@ -791,7 +795,9 @@ def main():
 
     results, made = [], []
     with ThreadPoolExecutor(max(1, a.jobs)) as pool:
-        for report, folder, error in pool.map(lambda d: make_report(pgwprep, d, out), draws):
+        formats = EXPORTS if (a.exports or ("all" if a.readers else "pdf")) == "all" else ["pdf"]
+        for report, folder, error in pool.map(lambda d: make_report(pgwprep, d, out, formats),
+                                              draws):
             r = er.Result(report)
             results.append(r)
             if error:
