@@ -141,8 +141,10 @@ private:
 
     // ---- subreports and vertical bands (engine_sideways.cpp)
     void printSubreportsOnParent(TpgwBand* band);
-    // The band's subreports that do not print on it, each starting top + its Top down.
-    void runSubreports(TpgwBand* band, double top);
+    // The band's subreports that do not print on it, each starting top + its Top down (tops:
+    // where the band's stretching moved them, by default their own Top).
+    void runSubreports(TpgwBand* band, double top,
+                       const std::map<const TpgwSubreport*, double>& tops = {});
     // A footer or overlay has its place on the page: its subreports print on it.
     static bool printsOnBand(const TpgwBand* band, const TpgwSubreport* sub);
     void runSubreportPage(TpgwReportPage* page);

@@ -397,6 +397,11 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
         if (master) verticalOwnerBand_ = nullptr;
         throw;
     }
+    // FinishBand puts the objects back at their design places: the subreports run from where
+    // the objects growing above them pushed them, below what the band printed.
+    std::map<const TpgwSubreport*, double> subreportTops;
+    for (TpgwComponent* object : band->Objects())
+        if (auto* sub = ObjectAs<TpgwSubreport>(object)) subreportTops[sub] = sub->Top();
     FinishBand(band);
     if (master) verticalOwnerBand_ = nullptr;
     aggregates_->Reset(band);
@@ -406,7 +411,7 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
         if (band == deferSubreportsOf_)
             subreportsDeferred_ = true;
         else
-            runSubreports(band, lastPlacedTop_);
+            runSubreports(band, lastPlacedTop_, subreportTops);
     }
 }
 

@@ -106,7 +106,8 @@ bool TpgwEngine::printsOnBand(const TpgwBand* band, const TpgwSubreport* sub) {
            band->Is<TpgwOverlay>();
 }
 
-void TpgwEngine::runSubreports(TpgwBand* band, double top) {
+void TpgwEngine::runSubreports(TpgwBand* band, double top,
+                               const std::map<const TpgwSubreport*, double>& tops) {
     std::vector<TpgwSubreport*> subs;
     for (TpgwComponent* object : band->Objects())
         if (auto* sub = ObjectAs<TpgwSubreport>(object);
@@ -141,7 +142,8 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top) {
             SetCurColumn(column);
             SetCurX(x + sub->Left());
             pageOriginX_ = origin + sub->Left();
-            SetCurY(top + sub->Top());
+            const auto moved = tops.find(sub);
+            SetCurY(top + (moved != tops.end() ? moved->second : sub->Top()));
             runSubreportPage(sub->Page());
             const std::tuple<int, int, double> reached{store()->CurPage, CurColumn(), CurY()};
             if (reached > end) end = reached;

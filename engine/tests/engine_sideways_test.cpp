@@ -323,4 +323,102 @@ TEST_F(EngineSideways, SideBySideRunningOnCountEachPageOnce) {
     }
 }
 
+TEST_F(EngineSideways, SubreportsRunBelowWhatGrewAboveThem) {
+    // A memo over the band's top grows by some lines; the subreports under it, one or two side
+    // by side, short or running on, start below its last line, and the band after them below
+    // their last rows.
+    struct Rows2 {
+        int Left, Right;
+    };
+    for (int lines : {1, 3, 12, 30})
+        for (const Rows2 rows : {Rows2{2, 0}, Rows2{3, 5}, Rows2{70, 4}})
+            for (bool onParent : {false, true}) {
+                if (onParent && rows.Left > 3) continue;
+                SCOPED_TRACE(std::to_string(lines) + " lines, rows " +
+                             std::to_string(rows.Left) + "/" + std::to_string(rows.Right) +
+                             (onParent ? " on parent" : ""));
+                SetUp();
+                TpgwReportPage* page = NewPage("Page1");
+                auto* master = NewBand<TpgwMasterData>(page, "Master", 0, 50);
+                master->SetRowCount(1);
+                master->SetStretched(true);
+                std::string text = "line 1";
+                for (int n = 2; n <= lines; ++n) text += "\r\nline " + std::to_string(n);
+                NewMemo(master, "Grows", text, 0, 0, 700, 20)->SetStretchMode(smActualHeight);
+                auto addSub = [&](const std::string& prefix, int count, double left) {
+                    auto* sub = new TpgwSubreport(report.get());
+                    sub->SetParent(master);
+                    sub->SetName(prefix + "Sub");
+                    sub->SetBounds(left, 25, 250, 20);
+                    sub->SetPage(RowsPage(prefix, count));
+                    sub->SetPrintOnParent(onParent);
+                };
+                addSub("L", rows.Left, 0);
+                if (rows.Right) addSub("R", rows.Right, 300);
+                NewMemo(NewBand<TpgwReportSummary>(page, "After", 100, 20), "AfterMemo", "end",
+                        0, 0);
+
+                ASSERT_TRUE(Prepare()) << report->Errors().Text();
+                const auto pages = Placement();
+                EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", rows.Left, 1));
+                EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", rows.Right, 1));
+                const SidewaysPlaced* grown = nullptr;
+                for (const SidewaysPlaced& p : pages.front())
+                    if (p.Object == "Grows") grown = &p;
+                ASSERT_TRUE(grown);
+                if (lines > 1) EXPECT_GT(grown->Bottom, 21.0);
+                double lowest = 0;
+                for (const SidewaysPlaced& p : pages.front())
+                    if (p.Object == "LMemo" || p.Object == "RMemo") {
+                        EXPECT_GE(p.Top, grown->Bottom - 0.01) << p.Text;
+                        if (pages.size() == 1) lowest = std::max(lowest, p.Bottom);
+                    }
+                for (const SidewaysPlaced& p : pages.back())
+                    if (p.Object == "AfterMemo") EXPECT_GE(p.Top, lowest - 0.01);
+                TearDown();
+            }
+}
+
+TEST_F(EngineSideways, ShortSubreportsLeaveTheBandWhole) {
+    // A line of the band under subreports with fewer rows than their boxes hold: the band after
+    // starts below that line, whether the memo over the subreports grew or not.
+    for (int rows : {0, 1})
+        for (bool twoSides : {false, true})
+            for (int lines : {1, 4}) {
+                SCOPED_TRACE(std::to_string(rows) + " rows, " + std::to_string(lines) + " lines" +
+                             (twoSides ? ", two" : ", one"));
+                SetUp();
+                TpgwReportPage* page = NewPage("Page1");
+                auto* master = NewBand<TpgwMasterData>(page, "Master", 0, 80);
+                master->SetRowCount(1);
+                master->SetStretched(true);
+                std::string text = "line 1";
+                for (int n = 2; n <= lines; ++n) text += "\r\nline " + std::to_string(n);
+                NewMemo(master, "Grows", text, 0, 0, 700, 20)->SetStretchMode(smActualHeight);
+                for (const std::string prefix : {"L", "R"}) {
+                    if (prefix == "R" && !twoSides) break;
+                    auto* sub = new TpgwSubreport(report.get());
+                    sub->SetParent(master);
+                    sub->SetName(prefix + "Sub");
+                    sub->SetBounds(prefix == "L" ? 0 : 300, 25, 250, 30);
+                    sub->SetPage(RowsPage(prefix, rows));
+                }
+                NewMemo(master, "Under", "under", 0, 60, 700, 20);
+                NewMemo(NewBand<TpgwReportSummary>(page, "After", 100, 20), "AfterMemo", "end",
+                        0, 0);
+
+                ASSERT_TRUE(Prepare()) << report->Errors().Text();
+                const auto pages = Placement();
+                ASSERT_EQ(pages.size(), 1u);
+                double under = -1, after = -1;
+                for (const SidewaysPlaced& p : pages.front()) {
+                    if (p.Object == "Under") under = p.Bottom;
+                    if (p.Object == "AfterMemo") after = p.Top;
+                }
+                EXPECT_GE(under, 80 - 0.01);
+                EXPECT_GE(after, under - 0.01);
+                TearDown();
+            }
+}
+
 } // namespace

@@ -1,0 +1,872 @@
+#!/usr/bin/env python3
+"""Reports nobody wrote by hand: each draw composes a template of what a template can hold
+(every band kind, page columns, subreports in a title and side by side under a master band,
+kept and split groups, memos short and very long in CJK and Latin, fixed-pitch and proportional
+faces, turned memos, every frame style and width, small and large shapes, pictures and a page
+background, rich text, charts, cross-tabs, papers and orientations, none, few or many rows) over
+a SQLite file it writes, prepares it with pgwprep and exports it to every document format.
+
+Every record holds a marker of its own (R0001 for the master rows, D00001 for their details,
+S000001 for the subdetails, L/K0001 for the rows of the two subreports side by side under a
+master row, T0001 for the rows of a subreport in the title), so that what our pages must keep
+is checked without an expected output:
+  once     every marker printed exactly once, in the prepared pages and in our PDF;
+  single   at most one overlay, page header and page footer on each page;
+  area     no band and no object past the printable area (paper less margins);
+  overlap  no two bands overlapping, but for the overlay;
+  count    the page footer's "第 N 页 共 M 页" shows each page's number and the pages made.
+With --readers each export is also read as a user reads it (reader_invariants, when present).
+
+  random_reports.py PGWPREP OUT_DIR [--draw N] [--count K] [--readers] [--only N,M,...]
+                    [--kept] [--exports pdf|all] [--jobs J]
+
+Without --readers only our PDF is exported (--exports all writes every format all the same).
+Report i of a run is draw N + i, made by random.Random(draw): the same draw makes the same
+template and data, byte for byte. --only runs the named draws; --kept adds the draws of KEPT.
+Prints each failing check as "FAIL draw-<n> <format> <check>: expected ... vs got ...", a pass
+table and a summary line. Exit 0 when all pass, 1 on a failure, 77 (skipped) without pdftotext
+or pdfinfo.
+"""
+
+import argparse
+import json
+import os
+import random
+import re
+import shutil
+import sys
+import xml.etree.ElementTree as ET
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import export_readers as er  # noqa: E402
+
+# Draws that once failed, each run by CI beside the sample: subreports side by side under a
+# master row whose memo grew over them, or over a line of the band below them (overlap; the
+# side-by-side rows hidden under the memo read as missing in draw 4).
+KEPT = [4, 23, 38, 50]
+# Draws that fail still, left out of CI until their engine faults are mended (see the note of
+# the round): on a page of two columns the report summary prints in the last column at the
+# page's width (27); side-by-side subreports running on into the next column print the column
+# and group headers twice and the right one's rows in the first column (26, 36); a kept group
+# moved into the second column runs over the column and page footers (76).
+OPEN = [26, 27, 36, 76]
+# The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
+# page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
+# text, overlays turned, page backgrounds, papers and orientations).
+SAMPLE = [7, 13, 19, 28, 29, 31, 58]
+
+UNIT = 96 / 25.4  # report units per millimetre
+OWN_CHECKS = ["once", "single", "area", "overlap", "count"]
+EXPORTS = ["pdf", "rtf", "odt", "ods", "xml", "html", "csv"]
+
+PAPERS = [  # name, width, height (mm), paper code
+    ("a4", 210, 297, 9), ("letter", 215.9, 279.4, 1), ("b5", 176, 250, 256),
+    ("fanfold", 241.3, 279.4, 256), ("custom", None, None, 256)]
+MARGINS = [(10, 10, 10, 10), (15, 10, 20, 15), (5, 5, 5, 5), (20, 20, 12, 8), (25, 15, 25, 25),
+           (6.35, 6.35, 12.7, 12.7)]
+FACES = ["宋体", "黑体", "Arial", "Courier New", "Times New Roman"]
+LATIN_FACES = {"Arial", "Courier New", "Times New Roman"}
+FRAME_STYLES = ["fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot", "fsDouble", "fsAltDot",
+                "fsSquare"]
+SHAPES = ["skRectangle", "skRoundRectangle", "skEllipse", "skTriangle", "skDiamond",
+          "skDiagonal1", "skDiagonal2"]
+GROUPS = ["甲组", "乙组", "丙组", "丁组", "戊组", "Alpha", "Beta"]
+CJK_SENTENCES = er.FINDINGS + er.MEMOS + [
+    "双侧颈动脉内中膜不厚，管腔内未见明显斑块", "胆囊大小形态正常，壁光滑，腔内未见异常回声",
+    "子宫前位，大小正常，肌层回声均匀", "左心室舒张功能减低，射血分数正常"]
+LATIN_WORDS = ("liver spleen kidney thyroid nodule echo Doppler follow review margin lesion "
+               "vessel flow lumen wall normal size shape contour calibre pattern report ledger "
+               "amount invoice memo attn finance office balance quarter").split()
+
+
+# ---- composing a report ------------------------------------------------------------------------
+
+def latin_sentence(rnd):
+    words = [rnd.choice(LATIN_WORDS) for _ in range(rnd.randint(5, 14))]
+    return " ".join(words).capitalize() + "."
+
+
+def prose(rnd, kind, paragraphs):
+    """Numbered paragraphs of CJK, Latin or mixed sentences."""
+    out = []
+    for p in range(paragraphs):
+        sentences = []
+        for _ in range(rnd.randint(1, 4)):
+            lang = kind if kind != "mixed" else rnd.choice(["cjk", "latin"])
+            sentences.append(rnd.choice(CJK_SENTENCES) + "。" if lang == "cjk"
+                             else latin_sentence(rnd))
+        out.append(f"{p + 1:02d} " + " ".join(sentences))
+    return "\r\n".join(out)
+
+
+def frame(rnd, typ=None):
+    style = rnd.choice(FRAME_STYLES)
+    width = rnd.choice([0.5, 1, 1, 2, 3])
+    return (f' Frame.Typ="{typ if typ is not None else rnd.choice([15, 15, 8, 4, 3, 12])}"'
+            f' Frame.Style="{style}" Frame.Width="{width}"')
+
+
+def text_memo(name, left, top, width, height, face, pt, text, extra="", bold=False, align=None,
+              color=0):
+    out = er.memo(name, left, top, width, height, face, pt, bold, text, align, extra)
+    out = out.replace('Font.Color="0"', f'Font.Color="{color}"', 1)
+    return out.replace('Font.Charset="134"', 'Font.Charset="1"') if face in LATIN_FACES else out
+
+
+class Report:
+    """One drawn report: its template, data and what the checks need to know of it."""
+
+    def __init__(self, draw):
+        self.draw = draw
+        self.rnd = random.Random(draw)
+        self.name = f"draw-{draw}"
+        self.features = []
+        self.markers = {}  # marker: times it must print
+        self.footer_count = False
+        self.subreport_widths = {}  # page name: the width of the subreport printing it
+        # The rows of the linked data sets, which print as far as their masters do: the
+        # subdetails' (marker, detail), the details' (marker, id, master), the side-by-side
+        # subreports' (marker, master); whether a master or detail prints without details.
+        self.subdetail_rows, self.detail_rows, self.side_rows = None, None, []
+        self.empty_ok = {"MasterData1": False, "DetailData1": False}
+
+    def describe(self):
+        return ", ".join(self.features)
+
+    # -- the template
+
+    def compose(self, folder):
+        rnd = self.rnd
+        paper, w_mm, h_mm, code = rnd.choice(PAPERS)
+        if paper == "custom":
+            w_mm, h_mm = rnd.randint(120, 320), rnd.randint(110, 330)
+        landscape = rnd.random() < 0.3
+        if landscape:
+            w_mm, h_mm = h_mm, w_mm
+        margins = rnd.choice(MARGINS)
+        self.paper = (paper, w_mm, h_mm, landscape, code, margins)
+        self.page_w = (w_mm - margins[0] - margins[1]) * UNIT
+        self.page_h = (h_mm - margins[2] - margins[3]) * UNIT
+        self.features.append(f"{paper}{' landscape' if landscape else ''} "
+                             f"{w_mm:g}x{h_mm:g}")
+        self.face = rnd.choice(FACES)
+        self.pt = rnd.choice([8, 9, 10, 11, 12])
+        self.columns = 2 if rnd.random() < 0.15 and self.page_w > 500 else 1
+        self.band_w = self.page_w / self.columns - (8 if self.columns > 1 else 0)
+        if self.columns > 1:
+            self.features.append("2 page columns")
+
+        rows = rnd.choice([0, rnd.randint(1, 5), rnd.randint(6, 30), rnd.randint(40, 160)])
+        self.features.append(f"{rows} rows")
+        self.tables = []
+        self.queries = []  # (component, user name, master component or None, sql)
+        self.pages = []  # the subreports' pages: (name, bands)
+        bands = []
+        top = [0]
+
+        def band(xml_open, height, body, close):
+            t = top[0]
+            top[0] += height + 20
+            return f"{xml_open} Top=\"{t}\" Height=\"{height:.2f}\">" + body + close
+
+        groups = rnd.sample(GROUPS, rnd.randint(1, 4))
+        main_rows = []
+        memo_kind = rnd.choice(["short", "short", "long", "very long"])
+        lang = rnd.choice(["cjk", "latin", "mixed"])
+        for i in range(rows):
+            mark = f"R{i + 1:04d}"
+            paragraphs = {"short": rnd.randint(1, 2), "long": rnd.randint(3, 8),
+                          "very long": rnd.randint(12, 40)}[memo_kind]
+            text = prose(rnd, lang, paragraphs) if rnd.random() < 0.8 else ""
+            main_rows.append((i + 1, mark, rnd.choice(groups), text,
+                              round(rnd.uniform(-500, 5000), 2)))
+        main_rows.sort(key=lambda r: (r[2], r[0]))
+        self.main_rows = main_rows
+        self.tables.append(("create table main (mid INTEGER, mark VARCHAR(8), grp VARCHAR(8), "
+                            "memo TEXT, amt FLOAT)", main_rows))
+        self.queries.append(("MainQuery", "Main", None, "select * from main order by grp, mid"))
+        self.features.append(f"{memo_kind} {lang} memos")
+
+        # Page header and footer, title, overlay, column header and footer.
+        if rnd.random() < 0.8:
+            h = er.px(self.pt) + 10
+            body = text_memo("HeaderMemo", 0, 2, min(300, self.page_w), h - 4, self.face, self.pt,
+                             "随机报表 页眉", frame(rnd, 8))
+            if rnd.random() < 0.3:
+                body += self.picture("HeaderPicture", self.page_w - h, 0, h - 2, h - 2)
+                h = max(h, h)
+            bands.append(band(f'<TpgwPageHeader Name="PageHeader1" Left="0" Width="{self.page_w:.2f}"'
+                              + (' PrintOnFirstPage="False"' if rnd.random() < 0.15 else ""),
+                              h, body, "</TpgwPageHeader>"))
+            self.features.append("page header")
+        if rnd.random() < 0.8:
+            self.footer_count = True
+            fw = min(260, self.page_w)
+            body = text_memo("PageOfMemo", self.page_w - fw, 2, fw, 18, "宋体", 9,
+                             "第 [Page#] 页 共 [TotalPages#] 页", "", align="haRight")
+            bands.append(band(f'<TpgwPageFooter Name="PageFooter1" Left="0" Width="{self.page_w:.2f}"',
+                              22, body, "</TpgwPageFooter>"))
+            self.features.append("page footer")
+        if rnd.random() < 0.7:
+            bands.append(self.title(band))
+        if rnd.random() < 0.4:
+            angle = rnd.choice([30, 45, 90, 180, 270, 330, 15])
+            size = rnd.choice([28, 36, 48])
+            ow = min(self.page_w, 500)
+            oh = min(self.page_h, 300)
+            body = text_memo("Watermark", (self.page_w - ow) / 2, 0, ow, oh, "黑体", size,
+                             "样本 DRAFT", f' Rotation="{angle}" HAlign="haCenter" VAlign="vaCenter"',
+                             color=12632256)
+            bands.append(band(f'<TpgwOverlay Name="Overlay1" Left="0" Width="{self.page_w:.2f}"' +
+                              (' PrintOnTop="True"' if rnd.random() < 0.5 else ""),
+                              oh, body, "</TpgwOverlay>"))
+            self.features.append(f"overlay turned {angle}°")
+        if rnd.random() < 0.3 or self.columns > 1:
+            body = text_memo("ColumnCaption", 0, 0, self.band_w, er.px(self.pt) + 6, self.face,
+                             self.pt, "栏头 记录号 内容", frame(rnd, 8), bold=True)
+            bands.append(band(f'<TpgwColumnHeader Name="ColumnHeader1" Left="0" Width="{self.band_w:.2f}"',
+                              er.px(self.pt) + 8, body, "</TpgwColumnHeader>"))
+            if rnd.random() < 0.5:
+                body = text_memo("ColumnFootMemo", 0, 0, self.band_w, 16, self.face, 8, "栏尾")
+                bands.append(band(f'<TpgwColumnFooter Name="ColumnFooter1" Left="0" Width="{self.band_w:.2f}"',
+                                  18, body, "</TpgwColumnFooter>"))
+            self.features.append("column header")
+
+        # Groups over the master rows.
+        grouped = rnd.random() < 0.5
+        if grouped:
+            kept = rnd.random() < 0.5
+            h = er.px(self.pt + 1) + 8
+            body = text_memo("GroupMemo", 0, 0, self.band_w, h, self.face, self.pt + 1,
+                             '分组：[Main."grp"]', ' Color="14737632" VAlign="vaCenter"' +
+                             frame(rnd), bold=True)
+            bands.append(band(f'<TpgwGroupHeader Name="GroupHeader1" Left="0" Width="{self.band_w:.2f}" '
+                              'Condition="Main.&#34;grp&#34;"' +
+                              (' KeepTogether="True"' if kept else "") +
+                              (' ReprintOnNewPage="True"' if rnd.random() < 0.5 else ""),
+                              h, body, "</TpgwGroupHeader>"))
+            self.features.append("kept groups" if kept else "split groups")
+
+        bands.append(self.master(band, rows))
+
+        if grouped:
+            h = er.px(self.pt) + 8
+            body = (text_memo("GroupSumCaption", 0, 2, 80, h - 4, self.face, self.pt, "小计") +
+                    text_memo("GroupSum", self.band_w - 120, 2, 120, h - 4, self.face, self.pt,
+                              '[SUM(<Main."amt">,MasterData1)]', er.MONEY_FORMAT,
+                              align="haRight"))
+            bands.append(band(f'<TpgwGroupFooter Name="GroupFooter1" Left="0" Width="{self.band_w:.2f}"',
+                              h, body, "</TpgwGroupFooter>"))
+        if rnd.random() < 0.2:
+            bands.append(self.cross(band))
+        if rnd.random() < 0.6:
+            bands.append(self.summary(band))
+
+        self.expect_rows()
+        self.template = self.write(folder, bands)
+        self.db = er.write_db(folder, *self.tables)
+        return self.template
+
+    def expect_rows(self):
+        """The markers that print: a record whose data band has a detail band prints when one
+        of its details prints, or when the band prints without them."""
+        detail = None
+        if self.detail_rows is not None:
+            detail = {}
+            with_subs = {d for _, d in self.subdetail_rows or []}
+            for mark, did, mid in self.detail_rows:
+                if (self.subdetail_rows is None or did in with_subs or
+                        self.empty_ok["DetailData1"]):
+                    detail[did] = (mark, mid)
+            for mark, did in self.subdetail_rows or []:
+                if did in detail:
+                    self.markers[mark] = 1
+        shown = set()
+        for mid, mark, *_ in self.main_rows:
+            if (detail is None or self.empty_ok["MasterData1"] or
+                    any(m == mid for _, m in detail.values())):
+                shown.add(mid)
+                self.markers[mark] = 1
+        for mark, mid in (detail or {}).values():
+            if mid in shown:
+                self.markers[mark] = 1
+        for mark, mid in self.side_rows:
+            if mid in shown:
+                self.markers[mark] = 1
+
+    def picture(self, name, left, top, width, height):
+        return (f'<TpgwPictureView Name="{name}" Left="{left:.2f}" Top="{top:.2f}" '
+                f'Width="{width:.2f}" Height="{height:.2f}" Center="True" HightQuality="False" '
+                f'PropData="{er.pictures()["Logo"]}"/>')
+
+    def title(self, band):
+        rnd = self.rnd
+        h = 40
+        body = text_memo("TitleMemo", 0, 4, self.band_w, 30, self.face, 16, "随机组合报表",
+                         frame(rnd), bold=True, align="haCenter")
+        if rnd.random() < 0.3:
+            body += (f'<TpgwShapeView Name="TitleShape" Left="0" Top="{h}" '
+                     f'Width="{self.band_w:.2f}" Height="60" Shape="{rnd.choice(SHAPES)}"' +
+                     frame(rnd) + "/>")
+            h += 64
+            self.features.append("large shape")
+        if rnd.random() < 0.25:
+            notes = [(i + 1, f"T{i + 1:04d}", prose(rnd, "cjk", 1)) for i in
+                     range(rnd.choice([1, 3, 12]))]
+            for _, mark, _ in notes:
+                self.markers[mark] = 1
+            self.tables.append(("create table notes (nid INTEGER, mark VARCHAR(8), txt TEXT)",
+                                notes))
+            self.queries.append(("NotesQuery", "Notes", None, "select * from notes order by nid"))
+            sub_w = self.band_w * 0.6
+            body += (f'<TpgwSubreport Name="TitleSub" Left="0" Top="{h}" Width="{sub_w:.2f}" '
+                     'Height="30" Page="NotesPage"/>')
+            self.subreport_widths["NotesPage"] = sub_w
+            self.pages.append(("NotesPage", self.list_page("NotesBand", "Notes", sub_w)))
+            h += 34
+            self.features.append("subreport in title")
+        return band(f'<TpgwReportTitle Name="ReportTitle1" Left="0" Width="{self.band_w:.2f}"', h,
+                    body, "</TpgwReportTitle>")
+
+    def list_page(self, band_name, alias, width):
+        """A subreport page's master band over ALIAS: a marker and a wrapped text."""
+        rnd = self.rnd
+        h = er.px(9) + 6
+        mark_w = 60
+        return (f'<TpgwMasterData Name="{band_name}" Left="0" Top="0" Width="{width:.2f}" '
+                f'Height="{h}" DataSetName="{alias}" Stretched="True">' +
+                text_memo(f"{band_name}Mark", 0, 0, mark_w, h, "Arial", 9, f'[{alias}."mark"]') +
+                text_memo(f"{band_name}Text", mark_w + 2, 0, width - mark_w - 2, h, self.face, 9,
+                          f'[{alias}."txt"]', ' StretchMode="smActualHeight"' +
+                          (frame(rnd) if rnd.random() < 0.5 else "")) +
+                "</TpgwMasterData>")
+
+    def master(self, band, rows):
+        rnd = self.rnd
+        bw = self.band_w
+        row_h = er.px(self.pt) + 6
+        mark_w = min(70, bw / 4)
+        amt_w = min(90, bw / 4)
+        face = self.face
+        body = text_memo("MarkMemo", 0, 0, mark_w, row_h, "Arial", self.pt, '[Main."mark"]')
+        body += text_memo("AmtMemo", bw - amt_w, 0, amt_w, row_h, face, self.pt, '[Main."amt"]',
+                          er.MONEY_FORMAT + ' Highlight.Active="True" Highlight.Font.Color="255" '
+                          'Highlight.Condition="Value &#60; 0"', align="haRight")
+        left = mark_w + 2
+        right = bw - amt_w - 2
+        if rnd.random() < 0.4:  # a check box: a small shape or a framed memo
+            box = rnd.choice([10, 12, 14])
+            if rnd.random() < 0.5:
+                body += (f'<TpgwShapeView Name="CheckBox" Left="{right - box:.2f}" Top="2" '
+                         f'Width="{box}" Height="{box}" Shape="skRectangle"' + frame(rnd) + "/>")
+            else:
+                body += text_memo("CheckMemo", right - box, 2, box, box, "Arial", 6, "",
+                                  frame(rnd, 15))
+            right -= box + 4
+            self.features.append("check boxes")
+        turned = rnd.random() < 0.25
+        tall = row_h
+        if turned and right - left > 80:
+            angle = rnd.choice([90, 180, 270, 30, 60])
+            tw, th = (row_h + 4, 60) if angle in (90, 270) else (60, row_h + 4)
+            if angle not in (90, 180, 270):
+                tw = th = 40
+            body += text_memo("TurnedMemo", right - tw, 0, tw, th, face, 8, '[Main."grp"]',
+                              f' Rotation="{angle}"' + frame(rnd))
+            right -= tw + 4
+            tall = max(tall, th)
+            self.features.append(f"memo turned {angle}°")
+        stretch = " StretchMode=\"smActualHeight\""
+        body += text_memo("TextMemo", left, 0, max(20, right - left), row_h, face, self.pt,
+                          '[Main."memo"]', stretch + (frame(rnd) if rnd.random() < 0.5 else ""),
+                          color=255 if rnd.random() < 0.1 else 0)
+        height = tall
+        side = rnd.random() < 0.25 and rows > 0
+        if side:
+            sub_w = (bw - 10) / 2
+            for k, (page, alias, prefix) in enumerate((("LeftPage", "Lefts", "L"),
+                                                       ("RightPage", "Rights", "K"))):
+                table = alias.lower()
+                items = []
+                for mid in range(1, rows + 1):
+                    for _ in range(rnd.choice([0, 1, 2, 3, 8])):
+                        items.append((len(items) + 1, mid, f"{prefix}{len(items) + 1:04d}",
+                                      prose(rnd, "mixed", 1)))
+                self.side_rows += [(it[2], it[1]) for it in items]
+                self.tables.append((f"create table {table} (id INTEGER, mid INTEGER, "
+                                    "mark VARCHAR(8), txt TEXT)", items))
+                self.queries.append((f"{alias}Query", alias, "MainQuery",
+                                     f"select * from {table} where mid = :mid order by id"))
+                body += (f'<TpgwSubreport Name="{alias}Sub" Left="{k * (sub_w + 10):.2f}" '
+                         f'Top="{height + 2}" Width="{sub_w:.2f}" Height="20" Page="{page}"/>')
+                self.subreport_widths[page] = sub_w
+                self.pages.append((page, self.list_page(f"{alias}Band", alias, sub_w)))
+            height += 24
+            self.features.append("subreports side by side")
+            if rnd.random() < 0.5:  # a line of the band under its subreports
+                body += text_memo("UnderMemo", 0, height, bw, 16, face, 8, "—— 附表止 ——",
+                                  frame(rnd, 4), align="haCenter")
+                height += 18
+        split = rnd.random() < 0.6 or "very long" in self.describe()
+        attrs = (f'<TpgwMasterData Name="MasterData1" Left="0" Width="{bw:.2f}" '
+                 'DataSetName="Main" Stretched="True"' + (' AllowSplit="True"' if split else ""))
+        if split:
+            self.features.append("split rows")
+        out = [band(attrs, height, body, "</TpgwMasterData>")]
+        if rnd.random() < 0.3:
+            out[0] = out[0].replace(' DataSetName="Main"', ' DataSetName="Main" Child="Child1"', 1)
+            out.append(band(f'<TpgwChild Name="Child1" Left="0" Width="{bw:.2f}"', 16,
+                            text_memo("ChildMemo", mark_w + 2, 0, bw - mark_w - 2, 16, face, 8,
+                                      '附注：[Main."grp"]'), "</TpgwChild>"))
+            self.features.append("child band")
+        if rnd.random() < 0.4 and rows:
+            out += self.detail(band, rows)
+            if rnd.random() < 0.5:
+                self.empty_ok["MasterData1"] = True
+                out[0] = out[0].replace(' DataSetName="Main"',
+                                        ' DataSetName="Main" PrintIfDetailEmpty="True"', 1)
+        return "\n".join(out)
+
+    def detail(self, band, rows):
+        rnd = self.rnd
+        bw = self.band_w
+        row_h = er.px(9) + 6
+        items, subs = [], []
+        for mid in range(1, rows + 1):
+            for _ in range(rnd.choice([0, 1, 2, 4, 10])):
+                did = len(items) + 1
+                items.append((did, mid, f"D{did:05d}", rnd.choice(CJK_SENTENCES),
+                              round(rnd.uniform(1, 900), 2)))
+        self.detail_rows = [(m[2], m[0], m[1]) for m in items]
+        self.tables.append(("create table det (did INTEGER, mid INTEGER, mark VARCHAR(8), "
+                            "txt TEXT, amt FLOAT)", items))
+        self.queries.append(("DetQuery", "Det", "MainQuery",
+                             "select * from det where mid = :mid order by did"))
+        out = []
+        if rnd.random() < 0.5:
+            out.append(band(f'<TpgwHeader Name="DetailHeader" Left="20" Width="{bw - 20:.2f}"', 18,
+                            text_memo("DetailCaption", 0, 0, bw - 20, 18, self.face, 9,
+                                      "明细 记录 说明 金额", frame(rnd, 8), bold=True),
+                            "</TpgwHeader>"))
+        footer = rnd.random() < 0.5
+        self.empty_ok["DetailData1"] = rnd.random() < 0.5
+        out.append(band(f'<TpgwDetailData Name="DetailData1" Left="20" Width="{bw - 20:.2f}" '
+                        'DataSetName="Det" Stretched="True"' +
+                        (' PrintIfDetailEmpty="True"' if self.empty_ok["DetailData1"] else ""),
+                        row_h,
+                text_memo("DetMark", 0, 0, 70, row_h, "Arial", 9, '[Det."mark"]') +
+                text_memo("DetText", 72, 0, bw - 20 - 72 - 92, row_h, self.face, 9, '[Det."txt"]',
+                          ' StretchMode="smActualHeight"') +
+                text_memo("DetAmt", bw - 20 - 90, 0, 90, row_h, self.face, 9, '[Det."amt"]',
+                          er.MONEY_FORMAT, align="haRight"), "</TpgwDetailData>"))
+        self.features.append("detail")
+        if rnd.random() < 0.4 and items:
+            for d in items:
+                for _ in range(rnd.choice([0, 1, 3])):
+                    subs.append((len(subs) + 1, d[0], f"S{len(subs) + 1:06d}"))
+            self.subdetail_rows = [(s[2], s[1]) for s in subs]
+            self.tables.append(("create table sub (sid INTEGER, did INTEGER, mark VARCHAR(8))",
+                                subs))
+            self.queries.append(("SubQuery", "Sub", "DetQuery",
+                                 "select * from sub where did = :did order by sid"))
+            out.append(band(f'<TpgwSubdetailData Name="SubdetailData1" Left="40" '
+                            f'Width="{bw - 40:.2f}" DataSetName="Sub"', 16,
+                            text_memo("SubMark", 0, 0, 80, 16, "Arial", 8, '[Sub."mark"]'),
+                            "</TpgwSubdetailData>"))
+            self.features.append("subdetail")
+        if footer:
+            out.append(band(f'<TpgwFooter Name="DetailFooter" Left="20" Width="{bw - 20:.2f}"', 18,
+                            text_memo("DetailSum", bw - 20 - 120, 0, 120, 18, self.face, 9,
+                                      '[SUM(<Det."amt">,DetailData1)]', er.MONEY_FORMAT,
+                                      align="haRight"), "</TpgwFooter>"))
+        return out
+
+    def cross(self, band):
+        rnd = self.rnd
+        doctors = [er.CROSS_SURNAMES[i] + er.CROSS_GIVEN[i % len(er.CROSS_GIVEN)]
+                   for i in range(rnd.randint(2, 12))]
+        months = [f"{m:02d}月" for m in range(1, rnd.randint(2, 8))]
+        visits = [(d, "2026年", m, round(rnd.uniform(10, 900), 2))
+                  for d in doctors for m in months if rnd.random() < 0.7]
+        self.tables.append(("create table visits (jianchadoc VARCHAR(20), year VARCHAR(8), "
+                            "month VARCHAR(8), money FLOAT)", visits))
+        self.queries.append(("VisitsQuery", "Visits", None, "select * from visits"))
+        shape = er.CrossShape(face=self.face if self.face not in LATIN_FACES else "宋体",
+                              size=9)
+        case = er.Case("cross", face=shape.face, size=9)
+        case.cross = shape
+        self.features.append(f"cross-tab {len(months)}x{len(doctors)}")
+        return band(f'<TpgwMasterData Name="CrossBand" Left="0" Width="{self.band_w:.2f}" '
+                    'RowCount="1"', 30,
+                    '<TpgwDBCrossView Name="DBCross1" Left="0" Top="0" Width="200" Height="30" '
+                    'CellLevels="1" ColumnLevels="2" RowLevels="1" DataSetName="Visits" '
+                    'RowFields.Text="jianchadoc" ColumnFields.Text="year&#13;&#10;month" '
+                    f'CellFields.Text="money" PropData="{er.cross_prop(case)}"/>',
+                    "</TpgwMasterData>")
+
+    def summary(self, band):
+        rnd = self.rnd
+        bw = self.band_w
+        h = er.px(self.pt + 2) + 8
+        body = (text_memo("TotalCaption", 0, 2, 100, h - 4, self.face, self.pt + 2, "总计",
+                          frame(rnd, 4), bold=True) +
+                text_memo("TotalMemo", bw - 160, 2, 160, h - 4, self.face, self.pt + 2,
+                          '[SUM(<Main."amt">,MasterData1)]', er.MONEY_FORMAT, bold=True,
+                          align="haRight"))
+        if rnd.random() < 0.3:
+            runs = [("黑体", True, "富文本说明"), ("宋体", False, "本报表由随机组合生成"),
+                    ("Arial", False, "Random report")]
+            body += er.rich_view("Rich1", 0, h + 4, f"{bw:.2f}", 40 * len(runs) + 20, runs)
+            h += 40 * len(runs) + 24
+            self.features.append("rich text")
+        if rnd.random() < 0.3:
+            self.queries.append(("PartsQuery", "Parts", None,
+                                 "select grp as jianchapart, count(*) as n from main group by grp "
+                                 "order by grp"))
+            ch = rnd.choice([120, 220])
+            body += (f'<TpgwChartView Name="Chart1" Left="0" Top="{h + 4}" Width="{bw:.2f}" '
+                     f'Height="{ch}" PropData="{er.twocol_chart_prop("Parts")}"/>')
+            h += ch + 8
+            self.features.append("chart")
+        if rnd.random() < 0.3:
+            pic = rnd.choice([16, 96])
+            body += self.picture("SummaryPicture", bw - pic, h + 4, pic, pic)
+            h += pic + 8
+            self.features.append("picture")
+        return band(f'<TpgwReportSummary Name="ReportSummary1" Left="0" Width="{bw:.2f}"', h,
+                    body, "</TpgwReportSummary>")
+
+    def write(self, folder, bands):
+        paper, w_mm, h_mm, landscape, code, margins = self.paper
+        key = f"{self.name}-paper"
+        er.PAPERS[key] = (w_mm, h_mm, landscape, code)
+        case = er.Case(self.name, paper=key, margins=margins)
+        db = os.path.join(folder, "exams.db")
+        data_page = (f'<TpgwADODatabase Name="Db" DatabaseName="{er.q("Provider=SQLite;Data Source=" + db)}" '
+                     'LoginPrompt="False"/>' +
+                     "".join(f'<TpgwADOQuery Name="{c}" UserName="{u}" Database="Db"' +
+                             (f' Master="{m}"' if m else "") + f' SQL.Text="{er.q(sql)}"/>'
+                             for c, u, m, sql in self.queries))
+        prop = er.datasets_prop(*[(c, u) for c, u, _, _ in self.queries])
+        template = er.write_template(folder, case, bands, prop, data_page)
+        doc = open(template, encoding="utf-8").read()
+        paper_attrs = re.search(r'<TpgwReportPage Name="Page1" ([^>]*)>', doc).group(1)
+        page_attrs = ""
+        if self.columns > 1:
+            # After the paper and margins, as the designer stores them: the columns share
+            # the printable width.
+            width = (w_mm - margins[0] - margins[1]) / self.columns
+            page_attrs += (f' Columns="{self.columns}" ColumnWidth="{width:.2f}" '
+                           f'ColumnPositions.Text="0&#13;&#10;{width:.2f}"')
+        if self.rnd.random() < 0.2:
+            page_attrs += " " + self.back_picture()
+            self.features.append("page background")
+        doc = doc.replace(f'<TpgwReportPage Name="Page1" {paper_attrs}>',
+                          f'<TpgwReportPage Name="Page1" {paper_attrs}{page_attrs}>', 1)
+        sub_pages = "".join(f'<TpgwReportPage Name="{name}" {paper_attrs}>\n{body}\n'
+                            "</TpgwReportPage>\n" for name, body in self.pages)
+        doc = doc.replace("</TpgwReportPage>\n</TpgwReport>",
+                          "</TpgwReportPage>\n" + sub_pages + "</TpgwReport>")
+        with open(template, "w", encoding="utf-8") as f:
+            f.write(doc)
+        return template
+
+    def back_picture(self):
+        """The page's background picture: the logo's picture data as the page stores it."""
+        raw = bytes.fromhex(er.pictures()["Logo"])
+        length = int.from_bytes(raw[9:13], "little")
+        return f'PropData="{(bytes([11]) + b"BackPicture" + raw[8:13 + length]).hex().upper()}"'
+
+
+# ---- our own pages ------------------------------------------------------------------------------
+
+# A marker's digits are as many as its kind has: a reader may set the text after it close enough
+# to run into it (K0066 and "01 ..." as K006601).
+MARKER = re.compile(r"(?<![0-9])(?:[RTLK]\d{4}|D\d{5}|S\d{6})")
+PAGE_OF = re.compile(r"第\s*(\d+)\s*页\s*共\s*(\d+)\s*页")
+ONE_A_PAGE = {"TpgwOverlay": "overlay", "TpgwPageHeader": "page header",
+              "TpgwPageFooter": "page footer"}
+TOLERANCE = 1.0  # report units: a rounding of the layout, not a fault
+
+
+class Box:
+    def __init__(self, kind, name, left, top, width, height):
+        self.kind, self.name = kind, name
+        self.left, self.top, self.width, self.height = left, top, width, height
+
+    @property
+    def right(self):
+        return self.left + self.width
+
+    @property
+    def bottom(self):
+        return self.top + self.height
+
+    def __repr__(self):
+        return (f"{self.name} ({self.kind}) at {self.left:.1f},{self.top:.1f} "
+                f"{self.width:.1f}x{self.height:.1f}")
+
+
+def prepared_pages(pp3, template):
+    """The prepared report's pages: per page, [(band Box, [object Box], [object text])], the
+    bands' sizes as they printed. A band of a subreport's page is as wide as its subreport."""
+    # Text is UTF-8; other attributes (a face's name, the report's) keep the ANSI code page of
+    # the stored format: read leniently, they are not looked at.
+    with open(pp3, "rb") as f:
+        root = ET.fromstring(f.read().decode("utf-8", errors="replace"))
+    sources = {}  # name: (class, attributes)
+    for page in root.find("sourcepages"):
+        for el in page.iter():
+            if el is not page and el.get("Name"):
+                sources[el.get("Name")] = (el.tag, el.attrib)
+    names = {el.tag: el.get("name").split(".", 1)[1] for el in root.find("dictionary")}
+    tree = ET.parse(template).getroot()
+    pages = [p for p in tree.iter("TpgwReportPage")]
+    sub_widths, holders = {}, {}
+    for holder in tree.iter():
+        for sub in holder.findall("TpgwSubreport"):
+            page = next((p for p in pages if p.get("Name") == sub.get("Page")), None)
+            if page is not None:
+                for b in page:
+                    sub_widths[b.get("Name")] = float(sub.get("Width"))
+                    holders[b.get("Name")] = holder.get("Name")
+
+    def num(attrs, key, source, default=0.0):
+        return float(attrs.get(key, source.get({"l": "Left", "t": "Top", "w": "Width",
+                                                  "h": "Height"}[key], default)))
+
+    out = []
+    for page in root.find("previewpages"):
+        bands = []
+        for b in page:
+            name = names.get(b.tag, b.tag)
+            kind, src = sources.get(name, ("?", {}))
+            box = Box(kind, name, num(b.attrib, "l", src), num(b.attrib, "t", src),
+                      num(b.attrib, "w", src), num(b.attrib, "h", src))
+            if name in sub_widths and "w" not in b.attrib:
+                box.width = min(box.width, sub_widths[name])
+            # The bands a subreport prints stand within the band holding it.
+            box.within = set()
+            holder = holders.get(name)
+            while holder and holder not in box.within:
+                box.within.add(holder)
+                holder = holders.get(holder)
+            objects, texts = [], []
+            for o in b:
+                oname = names.get(o.tag, o.tag)
+                okind, osrc = sources.get(oname, ("?", {}))
+                objects.append(Box(okind, oname, box.left + num(o.attrib, "l", osrc),
+                                   box.top + num(o.attrib, "t", osrc), num(o.attrib, "w", osrc),
+                                   num(o.attrib, "h", osrc)))
+                if "u" in o.attrib:
+                    texts.append(o.get("u"))
+            bands.append((box, objects, texts))
+        out.append(bands)
+    return out
+
+
+def check_own(report, folder, result):
+    """The checks of our own pages: the prepared report and our PDF."""
+    pages = prepared_pages(os.path.join(folder, "list.pp3"), report.template)
+    pdf = os.path.join(folder, "list-pdf.pdf")
+    text = er.pdf_text(pdf)
+    pdf_pages = text.split("\f")
+    if pdf_pages and not pdf_pages[-1].strip():
+        pdf_pages.pop()
+
+    # once: each marker exactly as often as the data has it, in the pages and in the PDF.
+    for where, found in (("prepared", [m for page in pages for _, _, texts in page
+                                       for t in texts for m in MARKER.findall(t)]),
+                         ("pdf", MARKER.findall(text))):
+        counts = {}
+        for m in found:
+            counts[m] = counts.get(m, 0) + 1
+        wrong = sorted((m for m in set(counts) | set(report.markers)
+                        if counts.get(m, 0) != report.markers.get(m, 0)))
+        result.check("own", "once", not wrong, f"{len(report.markers)} markers once each "
+                     f"({where})", ", ".join(f"{m} x{counts.get(m, 0)}" for m in wrong[:8]) +
+                     (f" and {len(wrong) - 8} more" if len(wrong) > 8 else ""))
+
+    # single: no second overlay, page header or page footer on a page.
+    twice = []
+    for i, page in enumerate(pages):
+        for kind, what in ONE_A_PAGE.items():
+            n = sum(1 for box, _, _ in page if box.kind == kind)
+            if n > 1:
+                twice.append(f"page {i + 1}: {n} x {what}")
+    result.check("own", "single", not twice, "at most one overlay, page header and footer a page",
+                 "; ".join(twice[:6]))
+
+    # area: bands and objects within the paper less margins.
+    w, h = report.page_w + TOLERANCE, report.page_h + TOLERANCE
+    past = []
+    for i, page in enumerate(pages):
+        for box, objects, _ in page:
+            for b in [box] + [o for o in objects if o.kind != "TpgwLineView" or o.height >= 0]:
+                if (b.left < -TOLERANCE or b.top < -TOLERANCE or b.right > w or b.bottom > h):
+                    past.append(f"page {i + 1}: {b}")
+    result.check("own", "area", not past,
+                 f"all within {report.page_w:.1f}x{report.page_h:.1f}", "; ".join(past[:4]) +
+                 (f" and {len(past) - 4} more" if len(past) > 4 else ""))
+
+    # overlap: no two bands of a page over each other, the overlay aside.
+    over = []
+    for i, page in enumerate(pages):
+        boxes = [b for b, _, _ in page if b.kind != "TpgwOverlay" and b.height > 0]
+        for a in range(len(boxes)):
+            for c in range(a + 1, len(boxes)):
+                x, y = boxes[a], boxes[c]
+                if x.name in y.within or y.name in x.within:
+                    continue
+                if (min(x.right, y.right) - max(x.left, y.left) > TOLERANCE and
+                        min(x.bottom, y.bottom) - max(x.top, y.top) > TOLERANCE):
+                    over.append(f"page {i + 1}: {x} over {y}")
+    result.check("own", "overlap", not over, "no bands over each other",
+                 "; ".join(over[:3]) + (f" and {len(over) - 3} more" if len(over) > 3 else ""))
+
+    # count: the pages made, as the PDF and each page's footer show them.
+    made = len(pages)
+    result.check("own", "count", er.pdf_pages(pdf) == made, f"{made} pages in our PDF",
+                 er.pdf_pages(pdf))
+    if report.footer_count:
+        wrong = []
+        for i, page_text in enumerate(pdf_pages):
+            shown = PAGE_OF.findall(page_text)
+            if shown != [(str(i + 1), str(made))]:
+                wrong.append(f"page {i + 1}: {shown}")
+        result.check("own", "count", not wrong, f"第 N 页 共 {made} 页 once a page",
+                     "; ".join(wrong[:4]))
+
+
+# ---- the run -------------------------------------------------------------------------------------
+
+def make_report(pgwprep, draw, out, formats):
+    """Composes draw's report and exports it; returns the report, its folder and an error."""
+    report = Report(draw)
+    folder = os.path.join(out, report.name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    try:
+        template = report.compose(folder)
+    except Exception as e:  # a generator fault: said, never a pass
+        return report, folder, f"composing failed: {e!r}"
+    with open(os.path.join(folder, "report.json"), "w", encoding="utf-8") as f:
+        json.dump({"draw": draw, "holds": report.features, "markers": report.markers}, f,
+                  ensure_ascii=False, indent=1)
+    args = [pgwprep, template, "--out", os.path.join(folder, "list.pp3")]
+    for fmt in formats:
+        args += ["--export", fmt, os.path.join(folder, f"list-{fmt}.{fmt}")]
+    try:
+        p = er.run(args, timeout=600)
+    except Exception as e:
+        return report, folder, f"pgwprep did not finish: {e!r}"
+    if p.returncode != 0:
+        return report, folder, f"pgwprep failed ({p.returncode}): {p.stderr.strip()[-600:]}"
+    return report, folder, None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("pgwprep")
+    ap.add_argument("out")
+    ap.add_argument("--draw", type=int, default=1, help="the first report's draw")
+    ap.add_argument("--count", type=int, default=0, help="how many reports (0: the sample)")
+    ap.add_argument("--only", default="", help="the draws to run, as N,M,...")
+    ap.add_argument("--kept", action="store_true", help="run the kept draws too")
+    ap.add_argument("--readers", action="store_true", help="read the exports in their readers")
+    ap.add_argument("--exports", choices=["pdf", "all"], default=None,
+                    help="the formats exported: our PDF alone (the default without --readers) "
+                         "or every document format (the default with it)")
+    ap.add_argument("--jobs", type=int, default=2)
+    a = ap.parse_args()
+
+    for tool in ["pdftotext", "pdfinfo"] + (["soffice"] if a.readers else []):
+        if not shutil.which(tool):
+            if os.environ.get("LUMETRA_TOOLS_REQUIRED"):
+                print(f"{tool} is not installed")
+                return 1
+            print(f"SKIP: {tool} is not installed")
+            return 77
+    if a.only:
+        draws = [int(d) for d in a.only.split(",") if d.strip()]
+    elif a.count:
+        draws = list(range(a.draw, a.draw + a.count))
+    else:
+        draws = list(SAMPLE)
+    if a.kept:
+        draws += [d for d in KEPT if d not in draws]
+
+    os.environ["QT_QPA_PLATFORM"] = "offscreen"
+    os.environ["LSAN_OPTIONS"] = f"suppressions={er.ROOT}/scripts/lsan.supp:print_suppressions=0"
+    out = os.path.abspath(a.out)
+    os.makedirs(out, exist_ok=True)
+    pgwprep = os.path.abspath(a.pgwprep)
+
+    results, made = [], []
+    with ThreadPoolExecutor(max(1, a.jobs)) as pool:
+        formats = EXPORTS if (a.exports or ("all" if a.readers else "pdf")) == "all" else ["pdf"]
+        for report, folder, error in pool.map(lambda d: make_report(pgwprep, d, out, formats),
+                                              draws):
+            r = er.Result(report)
+            results.append(r)
+            if error:
+                r.check("own", "pgwprep", False, "exit 0", error)
+                continue
+            try:
+                check_own(report, folder, r)
+            except Exception as e:  # an unreadable prepared report or PDF
+                r.check("own", "readable", False, "a prepared report and PDF", repr(e))
+            made.append((report, folder, r))
+
+    formats = []
+    if a.readers:
+        try:
+            import reader_invariants
+        except ImportError:
+            print("note: reader_invariants is not there; the readers are not checked")
+        else:
+            formats = list(getattr(reader_invariants, "READERS", er.FORMATS))
+            office = er.Office(os.path.join(out, f"office-{os.getpid()}"))
+            try:
+                office.ready()
+                reader_invariants.read_all(office, [f for _, f, _ in made])
+            finally:
+                office.close()
+            for report, folder, r in made:
+                try:
+                    reader_invariants.check_readers(folder, r)
+                except Exception as e:
+                    r.check("readers", "readable", False, "the readers' PDFs", repr(e))
+
+    failed = 0
+    for r in results:
+        for line in r.lines:
+            if line.startswith("FAIL"):
+                print(line)
+    print()
+    own = ["pgwprep"] + OWN_CHECKS
+    print("draw     " + " ".join(f"{c:<7}" for c in own + formats) + " holds")
+    for r in results:
+        own_failed = [line.split(":", 1)[0].split()[-1] for line in r.lines
+                      if line.startswith("FAIL") and " own " in line]
+        cells = []
+        for c in own:
+            if c == "pgwprep":
+                cells.append("FAIL" if "pgwprep" in own_failed else "ok")
+            elif "pgwprep" in own_failed or "readable" in own_failed:
+                cells.append("-")
+            else:
+                cells.append("FAIL" if c in own_failed else "ok")
+        cells += ["FAIL" if f in r.failed else "ok" for f in formats]
+        if r.failed:
+            failed += 1
+        print(f"{r.case.draw:<8} " + " ".join(f"{c:<7}" for c in cells) + " " +
+              r.case.describe())
+    print(f"\nrandom reports: {len(results)} reports, {failed} failing "
+          f"(draws {', '.join(str(r.case.draw) for r in results if r.failed) or 'none'})")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
