@@ -127,17 +127,28 @@ class Page:
 
     def __init__(self, layout, raw):
         self.flat = (norm(layout), norm(raw))
-        self.words = set(unicodedata.normalize("NFKC", layout + " " + raw).split())
+        self.lines = [[w for w in map(norm, unicodedata.normalize("NFKC", line).split()) if w]
+                      for line in layout.splitlines()]
         self.numbers = numbers(layout)
 
     def holds(self, segment):
         """The segment whole in either reading, or else each of its words whole: a reader may
-        set a line's cells in another order or the blanks between them otherwise."""
-        flat = norm(segment)
-        if any(flat in f for f in self.flat):
+        set a line's cells in another order or the blanks between them otherwise, or wrap a
+        word of ours elsewhere."""
+        words = [w for w in map(norm, unicodedata.normalize("NFKC", segment).split()) if w]
+        return self.flat_holds("".join(words)) or (
+            len(words) > 1 and all(self.flat_holds(w) for w in words))
+
+    def flat_holds(self, word):
+        if any(word in f for f in self.flat):
             return True
-        words = [norm(w) for w in unicodedata.normalize("NFKC", segment).split()]
-        return len(words) > 1 and all(any(w in f for f in self.flat) for w in words if w)
+        # Wrapped: its head ends a word of one line, its tail starts a word of the next.
+        for above, below in zip(self.lines, self.lines[1:]):
+            for head in above:
+                for cut in range(1, len(word)):
+                    if head.endswith(word[:cut]) and any(w.startswith(word[cut:]) for w in below):
+                        return True
+        return False
 
 
 def read_pages(pdf):
