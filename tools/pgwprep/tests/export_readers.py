@@ -74,8 +74,19 @@ down. Checks, per format:
             read with qpdf --qdf); the XML spreadsheet names each line style (Calc's reader of
             it draws them solid); the HTML styles borders dashed, dotted and double.
 
+Then two shapes the users exported: a letter on 241.3 x 279.4 mm (and on Letter) in a
+fixed-pitch face, a two-line address memo (财务处 / Attn: ...), a 24-paragraph memo split from
+page 1 to page 2, a ledger of double-framed headings repeated on each page, dotted rules, a
+check box per row (a small shape or framed memo) and red negatives, 4 pages; and a master band
+with two subreports side by side, an overlay watermark turned 30 degrees and a page background
+picture, A4, 2 pages. Checks: our PDF as laid out (its pages, each record once, the memo's
+paragraphs on pages 1 and 2, the ledger's total), the address memo's lines apart in the CSV,
+the readers' dotted rules, and the reader invariants (reader_invariants.py): every line of our
+PDF on its page in each reader, the same page count and numbers, every word in the CSV.
+--readers-invariant holds every other case to the reader invariants too.
+
   export_readers.py PGWPREP OUT_DIR [--jet FILE] [--shared DIR] [--cases sample|shared|all|NAME,...]
-                    [--pages RANGE]
+                    [--pages RANGE] [--readers-invariant]
 
 Prints each failing check as "FAIL case format check: expected ... vs got ...", then a pass
 table (format x case). Exit 0 when all pass, 1 on a failure, 77 (skipped) without soffice,
