@@ -2763,9 +2763,11 @@ def run_cases(a, cases, office):
     # fits): a number too wide for its column shows ### there.
     xml = [f for f in files if f.endswith(".xml")]
     files = [f for f in files if not f.endswith(".xml")]
-    # The master-detail and two-column lists' XML also as Calc's sheet grid, UTF-8 CSV.
+    # The master-detail, two-column and trial-shaped lists' XML also as Calc's sheet grid,
+    # UTF-8 CSV.
     grids = [f for f in xml if by_name_of(f, ready).two_level or
-             getattr(by_name_of(f, ready), "two_column", False)]
+             getattr(by_name_of(f, ready), "two_column", False) or
+             getattr(by_name_of(f, ready), "shape", None)]
     office.ready()
     office.convert(files, staging)
     office.convert(xml, staging, "MS Excel 2003 XML")

@@ -209,9 +209,9 @@ def check_readers(folder, result, formats=READERS):
             # cutting a wide cell's lines at a page's edge: a line is kept when it is whole on
             # a page or in the sheet's cells.
             grid = os.path.join(folder, "list-xml.csv")
-            cells = ("\n".join(" ".join(row) for row in csv.reader(io.StringIO(decoded(grid))))
-                     if os.path.exists(grid) else "")
-            theirs.append(Page(cells, ""))
+            if os.path.exists(grid):
+                cells = "\n".join(" ".join(row) for row in csv.reader(io.StringIO(decoded(grid))))
+                theirs.append(Page(cells, ""))
         if xml:
             # Calc's reader drops the format's page setup: the count its own page setup makes.
             want = er.xml_sheet_pages(os.path.join(folder, "list-xml.xml"))
@@ -228,7 +228,9 @@ def check_readers(folder, result, formats=READERS):
         if xml:
             # The numbers of the cells: Calc's printout cuts them at its pages' edges and adds
             # its own page header and footer.
-            want, have = numbers("".join(ours)), theirs[-1].numbers
+            want = numbers("".join(ours))
+            have = (theirs[-1].numbers if os.path.exists(grid) else
+                    sum((p.numbers for p in theirs), Counter()))
             wrong = [("", want - have, Counter())]
         else:
             wrong = [(f"page {i + 1}: ", numbers(text), theirs[i].numbers if i < len(theirs)
