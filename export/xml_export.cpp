@@ -278,7 +278,9 @@ void TpgwXMLExport::EnterPage(TpgwComponent* page, int) {
     topMargin_ = p->TopMargin();
     bottomMargin_ = p->BottomMargin();
     rightMargin_ = p->RightMargin();
-    landscape_ = p->Orientation() == poLandscape;
+    // The page as it prints: a size of its own wider than tall is turned without the
+    // orientation saying so, and the spreadsheet knows only its standard paper turned.
+    landscape_ = p->Orientation() == poLandscape || p->PaperWidth() > p->PaperHeight();
     paperSizeIndex_ = SpreadsheetPaperSizeIndex(p->PaperSize(), p->PaperWidth(), p->PaperHeight());
 }
 

@@ -224,6 +224,31 @@ TEST_F(XmlExports, PagesFormOneSheetWithRowBreaksWhereTheNextPagesStart) {
     EXPECT_EQ(SheetRows(xml), (std::vector<std::string>{"1:one 2:", "1:two 2:", "1:three 2:"}));
 }
 
+// The sheet prints on the page as wide as ours: a template may give a size wider than tall
+// without turning the page (a wide custom paper), which the spreadsheet only knows as its
+// standard paper turned.
+TEST_F(XmlExports, APageWiderThanTallPrintsLandscape) {
+    TpgwReportPage* page = NewPage();
+    Memo(page, 0, 0, 160, 20, "wide");
+    struct Case {
+        int paperSize;
+        double width, height;
+        bool turned, landscape;
+        const char* index;
+    };
+    for (const Case c : {Case{256, 257, 182, false, true, "13"}, Case{256, 297, 210, false, true, "9"},
+                         Case{256, 182, 257, false, false, "13"}, Case{9, 210, 297, true, true, "9"},
+                         Case{9, 210, 297, false, false, "9"}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        page->SetOrientation(poPortrait);
+        page->SetPaperDimensions(c.paperSize, c.width, c.height);
+        if (c.turned) page->SetOrientation(poLandscape);
+        const std::string xml = Export();
+        EXPECT_EQ(Has(xml, "<Layout x:Orientation=\"Landscape\"/>"), c.landscape);
+        EXPECT_TRUE(Has(xml, std::string("<PaperSizeIndex>") + c.index + "</PaperSizeIndex>"));
+    }
+}
+
 TEST_F(XmlExports, MergedCellsAndPicturesLeaveCellsOutAndTheNextCellCarriesItsIndex) {
     TpgwReportPage* page = NewPage();
     Memo(page, 0, 0, 100, 20, "a1");

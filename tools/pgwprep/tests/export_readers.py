@@ -74,8 +74,19 @@ down. Checks, per format:
             read with qpdf --qdf); the XML spreadsheet names each line style (Calc's reader of
             it draws them solid); the HTML styles borders dashed, dotted and double.
 
+Then two shapes the users exported: a letter on 241.3 x 279.4 mm (and on Letter) in a
+fixed-pitch face, a two-line address memo (财务处 / Attn: ...), a 24-paragraph memo split from
+page 1 to page 2, a ledger of double-framed headings repeated on each page, dotted rules, a
+check box per row (a small shape or framed memo) and red negatives, 4 pages; and a master band
+with two subreports side by side, an overlay watermark turned 30 degrees and a page background
+picture, A4, 2 pages. Checks: our PDF as laid out (its pages, each record once, the memo's
+paragraphs on pages 1 and 2, the ledger's total), the address memo's lines apart in the CSV,
+the readers' dotted rules, and the reader invariants (reader_invariants.py): every line of our
+PDF on its page in each reader, the same page count and numbers, every word in the CSV.
+--readers-invariant holds every other case to the reader invariants too.
+
   export_readers.py PGWPREP OUT_DIR [--jet FILE] [--shared DIR] [--cases sample|shared|all|NAME,...]
-                    [--pages RANGE]
+                    [--pages RANGE] [--readers-invariant]
 
 Prints each failing check as "FAIL case format check: expected ... vs got ...", then a pass
 table (format x case). Exit 0 when all pass, 1 on a failure, 77 (skipped) without soffice,
@@ -224,7 +235,8 @@ def family():
     cases.append(Case("jet-a4-hei10b", "a4", "黑体", 10, True, 9, 5, True, 42, rows=380))
     cases.append(Case("jet-wide-hei10b", "wide", "黑体", 10, True, 15, 5, True, 43, rows=380))
     return (cases + trial_family() + two_level_family() + two_column_family() +
-            wizard_family() + cross_family() + frames_family() + fonts_family())
+            wizard_family() + cross_family() + frames_family() + fonts_family() +
+            trial_shapes_family())
 
 
 def trial_family():
@@ -853,8 +865,9 @@ def make_two_level_case(case, folder):
     return template, None, None, captions
 
 
-def write_template(folder, case, bands, data_prop, data_page=""):
-    """Writes list.pg3 with the bands on the case's paper; returns its path."""
+def write_template(folder, case, bands, data_prop, data_page="", page_prop="", more_pages=""):
+    """Writes list.pg3 with the bands on the case's paper (the page's property data and the
+    subreports' pages after it, if given); returns its path."""
     width_mm, height_mm, landscape, paper_code = PAPERS[case.paper]
     ml, mr, mt, mb = case.margins
     paper_attrs = (('Orientation="poLandscape" ' if landscape else "") +
@@ -868,8 +881,9 @@ def write_template(folder, case, bands, data_prop, data_page=""):
                 'ReportOptions.Name="超声检查费用清单" ScriptLanguage="PascalScript" '
                 f'ScriptText.Text="begin&#13;&#10;&#13;&#10;end." PropData="{data_prop}">\n'
                 f'<TpgwDataPage Name="Data">{data_page}</TpgwDataPage>\n'
-                f'<TpgwReportPage Name="Page1" {paper_attrs}>\n' + "\n".join(bands) +
-                "\n</TpgwReportPage>\n</TpgwReport>\n")
+                f'<TpgwReportPage Name="Page1" {paper_attrs}' +
+                (f' PropData="{page_prop}"' if page_prop else "") + '>\n' + "\n".join(bands) +
+                "\n</TpgwReportPage>\n" + more_pages + "</TpgwReport>\n")
     return template
 
 
@@ -1923,6 +1937,325 @@ def check_fonts_case(case, folder, result):
     result.check("rtf", "font table", not raw, "installed faces only", " ".join(raw) or "none")
 
 
+# ---- the letter and the side-by-side report ------------------------------------------------------
+
+# Shapes the users exported and the hand-made lists did not reach: a letter on 9.5 x 11 inch
+# paper in a fixed-pitch face, its long memo split from page 1 to page 2 over a ledger of
+# double-framed headings, dotted rules, a check box per row and red negatives; and a master
+# band with two subreports side by side under an overlay watermark turned 30 degrees, on a
+# page background picture. Held to the reader invariants (reader_invariants.py) beside their
+# own checks.
+PAPERS["sheet95"] = (241.3, 279.4, False, 256)
+
+
+def trial_shapes_family():
+    shapes = [  # kind, paper, face, size, pages, margins
+        ("letter", "sheet95", "Courier New", 10, 4, (20, 20, 15, 15)),
+        ("letter", "sheet95", "Courier", 12, 4, (25, 25, 20, 20)),
+        ("letter", "letter", "Courier New", 11, 4, (15, 15, 12, 12)),
+        ("sidebyside", "a4", "宋体", 10, 2, (10, 10, 10, 10)),
+        ("sidebyside", "a4", "黑体", 12, 2, (15, 15, 12, 12)),
+        ("sidebyside", "a4", "Arial", 9, 2, (20, 10, 15, 10)),
+    ]
+    cases = []
+    for i, (kind, paper, face, size, pages, margins) in enumerate(shapes):
+        short = {"宋体": "song", "黑体": "hei", "Arial": "arial"}.get(face, face.split()[0].lower())
+        c = Case(f"{kind}-{paper}-{short}{size}", paper, face, size, False, pages, 5, False,
+                 120 + i, margins=margins)
+        c.shape = kind
+        c.describe = (lambda c=c: f"{c.paper} {c.face} {c.size}pt " +
+                      ("letter: 24-paragraph memo over a ledger of double-framed headings, "
+                       "dotted rules, check boxes, red negatives" if c.shape == "letter" else
+                       "two subreports side by side, watermark turned 30°, page background") +
+                      f", {c.pages} pages")
+        cases.append(c)
+    return cases
+
+
+def pale_bmp(width, height):
+    """A 24-bit BMP of a pale grid: a page background that leaves the text readable."""
+    stride = (width * 3 + 3) // 4 * 4
+    rows = b""
+    for y in range(height):
+        row = b"".join(bytes((200, 200, 200)) if x % 16 == 0 or y % 16 == 0 else
+                       bytes((250, 244, 238)) for x in range(width))
+        rows += row + b"\0" * (stride - width * 3)
+    header = (b"BM" + (54 + len(rows)).to_bytes(4, "little") + b"\0\0\0\0" +
+              (54).to_bytes(4, "little") + (40).to_bytes(4, "little") +
+              width.to_bytes(4, "little") + height.to_bytes(4, "little") + b"\1\0\x18\0" +
+              b"\0" * 4 + len(rows).to_bytes(4, "little") + b"\0" * 16)
+    return header + rows
+
+
+def back_picture_prop(bmp):
+    return (b"\x0bBackPicture\x0a" + len(bmp).to_bytes(4, "little") + bmp).hex().upper()
+
+
+LETTER_CLAUSES = ["the maintenance contract of the ultrasound probes is due",
+                  "voucher {v} of {d} November settles {y}.00 yuan",
+                  "the quarterly invoice of the Doppler console follows",
+                  "the department asks the finance office to confirm receipt",
+                  "the training fees of the echocardiography course are attached",
+                  "two linear array transducers were replaced under warranty",
+                  "the annual licence of the reporting workstation is renewed"]
+
+
+def letter_paragraphs(rnd, chars):
+    """24 numbered paragraphs of about CHARS characters each (several lines at the fixed
+    pitch), clauses joined into sentences."""
+    out = []
+    for n in range(1, 25):
+        text, want = f"{n:02d}. Concerning", chars * rnd.uniform(0.7, 1.3)
+        while len(text) < want:
+            clause = rnd.choice(LETTER_CLAUSES).format(v=rnd.randint(1000, 9999),
+                                                       d=rnd.randint(2, 28),
+                                                       y=rnd.randint(100, 99999))
+            text += (" " if text.endswith("Concerning") else "; ") + clause
+        out.append(text + ".")
+    return out
+
+
+def make_letter_case(case, folder):
+    rnd = random.Random(case.draw)
+    width_mm, height_mm, _, _ = PAPERS[case.paper]
+    ml, mr, mt, mb = case.margins
+    page_w = (width_mm - ml - mr) * 96 / 25.4
+    page_h = (height_mm - mt - mb) * 96 / 25.4
+    face, pt = case.face, case.size
+    line_h = px(pt) * 1.15
+    row_h = round(px(pt) + 10)
+
+    # The memo takes about 1.4 pages' lines, so that it runs from page 1 well into page 2.
+    per_line = int((page_w - 8) / (0.6 * px(pt)))
+    paragraphs = letter_paragraphs(rnd, 1.4 * (page_h / line_h) / 24 * per_line)
+    memo_lines = sum(-(-len(p) // per_line) for p in paragraphs)
+    title_h = 6 * px(pt) + 60
+    foot_h = px(9) + 10
+    # The memo runs from page 1 onto page 2; the ledger fills the rest of page 2, page 3 and
+    # part of page 4.
+    room = page_h - foot_h
+    used = title_h + memo_lines * line_h + 12 - room
+    rows = max(10, int((room - used - 2 * row_h) / row_h) + int((room - 2 * row_h) / row_h) +
+               int((room / 2) / row_h))
+    balance, records = 0, []
+    for i in range(rows):
+        amount = rnd.randint(-600000, 2000000) / 100 if i % 5 else -rnd.randint(100, 90000) / 100
+        balance = round(balance + amount, 2)
+        records.append((i + 1, f"2026-{10 + i * 3 // rows:02d}-{1 + i % 28:02d}",
+                        f"记-{1000 + i:04d}", rnd.choice(PARTS) + rnd.choice(
+                            ["探头维修", "耗材", "培训费", "差旅费", "软件许可"]), amount, balance))
+    case.expected = records
+    db = write_db(folder, ("create table ledger (id INTEGER, day VARCHAR(10), voucher VARCHAR(10), "
+                           "what VARCHAR(40), amount FLOAT, balance FLOAT)", records))
+
+    charset = ' Font.Charset="134"'
+    bands = [
+        f'<TpgwReportTitle Name="ReportTitle1" Left="0" Top="18.9" Width="{page_w:.2f}" '
+        f'Height="{title_h}">' +
+        memo("AddressMemo", 0, 0, page_w / 2, 2 * px(pt) + 12, face, pt, False,
+             "财务处\r\nAttn: 张会计（报销组）", None,
+             ' StretchMode="smActualHeight"').replace("\r\n", "&#13;&#10;") +
+        memo("DateMemo", page_w - 200, 0, 200, px(pt) + 8, face, pt, False, "2026-12-01",
+             "haRight") +
+        memo("SubjectMemo", 0, 3 * px(pt) + 12, page_w, px(pt) + 8, face, pt, True,
+             "Re: 超声科 2026 年第四季度设备款项") +
+        "</TpgwReportTitle>",
+        f'<TpgwMasterData Name="LetterBand" Left="0" Top="120" Width="{page_w:.2f}" '
+        f'Height="{px(pt) + 12}" RowCount="1" Stretched="True" AllowSplit="True">' +
+        memo("LetterMemo", 0, 0, page_w, px(pt) + 8, face, pt, False, "\r\n".join(paragraphs),
+             None, ' StretchMode="smActualHeight"').replace("\r\n", "&#13;&#10;") +
+        "</TpgwMasterData>"]
+    captions = ["日期", "凭证号", "摘要", "金额", "余额", "核"]
+    widths = [0.6 * px(pt) * 10 + GAP, 0.6 * px(pt) * 7 + GAP, 0,
+              0.6 * px(pt) * 13 + GAP, 0.6 * px(pt) * 13 + GAP, 24]
+    widths[2] = page_w - sum(widths)
+    lefts = [sum(widths[:i]) for i in range(6)]
+    # Half the cases frame each heading double on every side, the others double below only.
+    double = (' Frame.Typ="15" Frame.Style="fsDouble" Frame.Width="2"' if case.draw % 2 else
+              ' Frame.Typ="8" Frame.Style="fsDouble" Frame.Width="2"')
+    bands.append(
+        f'<TpgwHeader Name="LedgerHead" Left="0" Top="200" Width="{page_w:.2f}" '
+        f'Height="{row_h + 4}" ReprintOnNewPage="True">' +
+        "".join(memo(f"Head{i}", lefts[i], 0, widths[i], row_h + 2, face, pt, True, c,
+                     "haRight" if i in (3, 4) else "haCenter", double + ' VAlign="vaCenter"')
+                for i, c in enumerate(captions)) + "</TpgwHeader>")
+    red = (f' Highlight.Condition="Value &lt; 0" Highlight.Font.Color="255"'
+           f' Highlight.Font.Name="{q(face)}" Highlight.Font.Height="-{px(pt)}"' + charset)
+    box = 13 if case.draw % 3 else 15  # 3.4 and 4 mm
+    check = (f'<TpgwShapeView Name="CheckBox" Left="{lefts[5] + (24 - box) / 2:.2f}" '
+             f'Top="{(row_h - box) / 2:.2f}" Width="{box}" Height="{box}" Shape="skRectangle"/>'
+             if case.draw % 2 == 0 else
+             memo("CheckBox", lefts[5] + (24 - box) / 2, (row_h - box) // 2, box, box, face, pt,
+                  False, "", None, ' Frame.Typ="15"'))
+    fields = ["day", "voucher", "what", "amount", "balance"]
+    bands.append(
+        f'<TpgwMasterData Name="LedgerData" Left="0" Top="240" Width="{page_w:.2f}" '
+        f'Height="{row_h}" DataSetName="Ledger">' +
+        "".join(memo(f"Cell{i}", lefts[i], 0, widths[i], row_h - 1, face, pt, False,
+                     f'[Ledger."{f}"]', "haRight" if i in (3, 4) else None,
+                     ' VAlign="vaCenter"' + (GROUPED_FORMAT if i in (3, 4) else "") +
+                     (red if i == 3 else ""))
+                for i, f in enumerate(fields)) + check +
+        f'<TpgwLineView Name="DotRule" Left="0" Top="{row_h - 1}" Width="{page_w:.2f}" '
+        f'Height="0" Frame.Style="fsDot"/></TpgwMasterData>')
+    bands.append(
+        f'<TpgwFooter Name="LedgerFoot" Left="0" Top="280" Width="{page_w:.2f}" '
+        f'Height="{row_h + 6}">' +
+        memo("SumCaption", lefts[2], 4, widths[2], row_h, face, pt, True, "合计", "haRight") +
+        memo("SumMemo", lefts[3], 4, widths[3], row_h, face, pt, True,
+             '[SUM(<Ledger."amount">,LedgerData)]', "haRight", GROUPED_FORMAT + red) +
+        "</TpgwFooter>")
+    bands.append(
+        f'<TpgwPageFooter Name="PageFooter1" Left="0" Top="500" Width="{page_w:.2f}" '
+        f'Height="{foot_h}">' +
+        memo("FooterPageMemo", page_w - 300, 2, 300, px(9) + 6, face, 9, False,
+             "第 [Page#] 页 共 [TotalPages#] 页", "haRight") + "</TpgwPageFooter>")
+    data_page = (
+        f'<TpgwADODatabase Name="LedgerDb" DatabaseName="{q("Provider=SQLite;Data Source=" + db)}" '
+        'LoginPrompt="False"/>'
+        '<TpgwADOQuery Name="LedgerQuery" UserName="Ledger" Database="LedgerDb" '
+        'SQL.Text="select * from ledger order by id"/>')
+    template = write_template(folder, case, bands, datasets_prop(("LedgerQuery", "Ledger")),
+                              data_page)
+    return template, None, None, captions
+
+
+WATERMARK = "超声科内部资料"
+
+
+def make_side_by_side_case(case, folder):
+    rnd = random.Random(case.draw)
+    width_mm, height_mm, _, _ = PAPERS[case.paper]
+    ml, mr, mt, mb = case.margins
+    page_w = (width_mm - ml - mr) * 96 / 25.4
+    page_h = (height_mm - mt - mb) * 96 / 25.4
+    face, pt = case.face, case.size
+    row_h = px(pt) + 6
+    head_h = px(14) + px(9) + 16
+    # The left list runs over one and a half pages, the right one over most of a page.
+    per_page = int((page_h - head_h - 30 - 2 * row_h) / row_h)
+    left_rows, right_rows = per_page * 3 // 2, per_page * 4 // 5
+    exams = [(100001 + i, "患者" + str(i + 1), rnd.choice(PARTS)) for i in range(left_rows)]
+    fees = [(i + 1, f"2026-11-{1 + i % 28:02d}", rnd.choice(DOCTORS), rnd.randint(3000, 250000) / 100)
+            for i in range(right_rows)]
+    case.expected = {"exams": exams, "fees": fees}
+    db = write_db(folder, ("create table exams (csid INTEGER, name VARCHAR(20), part VARCHAR(20))",
+                           exams),
+                  ("create table fees (id INTEGER, day VARCHAR(10), doctor VARCHAR(10), "
+                   "money FLOAT)", fees))
+    half = page_w / 2 - 8
+
+    def sub_page(name, band, data_set, captions, fields, money_col):
+        w = [half * f for f in (0.34, 0.33, 0.33)]
+        lefts = [0, w[0], w[0] + w[1]]
+        cells = "".join(memo(f"{band}Cell{i}", lefts[i], 0, w[i], row_h, face, pt, False,
+                             f'[{data_set}."{f}"]', "haRight" if i == money_col else None,
+                             GROUPED_FORMAT if i == money_col else "")
+                        for i, f in enumerate(fields))
+        heads = "".join(memo(f"{band}Head{i}", lefts[i], 0, w[i], row_h + 2, face, pt, True, c,
+                             "haRight" if i == money_col else None,
+                             ' Frame.Typ="8" Color="15790320"')
+                        for i, c in enumerate(captions))
+        return (f'<TpgwReportPage Name="{name}" PaperWidth="{width_mm}" PaperHeight="{height_mm}" '
+                f'PaperSize="9" LeftMargin="{ml}" RightMargin="{mr}" TopMargin="{mt}" '
+                f'BottomMargin="{mb}">\n'
+                f'<TpgwHeader Name="{band}Header" Left="0" Top="10" Width="{half:.2f}" '
+                f'Height="{row_h + 4}" ReprintOnNewPage="True">{heads}</TpgwHeader>\n'
+                f'<TpgwMasterData Name="{band}" Left="0" Top="50" Width="{half:.2f}" '
+                f'Height="{row_h}" DataSetName="{data_set}">{cells}</TpgwMasterData>\n'
+                "</TpgwReportPage>\n")
+
+    more = (sub_page("LeftPage", "LeftData", "Exams", ["超声号", "姓名", "检查部位"],
+                     ["csid", "name", "part"], None) +
+            sub_page("RightPage", "RightData", "Fees", ["日期", "检查医生", "费用"],
+                     ["day", "doctor", "money"], 2))
+    mark_pt = 40
+    mark_w = text_width(WATERMARK, mark_pt) + 20
+    bands = [
+        f'<TpgwPageHeader Name="PageHeader1" Left="0" Top="18.9" Width="{page_w:.2f}" '
+        f'Height="{head_h}">' +
+        memo("TitleMemo", 0, 0, page_w, px(14) + 8, face, 14, True, "超声检查与收费对照表",
+             "haCenter") +
+        memo("PageOfMemo", page_w - 240, px(14) + 10, 240, px(9) + 6, face, 9, False,
+             "第 [Page#] 页 共 [TotalPages#] 页", "haRight") + "</TpgwPageHeader>",
+        f'<TpgwMasterData Name="Main" Left="0" Top="100" Width="{page_w:.2f}" Height="{row_h + 8}" '
+        'RowCount="1">'
+        f'<TpgwSubreport Name="LeftSub" Left="0" Top="0" Width="{half:.2f}" Height="{row_h + 8}" '
+        'Page="LeftPage"/>'
+        f'<TpgwSubreport Name="RightSub" Left="{half + 16:.2f}" Top="0" Width="{half:.2f}" '
+        f'Height="{row_h + 8}" Page="RightPage"/></TpgwMasterData>',
+        f'<TpgwOverlay Name="Overlay1" Left="0" Top="300" Width="{page_w:.2f}" '
+        f'Height="{page_h - 40:.0f}">' +
+        memo("Watermark", (page_w - mark_w) / 2, page_h / 3, mark_w, mark_w * 0.6, face,
+             mark_pt, True, WATERMARK, "haCenter",
+             ' Rotation="30" VAlign="vaCenter" Font.Color="12632256"') + "</TpgwOverlay>",
+        f'<TpgwPageFooter Name="PageFooter1" Left="0" Top="900" Width="{page_w:.2f}" '
+        f'Height="{px(9) + 10}">' +
+        memo("FooterMemo", 0, 2, page_w / 2, px(9) + 6, face, 9, False, "本表由超声科信息系统生成") +
+        "</TpgwPageFooter>"]
+    data_page = (
+        f'<TpgwADODatabase Name="SideDb" DatabaseName="{q("Provider=SQLite;Data Source=" + db)}" '
+        'LoginPrompt="False"/>'
+        '<TpgwADOQuery Name="ExamsQuery" UserName="Exams" Database="SideDb" '
+        'SQL.Text="select * from exams order by csid"/>'
+        '<TpgwADOQuery Name="FeesQuery" UserName="Fees" Database="SideDb" '
+        'SQL.Text="select * from fees order by id"/>')
+    template = write_template(folder, case, bands,
+                              datasets_prop(("ExamsQuery", "Exams"), ("FeesQuery", "Fees")),
+                              data_page, back_picture_prop(pale_bmp(96, 64)), more)
+    return template, None, None, []
+
+
+def check_trial_shape(case, folder, result):
+    """Our PDF as laid out (its pages, every record once, the memo's paragraphs and their split,
+    the ledger's total); then every reader held to it, and the readers' dotted rules."""
+    import reader_invariants
+    ours = os.path.join(folder, "list-pdf.pdf")
+    pages = [p for p in pdf_text(ours).split("\f")]
+    text = "\n".join(pages)
+    result.check("pdf", "pages as laid out", pdf_pages(ours) == case.pages, case.pages,
+                 pdf_pages(ours))
+    if case.shape == "letter":
+        first = [n for n in range(1, 25) if re.search(rf"(?m)^\s*{n:02d}\. Concerning", pages[0])]
+        second = [n for n in range(1, 25) if len(pages) > 1 and
+                  re.search(rf"(?m)^\s*{n:02d}\. Concerning", pages[1])]
+        result.check("pdf", "memo split 1→2", first and second and first[0] == 1 and
+                     second[-1] == 24 and len(first) + len(second) == 24,
+                     "01.. on page 1, ..24 on page 2, each once", f"{first} / {second}")
+        vouchers = Counter(re.findall(r"记-\d{4}", text))
+        result.check("pdf", "every row once",
+                     sorted(vouchers) == sorted(r[2] for r in case.expected) and
+                     set(vouchers.values()) == {1}, f"{len(case.expected)} vouchers once",
+                     f"{len(vouchers)}, most {max(vouchers.values(), default=0)}x")
+        want = f"{sum(round(r[4] * 100) for r in case.expected) / 100:,.2f}"
+        result.check("pdf", "合计", re.search(r"合计\s+" + re.escape(want), text) is not None,
+                     want, " ".join(re.findall(r"合计\s+\S+", text)))
+        # The address memo's two lines stay apart in the CSV (CJK against Latin, where the
+        # readers' word check sees no seam).
+        path = os.path.join(folder, "list-csv.csv")
+        csv_text = reader_invariants.decoded(path) if os.path.exists(path) else ""
+        result.check("csv", "memo lines apart", "财务处" in csv_text and
+                     re.search(r"财务处\s+Attn", csv_text) is not None,
+                     "财务处 / Attn: on lines of their own",
+                     (re.findall(r"财务处\S*", csv_text) or ["none"])[0])
+        for fmt in ("rtf", "odt", "ods"):
+            pdf = os.path.join(folder, f"list-{fmt}.pdf")
+            result.check(fmt, "dotted rules", os.path.exists(pdf) and bool(pdf_dashes(pdf)),
+                         "dashed strokes", len(pdf_dashes(pdf)) if os.path.exists(pdf) else "none")
+    else:
+        ids = Counter(re.findall(r"(?<!\d)1\d{5}(?!\d)", text))
+        want = [str(r[0]) for r in case.expected["exams"]]
+        result.check("pdf", "every row once", sorted(ids) == sorted(want) and
+                     set(ids.values()) <= {1}, f"{len(want)} exams once",
+                     f"{len(ids)}, most {max(ids.values(), default=0)}x")
+        cents = Counter(round(money(m) * 100) for m in MONEY.findall(text))
+        want = Counter(round(r[3] * 100) for r in case.expected["fees"])
+        result.check("pdf", "every fee once", cents == want, f"{sum(want.values())} fees",
+                     cross_difference(sorted(want.elements()), sorted(cents.elements())))
+    reader_invariants.print_html(folder)
+    reader_invariants.check_readers(folder, result)
+
+
 # ---- reading what the readers show ---------------------------------------------------------------
 
 def run(args, **kw):
@@ -2057,6 +2390,10 @@ def export_case(pgwprep, case, folder, jet, pages):
         captions = []
     elif getattr(case, "two_column", False):
         template, connection, sql, captions = make_two_column_case(case, folder)
+    elif getattr(case, "shape", None) == "letter":
+        template, connection, sql, captions = make_letter_case(case, folder)
+    elif getattr(case, "shape", None):
+        template, connection, sql, captions = make_side_by_side_case(case, folder)
     elif case.wizard:
         template, connection, sql, captions = make_wizard_case(case, folder, pgwprep)
         if template is None:
@@ -2069,6 +2406,10 @@ def export_case(pgwprep, case, folder, jet, pages):
     args = [pgwprep, template] + (["--data", "Exams", connection, sql] if connection else [])
     for fmt in ["pdf"] + FORMATS:
         args += ["--export", "xml" if fmt == "xml" else fmt, os.path.join(folder, f"list-{fmt}.{fmt}")]
+        # The page background as the user exported it (these two filters leave it out unless
+        # asked).
+        if getattr(case, "shape", None) == "sidebyside" and fmt in ("pdf", "html"):
+            args += ["--set", "Background=True"]
     if case.fonts:
         args += ["--export", "bmp", os.path.join(folder, "list-bmp.bmp")]
     if pages:
@@ -2221,6 +2562,8 @@ def check_master_detail(result, fmt, text, case):
 
 
 def check_case(case, folder, captions, result):
+    if getattr(case, "shape", None):
+        return check_trial_shape(case, folder, result)
     if case.fonts:
         check_fonts_case(case, folder, result)
         return
@@ -2342,6 +2685,8 @@ def main():
                     help="the folder of the shared list (list.pg3 and its pictures)")
     ap.add_argument("--cases", default="sample", help="sample, shared, all or NAME,...")
     ap.add_argument("--pages", default="", help="the page range every export writes")
+    ap.add_argument("--readers-invariant", action="store_true",
+                    help="also hold every case to the reader invariants (reader_invariants.py)")
     a = ap.parse_args()
 
     for tool in ["soffice", "pdftotext", "pdftohtml", "pdfinfo", "qpdf"]:
@@ -2418,9 +2763,11 @@ def run_cases(a, cases, office):
     # fits): a number too wide for its column shows ### there.
     xml = [f for f in files if f.endswith(".xml")]
     files = [f for f in files if not f.endswith(".xml")]
-    # The master-detail and two-column lists' XML also as Calc's sheet grid, UTF-8 CSV.
+    # The master-detail, two-column and trial-shaped lists' XML also as Calc's sheet grid,
+    # UTF-8 CSV.
     grids = [f for f in xml if by_name_of(f, ready).two_level or
-             getattr(by_name_of(f, ready), "two_column", False)]
+             getattr(by_name_of(f, ready), "two_column", False) or
+             getattr(by_name_of(f, ready), "shape", None)]
     office.ready()
     office.convert(files, staging)
     office.convert(xml, staging, "MS Excel 2003 XML")
@@ -2436,6 +2783,12 @@ def run_cases(a, cases, office):
             check_wizard_case(c, os.path.join(a.out, c.name), captions, r)
         else:
             check_case(c, os.path.join(a.out, c.name), captions, r)
+    if a.readers_invariant:
+        import reader_invariants
+        reader_invariants.read_all(office, [os.path.join(a.out, c.name) for c, _, _ in ready])
+        for c, _, r in ready:
+            if not getattr(c, "shape", None):  # their own check holds them to it already
+                reader_invariants.check_readers(os.path.join(a.out, c.name), r)
 
     failed = 0
     for r in results:

@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""What every reader of every format must keep of a report, with our own PDF as the truth: no
+expected output is written by hand, so that any report, made by hand or drawn at random, can be
+held to it.
+
+  read_all(office, folders)
+      converts each folder's exports the way a user opens them: list-rtf.rtf, list-odt.odt and
+      list-ods.ods through LibreOffice, list-xml.xml through Calc's "MS Excel 2003 XML" reader,
+      list-html.html printed by Chromium; each lands beside its export as list-<fmt>.pdf. A PDF
+      already newer than its export is kept.
+  check_readers(folder, result, formats)
+      every text line of our list-pdf.pdf in each reader's PDF, on the same page; the same page
+      count; the same numbers on each page. The XML spreadsheet's reader drops its page setup:
+      there the text anywhere and the page count its own page setup makes (xml_sheet_pages).
+      The CSV: every word of every line. Failures go to result.check as "readers ...".
+
+Run by hand over folders of exports already read:
+  reader_invariants.py FOLDER...
+"""
+
+import csv
+import io
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unicodedata
+from collections import Counter
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import export_readers as er  # noqa: E402
+
+READERS = ("rtf", "odt", "ods", "xml", "html", "csv")
+XML_READER = "MS Excel 2003 XML"  # Calc's reader that keeps the format's fonts and sizes
+GRID = "csv:Text - txt - csv (StarCalc):44,34,76"  # a sheet's cells, UTF-8
+
+
+# ---- reading ------------------------------------------------------------------------------------
+
+def fresh(made, source):
+    return os.path.exists(made) and os.path.getmtime(made) >= os.path.getmtime(source)
+
+
+def print_html(folder):
+    """Chromium's print of the folder's HTML, as a user prints it (no header or footer)."""
+    page, pdf = os.path.join(folder, "list-html.html"), os.path.join(folder, "list-html.pdf")
+    if not os.path.exists(page) or fresh(pdf, page) or not shutil.which("chromium"):
+        return
+    profile = tempfile.mkdtemp(prefix="chromium-", dir=folder)
+    try:
+        er.run(["timeout", "120", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                "--no-pdf-header-footer", f"--user-data-dir={profile}",
+                f"--print-to-pdf={pdf}", page])
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def read_all(office, folders):
+    """Every folder's RTF, ODT, ODS and XML spreadsheet through LibreOffice (one batch per
+    reader, through one staging folder, since the PDFs would land on one name) and its HTML
+    through Chromium, while LibreOffice works."""
+    folders = [os.path.abspath(f) for f in folders]
+    if not folders:
+        return
+    staging = tempfile.mkdtemp(prefix="readers-lo-", dir=os.path.dirname(folders[0]))
+    # (reader, target) -> staged files; the XML spreadsheet also as Calc's sheet grid.
+    staged = {(None, "pdf"): [], (XML_READER, "pdf"): [], (XML_READER, GRID): []}
+    back = {}
+    for i, folder in enumerate(folders):
+        for fmt, target in (("rtf", "pdf"), ("odt", "pdf"), ("ods", "pdf"), ("xml", "pdf"),
+                            ("xml", "csv")):
+            source = os.path.join(folder, f"list-{fmt}.{fmt}")
+            made = os.path.join(folder, f"list-{fmt}.{target}")
+            if not os.path.exists(source) or fresh(made, source):
+                continue
+            copy = os.path.join(staging, f"{i}__{fmt}.{fmt}")
+            if not os.path.exists(copy):
+                shutil.copy(source, copy)
+            staged[(XML_READER if fmt == "xml" else None,
+                    GRID if target == "csv" else "pdf")].append(copy)
+            back[copy[:-len(fmt)] + target] = made
+    with ThreadPoolExecutor(2) as pool:
+        browser = [pool.submit(print_html, f) for f in folders]
+        if back:
+            office.ready()
+            for (infilter, target), files in staged.items():
+                office.convert(files, staging, infilter, target)
+        for job in browser:
+            job.result()
+    for made, target in back.items():
+        if os.path.exists(made):
+            shutil.move(made, target)
+    shutil.rmtree(staging, ignore_errors=True)
+
+
+# ---- comparing ----------------------------------------------------------------------------------
+
+# What readers legitimately differ in: white space of every width, a hyphen or soft hyphen at a
+# wrap, full-width against half-width forms (NFKC folds them).
+SPACE = re.compile(r"[\s\u00ad\u2010\u2011-]+")
+NUMBER = re.compile(r"\d+(?:[.,]\d+)*")
+
+
+def norm(text):
+    return SPACE.sub("", unicodedata.normalize("NFKC", text))
+
+
+def pages_of(pdf, mode="-layout"):
+    """The PDF's text a page each, as pdftotext reads it (layout or content order)."""
+    out = er.run(["pdftotext", mode, pdf, "-"]).stdout.split("\f")
+    return out[:-1] if len(out) > 1 and not out[-1].strip() else out
+
+
+def segments(line):
+    """A line of our layout text cut where pdftotext set a run of blanks: texts side by side."""
+    return [s for s in re.split(r"\s{2,}", line.strip()) if norm(s)]
+
+
+def numbers(text):
+    return Counter(n.replace(",", "") for n in NUMBER.findall(unicodedata.normalize("NFKC", text)))
+
+
+class Page:
+    """A reader's page as both readings, each flat; its words; its numbers."""
+
+    def __init__(self, layout, raw):
+        self.flat = (norm(layout), norm(raw))
+        self.lines = [[w for w in map(norm, unicodedata.normalize("NFKC", line).split()) if w]
+                      for line in layout.splitlines()]
+        self.numbers = numbers(layout)
+
+    def holds(self, segment):
+        """The segment whole in either reading, or else each of its words whole: a reader may
+        set a line's cells in another order or the blanks between them otherwise, or wrap a
+        word of ours elsewhere."""
+        words = [w for w in map(norm, unicodedata.normalize("NFKC", segment).split()) if w]
+        return self.flat_holds("".join(words)) or (
+            len(words) > 1 and all(self.flat_holds(w) for w in words))
+
+    def flat_holds(self, word):
+        if any(word in f for f in self.flat):
+            return True
+        # Wrapped: its head ends a word of one line, its tail starts a word of the next.
+        for above, below in zip(self.lines, self.lines[1:]):
+            for head in above:
+                for cut in range(1, len(word)):
+                    if head.endswith(word[:cut]) and any(w.startswith(word[cut:]) for w in below):
+                        return True
+        return False
+
+
+def read_pages(pdf):
+    layout, raw = pages_of(pdf), pages_of(pdf, "-raw")
+    raw += [""] * (len(layout) - len(raw))
+    return [Page(a, b) for a, b in zip(layout, raw)]
+
+
+def lost(ours, theirs, anywhere):
+    """Our lines a reader lacks: (our page, line, reader pages holding it); with anywhere, a
+    line counts as kept on any page."""
+    missing = []
+    for number, text in enumerate(ours, 1):
+        for line in text.splitlines():
+            for seg in segments(line):
+                here = theirs[number - 1] if number <= len(theirs) else None
+                if here and here.holds(seg) and not anywhere:
+                    continue
+                found = [i for i, p in enumerate(theirs, 1) if p.holds(seg)]
+                if anywhere and found:
+                    continue
+                missing.append((number, seg, found))
+    return missing
+
+
+def shown(missing, limit=6):
+    parts = [f"page {n}: '{seg}'" + (f" (on page {' '.join(map(str, found[:3]))})" if found else "")
+             for n, seg, found in missing[:limit]]
+    return "; ".join(parts) + (f"; ... {len(missing) - limit} more" if len(missing) > limit else "")
+
+
+def decoded(path):
+    raw = open(path, "rb").read()
+    try:
+        return raw.decode("utf-8-sig")
+    except UnicodeDecodeError:
+        return raw.decode("gb18030", errors="replace")
+
+
+def check_readers(folder, result, formats=READERS):
+    """Each reader's PDF against ours: every line on its page, the page count, the numbers on
+    each page (see the module's text)."""
+    ours_pdf = os.path.join(folder, "list-pdf.pdf")
+    ours = pages_of(ours_pdf)
+    ours_count = er.pdf_pages(ours_pdf)
+    for fmt in formats:
+        if fmt == "csv":
+            check_csv(folder, result, ours)
+            continue
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            result.check(fmt, "readers converts", False, "a PDF of the reader", "none")
+            continue
+        theirs = read_pages(pdf)
+        xml = fmt == "xml"
+        if xml:
+            # Without the page setup Calc prints the sheet's columns over pages of their own,
+            # cutting a wide cell's lines at a page's edge: a line is kept when it is whole on
+            # a page or in the sheet's cells.
+            grid = os.path.join(folder, "list-xml.csv")
+            if os.path.exists(grid):
+                cells = "\n".join(" ".join(row) for row in csv.reader(io.StringIO(decoded(grid))))
+                theirs.append(Page(cells, ""))
+        if xml:
+            # Calc's reader drops the format's page setup: the count its own page setup makes.
+            want = er.xml_sheet_pages(os.path.join(folder, "list-xml.xml"))
+            got = ours_count
+            result.check(fmt, "readers pages", want is None or want == got,
+                         f"{got} pages (as ours)", f"{want} on the file's page setup")
+        else:
+            got = er.pdf_pages(pdf)
+            result.check(fmt, "readers pages", got == ours_count, ours_count, got)
+        missing = lost(ours, theirs, xml)
+        result.check(fmt, "readers lines", not missing,
+                     "every line of our PDF" + ("" if xml else " on its page"),
+                     shown(missing) or "all")
+        if xml:
+            # The numbers of the cells: Calc's printout cuts them at its pages' edges and adds
+            # its own page header and footer.
+            want = numbers("".join(ours))
+            have = (theirs[-1].numbers if os.path.exists(grid) else
+                    sum((p.numbers for p in theirs), Counter()))
+            wrong = [("", want - have, Counter())]
+        else:
+            wrong = [(f"page {i + 1}: ", numbers(text), theirs[i].numbers if i < len(theirs)
+                      else Counter()) for i, text in enumerate(ours)]
+            wrong = [(where, a - b, b - a) for where, a, b in wrong]
+        wrong = [f"{where}missing {' '.join(sorted(less.elements())[:6])} "
+                 f"extra {' '.join(sorted(more.elements())[:6])}"
+                 for where, less, more in wrong if less or more]
+        result.check(fmt, "readers numbers", not wrong, "the numbers of our PDF on each page",
+                     "; ".join(wrong[:4]) or "the same")
+
+
+def latin(ch):
+    return ch.isascii() and ch.isalnum()
+
+
+def holds_word(text, word):
+    """WORD in TEXT (or, blanks aside, in its flat form: "第 1 页" is our "第1页"), not glued to
+    a Latin word or number beside it: lines a CSV joins with nothing between them make words
+    no line of ours has."""
+    for where in (text, SPACE.sub("", text)):
+        for m in re.finditer(re.escape(word), where):
+            before = where[m.start() - 1] if m.start() else " "
+            after = where[m.end()] if m.end() < len(where) else " "
+            if not (latin(word[0]) and latin(before)) and not (latin(word[-1]) and latin(after)):
+                return True
+    return False
+
+
+def check_csv(folder, result, ours):
+    """The CSV keeps every word of our lines, each apart from its neighbours."""
+    path = os.path.join(folder, "list-csv.csv")
+    if not os.path.exists(path):
+        result.check("csv", "readers converts", False, "list-csv.csv", "none")
+        return
+    data = decoded(path)
+    head = data[:4000]
+    delimiter = ";" if head.count(";") >= head.count(",") else ","
+    text = unicodedata.normalize("NFKC", "\n".join(
+        " ".join(row) for row in csv.reader(io.StringIO(data), delimiter=delimiter)))
+    words = {w for page in ours for w in unicodedata.normalize("NFKC", page).split()}
+    missing = sorted(w for w in words if not holds_word(text, w))
+    result.check("csv", "readers words", not missing, "every word of our PDF",
+                 " ".join(missing[:10]) + (" ..." if len(missing) > 10 else "") or "all")
+
+
+def main():
+    failed = 0
+    for folder in sys.argv[1:]:
+        r = er.Result(type("Case", (), {"name": os.path.basename(os.path.normpath(folder))}))
+        check_readers(folder, r)
+        for line in r.lines:
+            print(line)
+        failed += bool(r.failed)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

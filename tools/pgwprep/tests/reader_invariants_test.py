@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""The reader invariants' matcher: what readers legitimately differ in passes, lost, cut or
+glued text fails."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reader_invariants as ri  # noqa: E402
+
+
+class Matcher(unittest.TestCase):
+    def test_lines_on_a_page(self):
+        ours = "超声号  姓名     检查所见               费用\n" \
+               "100001  患者1    肝内回声均匀，胆囊壁   1,234.56\n" \
+               "                 光滑\n" \
+               "TI-RADS 分级   第 1 页 共 2 页\n"
+        cases = [  # reader's layout text, its content-order text, kept
+            ("费用   超声号 姓名 检查所见\n100001 患者1 肝内回声均匀，胆 1,234.56\n囊壁光滑\n"
+             "TI-\nRADS 分级 第１页　共２页", "", True),  # cells reordered, wrapped, full-width
+            ("超声号 姓名 检查所见 费用\n100001 患者1 肝内回声均匀， 1,234.56\n"
+             "TI-RADS 分级 第 1 页 共 2 页", "肝内回声均匀，\n胆囊壁光滑", True),  # content order
+            ("超声号 姓名 检查所见 费用\n100001 患者1 肝内回声均匀，胆囊壁 1,234.56\n"
+             "TI-RADS 分级 第 1 页 共 2 页", "", False),  # the wrapped line clipped
+            ("超声号 姓名 检查所见 费用\n100001 患者1 肝内回声均匀，胆囊壁光滑 1,234.5\n"
+             "TI-RADS 分级 第 1 页 共 2 页", "", False),  # a number cut
+        ]
+        for layout, raw, kept in cases:
+            with self.subTest(layout=layout):
+                missing = ri.lost([ours], [ri.Page(layout, raw)], False)
+                self.assertEqual(not missing, kept, missing)
+
+    def test_same_page(self):
+        ours = ["第一页的行", "第二页的行"]
+        theirs = [ri.Page("第一页的行\n第二页的行", ""), ri.Page("", "")]
+        self.assertEqual(ri.lost(ours, theirs, False), [(2, "第二页的行", [1])])
+        self.assertEqual(ri.lost(ours, theirs, True), [])
+
+    def test_numbers(self):
+        self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
+
+    def test_csv_words(self):
+        cases = [  # CSV text, our word, kept
+            ("财务处 Attn: 张会计", "Attn:", True),
+            ("settles 36831.00 yuan", "36831.00", True),
+            ("settles36831.00 yuan", "36831.00", False),  # lines joined with nothing between
+            ("the annual licence of thereporting", "reporting", False),
+            ("第 1 页 共 2 页", "第1页共2页", True),  # blanks our PDF does not show
+            ("肝内回声均匀，胆囊壁光滑", "胆囊壁", True),  # a CJK line wrapped in ours
+        ]
+        for text, word, kept in cases:
+            with self.subTest(text=text, word=word):
+                self.assertEqual(ri.holds_word(text, word), kept)
+
+
+if __name__ == "__main__":
+    unittest.main()
