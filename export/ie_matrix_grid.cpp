@@ -363,12 +363,12 @@ void TpgwIEMatrix::fillEntry(std::size_t e) {
 bool TpgwIEMatrix::showsInside(int index, const TpgwIEMObjectList& over) const {
     if (holdsContent(index)) return true;
     if (index < 0) return false;
-    // A filled cell shows through the transparent object, which takes its colour; a framed
-    // one around it is its frame, which it cuts.
+    // A framed object around it is its frame, which it cuts; a fill under it shows through
+    // it, which takes its colour.
     const TpgwIEMObjectList& entry = entries_[static_cast<std::size_t>(index)];
     const TpgwIEMStyle* style = entry.Target->Style;
-    return style && style->FrameSides != 0 && style->Color == clNone && entry.Col >= over.Col &&
-           entry.Row >= over.Row && entry.Col + entry.ColSpan <= over.Col + over.ColSpan &&
+    return style && style->FrameSides != 0 && entry.Col >= over.Col && entry.Row >= over.Row &&
+           entry.Col + entry.ColSpan <= over.Col + over.ColSpan &&
            entry.Row + entry.RowSpan <= over.Row + over.RowSpan;
 }
 

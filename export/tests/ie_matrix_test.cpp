@@ -919,15 +919,18 @@ TEST_F(Matrix, AnEmptyTransparentMemoOverARowHidesNeitherTextsNorCheckBoxes) {
         bool shape;      // a transparent rectangle, else a framed empty memo
         int boxes;       // in the row
         bool frameFirst; // the row's memo laid before the rest
-    } cases[] = {{"framed memo 3 mm", 11.3, false, 1, false},
-                 {"rectangle 2 mm", 7.6, true, 1, false},
-                 {"rectangle 4 mm, three", 15.1, true, 3, false},
-                 {"framed memo 6 mm, two", 22.7, false, 2, false},
-                 {"rectangle 3 mm, the row's memo first", 11.3, true, 1, true}};
+        bool white;      // transparent objects over nothing take white (as for RTF)
+    } cases[] = {{"framed memo 3 mm", 11.3, false, 1, false, false},
+                 {"rectangle 2 mm", 7.6, true, 1, false, false},
+                 {"rectangle 4 mm, three", 15.1, true, 3, false, true},
+                 {"framed memo 6 mm, two", 22.7, false, 2, false, false},
+                 {"framed memo 4 mm over white", 15.1, false, 1, false, true},
+                 {"rectangle 3 mm, the row's memo first", 11.3, true, 1, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         matrix->SetMergeTolerance(0.5);
+        matrix->SetWhiteUnderneath(c.white);
         const double rowHeight = 26;
         TpgwMemoView* row = Memo(0, 0, 400, rowHeight);
         Frame(row, FrameSide(ftBottom));
