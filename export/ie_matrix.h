@@ -350,6 +350,9 @@ private:
     void fillGrid();
     // Whether the entry of a cell has text or a picture.
     bool holdsContent(int index) const;
+    // Whether the entry of a cell has text or a picture, or is a framed object (a check box,
+    // a line) lying within over's cells.
+    bool showsInside(int index, const TpgwIEMObjectList& over) const;
     // Lays entry e on its cells.
     void fillEntry(std::size_t e);
     // A straight line or an empty framed box (entry e) that objects with text or a picture were

@@ -337,6 +337,11 @@ bool TpgwIEMatrix::holdsContent(int index) const {
 void TpgwIEMatrix::fillEntry(std::size_t e) {
     const TpgwIEMObjectList& entry = entries_[e];
     TpgwIEMObject& object = *entry.Target;
+    const int index = static_cast<int>(e);
+    // An empty transparent object (a row's frame laid over the row) hides nothing in ours:
+    // it leaves texts, pictures and the lines of other transparent objects (a check box)
+    // their cells, and lends its sides to the texts (frameCovers).
+    const bool seeThrough = !holdsContent(index) && object.Style && object.Style->Color == clNone;
     // A transparent object shows what lies under it, unless that would hide its text.
     if (object.Style && object.Style->Color == clNone) {
         const TpgwIEMObject* under = localObject(entry.Col, entry.Row);
@@ -345,14 +350,26 @@ void TpgwIEMatrix::fillEntry(std::size_t e) {
         if (below != clNone && below != object.Style->Font.Color())
             setStyle(object, styleVariant(object.StyleIndex, object.Style->FrameSides, below));
     }
-    const int index = static_cast<int>(e);
     const bool thin = entry.ThinX || entry.ThinY;
     for (int y = entry.Row; y < entry.Row + entry.RowSpan; ++y)
         for (int x = entry.Col; x < entry.Col + entry.ColSpan; ++x) {
             int& cell = gridCell(x, y);
             if (thin && holdsContent(cell)) continue;
+            if (!thin && seeThrough && showsInside(cell, entry)) continue;
             cell = index;
         }
+}
+
+bool TpgwIEMatrix::showsInside(int index, const TpgwIEMObjectList& over) const {
+    if (holdsContent(index)) return true;
+    if (index < 0) return false;
+    // A framed object around it is its frame, which it cuts; a fill under it shows through
+    // it, which takes its colour.
+    const TpgwIEMObjectList& entry = entries_[static_cast<std::size_t>(index)];
+    const TpgwIEMStyle* style = entry.Target->Style;
+    return style && style->FrameSides != 0 && entry.Col >= over.Col && entry.Row >= over.Row &&
+           entry.Col + entry.ColSpan <= over.Col + over.ColSpan &&
+           entry.Row + entry.RowSpan <= over.Row + over.RowSpan;
 }
 
 void TpgwIEMatrix::cutCoveredObjects() {

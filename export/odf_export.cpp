@@ -727,6 +727,48 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
     }
 }
 
+void TpgwODFExport::centreDoubleLines(int first, int end, std::vector<double>& heights) const {
+    // A text document's reader draws a double line inside the cell whose side it is, three
+    // frame widths tall, where ours stands astride the edge: along a bottom it would cross
+    // the text above, along a top the text below. The edge moves by half the line towards the
+    // cell (the rows below a thin one giving way), so that the line stands where ours does.
+    if (documentType_ != "text") return;
+    const TpgwIEMatrix& m = *matrix_;
+    constexpr double minRow = 0.045 * 37.82;
+    const auto doubled = [&m](int index, TpgwFrameType side) {
+        const TpgwIEMObject* object = m.ObjectById(index);
+        const TpgwIEMStyle* style = object ? object->Style : nullptr;
+        return style && style->FrameStyle == fsDouble && (style->FrameSides & FrameSide(side))
+                   ? 1.5 * style->FrameWidth
+                   : 0.0;
+    };
+    for (int b = first + 1; b < end; ++b) {
+        double down = 0, up = 0;
+        for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+            int col, row, colSpan, rowSpan;
+            const int above = m.Cell(c, b - 1), below = m.Cell(c, b);
+            m.ObjectPlacement(above, col, row, colSpan, rowSpan);
+            if (row + rowSpan == b) down = std::max(down, doubled(above, ftBottom));
+            m.ObjectPlacement(below, col, row, colSpan, rowSpan);
+            if (row == b) up = std::max(up, doubled(below, ftTop));
+        }
+        const auto i = static_cast<std::size_t>(b - first);
+        if (down > 0) {
+            heights[i - 1] += down;
+            for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
+                const double taken = std::min(down, std::max(0.0, heights[k] - minRow));
+                heights[k] -= taken;
+                down -= taken;
+            }
+            heights[i - 1] -= down;
+        } else if (up > 0) {
+            const double taken = std::min(up, std::max(0.0, heights[i - 1] - minRow));
+            heights[i - 1] -= taken;
+            heights[i] += taken;
+        }
+    }
+}
+
 std::vector<std::string> TpgwODFExport::columnWidths() const {
     const int count = matrix_->GridWidth() - 1;
     // Thousandths of a centimetre.
@@ -776,6 +818,7 @@ void TpgwODFExport::writeContent(Package& package) {
             std::vector<double> heights;
             for (int i = first; i < end; ++i)
                 heights.push_back(m.YPosition(i + 1) - m.YPosition(i));
+            centreDoubleLines(first, end, heights);
             placeRows(package, first, end, heights);
             package.Rows.clear();
             for (std::size_t i = 0; i < heights.size(); ++i) {

@@ -99,6 +99,9 @@ private:
     void writeStyles(const std::string& fileName);
     // The pages and heights of rows [first, end); heights come in as the grid's.
     void placeRows(Package& package, int first, int end, std::vector<double>& heights) const;
+    // Moves the row edges under double frame lines of a text document (heights: the rows of
+    // the run from first).
+    void centreDoubleLines(int first, int end, std::vector<double>& heights) const;
     void writeContent(Package& package);
     std::vector<std::string> columnWidths() const;
     void writeAutomaticStyles(TpgwODFPart& out, Package& package);

@@ -888,6 +888,7 @@ void TpgwRTFExport::dropPassFiles() {
 }
 
 void TpgwRTFExport::handRows(int first, int end) {
+    runEnd_ = end;
     for (int r = first; r < end && !cancelled_; ++r) {
         // No part of the white page reaches over a page join: a reader joins the cells of the
         // two pages into one and keeps the next page's rows with it.
@@ -1018,12 +1019,24 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         if (pass.Page == m.PageCount() - 1) pass.Factor = factor_ = 14.5;
         // The row at the boundary is the next page's top margin, unless something begins
         // in it (a page without a top margin); the white page starts again below it.
+        pass.Raised = 0;
         if (!startsOtherThanFill(r)) {
             openFill_.clear();
             return;
         }
     }
-    const std::int64_t h = rounded((m.YPosition(r + 1) - m.YPosition(r)) * factor_);
+    // A reader draws a double line along a row's edge at the top of the row below, three
+    // border widths tall, and moves the text under it down by as much, where ours stands
+    // astride the edge and moves nothing. The edge goes up by half the line (as far as the
+    // row above allows) and the text under it up by the rest, within its top gap, so that
+    // line and text stand where ours do.
+    const std::int64_t raisedTop = pass.Raised;
+    const std::int64_t base = rounded((m.YPosition(r + 1) - m.YPosition(r)) * factor_);
+    const std::int64_t line = doubleLineBelow(pass, r);
+    const std::int64_t raise =
+        std::max<std::int64_t>(0, std::min(3 * line / 2, base + raisedTop - 15));
+    const std::int64_t h = base + raisedTop - raise;
+    pass.Raised = raise;
     PendingRow row;
     row.Height = (autoSize_ ? "\\trrh" : "\\trrh-") + num(h) + "\\trgaph15";
     row.Pieces.emplace_back();
@@ -1062,8 +1075,13 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         std::string& definition = row.Pieces.back().Text;
         if (object->Counter == -1) {
             definition += cellDefinition(*object, rowSpan, static_cast<int>(right));
+            std::int64_t lift = 0;
+            if (first == r) {
+                const std::int64_t over = doubleLineAbove(index);
+                lift = over > 0 ? 3 * over - raisedTop : -raisedTop;
+            }
             if (object->IsText)
-                row.Cells += textCell(*object, static_cast<int>(h));
+                row.Cells += textCell(*object, static_cast<int>(h), lift);
             else
                 row.Cells += pictureCell(*object);
             object->Counter = r + 1;
@@ -1073,13 +1091,69 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             object->Counter = r + 1;
         }
     }
-    if (row.Cells.empty()) return;
+    if (row.Cells.empty()) {
+        pass.Raised = 0;
+        return;
+    }
     if (body) {
         pending_ = std::move(row);
         pending_.Open = true;
         return;
     }
     rtfWriteTableRow(out, row.Height, row.Pieces.front().Text, row.Cells);
+}
+
+namespace {
+
+bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side) {
+    const TpgwIEMStyle* style = object ? object->Style : nullptr;
+    return style && style->FrameStyle == fsDouble && (style->FrameSides & FrameSide(side)) &&
+           style->FrameWidth > 0;
+}
+
+} // namespace
+
+std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row) const {
+    const TpgwIEMatrix& m = *matrix_;
+    // A page join has a paragraph of its own between the tables.
+    if (row + 1 >= runEnd_ || breaksAt(pass, row + 1)) return 0;
+    std::int64_t widest = 0;
+    for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+        for (const int at : {row, row + 1}) {
+            const int index = m.Cell(c, at);
+            const TpgwIEMObject* object = m.ObjectById(index);
+            if (!object || !accepts(pass.Kind, *object)) continue;
+            int col, first, colSpan, rowSpan;
+            m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+            // A box framed double all round keeps its room: the reader moves its text down by
+            // its top line already.
+            const bool ends = at == row && first + rowSpan == row + 1;
+            if (ends && drawsDouble(object, ftTop) && drawsDouble(object, ftBottom)) return 0;
+            const bool edge = ends
+                                  ? drawsDouble(object, ftBottom)
+                                  : at == row + 1 && first == row + 1 && drawsDouble(object, ftTop);
+            if (edge) widest = std::max(widest, rounded(object->Style->FrameWidth * 20.0));
+        }
+    }
+    return widest;
+}
+
+std::int64_t TpgwRTFExport::doubleLineAbove(int index) const {
+    const TpgwIEMatrix& m = *matrix_;
+    int col, row, colSpan, rowSpan;
+    m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+    const TpgwIEMObject* object = m.ObjectById(index);
+    std::int64_t widest =
+        drawsDouble(object, ftTop) ? rounded(object->Style->FrameWidth * 20.0) : 0;
+    for (int c = col; c < col + colSpan; ++c) {
+        const int above = m.Cell(c, row - 1);
+        const TpgwIEMObject* over = m.ObjectById(above);
+        int aboveCol, aboveRow, aboveColSpan, aboveRowSpan;
+        m.ObjectPlacement(above, aboveCol, aboveRow, aboveColSpan, aboveRowSpan);
+        if (aboveRow + aboveRowSpan == row && drawsDouble(over, ftBottom))
+            widest = std::max(widest, rounded(over->Style->FrameWidth * 20.0));
+    }
+    return widest;
 }
 
 namespace {
@@ -1178,7 +1252,7 @@ std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSp
     return d;
 }
 
-std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight) {
+std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, std::int64_t lift) {
     static const TpgwIEMStyle kPlain;
     const TpgwIEMStyle& style = object.Style ? *object.Style : kPlain;
     const TFont& font = style.Font;
@@ -1206,7 +1280,8 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight) 
     if (!Trim(text).empty()) {
         const double spaceBefore = style.GapY + style.LineSpacing - 1;
         const std::int64_t e = rounded(style.CharSpacing * 15);
-        paragraph = "\\sb" + num(spaceBefore > 0 ? rounded(spaceBefore * factor_) : 0) + "\\li" +
+        const std::int64_t before = spaceBefore > 0 ? rounded(spaceBefore * factor_) : 0;
+        paragraph = "\\sb" + num(std::max<std::int64_t>(0, before - lift)) + "\\li" +
                     num(rounded(style.GapX / 2 * 15.05)) + "\\fi" +
                     num(rounded(style.ParagraphGap * 15.05)) + "\\expnd" + num(e / 5) +
                     "\\expndtw" + num(e) + "\\sl-" +

@@ -120,6 +120,8 @@ private:
         std::unique_ptr<TFileStream> File;
         int Page = 0;
         double Factor = 15;
+        // Twips the top of the row being written was raised by (see writeRow).
+        std::int64_t Raised = 0;
     };
     // A piece of a row's cell definitions; a fill part's opens with "\clvmgf" once the part
     // is known to reach below.
@@ -163,6 +165,13 @@ private:
     void writeRow(PassOutput& pass, int row);
     // The pass's next page begins at the row (the body pass joins its pages there).
     bool breaksAt(const PassOutput& pass, int row) const;
+    // The border width (twips) of the widest double line along the bottom of the row, drawn
+    // as the bottom of an object ending there or the top of one starting below it; 0 for none
+    // and where the row below is not in the run.
+    std::int64_t doubleLineBelow(const PassOutput& pass, int row) const;
+    // The border width (twips) of the widest double line along the top of the object: its
+    // own, or the bottom of an object ending above it; 0 for none.
+    std::int64_t doubleLineAbove(int index) const;
     void flushPending();
     bool accepts(Pass pass, const TpgwIEMObject& object) const;
     bool startsOtherThanFill(int row) const;
@@ -172,7 +181,9 @@ private:
     std::string overlayShape(const TpgwPagePicture& picture, int id);
     std::string borderWords(const TpgwIEMObject& object);
     std::string cellDefinition(const TpgwIEMObject& object, int rowSpan, int right);
-    std::string textCell(const TpgwIEMObject& object, int rowHeight);
+    // lift: twips the text stands higher than the cell's top gap would place it (negative:
+    // lower), as long as that gap lasts.
+    std::string textCell(const TpgwIEMObject& object, int rowHeight, std::int64_t lift = 0);
     std::string tagRuns(const TpgwIEMObject& object);
     std::string pictureCell(const TpgwIEMObject& object);
 
@@ -206,6 +217,8 @@ private:
     std::vector<std::shared_ptr<FillPart>> rowFill_;
     double originX_ = 0;
     std::vector<PassOutput> passes_;
+    // The end of the run of rows being written.
+    int runEnd_ = 0;
     PendingRow pending_;
     bool cancelled_ = false;
     // Set while a run in hfPrint mode keeps the repeated page headers and footers out.

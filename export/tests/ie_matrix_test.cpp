@@ -908,6 +908,90 @@ TEST_F(Matrix, AnEmptyFramedBoxOrFlatMemoShowsItsRuleAlongItsLength) {
     }
 }
 
+// A ledger's row: texts and a check box (a framed empty memo or a transparent rectangle, 2 to 6
+// mm), with the row's dotted rule drawn as the bottom of an empty transparent memo over the
+// whole row, laid before or after them. Ours shows everything through that memo: so does the
+// grid, texts and box whole, and the rule along the texts' bottoms.
+TEST_F(Matrix, AnEmptyTransparentMemoOverARowHidesNeitherTextsNorCheckBoxes) {
+    struct Case {
+        const char* what;
+        double box;      // the box's side, units
+        bool shape;      // a transparent rectangle, else a framed empty memo
+        int boxes;       // in the row
+        bool frameFirst; // the row's memo laid before the rest
+        bool white;      // transparent objects over nothing take white (as for RTF)
+    } cases[] = {{"framed memo 3 mm", 11.3, false, 1, false, false},
+                 {"rectangle 2 mm", 7.6, true, 1, false, false},
+                 {"rectangle 4 mm, three", 15.1, true, 3, false, true},
+                 {"framed memo 6 mm, two", 22.7, false, 2, false, false},
+                 {"framed memo 4 mm over white", 15.1, false, 1, false, true},
+                 {"rectangle 3 mm, the row's memo first", 11.3, true, 1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        matrix->SetMergeTolerance(0.5);
+        matrix->SetWhiteUnderneath(c.white);
+        const double rowHeight = 26;
+        TpgwMemoView* row = Memo(0, 0, 400, rowHeight);
+        Frame(row, FrameSide(ftBottom));
+        row->Frame()->SetStyle(fsDot);
+        std::vector<TpgwView*> views;
+        if (c.frameFirst) views.push_back(row);
+        TpgwMemoView* item = Memo(0, 0, 150, rowHeight, "item 001");
+        TpgwMemoView* amount = Memo(150, 0, 100, rowHeight, "-34.25");
+        views.push_back(item);
+        views.push_back(amount);
+        std::vector<std::string> boxes;
+        for (int k = 0; k < c.boxes; ++k) {
+            const double left = 260 + k * (c.box + 6), top = (rowHeight - c.box) / 2;
+            TpgwView* box = c.shape ? static_cast<TpgwView*>(Shape(left, top, c.box, c.box))
+                                    : Memo(left, top, c.box, c.box);
+            if (!c.shape) Frame(box, ftAll);
+            views.push_back(box);
+            boxes.push_back(box->Name());
+        }
+        if (!c.frameFirst) views.push_back(row);
+        for (TpgwView* view : views)
+            matrix->AddObject(view);
+        matrix->Prepare();
+
+        std::set<const TpgwIEMObject*> seen;
+        std::multiset<std::string> texts;
+        std::map<std::string, TpgwFrameTypes> boxSides;
+        int lines = 0;
+        for (int y = 0; y + 1 < matrix->GridHeight(); ++y)
+            for (int x = 0; x + 1 < matrix->GridWidth(); ++x) {
+                const TpgwIEMObject* o = matrix->ObjectAt(x, y);
+                if (!o || !seen.insert(o).second) continue;
+                if (o->Memo.Count() > 0) texts.insert(Text(o));
+                const std::string& name = o->Parent ? o->Parent->Name : o->Name;
+                if (std::find(boxes.begin(), boxes.end(), name) != boxes.end())
+                    boxSides[name] |= o->Style->FrameSides;
+                if (name == "Line") ++lines;
+            }
+        EXPECT_EQ(texts.count("item 001"), 1u);
+        EXPECT_EQ(texts.count("-34.25"), 1u);
+        if (c.shape) {
+            // Each rectangle's four lines keep a cell of their own.
+            EXPECT_GE(lines, 4 * c.boxes);
+        } else {
+            ASSERT_EQ(boxSides.size(), boxes.size());
+            for (const auto& [name, sides] : boxSides)
+                EXPECT_EQ(sides, ftAll) << name;
+        }
+        // The dotted rule along the texts' bottoms.
+        int last = 0;
+        while (matrix->YPosition(last + 1) - kMargin < rowHeight)
+            ++last;
+        for (int x = 0; matrix->XPosition(x) - kMargin < 250; ++x) {
+            const TpgwIEMObject* o = matrix->ObjectAt(x, last);
+            ASSERT_NE(o, nullptr) << x;
+            EXPECT_TRUE(o->Style->FrameSides & FrameSide(ftBottom)) << x;
+            EXPECT_EQ(o->Style->FrameStyle, fsDot) << x;
+        }
+    }
+}
+
 TEST_F(Matrix, TallRowsAreSplitAtMaxRowHeight) {
     struct Case {
         double height;

@@ -808,6 +808,54 @@ TEST_F(OdfExports, NumericCellsCarryTheNumberStyleOfTheirFormat) {
 // repeated as empty rows, a page's rows fit the page's body, and the text document starts
 // every further page with a table that breaks before it and ends with no room for an empty
 // page.
+// A text document's reader draws a double line inside the cell whose side it is, three frame
+// widths tall: the edge under a caption's double bottom goes down by half the line, so that the
+// line stands astride it as ours does instead of over the caption's text. A check box makes the
+// row below thinner than that: the rows below it give way. A spreadsheet's reader draws the
+// line astride the edge already.
+TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    const auto heights = [this](const std::string& package) {
+        const std::string content = Part(package, "content.xml");
+        static const std::regex row(R"re(<table:table-row table:style-name="ro([0-9.]+)")re");
+        std::vector<double> cm;
+        for (auto it = std::sregex_iterator(content.begin(), content.end(), row);
+             it != std::sregex_iterator(); ++it)
+            cm.push_back(std::stod((*it)[1]));
+        return cm;
+    };
+    struct Case {
+        double width;
+        double boxTop; // below the caption's bottom at 30; 0: no box
+    } cases[] = {{1, 0}, {2, 0}, {4, 0}, {2, 3}, {4, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " px, box " + std::to_string(c.boxTop));
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(0);
+        TpgwMemoView* caption = Memo(page, 0, 0, 200, 30, "Caption");
+        caption->Frame()->SetTyp(FrameSide(ftBottom));
+        caption->Frame()->SetStyle(fsDouble);
+        caption->Frame()->SetWidth(c.width);
+        Memo(page, 0, 30, 200, 20, "Data");
+        if (c.boxTop > 0) Memo(page, 220, 30 + c.boxTop, 13, 13, "")->Frame()->SetTyp(ftAll);
+        const std::vector<double> sheet = heights(Package(*ods, "sheet.zip"));
+        const std::vector<double> text = heights(Package(*odt, "text.zip"));
+        ASSERT_EQ(text.size(), sheet.size());
+        ASSERT_GE(text.size(), 2u);
+        const double half = 1.5 * c.width / 37.82;
+        EXPECT_NEAR(sheet[0], 30 / 37.82, 0.002);
+        EXPECT_NEAR(text[0], sheet[0] + half, 0.002);
+        double total = 0, sheetTotal = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            total += text[i];
+            sheetTotal += sheet[i];
+            EXPECT_GE(text[i], 0.045 - 0.001) << i;
+        }
+        EXPECT_NEAR(total, sheetTotal, 0.004);
+    }
+}
+
 TEST_F(OdfExports, EveryPageFitsOnePageOfTheReader) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     for (int p = 0; p < 2; ++p) {

@@ -265,8 +265,9 @@ TEST_F(RtfExports, OnePageWithMergedCellsFillsFramesAndEscapes) {
     EXPECT_TRUE(Has(RowWith(rtf, "Dashed").Definition,
                     "\\clbrdrb\\brdrs\\brdrw20\\brdrcf2\\brdrdash\\cltxlrtb"));
     EXPECT_TRUE(Has(rtf, "a\\{b\\}c\\\\d \\u233\\'3f\\line\r\nnext line\\cell}"));
-    EXPECT_TRUE(Has(
-        rtf, "\\qj{\\f0\\dbch\\af1\\loch\\fs20\\cf2\\sb29\\li15\\fi0\\expnd0\\expndtw0\\sl-213\\slmult0 Yellow"));
+    // The reader moves the yellow box's text down by its double top line: no gap above it.
+    EXPECT_TRUE(Has(rtf, "\\qj{\\f0\\dbch\\af1\\loch\\fs20\\cf2\\sb0\\li15\\fi0\\expnd0\\expndtw0"
+                         "\\sl-213\\slmult0 Yellow"));
     EXPECT_TRUE(Has(rtf, "\\f0\\dbch\\af1\\loch\\fs20\\i\\b\\ul\\cf2"));
     // The empty memo: its size from the row height (30 units), no paragraph words.
     EXPECT_TRUE(Has(first.Cells, "\\qr{\\f0\\dbch\\af1\\loch\\fs20\\cf2 \\cell}")) << first.Cells;
@@ -310,6 +311,58 @@ TEST_F(RtfExports, PageBoundariesBecomeSectionsAndKeepRowsThatStartThere) {
 
 // Between pages of one size the join is a page break in a paragraph too low to add height, and
 // the next page's section words are not repeated; a page of another size still starts a section.
+// A reader draws a double line along a row's edge at the top of the row below, three border
+// widths tall, and moves the text under it down by as much; ours stands astride the edge. The
+// edge goes up by half the line and the text under it up by the rest (within its top gap), so
+// that neither the line nor the data row's text drops into the next row's rule.
+TEST_F(RtfExports, ADoubleLineAlongARowsEdgeStandsAstrideIt) {
+    const auto number = [](const std::string& text, const char* word) {
+        std::smatch m;
+        const std::regex pattern(std::string("\\\\") + word + "-?(\\d+)");
+        return std::regex_search(text, m, pattern) ? std::stoll(m[1].str()) : -1LL;
+    };
+    struct Case {
+        const char* what;
+        double width;   // the frame's
+        bool onCaption; // the caption's bottom, else the data memo's top
+        double captionHeight;
+    } cases[] = {{"1 px under the caption", 1, true, 30},
+                 {"2 px under the caption", 2, true, 24},
+                 {"4 px under the caption", 4, true, 40},
+                 {"3 px over the data", 3, false, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long long plain[3] = {}, sb = 0;
+        for (const bool doubled : {false, true}) {
+            pages.clear();
+            TpgwReportPage* page = NewPage();
+            TpgwMemoView* caption = Memo(page, 0, 0, 200, c.captionHeight, "Caption");
+            TpgwMemoView* data = Memo(page, 0, c.captionHeight, 200, 20, "Data");
+            Memo(page, 0, c.captionHeight + 20, 200, 20, "Next");
+            TpgwMemoView* framed = c.onCaption ? caption : data;
+            framed->Frame()->SetTyp(FrameSide(c.onCaption ? ftBottom : ftTop));
+            framed->Frame()->SetWidth(c.width);
+            framed->Frame()->SetStyle(doubled ? fsDouble : fsSolid);
+            const std::string rtf = Export();
+            const long long heights[3] = {number(RowWith(rtf, "Caption").Definition, "trrh"),
+                                          number(RowWith(rtf, "Data").Definition, "trrh"),
+                                          number(RowWith(rtf, "Next").Definition, "trrh")};
+            const long long dataGap = number(RowWith(rtf, "Data").Cells, "sb");
+            if (!doubled) {
+                std::copy(heights, heights + 3, plain);
+                sb = dataGap;
+                continue;
+            }
+            const long long border = static_cast<long long>(c.width * 20);
+            EXPECT_TRUE(Has(rtf, "\\brdrw" + std::to_string(border) + "\\brdrcf2\\brdrdb"));
+            EXPECT_EQ(heights[0], plain[0] - 3 * border / 2);
+            EXPECT_EQ(heights[1], plain[1] + 3 * border / 2);
+            EXPECT_EQ(heights[2], plain[2]);
+            EXPECT_EQ(dataGap, std::max(0LL, sb - 3 * border / 2));
+        }
+    }
+}
+
 TEST_F(RtfExports, PagesOfOneSizeJoinByAPageBreakThatAddsNoHeight) {
     for (int i = 0; i < 3; ++i) {
         TpgwReportPage* page = NewPage();
