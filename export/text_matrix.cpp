@@ -1,6 +1,7 @@
 #include "export/text_matrix.h"
 
 #include "export/ie_matrix.h"
+#include "export/overlay_pictures.h"
 #include "platform/core/files.h"
 #include "platform/core/properties.h"
 #include "report/view.h"
@@ -68,5 +69,7 @@ void TpgwTextMatrixExport::EnterPage(TpgwComponent*, int) {
 }
 
 void TpgwTextMatrixExport::WriteItem(TpgwComponent* object) {
-    if (auto* view = dynamic_cast<TpgwView*>(object)) matrix_->AddObject(view);
+    // A watermark across the rows has no cell of its own: in the grid it took the rows' cells.
+    if (auto* view = dynamic_cast<TpgwView*>(object); view && !IsTurnedOverlay(*view))
+        matrix_->AddObject(view);
 }

@@ -8,6 +8,7 @@
 #include "export/export_formats.h"
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
+#include "export/overlay_pictures.h"
 #include "export/xls_automation.h"
 #include "platform/core/files.h"
 #include "platform/core/format.h"
@@ -227,7 +228,8 @@ void TpgwXLSExport::WriteItem(TpgwComponent* object) {
     // from the last row of the page before it.
     if (TpgwComponent* page = object->Page()) page->SetTop(matrix_->MergeTolerance());
     auto* view = dynamic_cast<TpgwView*>(object);
-    if (!view || view->Name() == "_pagebackground") return;
+    // A watermark across the rows has no cell of its own: in the grid it took the rows' cells.
+    if (!view || view->Name() == "_pagebackground" || IsTurnedOverlay(*view)) return;
     if (!view->Printable() && !ExportNotPrintable()) return;
     if (!exportPictures_ && !dynamic_cast<TpgwCustomMemoView*>(view)) return;
     matrix_->AddObject(view);

@@ -13,6 +13,7 @@
 #include "export/export_utils.h"
 #include "export/ie_matrix.h"
 #include "export/markup_text.h"
+#include "export/overlay_pictures.h"
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/core/object_handle.h"
@@ -302,7 +303,9 @@ void TpgwXMLExport::WriteItem(TpgwComponent* object) {
     // from the last row of the page before it.
     if (TpgwComponent* page = object->Page()) page->SetTop(matrix_->MergeTolerance());
     auto* view = dynamic_cast<TpgwView*>(object);
-    if (view && view->Name() != "_pagebackground") matrix_->AddObject(view);
+    // A watermark across the rows has no cell of its own: in the grid it took the rows' cells.
+    if (view && view->Name() != "_pagebackground" && !IsTurnedOverlay(*view))
+        matrix_->AddObject(view);
 }
 
 void TpgwXMLExport::LeavePage(TpgwComponent* page, int index) {

@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "export/csv_export.h"
 #include "export/odf_export.h"
 #include "export/rtf_export.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
+#include "export/text_export.h"
+#include "export/xml_export.h"
 #include "report/band.h"
 #include "testing/office.h"
 #include "testing/run_tool.h"
@@ -263,6 +267,47 @@ TEST_F(OverlayExports, LibreOfficePrintsTheWatermarkOnEveryPageAndKeepsTheRows) 
                 for (int r = 0; r < kRows; ++r)
                     EXPECT_TRUE(Has(words, Marker(p - 1, r))) << "page " << p << "\n" << words;
             }
+        }
+    }
+}
+
+// The formats of bare cells (the spreadsheet XML, CSV, plain text) have no place for a picture
+// over the rows: the watermark stays out, and every row under it keeps its cell and text.
+TEST_F(OverlayExports, TheCellFormatsKeepEveryRowUnderTheWatermark) {
+    for (const Watermark& w : kWatermarks) {
+        SCOPED_TRACE(std::to_string(w.rotation) + "° on " + std::to_string(w.pages) + " pages");
+        pages.clear();
+        Build(w);
+        // Beside the rows, a short text the watermark covers whole.
+        const double inner = std::max(w.left + 5, 450.0);
+        const bool covered = inner + 50 <= w.left + w.width - 5;
+        if (covered)
+            for (int p = 0; p < w.pages; ++p)
+                Memo(pages[static_cast<std::size_t>(p)], inner, w.top + w.height / 2 - 10, 50, 20,
+                     "Q" + std::to_string(p) + "X");
+        // An overlay printed on top comes after the rows, as the engine hands it over.
+        for (TpgwReportPage* page : pages)
+            for (TpgwComponent* object : page->AllObjects())
+                if (auto* band = dynamic_cast<TpgwOverlay*>(object); band && w.onTop) {
+                    band->SetParent(nullptr);
+                    band->SetParent(page);
+                    break;
+                }
+        TpgwXMLExport xml(TpgwCustomExportFilter::UnlistedTag{});
+        TpgwCSVExport csv(TpgwCustomExportFilter::UnlistedTag{});
+        TpgwSimpleTextExport txt(TpgwCustomExportFilter::UnlistedTag{});
+        for (TpgwCustomExportFilter* filter : {static_cast<TpgwCustomExportFilter*>(&xml),
+                                               static_cast<TpgwCustomExportFilter*>(&csv),
+                                               static_cast<TpgwCustomExportFilter*>(&txt)}) {
+            SCOPED_TRACE(filter == &xml ? "xml" : filter == &csv ? "csv" : "txt");
+            filter->SetShowProgress(false);
+            filter->SetReport(report.get());
+            const std::string out = Run(*filter);
+            for (int p = 0; p < w.pages; ++p)
+                for (int r = 0; r < kRows; ++r)
+                    EXPECT_EQ(Count(out, Marker(p, r)), 1) << Marker(p, r);
+            for (int p = 0; covered && p < w.pages; ++p)
+                EXPECT_EQ(Count(out, "Q" + std::to_string(p) + "X"), 1) << "page " << p;
         }
     }
 }
