@@ -902,8 +902,8 @@ void TpgwHTMLExport::addPagePicture(TpgwView& view) {
     placed.Page = picture.Page;
     placed.Left = picture.Left;
     // The single document's matrix lays each page below the ones before.
-    placed.Top = picture.Top + (!multipage_ && matrix_->PageCount() > 0 ? matrix_->PageBottom(0)
-                                                                         : 0);
+    placed.Top =
+        picture.Top + (!multipage_ && matrix_->PageCount() > 0 ? matrix_->PageBottom(0) : 0);
     placed.Width = picture.Width;
     placed.Height = picture.Height;
     placed.Link = ToURLPath(LinkPrefix() + name);
@@ -916,9 +916,10 @@ std::string TpgwHTMLExport::pagePictures(int page, double left, double top) cons
     for (const PagePicture& p : pagePictures_)
         if (p.Page == page)
             s += "<img src=\"" + linkAttribute(p.Link) + "\" width=\"" + num(Round(p.Width)) +
-                 "\" height=\"" + num(Round(p.Height)) + "\" style=\"position: absolute; left: " +
-                 num(Round(p.Left - left)) + "px; top: " + num(Round(p.Top - top)) +
-                 "px; z-index: " + (p.OnTop ? "1" : "-1") + "\" alt=\"\">";
+                 "\" height=\"" + num(Round(p.Height)) +
+                 "\" style=\"position: absolute; left: " + num(Round(p.Left - left)) +
+                 "px; top: " + num(Round(p.Top - top)) + "px; z-index: " + (p.OnTop ? "1" : "-1") +
+                 "\" alt=\"\">";
     return s;
 }
 
@@ -1125,8 +1126,8 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
         // A row as wide as the column row, also when no object has a width.
         if (m.GridWidth() < 2) cells += "<td/>";
         if (r == 0)
-            cells = withPictures(cells,
-                                 pagePictures(pageCounter_ - 1, m.XPosition(0), m.YPosition(0)));
+            cells =
+                withPictures(cells, pagePictures(pageCounter_ - 1, m.XPosition(0), m.YPosition(0)));
         WriteLine(cells);
         WriteLine("</tr>");
         if (breakDue) {

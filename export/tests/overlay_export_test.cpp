@@ -282,8 +282,7 @@ TEST_F(OverlayExports, HtmlKeepsEveryRowUnderTheWatermarkAndPrintsItOnItsPage) {
     if (!browser) std::cerr << "chromium or poppler-utils is missing: the print goes unchecked\n";
     // 30°, 45°, 90° and 330°; 1, 2 and 3 pages; A4, Letter, A4 across and 241.3 x 279.4 mm;
     // under and over the rows.
-    std::vector<Watermark> cases = {kWatermarks[0], kWatermarks[1], kWatermarks[2],
-                                    kWatermarks[4]};
+    std::vector<Watermark> cases = {kWatermarks[0], kWatermarks[1], kWatermarks[2], kWatermarks[4]};
     cases[2].pages = 3;
     cases[3].pages = 2;
     cases[3].onTop = true;
@@ -304,6 +303,18 @@ TEST_F(OverlayExports, HtmlKeepsEveryRowUnderTheWatermarkAndPrintsItOnItsPage) {
                                     "\" height=\"" + std::to_string(std::lround(w.height)) + "\"";
         EXPECT_EQ(Count(doc, picture), w.pages) << doc;
         EXPECT_EQ(Count(doc, w.onTop ? "z-index: 1" : "z-index: -1"), w.pages);
+        // A document a page: each holds its own page's picture and rows.
+        html->SetMultipage(true);
+        html->SetFileName(out / "m.html");
+        Drive(*html);
+        html->SetMultipage(false);
+        for (int p = 0; p < w.pages; ++p) {
+            const std::string page =
+                TempDir::ReadAll(out / ("m.files/" + std::to_string(p + 1) + ".html"));
+            EXPECT_EQ(Count(page, picture), 1) << "page " << p;
+            for (int r = 0; r < kRows; ++r)
+                EXPECT_EQ(Count(page, Marker(p, r) + " 患者"), 1) << Marker(p, r);
+        }
         if (!browser) continue;
         int status = -1;
         const std::string log =
@@ -329,7 +340,8 @@ TEST_F(OverlayExports, HtmlKeepsEveryRowUnderTheWatermarkAndPrintsItOnItsPage) {
         for (int p = 1; p <= w.pages; ++p) {
             EXPECT_EQ(perPage[static_cast<std::size_t>(p)], 1) << "page " << p << "\n" << images;
             const std::string n = std::to_string(p);
-            const std::string printed = RunTool("pdftotext -f " + n + " -l " + n + " " + pdf + " -");
+            const std::string printed =
+                RunTool("pdftotext -f " + n + " -l " + n + " " + pdf + " -");
             for (int r = 0; r < kRows; ++r)
                 EXPECT_TRUE(Has(printed, Marker(p - 1, r))) << "page " << p << "\n" << printed;
         }
