@@ -22,6 +22,7 @@
 #include "export/ie_matrix.h"
 #include "export/markup_text.h"
 #include "export/memo_tags_html.h"
+#include "export/overlay_pictures.h"
 #include "export/image_writers.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
@@ -566,6 +567,7 @@ bool TpgwHTMLExport::OpenOutput() {
     pageCounter_ = 0;
     pictureCounter_ = 0;
     papers_.clear();
+    pagePictures_.clear();
     failed_ = false;
     pageHasBackground_ = false;
     backgroundBitmap_ = std::make_unique<TBitmap>();
@@ -638,6 +640,10 @@ void TpgwHTMLExport::EnterPage(TpgwComponent* page, int) {
 void TpgwHTMLExport::WriteItem(TpgwComponent* object) {
     auto* view = dynamic_cast<TpgwView*>(object);
     if (!view || (!view->Printable() && !ExportNotPrintable())) return;
+    if (IsTurnedOverlay(*view)) {
+        if (exportPictures_) guarded([&] { addPagePicture(*view); });
+        return;
+    }
     if (dynamic_cast<TpgwCustomMemoView*>(view) || dynamic_cast<TpgwLineView*>(view) ||
         exportPictures_)
         matrix_->AddObject(view);
@@ -681,6 +687,7 @@ void TpgwHTMLExport::CloseOutput() {
             filter.baseStyles_.clear();
             filter.isBaseStyle_.clear();
             filter.lines_ = {};
+            filter.pagePictures_.clear();
         }
     } freeRun{*this};
     // Whatever a failed run would write now is incomplete: the documents stay unwritten.
@@ -883,7 +890,57 @@ std::string TpgwHTMLExport::writePicture(TBitmap& bitmap, const std::string& nam
     return ToURLPath(LinkPrefix() + name + extension);
 }
 
+void TpgwHTMLExport::addPagePicture(TpgwView& view) {
+    TpgwPagePicture picture;
+    if (!DrawPagePicture(view, std::max(pageCounter_ - 1, 0), picture)) return;
+    const std::string name = "img" + num(pictureCounter_++) + ".png";
+    const std::string file = pictureFileName(name);
+    WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(picture.Png.data()),
+                                               picture.Png.size()));
+    OutputFiles()->Add(file);
+    PagePicture placed;
+    placed.Page = picture.Page;
+    placed.Left = picture.Left;
+    // The single document's matrix lays each page below the ones before.
+    placed.Top =
+        picture.Top + (!multipage_ && matrix_->PageCount() > 0 ? matrix_->PageBottom(0) : 0);
+    placed.Width = picture.Width;
+    placed.Height = picture.Height;
+    placed.Link = ToURLPath(LinkPrefix() + name);
+    placed.OnTop = picture.OnTop;
+    pagePictures_.push_back(std::move(placed));
+}
+
+std::string TpgwHTMLExport::pagePictures(int page, double left, double top) const {
+    std::string s;
+    for (const PagePicture& p : pagePictures_)
+        if (p.Page == page)
+            s += "<img src=\"" + linkAttribute(p.Link) + "\" width=\"" + num(Round(p.Width)) +
+                 "\" height=\"" + num(Round(p.Height)) +
+                 "\" style=\"position: absolute; left: " + num(Round(p.Left - left)) +
+                 "px; top: " + num(Round(p.Top - top)) + "px; z-index: " + (p.OnTop ? "1" : "-1") +
+                 "\" alt=\"\">";
+    return s;
+}
+
 namespace {
+
+// The cells of a row with pictures placed from the row's top-left corner: its first cell is
+// where they are measured from.
+std::string withPictures(const std::string& cells, const std::string& pictures) {
+    if (pictures.empty() || cells.compare(0, 3, "<td") != 0) return cells;
+    if (cells.compare(0, 5, "<td/>") == 0)
+        return R"~(<td style="position: relative">)~" + pictures + "</td>" + cells.substr(5);
+    const std::size_t end = cells.find('>');
+    if (end == std::string::npos) return cells;
+    std::string open = cells.substr(0, end);
+    const std::size_t style = open.find(" style=\"");
+    if (style == std::string::npos)
+        open += R"~( style="position: relative")~";
+    else
+        open.insert(style + 8, "position: relative; ");
+    return open + ">" + pictures + cells.substr(end + 1);
+}
 
 // The height a text cell has for its lines when they need more (a part the layout cut from a
 // memo under a picture keeps all the memo's lines), else -1: the lines then overflow their
@@ -1068,6 +1125,9 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
         }
         // A row as wide as the column row, also when no object has a width.
         if (m.GridWidth() < 2) cells += "<td/>";
+        if (r == 0)
+            cells =
+                withPictures(cells, pagePictures(pageCounter_ - 1, m.XPosition(0), m.YPosition(0)));
         WriteLine(cells);
         WriteLine("</tr>");
         if (breakDue) {
@@ -1201,6 +1261,10 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
     double keptEnd = 0;
     bool keptEmpty = false;
     std::string keptCells;
+    // The kept row's top before any empty row is taken out, where the page's pictures are
+    // measured from, and the last page whose pictures are placed.
+    double keptRawTop = 0;
+    int picturesPlaced = -1;
     // Below a page break, the bottom of the new page's top margin; -1 once past it.
     double marginEnd = -1;
     const auto emit = [&](double bottom) {
@@ -1236,6 +1300,14 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
         }
         if (!wholeInMargin) {
             marginEnd = -1;
+            // A page's pictures go into its first printed row: the rows of the top margin
+            // print as the paper's margin.
+            const int rowPage = breakDue ? page - 1 : page;
+            if (rowPage > picturesPlaced && !xs.empty()) {
+                picturesPlaced = rowPage;
+                keptCells = withPictures(
+                    keptCells, pagePictures(rowPage, xs.front(), keptRawTop + (top - keptTop)));
+            }
             writeRow(false, rowHeights.Next(top, bottom));
         }
         if (breakDue) {
@@ -1302,6 +1374,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
                 if (haveKept) emit(top);
                 haveKept = true;
                 keptTop = top;
+                keptRawTop = boundary;
                 keptEnd = y;
                 keptEmpty = rowEmpty;
                 keptCells = std::move(rowText);

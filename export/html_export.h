@@ -26,6 +26,7 @@ class TSafeFileWriter;
 class TpgwIEMatrix;
 class TpgwIEMStyle;
 class TpgwProgress;
+class TpgwView;
 
 class TpgwHTMLExportDialog : public TpgwExportDialog {
     LUMETRA_CLASS(TpgwHTMLExportDialog, TpgwExportDialog)
@@ -213,6 +214,20 @@ private:
     std::vector<Paper> papers_;
     // The print style: the paper and its margins.
     void writePrintStyle();
+    // Turned memos of overlay bands: a picture each, on its page over or under the rows, as a
+    // table cell would take the cells of the rows it lies across.
+    struct PagePicture {
+        int Page = 0; // zero-based
+        // In the matrix's units and place.
+        double Left = 0, Top = 0, Width = 0, Height = 0;
+        std::string Link;
+        bool OnTop = false;
+    };
+    std::vector<PagePicture> pagePictures_;
+    void addPagePicture(TpgwView& view);
+    // The pictures of page placed from the point left, top, as the first cell of a row holds
+    // them.
+    std::string pagePictures(int page, double left, double top) const;
 };
 
 // Enters the HTML export as the format "html" and its class by name.

@@ -1,16 +1,19 @@
 // A watermark: a memo turned by an angle on an overlay band, across the rows of every page, in
-// the table formats (RTF, ODT, ODS) and in LibreOffice's reading of them.
+// the table formats (RTF, ODT, ODS, HTML), in LibreOffice's reading of them and in a browser's
+// print.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "export/csv_export.h"
+#include "export/html_export.h"
 #include "export/odf_export.h"
 #include "export/rtf_export.h"
 #include "export/tests/export_test_helpers.h"
@@ -57,9 +60,11 @@ protected:
         rtf = std::make_unique<TpgwRTFExport>(TpgwCustomExportFilter::UnlistedTag{});
         ods = std::make_unique<TpgwODSExport>(TpgwCustomExportFilter::UnlistedTag{});
         odt = std::make_unique<TpgwODTExport>(TpgwCustomExportFilter::UnlistedTag{});
+        html = std::make_unique<TpgwHTMLExport>(TpgwCustomExportFilter::UnlistedTag{});
         for (TpgwCustomExportFilter* f : {static_cast<TpgwCustomExportFilter*>(rtf.get()),
                                           static_cast<TpgwCustomExportFilter*>(ods.get()),
-                                          static_cast<TpgwCustomExportFilter*>(odt.get())}) {
+                                          static_cast<TpgwCustomExportFilter*>(odt.get()),
+                                          static_cast<TpgwCustomExportFilter*>(html.get())}) {
             f->SetShowProgress(false);
             f->SetReport(report.get());
         }
@@ -68,6 +73,7 @@ protected:
         rtf.reset();
         ods.reset();
         odt.reset();
+        html.reset();
         PageExportFixture::TearDown();
     }
     // Pages of rows of markers under (or over) the watermark, which covers some of them.
@@ -107,6 +113,7 @@ protected:
     std::unique_ptr<TpgwRTFExport> rtf;
     std::unique_ptr<TpgwODSExport> ods;
     std::unique_ptr<TpgwODTExport> odt;
+    std::unique_ptr<TpgwHTMLExport> html;
 };
 
 double Attribute(const std::string& element, const std::string& name) {
@@ -308,6 +315,75 @@ TEST_F(OverlayExports, TheCellFormatsKeepEveryRowUnderTheWatermark) {
                     EXPECT_EQ(Count(out, Marker(p, r)), 1) << Marker(p, r);
             for (int p = 0; covered && p < w.pages; ++p)
                 EXPECT_EQ(Count(out, "Q" + std::to_string(p) + "X"), 1) << "page " << p;
+// In HTML the watermark is a picture placed on its page beside the table: in the table it took
+// the cells of the rows under it, whose text then went from the document and from the print.
+TEST_F(OverlayExports, HtmlKeepsEveryRowUnderTheWatermarkAndPrintsItOnItsPage) {
+    const bool browser = HaveTool("chromium") && HaveTool("pdftotext") && HaveTool("pdfimages");
+    if (!browser) std::cerr << "chromium or poppler-utils is missing: the print goes unchecked\n";
+    // 30°, 45°, 90° and 330°; 1, 2 and 3 pages; A4, Letter, A4 across and 241.3 x 279.4 mm;
+    // under and over the rows.
+    std::vector<Watermark> cases = {kWatermarks[0], kWatermarks[1], kWatermarks[2], kWatermarks[4]};
+    cases[2].pages = 3;
+    cases[3].pages = 2;
+    cases[3].onTop = true;
+    cases.push_back({30, 794, 1123, 1, 20, 30, 700, 700, 110, "内部资料", false});
+    for (const Watermark& w : cases) {
+        SCOPED_TRACE(std::to_string(w.rotation) + "° on " + std::to_string(w.pages) + " pages");
+        pages.clear();
+        Build(w);
+        const TempDir out;
+        html->SetFileName(out / "r.html");
+        Drive(*html);
+        const std::string doc = TempDir::ReadAll(out / "r.html");
+        for (int p = 0; p < w.pages; ++p)
+            for (int r = 0; r < kRows; ++r)
+                EXPECT_EQ(Count(doc, Marker(p, r) + " 患者"), 1) << Marker(p, r);
+        // One picture a page at the memo's size, outside the rows' cells' flow.
+        const std::string picture = "width=\"" + std::to_string(std::lround(w.width)) +
+                                    "\" height=\"" + std::to_string(std::lround(w.height)) + "\"";
+        EXPECT_EQ(Count(doc, picture), w.pages) << doc;
+        EXPECT_EQ(Count(doc, w.onTop ? "z-index: 1" : "z-index: -1"), w.pages);
+        // A document a page: each holds its own page's picture and rows.
+        html->SetMultipage(true);
+        html->SetFileName(out / "m.html");
+        Drive(*html);
+        html->SetMultipage(false);
+        for (int p = 0; p < w.pages; ++p) {
+            const std::string page =
+                TempDir::ReadAll(out / ("m.files/" + std::to_string(p + 1) + ".html"));
+            EXPECT_EQ(Count(page, picture), 1) << "page " << p;
+            for (int r = 0; r < kRows; ++r)
+                EXPECT_EQ(Count(page, Marker(p, r) + " 患者"), 1) << Marker(p, r);
+        }
+        if (!browser) continue;
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + out.Path() +
+                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                        "--no-pdf-header-footer --user-data-dir='" +
+                        (out / "profile") + "' --print-to-pdf=r.pdf r.html",
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string pdf = "'" + (out / "r.pdf") + "'";
+        const std::string all = RunTool("pdftotext " + pdf + " -");
+        EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), w.pages) << all;
+        const std::string images = RunTool("pdfimages -list " + pdf);
+        const std::regex line(R"re(\n\s*(\d+)\s+\d+\s+image\s+(\d+)\s+(\d+))re");
+        std::vector<int> perPage(static_cast<std::size_t>(w.pages) + 1, 0);
+        for (auto it = std::sregex_iterator(images.begin(), images.end(), line);
+             it != std::sregex_iterator(); ++it) {
+            const int page = std::stoi((*it)[1]);
+            if (page >= 1 && page <= w.pages &&
+                std::abs(std::stoi((*it)[2]) - std::lround(w.width * 2)) <= 2)
+                ++perPage[static_cast<std::size_t>(page)];
+        }
+        for (int p = 1; p <= w.pages; ++p) {
+            EXPECT_EQ(perPage[static_cast<std::size_t>(p)], 1) << "page " << p << "\n" << images;
+            const std::string n = std::to_string(p);
+            const std::string printed =
+                RunTool("pdftotext -f " + n + " -l " + n + " " + pdf + " -");
+            for (int r = 0; r < kRows; ++r)
+                EXPECT_TRUE(Has(printed, Marker(p - 1, r))) << "page " << p << "\n" << printed;
         }
     }
 }
