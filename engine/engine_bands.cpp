@@ -382,10 +382,24 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 split = true;
             } else {
                 if (!keepActive_) refreshRepeatedValues(band);
-                if (!(ObjectAs<TpgwChild>(band) && callFromPageHeader_)) NewColumn();
+                bool broke = false;
+                if (!(ObjectAs<TpgwChild>(band) && callFromPageHeader_)) {
+                    comingHeight_ = band->Height();
+                    try {
+                        NewColumn();
+                    } catch (...) {
+                        comingHeight_ = 0;
+                        throw;
+                    }
+                    comingHeight_ = 0;
+                    broke = true;
+                }
                 // The kept block moved along can leave too little room still: a band that may
-                // split does so now rather than run past the page's foot.
-                if (band->AllowSplit() && !keepActive_ && FreeSpace() < band->Height()) {
+                // split does so now rather than run past the page's foot. One that may not
+                // split but finds no more room on a fresh page than this (the page's headers
+                // take it) splits all the same rather than print over the page footer.
+                if ((band->AllowSplit() || broke) && !keepActive_ &&
+                    FreeSpace() < band->Height()) {
                     splitBand(band);
                     split = true;
                 }

@@ -712,6 +712,63 @@ TEST_F(EngineBands, BandTallerThanAPageSplitsWithoutAllowSplit) {
         EXPECT_EQ(PageMemos(page), Lines{At("BottomMemo", rest, page == 1 ? "B1" : "B2")});
 }
 
+// A row that finds too little room even on a fresh page, a kept block having taken it or the
+// page header: nothing may run over the page footer and every row prints whole, once.
+TEST_F(EngineBands, RowWithoutRoomOnAFreshPageStaysAboveThePageFooter) {
+    struct Case {
+        const char* name;
+        bool pageHeader, keep;
+        double itemHeight;
+        int items;
+    };
+    const Case cases[] = {
+        {"kept block that fills the page before its last row", false, true, 100, 10},
+        {"kept block and last row below a page header", true, true, 100, 10},
+        {"kept row taller than the room below the page header", true, true, 990, 2},
+        {"row taller than the room below the page header", true, false, 990, 2},
+        {"row as tall as the room below the page header", true, false, 957, 2},
+        {"rows without room on a page of their own", false, false, 1010, 3},
+    };
+    const double footerTop = kA4Height - 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.clear();
+        Items({{"A", c.items}});
+        Load("kept_tall.pg3");
+        Find<TpgwPageHeader>("PageHeader")->SetVisible(c.pageHeader);
+        Find<TpgwGroupHeader>("Group")->SetKeepTogether(c.keep);
+        Find<TpgwMasterData>("Item")->SetHeight(c.itemHeight);
+        Find<TpgwMemoView>("ItemFoot")->SetTop(c.itemHeight - 20);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        std::map<std::string, int> printed;
+        for (int i = 0; i < PageCount(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            bool footer = false;
+            for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band) continue;
+                if (band->Name() == "PageFooter") {
+                    footer = true;
+                    continue;
+                }
+                EXPECT_LE(band->Top() + band->Height(), footerTop + 0.01)
+                    << band->Name() << " at " << band->Top();
+                for (TpgwComponent* child : band->AllObjects())
+                    if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child))
+                        if (child->Name() == "ItemMemo" || child->Name() == "ItemFoot")
+                            ++printed[MemoText(*memo)];
+            }
+            EXPECT_TRUE(footer);
+        }
+        std::map<std::string, int> expected;
+        for (int i = 1; i <= c.items; ++i) {
+            expected["A" + std::to_string(i)] = 1;
+            expected["end A" + std::to_string(i)] = 1;
+        }
+        EXPECT_EQ(printed, expected);
+    }
+}
+
 TEST_F(EngineBands, LineTallerThanAPageEndsWithAnError) {
     Load("huge_line.pg3");
     // Whatever the engine does, the prepare must end: a runaway one is stopped here.
