@@ -784,6 +784,21 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                 }
             }
 
+            // A piece that places nothing where the page is already taken is no piece: the
+            // band goes on on the next page, or it would print empty below the page's foot.
+            if (piece.empty() && !freshPage) {
+                activeBand_ = band;
+                NewColumn();
+                freshPage = true;
+                skipped = false;
+                // Past the page's foot nothing was pushed down to it: the objects keep their
+                // places.
+                if (free > 0)
+                    advance();
+                else
+                    free = FreeSpace();
+                continue;
+            }
             double height = 0;
             for (TpgwComponent* object : piece)
                 height = std::max(height, object->Top() + object->Height());

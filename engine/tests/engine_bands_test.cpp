@@ -668,6 +668,33 @@ TEST_F(EngineBands, LongFindingsLeaveNoPageEmptyAndLoseNothing) {
     }
 }
 
+TEST_F(EngineBands, SplitBandLeavesNoEmptyPieceWhereNothingFits) {
+    // The title leaves less room than the memo's first line, or none: the band starts on the
+    // next page with nothing of it left at the foot of the first.
+    for (double room : {12.0, 3.0, 0.0}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        Load("split.pg3");
+        Find<TpgwReportTitle>("Title")->SetHeight(kA4Height - room);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        std::string text;
+        int below = 0;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* band : Store().GetPage(i)->Objects()) {
+                if (band->Name() != "Long") continue;
+                EXPECT_GT(band->Height(), 0) << "page " << i + 1;
+                EXPECT_LE(band->Top() + band->Height(), kA4Height + 0.01) << "page " << i + 1;
+                if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("LongMemo")))
+                    text += (text.empty() ? "" : "/") + MemoText(*memo);
+                below += band->FindObject("Below") ? 1 : 0;
+            }
+        std::string all;
+        for (int i = 1; i <= 40; ++i)
+            all += (i > 1 ? "/" : "") + std::string("line ") + std::to_string(i);
+        EXPECT_EQ(text, all);
+        EXPECT_EQ(below, 1);
+    }
+}
+
 TEST_F(EngineBands, SplitBandPrintsNoEmptyPageForAGapOrAnObjectThatFitsOnlyAtTheTop) {
     // A split band: "First" at its top, a box further down. The page holds 1046.93.
     struct Case {
