@@ -51,12 +51,13 @@ KEPT = [4, 23, 38, 50, 94, 147, 151]
 # columns the report summary prints in the last column at the page's width (27, 97, 130, 174);
 # side-by-side subreports running on into the next column print the column and group headers
 # twice and the right one's rows in the first column (26, 36, 120, 128, 177, 195); a kept group
-# moved into the second column runs over the column and page footers (76, 114); a memo in a
-# column too narrow for one character ends the run with an error (127). In 158 and 196 the
-# band holding a cross-tab lies over the table's last rows as the cross-tab's output places it
-# (the band ends where the table ends; it prints nothing of its own there): the overlap check
-# is to let that band pass over its own table's output.
-OPEN = [26, 27, 36, 76, 97, 114, 120, 127, 128, 130, 158, 174, 177, 195, 196]
+# moved into the second column runs over the column and page footers (76, 114); the right one
+# of side-by-side subreports runs on under the column footer of a page of one column (79); a
+# memo in a column too narrow for one character ends the run with an error (127). In 158 and
+# 196 the band holding a cross-tab lies over the table's last rows as the cross-tab's output
+# places it (the band ends where the table ends; it prints nothing of its own there): the
+# overlap check is to let that band pass over its own table's output.
+OPEN = [26, 27, 36, 76, 79, 97, 114, 120, 127, 128, 130, 158, 174, 177, 195, 196]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
