@@ -195,6 +195,8 @@ private:
     int keepStartAnchor_ = 0;
     // The page origin when the block began: a subreport's rows may break the column it moves.
     double keepStartOriginX_ = 0;
+    // The height of the band a page break is taken for, while it is taken.
+    double comingHeight_ = 0;
 
     double reservedFooterHeight_ = 0;
 

@@ -382,10 +382,24 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 split = true;
             } else {
                 if (!keepActive_) refreshRepeatedValues(band);
-                if (!(ObjectAs<TpgwChild>(band) && callFromPageHeader_)) NewColumn();
+                bool broke = false;
+                if (!(ObjectAs<TpgwChild>(band) && callFromPageHeader_)) {
+                    comingHeight_ = band->Height();
+                    try {
+                        NewColumn();
+                    } catch (...) {
+                        comingHeight_ = 0;
+                        throw;
+                    }
+                    comingHeight_ = 0;
+                    broke = true;
+                }
                 // The kept block moved along can leave too little room still: a band that may
-                // split does so now rather than run past the page's foot.
-                if (band->AllowSplit() && !keepActive_ && FreeSpace() < band->Height()) {
+                // split does so now rather than run past the page's foot. One that may not
+                // split but finds no more room on a fresh page than this (the page's headers
+                // take it) splits all the same rather than print over the page footer.
+                if ((band->AllowSplit() || broke) && !keepActive_ &&
+                    FreeSpace() < band->Height()) {
                     splitBand(band);
                     split = true;
                 }
@@ -770,6 +784,21 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                 }
             }
 
+            // A piece that places nothing where the page is already taken is no piece: the
+            // band goes on on the next page, or it would print empty below the page's foot.
+            if (piece.empty() && !freshPage) {
+                activeBand_ = band;
+                NewColumn();
+                freshPage = true;
+                skipped = false;
+                // Past the page's foot nothing was pushed down to it: the objects keep their
+                // places.
+                if (free > 0)
+                    advance();
+                else
+                    free = FreeSpace();
+                continue;
+            }
             double height = 0;
             for (TpgwComponent* object : piece)
                 height = std::max(height, object->Top() + object->Height());

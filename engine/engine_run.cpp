@@ -657,8 +657,10 @@ void TpgwEngine::breakFor(TpgwBand* band, const std::function<void()>& step) {
 }
 
 void TpgwEngine::NewPage() {
+    // The block moves only when the band that broke the page fits below it there.
     if (keepStartBand_ && keepActive_ &&
-        CurY() - keepStartY_ + keepStartBand_->Height() > PageHeight() - FooterHeight()) {
+        CurY() - keepStartY_ + std::max(keepStartBand_->Height(), comingHeight_) >
+            PageHeight() - FooterHeight()) {
         // The block would not fit an empty page either: it stays where it is, and its headers
         // repeat on the new page like any others.
         keepActive_ = false;

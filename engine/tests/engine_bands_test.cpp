@@ -668,6 +668,33 @@ TEST_F(EngineBands, LongFindingsLeaveNoPageEmptyAndLoseNothing) {
     }
 }
 
+TEST_F(EngineBands, SplitBandLeavesNoEmptyPieceWhereNothingFits) {
+    // The title leaves less room than the memo's first line, or none: the band starts on the
+    // next page with nothing of it left at the foot of the first.
+    for (double room : {12.0, 3.0, 0.0}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        Load("split.pg3");
+        Find<TpgwReportTitle>("Title")->SetHeight(kA4Height - room);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        std::string text;
+        int below = 0;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* band : Store().GetPage(i)->Objects()) {
+                if (band->Name() != "Long") continue;
+                EXPECT_GT(band->Height(), 0) << "page " << i + 1;
+                EXPECT_LE(band->Top() + band->Height(), kA4Height + 0.01) << "page " << i + 1;
+                if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("LongMemo")))
+                    text += (text.empty() ? "" : "/") + MemoText(*memo);
+                below += band->FindObject("Below") ? 1 : 0;
+            }
+        std::string all;
+        for (int i = 1; i <= 40; ++i)
+            all += (i > 1 ? "/" : "") + std::string("line ") + std::to_string(i);
+        EXPECT_EQ(text, all);
+        EXPECT_EQ(below, 1);
+    }
+}
+
 TEST_F(EngineBands, SplitBandPrintsNoEmptyPageForAGapOrAnObjectThatFitsOnlyAtTheTop) {
     // A split band: "First" at its top, a box further down. The page holds 1046.93.
     struct Case {
@@ -710,6 +737,63 @@ TEST_F(EngineBands, BandTallerThanAPageSplitsWithoutAllowSplit) {
                                               {At("Tall", 0, "B2")}}));
     for (int page : {1, 3})
         EXPECT_EQ(PageMemos(page), Lines{At("BottomMemo", rest, page == 1 ? "B1" : "B2")});
+}
+
+// A row that finds too little room even on a fresh page, a kept block having taken it or the
+// page header: nothing may run over the page footer and every row prints whole, once.
+TEST_F(EngineBands, RowWithoutRoomOnAFreshPageStaysAboveThePageFooter) {
+    struct Case {
+        const char* name;
+        bool pageHeader, keep;
+        double itemHeight;
+        int items;
+    };
+    const Case cases[] = {
+        {"kept block that fills the page before its last row", false, true, 100, 10},
+        {"kept block and last row below a page header", true, true, 100, 10},
+        {"kept row taller than the room below the page header", true, true, 990, 2},
+        {"row taller than the room below the page header", true, false, 990, 2},
+        {"row as tall as the room below the page header", true, false, 957, 2},
+        {"rows without room on a page of their own", false, false, 1010, 3},
+    };
+    const double footerTop = kA4Height - 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.clear();
+        Items({{"A", c.items}});
+        Load("kept_tall.pg3");
+        Find<TpgwPageHeader>("PageHeader")->SetVisible(c.pageHeader);
+        Find<TpgwGroupHeader>("Group")->SetKeepTogether(c.keep);
+        Find<TpgwMasterData>("Item")->SetHeight(c.itemHeight);
+        Find<TpgwMemoView>("ItemFoot")->SetTop(c.itemHeight - 20);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        std::map<std::string, int> printed;
+        for (int i = 0; i < PageCount(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            bool footer = false;
+            for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band) continue;
+                if (band->Name() == "PageFooter") {
+                    footer = true;
+                    continue;
+                }
+                EXPECT_LE(band->Top() + band->Height(), footerTop + 0.01)
+                    << band->Name() << " at " << band->Top();
+                for (TpgwComponent* child : band->AllObjects())
+                    if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child))
+                        if (child->Name() == "ItemMemo" || child->Name() == "ItemFoot")
+                            ++printed[MemoText(*memo)];
+            }
+            EXPECT_TRUE(footer);
+        }
+        std::map<std::string, int> expected;
+        for (int i = 1; i <= c.items; ++i) {
+            expected["A" + std::to_string(i)] = 1;
+            expected["end A" + std::to_string(i)] = 1;
+        }
+        EXPECT_EQ(printed, expected);
+    }
 }
 
 TEST_F(EngineBands, LineTallerThanAPageEndsWithAnError) {
