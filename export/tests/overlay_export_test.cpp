@@ -315,6 +315,10 @@ TEST_F(OverlayExports, TheCellFormatsKeepEveryRowUnderTheWatermark) {
                     EXPECT_EQ(Count(out, Marker(p, r)), 1) << Marker(p, r);
             for (int p = 0; covered && p < w.pages; ++p)
                 EXPECT_EQ(Count(out, "Q" + std::to_string(p) + "X"), 1) << "page " << p;
+        }
+    }
+}
+
 // In HTML the watermark is a picture placed on its page beside the table: in the table it took
 // the cells of the rows under it, whose text then went from the document and from the print.
 TEST_F(OverlayExports, HtmlKeepsEveryRowUnderTheWatermarkAndPrintsItOnItsPage) {
