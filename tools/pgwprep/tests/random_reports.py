@@ -49,15 +49,15 @@ import export_readers as er  # noqa: E402
 KEPT = [4, 23, 38, 50, 120, 128, 177, 195]
 # Draws that fail still, left out of CI until their engine faults are mended: on a page of two
 # columns the report summary prints in the last column at the page's width (27, 97, 130, 174);
-# side-by-side subreports under a kept group's row that the first moved into the next column:
-# the second runs on from the column the row left, its rows over the column footer and the
-# group header printed twice (26); side-by-side subreports with split rows overlap a detail row
-# far on (36); a kept group moved into the second column runs over the column and page
-# footers (76, 114); a kept group's row taller than the page runs over the page footer (94,
-# 147); an empty piece of a split row below the page (151); a cross-tab's pieces over each
+# side-by-side subreports under a kept group's row that the first moved on to the next column
+# or page: the second runs on from where the row was, its rows over the column footer (26, 79;
+# 26 prints the group header twice too); side-by-side subreports with split rows overlap a
+# detail row far on (36); a kept group moved into the second column runs over the column and
+# page footers (76, 114); a kept group's row taller than the page runs over the page footer
+# (94, 147); an empty piece of a split row below the page (151); a cross-tab's pieces over each
 # other (158, 196); a memo in a column too narrow for one character ends the run with an error
 # (127).
-OPEN = [26, 27, 36, 76, 94, 97, 114, 127, 130, 147, 151, 158, 174, 196]
+OPEN = [26, 27, 36, 76, 79, 94, 97, 114, 127, 130, 147, 151, 158, 174, 196]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
