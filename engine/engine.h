@@ -226,4 +226,6 @@ private:
     std::set<int> outlinedPages_;
     // The column footers printed, by band, page and column.
     std::set<std::tuple<TpgwBand*, int, int>> columnFootersShown_;
+    // The headers repeated at the top of a page's later column, by band, page and column.
+    std::set<std::tuple<TpgwBand*, int, int>> columnHeadersShown_;
 };

@@ -120,6 +120,7 @@ bool TpgwEngine::prepareRun() {
     verticalHeaderList_.clear();
     bandNameTree_.clear();
     columnFootersShown_.clear();
+    columnHeadersShown_.clear();
     pageTotals_.clear();
     pagesTakenUp_.clear();
     outlinedPages_.clear();
@@ -204,6 +205,7 @@ bool TpgwEngine::Run() {
                         SetTotalPages(store()->GetCount());
                         store()->ClearFirstPassPages();
                         columnFootersShown_.clear();
+                        columnHeadersShown_.clear();
                         pageTotals_.clear();
                         pagesTakenUp_.clear();
                         outlinedPages_.clear();
@@ -762,7 +764,10 @@ void TpgwEngine::nextColumn() {
                 b->SetLeft(CurX());
                 b->SetTop(CurY());
                 if (b->Visible()) {
-                    store()->AddObject(b);
+                    // A subreport beside another comes to a column that one began: the headers
+                    // there are printed; its own start below them all the same.
+                    if (columnHeadersShown_.insert({b, store()->CurPage, CurColumn()}).second)
+                        store()->AddObject(b);
                     SetCurY(CurY() + b->Height());
                 }
             } catch (...) {

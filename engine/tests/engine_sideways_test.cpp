@@ -422,3 +422,69 @@ TEST_F(EngineSideways, ShortSubreportsLeaveTheBandWhole) {
 }
 
 } // namespace
+
+TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
+    // On a page of two columns, subreports side by side that run on into the next column or
+    // page: the second comes back to the column the band was in and runs on into the columns
+    // the first began. Each column shows its column and group headers once, and each
+    // subreport's rows keep their place in whichever column they land.
+    struct Case {
+        int Left, Right, Masters;
+    };
+    const std::vector<Case> cases{{40, 8, 1}, {8, 40, 1}, {45, 45, 1}, {90, 60, 1}, {30, 70, 2}};
+    constexpr double kColumn = 95 * pg01cm;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Left) + "/" + std::to_string(c.Right) + " x" +
+                     std::to_string(c.Masters));
+        SetUp();
+        TpgwReportPage* page = NewPage("Page1");
+        page->SetColumns(2);
+        page->SetColumnWidth(95);
+        auto* columnHeader = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 0, 20);
+        columnHeader->SetWidth(kColumn);
+        NewMemo(columnHeader, "ColumnHeaderMemo", "CH", 0, 0);
+        auto* group = NewBand<TpgwGroupHeader>(page, "GroupHeader", 40, 20);
+        group->SetWidth(kColumn);
+        group->SetCondition("1");
+        NewMemo(group, "GroupHeaderMemo", "GH", 0, 0);
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 80, 30);
+        master->SetWidth(kColumn);
+        master->SetRowCount(c.Masters);
+        NewMemo(master, "MasterMemo", "M[Line]", 300, 0, 50);
+        for (const auto& [prefix, rows, left] :
+             {std::tuple{"L", c.Left, 0.0}, std::tuple{"R", c.Right, 180.0}}) {
+            auto* sub = new TpgwSubreport(report.get());
+            sub->SetParent(master);
+            sub->SetName(std::string(prefix) + "Sub");
+            sub->SetBounds(left, 0, 150, 30);
+            sub->SetPage(RowsPage(prefix, rows));
+        }
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages);
+        EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
+        EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            // Objects by column, and the place of each within its column.
+            std::map<int, std::map<std::string, int>> counts;
+            for (const SidewaysPlaced& p : pages[n]) {
+                const int column = p.Left < kColumn - 0.01 ? 1 : 2;
+                ++counts[column][p.Object];
+                const double within = p.Left - (column - 1) * kColumn;
+                if (p.Object == "RMemo") EXPECT_NEAR(within, 180, 0.01) << "page " << n + 1;
+                if (p.Object == "LMemo") EXPECT_NEAR(within, 0, 0.01) << "page " << n + 1;
+            }
+            for (const auto& [column, objects] : counts) {
+                SCOPED_TRACE("page " + std::to_string(n + 1) + " column " +
+                             std::to_string(column));
+                EXPECT_EQ(objects.count("ColumnHeaderMemo") ? objects.at("ColumnHeaderMemo") : 0,
+                          1);
+                EXPECT_LE(objects.count("GroupHeaderMemo") ? objects.at("GroupHeaderMemo") : 0,
+                          1);
+            }
+        }
+        TearDown();
+    }
+}
