@@ -526,6 +526,13 @@ void TpgwEngine::EndPage() {
         SetCurColumn(1);
     }
     if (onLastPage_ && !summaryAtEndPage_) {
+        // The summary is as wide as the page: ended in a later column it would run past the
+        // paper's edge, so it starts at the first column below all the columns have printed.
+        if (CurColumn() > 1) {
+            SetCurY(std::max(CurY(), store()->GetLastY(0)));
+            SetCurX(pageOriginX_);
+            SetCurColumn(1);
+        }
         summaryAtEndPage_ = true;
         try {
             TpgwBand* summary = page_->FirstBandOfClass(TpgwReportSummary::StaticClass());
@@ -720,9 +727,18 @@ void TpgwEngine::returnToPage(int page) {
 }
 
 void TpgwEngine::NewColumn() {
-    if (CurColumn() >= page_->Columns()) {
+    // The summary spans the page's columns: it breaks to a new page, not into the next column.
+    if (CurColumn() >= page_->Columns() || summaryAtEndPage_) {
         NewPage();
         return;
+    }
+    if (keepStartBand_ && keepActive_ && activeBand_ &&
+        CurY() - keepStartY_ + activeBand_->Height() > PageHeight() - FooterHeight() - columnsTopY_) {
+        // Moved along with the band that broke it, the block would run past the foot of the
+        // next column too: it stays where it is, as on a page.
+        keepActive_ = false;
+        headerList_.LeaveKeep();
+        aggregates_->EndKeep();
     }
     if (keepActive_) cutKeptBlock();
     breakFor(activeBand_, [this] {
