@@ -384,8 +384,10 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 if (!keepActive_) refreshRepeatedValues(band);
                 if (!(ObjectAs<TpgwChild>(band) && callFromPageHeader_)) NewColumn();
                 // The kept block moved along can leave too little room still: a band that may
-                // split does so now rather than run past the page's foot.
-                if (band->AllowSplit() && !keepActive_ && FreeSpace() < band->Height()) {
+                // split does so now rather than run past the page's foot, and so does one the
+                // new column's headers leave too little room for.
+                if (FreeSpace() < band->Height() && !keepActive_ &&
+                    (band->AllowSplit() || !band->HasVerticalBands)) {
                     splitBand(band);
                     split = true;
                 }
