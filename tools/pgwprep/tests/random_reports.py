@@ -43,17 +43,19 @@ import export_readers as er  # noqa: E402
 
 # Draws that once failed, each run by CI beside the sample: subreports side by side under a
 # master row whose memo grew over them, or over a line of the band below them (overlap; the
-# side-by-side rows hidden under the memo read as missing in draw 4).
-KEPT = [4, 23, 38, 50]
-# Draws that fail still, left out of CI until their engine faults are mended: on a page of two
-# columns the report summary prints in the last column at the page's width (27, 97, 130, 174);
-# side-by-side subreports running on into the next column print the column and group headers
-# twice and the right one's rows in the first column (26, 36, 120, 128, 177, 195); a kept group
-# moved into the second column runs over the column and page footers (76, 114); a kept group's
-# row taller than the page runs over the page footer (94, 147); an empty piece of a split row
-# below the page (151); a cross-tab's pieces over each other (158, 196); a memo in a column too
-# narrow for one character ends the run with an error (127).
-OPEN = [26, 27, 36, 76, 94, 97, 114, 120, 127, 128, 130, 147, 151, 158, 174, 177, 195, 196]
+# side-by-side rows hidden under the memo read as missing in draw 4); on a page of two columns
+# the report summary in the last column at the page's width (27, 97, 130, 174); a kept group
+# moved into the second column, or a row the headers of a new column or page leave too little
+# room for, running over the page footer (114, 94, 147).
+KEPT = [4, 23, 38, 50, 27, 97, 130, 174, 114, 94, 147]
+# Draws that fail still, left out of CI until their engine faults are mended: side-by-side
+# subreports running on into the next column print the column and group headers twice and the
+# right one's rows in the first column (26, 36, 120, 128, 177, 195); a kept block cut from the
+# last column leaves that column's footer at the first column's foot, over the page footer
+# (76); an empty piece of a split row below the page (151); a cross-tab's pieces over each
+# other (158, 196); a memo in a column too narrow for one character ends the run with an
+# error (127).
+OPEN = [26, 36, 76, 120, 127, 128, 151, 158, 177, 195, 196]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
