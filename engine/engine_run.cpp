@@ -742,7 +742,8 @@ void TpgwEngine::NewColumn() {
         return;
     }
     if (keepStartBand_ && keepActive_ && activeBand_ &&
-        CurY() - keepStartY_ + activeBand_->Height() > PageHeight() - FooterHeight() - columnsTopY_) {
+        CurY() - keepStartY_ + activeBand_->Height() >
+            PageHeight() - FooterHeight() - columnsTopY_) {
         // Moved along with the band that broke it, the block would run past the foot of the
         // next column too: it stays where it is, as on a page.
         keepActive_ = false;
