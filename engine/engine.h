@@ -108,6 +108,8 @@ private:
     void showFixedBand(TpgwBand* band);
     void showColumnFooter();
     void nextColumn();
+    bool summaryFitsColumn(double offset);
+    double columnOffset(int index);
     void addPageOutline();
     void moveKeptBlock(double x);
     // A page or column break made for the band (BreakingBand while it runs).

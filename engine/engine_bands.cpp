@@ -395,11 +395,11 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                     broke = true;
                 }
                 // The kept block moved along can leave too little room still: a band that may
-                // split does so now rather than run past the page's foot. One that may not
-                // split but finds no more room on a fresh page than this (the page's headers
-                // take it) splits all the same rather than print over the page footer.
-                if ((band->AllowSplit() || broke) && !keepActive_ &&
-                    FreeSpace() < band->Height()) {
+                // split does so now rather than run past the page's foot, and so does one the
+                // new column's or page's headers leave too little room for (it would print over
+                // the footer).
+                if (FreeSpace() < band->Height() && !keepActive_ &&
+                    (band->AllowSplit() || (broke && !band->HasVerticalBands))) {
                     splitBand(band);
                     split = true;
                 }

@@ -528,16 +528,31 @@ void TpgwEngine::EndPage() {
         SetCurColumn(1);
     }
     if (onLastPage_ && !summaryAtEndPage_) {
+        TpgwBand* summary = page_->FirstBandOfClass(TpgwReportSummary::StaticClass());
+        // The summary is as wide as the page: in a later column it keeps to the paper, and
+        // where its objects would not, it starts at the first column below all the columns.
+        const double width = summary ? summary->Width() : 0;
+        if (summary && CurColumn() > 1) {
+            const double offset = CurX() - pageOriginX_;
+            if (summaryFitsColumn(offset)) {
+                summary->SetWidth(std::min(width, PageWidth() - offset));
+            } else {
+                SetCurY(std::max(CurY(), store()->GetLastY(0)));
+                SetCurX(pageOriginX_);
+                SetCurColumn(1);
+            }
+        }
         summaryAtEndPage_ = true;
         try {
-            TpgwBand* summary = page_->FirstBandOfClass(TpgwReportSummary::StaticClass());
             const double before = CurY();
             ShowBand(summary);
+            if (summary) summary->SetWidth(width);
             if (summary && page_->EndlessHeight()) {
                 SetPageHeight(PageHeight() + CurY() - before);
                 fixEndlessPageSize(true);
             }
         } catch (...) {
+            if (summary) summary->SetWidth(width);
             summaryAtEndPage_ = false;
             throw;
         }
@@ -724,9 +739,20 @@ void TpgwEngine::returnToPage(int page) {
 }
 
 void TpgwEngine::NewColumn() {
-    if (CurColumn() >= page_->Columns()) {
+    // A summary whose objects would run past the paper from the next column starts a new page.
+    if (CurColumn() >= page_->Columns() ||
+        (summaryAtEndPage_ && !summaryFitsColumn(columnOffset(CurColumn())))) {
         NewPage();
         return;
+    }
+    if (keepStartBand_ && keepActive_ && activeBand_ &&
+        CurY() - keepStartY_ + activeBand_->Height() >
+            PageHeight() - FooterHeight() - columnsTopY_) {
+        // Moved along with the band that broke it, the block would run past the foot of the
+        // next column too: it stays where it is, as on a page.
+        keepActive_ = false;
+        headerList_.LeaveKeep();
+        aggregates_->EndKeep();
     }
     if (keepActive_) cutKeptBlock();
     breakFor(activeBand_, [this] {
@@ -739,14 +765,24 @@ void TpgwEngine::NewColumn() {
     keepHeader_ = false;
 }
 
-void TpgwEngine::nextColumn() {
-    SetCurColumn(CurColumn() + 1);
-    const int index = CurColumn() - 1;
+bool TpgwEngine::summaryFitsColumn(double offset) {
+    TpgwBand* summary = page_->FirstBandOfClass(TpgwReportSummary::StaticClass());
+    double right = 0;
+    for (TpgwComponent* object : summary ? summary->Objects() : std::vector<TpgwComponent*>{})
+        right = std::max(right, object->Left() + object->Width());
+    return offset + right <= PageWidth() + 0.01;
+}
+
+double TpgwEngine::columnOffset(int index) {
     TStrings* positions = page_->ColumnPositions();
     // A list shorter than the columns places the rest at even steps of the column width.
-    const double offset = index < positions->Count()
-                              ? mm(ParseFloatValue(positions->Strings(index)))
-                              : index * mm(page_->ColumnWidth());
+    return index < positions->Count() ? mm(ParseFloatValue(positions->Strings(index)))
+                                      : index * mm(page_->ColumnWidth());
+}
+
+void TpgwEngine::nextColumn() {
+    SetCurColumn(CurColumn() + 1);
+    const double offset = columnOffset(CurColumn() - 1);
     SetCurY(columnsTopY_);
     for (int i = 0; i < headerList_.Count(); ++i) {
         TpgwHeaderListItem item = headerList_.Items(i);

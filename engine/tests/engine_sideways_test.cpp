@@ -488,3 +488,62 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
         TearDown();
     }
 }
+
+TEST_F(EngineSideways, PageColumnsKeepTheSummaryAndKeptGroupsOnThePaper) {
+    // Two page columns. The summary is as wide as the page: wherever the records end (first
+    // column, second, at its foot) it prints once, within the paper, over nothing. A kept group
+    // that with its next row would not fit an empty column either stays where it began.
+    struct Case {
+        int Rows;
+        double RowHeight;
+        double SummaryHeight;
+        bool Kept, PageFooter;
+        double PageHeader = 0;
+    };
+    for (const Case& c : std::vector<Case>{{10, 20, 30, false, false},
+                                           {60, 20, 30, false, true},
+                                           {60, 20, 400, false, false},
+                                           {100, 20, 60, false, true},
+                                           {4, 300, 30, true, false},
+                                           {6, 200, 30, true, true},
+                                           {7, 250, 100, true, true},
+                                           // A row the column's headers leave too little room.
+                                           {2, 980, 30, false, false, 100},
+                                           {3, 900, 30, false, true, 150}}) {
+        SCOPED_TRACE(std::to_string(c.Rows) + " rows of " + std::to_string(c.RowHeight) +
+                     ", summary " + std::to_string(c.SummaryHeight) + (c.Kept ? " kept" : "") +
+                     (c.PageFooter ? " footer" : ""));
+        SetUp();
+        TpgwReportPage* page = NewPage("Page1");
+        page->SetColumns(2);
+        page->SetColumnWidth(95);
+        // Something printed before the group: a block at the report's very start is not kept.
+        NewMemo(NewBand<TpgwReportTitle>(page, "Title", 10, 40), "TitleMemo", "T", 0, 0);
+        auto* group = NewBand<TpgwGroupHeader>(page, "Group", 60, 25);
+        group->SetWidth(359);
+        group->SetCondition("1");
+        group->SetKeepTogether(c.Kept);
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 100, c.RowHeight);
+        master->SetWidth(359);
+        master->SetRowCount(c.Rows);
+        // As tall as their bands: a band running past the foot shows as its memo does.
+        NewMemo(master, "MasterMemo", "M[Line]", 0, 0, 100, c.RowHeight);
+        auto* summary = NewBand<TpgwReportSummary>(page, "Summary", 1200, c.SummaryHeight);
+        NewMemo(summary, "SummaryMemo", "S", 600, 0, 100, c.SummaryHeight);
+        if (c.PageHeader > 0)
+            NewMemo(NewBand<TpgwPageHeader>(page, "PageHeader", 0, c.PageHeader), "HeaderMemo",
+                    "H", 0, 0);
+        if (c.PageFooter) {
+            auto* footer = NewBand<TpgwPageFooter>(page, "PageFooter", 200);
+            NewMemo(footer, "FooterMemo", "F", 0, 0);
+        }
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages);
+        EXPECT_EQ(PrintedTexts(pages, "MasterMemo"), RowTexts("M", c.Rows, 1));
+        EXPECT_EQ(PrintedTexts(pages, "SummaryMemo"), std::vector<std::string>{"S"});
+        TearDown();
+    }
+}
