@@ -294,7 +294,7 @@ def two_level_family():
 SAMPLE = ["jet", "a4-song9b-p1-d1", "wide-song13b-p3-d3", "b5-arial14-p7-d8",
           "letter-arial13b-p2-trial", "letter-song10b-p2-twolevel", "b5custom-hei10b-r70-twocol",
           "wizard-letter-standard-grouped", "cross-a4l-fit", "frames-a4",
-          "fonts-hei-song"]
+          "fonts-hei-song", "letter-sheet95-courier10", "sidebyside-a4-song10"]
 
 
 # ---- lists the standard wizard made --------------------------------------------------------------
