@@ -49,19 +49,17 @@ import export_readers as er  # noqa: E402
 # where nothing of it fitted (151); on a page of two columns, side-by-side subreports running
 # on into the next column printed its column and group headers once for each (120, 128, 177,
 # 195), and the report summary printed in the last column at the page's width (27, 97, 130,
-# 174).
-KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114]
+# 174); a memo in a column too narrow for one character ended the run with an error (127);
+# the overlap check took the band holding a cross-tab, which ends where the table ends and
+# prints nothing of its own, for a band over the table's last rows (158, 196).
+KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196]
 # Draws that fail still, left out of CI until their engine faults are mended: side-by-side
 # subreports under a kept group's row that the first moved on to the next column or page: the
 # second runs on from where the row was, its rows over the column footer (26, 79; 26 prints the
 # group header twice too); side-by-side subreports with split rows overlap a detail row far on
 # (36); a kept block cut from the last column leaves that column's footer at the first
-# column's foot, over the page footer (76); a memo in a column too narrow for one character
-# ends the run with an error (127). In 158 and 196 the band holding a cross-tab lies over the
-# table's last rows as the cross-tab's output places it (the band ends where the table ends;
-# it prints nothing of its own there): the overlap check is to let that band pass over its own
-# table's output.
-OPEN = [26, 36, 76, 79, 127, 158, 196]
+# column's foot, over the page footer (76).
+OPEN = [26, 36, 76, 79]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
@@ -722,13 +720,26 @@ def check_own(report, folder, result):
                  (f" and {len(past) - 4} more" if len(past) > 4 else ""))
 
     # overlap: no two bands of a page over each other, the overlay aside.
+    # A cross-tab prints its cells on the page itself and its band, printing nothing of its own,
+    # ends with the table: the band lies under the table's last rows and hides nothing.
+    tree = ET.parse(report.template).getroot()
+    cross_holders = {band.get("Name") for band in tree.iter()
+                     if band.find("TpgwDBCrossView") is not None
+                     or band.find("TpgwCrossView") is not None}
+
+    def cross_cell_under_empty_holder(x, x_objects, y):
+        return x.name in cross_holders and not x_objects and y.kind.endswith("View")
+
     over = []
     for i, page in enumerate(pages):
-        boxes = [b for b, _, _ in page if b.kind != "TpgwOverlay" and b.height > 0]
+        boxes = [(b, o) for b, o, _ in page if b.kind != "TpgwOverlay" and b.height > 0]
         for a in range(len(boxes)):
             for c in range(a + 1, len(boxes)):
-                x, y = boxes[a], boxes[c]
+                (x, xo), (y, yo) = boxes[a], boxes[c]
                 if x.name in y.within or y.name in x.within:
+                    continue
+                if (cross_cell_under_empty_holder(x, xo, y) or
+                        cross_cell_under_empty_holder(y, yo, x)):
                     continue
                 if (min(x.right, y.right) - max(x.left, y.left) > TOLERANCE and
                         min(x.bottom, y.bottom) - max(x.top, y.top) > TOLERANCE):
