@@ -35,6 +35,7 @@ import random
 import re
 import shutil
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 from concurrent.futures import ThreadPoolExecutor
 
@@ -763,10 +764,19 @@ def check_own(report, folder, result):
 
 # ---- the run -------------------------------------------------------------------------------------
 
-def make_report(pgwprep, draw, out, formats):
-    """Composes draw's report and exports it; returns the report, its folder and an error."""
+def make_report(pgwprep, draw, out, formats, again=False):
+    """Composes draw's report and exports it; returns the report, its folder and an error.
+    Again, a folder holding the exports of an earlier run keeps them (and what its readers
+    made of them)."""
     report = Report(draw)
     folder = os.path.join(out, report.name)
+    if again and all(os.path.exists(os.path.join(folder, f"list-{fmt}.{fmt}"))
+                     for fmt in formats) and os.path.exists(os.path.join(folder, "list.pp3")):
+        fresh = tempfile.mkdtemp(prefix="again-", dir=folder)
+        report.compose(fresh)  # the same draw composes the same template
+        report.template = os.path.join(folder, os.path.basename(report.template))
+        shutil.rmtree(fresh, ignore_errors=True)
+        return report, folder, None
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     try:
@@ -801,6 +811,9 @@ def main():
                     help="the formats exported: our PDF alone (the default without --readers) "
                          "or every document format (the default with it)")
     ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--again", action="store_true",
+                    help="check again the reports an earlier run left in OUT, not making anew "
+                         "those whose exports are there")
     a = ap.parse_args()
 
     for tool in ["pdftotext", "pdfinfo"] + (["soffice"] if a.readers else []):
@@ -828,8 +841,8 @@ def main():
     results, made = [], []
     with ThreadPoolExecutor(max(1, a.jobs)) as pool:
         formats = EXPORTS if (a.exports or ("all" if a.readers else "pdf")) == "all" else ["pdf"]
-        for report, folder, error in pool.map(lambda d: make_report(pgwprep, d, out, formats),
-                                              draws):
+        for report, folder, error in pool.map(
+                lambda d: make_report(pgwprep, d, out, formats, a.again), draws):
             r = er.Result(report)
             results.append(r)
             if error:

@@ -19,10 +19,12 @@ Run by hand over folders of exports already read:
 """
 
 import csv
+import html
 import io
 import os
 import re
 import shutil
+import sqlite3
 import sys
 import tempfile
 import unicodedata
@@ -50,7 +52,7 @@ def print_html(folder):
         return
     profile = tempfile.mkdtemp(prefix="chromium-", dir=folder)
     try:
-        er.run(["timeout", "120", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
+        er.run(["timeout", "300", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
                 "--no-pdf-header-footer", f"--user-data-dir={profile}",
                 f"--print-to-pdf={pdf}", page])
     finally:
@@ -127,9 +129,14 @@ class Page:
 
     def __init__(self, layout, raw):
         self.flat = (norm(layout), norm(raw))
-        self.lines = [[w for w in map(norm, unicodedata.normalize("NFKC", line).split()) if w]
-                      for line in layout.splitlines()]
+        lines = [[w for w in map(norm, unicodedata.normalize("NFKC", line).split()) if w]
+                 for line in layout.splitlines()]
+        # Each line's words as one text, a word's end or start marked, so that a head ending a
+        # word or a tail starting one is a single search.
+        self.pairs = [("\0".join(above) + "\0", "\0" + "\0".join(below))
+                      for above, below in zip(lines, lines[1:]) if above and below]
         self.numbers = numbers(layout)
+        self.known = {}
 
     def holds(self, segment):
         """The segment whole in either reading, or else each of its words whole: a reader may
@@ -140,15 +147,15 @@ class Page:
             len(words) > 1 and all(self.flat_holds(w) for w in words))
 
     def flat_holds(self, word):
-        if any(word in f for f in self.flat):
-            return True
-        # Wrapped: its head ends a word of one line, its tail starts a word of the next.
-        for above, below in zip(self.lines, self.lines[1:]):
-            for head in above:
-                for cut in range(1, len(word)):
-                    if head.endswith(word[:cut]) and any(w.startswith(word[cut:]) for w in below):
-                        return True
-        return False
+        if word not in self.known:
+            self.known[word] = any(word in f for f in self.flat) or self.wrapped(word)
+        return self.known[word]
+
+    def wrapped(self, word):
+        """Its head ends a word of one line, its tail starts a word of the next."""
+        cuts = [(word[:cut] + "\0", "\0" + word[cut:]) for cut in range(1, len(word))]
+        return any(head in above and tail in below
+                   for above, below in self.pairs for head, tail in cuts)
 
 
 def read_pages(pdf):
@@ -167,14 +174,24 @@ def lost(ours, theirs, anywhere):
                 here = theirs[number - 1] if number <= len(theirs) else None
                 if here and here.holds(seg) and not anywhere:
                     continue
-                found = [i for i, p in enumerate(theirs, 1) if p.holds(seg)]
-                if anywhere and found:
+                if anywhere:
+                    if any(p.holds(seg) for p in theirs):
+                        continue
+                    missing.append((number, seg, []))
                     continue
+                # Where the reader printed it instead, for the first few said only: a reader
+                # a page out of step misses most lines, and searching each on every page of
+                # a long report takes minutes.
+                found = ([i for i, p in enumerate(theirs, 1) if p.holds(seg)]
+                         if len(missing) < SHOWN else [])
                 missing.append((number, seg, found))
     return missing
 
 
-def shown(missing, limit=6):
+SHOWN = 6
+
+
+def shown(missing, limit=SHOWN):
     parts = [f"page {n}: '{seg}'" + (f" (on page {' '.join(map(str, found[:3]))})" if found else "")
              for n, seg, found in missing[:limit]]
     return "; ".join(parts) + (f"; ... {len(missing) - limit} more" if len(missing) > limit else "")
@@ -260,6 +277,40 @@ def holds_word(text, word):
     return False
 
 
+def source_text(folder):
+    """The report's texts as its data and template hold them."""
+    parts = []
+    db = os.path.join(folder, "exams.db")
+    if os.path.exists(db):
+        con = sqlite3.connect(db)
+        try:
+            for (table,) in con.execute("select name from sqlite_master where type='table'"):
+                for row in con.execute(f'select * from "{table}"'):
+                    parts += [v for v in row if isinstance(v, str)]
+        finally:
+            con.close()
+    for name in os.listdir(folder):
+        if name.endswith(".pg3"):
+            parts.append(html.unescape(decoded(os.path.join(folder, name))))
+    return unicodedata.normalize("NFKC", "\n".join(parts))
+
+
+def wrapped_words(raw, source):
+    """Our lines' pieces of a word wrapped inside it, as the source holds the word whole (a hard
+    line end between the two is no wrap): piece -> the words joined again."""
+    whole = {}
+    lines = [unicodedata.normalize("NFKC", line).split()
+             for line in raw.splitlines()]
+    for above, below in zip(lines, lines[1:]):
+        if above and below and latin(above[-1][-1]) and latin(below[0][0]):
+            joined = above[-1] + below[0]
+            if joined not in source:
+                continue
+            whole.setdefault(above[-1], set()).add(joined)
+            whole.setdefault(below[0], set()).add(joined)
+    return whole
+
+
 def check_csv(folder, result, ours):
     """The CSV keeps every word of our lines, each apart from its neighbours."""
     path = os.path.join(folder, "list-csv.csv")
@@ -273,6 +324,12 @@ def check_csv(folder, result, ours):
         " ".join(row) for row in csv.reader(io.StringIO(data), delimiter=delimiter)))
     words = {w for page in ours for w in unicodedata.normalize("NFKC", page).split()}
     missing = sorted(w for w in words if not holds_word(text, w))
+    if missing:
+        # A line of ours that wraps inside a Latin word (as CJK text wraps anywhere) leaves its
+        # pieces as words; the cell holds the word whole.
+        raw = er.run(["pdftotext", "-raw", os.path.join(folder, "list-pdf.pdf"), "-"]).stdout
+        whole = wrapped_words(raw, source_text(folder))
+        missing = [w for w in missing if not any(holds_word(text, j) for j in whole.get(w, ()))]
     result.check("csv", "readers words", not missing, "every word of our PDF",
                  " ".join(missing[:10]) + (" ..." if len(missing) > 10 else "") or "all")
 

@@ -53,6 +53,15 @@ class Matcher(unittest.TestCase):
             with self.subTest(text=text, word=word):
                 self.assertEqual(ri.holds_word(text, word), kept)
 
+    def test_csv_words_wrapped_inside(self):
+        # Our layout wraps CJK text anywhere, inside a Latin word too; a hard line end of the
+        # data between two words is no wrap, and joined in the cell is a fault.
+        ours = "在上级医师指导下完成r\noutine abdomen\nthe annual licence of the\nreporting"
+        source = "在上级医师指导下完成routine abdomen\nthe annual licence of the\r\nreporting"
+        whole = ri.wrapped_words(ours, source)
+        self.assertEqual(whole.get("outine"), {"在上级医师指导下完成routine"})
+        self.assertNotIn("reporting", whole)
+
 
 if __name__ == "__main__":
     unittest.main()
