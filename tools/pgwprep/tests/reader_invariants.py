@@ -135,7 +135,11 @@ class Page:
         # word or a tail starting one is a single search.
         self.pairs = [("\0".join(above) + "\0", "\0" + "\0".join(below))
                       for above, below in zip(lines, lines[1:]) if above and below]
-        self.numbers = numbers(layout)
+        # The layout reading glues texts that merely touch ("0030" beside "01" reads "003001"),
+        # the content order may cut what the layout joins: a number is there in either reading,
+        # one too many only in both.
+        self.numbers = numbers(raw if raw.strip() else layout)
+        self.numbers_either = self.numbers | numbers(layout)
         self.known = {}
 
     def holds(self, segment):
@@ -164,16 +168,38 @@ def read_pages(pdf):
     return [Page(a, b) for a, b in zip(layout, raw)]
 
 
-def lost(ours, theirs, anywhere):
+def unglued(segment, words):
+    """The segment with each word our layout reading glued from texts that merely touch (words
+    of the content-order reading, side by side) cut back into them."""
+    out = []
+    for word in segment.split():
+        pieces, rest = [], word
+        while rest and word not in words:
+            head = next((rest[:n] for n in range(len(rest), 0, -1) if rest[:n] in words), None)
+            if head is None:
+                break
+            pieces.append(head)
+            rest = rest[len(head):]
+        out += pieces if pieces and not rest else [word]
+    return " ".join(out)
+
+
+def lost(ours, theirs, anywhere, ours_raw=None):
     """Our lines a reader lacks: (our page, line, reader pages holding it); with anywhere, a
-    line counts as kept on any page."""
+    line counts as kept on any page. Our pages' content-order reading, if given, undoes what
+    the layout reading glued."""
     missing = []
     for number, text in enumerate(ours, 1):
+        words = set(ours_raw[number - 1].split()) if ours_raw and number <= len(ours_raw) else ()
         for line in text.splitlines():
             for seg in segments(line):
                 here = theirs[number - 1] if number <= len(theirs) else None
                 if here and here.holds(seg) and not anywhere:
                     continue
+                if words and (cut := unglued(seg, words)) != seg:
+                    if here and here.holds(cut) and not anywhere:
+                        continue
+                    seg = cut
                 if anywhere:
                     if any(p.holds(seg) for p in theirs):
                         continue
@@ -209,11 +235,11 @@ def check_readers(folder, result, formats=READERS):
     """Each reader's PDF against ours: every line on its page, the page count, the numbers on
     each page (see the module's text)."""
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
-    ours = pages_of(ours_pdf)
+    ours, ours_raw = pages_of(ours_pdf), pages_of(ours_pdf, "-raw")
     ours_count = er.pdf_pages(ours_pdf)
     for fmt in formats:
         if fmt == "csv":
-            check_csv(folder, result, ours)
+            check_csv(folder, result, ours_raw)
             continue
         pdf = os.path.join(folder, f"list-{fmt}.pdf")
         if not os.path.exists(pdf):
@@ -238,21 +264,24 @@ def check_readers(folder, result, formats=READERS):
         else:
             got = er.pdf_pages(pdf)
             result.check(fmt, "readers pages", got == ours_count, ours_count, got)
-        missing = lost(ours, theirs, xml)
+        missing = lost(ours, theirs, xml, ours_raw)
         result.check(fmt, "readers lines", not missing,
                      "every line of our PDF" + ("" if xml else " on its page"),
                      shown(missing) or "all")
         if xml:
             # The numbers of the cells: Calc's printout cuts them at its pages' edges and adds
             # its own page header and footer.
-            want = numbers("".join(ours))
-            have = (theirs[-1].numbers if os.path.exists(grid) else
-                    sum((p.numbers for p in theirs), Counter()))
+            want = numbers("".join(ours_raw))
+            have = (theirs[-1].numbers_either if os.path.exists(grid) else
+                    sum((p.numbers_either for p in theirs), Counter()))
             wrong = [("", want - have, Counter())]
         else:
-            wrong = [(f"page {i + 1}: ", numbers(text), theirs[i].numbers if i < len(theirs)
-                      else Counter()) for i, text in enumerate(ours)]
-            wrong = [(where, a - b, b - a) for where, a, b in wrong]
+            none = Page("", "")
+            wrong = [(f"page {i + 1}: ", numbers(raw) | numbers(layout), numbers(raw),
+                      theirs[i] if i < len(theirs) else none)
+                     for i, (raw, layout) in enumerate(zip(ours_raw, ours))]
+            wrong = [(where, mine - page.numbers_either, page.numbers - either)
+                     for where, either, mine, page in wrong]
         wrong = [f"{where}missing {' '.join(sorted(less.elements())[:6])} "
                  f"extra {' '.join(sorted(more.elements())[:6])}"
                  for where, less, more in wrong if less or more]

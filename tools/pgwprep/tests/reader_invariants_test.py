@@ -37,6 +37,16 @@ class Matcher(unittest.TestCase):
         self.assertEqual(ri.lost(ours, theirs, False), [(2, "第二页的行", [1])])
         self.assertEqual(ri.lost(ours, theirs, True), [])
 
+    def test_texts_our_layout_reading_glued(self):
+        # Two texts that merely touch in our PDF read as one word in its layout; the reader
+        # sets them apart. Each must still be there.
+        ours, raw = ["R0005 thyroid wallbalance. 0030 01"], ["R0005 thyroid wall\nbalance.\n0030 01"]
+        for reader, kept in (("R0005 thyroid wall\n0030\nbalance. 01", True),
+                             ("R0005 thyroid wall\n0030 01", False)):
+            with self.subTest(reader=reader):
+                missing = ri.lost(ours, [ri.Page(reader, "")], False, raw)
+                self.assertEqual(not missing, kept, missing)
+
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
