@@ -108,6 +108,8 @@ bool TpgwEngine::prepareRun() {
     outputCollector_.reset();
     subreportPages_.clear();
     sideFloor_ = {};
+    keepSerial_ = 0;
+    keptMove_ = {};
     verticalRun_ = false;
     reprintingVerticalHeaders_ = false;
     suppressHeaders_ = false;
@@ -643,13 +645,18 @@ void TpgwEngine::showColumnFooter() {
 
 void TpgwEngine::cutKeptBlock() {
     if (keepFooter_) aggregates_->Undo(keepStartBand_);
+    keptMove_.FromPage = store()->CurPage;
+    keptMove_.FromColumn = CurColumn();
     store()->CutObjects(keepStartObject_);
     SetCurY(store()->GetLastY(0));
 }
 
 void TpgwEngine::moveKeptBlock(double x) {
     aggregates_->EndKeep();
-    store()->PasteObjects(x, CurY());
+    keptMove_.Serial = keepSerial_;
+    keptMove_.Page = store()->CurPage;
+    keptMove_.Column = CurColumn();
+    store()->PasteObjects(x, CurY(), keptMove_.Dx, keptMove_.Dy);
     const int top = static_cast<int>(RoundHalfEven(CurY()));
     if (TpgwOutline* o = outline()) {
         if (keepStartOutline_)

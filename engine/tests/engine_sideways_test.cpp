@@ -126,10 +126,11 @@ void ExpectSoundSidewaysPages(const std::vector<std::vector<SidewaysPlaced>>& pa
 
 // The same without an overlay on the pages: nothing outside the printable area, nothing over
 // another band's objects.
-void ExpectSoundSidewaysPagesWithoutOverlay(std::vector<std::vector<SidewaysPlaced>> pages) {
+void ExpectSoundSidewaysPagesWithoutOverlay(std::vector<std::vector<SidewaysPlaced>> pages,
+                                            double width = 718, double height = kA4Height) {
     for (auto& page : pages)
         page.push_back({"Over", "OverMemo", "OV", 0, 600, 0, 700, 20});
-    ExpectSoundSidewaysPages(pages, 718, kA4Height);
+    ExpectSoundSidewaysPages(pages, width, height);
 }
 
 // The texts that memos named name print, in page order.
@@ -424,28 +425,64 @@ TEST_F(EngineSideways, ShortSubreportsLeaveTheBandWhole) {
 } // namespace
 
 TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
-    // On a page of two columns, subreports side by side that run on into the next column or
-    // page: the second comes back to the column the band was in and runs on into the columns
+    // On a page of one or two columns, subreports side by side that run on into the next column
+    // or page: the second comes back to the column the band was in and runs on into the columns
     // the first began. Each column shows its column and group headers once, and each
-    // subreport's rows keep their place in whichever column they land.
+    // subreport's rows keep their place in whichever column they land. A title high or low on
+    // the first page; a kept group that the rows of the first (or the second) move on to the
+    // next column or page with its row: the others start beside the row there, not where it
+    // was, over that column's footer.
     struct Case {
         int Left, Right, Masters;
+        double Title = 0;
+        bool Kept = false;
+        int Columns = 2;
+        bool Landscape = false;
     };
-    const std::vector<Case> cases{{40, 8, 1}, {8, 40, 1}, {45, 45, 1}, {90, 60, 1}, {30, 70, 2}};
+    const std::vector<Case> cases{{40, 8, 1},
+                                  {8, 40, 1},
+                                  {45, 45, 1},
+                                  {90, 60, 1},
+                                  {30, 70, 2},
+                                  {20, 6, 1, 700, true},
+                                  {6, 20, 1, 700, true},
+                                  {12, 12, 2, 600, true},
+                                  {30, 20, 1, 900, true},
+                                  {4, 3, 3, 850, true},
+                                  {20, 6, 1, 700, true, 1},
+                                  {6, 25, 2, 500, true, 1, true},
+                                  {3, 14, 2, 400, true, 1, true},
+                                  {15, 5, 1, 450, true, 2, true},
+                                  {9, 2, 3, 300, true, 2, true}};
     constexpr double kColumn = 95 * pg01cm;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Left) + "/" + std::to_string(c.Right) + " x" +
-                     std::to_string(c.Masters));
+                     std::to_string(c.Masters) + " title " + std::to_string(int(c.Title)) +
+                     (c.Kept ? " kept, " : ", ") + std::to_string(c.Columns) + " columns" +
+                     (c.Landscape ? ", landscape" : ""));
         SetUp();
         TpgwReportPage* page = NewPage("Page1");
-        page->SetColumns(2);
+        if (c.Landscape) page->SetOrientation(poLandscape);
+        const double width = (c.Landscape ? 277 : 190) * pg01cm;
+        const double height = (c.Landscape ? 190 : 277) * pg01cm;
+        page->SetColumns(c.Columns);
         page->SetColumnWidth(95);
+        // The columns stand at even steps of the printable width.
+        const double second =
+            c.Columns > 1 ? std::stod(page->ColumnPositions()->Strings(1)) * pg01cm : width;
+        if (c.Title > 0) NewBand<TpgwReportTitle>(page, "Title", 100, c.Title);
         auto* columnHeader = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 0, 20);
         columnHeader->SetWidth(kColumn);
         NewMemo(columnHeader, "ColumnHeaderMemo", "CH", 0, 0);
+        auto* columnFooter = NewBand<TpgwColumnFooter>(page, "ColumnFooter", 300, 20);
+        columnFooter->SetWidth(kColumn);
+        NewMemo(columnFooter, "ColumnFooterMemo", "CF", 0, 0, kColumn);
+        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 340, 20), "PageFooterMemo", "PF", 0,
+                0, width);
         auto* group = NewBand<TpgwGroupHeader>(page, "GroupHeader", 40, 20);
         group->SetWidth(kColumn);
         group->SetCondition("1");
+        group->SetKeepTogether(c.Kept);
         NewMemo(group, "GroupHeaderMemo", "GH", 0, 0);
         auto* master = NewBand<TpgwMasterData>(page, "Master", 80, 30);
         master->SetWidth(kColumn);
@@ -463,18 +500,29 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
         Watchdog watchdog(60);
         ASSERT_TRUE(Prepare()) << report->Errors().Text();
         const auto pages = Placement();
-        ExpectSoundSidewaysPagesWithoutOverlay(pages);
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
         EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
         EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+        auto columnOf = [&](const SidewaysPlaced& p) {
+            return p.Left >= second - 0.01 ? 2 : 1;
+        };
+        // Where each master row and the first row of each of its subreports printed.
+        struct Start {
+            std::size_t Page;
+            SidewaysPlaced At;
+        };
+        std::map<std::string, std::vector<Start>> starts;
         for (std::size_t n = 0; n < pages.size(); ++n) {
             // Objects by column, and the place of each within its column.
             std::map<int, std::map<std::string, int>> counts;
             for (const SidewaysPlaced& p : pages[n]) {
-                const int column = p.Left < kColumn - 0.01 ? 1 : 2;
+                const int column = columnOf(p);
                 ++counts[column][p.Object];
-                const double within = p.Left - (column - 1) * kColumn;
+                const double within = p.Left - (column - 1) * second;
                 if (p.Object == "RMemo") EXPECT_NEAR(within, 180, 0.01) << "page " << n + 1;
                 if (p.Object == "LMemo") EXPECT_NEAR(within, 0, 0.01) << "page " << n + 1;
+                if (p.Object == "MasterMemo" || p.Text == "L1" || p.Text == "R1")
+                    starts[p.Object].push_back({n, p});
             }
             for (const auto& [column, objects] : counts) {
                 SCOPED_TRACE("page " + std::to_string(n + 1) + " column " +
@@ -483,6 +531,19 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
                           1);
                 EXPECT_LE(objects.count("GroupHeaderMemo") ? objects.at("GroupHeaderMemo") : 0,
                           1);
+            }
+        }
+        // Both subreports start beside their row, on its page, in its column, level with it.
+        ASSERT_EQ(starts["MasterMemo"].size(), static_cast<std::size_t>(c.Masters));
+        for (const std::string name : {"LMemo", "RMemo"}) {
+            ASSERT_EQ(starts[name].size(), static_cast<std::size_t>(c.Masters)) << name;
+            for (int m = 0; m < c.Masters; ++m) {
+                const Start& row = starts["MasterMemo"][static_cast<std::size_t>(m)];
+                const Start& first = starts[name][static_cast<std::size_t>(m)];
+                SCOPED_TRACE(name + " of " + row.At.Text);
+                EXPECT_EQ(first.Page, row.Page);
+                EXPECT_EQ(columnOf(first.At), columnOf(row.At));
+                EXPECT_NEAR(first.At.Top, row.At.Top, 0.01);
             }
         }
         TearDown();
