@@ -216,9 +216,11 @@ private:
     int keepSerial_ = 0;
     struct KeptMove {
         int Serial = 0, FromPage = -1, FromColumn = 0, Page = -1, Column = 0;
-        double Dx = 0, Dy = 0;
+        double FromY = 0, Dx = 0, Dy = 0;
     };
     KeptMove keptMove_;
+    // The kept block whose band's subreports are running beside it (0: none).
+    int sideBlock_ = 0;
     // The title whose subreports wait until the page header under it is printed, and whether
     // it was shown meanwhile.
     TpgwBand* deferSubreportsOf_ = nullptr;

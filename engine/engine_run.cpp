@@ -110,6 +110,7 @@ bool TpgwEngine::prepareRun() {
     sideFloor_ = {};
     keepSerial_ = 0;
     keptMove_ = {};
+    sideBlock_ = 0;
     verticalRun_ = false;
     reprintingVerticalHeaders_ = false;
     suppressHeaders_ = false;
@@ -647,6 +648,7 @@ void TpgwEngine::cutKeptBlock() {
     if (keepFooter_) aggregates_->Undo(keepStartBand_);
     keptMove_.FromPage = store()->CurPage;
     keptMove_.FromColumn = CurColumn();
+    keptMove_.FromY = CurY();
     store()->CutObjects(keepStartObject_);
     SetCurY(store()->GetLastY(0));
 }
@@ -665,7 +667,12 @@ void TpgwEngine::moveKeptBlock(double x) {
             o->ShiftChildren(keepStartOutlineParent_, 0, top, store()->CurPage);
     }
     store()->ShiftAnchors(keepStartAnchor_, top, store()->CurPage);
-    SetCurY(store()->GetLastY(x));
+    // Rows of a subreport beside a band of the block broke it: they go on from where they were,
+    // moved along, not below all the block holds (the band's foot, the other subreport's rows).
+    if (sideBlock_ == keepSerial_)
+        SetCurY(keptMove_.FromY + keptMove_.Dy);
+    else
+        SetCurY(store()->GetLastY(x));
     if (keepFooter_) aggregates_->AddValue(keepStartBand_, 0);
 }
 

@@ -120,6 +120,8 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top,
     const double origin = pageOriginX_;
     // The kept block the band is in, if any: the rows of one subreport may move it on.
     int block = keepActive_ ? keepSerial_ : 0;
+    const int side = sideBlock_;
+    if (block) sideBlock_ = block;
     // The rows are new output even under a title or page header being printed at a page's
     // start: each is added, not taken for a repeat the page already holds.
     const bool reprinting = reprintingHeaders_, fromPageHeader = callFromPageHeader_;
@@ -132,6 +134,7 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top,
     sideFloor_ = {page, column, CurY()};
     auto restore = [&] {
         sideFloor_ = floor;
+        sideBlock_ = side;
         returnToPage(std::get<0>(end));
         SetCurColumn(std::get<1>(end));
         SetCurY(std::get<2>(end));

@@ -20,6 +20,8 @@ struct SidewaysPlaced {
     std::string Band, Object, Text;
     double BandLeft = 0;
     double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    // Which of the page's printed bands holds it: each row of a band is one.
+    int Print = -1;
 };
 
 class EngineSideways : public EngineFixture {
@@ -67,7 +69,9 @@ protected:
         for (int i = 0; i < PageCount(); ++i) {
             std::vector<SidewaysPlaced> objects;
             TpgwComponent* page = Store().GetPage(i);
-            for (TpgwComponent* band : page ? page->Objects() : std::vector<TpgwComponent*>{})
+            int print = 0;
+            for (TpgwComponent* band : page ? page->Objects() : std::vector<TpgwComponent*>{}) {
+                ++print;
                 for (TpgwComponent* child : band->Objects()) {
                     SidewaysPlaced p{band->Name(),
                                      child->Name(),
@@ -79,10 +83,12 @@ protected:
                                      0};
                     p.Right = p.Left + child->Width();
                     p.Bottom = p.Top + child->Height();
+                    p.Print = print;
                     if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child))
                         p.Text = MemoText(*memo);
                     objects.push_back(p);
                 }
+            }
             pages.push_back(objects);
         }
         return pages;
@@ -114,7 +120,7 @@ void ExpectSoundSidewaysPages(const std::vector<std::vector<SidewaysPlaced>>& pa
             for (std::size_t b = a + 1; b < page.size(); ++b) {
                 const SidewaysPlaced& x = page[a];
                 const SidewaysPlaced& y = page[b];
-                if (x.Band == "Over" || y.Band == "Over" || x.Band == y.Band) continue;
+                if (x.Band == "Over" || y.Band == "Over" || x.Print == y.Print) continue;
                 const bool apart = x.Right <= y.Left + 0.01 || y.Right <= x.Left + 0.01 ||
                                    x.Bottom <= y.Top + 0.01 || y.Bottom <= x.Top + 0.01;
                 EXPECT_TRUE(apart)
@@ -438,6 +444,8 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
         bool Kept = false;
         int Columns = 2;
         bool Landscape = false;
+        // Subreports low in a tall row: the first row of one may be what breaks the block.
+        double SubTop = 0, RowHeight = 30;
     };
     const std::vector<Case> cases{{40, 8, 1},
                                   {8, 40, 1},
@@ -453,13 +461,16 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
                                   {6, 25, 2, 500, true, 1, true},
                                   {3, 14, 2, 400, true, 1, true},
                                   {15, 5, 1, 450, true, 2, true},
-                                  {9, 2, 3, 300, true, 2, true}};
+                                  {9, 2, 3, 300, true, 2, true},
+                                  {3, 2, 2, 790, true, 1, false, 50, 60},
+                                  {3, 2, 2, 420, true, 1, true, 50, 60}};
     constexpr double kColumn = 95 * pg01cm;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Left) + "/" + std::to_string(c.Right) + " x" +
                      std::to_string(c.Masters) + " title " + std::to_string(int(c.Title)) +
                      (c.Kept ? " kept, " : ", ") + std::to_string(c.Columns) + " columns" +
-                     (c.Landscape ? ", landscape" : ""));
+                     (c.Landscape ? ", landscape" : "") +
+                     (c.SubTop > 0 ? ", subreports at " + std::to_string(int(c.SubTop)) : ""));
         SetUp();
         TpgwReportPage* page = NewPage("Page1");
         if (c.Landscape) page->SetOrientation(poLandscape);
@@ -484,7 +495,7 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
         group->SetCondition("1");
         group->SetKeepTogether(c.Kept);
         NewMemo(group, "GroupHeaderMemo", "GH", 0, 0);
-        auto* master = NewBand<TpgwMasterData>(page, "Master", 80, 30);
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 80, c.RowHeight);
         master->SetWidth(kColumn);
         master->SetRowCount(c.Masters);
         NewMemo(master, "MasterMemo", "M[Line]", 300, 0, 50);
@@ -493,7 +504,7 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
             auto* sub = new TpgwSubreport(report.get());
             sub->SetParent(master);
             sub->SetName(std::string(prefix) + "Sub");
-            sub->SetBounds(left, 0, 150, 30);
+            sub->SetBounds(left, c.SubTop, 150, 30);
             sub->SetPage(RowsPage(prefix, rows));
         }
 
@@ -511,7 +522,7 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
             std::size_t Page;
             SidewaysPlaced At;
         };
-        std::map<std::string, std::vector<Start>> starts;
+        std::map<std::string, std::vector<Start>> starts, rows;
         for (std::size_t n = 0; n < pages.size(); ++n) {
             // Objects by column, and the place of each within its column.
             std::map<int, std::map<std::string, int>> counts;
@@ -523,6 +534,7 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
                 if (p.Object == "LMemo") EXPECT_NEAR(within, 0, 0.01) << "page " << n + 1;
                 if (p.Object == "MasterMemo" || p.Text == "L1" || p.Text == "R1")
                     starts[p.Object].push_back({n, p});
+                if (p.Object == "LMemo" || p.Object == "RMemo") rows[p.Object].push_back({n, p});
             }
             for (const auto& [column, objects] : counts) {
                 SCOPED_TRACE("page " + std::to_string(n + 1) + " column " +
@@ -543,7 +555,19 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
                 SCOPED_TRACE(name + " of " + row.At.Text);
                 EXPECT_EQ(first.Page, row.Page);
                 EXPECT_EQ(columnOf(first.At), columnOf(row.At));
-                EXPECT_NEAR(first.At.Top, row.At.Top, 0.01);
+                EXPECT_NEAR(first.At.Top, row.At.Top + c.SubTop, 0.01);
+            }
+            // Within a column, each row follows the one before it with no gap and no overlap.
+            const std::vector<Start>& printed = rows[name];
+            for (std::size_t k = 1; k < printed.size(); ++k) {
+                const Start& before = printed[k - 1];
+                const Start& after = printed[k];
+                if (after.At.Text == name.substr(0, 1) + "1" || after.Page != before.Page ||
+                    columnOf(after.At) != columnOf(before.At))
+                    continue;
+                EXPECT_NEAR(after.At.Top, before.At.Bottom, 0.01)
+                    << before.At.Text << " then " << after.At.Text << " on page "
+                    << after.Page + 1;
             }
         }
         TearDown();
