@@ -211,6 +211,16 @@ private:
         double Y = 0;
     };
     SideFloor sideFloor_;
+    // Each kept block begun has its number; the last one moved to another column or page, from
+    // where to where and by how much: subreports beside a band of the block follow it there.
+    int keepSerial_ = 0;
+    struct KeptMove {
+        int Serial = 0, FromPage = -1, FromColumn = 0, Page = -1, Column = 0;
+        double FromY = 0, Dx = 0, Dy = 0;
+    };
+    KeptMove keptMove_;
+    // The kept block whose band's subreports are running beside it (0: none).
+    int sideBlock_ = 0;
     // The title whose subreports wait until the page header under it is printed, and whether
     // it was shown meanwhile.
     TpgwBand* deferSubreportsOf_ = nullptr;

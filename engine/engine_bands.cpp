@@ -608,6 +608,7 @@ void TpgwEngine::StartKeep(TpgwBand* band, int position) {
     if (keepActive_ || nothingOutputYet_ || verticalRun_) return;
     keepStartY_ = CurY();
     keepActive_ = true;
+    ++keepSerial_;
     keepStartBand_ = band;
     keepStartObject_ = position != 0 ? position : store()->GetCurPosition();
     TpgwOutline* o = outline();

@@ -108,6 +108,9 @@ bool TpgwEngine::prepareRun() {
     outputCollector_.reset();
     subreportPages_.clear();
     sideFloor_ = {};
+    keepSerial_ = 0;
+    keptMove_ = {};
+    sideBlock_ = 0;
     verticalRun_ = false;
     reprintingVerticalHeaders_ = false;
     suppressHeaders_ = false;
@@ -643,13 +646,19 @@ void TpgwEngine::showColumnFooter() {
 
 void TpgwEngine::cutKeptBlock() {
     if (keepFooter_) aggregates_->Undo(keepStartBand_);
+    keptMove_.FromPage = store()->CurPage;
+    keptMove_.FromColumn = CurColumn();
+    keptMove_.FromY = CurY();
     store()->CutObjects(keepStartObject_);
     SetCurY(store()->GetLastY(0));
 }
 
 void TpgwEngine::moveKeptBlock(double x) {
     aggregates_->EndKeep();
-    store()->PasteObjects(x, CurY());
+    keptMove_.Serial = keepSerial_;
+    keptMove_.Page = store()->CurPage;
+    keptMove_.Column = CurColumn();
+    store()->PasteObjects(x, CurY(), keptMove_.Dx, keptMove_.Dy);
     const int top = static_cast<int>(RoundHalfEven(CurY()));
     if (TpgwOutline* o = outline()) {
         if (keepStartOutline_)
@@ -658,7 +667,12 @@ void TpgwEngine::moveKeptBlock(double x) {
             o->ShiftChildren(keepStartOutlineParent_, 0, top, store()->CurPage);
     }
     store()->ShiftAnchors(keepStartAnchor_, top, store()->CurPage);
-    SetCurY(store()->GetLastY(x));
+    // Rows of a subreport beside a band of the block broke it: they go on from where they were,
+    // moved along, not below all the block holds (the band's foot, the other subreport's rows).
+    if (sideBlock_ == keepSerial_)
+        SetCurY(keptMove_.FromY + keptMove_.Dy);
+    else
+        SetCurY(store()->GetLastY(x));
     if (keepFooter_) aggregates_->AddValue(keepStartBand_, 0);
 }
 

@@ -114,9 +114,14 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top,
             sub && !printsOnBand(band, sub) && sub->Visible())
             subs.push_back(sub);
     if (subs.empty()) return;
-    const int page = store()->CurPage;
-    const int column = CurColumn();
-    const double x = CurX(), origin = pageOriginX_;
+    int page = store()->CurPage;
+    int column = CurColumn();
+    double x = CurX();
+    const double origin = pageOriginX_;
+    // The kept block the band is in, if any: the rows of one subreport may move it on.
+    int block = keepActive_ ? keepSerial_ : 0;
+    const int side = sideBlock_;
+    if (block) sideBlock_ = block;
     // The rows are new output even under a title or page header being printed at a page's
     // start: each is added, not taken for a repeat the page already holds.
     const bool reprinting = reprintingHeaders_, fromPageHeader = callFromPageHeader_;
@@ -129,6 +134,7 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top,
     sideFloor_ = {page, column, CurY()};
     auto restore = [&] {
         sideFloor_ = floor;
+        sideBlock_ = side;
         returnToPage(std::get<0>(end));
         SetCurColumn(std::get<1>(end));
         SetCurY(std::get<2>(end));
@@ -145,6 +151,21 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top,
             const auto moved = tops.find(sub);
             SetCurY(top + (moved != tops.end() ? moved->second : sub->Top()));
             runSubreportPage(sub->Page());
+            if (block && keptMove_.Serial == block) {
+                // Its rows broke the kept block and it moved on with the band: the others start
+                // beside the band there, and what was reached beside it moved along.
+                auto follow = [this](int& p, int& c, double& y) {
+                    if (p != keptMove_.FromPage || c != keptMove_.FromColumn) return;
+                    p = keptMove_.Page;
+                    c = keptMove_.Column;
+                    y += keptMove_.Dy;
+                };
+                follow(std::get<0>(end), std::get<1>(end), std::get<2>(end));
+                follow(sideFloor_.Page, sideFloor_.Column, sideFloor_.Y);
+                if (page == keptMove_.FromPage && column == keptMove_.FromColumn) x += keptMove_.Dx;
+                follow(page, column, top);
+                block = 0;
+            }
             const std::tuple<int, int, double> reached{store()->CurPage, CurColumn(), CurY()};
             if (reached > end) end = reached;
         }

@@ -401,6 +401,13 @@ void TpgwPreviewPages::CutObjects(int position) {
 }
 
 void TpgwPreviewPages::PasteObjects(double x, double y) {
+    double dx = 0, dy = 0;
+    PasteObjects(x, y, dx, dy);
+}
+
+void TpgwPreviewPages::PasteObjects(double x, double y, double& dx, double& dy) {
+    dx = 0;
+    dy = 0;
     const int at = Root()->Find(kCutted);
     if (at < 0) return;
     std::unique_ptr<TpgwXMLItem> cutted(Root()->Items(at));
@@ -415,8 +422,8 @@ void TpgwPreviewPages::PasteObjects(double x, double y) {
         TpgwComponent* copy = dictionary_.GetObject(e.Name());
         return attrOr(e, "t", copy ? copy->Top() : 0);
     };
-    const double dx = x - left(*cutted->Items(0));
-    const double dy = y - top(*cutted->Items(0));
+    dx = x - left(*cutted->Items(0));
+    dy = y - top(*cutted->Items(0));
     while (cutted->Count() > 0) {
         TpgwXMLItem* e = cutted->Items(0);
         e->SetProp("l", TemplateFloatText(left(*e) + dx));

@@ -55,6 +55,8 @@ public:
     void IncLogicalPageNumber() override;
     void ResetLogicalPageNumber() override;
     void PasteObjects(double x, double y) override;
+    // The same, telling by how much the objects moved (nothing pasted: 0, 0).
+    void PasteObjects(double x, double y, double& dx, double& dy);
     // Moves the anchors after index to the current page (where a kept block landed: the next
     // page, or the same page for another column), the first of them to top and the others by
     // the same distance.

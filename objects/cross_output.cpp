@@ -326,7 +326,10 @@ void TpgwCustomCrossView::makeColumnStrips() {
     const int count = static_cast<int>(leaves.size());
     auto right = [&](int q) { return leaves[q]->Place.Left + leaves[q]->Place.Right; };
     double r = RowHeaderWidth();
-    double avail = engine->PageWidth() - r;
+    // The table begins where output is, in a later page column or a subreport: its strips end
+    // at the paper's edge all the same.
+    const double width = engine->PageWidth() - engine->CurX();
+    double avail = width - r;
     double start = -Left();
     double limit = start + avail;
     int first = 0;
@@ -339,7 +342,7 @@ void TpgwCustomCrossView::makeColumnStrips() {
     if (page && page->EndlessWidth()) {
         if (count > 0) {
             const double need = right(count - 1) - start + r;
-            if (engine->PageWidth() < need) engine->SetPageWidth(need);
+            if (width < need) engine->SetPageWidth(engine->CurX() + need);
         }
         limit = kEndlessLimit;
     } else {
@@ -351,7 +354,7 @@ void TpgwCustomCrossView::makeColumnStrips() {
             cut(q - 1);
             start = limit;
             r = repeatHeaders_ ? RowHeaderWidth() : 0;
-            avail = engine->PageWidth() - r;
+            avail = width - r;
             limit = start + avail;
             first = q;
         }
@@ -552,14 +555,26 @@ void TpgwCustomCrossView::outputStrip(int rowStrip, int columnStrip, double y) {
     const bool headerRow = repeatHeaders_ || rowStrip == 0;
     const bool headerColumn = repeatHeaders_ || columnStrip == 0;
     const double headerHeight = ColumnHeaderHeight();
+    // The engine does not place the strips: each goes where output is across the page (the
+    // current page column, a subreport's place), as the band holding the table does.
+    const double x = engine->CurX();
 
     if (showColumnHeader_ && headerRow) {
-        columns->StripBand->SetTop(y);
-        ShowStrip(engine, columns->StripBand.get(), this);
+        TpgwNullBand* band = columns->StripBand.get();
+        const double left = band->Left();
+        band->SetTop(y);
+        band->SetLeft(left + x);
+        try {
+            ShowStrip(engine, band, this);
+        } catch (...) {
+            band->SetLeft(left);
+            throw;
+        }
+        band->SetLeft(left);
     }
     if (showRowHeader_ && headerColumn && !rowLevelsEmpty_) {
         TpgwNullBand* band = rows->StripBand.get();
-        band->SetLeft(columnStrip == 0 ? Left() : 0);
+        band->SetLeft((columnStrip == 0 ? Left() : 0) + x);
         const double top = band->Top();
         band->SetTop(top + y);
         try {
@@ -580,6 +595,7 @@ void TpgwCustomCrossView::outputStrip(int rowStrip, int columnStrip, double y) {
         try {
             band = makeRowBand(r, columnStrip);
             ForgetBeforePrint(band.get());
+            band->SetLeft(x);
             band->SetTop(engine->CurY());
             ShowStrip(engine, band.get(), this);
         } catch (...) {
@@ -632,6 +648,8 @@ void TpgwCustomCrossView::Output() {
     const int columnCount = columnStrips_->Count();
     const int rowCount = rowStrips_->Count();
     const int startPage = pages->CurPage;
+    const int startColumn = engine->CurColumn();
+    const double startX = engine->CurX();
     int base = startPage;
     const double savedY = engine->CurY();
     double y = savedY;
@@ -708,5 +726,11 @@ void TpgwCustomCrossView::Output() {
     } else {
         pages->CurPage = endPage;
         engine->SetCurY(endY);
+    }
+    // Ending the strips' pages left output at a first page column: back on the page the table
+    // began, it goes on in the column the table is in.
+    if (columnCount > 1 && pages->CurPage == startPage) {
+        engine->SetCurColumn(startColumn);
+        engine->SetCurX(startX);
     }
 }

@@ -20,6 +20,8 @@ struct SidewaysPlaced {
     std::string Band, Object, Text;
     double BandLeft = 0;
     double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    // Which of the page's printed bands holds it: each row of a band is one.
+    int Print = -1;
 };
 
 class EngineSideways : public EngineFixture {
@@ -67,7 +69,9 @@ protected:
         for (int i = 0; i < PageCount(); ++i) {
             std::vector<SidewaysPlaced> objects;
             TpgwComponent* page = Store().GetPage(i);
-            for (TpgwComponent* band : page ? page->Objects() : std::vector<TpgwComponent*>{})
+            int print = 0;
+            for (TpgwComponent* band : page ? page->Objects() : std::vector<TpgwComponent*>{}) {
+                ++print;
                 for (TpgwComponent* child : band->Objects()) {
                     SidewaysPlaced p{band->Name(),
                                      child->Name(),
@@ -79,10 +83,12 @@ protected:
                                      0};
                     p.Right = p.Left + child->Width();
                     p.Bottom = p.Top + child->Height();
+                    p.Print = print;
                     if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child))
                         p.Text = MemoText(*memo);
                     objects.push_back(p);
                 }
+            }
             pages.push_back(objects);
         }
         return pages;
@@ -114,7 +120,7 @@ void ExpectSoundSidewaysPages(const std::vector<std::vector<SidewaysPlaced>>& pa
             for (std::size_t b = a + 1; b < page.size(); ++b) {
                 const SidewaysPlaced& x = page[a];
                 const SidewaysPlaced& y = page[b];
-                if (x.Band == "Over" || y.Band == "Over" || x.Band == y.Band) continue;
+                if (x.Band == "Over" || y.Band == "Over" || x.Print == y.Print) continue;
                 const bool apart = x.Right <= y.Left + 0.01 || y.Right <= x.Left + 0.01 ||
                                    x.Bottom <= y.Top + 0.01 || y.Bottom <= x.Top + 0.01;
                 EXPECT_TRUE(apart)
@@ -126,10 +132,11 @@ void ExpectSoundSidewaysPages(const std::vector<std::vector<SidewaysPlaced>>& pa
 
 // The same without an overlay on the pages: nothing outside the printable area, nothing over
 // another band's objects.
-void ExpectSoundSidewaysPagesWithoutOverlay(std::vector<std::vector<SidewaysPlaced>> pages) {
+void ExpectSoundSidewaysPagesWithoutOverlay(std::vector<std::vector<SidewaysPlaced>> pages,
+                                            double width = 718, double height = kA4Height) {
     for (auto& page : pages)
         page.push_back({"Over", "OverMemo", "OV", 0, 600, 0, 700, 20});
-    ExpectSoundSidewaysPages(pages, 718, kA4Height);
+    ExpectSoundSidewaysPages(pages, width, height);
 }
 
 // The texts that memos named name print, in page order.
@@ -424,30 +431,71 @@ TEST_F(EngineSideways, ShortSubreportsLeaveTheBandWhole) {
 } // namespace
 
 TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
-    // On a page of two columns, subreports side by side that run on into the next column or
-    // page: the second comes back to the column the band was in and runs on into the columns
+    // On a page of one or two columns, subreports side by side that run on into the next column
+    // or page: the second comes back to the column the band was in and runs on into the columns
     // the first began. Each column shows its column and group headers once, and each
-    // subreport's rows keep their place in whichever column they land.
+    // subreport's rows keep their place in whichever column they land. A title high or low on
+    // the first page; a kept group that the rows of the first (or the second) move on to the
+    // next column or page with its row: the others start beside the row there, not where it
+    // was, over that column's footer.
     struct Case {
         int Left, Right, Masters;
+        double Title = 0;
+        bool Kept = false;
+        int Columns = 2;
+        bool Landscape = false;
+        // Subreports low in a tall row: the first row of one may be what breaks the block.
+        double SubTop = 0, RowHeight = 30;
     };
-    const std::vector<Case> cases{{40, 8, 1}, {8, 40, 1}, {45, 45, 1}, {90, 60, 1}, {30, 70, 2}};
+    const std::vector<Case> cases{{40, 8, 1},
+                                  {8, 40, 1},
+                                  {45, 45, 1},
+                                  {90, 60, 1},
+                                  {30, 70, 2},
+                                  {20, 6, 1, 700, true},
+                                  {6, 20, 1, 700, true},
+                                  {12, 12, 2, 600, true},
+                                  {30, 20, 1, 900, true},
+                                  {4, 3, 3, 850, true},
+                                  {20, 6, 1, 700, true, 1},
+                                  {6, 25, 2, 500, true, 1, true},
+                                  {3, 14, 2, 400, true, 1, true},
+                                  {15, 5, 1, 450, true, 2, true},
+                                  {9, 2, 3, 300, true, 2, true},
+                                  {3, 2, 2, 790, true, 1, false, 50, 60},
+                                  {3, 2, 2, 420, true, 1, true, 50, 60}};
     constexpr double kColumn = 95 * pg01cm;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Left) + "/" + std::to_string(c.Right) + " x" +
-                     std::to_string(c.Masters));
+                     std::to_string(c.Masters) + " title " + std::to_string(int(c.Title)) +
+                     (c.Kept ? " kept, " : ", ") + std::to_string(c.Columns) + " columns" +
+                     (c.Landscape ? ", landscape" : "") +
+                     (c.SubTop > 0 ? ", subreports at " + std::to_string(int(c.SubTop)) : ""));
         SetUp();
         TpgwReportPage* page = NewPage("Page1");
-        page->SetColumns(2);
+        if (c.Landscape) page->SetOrientation(poLandscape);
+        const double width = (c.Landscape ? 277 : 190) * pg01cm;
+        const double height = (c.Landscape ? 190 : 277) * pg01cm;
+        page->SetColumns(c.Columns);
         page->SetColumnWidth(95);
+        // The columns stand at even steps of the printable width.
+        const double second =
+            c.Columns > 1 ? std::stod(page->ColumnPositions()->Strings(1)) * pg01cm : width;
+        if (c.Title > 0) NewBand<TpgwReportTitle>(page, "Title", 100, c.Title);
         auto* columnHeader = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 0, 20);
         columnHeader->SetWidth(kColumn);
         NewMemo(columnHeader, "ColumnHeaderMemo", "CH", 0, 0);
+        auto* columnFooter = NewBand<TpgwColumnFooter>(page, "ColumnFooter", 300, 20);
+        columnFooter->SetWidth(kColumn);
+        NewMemo(columnFooter, "ColumnFooterMemo", "CF", 0, 0, kColumn);
+        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 340, 20), "PageFooterMemo", "PF", 0,
+                0, width);
         auto* group = NewBand<TpgwGroupHeader>(page, "GroupHeader", 40, 20);
         group->SetWidth(kColumn);
         group->SetCondition("1");
+        group->SetKeepTogether(c.Kept);
         NewMemo(group, "GroupHeaderMemo", "GH", 0, 0);
-        auto* master = NewBand<TpgwMasterData>(page, "Master", 80, 30);
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 80, c.RowHeight);
         master->SetWidth(kColumn);
         master->SetRowCount(c.Masters);
         NewMemo(master, "MasterMemo", "M[Line]", 300, 0, 50);
@@ -456,25 +504,37 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
             auto* sub = new TpgwSubreport(report.get());
             sub->SetParent(master);
             sub->SetName(std::string(prefix) + "Sub");
-            sub->SetBounds(left, 0, 150, 30);
+            sub->SetBounds(left, c.SubTop, 150, 30);
             sub->SetPage(RowsPage(prefix, rows));
         }
 
         Watchdog watchdog(60);
         ASSERT_TRUE(Prepare()) << report->Errors().Text();
         const auto pages = Placement();
-        ExpectSoundSidewaysPagesWithoutOverlay(pages);
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
         EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
         EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+        auto columnOf = [&](const SidewaysPlaced& p) {
+            return p.Left >= second - 0.01 ? 2 : 1;
+        };
+        // Where each master row and the first row of each of its subreports printed.
+        struct Start {
+            std::size_t Page;
+            SidewaysPlaced At;
+        };
+        std::map<std::string, std::vector<Start>> starts, rows;
         for (std::size_t n = 0; n < pages.size(); ++n) {
             // Objects by column, and the place of each within its column.
             std::map<int, std::map<std::string, int>> counts;
             for (const SidewaysPlaced& p : pages[n]) {
-                const int column = p.Left < kColumn - 0.01 ? 1 : 2;
+                const int column = columnOf(p);
                 ++counts[column][p.Object];
-                const double within = p.Left - (column - 1) * kColumn;
+                const double within = p.Left - (column - 1) * second;
                 if (p.Object == "RMemo") EXPECT_NEAR(within, 180, 0.01) << "page " << n + 1;
                 if (p.Object == "LMemo") EXPECT_NEAR(within, 0, 0.01) << "page " << n + 1;
+                if (p.Object == "MasterMemo" || p.Text == "L1" || p.Text == "R1")
+                    starts[p.Object].push_back({n, p});
+                if (p.Object == "LMemo" || p.Object == "RMemo") rows[p.Object].push_back({n, p});
             }
             for (const auto& [column, objects] : counts) {
                 SCOPED_TRACE("page " + std::to_string(n + 1) + " column " +
@@ -483,6 +543,31 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
                           1);
                 EXPECT_LE(objects.count("GroupHeaderMemo") ? objects.at("GroupHeaderMemo") : 0,
                           1);
+            }
+        }
+        // Both subreports start beside their row, on its page, in its column, level with it.
+        ASSERT_EQ(starts["MasterMemo"].size(), static_cast<std::size_t>(c.Masters));
+        for (const std::string name : {"LMemo", "RMemo"}) {
+            ASSERT_EQ(starts[name].size(), static_cast<std::size_t>(c.Masters)) << name;
+            for (int m = 0; m < c.Masters; ++m) {
+                const Start& row = starts["MasterMemo"][static_cast<std::size_t>(m)];
+                const Start& first = starts[name][static_cast<std::size_t>(m)];
+                SCOPED_TRACE(name + " of " + row.At.Text);
+                EXPECT_EQ(first.Page, row.Page);
+                EXPECT_EQ(columnOf(first.At), columnOf(row.At));
+                EXPECT_NEAR(first.At.Top, row.At.Top + c.SubTop, 0.01);
+            }
+            // Within a column, each row follows the one before it with no gap and no overlap.
+            const std::vector<Start>& printed = rows[name];
+            for (std::size_t k = 1; k < printed.size(); ++k) {
+                const Start& before = printed[k - 1];
+                const Start& after = printed[k];
+                if (after.At.Text == name.substr(0, 1) + "1" || after.Page != before.Page ||
+                    columnOf(after.At) != columnOf(before.At))
+                    continue;
+                EXPECT_NEAR(after.At.Top, before.At.Bottom, 0.01)
+                    << before.At.Text << " then " << after.At.Text << " on page "
+                    << after.Page + 1;
             }
         }
         TearDown();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -453,3 +454,86 @@ TEST_F(CrossOutput, ScriptFilledTablePrintsAlikeInEveryLanguage) {
 }
 
 } // namespace
+
+TEST_F(CrossOutput, ATableInALaterPageColumnPrintsThere) {
+    // Records fill the first page columns; the band holding the table comes in a later one (or
+    // the first, or too low in the last to hold it all). The table begins where its band is,
+    // stays on the paper (cut into strips where the rest of it is too narrow), covers no record,
+    // and the band after it goes on in its column.
+    struct Case {
+        int Columns, Records;
+        double Width, Height, Cell;
+    };
+    const std::vector<Case> cases{{2, 10, 210, 297, 40},  {2, 60, 210, 297, 40},
+                                  {2, 100, 210, 297, 60}, {2, 108, 210, 297, 40},
+                                  {3, 90, 297, 210, 40},  {3, 50, 297, 210, 40},
+                                  {3, 80, 250, 176, 30}};
+    struct Box {
+        std::string Of;
+        double Left, Top, Right, Bottom;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Columns) + " columns, " + std::to_string(c.Records) +
+                     " records, " + Num(c.Width) + "x" + Num(c.Height) + ", cells " +
+                     Num(c.Cell));
+        TearDown();
+        SetUp();
+        page = NewPage(c.Width, c.Height);
+        page->SetColumns(c.Columns);
+        Text(NewBand<TpgwPageFooter>(page, "Footer", 300, 20), "FooterMemo", "foot");
+        auto* records = NewBand(page, "Records", 0);
+        records->SetRowCount(c.Records);
+        Text(records, "RecordMemo", "R[Line]");
+        band = NewBand(page, "Band1", 40);
+        Text(NewBand(page, "After", 100), "AfterMemo", "after");
+        cross = NewCross(band, "Cross1", 10);
+        SqliteData(SalesTable(), "select * from sales");
+        cross->SetDataSet(dataSet.get());
+        cross->RowFields()->SetText("region");
+        cross->ColumnFields()->SetText("month");
+        cross->CellFields()->SetText("amount");
+        FixSizes(cross, c.Cell, 20);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+        const double paper = c.Width * pg01cm;
+        int tablePages = 0;
+        for (int i = 0; i < PageCount(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            std::vector<Box> boxes;
+            double holder = -1;
+            for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
+                auto* placed = dynamic_cast<TpgwBand*>(object);
+                if (!placed) {
+                    // A corner caption stands on the page by itself.
+                    boxes.push_back({"table", object->Left(), object->Top(),
+                                     object->Left() + object->Width(),
+                                     object->Top() + object->Height()});
+                    continue;
+                }
+                if (placed->Name() == "Band1") holder = placed->Left();
+                const std::string of =
+                    dynamic_cast<TpgwNullBand*>(placed) ? "table" : placed->Name();
+                for (TpgwComponent* memo : placed->Objects())
+                    boxes.push_back({of, placed->Left() + memo->Left(), placed->Top() + memo->Top(),
+                                     placed->Left() + memo->Left() + memo->Width(),
+                                     placed->Top() + memo->Top() + memo->Height()});
+            }
+            double leftmost = paper;
+            for (const Box& a : boxes) {
+                EXPECT_GE(a.Left, -0.01) << a.Of;
+                EXPECT_LE(a.Right, paper + 0.01) << a.Of << " at " << a.Left << "," << a.Top;
+                if (a.Of == "table") leftmost = std::min(leftmost, a.Left);
+                for (const Box& b : boxes)
+                    if (&a < &b && a.Of != b.Of)
+                        EXPECT_TRUE(a.Right <= b.Left + 0.01 || b.Right <= a.Left + 0.01 ||
+                                    a.Bottom <= b.Top + 0.01 || b.Bottom <= a.Top + 0.01)
+                            << a.Of << " at " << a.Left << "," << a.Top << " over " << b.Of
+                            << " at " << b.Left << "," << b.Top;
+            }
+            if (leftmost == paper) continue;
+            ++tablePages;
+            if (holder >= 0) EXPECT_NEAR(leftmost, holder + 10, 0.01);
+        }
+        EXPECT_GE(tablePages, 1);
+    }
+}

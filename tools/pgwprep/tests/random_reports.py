@@ -52,15 +52,16 @@ import export_readers as er  # noqa: E402
 # 195), and the report summary printed in the last column at the page's width (27, 97, 130,
 # 174); a memo in a column too narrow for one character ended the run with an error (127);
 # the overlap check took the band holding a cross-tab, which ends where the table ends and
-# prints nothing of its own, for a band over the table's last rows (158, 196).
-KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196]
-# Draws that fail still, left out of CI until their engine faults are mended: side-by-side
+# prints nothing of its own, for a band over the table's last rows (158, 196); side-by-side
 # subreports under a kept group's row that the first moved on to the next column or page: the
-# second runs on from where the row was, its rows over the column footer (26, 79; 26 prints the
-# group header twice too); side-by-side subreports with split rows overlap a detail row far on
-# (36); a kept block cut from the last column leaves that column's footer at the first
-# column's foot, over the page footer (76).
-OPEN = [26, 36, 76, 79]
+# second ran on from where the row was, over the column footer (26, 79); a cross-tab whose
+# band came in the second page column printed in the first, over its rows (36).
+KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
+        26, 36, 79]
+# Draws that fail still, left out of CI until their engine faults are mended: a kept block cut
+# from the last column leaves that column's footer at the first column's foot, over the page
+# footer (76).
+OPEN = [76]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
