@@ -644,7 +644,15 @@ void TpgwEngine::showColumnFooter() {
 void TpgwEngine::cutKeptBlock() {
     if (keepFooter_) aggregates_->Undo(keepStartBand_);
     store()->CutObjects(keepStartObject_);
-    SetCurY(store()->GetLastY(0));
+    if (page_->Columns() <= 1) {
+        SetCurY(store()->GetLastY(0));
+        return;
+    }
+    // What stays ends the block's column: the columns beside it may reach lower, and its
+    // footer goes below its own last band. Subreports side by side share the page's columns.
+    const int column = CurColumn();
+    const double right = column < page_->Columns() ? columnOffset(column) : HUGE_VAL;
+    SetCurY(store()->GetColumnLastY(columnOffset(column - 1), right));
 }
 
 void TpgwEngine::moveKeptBlock(double x) {

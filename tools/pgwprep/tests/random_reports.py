@@ -49,19 +49,19 @@ import export_readers as er  # noqa: E402
 # where nothing of it fitted (151); on a page of two columns, side-by-side subreports running
 # on into the next column printed its column and group headers once for each (120, 128, 177,
 # 195), and the report summary printed in the last column at the page's width (27, 97, 130,
-# 174).
-KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114]
+# 174); a kept block cut from the last column left that column's footer at the first column's
+# foot, over the page footer (76).
+KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 76]
 # Draws that fail still, left out of CI until their engine faults are mended: side-by-side
 # subreports under a kept group's row that the first moved on to the next column or page: the
 # second runs on from where the row was, its rows over the column footer (26, 79; 26 prints the
 # group header twice too); side-by-side subreports with split rows overlap a detail row far on
-# (36); a kept block cut from the last column leaves that column's footer at the first
-# column's foot, over the page footer (76); a memo in a column too narrow for one character
+# (36); a memo in a column too narrow for one character
 # ends the run with an error (127). In 158 and 196 the band holding a cross-tab lies over the
 # table's last rows as the cross-tab's output places it (the band ends where the table ends;
 # it prints nothing of its own there): the overlap check is to let that band pass over its own
 # table's output.
-OPEN = [26, 36, 76, 79, 127, 158, 196]
+OPEN = [26, 36, 79, 127, 158, 196]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
