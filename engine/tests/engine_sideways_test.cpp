@@ -13,6 +13,8 @@
 
 #include "engine/outline.h"
 #include "engine/tests/engine_fixture.h"
+#include "report/xml_document.h"
+#include "report/xml_serializer.h"
 
 namespace {
 
@@ -652,5 +654,72 @@ TEST_F(EngineSideways, KeptGroupMovedOnLeavesItsColumnFooterUnderItsColumn) {
         EXPECT_EQ(misplaced, Lines{});
         if (c.ColumnFooter) EXPECT_GE(footers, PageCount() * c.Columns - c.Columns + 1);
         TearDown();
+    }
+}
+
+TEST_F(EngineSideways, SummaryMovedOnToALaterColumnKeepsToThePaper) {
+    // The records end near the foot of a column; the summary, as wide as the page, does not fit
+    // below them and moves on to the next column, or after the last to the next page's first.
+    // Wherever it lands, the band as stored keeps to the paper as its objects do.
+    struct Case {
+        int Columns;
+        double PaperWidth, PaperHeight, RowHeight, SummaryHeight;
+    };
+    for (const Case& c : std::vector<Case>{{2, 210, 297, 20, 30},
+                                           {2, 250, 176, 23, 120},
+                                           {3, 297, 210, 19, 60},
+                                           {3, 176, 250, 31, 45}}) {
+        SCOPED_TRACE(std::to_string(c.Columns) + " columns on " + Num(c.PaperWidth) + "x" +
+                     Num(c.PaperHeight) + ", summary of " + Num(c.SummaryHeight));
+        for (int spanned = 1; spanned <= c.Columns; ++spanned) {
+            SCOPED_TRACE("records over " + std::to_string(spanned) + " columns");
+            SetUp();
+            TpgwReportPage* page = NewPage("Page1");
+            page->SetPaperWidth(c.PaperWidth);
+            page->SetPaperHeight(c.PaperHeight);
+            page->SetColumns(c.Columns);
+            const double width = (c.PaperWidth - 20) * pg01cm;
+            const double height = (c.PaperHeight - 20) * pg01cm;
+            NewMemo(NewBand<TpgwReportTitle>(page, "Title", 0, 40), "TitleMemo", "T", 0, 0);
+            NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 300, 22), "FooterMemo", "F", 0, 0);
+            auto* master = NewBand<TpgwMasterData>(page, "Master", 60, c.RowHeight);
+            master->SetWidth(page->ColumnWidth() * pg01cm);
+            // Rows up to the foot of the last column the records reach, each below the title.
+            const int perColumn = static_cast<int>(std::floor((height - 62) / c.RowHeight));
+            master->SetRowCount(spanned * perColumn);
+            NewMemo(master, "MasterMemo", "M[Line]", 0, 0, 60, c.RowHeight);
+            auto* summary = NewBand<TpgwReportSummary>(page, "Summary", 200, c.SummaryHeight);
+            NewMemo(summary, "SummaryMemo", "S", 0, 0, 100, c.SummaryHeight);
+
+            Watchdog watchdog(60);
+            ASSERT_TRUE(Prepare()) << report->Errors().Text();
+            auto pages = Placement();
+            for (auto& placed : pages)
+                placed.push_back({"Over", "OverMemo", "OV", 0, 0, 0, 0, 0});
+            ExpectSoundSidewaysPages(pages, width, height);
+            EXPECT_EQ(PrintedTexts(pages, "SummaryMemo"), std::vector<std::string>{"S"});
+            // The boxes as the prepared report keeps them: a page read back realigns its bands
+            // to the paper, a prepared file read elsewhere may not.
+            Lines past;
+            for (int p = 0; p < PageCount(); ++p) {
+                Store().GetPage(p);
+                const TpgwXMLItem& stored = *Store().Root()->FindItem("previewpages")->Items(p);
+                for (int i = 0; i < stored.Count(); ++i) {
+                    const TpgwXMLItem& item = *stored.Items(i);
+                    TpgwComponent* copy = Store().Dictionary().GetObject(item.Name());
+                    if (!dynamic_cast<TpgwBand*>(copy)) continue;
+                    auto attr = [&](const char* name, double fallback) {
+                        const std::string text = item.Prop(name);
+                        return text.empty() ? fallback : TemplateFloatValue(text);
+                    };
+                    const double left = attr("l", copy->Left());
+                    if (left + attr("w", copy->Width()) > width + 0.01)
+                        past.push_back(copy->Name() + " on page " + std::to_string(p + 1) + " at " +
+                                       Num(left));
+                }
+            }
+            EXPECT_EQ(past, Lines{});
+            TearDown();
+        }
     }
 }

@@ -50,8 +50,9 @@ import export_readers as er  # noqa: E402
 # on into the next column printed its column and group headers once for each (120, 128, 177,
 # 195), and the report summary printed in the last column at the page's width (27, 97, 130,
 # 174); a kept block cut from the last column left that column's footer at the first column's
-# foot, over the page footer (76).
-KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 76]
+# foot, over the page footer (76); a summary that moved on to a later column kept the page's
+# width there, past the paper (424, 462).
+KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 76, 424, 462]
 # Draws that fail still, left out of CI until their engine faults are mended: side-by-side
 # subreports under a kept group's row that the first moved on to the next column or page: the
 # second runs on from where the row was, its rows over the column footer (26, 79; 26 prints the
