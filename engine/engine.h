@@ -109,6 +109,8 @@ private:
     void showColumnFooter();
     void nextColumn();
     bool summaryFitsColumn(double offset);
+    // The summary, as wide as the page, kept to the paper from the current column.
+    void fitSummaryToColumn();
     double columnOffset(int index);
     void addPageOutline();
     void moveKeptBlock(double x);
@@ -182,6 +184,8 @@ private:
     bool firstPageOfRecord_ = false;
     bool reprintingHeaders_ = false;
     bool summaryAtEndPage_ = false;
+    // The summary's own width while it is shown: narrowed in later columns.
+    double summaryWidth_ = 0;
     bool callFromPageHeader_ = false;
     bool suppressHeaders_ = false;
     bool keepHeader_ = false;

@@ -535,10 +535,10 @@ void TpgwEngine::EndPage() {
         // The summary is as wide as the page: in a later column it keeps to the paper, and
         // where its objects would not, it starts at the first column below all the columns.
         const double width = summary ? summary->Width() : 0;
+        summaryWidth_ = width;
         if (summary && CurColumn() > 1) {
-            const double offset = CurX() - pageOriginX_;
-            if (summaryFitsColumn(offset)) {
-                summary->SetWidth(std::min(width, PageWidth() - offset));
+            if (summaryFitsColumn(CurX() - pageOriginX_)) {
+                fitSummaryToColumn();
             } else {
                 SetCurY(std::max(CurY(), store()->GetLastY(0)));
                 SetCurX(pageOriginX_);
@@ -650,7 +650,15 @@ void TpgwEngine::cutKeptBlock() {
     keptMove_.FromColumn = CurColumn();
     keptMove_.FromY = CurY();
     store()->CutObjects(keepStartObject_);
-    SetCurY(store()->GetLastY(0));
+    if (page_->Columns() <= 1) {
+        SetCurY(store()->GetLastY(0));
+        return;
+    }
+    // What stays ends the block's column: the columns beside it may reach lower, and its
+    // footer goes below its own last band. Subreports side by side share the page's columns.
+    const int column = CurColumn();
+    const double right = column < page_->Columns() ? columnOffset(column) : HUGE_VAL;
+    SetCurY(store()->GetColumnLastY(columnOffset(column - 1), right));
 }
 
 void TpgwEngine::moveKeptBlock(double x) {
@@ -710,6 +718,8 @@ void TpgwEngine::NewPage() {
     keepStartY_ = 0;
     // A subreport beside another comes to pages that one began: they have their entry.
     if (outlinedPages_.insert(store()->CurPage).second) addPageOutline();
+    // A summary moved on from a later column starts the page at its first: as wide as it is.
+    if (summaryAtEndPage_) fitSummaryToColumn();
 }
 
 void TpgwEngine::takeUpPage(int page) {
@@ -777,6 +787,12 @@ void TpgwEngine::NewColumn() {
     keepActive_ = false;
     headerList_.LeaveKeep();
     keepHeader_ = false;
+    if (summaryAtEndPage_) fitSummaryToColumn();
+}
+
+void TpgwEngine::fitSummaryToColumn() {
+    if (TpgwBand* summary = page_->FirstBandOfClass(TpgwReportSummary::StaticClass()))
+        summary->SetWidth(std::min(summaryWidth_, PageWidth() - (CurX() - pageOriginX_)));
 }
 
 bool TpgwEngine::summaryFitsColumn(double offset) {

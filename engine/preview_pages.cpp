@@ -557,7 +557,7 @@ int TpgwPreviewPages::GetCurPosition() {
     return currentPageItem()->Count();
 }
 
-double TpgwPreviewPages::GetLastY(double x) {
+double TpgwPreviewPages::lastY(double from, double to) {
     if (CurPage < 0 || CurPage >= GetCount()) return 0;
     TpgwXMLItem* page = currentPageItem();
     double result = 0;
@@ -566,11 +566,20 @@ double TpgwPreviewPages::GetLastY(double x) {
         auto* band = ObjectAs<TpgwBand>(dictionary_.GetObject(e.Name()));
         if (!band || ObjectAs<TpgwPageFooter>(band) || ObjectAs<TpgwOverlay>(band)) continue;
         const double left = attrOr(e, "l", band->Left());
-        if (x == 0 || std::fabs(left - x) < 0.001 || ObjectAs<TpgwPageHeader>(band) ||
+        if ((left > from && left < to) || ObjectAs<TpgwPageHeader>(band) ||
             ObjectAs<TpgwReportTitle>(band))
             result = std::max(result, attrOr(e, "t", band->Top()) + attrOr(e, "h", band->Height()));
     }
     return result;
+}
+
+double TpgwPreviewPages::GetLastY(double x) {
+    if (x == 0) return lastY(-HUGE_VAL, HUGE_VAL);
+    return lastY(x - 0.001, x + 0.001);
+}
+
+double TpgwPreviewPages::GetColumnLastY(double left, double right) {
+    return lastY(left - 0.001, right - 0.001);
 }
 
 // ---- editing pages -----------------------------------------------------------------------------

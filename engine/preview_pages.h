@@ -69,6 +69,9 @@ public:
     int GetCurPosition() override;
     int GetAnchorCurPosition() override;
     double GetLastY(double x) override;
+    // The lowest foot of the current page's bands that start within [left, right): one page
+    // column's. The page header and title above the columns count for each.
+    double GetColumnLastY(double left, double right);
     int GetLogicalPageNo() override;
     int GetLogicalTotalPages() override;
     void AddEmptyPage(int index) override;
@@ -139,6 +142,8 @@ public:
     void ClearPageCache() { clearPageCache(); }
 
 private:
+    // The lowest foot of the bands that start strictly between from and to.
+    double lastY(double from, double to);
     struct Loaded;
     class PrintRun;
 

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/outline.h"
 #include "engine/tests/engine_fixture.h"
+#include "report/xml_document.h"
+#include "report/xml_serializer.h"
 
 namespace {
 
@@ -630,5 +633,178 @@ TEST_F(EngineSideways, PageColumnsKeepTheSummaryAndKeptGroupsOnThePaper) {
         EXPECT_EQ(PrintedTexts(pages, "MasterMemo"), RowTexts("M", c.Rows, 1));
         EXPECT_EQ(PrintedTexts(pages, "SummaryMemo"), std::vector<std::string>{"S"});
         TearDown();
+    }
+}
+
+TEST_F(EngineSideways, KeptGroupMovedOnLeavesItsColumnFooterUnderItsColumn) {
+    // Kept groups in page columns: a group that does not fit the rest of a column moves on to
+    // the next column, or from the last column to the next page. The column it left ends where
+    // its last band ends: its footer right below it, never at the foot of a column beside it.
+    struct Case {
+        int Columns;
+        double PaperWidth, PaperHeight, RowHeight;
+        bool GroupFooter, ColumnFooter;
+    };
+    const std::vector<Case> cases{
+        {2, 176, 250, 23, true, true},      // B5
+        {2, 176, 250, 19, false, true},     // column 1 down to the page footer
+        {3, 210, 297, 20, true, true},      // A4
+        {3, 210, 297, 17, true, true},      // column 1 down to the page footer
+        {2, 279.4, 215.9, 37, false, true}, // letter, landscape
+        {3, 297, 210, 31, false, true},     // A4 landscape
+        {4, 297, 420, 18, true, true},      // A3
+        {2, 210, 297, 26, true, false},
+        {3, 176, 250, 45, false, false},
+    };
+    const std::vector<int> sizes{3, 6, 2, 9, 4, 7, 1, 5, 8};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Columns) + " columns on " + Num(c.PaperWidth) + "x" +
+                     Num(c.PaperHeight) + ", rows of " + Num(c.RowHeight) +
+                     (c.GroupFooter ? ", group footer" : "") +
+                     (c.ColumnFooter ? ", column footer" : ""));
+        SetUp();
+        std::vector<TTable::Row> rows;
+        for (int g = 0; rows.size() < 320; ++g)
+            for (int i = 1; i <= sizes[static_cast<std::size_t>(g) % sizes.size()]; ++i)
+                rows.push_back({{"grp", "G" + std::to_string(g)},
+                                {"n", "G" + std::to_string(g) + "." + std::to_string(i)}});
+        TTable* items = Table("Items", rows);
+        report->DataSets()->Add(items);
+
+        TpgwReportPage* page = NewPage("Page1");
+        page->SetPaperWidth(c.PaperWidth);
+        page->SetPaperHeight(c.PaperHeight);
+        page->SetColumns(c.Columns);
+        const double width = (c.PaperWidth - 20) * pg01cm;
+        const double height = (c.PaperHeight - 20) * pg01cm;
+        const double column = page->ColumnWidth() * pg01cm;
+        auto columnBand = [&](auto* band) {
+            band->SetWidth(column);
+            return band;
+        };
+        NewMemo(NewBand<TpgwReportTitle>(page, "Title", 0, 40), "TitleMemo", "T", 0, 0);
+        NewMemo(columnBand(NewBand<TpgwColumnHeader>(page, "ColumnHeader", 50, 21)),
+                "ColumnHeaderMemo", "CH", 0, 0, 60);
+        auto* footer = NewBand<TpgwPageFooter>(page, "PageFooter", 80, 22);
+        footer->SetWidth(width);
+        NewMemo(footer, "PageFooterMemo", "F", 0, 2, width, 18);
+        if (c.ColumnFooter)
+            NewMemo(columnBand(NewBand<TpgwColumnFooter>(page, "ColumnFooter", 110, 18)),
+                    "ColumnFooterMemo", "CF", 0, 0, 60, 16);
+        auto* group = columnBand(NewBand<TpgwGroupHeader>(page, "Group", 140, 23));
+        group->SetCondition("Items.\"grp\"");
+        group->SetKeepTogether(true);
+        group->SetReprintOnNewPage(true);
+        NewMemo(group, "GroupMemo", "[Items.\"grp\"]", 0, 0, 60);
+        auto* master = columnBand(NewBand<TpgwMasterData>(page, "Master", 170, c.RowHeight));
+        master->SetDataSet(items);
+        NewMemo(master, "MasterMemo", "[Items.\"n\"]", 0, 0, 60, c.RowHeight);
+        if (c.GroupFooter)
+            NewMemo(columnBand(NewBand<TpgwGroupFooter>(page, "GroupFooter", 230, 21)),
+                    "GroupFooterMemo", "GF", 0, 2, 60, 17);
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        auto pages = Placement();
+        for (auto& placed : pages)
+            placed.push_back({"Over", "OverMemo", "OV", 0, 0, 0, 0, 0});
+        ExpectSoundSidewaysPages(pages, width, height);
+        std::vector<std::string> names;
+        for (const TTable::Row& row : rows)
+            names.push_back(row.at("n").AsString());
+        EXPECT_EQ(PrintedTexts(pages, "MasterMemo"), names);
+
+        int footers = 0;
+        Lines misplaced;
+        for (int p = 0; p < PageCount(); ++p) {
+            // The lowest foot of each column's bands, and where its footer stands.
+            std::map<long, double> foot, footerTop;
+            for (TpgwComponent* object : Store().GetPage(p)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band || dynamic_cast<TpgwPageFooter*>(band)) continue;
+                const long index = std::lround(std::floor((band->Left() + 0.01) / column));
+                if (dynamic_cast<TpgwColumnFooter*>(band))
+                    footerTop[index] = band->Top();
+                else
+                    foot[index] = std::max(foot[index], band->Top() + band->Height());
+            }
+            for (const auto& [index, top] : footerTop) {
+                ++footers;
+                if (std::fabs(top - foot[index]) > 0.01)
+                    misplaced.push_back("page " + std::to_string(p + 1) + " column " +
+                                        std::to_string(index + 1) + ": footer at " + Num(top) +
+                                        " below a column ending at " + Num(foot[index]));
+            }
+        }
+        EXPECT_EQ(misplaced, Lines{});
+        if (c.ColumnFooter) EXPECT_GE(footers, PageCount() * c.Columns - c.Columns + 1);
+        TearDown();
+    }
+}
+
+TEST_F(EngineSideways, SummaryMovedOnToALaterColumnKeepsToThePaper) {
+    // The records end near the foot of a column; the summary, as wide as the page, does not fit
+    // below them and moves on to the next column, or after the last to the next page's first.
+    // Wherever it lands, the band as stored keeps to the paper as its objects do.
+    struct Case {
+        int Columns;
+        double PaperWidth, PaperHeight, RowHeight, SummaryHeight;
+    };
+    for (const Case& c : std::vector<Case>{{2, 210, 297, 20, 30},
+                                           {2, 250, 176, 23, 120},
+                                           {3, 297, 210, 19, 60},
+                                           {3, 176, 250, 31, 45}}) {
+        SCOPED_TRACE(std::to_string(c.Columns) + " columns on " + Num(c.PaperWidth) + "x" +
+                     Num(c.PaperHeight) + ", summary of " + Num(c.SummaryHeight));
+        for (int spanned = 1; spanned <= c.Columns; ++spanned) {
+            SCOPED_TRACE("records over " + std::to_string(spanned) + " columns");
+            SetUp();
+            TpgwReportPage* page = NewPage("Page1");
+            page->SetPaperWidth(c.PaperWidth);
+            page->SetPaperHeight(c.PaperHeight);
+            page->SetColumns(c.Columns);
+            const double width = (c.PaperWidth - 20) * pg01cm;
+            const double height = (c.PaperHeight - 20) * pg01cm;
+            NewMemo(NewBand<TpgwReportTitle>(page, "Title", 0, 40), "TitleMemo", "T", 0, 0);
+            NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 300, 22), "FooterMemo", "F", 0, 0);
+            auto* master = NewBand<TpgwMasterData>(page, "Master", 60, c.RowHeight);
+            master->SetWidth(page->ColumnWidth() * pg01cm);
+            // Rows up to the foot of the last column the records reach, each below the title.
+            const int perColumn = static_cast<int>(std::floor((height - 62) / c.RowHeight));
+            master->SetRowCount(spanned * perColumn);
+            NewMemo(master, "MasterMemo", "M[Line]", 0, 0, 60, c.RowHeight);
+            auto* summary = NewBand<TpgwReportSummary>(page, "Summary", 200, c.SummaryHeight);
+            NewMemo(summary, "SummaryMemo", "S", 0, 0, 100, c.SummaryHeight);
+
+            Watchdog watchdog(60);
+            ASSERT_TRUE(Prepare()) << report->Errors().Text();
+            auto pages = Placement();
+            for (auto& placed : pages)
+                placed.push_back({"Over", "OverMemo", "OV", 0, 0, 0, 0, 0});
+            ExpectSoundSidewaysPages(pages, width, height);
+            EXPECT_EQ(PrintedTexts(pages, "SummaryMemo"), std::vector<std::string>{"S"});
+            // The boxes as the prepared report keeps them: a page read back realigns its bands
+            // to the paper, a prepared file read elsewhere may not.
+            Lines past;
+            for (int p = 0; p < PageCount(); ++p) {
+                Store().GetPage(p);
+                const TpgwXMLItem& stored = *Store().Root()->FindItem("previewpages")->Items(p);
+                for (int i = 0; i < stored.Count(); ++i) {
+                    const TpgwXMLItem& item = *stored.Items(i);
+                    TpgwComponent* copy = Store().Dictionary().GetObject(item.Name());
+                    if (!dynamic_cast<TpgwBand*>(copy)) continue;
+                    auto attr = [&](const char* name, double fallback) {
+                        const std::string text = item.Prop(name);
+                        return text.empty() ? fallback : TemplateFloatValue(text);
+                    };
+                    const double left = attr("l", copy->Left());
+                    if (left + attr("w", copy->Width()) > width + 0.01)
+                        past.push_back(copy->Name() + " on page " + std::to_string(p + 1) + " at " +
+                                       Num(left));
+                }
+            }
+            EXPECT_EQ(past, Lines{});
+            TearDown();
+        }
     }
 }

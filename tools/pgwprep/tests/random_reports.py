@@ -55,13 +55,16 @@ import export_readers as er  # noqa: E402
 # prints nothing of its own, for a band over the table's last rows (158, 196); side-by-side
 # subreports under a kept group's row that the first moved on to the next column or page: the
 # second ran on from where the row was, over the column footer (26, 79); a cross-tab whose
-# band came in the second page column printed in the first, over its rows (36).
+# band came in the second page column printed in the first, over its rows (36); a kept block
+# cut from the last column left that column's footer at the first column's foot, over the page
+# footer (76); a summary that moved on to a later column kept the page's width there, past the
+# paper (424, 462).
 KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
-        26, 36, 79]
-# Draws that fail still, left out of CI until their engine faults are mended: a kept block cut
-# from the last column leaves that column's footer at the first column's foot, over the page
-# footer (76).
-OPEN = [76]
+        26, 36, 79, 76, 424, 462]
+# Draws that fail still, left out of CI until their engine faults are mended: column footers
+# beside side-by-side subreports, mostly with split rows, land far below the page or over the
+# subreports' rows.
+OPEN = [270, 276, 278, 289, 367, 403, 410, 423, 437]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
