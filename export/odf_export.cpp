@@ -782,8 +782,11 @@ void TpgwODFExport::shareTops(Package& package, int b) const {
     // cell below, it would push that cell's text down by its width: a memo of rows stacked
     // without a gap lost its last line to the row, one of one line all of it. A cell below
     // whose whole top the double lines above cover leaves its own line out, even a wider one:
-    // a line a little thinner than ours, rather than text lost.
+    // a line a little thinner than ours, rather than text lost. Not on the edge between two
+    // pages: the cell below starts a page of its own, and its line is the only one there.
     const TpgwIEMatrix& m = *matrix_;
+    for (int p = 0; p < m.PageCount(); ++p)
+        if (std::abs(m.PageBottom(p) - m.YPosition(b)) < 0.5) return;
     const auto style = [&m](int index) {
         const TpgwIEMObject* object = m.ObjectById(index);
         return object ? object->Style : nullptr;

@@ -1488,3 +1488,23 @@ TEST_F(OdfExports, StackedDoubleFramedMemosKeepEveryLineInTheReaders) {
         }
     }
 }
+
+// A page's last memo and the next page's first one on the edge between pages without margins:
+// the text document starts a table on each page, and the lower memo's double top is the only
+// line its page has there, so it keeps it.
+TEST_F(OdfExports, ADoubleTopUnderThePageBeforesDoubleBottomKeepsItsLine) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    for (int p = 0; p < 2; ++p) {
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(0);
+        page->SetBottomMargin(0);
+        TpgwMemoView* memo =
+            Memo(page, 0, p == 0 ? 1123 - 20 : 0, 300, 20, "p" + std::to_string(p));
+        memo->Frame()->SetTyp(FrameSide(ftTop) | FrameSide(ftBottom));
+        memo->Frame()->SetStyle(fsDouble);
+        memo->Frame()->SetWidth(2);
+    }
+    const std::string content = Part(Package(*odt, "pages.odt"), "content.xml");
+    EXPECT_FALSE(Has(content, "table:style-name=\"ce0t\"")) << content;
+    EXPECT_TRUE(Has(content, "<text:p text:style-name=\"p0l\">p1</text:p>")) << content;
+}
