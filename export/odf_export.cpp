@@ -593,6 +593,10 @@ struct TpgwODFExport::Package {
     int FilledRows = 0;
     // The styles and sizes of the text document's narrowed paragraphs.
     std::set<std::pair<int, long long>> Narrowed;
+    // The cells of the run being written that leave their top line to the double line above
+    // them (centreDoubleLines), and the styles of all such cells written.
+    std::set<int> SharedTops;
+    std::set<int> TopLess;
 
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
 };
@@ -727,11 +731,13 @@ void TpgwODFExport::placeRows(Package& package, int first, int end,
     }
 }
 
-void TpgwODFExport::centreDoubleLines(int first, int end, std::vector<double>& heights) const {
+void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
+                                      std::vector<double>& heights) const {
     // A text document's reader draws a double line inside the cell whose side it is, three
     // frame widths tall, where ours stands astride the edge: along a bottom it would cross
     // the text above, along a top the text below. The edge moves by half the line towards the
     // cell (the rows below a thin one giving way), so that the line stands where ours does.
+    package.SharedTops.clear();
     if (documentType_ != "text") return;
     const TpgwIEMatrix& m = *matrix_;
     constexpr double minRow = 0.045 * 37.82;
@@ -752,6 +758,7 @@ void TpgwODFExport::centreDoubleLines(int first, int end, std::vector<double>& h
             m.ObjectPlacement(below, col, row, colSpan, rowSpan);
             if (row == b) up = std::max(up, doubled(below, ftTop));
         }
+        if (down > 0) shareTops(package, b);
         const auto i = static_cast<std::size_t>(b - first);
         if (down > 0) {
             heights[i - 1] += down;
@@ -766,6 +773,41 @@ void TpgwODFExport::centreDoubleLines(int first, int end, std::vector<double>& h
             heights[i - 1] -= taken;
             heights[i] += taken;
         }
+    }
+}
+
+void TpgwODFExport::shareTops(Package& package, int b) const {
+    // Under a double bottom, the line of the cell below on the same edge is one with it in our
+    // drawing, and the edge stays where the bottom's line wants it. Drawn as well, inside the
+    // cell below, it would push that cell's text down by its width: a memo of rows stacked
+    // without a gap lost its last line to the row, one of one line all of it. A cell below
+    // whose whole top the double lines above cover leaves its own line out, even a wider one:
+    // a line a little thinner than ours, rather than text lost. Not on the edge between two
+    // pages: the cell below starts a page of its own, and its line is the only one there.
+    const TpgwIEMatrix& m = *matrix_;
+    for (int p = 0; p < m.PageCount(); ++p)
+        if (std::abs(m.PageBottom(p) - m.YPosition(b)) < 0.5) return;
+    const auto style = [&m](int index) {
+        const TpgwIEMObject* object = m.ObjectById(index);
+        return object ? object->Style : nullptr;
+    };
+    for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+        const int below = m.Cell(c, b);
+        int col, row, colSpan, rowSpan;
+        m.ObjectPlacement(below, col, row, colSpan, rowSpan);
+        if (row != b || col != c) continue;
+        const TpgwIEMStyle* own = style(below);
+        if (!own || !(own->FrameSides & FrameSide(ftTop))) continue;
+        bool covered = true;
+        for (int k = col; k < col + colSpan && covered; ++k) {
+            const int above = m.Cell(k, b - 1);
+            int aboveCol, aboveRow, aboveColSpan, aboveRowSpan;
+            m.ObjectPlacement(above, aboveCol, aboveRow, aboveColSpan, aboveRowSpan);
+            const TpgwIEMStyle* over = style(above);
+            covered = over && aboveRow + aboveRowSpan == b && over->FrameStyle == fsDouble &&
+                      (over->FrameSides & FrameSide(ftBottom));
+        }
+        if (covered) package.SharedTops.insert(below);
     }
 }
 
@@ -818,7 +860,7 @@ void TpgwODFExport::writeContent(Package& package) {
             std::vector<double> heights;
             for (int i = first; i < end; ++i)
                 heights.push_back(m.YPosition(i + 1) - m.YPosition(i));
-            centreDoubleLines(first, end, heights);
+            centreDoubleLines(package, first, end, heights);
             placeRows(package, first, end, heights);
             package.Rows.clear();
             for (std::size_t i = 0; i < heights.size(); ++i) {
@@ -1142,12 +1184,20 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
     // rather than showing cut or as "###". Cells of several lines show our lines unbroken as
     // well (the reader's wrapping broke them a word early, and the row cut off the lines that
     // pushed down), in a size whose line height is no taller than ours.
-    for (int k = 0; k < m.StyleCount() * (text ? 1 : 2); ++k) {
-        const int n = text ? k : k / 2;
-        const bool oneLine = !text && k % 2 == 1;
+    // A text document's "ce" n "t": the cell leaves its top line to the double line above it.
+    std::vector<std::pair<int, char>> cellStyles;
+    for (int n = 0; n < m.StyleCount(); ++n) {
+        cellStyles.emplace_back(n, '\0');
+        if (!text) cellStyles.emplace_back(n, 'l');
+    }
+    for (int n : package.TopLess)
+        cellStyles.emplace_back(n, 't');
+    for (const auto& [n, variant] : cellStyles) {
+        const bool oneLine = variant == 'l';
         const TpgwIEMStyle& s = *m.StyleAt(n);
         Attrs cellStyle;
-        cellStyle("style:name", "ce" + std::to_string(n) + (oneLine ? "l" : ""))(
+        cellStyle("style:name",
+                  "ce" + std::to_string(n) + (variant ? std::string(1, variant) : ""))(
             "style:family", "table-cell")("style:parent-style-name", "Default");
         if (const OdfNumberShape shape = odfNumberShape(s.DisplayFormat); shape.Decimals >= 0)
             cellStyle("style:data-style-name", odfNumberStyleName(shape));
@@ -1186,7 +1236,7 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
         const std::pair<TpgwFrameType, const char*> sides[] = {
             {ftLeft, "left"}, {ftRight, "right"}, {ftTop, "top"}, {ftBottom, "bottom"}};
         for (const auto& [side, word] : sides) {
-            if (!(s.FrameSides & FrameSide(side))) continue;
+            if (!(s.FrameSides & FrameSide(side)) || (variant == 't' && side == ftTop)) continue;
             cell(std::string("fo:border-") + word, border);
             if (twoLines) cell(std::string("style:border-line-width-") + word, lineWidths);
         }
@@ -1351,12 +1401,16 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             m.ObjectPlacement(index, col, row, colSpan, rowSpan);
             std::string value = object->IsText ? cellText(object->Memo) : std::string();
             Attrs cell;
-            if (object->StyleIndex >= 0)
-                cell("table:style-name", "ce" + std::to_string(object->StyleIndex) +
-                                             (!text && object->IsText &&
-                                                      value.find('\r') == std::string::npos
-                                                  ? "l"
-                                                  : ""));
+            if (object->StyleIndex >= 0) {
+                std::string name = "ce" + std::to_string(object->StyleIndex);
+                if (!text && object->IsText && value.find('\r') == std::string::npos) {
+                    name += "l";
+                } else if (text && package.SharedTops.count(index) != 0) {
+                    name += "t";
+                    package.TopLess.insert(object->StyleIndex);
+                }
+                cell("table:style-name", name);
+            }
             if (colSpan > 1) cell("table:number-columns-spanned", std::to_string(colSpan));
             if (rowSpan > 1) cell("table:number-rows-spanned", std::to_string(rowSpan));
 

@@ -100,8 +100,11 @@ private:
     // The pages and heights of rows [first, end); heights come in as the grid's.
     void placeRows(Package& package, int first, int end, std::vector<double>& heights) const;
     // Moves the row edges under double frame lines of a text document (heights: the rows of
-    // the run from first).
-    void centreDoubleLines(int first, int end, std::vector<double>& heights) const;
+    // the run from first), and finds the cells below them that leave their top line out.
+    void centreDoubleLines(Package& package, int first, int end,
+                           std::vector<double>& heights) const;
+    // The cells starting at row b that leave their top line to the double lines above.
+    void shareTops(Package& package, int b) const;
     void writeContent(Package& package);
     std::vector<std::string> columnWidths() const;
     void writeAutomaticStyles(TpgwODFPart& out, Package& package);

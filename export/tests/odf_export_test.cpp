@@ -1394,3 +1394,117 @@ TEST_F(OdfExports, EveryLineOfAFullMemoPrintsInTheReaders) {
         }
     }
 }
+
+// Memos stacked without a gap, each as tall as its lines, framed above and below with a double
+// line, as a subreport's rows print: where one memo's bottom line and the next one's top line
+// fall on the same edge ours draw one line, and the text document's reader drew both, the
+// lower inside the cell below, so that the text under it ran past the row and a memo of one
+// line vanished whole. Every line prints on its page in both readers. Papers, faces, sizes,
+// frame widths, the sides framed and the line counts vary; a solid top under a double bottom
+// and a double top under a solid bottom stand among them.
+TEST_F(OdfExports, StackedDoubleFramedMemosKeepEveryLineInTheReaders) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    struct Stack {
+        double paperWidth, paperHeight; // millimetres
+        const char* face;
+        int size;
+        double frameWidth;
+        TpgwFrameTypes sides;
+        double extra;      // units above the memo's own height
+        const char* memos; // the line counts from the top, "s": framed with solid lines
+    };
+    const TpgwFrameTypes topBottom = FrameSide(ftTop) | FrameSide(ftBottom);
+    const Stack stacks[] = {
+        {215.9, 279.4, "Courier New", 9, 3, topBottom, 0, "1 6 1 3 1 2 1 4"},
+        {210, 297, "Arial", 10, 2, ftAll, 0, "2 1 1 5 1"},
+        {210, 297, "Arial", 9, 3, ftAll, 0, "1 3 1 1 2"},
+        {297, 210, "宋体", 12, 1, topBottom, 2, "1 1 2 1"},
+        {297, 210, "宋体", 11, 3, topBottom, 1, "2 1 1 3"},
+        {148, 210, "黑体", 10, 2.5, topBottom, 0, "1 1 1 1 2"},
+        {241.3, 279.4, "Courier New", 12, 3, topBottom, 0, "1 1s 1 2s 1"},
+    };
+    // Each stack's line counts, memo by memo.
+    std::vector<std::vector<int>> lineCounts;
+    constexpr double kUnitsPerMm = 96 / 25.4;
+    for (std::size_t p = 0; p < std::size(stacks); ++p) {
+        const Stack& s = stacks[p];
+        TpgwReportPage* page = NewPage();
+        page->SetWidth(s.paperWidth * kUnitsPerMm);
+        page->SetHeight(s.paperHeight * kUnitsPerMm);
+        page->SetLeftMargin(10);
+        page->SetRightMargin(10);
+        page->SetTopMargin(10);
+        page->SetBottomMargin(10);
+        double top = 30;
+        lineCounts.emplace_back();
+        std::istringstream memos(s.memos);
+        for (std::string m; memos >> m;) {
+            const std::size_t k = lineCounts.back().size();
+            lineCounts.back().push_back(std::stoi(m));
+            std::string text;
+            for (int l = 0; l < lineCounts.back().back(); ++l)
+                text += (l > 0 ? "\r\n" : "") +
+                        ("p" + std::to_string(p + 1) + "m" + std::to_string(k + 1) + "l" +
+                         std::to_string(l + 1)) +
+                        " 肝内回声均匀 echo";
+            TpgwMemoView* memo = Memo(page, 0, top, 400, 20, text);
+            memo->Font()->SetName(s.face);
+            memo->Font()->SetSize(s.size);
+            memo->Frame()->SetTyp(s.sides);
+            memo->Frame()->SetStyle(m.ends_with('s') ? fsSolid : fsDouble);
+            memo->Frame()->SetWidth(s.frameWidth);
+            memo->SetHeight(memo->CalcHeight() + s.extra);
+            top += memo->Height();
+        }
+        ASSERT_LT(top, (s.paperHeight - 20) * kUnitsPerMm) << "stack " << p + 1;
+    }
+    for (TpgwODFExport* f :
+         {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
+        SCOPED_TRACE(f->DocumentType());
+        const std::string name = "stacks" + f->FileExtension();
+        Package(*f, name);
+        int status = -1;
+        const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " +
+                                            Office::Command() + "--convert-to pdf " + name,
+                                        &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string pdf = dir / "stacks.pdf";
+        const std::string info = RunTool("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(std::regex_search(
+            info, std::regex("Pages:\\s+" + std::to_string(std::size(stacks)) + "\n")))
+            << info;
+        for (std::size_t p = 0; p < std::size(stacks); ++p) {
+            const std::string page = std::to_string(p + 1);
+            const std::string text =
+                RunTool("pdftotext -f " + page + " -l " + page + " '" + pdf + "' -");
+            for (std::size_t k = 0; k < lineCounts[p].size(); ++k)
+                for (int l = 0; l < lineCounts[p][k]; ++l) {
+                    const std::string marker = "p" + page + "m" + std::to_string(k + 1) + "l" +
+                                               std::to_string(l + 1) + " ";
+                    EXPECT_TRUE(Has(text, marker)) << marker << "\n" << text;
+                }
+        }
+    }
+}
+
+// A page's last memo and the next page's first one on the edge between pages without margins:
+// the text document starts a table on each page, and the lower memo's double top is the only
+// line its page has there, so it keeps it.
+TEST_F(OdfExports, ADoubleTopUnderThePageBeforesDoubleBottomKeepsItsLine) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    for (int p = 0; p < 2; ++p) {
+        TpgwReportPage* page = NewPage();
+        page->SetTopMargin(0);
+        page->SetBottomMargin(0);
+        TpgwMemoView* memo =
+            Memo(page, 0, p == 0 ? 1123 - 20 : 0, 300, 20, "p" + std::to_string(p));
+        memo->Frame()->SetTyp(FrameSide(ftTop) | FrameSide(ftBottom));
+        memo->Frame()->SetStyle(fsDouble);
+        memo->Frame()->SetWidth(2);
+    }
+    const std::string content = Part(Package(*odt, "pages.odt"), "content.xml");
+    EXPECT_FALSE(Has(content, "table:style-name=\"ce0t\"")) << content;
+    EXPECT_TRUE(Has(content, "<text:p text:style-name=\"p0l\">p1</text:p>")) << content;
+}
