@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1135,6 +1136,110 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
                         "DejaVu nine|#c80064|normal|-|DejaVu Sans\n"
                         "黑体|#ff0000|normal|-|" + face("黑体") + "\n" +
                         "Mono highlighted eleven|#c80064|normal|#ffff00|Liberation Mono\n");
+}
+
+// Writer draws a blank in the face of the character before it, so a blank after Chinese text
+// took the Chinese face's blank, wider than the Latin one our layout measured: a mixed memo
+// filling its width broke a word early in Writer and the row cut the line it pushed down off.
+// Each memo at the narrowest width our layout gives its lines, on a portrait and a landscape
+// page: every line our layout made is a line in Writer.
+TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBrokeThem) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        const char* text;
+        const char* font;
+        int size;
+        int lines;
+        bool tags = false;
+    };
+    const Case cases[] = {
+        {"01 主任医师，擅长 abdominal ultrasound 与 thyroid nodule 的 TI-RADS 分级，每周二、四上午 "
+         "CDFI 专家门诊，兼任科室 quality control 组长。",
+         "Arial", 9, 2},
+        {"副主任医师，专注 obstetric screening 及 breast BI-RADS 评估，参与 contrast-enhanced US",
+         "Arial", 9, 1},
+        {"主任医师，擅长 abdominal ultrasound 与 thyroid nodule 的 TI-RADS 分级，每周二 CDFI 门诊",
+         "宋体", 10, 2},
+        {"进修医师 来自 county hospital 学习 MSK ultrasound 与 elastography 及 vascular Doppler",
+         "黑体", 12, 2},
+        {"检查所见 liver 肝脏 size 大小 normal 正常 echo 回声 均匀 CDFI 未见 flow 异常 血流 信号",
+         "Courier New", 10, 3},
+        {"肝 liver 胆 gall 脾 spleen 胰 pancreas 肾 kidney 膀胱 bladder 子宫 uterus 卵巢 ovary",
+         "Tahoma", 11, 2},
+        // Tagged runs are written a character at a time.
+        {"<b>副主任医师</b>，专注 <i>obstetric</i> screening 及 breast BI-RADS 评估，参与 contrast "
+         "enhanced US 课题",
+         "Arial", 10, 2, true},
+    };
+    const auto compact = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            if (c != ' ') out += c;
+        return out;
+    };
+    const TempDir dir;
+    std::vector<std::string> laid; // our lines, without blanks
+    for (const bool landscape : {false, true}) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        if (landscape) {
+            page->SetOrientation(poLandscape);
+            page->SetWidth(1056);
+            page->SetHeight(912);
+            page->SetLeftMargin(25);
+        }
+        double top = 10;
+        for (const Case& c : cases) {
+            TpgwMemoView* memo = Memo(page, landscape ? 100 : 0, top, 40, 20, c.text);
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetSize(c.size);
+            memo->SetAllowHTMLTags(c.tags);
+            const auto lines = [memo] {
+                std::vector<std::string> out;
+                std::string line;
+                for (const char16_t ch : memo->OutputText(true)) {
+                    if (ch == u'\r' || ch == u'\n') {
+                        if (!line.empty()) out.push_back(line);
+                        line.clear();
+                    } else if (ch != u' ') {
+                        AppendUtf8(line, ch);
+                    }
+                }
+                if (!line.empty()) out.push_back(line);
+                return out;
+            };
+            while (lines().size() > static_cast<std::size_t>(c.lines) && memo->Width() < 700)
+                memo->SetWidth(memo->Width() + 1);
+            ASSERT_EQ(lines().size(), static_cast<std::size_t>(c.lines)) << c.text;
+            if (!landscape) {
+                const std::vector<std::string> ours = lines();
+                laid.insert(laid.end(), ours.begin(), ours.end());
+            }
+            memo->SetHeight(memo->CalcHeight());
+            top += memo->Height() + 20;
+        }
+        TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf portrait.rtf landscape.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string text = RunTool("pdftotext -enc UTF-8 -layout '" + (dir / name) + "' -");
+        std::vector<std::string> shown;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            shown.push_back(compact(line));
+        for (const std::string& line : laid)
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                    [&](const std::string& s) { return Has(s, line); }))
+                << line << "\n"
+                << text;
+    }
 }
 
 } // namespace
