@@ -831,8 +831,9 @@ void TpgwRTFExport::writeDocument(TStream& out) {
     }
     m.Prepare([this](int first, int end) { handRows(first, end); });
     flushPending();
-    if (const std::string shapes = overlayShapes(m.PageCount()); !shapes.empty())
-        writeLine(*passes_.back().File, kThinParagraph + shapes + "\\par");
+    // A reader ends the document with a paragraph after its last table: at the reader's
+    // default size it does not fit below a full last page and makes a blank page of its own.
+    writeLine(*passes_.back().File, kThinParagraph + overlayShapes(m.PageCount()) + "\\par");
     progress_.reset();
     for (PassOutput& pass : passes_)
         pass.File.reset();

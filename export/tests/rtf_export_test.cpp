@@ -1059,6 +1059,59 @@ TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
     }
 }
 
+// Rows down to the bottom margin of the last page: Writer needs a paragraph after a table, and
+// at its default size the document's last one fell onto a blank page of its own below a small
+// paper's full last page. On several papers, with one page and with two.
+TEST_F(RtfExports, LibreOfficeAddsNoPageAfterAFullLastPage) {
+    if (!HaveTool("soffice") || !HaveTool("pdfinfo"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Paper {
+        const char* name;
+        double width, height, margin; // units; the margin in millimetres
+        int pages;
+        int rows;
+    };
+    const Paper papers[] = {{"small", 835, 453, 9.5, 2, 15},
+                            {"slip", 794, 378, 10, 1, 12},
+                            {"wide", 1123, 794, 15, 2, 30},
+                            {"a4", 794, 1123, 10, 1, 52}};
+    const TempDir dir;
+    std::string names;
+    for (const Paper& paper : papers) {
+        pages.clear();
+        const double margin = paper.margin * 96 / 25.4;
+        const double row = (paper.height - 2 * margin) / paper.rows;
+        for (int i = 0; i < paper.pages; ++i) {
+            TpgwReportPage* page = NewPage();
+            if (paper.width > paper.height) page->SetOrientation(poLandscape);
+            page->SetWidth(paper.width);
+            page->SetHeight(paper.height);
+            page->SetTopMargin(paper.margin);
+            page->SetBottomMargin(paper.margin);
+            for (int r = 0; r < paper.rows; ++r)
+                Memo(page, 40, margin + r * row, 300, row,
+                     "p" + std::to_string(i + 1) + " row " + std::to_string(r + 1));
+        }
+        TempDir::WriteAll(dir / (std::string(paper.name) + ".rtf"), Export());
+        names += std::string(" ") + paper.name + ".rtf";
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf" + names,
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        const std::string pdf = dir / (std::string(paper.name) + ".pdf");
+        const std::string info = RunTool("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(Has(info, "Pages:           " + std::to_string(paper.pages))) << info;
+        const std::string last = std::to_string(paper.pages);
+        EXPECT_TRUE(Has(RunTool("pdftotext -f " + last + " -l " + last + " '" + pdf + "' -"),
+                        "p" + last + " row " + std::to_string(paper.rows)));
+    }
+}
+
 // The fixture as LibreOffice reads it, with pictures as EMF and as bitmaps in a metafile: every
 // memo's text, Chinese beyond U+7FFF too, and the pictures as images; and the rich text of the
 // golden file with its fonts, colours and highlight. One test: soffice is slow to start.
