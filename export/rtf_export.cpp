@@ -831,8 +831,9 @@ void TpgwRTFExport::writeDocument(TStream& out) {
     }
     m.Prepare([this](int first, int end) { handRows(first, end); });
     flushPending();
-    if (const std::string shapes = overlayShapes(m.PageCount()); !shapes.empty())
-        writeLine(*passes_.back().File, kThinParagraph + shapes + "\\par");
+    // A reader ends the document with a paragraph after its last table: at the reader's
+    // default size it does not fit below a full last page and makes a blank page of its own.
+    writeLine(*passes_.back().File, kThinParagraph + overlayShapes(m.PageCount()) + "\\par");
     progress_.reset();
     for (PassOutput& pass : passes_)
         pass.File.reset();
@@ -1252,24 +1253,63 @@ std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSp
     return d;
 }
 
+namespace {
+
+// Chinese text and the full-width forms: what a reader draws in the double-byte face.
+bool isChineseUnit(char16_t c) {
+    return c >= 0x2E80;
+}
+
+} // namespace
+
+// A reader draws a blank in the face of the character before it: after Chinese text in the
+// double-byte face, whose blank is wider than the Latin one our layout measured, so that a
+// mixed line filling its memo broke a word early and the row cut off the line it pushed down.
+// Such blanks go in a group that names the Latin face for the double-byte characters
+// (latinBlanks: the group's opening words; empty where the two faces are one).
+std::string TpgwRTFExport::encodeBlanksApart(std::u16string_view escaped,
+                                             const std::string& latinBlanks) {
+    if (latinBlanks.empty()) return EncodeText(escaped);
+    std::string out;
+    std::size_t from = 0;
+    bool afterChinese = false;
+    for (std::size_t i = 0; i < escaped.size();) {
+        if (escaped[i] != u' ' || !afterChinese) {
+            afterChinese = isChineseUnit(escaped[i++]);
+            continue;
+        }
+        std::size_t end = i;
+        while (end < escaped.size() && escaped[end] == u' ')
+            ++end;
+        out += EncodeText(escaped.substr(from, i - from));
+        out += latinBlanks + std::string(end - i, ' ') + "}";
+        from = i = end;
+        afterChinese = false;
+    }
+    return out + EncodeText(escaped.substr(from));
+}
+
 std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, std::int64_t lift) {
     static const TpgwIEMStyle kPlain;
     const TpgwIEMStyle& style = object.Style ? *object.Style : kPlain;
     const TFont& font = style.Font;
     const std::u16string plain = plainText(object.Memo);
+    const int latinFace = fontNumber(rtfLayoutFaceName(font.Name()));
+    const int cjkFace = fontNumber(rtfCjkFaceName(font.Name()));
+    const std::string latinBlanks =
+        latinFace == cjkFace ? std::string() : "{\\dbch\\af" + num(latinFace) + "\\loch ";
 
     std::string text;
     if (object.IsRichText)
         text = RichTextBytes(plain);
     else if (object.HTMLTags && object.Style)
-        text = tagRuns(object);
+        text = tagRuns(object, latinBlanks);
     else
-        text = EncodeText(EscapeText(plain));
+        text = encodeBlanksApart(EscapeText(plain), latinBlanks);
 
     // The double-byte characters' face is named apart: a reader sets "\f" for Latin text only
     // and would draw the Chinese in its own default face.
-    std::string words = "\\f" + num(fontNumber(rtfLayoutFaceName(font.Name()))) + "\\dbch\\af" +
-                        num(fontNumber(rtfCjkFaceName(font.Name()))) + "\\loch\\fs";
+    std::string words = "\\f" + num(latinFace) + "\\dbch\\af" + num(cjkFace) + "\\loch\\fs";
     words += plain.empty() ? num(std::min(rowHeight / 15, 20)) : num(font.Size() * 2);
     if (font.Style().Contains(fsItalic)) words += "\\i";
     if (font.Style().Contains(fsBold)) words += "\\b";
@@ -1300,12 +1340,13 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
     return cell;
 }
 
-std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object) {
+std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object, const std::string& latinBlanks) {
     TpgwHTMLTagsList tags;
     std::u16string escaped;
     expandTags(tags, *object.Style, escaped, object);
     std::string out;
     int bold = 0, italic = 0, underline = 0;
+    bool afterChinese = false;
     TColor tracked = object.Style->Color;
     const auto toggle = [&out](bool on, int& counter, const char* start, const char* end) {
         if (on && counter == 0) {
@@ -1330,8 +1371,12 @@ std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object) {
                 tracked = run.FontColor;
             }
             const std::size_t at = static_cast<std::size_t>(run.CharPos - 1);
-            if (run.CharPos >= 1 && at < escaped.size())
+            if (run.CharPos < 1 || at >= escaped.size()) continue;
+            if (escaped[at] == u' ' && afterChinese && !latinBlanks.empty())
+                out += latinBlanks + " }";
+            else
                 out += EncodeText(std::u16string_view(&escaped[at], 1));
+            if (escaped[at] != u' ') afterChinese = isChineseUnit(escaped[at]);
         }
     }
     return out + "\\plain";

@@ -184,7 +184,9 @@ private:
     // lift: twips the text stands higher than the cell's top gap would place it (negative:
     // lower), as long as that gap lasts.
     std::string textCell(const TpgwIEMObject& object, int rowHeight, std::int64_t lift = 0);
-    std::string tagRuns(const TpgwIEMObject& object);
+    std::string tagRuns(const TpgwIEMObject& object, const std::string& latinBlanks);
+    static std::string encodeBlanksApart(std::u16string_view escaped,
+                                         const std::string& latinBlanks);
     std::string pictureCell(const TpgwIEMObject& object);
 
     bool exportEMF_ = true;

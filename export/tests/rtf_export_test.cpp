@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1058,6 +1059,59 @@ TEST_F(RtfExports, LibreOfficeStartsEveryPageAtTheTopOfItsOwnPage) {
     }
 }
 
+// Rows down to the bottom margin of the last page: Writer needs a paragraph after a table, and
+// at its default size the document's last one fell onto a blank page of its own below a small
+// paper's full last page. On several papers, with one page and with two.
+TEST_F(RtfExports, LibreOfficeAddsNoPageAfterAFullLastPage) {
+    if (!HaveTool("soffice") || !HaveTool("pdfinfo"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Paper {
+        const char* name;
+        double width, height, margin; // units; the margin in millimetres
+        int pages;
+        int rows;
+    };
+    const Paper papers[] = {{"small", 835, 453, 9.5, 2, 15},
+                            {"slip", 794, 378, 10, 1, 12},
+                            {"wide", 1123, 794, 15, 2, 30},
+                            {"a4", 794, 1123, 10, 1, 52}};
+    const TempDir dir;
+    std::string names;
+    for (const Paper& paper : papers) {
+        pages.clear();
+        const double margin = paper.margin * 96 / 25.4;
+        const double row = (paper.height - 2 * margin) / paper.rows;
+        for (int i = 0; i < paper.pages; ++i) {
+            TpgwReportPage* page = NewPage();
+            if (paper.width > paper.height) page->SetOrientation(poLandscape);
+            page->SetWidth(paper.width);
+            page->SetHeight(paper.height);
+            page->SetTopMargin(paper.margin);
+            page->SetBottomMargin(paper.margin);
+            for (int r = 0; r < paper.rows; ++r)
+                Memo(page, 40, margin + r * row, 300, row,
+                     "p" + std::to_string(i + 1) + " row " + std::to_string(r + 1));
+        }
+        TempDir::WriteAll(dir / (std::string(paper.name) + ".rtf"), Export());
+        names += std::string(" ") + paper.name + ".rtf";
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf" + names,
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        const std::string pdf = dir / (std::string(paper.name) + ".pdf");
+        const std::string info = RunTool("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(Has(info, "Pages:           " + std::to_string(paper.pages))) << info;
+        const std::string last = std::to_string(paper.pages);
+        EXPECT_TRUE(Has(RunTool("pdftotext -f " + last + " -l " + last + " '" + pdf + "' -"),
+                        "p" + last + " row " + std::to_string(paper.rows)));
+    }
+}
+
 // The fixture as LibreOffice reads it, with pictures as EMF and as bitmaps in a metafile: every
 // memo's text, Chinese beyond U+7FFF too, and the pictures as images; and the rich text of the
 // golden file with its fonts, colours and highlight. One test: soffice is slow to start.
@@ -1135,6 +1189,110 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
                         "DejaVu nine|#c80064|normal|-|DejaVu Sans\n"
                         "黑体|#ff0000|normal|-|" + face("黑体") + "\n" +
                         "Mono highlighted eleven|#c80064|normal|#ffff00|Liberation Mono\n");
+}
+
+// Writer draws a blank in the face of the character before it, so a blank after Chinese text
+// took the Chinese face's blank, wider than the Latin one our layout measured: a mixed memo
+// filling its width broke a word early in Writer and the row cut the line it pushed down off.
+// Each memo at the narrowest width our layout gives its lines, on a portrait and a landscape
+// page: every line our layout made is a line in Writer.
+TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBrokeThem) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        const char* text;
+        const char* font;
+        int size;
+        int lines;
+        bool tags = false;
+    };
+    const Case cases[] = {
+        {"01 主任医师，擅长 abdominal ultrasound 与 thyroid nodule 的 TI-RADS 分级，每周二、四上午 "
+         "CDFI 专家门诊，兼任科室 quality control 组长。",
+         "Arial", 9, 2},
+        {"副主任医师，专注 obstetric screening 及 breast BI-RADS 评估，参与 contrast-enhanced US",
+         "Arial", 9, 1},
+        {"主任医师，擅长 abdominal ultrasound 与 thyroid nodule 的 TI-RADS 分级，每周二 CDFI 门诊",
+         "宋体", 10, 2},
+        {"进修医师 来自 county hospital 学习 MSK ultrasound 与 elastography 及 vascular Doppler",
+         "黑体", 12, 2},
+        {"检查所见 liver 肝脏 size 大小 normal 正常 echo 回声 均匀 CDFI 未见 flow 异常 血流 信号",
+         "Courier New", 10, 3},
+        {"肝 liver 胆 gall 脾 spleen 胰 pancreas 肾 kidney 膀胱 bladder 子宫 uterus 卵巢 ovary",
+         "Tahoma", 11, 2},
+        // Tagged runs are written a character at a time.
+        {"<b>副主任医师</b>，专注 <i>obstetric</i> screening 及 breast BI-RADS 评估，参与 contrast "
+         "enhanced US 课题",
+         "Arial", 10, 2, true},
+    };
+    const auto compact = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            if (c != ' ') out += c;
+        return out;
+    };
+    const TempDir dir;
+    std::vector<std::string> laid; // our lines, without blanks
+    for (const bool landscape : {false, true}) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        if (landscape) {
+            page->SetOrientation(poLandscape);
+            page->SetWidth(1056);
+            page->SetHeight(912);
+            page->SetLeftMargin(25);
+        }
+        double top = 10;
+        for (const Case& c : cases) {
+            TpgwMemoView* memo = Memo(page, landscape ? 100 : 0, top, 40, 20, c.text);
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetSize(c.size);
+            memo->SetAllowHTMLTags(c.tags);
+            const auto lines = [memo] {
+                std::vector<std::string> out;
+                std::string line;
+                for (const char16_t ch : memo->OutputText(true)) {
+                    if (ch == u'\r' || ch == u'\n') {
+                        if (!line.empty()) out.push_back(line);
+                        line.clear();
+                    } else if (ch != u' ') {
+                        AppendUtf8(line, ch);
+                    }
+                }
+                if (!line.empty()) out.push_back(line);
+                return out;
+            };
+            while (lines().size() > static_cast<std::size_t>(c.lines) && memo->Width() < 700)
+                memo->SetWidth(memo->Width() + 1);
+            ASSERT_EQ(lines().size(), static_cast<std::size_t>(c.lines)) << c.text;
+            if (!landscape) {
+                const std::vector<std::string> ours = lines();
+                laid.insert(laid.end(), ours.begin(), ours.end());
+            }
+            memo->SetHeight(memo->CalcHeight());
+            top += memo->Height() + 20;
+        }
+        TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf portrait.rtf landscape.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string text = RunTool("pdftotext -enc UTF-8 -layout '" + (dir / name) + "' -");
+        std::vector<std::string> shown;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            shown.push_back(compact(line));
+        for (const std::string& line : laid)
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                    [&](const std::string& s) { return Has(s, line); }))
+                << line << "\n"
+                << text;
+    }
 }
 
 } // namespace
