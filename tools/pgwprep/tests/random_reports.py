@@ -49,8 +49,9 @@ import export_readers as er  # noqa: E402
 # where nothing of it fitted (151); on a page of two columns, side-by-side subreports running
 # on into the next column printed its column and group headers once for each (120, 128, 177,
 # 195), and the report summary printed in the last column at the page's width (27, 97, 130,
-# 174).
-KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114]
+# 174). In the readers: the check boxes' double frames stretched the HTML's rows, and Chromium
+# printed each page's footer on a page of its own (11).
+KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 11]
 # Draws that fail still, left out of CI until their engine faults are mended: side-by-side
 # subreports under a kept group's row that the first moved on to the next column or page: the
 # second runs on from where the row was, its rows over the column footer (26, 79; 26 prints the
