@@ -777,9 +777,11 @@ private:
 };
 
 // A frame side's width as the styles write it: the screen's double line is two lines of the
-// frame width with as wide a gap.
+// frame width with as wide a gap. A line our pages draw thinner than a pixel is a pixel wide:
+// rounded, a hairline was no border at all.
 long long borderWidth(const TpgwIEMStyle& style) {
-    return Round(style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth);
+    const double width = style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth;
+    return width > 0 ? std::max<long long>(Round(width), 1) : 0;
 }
 
 // The width of the frame's sides across one way: top and bottom, or left and right.

@@ -496,6 +496,35 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     EXPECT_TRUE(Has(plain, R"(<table align="center" border="0")"));
 }
 
+// A frame our pages draw thinner than a pixel shows as a line of a pixel: rounded to whole pixels,
+// a hairline (0.5) was no border at all.
+TEST_F(HtmlExports, AFrameThinnerThanAPixelStillShows) {
+    struct Case {
+        double width;
+        TpgwFrameStyle style;
+        const char* border; // of each drawn side
+    };
+    const Case cases[] = {
+        {0.5, fsSolid, "1"},  {0.3, fsDash, "1"}, {0.2, fsDouble, "1"},
+        {0.5, fsDouble, "2"}, {1.5, fsDot, "2"},  {2.5, fsSolid, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        TpgwMemoView* memo = Memo(page, 10, 10, 120, 40, "framed");
+        memo->Frame()->SetTyp(FrameSide(ftTop) | FrameSide(ftBottom));
+        memo->Frame()->SetStyle(c.style);
+        memo->Frame()->SetWidth(c.width);
+        const std::string html = Run(*filter);
+        EXPECT_TRUE(
+            Has(html, std::string(" border-left-width: 0px;\r\n border-right-width: 0px;\r\n "
+                                  "border-top-width: ") +
+                          c.border + ";\r\n border-bottom-width: " + c.border + ";"))
+            << html;
+    }
+}
+
 // A font name or a text from a template or data may hold anything: the style sheet keeps each
 // name inside its own rule, and the text keeps only what a document can hold.
 TEST_F(HtmlExports, FontNamesStayInTheirRuleAndTextKeepsOnlyWhatADocumentHolds) {
