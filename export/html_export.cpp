@@ -150,6 +150,7 @@ public:
         int RowSpan = 0;
         int Style = -1;
         bool Blank = false;
+        bool FrameAside = false;
         std::string Rest;
     };
     struct Page {
@@ -192,7 +193,8 @@ public:
                 put(static_cast<std::int32_t>(item.ColSpan));
                 put(static_cast<std::int32_t>(item.RowSpan));
                 put(static_cast<std::int32_t>(item.Style));
-                putByte(item.Blank ? 1 : 0);
+                putByte(
+                    static_cast<std::uint8_t>((item.Blank ? 1 : 0) | (item.FrameAside ? 2 : 0)));
                 put(static_cast<std::uint32_t>(item.Rest.size()));
                 putBytes(item.Rest.data(), item.Rest.size());
             }
@@ -223,7 +225,9 @@ public:
                 item.RowSpan = v;
                 get(v);
                 item.Style = v;
-                item.Blank = getByte() != 0;
+                const std::uint8_t flags = getByte();
+                item.Blank = (flags & 1) != 0;
+                item.FrameAside = (flags & 2) != 0;
                 std::uint32_t size = 0;
                 get(size);
                 item.Rest.resize(size);
@@ -772,6 +776,21 @@ private:
     long long end_ = 0;
 };
 
+// A frame side's width as the styles write it: the screen's double line is two lines of the
+// frame width with as wide a gap. A line our pages draw thinner than a pixel is a pixel wide:
+// rounded, a hairline was no border at all.
+long long borderWidth(const TpgwIEMStyle& style) {
+    const double width = style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth;
+    return width > 0 ? std::max<long long>(Round(width), 1) : 0;
+}
+
+// The width of the frame's sides across one way: top and bottom, or left and right.
+long long bordersAcross(const TpgwIEMStyle& style, TpgwFrameType first, TpgwFrameType second) {
+    const long long width = borderWidth(style);
+    return ((style.FrameSides & FrameSide(first)) ? width : 0) +
+           ((style.FrameSides & FrameSide(second)) ? width : 0);
+}
+
 // The template's face, then the face our layout measured it with and the generic family of
 // that face: a browser without the first (宋体 on Linux) keeps the widths and the design of
 // the page instead of falling back to its default face.
@@ -852,13 +871,11 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         if (s.FrameSides != 0) {
             WriteLine(" border-color:" + ColorToHexRGB(s.FrameColor) +
                       "; border-style: " + cssBorderStyle(s.FrameStyle) + ";");
-            // The screen's double line is two lines of the frame width with as wide a gap.
-            const double frameWidth = s.FrameStyle == fsDouble ? 3 * s.FrameWidth : s.FrameWidth;
             const std::pair<TpgwFrameType, const char*> sides[] = {
                 {ftLeft, "left"}, {ftRight, "right"}, {ftTop, "top"}, {ftBottom, "bottom"}};
             for (const auto& [side, word] : sides) {
                 const std::string width =
-                    (s.FrameSides & FrameSide(side)) ? num(Round(frameWidth)) : "0px";
+                    (s.FrameSides & FrameSide(side)) ? num(borderWidth(s)) : "0px";
                 WriteLine(std::string(" border-") + word + "-width: " + width + ";");
             }
         }
@@ -945,18 +962,45 @@ std::string withPictures(const std::string& cells, const std::string& pictures) 
 // The height a text cell has for its lines when they need more (a part the layout cut from a
 // memo under a picture keeps all the memo's lines), else -1: the lines then overflow their
 // cell instead of stretching its rows, which would move everything below on the page.
-long long textRoom(const TpgwIEMObject& object) {
+long long textRoom(const TpgwIEMObject& object, bool frameAside) {
     if (!object.IsText || !object.Style || object.HTMLTags) return -1;
     const TpgwIEMStyle& style = *object.Style;
     const double pitch = std::max(Round(style.Font.Size() * 96.0 / 72.0) + style.LineSpacing, 1.0);
     double room = object.Height;
-    if (style.FrameSides != 0) {
-        const double frame = style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth;
-        if (style.FrameSides & FrameSide(ftTop)) room -= Round(frame);
-        if (style.FrameSides & FrameSide(ftBottom)) room -= Round(frame);
-    }
+    if (!frameAside) room -= static_cast<double>(bordersAcross(style, ftTop, ftBottom));
     if (object.Memo.Count() * pitch <= room) return -1;
     return std::max(static_cast<long long>(std::floor(room)) - 1, 0LL);
+}
+
+// Whether the object's frame is thicker than its cell is high or wide: a browser stretches a
+// table's row to the borders of its cells, so that a check box's double line pushed each row a
+// few pixels down and the page's footer onto a printed page of its own. Such a frame is drawn
+// over the cell, out of the table's flow. The rows under a cell may come out a pixel short of
+// it, and each has a pixel at least.
+bool frameAside(const TpgwIEMObject& object) {
+    if (!object.Style || object.Style->FrameSides == 0) return false;
+    const auto room = [](double size) {
+        return std::max(static_cast<long long>(std::floor(size + 1e-6)) - 1, 1LL);
+    };
+    const TpgwIEMStyle& style = *object.Style;
+    return bordersAcross(style, ftTop, ftBottom) > room(object.Height) ||
+           bordersAcross(style, ftLeft, ftRight) > room(object.Width);
+}
+
+// The frame of a cell whose frame is aside: its own box over the cell, each side centred on the
+// cell's edge as our pages draw it, and half its width longer at either end, so that the sides
+// a rectangle's edges bring each in a cell of their own meet at its corners.
+std::string asideFrame(const TpgwIEMStyle& style) {
+    const long long width = borderWidth(style);
+    const std::string out = "-" + FloatToFixedStr(static_cast<double>(width) / 2, 1, '.') + "px";
+    std::string widths;
+    for (const TpgwFrameType side : {ftTop, ftRight, ftBottom, ftLeft})
+        widths += " " + num((style.FrameSides & FrameSide(side)) ? width : 0) + "px";
+    return R"~(<div style="position: absolute; top: )~" + out + "; right: " + out +
+           "; bottom: " + out + "; left: " + out +
+           "; pointer-events: none; border-style: " + cssBorderStyle(style.FrameStyle) +
+           "; border-color: " + ColorToHexRGB(style.FrameColor) + "; border-width:" + widths +
+           R"~("></div>)~";
 }
 
 } // namespace
@@ -971,9 +1015,11 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     const std::string text = Utf16ToUtf8(StripLastLineEnd(object->Memo.Text()));
     parts.StyleIndex = exportStyles_ ? object->StyleIndex : -1;
     parts.Blank = Trim(text).empty();
+    parts.FrameAside = exportStyles_ && frameAside(*object);
 
     std::string& s = parts.Rest;
     s.clear();
+    if (parts.FrameAside) s += asideFrame(*object->Style);
     // A link whose target could run code is left out; the content stays.
     std::string href;
     if (!object->URL.empty()) {
@@ -993,7 +1039,8 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
         if (object->HTMLTags && !content.empty())
             s += R"~(<span style="white-space: normal">)~" + content + "</span>";
-        else if (const long long room = textRoom(*object); room >= 0 && !content.empty())
+        else if (const long long room = textRoom(*object, parts.FrameAside);
+                 room >= 0 && !content.empty())
             s += R"~(<div style="max-height: )~" + num(room) + R"~(px">)~" + content + "</div>";
         else
             s += content.empty() ? "&nbsp;" : content;
@@ -1011,21 +1058,26 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     return true;
 }
 
-std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber,
-                                     bool blank) const {
+std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber, bool blank,
+                                     bool frameAside) const {
     std::string s = "<td";
     if (colSpan >= 2) s += " colspan=\"" + num(colSpan) + "\"";
     if (rowSpan >= 2) s += " rowspan=\"" + num(rowSpan) + "\"";
     if (styleNumber >= 0) s += " class=\"s" + num(styleNumber) + "\"";
+    std::string style;
+    // The frame's box inside is placed from the cell.
+    if (frameAside) style = "position: relative; border-width: 0";
     // A blank cell holds no line: a row thinner than a line keeps its height.
-    if (blank) s += " style=\"font-size:1px; line-height:0\"";
+    if (blank) style += std::string(style.empty() ? "" : "; ") + "font-size:1px; line-height:0";
+    if (!style.empty()) s += " style=\"" + style + "\"";
     return s + ">";
 }
 
 std::string TpgwHTMLExport::cell(int index) {
     CellParts parts;
     if (!cellParts(index, parts)) return {};
-    return openCell(parts.ColSpan, parts.RowSpan, parts.StyleIndex, parts.Blank) + parts.Rest;
+    return openCell(parts.ColSpan, parts.RowSpan, parts.StyleIndex, parts.Blank, parts.FrameAside) +
+           parts.Rest;
 }
 
 // The table's opening tag and its first row, which fixes the widths of the columns between the
@@ -1204,6 +1256,7 @@ void TpgwHTMLExport::spoolPage() {
             item.Style = parts.StyleIndex >= 0 ? styleOf[static_cast<std::size_t>(parts.StyleIndex)]
                                                : -1;
             item.Blank = parts.Blank;
+            item.FrameAside = parts.FrameAside;
             item.Rest = std::move(parts.Rest);
         }
         page.Rows.push_back(std::move(row));
@@ -1348,11 +1401,11 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
             if (item.Kind == THtmlBodySpool::kCell) {
                 const std::size_t end =
                     std::min(c + static_cast<std::size_t>(std::max(item.ColSpan, 0)), x.size() - 1);
-                cells += openCell(column(x[end]) - from, item.RowSpan,
-                                  item.Style >= 0 ? number[static_cast<std::size_t>(item.Style)]
-                                                  : -1,
-                                  item.Blank) +
-                         item.Rest;
+                cells +=
+                    openCell(column(x[end]) - from, item.RowSpan,
+                             item.Style >= 0 ? number[static_cast<std::size_t>(item.Style)] : -1,
+                             item.Blank, item.FrameAside) +
+                    item.Rest;
             }
             at = std::max(at, to);
         }

@@ -496,6 +496,35 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     EXPECT_TRUE(Has(plain, R"(<table align="center" border="0")"));
 }
 
+// A frame our pages draw thinner than a pixel shows as a line of a pixel: rounded to whole pixels,
+// a hairline (0.5) was no border at all.
+TEST_F(HtmlExports, AFrameThinnerThanAPixelStillShows) {
+    struct Case {
+        double width;
+        TpgwFrameStyle style;
+        const char* border; // of each drawn side
+    };
+    const Case cases[] = {
+        {0.5, fsSolid, "1"},  {0.3, fsDash, "1"}, {0.2, fsDouble, "1"},
+        {0.5, fsDouble, "2"}, {1.5, fsDot, "2"},  {2.5, fsSolid, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        TpgwMemoView* memo = Memo(page, 10, 10, 120, 40, "framed");
+        memo->Frame()->SetTyp(FrameSide(ftTop) | FrameSide(ftBottom));
+        memo->Frame()->SetStyle(c.style);
+        memo->Frame()->SetWidth(c.width);
+        const std::string html = Run(*filter);
+        EXPECT_TRUE(
+            Has(html, std::string(" border-left-width: 0px;\r\n border-right-width: 0px;\r\n "
+                                  "border-top-width: ") +
+                          c.border + ";\r\n border-bottom-width: " + c.border + ";"))
+            << html;
+    }
+}
+
 // A font name or a text from a template or data may hold anything: the style sheet keeps each
 // name inside its own rule, and the text keeps only what a document can hold.
 TEST_F(HtmlExports, FontNamesStayInTheirRuleAndTextKeepsOnlyWhatADocumentHolds) {
@@ -1236,9 +1265,11 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
 }
 
 // Printed from a browser, the pages hold what ours hold, row for row: a long memo of many lines,
-// headings with a double bottom frame, dotted rules, a small square per row, a footer at the
-// very bottom of the printed area, rows of fractional heights; side by side below a turned
-// watermark's picture, the two lists keep their columns.
+// headings with a double bottom frame, dotted rules, a small square per row (a shape or an empty
+// framed memo, in a frame of each case's style and width: a double or wide frame is thicker than
+// the square's sides are high), a footer at the very bottom of the printed area, rows of
+// fractional heights; side by side below a turned watermark's picture, the two lists keep their
+// columns.
 TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereTheyAre) {
     if (!HaveTool("chromium") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
@@ -1251,13 +1282,16 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereThe
         int size;
         int memoLines; // on the first page, above the rows
         bool sideBySide;
+        TpgwFrameStyle boxStyle;
+        double boxFrame;
     };
     const Case cases[] = {
-        {"241.3 x 279.4, fixed pitch", 241.3, 279.4, 10, 4, "Courier New", 10, 40, false},
-        {"A4, CJK", 210, 297, 10, 3, "宋体", 10, 12, false},
-        {"Letter, proportional", 215.9, 279.4, 12.7, 2, "Arial", 11, 25, false},
-        {"B5, CJK bold face", 176, 250, 15, 3, "黑体", 12, 8, false},
-        {"A4 landscape, side by side", 297, 210, 10, 2, "宋体", 9, 0, true},
+        {"241.3 x 279.4, fixed pitch", 241.3, 279.4, 10, 4, "Courier New", 10, 40, false, fsDouble,
+         1},
+        {"A4, CJK", 210, 297, 10, 3, "宋体", 10, 12, false, fsSolid, 3},
+        {"Letter, proportional", 215.9, 279.4, 12.7, 2, "Arial", 11, 25, false, fsDot, 2},
+        {"B5, CJK bold face", 176, 250, 15, 3, "黑体", 12, 8, false, fsDouble, 3},
+        {"A4 landscape, side by side", 297, 210, 10, 2, "宋体", 9, 0, true, fsSolid, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1332,9 +1366,20 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereThe
                           fsDot)
                         ->Font()
                         ->SetColor(clRed);
-                    auto* box = new TpgwShapeView(page);
-                    box->SetParent(page);
-                    box->SetBounds(left + half - 16, y + 2, 13, 13);
+                    TpgwFrame* boxFrame = nullptr;
+                    if (row % 2 != 0) {
+                        auto* box = new TpgwShapeView(page);
+                        box->SetParent(page);
+                        box->SetBounds(left + half - 16, y + 2, 13, 13);
+                        boxFrame = box->Frame();
+                    } else {
+                        TpgwMemoView* box = Memo(page, left + half - 16, y + 2, 10, 10, "");
+                        boxFrame = box->Frame();
+                        boxFrame->SetTyp(FrameSide(ftLeft) | FrameSide(ftRight) | FrameSide(ftTop) |
+                                         FrameSide(ftBottom));
+                    }
+                    boxFrame->SetStyle(c.boxStyle);
+                    boxFrame->SetWidth(c.boxFrame);
                     shown.push_back(tag);
                 }
             }

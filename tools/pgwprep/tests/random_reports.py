@@ -58,9 +58,10 @@ import export_readers as er  # noqa: E402
 # band came in the second page column printed in the first, over its rows (36); a kept block
 # cut from the last column left that column's footer at the first column's foot, over the page
 # footer (76); a summary that moved on to a later column kept the page's width there, past the
-# paper (424, 462).
+# paper (424, 462). In the readers: the check boxes' double frames stretched the HTML's rows,
+# and Chromium printed each page's footer on a page of its own (11).
 KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
-        26, 36, 79, 76, 424, 462]
+        26, 36, 79, 76, 424, 462, 11]
 # Draws that fail still, left out of CI until their engine faults are mended: column footers
 # beside side-by-side subreports, mostly with split rows, land far below the page or over the
 # subreports' rows.
