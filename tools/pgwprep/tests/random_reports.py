@@ -61,7 +61,9 @@ import export_readers as er  # noqa: E402
 # paper (424, 462). In the readers: the check boxes' double frames stretched the HTML's rows,
 # and Chromium printed each page's footer on a page of its own (11).
 KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
-        26, 36, 79, 76, 424, 462, 11]
+        26, 79, 424, 462, 11]
+# Kept draws too long for CI's time (45 and 69 pages): their faults have tests of their own.
+KEPT_LONG = [36, 76]
 # Draws that fail still, left out of CI until their engine faults are mended: column footers
 # beside side-by-side subreports, mostly with split rows, land far below the page or over the
 # subreports' rows.
@@ -811,6 +813,8 @@ def main():
     ap.add_argument("--count", type=int, default=0, help="how many reports (0: the sample)")
     ap.add_argument("--only", default="", help="the draws to run, as N,M,...")
     ap.add_argument("--kept", action="store_true", help="run the kept draws too")
+    ap.add_argument("--long", action="store_true",
+                    help="with --kept, the kept draws too long for CI as well")
     ap.add_argument("--readers", action="store_true", help="read the exports in their readers")
     ap.add_argument("--exports", choices=["pdf", "all"], default=None,
                     help="the formats exported: our PDF alone (the default without --readers) "
@@ -835,7 +839,7 @@ def main():
     else:
         draws = list(SAMPLE)
     if a.kept:
-        draws += [d for d in KEPT if d not in draws]
+        draws += [d for d in KEPT + (KEPT_LONG if a.long else []) if d not in draws]
 
     os.environ["QT_QPA_PLATFORM"] = "offscreen"
     os.environ["LSAN_OPTIONS"] = f"suppressions={er.ROOT}/scripts/lsan.supp:print_suppressions=0"
