@@ -830,9 +830,9 @@ void TpgwRTFExport::writeDocument(TStream& out) {
                            res("ProgressWait"), true, true);
     }
     m.Prepare([this](int first, int end) { handRows(first, end); });
-    flushPending();
-    // A reader ends the document with a paragraph after its last table: at the reader's
-    // default size it does not fit below a full last page and makes a blank page of its own.
+    flushPending(true);
+    // The document ends in a paragraph: a reader adds one at its default size after the last
+    // table, which need not fit below a full last page.
     writeLine(*passes_.back().File, kThinParagraph + overlayShapes(m.PageCount()) + "\\par");
     progress_.reset();
     for (PassOutput& pass : passes_)
@@ -893,9 +893,10 @@ void TpgwRTFExport::handRows(int first, int end) {
     for (int r = first; r < end && !cancelled_; ++r) {
         // No part of the white page reaches over a page join: a reader joins the cells of the
         // two pages into one and keeps the next page's rows with it.
-        if (breaksAt(passes_.back(), r)) openFill_.clear();
+        const bool pageEnds = breaksAt(passes_.back(), r);
+        if (pageEnds) openFill_.clear();
         layFill(r);
-        flushPending();
+        flushPending(pageEnds);
         collectRow(r);
         for (PassOutput& pass : passes_) {
             if (progress_) {
@@ -987,14 +988,33 @@ void rtfWriteTableRow(TStream& out, const std::string& head, const std::string& 
 
 } // namespace
 
-void TpgwRTFExport::flushPending() {
+std::string TpgwRTFExport::rowHeight(std::int64_t twips) const {
+    return (autoSize_ ? "\\trrh" : "\\trrh-") + num(twips) + "\\trgaph15";
+}
+
+std::int64_t TpgwRTFExport::bodyHeight(int page) const {
+    const TpgwIEMatrix& m = *matrix_;
+    return rounded(m.PageHeight(page) * 15.02) - rounded(m.PageTopMargin(page) * 56.48) -
+           rounded(m.PageBottomMargin(page) * 56.48);
+}
+
+void TpgwRTFExport::flushPending(bool tableEnds) {
     if (!pending_.Open) return;
     std::string definition;
     for (const DefinitionPiece& piece : pending_.Pieces) {
         if (piece.Part && piece.Part->Spans) definition += "\\clvmgf";
         definition += piece.Text;
     }
-    rtfWriteTableRow(*passes_.back().File, pending_.Height, definition, pending_.Cells);
+    std::int64_t h = pending_.Height;
+    if (tableEnds && (exportPageBreaks_ || matrix_->PageCount() <= 1)) {
+        // A reader draws the bottom lines of a table's last row below the row, the thin
+        // paragraph follows, and what no longer fits moves the row's rest to a page of its
+        // own: the row gives up what the page lacks (a twip more, for the reader's rounding).
+        const std::int64_t over =
+            passes_.back().Used + pending_.LineBelow + 2 + 1 - bodyHeight(pending_.Page);
+        if (over > 0) h = std::max<std::int64_t>(15, h - over);
+    }
+    rtfWriteTableRow(*passes_.back().File, rowHeight(h), definition, pending_.Cells);
     pending_ = PendingRow{};
 }
 
@@ -1016,6 +1036,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         writeLine(out, kThinParagraph + overlayShapes(pass.Page) +
                            (sameSection ? "\\page\\par" : "\\sect"));
         ++pass.Page;
+        pass.Used = 0;
         if (!sameSection) writeSection(out, pass.Page);
         if (pass.Page == m.PageCount() - 1) pass.Factor = factor_ = 14.5;
         // The row at the boundary is the next page's top margin, unless something begins
@@ -1039,7 +1060,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     const std::int64_t h = base + raisedTop - raise;
     pass.Raised = raise;
     PendingRow row;
-    row.Height = (autoSize_ ? "\\trrh" : "\\trrh-") + num(h) + "\\trgaph15";
+    row.Height = h;
     row.Pieces.emplace_back();
     // Left of everything the grid starts at the paper's edge, unless that merged into the
     // content's first boundary.
@@ -1097,11 +1118,14 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         return;
     }
     if (body) {
+        pass.Used += h;
+        row.LineBelow = tableEndLine(pass, r);
+        row.Page = pass.Page;
         pending_ = std::move(row);
         pending_.Open = true;
         return;
     }
-    rtfWriteTableRow(out, row.Height, row.Pieces.front().Text, row.Cells);
+    rtfWriteTableRow(out, rowHeight(h), row.Pieces.front().Text, row.Cells);
 }
 
 namespace {
@@ -1135,6 +1159,26 @@ std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row) con
                                   : at == row + 1 && first == row + 1 && drawsDouble(object, ftTop);
             if (edge) widest = std::max(widest, rounded(object->Style->FrameWidth * 20.0));
         }
+    }
+    return widest;
+}
+
+std::int64_t TpgwRTFExport::tableEndLine(const PassOutput& pass, int row) const {
+    const TpgwIEMatrix& m = *matrix_;
+    std::int64_t widest = 0;
+    for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+        const int index = m.Cell(c, row);
+        const TpgwIEMObject* object = m.ObjectById(index);
+        const TpgwIEMStyle* style = object ? object->Style : nullptr;
+        if (!style || !accepts(pass.Kind, *object) || !(style->FrameSides & FrameSide(ftBottom)) ||
+            style->FrameWidth <= 0)
+            continue;
+        int col, first, colSpan, rowSpan;
+        m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+        if (first + rowSpan != row + 1) continue;
+        // A double line is three border widths tall.
+        const std::int64_t width = rounded(style->FrameWidth * 20.0);
+        widest = std::max(widest, style->FrameStyle == fsDouble ? 3 * width : width);
     }
     return widest;
 }

@@ -122,6 +122,8 @@ private:
         double Factor = 15;
         // Twips the top of the row being written was raised by (see writeRow).
         std::int64_t Raised = 0;
+        // Twips the page's rows written so far take.
+        std::int64_t Used = 0;
     };
     // A piece of a row's cell definitions; a fill part's opens with "\clvmgf" once the part
     // is known to reach below.
@@ -132,7 +134,10 @@ private:
     // A body row waits for the next row to tell which of its fill parts reach into it.
     struct PendingRow {
         bool Open = false;
-        std::string Height;
+        // Twips, and what a reader draws below the row when a table ends with it.
+        std::int64_t Height = 0;
+        std::int64_t LineBelow = 0;
+        int Page = 0;
         std::vector<DefinitionPiece> Pieces;
         std::string Cells;
     };
@@ -172,7 +177,15 @@ private:
     // The border width (twips) of the widest double line along the top of the object: its
     // own, or the bottom of an object ending above it; 0 for none.
     std::int64_t doubleLineAbove(int index) const;
-    void flushPending();
+    // The row's bottom lines as a reader draws them below the last row of a table, in twips:
+    // the widest of the objects ending in the row.
+    std::int64_t tableEndLine(const PassOutput& pass, int row) const;
+    // A row definition's height words.
+    std::string rowHeight(std::int64_t twips) const;
+    // The height the page's rows have in a reader: the paper less its margins, in twips.
+    std::int64_t bodyHeight(int page) const;
+    // tableEnds: the page's table ends with the row (a page join or the document's end follows).
+    void flushPending(bool tableEnds);
     bool accepts(Pass pass, const TpgwIEMObject& object) const;
     bool startsOtherThanFill(int row) const;
     void dropPassFiles();

@@ -1112,6 +1112,90 @@ TEST_F(RtfExports, LibreOfficeAddsNoPageAfterAFullLastPage) {
     }
 }
 
+// Pages filled to their printable bottom, papers and margins, row heights and page counts
+// varied: Writer draws the bottom line of a page's last row below the row (a double one three
+// widths tall) and ends the document with a paragraph of its own, and a page that lacked the
+// room for either moved its last row's rest, or that paragraph, to a page of its own. Writer
+// shows as many pages as ours, each ending with its own last row.
+TEST_F(RtfExports, LibreOfficeKeepsFullPagesWithTheirLastLineAndNoPageMore) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                        "libreoffice-writer-nogui and poppler-utils";
+    constexpr double kUnitsPerMm = 96 / 25.4;
+    struct Case {
+        const char* name;
+        double width, height;            // report units
+        double left, right, top, bottom; // mm
+        int pages;
+        double rowHeight;
+        TpgwFrameStyle style;
+        double frameWidth; // 0: no frame
+        bool allRound;
+        bool landscape;
+    } cases[] = {
+        {"a4", 794, 1123, 10, 10, 10, 10, 3, 20, fsDouble, 1, false, false},
+        {"a4-landscape", 1123, 794, 5, 5, 5, 5, 2, 27, fsDouble, 3, true, true},
+        {"letter", 816, 1056, 6.35, 6.35, 12.7, 12.7, 3, 16, fsSolid, 3, false, false},
+        {"b5", 665, 945, 25, 15, 25, 25, 2, 41, fsDot, 2, true, false},
+        {"fanfold", 912, 1056, 15, 10, 20, 15, 4, 33, fsDouble, 2, false, false},
+        // Small papers whose last page is full to its bottom, framed or not.
+        {"small", 620, 476, 15, 10, 20, 15, 2, 20, fsSolid, 0, false, false},
+        {"small-one-page", 620, 476, 10, 10, 10, 10, 1, 23, fsSolid, 0, false, false},
+        {"small-framed", 476, 620, 10, 10, 12, 8, 3, 18, fsDouble, 1, true, false},
+    };
+    const TempDir dir;
+    std::string names;
+    for (const Case& c : cases) {
+        pages.clear();
+        const double printable = c.height - (c.top + c.bottom) * kUnitsPerMm;
+        for (int p = 1; p <= c.pages; ++p) {
+            TpgwReportPage* page = NewPage();
+            if (c.landscape) page->SetOrientation(poLandscape);
+            page->SetWidth(c.width);
+            page->SetHeight(c.height);
+            page->SetLeftMargin(c.left);
+            page->SetRightMargin(c.right);
+            page->SetTopMargin(c.top);
+            page->SetBottomMargin(c.bottom);
+            const std::string prefix = std::string(c.name) + " p" + std::to_string(p) + " ";
+            int row = 0;
+            for (double top = 0; top < printable; top += c.rowHeight, ++row) {
+                // The last row ends at the printable bottom, framed.
+                const bool last = top + 2 * c.rowHeight > printable;
+                const double height = last ? printable - top : c.rowHeight;
+                TpgwMemoView* memo = Memo(page, 0, top, 400, height,
+                                          prefix + (last ? "last" : "r" + std::to_string(row)));
+                if (last && c.frameWidth > 0) {
+                    memo->Frame()->SetTyp(c.allRound ? ftAll : FrameSide(ftBottom));
+                    memo->Frame()->SetStyle(c.style);
+                    memo->Frame()->SetWidth(c.frameWidth);
+                }
+                if (last) break;
+            }
+        }
+        TempDir::WriteAll(dir / (std::string(c.name) + ".rtf"), Export());
+        names += std::string(" ") + c.name + ".rtf";
+    }
+    int status = -1;
+    const std::string log = RunTool(
+        "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to pdf" + names, &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = dir / (std::string(c.name) + ".pdf");
+        EXPECT_TRUE(
+            Has(RunTool("pdfinfo '" + pdf + "'"), "Pages:           " + std::to_string(c.pages)));
+        for (int p = 1; p <= c.pages; ++p) {
+            const std::string n = std::to_string(p);
+            const std::string text =
+                RunTool("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' -");
+            const std::string prefix = std::string(c.name) + " p" + n + " ";
+            EXPECT_TRUE(Has(text, prefix + "r0")) << text;
+            EXPECT_TRUE(Has(text, prefix + "last")) << text;
+        }
+    }
+}
+
 // The fixture as LibreOffice reads it, with pictures as EMF and as bitmaps in a metafile: every
 // memo's text, Chinese beyond U+7FFF too, and the pictures as images; and the rich text of the
 // golden file with its fonts, colours and highlight. One test: soffice is slow to start.
