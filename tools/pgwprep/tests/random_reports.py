@@ -52,8 +52,11 @@ import export_readers as er  # noqa: E402
 # 195), and the report summary printed in the last column at the page's width (27, 97, 130,
 # 174); a memo in a column too narrow for one character ended the run with an error (127);
 # the overlap check took the band holding a cross-tab, which ends where the table ends and
-# prints nothing of its own, for a band over the table's last rows (158, 196).
-KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196]
+# prints nothing of its own, for a band over the table's last rows (158, 196); a closing line
+# under side-by-side subreports, cut by their rows, gave its text to the gap between a row's
+# label and its text, where Writer showed nothing of it (72, 105, 111).
+KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
+        72, 105, 111]
 # Draws that fail still, left out of CI until their engine faults are mended: side-by-side
 # subreports under a kept group's row that the first moved on to the next column or page: the
 # second runs on from where the row was, its rows over the column footer (26, 79; 26 prints the
