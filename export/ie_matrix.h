@@ -360,6 +360,10 @@ private:
     // shows there too.
     void frameCovers(std::size_t e);
     void cutCoveredObjects();
+    // The part of a cut object (parts: entry indexes in scan order) that takes its text or
+    // picture; entries_.size() for none.
+    std::size_t contentPart(const TpgwIEMObject& object,
+                            const std::vector<std::size_t>& parts) const;
     void mergeFrameLines();
     void deleteEmptyRows();
     // The style index of a copy of the style at index with other frame sides or colour.

@@ -10,6 +10,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/font_measurer.h"
 #include "platform/graphics/metafile.h"
 #include "report/resources.h"
 #include "report/small_windows.h"
@@ -379,6 +380,9 @@ void TpgwIEMatrix::cutCoveredObjects() {
             if (gridCell(x + k, y) != index) return false;
         return true;
     };
+    // The parts of each object cut, in scan order, and the objects in the order first cut.
+    std::vector<std::vector<std::size_t>> partsOf(entries_.size());
+    std::vector<std::size_t> cut;
     for (int y = 0; y < gridHeight_; ++y) {
         for (int x = 0; x < gridWidth_; ++x) {
             const int index = gridCell(x, y);
@@ -409,17 +413,6 @@ void TpgwIEMatrix::cutCoveredObjects() {
             part->Top = yAt(y);
             part->Width = xAt(x + width) - part->Left;
             part->Height = yAt(y + height) - part->Top;
-            // The content goes to the first part that begins within the first two thirds of
-            // the object both ways; the other parts are empty cells in its style.
-            if (object.Top + object.Height - part->Top > object.Height / 3 &&
-                object.Left + object.Width - part->Left > object.Width / 3) {
-                part->Image = std::move(object.Image);
-                part->Metafile = std::move(object.Metafile);
-                part->IsText = object.IsText;
-                part->Memo.Assign(object.Memo);
-                object.Memo.Clear();
-                object.IsText = true;
-            }
             if (const TpgwIEMStyle* style = object.Style) {
                 TpgwFrameTypes shared = 0;
                 if (y == row) shared |= FrameSide(ftTop);
@@ -436,8 +429,88 @@ void TpgwIEMatrix::cutCoveredObjects() {
             for (int py = y; py < y + height; ++py)
                 for (int px = x; px < x + width; ++px)
                     gridCell(px, py) = partIndex;
+            std::vector<std::size_t>& parts = partsOf[static_cast<std::size_t>(index)];
+            if (parts.empty()) cut.push_back(static_cast<std::size_t>(index));
+            parts.push_back(static_cast<std::size_t>(partIndex));
         }
     }
+    // The content goes to one part; the others are empty cells in the object's style.
+    for (const std::size_t index : cut) {
+        TpgwIEMObject& object = *entries_[index].Target;
+        const std::vector<std::size_t>& parts = partsOf[index];
+        const std::size_t chosen = contentPart(object, parts);
+        if (chosen >= entries_.size()) continue;
+        TpgwIEMObject& part = *entries_[chosen].Target;
+        part.Image = std::move(object.Image);
+        part.Metafile = std::move(object.Metafile);
+        part.IsText = object.IsText;
+        part.Memo.Assign(object.Memo);
+        object.Memo.Clear();
+        object.IsText = true;
+    }
+}
+
+std::size_t TpgwIEMatrix::contentPart(const TpgwIEMObject& object,
+                                      const std::vector<std::size_t>& parts) const {
+    const std::size_t none = entries_.size();
+    const TpgwIEMStyle* style = object.Style;
+    const bool measured = object.IsText && !object.IsRichText && object.Memo.Count() > 0 && style &&
+                          style->Rotation == 0;
+    if (!measured) {
+        // A picture goes to the first part that begins within the first two thirds of the
+        // object both ways.
+        for (const std::size_t p : parts) {
+            const TpgwIEMObject& part = *entries_[p].Target;
+            if (object.Top + object.Height - part.Top > object.Height / 3 &&
+                object.Left + object.Width - part.Left > object.Width / 3)
+                return p;
+        }
+        return none;
+    }
+    // A text goes where it shows whole, as near as can be to where we draw it; a part too
+    // small for it (the gap between two covers) would clip it to nothing in a reader whose
+    // cells keep their size. Else to the part that holds the most of it.
+    const auto measurer = TFontMeasurer::ForFont(style->Font.Data());
+    double textWidth = 0;
+    for (int i = 0; i < object.Memo.Count(); ++i) {
+        std::u16string line = object.Memo.Strings(i);
+        while (!line.empty() && (line.back() == u' ' || line.back() == u'\r'))
+            line.pop_back();
+        textWidth = std::max(textWidth, static_cast<double>(measurer->TextWidth(line)));
+    }
+    textWidth += 2 * style->GapX;
+    const double textHeight =
+        object.Memo.Count() * (measurer->Metrics().Height + style->LineSpacing) + 2 * style->GapY;
+    const double width = std::min(textWidth, object.Width);
+    const double height = std::min(textHeight, object.Height);
+    double left = object.Left, top = object.Top;
+    if (style->HAlign == haRight)
+        left += object.Width - width;
+    else if (style->HAlign == haCenter)
+        left += (object.Width - width) / 2;
+    if (style->VAlign == vaBottom)
+        top += object.Height - height;
+    else if (style->VAlign == vaCenter)
+        top += (object.Height - height) / 2;
+    // Parts are rounded to the boundaries; a hair short still holds the text.
+    constexpr double kSlack = 0.5;
+    std::size_t best = none;
+    double bestHeld = -1, bestOver = -1;
+    for (const std::size_t p : parts) {
+        const TpgwIEMObject& part = *entries_[p].Target;
+        const double held = std::min(1.0, (part.Width + kSlack) / std::max(width, 1.0)) *
+                            std::min(1.0, (part.Height + kSlack) / std::max(height, 1.0));
+        const double over =
+            std::max(0.0,
+                     std::min(part.Left + part.Width, left + width) - std::max(part.Left, left)) *
+            std::max(0.0, std::min(part.Top + part.Height, top + height) - std::max(part.Top, top));
+        if (held > bestHeld || (held == bestHeld && over > bestOver)) {
+            best = p;
+            bestHeld = held;
+            bestOver = over;
+        }
+    }
+    return best;
 }
 
 void TpgwIEMatrix::mergeFrameLines() {

@@ -724,6 +724,75 @@ TEST_F(Matrix, APartlyCoveredObjectIsCutAroundTheCoverAndOnePartTakesItsText) {
     EXPECT_EQ(Object(0)->Image, nullptr);
 }
 
+// A closing line laid across a band, under two columns of rows that print over it (subreports
+// side by side): the columns cut it into parts, the first of which in scan order may be the
+// gap between a row's label and its text, units wide. Its text goes to a part that holds it
+// whole, the one nearest where it is drawn; papers, faces, alignments and the rows over it vary.
+TEST_F(Matrix, ACutTextGoesToAPartThatHoldsItWhole) {
+    struct Case {
+        const char* what;
+        double width; // the band's
+        const char* face;
+        int size;
+        TpgwHAlign align;
+        double leftRow; // the left column's second row: its top, and its text's height
+        double leftText;
+        bool rightRows; // rows in the right column over the line's height too
+        bool tall;      // two lines
+    } cases[] = {
+        {"A4, no rows on the right", 745.7, "黑体", 8, haCenter, 39, 54, false, false},
+        {"letter, courier", 778.2, "Courier New", 8, haCenter, 39, 70, false, false},
+        {"custom paper, arial right", 714.33, "Arial", 9, haRight, 33, 40, false, false},
+        {"left aligned, right rows end above", 745.7, "宋体", 10, haLeft, 39, 54, true, false},
+        {"two lines, centred", 745.7, "Arial", 8, haCenter, 36, 90, false, true},
+        {"a short row left of a gap", 600, "黑体", 9, haCenter, 39, 18, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        matrix->SetMergeTolerance(0.5);
+        matrix->SetWrapText(true);
+        const double column = (c.width - 10) / 2;
+        const std::string closing = c.tall ? "—— 附表止 ——\nend of the table" : "—— 附表止 ——";
+        TpgwMemoView* line = Memo(0, 43, c.width, c.tall ? 32 : 16, closing);
+        Frame(line, FrameSide(ftTop), clBlack, 2);
+        line->SetHAlign(c.align);
+        line->Font()->SetName(c.face);
+        line->Font()->SetSize(c.size);
+        std::vector<TpgwView*> views{line};
+        // The left column: a first row of one line, then a row whose text runs on down.
+        views.push_back(Memo(0, 21, 60, 18, "L0002"));
+        views.push_back(Memo(62, 21, column - 62, 18, "first row"));
+        views.push_back(Memo(0, c.leftRow, 60, 18, "L0003"));
+        views.push_back(Memo(62, c.leftRow, column - 62, c.leftText, "second row"));
+        if (c.rightRows) {
+            // Rows on the right down to just above the line's text.
+            views.push_back(Memo(column + 10, 21, 60, 18, "K0001"));
+            views.push_back(Memo(column + 72, 21, column - 62, 20, "right row"));
+        }
+        for (TpgwView* view : views)
+            matrix->AddObject(view);
+        matrix->Prepare();
+
+        const auto measurer = TFontMeasurer::ForFont(line->Font()->Data());
+        double textWidth = 0;
+        for (const char* text : {"—— 附表止 ——", "end of the table"})
+            textWidth = std::max<double>(textWidth, measurer->TextWidth(Utf8ToUtf16Lenient(text)));
+        const TpgwIEMObject* holder = nullptr;
+        for (int y = 0; y + 1 < matrix->GridHeight(); ++y)
+            for (int x = 0; x + 1 < matrix->GridWidth(); ++x)
+                if (const TpgwIEMObject* o = matrix->ObjectAt(x, y);
+                    o && Text(o).find("附表止") != std::string::npos)
+                    holder = o;
+        ASSERT_NE(holder, nullptr) << "the text is gone";
+        EXPECT_EQ(holder->Parent, Object(0)) << "the line is cut";
+        EXPECT_GE(holder->Width, textWidth) << holder->Left - kMargin;
+        EXPECT_GE(holder->Height + 0.5, (c.tall ? 2 : 1) * measurer->Metrics().Height)
+            << holder->Top - kMargin;
+        EXPECT_EQ(Text(Object(0)), "");
+    }
+}
+
 TEST_F(Matrix, APartKeepsTheFrameOfAnObjectEdgeThatWasMergedIntoANeighbouringBoundary) {
     matrix->SetMergeTolerance(0.5);
     TpgwMemoView* a = Memo(0.2, 0, 90, 40, "A");

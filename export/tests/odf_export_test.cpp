@@ -22,6 +22,7 @@
 
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
+#include "export/rtf_export.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "export/xml_export.h"
@@ -1507,4 +1508,90 @@ TEST_F(OdfExports, ADoubleTopUnderThePageBeforesDoubleBottomKeepsItsLine) {
     const std::string content = Part(Package(*odt, "pages.odt"), "content.xml");
     EXPECT_FALSE(Has(content, "table:style-name=\"ce0t\"")) << content;
     EXPECT_TRUE(Has(content, "<text:p text:style-name=\"p0l\">p1</text:p>")) << content;
+}
+
+// A closing line across a band under two columns of rows that print over it, as side-by-side
+// subreports leave it: the columns cut it, and the first part in scan order was the gap between
+// a row's label and its text, units wide, where the readers showed nothing of it. Every closing
+// line prints on its page in Writer (ODT and RTF) and Calc; widths, faces, alignments and the
+// rows over it vary from page to page.
+TEST_F(OdfExports, ALineUnderSideBySideRowsPrintsInTheReaders) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    struct Case {
+        double width; // the band's, units
+        const char* face;
+        int size;
+        TpgwHAlign align;
+        bool rightRows;
+    } cases[] = {{745.7, "黑体", 8, haCenter, false},
+                 {700, "Courier New", 8, haCenter, false},
+                 {640, "Arial", 9, haRight, false},
+                 {745.7, "宋体", 10, haLeft, true}};
+    const std::string closing = "—— 附表止 ——";
+    for (const Case& c : cases) {
+        TpgwReportPage* page = NewPage();
+        page->SetLeftMargin(6.35);
+        page->SetRightMargin(6.35);
+        page->SetTopMargin(12.7);
+        page->SetBottomMargin(12.7);
+        const double width = c.width;
+        const double column = (width - 10) / 2;
+        // The page footer at the foot of the page, as every page of a report has it.
+        Memo(page, 0, page->Height() - 2 * 12.7 * 96 / 25.4 - 22, 260, 18,
+             "page " + std::to_string(pages.size()));
+        // Two blocks a page, one of them below the other's rows.
+        for (const double top : {0.0, 300.0}) {
+            TpgwMemoView* line = Memo(page, 0, top + 43, width, 16, closing, c.align);
+            line->Font()->SetName(c.face);
+            line->Font()->SetSize(c.size);
+            line->Frame()->SetTyp(FrameSide(ftTop));
+            line->Frame()->SetWidth(2);
+            Memo(page, 0, top + 21, 60, 18, "L0002");
+            Memo(page, 62, top + 21, column - 62, 18, "Shape lumen shape ledger memo.");
+            Memo(page, 0, top + 39, 60, 18, "L0003");
+            TpgwMemoView* text =
+                Memo(page, 62, top + 39, column - 62, 54,
+                     "Vessel finance amount nodule quarter amount echo lumen thyroid. "
+                     "双侧颈动脉内中膜不厚，管腔内未见明显斑块。");
+            text->SetWordWrap(true);
+            if (c.rightRows) {
+                Memo(page, column + 10, top + 21, 60, 18, "K0001");
+                Memo(page, column + 72, top + 21, column - 62, 20, "Report spleen memo.");
+            }
+        }
+    }
+    TpgwRTFExport rtf(TpgwCustomExportFilter::UnlistedTag{});
+    rtf.SetShowProgress(false);
+    rtf.SetReport(report.get());
+    TempDir::WriteAll(dir / "sides.rtf", Run(rtf));
+    Package(*odt, "sides.odt");
+    Package(*ods, "sides.ods");
+    int status = -1;
+    const std::string log =
+        RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                    "--convert-to pdf --outdir rtf sides.rtf && " + Office::Command() +
+                    "--convert-to pdf --outdir odt sides.odt && " + Office::Command() +
+                    "--convert-to pdf --outdir ods sides.ods",
+                &status);
+    ASSERT_EQ(status, 0) << log;
+    const int count = static_cast<int>(std::size(cases));
+    for (const std::string& pdf :
+         {dir / "rtf/sides.pdf", dir / "odt/sides.pdf", dir / "ods/sides.pdf"}) {
+        SCOPED_TRACE(pdf);
+        const std::string info = RunTool("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(
+            std::regex_search(info, std::regex("Pages:\\s+" + std::to_string(count) + "\n")))
+            << info;
+        for (int p = 1; p <= count; ++p) {
+            const std::string text = RunTool("pdftotext -f " + std::to_string(p) + " -l " +
+                                             std::to_string(p) + " '" + pdf + "' -");
+            int shown = 0;
+            for (std::size_t at = text.find("附表止"); at != std::string::npos;
+                 at = text.find("附表止", at + 1))
+                ++shown;
+            EXPECT_EQ(shown, 2) << "page " << p << "\n" << text;
+        }
+    }
 }

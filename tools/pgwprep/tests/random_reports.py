@@ -59,9 +59,11 @@ import export_readers as er  # noqa: E402
 # cut from the last column left that column's footer at the first column's foot, over the page
 # footer (76); a summary that moved on to a later column kept the page's width there, past the
 # paper (424, 462). In the readers: the check boxes' double frames stretched the HTML's rows,
-# and Chromium printed each page's footer on a page of its own (11).
+# and Chromium printed each page's footer on a page of its own (11); a closing line under
+# side-by-side subreports, cut by their rows, gave its text to the gap between a row's label
+# and its text, where Writer showed nothing of it (72, 105, 111).
 KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
-        26, 79, 424, 462, 11]
+        26, 79, 424, 462, 11, 72, 105, 111]
 # Kept draws too long for CI's time (45 and 69 pages): their faults have tests of their own.
 KEPT_LONG = [36, 76]
 # Draws that fail still, left out of CI until their engine faults are mended: column footers
