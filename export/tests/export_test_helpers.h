@@ -9,6 +9,7 @@
 
 #include "export/text_matrix.h"
 #include "platform/core/text.h"
+#include "report/memo_view.h"
 
 inline bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -36,4 +37,20 @@ inline std::vector<std::uint8_t> ToBytes(const std::string& s) {
 
 inline std::string Gbk(const std::string& utf8) {
     return ExportAnsiText(Utf8ToUtf16(utf8));
+}
+
+// A memo's lines as our layout breaks them, blanks left out: readers set blanks otherwise.
+inline std::vector<std::string> LaidLines(TpgwMemoView* memo) {
+    std::vector<std::string> out;
+    std::string line;
+    for (const char16_t ch : memo->OutputText(true)) {
+        if (ch == u'\r' || ch == u'\n') {
+            if (!line.empty()) out.push_back(line);
+            line.clear();
+        } else if (ch != u' ') {
+            AppendUtf8(line, ch);
+        }
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
 }

@@ -1174,20 +1174,7 @@ TEST_F(OdfExports, MixedChineseAndLatinLinesBreakWhereOurLayoutBrokeThem) {
         TpgwMemoView* memo = Memo(page, 0, top, 10, 80, c.text);
         memo->Font()->SetName(c.font);
         memo->Font()->SetSize(c.size);
-        const auto lines = [memo] {
-            std::vector<std::string> out;
-            std::string line;
-            for (char16_t ch : memo->OutputText(true)) {
-                if (ch == u'\r' || ch == u'\n') {
-                    if (!line.empty()) out.push_back(line);
-                    line.clear();
-                } else if (ch != u' ') {
-                    AppendUtf8(line, ch);
-                }
-            }
-            if (!line.empty()) out.push_back(line);
-            return out;
-        };
+        const auto lines = [memo] { return LaidLines(memo); };
         // The narrowest width at which our layout makes the case's number of lines.
         double width = 40;
         memo->SetWidth(width);

@@ -1333,20 +1333,7 @@ TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBroke
             memo->Font()->SetName(c.font);
             memo->Font()->SetSize(c.size);
             memo->SetAllowHTMLTags(c.tags);
-            const auto lines = [memo] {
-                std::vector<std::string> out;
-                std::string line;
-                for (const char16_t ch : memo->OutputText(true)) {
-                    if (ch == u'\r' || ch == u'\n') {
-                        if (!line.empty()) out.push_back(line);
-                        line.clear();
-                    } else if (ch != u' ') {
-                        AppendUtf8(line, ch);
-                    }
-                }
-                if (!line.empty()) out.push_back(line);
-                return out;
-            };
+            const auto lines = [memo] { return LaidLines(memo); };
             while (lines().size() > static_cast<std::size_t>(c.lines) && memo->Width() < 700)
                 memo->SetWidth(memo->Width() + 1);
             ASSERT_EQ(lines().size(), static_cast<std::size_t>(c.lines)) << c.text;
