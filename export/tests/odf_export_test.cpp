@@ -165,6 +165,17 @@ protected:
             EXPECT_EQ(status, 0) << part << "\n" << lint;
         }
     }
+    // The filter's package as its reader prints it: the PDF's path, empty where it failed.
+    std::string ReaderPdf(TpgwODFExport& filter, const std::string& stem) {
+        const std::string name = stem + filter.FileExtension();
+        Package(filter, name);
+        int status = -1;
+        const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " +
+                                            Office::Command() + "--convert-to pdf " + name,
+                                        &status);
+        EXPECT_EQ(status, 0) << log;
+        return status == 0 ? dir / (stem + ".pdf") : std::string();
+    }
     TpgwPictureView* Picture(TpgwReportPage* page, double left, double top) {
         auto* view = new TpgwPictureView(page);
         view->SetParent(page);
@@ -1352,14 +1363,8 @@ TEST_F(OdfExports, EveryLineOfAFullMemoPrintsInTheReaders) {
     for (TpgwODFExport* f :
          {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
         SCOPED_TRACE(f->DocumentType());
-        const std::string name = "letter" + f->FileExtension();
-        Package(*f, name);
-        int status = -1;
-        const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " +
-                                            Office::Command() + "--convert-to pdf " + name,
-                                        &status);
-        ASSERT_EQ(status, 0) << log;
-        const std::string pdf = dir / "letter.pdf";
+        const std::string pdf = ReaderPdf(*f, "letter");
+        ASSERT_FALSE(pdf.empty());
         const std::string info = RunTool("pdfinfo '" + pdf + "'");
         EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+2\n)"))) << info;
         for (int p = 0; p < 2; ++p) {
@@ -1451,14 +1456,8 @@ TEST_F(OdfExports, StackedDoubleFramedMemosKeepEveryLineInTheReaders) {
     for (TpgwODFExport* f :
          {static_cast<TpgwODFExport*>(ods.get()), static_cast<TpgwODFExport*>(odt.get())}) {
         SCOPED_TRACE(f->DocumentType());
-        const std::string name = "stacks" + f->FileExtension();
-        Package(*f, name);
-        int status = -1;
-        const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " +
-                                            Office::Command() + "--convert-to pdf " + name,
-                                        &status);
-        ASSERT_EQ(status, 0) << log;
-        const std::string pdf = dir / "stacks.pdf";
+        const std::string pdf = ReaderPdf(*f, "stacks");
+        ASSERT_FALSE(pdf.empty());
         const std::string info = RunTool("pdfinfo '" + pdf + "'");
         EXPECT_TRUE(std::regex_search(
             info, std::regex("Pages:\\s+" + std::to_string(std::size(stacks)) + "\n")))
