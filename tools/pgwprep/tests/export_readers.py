@@ -2481,11 +2481,11 @@ class Office:
             self.shell.terminate()
         self.shell.wait()
 
-    def convert(self, files, outdir, infilter=None, target="pdf"):
+    def convert(self, files, outdir, infilter=None, target="pdf", timeout=None):
         """FILES converted to TARGET in OUTDIR."""
         if not files:
             return
-        run(["timeout", str(60 + 20 * len(files)), "soffice", "--headless", "--norestore",
+        run(["timeout", str(timeout or 60 + 20 * len(files)), "soffice", "--headless", "--norestore",
              f"-env:UserInstallation=file://{self.profile}"] +
             ([f"--infilter={infilter}"] if infilter else []) +
             ["--convert-to", target, "--outdir", outdir] + files)

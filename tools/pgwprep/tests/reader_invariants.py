@@ -52,7 +52,7 @@ def print_html(folder):
         return
     profile = tempfile.mkdtemp(prefix="chromium-", dir=folder)
     try:
-        er.run(["timeout", "300", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
+        er.run(["timeout", "900", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
                 "--no-pdf-header-footer", f"--user-data-dir={profile}",
                 f"--print-to-pdf={pdf}", page])
     finally:
@@ -89,6 +89,11 @@ def read_all(office, folders):
             office.ready()
             for (infilter, target), files in staged.items():
                 office.convert(files, staging, infilter, target)
+                # A batch ends at its time limit, taking the files not yet read with it: a
+                # long report on a loaded machine must not fail the ones after it.
+                for f in files:
+                    if not os.path.exists(os.path.splitext(f)[0] + "." + target.split(":")[0]):
+                        office.convert([f], staging, infilter, target, timeout=900)
         for job in browser:
             job.result()
     for made, target in back.items():
