@@ -150,6 +150,7 @@ public:
         int RowSpan = 0;
         int Style = -1;
         bool Blank = false;
+        bool FrameOver = false;
         std::string Rest;
     };
     struct Page {
@@ -192,7 +193,7 @@ public:
                 put(static_cast<std::int32_t>(item.ColSpan));
                 put(static_cast<std::int32_t>(item.RowSpan));
                 put(static_cast<std::int32_t>(item.Style));
-                putByte(item.Blank ? 1 : 0);
+                putByte(static_cast<std::uint8_t>((item.Blank ? 1 : 0) | (item.FrameOver ? 2 : 0)));
                 put(static_cast<std::uint32_t>(item.Rest.size()));
                 putBytes(item.Rest.data(), item.Rest.size());
             }
@@ -223,7 +224,9 @@ public:
                 item.RowSpan = v;
                 get(v);
                 item.Style = v;
-                item.Blank = getByte() != 0;
+                const std::uint8_t flags = getByte();
+                item.Blank = (flags & 1) != 0;
+                item.FrameOver = (flags & 2) != 0;
                 std::uint32_t size = 0;
                 get(size);
                 item.Rest.resize(size);
@@ -801,6 +804,12 @@ const char* cssBorderStyle(TpgwFrameStyle style) {
     return "solid";
 }
 
+// The width in pixels a frame side of the style is drawn with: the screen's double line is two
+// lines of the frame width with as wide a gap.
+long long cssFrameWidth(const TpgwIEMStyle& style) {
+    return Round(style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth);
+}
+
 // The faces the styles name that have no bold member, each declared a face of its own of normal
 // weight over the installed one. A browser makes a bold only of a face lighter than the bold
 // asked for by more than a step: the installed CJK sans family says it is of medium weight, so
@@ -852,13 +861,11 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         if (s.FrameSides != 0) {
             WriteLine(" border-color:" + ColorToHexRGB(s.FrameColor) +
                       "; border-style: " + cssBorderStyle(s.FrameStyle) + ";");
-            // The screen's double line is two lines of the frame width with as wide a gap.
-            const double frameWidth = s.FrameStyle == fsDouble ? 3 * s.FrameWidth : s.FrameWidth;
             const std::pair<TpgwFrameType, const char*> sides[] = {
                 {ftLeft, "left"}, {ftRight, "right"}, {ftTop, "top"}, {ftBottom, "bottom"}};
             for (const auto& [side, word] : sides) {
                 const std::string width =
-                    (s.FrameSides & FrameSide(side)) ? num(Round(frameWidth)) : "0px";
+                    (s.FrameSides & FrameSide(side)) ? num(cssFrameWidth(s)) : "0px";
                 WriteLine(std::string(" border-") + word + "-width: " + width + ";");
             }
         }
@@ -942,19 +949,44 @@ std::string withPictures(const std::string& cells, const std::string& pictures) 
     return open + ">" + pictures + cells.substr(end + 1);
 }
 
+// The height the top and bottom frame lines of a cell take in the browser.
+long long framesAcross(const TpgwIEMStyle& style) {
+    const long long width = cssFrameWidth(style);
+    return ((style.FrameSides & FrameSide(ftTop)) ? width : 0) +
+           ((style.FrameSides & FrameSide(ftBottom)) ? width : 0);
+}
+
+// A cell's borders count in its height: a small box's or a rule's frame wider than the box is
+// tall (a double line is three times the frame width) stretched its rows, a few pixels a row,
+// until the rows outgrew the printed page and the browser pushed the page's last rows onto a
+// page of their own. Such a cell's top and bottom lines are drawn over it instead. The rows a
+// cell spans can add up to a pixel less than its height; a one-pixel rule always fits.
+bool frameOver(const TpgwIEMObject& object) {
+    if (!object.Style) return false;
+    const long long across = framesAcross(*object.Style);
+    return across > 1 && across > static_cast<long long>(std::floor(object.Height + 1e-6)) - 1;
+}
+
+// The frame lines a cell's borders leave out, on a box over the whole cell.
+std::string frameOverCell(const TpgwIEMStyle& style) {
+    const std::string line = "px " + std::string(cssBorderStyle(style.FrameStyle)) + " " +
+                             ColorToHexRGB(style.FrameColor);
+    const std::string width = num(cssFrameWidth(style));
+    std::string s = R"~(<div style="position: absolute; left: 0; right: 0; top: 0; bottom: 0)~";
+    if (style.FrameSides & FrameSide(ftTop)) s += "; border-top: " + width + line;
+    if (style.FrameSides & FrameSide(ftBottom)) s += "; border-bottom: " + width + line;
+    return s + "\"></div>";
+}
+
 // The height a text cell has for its lines when they need more (a part the layout cut from a
 // memo under a picture keeps all the memo's lines), else -1: the lines then overflow their
 // cell instead of stretching its rows, which would move everything below on the page.
-long long textRoom(const TpgwIEMObject& object) {
+long long textRoom(const TpgwIEMObject& object, bool framesOver) {
     if (!object.IsText || !object.Style || object.HTMLTags) return -1;
     const TpgwIEMStyle& style = *object.Style;
     const double pitch = std::max(Round(style.Font.Size() * 96.0 / 72.0) + style.LineSpacing, 1.0);
     double room = object.Height;
-    if (style.FrameSides != 0) {
-        const double frame = style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth;
-        if (style.FrameSides & FrameSide(ftTop)) room -= Round(frame);
-        if (style.FrameSides & FrameSide(ftBottom)) room -= Round(frame);
-    }
+    if (!framesOver) room -= static_cast<double>(framesAcross(style));
     if (object.Memo.Count() * pitch <= room) return -1;
     return std::max(static_cast<long long>(std::floor(room)) - 1, 0LL);
 }
@@ -971,6 +1003,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     const std::string text = Utf16ToUtf8(StripLastLineEnd(object->Memo.Text()));
     parts.StyleIndex = exportStyles_ ? object->StyleIndex : -1;
     parts.Blank = Trim(text).empty();
+    parts.FrameOver = exportStyles_ && frameOver(*object);
 
     std::string& s = parts.Rest;
     s.clear();
@@ -984,6 +1017,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         href = linkAttribute(url);
     }
     const bool link = !href.empty();
+    if (parts.FrameOver) s += frameOverCell(*object->Style);
     if (link) s += "<a href=\"" + href + "\">";
     if (object->IsText || !object->Image || !exportPictures_) {
         // Without picture files (a stream, or pictures off) a rotated memo or a diagonal line
@@ -993,7 +1027,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
         if (object->HTMLTags && !content.empty())
             s += R"~(<span style="white-space: normal">)~" + content + "</span>";
-        else if (const long long room = textRoom(*object); room >= 0 && !content.empty())
+        else if (const long long room = textRoom(*object, parts.FrameOver); room >= 0 && !content.empty())
             s += R"~(<div style="max-height: )~" + num(room) + R"~(px">)~" + content + "</div>";
         else
             s += content.empty() ? "&nbsp;" : content;
@@ -1011,21 +1045,28 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     return true;
 }
 
-std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber,
-                                     bool blank) const {
+std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber, bool blank,
+                                     bool frameOver) const {
     std::string s = "<td";
     if (colSpan >= 2) s += " colspan=\"" + num(colSpan) + "\"";
     if (rowSpan >= 2) s += " rowspan=\"" + num(rowSpan) + "\"";
     if (styleNumber >= 0) s += " class=\"s" + num(styleNumber) + "\"";
+    std::string style;
     // A blank cell holds no line: a row thinner than a line keeps its height.
-    if (blank) s += " style=\"font-size:1px; line-height:0\"";
+    if (blank) style = "font-size:1px; line-height:0";
+    if (frameOver)
+        style += std::string(blank ? "; " : "") +
+                 "position: relative; border-top-width: 0; border-bottom-width: 0";
+    if (!style.empty()) s += " style=\"" + style + "\"";
     return s + ">";
 }
 
 std::string TpgwHTMLExport::cell(int index) {
     CellParts parts;
     if (!cellParts(index, parts)) return {};
-    return openCell(parts.ColSpan, parts.RowSpan, parts.StyleIndex, parts.Blank) + parts.Rest;
+    return openCell(parts.ColSpan, parts.RowSpan, parts.StyleIndex, parts.Blank,
+                    parts.FrameOver) +
+           parts.Rest;
 }
 
 // The table's opening tag and its first row, which fixes the widths of the columns between the
@@ -1204,6 +1245,7 @@ void TpgwHTMLExport::spoolPage() {
             item.Style = parts.StyleIndex >= 0 ? styleOf[static_cast<std::size_t>(parts.StyleIndex)]
                                                : -1;
             item.Blank = parts.Blank;
+            item.FrameOver = parts.FrameOver;
             item.Rest = std::move(parts.Rest);
         }
         page.Rows.push_back(std::move(row));
@@ -1351,7 +1393,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
                 cells += openCell(column(x[end]) - from, item.RowSpan,
                                   item.Style >= 0 ? number[static_cast<std::size_t>(item.Style)]
                                                   : -1,
-                                  item.Blank) +
+                                  item.Blank, item.FrameOver) +
                          item.Rest;
             }
             at = std::max(at, to);

@@ -148,10 +148,14 @@ private:
         int RowSpan = 0;
         int StyleIndex = -1;
         bool Blank = false;
+        // The top and bottom frame lines do not fit the cell's height: drawn over the cell
+        // instead of by its borders.
+        bool FrameOver = false;
         std::string Rest;
     };
     bool cellParts(int index, CellParts& parts);
-    std::string openCell(int colSpan, int rowSpan, int styleNumber, bool blank) const;
+    std::string openCell(int colSpan, int rowSpan, int styleNumber, bool blank,
+                         bool frameOver) const;
     std::string cell(int index);
     // The run's style of one of the page matrix's styles, found by value.
     int runStyle(const TpgwIEMStyle& style, bool base);
