@@ -468,7 +468,7 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     EXPECT_TRUE(Has(
         html, " font-family: 宋体, AR PL UMing CN, serif;\r\n font-size: 13px;\r\n color: #000000; "
               "font-weight: bold; font-style: italic; text-decoration: underline "
-              "line-through;\r\n line-height: 15.00px; white-space: nowrap;\r\n "
+              "line-through;\r\n line-height: 15.28px; white-space: nowrap;\r\n "
               "background-color: transparent;\r\n"))
         << html;
     EXPECT_TRUE(Has(html, " background-color: #FFFF00;\r\n border-color:#0000FF; border-style: "
@@ -1485,6 +1485,88 @@ TEST_F(HtmlExports, FramesWiderThanTheirBoxIsTallStretchNoRowOfThePrint) {
             std::string missing;
             for (const std::string& tag : expected[static_cast<std::size_t>(p)])
                 if (!Has(printed, tag + "\n")) missing += " " + tag;
+            EXPECT_EQ(missing, "") << "page " << n;
+        }
+    }
+}
+
+// A long memo filling the page to its bottom: its lines are as far apart in the browser as on
+// our page. At the font size rounded to whole pixels (8, 11 and 14 points round up) each line
+// was a quarter pixel taller, and the memo's last lines ran past the page's end onto the next
+// printed page. Papers, faces, sizes, line spacings and page counts vary.
+TEST_F(HtmlExports, LongMemosKeepTheirLastLinesOnTheirPrintedPage) {
+    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* what;
+        double widthMm, heightMm, marginMm;
+        int pages;
+        const char* font;
+        int size;
+        double lineSpacing;
+    };
+    const Case cases[] = {
+        {"B5, CJK 11 points", 176, 250, 15, 2, "宋体", 11, 2},
+        {"A4, Latin 8 points", 210, 297, 10, 1, "Arial", 8, 2},
+        {"241.3 x 279.4, fixed pitch 14 points", 241.3, 279.4, 10, 3, "Courier New", 14, 2},
+        {"Letter across, CJK bold face 11 points, wide spacing", 279.4, 215.9, 12.7, 2, "黑体",
+         11, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        const double px = 96 / 25.4;
+        const double width = c.widthMm * px, height = c.heightMm * px, margin = c.marginMm * px;
+        const double header = 24;
+        // Our layout's pitch: the font's height in whole pixels at 600 dots an inch.
+        const double pitch = std::round(c.size * 600.0 / 72) * 96 / 600 + c.lineSpacing;
+        std::vector<std::vector<std::string>> expected(static_cast<std::size_t>(c.pages));
+        for (int p = 0; p < c.pages; ++p) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(width);
+            page->SetHeight(height);
+            page->SetLeftMargin(c.marginMm);
+            page->SetRightMargin(c.marginMm);
+            page->SetTopMargin(c.marginMm);
+            page->SetBottomMargin(c.marginMm);
+            const std::string head = "第" + std::to_string(p + 1) + "页";
+            Memo(page, margin, margin, width - 2 * margin, header, head);
+            std::vector<std::string>& shown = expected[static_cast<std::size_t>(p)];
+            shown.push_back(head);
+            const double room = height - 2 * margin - header;
+            const int lines = static_cast<int>(room / pitch);
+            std::string text;
+            for (int l = 1; l <= lines; ++l) {
+                shown.push_back("L" + std::to_string(p + 1) + "-" + std::to_string(l) + "X");
+                text += (l > 1 ? "\r\n" : "") + shown.back() + " 检查所见 normal";
+            }
+            TpgwMemoView* memo =
+                Memo(page, margin, margin + header, width - 2 * margin, room, text);
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetSize(c.size);
+            memo->SetLineSpacing(c.lineSpacing);
+        }
+        const TempDir dir;
+        RunToFile(dir / "r.html");
+        ASSERT_EQ(report->Errors().Text(), "");
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() +
+                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                        "--no-pdf-header-footer --user-data-dir='" +
+                        (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string all = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
+        EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), c.pages) << all;
+        for (int p = 0; p < c.pages; ++p) {
+            const std::string n = std::to_string(p + 1);
+            const std::string printed =
+                RunTool("pdftotext -f " + n + " -l " + n + " '" + (dir / "r.pdf") + "' -");
+            std::string missing;
+            for (const std::string& tag : expected[static_cast<std::size_t>(p)])
+                if (!Has(printed, tag)) missing += " " + tag;
             EXPECT_EQ(missing, "") << "page " << n;
         }
     }
