@@ -54,6 +54,10 @@ import export_readers as er  # noqa: E402
 # the overlap check took the band holding a cross-tab, which ends where the table ends and
 # prints nothing of its own, for a band over the table's last rows (158, 196).
 KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196]
+# Read in a browser's print, a page's last rows or a long memo's last lines went to the next
+# page: a check box's frame wider than the box is tall stretched its rows (22, 92), and the
+# lines of a memo split at a page's end stood a quarter pixel further apart than ours (124).
+KEPT += [22, 92, 124]
 # Draws that fail still, left out of CI until their engine faults are mended: side-by-side
 # subreports under a kept group's row that the first moved on to the next column or page: the
 # second runs on from where the row was, its rows over the column footer (26, 79; 26 prints the
