@@ -285,6 +285,11 @@ double TpgwDrawText::LineHeight() const {
     return DesignLineHeight();
 }
 
+double TpgwDrawText::LinePitch(int points, double lineSpacing) {
+    const int size = std::clamp(points, -kMaxFontPoints, kMaxFontPoints);
+    return RoundInt(size * kDesignPPI / 72.0) / kDesignPixelsPerUnit + lineSpacing;
+}
+
 double TpgwDrawText::CalcWidth() {
     if (lines_.empty()) return 0;
     const TFontStyles style = workFont_.Style();

@@ -85,6 +85,9 @@ public:
     double CalcHeight() const;
     double CalcWidth();
     double LineHeight() const;
+    // The line height in report units of a size-point font with the line spacing, as the
+    // layout spaces lines: a font's height in whole pixels of the design resolution.
+    static double LinePitch(int points, double lineSpacing);
     // Keeps the wrapped lines that fit the layout height; the source text keeps their part and
     // rest receives the remainder, the tag state at the cut carried into it as tags.
     void SplitAtBottom(bool& cutInsideParagraph, std::u16string& rest);

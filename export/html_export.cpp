@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/dialog_building.h"
+#include "engine/draw_text.h"
 #include "engine/page_output.h"
 #include "export/export_formats.h"
 #include "export/export_utils.h"
@@ -784,6 +785,14 @@ long long borderWidth(const TpgwIEMStyle& style) {
     return width > 0 ? std::max<long long>(Round(width), 1) : 0;
 }
 
+// The pitch of a text's lines, our layout's to the hundredth of a pixel: the font size rounded
+// to whole pixels made a line of some sizes (8, 11, 14 points) a quarter pixel taller than ours,
+// and a long memo's last lines ran out of its cell, past the page's end onto the next page.
+double cssLinePitch(const TpgwIEMStyle& style) {
+    const double pitch = TpgwDrawText::LinePitch(style.Font.Size(), style.LineSpacing);
+    return std::max(std::floor(pitch * 100 + 1e-6) / 100, 1.0);
+}
+
 // The width of the frame's sides across one way: top and bottom, or left and right.
 long long bordersAcross(const TpgwIEMStyle& style, TpgwFrameType first, TpgwFrameType second) {
     const long long width = borderWidth(style);
@@ -862,9 +871,7 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         // The lines as our layout broke them, at its line pitch: a browser's own pitch (a CJK
         // face's is half as tall again as its size) or its own breaks made the rows taller
         // than on our page, and the pages' ends moved.
-        WriteLine(" line-height: " +
-                  FloatToFixedStr(std::max(Round(s.Font.Size() * 96.0 / 72.0) + s.LineSpacing, 1.0),
-                                  2, '.') +
+        WriteLine(" line-height: " + FloatToFixedStr(cssLinePitch(s), 2, '.') +
                   "px; white-space: nowrap;");
         WriteLine(s.Color == clNone ? std::string(" background-color: transparent;")
                                     : " background-color: " + ColorToHexRGB(s.Color) + ";");
@@ -959,17 +966,26 @@ std::string withPictures(const std::string& cells, const std::string& pictures) 
     return open + ">" + pictures + cells.substr(end + 1);
 }
 
-// The height a text cell has for its lines when they need more (a part the layout cut from a
-// memo under a picture keeps all the memo's lines), else -1: the lines then overflow their
-// cell instead of stretching its rows, which would move everything below on the page.
-long long textRoom(const TpgwIEMObject& object, bool frameAside) {
-    if (!object.IsText || !object.Style || object.HTMLTags) return -1;
+// The style of a box holding a text cell's lines where they would stretch its rows, else empty.
+// The rows a cell spans add up to its height less up to a pixel where its edges fall between
+// pixels: lines our layout fitted in the cell come closer together by a fraction of a pixel, or
+// a line made taller than the rows pushed everything below down, and a long memo's last lines
+// ran past the page's end onto the next printed page. Lines that need more than the cell has (a
+// part the layout cut from a memo under a picture keeps all the memo's lines) overflow a box of
+// the cell's height instead of stretching its rows.
+std::string textBox(const TpgwIEMObject& object, bool frameAside) {
+    if (!object.IsText || !object.Style || object.HTMLTags || object.Memo.Count() == 0) return {};
     const TpgwIEMStyle& style = *object.Style;
-    const double pitch = std::max(Round(style.Font.Size() * 96.0 / 72.0) + style.LineSpacing, 1.0);
+    const double pitch = cssLinePitch(style);
     double room = object.Height;
     if (!frameAside) room -= static_cast<double>(bordersAcross(style, ftTop, ftBottom));
-    if (object.Memo.Count() * pitch <= room) return -1;
-    return std::max(static_cast<long long>(std::floor(room)) - 1, 0LL);
+    const long long rows = std::max(static_cast<long long>(std::floor(room + 1e-6)) - 1, 0LL);
+    const double lines = object.Memo.Count();
+    if (lines * pitch <= static_cast<double>(rows) + 1e-6) return {};
+    const double closer = std::floor(static_cast<double>(rows) * 100 / lines) / 100;
+    if (lines * pitch <= room + 1e-6 && closer >= pitch - 2)
+        return "line-height: " + FloatToFixedStr(closer, 2, '.') + "px";
+    return "max-height: " + num(rows) + "px";
 }
 
 // Whether the object's frame is thicker than its cell is high or wide: a browser stretches a
@@ -1039,9 +1055,9 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
         if (object->HTMLTags && !content.empty())
             s += R"~(<span style="white-space: normal">)~" + content + "</span>";
-        else if (const long long room = textRoom(*object, parts.FrameAside);
-                 room >= 0 && !content.empty())
-            s += R"~(<div style="max-height: )~" + num(room) + R"~(px">)~" + content + "</div>";
+        else if (const std::string box = textBox(*object, parts.FrameAside);
+                 !box.empty() && !content.empty())
+            s += R"~(<div style=")~" + box + R"~(">)~" + content + "</div>";
         else
             s += content.empty() ? "&nbsp;" : content;
     } else {

@@ -32,6 +32,7 @@
 #include "platform/core/stream.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/options.h"
 #include "report/picture_view.h"
@@ -467,7 +468,7 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     EXPECT_TRUE(Has(
         html, " font-family: 宋体, AR PL UMing CN, serif;\r\n font-size: 13px;\r\n color: #000000; "
               "font-weight: bold; font-style: italic; text-decoration: underline "
-              "line-through;\r\n line-height: 15.00px; white-space: nowrap;\r\n "
+              "line-through;\r\n line-height: 15.28px; white-space: nowrap;\r\n "
               "background-color: transparent;\r\n"))
         << html;
     EXPECT_TRUE(Has(html, " background-color: #FFFF00;\r\n border-color:#0000FF; border-style: "
@@ -1417,6 +1418,205 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereThe
             const std::size_t x = boxes.rfind("xMin=\"", at);
             const double printed = std::atof(boxes.c_str() + x + 6);
             EXPECT_NEAR(printed, (body / 2 + 10) * 0.75 + c.marginMm * 72 / 25.4, 3) << boxes;
+        }
+    }
+}
+
+// A small box's or a rule's frame wider than the box is tall (a double line is three times its
+// width) took its height from the rows and stretched them, a few pixels a row, until a page's
+// last rows printed on a page of their own. Outlined squares, framed empty boxes, rules and
+// framed tiny texts of several sizes, styles and widths down full pages; each page prints on its
+// page with its footer, and the frames are still drawn.
+TEST_F(HtmlExports, FramesWiderThanTheirBoxIsTallStretchNoRowOfThePrint) {
+    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    enum Box { kOutline, kFramedMemo, kRule, kFramedText };
+    struct Case {
+        const char* what;
+        double widthMm, heightMm, marginMm;
+        int pages;
+        double rowHeight;
+        Box box;
+        double size;
+        TpgwFrameStyle style;
+        double frameWidth;
+        const char* drawn; // the frame line the document must still hold
+    };
+    const Case cases[] = {
+        {"241.3 x 279.4, double outlined squares", 241.3, 279.4, 10, 1, 18.3, kOutline, 14,
+         fsDouble, 2, "border-style: double; border-color: #000000; border-width: 6px 0px 0px 0px"},
+        {"Letter across, solid outlined squares", 279.4, 215.9, 12.7, 2, 15.6, kOutline, 10,
+         fsSolid, 3, "border-style: solid; border-color: #000000; border-width: 3px 0px 0px 0px"},
+        {"A4, double framed empty boxes", 210, 297, 10, 3, 17.2, kFramedMemo, 12, fsDouble, 3,
+         "border-style: double; border-color: #000000; border-width: 9px 9px 9px 9px"},
+        {"B5, dotted rules", 176, 250, 15, 2, 16.4, kRule, 0, fsDot, 3,
+         "border-style: dotted; border-color: #000000; border-width: 3px 0px 0px 0px"},
+        {"A4 across, framed tiny texts", 297, 210, 10, 2, 21.5, kFramedText, 10, fsDash, 6,
+         "border-style: dashed; border-color: #000000; border-width: 6px 6px 6px 6px"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        const double px = 96 / 25.4;
+        const double width = c.widthMm * px, height = c.heightMm * px, margin = c.marginMm * px;
+        const double body = width - 2 * margin;
+        const double footer = 20;
+        std::vector<std::vector<std::string>> expected(static_cast<std::size_t>(c.pages));
+        for (int p = 0; p < c.pages; ++p) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(width);
+            page->SetHeight(height);
+            page->SetLeftMargin(c.marginMm);
+            page->SetRightMargin(c.marginMm);
+            page->SetTopMargin(c.marginMm);
+            page->SetBottomMargin(c.marginMm);
+            std::vector<std::string>& shown = expected[static_cast<std::size_t>(p)];
+            int row = 0;
+            for (double y = margin; y + c.rowHeight <= height - margin - footer;
+                 y += c.rowHeight) {
+                const std::string tag = "#" + std::to_string(p + 1) + "-" + std::to_string(++row);
+                Memo(page, margin, y, body / 2, c.rowHeight, tag);
+                shown.push_back(tag);
+                const double left = margin + body - 40, top = y + 2;
+                TpgwView* box = nullptr;
+                switch (c.box) {
+                case kOutline:
+                    box = new TpgwShapeView(page);
+                    box->SetBounds(left, top, c.size, c.size);
+                    box->SetColor(clNone);
+                    break;
+                case kFramedMemo:
+                    box = Memo(page, left, top, c.size, c.size, "");
+                    break;
+                case kRule:
+                    box = new TpgwLineView(page);
+                    box->SetBounds(margin + body / 2, y + c.rowHeight - 1, body / 2, 0);
+                    break;
+                case kFramedText:
+                    box = Memo(page, left, top, 30, c.size, "V" + std::to_string(row));
+                    static_cast<TpgwMemoView*>(box)->Font()->SetSize(7);
+                    shown.push_back("V" + std::to_string(row));
+                    break;
+                }
+                box->SetParent(page);
+                if (c.box != kRule)
+                    box->Frame()->SetTyp(FrameSide(ftLeft) | FrameSide(ftRight) |
+                                         FrameSide(ftTop) | FrameSide(ftBottom));
+                box->Frame()->SetStyle(c.style);
+                box->Frame()->SetWidth(c.frameWidth);
+            }
+            const std::string foot = "第" + std::to_string(p + 1) + "页";
+            Memo(page, margin, height - margin - footer, body, footer, foot)->SetHAlign(haRight);
+            shown.push_back(foot);
+        }
+        const TempDir dir;
+        RunToFile(dir / "r.html");
+        ASSERT_EQ(report->Errors().Text(), "");
+        const std::string written = TempDir::ReadAll(dir / "r.html");
+        const std::size_t box = written.find("pointer-events");
+        EXPECT_TRUE(Has(written, c.drawn))
+            << (box == std::string::npos ? "no frame over a cell" : written.substr(box, 160));
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() +
+                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                        "--no-pdf-header-footer --user-data-dir='" +
+                        (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string all = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
+        EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), c.pages) << all;
+        for (int p = 0; p < c.pages; ++p) {
+            const std::string n = std::to_string(p + 1);
+            const std::string printed =
+                RunTool("pdftotext -f " + n + " -l " + n + " '" + (dir / "r.pdf") + "' -");
+            std::string missing;
+            for (const std::string& tag : expected[static_cast<std::size_t>(p)])
+                if (!Has(printed, tag + "\n")) missing += " " + tag;
+            EXPECT_EQ(missing, "") << "page " << n;
+        }
+    }
+}
+
+// A long memo filling the page to its bottom: its lines are as far apart in the browser as on
+// our page. At the font size rounded to whole pixels (8, 11 and 14 points round up) each line
+// was a quarter pixel taller, and the memo's last lines ran past the page's end onto the next
+// printed page. Papers, faces, sizes, line spacings and page counts vary.
+TEST_F(HtmlExports, LongMemosKeepTheirLastLinesOnTheirPrintedPage) {
+    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* what;
+        double widthMm, heightMm, marginMm;
+        int pages;
+        const char* font;
+        int size;
+        double lineSpacing;
+    };
+    const Case cases[] = {
+        {"B5, CJK 11 points", 176, 250, 15, 2, "宋体", 11, 2},
+        {"A4, Latin 8 points", 210, 297, 10, 1, "Arial", 8, 2},
+        {"241.3 x 279.4, fixed pitch 14 points", 241.3, 279.4, 10, 3, "Courier New", 14, 2},
+        {"Letter across, CJK bold face 11 points, wide spacing", 279.4, 215.9, 12.7, 2, "黑体",
+         11, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        const double px = 96 / 25.4;
+        const double width = c.widthMm * px, height = c.heightMm * px, margin = c.marginMm * px;
+        const double header = 24;
+        // Our layout's pitch: the font's height in whole pixels at 600 dots an inch.
+        const double pitch = std::round(c.size * 600.0 / 72) * 96 / 600 + c.lineSpacing;
+        std::vector<std::vector<std::string>> expected(static_cast<std::size_t>(c.pages));
+        for (int p = 0; p < c.pages; ++p) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(width);
+            page->SetHeight(height);
+            page->SetLeftMargin(c.marginMm);
+            page->SetRightMargin(c.marginMm);
+            page->SetTopMargin(c.marginMm);
+            page->SetBottomMargin(c.marginMm);
+            const std::string head = "第" + std::to_string(p + 1) + "页";
+            Memo(page, margin, margin, width - 2 * margin, header, head);
+            std::vector<std::string>& shown = expected[static_cast<std::size_t>(p)];
+            shown.push_back(head);
+            const double room = height - 2 * margin - header;
+            const int lines = static_cast<int>(room / pitch);
+            std::string text;
+            for (int l = 1; l <= lines; ++l) {
+                shown.push_back("L" + std::to_string(p + 1) + "-" + std::to_string(l) + "X");
+                text += (l > 1 ? "\r\n" : "") + shown.back() + " 检查所见 normal";
+            }
+            TpgwMemoView* memo =
+                Memo(page, margin, margin + header, width - 2 * margin, room, text);
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetSize(c.size);
+            memo->SetLineSpacing(c.lineSpacing);
+        }
+        const TempDir dir;
+        RunToFile(dir / "r.html");
+        ASSERT_EQ(report->Errors().Text(), "");
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() +
+                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                        "--no-pdf-header-footer --user-data-dir='" +
+                        (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string all = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
+        EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), c.pages) << all;
+        for (int p = 0; p < c.pages; ++p) {
+            const std::string n = std::to_string(p + 1);
+            const std::string printed =
+                RunTool("pdftotext -f " + n + " -l " + n + " '" + (dir / "r.pdf") + "' -");
+            std::string missing;
+            for (const std::string& tag : expected[static_cast<std::size_t>(p)])
+                if (!Has(printed, tag)) missing += " " + tag;
+            EXPECT_EQ(missing, "") << "page " << n;
         }
     }
 }
