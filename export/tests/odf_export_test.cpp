@@ -12,10 +12,12 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <numeric>
 #include <regex>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1385,6 +1387,85 @@ TEST_F(OdfExports, EveryLineOfAFullMemoPrintsInTheReaders) {
                         << text;
             }
         }
+    }
+}
+
+// Memos of many lines, Latin words our layout broke at their width, so that many lines end
+// within a point or two of the room, beside labels a unit apart (as frame lines and small
+// objects leave columns narrower than the text document's reader allows). The reader widened
+// those columns and took the room from the memo's: lines broke a word early, and the cell's
+// fixed height cut off the lines they pushed down. Every line prints whole on its page. Faces,
+// sizes and widths vary, proportional and fixed-pitch faces among them.
+TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    struct Case {
+        const char* face;
+        int size;
+        double width;
+    };
+    const Case cases[] = {{"黑体", 12, 563.7}, {"黑体", 9, 438.8},       {"Arial", 12, 563.7},
+                          {"宋体", 11, 420},   {"Courier New", 10, 500}, {"黑体", 14, 300},
+                          {"Arial", 9, 640}};
+    std::vector<std::vector<std::string>> laid;
+    int draw = 100;
+    for (const Case& c : cases) {
+        TpgwReportPage* page = NewPage();
+        page->SetLeftMargin(6.35);
+        page->SetRightMargin(6.35);
+        page->SetTopMargin(12.7);
+        page->SetBottomMargin(12.7);
+        // Labels across the body's width, a unit apart on both sides of the memos.
+        const double end = 72 + c.width, body = 794 - 2 * 6.35 * 96 / 25.4;
+        for (const auto& [left, right] : std::initializer_list<std::pair<double, double>>{
+                 {0, 20}, {21, 45}, {46, 71}, {end + 1, end + 15}, {end + 16, body}})
+            Memo(page, left, 0, right - left, 16, "x");
+        double top = 24;
+        std::vector<std::string> lines;
+        // Memos down the page until it is nearly full.
+        while (top < 600) {
+            TpgwMemoView* memo = Memo(page, 72, top, c.width, 20, LetterText(2, false, ++draw));
+            memo->Font()->SetName(c.face);
+            memo->Font()->SetSize(c.size);
+            memo->SetHeight(memo->CalcHeight());
+            top += memo->Height() + 6;
+            std::string line;
+            for (char16_t ch : memo->OutputText(true)) {
+                if (ch == u'\r' || ch == u'\n') {
+                    if (!line.empty()) lines.push_back(line);
+                    line.clear();
+                } else if (ch != u' ') {
+                    AppendUtf8(line, ch);
+                }
+            }
+            if (!line.empty()) lines.push_back(line);
+        }
+        ASSERT_LT(top, 1000) << c.face << " " << c.size;
+        laid.push_back(lines);
+    }
+    const std::string pdf = ReaderPdf(*odt, "edges");
+    ASSERT_FALSE(pdf.empty());
+    const std::string info = RunTool("pdfinfo '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(
+        info, std::regex("Pages:\\s+" + std::to_string(std::size(cases)) + "\n")))
+        << info;
+    for (std::size_t p = 0; p < std::size(cases); ++p) {
+        const std::string page = std::to_string(p + 1);
+        const std::string text =
+            RunTool("pdftotext -layout -f " + page + " -l " + page + " '" + pdf + "' -");
+        std::vector<std::string> shown;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            std::erase(line, ' ');
+            shown.push_back(line);
+        }
+        int missing = 0;
+        for (const std::string& line : laid[p])
+            if (!std::any_of(shown.begin(), shown.end(),
+                             [&](const std::string& s) { return s == line; }))
+                ADD_FAILURE() << cases[p].face << " " << cases[p].size << " " << cases[p].width
+                              << ": " << line << (++missing > 1 ? "" : "\n" + text);
     }
 }
 
