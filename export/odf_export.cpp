@@ -1045,6 +1045,12 @@ Attrs textProperties(const TpgwIEMStyle& style, bool ownLines = false, long long
     return a;
 }
 
+// The width a frame side takes inside a text document's cell: its border as written, a double
+// line three frame widths wide.
+double insideFrame(const TpgwIEMStyle& style) {
+    return style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth;
+}
+
 // The paragraph's margins: see paragraphProperties.
 struct OdfSideGaps {
     double Left = 0;
@@ -1057,7 +1063,7 @@ OdfSideGaps sideGaps(const TpgwIEMStyle& style, bool framesInside) {
     double frames = 0;
     if (framesInside)
         for (TpgwFrameType side : {ftLeft, ftRight})
-            if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
+            if (style.FrameSides & FrameSide(side)) frames += insideFrame(style);
     const double near =
         std::max(0.0, left || right ? style.GapX - frames : (style.GapX - frames) / 2);
     return {right ? 0 : near, left ? 0 : near};
@@ -1110,7 +1116,7 @@ long long narrowedTwips(const TpgwIEMStyle& style, double width, const TWideStri
     if (!exact) return 0;
     double frames = 0;
     for (TpgwFrameType side : {ftLeft, ftRight})
-        if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
+        if (style.FrameSides & FrameSide(side)) frames += insideFrame(style);
     const OdfSideGaps gaps = sideGaps(style, true);
     // Half a unit short of the room, for the reader's rounding to its own units.
     const double room = width - frames - gaps.Left - gaps.Right - 0.5;

@@ -1394,8 +1394,9 @@ TEST_F(OdfExports, EveryLineOfAFullMemoPrintsInTheReaders) {
 // within a point or two of the room, beside labels a unit apart (as frame lines and small
 // objects leave columns narrower than the text document's reader allows). The reader widened
 // those columns and took the room from the memo's: lines broke a word early, and the cell's
-// fixed height cut off the lines they pushed down. Every line prints whole on its page. Faces,
-// sizes and widths vary, proportional and fixed-pitch faces among them.
+// fixed height cut off the lines they pushed down. A double frame's sides stand inside the cell
+// there, three times the frame's width each, and took as much from the lines' room. Every line
+// prints whole on its page. Faces, sizes, widths, scripts and frames vary.
 TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
         LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
@@ -1404,10 +1405,21 @@ TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
         const char* face;
         int size;
         double width;
+        bool chinese;
+        double frameWidth; // framed on every side when above 0
+        TpgwFrameStyle frameStyle;
     };
-    const Case cases[] = {{"黑体", 12, 563.7}, {"黑体", 9, 438.8},       {"Arial", 12, 563.7},
-                          {"宋体", 11, 420},   {"Courier New", 10, 500}, {"黑体", 14, 300},
-                          {"Arial", 9, 640}};
+    const Case cases[] = {{"黑体", 12, 563.7, false, 0, fsSolid},
+                          {"黑体", 9, 438.8, false, 0, fsSolid},
+                          {"Arial", 12, 563.7, false, 0, fsSolid},
+                          {"宋体", 11, 420, false, 0, fsSolid},
+                          {"Courier New", 10, 500, false, 0, fsSolid},
+                          {"黑体", 14, 300, false, 0, fsSolid},
+                          {"Arial", 9, 640, false, 0, fsSolid},
+                          {"黑体", 8, 640, true, 2, fsDouble},
+                          {"宋体", 10, 500, true, 1, fsDouble},
+                          {"Arial", 10, 420, false, 3, fsDouble},
+                          {"黑体", 9, 560, true, 2, fsDashDot}};
     std::vector<std::vector<std::string>> laid;
     int draw = 100;
     for (const Case& c : cases) {
@@ -1425,9 +1437,14 @@ TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
         std::vector<std::string> lines;
         // Memos down the page until it is nearly full.
         while (top < 600) {
-            TpgwMemoView* memo = Memo(page, 72, top, c.width, 20, LetterText(2, false, ++draw));
+            TpgwMemoView* memo = Memo(page, 72, top, c.width, 20, LetterText(2, c.chinese, ++draw));
             memo->Font()->SetName(c.face);
             memo->Font()->SetSize(c.size);
+            if (c.frameWidth > 0) {
+                memo->Frame()->SetTyp(ftAll);
+                memo->Frame()->SetStyle(c.frameStyle);
+                memo->Frame()->SetWidth(c.frameWidth);
+            }
             memo->SetHeight(memo->CalcHeight());
             top += memo->Height() + 6;
             std::string line;
