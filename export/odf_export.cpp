@@ -834,6 +834,11 @@ std::vector<long long> TpgwODFExport::columnWidths() const {
         // narrow columns get the minimum here, taken from the widest column, whose cells'
         // text is narrowed to the room it keeps (writeRows).
         constexpr long long kMinimum = 41;
+        // Every row holds a cell of the grid's last, empty column too: declared here, so that
+        // the reader does not add the column itself. Added by the reader, it let a row go
+        // whose other cells all reach into the next row (beside a memo of several rows, whose
+        // lines then showed one or two).
+        widths.push_back(0);
         long long added = 0;
         for (long long& width : widths)
             if (width < kMinimum) added += kMinimum - std::exchange(width, kMinimum);

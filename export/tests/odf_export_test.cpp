@@ -17,6 +17,7 @@
 #include <memory>
 #include <numeric>
 #include <regex>
+#include <set>
 #include <utility>
 #include <sstream>
 #include <string>
@@ -1592,6 +1593,54 @@ TEST_F(OdfExports, ADoubleTopUnderThePageBeforesDoubleBottomKeepsItsLine) {
     const std::string content = Part(Package(*odt, "pages.odt"), "content.xml");
     EXPECT_FALSE(Has(content, "table:style-name=\"ce0t\"")) << content;
     EXPECT_TRUE(Has(content, "<text:p text:style-name=\"p0l\">p1</text:p>")) << content;
+}
+
+// The text document's table declares a column for every cell its rows hold, the grid's last,
+// empty one included. Left to the reader to add, that column let a row go whose other cells
+// all reach into the next row: a memo of five lines beside such cells, on a page full of rows,
+// showed its first line and a half. Pages, spans and row counts vary.
+TEST_F(OdfExports, TheTextDocumentsTablesDeclareEveryColumnTheirRowsHold) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    for (int p = 0; p < 3; ++p) {
+        TpgwReportPage* page = NewPage();
+        for (int r = 0; r <= p * 3; ++r) {
+            const double top = r * 60;
+            Memo(page, 0, top, 60, 18, "R" + std::to_string(r));
+            Memo(page, 72, top, 300 + p * 50, 48, "memo\r\nof\r\nlines");
+            Memo(page, 0, top + 18, 60, 36, "");
+            Memo(page, 400 + p * 50, top, 200, 54, "");
+        }
+    }
+    const std::string content = Part(Package(*odt, "columns.odt"), "content.xml");
+    const std::string script = R"PY(
+import sys, xml.etree.ElementTree as ET
+T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
+root = ET.fromstring(sys.stdin.buffer.read())
+for table in root.iter(T + 'table'):
+    columns = len(table.findall(T + 'table-column'))
+    for row in table.findall(T + 'table-row'):
+        cells = [c for c in row if c.tag in (T + 'table-cell', T + 'covered-table-cell')]
+        print(table.get(T + 'name'), columns, len(cells))
+)PY";
+    TempDir::WriteAll(dir / "columns.py", script);
+    TempDir::WriteAll(dir / "content.xml", content);
+    int status = -1;
+    const std::string counts = RunTool(Python() + " '" + (dir / "columns.py") + "' < '" +
+                                           (dir / "content.xml") + "'",
+                                       &status);
+    ASSERT_EQ(status, 0) << counts;
+    std::istringstream in(counts);
+    int rows = 0;
+    std::set<std::string> tables;
+    for (std::string name; in >> name;) {
+        int columns = 0, cells = 0;
+        in >> columns >> cells;
+        tables.insert(name);
+        ++rows;
+        EXPECT_EQ(columns, cells) << name << "\n" << counts;
+    }
+    EXPECT_EQ(tables.size(), 3u) << counts;
+    EXPECT_GT(rows, 10) << counts;
 }
 
 // A closing line across a band under two columns of rows that print over it, as side-by-side
