@@ -18,9 +18,9 @@
 #include <numeric>
 #include <regex>
 #include <set>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/tests/modal_steps.h"
