@@ -568,8 +568,9 @@ void TpgwODFExport::CloseOutput() {
 
 struct TpgwODFExport::Package {
     std::string Folder;
-    // The width text of every column.
+    // The width text of every column, and the width in thousandths of a centimetre.
     std::vector<std::string> Columns;
+    std::vector<long long> ColumnSteps;
     // The height text of every row of the run being written, by its index from the run's first.
     std::vector<std::string> Rows;
     // The page of every row of the run: where a page break goes before it; -1 for an empty
@@ -811,7 +812,7 @@ void TpgwODFExport::shareTops(Package& package, int b) const {
     }
 }
 
-std::vector<std::string> TpgwODFExport::columnWidths() const {
+std::vector<long long> TpgwODFExport::columnWidths() const {
     const int count = matrix_->GridWidth() - 1;
     // Thousandths of a centimetre.
     constexpr double kStep = 37.82 / 1000;
@@ -824,9 +825,31 @@ std::vector<std::string> TpgwODFExport::columnWidths() const {
         body = pageThousandths(pageWidth_) - marginThousandths(leftMargin_) -
                marginThousandths(rightMargin_) - count - 3;
     }
-    std::vector<std::string> widths;
-    for (long long steps : matrix_->ColumnSteps(kStep, body, static_cast<long long>(6 / kStep)))
-        widths.push_back(thousandthsCm(steps));
+    std::vector<long long> widths =
+        matrix_->ColumnSteps(kStep, body, static_cast<long long>(6 / kStep));
+    if (documentType_ == "text" && !widths.empty()) {
+        // The text document's reader gives no column less than its minimum width (23 twips)
+        // and takes what it adds from the other columns: the cells of a wide memo lost a point
+        // or two of their room, and lines our layout filled broke a word early there. The
+        // narrow columns get the minimum here, taken from the widest column, whose cells'
+        // text is narrowed to the room it keeps (writeRows).
+        constexpr long long kMinimum = 41;
+        // Every row holds a cell of the grid's last, empty column too: declared here, so that
+        // the reader does not add the column itself. Added by the reader, it let a row go
+        // whose other cells all reach into the next row (beside a memo of several rows, whose
+        // lines then showed one or two).
+        widths.push_back(0);
+        long long added = 0;
+        for (long long& width : widths)
+            if (width < kMinimum) added += kMinimum - std::exchange(width, kMinimum);
+        while (added > 0) {
+            long long& widest = *std::max_element(widths.begin(), widths.end());
+            const long long taken = std::min(added, widest - kMinimum);
+            if (taken <= 0) break;
+            widest -= taken;
+            added -= taken;
+        }
+    }
     return widths;
 }
 
@@ -847,7 +870,10 @@ void TpgwODFExport::writeContent(Package& package) {
         bool opened = false;
         const auto open = [&] {
             if (std::exchange(opened, true)) return;
-            package.Columns = columnWidths();
+            package.ColumnSteps = columnWidths();
+            package.Columns.clear();
+            for (long long steps : package.ColumnSteps)
+                package.Columns.push_back(thousandthsCm(steps));
             if (text) {
                 // A text document's frames on a page stand before its text.
                 writeOverlays(table, package, -1, 0);
@@ -1024,6 +1050,12 @@ Attrs textProperties(const TpgwIEMStyle& style, bool ownLines = false, long long
     return a;
 }
 
+// The width a frame side takes inside a text document's cell: its border as written, a double
+// line three frame widths wide.
+double insideFrame(const TpgwIEMStyle& style) {
+    return style.FrameStyle == fsDouble ? 3 * style.FrameWidth : style.FrameWidth;
+}
+
 // The paragraph's margins: see paragraphProperties.
 struct OdfSideGaps {
     double Left = 0;
@@ -1036,7 +1068,7 @@ OdfSideGaps sideGaps(const TpgwIEMStyle& style, bool framesInside) {
     double frames = 0;
     if (framesInside)
         for (TpgwFrameType side : {ftLeft, ftRight})
-            if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
+            if (style.FrameSides & FrameSide(side)) frames += insideFrame(style);
     const double near =
         std::max(0.0, left || right ? style.GapX - frames : (style.GapX - frames) / 2);
     return {right ? 0 : near, left ? 0 : near};
@@ -1089,7 +1121,7 @@ long long narrowedTwips(const TpgwIEMStyle& style, double width, const TWideStri
     if (!exact) return 0;
     double frames = 0;
     for (TpgwFrameType side : {ftLeft, ftRight})
-        if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
+        if (style.FrameSides & FrameSide(side)) frames += insideFrame(style);
     const OdfSideGaps gaps = sideGaps(style, true);
     // Half a unit short of the room, for the reader's rounding to its own units.
     const double room = width - frames - gaps.Left - gaps.Right - 0.5;
@@ -1462,10 +1494,16 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             Attrs paragraph;
             if (text && object->StyleIndex >= 0) {
                 std::string name = "p" + std::to_string(object->StyleIndex);
+                // The room is the cell's width as the columns are written, not as laid out.
+                long long steps = 0;
+                for (int k = col; k < col + colSpan; ++k)
+                    if (k < static_cast<int>(package.ColumnSteps.size()))
+                        steps += package.ColumnSteps[static_cast<std::size_t>(k)];
+                const double width =
+                    steps > 0 ? static_cast<double>(steps) * 37.82 / 1000 : object->Width;
                 const long long narrowed =
-                    style && style->Rotation == 0
-                        ? narrowedTwips(*style, object->Width, object->Memo)
-                        : 0;
+                    style && style->Rotation == 0 ? narrowedTwips(*style, width, object->Memo)
+                                                  : 0;
                 if (narrowed > 0) {
                     package.Narrowed.emplace(object->StyleIndex, narrowed);
                     name += "s" + std::to_string(narrowed);

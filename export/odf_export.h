@@ -106,7 +106,8 @@ private:
     // The cells starting at row b that leave their top line to the double lines above.
     void shareTops(Package& package, int b) const;
     void writeContent(Package& package);
-    std::vector<std::string> columnWidths() const;
+    // The columns' widths in thousandths of a centimetre.
+    std::vector<long long> columnWidths() const;
     void writeAutomaticStyles(TpgwODFPart& out, Package& package);
     static void openTable(TpgwODFPart& out, const Package& package, const std::string& name,
                           const char* style, const std::string& printRange = {});

@@ -12,12 +12,15 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <numeric>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/tests/modal_steps.h"
@@ -1388,6 +1391,102 @@ TEST_F(OdfExports, EveryLineOfAFullMemoPrintsInTheReaders) {
     }
 }
 
+// Memos of many lines, Latin words our layout broke at their width, so that many lines end
+// within a point or two of the room, beside labels a unit apart (as frame lines and small
+// objects leave columns narrower than the text document's reader allows). The reader widened
+// those columns and took the room from the memo's: lines broke a word early, and the cell's
+// fixed height cut off the lines they pushed down. A double frame's sides stand inside the cell
+// there, three times the frame's width each, and took as much from the lines' room. Every line
+// prints whole on its page. Faces, sizes, widths, scripts and frames vary.
+TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    struct Case {
+        const char* face;
+        int size;
+        double width;
+        bool chinese;
+        double frameWidth; // framed on every side when above 0
+        TpgwFrameStyle frameStyle;
+    };
+    const Case cases[] = {{"黑体", 12, 563.7, false, 0, fsSolid},
+                          {"黑体", 9, 438.8, false, 0, fsSolid},
+                          {"Arial", 12, 563.7, false, 0, fsSolid},
+                          {"宋体", 11, 420, false, 0, fsSolid},
+                          {"Courier New", 10, 500, false, 0, fsSolid},
+                          {"黑体", 14, 300, false, 0, fsSolid},
+                          {"Arial", 9, 640, false, 0, fsSolid},
+                          {"黑体", 8, 640, true, 2, fsDouble},
+                          {"宋体", 10, 500, true, 1, fsDouble},
+                          {"Arial", 10, 420, false, 3, fsDouble},
+                          {"黑体", 9, 560, true, 2, fsDashDot}};
+    std::vector<std::vector<std::string>> laid;
+    int draw = 100;
+    for (const Case& c : cases) {
+        TpgwReportPage* page = NewPage();
+        page->SetLeftMargin(6.35);
+        page->SetRightMargin(6.35);
+        page->SetTopMargin(12.7);
+        page->SetBottomMargin(12.7);
+        // Labels across the body's width, a unit apart on both sides of the memos.
+        const double end = 72 + c.width, body = 794 - 2 * 6.35 * 96 / 25.4;
+        for (const auto& [left, right] : std::initializer_list<std::pair<double, double>>{
+                 {0, 20}, {21, 45}, {46, 71}, {end + 1, end + 15}, {end + 16, body}})
+            Memo(page, left, 0, right - left, 16, "x");
+        double top = 24;
+        std::vector<std::string> lines;
+        // Memos down the page until it is nearly full.
+        while (top < 600) {
+            TpgwMemoView* memo = Memo(page, 72, top, c.width, 20, LetterText(2, c.chinese, ++draw));
+            memo->Font()->SetName(c.face);
+            memo->Font()->SetSize(c.size);
+            if (c.frameWidth > 0) {
+                memo->Frame()->SetTyp(ftAll);
+                memo->Frame()->SetStyle(c.frameStyle);
+                memo->Frame()->SetWidth(c.frameWidth);
+            }
+            memo->SetHeight(memo->CalcHeight());
+            top += memo->Height() + 6;
+            std::string line;
+            for (char16_t ch : memo->OutputText(true)) {
+                if (ch == u'\r' || ch == u'\n') {
+                    if (!line.empty()) lines.push_back(line);
+                    line.clear();
+                } else if (ch != u' ') {
+                    AppendUtf8(line, ch);
+                }
+            }
+            if (!line.empty()) lines.push_back(line);
+        }
+        ASSERT_LT(top, 1000) << c.face << " " << c.size;
+        laid.push_back(lines);
+    }
+    const std::string pdf = ReaderPdf(*odt, "edges");
+    ASSERT_FALSE(pdf.empty());
+    const std::string info = RunTool("pdfinfo '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(
+        info, std::regex("Pages:\\s+" + std::to_string(std::size(cases)) + "\n")))
+        << info;
+    for (std::size_t p = 0; p < std::size(cases); ++p) {
+        const std::string page = std::to_string(p + 1);
+        const std::string text =
+            RunTool("pdftotext -layout -f " + page + " -l " + page + " '" + pdf + "' -");
+        std::vector<std::string> shown;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            std::erase(line, ' ');
+            shown.push_back(line);
+        }
+        int missing = 0;
+        for (const std::string& line : laid[p])
+            if (!std::any_of(shown.begin(), shown.end(),
+                             [&](const std::string& s) { return s == line; }))
+                ADD_FAILURE() << cases[p].face << " " << cases[p].size << " " << cases[p].width
+                              << ": " << line << (++missing > 1 ? "" : "\n" + text);
+    }
+}
+
 // Memos stacked without a gap, each as tall as its lines, framed above and below with a double
 // line, as a subreport's rows print: where one memo's bottom line and the next one's top line
 // fall on the same edge ours draw one line, and the text document's reader drew both, the
@@ -1494,6 +1593,54 @@ TEST_F(OdfExports, ADoubleTopUnderThePageBeforesDoubleBottomKeepsItsLine) {
     const std::string content = Part(Package(*odt, "pages.odt"), "content.xml");
     EXPECT_FALSE(Has(content, "table:style-name=\"ce0t\"")) << content;
     EXPECT_TRUE(Has(content, "<text:p text:style-name=\"p0l\">p1</text:p>")) << content;
+}
+
+// The text document's table declares a column for every cell its rows hold, the grid's last,
+// empty one included. Left to the reader to add, that column let a row go whose other cells
+// all reach into the next row: a memo of five lines beside such cells, on a page full of rows,
+// showed its first line and a half. Pages, spans and row counts vary.
+TEST_F(OdfExports, TheTextDocumentsTablesDeclareEveryColumnTheirRowsHold) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    for (int p = 0; p < 3; ++p) {
+        TpgwReportPage* page = NewPage();
+        for (int r = 0; r <= p * 3; ++r) {
+            const double top = r * 60;
+            Memo(page, 0, top, 60, 18, "R" + std::to_string(r));
+            Memo(page, 72, top, 300 + p * 50, 48, "memo\r\nof\r\nlines");
+            Memo(page, 0, top + 18, 60, 36, "");
+            Memo(page, 400 + p * 50, top, 200, 54, "");
+        }
+    }
+    const std::string content = Part(Package(*odt, "columns.odt"), "content.xml");
+    const std::string script = R"PY(
+import sys, xml.etree.ElementTree as ET
+T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
+root = ET.fromstring(sys.stdin.buffer.read())
+for table in root.iter(T + 'table'):
+    columns = len(table.findall(T + 'table-column'))
+    for row in table.findall(T + 'table-row'):
+        cells = [c for c in row if c.tag in (T + 'table-cell', T + 'covered-table-cell')]
+        print(table.get(T + 'name'), columns, len(cells))
+)PY";
+    TempDir::WriteAll(dir / "columns.py", script);
+    TempDir::WriteAll(dir / "content.xml", content);
+    int status = -1;
+    const std::string counts = RunTool(Python() + " '" + (dir / "columns.py") + "' < '" +
+                                           (dir / "content.xml") + "'",
+                                       &status);
+    ASSERT_EQ(status, 0) << counts;
+    std::istringstream in(counts);
+    int rows = 0;
+    std::set<std::string> tables;
+    for (std::string name; in >> name;) {
+        int columns = 0, cells = 0;
+        in >> columns >> cells;
+        tables.insert(name);
+        ++rows;
+        EXPECT_EQ(columns, cells) << name << "\n" << counts;
+    }
+    EXPECT_EQ(tables.size(), 3u) << counts;
+    EXPECT_GT(rows, 10) << counts;
 }
 
 // A closing line across a band under two columns of rows that print over it, as side-by-side
