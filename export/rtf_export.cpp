@@ -919,6 +919,9 @@ void TpgwRTFExport::layFill(int row) {
     const auto free = [&](int c) { return c + 1 < width && m.Cell(c, row) < 0; };
     std::vector<std::shared_ptr<FillPart>> open;
     for (std::shared_ptr<FillPart>& part : openFill_) {
+        if (rounded((m.XPosition(part->Col + part->Width) - m.XPosition(part->Col)) * 15.05) <
+            narrowestMerge(passes_.back().Page))
+            continue;
         bool whole = true;
         for (int c = part->Col; whole && c < part->Col + part->Width; ++c)
             whole = free(c);
@@ -941,6 +944,13 @@ void TpgwRTFExport::layFill(int row) {
         open.push_back(std::move(part));
     }
     openFill_ = std::move(open);
+}
+
+std::int64_t TpgwRTFExport::narrowestMerge(int page) const {
+    // Writer joins the cells of a vertical merge by their left edges and takes edges a few
+    // twips apart as one (more on wider tables): a narrow merged cell gave its rows to the
+    // merged cell on its right, whose text it then left out.
+    return std::max<std::int64_t>(90, rounded(matrix_->PageWidth(page) * 15.02 / 180));
 }
 
 bool TpgwRTFExport::breaksAt(const PassOutput& pass, int row) const {
@@ -1095,8 +1105,20 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
         const std::int64_t right = rounded((object->Left + object->Width - origin) * 15.05);
         std::string& definition = row.Pieces.back().Text;
-        if (object->Counter == -1) {
-            definition += cellDefinition(*object, rowSpan, static_cast<int>(right));
+        // Too narrow to merge: a cell in each row, the frame's top in the first and its
+        // bottom in the last.
+        const bool split = rowSpan > 1 &&
+                           rounded(object->Width * 15.05) < narrowestMerge(pass.Page);
+        if (split && object->Counter != -1 && object->Counter != r + 1) {
+            const auto inner = static_cast<TpgwFrameTypes>(
+                FrameSide(ftTop) | (first + rowSpan == r + 1 ? 0 : FrameSide(ftBottom)));
+            definition += cellDefinition(*object, 1, static_cast<int>(right), inner);
+            row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
+            object->Counter = r + 1;
+        } else if (object->Counter == -1) {
+            definition += split ? cellDefinition(*object, 1, static_cast<int>(right),
+                                                 FrameSide(ftBottom))
+                                : cellDefinition(*object, rowSpan, static_cast<int>(right));
             std::int64_t lift = 0;
             if (first == r) {
                 const std::int64_t over = doubleLineAbove(index);
@@ -1265,7 +1287,7 @@ std::string TpgwRTFExport::overlayShape(const TpgwPagePicture& picture, int id) 
     return out;
 }
 
-std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {
+std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut) {
     const TpgwIEMStyle* style = object.Style;
     if (!style) return {};
     std::string words;
@@ -1274,7 +1296,7 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {
                                                            {ftBottom, "\\clbrdrb"},
                                                            {ftRight, "\\clbrdrr"}};
     for (const auto& [side, word] : sides) {
-        if (!(style->FrameSides & FrameSide(side))) continue;
+        if (!(style->FrameSides & FrameSide(side)) || (leftOut & FrameSide(side))) continue;
         words += word;
         words += "\\brdrs\\brdrw" + num(rounded(style->FrameWidth * 20.0)) + "\\brdrcf" +
                  num(colorNumber(style->FrameColor));
@@ -1283,7 +1305,8 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {
     return words;
 }
 
-std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSpan, int right) {
+std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSpan, int right,
+                                          TpgwFrameTypes leftOut) {
     std::string d;
     if (rowSpan > 1) d += "\\clvmgf";
     const TpgwIEMStyle* style = object.Style;
@@ -1292,7 +1315,7 @@ std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSp
         d += "\\clcbpat" + num(colorNumber(style->Color));
     const TpgwVAlign valign = style ? style->VAlign : vaTop;
     d += valign == vaBottom ? "\\clvertalb" : valign == vaCenter ? "\\clvertalc" : "\\clvertalt";
-    d += borderWords(object);
+    d += borderWords(object, leftOut);
     d += "\\cltxlrtb\\cellx" + num(right);
     return d;
 }

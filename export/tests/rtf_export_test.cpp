@@ -1366,4 +1366,76 @@ TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBroke
     }
 }
 
+// Writer joins the cells of a vertical merge by their left edges, taken as one where they lie
+// a few twips apart: a merged cell that narrow (a sliver of white page between a check box and
+// the amounts beside it) gave its rows to the merged cell on its right, whose text Writer then
+// left out. Gaps of a fraction of a unit up to two, on papers of several widths: Writer shows
+// every amount, and no merged cell of the document is that narrow.
+TEST_F(RtfExports, LibreOfficeShowsMergedCellsBesideANarrowMergedOne) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Paper {
+        const char* name;
+        double width, height; // report units
+        bool landscape;
+    };
+    const Paper papers[] = {{"a4-landscape", 1123, 794, true},
+                            {"letter-landscape", 1056, 816, true},
+                            {"fanfold", 912, 1056, false}};
+    const double gaps[] = {0.6, 1, 1.4, 2};
+    const TempDir dir;
+    std::string names;
+    for (const Paper& paper : papers) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        if (paper.landscape) page->SetOrientation(poLandscape);
+        page->SetWidth(paper.width);
+        page->SetHeight(paper.height);
+        double top = 0;
+        int n = 0;
+        for (const double gap : gaps) {
+            // A check box at the right, the gap, then an amount at the block's top and one
+            // lower down whose rows a second box cuts.
+            const double box = paper.width - 260, amount = box + 10 + gap;
+            Memo(page, 0, top, 60, 160, "block " + std::to_string(++n));
+            for (const double at : {top + 20, top + 90}) {
+                TpgwMemoView* check = Memo(page, box, at, 10, 10, "");
+                check->Frame()->SetTyp(ftAll);
+            }
+            Memo(page, amount, top, 90, 20, std::to_string(n) + "11.11", haRight);
+            Memo(page, amount, top + 60, 90, 40, std::to_string(n) + "22.22", haRight);
+            top += 180;
+        }
+        const std::string rtf = Export();
+        // No merged cell narrower than Writer keeps apart.
+        for (const Row& row : Rows(rtf)) {
+            static const std::regex cell(R"(((?:\\cl\w+|\\brdr\w+)*)\\cellx(\d+))");
+            long left = 0;
+            for (auto it = std::sregex_iterator(row.Definition.begin(), row.Definition.end(), cell);
+                 it != std::sregex_iterator(); ++it) {
+                const long right = std::stol((*it)[2]);
+                if (Has((*it)[1], "\\clvm"))
+                    EXPECT_GE(right - left, 90) << paper.name << ": " << row.Definition;
+                left = right;
+            }
+        }
+        TempDir::WriteAll(dir / (std::string(paper.name) + ".rtf"), rtf);
+        names += std::string(" ") + paper.name + ".rtf";
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf" + names,
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        const std::string text =
+            RunTool("pdftotext -enc UTF-8 '" + (dir / (std::string(paper.name) + ".pdf")) + "' -");
+        for (int n = 1; n <= static_cast<int>(std::size(gaps)); ++n)
+            for (const char* amount : {"11.11", "22.22"})
+                EXPECT_TRUE(Has(text, std::to_string(n) + amount)) << n << amount << "\n" << text;
+    }
+}
+
 } // namespace
