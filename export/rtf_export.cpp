@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <map>
@@ -365,6 +366,7 @@ void TpgwRTFExport::BeginOutput() {
     m.SetPageBackground(false);
     m.SetIncludeNonPrintable(ExportNotPrintable());
     m.SetMetafilePictures(exportEMF_);
+    m.SetMarkOneLine(true);
 }
 
 bool TpgwRTFExport::OpenOutput() {
@@ -1356,6 +1358,35 @@ std::string TpgwRTFExport::encodeBlanksApart(std::u16string_view escaped,
     return out + EncodeText(escaped.substr(from));
 }
 
+namespace {
+
+// Writer's advances are the face's own, ours whole pixels at the layout's em: for some faces and
+// sizes a line our layout kept whole in its memo is a little wider in Writer than the room its
+// cell gives it, and Writer broke it a word early, the row cutting off what it pushed down.
+// The twips each character of such a line is drawn closer by so that it fits; 0 when it fits.
+std::int64_t condensedTwips(const TpgwIEMStyle& style, double width, std::u16string_view line) {
+    constexpr int kExactEm = 4096;
+    const TFont& font = style.Font;
+    while (!line.empty() && (line.back() == u' ' || line.back() == u'\r' || line.back() == u'\n'))
+        line.remove_suffix(1);
+    const auto exact = TFontMeasurer::Get(FontFaceName(font.Data()), font.Style(), kExactEm);
+    if (!exact || line.empty() || font.Size() <= 0) return 0;
+    double frames = 0;
+    for (TpgwFrameType side : {ftLeft, ftRight})
+        if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth * 20;
+    // The cell's gaps (\trgaph) on both sides, the paragraph's indents, and a little for
+    // Writer's rounding to its own units.
+    const double room = width * 15.05 - 2 * 15 - rounded(style.GapX / 2 * 15.05) -
+                        std::max<double>(0, rounded(style.ParagraphGap * 15.05)) - frames - 10;
+    const auto count = static_cast<double>(line.size());
+    const double wide = exact->TextWidth(std::u16string(line)) * font.Size() * 20.0 / kExactEm +
+                        count * rounded(style.CharSpacing * 15);
+    if (room <= 0 || wide <= room) return 0;
+    return static_cast<std::int64_t>(std::ceil((wide - room) / count));
+}
+
+} // namespace
+
 std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, std::int64_t lift) {
     static const TpgwIEMStyle kPlain;
     const TpgwIEMStyle& style = object.Style ? *object.Style : kPlain;
@@ -1386,7 +1417,9 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
     std::string paragraph;
     if (!Trim(text).empty()) {
         const double spaceBefore = style.GapY + style.LineSpacing - 1;
-        const std::int64_t e = rounded(style.CharSpacing * 15);
+        std::int64_t e = rounded(style.CharSpacing * 15);
+        if (object.OneLine && !object.IsRichText && !object.HTMLTags && style.Rotation == 0)
+            e -= condensedTwips(style, object.Width, plain);
         const std::int64_t before = spaceBefore > 0 ? rounded(spaceBefore * factor_) : 0;
         paragraph = "\\sb" + num(std::max<std::int64_t>(0, before - lift)) + "\\li" +
                     num(rounded(style.GapX / 2 * 15.05)) + "\\fi" +

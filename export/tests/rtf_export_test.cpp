@@ -1438,4 +1438,90 @@ TEST_F(RtfExports, LibreOfficeShowsMergedCellsBesideANarrowMergedOne) {
     }
 }
 
+// A line our layout keeps whole in its memo, the memo at the narrowest width that keeps it so:
+// Writer's advances, the face's own, made some lines a little wider than the cell's room, and
+// Writer broke them a word early and the row cut off the rest. Faces, sizes, frames, Latin,
+// Chinese and mixed lines, on a portrait and a landscape page: each line is whole in Writer.
+TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        const char* text;
+        const char* font;
+        int size;
+        bool framed;
+    };
+    const Case cases[] = {
+        {"01 Doppler report balance liver pattern spleen review spleen lumen calibre echo.", "黑体",
+         9, false},
+        {"02 Attn finance finance shape spleen spleen wall flow kidney invoice report.", "黑体", 12,
+         true},
+        {"03 Calibre lumen review calibre nodule size review balance attn balance doppler.",
+         "宋体", 10, false},
+        {"04 Kidney flow lumen quarter contour margin liver lesion shape memo amount.", "Arial", 9,
+         true},
+        {"05 Report finance shape finance margin vessel thyroid kidney office ledger.",
+         "Courier New", 10, false},
+        {"06 主治医师，vascular Doppler 与颈动脉 IMT 测量，周末 on-call。", "黑体", 11, false},
+        {"07 Follow pattern balance attn spleen echo quarter calibre wall ledger.", "Tahoma", 11,
+         false},
+    };
+    const auto compact = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            if (c != ' ') out += c;
+        return out;
+    };
+    const TempDir dir;
+    std::vector<std::string> lines;
+    for (const bool landscape : {false, true}) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        if (landscape) {
+            page->SetOrientation(poLandscape);
+            page->SetWidth(1056);
+            page->SetHeight(816);
+        }
+        double top = 10;
+        for (const Case& c : cases) {
+            // Landscape: beside a mark at the left, so that its cell starts at its own edge.
+            if (landscape) Memo(page, 0, top, 40, 20, "mark");
+            TpgwMemoView* memo = Memo(page, landscape ? 300 : 0, top, 700, 30, c.text);
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetSize(c.size);
+            if (c.framed) {
+                memo->Frame()->SetTyp(ftAll);
+                memo->Frame()->SetWidth(2);
+            }
+            while (LaidLines(memo).size() == 1 && memo->Width() > 20)
+                memo->SetWidth(memo->Width() - 1);
+            memo->SetWidth(memo->Width() + 1);
+            ASSERT_EQ(LaidLines(memo).size(), 1u) << c.text;
+            memo->SetHeight(memo->CalcHeight());
+            if (!landscape) lines.push_back(LaidLines(memo).front());
+            top += memo->Height() + 12;
+        }
+        TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf portrait.rtf landscape.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string text = RunTool("pdftotext -enc UTF-8 -layout '" + (dir / name) + "' -");
+        std::vector<std::string> shown;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            shown.push_back(compact(line));
+        for (const std::string& line : lines)
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                    [&](const std::string& s) { return Has(s, line); }))
+                << line << "\n"
+                << text;
+    }
+}
+
 } // namespace
