@@ -366,7 +366,7 @@ void TpgwRTFExport::BeginOutput() {
     m.SetPageBackground(false);
     m.SetIncludeNonPrintable(ExportNotPrintable());
     m.SetMetafilePictures(exportEMF_);
-    m.SetMarkOneLine(true);
+    m.SetMarkKeptLines(true);
 }
 
 bool TpgwRTFExport::OpenOutput() {
@@ -1360,17 +1360,33 @@ std::string TpgwRTFExport::encodeBlanksApart(std::u16string_view escaped,
 
 namespace {
 
-// Writer's advances are the face's own, ours whole pixels at the layout's em: for some faces and
-// sizes a line our layout kept whole in its memo is a little wider in Writer than the room its
-// cell gives it, and Writer broke it a word early, the row cutting off what it pushed down.
-// The twips each character of such a line is drawn closer by so that it fits; 0 when it fits.
-std::int64_t condensedTwips(const TpgwIEMStyle& style, double width, std::u16string_view line) {
+// Chinese characters (not their punctuation) beside Latin letters or digits: Writer sets a
+// fifth to a quarter of an em between the two where nothing stands between them, and no RTF
+// word turns that off.
+bool isIdeograph(char16_t c) {
+    return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x3040 && c <= 0x30FF);
+}
+
+bool isLatinAlnum(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Writer's advances are the face's own, ours whole pixels at the layout's em, and Writer spaces
+// Chinese from Latin text: for some faces and sizes a line our layout kept whole in its memo is
+// a little wider in Writer than the room its cell gives it, and Writer broke it a character or
+// a word early, the row cutting off what it pushed down. The twips each character of the memo's
+// lines is drawn closer by so that the widest fits; 0 when they fit.
+std::int64_t condensedTwips(const TpgwIEMStyle& style, double width, std::u16string_view text) {
     constexpr int kExactEm = 4096;
     const TFont& font = style.Font;
-    while (!line.empty() && (line.back() == u' ' || line.back() == u'\r' || line.back() == u'\n'))
-        line.remove_suffix(1);
-    const auto exact = TFontMeasurer::Get(FontFaceName(font.Data()), font.Style(), kExactEm);
-    if (!exact || line.empty() || font.Size() <= 0) return 0;
+    // The runs of Chinese text in the face the cell names for them, as Writer draws them.
+    const std::string face = FontFaceName(font.Data());
+    const auto exact = TFontMeasurer::Get(face, font.Style(), kExactEm);
+    const auto cjk = exact && exact->UsesFallback(U'\u4E2D')
+                         ? TFontMeasurer::Get(CjkFallbackFace(), font.Style(), kExactEm)
+                         : exact;
+    if (!exact || !cjk || font.Size() <= 0) return 0;
     double frames = 0;
     for (TpgwFrameType side : {ftLeft, ftRight})
         if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth * 20;
@@ -1378,11 +1394,38 @@ std::int64_t condensedTwips(const TpgwIEMStyle& style, double width, std::u16str
     // Writer's rounding to its own units.
     const double room = width * 15.05 - 2 * 15 - rounded(style.GapX / 2 * 15.05) -
                         std::max<double>(0, rounded(style.ParagraphGap * 15.05)) - frames - 10;
-    const auto count = static_cast<double>(line.size());
-    const double wide = exact->TextWidth(std::u16string(line)) * font.Size() * 20.0 / kExactEm +
-                        count * rounded(style.CharSpacing * 15);
-    if (room <= 0 || wide <= room) return 0;
-    return static_cast<std::int64_t>(std::ceil((wide - room) / count));
+    const double em = font.Size() * 20.0;
+    std::int64_t most = 0;
+    for (std::size_t from = 0; from <= text.size();) {
+        std::size_t end = text.find(u'\n', from);
+        if (end == std::u16string_view::npos) end = text.size();
+        std::u16string_view line = text.substr(from, end - from);
+        from = end + 1;
+        while (!line.empty() && (line.back() == u' ' || line.back() == u'\r'))
+            line.remove_suffix(1);
+        if (line.empty()) continue;
+        int pairs = 0;
+        for (std::size_t i = 1; i < line.size(); ++i)
+            if ((isIdeograph(line[i - 1]) && isLatinAlnum(line[i])) ||
+                (isLatinAlnum(line[i - 1]) && isIdeograph(line[i])))
+                ++pairs;
+        const auto count = static_cast<double>(line.size());
+        int units = 0;
+        for (std::size_t run = 0; run < line.size();) {
+            const bool chinese = isChineseUnit(line[run]);
+            std::size_t next = run;
+            while (next < line.size() && isChineseUnit(line[next]) == chinese)
+                ++next;
+            units += (chinese ? cjk : exact)->TextWidth(std::u16string(line.substr(run, next - run)));
+            run = next;
+        }
+        // Writer rounds each advance to its own units: up to a twip a character.
+        const double wide = units * em / kExactEm + pairs * em / 4 +
+                            count * (rounded(style.CharSpacing * 15) + 1);
+        if (room > 0 && wide > room)
+            most = std::max(most, static_cast<std::int64_t>(std::ceil((wide - room) / count)));
+    }
+    return most;
 }
 
 } // namespace
@@ -1418,7 +1461,7 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
     if (!Trim(text).empty()) {
         const double spaceBefore = style.GapY + style.LineSpacing - 1;
         std::int64_t e = rounded(style.CharSpacing * 15);
-        if (object.OneLine && !object.IsRichText && !object.HTMLTags && style.Rotation == 0)
+        if (object.LinesKept && !object.IsRichText && !object.HTMLTags && style.Rotation == 0)
             e -= condensedTwips(style, object.Width, plain);
         const std::int64_t before = spaceBefore > 0 ? rounded(spaceBefore * factor_) : 0;
         paragraph = "\\sb" + num(std::max<std::int64_t>(0, before - lift)) + "\\li" +

@@ -1438,10 +1438,12 @@ TEST_F(RtfExports, LibreOfficeShowsMergedCellsBesideANarrowMergedOne) {
     }
 }
 
-// A line our layout keeps whole in its memo, the memo at the narrowest width that keeps it so:
-// Writer's advances, the face's own, made some lines a little wider than the cell's room, and
-// Writer broke them a word early and the row cut off the rest. Faces, sizes, frames, Latin,
-// Chinese and mixed lines, on a portrait and a landscape page: each line is whole in Writer.
+// Lines our layout keeps whole in their memo, the memo at the narrowest width that keeps them
+// so: Writer's advances, the face's own, and the fifth of an em it sets between Chinese and
+// Latin text made some lines a little wider than the cell's room, and Writer broke them a word
+// or a character early and the row cut off the rest. Faces, sizes, frames, Latin, Chinese and
+// mixed lines, one line or several, on a portrait and a landscape page: each line is whole in
+// Writer.
 TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
@@ -1466,6 +1468,12 @@ TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
         {"06 主治医师，vascular Doppler 与颈动脉 IMT 测量，周末 on-call。", "黑体", 11, false},
         {"07 Follow pattern balance attn spleen echo quarter calibre wall ledger.", "Tahoma", 11,
          false},
+        {"08 右肾见一强回声，后伴声影。 住院医师（第3年），在上级医师指导下完成routine abdomen与urinary "
+         "tract检查，报告须经senior review后签发。\n09 未见明显异常。 Pattern amount ledger review.",
+         "黑体", 8, false},
+        {"10 住院医师（第3年）完成routine abdomen与urinary tract检查\n11 报告须经senior review后签发",
+         "宋体", 10, true},
+        {"12 CDFI专家门诊每周2次，TI-RADS分级4a与4b，BI-RADS 3类", "Arial", 10, false},
     };
     const auto compact = [](const std::string& text) {
         std::string out;
@@ -1494,12 +1502,15 @@ TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
                 memo->Frame()->SetTyp(ftAll);
                 memo->Frame()->SetWidth(2);
             }
-            while (LaidLines(memo).size() == 1 && memo->Width() > 20)
+            const std::size_t own = memo->Memo()->Count();
+            while (LaidLines(memo).size() == own && memo->Width() > 20)
                 memo->SetWidth(memo->Width() - 1);
             memo->SetWidth(memo->Width() + 1);
-            ASSERT_EQ(LaidLines(memo).size(), 1u) << c.text;
+            ASSERT_EQ(LaidLines(memo).size(), own) << c.text;
             memo->SetHeight(memo->CalcHeight());
-            if (!landscape) lines.push_back(LaidLines(memo).front());
+            if (!landscape)
+                for (const std::string& line : LaidLines(memo))
+                    lines.push_back(line);
             top += memo->Height() + 12;
         }
         TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
