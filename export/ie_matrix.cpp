@@ -118,7 +118,8 @@ enum SpoolObjectFlag : std::uint8_t {
     kSpoolFooter = 8,
     kSpoolHeader = 16,
     kSpoolTags = 32,
-    kSpoolOneLine = 64
+    kSpoolOneLine = 64,
+    kSpoolLinesKept = 128
 };
 
 // Puts a view's frame back as it was, every side's own width included.
@@ -410,7 +411,9 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         const bool oneSourceLine = memo->Memo()->Count() == 1 && memo->Rotation() == 0;
         // The laid-out lines hold no tags: a filter that keeps them gets the memo's own text.
         const bool wrap = wrapText_ && (stripHTMLTags_ || !memo->AllowHTMLTags());
-        if (wrap || (stripHTMLTags_ && memo->AllowHTMLTags()) || (markOneLine_ && oneSourceLine))
+        const bool keptLines = markKeptLines_ && memo->Rotation() == 0 && memo->Memo()->Count() > 0;
+        if (wrap || (stripHTMLTags_ && memo->AllowHTMLTags()) || (markOneLine_ && oneSourceLine) ||
+            keptLines)
             laidOut = memo->OutputText(true);
         if (wrap || (stripHTMLTags_ && memo->AllowHTMLTags()))
             object->Memo.SetText(laidOut);
@@ -419,6 +422,9 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         // The laid-out text ends with its only line break.
         if (markOneLine_ && oneSourceLine)
             object->OneLine = laidOut.find(u'\n') == laidOut.size() - 1;
+        if (keptLines)
+            object->LinesKept = std::count(laidOut.begin(), laidOut.end(), u'\n') ==
+                                memo->Memo()->Count();
         if (!stripHTMLTags_) object->HTMLTags = memo->AllowHTMLTags();
         if (memo->Font() && memo->Font()->Charset() == OEM_CHARSET) convertOemText(object->Memo);
         object->RTLReading = memo->RTLReading();
@@ -679,6 +685,7 @@ void TpgwIEMatrix::writeSpooledPage() {
         if (o.InHeader) flags |= kSpoolHeader;
         if (o.HTMLTags) flags |= kSpoolTags;
         if (o.OneLine) flags |= kSpoolOneLine;
+        if (o.LinesKept) flags |= kSpoolLinesKept;
         spoolPut(record, flags);
         std::int32_t picture = -1;
         if (o.Image || o.Metafile) {
@@ -759,6 +766,7 @@ void TpgwIEMatrix::loadSpooledObjects(std::size_t page) {
         o->InHeader = flags & kSpoolHeader;
         o->HTMLTags = flags & kSpoolTags;
         o->OneLine = flags & kSpoolOneLine;
+        o->LinesKept = flags & kSpoolLinesKept;
         if (const auto picture = in.Get<std::int32_t>(); picture >= 0) {
             TpgwIEMObject& holder = *spooledPictures_[static_cast<std::size_t>(picture)];
             o->Image = std::move(holder.Image);

@@ -119,6 +119,8 @@ public:
     // A text our layout keeps on one line (set with MarkOneLine; never for a cut part): a reader
     // whose advances and cell margins differ a little from ours must not break it.
     bool OneLine = false;
+    // Each of its own lines is one line of our layout (set with MarkKeptLines; as OneLine).
+    bool LinesKept = false;
     // The picture when metafile pictures are on.
     std::unique_ptr<TMetafile> Metafile;
 };
@@ -291,6 +293,9 @@ public:
     // Text memos tell whether our layout keeps their text on one line (TpgwIEMObject::OneLine).
     bool MarkOneLine() const { return markOneLine_; }
     void SetMarkOneLine(bool value) { markOneLine_ = value; }
+    // Text memos tell whether our layout breaks none of their lines (TpgwIEMObject::LinesKept).
+    bool MarkKeptLines() const { return markKeptLines_; }
+    void SetMarkKeptLines(bool value) { markKeptLines_ = value; }
     // Off: Prepare deletes rows no object covers (default on).
     bool KeepEmptyRows() const { return keepEmptyRows_; }
     void SetKeepEmptyRows(bool value) { keepEmptyRows_ = value; }
@@ -454,6 +459,7 @@ private:
     bool pictures_ = true;
     bool wrapText_ = false;
     bool markOneLine_ = false;
+    bool markKeptLines_ = false;
     bool keepEmptyRows_ = true;
     bool patternBrushAsPicture_ = true;
     bool metafilePictures_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <map>
@@ -365,6 +366,7 @@ void TpgwRTFExport::BeginOutput() {
     m.SetPageBackground(false);
     m.SetIncludeNonPrintable(ExportNotPrintable());
     m.SetMetafilePictures(exportEMF_);
+    m.SetMarkKeptLines(true);
 }
 
 bool TpgwRTFExport::OpenOutput() {
@@ -919,6 +921,9 @@ void TpgwRTFExport::layFill(int row) {
     const auto free = [&](int c) { return c + 1 < width && m.Cell(c, row) < 0; };
     std::vector<std::shared_ptr<FillPart>> open;
     for (std::shared_ptr<FillPart>& part : openFill_) {
+        if (rounded((m.XPosition(part->Col + part->Width) - m.XPosition(part->Col)) * 15.05) <
+            narrowestMerge(passes_.back().Page))
+            continue;
         bool whole = true;
         for (int c = part->Col; whole && c < part->Col + part->Width; ++c)
             whole = free(c);
@@ -941,6 +946,13 @@ void TpgwRTFExport::layFill(int row) {
         open.push_back(std::move(part));
     }
     openFill_ = std::move(open);
+}
+
+std::int64_t TpgwRTFExport::narrowestMerge(int page) const {
+    // Writer joins the cells of a vertical merge by their left edges and takes edges a few
+    // twips apart as one (more on wider tables): a narrow merged cell gave its rows to the
+    // merged cell on its right, whose text it then left out.
+    return std::max<std::int64_t>(90, rounded(matrix_->PageWidth(page) * 15.02 / 180));
 }
 
 bool TpgwRTFExport::breaksAt(const PassOutput& pass, int row) const {
@@ -1095,8 +1107,20 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
         const std::int64_t right = rounded((object->Left + object->Width - origin) * 15.05);
         std::string& definition = row.Pieces.back().Text;
-        if (object->Counter == -1) {
-            definition += cellDefinition(*object, rowSpan, static_cast<int>(right));
+        // Too narrow to merge: a cell in each row, the frame's top in the first and its
+        // bottom in the last.
+        const bool split = rowSpan > 1 &&
+                           rounded(object->Width * 15.05) < narrowestMerge(pass.Page);
+        if (split && object->Counter != -1 && object->Counter != r + 1) {
+            const auto inner = static_cast<TpgwFrameTypes>(
+                FrameSide(ftTop) | (first + rowSpan == r + 1 ? 0 : FrameSide(ftBottom)));
+            definition += cellDefinition(*object, 1, static_cast<int>(right), inner);
+            row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
+            object->Counter = r + 1;
+        } else if (object->Counter == -1) {
+            definition += split ? cellDefinition(*object, 1, static_cast<int>(right),
+                                                 FrameSide(ftBottom))
+                                : cellDefinition(*object, rowSpan, static_cast<int>(right));
             std::int64_t lift = 0;
             if (first == r) {
                 const std::int64_t over = doubleLineAbove(index);
@@ -1265,7 +1289,7 @@ std::string TpgwRTFExport::overlayShape(const TpgwPagePicture& picture, int id) 
     return out;
 }
 
-std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {
+std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut) {
     const TpgwIEMStyle* style = object.Style;
     if (!style) return {};
     std::string words;
@@ -1274,7 +1298,7 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {
                                                            {ftBottom, "\\clbrdrb"},
                                                            {ftRight, "\\clbrdrr"}};
     for (const auto& [side, word] : sides) {
-        if (!(style->FrameSides & FrameSide(side))) continue;
+        if (!(style->FrameSides & FrameSide(side)) || (leftOut & FrameSide(side))) continue;
         words += word;
         words += "\\brdrs\\brdrw" + num(rounded(style->FrameWidth * 20.0)) + "\\brdrcf" +
                  num(colorNumber(style->FrameColor));
@@ -1283,7 +1307,8 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object) {
     return words;
 }
 
-std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSpan, int right) {
+std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSpan, int right,
+                                          TpgwFrameTypes leftOut) {
     std::string d;
     if (rowSpan > 1) d += "\\clvmgf";
     const TpgwIEMStyle* style = object.Style;
@@ -1292,7 +1317,7 @@ std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSp
         d += "\\clcbpat" + num(colorNumber(style->Color));
     const TpgwVAlign valign = style ? style->VAlign : vaTop;
     d += valign == vaBottom ? "\\clvertalb" : valign == vaCenter ? "\\clvertalc" : "\\clvertalt";
-    d += borderWords(object);
+    d += borderWords(object, leftOut);
     d += "\\cltxlrtb\\cellx" + num(right);
     return d;
 }
@@ -1333,6 +1358,78 @@ std::string TpgwRTFExport::encodeBlanksApart(std::u16string_view escaped,
     return out + EncodeText(escaped.substr(from));
 }
 
+namespace {
+
+// Chinese characters (not their punctuation) beside Latin letters or digits: Writer sets a
+// fifth to a quarter of an em between the two where nothing stands between them, and no RTF
+// word turns that off.
+bool isIdeograph(char16_t c) {
+    return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x3040 && c <= 0x30FF);
+}
+
+bool isLatinAlnum(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Writer's advances are the face's own, ours whole pixels at the layout's em, and Writer spaces
+// Chinese from Latin text: for some faces and sizes a line our layout kept whole in its memo is
+// a little wider in Writer than the room its cell gives it, and Writer broke it a character or
+// a word early, the row cutting off what it pushed down. The twips each character of the memo's
+// lines is drawn closer by so that the widest fits; 0 when they fit.
+std::int64_t condensedTwips(const TpgwIEMStyle& style, double width, std::u16string_view text) {
+    constexpr int kExactEm = 4096;
+    const TFont& font = style.Font;
+    // The runs of Chinese text in the face the cell names for them, as Writer draws them.
+    const std::string face = FontFaceName(font.Data());
+    const auto exact = TFontMeasurer::Get(face, font.Style(), kExactEm);
+    const auto cjk = exact && exact->UsesFallback(U'\u4E2D')
+                         ? TFontMeasurer::Get(CjkFallbackFace(), font.Style(), kExactEm)
+                         : exact;
+    if (!exact || !cjk || font.Size() <= 0) return 0;
+    double frames = 0;
+    for (TpgwFrameType side : {ftLeft, ftRight})
+        if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth * 20;
+    // The cell's gaps (\trgaph) on both sides, the paragraph's indents, and a little for
+    // Writer's rounding to its own units.
+    const double room = width * 15.05 - 2 * 15 - rounded(style.GapX / 2 * 15.05) -
+                        std::max<double>(0, rounded(style.ParagraphGap * 15.05)) - frames - 10;
+    const double em = font.Size() * 20.0;
+    std::int64_t most = 0;
+    for (std::size_t from = 0; from <= text.size();) {
+        std::size_t end = text.find(u'\n', from);
+        if (end == std::u16string_view::npos) end = text.size();
+        std::u16string_view line = text.substr(from, end - from);
+        from = end + 1;
+        while (!line.empty() && (line.back() == u' ' || line.back() == u'\r'))
+            line.remove_suffix(1);
+        if (line.empty()) continue;
+        int pairs = 0;
+        for (std::size_t i = 1; i < line.size(); ++i)
+            if ((isIdeograph(line[i - 1]) && isLatinAlnum(line[i])) ||
+                (isLatinAlnum(line[i - 1]) && isIdeograph(line[i])))
+                ++pairs;
+        const auto count = static_cast<double>(line.size());
+        int units = 0;
+        for (std::size_t run = 0; run < line.size();) {
+            const bool chinese = isChineseUnit(line[run]);
+            std::size_t next = run;
+            while (next < line.size() && isChineseUnit(line[next]) == chinese)
+                ++next;
+            units += (chinese ? cjk : exact)->TextWidth(std::u16string(line.substr(run, next - run)));
+            run = next;
+        }
+        // Writer rounds each advance to its own units: up to a twip a character.
+        const double wide = units * em / kExactEm + pairs * em / 4 +
+                            count * (rounded(style.CharSpacing * 15) + 1);
+        if (room > 0 && wide > room)
+            most = std::max(most, static_cast<std::int64_t>(std::ceil((wide - room) / count)));
+    }
+    return most;
+}
+
+} // namespace
+
 std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, std::int64_t lift) {
     static const TpgwIEMStyle kPlain;
     const TpgwIEMStyle& style = object.Style ? *object.Style : kPlain;
@@ -1363,7 +1460,9 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
     std::string paragraph;
     if (!Trim(text).empty()) {
         const double spaceBefore = style.GapY + style.LineSpacing - 1;
-        const std::int64_t e = rounded(style.CharSpacing * 15);
+        std::int64_t e = rounded(style.CharSpacing * 15);
+        if (object.LinesKept && !object.IsRichText && !object.HTMLTags && style.Rotation == 0)
+            e -= condensedTwips(style, object.Width, plain);
         const std::int64_t before = spaceBefore > 0 ? rounded(spaceBefore * factor_) : 0;
         paragraph = "\\sb" + num(std::max<std::int64_t>(0, before - lift)) + "\\li" +
                     num(rounded(style.GapX / 2 * 15.05)) + "\\fi" +

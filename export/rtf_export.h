@@ -192,8 +192,12 @@ private:
     // The shapes of the overlays not yet written, up to page.
     std::string overlayShapes(int page);
     std::string overlayShape(const TpgwPagePicture& picture, int id);
-    std::string borderWords(const TpgwIEMObject& object);
-    std::string cellDefinition(const TpgwIEMObject& object, int rowSpan, int right);
+    // left out: frame sides not drawn (the inner edges of an object split into rows).
+    std::string borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut = 0);
+    std::string cellDefinition(const TpgwIEMObject& object, int rowSpan, int right,
+                               TpgwFrameTypes leftOut = 0);
+    // Twips: a vertical merge of cells narrower than this is written as cells of single rows.
+    std::int64_t narrowestMerge(int page) const;
     // lift: twips the text stands higher than the cell's top gap would place it (negative:
     // lower), as long as that gap lasts.
     std::string textCell(const TpgwIEMObject& object, int rowHeight, std::int64_t lift = 0);

@@ -1366,4 +1366,173 @@ TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBroke
     }
 }
 
+// Writer joins the cells of a vertical merge by their left edges, taken as one where they lie
+// a few twips apart: a merged cell that narrow (a sliver of white page between a check box and
+// the amounts beside it) gave its rows to the merged cell on its right, whose text Writer then
+// left out. Gaps of a fraction of a unit up to two, on papers of several widths: Writer shows
+// every amount, and no merged cell of the document is that narrow.
+TEST_F(RtfExports, LibreOfficeShowsMergedCellsBesideANarrowMergedOne) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Paper {
+        const char* name;
+        double width, height; // report units
+        bool landscape;
+    };
+    const Paper papers[] = {{"a4-landscape", 1123, 794, true},
+                            {"letter-landscape", 1056, 816, true},
+                            {"fanfold", 912, 1056, false}};
+    const double gaps[] = {0.6, 1, 1.4, 2};
+    const TempDir dir;
+    std::string names;
+    for (const Paper& paper : papers) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        if (paper.landscape) page->SetOrientation(poLandscape);
+        page->SetWidth(paper.width);
+        page->SetHeight(paper.height);
+        double top = 0;
+        int n = 0;
+        for (const double gap : gaps) {
+            // A check box at the right, the gap, then an amount at the block's top and one
+            // lower down whose rows a second box cuts.
+            const double box = paper.width - 260, amount = box + 10 + gap;
+            Memo(page, 0, top, 60, 160, "block " + std::to_string(++n));
+            for (const double at : {top + 20, top + 90}) {
+                TpgwMemoView* check = Memo(page, box, at, 10, 10, "");
+                check->Frame()->SetTyp(ftAll);
+            }
+            Memo(page, amount, top, 90, 20, std::to_string(n) + "11.11", haRight);
+            Memo(page, amount, top + 60, 90, 40, std::to_string(n) + "22.22", haRight);
+            top += 180;
+        }
+        const std::string rtf = Export();
+        // No merged cell narrower than Writer keeps apart.
+        for (const Row& row : Rows(rtf)) {
+            static const std::regex cell(R"(((?:\\cl\w+|\\brdr\w+)*)\\cellx(\d+))");
+            long left = 0;
+            for (auto it = std::sregex_iterator(row.Definition.begin(), row.Definition.end(), cell);
+                 it != std::sregex_iterator(); ++it) {
+                const long right = std::stol((*it)[2]);
+                if (Has((*it)[1], "\\clvm"))
+                    EXPECT_GE(right - left, 90) << paper.name << ": " << row.Definition;
+                left = right;
+            }
+        }
+        TempDir::WriteAll(dir / (std::string(paper.name) + ".rtf"), rtf);
+        names += std::string(" ") + paper.name + ".rtf";
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf" + names,
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        const std::string text =
+            RunTool("pdftotext -enc UTF-8 '" + (dir / (std::string(paper.name) + ".pdf")) + "' -");
+        for (int n = 1; n <= static_cast<int>(std::size(gaps)); ++n)
+            for (const char* amount : {"11.11", "22.22"})
+                EXPECT_TRUE(Has(text, std::to_string(n) + amount)) << n << amount << "\n" << text;
+    }
+}
+
+// Lines our layout keeps whole in their memo, the memo at the narrowest width that keeps them
+// so: Writer's advances, the face's own, and the fifth of an em it sets between Chinese and
+// Latin text made some lines a little wider than the cell's room, and Writer broke them a word
+// or a character early and the row cut off the rest. Faces, sizes, frames, Latin, Chinese and
+// mixed lines, one line or several, on a portrait and a landscape page: each line is whole in
+// Writer.
+TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        const char* text;
+        const char* font;
+        int size;
+        bool framed;
+    };
+    const Case cases[] = {
+        {"01 Doppler report balance liver pattern spleen review spleen lumen calibre echo.", "黑体",
+         9, false},
+        {"02 Attn finance finance shape spleen spleen wall flow kidney invoice report.", "黑体", 12,
+         true},
+        {"03 Calibre lumen review calibre nodule size review balance attn balance doppler.",
+         "宋体", 10, false},
+        {"04 Kidney flow lumen quarter contour margin liver lesion shape memo amount.", "Arial", 9,
+         true},
+        {"05 Report finance shape finance margin vessel thyroid kidney office ledger.",
+         "Courier New", 10, false},
+        {"06 主治医师，vascular Doppler 与颈动脉 IMT 测量，周末 on-call。", "黑体", 11, false},
+        {"07 Follow pattern balance attn spleen echo quarter calibre wall ledger.", "Tahoma", 11,
+         false},
+        {"08 右肾见一强回声，后伴声影。 住院医师（第3年），在上级医师指导下完成routine abdomen与urinary "
+         "tract检查，报告须经senior review后签发。\n09 未见明显异常。 Pattern amount ledger review.",
+         "黑体", 8, false},
+        {"10 住院医师（第3年）完成routine abdomen与urinary tract检查\n11 报告须经senior review后签发",
+         "宋体", 10, true},
+        {"12 CDFI专家门诊每周2次，TI-RADS分级4a与4b，BI-RADS 3类", "Arial", 10, false},
+    };
+    const auto compact = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            if (c != ' ') out += c;
+        return out;
+    };
+    const TempDir dir;
+    std::vector<std::string> lines;
+    for (const bool landscape : {false, true}) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        if (landscape) {
+            page->SetOrientation(poLandscape);
+            page->SetWidth(1056);
+            page->SetHeight(816);
+        }
+        double top = 10;
+        for (const Case& c : cases) {
+            // Landscape: beside a mark at the left, so that its cell starts at its own edge.
+            if (landscape) Memo(page, 0, top, 40, 20, "mark");
+            TpgwMemoView* memo = Memo(page, landscape ? 300 : 0, top, 700, 30, c.text);
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetSize(c.size);
+            if (c.framed) {
+                memo->Frame()->SetTyp(ftAll);
+                memo->Frame()->SetWidth(2);
+            }
+            const std::size_t own = memo->Memo()->Count();
+            while (LaidLines(memo).size() == own && memo->Width() > 20)
+                memo->SetWidth(memo->Width() - 1);
+            memo->SetWidth(memo->Width() + 1);
+            ASSERT_EQ(LaidLines(memo).size(), own) << c.text;
+            memo->SetHeight(memo->CalcHeight());
+            if (!landscape)
+                for (const std::string& line : LaidLines(memo))
+                    lines.push_back(line);
+            top += memo->Height() + 12;
+        }
+        TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf portrait.rtf landscape.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string text = RunTool("pdftotext -enc UTF-8 -layout '" + (dir / name) + "' -");
+        std::vector<std::string> shown;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            shown.push_back(compact(line));
+        for (const std::string& line : lines)
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                    [&](const std::string& s) { return Has(s, line); }))
+                << line << "\n"
+                << text;
+    }
+}
+
 } // namespace
