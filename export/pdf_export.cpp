@@ -1049,32 +1049,43 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
 }
 
 std::string TpgwPDFExport::writeSeeThroughImage(const TBitmap& onWhite, const TBitmap& onBlack) {
-    const TRasterImage white = onWhite.ToImage(), black = onBlack.ToImage();
-    const std::size_t count = white.Pixels.size();
+    const int width = std::min(onWhite.Width(), onBlack.Width());
+    const int height = std::min(onWhite.Height(), onBlack.Height());
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::string colour(count * 3, '\0'), alpha(count, '\0');
     // Where nothing is painted the colour is that of the pixel before: long runs pack well.
     unsigned char last[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < count && i < black.Pixels.size(); ++i) {
-        // Drawn over white and over black, a pixel differs by what shows through it.
-        int opacity = 0;
-        for (const int shift : {16, 8, 0})
-            opacity = std::max(opacity, 255 - static_cast<int>((white.Pixels[i] >> shift) & 0xFF) +
-                                            static_cast<int>((black.Pixels[i] >> shift) & 0xFF));
-        opacity = std::clamp(opacity, 0, 255);
-        if (opacity > 0) {
-            for (int c = 0; c < 3; ++c) {
-                const int over = static_cast<int>((black.Pixels[i] >> (16 - 8 * c)) & 0xFF);
-                last[c] = static_cast<unsigned char>(std::min(255, (over * 255 + opacity / 2) / opacity));
+    std::size_t i = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* white = onWhite.ScanLine(y);
+        const std::uint32_t* black = onBlack.ScanLine(y);
+        for (int x = 0; x < width; ++x, ++i) {
+            // Drawn over white and over black, a pixel differs by what shows through it.
+            int opacity = 0;
+            for (const int shift : {16, 8, 0})
+                opacity = std::max(opacity, 255 - static_cast<int>((white[x] >> shift) & 0xFF) +
+                                                static_cast<int>((black[x] >> shift) & 0xFF));
+            opacity = std::clamp(opacity, 0, 255);
+            if (opacity > 0) {
+                for (int c = 0; c < 3; ++c) {
+                    const int over = static_cast<int>((black[x] >> (16 - 8 * c)) & 0xFF);
+                    last[c] = static_cast<unsigned char>(
+                        std::min(255, (over * 255 + opacity / 2) / opacity));
+                }
             }
+            for (int c = 0; c < 3; ++c)
+                colour[i * 3 + static_cast<std::size_t>(c)] = static_cast<char>(last[c]);
+            alpha[i] = static_cast<char>(opacity);
         }
-        for (int c = 0; c < 3; ++c)
-            colour[i * 3 + static_cast<std::size_t>(c)] = static_cast<char>(last[c]);
-        alpha[i] = static_cast<char>(opacity);
     }
-    const std::string size = " /Width " + std::to_string(white.Width) + " /Height " +
-                             std::to_string(white.Height) + " /BitsPerComponent 8";
-    const std::string digest = MD5Hex(size + colour + alpha);
-    int& image = seeThrough_[digest];
+    const std::string size = " /Width " + std::to_string(width) + " /Height " +
+                             std::to_string(height) + " /BitsPerComponent 8";
+    TpgwMD5 md5;
+    for (const std::string_view part :
+         {std::string_view(size), std::string_view(colour), std::string_view(alpha)})
+        md5.Update(part.data(), part.size());
+    md5.Finish();
+    int& image = seeThrough_[DigestToHex(md5.Digest().data())];
     if (image > 0) {
         const std::string name = "/Im" + std::to_string(image);
         const std::string entry = name + " " + std::to_string(image) + " 0 R ";
