@@ -675,7 +675,8 @@ void TpgwPDFExport::LeavePage(TpgwComponent*, int) {
     page += "/Resources <<\r\n/Font << ";
     for (TpgwPDFFont* font : pageFonts_)
         page += Line({font->ResourceName, " ", std::to_string(font->Type0Object), " 0 R "});
-    page += ">>\r\n/XObject <<\r\n" + pageXObjects_ + ">>\r\n/ProcSet [/PDF /Text /ImageC ]\r\n>>\r\n";
+    page +=
+        ">>\r\n/XObject <<\r\n" + pageXObjects_ + ">>\r\n/ProcSet [/PDF /Text /ImageC ]\r\n>>\r\n";
     pageXObjects_.clear();
     page += Line({"/Contents ", std::to_string(n), " 0 R\r\n>>\r\nendobj\r\n"});
     write(page);
@@ -1104,7 +1105,8 @@ std::string TpgwPDFExport::writeSeeThroughImage(const TBitmap& onWhite, const TB
         return n;
     };
     const int mask = picture(size + " /ColorSpace /DeviceGray", alpha);
-    image = picture(size + " /ColorSpace /DeviceRGB /SMask " + std::to_string(mask) + " 0 R", colour);
+    image =
+        picture(size + " /ColorSpace /DeviceRGB /SMask " + std::to_string(mask) + " 0 R", colour);
     pageXObjects_ += "/Im" + std::to_string(image) + " " + std::to_string(image) + " 0 R ";
     return "/Im" + std::to_string(image);
 }

@@ -317,7 +317,8 @@ void TpgwXMLExport::LeavePage(TpgwComponent* page, int index) {
     // sheet, none at all for an empty report: a blank cell over its body keeps it a page.
     if (emptyLines_ && matrix_->BoundaryCount() == pageStartBoundaries_) {
         constexpr double kUnitsPerMillimetre = 96 / 25.4;
-        const double body = p->Height() - (p->TopMargin() + p->BottomMargin()) * kUnitsPerMillimetre;
+        const double body =
+            p->Height() - (p->TopMargin() + p->BottomMargin()) * kUnitsPerMillimetre;
         const double across =
             p->Width() - (p->LeftMargin() + p->RightMargin()) * kUnitsPerMillimetre;
         TpgwMemoView blank(nullptr);

@@ -23,8 +23,6 @@
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/files.h"
-#include "testing/run_tool.h"
-#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -32,12 +30,14 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "report/band.h"
 #include "report/compression.h"
 #include "report/line_view.h"
 #include "report/options.h"
-#include "report/band.h"
 #include "report/picture_view.h"
 #include "report/report.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
@@ -363,9 +363,9 @@ TEST_F(PdfExports, LinesArrowsShapesAndFramesAsVectorOperators) {
     TpgwMemoView* memo = Memo(page, 0, 0, 50, 20, "turned");
     memo->SetRotation(90);
     memo->Frame()->SetTyp(FrameSide(ftTop) | FrameSide(ftBottom));
-    const std::string frameOps = "0 0 0 RG\r\n0.75 w\r\n0.00 " + Num(H) + " m\r\n37.50 " +
-                                 Num(H) + " l\r\nS\r\n0.00 " + Num(H - 15) + " m\r\n37.50 " +
-                                 Num(H - 15) + " l\r\nS\r\n";
+    const std::string frameOps = "0 0 0 RG\r\n0.75 w\r\n0.00 " + Num(H) + " m\r\n37.50 " + Num(H) +
+                                 " l\r\nS\r\n0.00 " + Num(H - 15) + " m\r\n37.50 " + Num(H - 15) +
+                                 " l\r\nS\r\n";
     memo->SetColor(clYellow);
     ops = Operators(memo);
     EXPECT_TRUE(
@@ -381,8 +381,9 @@ TEST_F(PdfExports, LinesArrowsShapesAndFramesAsVectorOperators) {
     ops = PageContent(pdf, 0);
     const std::smatch named = [&ops] {
         std::smatch m;
-        std::regex_search(ops, m, std::regex("q\r\n37.50 0 0 15.00 0.00 [\\d.]+ cm\r\n(/Im(\\d+)) "
-                                             "Do\r\nQ\r\n"));
+        std::regex_search(ops, m,
+                          std::regex("q\r\n37.50 0 0 15.00 0.00 [\\d.]+ cm\r\n(/Im(\\d+)) "
+                                     "Do\r\nQ\r\n"));
         return m;
     }();
     ASSERT_FALSE(named.empty()) << ops.substr(0, 200);
@@ -1202,7 +1203,7 @@ TEST_F(PdfExports, ATurnedWatermarkOverTheRowsLeavesThemToBeSeen) {
     if (!HaveTool("pdftoppm")) LUMETRA_MISSING_TOOL() << "poppler-utils is not installed";
     struct Case {
         int rotation;
-        double width, height;  // report units
+        double width, height; // report units
         const char* face;
         const char* password;
     };
@@ -1258,8 +1259,9 @@ TEST_F(PdfExports, ATurnedWatermarkOverTheRowsLeavesThemToBeSeen) {
             for (int y = box.Top; y < box.Bottom; ++y)
                 for (int x = box.Left; x < box.Right; ++x) {
                     const TColor p = screen.Canvas().Pixel(x, y);
-                    glass += 1 - (0.299 * GetRValue(p) + 0.587 * GetGValue(p) +
-                                  0.114 * GetBValue(p)) / 255;
+                    glass +=
+                        1 -
+                        (0.299 * GetRValue(p) + 0.587 * GetGValue(p) + 0.114 * GetBValue(p)) / 255;
                 }
             EXPECT_NEAR(onPaper.Ink(box) / glass, 1.0, 0.2) << "row " << r;
         }

@@ -1380,7 +1380,7 @@ TEST_F(RtfExports, LibreOfficePrintsAWholeLineInAPartNarrowerThanIt) {
         double width, height; // the paper, units
         const char* face;
         int size;
-        double left, gap;  // where the free part between the columns starts, its width
+        double left, gap; // where the free part between the columns starts, its width
         TpgwHAlign align;
     };
     const Case cases[] = {{794, 1123, "黑体", 8, 300, 60, haCenter},
@@ -1404,9 +1404,9 @@ TEST_F(RtfExports, LibreOfficePrintsAWholeLineInAPartNarrowerThanIt) {
     const TempDir dir;
     TempDir::WriteAll(dir / "parts.rtf", Export());
     int status = -1;
-    const std::string log = RunTool(
-        "cd '" + dir.Path() + "' && timeout 120 " + Office::Command() + "--convert-to pdf parts.rtf",
-        &status);
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf parts.rtf",
+                                    &status);
     ASSERT_EQ(status, 0) << log;
     const std::string text = RunTool("pdftotext '" + (dir / "parts.pdf") + "' -");
     EXPECT_EQ(Count(text, closing), static_cast<int>(std::size(cases))) << text;

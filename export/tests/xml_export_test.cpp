@@ -248,8 +248,8 @@ int SheetPages(const std::string& xml, double width, double height) {
         int count = 0;
         double used = -1;
         for (std::size_t i = 0; i < lengths.size(); ++i) {
-            const bool start = std::find(starts.begin(), starts.end(), static_cast<int>(i)) !=
-                               starts.end();
+            const bool start =
+                std::find(starts.begin(), starts.end(), static_cast<int>(i)) != starts.end();
             if (used < 0 || start || used + lengths[i] > room + 0.005) {
                 ++count;
                 used = 0;
@@ -296,8 +296,10 @@ TEST_F(XmlExports, EveryPageOfOursIsAPageOfTheSheet) {
         double width, height;
         bool landscape;
     };
-    const Paper papers[] = {{9, 210, 297, false}, {1, 215.9, 279.4, false},
-                            {9, 210, 297, true}, {256, 241.3, 279.4, false}};
+    const Paper papers[] = {{9, 210, 297, false},
+                            {1, 215.9, 279.4, false},
+                            {9, 210, 297, true},
+                            {256, 241.3, 279.4, false}};
     // e: nothing at all; w: only a turned watermark; h: a page header's line; r: rows down
     // the page.
     const char* runs[] = {"e", "w", "h", "ee", "we", "rw", "erw", "rer", "hwr"};
