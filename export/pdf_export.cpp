@@ -554,6 +554,8 @@ void TpgwPDFExport::clearWork() {
     documentFonts_.clear();
     content_.clear();
     contentPictures_.clear();
+    pageXObjects_.clear();
+    seeThrough_.clear();
     buffer_.clear();
     shapes_.clear();
     shapeBytes_ = 0;
@@ -620,6 +622,7 @@ void TpgwPDFExport::EnterPage(TpgwComponent* page, int) {
     }
     content_.clear();
     contentPictures_.clear();
+    pageXObjects_.clear();
 }
 
 void TpgwPDFExport::WriteItem(TpgwComponent* object) {
@@ -672,7 +675,9 @@ void TpgwPDFExport::LeavePage(TpgwComponent*, int) {
     page += "/Resources <<\r\n/Font << ";
     for (TpgwPDFFont* font : pageFonts_)
         page += Line({font->ResourceName, " ", std::to_string(font->Type0Object), " 0 R "});
-    page += ">>\r\n/XObject <<\r\n>>\r\n/ProcSet [/PDF /Text /ImageC ]\r\n>>\r\n";
+    page +=
+        ">>\r\n/XObject <<\r\n" + pageXObjects_ + ">>\r\n/ProcSet [/PDF /Text /ImageC ]\r\n>>\r\n";
+    pageXObjects_.clear();
     page += Line({"/Contents ", std::to_string(n), " 0 R\r\n>>\r\nendobj\r\n"});
     write(page);
 }
@@ -992,6 +997,28 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     }
     TBitmap bitmap(width, height, pf24bit);
     view.Draw(bitmap.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
+    const std::string placed = Num(w * 0.75) + " 0 0 " + Num(h * 0.75) + " " + Num(pdfX(left)) +
+                               " " + Num(pdfY(top + h)) + " cm";
+
+    // A memo with no fill of its own (a watermark turned across the rows) hides nothing it
+    // does not paint.
+    if (memo && view.Color() == clNone &&
+        (view.BrushStyle() == bsSolid || view.BrushStyle() == bsClear)) {
+        TBitmap onBlack(width, height, pf24bit);
+        onBlack.Canvas().Brush().SetColor(clBlack);
+        onBlack.Canvas().FillRect(TRect{0, 0, width, height});
+        view.Draw(onBlack.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
+        const std::string name = writeSeeThroughImage(bitmap, onBlack);
+        op("q");
+        op(placed);
+        op(name + " Do");
+        op("Q");
+        if (frameWidth > 0) frame.SetWidth(frameWidth);
+        restore.width = 0;
+        writeFrame(view, pdfX(view.AbsLeft()), pdfY(view.AbsTop()),
+                   pdfX(view.AbsLeft() + view.Width()), pdfY(view.AbsTop() + view.Height()));
+        return;
+    }
 
     const bool vector =
         dynamic_cast<TpgwCustomLineView*>(&view) || dynamic_cast<TpgwShapeView*>(&view);
@@ -1001,8 +1028,7 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     const std::vector<std::uint8_t> bytes = jpeg.SaveToBytes();
 
     op("q");
-    op(Num(w * 0.75) + " 0 0 " + Num(h * 0.75) + " " + Num(pdfX(left)) + " " +
-       Num(pdfY(top + h)) + " cm");
+    op(placed);
     op("BI");
     op("/W " + std::to_string(width));
     op("/H " + std::to_string(height));
@@ -1021,6 +1047,68 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     restore.width = 0;
     writeFrame(view, pdfX(view.AbsLeft()), pdfY(view.AbsTop()), pdfX(view.AbsLeft() + view.Width()),
                pdfY(view.AbsTop() + view.Height()));
+}
+
+std::string TpgwPDFExport::writeSeeThroughImage(const TBitmap& onWhite, const TBitmap& onBlack) {
+    const int width = std::min(onWhite.Width(), onBlack.Width());
+    const int height = std::min(onWhite.Height(), onBlack.Height());
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::string colour(count * 3, '\0'), alpha(count, '\0');
+    // Where nothing is painted the colour is that of the pixel before: long runs pack well.
+    unsigned char last[3] = {0, 0, 0};
+    std::size_t i = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* white = onWhite.ScanLine(y);
+        const std::uint32_t* black = onBlack.ScanLine(y);
+        for (int x = 0; x < width; ++x, ++i) {
+            // Drawn over white and over black, a pixel differs by what shows through it.
+            int opacity = 0;
+            for (const int shift : {16, 8, 0})
+                opacity = std::max(opacity, 255 - static_cast<int>((white[x] >> shift) & 0xFF) +
+                                                static_cast<int>((black[x] >> shift) & 0xFF));
+            opacity = std::clamp(opacity, 0, 255);
+            if (opacity > 0) {
+                for (int c = 0; c < 3; ++c) {
+                    const int over = static_cast<int>((black[x] >> (16 - 8 * c)) & 0xFF);
+                    last[c] = static_cast<unsigned char>(
+                        std::min(255, (over * 255 + opacity / 2) / opacity));
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+                colour[i * 3 + static_cast<std::size_t>(c)] = static_cast<char>(last[c]);
+            alpha[i] = static_cast<char>(opacity);
+        }
+    }
+    const std::string size = " /Width " + std::to_string(width) + " /Height " +
+                             std::to_string(height) + " /BitsPerComponent 8";
+    TpgwMD5 md5;
+    for (const std::string_view part :
+         {std::string_view(size), std::string_view(colour), std::string_view(alpha)})
+        md5.Update(part.data(), part.size());
+    md5.Finish();
+    int& image = seeThrough_[DigestToHex(md5.Digest().data())];
+    if (image > 0) {
+        const std::string name = "/Im" + std::to_string(image);
+        const std::string entry = name + " " + std::to_string(image) + " 0 R ";
+        if (pageXObjects_.find(entry) == std::string::npos) pageXObjects_ += entry;
+        return name;
+    }
+    const auto picture = [this](const std::string& dictionary, const std::string& data) {
+        const int n = newObject();
+        beginObject(n);
+        std::string body = Deflate(data);
+        if (protected_) body = encryption_.Encrypt(body, n);
+        write("<< /Type /XObject /Subtype /Image" + dictionary + " /Filter /FlateDecode /Length " +
+              std::to_string(body.size()) + " >>\r\nstream\r\n");
+        write(body);
+        write("\r\nendstream\r\nendobj\r\n");
+        return n;
+    };
+    const int mask = picture(size + " /ColorSpace /DeviceGray", alpha);
+    image =
+        picture(size + " /ColorSpace /DeviceRGB /SMask " + std::to_string(mask) + " 0 R", colour);
+    pageXObjects_ += "/Im" + std::to_string(image) + " " + std::to_string(image) + " 0 R ";
+    return "/Im" + std::to_string(image);
 }
 
 void TpgwPDFExport::writeFrame(TpgwView& view, double x1, double y1, double x2, double y2) {

@@ -19,6 +19,7 @@
 class TPageControl;
 class TTabSheet;
 class TpgwCustomMemoView;
+class TBitmap;
 class TpgwView;
 class TPdfFontFace;
 
@@ -218,6 +219,9 @@ private:
     void writeRectangle(TpgwView& view);
     void writeDiagonal(TpgwView& view, bool first);
     void writeImage(TpgwView& view);
+    // A picture that shows what lies under it where the view paints nothing, from the view
+    // drawn on white and on black; its name among the page's resources.
+    std::string writeSeeThroughImage(const TBitmap& onWhite, const TBitmap& onBlack);
     void writeFrame(TpgwView& view, double x1, double y1, double x2, double y2);
     void writeMemo(TpgwCustomMemoView& memo);
     bool hasTags(TpgwCustomMemoView& memo) const;
@@ -250,6 +254,11 @@ private:
     std::string content_;
     // Where content_ holds pictures' JPEG bytes (offset, length), which deflate stores as they are.
     std::vector<std::pair<std::size_t, std::size_t>> contentPictures_;
+    // The page's picture objects: "/Name n 0 R " each.
+    std::string pageXObjects_;
+    // See-through pictures written so far by their pixels' digest: a watermark repeated on every
+    // page is one object.
+    std::unordered_map<std::string, int> seeThrough_;
     std::string buffer_;
     std::unordered_map<std::u16string, TpgwPDFLineShape> shapes_;
     std::size_t shapeBytes_ = 0;

@@ -1329,6 +1329,43 @@ bool isChineseUnit(char16_t c) {
     return c >= 0x2E80;
 }
 
+// The size in half points at which the widest of a cut text's lines fits the part it went to:
+// rows printed over the rest of it left no part as wide as its text, and a reader cuts what
+// passes the cell's edge. The font's own size where the lines fit.
+int fittingHalfPoints(const TpgwIEMStyle& style, double width, const TWideStrings& lines) {
+    constexpr int kExactEm = 4096;
+    const TFont& font = style.Font;
+    const int size = font.Size() * 2;
+    const auto exact = TFontMeasurer::Get(FontFaceName(font.Data()), font.Style(), kExactEm);
+    if (!exact || size <= 2) return size;
+    double frames = 0;
+    for (TpgwFrameType side : {ftLeft, ftRight})
+        if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
+    // The cell's gaps (15 twips a side) and the paragraph's indent; half a unit for the
+    // reader's rounding to its own units.
+    const double room = width - frames - 2 * 15 / 15.05 - style.GapX / 2 - 0.5;
+    // The reader draws dashes, quotes and ellipses in the double-byte face where it has one of
+    // its own, wider than a Latin one (a fixed-pitch face's most of all).
+    const auto cjk = exact->UsesFallback(U'\u4E2D')
+                         ? TFontMeasurer::Get(CjkFallbackFace(), font.Style(), kExactEm)
+                         : nullptr;
+    int widest = 0;
+    for (int i = 0; i < lines.Count(); ++i) {
+        std::u16string line = lines.Strings(i);
+        while (!line.empty() && (line.back() == u' ' || line.back() == u'\r'))
+            line.pop_back();
+        int wide = exact->TextWidth(line);
+        for (const char16_t c : line)
+            if (cjk && c >= 0x2010 && c <= 0x206F)
+                wide += std::max(0, cjk->TextWidth(std::u16string(1, c)) -
+                                        exact->TextWidth(std::u16string(1, c)));
+        widest = std::max(widest, wide);
+    }
+    const double wide = widest * (font.Size() * 96.0 / 72) / kExactEm;
+    if (room <= 0 || wide <= room) return size;
+    return std::max(2, static_cast<int>(size * room / wide));
+}
+
 } // namespace
 
 // A reader draws a blank in the face of the character before it: after Chinese text in the
@@ -1451,7 +1488,10 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
     // The double-byte characters' face is named apart: a reader sets "\f" for Latin text only
     // and would draw the Chinese in its own default face.
     std::string words = "\\f" + num(latinFace) + "\\dbch\\af" + num(cjkFace) + "\\loch\\fs";
-    words += plain.empty() ? num(std::min(rowHeight / 15, 20)) : num(font.Size() * 2);
+    const bool cutPlain = object.Parent && !object.IsRichText && !object.HTMLTags;
+    words += plain.empty() ? num(std::min(rowHeight / 15, 20))
+             : cutPlain    ? num(fittingHalfPoints(style, object.Width, object.Memo))
+                           : num(font.Size() * 2);
     if (font.Style().Contains(fsItalic)) words += "\\i";
     if (font.Style().Contains(fsBold)) words += "\\b";
     if (font.Style().Contains(fsUnderline)) words += "\\ul";

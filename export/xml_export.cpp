@@ -26,6 +26,7 @@
 #include "platform/print/papers.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
+#include "report/memo_view.h"
 #include "report/options.h"
 #include "report/page.h"
 #include "report/report.h"
@@ -271,6 +272,7 @@ bool TpgwXMLExport::OpenOutput() {
 }
 
 void TpgwXMLExport::EnterPage(TpgwComponent* page, int) {
+    if (matrix_) pageStartBoundaries_ = matrix_->BoundaryCount();
     auto* p = dynamic_cast<TpgwReportPage*>(page);
     if (!firstPage_ || !p) return;
     firstPage_ = false;
@@ -311,6 +313,22 @@ void TpgwXMLExport::WriteItem(TpgwComponent* object) {
 void TpgwXMLExport::LeavePage(TpgwComponent* page, int index) {
     auto* p = dynamic_cast<TpgwReportPage*>(page);
     if (!matrix_ || !p) return;
+    // A page with no cell (nothing printed, or only a watermark) would print no page of the
+    // sheet, none at all for an empty report: a blank cell over its body keeps it a page.
+    if (emptyLines_ && matrix_->BoundaryCount() == pageStartBoundaries_) {
+        constexpr double kUnitsPerMillimetre = 96 / 25.4;
+        const double body =
+            p->Height() - (p->TopMargin() + p->BottomMargin()) * kUnitsPerMillimetre;
+        const double across =
+            p->Width() - (p->LeftMargin() + p->RightMargin()) * kUnitsPerMillimetre;
+        TpgwMemoView blank(nullptr);
+        // Below the page's start by the tolerance, as every page's first object, and a unit
+        // short of the body: the sheet's roundings never make it a page taller than ours.
+        blank.SetBounds(0, matrix_->MergeTolerance(),
+                        matrix_->MaxRight() > 1 ? matrix_->MaxRight() : std::max(across - 1, 1.0),
+                        std::max(body - 1 - matrix_->MergeTolerance(), 1.0));
+        matrix_->AddObject(&blank);
+    }
     matrix_->AddPage(p->Orientation(), p->MirrorMargins(), index, p->BottomMargin(),
                      p->RightMargin(), p->TopMargin(), p->LeftMargin(), p->Height(), p->Width());
 }

@@ -128,6 +128,8 @@ private:
     int paperSizeIndex_ = 0;
     // The first page's width in report units.
     double pageWidth_ = 0;
+    // The matrix's row boundaries when the current page began.
+    int pageStartBoundaries_ = 0;
     std::vector<int> rowBreaks_;
     std::vector<std::string> columnWidths() const;
 };

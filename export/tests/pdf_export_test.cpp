@@ -23,8 +23,6 @@
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/files.h"
-#include "testing/run_tool.h"
-#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -32,11 +30,14 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "report/band.h"
 #include "report/compression.h"
 #include "report/line_view.h"
 #include "report/options.h"
 #include "report/picture_view.h"
 #include "report/report.h"
+#include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
@@ -356,20 +357,42 @@ TEST_F(PdfExports, LinesArrowsShapesAndFramesAsVectorOperators) {
     EXPECT_TRUE(Has(Operators(picture), "BI\r\n"));
     delete picture;
 
-    // A rotated memo is an image drawn at three times the size; its top and bottom frame sides
-    // are two segments, top first.
+    // A rotated memo is an image drawn at three times the size: with a fill, a JPEG in the
+    // page; without, a picture object that lets through what it does not paint. Its top and
+    // bottom frame sides are two segments, top first.
     TpgwMemoView* memo = Memo(page, 0, 0, 50, 20, "turned");
     memo->SetRotation(90);
     memo->Frame()->SetTyp(FrameSide(ftTop) | FrameSide(ftBottom));
+    const std::string frameOps = "0 0 0 RG\r\n0.75 w\r\n0.00 " + Num(H) + " m\r\n37.50 " + Num(H) +
+                                 " l\r\nS\r\n0.00 " + Num(H - 15) + " m\r\n37.50 " + Num(H - 15) +
+                                 " l\r\nS\r\n";
+    memo->SetColor(clYellow);
     ops = Operators(memo);
     EXPECT_TRUE(
         Has(ops, "q\r\n37.50 0 0 15.00 0.00 " + Num(H - 15) + " cm\r\nBI\r\n/W 153\r\n/H 63\r\n"))
         << ops.substr(0, 200);
     const std::size_t frame = ops.find("EI\r\nQ\r\n");
     ASSERT_NE(frame, std::string::npos);
-    EXPECT_EQ(ops.substr(frame + 7), "0 0 0 RG\r\n0.75 w\r\n0.00 " + Num(H) + " m\r\n37.50 " +
-                                         Num(H) + " l\r\nS\r\n0.00 " + Num(H - 15) +
-                                         " m\r\n37.50 " + Num(H - 15) + " l\r\nS\r\n");
+    EXPECT_EQ(ops.substr(frame + 7), frameOps);
+
+    memo->SetColor(clNone);
+    filter->SetCompressed(false);
+    const std::string pdf = Export();
+    ops = PageContent(pdf, 0);
+    const std::smatch named = [&ops] {
+        std::smatch m;
+        std::regex_search(ops, m,
+                          std::regex("q\r\n37.50 0 0 15.00 0.00 [\\d.]+ cm\r\n(/Im(\\d+)) "
+                                     "Do\r\nQ\r\n"));
+        return m;
+    }();
+    ASSERT_FALSE(named.empty()) << ops.substr(0, 200);
+    EXPECT_EQ(ops.substr(static_cast<std::size_t>(named.position(0) + named.length(0))), frameOps);
+    EXPECT_TRUE(Has(pdf, "/XObject <<\r\n" + named[1].str() + " " + named[2].str() + " 0 R >>"));
+    EXPECT_TRUE(Has(pdf, named[2].str() + " 0 obj\r\n<< /Type /XObject /Subtype /Image /Width "
+                                          "153 /Height 63 /BitsPerComponent 8 /ColorSpace "
+                                          "/DeviceRGB /SMask "))
+        << pdf.substr(0, 2000);
 }
 
 // Pictures are JPEG data inside the page's content stream: the compressed stream keeps their
@@ -380,6 +403,7 @@ TEST_F(PdfExports, PicturesStayVerbatimInACompressedPageAndTheOperatorsArePacked
     for (int k = 0; k < 2; ++k) {
         TpgwMemoView* turned = Memo(page, 10 + 200 * k, 10, 60, 40, "turned " + std::to_string(k));
         turned->SetRotation(90);
+        turned->SetColor(clYellow);
     }
     filter->SetCompressed(false);
     const std::string plain = PageContent(Export(), 0);
@@ -1170,4 +1194,98 @@ TEST_F(PdfExports, AHatchedMemoTallerThanAnImageCanBeIsDrawnWhereItLiesOnThePage
     // Wholly off the page: no picture at all.
     memo->SetBounds(0, 2000, 200, 1000000);
     EXPECT_FALSE(Has(Operators(memo), "BI\r\n"));
+}
+
+// A watermark turned across the page and printed over the rows goes out as a picture: it
+// hides no row where it paints nothing, as on the screen, on any paper, at any angle. A protected
+// file carries the picture as well.
+TEST_F(PdfExports, ATurnedWatermarkOverTheRowsLeavesThemToBeSeen) {
+    if (!HaveTool("pdftoppm")) LUMETRA_MISSING_TOOL() << "poppler-utils is not installed";
+    struct Case {
+        int rotation;
+        double width, height; // report units
+        const char* face;
+        const char* password;
+    };
+    const Case cases[] = {{30, 794, 1123, "黑体", ""},
+                          {45, 816, 1056, "Arial", ""},
+                          {90, 1123, 794, "宋体", ""},
+                          {330, 912, 1056, "黑体", "secret"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rotation) + " " + std::to_string(c.width));
+        pages.clear();
+        TpgwReportPage* page = Page();
+        page->SetWidth(c.width);
+        page->SetHeight(c.height);
+        std::vector<TpgwView*> views;
+        for (int r = 0; r < 18; ++r) {
+            TpgwMemoView* row = Memo(page, 40, 40 + r * 25, c.width - 80, 20,
+                                     "第" + std::to_string(r) + "行 患者 张三 ABDOMEN 123.45");
+            views.push_back(row);
+        }
+        auto* band = new TpgwOverlay(page);
+        band->SetParent(page);
+        band->SetBounds(0, 0, c.width, 500);
+        band->SetPrintOnTop(true);
+        TpgwMemoView* mark = Memo(page, 60, 60, c.width - 120, 400, "样本 DRAFT 样本");
+        mark->SetParent(band);
+        mark->SetRotation(c.rotation);
+        mark->SetHAlign(haCenter);
+        mark->SetVAlign(vaCenter);
+        mark->Font()->SetName(c.face);
+        mark->Font()->SetSize(48);
+        mark->Font()->SetColor(0xC0C0C0);
+        views.push_back(mark);
+        filter->SetUserPassword(c.password);
+        const std::string pdf = Export(c.password);
+        if (*c.password) continue;
+        const Gray onPaper = PdfPage(pdf);
+        ASSERT_GT(onPaper.Width, 0);
+        TBitmap screen(static_cast<int>(c.width), static_cast<int>(c.height), pf24bit);
+        screen.Canvas().Brush().SetColor(clWhite);
+        screen.Canvas().FillRect(TRect{0, 0, screen.Width(), screen.Height()});
+        for (TpgwView* view : views)
+            view->Draw(screen.Canvas(), 1, 1, 0, 0);
+        int rows = 0;
+        for (std::size_t r = 0; r + 1 < views.size(); ++r) {
+            const TpgwView& row = *views[r];
+            const TRect box{static_cast<int>(row.Left()), static_cast<int>(row.Top()),
+                            static_cast<int>(row.Left() + row.Width()),
+                            static_cast<int>(row.Top() + row.Height())};
+            // Under the watermark's box the row shows as it does on the screen.
+            if (row.Top() < 60 || row.Top() + row.Height() > 460) continue;
+            ++rows;
+            double glass = 0;
+            for (int y = box.Top; y < box.Bottom; ++y)
+                for (int x = box.Left; x < box.Right; ++x) {
+                    const TColor p = screen.Canvas().Pixel(x, y);
+                    glass +=
+                        1 -
+                        (0.299 * GetRValue(p) + 0.587 * GetGValue(p) + 0.114 * GetBValue(p)) / 255;
+                }
+            EXPECT_NEAR(onPaper.Ink(box) / glass, 1.0, 0.2) << "row " << r;
+        }
+        EXPECT_GT(rows, 12);
+    }
+
+    // The same watermark on every page is one picture in the file, on each page's resources.
+    pages.clear();
+    for (int p = 0; p < 3; ++p) {
+        TpgwReportPage* page = Page();
+        Memo(page, 40, 40, 300, 20, "第" + std::to_string(p) + "页");
+        auto* band = new TpgwOverlay(page);
+        band->SetParent(page);
+        band->SetBounds(0, 0, 794, 300);
+        TpgwMemoView* mark = Memo(page, 60, 60, 300, 200, "样本");
+        mark->SetParent(band);
+        mark->SetRotation(30);
+    }
+    filter->SetUserPassword("");
+    const std::string pdf = Export();
+    EXPECT_EQ(Count(pdf, "/SMask "), 1);
+    const std::vector<std::string> objects = PageObjects(pdf);
+    ASSERT_EQ(objects.size(), 3u);
+    for (const std::string& page : objects)
+        EXPECT_TRUE(std::regex_search(page, std::regex("/XObject <<\r\n/Im\\d+ \\d+ 0 R >>")))
+            << page;
 }

@@ -1536,3 +1536,47 @@ TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
 }
 
 } // namespace
+
+// A closing line under two columns of rows that print over it, leaving no free part as wide as
+// its text: the text goes to the widest part, and Writer cut what passed that cell's edge (the
+// closing dashes). Its face shrinks to the part, so the whole line prints; faces, sizes, the
+// gap between the columns and the paper vary.
+TEST_F(RtfExports, LibreOfficePrintsAWholeLineInAPartNarrowerThanIt) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        double width, height; // the paper, units
+        const char* face;
+        int size;
+        double left, gap; // where the free part between the columns starts, its width
+        TpgwHAlign align;
+    };
+    const Case cases[] = {{794, 1123, "黑体", 8, 300, 60, haCenter},
+                          {816, 1056, "宋体", 10, 250, 80, haCenter},
+                          {1123, 794, "Arial", 9, 500, 50, haLeft},
+                          {912, 1056, "Courier New", 10, 380, 70, haRight}};
+    const std::string closing = "—— 附表止 ——";
+    for (const Case& c : cases) {
+        TpgwReportPage* page = NewPage();
+        page->SetWidth(c.width);
+        page->SetHeight(c.height);
+        const double width = c.width - 100;
+        TpgwMemoView* line = Memo(page, 0, 100, width, 20, closing, c.align);
+        line->Font()->SetName(c.face);
+        line->Font()->SetSize(c.size);
+        // The rows of the two columns, over the line but for the gap between them.
+        Memo(page, 0, 80, c.left, 60, "Vessel finance amount nodule quarter amount echo.");
+        Memo(page, c.left + c.gap, 80, width - c.left - c.gap, 60, "双侧颈动脉内中膜不厚。");
+        ASSERT_GT(line->CalcWidth(), c.gap + 10) << c.face;
+    }
+    const TempDir dir;
+    TempDir::WriteAll(dir / "parts.rtf", Export());
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf parts.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string text = RunTool("pdftotext '" + (dir / "parts.pdf") + "' -");
+    EXPECT_EQ(Count(text, closing), static_cast<int>(std::size(cases))) << text;
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -224,6 +225,43 @@ TEST_F(XmlExports, PagesFormOneSheetWithRowBreaksWhereTheNextPagesStart) {
     EXPECT_EQ(SheetRows(xml), (std::vector<std::string>{"1:one 2:", "1:two 2:", "1:three 2:"}));
 }
 
+// The pages the sheet prints on paper of width x height millimetres with the margins, column
+// widths, row heights and row breaks it states: a page at every break and wherever the rows or
+// columns outgrow the page, as a spreadsheet lays out its printout.
+int SheetPages(const std::string& xml, double width, double height) {
+    if (Has(xml, "<Layout x:Orientation=\"Landscape\"/>")) std::swap(width, height);
+    std::smatch m;
+    static const std::regex margins(
+        R"re(<PageMargins x:Bottom="([\d.]+)" x:Left="([\d.]+)" x:Right="([\d.]+)" x:Top="([\d.]+)")re");
+    if (!std::regex_search(xml, m, margins)) return -1;
+    const double across = width * 72 / 25.4 - (std::stod(m[2]) + std::stod(m[3])) * 72;
+    const double down = height * 72 / 25.4 - (std::stod(m[1]) + std::stod(m[4])) * 72;
+    const auto lengths = [&xml](const std::regex& re) {
+        std::vector<double> out;
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re);
+             it != std::sregex_iterator(); ++it)
+            out.push_back(std::stod((*it)[1]));
+        return out;
+    };
+    const auto pages = [](const std::vector<double>& lengths, double room,
+                          const std::vector<int>& starts) {
+        int count = 0;
+        double used = -1;
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const bool start =
+                std::find(starts.begin(), starts.end(), static_cast<int>(i)) != starts.end();
+            if (used < 0 || start || used + lengths[i] > room + 0.005) {
+                ++count;
+                used = 0;
+            }
+            used += lengths[i];
+        }
+        return count;
+    };
+    return pages(lengths(std::regex(R"re(<Column [^>]*ss:Width="([\d.]+)")re")), across, {}) *
+           pages(lengths(std::regex(R"re(<Row ss:Height="([\d.]+)")re")), down, RowBreaks(xml));
+}
+
 // The sheet prints on the page as wide as ours: a template may give a size wider than tall
 // without turning the page (a wide custom paper), which the spreadsheet only knows as its
 // standard paper turned.
@@ -246,6 +284,68 @@ TEST_F(XmlExports, APageWiderThanTallPrintsLandscape) {
         const std::string xml = Export();
         EXPECT_EQ(Has(xml, "<Layout x:Orientation=\"Landscape\"/>"), c.landscape);
         EXPECT_TRUE(Has(xml, std::string("<PaperSizeIndex>") + c.index + "</PaperSizeIndex>"));
+    }
+}
+
+// A page that holds nothing the sheet has a cell for (an empty report's only page, or a page
+// with just a watermark, which the sheet leaves out) is still a page of the printout: without
+// it the sheet prints fewer pages than ours, none at all for an empty report.
+TEST_F(XmlExports, EveryPageOfOursIsAPageOfTheSheet) {
+    struct Paper {
+        int code;
+        double width, height;
+        bool landscape;
+    };
+    const Paper papers[] = {{9, 210, 297, false},
+                            {1, 215.9, 279.4, false},
+                            {9, 210, 297, true},
+                            {256, 241.3, 279.4, false}};
+    // e: nothing at all; w: only a turned watermark; h: a page header's line; r: rows down
+    // the page.
+    const char* runs[] = {"e", "w", "h", "ee", "we", "rw", "erw", "rer", "hwr"};
+    for (const Paper& paper : papers) {
+        for (const std::string run : runs) {
+            SCOPED_TRACE(std::to_string(paper.width) + (paper.landscape ? " across " : " ") + run);
+            for (TpgwReportPage* page : pages)
+                delete page;
+            pages.clear();
+            for (const char kind : run) {
+                TpgwReportPage* page = NewPage();
+                page->SetPaperDimensions(paper.code, paper.width, paper.height);
+                if (paper.landscape) page->SetOrientation(poLandscape);
+                page->SetLeftMargin(15);
+                page->SetRightMargin(10);
+                page->SetTopMargin(20);
+                page->SetBottomMargin(15);
+                if (kind == 'h') Memo(page, 0, 0, 500, 20, "检查报告");
+                for (int r = 0; kind == 'r' && r < 20; ++r)
+                    Memo(page, 0, 30 + r * 25, 300, 20, "row " + std::to_string(r));
+                if (kind == 'w') {
+                    auto* band = new TpgwOverlay(page);
+                    band->SetParent(page);
+                    band->SetBounds(0, 0, 600, 400);
+                    auto* mark = Memo(page, 50, 50, 500, 300, "样本 DRAFT");
+                    mark->SetParent(band);
+                    mark->SetRotation(30);
+                }
+            }
+            const std::string xml = Export();
+            EXPECT_EQ(SheetPages(xml, paper.width, paper.height), static_cast<int>(run.size()))
+                << xml;
+            // Each page of the sheet holds the text of its page of ours, and nothing else.
+            const std::vector<std::string> rows = SheetRows(xml);
+            std::vector<int> breaks = RowBreaks(xml);
+            EXPECT_EQ(breaks.size() + 1, run.size());
+            if (breaks.size() + 1 != run.size()) continue;
+            breaks.push_back(static_cast<int>(rows.size()));
+            for (std::size_t p = 0, row = 0; p < run.size(); ++p) {
+                std::string text;
+                for (; row < static_cast<std::size_t>(breaks[p]); ++row)
+                    text += rows[row];
+                EXPECT_EQ(Count(text, ":row "), run[p] == 'r' ? 20 : 0) << p;
+                EXPECT_EQ(Count(text, ":检查报告"), run[p] == 'h' ? 1 : 0) << p;
+            }
+        }
     }
 }
 
