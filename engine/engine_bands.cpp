@@ -640,9 +640,15 @@ void TpgwEngine::splitBand(TpgwBand* band) {
     };
     const std::vector<TpgwComponent*> all = band->Objects();
     std::vector<TpgwComponent*> work;
+    // The subreports print nothing in a piece, but their rows run on from where the band's
+    // flow brings them: they move with the objects around them, to the last piece's place.
+    std::vector<TpgwComponent*> subs;
     std::unordered_map<TpgwComponent*, Part> parts;
     for (TpgwComponent* object : all) {
-        if (ObjectAs<TpgwSubreport>(object)) continue;
+        if (ObjectAs<TpgwSubreport>(object)) {
+            subs.push_back(object);
+            continue;
+        }
         work.push_back(object);
         if (auto* stretch = ObjectAs<TpgwStretcheable>(object)) {
             stretch->ResetParts();
@@ -673,6 +679,11 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             }
             if (object->Top() < 0) object->SetTop(0);
         }
+        // Past the last piece they keep their places in it; one an earlier piece held starts
+        // at the last piece's top.
+        if (!work.empty())
+            for (TpgwComponent* sub : subs)
+                sub->SetTop(std::max(sub->Top() - free, 0.0));
         free = FreeSpace();
     };
     try {
@@ -682,19 +693,23 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                 double highest = work.front()->Top();
                 for (TpgwComponent* object : work)
                     highest = std::min(highest, object->Top());
-                if (highest >= free)
+                if (highest >= free) {
                     for (TpgwComponent* object : work)
                         object->SetTop(object->Top() - highest);
+                    for (TpgwComponent* sub : subs)
+                        sub->SetTop(std::max(sub->Top() - highest, 0.0));
+                }
             }
             std::vector<TpgwComponent*> piece;
             std::unordered_set<TpgwComponent*> moved;
             auto moveBelow = [&](TpgwComponent* above, double bottom, double by) {
-                for (TpgwComponent* other : work)
-                    if (other != above && !moved.count(other) && other->Top() >= bottom &&
-                        overlaps(other, above)) {
-                        other->SetTop(other->Top() + by);
-                        moved.insert(other);
-                    }
+                for (const std::vector<TpgwComponent*>* list : {&work, &subs})
+                    for (TpgwComponent* other : *list)
+                        if (other != above && !moved.count(other) && other->Top() >= bottom &&
+                            overlaps(other, above)) {
+                            other->SetTop(other->Top() + by);
+                            moved.insert(other);
+                        }
             };
             for (auto& [object, part] : parts) {
                 part.topBefore = object->Top();
