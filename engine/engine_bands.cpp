@@ -640,15 +640,12 @@ void TpgwEngine::splitBand(TpgwBand* band) {
     };
     const std::vector<TpgwComponent*> all = band->Objects();
     std::vector<TpgwComponent*> work;
-    // The subreports print nothing in a piece, but their rows run on from where the band's
-    // flow brings them: they move with the objects around them, to the last piece's place.
+    // A subreport prints nothing in a piece, but its box takes its room there as in the whole
+    // band: its rows run from where the pieces bring it, never below the page's foot.
     std::vector<TpgwComponent*> subs;
     std::unordered_map<TpgwComponent*, Part> parts;
     for (TpgwComponent* object : all) {
-        if (ObjectAs<TpgwSubreport>(object)) {
-            subs.push_back(object);
-            continue;
-        }
+        if (ObjectAs<TpgwSubreport>(object)) subs.push_back(object);
         work.push_back(object);
         if (auto* stretch = ObjectAs<TpgwStretcheable>(object)) {
             stretch->ResetParts();
@@ -679,11 +676,6 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             }
             if (object->Top() < 0) object->SetTop(0);
         }
-        // Past the last piece they keep their places in it; one an earlier piece held starts
-        // at the last piece's top.
-        if (!work.empty())
-            for (TpgwComponent* sub : subs)
-                sub->SetTop(std::max(sub->Top() - free, 0.0));
         free = FreeSpace();
     };
     try {
@@ -693,23 +685,19 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                 double highest = work.front()->Top();
                 for (TpgwComponent* object : work)
                     highest = std::min(highest, object->Top());
-                if (highest >= free) {
+                if (highest >= free)
                     for (TpgwComponent* object : work)
                         object->SetTop(object->Top() - highest);
-                    for (TpgwComponent* sub : subs)
-                        sub->SetTop(std::max(sub->Top() - highest, 0.0));
-                }
             }
             std::vector<TpgwComponent*> piece;
             std::unordered_set<TpgwComponent*> moved;
             auto moveBelow = [&](TpgwComponent* above, double bottom, double by) {
-                for (const std::vector<TpgwComponent*>* list : {&work, &subs})
-                    for (TpgwComponent* other : *list)
-                        if (other != above && !moved.count(other) && other->Top() >= bottom &&
-                            overlaps(other, above)) {
-                            other->SetTop(other->Top() + by);
-                            moved.insert(other);
-                        }
+                for (TpgwComponent* other : work)
+                    if (other != above && !moved.count(other) && other->Top() >= bottom &&
+                        overlaps(other, above)) {
+                        other->SetTop(other->Top() + by);
+                        moved.insert(other);
+                    }
             };
             for (auto& [object, part] : parts) {
                 part.topBefore = object->Top();
@@ -836,7 +824,12 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             SetCurY(CurY() + band->Height());
             activeBand_ = band;
             band->ReleaseObjectList(nullptr);
-            if (!work.empty()) NewColumn();
+            if (!work.empty()) {
+                // Placed in a piece before the last, it runs from the last one's top.
+                for (TpgwComponent* sub : subs)
+                    if (std::find(piece.begin(), piece.end(), sub) != piece.end()) sub->SetTop(0);
+                NewColumn();
+            }
             freshPage = true;
             skipped = false;
             advance();

@@ -810,9 +810,10 @@ TEST_F(EngineSideways, SummaryMovedOnToALaterColumnKeepsToThePaper) {
 }
 
 TEST_F(EngineSideways, SubreportsUnderASplitRowStartBelowItsLastPiece) {
-    // A row whose memo grows over one page or more splits; the subreports side by side under
-    // the memo start right below its last line, on the page of its last piece, and the column
-    // ends below their rows, within the page.
+    // A row whose memo grows over one page or more splits; the subreports side by side a gap
+    // under the memo start that gap below its last line, on the page of its last piece, or
+    // where their boxes do not fit there, in the next column or page. Nothing runs past the
+    // page's foot, the column footers neither.
     struct Case {
         double PaperWidth, PaperHeight;
         int Columns, Lines, Left, Right, Masters;
@@ -824,77 +825,97 @@ TEST_F(EngineSideways, SubreportsUnderASplitRowStartBelowItsLastPiece) {
         {210, 297, 2, 200, 0, 8, 1},    // one side empty
         {192, 135, 1, 40, 9, 2, 2},     // a small custom paper
         {297, 420, 3, 160, 20, 1, 3},   // A3
+        {210, 297, 1, 126, 2, 2, 1},    // the memo ends near the page's foot
+        {176, 250, 2, 104, 1, 4, 2},    // near the second column's foot
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
-                     std::to_string(c.Columns) + " columns, " + std::to_string(c.Lines) +
-                     " lines, rows " + std::to_string(c.Left) + "/" + std::to_string(c.Right) +
-                     " x" + std::to_string(c.Masters));
-        SetUp();
-        TpgwReportPage* page = NewPage("Page1");
-        page->SetPaperWidth(c.PaperWidth);
-        page->SetPaperHeight(c.PaperHeight);
-        page->SetColumns(c.Columns);
-        const double width = (c.PaperWidth - 20) * pg01cm;
-        const double height = (c.PaperHeight - 20) * pg01cm;
-        const double column = c.Columns > 1 ? page->ColumnWidth() * pg01cm : width;
-        auto* columnFooter = NewBand<TpgwColumnFooter>(page, "ColumnFooter", 300, 20);
-        columnFooter->SetWidth(column);
-        NewMemo(columnFooter, "ColumnFooterMemo", "CF", 0, 0, std::min(column, 100.0));
-        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 340, 20), "PageFooterMemo", "PF", 0, 0,
-                width);
-        auto* master = NewBand<TpgwMasterData>(page, "Master", 80, 50);
-        master->SetWidth(column);
-        master->SetRowCount(c.Masters);
-        master->SetStretched(true);
-        master->SetAllowSplit(true);
-        std::string text = "M[Line] line 1";
-        for (int n = 2; n <= c.Lines; ++n)
-            text += "\r\nline " + std::to_string(n);
-        NewMemo(master, "Grows", text, 0, 0, column, 20)->SetStretchMode(smActualHeight);
-        const double side = (column - 10) / 2;
-        for (const auto& [prefix, rows, left] :
-             {std::tuple{"L", c.Left, 0.0}, std::tuple{"R", c.Right, side + 10}}) {
-            auto* sub = new TpgwSubreport(report.get());
-            sub->SetParent(master);
-            sub->SetName(std::string(prefix) + "Sub");
-            sub->SetBounds(left, 25, side, 20);
-            TpgwReportPage* rowsPage = RowsPage(prefix, rows);
-            rowsPage->FindObject(prefix)->SetWidth(side);
-            sub->SetPage(rowsPage);
-        }
+    for (const Case& c : cases)
+        for (double gap : {5.0, 60.0, 170.0}) {
+            SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                         std::to_string(c.Columns) + " columns, " + std::to_string(c.Lines) +
+                         " lines, rows " + std::to_string(c.Left) + "/" + std::to_string(c.Right) +
+                         " x" + std::to_string(c.Masters) + ", gap " + Num(gap));
+            SetUp();
+            TpgwReportPage* page = NewPage("Page1");
+            page->SetPaperWidth(c.PaperWidth);
+            page->SetPaperHeight(c.PaperHeight);
+            page->SetColumns(c.Columns);
+            const double width = (c.PaperWidth - 20) * pg01cm;
+            const double height = (c.PaperHeight - 20) * pg01cm;
+            const double column = c.Columns > 1 ? page->ColumnWidth() * pg01cm : width;
+            auto* columnFooter = NewBand<TpgwColumnFooter>(page, "ColumnFooter", 300, 20);
+            columnFooter->SetWidth(column);
+            NewMemo(columnFooter, "ColumnFooterMemo", "CF", 0, 0, std::min(column, 100.0));
+            NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 340, 20), "PageFooterMemo", "PF", 0,
+                    0, width);
+            auto* master = NewBand<TpgwMasterData>(page, "Master", 80, 50);
+            master->SetWidth(column);
+            master->SetRowCount(c.Masters);
+            master->SetStretched(true);
+            master->SetAllowSplit(true);
+            std::string text = "M[Line] line 1";
+            for (int n = 2; n <= c.Lines; ++n)
+                text += "\r\nline " + std::to_string(n);
+            NewMemo(master, "Grows", text, 0, 0, column, 20)->SetStretchMode(smActualHeight);
+            const double side = (column - 10) / 2;
+            for (const auto& [prefix, rows, left] :
+                 {std::tuple{"L", c.Left, 0.0}, std::tuple{"R", c.Right, side + 10}}) {
+                auto* sub = new TpgwSubreport(report.get());
+                sub->SetParent(master);
+                sub->SetName(std::string(prefix) + "Sub");
+                sub->SetBounds(left, 20 + gap, side, 20);
+                TpgwReportPage* rowsPage = RowsPage(prefix, rows);
+                rowsPage->FindObject(prefix)->SetWidth(side);
+                sub->SetPage(rowsPage);
+            }
 
-        Watchdog watchdog(60);
-        ASSERT_TRUE(Prepare()) << report->Errors().Text();
-        const auto pages = Placement();
-        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
-        EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
-        EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
-        // The last piece of each row's memo, and the first row of each of its subreports.
-        std::vector<std::pair<std::size_t, SidewaysPlaced>> last;
-        std::map<std::string, std::vector<std::pair<std::size_t, SidewaysPlaced>>> first;
-        for (std::size_t n = 0; n < pages.size(); ++n)
-            for (const SidewaysPlaced& p : pages[n]) {
-                if (p.Object == "Grows") {
-                    if (p.Text.rfind("M", 0) == 0) last.emplace_back();
-                    ASSERT_FALSE(last.empty()) << p.Text;
-                    last.back() = {n, p};
+            Watchdog watchdog(60);
+            ASSERT_TRUE(Prepare()) << report->Errors().Text();
+            const auto pages = Placement();
+            ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+            EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
+            EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+            // The last piece of each row's memo, and the first row of each of its subreports,
+            // by page and column.
+            struct At {
+                std::size_t Page;
+                long Column;
+                SidewaysPlaced Placed;
+            };
+            auto at = [&](std::size_t n, const SidewaysPlaced& p) {
+                return At{n, std::lround(std::floor((p.Left + 0.01) / column)), p};
+            };
+            std::vector<At> last;
+            std::map<std::string, std::vector<At>> first;
+            for (std::size_t n = 0; n < pages.size(); ++n)
+                for (const SidewaysPlaced& p : pages[n]) {
+                    if (p.Object == "Grows") {
+                        if (p.Text.rfind("M", 0) == 0) last.push_back(at(n, p));
+                        ASSERT_FALSE(last.empty()) << p.Text;
+                        last.back() = at(n, p);
+                    }
+                    if (p.Text == "L1" || p.Text == "R1") first[p.Text].push_back(at(n, p));
                 }
-                if (p.Text == "L1" || p.Text == "R1") first[p.Text].emplace_back(n, p);
+            ASSERT_EQ(last.size(), static_cast<std::size_t>(c.Masters));
+            EXPECT_GT(pages.size(), 1u);
+            // Below the rows, the column footer and the page footer.
+            const double foot = height - 40;
+            for (const std::string name : {"L1", "R1"}) {
+                if ((name == "L1" ? c.Left : c.Right) == 0) continue;
+                ASSERT_EQ(first[name].size(), last.size()) << name;
+                for (std::size_t m = 0; m < last.size(); ++m) {
+                    SCOPED_TRACE(name + " of row " + std::to_string(m + 1));
+                    const At& piece = last[m];
+                    const At& row = first[name][m];
+                    if (piece.Placed.Bottom + gap + 20 <= foot + 0.01) {
+                        EXPECT_EQ(row.Page, piece.Page);
+                        EXPECT_EQ(row.Column, piece.Column);
+                        EXPECT_NEAR(row.Placed.Top, piece.Placed.Bottom + gap, 0.01);
+                    } else {
+                        EXPECT_TRUE(row.Page > piece.Page || row.Column > piece.Column)
+                            << "at " << row.Placed.Top << " on page " << row.Page + 1;
+                    }
+                }
             }
-        ASSERT_EQ(last.size(), static_cast<std::size_t>(c.Masters));
-        EXPECT_GT(pages.size(), 1u);
-        for (const std::string name : {"L1", "R1"}) {
-            if ((name == "L1" ? c.Left : c.Right) == 0) continue;
-            ASSERT_EQ(first[name].size(), last.size()) << name;
-            for (std::size_t m = 0; m < last.size(); ++m) {
-                SCOPED_TRACE(name + " of row " + std::to_string(m + 1));
-                const auto& [piecePage, piece] = last[m];
-                const auto& [rowPage, row] = first[name][m];
-                EXPECT_EQ(rowPage, piecePage);
-                EXPECT_NEAR(row.Top, piece.Bottom + 5, 0.01);
-            }
+            TearDown();
         }
-        TearDown();
-    }
 }
