@@ -107,11 +107,16 @@ private:
     void reprintHeader(TpgwHeaderListItem item);
     void showFixedBand(TpgwBand* band);
     void showColumnFooter();
+    // The column footer printed where one subreport side by side left the current column goes
+    // below the rows another printed there since, down to y.
+    void lowerColumnFooter(double y);
     void nextColumn();
     bool summaryFitsColumn(double offset);
     // The summary, as wide as the page, kept to the paper from the current column.
     void fitSummaryToColumn();
     double columnOffset(int index);
+    // Where page column (from 1) starts and the next begins, within the page.
+    std::pair<double, double> columnRange(int column);
     void addPageOutline();
     void moveKeptBlock(double x);
     // A page or column break made for the band (BreakingBand while it runs).

@@ -640,9 +640,12 @@ void TpgwEngine::splitBand(TpgwBand* band) {
     };
     const std::vector<TpgwComponent*> all = band->Objects();
     std::vector<TpgwComponent*> work;
+    // A subreport prints nothing in a piece, but its box takes its room there as in the whole
+    // band: its rows run from where the pieces bring it, never below the page's foot.
+    std::vector<TpgwComponent*> subs;
     std::unordered_map<TpgwComponent*, Part> parts;
     for (TpgwComponent* object : all) {
-        if (ObjectAs<TpgwSubreport>(object)) continue;
+        if (ObjectAs<TpgwSubreport>(object)) subs.push_back(object);
         work.push_back(object);
         if (auto* stretch = ObjectAs<TpgwStretcheable>(object)) {
             stretch->ResetParts();
@@ -821,7 +824,12 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             SetCurY(CurY() + band->Height());
             activeBand_ = band;
             band->ReleaseObjectList(nullptr);
-            if (!work.empty()) NewColumn();
+            if (!work.empty()) {
+                // Placed in a piece before the last, it runs from the last one's top.
+                for (TpgwComponent* sub : subs)
+                    if (std::find(piece.begin(), piece.end(), sub) != piece.end()) sub->SetTop(0);
+                NewColumn();
+            }
             freshPage = true;
             skipped = false;
             advance();

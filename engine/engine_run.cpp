@@ -622,10 +622,23 @@ void TpgwEngine::showFixedBand(TpgwBand* band) {
 void TpgwEngine::showColumnFooter() {
     TpgwBand* footer = page_->FirstBandOfClass(TpgwColumnFooter::StaticClass());
     if (!footer) return;
+    double y = CurY();
+    // The foot of the band whose subreports run beside it, unless its kept block was just cut
+    // from the column to move on.
+    const bool bandCut = keepActive_ && sideBlock_ != 0 && sideBlock_ == keepSerial_;
+    if (!bandCut && sideFloor_.Page == store()->CurPage && sideFloor_.Column == CurColumn())
+        y = std::max(y, sideFloor_.Y);
     // Subreports side by side that both run on end the same columns, each in its turn.
-    if (!columnFootersShown_.insert({footer, store()->CurPage, CurColumn()}).second) return;
-    if (sideFloor_.Page == store()->CurPage && sideFloor_.Column == CurColumn())
-        SetCurY(std::max(CurY(), sideFloor_.Y));
+    if (!columnFootersShown_.insert({footer, store()->CurPage, CurColumn()}).second) {
+        lowerColumnFooter(y);
+        return;
+    }
+    // One that ended in this column before another left it may have printed lower there.
+    if (sideFloor_.Page >= 0) {
+        const auto [left, right] = columnRange(CurColumn());
+        y = std::max(y, store()->GetColumnLastY(left, right));
+    }
+    SetCurY(y);
     try {
         PrepareBand(footer);
         if (footer->Visible()) {
@@ -640,6 +653,18 @@ void TpgwEngine::showColumnFooter() {
     }
     FinishBand(footer);
     aggregates_->Reset(footer);
+}
+
+void TpgwEngine::lowerColumnFooter(double y) {
+    TpgwBand* footer = page_ ? page_->FirstBandOfClass(TpgwColumnFooter::StaticClass()) : nullptr;
+    if (!footer || !columnFootersShown_.count({footer, store()->CurPage, CurColumn()})) return;
+    const auto [left, right] = columnRange(CurColumn());
+    store()->LowerBand(footer, left - 0.001, right - 0.001, y);
+}
+
+std::pair<double, double> TpgwEngine::columnRange(int column) {
+    return {page_->Columns() > 1 ? columnOffset(column - 1) : 0,
+            column < page_->Columns() ? columnOffset(column) : HUGE_VAL};
 }
 
 // ---- breaks ------------------------------------------------------------------------------------

@@ -166,6 +166,8 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top,
                 follow(page, column, top);
                 block = 0;
             }
+            // Its rows may end below where one before it left this column.
+            lowerColumnFooter(CurY());
             const std::tuple<int, int, double> reached{store()->CurPage, CurColumn(), CurY()};
             if (reached > end) end = reached;
         }

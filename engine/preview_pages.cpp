@@ -552,6 +552,22 @@ void TpgwPreviewPages::RemoveBand(TpgwComponent* band) {
     }
 }
 
+void TpgwPreviewPages::LowerBand(TpgwComponent* band, double left, double right, double top) {
+    if (!band || CurPage < 0 || CurPage >= GetCount()) return;
+    const bool anyOfClass = ObjectAs<TpgwPageFooter>(band) || dynamic_cast<TpgwColumnFooter*>(band);
+    TpgwXMLItem* page = currentPageItem();
+    for (int i = 0; i < page->Count(); ++i) {
+        TpgwXMLItem& e = *page->Items(i);
+        TpgwComponent* copy = dictionary_.GetObject(e.Name());
+        if (!copy || (copy->SourceComponent() != band &&
+                      !(anyOfClass && &copy->ClassType() == &band->ClassType())))
+            continue;
+        const double at = attrOr(e, "l", copy->Left());
+        if (at >= left && at < right && attrOr(e, "t", copy->Top()) < top)
+            e.SetProp("t", TemplateFloatText(top));
+    }
+}
+
 int TpgwPreviewPages::GetCurPosition() {
     if (CurPage < 0 || CurPage >= GetCount()) return 0;
     return currentPageItem()->Count();

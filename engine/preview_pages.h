@@ -66,6 +66,9 @@ public:
     bool BandExists(TpgwComponent* band) override;
     // Takes off the current page what BandExists finds there: a band printed again in place.
     void RemoveBand(TpgwComponent* band);
+    // Moves down to top what BandExists finds on the current page starting within [left,
+    // right), where it stands higher: a column footer below rows printed after it.
+    void LowerBand(TpgwComponent* band, double left, double right, double top);
     int GetCurPosition() override;
     int GetAnchorCurPosition() override;
     double GetLastY(double x) override;

@@ -808,3 +808,226 @@ TEST_F(EngineSideways, SummaryMovedOnToALaterColumnKeepsToThePaper) {
         }
     }
 }
+
+TEST_F(EngineSideways, SubreportsUnderASplitRowStartBelowItsLastPiece) {
+    // A row whose memo grows over one page or more splits; the subreports side by side a gap
+    // under the memo start that gap below its last line, on the page of its last piece, or
+    // where their boxes do not fit there, in the next column or page. Nothing runs past the
+    // page's foot, the column footers neither.
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns, Lines, Left, Right, Masters;
+    };
+    const std::vector<Case> cases{
+        {210, 297, 1, 90, 3, 12, 1},    // A4
+        {176, 250, 1, 150, 12, 3, 1},   // B5, over three pages
+        {279.4, 215.9, 2, 70, 6, 6, 2}, // letter, landscape
+        {210, 297, 2, 200, 0, 8, 1},    // one side empty
+        {192, 135, 1, 40, 9, 2, 2},     // a small custom paper
+        {297, 420, 3, 160, 20, 1, 3},   // A3
+        {210, 297, 1, 126, 2, 2, 1},    // the memo ends near the page's foot
+        {176, 250, 2, 104, 1, 4, 2},    // near the second column's foot
+    };
+    for (const Case& c : cases)
+        for (double gap : {5.0, 60.0, 170.0}) {
+            SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                         std::to_string(c.Columns) + " columns, " + std::to_string(c.Lines) +
+                         " lines, rows " + std::to_string(c.Left) + "/" + std::to_string(c.Right) +
+                         " x" + std::to_string(c.Masters) + ", gap " + Num(gap));
+            SetUp();
+            TpgwReportPage* page = NewPage("Page1");
+            page->SetPaperWidth(c.PaperWidth);
+            page->SetPaperHeight(c.PaperHeight);
+            page->SetColumns(c.Columns);
+            const double width = (c.PaperWidth - 20) * pg01cm;
+            const double height = (c.PaperHeight - 20) * pg01cm;
+            const double column = c.Columns > 1 ? page->ColumnWidth() * pg01cm : width;
+            auto* columnFooter = NewBand<TpgwColumnFooter>(page, "ColumnFooter", 300, 20);
+            columnFooter->SetWidth(column);
+            NewMemo(columnFooter, "ColumnFooterMemo", "CF", 0, 0, std::min(column, 100.0));
+            NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 340, 20), "PageFooterMemo", "PF", 0,
+                    0, width);
+            auto* master = NewBand<TpgwMasterData>(page, "Master", 80, 50);
+            master->SetWidth(column);
+            master->SetRowCount(c.Masters);
+            master->SetStretched(true);
+            master->SetAllowSplit(true);
+            std::string text = "M[Line] line 1";
+            for (int n = 2; n <= c.Lines; ++n)
+                text += "\r\nline " + std::to_string(n);
+            NewMemo(master, "Grows", text, 0, 0, column, 20)->SetStretchMode(smActualHeight);
+            const double side = (column - 10) / 2;
+            for (const auto& [prefix, rows, left] :
+                 {std::tuple{"L", c.Left, 0.0}, std::tuple{"R", c.Right, side + 10}}) {
+                auto* sub = new TpgwSubreport(report.get());
+                sub->SetParent(master);
+                sub->SetName(std::string(prefix) + "Sub");
+                sub->SetBounds(left, 20 + gap, side, 20);
+                TpgwReportPage* rowsPage = RowsPage(prefix, rows);
+                rowsPage->FindObject(prefix)->SetWidth(side);
+                sub->SetPage(rowsPage);
+            }
+
+            Watchdog watchdog(60);
+            ASSERT_TRUE(Prepare()) << report->Errors().Text();
+            const auto pages = Placement();
+            ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+            EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
+            EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+            // The last piece of each row's memo, and the first row of each of its subreports,
+            // by page and column.
+            struct At {
+                std::size_t Page;
+                long Column;
+                SidewaysPlaced Placed;
+            };
+            auto at = [&](std::size_t n, const SidewaysPlaced& p) {
+                return At{n, std::lround(std::floor((p.Left + 0.01) / column)), p};
+            };
+            std::vector<At> last;
+            std::map<std::string, std::vector<At>> first;
+            for (std::size_t n = 0; n < pages.size(); ++n)
+                for (const SidewaysPlaced& p : pages[n]) {
+                    if (p.Object == "Grows") {
+                        if (p.Text.rfind("M", 0) == 0) last.push_back(at(n, p));
+                        ASSERT_FALSE(last.empty()) << p.Text;
+                        last.back() = at(n, p);
+                    }
+                    if (p.Text == "L1" || p.Text == "R1") first[p.Text].push_back(at(n, p));
+                }
+            ASSERT_EQ(last.size(), static_cast<std::size_t>(c.Masters));
+            EXPECT_GT(pages.size(), 1u);
+            // Below the rows, the column footer and the page footer.
+            const double foot = height - 40;
+            for (const std::string name : {"L1", "R1"}) {
+                if ((name == "L1" ? c.Left : c.Right) == 0) continue;
+                ASSERT_EQ(first[name].size(), last.size()) << name;
+                for (std::size_t m = 0; m < last.size(); ++m) {
+                    SCOPED_TRACE(name + " of row " + std::to_string(m + 1));
+                    const At& piece = last[m];
+                    const At& row = first[name][m];
+                    if (piece.Placed.Bottom + gap + 20 <= foot + 0.01) {
+                        EXPECT_EQ(row.Page, piece.Page);
+                        EXPECT_EQ(row.Column, piece.Column);
+                        EXPECT_NEAR(row.Placed.Top, piece.Placed.Bottom + gap, 0.01);
+                    } else {
+                        EXPECT_TRUE(row.Page > piece.Page || row.Column > piece.Column)
+                            << "at " << row.Placed.Top << " on page " << row.Page + 1;
+                    }
+                }
+            }
+            TearDown();
+        }
+}
+
+TEST_F(EngineSideways, ColumnFootersEndBelowEverySubreportSideBySide) {
+    // Subreports side by side of rows of different heights run on over columns and pages; the
+    // first leaves a column higher or lower than the second does, or ends in it while the
+    // second leaves it; a kept group cut from the column by their rows moves on. Each column's
+    // footer stands right below the lowest band the column holds, never over a row.
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns, Masters, Left, Right;
+        double LeftHeight, RightHeight;
+        bool Kept = false;
+    };
+    const std::vector<Case> cases{
+        {210, 297, 1, 3, 12, 30, 20, 27},     // A4, the second longer
+        {210, 297, 1, 3, 30, 12, 27, 20},     // the first longer
+        {176, 250, 2, 2, 25, 25, 20, 23},     // B5, both run on
+        {279.4, 215.9, 3, 3, 9, 14, 31, 20},  // letter, landscape
+        {297, 420, 4, 4, 40, 38, 20, 21},     // A3
+        {192, 135, 1, 2, 5, 7, 20, 23},       // a small custom paper
+        // The first ends low in the column the second leaves higher up, its row too tall.
+        {210, 297, 1, 1, 44, 12, 20, 95},
+        {176, 250, 2, 1, 36, 9, 20, 95},
+        {210, 297, 1, 6, 6, 9, 20, 27, true}, // kept groups
+        {176, 250, 2, 5, 9, 4, 27, 20, true},
+        {250, 176, 2, 4, 3, 11, 44, 20, true}, // B5, landscape
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                     std::to_string(c.Columns) + " columns, " + std::to_string(c.Masters) +
+                     " rows with " + std::to_string(c.Left) + "x" + Num(c.LeftHeight) + " / " +
+                     std::to_string(c.Right) + "x" + Num(c.RightHeight) + (c.Kept ? ", kept" : ""));
+        SetUp();
+        // Groups of two rows.
+        std::vector<TTable::Row> rows;
+        for (int m = 1; m <= c.Masters; ++m)
+            rows.push_back({{"grp", "G" + std::to_string(m / 2)}, {"n", "M" + std::to_string(m)}});
+        TTable* items = Table("Items", rows);
+        report->DataSets()->Add(items);
+        TpgwReportPage* page = NewPage("Page1");
+        page->SetPaperWidth(c.PaperWidth);
+        page->SetPaperHeight(c.PaperHeight);
+        page->SetColumns(c.Columns);
+        const double width = (c.PaperWidth - 20) * pg01cm;
+        const double height = (c.PaperHeight - 20) * pg01cm;
+        const double column = c.Columns > 1 ? page->ColumnWidth() * pg01cm : width;
+        auto columnBand = [&](auto* band) {
+            band->SetWidth(column);
+            return band;
+        };
+        NewMemo(NewBand<TpgwReportTitle>(page, "Title", 0, 40), "TitleMemo", "T", 0, 0);
+        NewMemo(columnBand(NewBand<TpgwColumnHeader>(page, "ColumnHeader", 50, 21)),
+                "ColumnHeaderMemo", "CH", 0, 0, 60);
+        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 80, 22), "PageFooterMemo", "PF", 0, 2,
+                width, 18);
+        NewMemo(columnBand(NewBand<TpgwColumnFooter>(page, "ColumnFooter", 110, 18)),
+                "ColumnFooterMemo", "CF", 0, 0, 60, 16);
+        auto* group = columnBand(NewBand<TpgwGroupHeader>(page, "Group", 140, 23));
+        group->SetCondition("Items.\"grp\"");
+        group->SetKeepTogether(c.Kept);
+        NewMemo(group, "GroupMemo", "G", 0, 0, 60);
+        auto* master = columnBand(NewBand<TpgwMasterData>(page, "Master", 170, 50));
+        master->SetDataSet(items);
+        NewMemo(master, "MasterMemo", "[Items.\"n\"]", 0, 0, 60);
+        const double side = (column - 10) / 2;
+        for (const auto& [prefix, rows, rowHeight, left] :
+             {std::tuple{"L", c.Left, c.LeftHeight, 0.0},
+              std::tuple{"R", c.Right, c.RightHeight, side + 10}}) {
+            auto* sub = new TpgwSubreport(report.get());
+            sub->SetParent(master);
+            sub->SetName(std::string(prefix) + "Sub");
+            sub->SetBounds(left, 25, side, 20);
+            TpgwReportPage* rowsPage = RowsPage(prefix, rows);
+            auto* band = static_cast<TpgwBand*>(rowsPage->FindObject(prefix));
+            band->SetWidth(side);
+            band->SetHeight(rowHeight);
+            sub->SetPage(rowsPage);
+        }
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+        EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
+        EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+
+        int footers = 0;
+        Lines misplaced;
+        for (int p = 0; p < PageCount(); ++p) {
+            // The lowest foot of each column's bands, and where its footer stands.
+            std::map<long, double> foot, footerTop;
+            for (TpgwComponent* object : Store().GetPage(p)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band || dynamic_cast<TpgwPageFooter*>(band)) continue;
+                const long index = std::lround(std::floor((band->Left() + 0.01) / column));
+                if (dynamic_cast<TpgwColumnFooter*>(band))
+                    footerTop[index] = band->Top();
+                else if (!dynamic_cast<TpgwReportTitle*>(band))
+                    foot[index] = std::max(foot[index], band->Top() + band->Height());
+            }
+            for (const auto& [index, top] : footerTop) {
+                ++footers;
+                if (std::fabs(top - foot[index]) > 0.01)
+                    misplaced.push_back("page " + std::to_string(p + 1) + " column " +
+                                        std::to_string(index + 1) + ": footer at " + Num(top) +
+                                        ", the column ending at " + Num(foot[index]));
+            }
+        }
+        EXPECT_EQ(misplaced, Lines{});
+        EXPECT_GE(footers, PageCount() * c.Columns - c.Columns + 1);
+        TearDown();
+    }
+}

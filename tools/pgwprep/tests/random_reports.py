@@ -61,15 +61,21 @@ import export_readers as er  # noqa: E402
 # paper (424, 462). In the readers: the check boxes' double frames stretched the HTML's rows,
 # and Chromium printed each page's footer on a page of its own (11); a closing line under
 # side-by-side subreports, cut by their rows, gave its text to the gap between a row's label
-# and its text, where Writer showed nothing of it (72, 105, 111).
+# and its text, where Writer showed nothing of it (72, 105, 111). Column footers beside
+# side-by-side subreports: the first to leave a column printed its footer there, over the rows
+# the second ran on below it (367); subreports under a row split over pages started as far
+# below its last piece as the whole row was tall, their column footer far below the page
+# (278, run by hand).
 KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
-        26, 79, 424, 462, 11, 72, 105, 111]
-# Kept draws too long for CI's time (45 and 69 pages): their faults have tests of their own.
-KEPT_LONG = [36, 76]
-# Draws that fail still, left out of CI until their engine faults are mended: column footers
-# beside side-by-side subreports, mostly with split rows, land far below the page or over the
-# subreports' rows.
-OPEN = [270, 276, 278, 289, 367, 403, 410, 423, 437]
+        26, 79, 424, 462, 11, 72, 105, 111, 367]
+# Kept draws too long for CI's time (45 to 780 pages): their faults have tests of their own.
+# Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
+# split row's last piece started its rows below the page's foot (410); the second subreport
+# left a column above where the first had ended in it, and a kept block cut from the column by
+# the subreports' rows left its master row's foot as the column's end (423).
+KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437]
+# Draws that fail still, left out of CI until their faults are mended.
+OPEN = []
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
