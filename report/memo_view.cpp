@@ -549,10 +549,17 @@ TRect TpgwCustomMemoView::textRectFor(double scaleX, double scaleY, int x, int y
     return TRect{x + gx, y + gy, x1 - gx + 1, y1 - gy + 1};
 }
 
-TRect TpgwCustomMemoView::layoutRect() const {
+TRect TpgwCustomMemoView::layoutRect(bool anyPlace) const {
     // BeginDraw's arithmetic at scale 1 and offset 0, without touching the drawing state.
     const double left = AbsLeft(), top = AbsTop();
     int x1 = RoundToPixel(left + Width());
+    // The text is measured where the band lies while the report is prepared and printed where
+    // the page puts it, its margin and column further on: there both edges round anew and the
+    // width can come out a unit narrower, a line that just fitted wraps, and a memo sized or
+    // split for its lines printed a line past its box, past the page's printable area. The
+    // height is measured at the narrowest width the object takes anywhere.
+    if (anyPlace && Width() != std::floor(Width()))
+        x1 = RoundToPixel(left) + RoundToPixel(std::floor(Width()));
     int y1 = RoundToPixel(top + Height());
     if (Frame()->DropShadow()) {
         x1 -= RoundToPixel(Frame()->ShadowWidth());
@@ -647,7 +654,7 @@ double TpgwCustomMemoView::CalcHeight() {
     if (!td) return TpgwStretcheable::CalcHeight();
     TpgwTextDrawingLock lock(*td);
     setUpDrawing(*td);
-    const TRect rect = autoWidth_ ? TRect{0, 0, 10000, 10000} : layoutRect();
+    const TRect rect = autoWidth_ ? TRect{0, 0, 10000, 10000} : layoutRect(true);
     td->SetDimensions(rect, rect, 1, 1, 1);
     td->SetText(*memo_);
     td->ClearParagraphFlags(firstParaBreak_, lastParaBreak_);
@@ -734,7 +741,7 @@ double TpgwCustomMemoView::TakeFittingPart(bool atLeastOneLine) {
     } colorBack{*this, savedColor};
     TpgwTextDrawingLock lock(*td);
     setUpDrawing(*td);
-    TRect layout = layoutRect();
+    TRect layout = layoutRect(true);
     // The layout grows to one line so that the split keeps it; the result then falls below
     // zero by what sticks out.
     if (atLeastOneLine) {

@@ -175,8 +175,9 @@ private:
     double verticalExtra() const;
     // The text rectangle of BeginDraw's arithmetic for a pixel rectangle.
     TRect textRectFor(double scaleX, double scaleY, int x, int y, int x1, int y1) const;
-    // The layout rectangle: the text rectangle at scale 1 and offset 0.
-    TRect layoutRect() const;
+    // The layout rectangle: the text rectangle at scale 1 and offset 0. For the height a text
+    // needs (anyPlace), as narrow as the object's width rounds at any place on a page.
+    TRect layoutRect(bool anyPlace = false) const;
     void expandExpressions();
     std::u16string evaluateBracket(const std::string& expression);
     void fetchField();

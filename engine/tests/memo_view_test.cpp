@@ -551,6 +551,64 @@ TEST_F(Memos, RestHeightsOfASplitHoldEveryLineToTheLast) {
     }
 }
 
+// A memo is measured and split where its band lies while the report is prepared and printed
+// where the page puts it, a margin or a column further on, where its edges round anew: a
+// width with a fraction came out a unit narrower there, a line that had just fitted wrapped,
+// and a part printed a line past its box and the page's printable area. With fixed advances a
+// word fills each line to the last unit of the width measured; with a proportional face the
+// widths sweep on. The lines printed at each place fit the height measured and the part kept.
+TEST_F(Memos, LinesPrintedAnywhereFitTheHeightMeasuredAndThePartKept) {
+    const double places[] = {75.5906, 37.7953, 0.45, 456.27};
+    const auto lineCount = [](const std::u16string& wrapped) {
+        double n = 0;
+        for (std::size_t at = wrapped.find(u"\r\n"); at != std::u16string::npos;
+             at = wrapped.find(u"\r\n", at + 2))
+            ++n;
+        return n;
+    };
+    const auto check = [&](double width, const std::u16string& text, const char* face) {
+        for (const double place : places) {
+            SCOPED_TRACE(testing::Message()
+                         << face << ", width " << width << ", printed " << place << " further on");
+            TpgwMemoView* m = memo("", width, 20);
+            m->Font()->SetSize(12);
+            m->Memo()->SetText(text);
+            const double pitch = TpgwDrawText::LinePitch(12, m->LineSpacing());
+            const double height = m->CalcHeight();
+            m->SetLeft(10 + place);
+            const double printed = lineCount(m->OutputText(true));
+            EXPECT_LE(printed * pitch + 2 * m->GapY(), height + 0.5) << "the whole text";
+
+            m->SetLeft(10);
+            m->SetHeight(std::floor(height / 2));
+            m->ResetParts();
+            const double kept = m->Height() - m->TakeFittingPart();
+            m->SetLeft(10 + place);
+            EXPECT_LE(lineCount(m->OutputText(true)) * pitch, kept + 0.5) << "the first part";
+        }
+    };
+    if (liberationSans()) {
+        std::u16string text;
+        for (int i = 1; i <= 12; ++i)
+            text += u"Line " + u16(std::to_string(i)) +
+                    u" of the findings: the liver is of normal size, margin smooth, echo even\r\n";
+        for (double width = 60.6; width < 140; width += 1.37)
+            check(width, text, "Arial");
+    }
+    dynamic_cast<TpgwDrawTextAdapter&>(*TextDrawingFor(&report))
+        .DrawTextObject()
+        .SetMeasurer(FakeMeasurer::Make());
+    for (const int letters : {5, 7, 9, 12}) {
+        const std::u16string word(static_cast<std::size_t>(letters), u'w');
+        std::u16string text;
+        for (int i = 0; i < 10; ++i)
+            text += word + (i % 3 == 2 ? u"\r\n" : u" ");
+        // A letter is 8 units wide and the text 2 units in from either edge: at place 10 the
+        // words fill their lines to the unit.
+        check(8.0 * letters + 2.6, text, "fixed advances");
+    }
+}
+
 // The fixed advances of the fake measurer, counting the UTF-16 units measured.
 class CountingMeasurer final : public TpgwTextMeasurer {
 public:
