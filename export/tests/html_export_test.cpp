@@ -147,6 +147,32 @@ ReadBack ExpectSound(const std::string& file) {
     return r;
 }
 
+// The browser's print of DIR/r.html, as a user prints it: as many pages as EXPECTED, each
+// holding its texts (followed by END: "\n" where a text is the end of its line).
+void ExpectBrowserPrintsEachPage(const TempDir& dir,
+                                 const std::vector<std::vector<std::string>>& expected,
+                                 const std::string& end) {
+    int status = -1;
+    const std::string log =
+        RunTool("cd '" + dir.Path() +
+                    "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                    "--no-pdf-header-footer --user-data-dir='" +
+                    (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
+                &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string all = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), static_cast<long>(expected.size())) << all;
+    for (std::size_t p = 0; p < expected.size(); ++p) {
+        const std::string n = std::to_string(p + 1);
+        const std::string printed =
+            RunTool("pdftotext -f " + n + " -l " + n + " '" + (dir / "r.pdf") + "' -");
+        std::string missing;
+        for (const std::string& tag : expected[p])
+            if (!Has(printed, tag + end)) missing += " " + tag;
+        EXPECT_EQ(missing, "") << "page " << n;
+    }
+}
+
 bool HasCell(const ReadBack& r, const std::string& json) {
     for (const std::string& cell : r.Cells)
         if (cell == json) return true;
@@ -1391,23 +1417,7 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereThe
         const TempDir dir;
         RunToFile(dir / "r.html");
         ASSERT_EQ(report->Errors().Text(), "");
-        int status = -1;
-        const std::string log =
-            RunTool("cd '" + dir.Path() +
-                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-                        "--no-pdf-header-footer --user-data-dir='" +
-                        (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
-                    &status);
-        ASSERT_EQ(status, 0) << log;
-        const std::string all = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
-        EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), c.pages) << all;
-        for (int p = 0; p < c.pages; ++p) {
-            const std::string n = std::to_string(p + 1);
-            const std::string printed =
-                RunTool("pdftotext -f " + n + " -l " + n + " '" + (dir / "r.pdf") + "' -");
-            for (const std::string& tag : expected[static_cast<std::size_t>(p)])
-                EXPECT_TRUE(Has(printed, tag + "\n")) << "page " << n << " lacks " << tag;
-        }
+        ExpectBrowserPrintsEachPage(dir, expected, "\n");
         if (c.sideBySide) {
             // The right list's first number stands where ours has it, within 3 points (the
             // squeezed left list moved it by a hundred).
@@ -1517,25 +1527,7 @@ TEST_F(HtmlExports, FramesWiderThanTheirBoxIsTallStretchNoRowOfThePrint) {
         const std::size_t box = written.find("pointer-events");
         EXPECT_TRUE(Has(written, c.drawn))
             << (box == std::string::npos ? "no frame over a cell" : written.substr(box, 160));
-        int status = -1;
-        const std::string log =
-            RunTool("cd '" + dir.Path() +
-                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-                        "--no-pdf-header-footer --user-data-dir='" +
-                        (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
-                    &status);
-        ASSERT_EQ(status, 0) << log;
-        const std::string all = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
-        EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), c.pages) << all;
-        for (int p = 0; p < c.pages; ++p) {
-            const std::string n = std::to_string(p + 1);
-            const std::string printed =
-                RunTool("pdftotext -f " + n + " -l " + n + " '" + (dir / "r.pdf") + "' -");
-            std::string missing;
-            for (const std::string& tag : expected[static_cast<std::size_t>(p)])
-                if (!Has(printed, tag + "\n")) missing += " " + tag;
-            EXPECT_EQ(missing, "") << "page " << n;
-        }
+        ExpectBrowserPrintsEachPage(dir, expected, "\n");
     }
 }
 
@@ -1599,25 +1591,7 @@ TEST_F(HtmlExports, LongMemosKeepTheirLastLinesOnTheirPrintedPage) {
         const TempDir dir;
         RunToFile(dir / "r.html");
         ASSERT_EQ(report->Errors().Text(), "");
-        int status = -1;
-        const std::string log =
-            RunTool("cd '" + dir.Path() +
-                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-                        "--no-pdf-header-footer --user-data-dir='" +
-                        (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
-                    &status);
-        ASSERT_EQ(status, 0) << log;
-        const std::string all = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
-        EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), c.pages) << all;
-        for (int p = 0; p < c.pages; ++p) {
-            const std::string n = std::to_string(p + 1);
-            const std::string printed =
-                RunTool("pdftotext -f " + n + " -l " + n + " '" + (dir / "r.pdf") + "' -");
-            std::string missing;
-            for (const std::string& tag : expected[static_cast<std::size_t>(p)])
-                if (!Has(printed, tag)) missing += " " + tag;
-            EXPECT_EQ(missing, "") << "page " << n;
-        }
+        ExpectBrowserPrintsEachPage(dir, expected, "");
     }
 }
 
