@@ -218,9 +218,20 @@ TEST(ZipWriter, EntryTimeIsTheCreationTimeRoundedDown) {
     for (int attempt = 0; attempt < 5 && second % 2 == 0; ++attempt) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        if (now.tv_sec % 2 == 0) {
-            const timespec wait{0, 1'000'000'000 - now.tv_nsec + 20'000'000};
-            nanosleep(&wait, nullptr);
+        // File times come from a coarser clock that may lag a tick behind: write well inside
+        // an odd second.
+        constexpr long kMargin = 50'000'000, kSecond = 1'000'000'000;
+        long long wait = 0;
+        if (now.tv_sec % 2 == 0)
+            wait = kSecond - now.tv_nsec + kMargin;
+        else if (now.tv_nsec < kMargin)
+            wait = kMargin - now.tv_nsec;
+        else if (now.tv_nsec > kSecond - 2 * kMargin)
+            wait = 2 * kSecond - now.tv_nsec + kMargin;
+        if (wait > 0) {
+            const timespec pause{static_cast<time_t>(wait / kSecond),
+                                 static_cast<long>(wait % kSecond)};
+            nanosleep(&pause, nullptr);
         }
         std::filesystem::remove(file);
         TempDir::WriteAll(file, "made at an odd second");
