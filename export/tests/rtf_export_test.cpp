@@ -46,6 +46,36 @@
 
 namespace {
 
+std::string Blankless(const std::string& text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+// Writer's print of DIR/portrait.rtf and DIR/landscape.rtf shows each of our LINES (without
+// blanks) on a line of its own print.
+void ExpectWriterShowsEveryLine(const TempDir& dir, const std::vector<std::string>& lines) {
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf portrait.rtf landscape.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string text = RunTool("pdftotext -enc UTF-8 -layout '" + (dir / name) + "' -");
+        std::vector<std::string> shown;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            shown.push_back(Blankless(line));
+        for (const std::string& line : lines)
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                    [&](const std::string& s) { return Has(s, line); }))
+                << line << "\n"
+                << text;
+    }
+}
+
 void ExpectGolden(const std::string& name, const std::string& rtf) {
     const std::string golden = Testdata("golden/" + name);
     if (std::getenv("LUMETRA_UPDATE_GOLDEN")) TempDir::WriteAll(golden, rtf);
@@ -1310,12 +1340,6 @@ TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBroke
          "enhanced US 课题",
          "Arial", 10, 2, true},
     };
-    const auto compact = [](const std::string& text) {
-        std::string out;
-        for (const char c : text)
-            if (c != ' ') out += c;
-        return out;
-    };
     const TempDir dir;
     std::vector<std::string> laid; // our lines, without blanks
     for (const bool landscape : {false, true}) {
@@ -1346,24 +1370,7 @@ TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBroke
         }
         TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
     }
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf portrait.rtf landscape.rtf",
-                                    &status);
-    ASSERT_EQ(status, 0) << log;
-    for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
-        SCOPED_TRACE(name);
-        const std::string text = RunTool("pdftotext -enc UTF-8 -layout '" + (dir / name) + "' -");
-        std::vector<std::string> shown;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);)
-            shown.push_back(compact(line));
-        for (const std::string& line : laid)
-            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
-                                    [&](const std::string& s) { return Has(s, line); }))
-                << line << "\n"
-                << text;
-    }
+    ExpectWriterShowsEveryLine(dir, laid);
 }
 
 // Writer joins the cells of a vertical merge by their left edges, taken as one where they lie
@@ -1475,12 +1482,6 @@ TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
          "宋体", 10, true},
         {"12 CDFI专家门诊每周2次，TI-RADS分级4a与4b，BI-RADS 3类", "Arial", 10, false},
     };
-    const auto compact = [](const std::string& text) {
-        std::string out;
-        for (const char c : text)
-            if (c != ' ') out += c;
-        return out;
-    };
     const TempDir dir;
     std::vector<std::string> lines;
     for (const bool landscape : {false, true}) {
@@ -1515,24 +1516,7 @@ TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
         }
         TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
     }
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf portrait.rtf landscape.rtf",
-                                    &status);
-    ASSERT_EQ(status, 0) << log;
-    for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
-        SCOPED_TRACE(name);
-        const std::string text = RunTool("pdftotext -enc UTF-8 -layout '" + (dir / name) + "' -");
-        std::vector<std::string> shown;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);)
-            shown.push_back(compact(line));
-        for (const std::string& line : lines)
-            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
-                                    [&](const std::string& s) { return Has(s, line); }))
-                << line << "\n"
-                << text;
-    }
+    ExpectWriterShowsEveryLine(dir, lines);
 }
 
 } // namespace
