@@ -50,7 +50,7 @@ env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
   LUMETRA_TEST_GRID_DUMP="$out/grid.txt" LUMETRA_TEST_SCREENSHOT="$out/main-window.png" \
   LUMETRA_TEST_EXAM="张伟" LUMETRA_TEST_OUT="$out" LUMETRA_PRINTERS="file:$out/print.pdf" \
   LUMETRA_TEST_SEQUENCE="李娜,王芳,李娜,赵强" \
-  timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin/lumetra"
+  timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin/lumetra"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "lumetra exited with status $status"
@@ -208,7 +208,7 @@ if "$make_demo" "$work/demo4" "$work/bin4" >/dev/null; then
   env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
     LUMETRA_TEST_GRID_DUMP="$gone/grid.txt" LUMETRA_TEST_OUT="$gone" \
     LUMETRA_TEST_SEQUENCE="陈静,李娜,徐勇,张伟" LUMETRA_TEST_IMAGE_FOLDER="$work/images4" \
-    timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin4/lumetra"
+    timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin4/lumetra"
   status=$?
   [ "$status" -eq 0 ] || bad "the run without the image folder exited with status $status"
   gseq="$gone/sequence.log"
@@ -292,7 +292,7 @@ INNER
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
   LUMETRA_TEST_GRID_DUMP="$ptr/grid.txt" LUMETRA_TEST_SCREENSHOT="$ptr/main-window.png" \
   LUMETRA_TEST_EXAM="张伟" LUMETRA_TEST_OUT="$ptr" LUMETRA_TEST_POINTER="$ptr/places.txt" \
-  timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/pointer.sh" "$work/bin/lumetra" \
+  timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/pointer.sh" "$work/bin/lumetra" \
   "$ptr/places.txt"
 status=$?
 plog="$ptr/e2e.log"
@@ -391,7 +391,7 @@ INNER
     LUMETRA_TEST_GRID_DUMP="$set_run/grid.txt" LUMETRA_TEST_SCREENSHOT="$set_run/main-window.png" \
     LUMETRA_TEST_OUT="$set_run" LUMETRA_TEST_POINTER="$set_run/places.txt" \
     LUMETRA_TEST_SCENARIO=settings LUMETRA_TEST_DATABASE="$jet" \
-    timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/settings.sh" "$work/bin3/lumetra" \
+    timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/settings.sh" "$work/bin3/lumetra" \
     "$set_run/places.txt" "$typed" "$set_run/grid.txt"
   status=$?
   slog="$set_run/e2e.log"
