@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -816,18 +817,20 @@ std::vector<long long> TpgwODFExport::columnWidths() const {
     const int count = matrix_->GridWidth() - 1;
     // Thousandths of a centimetre.
     constexpr double kStep = 37.82 / 1000;
-    long long body = 0;
-    if (documentType_ == "spreadsheet") {
-        // A spreadsheet's reader starts a page of columns wherever its columns, each rounded
-        // to the reader's own unit (Calc keeps whole twips, 0.00088 cm), outgrow the page as
-        // it reads the page's size and margins: the page less a thousandth for every column
-        // and three for the page and its margins.
-        body = pageThousandths(pageWidth_) - marginThousandths(leftMargin_) -
-               marginThousandths(rightMargin_) - count - 3;
-    }
-    std::vector<long long> widths =
-        matrix_->ColumnSteps(kStep, body, static_cast<long long>(6 / kStep));
-    if (documentType_ == "text" && !widths.empty()) {
+    const bool text = documentType_ == "text";
+    // A spreadsheet's reader starts a page of columns wherever its columns, each rounded to
+    // the reader's own unit (Calc keeps whole twips, 0.00088 cm), outgrow the page as it reads
+    // the page's size and margins: the page less a thousandth for every column and three for
+    // the page and its margins. The text document's reader fits its table into that body
+    // however far the columns outgrow it, narrowing each alike: a memo's cell lost a point or
+    // two of the room its lines were fitted to (writeRows) where a frame or an object reached
+    // past the body. Its columns, the grid's last one among them, are narrowed here instead.
+    const long long body = pageThousandths(pageWidth_) - marginThousandths(leftMargin_) -
+                           marginThousandths(rightMargin_) - (text ? count + 1 : count) - 3;
+    std::vector<long long> widths = matrix_->ColumnSteps(
+        kStep, body,
+        text ? std::numeric_limits<long long>::max() / 2 : static_cast<long long>(6 / kStep));
+    if (text && !widths.empty()) {
         // The text document's reader gives no column less than its minimum width (23 twips)
         // and takes what it adds from the other columns: the cells of a wide memo lost a point
         // or two of their room, and lines our layout filled broke a word early there. The

@@ -1728,3 +1728,135 @@ TEST_F(OdfExports, ALineUnderSideBySideRowsPrintsInTheReaders) {
         }
     }
 }
+
+// Memos our layout filled, beside labels and amounts, under a framed title that reaches past
+// the body's right edge (and on some pages its left edge too), as a band's frame half outside
+// the band leaves it: the text document's reader fits its table to the body and narrows every
+// column alike, so the memo's cell lost a point or two of the room its lines were fitted to;
+// lines broke a word early, and the row's fixed height cut off the lines they pushed down.
+// Every line prints whole on its page. Papers, margins, faces, sizes, widths, frames, mixed
+// Chinese and Latin text and how far the title reaches vary.
+TEST_F(OdfExports, MemosKeepEveryLineWhereContentReachesPastTheBodyInTheTextDocument) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    struct Paper {
+        double width, height, left, right; // millimetres
+    };
+    // A document's pages share their paper, as a report's do.
+    const Paper papers[] = {{176, 250, 25, 15}, {210, 297, 10, 10}, {297, 210, 6.35, 6.35}};
+    struct Case {
+        int paper;
+        const char* face;
+        int size;
+        double width;          // the memos', units
+        double before, beyond; // how far the title reaches past the body's edges, units
+        double frameWidth;     // the memos framed on every side when above 0
+        TpgwFrameStyle frameStyle;
+    };
+    const Case cases[] = {
+        {0, "黑体", 12, 350.02, 0, 1, 0, fsSolid},
+        {0, "宋体", 11, 420, 0, 3, 0, fsSolid},
+        {0, "Arial", 9, 380, 2, 2, 1, fsDash},
+        {1, "Arial", 10, 560, 0, 6, 0, fsSolid},
+        {1, "Courier New", 10, 500, 0, 2, 1, fsSolid},
+        {1, "黑体", 9, 600, 0, 12, 2, fsDouble},
+        {2, "宋体", 12, 700, 2, 4, 0, fsSolid},
+        {2, "Courier New", 11, 900, 0, 30, 0, fsSolid},
+    };
+    static const char* sentences[] = {
+        "副主任医师，专注 obstetric screening（NT、fetal echo）及 breast BI-RADS 评估，参与 "
+        "contrast-enhanced US 课题。",
+        "主任医师，擅长 abdominal ultrasound 与 thyroid nodule 的 TI-RADS 分级，每周二、四上午 "
+        "CDFI 专家门诊，兼任科室 quality control 组长。",
+        "甲状腺右叶见低回声结节，边界清，形态规则，内见点状血流信号，建议随访复查。",
+        "主治医师，vascular Doppler 与颈动脉 IMT 测量，周末 on-call。",
+        "进修医师，来自 county hospital，学习 MSK ultrasound 与 elastography。",
+        "住院医师（第3年），在上级医师指导下完成routine abdomen与urinary tract检查，报告须经senior "
+        "review后签发。",
+        "Ledger balance reconciled against the quarterly statement; invoice approval pending.",
+        "肝内回声均匀，胆囊壁光滑。",
+    };
+    constexpr double kUnitsPerMm = 96 / 25.4;
+    unsigned next = 7;
+    for (int d = 0; d < static_cast<int>(std::size(papers)); ++d) {
+        SCOPED_TRACE(d);
+        const Paper& paper = papers[d];
+        pages.clear();
+        std::vector<const Case*> shown;
+        std::vector<std::vector<std::string>> laid;
+        for (const Case& c : cases) {
+            if (c.paper != d) continue;
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(paper.width * kUnitsPerMm);
+            page->SetHeight(paper.height * kUnitsPerMm);
+            page->SetLeftMargin(paper.left);
+            page->SetRightMargin(paper.right);
+            page->SetTopMargin(15);
+            page->SetBottomMargin(15);
+            const double body = (paper.width - paper.left - paper.right) * kUnitsPerMm;
+            TpgwMemoView* title =
+                Memo(page, -c.before, 0, body + c.before + c.beyond, 30, "随机组合报表", haCenter);
+            title->Frame()->SetTyp(ftAll);
+            title->Frame()->SetWidth(2);
+            std::vector<std::string> lines;
+            double top = 40;
+            const double bottom = (paper.height - 30) * kUnitsPerMm;
+            for (int row = 1; top < bottom - 220; ++row) {
+                std::string text = (row < 10 ? "0" : "") + std::to_string(row);
+                for (unsigned s = 0, n = 2 + next % 3; s < n; ++s) {
+                    next = next * 1103515245u + 12345u;
+                    text += ((next >> 8) % 3 == 0 ? "\r\n" : " ") +
+                            std::string(sentences[(next >> 16) % std::size(sentences)]);
+                }
+                Memo(page, 0, top, 70, 18, "R" + std::to_string(1000 + row));
+                TpgwMemoView* memo = Memo(page, 72, top, c.width, 20, text);
+                memo->SetWordWrap(true);
+                memo->Font()->SetName(c.face);
+                memo->Font()->SetSize(c.size);
+                if (c.frameWidth > 0) {
+                    memo->Frame()->SetTyp(ftAll);
+                    memo->Frame()->SetStyle(c.frameStyle);
+                    memo->Frame()->SetWidth(c.frameWidth);
+                }
+                memo->SetHeight(memo->CalcHeight());
+                if (72 + c.width + 60 <= body)
+                    Memo(page, 72 + c.width + 2, top, body - c.width - 74, 18,
+                         std::to_string(row * 37) + ".50", haRight);
+                top += memo->Height() + 4;
+                for (std::string& line : LaidLines(memo))
+                    lines.push_back(std::move(line));
+            }
+            ASSERT_LT(top, bottom) << c.face << " " << c.size;
+            shown.push_back(&c);
+            laid.push_back(lines);
+        }
+        TpgwODTExport filter(TpgwCustomExportFilter::UnlistedTag{});
+        filter.SetShowProgress(false);
+        filter.SetReport(report.get());
+        const std::string pdf = ReaderPdf(filter, "beyond" + std::to_string(d));
+        ASSERT_FALSE(pdf.empty());
+        const std::string info = RunTool("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(
+            std::regex_search(info, std::regex("Pages:\\s+" + std::to_string(shown.size()) + "\n")))
+            << info;
+        for (std::size_t p = 0; p < shown.size(); ++p) {
+            const Case& c = *shown[p];
+            const std::string page = std::to_string(p + 1);
+            const std::string text =
+                RunTool("pdftotext -layout -f " + page + " -l " + page + " '" + pdf + "' -");
+            std::vector<std::string> printed;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) {
+                std::erase(line, ' ');
+                printed.push_back(line);
+            }
+            int missing = 0;
+            for (const std::string& line : laid[p])
+                if (!std::any_of(printed.begin(), printed.end(),
+                                 [&](const std::string& s) { return Has(s, line); }))
+                    ADD_FAILURE() << c.face << " " << c.size << " " << c.width << ": " << line
+                                  << (++missing > 1 ? "" : "\n" + text);
+        }
+    }
+}
