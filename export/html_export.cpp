@@ -973,7 +973,8 @@ std::string withPictures(const std::string& cells, const std::string& pictures) 
 // ran past the page's end onto the next printed page. Lines that need more than the cell has (a
 // part the layout cut from a memo under a picture keeps all the memo's lines) overflow a box of
 // the cell's height instead of stretching its rows.
-std::string textBox(const TpgwIEMObject& object, bool frameAside) {
+std::string textBox(const TpgwIEMObject& object, bool frameAside, bool* overflows = nullptr) {
+    if (overflows) *overflows = false;
     if (!object.IsText || !object.Style || object.HTMLTags || object.Memo.Count() == 0) return {};
     const TpgwIEMStyle& style = *object.Style;
     const double pitch = cssLinePitch(style);
@@ -985,30 +986,48 @@ std::string textBox(const TpgwIEMObject& object, bool frameAside) {
     const double closer = std::floor(static_cast<double>(rows) * 100 / lines) / 100;
     if (lines * pitch <= room + 1e-6 && closer >= pitch - 2)
         return "line-height: " + FloatToFixedStr(closer, 2, '.') + "px";
+    if (overflows) *overflows = true;
     return "max-height: " + num(rows) + "px";
 }
 
-// Whether the object's frame is thicker than its cell is high or wide: a browser stretches a
-// table's row to the borders of its cells, so that a check box's double line pushed each row a
-// few pixels down and the page's footer onto a printed page of its own. Such a frame is drawn
-// over the cell, out of the table's flow. The rows under a cell may come out a pixel short of
-// it, and each has a pixel at least.
-bool frameAside(const TpgwIEMObject& object) {
-    if (!object.Style || object.Style->FrameSides == 0) return false;
+// Where a cell's frame is drawn: in the table's flow, or over the cell out of it. A browser
+// stretches a table's row to the borders of its cells, so that a check box's double line pushed
+// each row a few pixels down and the page's footer onto a printed page of its own: a frame
+// thicker than its cell is high or wide goes over the cell, centred on its edges as our pages
+// draw it. The rows under a cell may come out a pixel short of it, and each has a pixel at least.
+enum class FramePlace { InFlow, Centred, Inside };
+
+FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
+    if (!object.Style || object.Style->FrameSides == 0) return FramePlace::InFlow;
     const auto room = [](double size) {
         return std::max(static_cast<long long>(std::floor(size + 1e-6)) - 1, 1LL);
     };
     const TpgwIEMStyle& style = *object.Style;
-    return bordersAcross(style, ftTop, ftBottom) > room(object.Height) ||
-           bordersAcross(style, ftLeft, ftRight) > room(object.Width);
+    if (bordersAcross(style, ftTop, ftBottom) > room(object.Height) ||
+        bordersAcross(style, ftLeft, ftRight) > room(object.Width))
+        return FramePlace::Centred;
+    // Our pages draw a frame over the text's edges, where the browser's borders take room from
+    // its lines: the last lines of a memo split at a page's foot, fitted to its height, ran out
+    // of their cell past the page's end, and the browser printed the row on a page of its own.
+    // Such a frame stays within the cell: one past its edge at the page's foot made a page.
+    if (blank) return FramePlace::InFlow;
+    bool overflows = false;
+    textBox(object, false, &overflows);
+    return overflows && object.Memo.Count() * cssLinePitch(style) <= object.Height + 1e-6
+               ? FramePlace::Inside
+               : FramePlace::InFlow;
 }
 
 // The frame of a cell whose frame is aside: its own box over the cell, each side centred on the
 // cell's edge as our pages draw it, and half its width longer at either end, so that the sides
-// a rectangle's edges bring each in a cell of their own meet at its corners.
-std::string asideFrame(const TpgwIEMStyle& style) {
+// a rectangle's edges bring each in a cell of their own meet at its corners; or inside the
+// cell's edges.
+std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
     const long long width = borderWidth(style);
-    const std::string out = "-" + FloatToFixedStr(static_cast<double>(width) / 2, 1, '.') + "px";
+    const std::string out =
+        aside == FramePlace::Inside
+            ? std::string("0")
+            : "-" + FloatToFixedStr(static_cast<double>(width) / 2, 1, '.') + "px";
     std::string widths;
     for (const TpgwFrameType side : {ftTop, ftRight, ftBottom, ftLeft})
         widths += " " + num((style.FrameSides & FrameSide(side)) ? width : 0) + "px";
@@ -1031,11 +1050,12 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     const std::string text = Utf16ToUtf8(StripLastLineEnd(object->Memo.Text()));
     parts.StyleIndex = exportStyles_ ? object->StyleIndex : -1;
     parts.Blank = Trim(text).empty();
-    parts.FrameAside = exportStyles_ && frameAside(*object);
+    const FramePlace aside = exportStyles_ ? frameAside(*object, parts.Blank) : FramePlace::InFlow;
+    parts.FrameAside = aside != FramePlace::InFlow;
 
     std::string& s = parts.Rest;
     s.clear();
-    if (parts.FrameAside) s += asideFrame(*object->Style);
+    if (parts.FrameAside) s += asideFrame(*object->Style, aside);
     // A link whose target could run code is left out; the content stays.
     std::string href;
     if (!object->URL.empty()) {

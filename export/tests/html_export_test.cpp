@@ -1595,4 +1595,105 @@ TEST_F(HtmlExports, LongMemosKeepTheirLastLinesOnTheirPrintedPage) {
     }
 }
 
+// A memo split at a page's foot: its last lines, fitted to their part's height under a framed
+// edge, with a caption and an amount beside them. Our pages draw the frame over the text's edge;
+// the browser's border took room from the lines, which ran out of their cell past the page's
+// end, and the browser printed the row on a page of its own, each page after it one further.
+// Papers, faces, sizes, frames and the number of lines left for the foot vary.
+TEST_F(HtmlExports, FramedMemoPartsAtThePageFootKeepTheirPrintedPage) {
+    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* what;
+        double widthMm, heightMm, marginMm;
+        int pages;
+        const char* font;
+        int size;
+        double lineSpacing;
+        TpgwFrameTypes sides;
+        TpgwFrameStyle style;
+        double frameWidth;
+        int footLines;
+        double spare;      // the part's height beyond its lines
+        const char* drawn; // the style of the frame over the foot's cell
+    };
+    const TpgwFrameTypes top = FrameSide(ftTop);
+    const Case cases[] = {
+        {"A4 across, fixed pitch 10 points, double rule above, 2 lines", 297, 210, 15, 2,
+         "Courier New", 10, 2, top, fsDouble, 0.5, 2, 0.42, "double"},
+        {"A4, CJK 11 points, wide double rule above, 2 lines", 210, 297, 10, 1, "宋体", 11, 2, top,
+         fsDouble, 1, 2, 0.4, "double"},
+        {"Letter, Latin 8 points, wide solid rule above, 3 lines", 215.9, 279.4, 12.7, 2, "Arial",
+         8, 2, top, fsSolid, 3, 3, 0.6, "solid"},
+        {"B5 across, CJK bold face 14 points, dashed rule above, 5 lines", 250, 176, 15, 3, "黑体",
+         14, 5, top, fsDash, 2, 5, 0.1, "dashed"},
+        {"A4, Latin 10 points, framed around, 2 lines", 210, 297, 10, 2, "Arial", 10, 2, ftAll,
+         fsSolid, 1, 2, 0.42, "solid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        const double px = 96 / 25.4;
+        const double width = c.widthMm * px, height = c.heightMm * px, margin = c.marginMm * px;
+        const double header = 24, caption = 64, amount = 90;
+        const double pitch = std::round(c.size * 600.0 / 72) * 96 / 600 + c.lineSpacing;
+        const double foot = c.footLines * pitch + c.spare;
+        const double text = width - 2 * margin - caption - amount;
+        std::vector<std::vector<std::string>> expected(static_cast<std::size_t>(c.pages));
+        const auto framed = [&](TpgwMemoView* memo) {
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetSize(c.size);
+            memo->SetLineSpacing(c.lineSpacing);
+            memo->Frame()->SetTyp(c.sides);
+            memo->Frame()->SetStyle(c.style);
+            memo->Frame()->SetWidth(c.frameWidth);
+        };
+        for (int p = 0; p < c.pages; ++p) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(width);
+            page->SetHeight(height);
+            page->SetLeftMargin(c.marginMm);
+            page->SetRightMargin(c.marginMm);
+            page->SetTopMargin(c.marginMm);
+            page->SetBottomMargin(c.marginMm);
+            const std::string n = std::to_string(p + 1);
+            std::vector<std::string>& shown = expected[static_cast<std::size_t>(p)];
+            shown.push_back("第" + n + "页");
+            Memo(page, margin, margin, width - 2 * margin, header, shown.back());
+            // The page's body: a memo whose lines fit well inside its frame.
+            const double bottom = height - margin, body = bottom - foot - margin - header;
+            const int lines = static_cast<int>((body - 8) / pitch);
+            std::string lead;
+            for (int l = 1; l <= lines; ++l) {
+                shown.push_back("B" + n + "-" + std::to_string(l) + "X");
+                lead += (l > 1 ? "\r\n" : "") + shown.back() + " 检查所见 normal";
+            }
+            framed(Memo(page, margin + caption, margin + header, text, body, lead));
+            // The foot: the next record's caption, its memo's first lines and its amount.
+            const double y = bottom - foot;
+            shown.push_back("R" + n + "Z");
+            Memo(page, margin, y, caption, 16, shown.back());
+            std::string last;
+            for (int l = 1; l <= c.footLines; ++l) {
+                shown.push_back("F" + n + "-" + std::to_string(l) + "X");
+                last += (l > 1 ? "\r\n" : "") + shown.back() + " 随访复查 follow";
+            }
+            framed(Memo(page, margin + caption, y, text, foot, last));
+            shown.push_back("313" + n + ".66");
+            Memo(page, width - margin - amount, y, amount, 16, shown.back(), haRight);
+        }
+        const TempDir dir;
+        RunToFile(dir / "r.html");
+        ASSERT_EQ(report->Errors().Text(), "");
+        const std::string written = TempDir::ReadAll(dir / "r.html");
+        // The foot's frame is still drawn, within its cell.
+        EXPECT_EQ(Occurrences(written, std::string("top: 0; right: 0; bottom: 0; left: 0; "
+                                                   "pointer-events: none; border-style: ") +
+                                           c.drawn),
+                  c.pages);
+        ExpectBrowserPrintsEachPage(dir, expected, "");
+    }
+}
+
 } // namespace
