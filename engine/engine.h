@@ -245,6 +245,8 @@ private:
     std::map<int, TpgwAggregateList::PageTotals> pageTotals_;
     std::set<int> pagesTakenUp_;
     std::set<int> outlinedPages_;
+    // Where the columns begin on each page output left: coming back, they begin there again.
+    std::map<int, double> pageColumnsTops_;
     // The column footers printed, by band, page and column.
     std::set<std::tuple<TpgwBand*, int, int>> columnFootersShown_;
     // The headers repeated at the top of a page's later column, by band, page and column.

@@ -127,6 +127,7 @@ bool TpgwEngine::prepareRun() {
     pageTotals_.clear();
     pagesTakenUp_.clear();
     outlinedPages_.clear();
+    pageColumnsTops_.clear();
     aggregates_->Clear();
     for (TpgwReportPage* page : reportPages(report)) {
         page_ = page;
@@ -212,6 +213,7 @@ bool TpgwEngine::Run() {
                         pageTotals_.clear();
                         pagesTakenUp_.clear();
                         outlinedPages_.clear();
+                        pageColumnsTops_.clear();
                         aggregates_->ResetForSecondPass();
                         SetFinalPass(true);
                         runReportPages();
@@ -476,7 +478,10 @@ void TpgwEngine::beginOutputPage() {
         SetCurX(title.X);
         runSubreports(title.Band, CurY() - std::max(highest, 0.0));
     }
-    SetCurX(x);
+    // A title's subreport may have run on into a later column: what follows starts there, not
+    // back in the first column over its rows.
+    SetCurX(CurColumn() > 1 && page_->Columns() > 1 ? pageOriginX_ + columnOffset(CurColumn() - 1)
+                                                    : x);
     processMessages();
 }
 
@@ -732,6 +737,7 @@ void TpgwEngine::NewPage() {
         aggregates_->EndKeep();
     }
     if (keepActive_) cutKeptBlock();
+    pageColumnsTops_[store()->CurPage] = columnsTopY_;
     breakFor(activeBand_, [this] {
         EndPage();
         beginOutputPage();
@@ -783,8 +789,11 @@ void TpgwEngine::returnToPage(int page) {
     const int from = store()->CurPage;
     if (page == from) return;
     if (!reprintPageFooter()) pageTotals_[from] = aggregates_->PageFooterTotals();
+    pageColumnsTops_[from] = columnsTopY_;
     store()->CurPage = page;
     takeUpPage(page);
+    if (auto it = pageColumnsTops_.find(page); it != pageColumnsTops_.end())
+        columnsTopY_ = it->second;
 }
 
 void TpgwEngine::NewColumn() {

@@ -466,7 +466,13 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
                                   {15, 5, 1, 450, true, 2, true},
                                   {9, 2, 3, 300, true, 2, true},
                                   {3, 2, 2, 790, true, 1, false, 50, 60},
-                                  {3, 2, 2, 420, true, 1, true, 50, 60}};
+                                  {3, 2, 2, 420, true, 1, true, 50, 60},
+                                  // The first runs on to a page whose columns begin higher
+                                  // (no title there): the second, back on the first page,
+                                  // begins the next column below that page's title.
+                                  {90, 45, 1, 200},
+                                  {60, 25, 1, 350, false, 2, true},
+                                  {50, 20, 2, 120}};
     constexpr double kColumn = 95 * pg01cm;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Left) + "/" + std::to_string(c.Right) + " x" +
@@ -539,6 +545,14 @@ TEST_F(EngineSideways, SideBySideRunOnIntoTheSameColumns) {
                     starts[p.Object].push_back({n, p});
                 if (p.Object == "LMemo" || p.Object == "RMemo") rows[p.Object].push_back({n, p});
             }
+            // No row above its column's header.
+            std::map<int, double> headerFoot;
+            for (const SidewaysPlaced& p : pages[n])
+                if (p.Object == "ColumnHeaderMemo") headerFoot[columnOf(p)] = p.Bottom;
+            for (const SidewaysPlaced& p : pages[n])
+                if ((p.Object == "LMemo" || p.Object == "RMemo") && headerFoot.count(columnOf(p)))
+                    EXPECT_GE(p.Top, headerFoot[columnOf(p)] - 0.01)
+                        << p.Text << " above the column header on page " << n + 1;
             for (const auto& [column, objects] : counts) {
                 SCOPED_TRACE("page " + std::to_string(n + 1) + " column " +
                              std::to_string(column));
@@ -1028,6 +1042,93 @@ TEST_F(EngineSideways, ColumnFootersEndBelowEverySubreportSideBySide) {
         }
         EXPECT_EQ(misplaced, Lines{});
         EXPECT_GE(footers, PageCount() * c.Columns - c.Columns + 1);
+        TearDown();
+    }
+}
+
+TEST_F(EngineSideways, TitleSubreportRunningOnLeavesTheColumnsToFollowWhereItEnds) {
+    // A title's subreport whose rows run on into the next page column or page: the column header
+    // and the records after the title start in the column the rows end in, below them, never
+    // back in the first column over the rows there. Papers, columns, a page header or none,
+    // and records none, a few or running on themselves.
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns, Notes, Masters;
+        bool PageHeader;
+    };
+    const std::vector<Case> cases{
+        {210, 297, 2, 60, 0, false},     // A4: into the second column
+        {210, 297, 2, 60, 5, true},      // with a page header above the title
+        {297, 210, 2, 40, 30, false},    // landscape, records running on
+        {176, 250, 2, 110, 3, false},    // B5: into the second page's first column
+        {176, 250, 2, 130, 40, true},    // and on into its second
+        {297, 420, 3, 110, 10, false},   // A3, three columns, into the third
+        {210, 297, 1, 60, 5, true},      // one column: into the next page
+        {210, 297, 2, 12, 20, false},    // rows that end in the first column
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                     std::to_string(c.Columns) + " columns, " + std::to_string(c.Notes) +
+                     " notes, " + std::to_string(c.Masters) + " records" +
+                     (c.PageHeader ? ", page header" : ""));
+        SetUp();
+        TpgwReportPage* page = NewPage("Page1");
+        page->SetPaperWidth(c.PaperWidth);
+        page->SetPaperHeight(c.PaperHeight);
+        page->SetColumns(c.Columns);
+        const double width = (c.PaperWidth - 20) * pg01cm;
+        const double height = (c.PaperHeight - 20) * pg01cm;
+        const double column = c.Columns > 1 ? page->ColumnWidth() * pg01cm : width;
+        auto* title = NewBand<TpgwReportTitle>(page, "Title", 0, 60);
+        title->SetWidth(column);
+        NewMemo(title, "TitleMemo", "T", 0, 0);
+        auto* sub = new TpgwSubreport(report.get());
+        sub->SetParent(title);
+        sub->SetName("NotesSub");
+        sub->SetBounds(0, 30, 150, 20);
+        TpgwReportPage* notes = RowsPage("N", c.Notes);
+        static_cast<TpgwBand*>(notes->FindObject("N"))->SetWidth(std::min(300.0, column));
+        sub->SetPage(notes);
+        if (c.PageHeader)
+            NewMemo(NewBand<TpgwPageHeader>(page, "PageHeader", 70, 25), "PageHeaderMemo", "PH",
+                    0, 0);
+        auto* columnHeader = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 100, 24);
+        columnHeader->SetWidth(column);
+        NewMemo(columnHeader, "ColumnHeaderMemo", "CH", 0, 0, column, 24);
+        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 130, 22), "PageFooterMemo", "PF", 0,
+                2, width, 18);
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 160, 22);
+        master->SetWidth(column);
+        master->SetRowCount(c.Masters);
+        NewMemo(master, "MasterMemo", "M[Line]", 0, 0, column, 22);
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+        EXPECT_EQ(PrintedTexts(pages, "NMemo"), RowTexts("N", c.Notes, 1));
+        EXPECT_EQ(PrintedTexts(pages, "MasterMemo"), RowTexts("M", c.Masters, 1));
+        // The records follow the last note.
+        const SidewaysPlaced* lastNote = nullptr;
+        std::size_t lastNotePage = 0;
+        for (std::size_t n = 0; n < pages.size(); ++n)
+            for (const SidewaysPlaced& p : pages[n])
+                if (p.Object == "NMemo") {
+                    lastNote = &p;
+                    lastNotePage = n;
+                }
+        ASSERT_NE(lastNote, nullptr);
+        for (std::size_t n = 0; n < pages.size(); ++n)
+            for (const SidewaysPlaced& p : pages[n])
+                if (p.Object == "MasterMemo" && p.Text == "M1") {
+                    const bool after = n > lastNotePage ||
+                                       (n == lastNotePage && p.Left > lastNote->Left + 0.01) ||
+                                       (n == lastNotePage && p.Left >= lastNote->Left - 0.01 &&
+                                        p.Top >= lastNote->Bottom - 0.01);
+                    EXPECT_TRUE(after) << "M1 at page " << n + 1 << " " << p.Left << ","
+                                       << p.Top << ", the last note at page " << lastNotePage + 1
+                                       << " " << lastNote->Left << "," << lastNote->Top;
+                }
         TearDown();
     }
 }

@@ -65,15 +65,20 @@ import export_readers as er  # noqa: E402
 # side-by-side subreports: the first to leave a column printed its footer there, over the rows
 # the second ran on below it (367); subreports under a row split over pages started as far
 # below its last piece as the whole row was tall, their column footer far below the page
-# (278, run by hand).
+# (278, run by hand). On pages of two columns: a title's subreport whose rows ran on into the
+# second column left the column header and records to the first, over its rows (588, 981); the
+# second of two subreports side by side, back on a page the first had left for the next, began
+# that page's second column where the next page's columns begin, over its headers (878, 647).
+# A marker our PDF printed once read as missing where pdftotext set a row's "01" ahead of it
+# (851).
 KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
-        26, 79, 424, 462, 11, 72, 105, 111, 367]
+        26, 79, 424, 462, 11, 72, 105, 111, 367, 588, 878]
 # Kept draws too long for CI's time (45 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
 # left a column above where the first had ended in it, and a kept block cut from the column by
 # the subreports' rows left its master row's foot as the column's end (423).
-KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437]
+KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981]
 # Draws that fail still, left out of CI until their faults are mended.
 OPEN = []
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
@@ -607,8 +612,10 @@ class Report:
 # ---- our own pages ------------------------------------------------------------------------------
 
 # A marker's digits are as many as its kind has: a reader may set the text after it close enough
-# to run into it (K0066 and "01 ..." as K006601).
-MARKER = re.compile(r"(?<![0-9])(?:[RTLK]\d{4}|D\d{5}|S\d{6})")
+# to run into it (K0066 and "01 ..." as K006601), or the text before it (pdftotext's layout read
+# a row's "01", a little higher on the line, ahead of its marker as 01K0036). No text of the
+# data holds a capital and digits of a marker's shape but the markers.
+MARKER = re.compile(r"(?:[RTLK]\d{4}|D\d{5}|S\d{6})")
 PAGE_OF = re.compile(r"第\s*(\d+)\s*页\s*共\s*(\d+)\s*页")
 ONE_A_PAGE = {"TpgwOverlay": "overlay", "TpgwPageHeader": "page header",
               "TpgwPageFooter": "page footer"}
