@@ -367,6 +367,10 @@ void TpgwRTFExport::BeginOutput() {
     m.SetIncludeNonPrintable(ExportNotPrintable());
     m.SetMetafilePictures(exportEMF_);
     m.SetMarkKeptLines(true);
+    // Writer breaks a memo's text by its own rules (no line opening with a Chinese comma) and
+    // at its own sizes (whole half points, ours whole pixels): where our layout broke the text,
+    // its lines are written as they are, for Writer to keep.
+    m.SetWrapText(wysiwyg_);
 }
 
 bool TpgwRTFExport::OpenOutput() {
@@ -1501,7 +1505,9 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
     if (!Trim(text).empty()) {
         const double spaceBefore = style.GapY + style.LineSpacing - 1;
         std::int64_t e = rounded(style.CharSpacing * 15);
-        if (object.LinesKept && !object.IsRichText && !object.HTMLTags && style.Rotation == 0)
+        // A cut part's face already shrinks to the part (cutPlain).
+        if ((object.LinesKept || (matrix_->WrapText() && !cutPlain)) && !object.IsRichText &&
+            !object.HTMLTags && style.Rotation == 0)
             e -= condensedTwips(style, object.Width, plain);
         const std::int64_t before = spaceBefore > 0 ? rounded(spaceBefore * factor_) : 0;
         paragraph = "\\sb" + num(std::max<std::int64_t>(0, before - lift)) + "\\li" +

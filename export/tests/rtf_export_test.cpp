@@ -1519,6 +1519,89 @@ TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
     ExpectWriterShowsEveryLine(dir, lines);
 }
 
+// Memos our layout wraps, in narrow page columns: at a face's pixel height between two half
+// points Writer's text is a little larger than ours and broke words a character early ("ledge"
+// for "ledger"), and it never starts a line with a Chinese comma, pulling the character before
+// it down; the exact row cut off the lines pushed down. Faces, sizes, widths, frames and every
+// page column, on a portrait and a landscape page: each of our lines is a line in Writer.
+TEST_F(RtfExports, LibreOfficeBreaksWrappedMemosWhereOurLayoutBrokeThem) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        const char* text;
+        const char* font;
+        int height; // pixels
+        double width;
+        TpgwFrameTypes frame;
+        bool punctuationFirst = false; // widened until one of our lines starts with "，" or "。"
+    };
+    const auto topBottom = static_cast<TpgwFrameTypes>(FrameSide(ftTop) | FrameSide(ftBottom));
+    const Case cases[] = {
+        {"01 Margin wall flow ledger review balance lumen amount vessel. Review contour lesion "
+         "report kidney pattern lumen contour margin nodule.",
+         "黑体", -13, 40.5, topBottom},
+        {"02 Follow report normal flow pattern finance follow memo office.", "黑体", -13, 40.5, 0},
+        {"03 Spleen size invoice flow spleen invoice size balance normal vessel doppler.", "Arial",
+         -11, 52, ftAll},
+        {"04 Kidney vessel spleen lumen kidney finance liver office spleen margin.", "Courier New",
+         -13, 75, topBottom},
+        {"05 主治医师，vascular Doppler 与颈动脉 IMT 测量，周末 on-call。", "宋体", -15, 90, 0},
+        {"06 Quarter echo calibre attn shape memo wall report.", "Tahoma", -15, 61, 0},
+        {"双侧颈动脉内中膜不厚，管腔内未见明显斑块。", "黑体", -12, 40, 0, true},
+        {"肝内回声均匀，胆囊壁光滑。脾脏大小正常，回声均匀，未见占位。", "宋体", -13, 40, topBottom,
+         true},
+    };
+    const TempDir dir;
+    std::vector<std::string> lines;
+    for (const bool landscape : {false, true}) {
+        pages.clear();
+        TpgwReportPage* page = NewPage();
+        if (landscape) {
+            page->SetOrientation(poLandscape);
+            page->SetWidth(1056);
+            page->SetHeight(816);
+        } else {
+            page->SetWidth(665);
+            page->SetHeight(945);
+        }
+        // Page columns, each case in the next: a record mark, then the memo.
+        const int columns = landscape ? 3 : 2;
+        const double column = page->Width() / columns - 20;
+        double tops[3] = {10, 10, 10};
+        int n = 0;
+        for (const Case& c : cases) {
+            const int side = n++ % columns;
+            const double left = side * column;
+            Memo(page, left, tops[side], 60, 20, "R" + std::to_string(n));
+            TpgwMemoView* memo = Memo(page, left + 64, tops[side], c.width, 20, c.text);
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetHeight(c.height);
+            if (c.frame) {
+                memo->Frame()->SetTyp(c.frame);
+                memo->Frame()->SetWidth(2);
+                memo->Frame()->SetStyle(fsDouble);
+            }
+            const auto punctuationFirst = [memo] {
+                for (const std::string& line : LaidLines(memo))
+                    if (line.starts_with("，") || line.starts_with("。")) return true;
+                return false;
+            };
+            while (c.punctuationFirst && !punctuationFirst() && memo->Width() < 200)
+                memo->SetWidth(memo->Width() + 1);
+            ASSERT_TRUE(!c.punctuationFirst || punctuationFirst()) << c.text;
+            ASSERT_GT(LaidLines(memo).size(), 2U) << c.text;
+            memo->SetHeight(memo->CalcHeight());
+            if (!landscape)
+                for (const std::string& line : LaidLines(memo))
+                    lines.push_back(line);
+            tops[side] += memo->Height() + 14;
+        }
+        TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
+    }
+    ExpectWriterShowsEveryLine(dir, lines);
+}
+
 } // namespace
 
 // A closing line under two columns of rows that print over it, leaving no free part as wide as
