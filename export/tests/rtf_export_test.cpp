@@ -1602,6 +1602,102 @@ TEST_F(RtfExports, LibreOfficeBreaksWrappedMemosWhereOurLayoutBrokeThem) {
     ExpectWriterShowsEveryLine(dir, lines);
 }
 
+// Memos our layout wraps into lines of its own, the row as high as those lines: Writer wraps
+// them again with its own advances and the room it sets between Chinese and Latin text, and
+// where one of our lines came out wider it broke a word or a character early and the row cut
+// off the memo's last line (a Latin line in WenQuanYi Zen Hei at 9 pt; a mixed paragraph full
+// of Chinese/Latin pairs at 8 pt). Latin and mixed text, one paragraph or several, faces, sizes,
+// frames and widths, on a portrait and a landscape page: each memo is whole in Writer's print.
+TEST_F(RtfExports, LibreOfficeNeedsNoMoreLinesThanOurLayoutWrappedAMemoInto) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        const char* text;
+        const char* font;
+        int size;
+        TpgwFrameTypes frame; // double lines
+        double frameWidth;
+        double width;
+    };
+    const char* mixed = "01 Memo kidney nodule lumen pattern vessel lesion echo review balance "
+                        "lesion. 主治医师，vascular Doppler 与颈动脉 IMT 测量，周末 on-call。";
+    const char* paragraphs =
+        "14 住院医师（第3年），在上级医师指导下完成routine abdomen与urinary tract检查，报告须经"
+        "senior review后签发。 主任医师，擅长 abdominal ultrasound 与 thyroid nodule 的 TI-RADS "
+        "分级，每周二、四上午 CDFI 专家门诊，兼任科室 quality control 组长。 主任医师，擅长 "
+        "abdominal ultrasound 与 thyroid nodule 的 TI-RADS 分级，每周二、四上午 CDFI 专家门诊，兼任"
+        "科室 quality control 组长。 肝内回声均匀，胆囊壁光滑。\n"
+        "15 右肾见一强回声，后伴声影。 进修医师，来自 county hospital，学习 MSK ultrasound 与 "
+        "elastography。";
+    const char* latin =
+        "02 Echo flow lesion finance office liver normal wall follow amount attn echo kidney. "
+        "Calibre liver amount attn report lumen calibre lesion invoice review. Finance size "
+        "pattern ledger vessel.";
+    const TpgwFrameTypes rules = FrameSide(ftTop) | FrameSide(ftBottom);
+    const Case cases[] = {
+        {mixed, "黑体", 9, rules, 1, 385.41}, {mixed, "宋体", 11, 0, 0, 300},
+        {mixed, "Arial", 10, ftAll, 2, 330},  {paragraphs, "黑体", 8, ftAll, 2, 684},
+        {paragraphs, "宋体", 10, 0, 0, 380},  {paragraphs, "Tahoma", 9, rules, 1, 450},
+        {latin, "黑体", 9, 0, 0, 360},        {latin, "Arial", 10, ftAll, 1, 290},
+        {latin, "Courier New", 10, 0, 0, 400}};
+    const TempDir dir;
+    // Each text without blanks, and the memos of a page that print it: a memo cut short is
+    // one less.
+    std::map<std::string, int> texts;
+    for (const bool landscape : {false, true}) {
+        pages.clear();
+        TpgwReportPage* page = nullptr;
+        double top = 0;
+        for (const Case& c : cases) {
+            if (!page || top > 800) {
+                page = NewPage();
+                page->SetWidth(landscape ? 1056 : 912);
+                page->SetHeight(landscape ? 912 : 1056);
+                if (landscape) page->SetOrientation(poLandscape);
+                top = 10;
+            }
+            // Landscape: beside a mark at the left, so that its cell starts at its own edge.
+            if (landscape) Memo(page, 0, top, 60, 18, "mark");
+            TpgwMemoView* memo = Memo(page, landscape ? 250 : 0, top, c.width, 30, c.text);
+            memo->Font()->SetName(c.font);
+            memo->Font()->SetSize(c.size);
+            // As templates set Chinese faces.
+            if (static_cast<unsigned char>(c.font[0]) >= 0x80)
+                memo->Font()->SetCharset(GB2312_CHARSET);
+            if (c.frame) {
+                memo->Frame()->SetTyp(c.frame);
+                memo->Frame()->SetStyle(fsDouble);
+                memo->Frame()->SetWidth(c.frameWidth);
+            }
+            ASSERT_GT(LaidLines(memo).size(), memo->Memo()->Count()) << c.text;
+            memo->SetHeight(memo->CalcHeight());
+            if (!landscape) {
+                std::string whole;
+                for (const std::string& line : LaidLines(memo))
+                    whole += line;
+                ++texts[whole];
+            }
+            top += memo->Height() + 12;
+        }
+        TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf portrait.rtf landscape.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const char* name : {"portrait.pdf", "landscape.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string text = RunTool("pdftotext -enc UTF-8 '" + (dir / name) + "' -");
+        std::string shown;
+        for (const char c : text)
+            if (c != ' ' && c != '\n' && c != '\f') shown += c;
+        for (const auto& [whole, memos] : texts)
+            EXPECT_EQ(Count(shown, whole), memos) << whole;
+    }
+}
+
 } // namespace
 
 // A closing line under two columns of rows that print over it, leaving no free part as wide as
