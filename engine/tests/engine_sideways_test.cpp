@@ -39,6 +39,19 @@ protected:
         page->SetBottomMargin(10);
         return page;
     }
+    // A page of the paper's size in millimetres with 1 cm margins: its printable width and height
+    // and a column's width, in report units.
+    TpgwReportPage* NewPaperPage(double paperWidth, double paperHeight, int columns, double& width,
+                                 double& height, double& column) {
+        TpgwReportPage* page = NewPage("Page1");
+        page->SetPaperWidth(paperWidth);
+        page->SetPaperHeight(paperHeight);
+        page->SetColumns(columns);
+        width = (paperWidth - 20) * pg01cm;
+        height = (paperHeight - 20) * pg01cm;
+        column = columns > 1 ? page->ColumnWidth() * pg01cm : width;
+        return page;
+    }
     template <class B>
     B* NewBand(TpgwReportPage* page, const std::string& name, double top, double height = 30) {
         auto* band = new B(page);
@@ -685,13 +698,9 @@ TEST_F(EngineSideways, KeptGroupMovedOnLeavesItsColumnFooterUnderItsColumn) {
         TTable* items = Table("Items", rows);
         report->DataSets()->Add(items);
 
-        TpgwReportPage* page = NewPage("Page1");
-        page->SetPaperWidth(c.PaperWidth);
-        page->SetPaperHeight(c.PaperHeight);
-        page->SetColumns(c.Columns);
-        const double width = (c.PaperWidth - 20) * pg01cm;
-        const double height = (c.PaperHeight - 20) * pg01cm;
-        const double column = page->ColumnWidth() * pg01cm;
+        double width, height, column;
+        TpgwReportPage* page =
+            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
         auto columnBand = [&](auto* band) {
             band->SetWidth(column);
             return band;
@@ -773,12 +782,9 @@ TEST_F(EngineSideways, SummaryMovedOnToALaterColumnKeepsToThePaper) {
         for (int spanned = 1; spanned <= c.Columns; ++spanned) {
             SCOPED_TRACE("records over " + std::to_string(spanned) + " columns");
             SetUp();
-            TpgwReportPage* page = NewPage("Page1");
-            page->SetPaperWidth(c.PaperWidth);
-            page->SetPaperHeight(c.PaperHeight);
-            page->SetColumns(c.Columns);
-            const double width = (c.PaperWidth - 20) * pg01cm;
-            const double height = (c.PaperHeight - 20) * pg01cm;
+            double width, height, column;
+            TpgwReportPage* page =
+                NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
             NewMemo(NewBand<TpgwReportTitle>(page, "Title", 0, 40), "TitleMemo", "T", 0, 0);
             NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 300, 22), "FooterMemo", "F", 0, 0);
             auto* master = NewBand<TpgwMasterData>(page, "Master", 60, c.RowHeight);
@@ -849,13 +855,9 @@ TEST_F(EngineSideways, SubreportsUnderASplitRowStartBelowItsLastPiece) {
                          " lines, rows " + std::to_string(c.Left) + "/" + std::to_string(c.Right) +
                          " x" + std::to_string(c.Masters) + ", gap " + Num(gap));
             SetUp();
-            TpgwReportPage* page = NewPage("Page1");
-            page->SetPaperWidth(c.PaperWidth);
-            page->SetPaperHeight(c.PaperHeight);
-            page->SetColumns(c.Columns);
-            const double width = (c.PaperWidth - 20) * pg01cm;
-            const double height = (c.PaperHeight - 20) * pg01cm;
-            const double column = c.Columns > 1 ? page->ColumnWidth() * pg01cm : width;
+            double width, height, column;
+            TpgwReportPage* page =
+                NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
             auto* columnFooter = NewBand<TpgwColumnFooter>(page, "ColumnFooter", 300, 20);
             columnFooter->SetWidth(column);
             NewMemo(columnFooter, "ColumnFooterMemo", "CF", 0, 0, std::min(column, 100.0));
@@ -971,13 +973,9 @@ TEST_F(EngineSideways, ColumnFootersEndBelowEverySubreportSideBySide) {
             rows.push_back({{"grp", "G" + std::to_string(m / 2)}, {"n", "M" + std::to_string(m)}});
         TTable* items = Table("Items", rows);
         report->DataSets()->Add(items);
-        TpgwReportPage* page = NewPage("Page1");
-        page->SetPaperWidth(c.PaperWidth);
-        page->SetPaperHeight(c.PaperHeight);
-        page->SetColumns(c.Columns);
-        const double width = (c.PaperWidth - 20) * pg01cm;
-        const double height = (c.PaperHeight - 20) * pg01cm;
-        const double column = c.Columns > 1 ? page->ColumnWidth() * pg01cm : width;
+        double width, height, column;
+        TpgwReportPage* page =
+            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
         auto columnBand = [&](auto* band) {
             band->SetWidth(column);
             return band;
@@ -1072,13 +1070,9 @@ TEST_F(EngineSideways, TitleSubreportRunningOnLeavesTheColumnsToFollowWhereItEnd
                      " notes, " + std::to_string(c.Masters) + " records" +
                      (c.PageHeader ? ", page header" : ""));
         SetUp();
-        TpgwReportPage* page = NewPage("Page1");
-        page->SetPaperWidth(c.PaperWidth);
-        page->SetPaperHeight(c.PaperHeight);
-        page->SetColumns(c.Columns);
-        const double width = (c.PaperWidth - 20) * pg01cm;
-        const double height = (c.PaperHeight - 20) * pg01cm;
-        const double column = c.Columns > 1 ? page->ColumnWidth() * pg01cm : width;
+        double width, height, column;
+        TpgwReportPage* page =
+            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
         auto* title = NewBand<TpgwReportTitle>(page, "Title", 0, 60);
         title->SetWidth(column);
         NewMemo(title, "TitleMemo", "T", 0, 0);
