@@ -1005,7 +1005,11 @@ void rtfWriteTableRow(TStream& out, const std::string& head, const std::string& 
 } // namespace
 
 std::string TpgwRTFExport::rowHeight(std::int64_t twips) const {
-    return (autoSize_ ? "\\trrh" : "\\trrh-") + num(twips) + "\\trgaph15";
+    // The gaps again as the row's paddings: without them Writer takes the paddings of every
+    // cell of a table from the frame of its first cell, and a frame wider than both gaps cost
+    // each cell's lines their room.
+    return (autoSize_ ? "\\trrh" : "\\trrh-") + num(twips) +
+           "\\trgaph15\\trpaddl15\\trpaddr15\\trpaddfl3\\trpaddfr3";
 }
 
 std::int64_t TpgwRTFExport::bodyHeight(int page) const {

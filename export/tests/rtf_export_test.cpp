@@ -1698,6 +1698,86 @@ TEST_F(RtfExports, LibreOfficeNeedsNoMoreLinesThanOurLayoutWrappedAMemoInto) {
     }
 }
 
+// A page's first row starting with a framed title whose frame is wider than the cell's gaps:
+// without paddings of its own, Writer took that cell's frame for the padding of every cell of
+// the page's table, and lines fitted to their cell lost the last word. Frames of every style,
+// width and side, faces, widths and papers: each memo line below the title is whole in Writer.
+TEST_F(RtfExports, LibreOfficeKeepsEveryCellsRoomUnderAWideFramedTitle) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Title {
+        TpgwFrameStyle style;
+        double width; // pixels
+        TpgwFrameTypes sides;
+    };
+    const auto sides = [](std::initializer_list<TpgwFrameType> list) {
+        int s = 0;
+        for (TpgwFrameType side : list)
+            s |= FrameSide(side);
+        return static_cast<TpgwFrameTypes>(s);
+    };
+    const Title titles[] = {{fsDashDot, 3, ftAll},
+                            {fsDouble, 2, sides({ftLeft, ftRight})},
+                            {fsDash, 4, sides({ftRight})},
+                            {fsSolid, 3.5, sides({ftLeft, ftRight, ftBottom})}};
+    struct Line {
+        const char* text;
+        const char* font;
+        int size;
+    };
+    const Line memos[] = {
+        {"Margin wall flow ledger review balance memo office.", "Arial", 9},
+        {"Spleen size invoice flow spleen nodule vessel doppler.", "Courier New", 10},
+        {"Kidney vessel spleen lumen kidney finance liver office.", "Liberation Serif", 11},
+        {"双侧颈动脉内中膜不厚，管腔内未见明显斑块。", "宋体", 10},
+        {"主治医师，vascular Doppler 与颈动脉 IMT 测量。", "黑体", 9},
+        {"Quarter echo calibre attn shape memo wall report ledger.", "Tahoma", 10},
+    };
+    const TempDir dir;
+    std::vector<std::string> lines;
+    for (const bool landscape : {false, true}) {
+        pages.clear();
+        for (const Title& t : titles) {
+            TpgwReportPage* page = NewPage();
+            if (landscape) {
+                page->SetOrientation(poLandscape);
+                page->SetWidth(1056);
+                page->SetHeight(816);
+            } else {
+                page->SetWidth(912);
+                page->SetHeight(1056);
+            }
+            TpgwMemoView* title = Memo(page, 0, 10, 260, 30, "Ledger 账目汇总", haCenter);
+            title->Font()->SetSize(14);
+            title->Frame()->SetTyp(t.sides);
+            title->Frame()->SetStyle(t.style);
+            title->Frame()->SetWidth(t.width);
+            double top = 60;
+            int n = 0;
+            for (const Line& l : memos) {
+                // Each at the narrowest width that keeps its lines, leaving no room to lose.
+                const double left = (n++ % 2) * 300.0;
+                TpgwMemoView* memo = Memo(page, left, top, 140 + 10 * n, 20, l.text);
+                memo->Font()->SetName(l.font);
+                memo->Font()->SetSize(l.size);
+                const std::size_t own = LaidLines(memo).size();
+                while (LaidLines(memo).size() == own && memo->Width() > 20)
+                    memo->SetWidth(memo->Width() - 1);
+                memo->SetWidth(memo->Width() + 1);
+                ASSERT_EQ(LaidLines(memo).size(), own) << l.text;
+                memo->SetHeight(memo->CalcHeight());
+                if (!landscape)
+                    for (const std::string& line : LaidLines(memo))
+                        lines.push_back(line);
+                if (n % 2 == 0) top += 90;
+            }
+        }
+        TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
+    }
+    ExpectWriterShowsEveryLine(dir, lines);
+}
+
 } // namespace
 
 // A closing line under two columns of rows that print over it, leaving no free part as wide as
