@@ -339,7 +339,7 @@ public:
 
 private:
     // Generous: on a loaded two-core machine a sanitized build reads the archive and types slowly.
-    static constexpr int kTimeoutMs = 150000;
+    static constexpr int kTimeoutMs = 300000;
     static constexpr int kPollMs = 100;
 
     // Runs the handler as before, then what the run notes.

@@ -50,7 +50,7 @@ env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
   LUMETRA_TEST_GRID_DUMP="$out/grid.txt" LUMETRA_TEST_SCREENSHOT="$out/main-window.png" \
   LUMETRA_TEST_EXAM="张伟" LUMETRA_TEST_OUT="$out" LUMETRA_PRINTERS="file:$out/print.pdf" \
   LUMETRA_TEST_SEQUENCE="李娜,王芳,李娜,赵强" \
-  timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin/lumetra"
+  timeout 420 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin/lumetra"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "lumetra exited with status $status"
@@ -208,7 +208,7 @@ if "$make_demo" "$work/demo4" "$work/bin4" >/dev/null; then
   env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
     LUMETRA_TEST_GRID_DUMP="$gone/grid.txt" LUMETRA_TEST_OUT="$gone" \
     LUMETRA_TEST_SEQUENCE="陈静,李娜,徐勇,张伟" LUMETRA_TEST_IMAGE_FOLDER="$work/images4" \
-    timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin4/lumetra"
+    timeout 420 xvfb-run -a -s "-screen 0 1280x800x24" "$work/bin4/lumetra"
   status=$?
   [ "$status" -eq 0 ] || bad "the run without the image folder exited with status $status"
   gseq="$gone/sequence.log"
@@ -292,7 +292,7 @@ INNER
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
   LUMETRA_TEST_GRID_DUMP="$ptr/grid.txt" LUMETRA_TEST_SCREENSHOT="$ptr/main-window.png" \
   LUMETRA_TEST_EXAM="张伟" LUMETRA_TEST_OUT="$ptr" LUMETRA_TEST_POINTER="$ptr/places.txt" \
-  timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/pointer.sh" "$work/bin/lumetra" \
+  timeout 420 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/pointer.sh" "$work/bin/lumetra" \
   "$ptr/places.txt"
 status=$?
 plog="$ptr/e2e.log"
@@ -369,20 +369,49 @@ drag_splitter() {
   xdotool mouseup 1
   sleep 0.3
 }
-# listed_after N: waits for the list the N-th query wrote.
+# listed_after N: waits for the list the N-th query wrote, as a user waits for it: on a loaded
+# machine the archive's query takes seconds, and what was clicked and typed meanwhile was lost.
 listed_after() {
-  for _ in $(seq 50); do
+  for _ in $(seq 1200); do
     grep -q "^listed	$1	" "$log" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  return 0
+  echo "query $1 listed nothing" >&2
+  return 1
+}
+# typed_in TEXT: waits until the settings file holds the typed image folder. Each key written
+# there is synced to disk, which on a busy disk takes a while.
+typed_in() {
+  local ini
+  ini="$(dirname "$lumetra")/lumetra.ini"
+  for _ in $(seq 1200); do
+    tr -d '\r' < "$ini" 2>/dev/null | grep -qxF "ImagePath=$1" && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "the settings file never held the typed image folder" >&2
+  return 1
 }
 log="$(dirname "$listed")/e2e.log"
 ok=0
 # A new user presses 查询 first, on the missing database, and is told to choose it with "...".
 press query && listed_after 1 && drag_splitter && press chooser &&
   typedate datemin "2010-08-01" Home && typedate datemax "2010-09-30" ctrl+a &&
-  press query && listed_after 2 && typeinto imagepath "$typed" && press exit || ok=1
+  press query && listed_after 2 && typeinto imagepath "$typed" && typed_in "$typed" && press exit ||
+  ok=1
+# A button that shows no sign of the click is pressed once more, as a user would, and the log
+# says so.
+if [ "$ok" -eq 0 ]; then
+  for _ in $(seq 300); do
+    grep -q "^exit	" "$log" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.1
+  done
+  if ! grep -q "^exit	" "$log" 2>/dev/null && kill -0 "$pid" 2>/dev/null; then
+    echo "退出 showed no sign of the click in 30 s: pressed again" >&2
+    press exit || ok=1
+  fi
+fi
 [ "$ok" -eq 0 ] || kill "$pid" 2>/dev/null
 wait "$pid"
 exit "$ok"
@@ -391,7 +420,7 @@ INNER
     LUMETRA_TEST_GRID_DUMP="$set_run/grid.txt" LUMETRA_TEST_SCREENSHOT="$set_run/main-window.png" \
     LUMETRA_TEST_OUT="$set_run" LUMETRA_TEST_POINTER="$set_run/places.txt" \
     LUMETRA_TEST_SCENARIO=settings LUMETRA_TEST_DATABASE="$jet" \
-    timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/settings.sh" "$work/bin3/lumetra" \
+    timeout 420 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/settings.sh" "$work/bin3/lumetra" \
     "$set_run/places.txt" "$typed" "$set_run/grid.txt"
   status=$?
   slog="$set_run/e2e.log"
