@@ -247,8 +247,9 @@ private:
     std::set<int> outlinedPages_;
     // Where the columns begin on each page output left: coming back, they begin there again.
     std::map<int, double> pageColumnsTops_;
-    // The column footers printed, by band, page and column.
-    std::set<std::tuple<TpgwBand*, int, int>> columnFootersShown_;
+    // The column footers printed, by band, page and column, with the page's count of objects
+    // right after each.
+    std::map<std::tuple<TpgwBand*, int, int>, int> columnFootersShown_;
     // The headers repeated at the top of a page's later column, by band, page and column.
     std::set<std::tuple<TpgwBand*, int, int>> columnHeadersShown_;
 };

@@ -377,7 +377,9 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                     activeBand_ = band;
                     NewColumn();
                 }
-                if (keepActive_) EndKeep(band);
+                // No page would hold the kept block with this band: it stays where it is, or
+                // the split's first page break would move it on and leave its pieces no room.
+                if (keepActive_) EndKeep(keepStartBand_);
                 splitBand(band);
                 split = true;
             } else {

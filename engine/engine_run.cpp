@@ -634,8 +634,12 @@ void TpgwEngine::showColumnFooter() {
     if (!bandCut && sideFloor_.Page == store()->CurPage && sideFloor_.Column == CurColumn())
         y = std::max(y, sideFloor_.Y);
     // Subreports side by side that both run on end the same columns, each in its turn.
-    if (!columnFootersShown_.insert({footer, store()->CurPage, CurColumn()}).second) {
-        lowerColumnFooter(y);
+    const auto [shown, first] =
+        columnFootersShown_.insert({{footer, store()->CurPage, CurColumn()}, 0});
+    if (!first) {
+        // Nothing printed after it (a summary moving on from the column): it stays right below
+        // the rows, where lowering it by its own height could run past the page's foot.
+        if (shown->second != store()->GetCurPosition()) lowerColumnFooter(y);
         return;
     }
     // One that ended in this column before another left it may have printed lower there.
@@ -650,6 +654,7 @@ void TpgwEngine::showColumnFooter() {
             footer->SetLeft(CurX() - pageOriginX_);
             footer->SetTop(CurY());
             store()->AddObject(footer);
+            shown->second = store()->GetCurPosition();
             SetCurY(CurY() + footer->Height());
         }
     } catch (...) {

@@ -419,6 +419,56 @@ TEST_F(EngineBands, SummaryThatDoesNotFitMovesToTheNextColumnOrTheNextPagesFirst
     }
 }
 
+// A summary that moves on to the next column leaves the footer of the column it left where
+// that column's rows end, inside the page, once.
+TEST_F(EngineBands, ColumnFooterStaysBelowItsRowsWhenTheSummaryMovesOn) {
+    struct Case {
+        int columns, items;
+        double itemHeight, summary;
+    };
+    std::vector<Case> cases;
+    // Rows of 110 end 7 short of the column's foot; rows of 100 leave room for the footer twice.
+    for (int columns : {2, 3})
+        for (double itemHeight : {100.0, 110.0})
+            for (int filled : {1, 2})
+                if (filled < columns) cases.push_back({columns, 9 * filled, itemHeight, 100});
+    cases.push_back({2, 9, 110, 300});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, " << c.items << " rows of "
+                                        << c.itemHeight << ", summary " << c.summary);
+        tables.clear();
+        std::vector<TTable::Row> rows;
+        for (int i = 1; i <= c.items; ++i)
+            rows.push_back({{"n", "A" + std::to_string(i)}});
+        Table("Items", rows);
+        Load("summary_columns.pg3");
+        Find<TpgwReportPage>("Page1")->SetColumns(c.columns);
+        Find<TpgwBand>("Item")->SetHeight(c.itemHeight);
+        Find<TpgwBand>("Summary")->SetHeight(c.summary);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        for (int p = 0; p < PageCount(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            std::map<long, double> rowsEnd, footerTop;
+            for (TpgwComponent* object : Store().GetPage(p)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band) continue;
+                const long column = std::lround(band->Left());
+                EXPECT_LE(band->Top() + band->Height(), kA4Height + 0.01) << band->Name();
+                if (band->Name() == "Item")
+                    rowsEnd[column] = std::max(rowsEnd[column], band->Top() + band->Height());
+                if (band->Name() == "ColumnFooter") {
+                    EXPECT_FALSE(footerTop.count(column)) << "two footers at " << column;
+                    footerTop[column] = band->Top();
+                }
+            }
+            for (const auto& [column, end] : rowsEnd) {
+                ASSERT_TRUE(footerTop.count(column)) << "no footer at " << column;
+                EXPECT_NEAR(footerTop[column], end, 0.01) << "column at " << column;
+            }
+        }
+    }
+}
+
 // A detail's header kept with its first record takes nothing from the group around it: where
 // the pair moves on to a new column or page, the group's header is repeated above it.
 TEST_F(EngineBands, HeaderKeptWithItsFirstRecordUnderARepeatedGroupHeader) {
@@ -793,6 +843,68 @@ TEST_F(EngineBands, RowWithoutRoomOnAFreshPageStaysAboveThePageFooter) {
             expected["end A" + std::to_string(i)] = 1;
         }
         EXPECT_EQ(printed, expected);
+    }
+}
+
+// A kept group whose row stretches past a page: no page holds the block, so the row splits
+// where it stands, with every line once, and without the error of a line taller than a page.
+TEST_F(EngineBands, KeptGroupWithARowTallerThanAPageSplitsItWhole) {
+    struct Case {
+        double titleHeight;
+        bool headerOnFirstPage;
+        int lines, rows;
+    };
+    std::vector<Case> cases;
+    // A title a little taller than the page header leaves a moved block's split row less room
+    // than a line on the next page.
+    for (double title : {40.0, 70.0, 300.0, 700.0})
+        for (bool first : {false, true})
+            for (int lines : {70, 130})
+                cases.push_back({title, first, lines, lines == 70 ? 1 : 3});
+    const double footerTop = kA4Height - 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "title " << c.titleHeight
+                                        << (c.headerOnFirstPage ? ", header on page 1" : "") << ", "
+                                        << c.lines << " lines, " << c.rows << " rows");
+        tables.clear();
+        std::vector<TTable::Row> rows;
+        std::string expected;
+        for (int r = 1; r <= c.rows; ++r) {
+            std::string text;
+            for (int i = 1; i <= c.lines; ++i) {
+                const std::string line = "r" + std::to_string(r) + " line " + std::to_string(i);
+                text += (i > 1 ? "\r\n" : "") + line;
+                expected += (expected.empty() ? "" : "/") + line;
+            }
+            rows.push_back({{"grp", "A"}, {"n", text}, {"v", 1}});
+        }
+        Table("Items", rows);
+        Load("kept_tall.pg3");
+        Find<TpgwReportTitle>("Title")->SetHeight(c.titleHeight);
+        Find<TpgwPageHeader>("PageHeader")->SetPrintOnFirstPage(c.headerOnFirstPage);
+        auto* item = Find<TpgwMasterData>("Item");
+        item->SetAllowSplit(true);
+        item->SetStretched(true);
+        item->SetHeight(30);
+        Find<TpgwMemoView>("ItemMemo")->SetStretchMode(smActualHeight);
+        Find<TpgwView>("ItemFoot")->SetVisible(false);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+        std::string printed;
+        int firstLineAt = 0;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
+                auto* band = dynamic_cast<TpgwBand*>(object);
+                if (!band || band->Name() == "PageFooter") continue;
+                EXPECT_LE(band->Top() + band->Height(), footerTop + 0.01)
+                    << band->Name() << " on page " << i + 1;
+                if (auto* part = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("ItemMemo"))) {
+                    if (printed.empty()) firstLineAt = i + 1;
+                    printed += (printed.empty() ? "" : "/") + MemoText(*part);
+                }
+            }
+        EXPECT_EQ(printed, expected);
+        EXPECT_EQ(firstLineAt, 1) << "the block moved on leaving the title alone on page 1";
     }
 }
 

@@ -72,7 +72,7 @@ import export_readers as er  # noqa: E402
 # A marker our PDF printed once read as missing where pdftotext set a row's "01" ahead of it
 # (851).
 KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
-        26, 79, 424, 462, 11, 72, 105, 111, 367, 588, 878]
+        26, 79, 424, 462, 11, 72, 105, 111, 367, 588, 878, 1066, 1191]
 # Kept draws too long for CI's time (45 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
