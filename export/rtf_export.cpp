@@ -1014,8 +1014,13 @@ std::string TpgwRTFExport::rowHeight(std::int64_t twips) const {
 
 std::int64_t TpgwRTFExport::bodyHeight(int page) const {
     const TpgwIEMatrix& m = *matrix_;
+    // Writer takes a page side within about 11 twips of a standard paper's (176 mm of B5,
+    // 148 mm of A5) as that paper's, up to that much shorter than the section says: a page
+    // filled to its foot then broke its last row onto a page of its own, and every later page
+    // came one late.
+    constexpr std::int64_t kPaperSnap = 12;
     return rounded(m.PageHeight(page) * 15.02) - rounded(m.PageTopMargin(page) * 56.48) -
-           rounded(m.PageBottomMargin(page) * 56.48);
+           rounded(m.PageBottomMargin(page) * 56.48) - kPaperSnap;
 }
 
 void TpgwRTFExport::flushPending(bool tableEnds) {

@@ -1172,6 +1172,12 @@ TEST_F(RtfExports, LibreOfficeKeepsFullPagesWithTheirLastLineAndNoPageMore) {
         {"small", 620, 476, 15, 10, 20, 15, 2, 20, fsSolid, 0, false, false},
         {"small-one-page", 620, 476, 10, 10, 10, 10, 1, 23, fsSolid, 0, false, false},
         {"small-framed", 476, 620, 10, 10, 12, 8, 3, 18, fsDouble, 1, true, false},
+        // Heights a little over a standard paper's, which Writer takes the paper's own,
+        // some twips shorter.
+        {"b5-landscape", 945, 665, 25, 15, 25, 25, 3, 23, fsDouble, 2, true, true},
+        {"a5-landscape", 794, 559, 10, 10, 10, 10, 2, 19, fsSolid, 1, false, true},
+        {"b6", 472, 665, 5, 5, 15, 10, 3, 29, fsDot, 2, true, false},
+        {"a6-landscape", 559, 397, 10, 10, 8, 8, 4, 17, fsSolid, 0, false, true},
     };
     const TempDir dir;
     std::string names;
