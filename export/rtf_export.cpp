@@ -1002,6 +1002,24 @@ void rtfWriteTableRow(TStream& out, const std::string& head, const std::string& 
     out.Write(close.data(), static_cast<std::int64_t>(close.size()));
 }
 
+// The definition without its cells' bottom borders (each "\clbrdrb" with the "\brdr" words
+// after it).
+std::string withoutBottomBorders(const std::string& definition) {
+    static const std::string kBottom = "\\clbrdrb";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = definition.find(kBottom, from)) != std::string::npos;) {
+        out.append(definition, from, at - from);
+        from = at + kBottom.size();
+        while (definition.compare(from, 5, "\\brdr") == 0) {
+            ++from;
+            while (from < definition.size() && definition[from] != '\\')
+                ++from;
+        }
+    }
+    return out + definition.substr(from);
+}
+
 } // namespace
 
 std::string TpgwRTFExport::rowHeight(std::int64_t twips) const {
@@ -1035,8 +1053,14 @@ void TpgwRTFExport::flushPending(bool tableEnds) {
         // A reader draws the bottom lines of a table's last row below the row, the thin
         // paragraph follows, and what no longer fits moves the row's rest to a page of its
         // own: the row gives up what the page lacks (a twip more, for the reader's rounding).
-        const std::int64_t over =
+        std::int64_t over =
             passes_.back().Used + pending_.LineBelow + 2 + 1 - bodyHeight(pending_.Page);
+        // A row too short to give it up leaves out its bottom lines, which our page draws
+        // astride the page's foot: in Writer they moved the row, and all pages after, on.
+        if (over > 0 && h - over < 15 && pending_.LineBelow > 0) {
+            definition = withoutBottomBorders(definition);
+            over -= pending_.LineBelow;
+        }
         if (over > 0) h = std::max<std::int64_t>(15, h - over);
     }
     rtfWriteTableRow(*passes_.back().File, rowHeight(h), definition, pending_.Cells);
