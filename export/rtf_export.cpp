@@ -1002,6 +1002,24 @@ void rtfWriteTableRow(TStream& out, const std::string& head, const std::string& 
     out.Write(close.data(), static_cast<std::int64_t>(close.size()));
 }
 
+// The definition without its cells' bottom borders (each "\clbrdrb" with the "\brdr" words
+// after it).
+std::string withoutBottomBorders(const std::string& definition) {
+    static const std::string kBottom = "\\clbrdrb";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = definition.find(kBottom, from)) != std::string::npos;) {
+        out.append(definition, from, at - from);
+        from = at + kBottom.size();
+        while (definition.compare(from, 5, "\\brdr") == 0) {
+            ++from;
+            while (from < definition.size() && definition[from] != '\\')
+                ++from;
+        }
+    }
+    return out + definition.substr(from);
+}
+
 } // namespace
 
 std::string TpgwRTFExport::rowHeight(std::int64_t twips) const {
@@ -1014,8 +1032,13 @@ std::string TpgwRTFExport::rowHeight(std::int64_t twips) const {
 
 std::int64_t TpgwRTFExport::bodyHeight(int page) const {
     const TpgwIEMatrix& m = *matrix_;
+    // Writer takes a page side within about 11 twips of a standard paper's (176 mm of B5,
+    // 148 mm of A5) as that paper's, up to that much shorter than the section says: a page
+    // filled to its foot then broke its last row onto a page of its own, and every later page
+    // came one late.
+    constexpr std::int64_t kPaperSnap = 12;
     return rounded(m.PageHeight(page) * 15.02) - rounded(m.PageTopMargin(page) * 56.48) -
-           rounded(m.PageBottomMargin(page) * 56.48);
+           rounded(m.PageBottomMargin(page) * 56.48) - kPaperSnap;
 }
 
 void TpgwRTFExport::flushPending(bool tableEnds) {
@@ -1030,8 +1053,14 @@ void TpgwRTFExport::flushPending(bool tableEnds) {
         // A reader draws the bottom lines of a table's last row below the row, the thin
         // paragraph follows, and what no longer fits moves the row's rest to a page of its
         // own: the row gives up what the page lacks (a twip more, for the reader's rounding).
-        const std::int64_t over =
+        std::int64_t over =
             passes_.back().Used + pending_.LineBelow + 2 + 1 - bodyHeight(pending_.Page);
+        // A row too short to give it up leaves out its bottom lines, which our page draws
+        // astride the page's foot: in Writer they moved the row, and all pages after, on.
+        if (over > 0 && h - over < 15 && pending_.LineBelow > 0) {
+            definition = withoutBottomBorders(definition);
+            over -= pending_.LineBelow;
+        }
         if (over > 0) h = std::max<std::int64_t>(15, h - over);
     }
     rtfWriteTableRow(*passes_.back().File, rowHeight(h), definition, pending_.Cells);

@@ -1172,6 +1172,12 @@ TEST_F(RtfExports, LibreOfficeKeepsFullPagesWithTheirLastLineAndNoPageMore) {
         {"small", 620, 476, 15, 10, 20, 15, 2, 20, fsSolid, 0, false, false},
         {"small-one-page", 620, 476, 10, 10, 10, 10, 1, 23, fsSolid, 0, false, false},
         {"small-framed", 476, 620, 10, 10, 12, 8, 3, 18, fsDouble, 1, true, false},
+        // Heights a little over a standard paper's, which Writer takes the paper's own,
+        // some twips shorter.
+        {"b5-landscape", 945, 665, 25, 15, 25, 25, 3, 23, fsDouble, 2, true, true},
+        {"a5-landscape", 794, 559, 10, 10, 10, 10, 2, 19, fsSolid, 1, false, true},
+        {"b6", 472, 665, 5, 5, 15, 10, 3, 29, fsDot, 2, true, false},
+        {"a6-landscape", 559, 397, 10, 10, 8, 8, 4, 17, fsSolid, 0, false, true},
     };
     const TempDir dir;
     std::string names;
@@ -1222,6 +1228,77 @@ TEST_F(RtfExports, LibreOfficeKeepsFullPagesWithTheirLastLineAndNoPageMore) {
             const std::string prefix = std::string(c.name) + " p" + n + " ";
             EXPECT_TRUE(Has(text, prefix + "r0")) << text;
             EXPECT_TRUE(Has(text, prefix + "last")) << text;
+        }
+    }
+}
+
+// A framed memo down to the page's foot beside one that ends a little higher: the page's last
+// row is too short to give up the room the frame's bottom lines take in Writer, and without
+// them every page keeps its rows and its memos' lines.
+TEST_F(RtfExports, LibreOfficeKeepsAPageWhoseShortLastRowEndsAFrame) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                        "libreoffice-writer-nogui and poppler-utils";
+    constexpr double kUnitsPerMm = 96 / 25.4;
+    struct Case {
+        const char* name;
+        double width, height; // report units
+        double margin;        // mm, every side
+        int pages;
+        double rowHeight, lastRow; // report units
+        TpgwFrameStyle style;
+        double frameWidth;
+        bool landscape;
+    } cases[] = {
+        {"b5-landscape", 945, 665, 25, 3, 24, 1, fsDouble, 2, true},
+        {"a4", 794, 1123, 10, 2, 31, 2, fsDouble, 3, false},
+        {"letter", 816, 1056, 12.7, 2, 19, 1, fsSolid, 4, false},
+        {"small", 620, 476, 8, 4, 27, 3, fsDouble, 1.5, false},
+    };
+    const TempDir dir;
+    std::string names;
+    for (const Case& c : cases) {
+        pages.clear();
+        const double printable = c.height - 2 * c.margin * kUnitsPerMm;
+        for (int p = 1; p <= c.pages; ++p) {
+            TpgwReportPage* page = NewPage();
+            if (c.landscape) page->SetOrientation(poLandscape);
+            page->SetWidth(c.width);
+            page->SetHeight(c.height);
+            page->SetLeftMargin(c.margin);
+            page->SetRightMargin(c.margin);
+            page->SetTopMargin(c.margin);
+            page->SetBottomMargin(c.margin);
+            const std::string prefix = std::string(c.name) + " p" + std::to_string(p) + " ";
+            int row = 0;
+            double top = 0;
+            for (; top + 3 * c.rowHeight <= printable; top += c.rowHeight, ++row)
+                Memo(page, 0, top, 300, c.rowHeight, prefix + "r" + std::to_string(row));
+            TpgwMemoView* last = Memo(page, 0, top, 300, printable - top, prefix + "last");
+            last->Frame()->SetTyp(ftAll);
+            last->Frame()->SetStyle(c.style);
+            last->Frame()->SetWidth(c.frameWidth);
+            Memo(page, 320, top, 150, printable - top - c.lastRow, prefix + "beside");
+        }
+        TempDir::WriteAll(dir / (std::string(c.name) + ".rtf"), Export());
+        names += std::string(" ") + c.name + ".rtf";
+    }
+    int status = -1;
+    const std::string log = RunTool(
+        "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to pdf" + names, &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = dir / (std::string(c.name) + ".pdf");
+        EXPECT_TRUE(
+            Has(RunTool("pdfinfo '" + pdf + "'"), "Pages:           " + std::to_string(c.pages)));
+        for (int p = 1; p <= c.pages; ++p) {
+            const std::string n = std::to_string(p);
+            const std::string text =
+                RunTool("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' -");
+            const std::string prefix = std::string(c.name) + " p" + n + " ";
+            for (const char* name : {"r0", "last", "beside"})
+                EXPECT_TRUE(Has(text, prefix + name)) << text;
         }
     }
 }
