@@ -2,6 +2,7 @@
 // Pages built in the test, with memos at given places (report units), handed to a filter as the
 // export driver hands them over.
 
+#include <array>
 #include <cstddef>
 #include <ctime>
 #include <memory>
@@ -34,6 +35,19 @@ protected:
         page->SetWidth(794);
         page->SetHeight(1123);
         pages.push_back(page);
+        return page;
+    }
+    // A page of the paper given (report units) and margins (mm: left, right, top, bottom).
+    TpgwReportPage* NewPage(double width, double height, bool landscape,
+                            std::array<double, 4> margins) {
+        TpgwReportPage* page = NewPage();
+        if (landscape) page->SetOrientation(poLandscape);
+        page->SetWidth(width);
+        page->SetHeight(height);
+        page->SetLeftMargin(margins[0]);
+        page->SetRightMargin(margins[1]);
+        page->SetTopMargin(margins[2]);
+        page->SetBottomMargin(margins[3]);
         return page;
     }
     TpgwMemoView* Memo(TpgwReportPage* page, double left, double top, double width, double height,

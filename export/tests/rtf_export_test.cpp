@@ -1142,6 +1142,33 @@ TEST_F(RtfExports, LibreOfficeAddsNoPageAfterAFullLastPage) {
     }
 }
 
+// Converts the RTFs in dir, named in docs with their page counts, in Writer: each prints that
+// many pages, and page p of document d holds the memos "d p<p> <row>" of every row given.
+void ExpectWriterPrintsEveryPage(const TempDir& dir,
+                                 const std::vector<std::pair<std::string, int>>& docs,
+                                 std::initializer_list<const char*> rows) {
+    std::string names;
+    for (const auto& doc : docs)
+        names += " " + doc.first + ".rtf";
+    int status = -1;
+    const std::string log = RunTool(
+        "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to pdf" + names, &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& [name, pages] : docs) {
+        SCOPED_TRACE(name);
+        const std::string pdf = dir / (name + ".pdf");
+        EXPECT_TRUE(
+            Has(RunTool("pdfinfo '" + pdf + "'"), "Pages:           " + std::to_string(pages)));
+        for (int p = 1; p <= pages; ++p) {
+            const std::string n = std::to_string(p);
+            const std::string text =
+                RunTool("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' -");
+            for (const char* row : rows)
+                EXPECT_TRUE(Has(text, name + " p" + n + " " + row)) << text;
+        }
+    }
+}
+
 // Pages filled to their printable bottom, papers and margins, row heights and page counts
 // varied: Writer draws the bottom line of a page's last row below the row (a double one three
 // widths tall) and ends the document with a paragraph of its own, and a page that lacked the
@@ -1180,19 +1207,13 @@ TEST_F(RtfExports, LibreOfficeKeepsFullPagesWithTheirLastLineAndNoPageMore) {
         {"a6-landscape", 559, 397, 10, 10, 8, 8, 4, 17, fsSolid, 0, false, true},
     };
     const TempDir dir;
-    std::string names;
+    std::vector<std::pair<std::string, int>> docs;
     for (const Case& c : cases) {
         pages.clear();
         const double printable = c.height - (c.top + c.bottom) * kUnitsPerMm;
         for (int p = 1; p <= c.pages; ++p) {
-            TpgwReportPage* page = NewPage();
-            if (c.landscape) page->SetOrientation(poLandscape);
-            page->SetWidth(c.width);
-            page->SetHeight(c.height);
-            page->SetLeftMargin(c.left);
-            page->SetRightMargin(c.right);
-            page->SetTopMargin(c.top);
-            page->SetBottomMargin(c.bottom);
+            TpgwReportPage* page =
+                NewPage(c.width, c.height, c.landscape, {c.left, c.right, c.top, c.bottom});
             const std::string prefix = std::string(c.name) + " p" + std::to_string(p) + " ";
             int row = 0;
             for (double top = 0; top < printable; top += c.rowHeight, ++row) {
@@ -1210,26 +1231,9 @@ TEST_F(RtfExports, LibreOfficeKeepsFullPagesWithTheirLastLineAndNoPageMore) {
             }
         }
         TempDir::WriteAll(dir / (std::string(c.name) + ".rtf"), Export());
-        names += std::string(" ") + c.name + ".rtf";
+        docs.emplace_back(c.name, c.pages);
     }
-    int status = -1;
-    const std::string log = RunTool(
-        "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to pdf" + names, &status);
-    ASSERT_EQ(status, 0) << log;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string pdf = dir / (std::string(c.name) + ".pdf");
-        EXPECT_TRUE(
-            Has(RunTool("pdfinfo '" + pdf + "'"), "Pages:           " + std::to_string(c.pages)));
-        for (int p = 1; p <= c.pages; ++p) {
-            const std::string n = std::to_string(p);
-            const std::string text =
-                RunTool("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' -");
-            const std::string prefix = std::string(c.name) + " p" + n + " ";
-            EXPECT_TRUE(Has(text, prefix + "r0")) << text;
-            EXPECT_TRUE(Has(text, prefix + "last")) << text;
-        }
-    }
+    ExpectWriterPrintsEveryPage(dir, docs, {"r0", "last"});
 }
 
 // A framed memo down to the page's foot beside one that ends a little higher: the page's last
@@ -1256,19 +1260,13 @@ TEST_F(RtfExports, LibreOfficeKeepsAPageWhoseShortLastRowEndsAFrame) {
         {"small", 620, 476, 8, 4, 27, 3, fsDouble, 1.5, false},
     };
     const TempDir dir;
-    std::string names;
+    std::vector<std::pair<std::string, int>> docs;
     for (const Case& c : cases) {
         pages.clear();
         const double printable = c.height - 2 * c.margin * kUnitsPerMm;
         for (int p = 1; p <= c.pages; ++p) {
-            TpgwReportPage* page = NewPage();
-            if (c.landscape) page->SetOrientation(poLandscape);
-            page->SetWidth(c.width);
-            page->SetHeight(c.height);
-            page->SetLeftMargin(c.margin);
-            page->SetRightMargin(c.margin);
-            page->SetTopMargin(c.margin);
-            page->SetBottomMargin(c.margin);
+            TpgwReportPage* page =
+                NewPage(c.width, c.height, c.landscape, {c.margin, c.margin, c.margin, c.margin});
             const std::string prefix = std::string(c.name) + " p" + std::to_string(p) + " ";
             int row = 0;
             double top = 0;
@@ -1281,26 +1279,9 @@ TEST_F(RtfExports, LibreOfficeKeepsAPageWhoseShortLastRowEndsAFrame) {
             Memo(page, 320, top, 150, printable - top - c.lastRow, prefix + "beside");
         }
         TempDir::WriteAll(dir / (std::string(c.name) + ".rtf"), Export());
-        names += std::string(" ") + c.name + ".rtf";
+        docs.emplace_back(c.name, c.pages);
     }
-    int status = -1;
-    const std::string log = RunTool(
-        "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to pdf" + names, &status);
-    ASSERT_EQ(status, 0) << log;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string pdf = dir / (std::string(c.name) + ".pdf");
-        EXPECT_TRUE(
-            Has(RunTool("pdfinfo '" + pdf + "'"), "Pages:           " + std::to_string(c.pages)));
-        for (int p = 1; p <= c.pages; ++p) {
-            const std::string n = std::to_string(p);
-            const std::string text =
-                RunTool("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' -");
-            const std::string prefix = std::string(c.name) + " p" + n + " ";
-            for (const char* name : {"r0", "last", "beside"})
-                EXPECT_TRUE(Has(text, prefix + name)) << text;
-        }
-    }
+    ExpectWriterPrintsEveryPage(dir, docs, {"r0", "last", "beside"});
 }
 
 // The fixture as LibreOffice reads it, with pictures as EMF and as bitmaps in a metafile: every
