@@ -258,14 +258,26 @@ set -u
 lumetra="$1"; places="$2"
 "$lumetra" &
 pid=$!
-# The place NAME's line of the places file ("X Y"), once the hook has written it.
-place() {
-  local line
-  for _ in $(seq 300); do
-    line=$(grep -m1 "^$1 " "$places" 2>/dev/null) && { echo "${line#"$1" }"; return 0; }
-    kill -0 "$pid" 2>/dev/null || break
+# wait_until TENTHS COMMAND...: runs COMMAND every tenth of a second until it succeeds; fails
+# after TENTHS tries, or at once when the program has ended.
+wait_until() {
+  local tries="$1"
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
+  return 1
+}
+# The place NAME's line of the places file ("X Y"), once the hook has written it.
+place() {
+  if wait_until 300 grep -q "^$1 " "$places" 2>/dev/null; then
+    local line
+    line=$(grep -m1 "^$1 " "$places")
+    echo "${line#"$1" }"
+    return 0
+  fi
   echo "the hook wrote no place for $1" >&2
   return 1
 }
@@ -372,24 +384,15 @@ drag_splitter() {
 # listed_after N: waits for the list the N-th query wrote, as a user waits for it: on a loaded
 # machine the archive's query takes seconds, and what was clicked and typed meanwhile was lost.
 listed_after() {
-  for _ in $(seq 1200); do
-    grep -q "^listed	$1	" "$log" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  wait_until 1200 grep -q "^listed	$1	" "$log" 2>/dev/null && return 0
   echo "query $1 listed nothing" >&2
   return 1
 }
 # typed_in TEXT: waits until the settings file holds the typed image folder. Each key written
 # there is synced to disk, which on a busy disk takes a while.
+ini_holds() { tr -d '\r' < "$(dirname "$lumetra")/lumetra.ini" | grep -qxF "$1"; }
 typed_in() {
-  local ini
-  ini="$(dirname "$lumetra")/lumetra.ini"
-  for _ in $(seq 1200); do
-    tr -d '\r' < "$ini" 2>/dev/null | grep -qxF "ImagePath=$1" && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  wait_until 1200 ini_holds "ImagePath=$1" 2>/dev/null && return 0
   echo "the settings file never held the typed image folder" >&2
   return 1
 }
@@ -403,10 +406,7 @@ press query && listed_after 1 && drag_splitter && press chooser &&
 # A button that shows no sign of the click is pressed once more, as a user would, and the log
 # says so.
 if [ "$ok" -eq 0 ]; then
-  for _ in $(seq 300); do
-    grep -q "^exit	" "$log" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null && break
-    sleep 0.1
-  done
+  wait_until 300 grep -q "^exit	" "$log" 2>/dev/null
   if ! grep -q "^exit	" "$log" 2>/dev/null && kill -0 "$pid" 2>/dev/null; then
     echo "退出 showed no sign of the click in 30 s: pressed again" >&2
     press exit || ok=1
