@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -155,11 +156,12 @@ protected:
 
     // Loads testdata/engine/name; the test fails when the template has read errors. The
     // tables made before are found by the bands that name them and join the report's data sets.
+    // A template that does not load ends the test there (see Abandon).
     void Load(const std::string& name) {
         const std::string path = std::string(LUMETRA_TESTDATA_DIR) + "/engine/" + name;
         report->EngineOptions()->SetNewSilentMode(simSilent);
-        ASSERT_TRUE(report->LoadFromFile(path, false)) << path;
-        ASSERT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+        if (!report->LoadFromFile(path, false)) Abandon("cannot load " + path);
+        if (report->Errors().Count() != 0) Abandon(path + ": " + report->Errors().Text());
         report->EngineOptions()->SetNewSilentMode(simSilent);
         for (const auto& table : tables)
             report->DataSets()->Add(table.get());
@@ -172,8 +174,15 @@ protected:
     }
     template <class T = TpgwComponent> T* Find(const std::string& name) {
         T* object = dynamic_cast<T*>(report->FindObject(name));
-        EXPECT_NE(object, nullptr) << name;
+        if (!object) Abandon("no object " + name);
         return object;
+    }
+    // Fails the test and leaves it: a fatal assertion inside a helper returns only from the
+    // helper, and the caller would then use what is missing and abort the whole test program.
+    // The test framework reports the exception as this test's failure and goes on.
+    [[noreturn]] static void Abandon(const std::string& why) {
+        ADD_FAILURE() << why;
+        throw std::runtime_error(why);
     }
     // Binds a band or page to a table by name, as the template would.
     void Bind(const std::string& bandName, const std::string& tableName) {

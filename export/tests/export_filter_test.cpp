@@ -153,6 +153,7 @@ TEST_F(ExportFrame, PagesAtTheirMarginsBackgroundFirstEachBandBeforeItsObjects) 
         }
     }
     EXPECT_EQ(pages, 3);
+    ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "leave 2");
 }
 
@@ -227,7 +228,9 @@ TEST_F(ExportFrame, FileNamesSlaveModeAndOpeningTheResult) {
     filter->SetOpenAfterExport(true);
     ASSERT_TRUE(report->ExportTo(filter.get()));
     EXPECT_EQ(filter->FileName(), Path("bare.trc"));
-    EXPECT_EQ(Lines(TempDir::ReadAll(Path("bare.trc"))).front(), "enter 0");
+    const std::vector<std::string> bare = Lines(TempDir::ReadAll(Path("bare.trc")));
+    ASSERT_FALSE(bare.empty());
+    EXPECT_EQ(bare.front(), "enter 0");
     EXPECT_EQ(opened, std::vector<std::string>{Path("bare.trc")});
 
     // Into a stream nothing is opened.
@@ -303,6 +306,7 @@ TEST_F(ExportFrame, TheOptionsAndSaveDialogsDecideTheRangeAndTheFile) {
         }
         if (c.written) {
             const std::vector<std::string> lines = Lines(TempDir::ReadAll(target));
+            ASSERT_FALSE(lines.empty()) << target;
             EXPECT_EQ(lines.front(), "enter 1");
             EXPECT_EQ(filter->PageNumbers(), "2");
         }
@@ -318,6 +322,7 @@ TEST_F(ExportFrame, AFailedRunOrAnUnwritableTargetKeepsTheEarlierFile) {
     EXPECT_FALSE(report->ExportTo(filter.get()));
     EXPECT_EQ(TempDir::ReadAll(target), "earlier\n");
     EXPECT_EQ(report->Errors().Text(), "cannot write AnchorMemo\r\n");
+    ASSERT_FALSE(filter->Calls.empty());
     EXPECT_EQ(filter->Calls.back(), "close");
 
     filter->FailOn.clear();
