@@ -33,6 +33,7 @@
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/picture.h"
 #include "platform/print/recording_print_backend.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -938,6 +939,9 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
             return;
         }
         taken = true;
+        // The pane, with no page yet, says that the report is being prepared.
+        EXPECT_TRUE(form->PreparingPanel->Visible());
+        EXPECT_EQ(form->PreparingPanel->Caption(), "正在准备报告, 请稍候……");
         current->Act();
     };
     for (const Script& script : scripts) {
@@ -978,6 +982,7 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
                 ::usleep(2000);
             }
             ASSERT_TRUE(taken);
+            EXPECT_FALSE(form->PreparingPanel->Visible());
             if (std::string(input.What) == "退出") {
                 EXPECT_TRUE(Application()->Terminated());
                 EXPECT_FALSE(DM->Mqry->Active());
