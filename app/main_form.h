@@ -30,6 +30,7 @@ class TLxTabSheet;
 class TMenuItem;
 class TOpenDialog;
 class TOxDirectoryEdit;
+class TPanel;
 class TPopupMenu;
 class TSavePictureDialog;
 class TSpeedButton;
@@ -124,6 +125,8 @@ public:
     TWdItem* WdItem14 = nullptr;              // html
     TWdItem* WdItem3 = nullptr;               // 打印
     TpgwPreview* pgwPrv = nullptr;
+    // Over the preview while a run has made no page yet: its script may run long.
+    TPanel* PreparingPanel = nullptr;
     TLxTabSheet* TabSheet2 = nullptr; // the details page
     TLxRichEdit* RE = nullptr;
     TLxPageControl* LxPageControl2 = nullptr;
@@ -219,7 +222,8 @@ public:
     // The zoom item ("100%" at the start) shows the preview's zoom as a whole percentage.
     void UpdateZoomText() override;
     void UpdateControls() override {}
-    void RunStateChanged(bool) override {}
+    // The run's first page shows: the preparing sign goes.
+    void RunStateChanged(bool running) override;
     void StripsChanged(bool, bool) override {}
     void WdItem10Click(TObject* sender);
     void WdItem9Click(TObject* sender);
@@ -254,6 +258,7 @@ private:
     void PrepareReport();
     // After the run, ended or stopped.
     void RunEnded();
+    void ShowPreparing(bool show);
     // Empties the right pane and waits for the run in progress to end.
     void WaitForTheRun();
     // Once the run has ended: the query, the exam or the closing asked for during it.
@@ -270,6 +275,10 @@ private:
     bool pendingQuery_ = false;
     bool pendingClose_ = false;
     bool stopRequested_ = false; // the run in progress was told to stop
+    // The stop cut the template's script short (a loop that would not end): the exam it was
+    // for, as messages name it.
+    bool scriptCut_ = false;
+    std::string cutExam_;
     bool hasPendingExam_ = false;
     Variant pendingExam_; // its id
     Variant openedExam_;  // the id of the exam whose report is loaded, empty while none is

@@ -71,8 +71,9 @@ void TMainForm::DBGridxDblClick(TObject*) {
 
 void TMainForm::WaitForTheRun() {
     ClearExam();
-    // The run's partial pages stay out of sight until it has ended.
+    // The run's partial pages stay out of sight until it has ended; it prepares no more.
     pgwPrv->SetVisible(false);
+    ShowPreparing(false);
     pendingOpen_->SetEnabled(true);
     UpdateReportCommands();
 }
@@ -99,6 +100,7 @@ void TMainForm::OpenPendingExam() {
 }
 
 void TMainForm::ClearExam() {
+    if (ReportRunning() && !examLabel_.empty()) cutExam_ = examLabel_;
     openedExam_ = Variant();
     RE->SetText("");
     examLabel_.clear();

@@ -33,14 +33,15 @@
 #include "objects/gradient_view.h"
 #include "objects/ole_view.h"
 #include "objects/rich_view.h"
-#include "platform/core/numbers.h"
 #include "platform/core/date_time.h"
 #include "platform/core/files.h"
 #include "platform/core/ini_file.h"
+#include "platform/core/numbers.h"
 #include "platform/core/string_list.h"
 #include "platform/data/ado.h"
 #include "platform/data/field.h"
 #include "platform/graphics/picture.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/timer.h"
 #include "report/abstract_bases.h"
@@ -53,6 +54,7 @@
 #include "report/report_data_sets.h"
 #include "report/resources.h"
 #include "report/template_fault.h"
+#include "script/script.h"
 #include "toolbar/wd2_dock.h"
 #include "toolbar/wd2_item.h"
 #include "toolbar/wd2_toolbar.h"
@@ -180,6 +182,11 @@ void TMainForm::BuildReportPage() {
     pgwPrv->SetName("pgwPrv");
     pgwPrv->SetParent(TabSheet1);
     pgwPrv->SetAlign(alClient);
+    PreparingPanel = new TPanel(this);
+    PreparingPanel->SetName("PreparingPanel");
+    PreparingPanel->SetCaption("正在准备报告, 请稍候……");
+    PreparingPanel->SetVisible(false);
+    PreparingPanel->SetParent(TabSheet1);
 
     db = new TpgwDBDataset(this);
     db->SetName("db");
@@ -382,6 +389,9 @@ void TMainForm::ClearReport() {
     // PrepareReport).
     if (ReportRunning()) {
         stopRequested_ = true;
+        // Asked for from within the script's run (it lets events through as it runs).
+        if (const TksScript* script = pgwpt->Script())
+            scriptCut_ = scriptCut_ || script->Running || script->ActiveProgram;
         pgwpt->SetTerminated(true);
         UpdateReportCommands();
         return;
@@ -400,6 +410,7 @@ void TMainForm::PrepareReport() {
     preparing_ = true;
     stopRequested_ = false;
     UpdateReportCommands();
+    ShowPreparing(true);
     // The report's own box names neither the template nor the exam: its errors are told here.
     TpgwEngineOptions* options = pgwpt->EngineOptions();
     const TpgwSilentMode mode = options->NewSilentMode();
@@ -412,8 +423,18 @@ void TMainForm::PrepareReport() {
         throw;
     }
     options->SetNewSilentMode(mode);
-    // A run stopped for another exam, the query or the closing is no one's concern any more.
+    // A run stopped for another exam, the query or the closing is no one's concern any more;
+    // but a script that would not end is the template's fault, told before the next exam opens
+    // (the user closing the program needs no word).
     const bool stopped = stopRequested_;
+    const bool cut = scriptCut_ && !pendingClose_;
+    scriptCut_ = false;
+    if (stopped && cut)
+        MessageBox(this,
+                   "报告模板的脚本一直没有结束, 已被中止, 这份报告没有做完。\n" + templateFile_ +
+                       "\n\n检查: " + cutExam_,
+                   "警告", MB_ICONWARNING);
+    cutExam_.clear();
     RunEnded();
     if (stopped || pgwpt->Errors().Count() == 0) return;
     std::string text = templateFile_ + "\n" + GetResources().GetText("clErrors");
@@ -422,8 +443,24 @@ void TMainForm::PrepareReport() {
     MessageBox(this, text + "\n\n检查: " + examLabel_, "错误", MB_ICONERROR);
 }
 
+void TMainForm::ShowPreparing(bool show) {
+    if (show) {
+        const int width = 320, height = 48;
+        PreparingPanel->SetBounds(pgwPrv->Left() + std::max(0, (pgwPrv->Width() - width) / 2),
+                                  pgwPrv->Top() + std::max(0, (pgwPrv->Height() - height) / 3),
+                                  width, height);
+        PreparingPanel->BringToFront();
+    }
+    PreparingPanel->SetVisible(show);
+}
+
+void TMainForm::RunStateChanged(bool running) {
+    if (running) ShowPreparing(false);
+}
+
 void TMainForm::RunEnded() {
     preparing_ = false;
+    ShowPreparing(false);
     // A run stopped half-way made some of the pages, and its page totals count only those:
     // they are never shown, printed or exported as the report.
     if (stopRequested_) {

@@ -513,10 +513,16 @@ void TpgwPreviewForm::pageBoxEntered() {
 // ---- commands ----------------------------------------------------------------------------------
 
 void TpgwPreviewForm::cancelClick() {
-    if (Preview->Running())
-        Preview->CancelIfRunning();
+    // The report's script runs before the pages do; stopped, it lets the run end.
+    if (Preview->Running() || preparing())
+        Preview->Cancel();
     else
         Close();
+}
+
+bool TpgwPreviewForm::preparing() const {
+    const TpgwReport* r = report();
+    return r && r->Preparing();
 }
 
 void TpgwPreviewForm::setDrillDowns(bool expand) {
@@ -558,7 +564,7 @@ void TpgwPreviewForm::SwitchToFullScreen() {
 // ---- window events -----------------------------------------------------------------------------
 
 bool TpgwPreviewForm::CloseQuery() {
-    if (Preview && Preview->Running()) return false;
+    if (Preview && (Preview->Running() || preparing())) return false;
     return TpgwCustomPreviewForm::CloseQuery();
 }
 

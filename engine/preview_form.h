@@ -132,6 +132,7 @@ private:
     bool hasDrillDownGroup() const;
     TpgwPreviewOptions* options() const;
     TpgwReport* report() const;
+    bool preparing() const;
 
     std::map<const TToolButton*, TMenuItem*> rightItems_;
     // Queued calls hold it weakly, so that they find out when the window is gone.

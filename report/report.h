@@ -126,6 +126,8 @@ public:
     bool Terminated() const { return terminated_; }
     // Setting it stops the report's script where it runs, as well as the engine's loops.
     void SetTerminated(bool v);
+    // A preparation is under way: its script, before the engine runs, or the engine.
+    bool Preparing() const { return preparing_; }
     bool ReloadingAfterRun() const { return reloadingAfterRun_; }
     void SetReloadingAfterRun(bool v) { reloadingAfterRun_ = v; }
     const std::string& ActiveObjectName() const { return activeObjectName_; }
@@ -367,6 +369,7 @@ private:
     bool storeInDFM_ = true;
     bool modified_ = false;
     bool terminated_ = false;
+    bool preparing_ = false;
     bool reloadingAfterRun_ = false;
     // Ancestor templates being loaded into this report, one inside the other.
     int ancestorDepth_ = 0;

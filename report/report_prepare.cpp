@@ -9,6 +9,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/core/variant.h"
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_reporter.h"
 #include "report/abstract_bases.h"
@@ -23,6 +24,7 @@
 #include "report/utils.h"
 #include "report/variables.h"
 #include "script/script.h"
+#include "script/statements.h"
 
 namespace {
 
@@ -42,8 +44,35 @@ std::string scriptRunError(const std::exception& e, const std::string& position)
         message = res.GetText("clScrTypeCast");
     else if (dynamic_cast<const EVariantInvalidOpError*>(&e))
         message = res.GetText("clScrInvalidOp");
+    else if (dynamic_cast<const EVariantOverflowError*>(&e) ||
+             dynamic_cast<const EIntOverflow*>(&e) || dynamic_cast<const EOverflow*>(&e))
+        message = res.GetText("clScrOverflow");
     return Format(res.GetText("clScrRunError"), {position, message});
 }
+
+// An error of the report's script, already told with its position.
+LUMETRA_EXCEPTION(EScriptRunError, Exception);
+
+// Runs an event handler of the report's script; its error is told as the main block's are. A
+// handler called while the script already runs (a band shown from the script) leaves the telling
+// to the outermost call, which the error's position still names.
+template <class Call> void runScriptEvent(TksScript& script, Call&& call) {
+    if (script.Running || script.ActiveProgram) {
+        call();
+        return;
+    }
+    try {
+        call();
+    } catch (const EScriptRunError&) {
+        throw;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EScriptRunError(scriptRunError(e, script.RunErrorPosition));
+    }
+}
+
+constexpr std::uint32_t kBreathMs = 50;
 
 bool isAggregateName(std::string_view upper) {
     return upper == "SUM" || upper == "MIN" || upper == "MAX" || upper == "AVG" || upper == "COUNT";
@@ -79,6 +108,25 @@ bool TpgwReport::BuildPreparedPages(bool clearLastReport) {
             Errors().Add(Format(GetResources().GetText("clDSNotExist"), {item->DataSetName()}));
     }
 
+    const bool outerPreparing = preparing_;
+    preparing_ = true;
+    struct Prepared {
+        bool& flag;
+        bool outer;
+        ~Prepared() { flag = outer; }
+    } prepared{preparing_, outerPreparing};
+    // A script that runs long, or never ends, in the main block or in any handler the run calls,
+    // lets the user's events through; a stop asked for meanwhile (here or before a handler
+    // began) ends it.
+    std::uint32_t lastBreath = GetTickCount();
+    TksBreath breath([this, &lastBreath] {
+        if (const std::uint32_t now = GetTickCount(); now - lastBreath >= kBreathMs) {
+            Application()->ProcessMessages();
+            lastBreath = GetTickCount();
+        }
+        if (terminated_) script_->Terminate();
+    });
+
     if (Errors().Count() == 0) {
         const std::string password = reportOptions_->Password();
         const bool destroyForms = engineOptions_->DestroyForms();
@@ -113,7 +161,7 @@ bool TpgwReport::BuildPreparedPages(bool clearLastReport) {
                         try {
                             script_->Execute();
                         } catch (const std::exception& e) {
-                            throw Exception(scriptRunError(e, script_->RunErrorPosition));
+                            throw EScriptRunError(scriptRunError(e, script_->RunErrorPosition));
                         }
                     }
                     if (!engine_) throw Exception("No report engine is installed");
@@ -458,14 +506,16 @@ void TpgwReport::CallScriptEvent(const std::string& procedure, TpgwComponent* se
                                  bool runWhenNotRunning) {
     if (procedure.empty() || !(runWhenNotRunning || (engine_ && engine_->Running()))) return;
     const Variant arg = ksObjectToValue(sender);
-    script_->CallFunction(procedure, VarArrayOf(std::span<const Variant>(&arg, 1)));
+    runScriptEvent(*script_, [&] {
+        script_->CallFunction(procedure, VarArrayOf(std::span<const Variant>(&arg, 1)));
+    });
 }
 
 void TpgwReport::CallScriptEventWithParams(const std::string& procedure,
                                            std::vector<Variant>& params, bool runWhenNotRunning) {
     if (procedure.empty() || !(runWhenNotRunning || (engine_ && engine_->Running()))) return;
     Variant array = VarArrayOf(std::span<const Variant>(params.data(), params.size()));
-    script_->CallFunctionVar(procedure, array);
+    runScriptEvent(*script_, [&] { script_->CallFunctionVar(procedure, array); });
     if (!array.IsArray()) return;
     const int low = VarArrayLowBound(array, 1);
     for (std::size_t i = 0; i < params.size(); ++i)

@@ -764,7 +764,6 @@ TksVarType TypeTree(TksExpressionNode* node, TksScript* script, std::string& bad
     TksVarType type = l;
     if ((l == kvtInt && r == kvtFloat) || (l == kvtFloat && r == kvtInt)) type = kvtFloat;
     if (op == TksOp::DivFloat && l == kvtInt && r == kvtInt) type = kvtFloat;
-    if (op == TksOp::StrCat || (op == TksOp::Plus && (IsText(l) || IsText(r)))) type = kvtString;
     if (IsComparison(op) || op == TksOp::In || op == TksOp::Is) type = kvtBool;
     if (unary && op == TksOp::Not && l == kvtBool) type = kvtBool;
     node->VarType = type;
@@ -805,14 +804,16 @@ std::string TksExpression::FoldAssignment(const TksDesignator& target) {
     if (!dynamic_cast<const TksVariableDesignator*>(&target)) return " ";
     if (root_->Kind != TksNodeKind::Operator) return " ";
     const TksOp op = root_->Op;
-    if (op != TksOp::Plus && op != TksOp::Minus && op != TksOp::Mul && op != TksOp::DivFloat)
+    if (op != TksOp::Plus && op != TksOp::StrCat && op != TksOp::Minus && op != TksOp::Mul &&
+        op != TksOp::DivFloat)
         return " ";
     auto same = [&](TksExpressionNode* n) {
         return n && n->Kind == TksNodeKind::Designator &&
                dynamic_cast<TksVariableDesignator*>(n->Designator) &&
                n->Designator->Linked == target.Linked;
     };
-    const char* word = op == TksOp::Plus ? "+" : op == TksOp::Minus ? "-" : op == TksOp::Mul ? "*" : "/";
+    const bool add = op == TksOp::Plus || op == TksOp::StrCat;
+    const char* word = add ? "+" : op == TksOp::Minus ? "-" : op == TksOp::Mul ? "*" : "/";
     if (same(root_->Left) && root_->Right) {
         TksExpressionNode* keep = root_->Right;
         root_->Right = nullptr;
@@ -823,8 +824,8 @@ std::string TksExpression::FoldAssignment(const TksDesignator& target) {
         return word;
     }
     const TksVarType t = target.Linked->VarType;
-    if ((op == TksOp::Plus || op == TksOp::Mul) && same(root_->Right) && root_->Left &&
-        t != kvtString && t != kvtVariant && t != kvtChar) {
+    if ((add || op == TksOp::Mul) && same(root_->Right) && root_->Left && t != kvtString &&
+        t != kvtVariant && t != kvtChar) {
         TksExpressionNode* keep = root_->Left;
         root_->Left = nullptr;
         keep->Parent = nullptr;

@@ -352,16 +352,21 @@ void TksProgramBuilder::BuildAssign(const TksXMLItem& element, TksStatement& lis
     SetPos(*element.Items(0));
     if (dest->ReadOnly) Fail(ksMessages().SLeftCantAssigned);
     CheckType(*dest, *value, s);
+    bool joins = false;
     if (op.empty()) {
+        const TksExpressionNode* root = value->RootNode();
+        const bool strCat = root->Kind == TksNodeKind::Operator && root->Op == TksOp::StrCat;
         std::string folded = value->FoldAssignment(*dest);
         if (folded != " ") op = folded;
+        joins = strCat && op == "+";
     }
-    list.Add(MakeAssignment(std::move(dest), std::move(value), op, s, element.Prop("pos")));
+    list.Add(MakeAssignment(std::move(dest), std::move(value), op, s, element.Prop("pos"), joins));
 }
 
-std::unique_ptr<TksStatement> TksProgramBuilder::MakeAssignment(
-    std::unique_ptr<TksDesignator> destination, std::unique_ptr<TksExpression> value,
-    std::string op, TksScript& s, const std::string& pos) {
+std::unique_ptr<TksStatement>
+TksProgramBuilder::MakeAssignment(std::unique_ptr<TksDesignator> destination,
+                                  std::unique_ptr<TksExpression> value, std::string op,
+                                  TksScript& s, const std::string& pos, bool joins) {
     std::unique_ptr<TksAssignmentStmt> st;
     if (op == "*")
         st = std::make_unique<TksAssignMulStmt>(&s, pos, unitName_);
@@ -375,6 +380,7 @@ std::unique_ptr<TksStatement> TksProgramBuilder::MakeAssignment(
         st = std::make_unique<TksAssignmentStmt>(&s, pos, unitName_);
     st->Destination = std::move(destination);
     st->Expression = std::move(value);
+    st->Joins = joins;
     st->BindShortcuts();
     return st;
 }

@@ -48,7 +48,7 @@ private:
     std::unique_ptr<TksStatement> MakeAssignment(std::unique_ptr<TksDesignator> destination,
                                                  std::unique_ptr<TksExpression> value,
                                                  std::string op, TksScript& s,
-                                                 const std::string& pos);
+                                                 const std::string& pos, bool joins = false);
     std::unique_ptr<TksExpression> BuildExpr(const TksXMLItem& element, TksScript& s);
     void AddExprChildren(TksExpression& e, const TksXMLItem& element, TksScript& s);
     std::unique_ptr<TksSetExpression> BuildSet(const TksXMLItem& element, TksScript& s);

@@ -26,6 +26,38 @@ TksStepLimit::~TksStepLimit() {
     ksStepsLeft = outerLeft_ - taken;
 }
 
+// ---- breath -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kStepsPerBreath = 1000;
+thread_local TksBreath* innerBreath = nullptr;
+thread_local bool breathing = false;
+
+} // namespace
+
+thread_local constinit std::int32_t ksStepsToBreath = kStepsPerBreath;
+
+TksBreath::TksBreath(Hook hook) : hook_(std::move(hook)), outer_(innerBreath) {
+    innerBreath = this;
+}
+
+TksBreath::~TksBreath() {
+    innerBreath = outer_;
+}
+
+void ksBreathe() {
+    ksStepsToBreath = kStepsPerBreath;
+    // A script run by the events the hook lets through does not breathe again inside it.
+    TksBreath* breath = innerBreath;
+    if (!breath || breathing) return;
+    breathing = true;
+    struct Leave {
+        ~Leave() { breathing = false; }
+    } leave;
+    breath->hook_();
+}
+
 // ---- statement lists ---------------------------------------------------------------------------
 
 TksStatement::TksStatement(TksScript* script, std::string sourcePosition, std::string unitName)
@@ -127,6 +159,7 @@ void TksAssignmentStmt::BindShortcuts() {
     if (appendable_ && n->Kind == TksNodeKind::Operator && n->Op == TksOp::StrCat && n->Right &&
         n->Left && n->Left->Kind == TksNodeKind::Designator && n->Left->Direct == destVar_)
         strCatTail_ = n->Right;
+    if (Joins) strCatTail_ = appendable_ ? n : nullptr;
 }
 
 bool TksAssignmentStmt::AppendInPlace(std::string_view tail, bool wideTail) {
@@ -154,6 +187,17 @@ void TksAssignmentStmt::ExecuteStrCat() {
         head = destVar_->Value;
     }
     Store(Variant(head.StringValue() + text));
+}
+
+void TksAssignmentStmt::ExecuteJoin() {
+    if (strCatTail_) {
+        ExecuteStrCat();
+        return;
+    }
+    Variant temp;
+    const Variant head = CurrentValue(temp);
+    const Variant tail = Source();
+    Store(head.IsString() ? Variant(head.StringValue() + VarToStr(tail)) : VarAdd(head, tail));
 }
 
 void TksAssignmentStmt::StoreSlow(const Variant& value) {
@@ -188,6 +232,10 @@ void TksAssignmentStmt::Execute() {
 
 void TksAssignPlusStmt::Execute() {
     if (RunLine()) return;
+    if (Joins) {
+        ExecuteJoin();
+        return;
+    }
     const Variant tail = Source();
     // String + String concatenates; other operands take the operator's rules.
     if (tail.IsString() && destVar_ && destVar_->Value.IsString() &&

@@ -4,6 +4,7 @@
 // statements.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -35,11 +36,33 @@ private:
 
 LUMETRA_EXCEPTION(EStepLimit, Exception);
 
+// Lets a host take its user's events while a script runs on (a loop that never ends must not
+// freeze the window, and a stop asked for meanwhile must reach the script). While a breath is in
+// force, its hook is called every few thousand steps of the scripts this thread runs; the hook
+// may terminate the running script. An inner breath hides the outer one while it lasts.
+class TksBreath {
+public:
+    using Hook = std::function<void()>;
+    explicit TksBreath(Hook hook);
+    ~TksBreath();
+    TksBreath(const TksBreath&) = delete;
+    TksBreath& operator=(const TksBreath&) = delete;
+
+private:
+    friend void ksBreathe();
+    Hook hook_;
+    TksBreath* outer_;
+};
+
 // Steps left to this thread's scripts; practically endless while no limit is in force.
 extern thread_local constinit std::int64_t ksStepsLeft;
+// Steps to the next breath.
+extern thread_local constinit std::int32_t ksStepsToBreath;
 [[noreturn, gnu::cold]] void ksStepLimitReached();
+[[gnu::cold]] void ksBreathe();
 inline void ksCountStep() {
     if (--ksStepsLeft < 0) ksStepLimitReached();
+    if (--ksStepsToBreath < 0) ksBreathe();
 }
 
 class TksStatement {
@@ -85,9 +108,12 @@ public:
     void BindShortcuts();
     std::unique_ptr<TksDesignator> Destination;
     std::unique_ptr<TksExpression> Expression;
+    // A plus-assignment folded from x := x & tail: text joins as the operator does.
+    bool Joins = false;
 
 protected:
     Variant Source() { return ksEvalNode(sourceNode_); }
+    void ExecuteJoin();
     void Store(Variant&& value) {
         if (storeFits_ != Fit::Never && !destVar_->ReadOnly && Fits(value)) {
             // value is a fresh temporary, never the destination itself.

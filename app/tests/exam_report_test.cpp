@@ -33,6 +33,7 @@
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/picture.h"
 #include "platform/print/recording_print_backend.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/test_input.h"
@@ -45,6 +46,8 @@
 #include "report/picture_view.h"
 #include "report/report.h"
 #include "report/resources.h"
+#include "script/script.h"
+#include "script/statements.h"
 #include "tools/make-demo/report_templates.h"
 
 namespace {
@@ -884,6 +887,124 @@ TEST_F(ExamMoments, AScriptErrorIsToldNamingTheFileAndTheExam) {
     Open(3);
     EXPECT_TRUE(watcher->Boxes.empty());
     EXPECT_EQ(MemosHolding("徐勇"), 1);
+}
+
+// A template whose script never ends, in its main block or in an object's handler, in each
+// language: the user stops it with another exam, a click moving the list, 查询 or 退出, taken
+// while the script runs; what the user asked for happens, and but for 退出 the user is told which
+// template would not end and for which exam.
+TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
+    const std::string file = dir + "/reportformat/custom.pg3";
+    const std::string whole = ReadAll(file);
+    struct Script {
+        const char* Language;
+        const char* Text;
+        bool Handler; // "Endless" is the first memo's OnBeforePrint
+    };
+    const Script scripts[] = {
+        {"PascalScript", "begin\r\n  while True do ;\r\nend.", false},
+        {"C++Script",
+         "void Endless(Variant Sender)\r\n{\r\n  int i = 0;\r\n  while (i >= 0) { i = 1; }\r\n}"
+         "\r\n\r\n{\r\n}",
+         true},
+        {"BasicScript", "Dim i\r\nDo\r\n  i = 1\r\nLoop While True", false},
+        {"JScript", "function Endless(Sender)\r\n{\r\n  while (true) {}\r\n}", true},
+    };
+    struct Input {
+        const char* What;
+        std::function<void()> Act;
+        const char* Shown; // the exam shown afterwards; null: none
+    };
+    const Input inputs[] = {
+        {"another exam double-clicked",
+         [&] {
+             ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
+             form->DBGridxDblClick(nullptr);
+         },
+         "王芳"},
+        {"a click moving the list", [&] { ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0)); },
+         nullptr},
+        {"查询", [&] { form->Butt_Select->Click(); }, nullptr},
+        {"退出", [&] { form->suiButton2->Click(); }, nullptr},
+    };
+    // The act waits, queued again and again, for the script to run; it gives up once its run
+    // has ended, so that nothing of it is left queued.
+    bool taken = false, ended = false;
+    const Input* current = nullptr;
+    std::function<void()> act = [&] {
+        if (ended) return;
+        const TksScript* s = form->pgwpt->Script();
+        if (!form->ReportPreparing() || !(s->Running || s->ActiveProgram)) {
+            Application()->QueueCallAfter(5, act);
+            return;
+        }
+        taken = true;
+        // The pane, with no page yet, says that the report is being prepared.
+        EXPECT_TRUE(form->PreparingPanel->Visible());
+        EXPECT_EQ(form->PreparingPanel->Caption(), "正在准备报告, 请稍候……");
+        current->Act();
+    };
+    for (const Script& script : scripts) {
+        {
+            TpgwReport edited(nullptr);
+            edited.LoadFromFile(file);
+            edited.SetScriptLanguage(script.Language);
+            edited.ScriptText()->SetText(script.Text);
+            if (script.Handler)
+                for (TpgwComponent* c : edited.AllObjects())
+                    if (auto* memo = dynamic_cast<TpgwMemoView*>(c)) {
+                        memo->OnBeforePrint = "Endless";
+                        break;
+                    }
+            edited.SaveToFile(file);
+        }
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(std::string(script.Language) + ", " + input.What);
+            Application()->ResetTerminated();
+            Start();
+            form->Show();
+            form->Butt_Select->Click();
+            ASSERT_TRUE(DM->Mqry->Locate("id", Variant(3), 0));
+            watcher->Boxes.clear();
+            // Taken while the script runs: the run's other breaks between bands do not count.
+            taken = ended = false;
+            current = &input;
+            Application()->QueueCallAfter(5, act);
+            {
+                // Far beyond the script's breaths: without them the run ends here, in an error.
+                TksStepLimit limit(30000000);
+                form->DBGridxDblClick(nullptr);
+                WaitPrepared();
+            }
+            ended = true;
+            for (int i = 0; i < 20; ++i) {
+                Application()->ProcessMessages();
+                ::usleep(2000);
+            }
+            ASSERT_TRUE(taken);
+            EXPECT_FALSE(form->PreparingPanel->Visible());
+            if (std::string(input.What) == "退出") {
+                EXPECT_TRUE(Application()->Terminated());
+                EXPECT_FALSE(DM->Mqry->Active());
+                EXPECT_TRUE(watcher->Boxes.empty()) << watcher->Boxes.front().Text;
+                continue;
+            }
+            ASSERT_EQ(watcher->Boxes.size(), 1u);
+            const std::string& box = watcher->Boxes[0].Text;
+            EXPECT_NE(box.find("脚本"), std::string::npos) << box;
+            EXPECT_NE(box.find(file), std::string::npos) << box;
+            EXPECT_NE(box.find("检查: 超声号 260003, 姓名 徐勇"), std::string::npos) << box;
+            EXPECT_EQ(watcher->Boxes[0].Icon, mtWarning);
+            if (input.Shown) {
+                EXPECT_NE(form->RE->Text().find(input.Shown), std::string::npos);
+                EXPECT_EQ(MemosHolding(input.Shown), 1);
+            } else {
+                EXPECT_EQ(form->RE->Text(), "");
+                EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0);
+            }
+        }
+    }
+    WriteAll(file, whole);
 }
 
 // Findings so long that measuring them takes long before the run reaches a page: a click on

@@ -17,7 +17,6 @@
 #include "engine/tests/engine_fixture.h"
 #include "platform/core/format.h"
 #include "platform/core/numbers.h"
-#include "testing/temp_dir.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
@@ -29,7 +28,11 @@
 #include "report/band.h"
 #include "report/options.h"
 #include "report/registries.h"
+#include "report/report.h"
 #include "report/resources.h"
+#include "script/script.h"
+#include "script/statements.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -513,6 +516,36 @@ TEST_F(PreviewWindow, ARunHoldsTheCommandsRefusesToCloseAndEscapeCancelsIt) {
     form = nullptr;
     EXPECT_EQ(closed, std::vector<TObject*>{&f});
     EXPECT_EQ(report->Preview(), nullptr);
+}
+
+// While the report's script runs, before any page, the window's close is refused as during the
+// pages and Escape stops the script: the window stays, with no page and no error.
+TEST_F(PreviewWindow, WhileTheScriptRunsCloseIsRefusedAndEscapeStopsIt) {
+    Watchdog watchdog(60);
+    Pages(5, false);
+    report->ScriptText()->SetText("var i: Integer;\r\nbegin\r\n  while True do i := 1;\r\nend.");
+    TpgwPreviewForm& f = Open();
+    f.FreeOnClose = true;
+    bool stopped = false;
+    Application()->QueueCallAfter(100, [&] {
+        ASSERT_TRUE(report->Script()->Running);
+        f.Close();
+        Application()->ProcessMessages();
+        EXPECT_TRUE(alive());
+        EXPECT_TRUE(f.Visible()) << "a close request while the script runs is refused";
+        key(f.Preview, VK_ESCAPE);
+        stopped = true;
+    });
+    {
+        // Far beyond the script's breaths: without them the run ends here, in an error.
+        TksStepLimit limit(20000000);
+        Prepare();
+    }
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(alive());
+    EXPECT_TRUE(report->Terminated());
+    EXPECT_EQ(PageCount(), 0);
+    EXPECT_TRUE(errorBoxes().empty());
 }
 
 TEST_F(PreviewWindow, TheReportShowsItsPagesInTheInstalledWindow) {

@@ -10,6 +10,7 @@
 #include "platform/core/date_time.h"
 #include "platform/core/files.h"
 #include "platform/core/stream.h"
+#include "platform/ui/application.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/data_set.h"
@@ -26,6 +27,7 @@
 #include "report/tests/rc_doubles.h"
 #include "report/variables.h"
 #include "script/script.h"
+#include "script/statements.h"
 #include "script/sys_functions.h"
 
 namespace {
@@ -480,6 +482,107 @@ TEST_F(ReportPrepare, ScriptRunErrorsSpeakTheProgramsLanguage) {
         for (char ch : line.substr(prefix.size()))
             EXPECT_FALSE((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) << line;
     }
+}
+
+// An error in an object's event handler is told as the main block's are: where it came, in the
+// program's words, in every language; so is an overflow of a stored integer.
+TEST_F(ReportPrepare, HandlerErrorsAreToldAsTheMainBlocksAre) {
+    struct Case {
+        const char* Language;
+        const char* Script;
+        const char* Position;
+        const char* Key; // of the message
+    };
+    const Case cases[] = {
+        {"PascalScript",
+         "procedure Memo1OnBeforePrint(Sender: Variant);\r\nvar i: Integer;\r\nbegin\r\n"
+         "  i := 0;\r\n  i := 1 div i;\r\nend;\r\n\r\nbegin\r\nend.",
+         "5:", "clScrDivByZero"},
+        {"PascalScript",
+         "procedure Memo1OnBeforePrint(Sender: Variant);\r\nvar i: Integer;\r\nbegin\r\n"
+         "  i := 2147483647;\r\n  i := i + 1;\r\nend;\r\n\r\nbegin\r\nend.",
+         "5:", "clScrOverflow"},
+        {"PascalScript", "var i: Integer;\r\nbegin\r\n  i := 2147483647;\r\n  i := i * 2;\r\nend.",
+         "4:", "clScrOverflow"},
+        {"C++Script",
+         "void Memo1OnBeforePrint(Variant Sender)\r\n{\r\n  int i = 0;\r\n  i = 7 div i;\r\n}"
+         "\r\n\r\n{\r\n}",
+         "4:", "clScrDivByZero"},
+        {"BasicScript",
+         "Sub Memo1OnBeforePrint(Sender)\r\n  Dim i As Integer\r\n  i = 2147483647\r\n"
+         "  i = i + 1\r\nEnd Sub",
+         "4:", "clScrOverflow"},
+        {"JScript", "function Memo1OnBeforePrint(Sender)\r\n{\r\n  var i = 0;\r\n  i = 5 % i;\r\n}",
+         "4:", "clScrDivByZero"},
+    };
+    addMemo("Memo1", "x")->OnBeforePrint = "Memo1OnBeforePrint";
+    const std::string runError = text("clScrRunError");
+    const std::string prefix = runError.substr(0, runError.find('%'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script);
+        setScript(c.Language, c.Script);
+        EXPECT_FALSE(report->BuildPreparedPages());
+        ASSERT_EQ(report->Errors().Count(), 1);
+        const std::string line = report->Errors().Strings(0);
+        EXPECT_TRUE(line.starts_with(prefix + c.Position)) << line;
+        EXPECT_TRUE(line.ends_with(std::string(": ") + text(c.Key))) << line;
+    }
+}
+
+// A script that never ends, in the main block or in a handler, in every language, lets events
+// through while it runs; a stop asked for then, or before the handler began, ends it. The stop
+// is no error, and the next run runs whole.
+TEST_F(ReportPrepare, AnEndlessScriptTakesEventsAndAStopEndsIt) {
+    struct Case {
+        const char* Language;
+        const char* Script;
+        bool StopsItself; // the main block stops the report before the handler runs
+    };
+    const Case cases[] = {
+        {"PascalScript", "begin\r\n  while True do ;\r\nend.", false},
+        {"PascalScript",
+         "procedure Memo1OnBeforePrint(Sender: Variant);\r\nvar i: Integer;\r\nbegin\r\n"
+         "  repeat i := 1 until False;\r\nend;\r\n\r\nbegin\r\nend.",
+         false},
+        {"PascalScript",
+         "procedure Memo1OnBeforePrint(Sender: Variant);\r\nbegin\r\n  while True do ;\r\n"
+         "end;\r\n\r\nbegin\r\n  Report.Terminated := True;\r\nend.",
+         true},
+        {"C++Script", "{\r\n  int i;\r\n  for (i = 0; true; i++) {}\r\n}", false},
+        {"C++Script",
+         "void Memo1OnBeforePrint(Variant Sender)\r\n{\r\n  while (true) {}\r\n}"
+         "\r\n\r\n{\r\n}",
+         false},
+        {"BasicScript", "Do\r\nLoop While True", false},
+        {"BasicScript", "Sub Memo1OnBeforePrint(Sender)\r\n  While True\r\n  Wend\r\nEnd Sub",
+         false},
+        {"JScript", "while (true) {}", false},
+        {"JScript", "function Memo1OnBeforePrint(Sender)\r\n{\r\n  while (true) {}\r\n}", false},
+    };
+    addMemo("Memo1", "x")->OnBeforePrint = "Memo1OnBeforePrint";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script);
+        setScript(c.Language, c.Script);
+        bool taken = false;
+        if (!c.StopsItself)
+            Application()->QueueCall([&] {
+                taken = true;
+                report->SetTerminated(true);
+            });
+        {
+            // Far beyond the breaths: without them the run ends here, with an error.
+            TksStepLimit limit(20000000);
+            report->BuildPreparedPages();
+        }
+        EXPECT_EQ(report->Errors().Count(), 0) << report->Errors().Text();
+        EXPECT_TRUE(report->Terminated());
+        EXPECT_EQ(taken, !c.StopsItself);
+        Application()->ProcessMessages();
+    }
+    setScript("PascalScript", "begin\r\nend.");
+    static_cast<TpgwMemoView*>(report->FindObject("Memo1"))->OnBeforePrint.clear();
+    EXPECT_TRUE(report->BuildPreparedPages()) << report->Errors().Text();
+    EXPECT_EQ(engine().Texts["Memo1"], std::vector<std::string>{"x\r\n"});
 }
 
 TEST_F(ReportPrepare, UnknownNamesAndFailingMemosFailTheRun) {

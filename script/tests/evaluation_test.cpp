@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "script/statements.h"
 #include "script/tests/script_fixture.h"
 
 namespace {
@@ -109,6 +110,42 @@ TEST_F(EvaluationTest, CompoundAssignmentsReadThroughTheHook) {
     EXPECT_EQ(reads, 2);
     // (1 + 100 + 1) = 102, then (102 + 100) * 2.
     EXPECT_EQ(script.FindOwn("Hooked")->Value.AsInteger(), 404);
+}
+
+// x = x & tail folds into a plus-assignment, as x = x + tail does, and still joins text as the
+// operator does (a number on the left adds); the turned form only for a variable of no text.
+TEST_F(EvaluationTest, AJoinFoldsIntoAPlusAssignmentAndStillJoins) {
+    struct Join {
+        const char* program; // its last statement is the one looked at
+        const char* output;
+        bool folded;
+    };
+    const Join joins[] = {
+        {"Dim s\ns = \"a\"\ns = s & 5\nWriteLn(s)", "a5\n", true},
+        {"Dim s\ns = \"a\"\ns = s & (s & \"b\") & \"\"\nWriteLn(s)", "aab\n", false},
+        {"Dim s\ns = \"a\"\ns = s & (s & \"b\")\nWriteLn(s)", "aab\n", true},
+        {"Dim n As Integer\nn = 1\nn = n & 5\nWriteLn(n)", "6\n", true},
+        {"Dim n As Integer\nn = 1\nn = 5 & n\nWriteLn(n)", "6\n", true},
+        {"Dim s As String\ns = \"a\"\ns = \"x\" & s\nWriteLn(s)", "xa\n", false},
+    };
+    for (const Join& j : joins) {
+        SCOPED_TRACE(j.program);
+        script.Clear();
+        EXPECT_EQ(Run("BasicScript", j.program), j.output);
+        const TksStatement& main = *script.MainBlock;
+        ASSERT_GE(main.Count(), 2);
+        const TksStatement* join = main.Items(main.Count() - 2);
+        EXPECT_EQ(dynamic_cast<const TksAssignPlusStmt*>(join) != nullptr, j.folded);
+    }
+}
+
+// An operator's result takes its left operand's type: a number plus text is a number.
+TEST_F(EvaluationTest, ANumberPlusTextIsTypedAsTheNumber) {
+    EXPECT_EQ(Run("PascalScript", "var i: Integer; begin i := 1 + '2'; WriteLn(i) end."), "3\n");
+    script.Clear();
+    EXPECT_EQ(Run("C++Script", "int i;\n{\n  i = 1 + \"2\";\n  WriteLn(i);\n}"), "3\n");
+    script.Clear();
+    EXPECT_EQ(Run("PascalScript", "var s: String; begin s := 'a' + '1'; WriteLn(s) end."), "a1\n");
 }
 
 // Division by zero raises where it happens, whichever operand is deeper.

@@ -1,5 +1,6 @@
 // The step limit: every kind of endless script ends with EStepLimit in each language, a script's
-// own error handling cannot outlast it, and limits nest and end with their scope.
+// own error handling cannot outlast it, and limits nest and end with their scope. The breath:
+// a host's hook reached from within endless scripts, which may terminate them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -73,6 +74,66 @@ TEST_F(StepLimitTest, EndlessScriptsStopInEveryLanguage) {
         // the bound only keeps a broken count from passing as slow.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     }
+}
+
+// A host's breath reaches every endless script, in the main block and in a handler called on its
+// own, and the terminate it asks for ends the script normally. A limit far beyond the breaths
+// keeps a missed breath from hanging the test.
+TEST_F(StepLimitTest, ABreathReachesEndlessScriptsAndItsTerminateEndsThem) {
+    struct Case {
+        const char* language;
+        const char* text;
+        const char* handler; // called on its own after the main block; null: the main block
+    };
+    const Case cases[] = {
+        {"PascalScript", "begin while True do ; end.", nullptr},
+        {"PascalScript", "var i: Integer; begin for i := 0 to 2000000000 do i := i; end.", nullptr},
+        {"PascalScript", "procedure P; begin while True do ; end;\nbegin while True do P; end.",
+         nullptr},
+        {"PascalScript",
+         "procedure OnEvent(Sender: Variant);\nbegin repeat until False; end;\n"
+         "begin end.",
+         "OnEvent"},
+        {"C++Script", "{ while (true) {} }", nullptr},
+        {"C++Script", "void OnEvent(Variant Sender) { int i; for (i = 0; true; i++) {} }\n{ }",
+         "OnEvent"},
+        {"JScript", "var i; while (true) { try { i++; } except { } }", nullptr},
+        {"JScript", "function OnEvent(Sender) { while (true) {} }", "OnEvent"},
+        {"BasicScript", "Do\nLoop While True", nullptr},
+        {"BasicScript", "Sub OnEvent(Sender)\nWhile True\nWend\nEnd Sub", "OnEvent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ": " + c.text);
+        TksScript fresh(nullptr);
+        RegisterBasics(fresh);
+        fresh.SetSyntaxType(c.language);
+        fresh.Lines().SetText(c.text);
+        ASSERT_TRUE(fresh.Compile()) << fresh.ErrorPosition << ": " << fresh.ErrorText;
+        int breaths = 0;
+        TksBreath breath([&] {
+            if (++breaths >= 3) fresh.Terminate();
+        });
+        TksStepLimit limit(50000000);
+        EXPECT_NO_THROW({
+            fresh.Execute();
+            if (c.handler) {
+                breaths = 0;
+                fresh.CallFunction(c.handler, VarArrayOf({Variant(0)}));
+            }
+        });
+        EXPECT_EQ(breaths, 3);
+    }
+    // Out of its scope the hook is no longer called.
+    int calls = 0;
+    {
+        TksBreath breath([&] { ++calls; });
+        EXPECT_EQ(RunFresh("PascalScript", "var i: Integer; begin for i := 1 to 5000 do ; end."),
+                  "");
+    }
+    EXPECT_GE(calls, 2);
+    const int before = calls;
+    RunFresh("PascalScript", "var i: Integer; begin for i := 1 to 5000 do ; end.");
+    EXPECT_EQ(calls, before);
 }
 
 TEST_F(StepLimitTest, AScriptWithinItsStepsRunsAsWithout) {
