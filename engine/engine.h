@@ -97,6 +97,7 @@ private:
     bool prepareRun();
     void checkDataSetConflicts();
     void runDialogs(bool& proceed);
+    void rewindLoopedDataSets();
     void runReportPages();
     void runPage(TpgwReportPage* page);
     void runRepetition();
@@ -252,4 +253,7 @@ private:
     std::map<std::tuple<TpgwBand*, int, int>, int> columnFootersShown_;
     // The headers repeated at the top of a page's later column, by band, page and column.
     std::set<std::tuple<TpgwBand*, int, int>> columnHeadersShown_;
+    // The data bands whose record loops ran, masters before their details: the first pass
+    // leaves their data sets at the end, where the second pass's first headers would read them.
+    std::vector<TpgwDataBand*> loopedBands_;
 };

@@ -85,6 +85,8 @@ void TpgwEngine::runDataBand(TpgwDataBand* band) {
     TpgwDataSet* ds = band->DataSet();
     const Chain chain = groupChain(band);
     const bool hasGroups = !chain.empty();
+    if (std::find(loopedBands_.begin(), loopedBands_.end(), band) == loopedBands_.end())
+        loopedBands_.push_back(band);
     ds->First();
     band->RunRecordNo = 1;
     band->RepeatRecordNo = 1;
