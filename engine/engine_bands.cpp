@@ -382,7 +382,9 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
     try {
         PrepareBand(band);
         band->HeightAfterStretch = band->Height();
-        if (ownOutput_.Object && band->Visible()) {
+        // Collected output (a subreport printed on its parent) and vertical bands place their
+        // pieces themselves.
+        if (ownOutput_.Object && band->Visible() && !outputCollector_ && !band->HasVerticalBands) {
             all = band->Objects();
             std::vector<TpgwComponent*> rest;
             placedBeside = placeBesideOwnOutput(band, rest);
