@@ -644,7 +644,9 @@ void TpgwCustomCrossView::Output() {
             pages->AddToSourcePage(memo.get());
 
     const bool inBand = dynamic_cast<TpgwBand*>(Parent()) != nullptr;
-    state.bandOffset = inBand ? std::max(Top(), 0.0) : 0;
+    // Held to a page: a table placed lower would begin on no page at all.
+    if (inBand && Top() > 0)
+        state.bandOffset = std::min(Top(), std::max(engine->PageHeight(), 0.0));
     engine->SetCurY(engine->CurY() + state.bandOffset);
     if (ColumnHeaderHeight() >= engine->FreeSpace()) {
         engine->NewPage();
