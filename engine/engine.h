@@ -97,6 +97,7 @@ private:
     bool prepareRun();
     void checkDataSetConflicts();
     void runDialogs(bool& proceed);
+    void rewindLoopedDataSets();
     void runReportPages();
     void runPage(TpgwReportPage* page);
     void runRepetition();
@@ -144,6 +145,9 @@ private:
     void refreshRepeatedValues(TpgwBand* band);
     void splitBand(TpgwBand* band);
     void placeBand(TpgwBand* band);
+    // The objects of the band above or beside one that printed pages of its own go where that
+    // output began; the rest of the band is left to print below its end. False: none did.
+    bool placeBesideOwnOutput(TpgwBand* band, std::vector<TpgwComponent*>& rest);
     void clearRememberedValues(TpgwBand* band);
     void fireObjectEvents(TpgwBand* band);
     static Chain groupChain(TpgwDataBand* band);
@@ -252,4 +256,16 @@ private:
     std::map<std::tuple<TpgwBand*, int, int>, int> columnFootersShown_;
     // The headers repeated at the top of a page's later column, by band, page and column.
     std::set<std::tuple<TpgwBand*, int, int>> columnHeadersShown_;
+    // The object whose data is being fetched while a band is prepared, and where the first band
+    // it showed of its own (a cross-tab's strips) began: the page, CurX and CurY.
+    TpgwComponent* fetching_ = nullptr;
+    struct OwnOutput {
+        TpgwComponent* Object = nullptr;
+        int Page = -1;
+        double X = 0, Y = 0;
+    };
+    OwnOutput ownOutput_;
+    // The data bands whose record loops ran, masters before their details: the first pass
+    // leaves their data sets at the end, where the second pass's first headers would read them.
+    std::vector<TpgwDataBand*> loopedBands_;
 };

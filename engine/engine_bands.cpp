@@ -85,6 +85,8 @@ void TpgwEngine::runDataBand(TpgwDataBand* band) {
     TpgwDataSet* ds = band->DataSet();
     const Chain chain = groupChain(band);
     const bool hasGroups = !chain.empty();
+    if (std::find(loopedBands_.begin(), loopedBands_.end(), band) == loopedBands_.end())
+        loopedBands_.push_back(band);
     ds->First();
     band->RunRecordNo = 1;
     band->RepeatRecordNo = 1;
@@ -333,6 +335,8 @@ void TpgwEngine::outlineUp() {
 void TpgwEngine::ShowBand(TpgwComponent* component) {
     auto* band = ObjectAs<TpgwBand>(component);
     if (!band) return;
+    if (fetching_ && !ownOutput_.Object && band->Parent() == fetching_)
+        ownOutput_ = {fetching_, store()->CurPage, CurX(), CurY()};
     if (band->KeepChild()) StartKeep(band, 0);
     OutputBand(band);
     if (band->Child() && (band->Visible() || band->PrintChildIfInvisible()))
@@ -363,9 +367,29 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
     }
 
     const bool master = band == verticalOwnerBand_;
+    // The bands an object of this one shows while it is prepared have their own record.
+    struct OwnOutputScope {
+        TpgwEngine& engine;
+        OwnOutput outer;
+        explicit OwnOutputScope(TpgwEngine& e) : engine(e), outer(e.ownOutput_) {
+            e.ownOutput_ = {};
+        }
+        ~OwnOutputScope() { engine.ownOutput_ = outer; }
+    } ownScope(*this);
+    // The band's objects while a part of them printed where an object's own output began.
+    std::vector<TpgwComponent*> all;
+    bool placedBeside = false;
     try {
         PrepareBand(band);
         band->HeightAfterStretch = band->Height();
+        // Collected output (a subreport printed on its parent) and vertical bands place their
+        // pieces themselves.
+        if (ownOutput_.Object && band->Visible() && !outputCollector_ && !band->HasVerticalBands) {
+            all = band->Objects();
+            std::vector<TpgwComponent*> rest;
+            placedBeside = placeBesideOwnOutput(band, rest);
+            band->SetObjectList(rest);
+        }
         bool split = false;
         const bool multiColumn = data && data->Columns() > 1;
         if (band->Visible() && !multiColumn && !ObjectAs<TpgwOverlay>(band) &&
@@ -407,8 +431,23 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 }
             }
         }
-        if (!split) placeBand(band);
+        if (!split && placedBeside) {
+            // A reprinted header is put on a page only once; its first part is there already.
+            const bool reprinting = reprintingHeaders_;
+            reprintingHeaders_ = false;
+            try {
+                placeBand(band);
+            } catch (...) {
+                reprintingHeaders_ = reprinting;
+                throw;
+            }
+            reprintingHeaders_ = reprinting;
+        } else if (!split) {
+            placeBand(band);
+        }
+        if (!all.empty()) band->SetObjectList(all);
     } catch (...) {
+        if (!all.empty()) band->SetObjectList(all);
         FinishBand(band);
         if (master) verticalOwnerBand_ = nullptr;
         throw;
@@ -454,6 +493,44 @@ void TpgwEngine::placeBand(TpgwBand* band) {
         store()->AddObject(band);
     }
     SetCurY(CurY() + band->Height());
+}
+
+bool TpgwEngine::placeBesideOwnOutput(TpgwBand* band, std::vector<TpgwComponent*>& rest) {
+    TpgwComponent* own = ownOutput_.Object;
+    const double ownBottom = own->Top() + own->Height();
+    std::vector<TpgwComponent*> early;
+    double height = 0;
+    for (TpgwComponent* object : band->Objects()) {
+        // What prints nothing of itself (another cross-tab beside) stays with the band.
+        if (object != own && object->Top() < ownBottom &&
+            (object->ObjectTraits() & TpgwObjectTraits::ShownInPreview)) {
+            early.push_back(object);
+            height = std::max(height, object->Top() + object->Height());
+        } else {
+            rest.push_back(object);
+        }
+    }
+    if (early.empty()) return false;
+    const int page = store()->CurPage;
+    const double left = band->Left(), top = band->Top(), bandHeight = band->Height();
+    // The object began its output at its own place in the band: the band began above it there.
+    store()->CurPage = ownOutput_.Page;
+    band->SetObjectList(early);
+    band->SetLeft(ownOutput_.X);
+    band->SetTop(std::max(ownOutput_.Y - own->Top(), 0.0));
+    band->SetHeight(height);
+    auto restore = [&] {
+        band->SetBounds(left, top, band->Width(), bandHeight);
+        store()->CurPage = page;
+    };
+    try {
+        store()->AddObject(band);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return true;
 }
 
 void TpgwEngine::refreshRepeatedValues(TpgwBand* band) {
@@ -510,7 +587,15 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
             if (band->Visible()) {
                 report.FireBeforePrint(object);
                 if (object->Visible()) {
-                    view->FetchData();
+                    TpgwComponent* const fetching = fetching_;
+                    if (!fetching) fetching_ = object;
+                    try {
+                        view->FetchData();
+                    } catch (...) {
+                        fetching_ = fetching;
+                        throw;
+                    }
+                    fetching_ = fetching;
                     report.CallScriptEvent(view->OnAfterData, object, false);
                 }
             }

@@ -128,6 +128,7 @@ bool TpgwEngine::prepareRun() {
     pagesTakenUp_.clear();
     outlinedPages_.clear();
     pageColumnsTops_.clear();
+    loopedBands_.clear();
     aggregates_->Clear();
     for (TpgwReportPage* page : reportPages(report)) {
         page_ = page;
@@ -215,6 +216,7 @@ bool TpgwEngine::Run() {
                         outlinedPages_.clear();
                         pageColumnsTops_.clear();
                         aggregates_->ResetForSecondPass();
+                        rewindLoopedDataSets();
                         SetFinalPass(true);
                         runReportPages();
                     }
@@ -232,6 +234,18 @@ bool TpgwEngine::Run() {
     }
     leave();
     return result;
+}
+
+void TpgwEngine::rewindLoopedDataSets() {
+    // The headers at the first page's start print before the record loops open their data sets
+    // again: at their first records, as in a single pass, they name the rows below them.
+    std::vector<TpgwDataSet*> done;
+    for (TpgwDataBand* band : loopedBands_) {
+        TpgwDataSet* ds = band->DataSet();
+        if (!ds || std::find(done.begin(), done.end(), ds) != done.end()) continue;
+        done.push_back(ds);
+        ds->First();
+    }
 }
 
 void TpgwEngine::runDialogs(bool& proceed) {

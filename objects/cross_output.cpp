@@ -143,6 +143,9 @@ struct TpgwCustomCrossView::OutputState {
     double cellOffsetX = 0;
     // Right edge of the cells printed on the current page.
     double maxX = 0;
+    // How far below the top of the band holding it the table begins: what the band holds
+    // above it prints there first.
+    double bandOffset = 0;
     ReportVariable rowIndex{"RowIndex"};
     ReportVariable columnIndex{"ColumnIndex"};
 
@@ -388,6 +391,7 @@ void TpgwCustomCrossView::makeRowStrips() {
     if ((avail < maxBottom && keepTogether_) ||
         (count > 0 && bottom(0) > avail && avail < freshPage)) {
         engine->NewPage();
+        engine->SetCurY(engine->CurY() + output_->bandOffset);
         h = ColumnHeaderHeight();
         avail = engine->FreeSpace() - h;
     }
@@ -639,7 +643,15 @@ void TpgwCustomCrossView::Output() {
         for (const auto& memo : *list)
             pages->AddToSourcePage(memo.get());
 
-    if (ColumnHeaderHeight() >= engine->FreeSpace()) engine->NewPage();
+    const bool inBand = dynamic_cast<TpgwBand*>(Parent()) != nullptr;
+    // Held to a page: a table placed lower would begin on no page at all.
+    if (inBand && Top() > 0)
+        state.bandOffset = std::min(Top(), std::max(engine->PageHeight(), 0.0));
+    engine->SetCurY(engine->CurY() + state.bandOffset);
+    if (ColumnHeaderHeight() >= engine->FreeSpace()) {
+        engine->NewPage();
+        engine->SetCurY(engine->CurY() + state.bandOffset);
+    }
     state.columnLeaves = columnHeader_->LeafNodes();
     state.rowLeaves = rowHeader_->LeafNodes();
     makeColumnStrips();
@@ -717,12 +729,13 @@ void TpgwCustomCrossView::Output() {
         }
     }
 
-    if (dynamic_cast<TpgwBand*>(Parent())) endY -= Height();
+    // The band goes on below the table as if the table were as tall as it is in the band.
+    if (inBand) endY -= state.bandOffset + Height();
     if (columnCount > 1) engine->EndPage();
     pages->PageAddMode = pamAppend;
     if (nextCross_) {
         pages->CurPage = lastColumnPage;
-        engine->SetCurY(savedY);
+        engine->SetCurY(savedY - state.bandOffset);
     } else {
         pages->CurPage = endPage;
         engine->SetCurY(endY);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,64 @@ TEST_F(EngineRun, TwoPassesShowTheTotalOnlyInTheSecond) {
         second.push_back(At("Footer", 330, "Footer"));
         second.push_back(At("PageFooter", kA4Height - 30, "2 / " + total));
         EXPECT_EQ(AllPages(), (std::vector<Lines>{RowsPage(1, 1, 9, "1 / " + total), second}));
+    }
+}
+
+// The bands that print at a page's start before the rows (page header, column header, a
+// data band's header and a group header reprinted) name the department of the rows below them,
+// in a second pass as in a single one.
+TEST_F(EngineRun, HeadersAtAPagesStartNameTheRowsOnTheirPage) {
+    struct Case {
+        std::vector<int> perDept;
+        int columns;
+        bool titleFirst;
+    };
+    const char* headers[] = {"PageHeader", "ColumnHeader", "Header", "Group"};
+    for (const Case& c :
+         {Case{{3}, 1, true}, Case{{5, 12, 4}, 1, true}, Case{{5, 12, 4}, 1, false},
+          Case{{9, 9}, 1, false}, Case{{2, 25, 1}, 2, true}, Case{{14, 3}, 2, false}}) {
+        std::vector<TTable::Row> rows;
+        for (std::size_t d = 0; d < c.perDept.size(); ++d)
+            for (int i = 1; i <= c.perDept[d]; ++i)
+                rows.push_back({{"dept", std::string(1, static_cast<char>('A' + d))},
+                                {"name", "n" + std::to_string(i)}});
+        std::vector<std::vector<Lines>> byPasses;
+        for (bool doublePass : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.perDept.size()) + " depts, " + std::to_string(c.columns) +
+                         " columns, two passes " + std::to_string(doublePass));
+            TearDown();
+            SetUp();
+            Table("Staff", rows);
+            Load("header_fields.pg3");
+            auto* page = Find<TpgwReportPage>("Page1");
+            page->SetTitleBeforeHeader(c.titleFirst);
+            if (c.columns > 1) {
+                page->SetColumns(c.columns);
+                page->SetColumnWidth(95);
+            }
+            report->EngineOptions()->SetDoublePass(doublePass);
+            ASSERT_TRUE(Prepare()) << report->Errors().Text();
+            ASSERT_GT(PageCount(), 0);
+            byPasses.push_back(AllPages());
+            for (int p = 0; p < PageCount(); ++p) {
+                const Lines lines = PageLines(p);
+                std::set<std::string> depts;
+                for (const std::string& line : lines)
+                    if (line.rfind("Row@", 0) == 0)
+                        depts.insert(line.substr(line.rfind(' ') + 1, 1));
+                int shown = 0;
+                for (const std::string& line : lines)
+                    for (const char* header : headers)
+                        if (line.rfind(std::string(header) + "@", 0) == 0) {
+                            ++shown;
+                            const std::string dept = line.substr(line.rfind(' ') + 1);
+                            EXPECT_TRUE(depts.count(dept)) << "page " << p + 1 << ": " << line;
+                        }
+                if (p == 0) EXPECT_GE(shown, 4) << "page 1";
+            }
+        }
+        // Nothing else differs either: the page footers show no total pages.
+        EXPECT_EQ(byPasses[1], byPasses[0]);
     }
 }
 

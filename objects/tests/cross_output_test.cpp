@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -536,4 +538,130 @@ TEST_F(CrossOutput, ATableInALaterPageColumnPrintsThere) {
         }
         EXPECT_GE(tablePages, 1);
     }
+}
+
+TEST_F(CrossOutput, WhatItsBandHoldsAboveAndBelowATablePrintsBeforeAndAfterIt) {
+    // A caption and a box above the table and a note below it, in bands of every kind that can
+    // hold a table larger than a page, after a record or before it; the table fits a page,
+    // is too wide, too tall or both, printed across then down or down then across. The band's
+    // objects print once each: the caption and the box above the table on the page it begins,
+    // the note below where it ends, none over another object.
+    struct Kind {
+        const char* name;
+        std::function<TpgwBand*(TpgwReportPage*, TpgwMasterData*)> make;
+    };
+    const Kind kinds[] = {
+        {"title",
+         [this](TpgwReportPage* p, TpgwMasterData*) {
+             return NewBand<TpgwReportTitle>(p, "Holder", 0, 100);
+         }},
+        {"group header",
+         [this](TpgwReportPage* p, TpgwMasterData*) {
+             auto* group = NewBand<TpgwGroupHeader>(p, "Holder", 50, 100);
+             group->SetCondition("1");
+             return group;
+         }},
+        {"child",
+         [this](TpgwReportPage* p, TpgwMasterData* before) {
+             auto* child = NewBand<TpgwChild>(p, "Holder", 300, 100);
+             before->SetChild(child);
+             return child;
+         }},
+        {"footer", [this](TpgwReportPage* p,
+                          TpgwMasterData*) { return NewBand<TpgwFooter>(p, "Holder", 400, 100); }},
+        {"master data",
+         [this](TpgwReportPage* p, TpgwMasterData*) { return NewBand(p, "Holder", 500, 100); }},
+        {"summary",
+         [this](TpgwReportPage* p, TpgwMasterData*) {
+             return NewBand<TpgwReportSummary>(p, "Holder", 600, 100);
+         }},
+    };
+    struct Size {
+        double width, height;
+    };
+    // One page; too wide; too tall; both (two strips each way).
+    const Size sizes[] = {{210, 297}, {120, 297}, {210, 60}, {120, 60}};
+    struct Box {
+        std::string of, name;
+        double left, top, right, bottom;
+    };
+    for (const Kind& kind : kinds)
+        for (const Size& size : sizes)
+            for (bool down : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + Num(size.width) + "x" +
+                             Num(size.height) + (down ? ", down then across" : ", across"));
+                TearDown();
+                SetUp();
+                page = NewPage(size.width, size.height);
+                Text(NewBand<TpgwPageFooter>(page, "Footer", 900, 20), "FooterMemo", "foot");
+                auto* before = NewBand(page, "Before", 100, 30);
+                Text(before, "BeforeMemo", "before");
+                TpgwBand* holder = kind.make(page, before);
+                Text(holder, "Caption", "caption");
+                Text(holder, "BoxMemo", "box")->SetTop(20);
+                Text(holder, "Note", "note")->SetTop(80);
+                cross = NewCross(holder, "Cross1", 10);
+                cross->SetTop(50);
+                SqliteData(SalesTable(), "select * from sales");
+                cross->SetDataSet(dataSet.get());
+                cross->SetRowLevels(2);
+                cross->RowFields()->SetText("region\ncity");
+                cross->ColumnFields()->SetText("month");
+                cross->CellFields()->SetText("amount");
+                cross->SetDownThenAcross(down);
+                FixSizes(cross);
+                ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+                std::map<std::string, std::pair<int, Box>> named;
+                int tableStart = -1;
+                for (int i = 0; i < PageCount(); ++i) {
+                    SCOPED_TRACE("page " + std::to_string(i + 1));
+                    std::vector<Box> boxes;
+                    for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
+                        auto* placed = dynamic_cast<TpgwBand*>(object);
+                        if (!placed) {
+                            boxes.push_back({"table", "", object->Left(), object->Top(),
+                                             object->Left() + object->Width(),
+                                             object->Top() + object->Height()});
+                            continue;
+                        }
+                        const std::string of =
+                            dynamic_cast<TpgwNullBand*>(placed) ? "table" : placed->Name();
+                        for (TpgwComponent* memo : placed->Objects())
+                            boxes.push_back({of, of == "table" ? "" : memo->Name(),
+                                             placed->Left() + memo->Left(),
+                                             placed->Top() + memo->Top(),
+                                             placed->Left() + memo->Left() + memo->Width(),
+                                             placed->Top() + memo->Top() + memo->Height()});
+                    }
+                    double tableTop = HUGE_VAL, tableBottom = -HUGE_VAL;
+                    for (const Box& a : boxes) {
+                        if (a.of == "table") {
+                            tableTop = std::min(tableTop, a.top);
+                            tableBottom = std::max(tableBottom, a.bottom);
+                        } else if (a.of == "Holder") {
+                            EXPECT_FALSE(named.count(a.name)) << a.name << " printed twice";
+                            named[a.name] = {i, a};
+                        }
+                        for (const Box& b : boxes)
+                            if (&a < &b && a.of != b.of)
+                                EXPECT_TRUE(a.right <= b.left + 0.01 || b.right <= a.left + 0.01 ||
+                                            a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01)
+                                    << a.of << " " << a.name << " at " << a.left << "," << a.top
+                                    << " over " << b.of << " " << b.name << " at " << b.left << ","
+                                    << b.top;
+                    }
+                    if (tableStart < 0 && tableTop != HUGE_VAL) tableStart = i;
+                    for (const auto& [name, at] : named)
+                        if (at.first == i && name != "Note")
+                            EXPECT_LE(at.second.bottom, tableTop + 0.01) << name;
+                    if (named.count("Note") && named["Note"].first == i)
+                        EXPECT_GE(named["Note"].second.top, tableBottom - 0.01);
+                }
+                ASSERT_EQ(named.size(), 3u) << Dump();
+                EXPECT_EQ(named["Caption"].first, tableStart);
+                EXPECT_EQ(named["BoxMemo"].first, tableStart);
+                EXPECT_EQ(named["BoxMemo"].second.top, named["Caption"].second.bottom);
+                EXPECT_GE(named["Note"].first, tableStart);
+            }
 }
