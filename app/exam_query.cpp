@@ -7,8 +7,17 @@
 namespace {
 
 // The pattern of a "contains" match: two percent signs on each side, as stored queries have it.
+// The typed text is searched for as it stands: the archive's LIKE would read % _ and [ in it as
+// wildcards (and a lone [ as an error), so each goes in brackets, where it stands for itself.
 std::string Contains(const std::string& text) {
-    return QuotedSQL("%%" + text + "%%");
+    std::string literal;
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '[')
+            literal += std::string("[") + c + "]";
+        else
+            literal += c;
+    }
+    return QuotedSQL("%%" + literal + "%%");
 }
 
 std::string DateText(TDateTime value) {

@@ -20,6 +20,27 @@ std::string quotedReference(const std::string& userName, const std::string& fiel
     return userName + ".\"" + fieldName + "\"";
 }
 
+// Text of a text column: UTF-8 as the providers give it, or, where an archive stored legacy
+// bytes in it, those bytes read in the legacy code page.
+std::u16string columnText(const std::string& bytes) {
+    try {
+        return Utf8ToUtf16(bytes);
+    } catch (const EEncodingError&) {
+        return Utf8ToUtf16(CodePageToUtf8Lossy(bytes, kAnsiCodePage));
+    }
+}
+
+std::string utf16WithMark(const std::string& bytes) {
+    const std::u16string text = columnText(bytes);
+    std::string out("\xFF\xFE", 2);
+    out.reserve(2 + 2 * text.size());
+    for (char16_t u : text) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
 // Currency holds four decimals.
 double toCurrency(double value) {
     return static_cast<double>(Round(value * 10000.0)) / 10000.0;
@@ -411,7 +432,10 @@ void TpgwDBDataset::CopyBlobTo(const std::string& fieldName, TStream& stream) {
     if (!field || !field->IsBlob()) return;
     const Variant value = field->Value();
     if (!value.IsNull()) {
-        const std::string bytes = value.AsString();
+        std::string bytes = value.AsString();
+        // Text columns arrive as UTF-8, which the views would read as legacy bytes: they get
+        // the text as UTF-16 behind its byte-order mark, which every text reader honours.
+        if (IsStringFieldType(field->DataType())) bytes = utf16WithMark(bytes);
         stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     }
     stream.SetPosition(0);
@@ -425,7 +449,7 @@ void TpgwDBDataset::CopyBlobTo(const std::string& fieldName, TWideStrings& lines
     const Variant value = field->Value();
     const std::string bytes = value.IsNull() ? std::string() : value.AsString();
     // Text columns arrive as UTF-8 already; only binary ones hold legacy bytes.
-    lines.SetText(IsStringFieldType(field->DataType()) ? Utf8ToUtf16(bytes)
+    lines.SetText(IsStringFieldType(field->DataType()) ? columnText(bytes)
                                                        : AnsiToWide(bytes, defaultCharset, 0));
 }
 

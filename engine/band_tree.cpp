@@ -338,8 +338,7 @@ void BuildShiftTree(TpgwBand& band) {
         auto* view = ObjectAs<TpgwReportComponent>(object);
         if (!view) continue;
         view->ShiftDependents().clear();
-        const double left = view->AbsLeft(), top = view->AbsTop();
-        nodes.push_back({view, {left, top, left + view->Width(), top + view->Height()}});
+        nodes.push_back({view, TpgwRectArea(*view)});
     }
     std::stable_sort(nodes.begin(), nodes.end(), [](const ShiftNode& a, const ShiftNode& b) {
         return positionKey(a.area.Y) < positionKey(b.area.Y);

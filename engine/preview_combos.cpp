@@ -8,6 +8,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font_measurer.h"
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 
 int FontTextHeight(const TFontData& font) {
@@ -82,6 +83,26 @@ TpgwCustomComboBox::TpgwCustomComboBox(TComponent* owner) : TCustomComboBox(owne
 void TpgwCustomComboBox::PlaceList(int controlScreenTop, int screenBottom) {
     upDropdown_ = ComboOpensUpwards(controlScreenTop, FontTextHeight(Font()->Data()), ListHeight(),
                                     screenBottom);
+}
+
+TRect TpgwCustomComboBox::ScreenBounds() const {
+    const TPoint topLeft = ClientToScreen({0, 0});
+    return Rect(topLeft.X, topLeft.Y, topLeft.X + Width(), topLeft.Y + Height());
+}
+
+TRect TpgwCustomComboBox::ScreenOfControl() const {
+    const TRect control = ScreenBounds();
+    const TPoint centre{(control.Left + control.Right) / 2, (control.Top + control.Bottom) / 2};
+    const std::vector<TScreen::TMonitor> monitors = Screen().Monitors();
+    for (const TScreen::TMonitor& m : monitors)
+        if (RectContains(m.Bounds, centre.X, centre.Y)) return m.Bounds;
+    if (!monitors.empty()) return monitors.front().Bounds;
+    return Rect(0, 0, Screen().Width(), Screen().Height());
+}
+
+void TpgwCustomComboBox::DropDown() {
+    PlaceList(ScreenBounds().Top, ScreenOfControl().Bottom);
+    TCustomComboBox::DropDown();
 }
 
 TpgwComboFace TpgwCustomComboBox::Face() const {
@@ -233,7 +254,7 @@ constexpr int kPreviewWidth = 200;
 constexpr int kPreviewHeight = 50;
 } // namespace
 
-TpgwFontPreview::TpgwFontPreview(TComponent* owner) : TCustomControl(owner) {
+TpgwFontPreview::TpgwFontPreview(TComponent* owner) : TPopupWindow(owner) {
     SetBounds(0, 0, kPreviewWidth, kPreviewHeight);
     SetVisible(false);
 }
@@ -355,6 +376,21 @@ void TpgwFontComboBox::ItemChosen(int index) {
     } catch (const ERegistryException&) {
         // The pick stands for this session even when the store cannot keep it.
     }
+}
+
+void TpgwFontComboBox::DropDown() {
+    TpgwCustomComboBox::DropDown();
+    if (!preview_) return;
+    const TRect screen = ScreenOfControl();
+    const TRect r = FontPreviewBounds(ScreenBounds(), screen.Right, UpDropdown());
+    preview_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    if (ItemIndex() >= 0) preview_->SetSample(Items().Strings(ItemIndex()));
+    preview_->SetVisible(true);
+}
+
+void TpgwFontComboBox::CloseUp() {
+    if (preview_) preview_->SetVisible(false);
+    TpgwCustomComboBox::CloseUp();
 }
 
 void TpgwFontComboBox::Loaded() {

@@ -16,6 +16,7 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/custom_control.h"
+#include "platform/ui/popup_window.h"
 #include "platform/ui/std_controls.h"
 
 class TCanvas;
@@ -81,6 +82,11 @@ public:
     int EffectiveListWidth() const { return listWidth_ > 0 ? listWidth_ : Width(); }
     // Decides UpDropdown for a list opening at the control's place on a screen of that bottom.
     void PlaceList(int controlScreenTop, int screenBottom);
+    // Where the control lies on the screen, and the screen it lies on (its monitor's area).
+    TRect ScreenBounds() const;
+    TRect ScreenOfControl() const;
+    // The list opens: UpDropdown is decided for the control's place, then OnDropDown.
+    void DropDown() override;
     // How the face shows now.
     TpgwComboFace Face() const;
 
@@ -157,9 +163,10 @@ private:
     TpgwFontSource previous_;
 };
 
-// The sample of a font name shown in that font beside the open list: 200 x 50, hidden at first.
-class TpgwFontPreview : public TCustomControl {
-    LUMETRA_CLASS(TpgwFontPreview, TCustomControl)
+// The sample of a font name shown in that font beside the open list: a pop-up window of 200 x 50,
+// hidden at first.
+class TpgwFontPreview : public TPopupWindow {
+    LUMETRA_CLASS(TpgwFontPreview, TPopupWindow)
 public:
     explicit TpgwFontPreview(TComponent* owner);
     const std::string& Sample() const { return sample_; }
@@ -200,6 +207,10 @@ public:
     // The list closed on item index: updates the recent block and the store. A pick from the
     // list does this itself (through Click).
     void ItemChosen(int index);
+    // The list opens: the sample is placed beside the control (above it for a list opening
+    // upwards) and shown; it hides when the list closes.
+    void DropDown() override;
+    void CloseUp() override;
 
 protected:
     void Loaded() override;

@@ -604,9 +604,12 @@ bool TpgwPDFExport::OpenOutput() {
     position_ = TargetStream() ? TargetStream()->Position() : 0;
     const std::string guid = Guids() ? Guids()() : NewGuidText();
     fileId_ = MD5Hex(guid);
-    if (protected_)
+    if (protected_) {
+        // A user password alone opens the file as its owner too; the export keeps that choice.
+        if (ownerPassword_.empty()) ownerPassword_ = userPassword_;
         encryption_ = TpgwPDFEncryption::Prepare(ownerPassword_, userPassword_,
                                                  PDFPermissionValue(protectionFlags_), fileId_);
+    }
     write("%PDF-1.5\r\n");
     newObject(); // the page tree, written at the end
     return true;

@@ -24,6 +24,16 @@ int UnitsToTwips(double units) {
     return static_cast<int>(std::nearbyint(units * 1440 / 96));
 }
 
+std::string MarkedUtf16(const std::string& utf8) {
+    const std::u16string text = Utf8ToUtf16Lenient(utf8);
+    std::string out("\xFF\xFE", 2);
+    for (char16_t u : text) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
 void LoadBytes(TQvRichEdit& control, const std::string& bytes) {
     TMemoryStream stream;
     stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
@@ -318,8 +328,9 @@ void TpgwRichView::FetchData() {
             DataSet()->CopyBlobTo(DataField(), stream);
         } else {
             const Variant value = DataSet()->GetValue(DataField());
-            const std::string text =
-                value.IsNull() || value.IsEmpty() ? std::string() : value.AsString();
+            std::string text = value.IsNull() || value.IsEmpty() ? std::string() : value.AsString();
+            // Plain text goes as UTF-16 behind its mark: bare bytes would be read as legacy ones.
+            if (!text.starts_with("{\\rtf")) text = MarkedUtf16(text);
             stream.Write(text.data(), static_cast<std::int64_t>(text.size()));
         }
         stream.SetPosition(0);

@@ -124,6 +124,8 @@ std::string plainText(const Variant& value) {
 // Text of the font's character set read as the legacy code page, reinterpreted in the code
 // page of charset (data whose bytes were stored for the font).
 std::u16string reinterpretForCharset(std::u16string_view text, int charset) {
+    // Read back in the same code page the round trip could only lose what it cannot hold.
+    if (CharsetToCodePage(charset) == kAnsiCodePage) return std::u16string(text);
     try {
         const std::string bytes = Utf8ToCodePageLossy(Utf16ToUtf8Lenient(text), kAnsiCodePage);
         return Utf8ToUtf16Lenient(CodePageToUtf8Lossy(bytes, CharsetToCodePage(charset)));

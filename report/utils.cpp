@@ -14,6 +14,7 @@
 #include "platform/core/files.h"
 #include "platform/core/format.h"
 #include "platform/core/stream.h"
+#include "report/component.h"
 
 namespace {
 
@@ -314,6 +315,10 @@ std::string GetModuleFile() {
 std::string GetAppFolder() {
     return IncludeTrailingPathDelimiter(ExecutableDir());
 }
+
+TpgwRectArea::TpgwRectArea(const TpgwComponent& component)
+    : X(component.AbsLeft()), Y(component.AbsTop()), X1(X + component.Width()),
+      Y1(Y + component.Height()) {}
 
 bool TpgwRectArea::InterceptsX(const TpgwRectArea& area) const {
     return area.X < X1 - 1e-4 && area.X1 > X + 1e-4;

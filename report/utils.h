@@ -91,9 +91,13 @@ std::string GetModuleFile();
 std::string GetAppFolder();
 
 // A report area: left, top, right, bottom in report units.
+class TpgwComponent;
+
 class TpgwRectArea {
 public:
     TpgwRectArea(double x, double y, double x1, double y1) : X(x), Y(y), X1(x1), Y1(y1) {}
+    // The component's absolute rectangle: AbsLeft, AbsTop, then Width and Height added.
+    explicit TpgwRectArea(const TpgwComponent& component);
     // Overlap beyond a 0.0001 tolerance: areas that only touch do not intercept.
     bool InterceptsX(const TpgwRectArea& area) const;
     bool InterceptsY(const TpgwRectArea& area) const;
@@ -145,3 +149,6 @@ void StretchBitmap(TCanvas& canvas, const TRect& rect, const TBitmap& bitmap);
 // Metafiles, and any graphic when viaBitmap is false, are stretch-drawn directly; otherwise the
 // graphic is first drawn into a 32-bit bitmap of its own size, which is then stretched.
 void DrawGraphic(TCanvas& canvas, const TRect& rect, const TGraphic& graphic, bool viaBitmap);
+// Draws the bitmap at (x, y) with the pixels of its transparent colour (the bottom-left pixel's
+// unless it was set) left out; nothing for no bitmap.
+void DrawMaskedBitmap(TCanvas& canvas, int x, int y, const TBitmap* bitmap);

@@ -21,3 +21,13 @@ void DrawGraphic(TCanvas& canvas, const TRect& rect, const TGraphic& graphic, bo
     bitmap.Canvas().Draw(0, 0, graphic);
     StretchBitmap(canvas, rect, bitmap);
 }
+
+void DrawMaskedBitmap(TCanvas& canvas, int x, int y, const TBitmap* bitmap) {
+    if (!bitmap || bitmap->Empty()) return;
+    // A masked copy, so the caller's bitmap keeps its own transparency setting.
+    TBitmap masked;
+    masked.Assign(*bitmap);
+    masked.SetTransparentColor(bitmap->TransparentColor());
+    masked.SetTransparent(true);
+    canvas.Draw(x, y, masked);
+}

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <optional>
+#include <string_view>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/window_drawing.h"
@@ -25,8 +26,10 @@ TWdHelpHook& HelpHook() {
     return hook;
 }
 
-// The sound scheme of this system has no player: a configured sound only counts as played.
-void PlayMenuSound() {}
+// The desktop theme's sound for a menu event, where the system has a player; silence is fine.
+void PlayMenuSound(std::string_view name) {
+    PlayDesktopSound(name == "MenuPopup" ? "menu-popup" : "menu-click");
+}
 
 constexpr int kScrollBand = 19;
 
@@ -313,9 +316,9 @@ TWdPopupWindow* TWdCustomItem::OpenPopup(TWdView* parentView, TWdItemViewer* par
         if (!menuSoundPlayed) {
             menuSoundPlayed = true;
             result->ShowPopup();
-            PlayMenuSound();
+            PlayMenuSound("MenuPopup");
         } else {
-            PlayMenuSound();
+            PlayMenuSound("MenuPopup");
             result->ShowPopup();
         }
     } else {
@@ -713,7 +716,7 @@ namespace {
 void PerformPendingAction(const TWdPendingAction& action) {
     switch (action.Kind) {
     case actClickItem:
-        if (action.SoundOrKey && IsMenuSoundConfigured("MenuCommand")) PlayMenuSound();
+        if (action.SoundOrKey && IsMenuSoundConfigured("MenuCommand")) PlayMenuSound("MenuCommand");
         QueueClick(action.Item);
         break;
     case actSysKey:

@@ -167,6 +167,47 @@ TEST_P(ExamList, FiltersFindTheMatchingExams) {
     EXPECT_TRUE(reporter->Boxes.empty());
 }
 
+// Every character a LIKE pattern could read as a wildcard, a list or an escape is searched for
+// as typed, in each of the three text fields. The SQLite archive gets names and doctors holding
+// them; the Jet file has none, where such a search must find nothing and say nothing.
+TEST_P(ExamList, TypedWildcardsAreSearchedForAsTheyStand) {
+    form->sq_jcdatemin->SetDate(EncodeDate(2010, 8, 1));
+    form->sq_jcdatemax->SetDate(EncodeDate(2010, 9, 30));
+    const char* odd[] = {"王[测试]", "50%", "a_b", "[!x-z]", "星*", "问?", "#12",
+                         "a!b",      "c-d", "x]y", "\\",     "^~`", "[",   "]",
+                         "%",        "_",   "*",   "?",      "[%]", "[_]", "[[]"};
+    if (GetParam()) {
+        // The program opens its archive read-only: the names go in through a connection of ours.
+        TADOConnection archive(nullptr);
+        archive.SetLoginPrompt(false);
+        archive.SetConnectionString("Provider=SQLite;Data Source=" + dir + "/exams.db");
+        archive.Open();
+        TADOCommand update(nullptr);
+        update.SetConnection(&archive);
+        update.SetCommandText("update patient set name = :n, jianchadoc = :d where id = :id");
+        for (std::size_t i = 0; i < std::size(odd); ++i) {
+            Exam& e = exams[i * 7];
+            e.Name = std::string("病人") + odd[i] + "甲";
+            e.Doctor = std::string(odd[i]) + "医生";
+            e.NameNull = false;
+            update.Parameters()->Items(0)->SetValue(Variant(e.Name));
+            update.Parameters()->Items(1)->SetValue(Variant(e.Doctor));
+            update.Parameters()->Items(2)->SetValue(Variant(e.Id));
+            update.Execute();
+        }
+    }
+    for (const char* text : odd) {
+        SCOPED_TRACE(text);
+        const std::vector<int> expected = Expected(text, "", "");
+        EXPECT_EQ(expected.empty(), !GetParam());
+        EXPECT_EQ(Query(text, "", ""), expected);
+        EXPECT_EQ(Query("", text, ""), Expected("", text, ""));
+    }
+    // The first name holds "[": it is found among the others, and so is its closing bracket.
+    EXPECT_EQ(Query("王[测试", "", "").size(), GetParam() ? 1u : 0u);
+    EXPECT_TRUE(reporter->Boxes.empty());
+}
+
 TEST_P(ExamList, TheGridShowsTheDesignedColumns) {
     const std::vector<int> ids = Query("", "", "");
     TDBGrid* grid = form->DBGridX;

@@ -67,6 +67,9 @@ TEST_F(ExamQueryText, PiecesJoinAsStoredQueriesHaveThem) {
         {"conclusion after number", "", "", "5", " 囊肿",
          " csid=5 and JianChaJieLun like'%% 囊肿%%'and "},
         {"number keeps what was typed", "", "", " 12 ", "", " csid= 12  and "},
+        {"wildcards and lists are bracketed, the rest stands", "5%_[x]", "*?#!-]^", "", "[_]",
+         " name like '%%5[%][_][[]x]%%' and jianchadoc like '%%*?#!-]^%%'and "
+         "JianChaJieLun like'%%[[][_]]%%'and "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

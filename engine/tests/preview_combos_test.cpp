@@ -18,6 +18,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/test_input.h"
 
@@ -497,11 +498,38 @@ TEST(FontPreview, PlacedBesideTheComboAndShowsTheSelectedFont) {
     combo->PaintItem(bitmap.Canvas(), 4, r, odSelected | odComboBoxEdit); // the face: stays
     EXPECT_EQ(combo->Preview()->Sample(), "Delta");
 
-    // The sample paints the name over the window colour.
+    // Opening the list places the sample beside the control, left of it where the screen ends
+    // on its right, above it where the list opens upwards; closing the list hides it.
     TpgwFontPreview* preview = combo->Preview();
-    preview->SetParent(&form);
+    const TRect screen = combo->ScreenOfControl();
+    form.Show();
+    combo->SetItemIndex(3);
+    struct Place {
+        int left, top; // of the form
+        bool upwards;
+    } places[] = {{screen.Left + 10, screen.Top + 10, false},
+                  {screen.Right - 180, screen.Top + 10, false},
+                  {screen.Left + 10, screen.Bottom - 60, true}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(std::to_string(p.left) + "," + std::to_string(p.top));
+        form.SetBounds(p.left, p.top, 170, 40);
+        Application()->ProcessMessages();
+        combo->SetDroppedDown(true);
+        Application()->ProcessMessages();
+        EXPECT_EQ(combo->UpDropdown(), p.upwards);
+        const TRect control = combo->ScreenBounds();
+        EXPECT_TRUE(preview->Visible());
+        EXPECT_EQ(preview->BoundsRect(), FontPreviewBounds(control, screen.Right, p.upwards));
+        const bool leftOfControl = preview->BoundsRect().Left < control.Left;
+        EXPECT_EQ(leftOfControl, p.left > screen.Left + 10);
+        EXPECT_EQ(preview->Sample(), "Epsilon");
+        combo->SetDroppedDown(false);
+        Application()->ProcessMessages();
+        EXPECT_FALSE(preview->Visible());
+    }
+
+    // The sample paints the name over the window colour.
     preview->SetVisible(true);
-    form.SetBounds(0, 0, 300, 120);
     const TRasterImage image = preview->GrabImage();
     ASSERT_EQ(image.Width, 200);
     const TColor w = ColorToRGB(clWindow);

@@ -598,6 +598,16 @@ TEST_F(PdfFiles, AProtectedFileOpensWithEitherPasswordAndKeepsItsChineseTitle) {
         << info.Out;
     EXPECT_EQ(Shell("pdftotext -enc UTF-8 -upw user '" + file + "' -").Out, plainText);
     EXPECT_NE(Shell("pdftotext -upw wrong '" + file + "' -").Status, 0);
+
+    // A user password alone is the owner's as well, and the filter keeps it after the export;
+    // without passwords the owner's stays empty.
+    filter->SetOwnerPassword("");
+    Check(ExportFixture(file), "user");
+    EXPECT_EQ(filter->OwnerPassword(), "user");
+    filter->SetOwnerPassword("");
+    filter->SetUserPassword("");
+    ExportFixture(file);
+    EXPECT_EQ(filter->OwnerPassword(), "");
 }
 
 TEST_F(PdfFiles, PgwprepWritesAProtectedFileAndAnUnwritableTargetLeavesNothing) {

@@ -1130,10 +1130,65 @@ void Like(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+// Jet's text order: punctuation and symbols first, then digits, then letters (either case
+// alike), then the rest (CJK) by code point. Comparing code points alone, upper-cased, would put
+// [ \ ] ^ _ and the back quote between the digits and the letters, and UNC paths last.
+bool IsJetPunctuation(char32_t c) {
+    if (c < 0x80) return !std::isalnum(static_cast<int>(c));
+    return (c >= 0x80 && c <= 0xBF && c != 0xAA && c != 0xB5 && c != 0xBA) || c == 0xD7 ||
+           c == 0xF7 || (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) ||
+           (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF01 && c <= 0xFF0F) ||
+           (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) ||
+           (c >= 0xFF5B && c <= 0xFF65);
+}
+
+bool IsCaseless(char32_t c) {
+    return (c >= 0x2E80 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || c >= 0x20000;
+}
+
+// The place of one character in Jet's order: its class above the (case-folded) code point.
+std::uint64_t JetSortKey(std::string_view s, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b < 0x80    ? 1
+                          : b >= 0xF8 ? 0
+                          : b >= 0xF0 ? 4
+                          : b >= 0xE0 ? 3
+                          : b >= 0xC2 ? 2
+                                      : 0;
+    bool valid = n > 0 && i + n <= s.size();
+    char32_t c = n == 1 ? b : n ? (b & (0x7F >> n)) : b;
+    for (std::size_t k = 1; valid && k < n; ++k) {
+        const auto cont = static_cast<unsigned char>(s[i + k]);
+        valid = (cont & 0xC0) == 0x80;
+        c = (c << 6) | (cont & 0x3F);
+    }
+    if (!valid) {
+        // A byte that is not UTF-8 stands for itself, after every letter.
+        ++i;
+        return (std::uint64_t{3} << 32) | (0xDC00u + b);
+    }
+    const std::string_view one = s.substr(i, n);
+    i += n;
+    if (IsJetPunctuation(c)) return c;
+    if (c >= '0' && c <= '9') return (std::uint64_t{1} << 32) | c;
+    if (c >= 0xFF10 && c <= 0xFF19) return (std::uint64_t{1} << 32) | c;
+    if (c < 0x80)
+        return (std::uint64_t{2} << 32) | static_cast<char32_t>(std::toupper(static_cast<int>(c)));
+    if (IsCaseless(c)) return (std::uint64_t{3} << 32) | c;
+    const std::u32string upper = CodePoints(AnsiUpperCase(one));
+    return (std::uint64_t{2} << 32) | (upper.size() == 1 ? upper[0] : c);
+}
+
 int CompareJetText(void*, int na, const void* a, int nb, const void* b) {
-    return AnsiCompareText(
-        std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
-        std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+    const std::string_view x(static_cast<const char*>(a), static_cast<std::size_t>(na));
+    const std::string_view y(static_cast<const char*>(b), static_cast<std::size_t>(nb));
+    std::size_t i = 0, j = 0;
+    while (i < x.size() && j < y.size()) {
+        const std::uint64_t kx = JetSortKey(x, i);
+        const std::uint64_t ky = JetSortKey(y, j);
+        if (kx != ky) return kx < ky ? -1 : 1;
+    }
+    return (i < x.size()) - (j < y.size());
 }
 
 // ---- text --------------------------------------------------------------------------------------

@@ -488,6 +488,20 @@ private:
         }
     }
 
+    // MIN and MAX of text take Jet's order too: their one argument, between the parentheses at
+    // sig indexes open and close, gets the collation (not DISTINCT ones, nor lists).
+    void CollateArgument(std::size_t open, std::size_t close) {
+        if (close <= open + 1 || !IsPunct(At(close), ')') || At(close).depth != At(open).depth)
+            return;
+        if (OneOf(At(open + 1), {"distinct", "all"})) return;
+        for (std::size_t q = open + 1; q < close; ++q)
+            if (At(q).depth == At(open).depth + 1 &&
+                (IsPunct(At(q), ',') || IsWord(At(q), "collate")))
+                return;
+        Tok(open).after += "(";
+        Tok(close).before = ") COLLATE jet_text" + Tok(close).before;
+    }
+
     // Parentheses at p, their content rewritten as a sequence.
     Span Group(std::size_t& p, std::size_t end) {
         const std::size_t open = p, close = CloseOf(p, end);
@@ -515,7 +529,9 @@ private:
         }
         ++p;
         if (tok.kind == Kind::Word && p < end && IsPunct(At(p), '(')) { // a call
+            const std::size_t open = p;
             s.last = Group(p, end).last;
+            if (OneOf(tok, {"min", "max"})) CollateArgument(open, p - 1);
             if (p < end && IsWord(At(p), "filter") && p + 1 < end && IsPunct(At(p + 1), '(')) {
                 ++p;
                 s.last = Group(p, end).last;

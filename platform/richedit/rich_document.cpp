@@ -1092,7 +1092,10 @@ std::string TRichDocument::SaveRtf(unsigned flags) const {
 
 void TRichDocument::LoadText(std::string_view bytes, unsigned flags) {
     std::u16string text;
-    if (flags & sfUnicode) {
+    // FF FE cannot start legacy text: it is UTF-16 behind its byte-order mark.
+    const bool marked = bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
+                        static_cast<std::uint8_t>(bytes[1]) == 0xFE;
+    if ((flags & sfUnicode) || marked) {
         text.reserve(bytes.size() / 2 + 1);
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
             text.push_back(static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |

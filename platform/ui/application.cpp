@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
@@ -361,14 +362,38 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return ::MessageBox(Screen().ActiveForm(), text, caption, flags);
 }
 
+namespace {
+
+// The states the windows had when the program was minimised, for Restore to give back: a
+// maximised window comes back maximised, whatever the window system kept while minimised.
+std::vector<std::pair<QPointer<QWidget>, Qt::WindowStates>>& statesBeforeMinimize() {
+    static std::vector<std::pair<QPointer<QWidget>, Qt::WindowStates>> states;
+    return states;
+}
+
+} // namespace
+
 void TApplication::Minimize() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) w->showMinimized();
+    auto& states = statesBeforeMinimize();
+    states.clear();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        if (!w->isMinimized()) states.emplace_back(w, w->windowState());
+        w->showMinimized();
+    }
 }
 
 void TApplication::Restore() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isMinimized()) w->showNormal();
+    auto& states = statesBeforeMinimize();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isMinimized()) continue;
+        Qt::WindowStates state = w->windowState() & ~Qt::WindowMinimized;
+        for (const auto& [window, before] : states)
+            if (window == w) state = before & ~Qt::WindowMinimized;
+        w->setWindowState(state);
+        w->show();
+    }
+    states.clear();
 }
 
 // ---- TScreen

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -111,6 +112,51 @@ bool LaunchWithDesktop(const std::string& target) {
     watch->pid = pid;
     watch->target = target;
     watch->failed = failureHandler();
+    watch->Start();
+    return true;
+}
+
+namespace {
+
+// Reaps a sound player once it ends, so none lingers as a zombie.
+struct PlayerWatch : std::enable_shared_from_this<PlayerWatch> {
+    pid_t pid = 0;
+    TTickTimerId timer = 0;
+
+    void Start() {
+        timer = TickSource().Start(kPollMs, true, [keep = shared_from_this()] { keep->Poll(); });
+    }
+    void Poll() {
+        const std::shared_ptr<PlayerWatch> keep = shared_from_this();
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) != 0) TickSource().Cancel(timer);
+    }
+    static constexpr int kPollMs = 200;
+};
+
+} // namespace
+
+bool HasDesktopSoundPlayer() {
+    return !findOnPath("canberra-gtk-play").empty();
+}
+
+bool PlayDesktopSound(const std::string& eventId) {
+    const std::string program = findOnPath("canberra-gtk-play");
+    if (program.empty() || eventId.empty()) return false;
+    // The player's complaints (no sound server, no such sound) are not the user's business.
+    posix_spawn_file_actions_t quiet;
+    if (::posix_spawn_file_actions_init(&quiet) != 0) return false;
+    ::posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {program.c_str(), "-i", eventId.c_str(), nullptr};
+    pid_t pid = 0;
+    const int failed =
+        ::posix_spawn(&pid, program.c_str(), &quiet, nullptr, const_cast<char**>(argv), environ);
+    ::posix_spawn_file_actions_destroy(&quiet);
+    if (failed != 0) return false;
+    auto watch = std::make_shared<PlayerWatch>();
+    watch->pid = pid;
     watch->Start();
     return true;
 }

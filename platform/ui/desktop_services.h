@@ -110,6 +110,15 @@ private:
     TBeepHandler previous_;
 };
 
+// ---- The desktop's event sounds
+// Plays the sound theme's sound for eventId ("menu-popup", "menu-click", ...) through the
+// desktop's player (canberra-gtk-play, the first on PATH) and returns at once: false when there
+// is no player or it cannot be started. A player that finds no sound or no sound server fails
+// on its own, unheard: a sound is never an error.
+bool PlayDesktopSound(const std::string& eventId);
+// Whether there is a player for the desktop's sounds.
+bool HasDesktopSoundPlayer();
+
 // ---- Path completion for edits
 // The paths that complete a typed one: the entries of the folder the typed path names up to its
 // last "/" whose names start with the rest (letter case ignored, as the stored paths come from a

@@ -496,6 +496,10 @@ public:
     virtual void Change();
     // A pick from the list: OnClick, then OnSelect (OnChange when OnSelect is not set).
     void Selected();
+    // The list is about to open (OnDropDown) and has just closed (OnCloseUp); a box that
+    // places something with its list does so here.
+    virtual void DropDown();
+    virtual void CloseUp();
 
     // A box that paints its own face (frame, button, the area around the edit) does so here,
     // in client coordinates, and returns true; the toolkit's face is then not drawn. It is

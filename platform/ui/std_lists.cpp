@@ -52,14 +52,14 @@ public:
     explicit ComboWidget(TCustomComboBox* owner) : owner_(owner) {}
     void Detach() { owner_ = nullptr; }
     void showPopup() override {
-        if (owner_ && owner_->OnDropDown) SafeCall([this] { owner_->OnDropDown(owner_); });
+        if (owner_) SafeCall([this] { owner_->DropDown(); });
         QComboBox::showPopup();
         update();
     }
     void hidePopup() override {
         QComboBox::hidePopup();
         update();
-        if (owner_ && owner_->OnCloseUp) SafeCall([this] { owner_->OnCloseUp(owner_); });
+        if (owner_) SafeCall([this] { owner_->CloseUp(); });
     }
     // The toolkit places the edit again on several occasions; a painted face keeps its own.
     void PlaceEdit() {
@@ -444,6 +444,14 @@ void TCustomComboBox::Selected() {
         OnSelect(this);
     else
         Change();
+}
+
+void TCustomComboBox::DropDown() {
+    if (OnDropDown) OnDropDown(this);
+}
+
+void TCustomComboBox::CloseUp() {
+    if (OnCloseUp) OnCloseUp(this);
 }
 
 // ---- TCustomListBox

@@ -1,9 +1,16 @@
 #include "platform/ui/system_profile.h"
 
+#include "platform/ui/desktop_services.h"
+
 namespace {
 
 TSystemProfile& installed() {
-    static TSystemProfile profile;
+    // Menus sound where the desktop can play its theme's sounds.
+    static TSystemProfile profile = [] {
+        TSystemProfile p;
+        p.MenuSounds = HasDesktopSoundPlayer();
+        return p;
+    }();
     return profile;
 }
 

@@ -21,7 +21,8 @@ public:
     int WheelScrollLines = 3;
     // The delay before a submenu opens, in ms.
     int MenuShowDelay = 400;
-    // Whether the sound scheme has sounds for menus opening and commands chosen.
+    // Whether the sound scheme has sounds for menus opening and commands chosen (by default:
+    // whether the desktop has a player for its sounds).
     bool MenuSounds = false;
     // Popups appear animated; with MenuFade they fade in, else they slide. Off on this system
     // unless the user asks for it.

@@ -19,6 +19,7 @@
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/tests/tree_doubles.h"
+#include "report/utils.h"
 
 namespace {
 
@@ -133,6 +134,11 @@ TEST_F(Tree, AbsolutePositionsStopAtTheRoot) {
     EXPECT_DOUBLE_EQ(memo->AbsLeft(), 11 + report.Left());
     EXPECT_DOUBLE_EQ(memo->AbsTop(), 22 + report.Top());
     EXPECT_EQ(memo->AbsoluteRect().Right, memo->AbsLeft() + 3);
+    const TpgwRectArea area(*memo);
+    EXPECT_DOUBLE_EQ(area.X, memo->AbsLeft());
+    EXPECT_DOUBLE_EQ(area.Y, memo->AbsTop());
+    EXPECT_DOUBLE_EQ(area.X1, memo->AbsLeft() + 3);
+    EXPECT_DOUBLE_EQ(area.Y1, memo->AbsTop() + 4);
 }
 
 TEST_F(Tree, AssignCopiesPropertiesAndCopyFromChildrenToo) {

@@ -8,6 +8,9 @@
 #include "platform/core/exception.h"
 #include "platform/core/format.h"
 #include "platform/core/stream.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/gui_application.h"
+#include "platform/graphics/raster_canvas.h"
 
 namespace {
 
@@ -141,6 +144,36 @@ TEST(Utils, TempFilesAndFolders) {
     EXPECT_THROW(MakeTempFileNameIn("/nonexistent/folder"), EFCreateError);
     EXPECT_EQ(GetAppFolder().back(), '/');
     EXPECT_TRUE(std::filesystem::exists(GetModuleFile()));
+}
+
+// The masked colour is the bottom-left pixel's unless one was set; the caller's bitmap is left
+// as it was, and no bitmap draws nothing.
+TEST(Utils, MaskedBitmapLeavesItsTransparentColourOut) {
+    EnsureGuiApplication();
+    TBitmap bitmap(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            bitmap.Canvas().SetPixel(x, y, x == 0 ? clRed : clBlue);
+    bitmap.Canvas().SetPixel(2, 0, clLime);
+    struct Case {
+        TColor set; // clNone: the default
+        TColor hidden;
+    } cases[] = {{clNone, clRed}, {clBlue, clBlue}};
+    for (const Case& c : cases) {
+        if (c.set != clNone) bitmap.SetTransparentColor(c.set);
+        TRasterCanvas canvas(8, 6);
+        DrawMaskedBitmap(canvas, 4, 3, &bitmap);
+        DrawMaskedBitmap(canvas, 0, 0, nullptr);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const TColor source = bitmap.Canvas().Pixel(x, y);
+                EXPECT_EQ(canvas.Pixel(4 + x, 3 + y), source == c.hidden ? clWhite : source)
+                    << x << "," << y;
+            }
+        EXPECT_EQ(canvas.Pixel(3, 3), clWhite);
+        EXPECT_EQ(canvas.Pixel(0, 0), clWhite);
+        EXPECT_FALSE(bitmap.Transparent());
+    }
 }
 
 TEST(Utils, RectAreaOverlap) {

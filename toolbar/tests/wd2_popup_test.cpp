@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/window_drawing.h"
@@ -347,6 +355,67 @@ TEST_F(ModalLoopTest, ASubmenuCommandRunsOnceAfterTheLoopHasClosedItsPopups) {
     EXPECT_FALSE(clickedInLoop_);
     Application()->ProcessMessages();
     EXPECT_EQ(clicks_, "PDF;");
+}
+
+// With sounds in the scheme, opening the submenu and choosing its command each ask the desktop's
+// player for the theme's sound, and a plain button asks for none; without a player the menus
+// work the same, silently.
+TEST_F(ModalLoopTest, MenusSoundThroughTheDesktopsPlayer) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("menu_sound_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "bin");
+    std::ofstream(dir / "bin/canberra-gtk-play")
+        << "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$2\" >> '" << (dir / "played").string()
+        << "'\necho 'no sound server' >&2\nexit 1\n";
+    fs::permissions(dir / "bin/canberra-gtk-play", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    TSystemProfile profile;
+    profile.MenuSounds = true;
+    TScopedSystemProfile sounds(profile);
+    // The sounds the player was asked for, in name order: two players may finish in any order.
+    const auto played = [&] {
+        std::ifstream in(dir / "played");
+        std::multiset<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.insert(line);
+        std::string out;
+        for (const std::string& line : lines)
+            out += line + "\n";
+        return out;
+    };
+    const auto waitFor = [&](const std::string& expected) {
+        for (int i = 0; i < 200 && played() != expected; ++i) {
+            Application()->ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return played();
+    };
+    const auto choosePdf = [&] {
+        PressOn(export_, [&] {
+            TWdView* popup = view_->OpenPopupView();
+            ASSERT_NE(popup, nullptr);
+            const TPoint p = Centre(*popup, ViewerOf(*popup, pdf_));
+            PostScreenMouseMove(p.X, p.Y, ShiftBit(ssLeft));
+            PostScreenMouseRelease(p.X, p.Y);
+        });
+        Application()->ProcessMessages();
+    };
+
+    ::setenv("PATH", (dir / "bin").string().c_str(), 1);
+    choosePdf();
+    EXPECT_EQ(waitFor("-i menu-click\n-i menu-popup\n"), "-i menu-click\n-i menu-popup\n");
+    PressOn(print_, [&] {
+        const TPoint p = Centre(*view_, ViewerOf(*view_, print_));
+        PostScreenMouseRelease(p.X, p.Y);
+    });
+    Application()->ProcessMessages();
+    ::setenv("PATH", (dir / "none").string().c_str(), 1);
+    choosePdf();
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(clicks_, "PDF;打印;PDF;");
+    EXPECT_EQ(waitFor("-i menu-click\n-i menu-popup\n"), "-i menu-click\n-i menu-popup\n");
+    fs::remove_all(dir);
 }
 
 TEST_F(ModalLoopTest, APlainButtonClicksOnReleaseWithoutSound) {

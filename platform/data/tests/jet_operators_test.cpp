@@ -224,6 +224,60 @@ TEST_F(JetOperatorsTest, SortingGroupingAndFilteringIgnoreCase) {
               (std::vector<std::string>{"2"}));
 }
 
+// Jet orders text by class: punctuation and symbols, digits, letters of either case, then CJK.
+// Each query form that compares text (ORDER BY, MIN and MAX, TOP, comparison operators) keeps
+// it, for a short text column and a long one alike.
+TEST_F(JetOperatorsTest, TextOrdersPunctuationDigitsLettersThenCjk) {
+    const std::vector<std::string> order = {
+        " x",  "!x", "#x", "-x", "@x", "[x", "\\\\archive\\p.jpg",
+        "]x",  "^x", "_x", "`x", "{x", "~x", "、x",
+        "（x", "0x", "9x", "a",  "A1", "b",  "Z",
+        "中",  "张"};
+    {
+        TADOConnection make(nullptr);
+        OpenSqlite(make, dir / "j.db");
+        Exec(make, "create table o (k INTEGER, s VARCHAR(40), m LONGTEXT)");
+        // Inserted in an order that is neither the expected one nor that of the code points.
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::string& s = order[(i * 7) % order.size()];
+            std::string quoted;
+            for (char c : s)
+                quoted += c == '\'' ? std::string("''") : std::string(1, c);
+            Exec(make, "insert into o values (" + std::to_string(i) + ", '" + quoted + "', '" +
+                           quoted + "')");
+        }
+    }
+    for (const char* column : {"s", "m"}) {
+        SCOPED_TRACE(column);
+        const std::string c = column;
+        EXPECT_EQ(Column("select " + c + " from o order by " + c), order);
+        std::vector<std::string> reversed(order.rbegin(), order.rend());
+        EXPECT_EQ(Column("select " + c + " from o order by " + c + " desc"), reversed);
+        EXPECT_EQ(Column("select min(" + c + ") from o"), (std::vector<std::string>{" x"}));
+        EXPECT_EQ(Column("select max(" + c + ") from o"), (std::vector<std::string>{"张"}));
+        EXPECT_EQ(Column("select top 2 " + c + " from o where " + c + " > '~x' order by " + c),
+                  (std::vector<std::string>{"、x", "（x"}));
+        EXPECT_EQ(Column("select count(*) from o where " + c + " < 'a'"),
+                  (std::vector<std::string>{"17"}));
+        EXPECT_EQ(Column("select max(" + c + ") from o where " + c + " < '0'"),
+                  (std::vector<std::string>{"（x"}));
+    }
+    struct Case {
+        const char* expression;
+        const char* jet;
+    } cases[] = {
+        {"IIf('_' < 'a', 'y', 'n')", "y"},     {"IIf('_' < 'A', 'y', 'n')", "y"},
+        {"IIf('`' < '0', 'y', 'n')", "y"},     {"IIf('~' < '0', 'y', 'n')", "y"},
+        {"IIf('9' < 'a', 'y', 'n')", "y"},     {"IIf('Z' < '中', 'y', 'n')", "y"},
+        {"IIf('ab' < 'AB_', 'y', 'n')", "y"},  {"IIf('a_' < 'ab', 'y', 'n')", "y"},
+        {"IIf('\\\\b' < 'a', 'y', 'n')", "y"}, {"IIf('aB' = 'Ab', 'y', 'n')", "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(OnRow1(c.expression), c.jet);
+    }
+}
+
 TEST_F(JetOperatorsTest, OperatorsInEveryClauseAndStatement) {
     EXPECT_EQ(Column("select n from t where n / 2 = 3.5"), (std::vector<std::string>{"7"}));
     EXPECT_EQ(Column("select count(*) from t group by n \\ 2 having count(*) / 2 = 3.5"),

@@ -270,6 +270,33 @@ TEST_F(JetProviderTest, SameSqlGivesSameRowsFromJetSqliteAndMdbExport) {
     EXPECT_EQ(idsOf(QueryRows(jet, queries[3])), bareRange);
 }
 
+// The archive's image paths in Jet's text order: the UNC paths (\\archive\...) before the
+// drive-letter ones, in the Jet file and in its SQLite twin, by MIN, MAX, TOP and comparison.
+TEST_F(JetProviderTest, UncPathsSortBeforeDriveLetters) {
+    TADOConnection jet(nullptr);
+    jet.SetConnectionString(JetString(SharedExams()));
+    jet.Open();
+    TADOConnection twin(nullptr);
+    twin.SetConnectionString(kJetPrefix + MakeSqliteCopy(jet) + kJetSuffix + "5827140");
+    const std::string from = " from patient where imagepath is not null";
+    for (TADOConnection* c : {&jet, &twin}) {
+        SCOPED_TRACE(c == &jet ? "jet" : "sqlite");
+        auto first = [&](const std::string& sql) {
+            const auto rows = QueryRows(*c, sql);
+            return rows.empty() || rows[0].empty() ? std::string("<none>") : rows[0][0];
+        };
+        EXPECT_TRUE(first("select min(imagepath)" + from).starts_with("\\\\archive\\"));
+        EXPECT_TRUE(first("select max(imagepath)" + from).starts_with("D:\\"));
+        EXPECT_TRUE(first("select top 1 imagepath" + from + " order by imagepath")
+                        .starts_with("\\\\archive\\"));
+        EXPECT_TRUE(first("select top 1 imagepath" + from + " order by imagepath desc")
+                        .starts_with("D:\\"));
+        EXPECT_EQ(first("select count(*)" + from + " and imagepath < 'A'"),
+                  first("select count(*)" + from + " and imagepath like '\\\\%'"));
+        EXPECT_NE(first("select count(*)" + from + " and imagepath < 'A'"), "0");
+    }
+}
+
 TEST_F(JetProviderTest, CopyIsMadeOnceAndRemadeWhenTheFileChanges) {
     std::string path = CopyOfExams("a.mdb");
     auto cacheFiles = [&] {

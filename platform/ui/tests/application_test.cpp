@@ -227,6 +227,45 @@ TEST_F(ApplicationTest, WindowCloseButtonGoesThroughCloseQuery) {
     EXPECT_TRUE(form.Visible());
 }
 
+// Minimising the program and bringing it back leaves each window in the state it had: a
+// maximised one maximised, at the size it had; a window the user had minimised by itself before
+// comes back too.
+TEST_F(ApplicationTest, RestoreGivesEachWindowItsStateBack) {
+    struct Case {
+        TWindowState before;
+        bool minimisedFirst; // by the user, before the program was
+        TWindowState after;
+    } cases[] = {
+        {wsNormal, false, wsNormal}, {wsMaximized, false, wsMaximized}, {wsNormal, true, wsNormal}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.minimisedFirst));
+        TForm main(nullptr);
+        main.SetBounds(40, 40, 300, 200);
+        TForm other(nullptr);
+        other.SetBounds(60, 60, 200, 100);
+        other.SetWindowState(wsMaximized);
+        main.SetWindowState(c.before);
+        main.Show();
+        other.Show();
+        Application()->ProcessMessages();
+        const TRect bounds = main.BoundsRect();
+        if (c.minimisedFirst) {
+            main.SetWindowState(wsMinimized);
+            Application()->ProcessMessages();
+        }
+        Application()->Minimize();
+        Application()->ProcessMessages();
+        EXPECT_EQ(main.WindowState(), wsMinimized);
+        EXPECT_EQ(other.WindowState(), wsMinimized);
+        Application()->Restore();
+        Application()->ProcessMessages();
+        EXPECT_EQ(main.WindowState(), c.after);
+        EXPECT_EQ(other.WindowState(), wsMaximized);
+        EXPECT_TRUE(main.Visible());
+        if (c.after == c.before) EXPECT_EQ(main.BoundsRect(), bounds);
+    }
+}
+
 TEST_F(ApplicationTest, ScreenAndTimingFacts) {
     EXPECT_GT(Screen().Width(), 0);
     const TRect work = Screen().WorkAreaRect();
