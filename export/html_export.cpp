@@ -1040,9 +1040,9 @@ std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
 
 // A cell's escaped text with its blanks as our pages show them. A browser collapses a run of
 // blanks into one and drops those that lead or end a line, so text aligned in characters drifts
-// off its rules: a blank is kept as a plain one only where it ends a run between words (where
-// the line may still break), the others are no-break blanks. Our pages draw a tab one blank
-// wide, not to a tab stop, and so does this.
+// off its rules: a blank is kept as it is only where it ends a run between words (where the
+// line may still break, and a lone tab shows one blank wide as on our pages), the others are
+// no-break blanks.
 std::string keptBlanks(std::string_view escaped) {
     std::string out;
     std::size_t start = 0;
@@ -1058,8 +1058,12 @@ std::string keptBlanks(std::string_view escaped) {
             while (stop < line.size() && (line[stop] == ' ' || line[stop] == '\t'))
                 ++stop;
             const bool inner = i > 0 && stop < line.size();
-            for (std::size_t k = i; k < stop; ++k)
-                out += inner && k + 1 == stop ? " " : "&nbsp;";
+            for (std::size_t k = i; k < stop; ++k) {
+                if (inner && k + 1 == stop)
+                    out += line[k];
+                else
+                    out += "&nbsp;";
+            }
             i = stop;
         }
         if (end == std::string_view::npos) break;
