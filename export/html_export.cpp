@@ -1038,6 +1038,41 @@ std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
            R"~("></div>)~";
 }
 
+// A cell's escaped text with its blanks as our pages show them. A browser collapses a run of
+// blanks into one and drops those that lead or end a line, so text aligned in characters drifts
+// off its rules: a blank is kept as it is only where it ends a run between words (where the
+// line may still break, and a lone tab shows one blank wide as on our pages), the others are
+// no-break blanks.
+std::string keptBlanks(std::string_view escaped) {
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = escaped.find("<br>", start);
+        const std::string_view line = escaped.substr(start, end - start);
+        for (std::size_t i = 0; i < line.size();) {
+            if (line[i] != ' ' && line[i] != '\t') {
+                out += line[i++];
+                continue;
+            }
+            std::size_t stop = i;
+            while (stop < line.size() && (line[stop] == ' ' || line[stop] == '\t'))
+                ++stop;
+            const bool inner = i > 0 && stop < line.size();
+            for (std::size_t k = i; k < stop; ++k) {
+                if (inner && k + 1 == stop)
+                    out += line[k];
+                else
+                    out += "&nbsp;";
+            }
+            i = stop;
+        }
+        if (end == std::string_view::npos) break;
+        out += "<br>";
+        start = end + 4;
+    }
+    return out;
+}
+
 } // namespace
 
 bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
@@ -1070,8 +1105,10 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     if (object->IsText || !object->Image || !exportPictures_) {
         // Without picture files (a stream, or pictures off) a rotated memo or a diagonal line
         // that the matrix made a picture stays an empty cell.
-        const std::string content =
-            object->IsText ? Trim(EscapeText(text, object->HTMLTags)) : std::string();
+        std::string content;
+        if (object->IsText && !parts.Blank)
+            content = object->HTMLTags ? Trim(EscapeText(text, true))
+                                       : keptBlanks(EscapeText(text, false));
         // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
         if (object->HTMLTags && !content.empty())
             s += R"~(<span style="white-space: normal">)~" + content + "</span>";

@@ -305,6 +305,24 @@ std::string cellText(const TWideStrings& lines) {
     return out;
 }
 
+// A run of blanks (spaces and tabs) as paragraph content. A reader collapses literal runs into
+// one blank and drops those that lead or end a line, so text aligned in characters would drift
+// off its rules: a blank is literal only where it stands alone between words, the rest are
+// spacers. Our pages draw a tab one blank wide, not to a tab stop, and so does this.
+std::string odfBlanks(std::size_t count, bool lineStart, bool lineEnd) {
+    std::string out;
+    std::size_t spacers = count;
+    if (!lineStart && !lineEnd) {
+        out += ' ';
+        --spacers;
+    }
+    if (spacers == 1)
+        out += "<text:s/>";
+    else if (spacers > 1)
+        out += "<text:s text:c=\"" + std::to_string(spacers) + "\"/>";
+    return out;
+}
+
 // A cell's text as paragraph content: a reader folds raw line ends into blanks, so the lines
 // are kept apart by line-break elements, or for a spreadsheet (which drops those) by closing
 // the paragraph and opening the next with the same attributes. The text document's reader
@@ -322,13 +340,17 @@ std::string odfParagraphText(std::string_view value, std::string_view lineBreak,
         std::size_t from = 0;
         char32_t previous = 0;
         for (std::size_t i = 0; i < line.size();) {
-            if (line[i] == ' ' && previous >= 0x2E80 && !blankSpan.empty()) {
+            if (line[i] == ' ' || line[i] == '\t') {
                 std::size_t blanks = i;
-                while (blanks < line.size() && line[blanks] == ' ')
+                while (blanks < line.size() && (line[blanks] == ' ' || line[blanks] == '\t'))
                     ++blanks;
                 out += EscapeMarkup(std::string(line.substr(from, i - from)));
-                out += "<text:span text:style-name=\"" + blankSpan + "\">" +
-                       std::string(blanks - i, ' ') + "</text:span>";
+                const std::string run = odfBlanks(blanks - i, i == 0, blanks == line.size());
+                if (previous >= 0x2E80 && !blankSpan.empty())
+                    out +=
+                        "<text:span text:style-name=\"" + blankSpan + "\">" + run + "</text:span>";
+                else
+                    out += run;
                 from = i = blanks;
                 previous = ' ';
                 continue;

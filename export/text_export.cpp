@@ -10,6 +10,8 @@
 #include "platform/core/properties.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
+#include "report/band.h"
+#include "report/page.h"
 #include "report/resources.h"
 #include "report/view.h"
 
@@ -172,7 +174,8 @@ void TpgwSimpleTextExport::place(TpgwTextGrid& grid, const TpgwIEMObject& object
     const long long columns = grid.Columns();
     const long long x = Whole(object.Left / charWidth_);
     const long long y = Whole(object.Top / lineHeight_);
-    const long long width = Whole(object.Width / charWidth_) - 2;
+    // A dot-matrix memo's text has all its cells; its frame runs in the cells around them.
+    const long long width = Whole(object.Width / charWidth_) - (dotMatrix_ ? 0 : 2);
     const TpgwHAlign align = object.Style ? object.Style->HAlign : haLeft;
     for (int i = 0; i < object.Memo.Count(); ++i) {
         std::string line = ExportAnsiText(object.Memo.Strings(i));
@@ -199,6 +202,23 @@ void TpgwSimpleTextExport::place(TpgwTextGrid& grid, const TpgwIEMObject& object
     const TpgwFrameTypes sides = object.Style->FrameSides;
     const long long rows = Whole(object.Height / lineHeight_);
     const long long cols = Whole(object.Width / charWidth_);
+    if (dotMatrix_) {
+        // Around the text, never over a neighbour's ink.
+        const auto put = [&](long long column, long long row, char c) {
+            if (grid.At(static_cast<int>(std::clamp(column, -1LL, 1LL << 30)),
+                        static_cast<int>(std::clamp(row, -1LL, 1LL << 30))) == ' ')
+                grid.PutAt(column, row, c);
+        };
+        for (long long r = y; r < y + rows; ++r) {
+            if (sides & FrameSide(ftLeft)) put(x - 1, r, '|');
+            if (sides & FrameSide(ftRight)) put(x + cols, r, '|');
+        }
+        for (long long c = x - 1; c <= x + cols; ++c) {
+            if (sides & FrameSide(ftTop)) put(c, y - 1, '-');
+            if (sides & FrameSide(ftBottom)) put(c, y + rows, '-');
+        }
+        return;
+    }
     for (long long r = y; r < y + rows; ++r) {
         if (sides & FrameSide(ftLeft)) grid.PutAt(x - 1, r, '|');
         if (sides & FrameSide(ftRight)) grid.PutAt(x + cols - 2, r, '|');
@@ -212,8 +232,17 @@ void TpgwSimpleTextExport::place(TpgwTextGrid& grid, const TpgwIEMObject& object
 void TpgwSimpleTextExport::LeavePage(TpgwComponent* page, int) {
     TpgwIEMatrix& m = Matrix();
     m.Prepare();
-    for (int i = 0; i < m.ObjectCount(); ++i)
-        if (TpgwIEMObject* object = m.ObjectById(i)) measure(*object);
+    const auto* reportPage = dynamic_cast<const TpgwReportPage*>(page);
+    dotMatrix_ = reportPage && reportPage->IsDotMatrix();
+    // A dot-matrix page prints on its own cells: measured from the texts, a one-character memo
+    // made the grid twice as fine and the rows twice as wide as the page.
+    if (dotMatrix_) {
+        charWidth_ = pg1CharX;
+        lineHeight_ = pg1CharY;
+    } else {
+        for (int i = 0; i < m.ObjectCount(); ++i)
+            if (TpgwIEMObject* object = m.ObjectById(i)) measure(*object);
+    }
     const long long columns = page ? Whole(page->Width() / charWidth_) : 0;
     const long long lines = page ? Whole(page->Height() / lineHeight_) : 0;
     // A page of a few huge or tiny objects must not ask for a grid beyond reason.
@@ -228,7 +257,8 @@ void TpgwSimpleTextExport::LeavePage(TpgwComponent* page, int) {
                 place(grid, *object);
                 object->Counter = 1;
             }
-    grid.SqueezeColumns();
+    // Blank columns of a dot-matrix page are the page's own spacing.
+    if (!dotMatrix_) grid.SqueezeColumns();
     std::string out;
     for (int row = 0; row < grid.Lines(); ++row) {
         const std::string text = grid.Row(row);

@@ -79,6 +79,8 @@ private:
 
     double charWidth_ = 65535;
     double lineHeight_ = 65535;
+    // The page is a dot-matrix one: its own character cells are the grid.
+    bool dotMatrix_ = false;
     bool pageBreaks_ = true;
     bool frames_ = false;
     bool emptyLines_ = false;

@@ -18,7 +18,10 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 #include "platform/print/print_backend.h"
+#include "report/band.h"
+#include "report/dmp_class.h"
 #include "report/memo_view.h"
+#include "report/page.h"
 #include "report/report.h"
 #include "report/resources.h"
 #include "report/utils.h"
@@ -130,6 +133,9 @@ struct TpgwTXTExport::PageState {
     std::vector<KeptObject> Objects;
     double Right = 0;
     double Bottom = 0;
+    // A dot-matrix page is laid out on its own character cells (pg1CharX by pg1CharY), where
+    // text fills every cell of its memo and a frame runs in the cells around it.
+    bool DotMatrix = false;
 };
 
 // The character screen of one page; writes outside it are dropped, reads outside give a space.
@@ -268,6 +274,8 @@ void TpgwTXTExport::EnterPage(TpgwComponent* page, int index) {
     if (!page_) page_ = std::make_unique<PageState>();
     page_->Objects.clear();
     page_->Right = page_->Bottom = 0;
+    const auto* reportPage = dynamic_cast<const TpgwReportPage*>(page);
+    page_->DotMatrix = reportPage && reportPage->IsDotMatrix();
     maxWidth_ = 0;
     lineCount_ = 0;
 }
@@ -276,6 +284,7 @@ void TpgwTXTExport::WriteItem(TpgwComponent* object) {
     if (!object || !page_) return;
     const double left = object->AbsLeft();
     const double top = object->AbsTop();
+    if (dynamic_cast<TpgwDMPMemoView*>(object)) page_->DotMatrix = true;
     if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(object)) {
         const TpgwFrameTypes sides = memo->Frame()->Typ() & ftAll;
         if (memo->Memo()->Count() > 0 || sides != 0) {
@@ -371,8 +380,10 @@ void TpgwTXTExport::RenderPage() {
         return Round(a.Left) < Round(b.Left);
     });
 
-    const std::int64_t columns = Cells(scaleWidth_, page_->Right, kCellWidth) + 10;
-    const std::int64_t rows = Cells(scaleHeight_, page_->Bottom, kCellHeight) + 2;
+    const bool grid = page_->DotMatrix;
+    const std::int64_t columns =
+        Cells(scaleWidth_, page_->Right, grid ? pg1CharX : kCellWidth) + 10;
+    const std::int64_t rows = Cells(scaleHeight_, page_->Bottom, grid ? pg1CharY : kCellHeight) + 2;
     if (columns <= 0 || rows <= 0 || columns > kMaxScreenCells / rows)
         throw Exception("The page is too large for the dot-matrix text export (" +
                         std::to_string(columns) + " x " + std::to_string(rows) + " characters)");
@@ -384,10 +395,28 @@ void TpgwTXTExport::RenderPage() {
 }
 
 void TpgwTXTExport::DrawObject(Screen& screen, const KeptObject& object) const {
-    std::int64_t x = Cells(scaleWidth_, object.Left, kCellWidth);
-    const std::int64_t y = Cells(scaleHeight_, object.Top, kCellHeight);
-    std::int64_t w = Cells(scaleWidth_, object.Width, kCellWidth);
-    const std::int64_t h = Cells(scaleHeight_, object.Height, kCellHeight);
+    const bool grid = page_->DotMatrix;
+    const double cellWidth = grid ? pg1CharX : kCellWidth;
+    const double cellHeight = grid ? pg1CharY : kCellHeight;
+    std::int64_t x = Cells(scaleWidth_, object.Left, cellWidth);
+    std::int64_t y = Cells(scaleHeight_, object.Top, cellHeight);
+    std::int64_t w = Cells(scaleWidth_, object.Width, cellWidth);
+    std::int64_t h = Cells(scaleHeight_, object.Height, cellHeight);
+    // On a dot-matrix page the text has every cell the memo covers (a rule of one-character
+    // memos keeps each of them), measured from the memo's edges so that neighbours stay side by
+    // side at any scale; the frame runs in the cells around the text, as the page draws it half
+    // a cell outside.
+    std::int64_t textX = 0, textY = 0, width = 0, room = 0;
+    if (grid) {
+        textX = x;
+        textY = y;
+        width = Cells(scaleWidth_, object.Left + object.Width, cellWidth) - x;
+        room = Cells(scaleHeight_, object.Top + object.Height, cellHeight) - y;
+        --x;
+        --y;
+        w = width + 1;
+        h = room + 1;
+    }
     // Loops over a side visit only the cells the screen has.
     const auto columnsOf = [&](std::int64_t from, std::int64_t to) {
         return std::pair{std::max<std::int64_t>(from, 0), std::min(to, screen.Columns - 1)};
@@ -396,8 +425,9 @@ void TpgwTXTExport::DrawObject(Screen& screen, const KeptObject& object) const {
         return std::pair{std::max<std::int64_t>(from, 0), std::min(to, screen.Rows - 1)};
     };
 
+    const std::string set = FrameSet();
+    const auto isFrame = [&](char c) { return set.find(c) != std::string::npos; };
     if (borders_ && object.Sides != 0) {
-        const std::string set = FrameSet();
         // A frame next to another one's edge joins it instead of running beside it.
         const auto edge = [&](char c) {
             return c == set[fcV] || c == set[fcTopLeft] || c == set[fcTopRight];
@@ -430,8 +460,12 @@ void TpgwTXTExport::DrawObject(Screen& screen, const KeptObject& object) const {
             horizontal(y + h, set[fcBottomLeft], set[fcBottomRight]);
     }
 
-    std::int64_t width = w - 1;
-    const std::int64_t room = h - 1;
+    if (!grid) {
+        textX = x + 1;
+        textY = y + 1;
+        width = w - 1;
+        room = h - 1;
+    }
     if (width < 1 || room < 1) return;
     const auto wrap = [&](std::int64_t cells, std::int64_t most) {
         return WrapTextLines(object.Text, static_cast<int>(std::min<std::int64_t>(cells, 1 << 30)),
@@ -440,7 +474,7 @@ void TpgwTXTExport::DrawObject(Screen& screen, const KeptObject& object) const {
     // The last cell is kept for a right frame line. Without frames it is the text's own: a
     // caption that needs every cell its memo spans (性别 in a column of four) keeps its last
     // character instead of losing it to a line the memo has no row for.
-    if (!borders_) {
+    if (!borders_ && !grid) {
         const auto needs = [&](std::int64_t cells) {
             return static_cast<std::int64_t>(wrap(cells, room + 1).size());
         };
@@ -448,13 +482,13 @@ void TpgwTXTExport::DrawObject(Screen& screen, const KeptObject& object) const {
     }
     const std::vector<std::string> lines = wrap(width, room);
     const auto n = static_cast<std::int64_t>(lines.size());
-    std::int64_t row = y + 1;
+    std::int64_t row = textY;
     if (object.VAlign == vaBottom)
-        row = y + h - n;
+        row = textY + room - n;
     else if (object.VAlign == vaCenter)
-        row = y + 1 + (h - n - 1) / 2;
+        row = textY + (room - n) / 2;
     for (const std::string& text : lines) {
-        if (row > y + h) break;
+        if (row > textY + room - (grid ? 1 : 0)) break;
         const auto length = static_cast<std::int64_t>(text.size());
         std::int64_t before = 0;
         if (object.HAlign == haRight)
@@ -469,7 +503,10 @@ void TpgwTXTExport::DrawObject(Screen& screen, const KeptObject& object) const {
         for (std::size_t i = 0; i < line.size(); ++i) {
             char c = line[i];
             if (c == kNoBreakSpace) c = oemCodepage_ ? '\xA0' : ' ';
-            screen.Put(x + 1 + static_cast<std::int64_t>(i), row, c);
+            const std::int64_t column = textX + static_cast<std::int64_t>(i);
+            // A neighbour's frame in a cell of the text stays where the text has no ink there.
+            if (grid && c == ' ' && borders_ && isFrame(screen.At(column, row))) continue;
+            screen.Put(column, row, c);
         }
         ++row;
     }

@@ -1432,6 +1432,30 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereThe
     }
 }
 
+// Text aligned in characters keeps its blanks in the browser's print: each marker word stands
+// where its leading, inner and trailing blanks and tabs put it on our pages.
+TEST_F(HtmlExports, RunsOfBlanksStayWhereTheyStandInTheBrowsersPrint) {
+    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    for (const int size : {9, 12}) {
+        SCOPED_TRACE(size);
+        pages.clear();
+        BlankRowsPage(size);
+        const TempDir dir;
+        RunToFile(dir / "r.html");
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() +
+                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                        "--no-pdf-header-footer --user-data-dir='" +
+                        (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        ExpectBlanksKept(dir / "r.pdf");
+    }
+}
+
 // A small box's or a rule's frame wider than the box is tall (a double line is three times its
 // width) took its height from the rows and stretched them, a few pixels a row, until a page's
 // last rows printed on a page of their own. Outlined squares, framed empty boxes, rules and

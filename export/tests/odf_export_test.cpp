@@ -782,6 +782,43 @@ TEST_F(OdfExports, MemoLinesAreKeptApartInBothDocuments) {
     }
 }
 
+// Text aligned in characters keeps its blanks in both readers: Writer sets each marker word
+// where its leading, inner and trailing blanks put it, and both documents hand the cells' texts
+// back blank for blank.
+TEST_F(OdfExports, RunsOfBlanksStayWhereTheyStandInTheReaders) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing";
+    for (const int size : {9, 12}) {
+        SCOPED_TRACE(size);
+        pages.clear();
+        BlankRowsPage(size);
+        const std::string stem = "blanks" + std::to_string(size);
+        ExpectBlanksKept(ReaderPdf(*odt, stem));
+
+        Package(*ods, stem + ".ods");
+        const std::string soffice =
+            "cd '" + dir.Path() + "' && " + Office::Command() + "--convert-to ";
+        int status = -1;
+        std::string log = RunTool(soffice + "txt:Text " + stem + ".odt", &status);
+        ASSERT_EQ(status, 0) << log;
+        log = RunTool(soffice + "'csv:Text - txt - csv (StarCalc):44,34,76' " + stem + ".ods",
+                      &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string txt = TempDir::ReadAll(dir / (stem + ".txt"));
+        const std::string csv = TempDir::ReadAll(dir / (stem + ".csv"));
+        // Each cell a line of its own (the text document's reader puts a mark in front), a tab
+        // one blank as our pages show it.
+        for (const BlankRow& row : BlankRows()) {
+            SCOPED_TRACE(std::string("\"") + row.Text + "\"");
+            std::string shown = row.Text;
+            std::replace(shown.begin(), shown.end(), '\t', ' ');
+            const std::string line = "\n" + shown + "\n";
+            EXPECT_TRUE(Has("\n" + txt, line) || Has(txt, "\xEF\xBB\xBF" + line.substr(1))) << txt;
+            EXPECT_TRUE(Has("\n" + csv, line)) << csv;
+        }
+    }
+}
+
 // Numeric cells carry the decimals (and grouping) of the memo's display format, so 91.30 does
 // not show as 91.3; a format that says nothing of decimals leaves the reader's own.
 TEST_F(OdfExports, NumericCellsCarryTheNumberStyleOfTheirFormat) {

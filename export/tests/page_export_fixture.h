@@ -12,6 +12,7 @@
 #include "engine/tests/engine_fixture.h"
 #include "export/export_filter.h"
 #include "export/export_module.h"
+#include "export/tests/export_test_helpers.h"
 #include "platform/core/stream.h"
 #include "platform/ui/message_reporter.h"
 #include "report/band.h"
@@ -60,6 +61,18 @@ protected:
         memo->Font()->SetName("Arial");
         memo->Font()->SetSize(10);
         return memo;
+    }
+    // BlankRows() one under another in a fixed-pitch face of the size given.
+    void BlankRowsPage(int size) {
+        TpgwReportPage* page = NewPage();
+        double top = 80; // below the paper's margin
+        for (const BlankRow& row : BlankRows()) {
+            TpgwMemoView* memo =
+                Memo(page, 40, top, 30 * size, 2 * size, row.Text, row.Right ? haRight : haLeft);
+            memo->Font()->SetName("Courier New");
+            memo->Font()->SetSize(size);
+            top += 2 * size + 4;
+        }
     }
     // The pages through the filter as the driver hands them over, without its dialog.
     void Drive(TpgwCustomExportFilter& filter) {

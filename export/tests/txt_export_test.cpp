@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,22 +16,25 @@
 #include "export/export_formats.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
+#include "export/text_export.h"
 #include "export/text_matrix.h"
 #include "export/txt_export.h"
 #include "platform/core/exception.h"
 #include "platform/core/files.h"
-#include "testing/scoped_env.h"
-#include "testing/temp_dir.h"
 #include "platform/core/text.h"
 #include "platform/print/print_backend.h"
 #include "platform/print/recording_print_backend.h"
 #include "platform/print/tests/private_spooler.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "report/band.h"
+#include "report/dmp_class.h"
 #include "report/memo_view.h"
 #include "report/page.h"
 #include "report/resources.h"
 #include "report/view.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 #include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
@@ -606,6 +610,124 @@ TEST_F(TXTPrinting, ThroughAPrintServerQueue) {
     EXPECT_EQ(spooler.Output("RawQ"), kEpsonInit + exported);
     EXPECT_EQ(TempDir::ReadAll(dir / "out.prn"), exported);
 }
+
+// A ruled table on a dot-matrix page as users build one: rules of dashes, and data rows whose
+// columns are parted by memos one character wide holding "|". Both text exports print it on the
+// page's own character grid: every "|" where it stands, every row as wide as the rules.
+struct RuledTable {
+    const char* name;
+    int lead;                // cells before the table
+    std::vector<int> widths; // of the data columns, in cells
+    std::vector<std::string> texts;
+    std::vector<TpgwHAlign> aligns;
+    TpgwDMPFontStyles pitch; // the printer styles of the memos
+};
+
+void PrintTo(const RuledTable& table, std::ostream* out) {
+    *out << table.name;
+}
+
+class DotMatrixTable : public PageExportFixture, public ::testing::WithParamInterface<RuledTable> {
+protected:
+    void SetUp() override {
+        PageExportFixture::SetUp();
+        const RuledTable& t = GetParam();
+        auto* page = new TpgwDMPPage(report.get());
+        page->SetParent(report.get());
+        page->SetBounds(0, 0, 768, 1088);
+        pages.push_back(page);
+        const auto memo = [&](int column, int row, int cells, const std::string& text,
+                              TpgwHAlign align = haLeft) {
+            auto* m = new TpgwDMPMemoView(page);
+            m->SetParent(page);
+            m->SetBoundsDirect((t.lead + column) * pg1CharX, row * pg1CharY, cells * pg1CharX,
+                               pg1CharY);
+            m->SetText(text);
+            m->SetHAlign(align);
+            m->SetFontStyle(t.pitch);
+        };
+        int total = 1;
+        for (const int w : t.widths)
+            total += w + 1;
+        std::string data = "|";
+        for (int column = 0, i = 0; i < static_cast<int>(t.widths.size()); ++i) {
+            const int w = t.widths[static_cast<std::size_t>(i)];
+            const std::string& text = t.texts[static_cast<std::size_t>(i)];
+            const TpgwHAlign align = t.aligns[static_cast<std::size_t>(i)];
+            memo(column, 1, 1, "|");
+            memo(column + 1, 1, w, text, align);
+            const std::size_t room = static_cast<std::size_t>(w) - text.size();
+            const std::size_t before = align == haRight ? room
+                                       : align == haCenter
+                                           ? static_cast<std::size_t>(w / 2) - text.size() / 2
+                                           : 0;
+            data += std::string(before, ' ') + text + std::string(room - before, ' ') + "|";
+            column += w + 1;
+        }
+        memo(total - 1, 1, 1, "|");
+        memo(0, 0, total, std::string(static_cast<std::size_t>(total), '-'));
+        memo(0, 2, total, std::string(static_cast<std::size_t>(total), '='));
+        expected = {std::string(static_cast<std::size_t>(total), '-'), data,
+                    std::string(static_cast<std::size_t>(total), '=')};
+    }
+    // The rows of the first page, lead blanks kept so that columns can be compared.
+    static std::vector<std::string> Rows(const std::string& bytes, std::size_t lead) {
+        std::vector<std::string> rows;
+        std::size_t from = 0;
+        for (std::size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2)
+            rows.push_back(bytes.substr(from, end - from).substr(std::min(lead, end - from)));
+        return rows;
+    }
+    std::vector<std::string> expected;
+    TempDir dir;
+};
+
+TEST_P(DotMatrixTable, PrintsOnThePagesCharacterGrid) {
+    const RuledTable& t = GetParam();
+    const auto lead = static_cast<std::size_t>(t.lead);
+    TpgwTXTExport prn(TpgwCustomExportFilter::UnlistedTag{});
+    prn.SetLeadSpaces(true);
+    prn.SetFileName(dir / "table.prn");
+    Drive(prn);
+    EXPECT_EQ(Rows(TempDir::ReadAll(dir / "table.prn"), lead), expected) << "prn";
+
+    // Framed memos: the frame goes in the cells around the text, which keeps all of its cells.
+    prn.SetBorders(true);
+    Drive(prn);
+    const std::vector<std::string> framed = Rows(TempDir::ReadAll(dir / "table.prn"), lead);
+    ASSERT_EQ(framed.size(), 3u);
+    EXPECT_EQ(framed[1], expected[1]) << "prn with borders";
+
+    TpgwSimpleTextExport txt(TpgwCustomExportFilter::UnlistedTag{});
+    txt.SetFileName(dir / "table.txt");
+    Drive(txt);
+    const std::string text = TempDir::ReadAll(dir / "table.txt");
+    EXPECT_EQ(Rows(text, lead), expected) << "txt";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DotMatrixTable,
+    ::testing::Values(
+        RuledTable{"Plain", 0, {4, 10, 7}, {"No.", "Liver", "12.5"}, {haLeft, haLeft, haRight}, 0},
+        RuledTable{"OneCharacterColumns",
+                   2,
+                   {1, 1, 1, 1},
+                   {"A", "B", "C", "D"},
+                   {haLeft, haRight, haCenter, haLeft},
+                   0},
+        RuledTable{"Pitch12Indented",
+                   9,
+                   {20, 3},
+                   {"Gallbladder", "Yes"},
+                   {haLeft, haCenter},
+                   DMPStyle(fsx12cpi)},
+        RuledTable{"CondensedWide",
+                   1,
+                   {7, 12, 9, 5, 16},
+                   {"Exam", "Kidney", "3703.5", "M", "Normal"},
+                   {haLeft, haCenter, haRight, haCenter, haLeft},
+                   static_cast<TpgwDMPFontStyles>(DMPStyle(fsxCondensed) | DMPStyle(fsxWide))}),
+    [](const ::testing::TestParamInfo<RuledTable>& info) { return std::string(info.param.name); });
 
 using TXTExportOfAReport = PreparedExportFixture;
 
