@@ -363,6 +363,7 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
     }
 
     const bool master = band == verticalOwnerBand_;
+    ClosingPiece closing;
     try {
         PrepareBand(band);
         band->HeightAfterStretch = band->Height();
@@ -380,7 +381,7 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 // No page would hold the kept block with this band: it stays where it is, or
                 // the split's first page break would move it on and leave its pieces no room.
                 if (keepActive_) EndKeep(keepStartBand_);
-                splitBand(band);
+                closing = outputAboveClosingPiece(band, true);
                 split = true;
             } else {
                 if (!keepActive_) refreshRepeatedValues(band);
@@ -402,12 +403,12 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 // the footer).
                 if (FreeSpace() < band->Height() && !keepActive_ &&
                     (band->AllowSplit() || (broke && !band->HasVerticalBands))) {
-                    splitBand(band);
+                    closing = outputAboveClosingPiece(band, true);
                     split = true;
                 }
             }
         }
-        if (!split) placeBand(band);
+        if (!split) closing = outputAboveClosingPiece(band, false);
     } catch (...) {
         FinishBand(band);
         if (master) verticalOwnerBand_ = nullptr;
@@ -426,6 +427,8 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
     if (band->Visible()) {
         if (band == deferSubreportsOf_)
             subreportsDeferred_ = true;
+        else if (closing.Band)
+            runSubreportsAndClose(band, closing, subreportTops);
         else
             runSubreports(band, lastPlacedTop_, subreportTops);
     }

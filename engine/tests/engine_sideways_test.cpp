@@ -1272,3 +1272,106 @@ TEST_F(EngineSideways, BandsAfterARunningTitleSubreportKeepBelowThePageHeader) {
         TearDown();
     }
 }
+
+TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
+    // A record with one subreport or two side by side and a closing line under them (with a
+    // signature under that line): rows within the boxes leave the line at its place; longer
+    // ones push it below their last row, in the column or on the page where they end. A memo
+    // beside the boxes stays with the record.
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns, Left, Right, Masters;
+        // Lines of the record's memo above the subreports: many split the record over pages.
+        int Lines = 1;
+    };
+    const std::vector<Case> cases{
+        {210, 297, 1, 1, 0, 2},     // within the box
+        {210, 297, 1, 6, 0, 2},     // one subreport, past its box
+        {210, 297, 1, 4, 9, 3},     // side by side, the right one longer
+        {210, 297, 1, 70, 20, 1},   // running on to page 2
+        {297, 210, 1, 30, 55, 2},   // landscape, the right one to page 2
+        {176, 250, 1, 120, 3, 1},   // B5, to page 3
+        {297, 210, 2, 25, 8, 3},    // two columns: into the second
+        {297, 210, 2, 70, 40, 1},   // on to page 2
+        {210, 297, 1, 4, 9, 2, 80}, // the record split over pages
+        {210, 297, 1, 50, 3, 2, 60}, {297, 210, 2, 12, 8, 2, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                     std::to_string(c.Columns) + " columns, rows " + std::to_string(c.Left) + "/" +
+                     std::to_string(c.Right) + " x" + std::to_string(c.Masters) + ", " +
+                     std::to_string(c.Lines) + " lines");
+        SetUp();
+        double width, height, column;
+        TpgwReportPage* page =
+            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 40, 110);
+        master->SetWidth(column);
+        master->SetRowCount(c.Masters);
+        std::string text = "M[Line]";
+        for (int n = 2; n <= c.Lines; ++n)
+            text += "\r\nline " + std::to_string(n);
+        NewMemo(master, "MasterMemo", text, 0, 0, column, 20)->SetStretchMode(smActualHeight);
+        master->SetAllowSplit(c.Lines > 1);
+        const double side = (column - 10) / 2;
+        for (const auto& [prefix, rows] : {std::pair{"L", c.Left}, std::pair{"R", c.Right}}) {
+            if (rows == 0) continue;
+            auto* sub = new TpgwSubreport(report.get());
+            sub->SetParent(master);
+            sub->SetName(std::string(prefix) + "Sub");
+            sub->SetBounds(prefix == std::string("L") ? 0 : side + 10, 24, side, 40);
+            TpgwReportPage* rowsPage = RowsPage(prefix, rows);
+            auto* rowsBand = static_cast<TpgwBand*>(rowsPage->FindObject(prefix));
+            rowsBand->SetWidth(side);
+            static_cast<TpgwMemoView*>(rowsPage->FindObject(std::string(prefix) + "Memo"))
+                ->SetWidth(side);
+            sub->SetPage(rowsPage);
+        }
+        if (c.Right == 0) NewMemo(master, "Beside", "B[Line]", side + 10, 24, side, 40);
+        NewMemo(master, "Closing", "C[Line]", 0, 68, column, 16);
+        NewMemo(master, "Signature", "S[Line]", column / 2, 88, column / 2, 20);
+        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 300, 22), "PageFooterMemo", "PF", 0, 2,
+                width, 18);
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+        EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
+        EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+        EXPECT_EQ(PrintedTexts(pages, "Closing"), RowTexts("C", c.Masters, 1));
+        EXPECT_EQ(PrintedTexts(pages, "Signature"), RowTexts("S", c.Masters, 1));
+        // Reading order (page, column, top): each record, its rows, its closing line and the
+        // signature, then the next record.
+        struct Seen {
+            std::size_t Page;
+            int Column;
+            double Top;
+            std::string What;
+        };
+        std::vector<Seen> order;
+        const double columnWidth = c.Columns > 1 ? column : width + 1;
+        for (std::size_t n = 0; n < pages.size(); ++n)
+            for (const SidewaysPlaced& p : pages[n]) {
+                std::string what = p.Object == "LMemo" || p.Object == "RMemo" ? "row" : p.Object;
+                if (what == "PageFooterMemo" || what == "Beside") continue;
+                order.push_back({n, static_cast<int>(p.Left / columnWidth + 0.001), p.Top, what});
+            }
+        std::stable_sort(order.begin(), order.end(), [](const Seen& a, const Seen& b) {
+            return std::tie(a.Page, a.Column, a.Top) < std::tie(b.Page, b.Column, b.Top);
+        });
+        std::vector<std::string> seen, expected;
+        // A record's memo split over pages reads as one.
+        for (const Seen& s : order)
+            if (seen.empty() || s.What != "MasterMemo" || seen.back() != "MasterMemo")
+                seen.push_back(s.What);
+        for (int m = 0; m < c.Masters; ++m) {
+            expected.push_back("MasterMemo");
+            expected.insert(expected.end(), static_cast<std::size_t>(c.Left + c.Right), "row");
+            expected.push_back("Closing");
+            expected.push_back("Signature");
+        }
+        EXPECT_EQ(seen, expected);
+        TearDown();
+    }
+}
