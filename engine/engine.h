@@ -156,8 +156,23 @@ private:
     void printSubreportsOnParent(TpgwBand* band);
     // The band's subreports that do not print on it, each starting top + its Top down (tops:
     // where the band's stretching moved them, by default their own Top).
+    // The end of their rows counts from endFrom when it is given, else from where output is.
     void runSubreports(TpgwBand* band, double top,
-                       const std::map<const TpgwSubreport*, double>& tops = {});
+                       const std::map<const TpgwSubreport*, double>& tops = {},
+                       double endFrom = -1);
+    // The objects of a band that stand below its subreports, in the way of their rows: they
+    // print as the band's closing piece once the rows have ended.
+    struct ClosingPiece {
+        std::unique_ptr<TpgwComponent> Band;
+        // Where the piece began in the band, and how far below the subreports' boxes.
+        double Top = 0, Gap = 0;
+        bool Split = false;
+    };
+    std::vector<TpgwComponent*> objectsUnderSubreports(TpgwBand* band);
+    // Places the band (split or whole) without its closing piece, which it returns.
+    ClosingPiece outputAboveClosingPiece(TpgwBand* band, bool split);
+    void runSubreportsAndClose(TpgwBand* band, ClosingPiece& piece,
+                               const std::map<const TpgwSubreport*, double>& tops);
     // A footer or overlay has its place on the page: its subreports print on it.
     static bool printsOnBand(const TpgwBand* band, const TpgwSubreport* sub);
     void runSubreportPage(TpgwReportPage* page);

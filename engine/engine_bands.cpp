@@ -379,6 +379,7 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
     // The band's objects while a part of them printed where an object's own output began.
     std::vector<TpgwComponent*> all;
     bool placedBeside = false;
+    ClosingPiece closing;
     try {
         PrepareBand(band);
         band->HeightAfterStretch = band->Height();
@@ -404,7 +405,7 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 // No page would hold the kept block with this band: it stays where it is, or
                 // the split's first page break would move it on and leave its pieces no room.
                 if (keepActive_) EndKeep(keepStartBand_);
-                splitBand(band);
+                closing = outputAboveClosingPiece(band, true);
                 split = true;
             } else {
                 if (!keepActive_) refreshRepeatedValues(band);
@@ -426,24 +427,22 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 // the footer).
                 if (FreeSpace() < band->Height() && !keepActive_ &&
                     (band->AllowSplit() || (broke && !band->HasVerticalBands))) {
-                    splitBand(band);
+                    closing = outputAboveClosingPiece(band, true);
                     split = true;
                 }
             }
         }
-        if (!split && placedBeside) {
+        if (!split) {
             // A reprinted header is put on a page only once; its first part is there already.
             const bool reprinting = reprintingHeaders_;
-            reprintingHeaders_ = false;
+            if (placedBeside) reprintingHeaders_ = false;
             try {
-                placeBand(band);
+                closing = outputAboveClosingPiece(band, false);
             } catch (...) {
                 reprintingHeaders_ = reprinting;
                 throw;
             }
             reprintingHeaders_ = reprinting;
-        } else if (!split) {
-            placeBand(band);
         }
         if (!all.empty()) band->SetObjectList(all);
     } catch (...) {
@@ -465,6 +464,8 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
     if (band->Visible()) {
         if (band == deferSubreportsOf_)
             subreportsDeferred_ = true;
+        else if (closing.Band)
+            runSubreportsAndClose(band, closing, subreportTops);
         else
             runSubreports(band, lastPlacedTop_, subreportTops);
     }

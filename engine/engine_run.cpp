@@ -532,7 +532,9 @@ void TpgwEngine::reprintHeader(TpgwHeaderListItem item) {
             ShowBand(band->Child());
         else
             ShowBand(band);
-        if (ObjectAs<TpgwPageHeader>(band)) columnsTopY_ = band->HeightAfterStretch;
+        // Below the title when that came first, and below the header's child chain: where the
+        // later columns start.
+        if (ObjectAs<TpgwPageHeader>(band)) columnsTopY_ = CurY();
         if (ObjectAs<TpgwReportTitle>(band) && nothingOutputYet_) nothingOutputYet_ = false;
     } catch (...) {
         restore();

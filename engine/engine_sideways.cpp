@@ -107,7 +107,7 @@ bool TpgwEngine::printsOnBand(const TpgwBand* band, const TpgwSubreport* sub) {
 }
 
 void TpgwEngine::runSubreports(TpgwBand* band, double top,
-                               const std::map<const TpgwSubreport*, double>& tops) {
+                               const std::map<const TpgwSubreport*, double>& tops, double endFrom) {
     std::vector<TpgwSubreport*> subs;
     for (TpgwComponent* object : band->Objects())
         if (auto* sub = ObjectAs<TpgwSubreport>(object);
@@ -129,7 +129,7 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top,
     callFromPageHeader_ = false;
     // The furthest end wins: a later page, then a later column, then a lower position. The
     // band's own foot counts: rows shorter than the band it grew by its text end inside it.
-    std::tuple<int, int, double> end{page, column, CurY()};
+    std::tuple<int, int, double> end{page, column, endFrom >= 0 ? endFrom : CurY()};
     const SideFloor floor = sideFloor_;
     sideFloor_ = {page, column, CurY()};
     auto restore = [&] {
@@ -184,6 +184,140 @@ void TpgwEngine::runSubreports(TpgwBand* band, double top,
                                             : index * mm(page_->ColumnWidth());
     }
     SetCurX(pageOriginX_ + offset);
+}
+
+std::vector<TpgwComponent*> TpgwEngine::objectsUnderSubreports(TpgwBand* band) {
+    std::vector<TpgwComponent*> under;
+    auto* data = ObjectAs<TpgwDataBand>(band);
+    // A header printed again where the page holds it already prints nothing new.
+    if (!band->Visible() || outputCollector_ || band->HasVerticalBands ||
+        band == deferSubreportsOf_ || (data && data->Columns() > 1) ||
+        ObjectAs<TpgwNullBand>(band) || (reprintingHeaders_ && store()->BandExists(band)))
+        return under;
+    // Each running subreport's box foot and the span its rows print across.
+    struct Span {
+        double Bottom, Left, Right;
+    };
+    std::vector<Span> spans;
+    for (TpgwComponent* object : band->Objects()) {
+        auto* sub = ObjectAs<TpgwSubreport>(object);
+        if (!sub || printsOnBand(band, sub) || !sub->Visible()) continue;
+        Span span{sub->Top() + sub->Height(), sub->Left(), sub->Left() + sub->Width()};
+        if (TpgwReportPage* page = sub->Page())
+            for (TpgwComponent* rows : page->Objects())
+                if (ObjectAs<TpgwBand>(rows))
+                    for (TpgwComponent* o : rows->Objects()) {
+                        span.Left = std::min(span.Left, sub->Left() + o->Left());
+                        span.Right = std::max(span.Right, sub->Left() + o->Left() + o->Width());
+                    }
+        spans.push_back(span);
+    }
+    if (spans.empty()) return under;
+    auto across = [](double left, double right, const TpgwComponent* o) {
+        return o->Left() < right - 0.01 && o->Left() + o->Width() > left + 0.01;
+    };
+    // Below a box in its rows' span, or below such an object and across it.
+    std::vector<TpgwComponent*> rest;
+    for (TpgwComponent* object : band->Objects())
+        if (!ObjectAs<TpgwSubreport>(object)) rest.push_back(object);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = rest.begin(); it != rest.end();) {
+            TpgwComponent* o = *it;
+            bool below = false;
+            for (const Span& s : spans)
+                below = below || (o->Top() >= s.Bottom - 0.01 && across(s.Left, s.Right, o));
+            for (const TpgwComponent* u : under)
+                below = below || (o->Top() >= u->Top() + u->Height() - 0.01 &&
+                                  across(u->Left(), u->Left() + u->Width(), o));
+            if (below) {
+                under.push_back(o);
+                it = rest.erase(it);
+                grew = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Keep the band's order for what the piece prints.
+    std::vector<TpgwComponent*> ordered;
+    for (TpgwComponent* object : band->Objects())
+        if (std::find(under.begin(), under.end(), object) != under.end()) ordered.push_back(object);
+    return ordered;
+}
+
+TpgwEngine::ClosingPiece TpgwEngine::outputAboveClosingPiece(TpgwBand* band, bool split) {
+    ClosingPiece piece;
+    const std::vector<TpgwComponent*> under = objectsUnderSubreports(band);
+    if (under.empty()) {
+        if (split)
+            splitBand(band);
+        else
+            placeBand(band);
+        return piece;
+    }
+    double top = band->Height(), bottom = band->Height(), boxes = 0;
+    for (TpgwComponent* o : under) {
+        top = std::min(top, o->Top());
+        bottom = std::max(bottom, o->Top() + o->Height());
+    }
+    for (TpgwComponent* object : band->Objects())
+        if (auto* sub = ObjectAs<TpgwSubreport>(object);
+            sub && !printsOnBand(band, sub) && sub->Visible())
+            boxes = std::max(boxes, sub->Top() + sub->Height());
+    piece.Top = top;
+    piece.Gap = std::max(top - boxes, 0.0);
+    piece.Split = split;
+    // A copy as the band printed it: the band is put back to its design once it is finished.
+    piece.Band.reset(copyForOutput(band, nullptr));
+    piece.Band->SetHeight(bottom - top);
+    for (TpgwComponent* o : under)
+        copyForOutput(o, piece.Band.get())->SetTop(o->Top() - top);
+    const std::vector<TpgwComponent*> all = band->Objects();
+    std::vector<TpgwComponent*> above;
+    for (TpgwComponent* object : all)
+        if (std::find(under.begin(), under.end(), object) == under.end()) above.push_back(object);
+    const double height = band->Height();
+    band->SetObjectList(above);
+    band->SetHeight(top);
+    try {
+        if (split)
+            splitBand(band);
+        else
+            placeBand(band);
+    } catch (...) {
+        band->SetObjectList(all);
+        band->SetHeight(height);
+        throw;
+    }
+    band->SetObjectList(all);
+    band->SetHeight(height);
+    return piece;
+}
+
+void TpgwEngine::runSubreportsAndClose(TpgwBand* band, ClosingPiece& piece,
+                                       const std::map<const TpgwSubreport*, double>& tops) {
+    const double bandTop = lastPlacedTop_;
+    // The boxes' foot where the band's last piece brought them.
+    double boxes = 0;
+    for (const auto& [sub, top] : tops)
+        if (!printsOnBand(band, sub) && sub->Visible())
+            boxes = std::max(boxes, top + sub->Height());
+    // Rows that end within their boxes leave the piece at its place in the band; longer ones
+    // push it down, as far below them as it stood below the boxes.
+    runSubreports(band, bandTop, tops,
+                  bandTop + (piece.Split ? boxes : std::min(boxes, piece.Top)));
+    TpgwComponent& closing = *piece.Band;
+    SetCurY(CurY() + piece.Gap);
+    if (FreeSpace() < closing.Height()) {
+        activeBand_ = band;
+        NewColumn();
+    }
+    closing.SetLeft(CurX());
+    closing.SetTop(CurY());
+    store()->AddObject(&closing);
+    lastPlacedTop_ = CurY();
+    SetCurY(CurY() + closing.Height());
 }
 
 // ---- vertical bands ----------------------------------------------------------------------------

@@ -1126,3 +1126,252 @@ TEST_F(EngineSideways, TitleSubreportRunningOnLeavesTheColumnsToFollowWhereItEnd
         TearDown();
     }
 }
+
+TEST_F(EngineSideways, BandsAfterARunningTitleSubreportKeepBelowThePageHeader) {
+    // A title's subreport whose rows end on the first page, in its second column or on a later
+    // page; after it a band of each kind that can start a page or column. Every page starts with
+    // its page header (the title may stand above it on the first), and no band's objects lie
+    // over another's.
+    enum Follower {
+        Records,
+        Group,
+        GroupNewPage,
+        GroupReprint,
+        GroupResetPages,
+        ColumnFooter,
+        Summary,
+        RecordsNewPage
+    };
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns, Notes, Masters;
+        Follower After;
+        bool TitleFirst = true;
+        // The page header with a child band, or left off the first page.
+        bool HeaderChild = false, NotOnFirst = false;
+    };
+    const std::vector<Case> cases{
+        {210, 297, 1, 12, 9, GroupNewPage},        // rows end on page 1
+        {210, 297, 1, 60, 9, GroupNewPage},        // on page 2
+        {210, 297, 1, 60, 9, GroupNewPage, false}, // header above the title
+        {297, 210, 1, 90, 12, GroupResetPages},    // landscape, on page 3
+        {176, 250, 1, 50, 7, GroupReprint},        // B5
+        {210, 297, 1, 60, 40, Records},
+        {216, 279, 1, 45, 9, Summary},      // letter
+        {210, 297, 2, 12, 9, GroupNewPage}, // two columns: rows end in the first
+        {210, 297, 2, 60, 9, GroupNewPage}, // in the second
+        {210, 297, 2, 60, 9, Group},
+        {210, 297, 2, 110, 30, Records},     // on page 2
+        {297, 210, 2, 40, 30, ColumnFooter}, // landscape, in the second
+        {176, 250, 2, 80, 20, GroupReprint},
+        {210, 297, 2, 60, 9, GroupResetPages, false},
+        {210, 297, 2, 60, 3, Summary},
+        {210, 297, 2, 60, 9, GroupNewPage, true, true},
+        {210, 297, 1, 60, 9, GroupNewPage, true, true},
+        {210, 297, 2, 60, 9, GroupNewPage, true, false, true},
+        {210, 297, 1, 60, 9, GroupReprint, true, true, true},
+        {297, 210, 2, 12, 30, Records, true, true, true},
+        {210, 297, 1, 60, 3, RecordsNewPage},
+        {297, 210, 2, 40, 3, RecordsNewPage, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                     std::to_string(c.Columns) + " columns, " + std::to_string(c.Notes) +
+                     " notes, " + std::to_string(c.Masters) + " records, follower " +
+                     std::to_string(c.After) + (c.TitleFirst ? "" : ", header first") +
+                     (c.HeaderChild ? ", header child" : "") +
+                     (c.NotOnFirst ? ", no header on page 1" : ""));
+        SetUp();
+        std::vector<TTable::Row> rows;
+        for (int i = 1; i <= c.Masters; ++i)
+            rows.push_back(
+                {{"k", "G" + std::to_string((i - 1) / 3 + 1)}, {"n", "M" + std::to_string(i)}});
+        Table("Masters", rows);
+        double width, height, column;
+        TpgwReportPage* page =
+            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
+        page->SetTitleBeforeHeader(c.TitleFirst);
+        auto* pageHeader = NewBand<TpgwPageHeader>(page, "PageHeader", 0, 26);
+        NewMemo(pageHeader, "PageHeaderMemo", "PH", 0, 0, width, 24);
+        pageHeader->SetPrintOnFirstPage(!c.NotOnFirst);
+        if (c.HeaderChild) {
+            auto* child = NewBand<TpgwChild>(page, "HeaderChild", 300, 20);
+            NewMemo(child, "HeaderChildMemo", "PHC", 0, 0, width, 20);
+            pageHeader->SetChild(child);
+            // Left off the first page, the header prints its child there.
+            pageHeader->SetPrintChildIfInvisible(true);
+        }
+        auto* title = NewBand<TpgwReportTitle>(page, "Title", 40, 60);
+        title->SetWidth(column);
+        NewMemo(title, "TitleMemo", "T", 0, 0);
+        auto* sub = new TpgwSubreport(report.get());
+        sub->SetParent(title);
+        sub->SetName("NotesSub");
+        sub->SetBounds(0, 30, 150, 20);
+        TpgwReportPage* notes = RowsPage("N", c.Notes);
+        static_cast<TpgwBand*>(notes->FindObject("N"))->SetWidth(std::min(300.0, column));
+        sub->SetPage(notes);
+        const bool twoColumns = c.Columns > 1;
+        if (twoColumns || c.After == ColumnFooter) {
+            auto* columnHeader = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 110, 24);
+            columnHeader->SetWidth(column);
+            NewMemo(columnHeader, "ColumnHeaderMemo", "CH", 0, 0, column, 24);
+        }
+        if (c.After == ColumnFooter) {
+            auto* columnFooter = NewBand<TpgwColumnFooter>(page, "ColumnFooter", 140, 20);
+            columnFooter->SetWidth(column);
+            NewMemo(columnFooter, "ColumnFooterMemo", "CF", 0, 0, column, 20);
+        }
+        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 170, 22), "PageFooterMemo",
+                "PF [Page#]", 0, 2, width, 18);
+        if (c.After >= Group && c.After <= GroupResetPages) {
+            auto* group = NewBand<TpgwGroupHeader>(page, "Group", 200, 24);
+            group->SetWidth(column);
+            group->SetCondition("Masters.\"k\"");
+            group->SetStartNewPage(c.After == GroupNewPage || c.After == GroupResetPages);
+            group->SetReprintOnNewPage(c.After == GroupReprint);
+            group->SetResetPageNumbers(c.After == GroupResetPages);
+            NewMemo(group, "GroupMemo", "[Masters.\"k\"]", 0, 0, column, 24);
+        }
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 240, 22);
+        master->SetWidth(column);
+        master->SetDataSetName("Masters");
+        master->SetStartNewPage(c.After == RecordsNewPage);
+        NewMemo(master, "MasterMemo", "[Masters.\"n\"]", 0, 0, column, 22);
+        if (c.After == Summary)
+            NewMemo(NewBand<TpgwReportSummary>(page, "Summary", 280, 30), "SummaryMemo", "S", 0, 0,
+                    column, 30);
+        for (const auto& table : tables)
+            report->DataSets()->Add(table.get());
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+        EXPECT_EQ(PrintedTexts(pages, "NMemo"), RowTexts("N", c.Notes, 1));
+        EXPECT_EQ(PrintedTexts(pages, "MasterMemo"), RowTexts("M", c.Masters, 1));
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            SCOPED_TRACE("page " + std::to_string(n + 1));
+            const SidewaysPlaced* header = nullptr;
+            for (const SidewaysPlaced& p : pages[n])
+                if (p.Object == (c.HeaderChild ? "HeaderChildMemo" : "PageHeaderMemo")) {
+                    EXPECT_EQ(header, nullptr) << "a second page header";
+                    header = &p;
+                }
+            if (n == 0 && c.NotOnFirst && !c.HeaderChild) {
+                EXPECT_EQ(header, nullptr);
+                continue;
+            }
+            ASSERT_NE(header, nullptr);
+            for (const SidewaysPlaced& p : pages[n]) {
+                const bool titleAbove = n == 0 && c.TitleFirst && p.Band == "Title";
+                if (p.Band != "PageHeader" && p.Band != "HeaderChild" && !titleAbove)
+                    EXPECT_GE(p.Top, header->Bottom - 0.01) << p.Object << " " << p.Text;
+            }
+        }
+        TearDown();
+    }
+}
+
+TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
+    // A record with one subreport or two side by side and a closing line under them (with a
+    // signature under that line): rows within the boxes leave the line at its place; longer
+    // ones push it below their last row, in the column or on the page where they end. A memo
+    // beside the boxes stays with the record.
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns, Left, Right, Masters;
+        // Lines of the record's memo above the subreports: many split the record over pages.
+        int Lines = 1;
+    };
+    const std::vector<Case> cases{
+        {210, 297, 1, 1, 0, 2},     // within the box
+        {210, 297, 1, 6, 0, 2},     // one subreport, past its box
+        {210, 297, 1, 4, 9, 3},     // side by side, the right one longer
+        {210, 297, 1, 70, 20, 1},   // running on to page 2
+        {297, 210, 1, 30, 55, 2},   // landscape, the right one to page 2
+        {176, 250, 1, 120, 3, 1},   // B5, to page 3
+        {297, 210, 2, 25, 8, 3},    // two columns: into the second
+        {297, 210, 2, 70, 40, 1},   // on to page 2
+        {210, 297, 1, 4, 9, 2, 80}, // the record split over pages
+        {210, 297, 1, 50, 3, 2, 60}, {297, 210, 2, 12, 8, 2, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                     std::to_string(c.Columns) + " columns, rows " + std::to_string(c.Left) + "/" +
+                     std::to_string(c.Right) + " x" + std::to_string(c.Masters) + ", " +
+                     std::to_string(c.Lines) + " lines");
+        SetUp();
+        double width, height, column;
+        TpgwReportPage* page =
+            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 40, 110);
+        master->SetWidth(column);
+        master->SetRowCount(c.Masters);
+        std::string text = "M[Line]";
+        for (int n = 2; n <= c.Lines; ++n)
+            text += "\r\nline " + std::to_string(n);
+        NewMemo(master, "MasterMemo", text, 0, 0, column, 20)->SetStretchMode(smActualHeight);
+        master->SetAllowSplit(c.Lines > 1);
+        const double side = (column - 10) / 2;
+        for (const auto& [prefix, rows] : {std::pair{"L", c.Left}, std::pair{"R", c.Right}}) {
+            if (rows == 0) continue;
+            auto* sub = new TpgwSubreport(report.get());
+            sub->SetParent(master);
+            sub->SetName(std::string(prefix) + "Sub");
+            sub->SetBounds(prefix == std::string("L") ? 0 : side + 10, 24, side, 40);
+            TpgwReportPage* rowsPage = RowsPage(prefix, rows);
+            auto* rowsBand = static_cast<TpgwBand*>(rowsPage->FindObject(prefix));
+            rowsBand->SetWidth(side);
+            static_cast<TpgwMemoView*>(rowsPage->FindObject(std::string(prefix) + "Memo"))
+                ->SetWidth(side);
+            sub->SetPage(rowsPage);
+        }
+        if (c.Right == 0) NewMemo(master, "Beside", "B[Line]", side + 10, 24, side, 40);
+        NewMemo(master, "Closing", "C[Line]", 0, 68, column, 16);
+        NewMemo(master, "Signature", "S[Line]", column / 2, 88, column / 2, 20);
+        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 300, 22), "PageFooterMemo", "PF", 0, 2,
+                width, 18);
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+        EXPECT_EQ(PrintedTexts(pages, "LMemo"), RowTexts("L", c.Left, c.Masters));
+        EXPECT_EQ(PrintedTexts(pages, "RMemo"), RowTexts("R", c.Right, c.Masters));
+        EXPECT_EQ(PrintedTexts(pages, "Closing"), RowTexts("C", c.Masters, 1));
+        EXPECT_EQ(PrintedTexts(pages, "Signature"), RowTexts("S", c.Masters, 1));
+        // Reading order (page, column, top): each record, its rows, its closing line and the
+        // signature, then the next record.
+        struct Seen {
+            std::size_t Page;
+            int Column;
+            double Top;
+            std::string What;
+        };
+        std::vector<Seen> order;
+        const double columnWidth = c.Columns > 1 ? column : width + 1;
+        for (std::size_t n = 0; n < pages.size(); ++n)
+            for (const SidewaysPlaced& p : pages[n]) {
+                std::string what = p.Object == "LMemo" || p.Object == "RMemo" ? "row" : p.Object;
+                if (what == "PageFooterMemo" || what == "Beside") continue;
+                order.push_back({n, static_cast<int>(p.Left / columnWidth + 0.001), p.Top, what});
+            }
+        std::stable_sort(order.begin(), order.end(), [](const Seen& a, const Seen& b) {
+            return std::tie(a.Page, a.Column, a.Top) < std::tie(b.Page, b.Column, b.Top);
+        });
+        std::vector<std::string> seen, expected;
+        // A record's memo split over pages reads as one.
+        for (const Seen& s : order)
+            if (seen.empty() || s.What != "MasterMemo" || seen.back() != "MasterMemo")
+                seen.push_back(s.What);
+        for (int m = 0; m < c.Masters; ++m) {
+            expected.push_back("MasterMemo");
+            expected.insert(expected.end(), static_cast<std::size_t>(c.Left + c.Right), "row");
+            expected.push_back("Closing");
+            expected.push_back("Signature");
+        }
+        EXPECT_EQ(seen, expected);
+        TearDown();
+    }
+}
