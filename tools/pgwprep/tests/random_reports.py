@@ -35,7 +35,7 @@ numbers, and its ink against ours (shapes, pictures, charts and check boxes kept
 and in their colour).
 
   random_reports.py PGWPREP OUT_DIR [--draw N] [--count K] [--readers] [--only N,M,...]
-                    [--kept] [--exports pdf|all] [--jobs J]
+                    [--kept] [--reader-sample] [--exports pdf|all] [--jobs J]
 
 Without --readers only our PDF is exported (--exports all writes every format all the same).
 Report i of a run is draw N + i, made by random.Random(draw): the same draw makes the same
@@ -105,6 +105,9 @@ OPEN = []
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
 SAMPLE = [7, 13, 19, 28, 29, 31, 58]
+# The draws CI reads in the readers, a few minutes on two cores: short reports of the later
+# features (fields bound by DataField, a fixed memo, runs of blanks, check boxes, shapes).
+READER_SAMPLE = [13, 31]
 
 UNIT = 96 / 25.4  # report units per millimetre
 OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",
@@ -164,9 +167,12 @@ class Words:
     of ours is on one place of one page and a line a reader drops or cuts is missed. Its own
     random stream leaves the draws of the report's shape as they were."""
 
-    def __init__(self, draw):
+    def __init__(self, draw, blanks=False):
         self.rnd = random.Random(f"words-{draw}")
         self.used = set()
+        # With blanks, some sentences hold a run of blanks between two words: (word, word,
+        # blanks).
+        self.blanks, self.runs = blanks, []
 
     def word(self, length):
         for tries in range(1000):
@@ -184,8 +190,15 @@ class Words:
             w = self.word(len(m.group(0)))
             return w.capitalize() if m.group(0)[0].isupper() else w
         text = re.sub(r"[A-Za-z]+", latin, text)
-        return "".join(self.rnd.choice(CJK_POOL) if "\u4e00" <= c <= "\u9fff" else c
+        text = "".join(self.rnd.choice(CJK_POOL) if "\u4e00" <= c <= "\u9fff" else c
                        for c in text)
+        pairs = list(re.finditer(r"([A-Za-z]+) ([A-Za-z]+)", text))
+        if self.blanks and pairs and self.rnd.random() < 0.2:
+            m = self.rnd.choice(pairs)
+            n = self.rnd.randint(4, 9)
+            self.runs.append((m.group(1), m.group(2), n))
+            text = text[:m.start()] + m.group(1) + " " * n + m.group(2) + text[m.end():]
+        return text
 
 
 def prose(rnd, kind, paragraphs, words=None):
@@ -221,10 +234,10 @@ class Report:
     def __init__(self, draw):
         self.draw = draw
         self.rnd = random.Random(draw)
-        self.words = Words(draw)
         # The features added since the draws of KEPT were made draw from a stream of their own,
         # and only from draw NEWER on: the draws below keep the shape their faults were found
         # in.
+        self.words = Words(draw, blanks=draw >= NEWER)
         self.more = random.Random(f"more-{draw}") if draw >= NEWER else Never()
         self.name = f"draw-{draw}"
         self.features = []
@@ -1255,8 +1268,13 @@ def check_headers(report, pages, result):
                  listed(missing + wrong))
 
 
+SIGNED_MONEY = re.compile(r"(?<![\d.,])(-?)(\d{1,3}(?:,\d{3})+|\d+)\.(\d\d)(?!\d)")
+
+
 def money_values(texts):
-    return [round(er.money(t) * 100) for text in texts for t in er.MONEY.findall(text or "")]
+    """The amounts in texts, in cents, their signs kept."""
+    return [(-1 if m.group(1) else 1) * int(m.group(2).replace(",", "") + m.group(3))
+            for text in texts for m in SIGNED_MONEY.finditer(text or "")]
 
 
 def check_totals(report, pages, result):
@@ -1306,6 +1324,42 @@ def check_totals(report, pages, result):
         if got != sorted(report.cross_values):
             wrong.append("cross-tab " + er.cross_difference(sorted(report.cross_values), got))
     result.check("own", "totals", not wrong, "the sums of the data", listed(wrong))
+
+
+def check_blanks(report, folder, result, readers, formats=("rtf", "odt", "ods", "html")):
+    """readers blanks: a run of blanks in the data keeps its width in each reader, where our
+    PDF sets the words around it on one line."""
+    if not report.words.runs:
+        return
+    def find(pages, word):
+        for i, page in enumerate(pages):
+            for key, boxes in page.items():
+                if len(boxes) == 1 and re.fullmatch(r"\W*" + re.escape(word) + r"\W*", key):
+                    return i, boxes[0]
+        return None
+
+    ours = readers.word_boxes(os.path.join(folder, "list-pdf.pdf"))
+    runs = []
+    for a, b, n in report.words.runs:
+        left, right = find(ours, a), find(ours, b)
+        if left and right and left[0] == right[0] and abs(left[1][1] - right[1][1]) < 2:
+            gap = right[1][0] - left[1][2]
+            if gap > 2 * (left[1][3] - left[1][1]):  # wider than two letters' height
+                runs.append((a, b, gap))
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf) or not runs:
+            continue
+        theirs = readers.word_boxes(pdf)
+        narrow = []
+        for a, b, gap in runs:
+            left, right = find(theirs, a), find(theirs, b)
+            if left and right and left[0] == right[0] and abs(left[1][1] - right[1][1]) < 2:
+                got = right[1][0] - left[1][2]
+                if got < gap / 2:
+                    narrow.append(f"'{a}' {got:.0f}pt '{b}' (ours {gap:.0f}pt)")
+        result.check(fmt, "readers blanks", not narrow, f"{len(runs)} runs of blanks as wide",
+                     listed(narrow))
 
 
 DMP_EXPORTS = ["prn", "txt"]
@@ -1380,6 +1434,8 @@ def main():
     ap.add_argument("--count", type=int, default=0, help="how many reports (0: the sample)")
     ap.add_argument("--only", default="", help="the draws to run, as N,M,...")
     ap.add_argument("--kept", action="store_true", help="run the kept draws too")
+    ap.add_argument("--reader-sample", action="store_true",
+                    help="the draws CI reads in the readers (READER_SAMPLE)")
     ap.add_argument("--long", action="store_true",
                     help="with --kept, the kept draws too long for CI as well")
     ap.add_argument("--readers", action="store_true", help="read the exports in their readers")
@@ -1404,7 +1460,7 @@ def main():
     elif a.count:
         draws = list(range(a.draw, a.draw + a.count))
     else:
-        draws = list(SAMPLE)
+        draws = list(READER_SAMPLE if a.reader_sample else SAMPLE)
     if a.kept:
         draws += [d for d in KEPT + (KEPT_LONG if a.long else []) if d not in draws]
 
@@ -1448,6 +1504,7 @@ def main():
                 try:
                     reader_invariants.check_readers(folder, r)
                     reader_invariants.check_ink(folder, r, ink_boxes(report))
+                    check_blanks(report, folder, r, reader_invariants)
                 except Exception as e:
                     r.check("readers", "readable", False, "the readers' PDFs", repr(e))
 
