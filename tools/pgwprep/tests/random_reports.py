@@ -427,6 +427,10 @@ class Report:
             self.has_summary = True
             bands.append(self.summary(band))
 
+        if self.reset_pages:
+            # The numbers a group's run of pages restarts are the logical ones.
+            bands = [b.replace("第 [Page#] 页 共 [TotalPages#] 页", "第 [Page] 页 共 [TotalPages] 页")
+                     for b in bands]
         self.expect_rows()
         self.template = self.write(folder, bands)
         self.db = er.write_db(folder, *self.tables)
@@ -648,7 +652,7 @@ class Report:
             fw = bw / len(self.fields)
             for k in range(len(self.fields)):
                 body += er.memo(f"Field{k}", k * fw, height, fw - 2, er.px(8) + 4, self.face, 8,
-                                False, "", extra=f' DataSet="Main" DataField="f{k}"')
+                                False, "", extra=f' DataSetName="Main" DataField="f{k}"')
             height += er.px(8) + 6
         if self.fixed_memo:
             body += text_memo("FixedMemo", 0, height, bw, er.px(self.pt) * 2 + 4, face,
@@ -984,10 +988,18 @@ def check_own(report, folder, result):
     if pdf_pages and not pdf_pages[-1].strip():
         pdf_pages.pop()
 
-    # once: each marker exactly as often as the data has it, in the pages and in the PDF.
-    for where, found in (("prepared", [m for page in pages for _, _, texts in page
-                                       for t in texts for m in MARKER.findall(t)]),
-                         ("pdf", MARKER.findall(text))):
+    # once: each marker exactly as often as the data has it, in the pages and in the PDF; a
+    # page header's data field names a record once more.
+    named = [m for page in pages for _, objects, _ in page for o in objects
+             if o.name == "HeaderMark" for m in MARKER.findall(o.text or "")]
+    pdf_found = MARKER.findall(text)
+    for m in named:
+        if m in pdf_found:
+            pdf_found.remove(m)
+    for where, found in (("prepared", [m for page in pages for _, objects, _ in page
+                                       for o in objects if o.name != "HeaderMark"
+                                       for m in MARKER.findall(o.text or "")]),
+                         ("pdf", pdf_found)):
         counts = {}
         for m in found:
             counts[m] = counts.get(m, 0) + 1
@@ -1008,7 +1020,9 @@ def check_own(report, folder, result):
                  "; ".join(twice[:6]))
 
     # area: bands and objects within the paper less margins.
-    w, h = report.page_w + TOLERANCE, report.page_h + TOLERANCE
+    # A dot-matrix page rounds its paper to whole character cells.
+    slack = (9.6, 17) if report.dmp else (0, 0)
+    w, h = report.page_w + TOLERANCE + slack[0], report.page_h + TOLERANCE + slack[1]
     past = []
     for i, page in enumerate(pages):
         for box, objects, _ in page:
@@ -1205,7 +1219,7 @@ def check_text_in_boxes(report, pages, pdf, result):
                     continue
                 # Page numbers are filled in as the page is drawn.
                 free = (o.turned or o.kind in ("TpgwChartView", "TpgwRichView") or
-                        "[Page#]" in (o.text or "") or "[TotalPages#]" in (o.text or ""))
+                        "[Page" in (o.text or "") or "[TotalPages" in (o.text or ""))
                 if o.text is None and not free:
                     continue
                 boxes.append((x0 + o.left * PT - slack, y0 + o.top * PT - slack,
@@ -1231,12 +1245,29 @@ def page_marks(page):
             for m in MARKER.findall(o.text or "")]
 
 
+def masters_of(report):
+    """Every marker's master row's marker: a row's details, subdetails and side-by-side rows
+    run on below it onto pages of their own."""
+    mark_of = {mid: mark for mid, mark, *_ in report.main_rows}
+    out = {mark: mark for mark in mark_of.values()}
+    detail = {}
+    for mark, did, mid in report.detail_rows or []:
+        detail[did] = mark_of.get(mid)
+        out[mark] = mark_of.get(mid)
+    for mark, did in report.subdetail_rows or []:
+        out[mark] = detail.get(did)
+    for mark, mid in report.side_rows:
+        out[mark] = mark_of.get(mid)
+    return out
+
+
 def check_headers(report, pages, result):
     """header: every page with its page header and overlay where the template asks for them;
     a group header names a group one of whose rows is on its page, a page header's record
     is one of its page's (or the row running on from the page before)."""
     missing, wrong = [], []
     group_of = {mark: grp for _, mark, grp, _, _ in report.main_rows}
+    master = masters_of(report)
     before = None
     for i, page in enumerate(pages):
         kinds = [b.kind for b, _, _ in page]
@@ -1246,7 +1277,8 @@ def check_headers(report, pages, result):
         if report.overlay and "TpgwOverlay" not in kinds:
             missing.append(f"page {i + 1}: no overlay")
         marks = page_marks(page)
-        groups = {group_of[m] for m in marks if m in group_of}
+        groups = {group_of.get(master.get(m)) for _, objects, _ in page for o in objects
+                  if o.name != "HeaderMark" for m in MARKER.findall(o.text or "")} - {None}
         for _, objects, _ in page:
             for o in objects:
                 if o.name == "GroupMemo":

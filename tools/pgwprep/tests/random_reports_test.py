@@ -39,6 +39,7 @@ class Report:
     markers = {"R0001": 1, "R0002": 1, "R0003": 1}
     page_header, overlay, grouped, has_summary, detail_footer = "all", False, True, True, False
     detail_amounts, subdetail_rows, cross_values, fields = [], None, None, []
+    detail_rows, side_rows = None, []
     paper = ("a4", 210, 297, False, 9, (10, 10, 10, 10))
 
 
