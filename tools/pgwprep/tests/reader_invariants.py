@@ -354,7 +354,8 @@ def area_sum(rows, box, scale, floor=0.1):
 
 # A reader's ink against ours, learnt on passing draws: fonts of other metrics draw a word
 # with 0.5 to 2 times our ink; a shape, picture or chart the reader draws at all holds at least
-# half of ours; a cut line keeps well under half its ink.
+# half of ours; a cut line keeps well under half its ink. (A light Latin face against our bold
+# one comes near the word's bound at this resolution.)
 MIN_SHAPE_INK = 0.5
 MIN_WORD_INK = 0.35
 MIN_RED = 0.3
