@@ -13,12 +13,29 @@ is checked without an expected output:
   once     every marker printed exactly once, in the prepared pages and in our PDF;
   single   at most one overlay, page header and page footer on each page;
   area     no band and no object past the printable area (paper less margins);
-  overlap  no two bands overlapping, but for the overlay;
-  count    the page footer's "第 N 页 共 M 页" shows each page's number and the pages made.
-With --readers each export is also read as a user reads it (reader_invariants, when present).
+  overlap  no two bands overlapping, but for the overlay (a cross-tab's cells lie in the band
+           holding it, and nothing else does);
+  inside   every object within its band;
+  objects  no object over another band's objects (a subreport's rows over the memo of the band
+           holding them, a closing line across rows, a summary's objects over its cross-tab),
+           nor over one of its own band the template keeps apart from it;
+  text     every word our PDF draws in the box of an object holding it (a memo's text run past
+           its box, over the next row, fails);
+  header   every page with its page header and overlay where the template asks for them, a
+           group header or a page header's data field naming a record of its own page;
+  totals   the group, detail and report sums and every cross-tab value as the data gives them;
+  count    the page footer's "第 N 页 共 M 页" shows each page's number and the pages made
+           (numbered from 1 again in each group that asks for it);
+  fields   memos bound by DataField to text fields of every type print the data's text;
+  dmp      a dot-matrix report's .prn and .txt hold each row once with its character.
+The data's text is unique, a line of ours printed in one place only (Words), so that a line a
+reader drops, cuts or prints on another page is missed. With --readers each export is also
+read as a user reads it (reader_invariants, when present): its lines on their pages, its
+numbers, and its ink against ours (shapes, pictures, charts and check boxes kept, words whole
+and in their colour).
 
   random_reports.py PGWPREP OUT_DIR [--draw N] [--count K] [--readers] [--only N,M,...]
-                    [--kept] [--exports pdf|all] [--jobs J]
+                    [--kept] [--reader-sample] [--exports pdf|all] [--jobs J]
 
 Without --readers only our PDF is exported (--exports all writes every format all the same).
 Report i of a run is draw N + i, made by random.Random(draw): the same draw makes the same
@@ -29,6 +46,7 @@ or pdfinfo.
 """
 
 import argparse
+import html
 import json
 import os
 import random
@@ -36,6 +54,8 @@ import re
 import shutil
 import sys
 import tempfile
+import unicodedata
+from collections import Counter
 import xml.etree.ElementTree as ET
 from concurrent.futures import ThreadPoolExecutor
 
@@ -71,23 +91,33 @@ import export_readers as er  # noqa: E402
 # that page's second column where the next page's columns begin, over its headers (878, 647).
 # A marker our PDF printed once read as missing where pdftotext set a row's "01" ahead of it
 # (851).
-KEPT = [4, 23, 38, 50, 94, 147, 151, 120, 128, 177, 195, 27, 97, 130, 174, 114, 127, 158, 196,
-        26, 79, 424, 462, 11, 72, 105, 111, 367, 588, 878, 1066, 1191]
+KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
+        588, 878, 1066, 1191]
 # Kept draws too long for CI's time (45 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
 # left a column above where the first had ended in it, and a kept block cut from the column by
 # the subreports' rows left its master row's foot as the column's end (423).
 KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981]
-# Draws that fail still, left out of CI until their faults are mended.
-OPEN = []
+# Draws that fail still, left out of CI until their faults are mended. Kept draws whose
+# closing line under side-by-side subreports prints across their rows (objects): 4, 23, 72, 79,
+# 105, 111, 120, 195, 367. Page headers over the rows of a title's subreport running on
+# (overlap): 7010, 7025, 7101. In the readers: check boxes lost in ODT, ODS and HTML (readers
+# shapes: 28, 58), a double frame striking its memo's last line in RTF (readers ink: 31), runs
+# of blanks collapsed in ODT and HTML (readers blanks: 8013, 8015, 8049).
+OPEN = [4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
 SAMPLE = [7, 13, 19, 28, 29, 31, 58]
+# The draws CI reads in the readers, a few minutes on two cores: short reports that pass in
+# every reader today (a child band and a page background; page columns, a turned overlay,
+# details and a chart). The draws that show the readers' open faults are named in OPEN.
+READER_SAMPLE = [13, 8011]
 
 UNIT = 96 / 25.4  # report units per millimetre
-OWN_CHECKS = ["once", "single", "area", "overlap", "count"]
+OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",
+              "totals", "count", "fields", "dmp"]
 EXPORTS = ["pdf", "rtf", "odt", "ods", "xml", "html", "csv"]
 
 PAPERS = [  # name, width, height (mm), paper code
@@ -110,6 +140,16 @@ LATIN_WORDS = ("liver spleen kidney thyroid nodule echo Doppler follow review ma
                "amount invoice memo attn finance office balance quarter").split()
 
 
+NEWER = 2000
+
+
+class Never:
+    """The stream of the later features for the earlier draws: none is drawn."""
+
+    def random(self):
+        return 1.0
+
+
 # ---- composing a report ------------------------------------------------------------------------
 
 def latin_sentence(rnd):
@@ -117,8 +157,58 @@ def latin_sentence(rnd):
     return " ".join(words).capitalize() + "."
 
 
-def prose(rnd, kind, paragraphs):
-    """Numbered paragraphs of CJK, Latin or mixed sentences."""
+# The common characters every CJK face has (GB2312's first level), less those of the page
+# footer's "第 N 页 共 M 页".
+FIELD_TYPES = ["VARCHAR(40)", "NVARCHAR(40)", "CHAR(24)", "TEXT", "LONGTEXT", "MEMO", "CLOB",
+               "NTEXT", "LONGVARCHAR", "STRING"]
+CJK_POOL = [c for c in (bytes([hi, lo]).decode("gb2312") for hi in range(0xB0, 0xD8)
+                        for lo in range(0xA1, 0xFF) if (hi, lo) < (0xD7, 0xFA))
+            if c not in "第页共"]
+SYLLABLES = [c + v for c in "bdfgklmnprstvz" for v in "aeiou"] + ["th", "ch", "sh", "rn"]
+
+
+class Words:
+    """Makes the data's text unique: each CJK character and Latin word of a drawn sentence is
+    replaced by one of its own (the punctuation, blanks and digits kept), so that every line
+    of ours is on one place of one page and a line a reader drops or cuts is missed. Its own
+    random stream leaves the draws of the report's shape as they were."""
+
+    def __init__(self, draw, blanks=False):
+        self.rnd = random.Random(f"words-{draw}")
+        self.used = set()
+        # With blanks, some sentences hold a run of blanks between two words: (word, word,
+        # blanks).
+        self.blanks, self.runs = blanks, []
+
+    def word(self, length):
+        for tries in range(1000):
+            w = ""
+            # A length whose words are used up grows.
+            while len(w) < max(2, length) + tries // 20:
+                w += self.rnd.choice(SYLLABLES)
+            if w not in self.used:
+                self.used.add(w)
+                return w
+        raise RuntimeError("no unique word left")
+
+    def __call__(self, text):
+        def latin(m):
+            w = self.word(len(m.group(0)))
+            return w.capitalize() if m.group(0)[0].isupper() else w
+        text = re.sub(r"[A-Za-z]+", latin, text)
+        text = "".join(self.rnd.choice(CJK_POOL) if "\u4e00" <= c <= "\u9fff" else c
+                       for c in text)
+        pairs = list(re.finditer(r"([A-Za-z]+) ([A-Za-z]+)", text))
+        if self.blanks and pairs and self.rnd.random() < 0.2:
+            m = self.rnd.choice(pairs)
+            n = self.rnd.randint(4, 9)
+            self.runs.append((m.group(1), m.group(2), n))
+            text = text[:m.start()] + m.group(1) + " " * n + m.group(2) + text[m.end():]
+        return text
+
+
+def prose(rnd, kind, paragraphs, words=None):
+    """Numbered paragraphs of CJK, Latin or mixed sentences (made unique by words)."""
     out = []
     for p in range(paragraphs):
         sentences = []
@@ -126,7 +216,7 @@ def prose(rnd, kind, paragraphs):
             lang = kind if kind != "mixed" else rnd.choice(["cjk", "latin"])
             sentences.append(rnd.choice(CJK_SENTENCES) + "。" if lang == "cjk"
                              else latin_sentence(rnd))
-        out.append(f"{p + 1:02d} " + " ".join(sentences))
+        out.append(f"{p + 1:02d} " + " ".join(map(words or str, sentences)))
     return "\r\n".join(out)
 
 
@@ -150,6 +240,11 @@ class Report:
     def __init__(self, draw):
         self.draw = draw
         self.rnd = random.Random(draw)
+        # The features added since the draws of KEPT were made draw from a stream of their own,
+        # and only from draw NEWER on: the draws below keep the shape their faults were found
+        # in.
+        self.words = Words(draw, blanks=draw >= NEWER)
+        self.more = random.Random(f"more-{draw}") if draw >= NEWER else Never()
         self.name = f"draw-{draw}"
         self.features = []
         self.markers = {}  # marker: times it must print
@@ -160,6 +255,13 @@ class Report:
         # subreports' (marker, master); whether a master or detail prints without details.
         self.subdetail_rows, self.detail_rows, self.side_rows = None, None, []
         self.empty_ok = {"MasterData1": False, "DetailData1": False}
+        # What the header and totals checks hold the pages to.
+        self.page_header = None  # "all", "not first" or None
+        self.overlay = self.grouped = self.has_summary = self.detail_footer = False
+        self.detail_amounts = []  # (marker, detail id, master id, amount)
+        self.cross_values = None  # every value a cross-tab prints, in cents
+        self.dmp = self.reset_pages = self.fixed_memo = False
+        self.fields, self.one_chars = [], {}
 
     def describe(self):
         return ", ".join(self.features)
@@ -180,6 +282,9 @@ class Report:
         self.page_h = (h_mm - margins[2] - margins[3]) * UNIT
         self.features.append(f"{paper}{' landscape' if landscape else ''} "
                              f"{w_mm:g}x{h_mm:g}")
+        self.dmp = self.more.random() < 0.1
+        if self.dmp:
+            return self.compose_dmp(folder)
         self.face = rnd.choice(FACES)
         self.pt = rnd.choice([8, 9, 10, 11, 12])
         self.columns = 2 if rnd.random() < 0.15 and self.page_w > 500 else 1
@@ -208,13 +313,33 @@ class Report:
             mark = f"R{i + 1:04d}"
             paragraphs = {"short": rnd.randint(1, 2), "long": rnd.randint(3, 8),
                           "very long": rnd.randint(12, 40)}[memo_kind]
-            text = prose(rnd, lang, paragraphs) if rnd.random() < 0.8 else ""
+            text = prose(rnd, lang, paragraphs, self.words) if rnd.random() < 0.8 else ""
             main_rows.append((i + 1, mark, rnd.choice(groups), text,
                               round(rnd.uniform(-500, 5000), 2)))
         main_rows.sort(key=lambda r: (r[2], r[0]))
         self.main_rows = main_rows
+        # Memos bound to fields of the text types by DataField, and a fixed memo whose text
+        # wraps past its height.
+        more = self.more
+        self.fields = (more.sample(FIELD_TYPES, more.randint(2, 4))
+                       if rows and more.random() < 0.3 else [])
+        self.fixed_memo = rows > 0 and more.random() < 0.25
+        self.field_values = {}  # marker: [value of each field]
+        extra = {}
+        for mid, mark, *_ in main_rows:
+            values = [self.words("字" * more.randint(2, 5)) for _ in self.fields]
+            self.field_values[mark] = values
+            extra[mid] = tuple(values) + ((prose(more, "cjk", 3, self.words),)
+                                          if self.fixed_memo else ())
+        columns = "".join(f", f{k} {t}" for k, t in enumerate(self.fields))
+        columns += ", note TEXT" if self.fixed_memo else ""
+        if self.fields:
+            self.features.append("fields " + " ".join(self.fields))
+        if self.fixed_memo:
+            self.features.append("fixed memo")
         self.tables.append(("create table main (mid INTEGER, mark VARCHAR(8), grp VARCHAR(8), "
-                            "memo TEXT, amt FLOAT)", main_rows))
+                            f"memo TEXT, amt FLOAT{columns})",
+                            [r + extra[r[0]] for r in main_rows]))
         self.queries.append(("MainQuery", "Main", None, "select * from main order by grp, mid"))
         self.features.append(f"{memo_kind} {lang} memos")
 
@@ -226,8 +351,15 @@ class Report:
             if rnd.random() < 0.3:
                 body += self.picture("HeaderPicture", self.page_w - h, 0, h - 2, h - 2)
                 h = max(h, h)
+            if rows and self.page_w > 400 and self.more.random() < 0.35:
+                # The record a page begins with, a data field in a header of two passes.
+                body += text_memo("HeaderMark", 310, 2, 60, h - 4, "Arial", self.pt,
+                                  '[Main."mark"]')
+                self.features.append("record in page header")
+            not_first = rnd.random() < 0.15
+            self.page_header = "not first" if not_first else "all"
             bands.append(band(f'<TpgwPageHeader Name="PageHeader1" Left="0" Width="{self.page_w:.2f}"'
-                              + (' PrintOnFirstPage="False"' if rnd.random() < 0.15 else ""),
+                              + (' PrintOnFirstPage="False"' if not_first else ""),
                               h, body, "</TpgwPageHeader>"))
             self.features.append("page header")
         if rnd.random() < 0.8:
@@ -251,6 +383,7 @@ class Report:
             bands.append(band(f'<TpgwOverlay Name="Overlay1" Left="0" Width="{self.page_w:.2f}"' +
                               (' PrintOnTop="True"' if rnd.random() < 0.5 else ""),
                               oh, body, "</TpgwOverlay>"))
+            self.overlay = True
             self.features.append(f"overlay turned {angle}°")
         if rnd.random() < 0.3 or self.columns > 1:
             body = text_memo("ColumnCaption", 0, 0, self.band_w, er.px(self.pt) + 6, self.face,
@@ -264,7 +397,9 @@ class Report:
             self.features.append("column header")
 
         # Groups over the master rows.
-        grouped = rnd.random() < 0.5
+        grouped = self.grouped = rnd.random() < 0.5
+        # Each group on pages of its own, numbered from 1.
+        self.reset_pages = grouped and self.more.random() < 0.3
         if grouped:
             kept = rnd.random() < 0.5
             h = er.px(self.pt + 1) + 8
@@ -274,9 +409,13 @@ class Report:
             bands.append(band(f'<TpgwGroupHeader Name="GroupHeader1" Left="0" Width="{self.band_w:.2f}" '
                               'Condition="Main.&#34;grp&#34;"' +
                               (' KeepTogether="True"' if kept else "") +
-                              (' ReprintOnNewPage="True"' if rnd.random() < 0.5 else ""),
+                              (' ReprintOnNewPage="True"' if rnd.random() < 0.5 else "") +
+                              (' StartNewPage="True" ResetPageNumbers="True"'
+                               if self.reset_pages else ""),
                               h, body, "</TpgwGroupHeader>"))
             self.features.append("kept groups" if kept else "split groups")
+            if self.reset_pages:
+                self.features.append("groups numbered apart")
 
         bands.append(self.master(band, rows))
 
@@ -291,12 +430,89 @@ class Report:
         if rnd.random() < 0.2:
             bands.append(self.cross(band))
         if rnd.random() < 0.6:
+            self.has_summary = True
             bands.append(self.summary(band))
 
+        if self.reset_pages:
+            # The numbers a group's run of pages restarts are the logical ones.
+            bands = [b.replace("第 [Page#] 页 共 [TotalPages#] 页", "第 [Page] 页 共 [TotalPages] 页")
+                     for b in bands]
         self.expect_rows()
         self.template = self.write(folder, bands)
         self.db = er.write_db(folder, *self.tables)
         return self.template
+
+    def compose_dmp(self, folder):
+        """A dot-matrix report: character cells of Courier, a one-character memo in each row
+        (a character of its own), exported to .prn and .txt beside the rest."""
+        more = self.more
+        cx, cy = 9.6, 17
+        self.features.append("dot-matrix")
+        self.face, self.pt, self.columns, self.band_w = "Courier New", 12, 1, self.page_w
+        cells = int(self.page_w // cx)
+        rows = more.choice([0, more.randint(1, 5), more.randint(6, 30), more.randint(40, 120)])
+        self.features.append(f"{rows} rows")
+        groups = more.sample(GROUPS, more.randint(1, 3))
+        # A character of its own, and a half-width sign no text of the data holds, each in a
+        # memo of its own.
+        ones = [(c, "#@%&*+=~$"[i % 9]) for i, c in enumerate(more.sample(CJK_POOL, rows))]
+        self.main_rows, table = [], []
+        for i in range(rows):
+            text = prose(more, more.choice(["cjk", "latin", "mixed"]), more.randint(1, 2),
+                         self.words) if more.random() < 0.85 else ""
+            row = (i + 1, f"R{i + 1:04d}", more.choice(groups), text,
+                   round(more.uniform(-500, 5000), 2))
+            self.main_rows.append(row)
+            table.append(row + ones[i])
+        self.main_rows.sort(key=lambda r: (r[2], r[0]))
+        self.one_chars = {row[1]: row[5] + row[6] for row in table}
+        self.tables = [("create table main (mid INTEGER, mark VARCHAR(8), grp VARCHAR(8), "
+                        "memo TEXT, amt FLOAT, one VARCHAR(2), sign VARCHAR(1))", table)]
+        self.queries = [("MainQuery", "Main", None, "select * from main order by grp, mid")]
+        self.pages = []
+        self.page_header = "all"
+        self.footer_count = self.has_summary = True
+
+        def dm(name, col, row, width, height, text, extra=""):
+            return (f'<TpgwDMPMemoView Name="{name}" Left="{col * cx:.2f}" Top="{row * cy}" '
+                    f'Width="{width * cx:.2f}" Height="{height * cy}"{extra} '
+                    f'Text="{er.q(text)}"/>')
+
+        w = f"{cells * cx:.2f}"
+        amt = min(12, cells // 4)
+        text_w = max(4, cells - 10 - amt - 1)
+        bands = [
+            f'<TpgwPageHeader Name="PageHeader1" Left="0" Top="0" Width="{w}" Height="{cy}">' +
+            dm("HeaderMemo", 0, 0, min(cells, 16), 1, "点阵报表 页眉") + "</TpgwPageHeader>",
+            f'<TpgwReportTitle Name="ReportTitle1" Left="0" Top="40" Width="{w}" '
+            f'Height="{2 * cy}">' + dm("TitleMemo", 0, 0, min(cells, 20), 2, "随机点阵报表") +
+            "</TpgwReportTitle>",
+            f'<TpgwMasterData Name="MasterData1" Left="0" Top="100" Width="{w}" Height="{cy}" '
+            'DataSetName="Main" Stretched="True">' +
+            dm("MarkMemo", 0, 0, 6, 1, '[Main."mark"]') +
+            dm("OneMemo", 6, 0, 2, 1, '[Main."one"]') +
+            dm("SignMemo", 8, 0, 1, 1, '[Main."sign"]') +
+            dm("TextMemo", 10, 0, text_w, 1, '[Main."memo"]', ' StretchMode="smActualHeight"') +
+            dm("AmtMemo", cells - amt, 0, amt, 1, '[Main."amt"]',
+               er.MONEY_FORMAT + ' HAlign="haRight"') + "</TpgwMasterData>",
+            f'<TpgwReportSummary Name="ReportSummary1" Left="0" Top="160" Width="{w}" '
+            f'Height="{cy}">' + dm("TotalCaption", 0, 0, 6, 1, "总计") +
+            dm("TotalMemo", cells - 16, 0, 16, 1, '[SUM(<Main."amt">,MasterData1)]',
+               er.MONEY_FORMAT + ' HAlign="haRight"') + "</TpgwReportSummary>",
+            f'<TpgwPageFooter Name="PageFooter1" Left="0" Top="220" Width="{w}" Height="{cy}">' +
+            dm("PageOfMemo", max(0, cells - 24), 0, min(cells, 24), 1,
+               "第 [Page#] 页 共 [TotalPages#] 页", ' HAlign="haRight"') + "</TpgwPageFooter>"]
+        self.expect_rows()
+        template = self.write(folder, bands)
+        doc = open(template, encoding="utf-8").read()
+        doc = doc.replace('DotMatrixReport="False"', 'DotMatrixReport="True"', 1)
+        doc = doc.replace('<TpgwReportPage Name="Page1" ', '<TpgwDMPPage Name="Page1" ', 1)
+        doc = doc.replace("</TpgwReportPage>\n</TpgwReport>", "</TpgwDMPPage>\n</TpgwReport>")
+        with open(template, "w", encoding="utf-8") as f:
+            f.write(doc)
+        self.template = template
+        self.db = er.write_db(folder, *self.tables)
+        return template
 
     def expect_rows(self):
         """The markers that print: a record whose data band has a detail band prints when one
@@ -341,9 +557,12 @@ class Report:
                      frame(rnd) + "/>")
             h += 64
             self.features.append("large shape")
-        if rnd.random() < 0.25:
-            notes = [(i + 1, f"T{i + 1:04d}", prose(rnd, "cjk", 1)) for i in
-                     range(rnd.choice([1, 3, 12]))]
+        # Page columns with a title's subreport are drawn more often than the old draws did.
+        old = rnd.random() < 0.25
+        if old or (self.columns > 1 and self.more.random() < 0.6):
+            g = rnd if old else self.more
+            notes = [(i + 1, f"T{i + 1:04d}", prose(g, "cjk", 1, self.words)) for i in
+                     range(g.choice([1, 3, 12]))]
             for _, mark, _ in notes:
                 self.markers[mark] = 1
             self.tables.append(("create table notes (nid INTEGER, mark VARCHAR(8), txt TEXT)",
@@ -353,15 +572,15 @@ class Report:
             body += (f'<TpgwSubreport Name="TitleSub" Left="0" Top="{h}" Width="{sub_w:.2f}" '
                      'Height="30" Page="NotesPage"/>')
             self.subreport_widths["NotesPage"] = sub_w
-            self.pages.append(("NotesPage", self.list_page("NotesBand", "Notes", sub_w)))
+            self.pages.append(("NotesPage", self.list_page("NotesBand", "Notes", sub_w, g)))
             h += 34
             self.features.append("subreport in title")
         return band(f'<TpgwReportTitle Name="ReportTitle1" Left="0" Width="{self.band_w:.2f}"', h,
                     body, "</TpgwReportTitle>")
 
-    def list_page(self, band_name, alias, width):
+    def list_page(self, band_name, alias, width, rnd=None):
         """A subreport page's master band over ALIAS: a marker and a wrapped text."""
-        rnd = self.rnd
+        rnd = rnd or self.rnd
         h = er.px(9) + 6
         mark_w = 60
         return (f'<TpgwMasterData Name="{band_name}" Left="0" Top="0" Width="{width:.2f}" '
@@ -422,7 +641,7 @@ class Report:
                 for mid in range(1, rows + 1):
                     for _ in range(rnd.choice([0, 1, 2, 3, 8])):
                         items.append((len(items) + 1, mid, f"{prefix}{len(items) + 1:04d}",
-                                      prose(rnd, "mixed", 1)))
+                                      prose(rnd, "mixed", 1, self.words)))
                 self.side_rows += [(it[2], it[1]) for it in items]
                 self.tables.append((f"create table {table} (id INTEGER, mid INTEGER, "
                                     "mark VARCHAR(8), txt TEXT)", items))
@@ -438,6 +657,16 @@ class Report:
                 body += text_memo("UnderMemo", 0, height, bw, 16, face, 8, "—— 附表止 ——",
                                   frame(rnd, 4), align="haCenter")
                 height += 18
+        if self.fields:
+            fw = bw / len(self.fields)
+            for k in range(len(self.fields)):
+                body += er.memo(f"Field{k}", k * fw, height, fw - 2, er.px(8) + 4, self.face, 8,
+                                False, "", extra=f' DataSetName="Main" DataField="f{k}"')
+            height += er.px(8) + 6
+        if self.fixed_memo:
+            body += text_memo("FixedMemo", 0, height, bw, er.px(self.pt) * 2 + 4, face,
+                              self.pt, '[Main."note"]', frame(self.more, 15))
+            height += er.px(self.pt) * 2 + 6
         split = rnd.random() < 0.6 or "very long" in self.describe()
         attrs = (f'<TpgwMasterData Name="MasterData1" Left="0" Width="{bw:.2f}" '
                  'DataSetName="Main" Stretched="True"' + (' AllowSplit="True"' if split else ""))
@@ -466,9 +695,10 @@ class Report:
         for mid in range(1, rows + 1):
             for _ in range(rnd.choice([0, 1, 2, 4, 10])):
                 did = len(items) + 1
-                items.append((did, mid, f"D{did:05d}", rnd.choice(CJK_SENTENCES),
+                items.append((did, mid, f"D{did:05d}", self.words(rnd.choice(CJK_SENTENCES)),
                               round(rnd.uniform(1, 900), 2)))
         self.detail_rows = [(m[2], m[0], m[1]) for m in items]
+        self.detail_amounts = [(m[2], m[0], m[1], m[4]) for m in items]
         self.tables.append(("create table det (did INTEGER, mid INTEGER, mark VARCHAR(8), "
                             "txt TEXT, amt FLOAT)", items))
         self.queries.append(("DetQuery", "Det", "MainQuery",
@@ -479,7 +709,7 @@ class Report:
                             text_memo("DetailCaption", 0, 0, bw - 20, 18, self.face, 9,
                                       "明细 记录 说明 金额", frame(rnd, 8), bold=True),
                             "</TpgwHeader>"))
-        footer = rnd.random() < 0.5
+        footer = self.detail_footer = rnd.random() < 0.5
         self.empty_ok["DetailData1"] = rnd.random() < 0.5
         out.append(band(f'<TpgwDetailData Name="DetailData1" Left="20" Width="{bw - 20:.2f}" '
                         'DataSetName="Det" Stretched="True"' +
@@ -521,6 +751,7 @@ class Report:
                   for d in doctors for m in months if rnd.random() < 0.7]
         self.tables.append(("create table visits (jianchadoc VARCHAR(20), year VARCHAR(8), "
                             "month VARCHAR(8), money FLOAT)", visits))
+        self.cross_values = cross_values(visits)
         self.queries.append(("VisitsQuery", "Visits", None, "select * from visits"))
         shape = er.CrossShape(face=self.face if self.face not in LATIN_FACES else "宋体",
                               size=9)
@@ -564,6 +795,33 @@ class Report:
             body += self.picture("SummaryPicture", bw - pic, h + 4, pic, pic)
             h += pic + 8
             self.features.append("picture")
+        if self.more.random() < 0.2:
+            # A cross-tab taller than a page in the summary, a line of the summary below it.
+            more = self.more
+            doctors = [er.CROSS_SURNAMES[i % len(er.CROSS_SURNAMES)] +
+                       er.CROSS_GIVEN[i // len(er.CROSS_SURNAMES)]
+                       for i in range(more.randint(50, 120))]
+            months = [f"{m:02d}月" for m in range(1, more.randint(2, 6))]
+            visits = [(d, "2025年", m, round(more.uniform(10, 900), 2))
+                      for d in doctors for m in months if more.random() < 0.7]
+            self.tables.append(("create table visits2 (jianchadoc VARCHAR(20), year VARCHAR(8), "
+                                "month VARCHAR(8), money FLOAT)", visits))
+            self.queries.append(("Visits2Query", "Visits2", None, "select * from visits2"))
+            self.cross_values = (self.cross_values or []) + cross_values(visits)
+            shape = er.CrossShape(face=self.face if self.face not in LATIN_FACES else "宋体",
+                                  size=9)
+            case = er.Case("cross", face=shape.face, size=9)
+            case.cross = shape
+            body += (f'<TpgwDBCrossView Name="SummaryCross" Left="0" Top="{h + 4}" Width="200" '
+                     'Height="30" CellLevels="1" ColumnLevels="2" RowLevels="1" '
+                     'DataSetName="Visits2" RowFields.Text="jianchadoc" '
+                     'ColumnFields.Text="year&#13;&#10;month" CellFields.Text="money" '
+                     f'PropData="{er.cross_prop(case)}"/>')
+            h += 34
+            body += text_memo("SummaryNote", 0, h + 2, min(bw, 200), 18, self.face, 9,
+                              "汇总表止", frame(more, 4))
+            h += 22
+            self.features.append(f"cross-tab {len(months)}x{len(doctors)} in summary")
         return band(f'<TpgwReportSummary Name="ReportSummary1" Left="0" Width="{bw:.2f}"', h,
                     body, "</TpgwReportSummary>")
 
@@ -607,6 +865,26 @@ class Report:
         raw = bytes.fromhex(er.pictures()["Logo"])
         length = int.from_bytes(raw[9:13], "little")
         return f'PropData="{(bytes([11]) + b"BackPicture" + raw[8:13 + length]).hex().upper()}"'
+
+
+def cross_values(visits):
+    """Every value a cross-tab of doctors by year and month prints, in cents: the cells with
+    visits, each doctor's year 小计 and 总计, each month's, year's and the grand 总计."""
+    cell = {}
+    for d, y, m, money in visits:
+        cell[(d, y, m)] = cell.get((d, y, m), 0) + round(money * 100)
+    values = list(cell.values())
+    for key in ({(d, y) for d, y, _ in cell}):
+        values.append(sum(v for (d, y, _), v in cell.items() if (d, y) == key))
+    for doctor in {d for d, _, _ in cell}:
+        values.append(sum(v for (d, _, _), v in cell.items() if d == doctor))
+    for key in {(y, m) for _, y, m in cell}:
+        values.append(sum(v for (_, y, m), v in cell.items() if (y, m) == key))
+    for year in {y for _, y, _ in cell}:
+        values.append(sum(v for (_, y, _), v in cell.items() if y == year))
+    if cell:
+        values.append(sum(cell.values()))
+    return values
 
 
 # ---- our own pages ------------------------------------------------------------------------------
@@ -674,6 +952,9 @@ def prepared_pages(pp3, template):
         for b in page:
             name = names.get(b.tag, b.tag)
             kind, src = sources.get(name, ("?", {}))
+            if b.tag == "TpgwNullBand":
+                # A cross-tab's cells, placed from the corner it names in full.
+                kind, src = b.tag, {k: b.get(k) for k in ("Left", "Top", "Width", "Height")}
             box = Box(kind, name, num(b.attrib, "l", src), num(b.attrib, "t", src),
                       num(b.attrib, "w", src), num(b.attrib, "h", src))
             if name in sub_widths and "w" not in b.attrib:
@@ -688,11 +969,20 @@ def prepared_pages(pp3, template):
             for o in b:
                 oname = names.get(o.tag, o.tag)
                 okind, osrc = sources.get(oname, ("?", {}))
-                objects.append(Box(okind, oname, box.left + num(o.attrib, "l", osrc),
-                                   box.top + num(o.attrib, "t", osrc), num(o.attrib, "w", osrc),
-                                   num(o.attrib, "h", osrc)))
+                obj = Box(okind, oname, box.left + num(o.attrib, "l", osrc),
+                          box.top + num(o.attrib, "t", osrc), num(o.attrib, "w", osrc),
+                          num(o.attrib, "h", osrc))
+                # Where the template put it in its band, and what it draws.
+                obj.source = tuple(float(osrc.get(k, 0)) for k in ("Left", "Top", "Width",
+                                                                   "Height"))
+                obj.turned = float(osrc.get("Rotation", 0) or 0) % 360 != 0
+                obj.text = o.get("u")
+                objects.append(obj)
                 if "u" in o.attrib:
                     texts.append(o.get("u"))
+            # An object printed on the page itself (a cross-tab's cells) is its own band.
+            box.text = b.get("u")
+            box.turned = float(src.get("Rotation", 0) or 0) % 360 != 0
             bands.append((box, objects, texts))
         out.append(bands)
     return out
@@ -700,17 +990,25 @@ def prepared_pages(pp3, template):
 
 def check_own(report, folder, result):
     """The checks of our own pages: the prepared report and our PDF."""
-    pages = prepared_pages(os.path.join(folder, "list.pp3"), report.template)
+    pages = report.prepared = prepared_pages(os.path.join(folder, "list.pp3"), report.template)
     pdf = os.path.join(folder, "list-pdf.pdf")
     text = er.pdf_text(pdf)
     pdf_pages = text.split("\f")
     if pdf_pages and not pdf_pages[-1].strip():
         pdf_pages.pop()
 
-    # once: each marker exactly as often as the data has it, in the pages and in the PDF.
-    for where, found in (("prepared", [m for page in pages for _, _, texts in page
-                                       for t in texts for m in MARKER.findall(t)]),
-                         ("pdf", MARKER.findall(text))):
+    # once: each marker exactly as often as the data has it, in the pages and in the PDF; a
+    # page header's data field names a record once more.
+    named = [m for page in pages for _, objects, _ in page for o in objects
+             if o.name == "HeaderMark" for m in MARKER.findall(o.text or "")]
+    pdf_found = MARKER.findall(text)
+    for m in named:
+        if m in pdf_found:
+            pdf_found.remove(m)
+    for where, found in (("prepared", [m for page in pages for _, objects, _ in page
+                                       for o in objects if o.name != "HeaderMark"
+                                       for m in MARKER.findall(o.text or "")]),
+                         ("pdf", pdf_found)):
         counts = {}
         for m in found:
             counts[m] = counts.get(m, 0) + 1
@@ -731,7 +1029,9 @@ def check_own(report, folder, result):
                  "; ".join(twice[:6]))
 
     # area: bands and objects within the paper less margins.
-    w, h = report.page_w + TOLERANCE, report.page_h + TOLERANCE
+    # A dot-matrix page rounds its paper to whole character cells.
+    slack = (9.6, 17) if report.dmp else (0, 0)
+    w, h = report.page_w + TOLERANCE + slack[0], report.page_h + TOLERANCE + slack[1]
     past = []
     for i, page in enumerate(pages):
         for box, objects, _ in page:
@@ -742,46 +1042,407 @@ def check_own(report, folder, result):
                  f"all within {report.page_w:.1f}x{report.page_h:.1f}", "; ".join(past[:4]) +
                  (f" and {len(past) - 4} more" if len(past) > 4 else ""))
 
-    # overlap: no two bands of a page over each other, the overlay aside.
-    # A cross-tab prints its cells on the page itself and its band, printing nothing of its own,
-    # ends with the table: the band lies under the table's last rows and hides nothing.
+    # overlap: no two bands of a page over each other, the overlay aside. A cross-tab prints
+    # its cells on the page itself, the band holding it ending with the table (and on a later
+    # page below the column headers the table prints again): that band may lie under its
+    # cells, and only under them; its own objects are held to the objects check below.
     tree = ET.parse(report.template).getroot()
     cross_holders = {band.get("Name") for band in tree.iter()
                      if band.find("TpgwDBCrossView") is not None
                      or band.find("TpgwCrossView") is not None}
 
-    def cross_cell_under_empty_holder(x, x_objects, y):
-        return x.name in cross_holders and not x_objects and y.kind.endswith("View")
+    def cross_cell_in_holder(x, y):
+        return x.name in cross_holders and y.kind.endswith("View")
 
     over = []
     for i, page in enumerate(pages):
-        boxes = [(b, o) for b, o, _ in page if b.kind != "TpgwOverlay" and b.height > 0]
+        boxes = [b for b, _, _ in page if b.kind != "TpgwOverlay" and b.height > 0]
         for a in range(len(boxes)):
             for c in range(a + 1, len(boxes)):
-                (x, xo), (y, yo) = boxes[a], boxes[c]
+                x, y = boxes[a], boxes[c]
                 if x.name in y.within or y.name in x.within:
                     continue
-                if (cross_cell_under_empty_holder(x, xo, y) or
-                        cross_cell_under_empty_holder(y, yo, x)):
+                if cross_cell_in_holder(x, y) or cross_cell_in_holder(y, x):
                     continue
-                if (min(x.right, y.right) - max(x.left, y.left) > TOLERANCE and
-                        min(x.bottom, y.bottom) - max(x.top, y.top) > TOLERANCE):
+                if overlaps(x, y):
                     over.append(f"page {i + 1}: {x} over {y}")
     result.check("own", "overlap", not over, "no bands over each other",
                  "; ".join(over[:3]) + (f" and {len(over) - 3} more" if len(over) > 3 else ""))
+
+    check_objects(report, pages, result)
+    check_text_in_boxes(report, pages, pdf, result)
+    check_headers(report, pages, result)
+    check_totals(report, pages, result)
 
     # count: the pages made, as the PDF and each page's footer show them.
     made = len(pages)
     result.check("own", "count", er.pdf_pages(pdf) == made, f"{made} pages in our PDF",
                  er.pdf_pages(pdf))
     if report.footer_count:
+        # Groups numbered apart begin a run of page numbers where each group but the first
+        # first prints its header.
+        starts, seen = [0], set()
+        for i, page in enumerate(pages):
+            for _, objects, _ in page:
+                for o in objects:
+                    if o.name == "GroupMemo" and report.reset_pages:
+                        if seen and o.text not in seen and i not in starts:
+                            starts.append(i)
+                        seen.add(o.text)
+        bounds = starts + [made]
+        want = [(str(i - a + 1), str(b - a)) for a, b in zip(bounds, bounds[1:])
+                for i in range(a, b)]
         wrong = []
         for i, page_text in enumerate(pdf_pages):
             shown = PAGE_OF.findall(page_text)
-            if shown != [(str(i + 1), str(made))]:
+            if shown != [want[i] if i < len(want) else None]:
                 wrong.append(f"page {i + 1}: {shown}")
-        result.check("own", "count", not wrong, f"第 N 页 共 {made} 页 once a page",
-                     "; ".join(wrong[:4]))
+        result.check("own", "count", not wrong, f"第 N 页 共 M 页 once a page ({made} pages"
+                     + (f", runs from pages {[a + 1 for a in starts]})" if len(starts) > 1
+                        else ")"), "; ".join(wrong[:4]))
+    check_fields(report, pages, pdf_pages, result)
+    if report.dmp:
+        check_dmp(report, folder, result)
+
+
+INKED = ("TpgwShapeView", "TpgwPictureView", "TpgwChartView")
+
+
+def ink_boxes(report):
+    """Per page, the boxes (points on the paper) of what draws without text: shapes, pictures,
+    charts and the empty framed memos of check boxes."""
+    ml, _, mt, _ = report.paper[5]
+    x0, y0 = ml * MM_PT, mt * MM_PT
+    return [[(o.name, (x0 + o.left * PT, y0 + o.top * PT, x0 + o.right * PT, y0 + o.bottom * PT))
+             for _, objects, _ in page for o in objects
+             if o.kind in INKED or o.name == "CheckMemo"]
+            for page in report.prepared]
+
+
+def check_fields(report, pages, pdf_pages, result):
+    """fields: the memos bound by DataField print each printed row's values as the data holds
+    them (no other code page's reading), in the prepared pages and on the same page of our
+    PDF."""
+    if not report.fields:
+        return
+    want = Counter(flat(v) for mark, values in report.field_values.items()
+                   if mark in report.markers for v in values)
+    got, unseen = Counter(), []
+    for i, page in enumerate(pages):
+        text = flat(pdf_pages[i] if i < len(pdf_pages) else "")
+        for _, objects, _ in page:
+            for o in objects:
+                if re.fullmatch(r"Field\d+", o.name):
+                    got[flat(o.text)] += 1
+                    if flat(o.text) not in text:
+                        unseen.append(f"page {i + 1}: '{o.text}'")
+    wrong = [f"missing {' '.join(list((want - got).elements())[:4])}",
+             f"extra {' '.join(list((got - want).elements())[:4])}"] if want != got else []
+    result.check("own", "fields", not wrong and not unseen,
+                 f"{sum(want.values())} field values as the data holds them",
+                 listed(wrong + unseen))
+
+
+def overlaps(x, y):
+    return (min(x.right, y.right) - max(x.left, y.left) > TOLERANCE and
+            min(x.bottom, y.bottom) - max(x.top, y.top) > TOLERANCE)
+
+
+def source_overlaps(a, b):
+    (al, at, aw, ah), (bl, bt, bw, bh) = a, b
+    return min(al + aw, bl + bw) - max(al, bl) > 0 and min(at + ah, bt + bh) - max(at, bt) > 0
+
+
+def listed(items, limit=4):
+    return "; ".join(items[:limit]) + (f" and {len(items) - limit} more" if len(items) > limit
+                                        else "")
+
+
+def check_objects(report, pages, result):
+    """inside: every object within its band; objects: no object over another band's objects
+    (a subreport's rows over the memo of the band holding them, a closing line across rows,
+    a summary over its cross-tab), nor over one of its own band that the template keeps apart
+    from it. The overlay lies under or over everything by design."""
+    outside, over = [], []
+    for i, page in enumerate(pages):
+        items = []
+        for n, (band, objects, _) in enumerate(page):
+            if band.kind == "TpgwOverlay":
+                continue
+            if band.kind.endswith("View"):
+                items.append((n, band))
+                continue
+            for o in objects:
+                if o.kind == "TpgwLineView" and (o.width <= 0 or o.height <= 0):
+                    continue
+                # A cross-tab's cells stand out of the null band that only places them.
+                if band.kind != "TpgwNullBand" and (o.left < band.left - TOLERANCE or o.right > band.right + TOLERANCE or
+                        o.top < band.top - TOLERANCE or o.bottom > band.bottom + TOLERANCE):
+                    outside.append(f"page {i + 1}: {o} outside {band}")
+                if o.width > TOLERANCE and o.height > TOLERANCE:
+                    items.append((n, o))
+        for a in range(len(items)):
+            for c in range(a + 1, len(items)):
+                (na, x), (nc, y) = items[a], items[c]
+                if na == nc and source_overlaps(x.source, y.source):
+                    continue
+                if overlaps(x, y):
+                    over.append(f"page {i + 1}: {x} over {y}")
+    result.check("own", "inside", not outside, "every object within its band", listed(outside))
+    result.check("own", "objects", not over, "no object over another", listed(over))
+
+
+PT = 72 / 96  # points per report unit
+MM_PT = 72 / 25.4
+
+
+def pdf_words(pdf):
+    """Every word poppler reads in the PDF, a page each: (text, x0, y0, x1, y1) in points."""
+    out = er.run(["pdftotext", "-bbox", pdf, "-"]).stdout
+    word = re.compile(r'<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" '
+                      r'yMax="([\d.-]+)">(.*?)</word>')
+    return [[(html.unescape(m.group(5)), *(float(m.group(k)) for k in range(1, 5)))
+             for m in word.finditer(page)]
+            for page in re.findall(r"<page [^>]*>(.*?)</page>", out, re.S)]
+
+
+def flat(text):
+    return re.sub(r"\s+", "", unicodedata.normalize("NFKC", text or ""))
+
+
+def check_text_in_boxes(report, pages, pdf, result):
+    """Every word our PDF draws stands in the box of an object that holds it: a memo's text
+    running past its box, over the next row or out of a clipped memo, fails. Turned texts,
+    charts and rich text are held to their boxes only."""
+    ml, _, mt, _ = report.paper[5]
+    x0, y0 = ml * MM_PT, mt * MM_PT
+    stray = []
+    slack = 2.0  # points
+    for i, (page, words) in enumerate(zip(pages, pdf_words(pdf))):
+        boxes = []
+        for band, objects, _ in page:
+            for o in ([band] if band.kind.endswith("View") else objects):
+                if o.width <= 0 or o.height <= 0:
+                    continue
+                # Page numbers are filled in as the page is drawn.
+                free = (o.turned or o.kind in ("TpgwChartView", "TpgwRichView") or
+                        "[Page" in (o.text or "") or "[TotalPages" in (o.text or ""))
+                if o.text is None and not free:
+                    continue
+                boxes.append((x0 + o.left * PT - slack, y0 + o.top * PT - slack,
+                              x0 + o.right * PT + slack, y0 + o.bottom * PT + slack,
+                              None if free else flat(o.text)))
+        for text, wl, wt, wr, wb in words:
+            w = flat(text)
+            if not w:
+                continue
+            cx, cy = (wl + wr) / 2, (wt + wb) / 2
+            # Texts that merely touch read as one word: its head or tail is enough.
+            probes = {w} if len(w) <= 3 else {w[:3], w[-3:]}
+            if not any(l <= cx <= r and t <= cy <= b and
+                       (own is None or any(p in own for p in probes))
+                       for l, t, r, b, own in boxes):
+                stray.append(f"page {i + 1}: '{text}' at {wl:.0f},{wt:.0f}")
+    result.check("own", "text", not stray, "every word in the box of its object", listed(stray))
+
+
+def page_marks(page):
+    """The master rows' markers a page prints."""
+    return [m for _, objects, _ in page for o in objects if o.name == "MarkMemo"
+            for m in MARKER.findall(o.text or "")]
+
+
+def masters_of(report):
+    """Every marker's master row's marker: a row's details, subdetails and side-by-side rows
+    run on below it onto pages of their own."""
+    mark_of = {mid: mark for mid, mark, *_ in report.main_rows}
+    out = {mark: mark for mark in mark_of.values()}
+    detail = {}
+    for mark, did, mid in report.detail_rows or []:
+        detail[did] = mark_of.get(mid)
+        out[mark] = mark_of.get(mid)
+    for mark, did in report.subdetail_rows or []:
+        out[mark] = detail.get(did)
+    for mark, mid in report.side_rows:
+        out[mark] = mark_of.get(mid)
+    return out
+
+
+def check_headers(report, pages, result):
+    """header: every page with its page header and overlay where the template asks for them;
+    a group header names a group one of whose rows is on its page, a page header's record
+    is one of its page's (or the row running on from the page before)."""
+    missing, wrong = [], []
+    group_of = {mark: grp for _, mark, grp, _, _ in report.main_rows}
+    master = masters_of(report)
+    before = last = None
+    for i, page in enumerate(pages):
+        kinds = [b.kind for b, _, _ in page]
+        if report.page_header and (i > 0 or report.page_header == "all") and \
+                "TpgwPageHeader" not in kinds:
+            missing.append(f"page {i + 1}: no page header")
+        if report.overlay and "TpgwOverlay" not in kinds:
+            missing.append(f"page {i + 1}: no overlay")
+        marks = page_marks(page)
+        held = [master.get(m) for _, objects, _ in page for o in objects
+                if o.name != "HeaderMark" for m in MARKER.findall(o.text or "")]
+        # The row the page before ended with may run on at its top (a split row's memo).
+        groups = {group_of.get(m) for m in held + [last]} - {None}
+        last = next((m for m in reversed(held) if m), last)
+        for _, objects, _ in page:
+            for o in objects:
+                if o.name == "GroupMemo":
+                    named = (o.text or "").split("：", 1)[-1].strip()
+                    if named not in groups:
+                        wrong.append(f"page {i + 1}: group header of {named} over "
+                                     f"{', '.join(sorted(groups)) or 'no rows'}")
+                elif o.name == "HeaderMark":
+                    shown = (o.text or "").strip()
+                    allowed = set(marks) | ({before} if before else set())
+                    if not marks and not before and report.main_rows:
+                        allowed.add(report.main_rows[0][1])
+                    if shown not in allowed:
+                        wrong.append(f"page {i + 1}: page header names {shown or 'nothing'} "
+                                     f"over {', '.join(marks[:3]) or 'no rows'}")
+        before = marks[-1] if marks else before
+    result.check("own", "header", not missing and not wrong,
+                 "each page's header and overlay, naming its own rows",
+                 listed(missing + wrong))
+
+
+SIGNED_MONEY = re.compile(r"(?<![\d.,])(-?)(\d{1,3}(?:,\d{3})+|\d+)\.(\d\d)(?!\d)")
+
+
+def money_values(texts):
+    """The amounts in texts, in cents, their signs kept."""
+    return [(-1 if m.group(1) else 1) * int(m.group(2).replace(",", "") + m.group(3))
+            for text in texts for m in SIGNED_MONEY.finditer(text or "")]
+
+
+def check_totals(report, pages, result):
+    """totals: the group, detail and report sums and the cross-tab's values as the data
+    gives them."""
+    shown = {name: [] for name in ("GroupSum", "DetailSum", "TotalMemo")}
+    cells = []
+    for page in pages:
+        for band, objects, _ in page:
+            if band.kind.endswith("View"):
+                cells.append(band.text)
+            for o in objects:
+                if o.name in shown:
+                    shown[o.name].append(o.text)
+                elif band.kind == "TpgwNullBand":
+                    cells.append(o.text)
+    printed = [r for r in report.main_rows if r[1] in report.markers]
+    cents = lambda v: round(v * 100)
+    want = {"TotalMemo": [sum(cents(r[4]) for r in printed)] if report.has_summary else []}
+    groups = {}
+    for r in printed:
+        groups[r[2]] = groups.get(r[2], 0) + cents(r[4])
+    want["GroupSum"] = [groups[g] for g in sorted(groups)] if report.grouped else []
+    dets = {}
+    for mark, did, mid, amt in report.detail_amounts:
+        if mark in report.markers:
+            dets[mid] = dets.get(mid, 0) + cents(amt)
+    want["DetailSum"] = ([dets[mid] for mid, mark, *_ in report.main_rows if mid in dets]
+                         if report.detail_footer else [])
+    # Below the subdetails the footer is theirs: it sums each detail over its subdetails.
+    also = {"DetailSum": []}
+    if report.subdetail_rows and report.detail_footer:
+        with_subs = {d for _, d in report.subdetail_rows}
+        printed_details = [(did, mid, amt) for mark, did, mid, amt in sorted(
+            report.detail_amounts, key=lambda d: ([r[0] for r in report.main_rows].index(d[2]),
+                                                  d[1])) if mark in report.markers]
+        # It prints after the details with subdetails, summing the details printed since it
+        # printed last (or since their master began).
+        runs = {True: [], False: []}
+        for anew in runs:
+            acc, master = 0, None
+            for did, mid, amt in printed_details:
+                if anew and mid != master:
+                    acc, master = 0, mid
+                acc += cents(amt)
+                if did in with_subs:
+                    runs[anew].append(acc)
+                    acc = 0
+        want["DetailSum"], also["DetailSum"] = runs[True], runs[False]
+    wrong = []
+    for name, texts in shown.items():
+        got = money_values(texts)
+        if got != want[name] and got != also.get(name) and \
+                [g for g in got if g] != [w for w in want[name] if w]:
+            wrong.append(f"{name} {[g / 100 for g in got][:6]} for {[w / 100 for w in want[name]][:6]}")
+    if report.cross_values is not None:
+        got = sorted(money_values(cells))
+        if got != sorted(report.cross_values):
+            wrong.append("cross-tab " + er.cross_difference(sorted(report.cross_values), got))
+    result.check("own", "totals", not wrong, "the sums of the data", listed(wrong))
+
+
+def check_blanks(report, folder, result, readers, formats=("rtf", "odt", "ods", "html")):
+    """readers blanks: a run of blanks in the data keeps its width in each reader, where our
+    PDF sets the words around it on one line."""
+    if not report.words.runs:
+        return
+    def find(pages, word):
+        for i, page in enumerate(pages):
+            for key, boxes in page.items():
+                if len(boxes) == 1 and re.fullmatch(r"\W*" + re.escape(word) + r"\W*", key):
+                    return i, boxes[0]
+        return None
+
+    ours = readers.word_boxes(os.path.join(folder, "list-pdf.pdf"))
+    runs = []
+    for a, b, n in report.words.runs:
+        left, right = find(ours, a), find(ours, b)
+        if left and right and left[0] == right[0] and abs(left[1][1] - right[1][1]) < 2:
+            gap = right[1][0] - left[1][2]
+            if gap > 2 * (left[1][3] - left[1][1]):  # wider than two letters' height
+                runs.append((a, b, gap))
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf) or not runs:
+            continue
+        theirs = readers.word_boxes(pdf)
+        narrow = []
+        for a, b, gap in runs:
+            left, right = find(theirs, a), find(theirs, b)
+            if left and right and left[0] == right[0] and abs(left[1][1] - right[1][1]) < 2:
+                got = right[1][0] - left[1][2]
+                if got < gap / 2:
+                    narrow.append(f"'{a}' {got:.0f}pt '{b}' (ours {gap:.0f}pt)")
+        result.check(fmt, "readers blanks", not narrow, f"{len(runs)} runs of blanks as wide",
+                     listed(narrow))
+
+
+DMP_EXPORTS = ["prn", "txt"]
+
+
+def check_dmp(report, folder, result):
+    """dmp: the dot-matrix exports hold every printed row once, its one-character memo on the
+    row's line."""
+    for fmt in DMP_EXPORTS:
+        text = reader_text(os.path.join(folder, f"list-{fmt}.{fmt}"))
+        lines = text.splitlines()
+        wrong = []
+        for mark in sorted(m for m in report.markers if m in report.one_chars):
+            found = [line for line in lines if mark in line]
+            if len(found) != 1:
+                wrong.append(f"{mark} x{len(found)}")
+            else:
+                lost = [c for c in report.one_chars[mark] if c not in found[0]]
+                if lost:
+                    wrong.append(f"{mark} without '{''.join(lost)}'")
+        result.check("own", "dmp", not wrong, f"each row once with its character ({fmt})",
+                     listed(wrong))
+
+
+def reader_text(path):
+    raw = open(path, "rb").read()
+    try:
+        return raw.decode("utf-8-sig")
+    except UnicodeDecodeError:
+        return raw.decode("gb18030", errors="replace")
 
 
 # ---- the run -------------------------------------------------------------------------------------
@@ -809,7 +1470,7 @@ def make_report(pgwprep, draw, out, formats, again=False):
         json.dump({"draw": draw, "holds": report.features, "markers": report.markers}, f,
                   ensure_ascii=False, indent=1)
     args = [pgwprep, template, "--out", os.path.join(folder, "list.pp3")]
-    for fmt in formats:
+    for fmt in formats + (DMP_EXPORTS if report.dmp else []):
         args += ["--export", fmt, os.path.join(folder, f"list-{fmt}.{fmt}")]
     try:
         p = er.run(args, timeout=600)
@@ -828,6 +1489,8 @@ def main():
     ap.add_argument("--count", type=int, default=0, help="how many reports (0: the sample)")
     ap.add_argument("--only", default="", help="the draws to run, as N,M,...")
     ap.add_argument("--kept", action="store_true", help="run the kept draws too")
+    ap.add_argument("--reader-sample", action="store_true",
+                    help="the draws CI reads in the readers (READER_SAMPLE)")
     ap.add_argument("--long", action="store_true",
                     help="with --kept, the kept draws too long for CI as well")
     ap.add_argument("--readers", action="store_true", help="read the exports in their readers")
@@ -852,7 +1515,7 @@ def main():
     elif a.count:
         draws = list(range(a.draw, a.draw + a.count))
     else:
-        draws = list(SAMPLE)
+        draws = list(READER_SAMPLE if a.reader_sample else SAMPLE)
     if a.kept:
         draws += [d for d in KEPT + (KEPT_LONG if a.long else []) if d not in draws]
 
@@ -895,6 +1558,8 @@ def main():
             for report, folder, r in made:
                 try:
                     reader_invariants.check_readers(folder, r)
+                    reader_invariants.check_ink(folder, r, ink_boxes(report))
+                    check_blanks(report, folder, r, reader_invariants)
                 except Exception as e:
                     r.check("readers", "readable", False, "the readers' PDFs", repr(e))
 

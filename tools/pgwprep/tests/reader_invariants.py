@@ -12,7 +12,12 @@ held to it.
       every text line of our list-pdf.pdf in each reader's PDF, on the same page; the same page
       count; the same numbers on each page. The XML spreadsheet's reader drops its page setup:
       there the text anywhere and the page count its own page setup makes (xml_sheet_pages).
-      The CSV: every word of every line. Failures go to result.check as "readers ...".
+      The CSV: every word of every line, and every line whole. Failures go to result.check
+      as "readers ...".
+  check_ink(folder, result, shapes)
+      each reader's pages drawn against ours at low resolution, each object placed by the
+      unique words around it: the shapes, pictures, charts and check boxes of ours keep their
+      ink, each word its ink and red.
 
 Run by hand over folders of exports already read:
   reader_invariants.py FOLDER...
@@ -244,7 +249,7 @@ def check_readers(folder, result, formats=READERS):
     ours_count = er.pdf_pages(ours_pdf)
     for fmt in formats:
         if fmt == "csv":
-            check_csv(folder, result, ours_raw)
+            check_csv(folder, result, ours_raw, ours)
             continue
         pdf = os.path.join(folder, f"list-{fmt}.pdf")
         if not os.path.exists(pdf):
@@ -292,6 +297,121 @@ def check_readers(folder, result, formats=READERS):
                  for where, less, more in wrong if less or more]
         result.check(fmt, "readers numbers", not wrong, "the numbers of our PDF on each page",
                      "; ".join(wrong[:4]) or "the same")
+
+
+# ---- ink --------------------------------------------------------------------------------------
+
+DPI = 36  # a pixel is about 0.7 mm: enough for a check box, quick for a long report
+
+
+def ppm_pages(pdf, dpi=DPI):
+    """Each page of the PDF drawn by poppler: per page (width, height, darkness rows, redness
+    rows), 0 to 1."""
+    stem = tempfile.mkdtemp(prefix="ink-", dir=os.path.dirname(pdf))
+    try:
+        er.run(["pdftoppm", "-r", str(dpi), pdf, os.path.join(stem, "p")])
+        out = []
+        for name in sorted(os.listdir(stem), key=lambda n: int(re.sub(r"\D", "", n) or 0)):
+            data = open(os.path.join(stem, name), "rb").read()
+            m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+            w, h = int(m.group(1)), int(m.group(2))
+            px = data[m.end():]
+            dark, red = [], []
+            for y in range(h):
+                row = px[y * w * 3:(y + 1) * w * 3]
+                dark.append([1 - (0.299 * row[3 * x] + 0.587 * row[3 * x + 1] +
+                                  0.114 * row[3 * x + 2]) / 255 for x in range(w)])
+                red.append([max(0, row[3 * x] - max(row[3 * x + 1], row[3 * x + 2])) / 255
+                            for x in range(w)])
+            out.append((w, h, dark, red))
+        return out
+    finally:
+        shutil.rmtree(stem, ignore_errors=True)
+
+
+def word_boxes(pdf):
+    """Every word poppler reads, a page each: text -> [box in points] (x0, y0, x1, y1)."""
+    out = er.run(["pdftotext", "-bbox", pdf, "-"]).stdout
+    word = re.compile(r'<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" '
+                      r'yMax="([\d.-]+)">(.*?)</word>')
+    pages = []
+    for page in re.findall(r"<page [^>]*>(.*?)</page>", out, re.S):
+        words = {}
+        for m in word.finditer(page):
+            words.setdefault(norm(html.unescape(m.group(5))), []).append(
+                tuple(float(m.group(k)) for k in range(1, 5)))
+        pages.append(words)
+    return pages
+
+
+def area_sum(rows, box, scale, floor=0.1):
+    """The ink of rows within box (points), a pixel around it taken in."""
+    l, t, r, b = (v * scale for v in box)
+    l, t, r, b = int(l) - 1, int(t) - 1, int(r + 0.999) + 1, int(b + 0.999) + 1
+    return sum(v for row in rows[max(0, t):max(0, b)] for v in row[max(0, l):max(0, r)]
+               if v > floor)
+
+
+# A reader's ink against ours, learnt on passing draws: fonts of other metrics draw a word
+# with 0.5 to 2 times our ink; a shape, picture or chart the reader draws at all holds at least
+# half of ours; a cut line keeps well under half its ink. (A light Latin face against our bold
+# one comes near the word's bound at this resolution.)
+MIN_SHAPE_INK = 0.5
+MIN_WORD_INK = 0.35
+MIN_RED = 0.3
+
+
+def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
+    """Each reader's page drawn against ours, each object placed by the unique words around
+    it: every shape, picture, chart and check box of ours (shapes: per page, [(name, box in
+    points)]) with its ink, every word whole and as red as ours."""
+    ours_pdf = os.path.join(folder, "list-pdf.pdf")
+    ours_ink, ours_words = ppm_pages(ours_pdf), word_boxes(ours_pdf)
+    scale = DPI / 72
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            continue
+        theirs_ink, theirs_words = ppm_pages(pdf), word_boxes(pdf)
+        lost_shapes, cut, pale = [], [], []
+        for i in range(min(len(ours_ink), len(theirs_ink), len(ours_words),
+                           len(theirs_words))):
+            mine, yours = ours_words[i], theirs_words[i]
+            anchors = [(boxes[0], yours[w][0]) for w, boxes in mine.items()
+                       if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 3]
+            _, _, dark, red = ours_ink[i]
+            _, _, tdark, tred = theirs_ink[i]
+
+            def moved(box):
+                if not anchors:
+                    return box
+                cy = (box[1] + box[3]) / 2
+                a, b = min(anchors, key=lambda ab: abs((ab[0][1] + ab[0][3]) / 2 - cy) +
+                           0.2 * abs(ab[0][0] - box[0]))
+                dx, dy = b[0] - a[0], b[1] - a[1]
+                return (box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy)
+
+            for name, box in shapes[i] if i < len(shapes) else []:
+                want = area_sum(dark, box, scale)
+                if want < 2:
+                    continue
+                got = area_sum(tdark, moved(box), scale)
+                if got < MIN_SHAPE_INK * want:
+                    lost_shapes.append(f"page {i + 1}: {name} {got:.0f} of {want:.0f}")
+            for w, boxes in mine.items():
+                if len(boxes) != 1 or len(yours.get(w, ())) != 1 or len(w) < 2:
+                    continue
+                want, got = area_sum(dark, boxes[0], scale), area_sum(tdark, yours[w][0], scale)
+                if want >= 3 and got < MIN_WORD_INK * want:
+                    cut.append(f"page {i + 1}: '{w}' {got:.0f} of {want:.0f}")
+                want_red = area_sum(red, boxes[0], scale)
+                if want_red >= 2 and area_sum(tred, yours[w][0], scale) < MIN_RED * want_red:
+                    pale.append(f"page {i + 1}: '{w}'")
+        for name, bad in (("readers shapes", lost_shapes), ("readers ink", cut),
+                          ("readers colours", pale)):
+            result.check(fmt, name, not bad, "as much ink as ours",
+                         "; ".join(bad[:SHOWN]) + (f" and {len(bad) - SHOWN} more"
+                                                   if len(bad) > SHOWN else "") or "the same")
 
 
 def latin(ch):
@@ -345,7 +465,7 @@ def wrapped_words(raw, source):
     return whole
 
 
-def check_csv(folder, result, ours):
+def check_csv(folder, result, ours, ours_layout):
     """The CSV keeps every word of our lines, each apart from its neighbours."""
     path = os.path.join(folder, "list-csv.csv")
     if not os.path.exists(path):
@@ -366,6 +486,10 @@ def check_csv(folder, result, ours):
         missing = [w for w in missing if not any(holds_word(text, j) for j in whole.get(w, ()))]
     result.check("csv", "readers words", not missing, "every word of our PDF",
                  " ".join(missing[:10]) + (" ..." if len(missing) > 10 else "") or "all")
+    # Every line of ours whole in the cells, as a line of another report's text that happens
+    # to share its words is not it (a report's data lines are its own).
+    cut = lost(ours_layout, [Page(text, "")], True, ours)
+    result.check("csv", "readers lines", not cut, "every line of our PDF", shown(cut) or "all")
 
 
 def main():

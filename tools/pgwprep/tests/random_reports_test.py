@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""The random reports' checks of our own pages on pages made by hand: each fault the engine
+has shown fails its check, the page it should have made passes."""
+
+import os
+import random
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import export_readers as er  # noqa: E402
+import random_reports as rr  # noqa: E402
+
+
+def obj(kind, name, left, top, width, height, text=None, source=None):
+    o = rr.Box(kind, name, left, top, width, height)
+    o.source = source or (0, 0, width, height)
+    o.turned, o.text = False, text
+    return o
+
+
+def band(kind, name, left, top, width, height, *objects):
+    b = rr.Box(kind, name, left, top, width, height)
+    b.within, b.text, b.turned = set(), None, False
+    return (b, list(objects), [o.text for o in objects if o.text])
+
+
+def failed(check, *args):
+    r = er.Result(type("Case", (), {"name": "hand"}))
+    check(*args, r)
+    return [line for line in r.lines if line.startswith("FAIL")]
+
+
+class Report:
+    """What the checks read of a report, for pages made by hand."""
+    main_rows = [(1, "R0001", "甲组", "", 10.0), (2, "R0002", "甲组", "", 20.5),
+                 (3, "R0003", "乙组", "", -1.25)]
+    markers = {"R0001": 1, "R0002": 1, "R0003": 1}
+    page_header, overlay, grouped, has_summary, detail_footer = "all", False, True, True, False
+    detail_amounts, subdetail_rows, cross_values, fields = [], None, None, []
+    detail_rows, side_rows = None, []
+    paper = ("a4", 210, 297, False, 9, (10, 10, 10, 10))
+
+
+TEXTS = {"R0001": "肝内回声均匀", "R0002": "胆囊壁光滑", "R0003": "右肾见一强回声"}
+
+
+def master(top, mark, memo_h=20, grp="甲组"):
+    return band("TpgwMasterData", "MasterData1", 0, top, 400, max(20, memo_h),
+                obj("TpgwMemoView", "MarkMemo", 0, top, 60, 20, mark, (0, 0, 60, 20)),
+                obj("TpgwMemoView", "TextMemo", 62, top, 200, memo_h, TEXTS[mark],
+                    (62, 0, 200, 20)))
+
+
+class Objects(unittest.TestCase):
+    def test_faults_over_other_objects(self):
+        sub_row = lambda top: band("TpgwMasterData", "LeftsBand", 0, top, 190, 18,
+                                   obj("TpgwMemoView", "LeftsBandText", 0, top, 190, 18, "L0001"))
+        cases = [  # pages, what fails
+            ([master(0, "R0001"), sub_row(22)], []),
+            # the holder's memo grew over the subreport's rows it holds
+            ([master(0, "R0001", memo_h=60), sub_row(22)], ["objects"]),
+            # a closing line of the holder printed across the rows
+            ([band("TpgwMasterData", "MasterData1", 0, 0, 400, 44,
+                   obj("TpgwMemoView", "UnderMemo", 0, 24, 400, 16, "止", (0, 44, 400, 16))),
+              sub_row(22)], ["objects", "inside"][:1]),
+            # a memo printed past the bottom of its band
+            ([band("TpgwMasterData", "MasterData1", 0, 0, 400, 20,
+                   obj("TpgwMemoView", "TextMemo", 0, 0, 400, 40, "x"))], ["inside"]),
+            # a summary's line over the cells of its cross-tab, which stand in a null band
+            ([band("TpgwReportSummary", "ReportSummary1", 0, 100, 400, 20,
+                   obj("TpgwMemoView", "TotalMemo", 0, 100, 100, 20, "1.00")),
+              band("TpgwNullBand", "cells", 0, 90, 0, 0,
+                   obj("TpgwMemoView", "m41", 0, 90, 50, 20, "2.00"))], ["objects"]),
+        ]
+        for page, fails in cases:
+            with self.subTest(fails=fails, page=[b for b, _, _ in page]):
+                got = [re.search(r"own (\w+):", line).group(1)
+                       for line in failed(rr.check_objects, Report(), [page])]
+                self.assertEqual(sorted(got), sorted(fails), got)
+
+
+class Headers(unittest.TestCase):
+    def test_headers_name_their_page(self):
+        def page_header(mark):
+            return band("TpgwPageHeader", "PageHeader1", 0, 0, 400, 20,
+                        obj("TpgwMemoView", "HeaderMark", 300, 0, 60, 20, mark))
+
+        def group(name, top):
+            return band("TpgwGroupHeader", "GroupHeader1", 0, top, 400, 20,
+                        obj("TpgwMemoView", "GroupMemo", 0, top, 400, 20, f"分组：{name}"))
+
+        cases = [  # pages, passes
+            ([[page_header("R0001"), group("甲组", 20), master(40, "R0001")],
+              [page_header("R0002"), master(20, "R0002"), group("乙组", 40),
+               master(60, "R0003")]], True),
+            # page 1 names the last record of the report
+            ([[page_header("R0003"), master(20, "R0001")], [page_header("R0003"),
+                                                             master(20, "R0003")]], False),
+            # a reprinted group header over another group's rows
+            ([[page_header("R0001"), master(20, "R0001")],
+              [page_header("R0002"), group("甲组", 20), master(40, "R0003")]], False),
+            # no page header on page 2
+            ([[page_header("R0001"), master(20, "R0001")], [master(0, "R0002")]], False),
+        ]
+        for pages, passes in cases:
+            with self.subTest(passes=passes):
+                self.assertEqual(not failed(rr.check_headers, Report(), pages), passes)
+
+
+class Totals(unittest.TestCase):
+    def test_sums_of_the_data(self):
+        def summary(total, groups, cells):
+            page = [band("TpgwGroupFooter", "GroupFooter1", 0, 20 * i, 400, 20,
+                         obj("TpgwMemoView", "GroupSum", 0, 20 * i, 100, 20, g))
+                    for i, g in enumerate(groups)]
+            page.append(band("TpgwReportSummary", "ReportSummary1", 0, 200, 400, 20,
+                             obj("TpgwMemoView", "TotalMemo", 0, 200, 100, 20, total)))
+            page.append(band("TpgwNullBand", "cells", 0, 300, 0, 0,
+                             *[obj("TpgwMemoView", "m41", 50 * i, 300, 50, 20, c)
+                               for i, c in enumerate(cells)]))
+            return [page]
+
+        report = Report()
+        report.cross_values = rr.cross_values([("王", "2026年", "01月", 1.5),
+                                               ("李", "2026年", "01月", 2.25)])
+        good = ["1.50", "2.25", "1.50", "1.50", "2.25", "2.25", "3.75", "3.75", "3.75"]
+        cases = [  # total, group sums, cross-tab cells, passes
+            ("29.25", ["-1.25", "30.50"], good, True),
+            ("30.50", ["-1.25", "30.50"], good, False),  # the report's total of one group
+            ("29.25", ["-1.25", "29.25"], good, False),  # a group's sum run on
+            ("29.25", ["1.25", "30.50"], good, False),  # a sign lost
+            ("29.25", ["-1.25", "30.50"], good[:-1], False),  # the grand total lost
+        ]
+        for total, groups, cells, passes in cases:
+            with self.subTest(total=total, groups=groups, cells=len(cells)):
+                self.assertEqual(not failed(rr.check_totals, report,
+                                            summary(total, groups, cells)), passes)
+
+
+class TextInBoxes(unittest.TestCase):
+    def test_words_stand_in_their_objects(self):
+        page = [master(0, "R0001"), master(20, "R0002")]
+        # The first row's memo at 62,0 200x20 units: from 39.85 to 189.85 points across on
+        # the paper, 28.35 to 43.35 down.
+        cases = [  # a word of the first memo's text (x, y of its centre in points), passes
+            ((100, 35), True),
+            ((100, 52), False),  # run past its box over the next row
+            ((20, 35), False),  # over the marker beside it
+        ]
+        for (x, y), passes in cases:
+            with self.subTest(at=(x, y)):
+                words = [[("肝内回声均匀", x - 5, y - 4, x + 5, y + 4)]]
+                real, rr.pdf_words = rr.pdf_words, lambda pdf: words
+                try:
+                    self.assertEqual(not failed(rr.check_text_in_boxes, Report(), [page],
+                                                "x.pdf"), passes)
+                finally:
+                    rr.pdf_words = real
+
+
+class UniqueText(unittest.TestCase):
+    def test_every_line_its_own(self):
+        words = rr.Words(9001)
+        rnd = random.Random(5)
+        texts = [rr.prose(rnd, kind, 3, words) for kind in ("cjk", "latin", "mixed") * 20]
+        # Pieces of 12 characters: any line our layout cuts is found in one place only.
+        seen = {}
+        for t, text in enumerate(texts):
+            flat = rr.flat(text)
+            for i in range(len(flat) - 12):
+                piece = flat[i:i + 12]
+                if re.fullmatch(r"[\d。，.\s]*\d\d[\d。，.\s]*", piece):
+                    continue  # the paragraphs' numbers repeat by design
+                seen.setdefault(piece, set()).add(t)
+        shared = [p for p, where in seen.items() if len(where) > 1]
+        self.assertLess(len(shared), 3, shared[:5])
+        self.assertFalse(any(rr.MARKER.search(t) or rr.PAGE_OF.search(t) for t in texts))
+
+
+if __name__ == "__main__":
+    unittest.main()
