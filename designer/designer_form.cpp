@@ -66,6 +66,13 @@ TpgwDesignerForm::TpgwDesignerForm(TComponent* owner, TpgwReport* report, bool p
     OnKeyDown = [this](TObject* sender, std::uint16_t& key, TShiftState shift) {
         FormKeyDown(sender, key, shift);
     };
+    // Turning to this window while the program is minimised brings the program back.
+    OnActivate = [this](TObject*) {
+        TForm* main = Application()->MainForm();
+        if (!main || main == this || main->WindowState() != wsMinimized) return;
+        Application()->Restore();
+        ActivateWindow();
+    };
 
     // The form's create event.
     for (TpgwDockSite* site : {LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite})
@@ -80,6 +87,7 @@ TpgwDesignerForm::TpgwDesignerForm(TComponent* owner, TpgwReport* report, bool p
 }
 
 TpgwDesignerForm::~TpgwDesignerForm() {
+    OnActivate = nullptr;
     // The controls outlive this part of the window and still resize and paint while the
     // form's base frees them.
     ScrollBox->OnResize = nullptr;
@@ -700,6 +708,11 @@ bool TpgwDesignerForm::CloseQuery() {
         }
     }
     return TpgwCustomDesigner::CloseQuery();
+}
+
+void TpgwDesignerForm::SystemWindowStateChanged(TWindowState) {
+    // Nothing else can be used while it runs modally: the whole program goes down with it.
+    if (WindowState() == wsMinimized && Modal()) Application()->Minimize();
 }
 
 void TpgwDesignerForm::DoClose(TCloseAction& action) {

@@ -553,6 +553,8 @@ public:
 protected:
     void DoShow();
     void DoClose(TCloseAction& action) override;
+    // A modal window minimised by the window manager takes the whole program down with it.
+    void SystemWindowStateChanged(TWindowState before) override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -605,6 +607,8 @@ private:
     // Set while a step made of several commands runs: the commands' own records are no steps
     // of their own; the step records once when it is done.
     bool holdingSnapshots_ = false;
+    // After a save: the window shows the report unmodified, recording no step.
+    void noteSaved();
     bool startupDone_ = false;
     bool released_ = false;
 

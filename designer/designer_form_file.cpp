@@ -521,7 +521,7 @@ bool TpgwDesignerForm::SaveReport(bool saveAs, bool useEvents) {
         if (!component->OnSaveReport(report, saveAs)) return false;
         AddRecentFile(report->FileName());
         ShowWindowTitle();
-        NotifyChanged(false);
+        noteSaved();
         return true;
     }
     std::string fileName = report->FileName();
@@ -562,8 +562,23 @@ bool TpgwDesignerForm::SaveReport(bool saveAs, bool useEvents) {
     if (!throughHook) report->SetFileName(fileName);
     AddRecentFile(report->FileName());
     ShowWindowTitle();
-    NotifyChanged(false);
+    noteSaved();
     return true;
+}
+
+void TpgwDesignerForm::noteSaved() {
+    // A save is no step to undo: the state saved (its time of change) replaces the last record,
+    // so that the next undo takes back the last change, and what can be redone stays.
+    const bool held = holdingSnapshots_;
+    holdingSnapshots_ = true;
+    try {
+        NotifyChanged(false);
+    } catch (...) {
+        holdingSnapshots_ = held;
+        throw;
+    }
+    holdingSnapshots_ = held;
+    if (undoBuffer_ && snapshotRoot() && !held) undoBuffer_->ReplaceLast(snapshotRoot());
 }
 
 void TpgwDesignerForm::SaveCmdExecute(TObject* sender) {

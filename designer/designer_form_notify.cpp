@@ -229,6 +229,8 @@ void TpgwDesignerForm::UndoCmdExecute(TObject*) {
         if (CodeWindow) CodeWindow->SetLines(report->ScriptText());
         // The record may hold another script language than the one shown.
         showScriptLanguage();
+        // A page the undo took away cannot be shown: the one before it is, not the data page.
+        index = std::min(index, report->PageListCount() - 1);
     }
     RebuildPageTabs(index);
     restoreScroll(h, v);

@@ -305,6 +305,13 @@ void TpgwDesignerForm::readSettings(TCustomIniFile& store, bool positionOnly) {
     WatchList->RefreshWatches();
 
     RestoreFormPosition(store, *Inspector);
+    // The preview designer leaves its dock sites as they are: a site with no room takes the
+    // inspector at the width it is stored with, as a window dropped there makes it.
+    if (auto* site = dynamic_cast<TpgwDockSite*>(Inspector->HostDockSite());
+        site && PreviewPageMode() && !site->Across()) {
+        const int width = store.ReadInteger(kInspectorSection, "Width", 0);
+        if (site->Width() < width) site->SetExtent(width);
+    }
     if (!PreviewPageMode())
         for (TCustomForm* tool :
              std::initializer_list<TCustomForm*>{DataTree, ReportTree, WatchList})
@@ -315,7 +322,9 @@ void TpgwDesignerForm::readSettings(TCustomIniFile& store, bool positionOnly) {
         for (TpgwDockSite* site : {LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite})
             RestoreDockSitePosition(store, *site);
     WatchList->Show();
-    if (WatchList->Floating()) WatchList->ManualDock(CodeDockSite);
+    // A window never docked floats as much as one dragged out: the preview designer restores
+    // no place for it.
+    if (WatchList->Floating() || !WatchList->HostDockSite()) WatchList->ManualDock(CodeDockSite);
 }
 
 // ---- captions ----------------------------------------------------------------------------------

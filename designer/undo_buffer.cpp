@@ -127,6 +127,15 @@ bool TpgwUndoBuffer::PushChange(TpgwComponent* component) {
     return true;
 }
 
+void TpgwUndoBuffer::ReplaceLast(TpgwComponent* component) {
+    if (!component) return;
+    Snapshot snapshot = take(component);
+    if (undo_.empty())
+        undo_.push_back(std::move(snapshot));
+    else
+        undo_.back() = std::move(snapshot);
+}
+
 void TpgwUndoBuffer::PushRedoSnapshot(TpgwComponent* component) {
     if (!component) return;
     redo_.push_back(take(component));

@@ -55,6 +55,9 @@ public:
     // PushSnapshot for a change: false, and nothing is added, when the component reads as the
     // last undo snapshot holds it (a change that came to nothing is no step to undo).
     bool PushChange(TpgwComponent* component);
+    // The last undo snapshot becomes one of component as it is now (the first one when there is
+    // none): a state recorded again, not a step.
+    void ReplaceLast(TpgwComponent* component);
     // Reads the second-last undo snapshot back into component and drops the last one; false,
     // and nothing changes, with fewer than two. While a report reads, its reloading flag is set.
     // A failing read keeps both snapshots and propagates (the flags restored).

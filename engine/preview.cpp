@@ -19,6 +19,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/tree_view.h"
 #include "report/band.h"
 #include "report/page.h"
@@ -167,13 +168,21 @@ bool TpgwPreview::OutlineVisible() const {
     return tree_->Visible();
 }
 
+// The strip stands at the reading side's edge, with the splitter that sizes it on its inner side.
+void TpgwPreview::placeStrip(TControl* strip) {
+    const bool rightToLeft = SystemProfile().RightToLeftReading;
+    strip->SetAlign(rightToLeft ? alRight : alLeft);
+    splitter_->SetAlign(rightToLeft ? alRight : alLeft);
+    splitter_->SetLeft(rightToLeft ? strip->Left() - splitter_->Width() - 1
+                                   : strip->Left() + strip->Width() + 1);
+}
+
 void TpgwPreview::SetOutlineVisible(bool value) {
     const bool changed = value != tree_->Visible();
     if (value) thumbnail_->SetVisible(false);
     tree_->SetVisible(value);
     splitter_->SetVisible(tree_->Visible() || thumbnail_->Visible());
-    // The splitter stays right of the strip it sizes.
-    if (value) splitter_->SetLeft(tree_->Left() + tree_->Width() + 1);
+    if (value) placeStrip(tree_);
     if (TpgwPreviewHost* h = host()) h->StripsChanged(OutlineVisible(), ThumbnailVisible());
     if (changed) UpdatePages();
 }
@@ -198,7 +207,7 @@ void TpgwPreview::SetThumbnailVisible(bool value) {
     thumbnail_->SetVisible(value);
     splitter_->SetVisible(tree_->Visible() || thumbnail_->Visible());
     if (value) {
-        splitter_->SetLeft(thumbnail_->Left() + thumbnail_->Width() + 1);
+        placeStrip(thumbnail_);
         thumbnail_->SetHorzPosition(thumbnail_->HorzPosition());
         thumbnail_->SetVertPosition(thumbnail_->VertPosition());
     }

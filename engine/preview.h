@@ -212,6 +212,7 @@ protected:
 
 private:
     TpgwPreviewHost* host() const;
+    void placeStrip(TControl* strip);
     void relayout();
     void applyZoom(double zoom, TpgwZoomMode mode);
     void pageChanged();

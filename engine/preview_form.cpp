@@ -13,6 +13,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/tool_bar.h"
 #include "report/band.h"
 #include "report/options.h"
@@ -287,6 +288,11 @@ void TpgwPreviewForm::ApplyPreviewOptions() {
     if (const std::string& name = report()->ReportOptions()->Name(); !name.empty())
         SetCaption(name);
     fillRightMenu();
+    // Laid out for left-to-right reading: mirrored, once, where the system reads right to left.
+    if (SystemProfile().RightToLeftReading && !mirrored_) {
+        mirrored_ = true;
+        FlipChildren(true);
+    }
     UpdateControls();
     SetPopupMenu(RightMenu);
 }

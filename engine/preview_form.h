@@ -135,6 +135,7 @@ private:
     bool preparing() const;
 
     std::map<const TToolButton*, TMenuItem*> rightItems_;
+    bool mirrored_ = false;
     // Queued calls hold it weakly, so that they find out when the window is gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -8,6 +8,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/property_stream.h"
 #include "platform/graphics/picture.h"
+#include "platform/graphics/picture_class.h"
 #include "report/dialog_page.h"
 #include "report/band.h"
 #include "report/data_set.h"
@@ -98,6 +99,9 @@ void TpgwReportPage::RegisterProperties(TClassBuilder<TpgwReportPage>& b) {
     b.Add("Bin", TypeInfoInteger(), &P::Bin, &P::SetBin).Default(7);
     b.Add("BinOtherPages", TypeInfoInteger(), &P::BinOtherPages, &P::SetBinOtherPages).Default(7);
     b.Add("Duplex", TpgwDuplexModeType(), &P::Duplex, &P::SetDuplex).Default(dmNone);
+    // Edited in the inspector; its data goes with DefineProperties, as templates hold it.
+    b.Add("BackPicture", TypeInfoOfClass(TPictureClassInfo()), &P::BackPicture, &P::SetBackPicture)
+        .Stored(false);
     b.Add("BackPictureVisible", TypeInfoBoolean(), &P::BackPictureVisible,
           &P::SetBackPictureVisible)
         .Default(1);

@@ -216,7 +216,8 @@ void TpgwChartEditorForm::build() {
 
     // ---- events
     auto& p = *presenter_;
-    AddB->OnClick = [this](TObject*) { act([this] { presenter_->AddClick(&chart_->Chart()); }); };
+    // The gallery opens over this window: the chart it adds to is no window on the screen.
+    AddB->OnClick = [this](TObject*) { act([this] { presenter_->AddClick(this); }); };
     DeleteB->OnClick = [this, &p](TObject*) { act([&p] { p.DeleteClick(); }); };
     UPB->OnClick = [this, &p](TObject*) { act([&p] { p.UpClick(); }); };
     DownB->OnClick = [this, &p](TObject*) { act([&p] { p.DownClick(); }); };

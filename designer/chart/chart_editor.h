@@ -108,7 +108,7 @@ public:
     void DeleteClick();
     void UpClick();
     void DownClick();
-    // owner: the owner of a new series.
+    // owner: what the add-series hook is given, the window its gallery opens over.
     void AddClick(TComponent* owner);
     // True when the dialog may close with OK.
     bool OkClick();

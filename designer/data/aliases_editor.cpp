@@ -120,6 +120,7 @@ TpgwAliasesEditorForm::TpgwAliasesEditorForm(TComponent* owner) : TForm(owner) {
             OpenHelp(ClassName());
         }
     };
+    dialog_build::mirrorForRightToLeft(*this);
     OnShow = [this](TObject*) { FormShow(); };
     OnHide = [this](TObject*) { FormHide(); };
 }

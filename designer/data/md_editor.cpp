@@ -57,6 +57,7 @@ TpgwMDEditorForm::TpgwMDEditorForm(TComponent* owner) : TForm(owner) {
     okCancel(this, OkB, CancelB, 236, 268, false);
 
     helpOnF1(this);
+    dialog_build::mirrorForRightToLeft(*this);
     OnShow = [this](TObject*) { FormShow(); };
     OnHide = [this](TObject*) { FormHide(); };
 }

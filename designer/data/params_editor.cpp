@@ -102,6 +102,7 @@ TpgwParamsEditorForm::TpgwParamsEditorForm(TComponent* owner) : TForm(owner) {
     OkB->OnClick = [this](TObject*) { SelectRow(0); };
 
     helpOnF1(this);
+    dialog_build::mirrorForRightToLeft(*this);
     OnShow = [this](TObject*) { FormShow(); };
     OnHide = [this](TObject*) { FormHide(); };
 }

@@ -76,6 +76,7 @@ TpgwSQLEditorForm::TpgwSQLEditorForm(TComponent* owner) : TForm(owner) {
     OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
         editorKeyDown(key, shift);
     };
+    dialog_build::mirrorForRightToLeft(*this);
     OnShow = [this](TObject*) { FormShow(); };
     OnHide = [this](TObject*) { FormHide(); };
 }

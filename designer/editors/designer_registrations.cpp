@@ -13,6 +13,7 @@
 #include "platform/core/properties.h"
 #include "platform/core/string_list.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/picture_class.h"
 #include "report/band.h"
 #include "report/component.h"
 #include "report/data_set.h"
@@ -81,8 +82,10 @@ void registerPropertyEditors() {
     r.RegisterEventEditor(TpgwEventProperty::StaticClass());
     r.Register(&TypeInfoBoolean(), nullptr, {}, &TpgwBooleanProperty::StaticClass());
     r.Register(typeOf(TpgwFrame::StaticClass()), nullptr, {}, &TpgwFrameProperty::StaticClass());
-    // TpgwPictureProperty and TpgwBitmapProperty have no entry: pictures and bitmaps stream as
-    // binary data, no published property has their type, so an entry would never match.
+    r.Register(&TypeInfoOfClass(TPictureClassInfo()), nullptr, {},
+               &TpgwPictureProperty::StaticClass());
+    r.Register(&TypeInfoOfClass(TBitmapClassInfo()), nullptr, {},
+               &TpgwBitmapProperty::StaticClass());
     r.Register(typeOf(TpgwDataSet::StaticClass()), nullptr, {},
                &TpgwDataSetProperty::StaticClass());
     r.Register(string, &TpgwView::StaticClass(), "DataField",

@@ -158,6 +158,7 @@ TpgwFrameEditorForm::TpgwFrameEditorForm(TComponent* owner)
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
 
+    dialog_build::mirrorForRightToLeft(*this);
     OnShow = [this](TObject*) { RefreshControls(); };
     OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
 }

@@ -148,8 +148,8 @@ TpgwObjectInspector::TpgwObjectInspector(TComponent* owner) : TForm(owner) {
     };
     Edit1->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) { Edit1KeyDown(key); };
     Edit1->OnKeyPress = [this](TObject*, char16_t& key) { Edit1KeyPress(key); };
-    Edit1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
-        Edit1MouseDown();
+    Edit1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int, int) {
+        Edit1MouseDown(shift);
     };
     Edit1->OnDblClick = [this](TObject*) { EditBtnClick(); };
 
@@ -606,7 +606,10 @@ void TpgwObjectInspector::HideHint() {
 
 // ---- the edit box and its buttons --------------------------------------------------------------
 
-void TpgwObjectInspector::Edit1MouseDown() {
+void TpgwObjectInspector::Edit1MouseDown(TShiftState shift) {
+    // The second press of a double click is the box's double click, which acts on its own: a
+    // value list would step twice.
+    if (shift & ShiftBit(ssDouble)) return;
     if (GetTickCount() - rowClickTime_ < static_cast<std::uint32_t>(GetDoubleClickTime()))
         EditBtnClick();
 }

@@ -115,7 +115,7 @@ private:
     bool PointerOverGrid() const;
     void PBMouseLeave();
     void HideHint();
-    void Edit1MouseDown();
+    void Edit1MouseDown(TShiftState shift);
     void Edit1KeyDown(std::uint16_t& key);
     void Edit1KeyPress(char16_t& key);
     void EditBtnClick();

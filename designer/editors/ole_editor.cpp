@@ -51,6 +51,7 @@ TpgwOleEditorForm::TpgwOleEditorForm(TComponent* owner)
     CloseB->SetModalResult(mrOk);
     CloseB->SetDefault(true);
 
+    dialog_build::mirrorForRightToLeft(*this);
     OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
 }
 
@@ -67,6 +68,12 @@ void TpgwOleEditorForm::EditBClick(TObject*) {
 }
 
 void TpgwOleEditorForm::FormKeyDown(TObject*, std::uint16_t& key, TShiftState) {
+    // Close is the only button and gives OK: Escape leaves without it.
+    if (key == VK_ESCAPE) {
+        key = 0;
+        SetModalResult(mrCancel);
+        return;
+    }
     if (key != VK_F1) return;
     key = 0;
     OpenHelp(ClassName());

@@ -14,8 +14,7 @@ class TOleContainer;
 class TpgwOLEView;
 
 // What Insert and Edit say.
-inline constexpr const char* kOleInsertNotAvailable =
-    "Inserting or activating OLE objects is not available on this system.";
+inline constexpr const char* kOleInsertNotAvailable = "此系统上无法插入或激活 OLE 对象。";
 
 class TpgwOleEditorForm : public TForm {
     LUMETRA_CLASS(TpgwOleEditorForm, TForm)

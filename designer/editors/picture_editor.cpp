@@ -67,6 +67,7 @@ TpgwPictureEditorForm::TpgwPictureEditorForm(TComponent* owner) : TForm(owner) {
     Image->SetParent(Box);
     Image->SetAlign(alClient);
 
+    dialog_build::mirrorForRightToLeft(*this);
     OnShow = [this](TObject*) { UpdateImage(); };
     OnResize = [this](TObject*) { UpdateImage(); };
     OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };

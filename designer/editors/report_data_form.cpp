@@ -99,6 +99,8 @@ void TpgwReportDataForm::place() {
     OkB->SetBounds(w - 162, h - 29, 75, 25);
     CancelB->SetBounds(w - 79, h - 29, 75, 25);
     DatasetsLB->SetBounds(4, 4, w - 8, h - 41);
+    // Laid out afresh at every size: mirrored afresh too.
+    dialog_build::mirrorForRightToLeft(*this);
 }
 
 void TpgwReportDataForm::FormShow(TObject*) {

@@ -498,6 +498,7 @@ TpgwStdWizardForm::TpgwStdWizardForm(TComponent* owner)
     Pages->OnChange = [this](TObject* s) { PagesChange(s); };
 
     FormCreate(this);
+    dialog_build::mirrorForRightToLeft(*this);
     helpOnF1(this);
     OnShow = [this](TObject* s) { FormShow(s); };
 }

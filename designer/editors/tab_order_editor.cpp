@@ -55,6 +55,7 @@ TpgwTabOrderEditorForm::TpgwTabOrderEditorForm(TComponent* owner) : TForm(owner)
     CancelB->SetModalResult(mrCancel);
     CancelB->SetCancel(true);
 
+    dialog_build::mirrorForRightToLeft(*this);
     OnShow = [this](TObject* s) { FormShow(s); };
     OnHide = [this](TObject* s) { FormHide(s); };
     OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };

@@ -97,3 +97,17 @@ void LandInBand(const TpgwObjectList& pageObjects, const TpgwComponent* page,
     }
     if (height > band->Height()) band->SetHeight(Round8(height));
 }
+
+void PlaceDraggedBand(const TpgwObjectList& pageObjects, TpgwBand* band, double captionHeight) {
+    if (!band || band->Vertical()) return;
+    // Its top alone would decide: a caption dropped on the room above a band puts the body
+    // inside that band, and stacking would move it below.
+    const double captionTop = band->Top() - captionHeight;
+    TpgwBand* before = nullptr;
+    for (TpgwBand* other : HorizontalBands(pageObjects))
+        if (other != band && other->Top() > captionTop + kEdge &&
+            (!before || other->Top() < before->Top()))
+            before = other;
+    // Sort keys count to two decimals.
+    if (before && band->Top() >= before->Top() - 0.01) band->SetTop(Round8(before->Top() - 0.05));
+}

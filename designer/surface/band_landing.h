@@ -37,3 +37,8 @@ TpgwBand* LandingBand(const TpgwObjectList& pageObjects, double y,
 void LandInBand(const TpgwObjectList& pageObjects, const TpgwComponent* page,
                 const std::vector<TpgwComponent*>& placed, const TpgwComponent* reference, double y,
                 const TBandLandingSettings& settings, bool fit = false);
+
+// A horizontal band the user dragged lands before the first other horizontal band whose top lies
+// below the dragged band's caption top, the strip the user took it by: its Top is set just above
+// that band's, so that stacking puts it there. Dropped below every band, it stays.
+void PlaceDraggedBand(const TpgwObjectList& pageObjects, TpgwBand* band, double captionHeight);

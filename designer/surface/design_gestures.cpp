@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "designer/surface/band_landing.h"
 #include "designer/surface/design_workspace.h"
 #include "designer/surface/inplace_memo.h"
 #include "designer/surface/surface_p.h"
@@ -789,6 +790,10 @@ void TpgwDesignGestures::MouseUp(TMouseButton button, TShiftState /*shift*/, int
             if (o != ws_.Page())
                 o->SetBounds(Round8(o->Left()), Round8(o->Top()), Round8(o->Width()),
                              Round8(o->Height()));
+        if (mode == mdMove && movedInGesture_ && !ws_.FreeBands && ws_.SelectionCount() == 1 &&
+            ws_.PageObjects())
+            PlaceDraggedBand(*ws_.PageObjects(), dynamic_cast<TpgwBand*>(ws_.Selection()->front()),
+                             ws_.BandCaptionHeight());
     } else if (mode == mdBandSize && sizedBand_) {
         sizedBand_->SetHeight(Round8(sizedBand_->Height()));
     } else if (mode == mdContainer && ws_.SelectionCount() > 0) {

@@ -229,4 +229,48 @@ TEST_F(DesignerLanding, APasteBelowTheLastBandStaysOnThePageOutlinedAndPrintsIts
     }
 }
 
+// A group header taken from the band menu lands at the end of the page. Dragged by its caption,
+// it goes where the caption's top edge is dropped: anywhere in the room above the data band (the
+// data band's caption strip with it) puts it between the wizard's group header and the data
+// band; within the data band's body, below that band and still above the group footer.
+TEST_F(DesignerLanding, ANewGroupHeaderGoesWhereItsCaptionIsDropped) {
+    struct Case {
+        double scale;
+        double into; // where the caption's top goes: 0..1 the room above the data band, 1.5 into
+                     // the data band's body
+    } cases[] = {{1, 0}, {1, 0.5}, {1.5, 0.3}, {0.75, 0.8}, {2, 0.1}, {1, 1.5}, {1.5, 1.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.into);
+        Zoom(c.scale);
+        form->InsertBandClick(BandItem(12));
+        ASSERT_EQ(form->Selection().size(), 1u);
+        auto* fresh = dynamic_cast<TpgwGroupHeader*>(form->Selection().front());
+        ASSERT_NE(fresh, nullptr);
+        TpgwBand* group = Band("GroupHeader1");
+        TpgwBand* data = Band("MasterData1");
+        TpgwBand* footer = Band("GroupFooter1");
+        ASSERT_GT(fresh->Top(), footer->Top());
+        const double bch = Ws().BandCaptionHeight();
+        const double roomTop = group->Top() + group->Height();
+        const double room = data->Top() - roomTop;
+        const double to = c.into <= 1 ? roomTop + c.into * (room - 1) : data->Top() + 5;
+        // Taken 5 units below the caption's top edge, dropped 5 units below where it goes.
+        const int x = Px(200);
+        const int y0 = Px(fresh->Top() - bch + 5), y1 = Px(to + 5);
+        MouseMoveTo(Ws(), x, y0, 0);
+        MousePress(Ws(), x, y0);
+        MouseMoveTo(Ws(), x, (y0 + y1) / 2);
+        MouseMoveTo(Ws(), x, y1);
+        MouseRelease(Ws(), x, y1);
+        Application()->ProcessMessages();
+        // Stacked where the surface shows it.
+        EXPECT_LT(group->Top(), fresh->Top());
+        EXPECT_LT(fresh->Top(), footer->Top());
+        if (c.into <= 1)
+            EXPECT_LT(fresh->Top() + fresh->Height(), data->Top());
+        else
+            EXPECT_GT(fresh->Top(), data->Top() + data->Height());
+        Delete(fresh);
+    }
+}
 } // namespace

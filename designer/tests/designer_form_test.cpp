@@ -153,6 +153,48 @@ TEST_F(DesignerForm, TheReportOpensItThroughTheRegisteredWindowClass) {
     EXPECT_EQ(report.Designer(), nullptr);
 }
 
+// The window manager's minimise of a modal designer takes the whole program along, as nothing
+// else can be used meanwhile; turning to the designer brings the program back. A designer shown
+// without waiting minimises alone.
+TEST_F(DesignerForm, AMinimisedModalDesignerTakesTheProgramAlongAndBringsItBack) {
+    BuildThreePages();
+    TForm main(nullptr);
+    TForm* const mainBefore = Application()->MainForm();
+    Application()->SetMainForm(&main);
+    main.SetBounds(0, 0, 300, 200);
+    main.Show();
+    form = new TpgwDesignerForm(nullptr, &report);
+    report.SetDesigner(form);
+    bool checked = false;
+    Application()->QueueCall([&] {
+        checked = true;
+        Application()->ProcessMessages();
+        form->WindowStateChangedBySystem(wsMinimized);
+        Application()->ProcessMessages();
+        EXPECT_EQ(main.WindowState(), wsMinimized);
+        form->WindowStateChangedBySystem(wsNormal);
+        form->Activated(true);
+        Application()->ProcessMessages();
+        EXPECT_EQ(main.WindowState(), wsNormal);
+        form->SetModalResult(mrCancel);
+    });
+    form->ShowModal();
+    EXPECT_TRUE(checked);
+    // Closed, the window frees itself.
+    form = nullptr;
+    Application()->ProcessMessages();
+    ASSERT_EQ(main.WindowState(), wsNormal);
+
+    form = new TpgwDesignerForm(nullptr, &report);
+    report.SetDesigner(form);
+    form->Show();
+    form->WindowStateChangedBySystem(wsMinimized);
+    Application()->ProcessMessages();
+    EXPECT_EQ(main.WindowState(), wsNormal);
+    form->WindowStateChangedBySystem(wsNormal);
+    Application()->SetMainForm(mainBefore);
+}
+
 // ---- page tabs ---------------------------------------------------------------------------------
 
 TEST_F(DesignerForm, RebuildPageTabsPicksThePageByIndex) {
@@ -548,6 +590,23 @@ TEST_F(DesignerForm, ThePreviewDesignerPutsBackALivingDesignerComponent) {
     EXPECT_EQ(ProcessDesigner(), component);
 }
 
+// The preview designer restores no dock sites: its inspector still stands at its width, and the
+// watch window goes into the code page's site instead of standing alone over the menu.
+TEST_F(DesignerForm, ThePreviewDesignerDocksItsInspectorWholeAndItsWatchWindow) {
+    Named<TpgwReportPage>(&report, "Page1");
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview);
+        delete form;
+        form = nullptr;
+        Open(preview);
+        form->SetBounds(0, 0, 1100, 900);
+        Application()->ProcessMessages();
+        ASSERT_NE(form->Inspector->HostDockSite(), nullptr);
+        EXPECT_GE(form->Inspector->Width(), 100);
+        EXPECT_EQ(form->WatchList->HostDockSite(), form->CodeDockSite);
+    }
+}
+
 TEST_F(DesignerForm, PreviewDesignerNoLeavesTheReportUnmodified) {
     Named<TpgwReportPage>(&report, "Page1");
     Open(true);
@@ -629,6 +688,66 @@ TEST_F(DesignerForm, UndoGivesBackTheBandsFittedToThePage) {
     auto* restored = dynamic_cast<TpgwBand*>(report.FindObject("MasterData1"));
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->Width(), fitted);
+}
+
+// A save records no step of its own: the first undo after it takes back the last change, in
+// whatever order the changes and the saves came.
+TEST_F(DesignerForm, AfterASaveTheFirstUndoTakesBackTheLastChange) {
+    BuildThreePages();
+    report.SetFileName(TempName("saved.pg3"));
+    const auto shownLeft = [this] {
+        return dynamic_cast<TpgwComponent*>(report.FindObject("Memo1"))->Left();
+    };
+    // m: the memo moved 20 further right as a change on the surface; s: Save.
+    for (const std::string steps : {"ms", "mss", "mms", "msm", "smm", "msms"}) {
+        SCOPED_TRACE(steps);
+        delete form;
+        form = nullptr;
+        dynamic_cast<TpgwComponent*>(report.FindObject("Memo1"))->SetLeft(10);
+        Open();
+        int moves = 0;
+        for (const char step : steps) {
+            if (step == 's') {
+                // Nothing to save is not offered.
+                if (!form->SaveCmd->Enabled()) continue;
+                std::filesystem::remove(report.FileName());
+                form->SaveCmd->Execute();
+                ASSERT_TRUE(std::filesystem::exists(report.FileName()));
+                continue;
+            }
+            dynamic_cast<TpgwComponent*>(report.FindObject("Memo1"))->SetLeft(10 + 20 * ++moves);
+            form->NoteChange(form->Workspace);
+        }
+        ASSERT_EQ(shownLeft(), 10 + 20 * moves);
+        form->UndoCmd->Execute();
+        EXPECT_EQ(shownLeft(), 10 + 20 * (moves - 1));
+        // What was undone comes back.
+        form->RedoCmd->Execute();
+        EXPECT_EQ(shownLeft(), 10 + 20 * moves);
+    }
+}
+
+// An undo that takes away the page on show shows the page before it, not the data page.
+TEST_F(DesignerForm, AnUndoThatRemovesThePageShownShowsThePageBeforeIt) {
+    BuildThreePages();
+    for (const bool withPage2 : {true, false}) {
+        SCOPED_TRACE(withPage2);
+        delete form;
+        form = nullptr;
+        if (!withPage2) delete report.FindObject("Page2");
+        Open();
+        const int pages = report.PageListCount();
+        form->RebuildPageTabs(1);
+        form->NewPageCmd->Execute();
+        ASSERT_EQ(report.PageListCount(), pages + 1);
+        ASSERT_EQ(form->Page(), report.PageAt(pages));
+        form->UndoCmd->Execute();
+        ASSERT_EQ(report.PageListCount(), pages);
+        ASSERT_NE(form->Page(), nullptr);
+        EXPECT_EQ(form->Page()->Name(), withPage2 ? "Page2" : "Page1");
+        EXPECT_EQ(form->PageTabs->TabIndex(), pages);
+        EXPECT_EQ(form->Workspace->Page(), form->Page());
+    }
 }
 
 TEST_F(DesignerForm, ThePreviewDesignerUndoesOnItsPage) {

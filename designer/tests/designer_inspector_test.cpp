@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "designer/designer_form.h"
 #include "designer/editors/object_inspector.h"
+#include "designer/editors/picture_editor.h"
+#include "designer/editors/tests/modal_answer.h"
 #include "designer/tests/designer_test_support.h"
 #include "engine/engine_module.h"
 #include "engine/preview.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/raster_image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/std_controls.h"
@@ -211,5 +217,71 @@ TEST_F(DesignerInspector, BooleanRowsPaintOnTheGridWhateverTheRowAboveLeftBehind
             EXPECT_EQ(grab.At(left + 1, row * h + 3) & 0xFFFFFFu, windowRgb);
         }
         EXPECT_GE(booleans, 3);
+    }
+}
+
+// The page's background picture is chosen in the inspector through the picture dialog: the
+// surface shows it behind the bands, the saved template brings it back, Cancel changes nothing
+// and an emptied picture takes it off.
+TEST_F(DesignerInspector, APagesBackgroundPictureIsChosenInTheInspector) {
+    Open(report);
+    const auto filled = [](TColor color) {
+        TBitmap bmp(6, 4);
+        bmp.Canvas().Brush().SetColor(color);
+        bmp.Canvas().FillRect(TRect{0, 0, 6, 4});
+        return bmp;
+    };
+    // A spot of the page below the title band, as the surface shows it.
+    const auto shown = [this] {
+        form->Workspace->Invalidate();
+        Application()->ProcessMessages();
+        const TRasterImage grab = form->Workspace->GrabImage();
+        const double s = form->Workspace->Scale();
+        return grab.At(static_cast<int>(300 * s), static_cast<int>(250 * s)) & 0xFFFFFFu;
+    };
+    struct Case {
+        const char* what;
+        TColor picked; // clNone: the dialog's picture emptied
+        TModalResult result;
+        bool pictured;
+        std::uint32_t seen; // RGB
+    } cases[] = {
+        {"red chosen", clRed, mrOk, true, 0xFF0000u},
+        {"blue cancelled", clBlue, mrCancel, true, 0xFF0000u},
+        {"green chosen", clLime, mrOk, true, 0x00FF00u},
+        {"emptied", clNone, mrOk, false, 0xFFFFFFu},
+    };
+    EXPECT_EQ(shown(), 0xFFFFFFu);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(page);
+        const int row = RowOf("BackPicture");
+        ASSERT_GE(row, 0);
+        form->Inspector->SelectRow(row);
+        EXPECT_TRUE(form->Inspector->EditPanel->Visible());
+        int asked = 0;
+        AnswerModal<TpgwPictureEditorForm>(
+            [&](TpgwPictureEditorForm& f) {
+                ++asked;
+                if (c.picked == clNone)
+                    f.Picture().Clear();
+                else
+                    f.Picture().SetGraphic(std::make_unique<TBitmap>(filled(c.picked)));
+            },
+            c.result);
+        MouseClick(*form->Inspector->EditBtn, 7, 7);
+        Application()->ProcessMessages();
+        ASSERT_EQ(asked, 1);
+        EXPECT_TRUE(recorder->Boxes.empty()) << recorder->Boxes.front().Text;
+        EXPECT_EQ(!page->BackPicture()->Empty(), c.pictured);
+        EXPECT_EQ(form->Inspector->Edit1->Text(), Res(c.pictured ? "prPict" : "prNotAssigned"));
+        EXPECT_EQ(shown(), c.seen);
+
+        TpgwReport reloaded(nullptr);
+        TStringStream xml{SavedXML(report)};
+        reloaded.LoadFromStream(xml);
+        auto* again = dynamic_cast<TpgwReportPage*>(reloaded.FindObject("Page1"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(!again->BackPicture()->Empty(), c.pictured);
     }
 }

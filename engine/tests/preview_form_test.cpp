@@ -22,8 +22,10 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/message_reporter.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tool_bar.h"
+#include "platform/ui/tree_view.h"
 #include "report/abstract_bases.h"
 #include "report/band.h"
 #include "report/options.h"
@@ -658,6 +660,38 @@ TEST_F(PreviewWindow, OutlineAndThumbnailButtonsShowOneStripAtATime) {
     // Shown by code, the button follows.
     form->Preview->SetOutlineVisible(true);
     EXPECT_TRUE(form->OutlineB->Down());
+}
+
+// Where the system reads right to left the window comes mirrored: the strips stand at the right
+// edge with their splitter on their inner side, the page area left of them.
+TEST_F(PreviewWindow, RightToLeftReadingPutsTheStripsAtTheRightEdge) {
+    Pages(2);
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        TSystemProfile profile = SystemProfile();
+        profile.RightToLeftReading = rightToLeft;
+        const TScopedSystemProfile scope(profile);
+        Open();
+        form->SetBounds(0, 0, 800, 600);
+        TpgwPreview& p = *form->Preview;
+        for (TControl* strip : {static_cast<TControl*>(p.OutlineTree()),
+                                static_cast<TControl*>(p.ThumbnailWorkspace())}) {
+            if (strip == p.OutlineTree())
+                p.SetOutlineVisible(true);
+            else
+                p.SetThumbnailVisible(true);
+            Application()->ProcessMessages();
+            const TControl* pages = p.Workspace();
+            EXPECT_EQ(strip->Left() > pages->Left(), rightToLeft);
+            EXPECT_EQ(rightToLeft ? strip->Left() + strip->Width() : strip->Left(),
+                      rightToLeft ? p.ClientWidth() : 0);
+            EXPECT_EQ(p.Splitter()->Left() < strip->Left(), rightToLeft);
+            EXPECT_EQ(p.Splitter()->Left() > pages->Left(), rightToLeft);
+        }
+        delete form;
+        form = nullptr;
+        Application()->ProcessMessages();
+    }
 }
 
 // ---- drill-down, files -------------------------------------------------------------------------

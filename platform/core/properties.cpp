@@ -620,9 +620,11 @@ TObject* GetObjectProp(TObject& instance, const TPropInfo& info) {
 void SetObjectProp(TObject& instance, const TPropInfo& info, TObject* value) {
     if (info.Kind() != TTypeKind::tkClass) WrongKind(info);
     if (!info.Access().setObj) NoAccess(info, false);
-    if (value) {
+    if (const TClassInfo* declared = info.PropType().ClassType();
+        value && (!declared || declared->InheritsFrom(TPersistent::StaticClass()))) {
+        // A class outside the persistents (a picture) has no class data to check by: its
+        // setter takes only its own class.
         const auto* p = dynamic_cast<const TPersistent*>(value);
-        const TClassInfo* declared = info.PropType().ClassType();
         if (!p || (declared && !p->InheritsFrom(*declared)))
             throw EPropertyError("Property " + info.Name() + " needs a " +
                                  (declared ? declared->ClassName() : std::string("persistent")));

@@ -857,6 +857,13 @@ void TReader::ReadProperty(TPersistent& instance) {
         const std::string_view segment = rest.substr(0, dot);
         if (dot == std::string_view::npos) {
             info = GetPropInfo(*target, segment);
+            // A published object outside the persistents (a picture) has no properties to be
+            // read through: the instance keeps its data under that name itself.
+            if (const TClassInfo* cls = info && info->Kind() == TTypeKind::tkClass
+                                            ? info->PropType().ClassType()
+                                            : nullptr;
+                cls && !cls->InheritsFrom(TPersistent::StaticClass()))
+                info = nullptr;
             break;
         }
         const TPropInfo* p = GetPropInfo(*target, segment);

@@ -1,5 +1,17 @@
 #include "platform/graphics/picture.h"
 
+#include "platform/graphics/picture_class.h"
+
+const TClassInfo& TPictureClassInfo() {
+    static const TClassInfo info("TPicture", &TObjectClassInfo(), nullptr, nullptr, nullptr);
+    return info;
+}
+
+const TClassInfo& TBitmapClassInfo() {
+    static const TClassInfo info("TBitmap", &TObjectClassInfo(), nullptr, nullptr, nullptr);
+    return info;
+}
+
 TPicture::TPicture() = default;
 TPicture::TPicture(const TPicture& other)
 {

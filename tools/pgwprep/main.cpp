@@ -26,6 +26,7 @@
 #include "report/module_startup.h"
 #include "report/options.h"
 #include "report/report.h"
+#include "report/report_data_sets.h"
 #include "report/variables.h"
 #include "tools/data-options/data_options.h"
 
@@ -178,6 +179,14 @@ int Run(const Arguments& args) {
     if (!prepared || report.Errors().Count() > 0) {
         if (report.Errors().Count() == 0) report.Errors().Add("The report was not prepared");
         PrintErrors(report.Errors());
+        // A data set the template takes from its host program comes from a --data of its name.
+        TpgwReportDataSets& needed = *report.DataSets();
+        for (int i = 0; i < needed.Count(); ++i)
+            if (const TpgwDataSetItem* item = needed.Items(i); !item->DataSet())
+                std::fprintf(stderr,
+                             "pgwprep: the template takes the data set %s from its host "
+                             "program: give it as --data %s CONNECTION SQL\n",
+                             item->DataSetName().c_str(), item->DataSetName().c_str());
         return 1;
     }
     TpgwCustomPreviewPages* pages = report.PreviewPages();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/editors/vex_gallery.h"
 #include "chart/editors/vex_gallery_hooks.h"
 #include "chart/engine/vex_chart.h"
 #include "chart/engine/vex_series.h"
@@ -417,6 +418,30 @@ TEST_F(ChartEditorTest, EscapeCancelsTheDialog) {
     FocusControl(*dialog.ChartTree);
     PressKey(*dialog.ChartTree, VK_ESCAPE);
     EXPECT_EQ(dialog.ModalResult(), mrCancel);
+}
+
+// Add opens the series gallery over the editor wherever the editor stands: the chart it adds
+// to is no window of its own on the screen.
+TEST_F(ChartEditorTest, TheSeriesGalleryOpensOverTheEditor) {
+    SetAddSeriesHook(CreateNewSeriesGallery);
+    OpenWindow();
+    TpgwChartView* view = NewChart({csBar});
+    for (const TPoint at : {TPoint{150, 40}, TPoint{60, 380}}) {
+        SCOPED_TRACE(at.X);
+        TpgwChartEditorForm dialog(nullptr, form, &report);
+        dialog.LoadFrom(*view);
+        dialog.Show();
+        dialog.SetBounds(at.X, at.Y, dialog.Width(), dialog.Height());
+        Application()->ProcessMessages();
+        TRect shown{};
+        AnswerModal<TVexGallery>([&](TVexGallery& g) { shown = g.BoundsRect(); }, mrCancel);
+        dialog.AddB->Click();
+        const TRect editor = dialog.BoundsRect();
+        const int x = (shown.Left + shown.Right) / 2, y = (shown.Top + shown.Bottom) / 2;
+        EXPECT_NEAR(x, (editor.Left + editor.Right) / 2, 2);
+        EXPECT_NEAR(y, (editor.Top + editor.Bottom) / 2, 2);
+        EXPECT_EQ(view->Chart().SeriesCount(), 1);
+    }
 }
 
 TEST_F(ChartEditorTest, TheDialogPlacesItsControlsForAPieSeries) {

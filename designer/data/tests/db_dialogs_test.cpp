@@ -20,6 +20,7 @@
 #include "platform/core/ini_file.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 
 namespace {
 
@@ -321,3 +322,31 @@ TEST_F(DbDialogs, MasterDetailLinks) {
 }
 
 } // namespace
+
+// Where the system reads right to left the dialogs come mirrored: Cancel, right of OK when read
+// left to right, stands left of it and left of the middle.
+TEST_F(DbDialogs, RightToLeftReadingMirrorsTheDialogs) {
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        TSystemProfile profile = SystemProfile();
+        profile.RightToLeftReading = rightToLeft;
+        const TScopedSystemProfile scope(profile);
+        TpgwParamsEditorForm params(nullptr);
+        TpgwAliasesEditorForm aliases(nullptr);
+        TpgwMDEditorForm links(nullptr);
+        struct Case {
+            TForm* form;
+            TControl* ok;
+            TControl* cancel;
+        } cases[] = {{&params, params.OkB, params.CancelB},
+                     {&aliases, aliases.OkB, aliases.CancelB},
+                     {&links, links.OkB, links.CancelB}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.form->ClassName());
+            EXPECT_EQ(c.cancel->Left() < c.ok->Left(), rightToLeft);
+            const TPoint at = c.cancel->ClientToScreen({0, 0});
+            const TPoint origin = c.form->ClientToScreen({0, 0});
+            EXPECT_EQ(at.X - origin.X < c.form->ClientWidth() / 2, rightToLeft);
+        }
+    }
+}

@@ -101,10 +101,12 @@ TEST_F(DesignerRegistrations, PropertyLookupFollowsTheRegistrationOrder) {
         {page, "PaperSize", &TpgwPaperProperty::StaticClass()},
         {page, "DataSetName", hidden},
         {page, "Frame", &TpgwFrameProperty::StaticClass()},
+        {page, "BackPicture", &TpgwPictureProperty::StaticClass()},
         // A dot-matrix page has no colour, font or frame rows; its margins remain.
         {&dmpPage, "Color", hidden},
         {&dmpPage, "Font", hidden},
         {&dmpPage, "Frame", hidden},
+        {&dmpPage, "BackPicture", hidden},
         {&dmpPage, "LeftMargin", paperX},
         // Typed as a format object, served by the string-typed entry of class and name.
         {memo, "DisplayFormat", format},
@@ -224,11 +226,11 @@ TEST_F(FilledRegistries, StartUpMakesNoWindowAndPutsTheEventEditorTwelfth) {
     EXPECT_EQ(properties.EventEditorIndex(), 11);
     EXPECT_EQ(properties.Items(11).EditorClass, &TpgwEventProperty::StaticClass());
     EXPECT_EQ(properties.Items(10).PropertyName, "PaperSize");
-    EXPECT_EQ(properties.Items(29).PropertyName, "AddHeight");
+    EXPECT_EQ(properties.Items(31).PropertyName, "AddHeight");
     // Then one empty entry per hidden property: 14 + 6 + 9 + 4 + 7 + 4 + 1 + 1 + 1 + 1 + 1 +
     // 2 + 1 + 1 + 1 + 4 + 2.
-    ASSERT_EQ(properties.Count(), 30 + 60);
-    for (int i = 30; i < properties.Count(); ++i)
+    ASSERT_EQ(properties.Count(), 32 + 60);
+    for (int i = 32; i < properties.Count(); ++i)
         EXPECT_EQ(properties.Items(i).EditorClass, nullptr) << properties.Items(i).PropertyName;
 }
 

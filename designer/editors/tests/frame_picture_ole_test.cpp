@@ -30,6 +30,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/system_profile.h"
 #include "platform/ui/test_input.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "platform/ui/tool_bar.h"
@@ -76,6 +77,40 @@ TEST_F(ObjectDialogs, EachDialogAsksForItsHelpOnF1) {
         PressKey(*control, VK_F1);
         ASSERT_EQ(reporter->Boxes.size(), ++boxes);
         EXPECT_NE(reporter->Boxes.back().Text.find("help file"), std::string::npos);
+    }
+}
+
+// Where the system reads right to left each dialog comes mirrored: a button right of the
+// middle stands left of it. Escape leaves each with Cancel, the OLE dialog too, whose only
+// button gives OK.
+TEST_F(ObjectDialogs, EachDialogLeavesOnEscapeAndMirrorsForRightToLeftReading) {
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        TSystemProfile profile = SystemProfile();
+        profile.RightToLeftReading = rightToLeft;
+        const TScopedSystemProfile scope(profile);
+        TpgwFrameEditorForm frame(nullptr);
+        TpgwOleEditorForm ole(nullptr);
+        TpgwReportDataForm data(nullptr);
+        TpgwTabOrderEditorForm order(nullptr);
+        struct Case {
+            TForm* form;
+            TControl* right; // right of the middle, read left to right
+            TWinControl* focused;
+        } cases[] = {{&frame, frame.CancelB, frame.FrameLineCB},
+                     {&ole, ole.InsertB, ole.InsertB},
+                     {&data, data.CancelB, data.DatasetsLB},
+                     {&order, order.CancelB, order.ControlsLB}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.form->ClassName());
+            c.form->Show();
+            EXPECT_EQ(c.right->Left() + c.right->Width() / 2 < c.form->ClientWidth() / 2,
+                      rightToLeft);
+            FocusControl(*c.focused);
+            PressKey(*c.focused, VK_ESCAPE);
+            EXPECT_EQ(c.form->ModalResult(), mrCancel);
+            c.form->Hide();
+        }
     }
 }
 
@@ -475,7 +510,7 @@ TEST_F(ObjectDialogs, TheOleObjectIsShownAndKeptWhileInsertAndEditSayWhyNot) {
     EXPECT_TRUE(EditOleView(view));
     ASSERT_EQ(reporter->Boxes.size(), 2u);
     for (const auto& box : reporter->Boxes)
-        EXPECT_EQ(box.Text, kOleInsertNotAvailable);
+        EXPECT_EQ(box.Text, "此系统上无法插入或激活 OLE 对象。");
     EXPECT_EQ(view.OleContainer().Document(), document);
     AnswerModal<TpgwOleEditorForm>([](TpgwOleEditorForm&) {}, mrCancel);
     EXPECT_FALSE(EditOleView(view));

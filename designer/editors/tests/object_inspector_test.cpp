@@ -227,6 +227,57 @@ TEST_F(ObjectInspectorWindow, DropDownButtonRightAfterTheListClosedOnlyClosesIt)
     EXPECT_EQ(modifies, 1);
 }
 
+// A double click on a listed value steps to the next one, once, whether the double click's first
+// press chose the row or the row was chosen before: every value comes in turn.
+TEST_F(ObjectInspectorWindow, ADoubleClickStepsAListedValueOnceThroughEveryValue) {
+    TScopedTestClock clock(5000);
+    struct Case {
+        const char* property;
+        bool chosenBefore;
+    } cases[] = {{"StretchMode", false},
+                 {"StretchMode", true},
+                 {"HAlign", false},
+                 {"VAlign", true},
+                 {"ShiftMode", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.property << " " << c.chosenBefore);
+        const int row = RowOf(c.property);
+        ASSERT_GE(row, 0);
+        TpgwPropertyEditor& editor = Model().RowEditor(row);
+        editor.GetValues();
+        std::vector<std::string> values;
+        for (int i = 0; i < editor.Values().Count(); ++i)
+            values.push_back(editor.Values().Strings(i));
+        ASSERT_GE(values.size(), 3u);
+        std::vector<std::string> seen;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const std::string before = Model().RowEditor(row).GetValue();
+            const auto at = std::find(values.begin(), values.end(), before);
+            ASSERT_NE(at, values.end());
+            const std::string next = values[(at - values.begin() + 1) % values.size()];
+            inspector->SelectRow(row == 0 ? 1 : 0);
+            clock.Advance(1000);
+            if (c.chosenBefore) {
+                MouseClick(*inspector->PB, 20, Middle(row));
+                clock.Advance(1000);
+                MouseDoubleClick(*inspector->Edit1, 5, 5);
+            } else {
+                MouseClick(*inspector->PB, Model().SplitterPos() + 20, Middle(row));
+                clock.Advance(50);
+                MouseDoubleClickSecondHalf(*inspector->Edit1, 5, 5);
+            }
+            ASSERT_EQ(Model().SelectedRow(), row);
+            EXPECT_EQ(Model().RowEditor(row).GetValue(), next);
+            EXPECT_EQ(inspector->Edit1->Text(), next);
+            seen.push_back(Model().RowEditor(row).GetValue());
+        }
+        std::sort(seen.begin(), seen.end());
+        std::vector<std::string> all = values;
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(seen, all);
+    }
+}
+
 // The list as the user works it: docked in the designer, which runs modally, the list opened
 // by a click on the button and an entry clicked where the window system shows it.
 TEST_F(ObjectInspectorWindow, ADropDownEntryClickedUnderAModalDesignerIsPicked) {
