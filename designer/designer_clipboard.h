@@ -4,6 +4,9 @@
 // (<Class Name="..." attributes/>) with positions relative to the selection. Pasting makes new
 // objects of that text on the designer's current page.
 //
+// A pasted subreport gets a new page of its own (the page its element names prints for the
+// subreport it was copied from); on a dot-matrix page what is pasted takes the character grid.
+//
 // A picture's element carries its image as a template does (not an index into a picture cache,
 // which another process, or this one after another copy, knows nothing of); a pasted picture
 // joins the designer's cache for its undo.
