@@ -132,25 +132,27 @@ private:
 // A pasted subreport prints a page of its own, as an inserted one does: the page its element
 // names belongs to the subreport it was copied from (two subreports printing one page leave it
 // printing for one of them), or to another report altogether. The reader linked it: the page's
-// back link goes to the subreport that printed it before.
-void releaseNamedPage(TpgwSubreport& pasted, TpgwReport& report) {
+// back link goes to the subreport that printed it before. Returns the page when no other
+// subreport prints it.
+TpgwReportPage* releaseNamedPage(TpgwSubreport& pasted, TpgwReport& report) {
     TpgwReportPage* named = pasted.Page();
-    if (!named) return;
+    if (!named) return nullptr;
     pasted.SetPage(nullptr);
     for (TpgwComponent* c : report.AllObjects())
         if (auto* other = dynamic_cast<TpgwSubreport*>(c);
             other && other != &pasted && other->Page() == named) {
             named->SetSubreport(other);
-            break;
+            return nullptr;
         }
+    return named;
 }
 
-void giveOwnPage(TpgwSubreport& subreport, TpgwReport& report) {
+TpgwReportPage* newPage(TpgwReport& report) {
     TpgwReportPage* page =
         report.DotMatrixReport() ? new TpgwDMPPage(&report) : new TpgwReportPage(&report);
     page->MakeUniqueName();
     page->ApplyDefaults();
-    subreport.SetPage(page);
+    return page;
 }
 
 } // namespace
@@ -166,6 +168,8 @@ std::string TpgwClipboard::SelectionText() {
     std::vector<TObject*>& selection = designer_->SelectedObjects();
     std::string text(kMarker);
     text += "\n\r";
+    copiedPages_.clear();
+    copiedText_ = text;
     if (!page) return text;
 
     // From the selection alone: a fixed start would shift a selection lying wholly beyond it.
@@ -184,6 +188,8 @@ std::string TpgwClipboard::SelectionText() {
             dynamic_cast<TpgwComponent*>(source->ClassType().Create(page)));
         if (!copy) return;
         const TSubreportLinkKeeper keeper(source, copy.get());
+        if (auto* sub = dynamic_cast<TpgwSubreport*>(source); sub && sub->Page())
+            copiedPages_.emplace_back(sub->Page()->Name(), sub->Page());
         {
             TpgwPictureFlagsReversal reversal(source);
             copy->Assign(source);
@@ -219,7 +225,8 @@ std::string TpgwClipboard::SelectionText() {
             for (TpgwComponent* child : std::vector<TpgwComponent*>(children))
                 write(child);
     }
-    return text + elements;
+    copiedText_ = text + elements;
+    return copiedText_;
 }
 
 void TpgwClipboard::CopySelection() {
@@ -269,12 +276,14 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
     serializer.SetOwner(report);
 
     std::vector<TpgwComponent*> bands; // pasted in this operation
+    const bool ownCopy = !copiedText_.empty() && text == copiedText_;
     std::string stopped;
     for (;;) {
         std::string name;
         std::string attributes;
         std::string keptName;
         TpgwComponent* object = nullptr;
+        TpgwReportPage* freedPage = nullptr;
         try {
             reader.ReadTag(name, attributes);
             if (name.empty()) break;
@@ -295,7 +304,13 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
             object = serializer.ObjectFromText(report, name + " " + attributes, false);
             if (!object)
                 throw EClassNotFound(GetResources().GetText("xrCantFindClass") + " " + name);
-            if (auto* sub = dynamic_cast<TpgwSubreport*>(object)) releaseNamedPage(*sub, *report);
+            if (auto* sub = dynamic_cast<TpgwSubreport*>(object)) {
+                TpgwReportPage* orphan = releaseNamedPage(*sub, *report);
+                const std::pair<std::string, const void*> key(orphan ? orphan->Name() : "", orphan);
+                if (orphan && ownCopy &&
+                    std::find(copiedPages_.begin(), copiedPages_.end(), key) != copiedPages_.end())
+                    freedPage = orphan;
+            }
             TpgwXMLItem item;
             item.SetText(attributes);
             keptName = item.Prop("Name");
@@ -339,7 +354,7 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
             bands.push_back(object);
         }
         object->SetParent(parent);
-        if (subreport) giveOwnPage(*subreport, *report);
+        if (subreport) subreport->SetPage(freedPage ? freedPage : newPage(*report));
 
         TComponent* holder = designer_->PreviewPageMode()
                                  ? static_cast<TComponent*>(report->FindObject(keptName))

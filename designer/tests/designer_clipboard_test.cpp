@@ -552,6 +552,39 @@ TEST_F(DesignerClipboard, APastedSubreportPrintsAPageOfItsOwn) {
     EXPECT_EQ(detail->Subreport(), sub);
 }
 
+TEST_F(DesignerClipboard, ACutSubreportPastedBackPrintsItsPageAgain) {
+    auto* title = Named<TpgwReportTitle>(page, "Title1", 0, 0, 700, 40);
+    auto* sub = Named<TpgwSubreport>(title, "Sub1", 10, 10, 200, 20);
+    auto* detail = Named<TpgwReportPage>(&report, "Detail");
+    auto* rows = Named<TpgwMasterData>(detail, "Rows", 0, 20, 700, 30);
+    rows->SetRowCount(2);
+    Named<TpgwMemoView>(rows, "Line", 0, 0)->SetText("Exam [Line#]");
+    sub->SetPage(detail);
+    const auto printed = PrintedTexts(report);
+    Select({title});
+    const std::string text = clipboard.SelectionText();
+    delete title; // the cut
+    const auto pages = report.PageListCount();
+
+    TpgwObjectList pasted = clipboard.PasteText(text);
+    ASSERT_EQ(pasted.size(), 2u);
+    auto* back = dynamic_cast<TpgwSubreport*>(pasted[1]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Page(), detail);
+    EXPECT_EQ(detail->Subreport(), back);
+    EXPECT_EQ(report.PageListCount(), pages);
+    EXPECT_EQ(PrintedTexts(report), printed);
+
+    // Pasted again, it is a copy: a page of its own.
+    designer.ShowPage(Named<TpgwReportPage>(&report, "Other"));
+    pasted = clipboard.PasteText(text);
+    ASSERT_EQ(pasted.size(), 2u);
+    auto* copy = dynamic_cast<TpgwSubreport*>(pasted[1]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->Page(), detail);
+    EXPECT_EQ(detail->Subreport(), back);
+}
+
 TEST_F(DesignerClipboard, AMalformedNameStopsThePasteAndLeavesNothingBehind) {
     const std::string good = "<TpgwMemoView Name=\"Good\" Left=\"4\" Top=\"300\"/>";
     for (const std::string& bad : {std::string("<TpgwMemoView Name=\"A&#1D;\"/>"),

@@ -521,6 +521,20 @@ TEST_F(DesignerEdit, APastedSubreportBringsAPageWithItsTabAndFloatsWhereItWasPas
     EXPECT_EQ(form->PageTabs->Tabs().Strings(tabs), copy->Name());
     EXPECT_EQ(report.PageAt(report.PageListCount() - 1), copy->Page());
     EXPECT_EQ(page2->Subreport(), sub);
+
+    // Cut and pasted, a subreport moves with its page.
+    form->Workspace->FinishFloat();
+    Select({sub});
+    form->CutCmd->Execute();
+    EXPECT_EQ(page2->Subreport(), nullptr);
+    const int pages = report.PageListCount();
+    form->PasteCmd->Execute();
+    ASSERT_EQ(form->Selection().size(), 1u);
+    auto* moved = dynamic_cast<TpgwSubreport*>(form->Selection().front());
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Page(), page2);
+    EXPECT_EQ(page2->Subreport(), moved);
+    EXPECT_EQ(report.PageListCount(), pages);
 }
 
 TEST_F(DesignerEdit, ACopyPastedOverABandLandsInThatBandUnderThePointer) {
