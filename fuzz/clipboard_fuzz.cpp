@@ -111,10 +111,13 @@ std::string Essence(TpgwComponent* c) {
     return text;
 }
 
+// In no order: which band an object joins follows from its place, and the grid of a
+// dot-matrix page may move an object past its band's end.
 std::vector<std::string> Essences(const TpgwObjectList& objects) {
     std::vector<std::string> all;
     for (TpgwComponent* c : objects)
         all.push_back(Essence(c));
+    std::sort(all.begin(), all.end());
     return all;
 }
 
