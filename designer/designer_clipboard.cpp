@@ -1,6 +1,8 @@
 #include "designer/designer_clipboard.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "designer/undo_buffer.h"
@@ -26,8 +28,6 @@
 #include "report/xml_serializer.h"
 
 namespace {
-
-constexpr double kNoMinimum = 100000;
 
 // The system clipboard carries Unicode text, the serializer legacy 8-bit bytes (and UTF-8 for a
 // memo's text): bytes above 127 travel as references to characters 128-255, which bytesBack
@@ -105,6 +105,56 @@ bool contains(const std::vector<TObject*>& list, const TObject* object) {
     return std::find(list.begin(), list.end(), object) != list.end();
 }
 
+// The temporary copy of a subreport links itself to the page it names, taking the page's back
+// link from the original; the page must print for that original again once the copy is gone.
+class TSubreportLinkKeeper {
+public:
+    TSubreportLinkKeeper(TpgwComponent* source, TpgwComponent* copy)
+        : copy_(dynamic_cast<TpgwSubreport*>(copy)) {
+        if (auto* sub = dynamic_cast<TpgwSubreport*>(source); sub && sub->Page()) {
+            page_ = sub->Page();
+            backLink_ = page_->Subreport();
+        }
+    }
+    ~TSubreportLinkKeeper() {
+        if (copy_) copy_->SetPage(nullptr);
+        if (page_) page_->SetSubreport(backLink_);
+    }
+    TSubreportLinkKeeper(const TSubreportLinkKeeper&) = delete;
+    TSubreportLinkKeeper& operator=(const TSubreportLinkKeeper&) = delete;
+
+private:
+    TpgwSubreport* copy_;
+    TpgwReportPage* page_ = nullptr;
+    TpgwSubreport* backLink_ = nullptr;
+};
+
+// A pasted subreport prints a page of its own, as an inserted one does: the page its element
+// names belongs to the subreport it was copied from (two subreports printing one page leave it
+// printing for one of them), or to another report altogether. The reader linked it: the page's
+// back link goes to the subreport that printed it before. Returns the page when no other
+// subreport prints it.
+TpgwReportPage* releaseNamedPage(TpgwSubreport& pasted, TpgwReport& report) {
+    TpgwReportPage* named = pasted.Page();
+    if (!named) return nullptr;
+    pasted.SetPage(nullptr);
+    for (TpgwComponent* c : report.AllObjects())
+        if (auto* other = dynamic_cast<TpgwSubreport*>(c);
+            other && other != &pasted && other->Page() == named) {
+            named->SetSubreport(other);
+            return nullptr;
+        }
+    return named;
+}
+
+TpgwReportPage* newPage(TpgwReport& report) {
+    TpgwReportPage* page =
+        report.DotMatrixReport() ? new TpgwDMPPage(&report) : new TpgwReportPage(&report);
+    page->MakeUniqueName();
+    page->ApplyDefaults();
+    return page;
+}
+
 } // namespace
 
 bool IsDesignerClipboardText(std::string_view text) {
@@ -118,21 +168,28 @@ std::string TpgwClipboard::SelectionText() {
     std::vector<TObject*>& selection = designer_->SelectedObjects();
     std::string text(kMarker);
     text += "\n\r";
+    copiedPages_.clear();
+    copiedText_ = text;
     if (!page) return text;
 
-    double minLeft = kNoMinimum;
-    double minTop = kNoMinimum;
+    // From the selection alone: a fixed start would shift a selection lying wholly beyond it.
+    double minLeft = std::numeric_limits<double>::infinity();
+    double minTop = std::numeric_limits<double>::infinity();
     for (TObject* o : selection)
         if (auto* c = dynamic_cast<TpgwComponent*>(o)) {
             minLeft = std::min(minLeft, c->AbsLeft());
             minTop = std::min(minTop, c->AbsTop());
         }
+    if (!std::isfinite(minLeft)) minLeft = minTop = 0;
 
     std::string elements;
     auto write = [&](TpgwComponent* source) {
         std::unique_ptr<TpgwComponent> copy(
             dynamic_cast<TpgwComponent*>(source->ClassType().Create(page)));
         if (!copy) return;
+        const TSubreportLinkKeeper keeper(source, copy.get());
+        if (auto* sub = dynamic_cast<TpgwSubreport*>(source); sub && sub->Page())
+            copiedPages_.emplace_back(sub->Page()->Name(), sub->Page());
         {
             TpgwPictureFlagsReversal reversal(source);
             copy->Assign(source);
@@ -168,7 +225,8 @@ std::string TpgwClipboard::SelectionText() {
             for (TpgwComponent* child : std::vector<TpgwComponent*>(children))
                 write(child);
     }
-    return text + elements;
+    copiedText_ = text + elements;
+    return copiedText_;
 }
 
 void TpgwClipboard::CopySelection() {
@@ -218,11 +276,14 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
     serializer.SetOwner(report);
 
     std::vector<TpgwComponent*> bands; // pasted in this operation
+    const bool ownCopy = !copiedText_.empty() && text == copiedText_;
     std::string stopped;
     for (;;) {
         std::string name;
         std::string attributes;
+        std::string keptName;
         TpgwComponent* object = nullptr;
+        TpgwReportPage* freedPage = nullptr;
         try {
             reader.ReadTag(name, attributes);
             if (name.empty()) break;
@@ -243,17 +304,31 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
             object = serializer.ObjectFromText(report, name + " " + attributes, false);
             if (!object)
                 throw EClassNotFound(GetResources().GetText("xrCantFindClass") + " " + name);
+            if (auto* sub = dynamic_cast<TpgwSubreport*>(object)) {
+                TpgwReportPage* orphan = releaseNamedPage(*sub, *report);
+                const std::pair<std::string, const void*> key(orphan ? orphan->Name() : "", orphan);
+                if (orphan && ownCopy &&
+                    std::find(copiedPages_.begin(), copiedPages_.end(), key) != copiedPages_.end())
+                    freedPage = orphan;
+            }
+            TpgwXMLItem item;
+            item.SetText(attributes);
+            keptName = item.Prop("Name");
         } catch (const Exception& e) {
+            // The object is on no list yet: nothing else would free it.
+            if (object) {
+                serializer.DropFixups(object);
+                delete object;
+            }
             // The reader's and the serializer's own words are English: the box is the program's.
             stopped = GetResources().GetText(e.Message());
             break;
         }
-        TpgwXMLItem item;
-        item.SetText(attributes);
-        const std::string keptName = item.Prop("Name");
 
+        auto* subreport = dynamic_cast<TpgwSubreport*>(object);
+        // Where pages may not be made (one prepared page edited) a subreport has none to print.
         if ((isSingletonBand(object) && pageHasAnotherOfClass(page, object)) ||
-            !canStandOn(page, object)) {
+            !canStandOn(page, object) || (subreport && designer_->PreviewPageMode())) {
             serializer.DropFixups(object);
             delete object;
             continue;
@@ -279,6 +354,7 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
             bands.push_back(object);
         }
         object->SetParent(parent);
+        if (subreport) subreport->SetPage(freedPage ? freedPage : newPage(*report));
 
         TComponent* holder = designer_->PreviewPageMode()
                                  ? static_cast<TComponent*>(report->FindObject(keptName))
@@ -298,6 +374,12 @@ TpgwObjectList TpgwClipboard::PasteText(std::string_view text) {
         if (parent == page) selection.push_back(object);
         object->AfterPaste();
     }
+    // A dot-matrix page's grid, as the reader applies it when the template is opened: bands
+    // first, then what they hold, each once it stands where it stays.
+    if (auto* reportPage = dynamic_cast<TpgwReportPage*>(page);
+        reportPage && reportPage->IsDotMatrix())
+        for (TpgwComponent* o : pasted)
+            o->SetBounds(o->Left(), o->Top(), o->Width(), o->Height());
     if (selection.empty()) selection.push_back(page);
     if (!stopped.empty())
         ShowErrorMessage(GetResources().GetText("dsPasteStopped") + "\n" + stopped);

@@ -4,12 +4,19 @@
 // (<Class Name="..." attributes/>) with positions relative to the selection. Pasting makes new
 // objects of that text on the designer's current page.
 //
+// A pasted subreport gets a new page of its own (the page its element names prints for the
+// subreport it was copied from, or is another report's), but for a cut one pasted back into
+// its report, which takes its page again; on a dot-matrix page what is pasted takes the
+// character grid.
+//
 // A picture's element carries its image as a template does (not an index into a picture cache,
 // which another process, or this one after another copy, knows nothing of); a pasted picture
 // joins the designer's cache for its undo.
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "designer/surface/design_lists.h"
 
@@ -47,6 +54,11 @@ public:
 private:
     TpgwCustomDesigner* designer_;
     TpgwPictureCache* pictureCache_ = nullptr;
+    // The last text this clipboard made, and the pages its subreports printed then (by name
+    // and identity): pasted back where no subreport prints that page any more (a cut), the
+    // subreport takes it again.
+    std::string copiedText_;
+    std::vector<std::pair<std::string, const void*>> copiedPages_;
 };
 
 // Whether text is designer clipboard text (starts with the marker, no leading blanks).

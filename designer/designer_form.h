@@ -567,6 +567,8 @@ private:
     TAction* newAction(const char* name, const char* caption, TShortCut shortCut = 0);
     bool runShortCut(std::uint16_t key, TShiftState shift);
     void showTab(int tab);
+    // The tabs' captions, one per page, leaving the page shown and its selection alone.
+    void fillPageTabs();
     void syncBaseLists();
     void takeBaseSelection();
     void dialogKeyDown(TObject* sender, std::uint16_t& key, TShiftState shift);

@@ -569,8 +569,15 @@ void TpgwDesignerForm::PasteCmdExecute(TObject*) {
     if (!clipboard_ || !Workspace) return;
     Workspace->FinishFloat(); // a second paste places the first copy
     syncBaseLists();
+    const int pages = Report() ? Report()->PageListCount() : 0;
     const TpgwObjectList pasted = clipboard_->PasteObjects();
     TakeBaseLists();
+    // A pasted subreport brought its page: it has a tab, while the paste stays on this one.
+    if (Report() && Report()->PageListCount() != pages && PageTabs) {
+        const int tab = PageTabs->TabIndex();
+        fillPageTabs();
+        PageTabs->SetTabIndex(tab);
+    }
     Workspace->BringToFront();
     if (Inspector) {
         Inspector->SetObjectList(std::vector<TObject*>(pageObjects_.begin(), pageObjects_.end()));

@@ -63,10 +63,9 @@ void TpgwDesignerForm::RebuildPageTabs() {
     RebuildPageTabs(index);
 }
 
-void TpgwDesignerForm::RebuildPageTabs(int index) {
+void TpgwDesignerForm::fillPageTabs() {
     TpgwReport* report = Report();
     if (!report || !PageTabs) return;
-    AttachDialogForm(false);
     TStrings& tabs = PageTabs->Tabs();
     tabs.BeginUpdate();
     tabs.Clear();
@@ -88,6 +87,14 @@ void TpgwDesignerForm::RebuildPageTabs(int index) {
         page->SetDesigning(true);
     }
     tabs.EndUpdate();
+}
+
+void TpgwDesignerForm::RebuildPageTabs(int index) {
+    TpgwReport* report = Report();
+    if (!report || !PageTabs) return;
+    AttachDialogForm(false);
+    fillPageTabs();
+    const int count = report->PageListCount();
 
     if (index == -1) {
         ShowPage(nullptr);

@@ -98,9 +98,16 @@ void TpgwDMPPage::ApplyDefaults() {
 }
 
 void TpgwDMPPage::SetPaperSize(int value) {
+    const double width = PaperWidth(), height = PaperHeight();
     TpgwReportPage::SetPaperSize(value);
-    SetPaperDimensions(PaperSize(), roundTo(PaperWidth() * pg01cm, CX) / pg01cm,
-                       roundTo(PaperHeight() * pg01cm, CY) / pg01cm);
+    // A paper cut down to whole cells (as ApplyDefaults gives it) stays so: a template is read
+    // with its dimensions before its paper size, and the page must come back as it was saved.
+    auto onGrid = [](double kept, double paper, double cell) {
+        const double cut = truncTo(paper * pg01cm, cell) / pg01cm;
+        return std::abs(kept - cut) < 1e-6 ? cut : roundTo(paper * pg01cm, cell) / pg01cm;
+    };
+    SetPaperDimensions(PaperSize(), onGrid(width, PaperWidth(), CX),
+                       onGrid(height, PaperHeight(), CY));
 }
 
 void TpgwDMPPage::SetPaperWidth(double value) {

@@ -84,8 +84,9 @@ TRect WdKeepFloatingReachable(TRect r, const TRect& workArea, TPoint border, int
 // ----------------------------------------------------------------------------------
 
 TWdDragLoop::TWdDragLoop(TWdCustomDockableWindow& window, TPoint, TPoint cursor, bool ctrlDown)
-    : w_(window) {
+    : w_(window), windowLife_(std::make_unique<TWdFreeWatch>(&window)) {
     startDock_ = w_.CurrentDock();
+    startDockLife_ = std::make_unique<TWdFreeWatch>(startDock_);
     startRow_ = w_.DockRow();
     startPos_ = w_.DockPos();
     dockedOnce_ = w_.Docked();
@@ -337,8 +338,15 @@ void TWdDragLoop::Finish(bool accepted) {
     if (finished_) return;
     finished_ = true;
     if (overlay_) overlay_->Clear();
-    w_.SmoothDragging = false;
     Screen().SetCursor(screenCursorBefore_);
+    if (windowLife_->Freed()) {
+        if (startDock_ && !startDockLife_->Freed() && startDock_->DragToolbar == &w_) {
+            startDock_->DragToolbar = nullptr;
+            startDock_->DragSplitting = false;
+        }
+        return;
+    }
+    w_.SmoothDragging = false;
     if (accepted && !dragRect_.IsEmpty()) DropAt(dragRect_);
     if (w_.UseLastDock() && w_.CurrentDock()) w_.SetLastDock(w_.CurrentDock());
     w_.FreeUnusedFloatParent();
@@ -356,7 +364,6 @@ void TWdDragLoop::Finish(bool accepted) {
 void WdRunDragLoop(TWdCustomDockableWindow& window, TPoint clientPoint) {
     const TPoint cursor = window.ClientToScreen(clientPoint);
     const bool ctrl = KeyboardShiftState() & ShiftBit(ssCtrl);
-    const TWdFreeWatch life(&window);
     TWdDragLoop drag(window, clientPoint, cursor, ctrl);
     drag.Begin();
     bool accepted = false;
@@ -388,6 +395,5 @@ void WdRunDragLoop(TWdCustomDockableWindow& window, TPoint clientPoint) {
             return trDispatch;
         }
     });
-    if (life.Freed()) return;
     drag.Finish(accepted);
 }

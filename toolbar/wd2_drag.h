@@ -16,6 +16,7 @@
 class TOverlay;
 class TWdCustomDockableWindow;
 class TWdDock;
+class TWdFreeWatch;
 
 // A row's thickness in a dock's row list, flagged when the row holds a FullSize window.
 inline constexpr int kWdFullSizeRow = 0x10000;
@@ -66,7 +67,8 @@ public:
     // The Ctrl key changed; the pointer moved.
     void SetCtrlDown(bool down);
     void MouseMovedTo(TPoint cursor);
-    // The drag is over: accepted (the left button went up) drops at the last rectangle.
+    // The drag is over: accepted (the left button went up) drops at the last rectangle. When
+    // the window was freed meanwhile, only the screen and the start dock are put back.
     void Finish(bool accepted);
 
     TWdDock* DropTarget() const { return dropTarget_; }
@@ -113,6 +115,10 @@ private:
     TCursor cursor_ = crDefault;
     TCursor screenCursorBefore_ = crDefault;
     std::unique_ptr<TOverlay> overlay_;
+    // The window, or its start dock, may be freed while the loop runs (a command of the
+    // application, the form closing): nothing then reaches into it.
+    std::unique_ptr<TWdFreeWatch> windowLife_;
+    std::unique_ptr<TWdFreeWatch> startDockLife_;
     bool finished_ = false;
 };
 

@@ -15,7 +15,9 @@
 #include "designer/tests/picture_fill.h"
 #include "designer/undo_buffer.h"
 #include "engine/picture_cache.h"
+#include "engine/preview_pages.h"
 #include "platform/core/stream.h"
+#include "platform/core/text.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
@@ -29,6 +31,7 @@
 #include "report/line_view.h"
 #include "report/memo_view.h"
 #include "report/module_startup.h"
+#include "report/options.h"
 #include "report/page.h"
 #include "report/picture_view.h"
 #include "report/report.h"
@@ -72,6 +75,13 @@ protected:
     }
     std::vector<TObject*>& Selection() { return designer.SelectedObjects(); }
 
+    // Before the report: it takes the engine's prepared-page store only once that is started.
+    struct TModulesStarted {
+        TModulesStarted() {
+            RegisterDesignerModule();
+            StartModules();
+        }
+    } modulesStarted;
     TpgwReport report{nullptr};
     TpgwReportPage* page = nullptr;
     TStubDesigner designer{&report};
@@ -416,4 +426,249 @@ TEST_F(DesignerClipboard, APictureArrivesWholeWhereverTheTextIsPasted) {
     ASSERT_EQ(pasted.size(), 1u);
     EXPECT_TRUE(static_cast<TpgwPictureView*>(pasted[0])->Picture()->Empty());
     EXPECT_EQ(static_cast<TpgwPictureView*>(pasted[0])->ImageIndex(), 0);
+}
+
+namespace {
+
+// The texts of the prepared pages, page by page: what a reader of the report sees of it.
+std::vector<std::vector<std::string>> PrintedTexts(TpgwReport& report) {
+    std::vector<std::vector<std::string>> pages;
+    // The objects stay those the test holds (a run reloads the report otherwise).
+    report.EngineOptions()->SetDestroyForms(false);
+    EXPECT_TRUE(report.BuildPreparedPages()) << report.Errors().Text();
+    auto* prepared = static_cast<TpgwPreviewPages*>(report.PreviewPages());
+    for (int i = 0; i < prepared->GetCount(); ++i) {
+        pages.emplace_back();
+        for (TpgwComponent* o : prepared->GetPage(i)->AllObjects())
+            if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(o))
+                pages.back().push_back(Trim(memo->Text()));
+    }
+    return pages;
+}
+
+} // namespace
+
+TEST_F(DesignerClipboard, CopyingASubreportLeavesItsPagePrintingForIt) {
+    // A title band holds the subreport of Detail; each of its three rows starts a page.
+    auto* title = Named<TpgwReportTitle>(page, "Title1", 0, 0, 700, 40);
+    auto* sub = Named<TpgwSubreport>(title, "Sub1", 10, 10, 200, 20);
+    auto* detail = Named<TpgwReportPage>(&report, "Detail");
+    auto* rows = Named<TpgwMasterData>(detail, "Rows", 0, 20, 700, 30);
+    rows->SetRowCount(3);
+    rows->SetStartNewPage(true);
+    Named<TpgwMemoView>(rows, "Line", 0, 0)->SetText("[Line#]");
+    sub->SetPage(detail);
+    const auto printed = PrintedTexts(report);
+    ASSERT_EQ(printed.size(), 3u);
+
+    for (auto selected : {std::vector<TpgwComponent*>{sub}, std::vector<TpgwComponent*>{title},
+                          std::vector<TpgwComponent*>{title, sub}}) {
+        designer.SelectedObjects().assign(selected.begin(), selected.end());
+        const std::string text = clipboard.SelectionText();
+        EXPECT_NE(text.find("<TpgwSubreport Name=\"Sub1\""), std::string::npos) << text;
+        EXPECT_EQ(detail->Subreport(), sub);
+        EXPECT_EQ(sub->Page(), detail);
+        EXPECT_EQ(PrintedTexts(report), printed);
+    }
+
+    // A subreport standing on the page it prints: freeing that page after a copy must not
+    // reach back into it half destroyed.
+    auto* loop = Named<TpgwReportPage>(&report, "Loop");
+    auto* self = Named<TpgwSubreport>(loop, "Self", 0, 0);
+    self->SetPage(loop);
+    designer.ShowPage(loop);
+    Select({self});
+    clipboard.SelectionText();
+    EXPECT_EQ(loop->Subreport(), self);
+    designer.ShowPage(page);
+    delete loop;
+}
+
+TEST_F(DesignerClipboard, APastedSubreportPrintsAPageOfItsOwn) {
+    auto* title = Named<TpgwReportTitle>(page, "Title1", 0, 0, 700, 40);
+    auto* sub = Named<TpgwSubreport>(title, "Sub1", 10, 10, 200, 20);
+    auto* detail = Named<TpgwReportPage>(&report, "Detail");
+    detail->SetColumns(2);
+    auto* rows = Named<TpgwMasterData>(detail, "Rows", 0, 20, 700, 30);
+    rows->SetRowCount(2);
+    Named<TpgwMemoView>(rows, "Line", 0, 0)->SetText("Exam [Line#]");
+    sub->SetPage(detail);
+    Select({sub});
+    const std::string text = clipboard.SelectionText();
+    Select({title});
+    const std::string withBand = clipboard.SelectionText();
+    auto* other = Named<TpgwReportPage>(&report, "Other");
+    const auto printed = PrintedTexts(report);
+    ASSERT_EQ(printed.size(), 2u); // Page1 with the subreport's rows, and Other
+
+    // Pasted once, twice, in its band onto another page: each copy has a new page, the
+    // original keeps its own, and the report prints what it printed before (a copy in a band
+    // prints its own page, empty).
+    std::vector<TpgwReportPage*> pagesOfCopies{detail};
+    const struct {
+        const std::string& text;
+        TpgwComponent* target;
+    } pastes[] = {{text, page}, {text, page}, {withBand, other}};
+    for (const auto& paste : pastes) {
+        designer.ShowPage(paste.target);
+        const auto pagesBefore = report.PageListCount();
+        const TpgwObjectList pasted = clipboard.PasteText(paste.text);
+        ASSERT_FALSE(pasted.empty());
+        auto* copy = dynamic_cast<TpgwSubreport*>(pasted.back());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->Page(), nullptr);
+        EXPECT_EQ(copy->Page()->Subreport(), copy);
+        EXPECT_EQ(report.PageListCount(), pagesBefore + 1);
+        EXPECT_EQ(std::count(pagesOfCopies.begin(), pagesOfCopies.end(), copy->Page()), 0);
+        pagesOfCopies.push_back(copy->Page());
+        EXPECT_EQ(detail->Subreport(), sub);
+        EXPECT_EQ(sub->Page(), detail);
+        EXPECT_EQ(detail->Columns(), 2);
+        EXPECT_EQ(PrintedTexts(report), printed);
+    }
+
+    // Another report with a page of the same name: its exams are not the copy's.
+    TpgwReport target(nullptr);
+    auto* targetPage = Named<TpgwReportPage>(&target, "Page1");
+    auto* foreign = Named<TpgwReportPage>(&target, "Detail");
+    Named<TpgwMemoView>(Named<TpgwMasterData>(foreign, "Rows", 0, 0, 700, 30), "Foreign", 0, 0);
+    TStubDesigner targetDesigner(&target);
+    targetDesigner.ShowPage(targetPage);
+    TpgwClipboard targetClipboard(&targetDesigner);
+    const TpgwObjectList pasted = targetClipboard.PasteText(text);
+    ASSERT_EQ(pasted.size(), 1u);
+    auto* copy = static_cast<TpgwSubreport*>(pasted[0]);
+    EXPECT_NE(copy->Page(), foreign);
+    EXPECT_EQ(foreign->Subreport(), nullptr);
+    EXPECT_EQ(copy->Page()->Subreport(), copy);
+
+    // Editing one prepared page no page may be made: the subreport is left out.
+    TStubDesigner pageDesigner(&report, true);
+    pageDesigner.ShowPage(page);
+    TpgwClipboard pageClipboard(&pageDesigner);
+    const auto pagesBefore = report.PageListCount();
+    EXPECT_TRUE(pageClipboard.PasteText(text).empty());
+    EXPECT_EQ(report.PageListCount(), pagesBefore);
+    EXPECT_EQ(detail->Subreport(), sub);
+}
+
+TEST_F(DesignerClipboard, ACutSubreportPastedBackPrintsItsPageAgain) {
+    auto* title = Named<TpgwReportTitle>(page, "Title1", 0, 0, 700, 40);
+    auto* sub = Named<TpgwSubreport>(title, "Sub1", 10, 10, 200, 20);
+    auto* detail = Named<TpgwReportPage>(&report, "Detail");
+    auto* rows = Named<TpgwMasterData>(detail, "Rows", 0, 20, 700, 30);
+    rows->SetRowCount(2);
+    Named<TpgwMemoView>(rows, "Line", 0, 0)->SetText("Exam [Line#]");
+    sub->SetPage(detail);
+    const auto printed = PrintedTexts(report);
+    Select({title});
+    const std::string text = clipboard.SelectionText();
+    delete title; // the cut
+    const auto pages = report.PageListCount();
+
+    TpgwObjectList pasted = clipboard.PasteText(text);
+    ASSERT_EQ(pasted.size(), 2u);
+    auto* back = dynamic_cast<TpgwSubreport*>(pasted[1]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Page(), detail);
+    EXPECT_EQ(detail->Subreport(), back);
+    EXPECT_EQ(report.PageListCount(), pages);
+    EXPECT_EQ(PrintedTexts(report), printed);
+
+    // Pasted again, it is a copy: a page of its own.
+    designer.ShowPage(Named<TpgwReportPage>(&report, "Other"));
+    pasted = clipboard.PasteText(text);
+    ASSERT_EQ(pasted.size(), 2u);
+    auto* copy = dynamic_cast<TpgwSubreport*>(pasted[1]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->Page(), detail);
+    EXPECT_EQ(detail->Subreport(), back);
+}
+
+TEST_F(DesignerClipboard, AMalformedNameStopsThePasteAndLeavesNothingBehind) {
+    const std::string good = "<TpgwMemoView Name=\"Good\" Left=\"4\" Top=\"300\"/>";
+    for (const std::string& bad : {std::string("<TpgwMemoView Name=\"A&#1D;\"/>"),
+                                   std::string("<TpgwMasterData Name=\"B&#;\" Height=\"40\"/>"),
+                                   std::string("<TpgwSubreport Name=\"S&#xZZ;\" Page=\"Page1\"/>"),
+                                   std::string("<TpgwMemoView Name=\"C&#0;\"/>")}) {
+        SCOPED_TRACE(bad);
+        reporter->Boxes.clear();
+        const auto objectsBefore = report.AllObjects().size();
+        const auto componentsBefore = report.ComponentCount();
+        TpgwObjectList pasted;
+        ASSERT_NO_THROW(pasted = clipboard.PasteText(Text(good + bad)));
+        ASSERT_EQ(pasted.size(), 1u);
+        EXPECT_EQ(pasted[0]->Name(), "Good");
+        EXPECT_EQ(report.AllObjects().size(), objectsBefore + 1);
+        EXPECT_EQ(report.ComponentCount(), componentsBefore + 1);
+        EXPECT_EQ(reporter->Boxes.size(), 1u);
+        delete pasted[0];
+        designer.Objects().clear();
+    }
+}
+
+TEST_F(DesignerClipboard, ASelectionFarOutKeepsItsPlaceAtEachCopy) {
+    for (const double at : {0.0, 99990.0, 100000.0, 150000.0, 250000.5}) {
+        SCOPED_TRACE(at);
+        auto* a = Named<TpgwMemoView>(page, "A", at + 20, at + 10);
+        auto* b = Named<TpgwMemoView>(page, "B", at + 50, at + 40);
+        Select({a, b});
+        std::string text = clipboard.SelectionText();
+        // Copy, paste, copy the pasted, paste again: the offsets stay those of the originals.
+        for (int round = 0; round < 2; ++round) {
+            const TpgwObjectList pasted = clipboard.PasteText(text);
+            ASSERT_EQ(pasted.size(), 2u);
+            EXPECT_EQ(pasted[0]->Left(), 0);
+            EXPECT_EQ(pasted[0]->Top(), 0);
+            EXPECT_EQ(pasted[1]->Left(), 30);
+            EXPECT_EQ(pasted[1]->Top(), 30);
+            for (TpgwComponent* c : pasted)
+                c->SetBounds(c->Left() + at, c->Top() + at, c->Width(), c->Height());
+            Select({pasted[0], pasted[1]});
+            text = clipboard.SelectionText();
+            for (TpgwComponent* c : pasted)
+                delete c;
+        }
+        delete a;
+        delete b;
+        designer.Objects().clear();
+    }
+}
+
+TEST_F(DesignerClipboard, WhatIsPastedOnADotMatrixPageIsWhatItsTemplateReopensTo) {
+    auto* dmp = Named<TpgwDMPPage>(&report, "DMP1");
+    // Bands and objects from an ordinary page, off the character grid, and typed by hand.
+    const std::string band = "<TpgwMasterData Name=\"Rows\" Left=\"3\" Top=\"0\" Width=\"700\" "
+                             "Height=\"40\"/>";
+    const std::string memo = "<TpgwDMPMemoView Name=\"Cell\" Left=\"14\" Top=\"22\" "
+                             "Width=\"100\" Height=\"20\"/>";
+    const std::string line = "<TpgwDMPLineView Name=\"Rule\" Left=\"5\" Top=\"36\" Width=\"50\" "
+                             "Height=\"0\"/>";
+    const std::string header = "<TpgwPageHeader Name=\"Head\" Left=\"0\" Top=\"60\" "
+                               "Width=\"700\" Height=\"25.5\"/>";
+    const std::string command =
+        "<TpgwDMPCommand Name=\"Cmd\" Left=\"9.7\" Top=\"70\" Command=\"x\"/>";
+    for (const std::string& elements :
+         {band, band + memo, band + memo + line, header + command, band + header + command}) {
+        SCOPED_TRACE(elements);
+        for (auto* c : std::vector<TpgwComponent*>(dmp->Objects()))
+            delete c;
+        designer.Objects().clear();
+        designer.ShowPage(dmp);
+        const TpgwObjectList pasted = clipboard.PasteText(Text(elements));
+        ASSERT_FALSE(pasted.empty());
+
+        TStringStream saved;
+        report.SaveToStream(saved);
+        TpgwReport reopened(nullptr);
+        TStringStream in(saved.DataString());
+        reopened.LoadFromStream(in);
+        ASSERT_EQ(reopened.Errors().Count(), 0) << reopened.Errors().Text();
+        for (TpgwComponent* c : pasted) {
+            auto* twin = dynamic_cast<TpgwComponent*>(reopened.FindObject(c->Name()));
+            ASSERT_NE(twin, nullptr) << c->Name();
+            EXPECT_EQ(twin->Parent()->Name(), c->Parent()->Name()) << c->Name();
+            EXPECT_EQ(Properties(twin), Properties(c)) << c->Name();
+        }
+    }
 }

@@ -500,6 +500,43 @@ TEST_F(DesignerEdit, PasteKeepsWhatPrecedesAnElementItCannotMake) {
     EXPECT_EQ(recorder->Boxes.size(), boxes + 1);
 }
 
+TEST_F(DesignerEdit, APastedSubreportBringsAPageWithItsTabAndFloatsWhereItWasPasted) {
+    Build();
+    auto* sub = Named<TpgwSubreport>(band, "Subreport1", 300, 5, 100, 20);
+    sub->SetPage(page2);
+    Open();
+    ASSERT_EQ(form->Page(), page1);
+    Select({sub});
+    form->CopyCmd->Execute();
+    const int tabs = form->PageTabs->Tabs().Count();
+    const int shown = form->PageTabs->TabIndex();
+    form->PasteCmd->Execute();
+    ASSERT_EQ(form->Selection().size(), 1u);
+    auto* copy = dynamic_cast<TpgwSubreport*>(form->Selection().front());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(form->Workspace->Floating());
+    EXPECT_EQ(form->Page(), page1);
+    EXPECT_EQ(form->PageTabs->TabIndex(), shown);
+    ASSERT_EQ(form->PageTabs->Tabs().Count(), tabs + 1);
+    EXPECT_EQ(form->PageTabs->Tabs().Strings(tabs), copy->Name());
+    EXPECT_EQ(report.PageAt(report.PageListCount() - 1), copy->Page());
+    EXPECT_EQ(page2->Subreport(), sub);
+
+    // Cut and pasted, a subreport moves with its page.
+    form->Workspace->FinishFloat();
+    Select({sub});
+    form->CutCmd->Execute();
+    EXPECT_EQ(page2->Subreport(), nullptr);
+    const int pages = report.PageListCount();
+    form->PasteCmd->Execute();
+    ASSERT_EQ(form->Selection().size(), 1u);
+    auto* moved = dynamic_cast<TpgwSubreport*>(form->Selection().front());
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Page(), page2);
+    EXPECT_EQ(page2->Subreport(), moved);
+    EXPECT_EQ(report.PageListCount(), pages);
+}
+
 TEST_F(DesignerEdit, ACopyPastedOverABandLandsInThatBandUnderThePointer) {
     Build();
     auto* footer = Named<TpgwPageFooter>(page1, "PageFooter1", 0, 200, 700, 60);

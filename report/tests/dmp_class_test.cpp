@@ -123,6 +123,55 @@ TEST_F(DotMatrix, PaperAndMarginsInWholeCells) {
     EXPECT_NEAR(page->PaperHeight() * pg01cm, 22 * pg1CharY, 1e-6);
 }
 
+TEST_F(DotMatrix, ThePaperComesBackFromATemplateAsSaved) {
+    // Papers of the printer (cut down to whole cells) and papers chosen afterwards (rounded),
+    // upright and turned: saved and read back, and saved again, the page is the same.
+    struct Case {
+        TPrinterPaper printer;
+        int chosen; // 0: as the printer gave it
+    } cases[] = {
+        {{9, 210, 297, poPortrait}, 0},       {{9, 297, 210, poLandscape}, 0},
+        {{1, 215.9, 279.4, poPortrait}, 0},   {{11, 148, 210, poPortrait}, 0},
+        {{9, 210, 297, poPortrait}, 9},       {{9, 297, 210, poLandscape}, 11},
+        {{256, 241.3, 279.4, poPortrait}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.printer.PaperSize) + "/" + std::to_string(c.chosen) +
+                     (c.printer.Orientation == poLandscape ? " landscape" : ""));
+        TpgwReport source(nullptr);
+        (new TpgwDataPage(&source))->SetName("Data"); // as the designer makes a report
+        auto* dmp = new TpgwDMPPage(&source);
+        dmp->SetName("Page1");
+        SetCurrentPrinterPaperHook([&] { return c.printer; });
+        dmp->ApplyDefaults();
+        SetCurrentPrinterPaperHook({});
+        if (c.chosen) dmp->SetPaperSize(c.chosen);
+        auto* rows = new TpgwMasterData(dmp);
+        rows->SetName("Rows");
+        rows->SetHeight(40);
+
+        TStringStream saved;
+        source.SaveToStream(saved);
+        TpgwReport target(nullptr);
+        TStringStream in(saved.DataString());
+        target.LoadFromStream(in);
+        ASSERT_EQ(target.Errors().Count(), 0) << target.Errors().Text();
+        auto* loaded = dynamic_cast<TpgwDMPPage*>(target.FindObject("Page1"));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->PaperSize(), dmp->PaperSize());
+        EXPECT_DOUBLE_EQ(loaded->PaperWidth(), dmp->PaperWidth());
+        EXPECT_DOUBLE_EQ(loaded->PaperHeight(), dmp->PaperHeight());
+        EXPECT_EQ(loaded->Width(), dmp->Width());
+        EXPECT_EQ(loaded->Height(), dmp->Height());
+        // Whole cells, and within the paper the printer has.
+        EXPECT_NEAR(std::remainder(loaded->PaperWidth() * pg01cm, pg1CharX), 0, 1e-6);
+        EXPECT_NEAR(std::remainder(loaded->PaperHeight() * pg01cm, pg1CharY), 0, 1e-6);
+        TStringStream again;
+        target.SaveToStream(again);
+        EXPECT_EQ(again.DataString(), saved.DataString());
+    }
+}
+
 TEST_F(DotMatrix, PageStyleReachesObjectsThatFollowTheirParentsFont) {
     auto* follows = new TpgwDMPMemoView(band);
     auto* own = new TpgwDMPMemoView(band);

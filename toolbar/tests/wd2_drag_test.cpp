@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -324,6 +325,26 @@ TEST_F(DragTest, TheLoopDropsOnReleaseAndEscapeEndsIt) {
         PostScreenMouseRelease(away.X, away.Y);
     });
     EXPECT_TRUE(w->Floating());
+}
+
+TEST_F(DragTest, AWindowFreedDuringItsDragIsLeftAlone) {
+    // Framed and smooth drags, freed before and after the pointer moved it off its dock.
+    for (const bool smooth : {false, true})
+        for (const bool moved : {false, true}) {
+            SCOPED_TRACE(std::string(smooth ? "smooth" : "framed") + (moved ? ", moved" : ""));
+            FakeWindow* w = Add(100);
+            w->SetSmoothDrag(smooth);
+            const TPoint away = Moved(At(w), 30, 150);
+            const TCursor before = Screen().Cursor();
+            Drag(w, {10, 5}, [&] {
+                if (moved) PostScreenMouseMove(away.X, away.Y, ShiftBit(ssLeft));
+                Application()->QueueCall([&] { delete w; });
+            });
+            EXPECT_EQ(dock_->DragToolbar, nullptr);
+            EXPECT_FALSE(dock_->DragSplitting);
+            EXPECT_EQ(Screen().Cursor(), before);
+            EXPECT_EQ(CurrentTrackingLoop(), nullptr);
+        }
 }
 
 } // namespace
