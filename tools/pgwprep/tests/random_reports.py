@@ -90,22 +90,21 @@ import export_readers as er  # noqa: E402
 # second of two subreports side by side, back on a page the first had left for the next, began
 # that page's second column where the next page's columns begin, over its headers (878, 647).
 # A marker our PDF printed once read as missing where pdftotext set a row's "01" ahead of it
-# (851).
+# (851). Checked on objects: a closing line under side-by-side subreports printed across their
+# rows (4, 23, 72, 79, 105, 111, 120, 195, 367); on pages of two columns, a page header after a
+# title's subreport running on lay across its rows in the second column (7010, 7025, 7101).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
-        588, 878, 1066, 1191]
+        588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101]
 # Kept draws too long for CI's time (45 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
 # left a column above where the first had ended in it, and a kept block cut from the column by
 # the subreports' rows left its master row's foot as the column's end (423).
 KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981]
-# Draws that fail still, left out of CI until their faults are mended. Kept draws whose
-# closing line under side-by-side subreports prints across their rows (objects): 4, 23, 72, 79,
-# 105, 111, 120, 195, 367. Page headers over the rows of a title's subreport running on
-# (overlap): 7010, 7025, 7101. In the readers: check boxes lost in ODT, ODS and HTML (readers
-# shapes: 28, 58), a double frame striking its memo's last line in RTF (readers ink: 31), runs
-# of blanks collapsed in ODT and HTML (readers blanks: 8013, 8015, 8049).
-OPEN = [4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101]
+# Draws that fail still in the readers, left out of CI's reader sample until their faults are
+# mended (our own pages pass): check boxes lost in ODT, ODS and HTML (readers shapes: 28, 58), a
+# double frame striking its memo's last line in RTF (readers ink: 31).
+OPEN = [28, 31, 58]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
