@@ -1359,6 +1359,10 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
         const bool underline = font.Style().Contains(fsUnderline);
         const TpgwHAlign align = memo.HAlign();
         const int n = static_cast<int>(lines.size());
+        // Half way between the face's ascent and descent, in report pixels: where readers put
+        // the middle of a line.
+        const TOutlineMetrics& metrics = primaryFont.Face().Metrics();
+        const double middleAboveBaseline = (metrics.Ascent + metrics.Descent) / 2000.0 * s / 0.75;
         const auto measure = [&dt](const std::u16string& line) {
             dt.SetText(std::vector<std::u16string>{line});
             return dt.CalcWidth();
@@ -1366,6 +1370,16 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
         for (int i = 0; i < n; ++i) {
             const std::u16string& line = lines[static_cast<std::size_t>(i)];
             if (line.empty()) continue;
+            const double availH = hs - 2 * memo.GapY();
+            const double baseY = AT + memo.GapY() - s * 0.1;
+            double ys = baseY + (i + 1) * lh;
+            if (memo.VAlign() == vaBottom) ys = availH + baseY - (n - i - 1) * lh;
+            if (memo.VAlign() == vaCenter) ys = baseY + (availH - n * lh) / 2 + (i + 1) * lh;
+            // The clip hides a line more than half out of the text's rectangle; written all
+            // the same, it would be found by text extraction, search and copying, over the
+            // band below or above the memo.
+            const double middle = ys - middleAboveBaseline;
+            if (middle < rect.Top || middle > rect.Bottom) continue;
             const double pg = i == 0 ? memo.ParagraphGap() : 0;
             const double avail = ws - 2 * memo.GapX() - pg;
             const double base = s * 0.01 + AL + memo.GapX() + memo.GapX() / 2 + pg;
@@ -1374,12 +1388,6 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
             if (align == haCenter) xs = base + (avail - (lw = measure(line))) / 2;
             if (align == haRight) xs = base + avail - (lw = measure(line));
             const double x = pdfX(xs) + (align == haRight ? cs : 0);
-
-            const double availH = hs - 2 * memo.GapY();
-            const double baseY = AT + memo.GapY() - s * 0.1;
-            double ys = baseY + (i + 1) * lh;
-            if (memo.VAlign() == vaBottom) ys = availH + baseY - (n - i - 1) * lh;
-            if (memo.VAlign() == vaCenter) ys = baseY + (availH - n * lh) / 2 + (i + 1) * lh;
             const double y = pdfY(ys);
 
             op("BT");

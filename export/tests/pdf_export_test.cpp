@@ -1299,3 +1299,98 @@ TEST_F(PdfExports, ATurnedWatermarkOverTheRowsLeavesThemToBeSeen) {
         EXPECT_TRUE(std::regex_search(page, std::regex("/XObject <<\r\n/Im\\d+ \\d+ 0 R >>")))
             << page;
 }
+
+// Memos whose text is taller than they are: what the clip hides is not in the file's text
+// either, or text extraction, search and copying find it over the row below (or above) the
+// memo. Each word must read back within its own memo's box; the lines in view stay.
+TEST_F(PdfExports, TextPastAMemosBoxIsNeitherSeenNorReadBack) {
+    if (!HaveTool("pdftotext")) LUMETRA_MISSING_TOOL() << "poppler-utils is not installed";
+    struct Case {
+        const char* face;
+        int size;
+        double width, height;
+        int frameWidth; // 0: no frame
+        TpgwVAlign valign;
+        bool clipped;
+        int words;
+        bool fits; // the whole text lies within the box
+    };
+    const Case cases[] = {
+        {"宋体", 8, 700, 26, 1, vaTop, true, 60, false},   // two lines of many in view
+        {"Arial", 10, 300, 14, 0, vaTop, true, 30, false}, // a one-line child row
+        {"Courier New", 12, 260, 40, 3, vaBottom, true, 40, false},
+        {"黑体", 14, 400, 50, 0, vaCenter, true, 50, false}, // runs out at both ends
+        {"Arial", 9, 500, 20, 2, vaTop, false, 50, false},   // the file clips it all the same
+        {"Tahoma", 10, 300, 120, 1, vaTop, true, 24, true},
+        {"宋体", 11, 200, 18, 1, vaBottom, true, 4, true},
+    };
+    TpgwReportPage* page = Page();
+    std::vector<TpgwMemoView*> memos;
+    double top = 30;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        std::string text;
+        for (int w = 1; w <= c.words; ++w)
+            text += (w > 1 ? " " : "") + ("c" + std::to_string(k) + "w" + std::to_string(w));
+        TpgwMemoView* memo = Memo(page, 40, top, c.width, c.height, text);
+        memo->Font()->SetName(c.face);
+        memo->Font()->SetSize(c.size);
+        memo->SetVAlign(c.valign);
+        memo->SetClipped(c.clipped);
+        if (c.frameWidth > 0) {
+            memo->Frame()->SetTyp(15);
+            memo->Frame()->SetWidth(c.frameWidth);
+        }
+        memos.push_back(memo);
+        // Rows close together, as a report's are: a line past a box lands in the next box's gap.
+        top += c.height + 30;
+    }
+    TempDir dir;
+    const std::string file = dir / "memos.pdf";
+    const std::string pdf = Export();
+    TempDir::WriteAll(file, pdf);
+    // No ink between the rows either.
+    const Gray onPaper = PdfPage(pdf);
+    ASSERT_GT(onPaper.Width, 0);
+    for (std::size_t k = 0; k + 1 < memos.size(); ++k) {
+        const TpgwMemoView& a = *memos[k];
+        const TpgwMemoView& b = *memos[k + 1];
+        const TRect gap{30, static_cast<int>(a.Top() + a.Height()) + 4, 794,
+                        static_cast<int>(b.Top()) - 4};
+        EXPECT_LT(onPaper.Ink(gap), 1.0) << "below case " << k;
+    }
+    const ShellResult read = Shell("pdftotext -bbox '" + file + "' -");
+    ASSERT_EQ(read.Status, 0) << read.Out;
+
+    static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
+                                 R"re(xMax="([\d.]+)" yMax="([\d.]+)">c(\d+)w(\d+)</word>)re");
+    std::vector<std::vector<int>> found(std::size(cases));
+    for (auto it = std::sregex_iterator(read.Out.begin(), read.Out.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const std::size_t k = std::stoul(m[5]);
+        ASSERT_LT(k, std::size(cases)) << m[0];
+        const TpgwMemoView& memo = *memos[k];
+        const double cx = (std::stod(m[1]) + std::stod(m[3])) / 2 / 0.75;
+        const double cy = (std::stod(m[2]) + std::stod(m[4])) / 2 / 0.75;
+        EXPECT_TRUE(cx >= memo.Left() && cx <= memo.Left() + memo.Width() && cy >= memo.Top() &&
+                    cy <= memo.Top() + memo.Height())
+            << "case " << k << ": " << m[0] << " outside the box at " << memo.Top() << " to "
+            << memo.Top() + memo.Height();
+        found[k].push_back(std::stoi(m[6]));
+    }
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE("case " + std::to_string(k));
+        std::vector<int>& words = found[k];
+        std::sort(words.begin(), words.end());
+        ASSERT_FALSE(words.empty());
+        // The words in view run on from the first line shown, none lost in between.
+        for (std::size_t i = 1; i < words.size(); ++i)
+            EXPECT_EQ(words[i], words[i - 1] + 1);
+        if (c.fits) EXPECT_EQ(words.size(), static_cast<std::size_t>(c.words));
+        if (c.valign == vaTop) EXPECT_EQ(words.front(), 1);
+        if (c.valign == vaBottom) EXPECT_EQ(words.back(), c.words);
+        if (!c.fits) EXPECT_LT(words.size(), static_cast<std::size_t>(c.words));
+    }
+}
