@@ -1394,3 +1394,128 @@ TEST_F(PdfExports, TextPastAMemosBoxIsNeitherSeenNorReadBack) {
         if (!c.fits) EXPECT_LT(words.size(), static_cast<std::size_t>(c.words));
     }
 }
+
+// A fixed memo whose note wraps past its box, in prepared rows: under a sibling that grows and
+// moves it, in one and two page columns, in a row split at the page's foot, with a one-line
+// child row below. What a reader sees of each page keeps to the objects: no ink outside their
+// boxes in the page's picture, and every word our PDF holds within the box of an object whose
+// text has it.
+TEST_F(PdfExports, PreparedRowsKeepEveryMemosTextInItsBox) {
+    if (!HaveTool("pdftotext")) LUMETRA_MISSING_TOOL() << "poppler-utils is not installed";
+    struct Case {
+        int columns;
+        double title;  // pushes the first row to the page's foot: the row splits
+        int growWords; // the sibling above grows by its lines and moves the memo down
+        double fixedHeight;
+        int fontHeight;
+        int frameWidth;
+        const char* face;
+    };
+    const Case cases[] = {
+        {1, 600, 1, 26, -11, 1, "宋体"},  {2, 600, 30, 26, -11, 1, "宋体"},
+        {1, 960, 60, 26, -11, 1, "宋体"}, {2, 985, 10, 40, -15, 3, "黑体"},
+        {1, 0, 5, 14, -12, 0, "Arial"},
+    };
+    const double margin = 10 * pg01cm;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " columns, title " + std::to_string(c.title) +
+                     ", " + c.face);
+        report->EngineOptions()->SetNewSilentMode(simSilent);
+        ASSERT_TRUE(
+            report->LoadFromFile(std::string(LUMETRA_TESTDATA_DIR) + "/fixed_memos.pg3", false))
+            << report->Errors().Text();
+        report->SetShowProgress(false);
+        auto* page = dynamic_cast<TpgwReportPage*>(report->FindObject("Page1"));
+        ASSERT_NE(page, nullptr);
+        page->SetColumns(c.columns);
+        report->FindObject("Title")->SetHeight(c.title);
+        std::string grow;
+        for (int w = 1; w <= c.growWords; ++w)
+            grow += (w > 1 ? " gr" : "gr") + std::to_string(w);
+        dynamic_cast<TpgwMemoView*>(report->FindObject("Grow"))->SetText(grow);
+        auto* fixed = dynamic_cast<TpgwMemoView*>(report->FindObject("Fixed"));
+        fixed->SetHeight(c.fixedHeight);
+        fixed->Font()->SetName(c.face);
+        fixed->Font()->SetHeight(c.fontHeight);
+        fixed->Frame()->SetTyp(c.frameWidth > 0 ? 15 : 0);
+        fixed->Frame()->SetWidth(std::max(c.frameWidth, 1));
+        ASSERT_TRUE(report->BuildPreparedPages()) << report->Errors().Text();
+
+        TempDir dir;
+        const std::string file = dir / "rows.pdf";
+        filter->SetFileName(file);
+        filter->SetShowDialog(false);
+        ASSERT_TRUE(report->ExportTo(filter.get())) << report->Errors().Text();
+        const ShellResult read = Shell("pdftotext -bbox '" + file + "' -");
+        ASSERT_EQ(read.Status, 0) << read.Out;
+        std::vector<std::string> pdfPages;
+        for (std::size_t at = read.Out.find("<page "); at != std::string::npos;
+             at = read.Out.find("<page ", at + 1))
+            pdfPages.push_back(read.Out.substr(at, read.Out.find("</page>", at) - at));
+        auto& store = *report->PreviewPages();
+        ASSERT_EQ(static_cast<int>(pdfPages.size()), store.GetCount());
+
+        int firstWords = 0;
+        for (int p = 0; p < store.GetCount(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            struct Box {
+                double left, top, right, bottom; // report units on the paper
+                std::vector<std::string> words;
+            };
+            std::vector<Box> boxes;
+            for (TpgwComponent* object : store.GetPage(p)->AllObjects()) {
+                auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+                if (!memo) continue;
+                Box box{margin + memo->AbsLeft(),
+                        margin + memo->AbsTop(),
+                        margin + memo->AbsLeft() + memo->Width(),
+                        margin + memo->AbsTop() + memo->Height(),
+                        {}};
+                std::string text = memo->Text();
+                std::replace(text.begin(), text.end(), '\r', ' ');
+                std::replace(text.begin(), text.end(), '\n', ' ');
+                for (std::size_t at = 0; at < text.size();) {
+                    const std::size_t end = std::min(text.find(' ', at), text.size());
+                    if (end > at) box.words.push_back(text.substr(at, end - at));
+                    at = end + 1;
+                }
+                boxes.push_back(std::move(box));
+            }
+
+            static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
+                                         R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+            for (auto it = std::sregex_iterator(pdfPages[p].begin(), pdfPages[p].end(), word);
+                 it != std::sregex_iterator(); ++it) {
+                const std::smatch& m = *it;
+                const double cx = (std::stod(m[1]) + std::stod(m[3])) / 2 / 0.75;
+                const double cy = (std::stod(m[2]) + std::stod(m[4])) / 2 / 0.75;
+                const std::string w = m[5];
+                firstWords += w == "fx01";
+                const bool held = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                    return cx >= b.left - 2 && cx <= b.right + 2 && cy >= b.top - 2 &&
+                           cy <= b.bottom + 2 &&
+                           std::find(b.words.begin(), b.words.end(), w) != b.words.end();
+                });
+                EXPECT_TRUE(held) << "'" << w << "' at " << cx << "," << cy;
+            }
+
+            TBitmap picture(794, 1123, pf24bit);
+            picture.Canvas().Brush().SetColor(clWhite);
+            picture.Canvas().FillRect(TRect{0, 0, 794, 1123});
+            store.DrawPage(p, picture.Canvas(), 1, 1, 0, 0);
+            int stray = 0;
+            for (int y = 0; y < 1123; ++y)
+                for (int x = 0; x < 794; ++x) {
+                    const TColor px = picture.Canvas().Pixel(x, y);
+                    if (GetRValue(px) + GetGValue(px) + GetBValue(px) > 3 * 128) continue;
+                    stray += std::none_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                        return x >= b.left - 3 && x <= b.right + 3 && y >= b.top - 3 &&
+                               y <= b.bottom + 3;
+                    });
+                }
+            EXPECT_EQ(stray, 0) << "dark pixels outside every object";
+        }
+        // Each row's note begins in view, none lost.
+        EXPECT_EQ(firstWords, 5);
+    }
+}

@@ -93,14 +93,18 @@ import export_readers as er  # noqa: E402
 # (851). Checked on objects: a closing line under side-by-side subreports printed across their
 # rows (4, 23, 72, 79, 105, 111, 120, 195, 367); on pages of two columns, a page header after a
 # title's subreport running on lay across its rows in the second column (7010, 7025, 7101).
+# Checked on text: the lines of a fixed memo's note past its box, hidden by our PDF's clip, were
+# still in the file's text, over the next row (8023 to 8096; the longer draws in KEPT_LONG).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
-        588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101]
-# Kept draws too long for CI's time (45 to 780 pages): their faults have tests of their own.
+        588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
+        8027, 8031, 8036, 8063, 8069, 8072, 8096]
+# Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
 # left a column above where the first had ended in it, and a kept block cut from the column by
 # the subreports' rows left its master row's foot as the column's end (423).
-KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981]
+KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012, 8040, 8046,
+             8062, 8066, 8077, 8080, 8090]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
 # mended (our own pages pass): check boxes lost in ODT, ODS and HTML (readers shapes: 28, 58), a
 # double frame striking its memo's last line in RTF (readers ink: 31).
