@@ -1349,15 +1349,21 @@ TEST_F(PdfExports, TextPastAMemosBoxIsNeitherSeenNorReadBack) {
     const std::string file = dir / "memos.pdf";
     const std::string pdf = Export();
     TempDir::WriteAll(file, pdf);
-    // No ink between the rows either.
+    // No ink between the rows either. The screen draws the text of a memo that is not clipped
+    // on below it; the file clips every memo to its frame.
     const Gray onPaper = PdfPage(pdf);
     ASSERT_GT(onPaper.Width, 0);
+    const Gray onScreen = Screen(std::vector<TpgwView*>(memos.begin(), memos.end()));
     for (std::size_t k = 0; k + 1 < memos.size(); ++k) {
         const TpgwMemoView& a = *memos[k];
         const TpgwMemoView& b = *memos[k + 1];
         const TRect gap{30, static_cast<int>(a.Top() + a.Height()) + 4, 794,
                         static_cast<int>(b.Top()) - 4};
         EXPECT_LT(onPaper.Ink(gap), 1.0) << "below case " << k;
+        if (cases[k].clipped || cases[k].fits || cases[k].valign != vaTop)
+            EXPECT_LT(onScreen.Ink(gap), 1.0) << "below case " << k;
+        else
+            EXPECT_GT(onScreen.Ink(gap), 50.0) << "below case " << k;
     }
     const ShellResult read = Shell("pdftotext -bbox '" + file + "' -");
     ASSERT_EQ(read.Status, 0) << read.Out;
