@@ -109,10 +109,14 @@ bool RunExportProtocol(TpgwCustomExportFilter& filter, TpgwExportSource& source,
     filter.SetRunFailed(false);
     filter.SetOutputFailed(false);
     if (!filter.OpenOutput()) return true;
+    bool cut = false;
     try {
         std::vector<TpgwComponent*> objects;
         for (int index : pages) {
-            if (source.ExportTerminated()) break;
+            if (source.ExportTerminated()) {
+                cut = true;
+                break;
+            }
             TpgwComponent* page = source.ExportPage(index);
             filter.EnterPage(page, index);
             try {
@@ -136,8 +140,17 @@ bool RunExportProtocol(TpgwCustomExportFilter& filter, TpgwExportSource& source,
         filter.SetRunFailed(false);
         throw;
     }
-    filter.CloseOutput();
-    return true;
+    // Cancelled before its last page, the output would pass for the whole report: it is
+    // dropped as a failed run's is, and the earlier file stays.
+    filter.SetRunFailed(cut);
+    try {
+        filter.CloseOutput();
+    } catch (...) {
+        filter.SetRunFailed(false);
+        throw;
+    }
+    filter.SetRunFailed(false);
+    return !cut;
 }
 
 // ---- wizards -----------------------------------------------------------------------------------

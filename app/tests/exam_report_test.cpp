@@ -776,6 +776,23 @@ TEST_F(ExamMoments, InputAtAnyMomentOfALongPreparation) {
              }
          },
          1, "张伟"},
+        {"a click on 详细 over the record shown",
+         [&] {
+             // The details page shows from the start: the exam's record is on the screen as
+             // the run goes on, and a real click (focus leaving the list) must leave it there.
+             const bool shown = form->RE->Text().find("张伟") != std::string::npos;
+             MouseClick(*form->Check_View_All, 5, 5);
+             EXPECT_EQ(form->LxPageControl1->ActivePageIndex(), 1);
+             if (shown)
+                 EXPECT_NE(form->RE->Text().find("张伟"), std::string::npos)
+                     << "the click wiped the record";
+             // The strip's chosen tab is the sheet it shows.
+             const TLxPageControl& strip = *form->LxPageControl2;
+             ASSERT_NE(strip.ActivePage(), nullptr);
+             EXPECT_TRUE(strip.ActivePage()->Visible());
+             EXPECT_EQ(strip.ActivePage()->TabIndexOfSheet(), strip.TabIndex());
+         },
+         1, "张伟"},
         {"退出", [&] { form->suiButton2->Click(); }, 0, nullptr},
     };
     for (const Input& input : inputs) {

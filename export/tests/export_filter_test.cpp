@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -54,7 +55,10 @@ public:
             line += " at " + Num(object->AbsLeft()) + "," + Num(object->AbsTop());
         write(line);
     }
-    void EnterPage(TpgwComponent*, int index) override { write("enter " + std::to_string(index)); }
+    void EnterPage(TpgwComponent*, int index) override {
+        write("enter " + std::to_string(index));
+        if (OnEnter) OnEnter(index);
+    }
     void LeavePage(TpgwComponent*, int index) override { write("leave " + std::to_string(index)); }
     bool OpenOutput() override {
         Calls.push_back("open");
@@ -67,6 +71,7 @@ public:
 
     std::vector<std::string> Calls;
     std::string FailOn;
+    std::function<void(int)> OnEnter;
     // The options dialog while it is shown.
     TpgwExportDialog* Dialog = nullptr;
 
@@ -330,6 +335,40 @@ TEST_F(ExportFrame, AFailedRunOrAnUnwritableTargetKeepsTheEarlierFile) {
     EXPECT_FALSE(report->ExportTo(filter.get()));
     EXPECT_NE(report->Errors().Text().find("Cannot create file"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+// The user cancels the export as a page is written: the run ends after that page. Short of the
+// last page the file would pass for the whole report, so the earlier one stays; a cancel on the
+// last page leaves nothing out and the file is written.
+TEST_F(ExportFrame, AnExportCancelledBeforeItsLastPageKeepsTheEarlierFile) {
+    Fixture(3);
+    struct Case {
+        int CancelOn;
+        bool Written;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE("cancelled on page " + std::to_string(c.CancelOn + 1));
+        const std::string target = Path("report" + std::to_string(c.CancelOn) + ".trc");
+        { std::ofstream(target) << "earlier\n"; }
+        filter->SetFileName(target);
+        filter->Calls.clear();
+        filter->OnEnter = [&](int index) {
+            if (index == c.CancelOn) report->SetTerminated(true);
+        };
+        EXPECT_EQ(report->ExportTo(filter.get()), c.Written);
+        const std::string written = TempDir::ReadAll(target);
+        if (c.Written) {
+            EXPECT_NE(written.find("leave 2"), std::string::npos) << written;
+        } else {
+            EXPECT_EQ(written, "earlier\n");
+            EXPECT_EQ(std::count(filter->Calls.begin(), filter->Calls.end(),
+                                 "leave " + std::to_string(c.CancelOn)),
+                      1);
+        }
+        ASSERT_FALSE(filter->Calls.empty());
+        EXPECT_EQ(filter->Calls.back(), "close");
+        EXPECT_TRUE(boxes->Boxes.empty());
+    }
 }
 
 TEST_F(ExportFrame, UnlistedFiltersStayOutOfTheRegistry) {
