@@ -1415,11 +1415,19 @@ def check_blanks(report, folder, result, readers, formats=("rtf", "odt", "ods", 
 
 
 DMP_EXPORTS = ["prn", "txt"]
+# The cells the row's one-character memo and its sign stand after its marker on the page.
+DMP_ONE_CELLS = (6, 8)
+
+
+def cells_to(line, at):
+    """The character cells line takes before its index at: a wide character takes two."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line[:at])
 
 
 def check_dmp(report, folder, result):
     """dmp: the dot-matrix exports hold every printed row once, its one-character memo on the
-    row's line."""
+    row's line and in the cells the page gives it after the marker (a grid of its own, stretched
+    or squeezed, moves it)."""
     for fmt in DMP_EXPORTS:
         text = reader_text(os.path.join(folder, f"list-{fmt}.{fmt}"))
         lines = text.splitlines()
@@ -1428,11 +1436,20 @@ def check_dmp(report, folder, result):
             found = [line for line in lines if mark in line]
             if len(found) != 1:
                 wrong.append(f"{mark} x{len(found)}")
-            else:
-                lost = [c for c in report.one_chars[mark] if c not in found[0]]
-                if lost:
-                    wrong.append(f"{mark} without '{''.join(lost)}'")
-        result.check("own", "dmp", not wrong, f"each row once with its character ({fmt})",
+                continue
+            line = found[0]
+            lost = [c for c in report.one_chars[mark] if c not in line]
+            if lost:
+                wrong.append(f"{mark} without '{''.join(lost)}'")
+                continue
+            start = line.index(mark)
+            for c, want in zip(report.one_chars[mark], DMP_ONE_CELLS):
+                at = line.find(c, start)
+                got = cells_to(line, at) - cells_to(line, start) if at >= 0 else None
+                if got != want:
+                    wrong.append(f"{mark} '{c}' {got} cells after it, not {want}")
+        result.check("own", "dmp", not wrong,
+                     f"each row once with its character, in its cells ({fmt})",
                      listed(wrong))
 
 
