@@ -1574,6 +1574,7 @@ def main():
             for report, folder, r in made:
                 try:
                     reader_invariants.check_readers(folder, r)
+                    reader_invariants.check_twice(folder, r)
                     reader_invariants.check_ink(folder, r, ink_boxes(report))
                     check_blanks(report, folder, r, reader_invariants)
                 except Exception as e:

@@ -299,6 +299,50 @@ def check_readers(folder, result, formats=READERS):
                      "; ".join(wrong[:4]) or "the same")
 
 
+TWICE_MIN = 6  # characters: a shorter line (a sign, a number) may well be another one's piece
+
+
+def twice(ours, theirs):
+    """Our lines a reader prints more often than we do, on the same or a page beside it:
+    (our page, line, times ours, times theirs). Our pages are layout text, a reader's Pages."""
+    def near(flats, i):
+        return "\0".join(flats[max(0, i - 1):i + 2])
+
+    ours_flat = [norm(page) for page in ours]
+    theirs_flat = [page.flat[0] for page in theirs]
+    seen = Counter(norm(seg) for page in ours for line in page.splitlines()
+                   for seg in segments(line))
+    out = []
+    for i, page in enumerate(ours):
+        done = set()
+        for line in page.splitlines():
+            for seg in segments(line):
+                flat = norm(seg)
+                if len(flat) < TWICE_MIN or seen[flat] != 1 or flat in done:
+                    continue
+                done.add(flat)
+                mine, yours = near(ours_flat, i).count(flat), near(theirs_flat, i).count(flat)
+                if yours > mine:
+                    out.append((i + 1, seg, mine, yours))
+    return out
+
+
+def check_twice(folder, result, formats=("rtf", "odt", "ods", "html")):
+    """readers twice: no line of ours printed again by a reader (a row repeated across a page
+    break, a cell's text written twice). The data's lines are unique, so a line ours prints
+    once is printed once near its page."""
+    ours = pages_of(os.path.join(folder, "list-pdf.pdf"))
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            continue
+        found = twice(ours, read_pages(pdf))
+        result.check(fmt, "readers twice", not found, "each line of ours as often as ours",
+                     "; ".join(f"page {n}: '{seg}' x{yours}" for n, seg, _, yours
+                               in found[:SHOWN]) +
+                     (f"; ... {len(found) - SHOWN} more" if len(found) > SHOWN else "") or "so")
+
+
 # ---- ink --------------------------------------------------------------------------------------
 
 DPI = 36  # a pixel is about 0.7 mm: enough for a check box, quick for a long report

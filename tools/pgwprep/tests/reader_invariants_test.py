@@ -47,6 +47,25 @@ class Matcher(unittest.TestCase):
                 missing = ri.lost(ours, [ri.Page(reader, "")], False, raw)
                 self.assertEqual(not missing, kept, missing)
 
+    def test_lines_printed_twice(self):
+        ours = ["随机报表 页眉\nR0001  Sosida mitudasa nite\nR0002  Vesera thvosoli",
+                "随机报表 页眉\nR0003  Peme mebu pulith\n小计  12.00"]
+        cases = [  # the reader's pages, what it prints twice
+            (ours, []),
+            # a row repeated at the top of the next page, wrapped otherwise
+            ([ours[0], "随机报表 页眉\nR0002 Vesera\nthvosoli\n" + ours[1].split("\n", 1)[1]],
+             ["Vesera thvosoli"]),
+            # a cell's text written twice on its line
+            ([ours[0].replace("nite", "nite Sosida mitudasa nite"), ours[1]],
+             ["Sosida mitudasa nite"]),
+            # what ours prints on each page, and short texts, may repeat
+            ([ours[0] + "\n随机报表 页眉\n小计", ours[1]], []),
+        ]
+        for theirs, found in cases:
+            with self.subTest(found=found):
+                got = ri.twice(ours, [ri.Page(page, "") for page in theirs])
+                self.assertEqual([seg for _, seg, _, _ in got], found, got)
+
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
