@@ -27,12 +27,13 @@ is checked without an expected output:
   count    the page footer's "第 N 页 共 M 页" shows each page's number and the pages made
            (numbered from 1 again in each group that asks for it);
   fields   memos bound by DataField to text fields of every type print the data's text;
-  dmp      a dot-matrix report's .prn and .txt hold each row once with its character.
+  dmp      a dot-matrix report's .prn and .txt hold each row once with its character, in
+           the cells the page gives it.
 The data's text is unique, a line of ours printed in one place only (Words), so that a line a
 reader drops, cuts or prints on another page is missed. With --readers each export is also
 read as a user reads it (reader_invariants, when present): its lines on their pages, its
 numbers, and its ink against ours (shapes, pictures, charts and check boxes kept, words whole
-and in their colour).
+and in their colour), no line printed twice, the words' faces and colours as ours.
 
   random_reports.py PGWPREP OUT_DIR [--draw N] [--count K] [--readers] [--only N,M,...]
                     [--kept] [--reader-sample] [--exports pdf|all] [--jobs J]
@@ -1575,6 +1576,7 @@ def main():
                 try:
                     reader_invariants.check_readers(folder, r)
                     reader_invariants.check_twice(folder, r)
+                    reader_invariants.check_faces(folder, r)
                     reader_invariants.check_ink(folder, r, ink_boxes(report))
                     check_blanks(report, folder, r, reader_invariants)
                 except Exception as e:

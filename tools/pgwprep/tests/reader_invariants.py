@@ -18,6 +18,10 @@ held to it.
       each reader's pages drawn against ours at low resolution, each object placed by the
       unique words around it: the shapes, pictures, charts and check boxes of ours keep their
       ink, each word its ink and red.
+  check_twice(folder, result)
+      no line of ours printed more often by a reader, near its page.
+  check_faces(folder, result)
+      each word in the face (kind of family, bold, italic) and colour of ours.
 
 Run by hand over folders of exports already read:
   reader_invariants.py FOLDER...
@@ -341,6 +345,82 @@ def check_twice(folder, result, formats=("rtf", "odt", "ods", "html")):
                      "; ".join(f"page {n}: '{seg}' x{yours}" for n, seg, _, yours
                                in found[:SHOWN]) +
                      (f"; ... {len(found) - SHOWN} more" if len(found) > SHOWN else "") or "so")
+
+
+# ---- faces ------------------------------------------------------------------------------------
+
+FONT_SPEC = re.compile(r'<fontspec id="(\d+)" size="[\d.]+" family="([^"]*)" '
+                       r'color="(#[0-9a-fA-F]{6})"')
+FONT_TEXT = re.compile(r'<text [^>]*font="(\d+)"[^>]*>(.*?)</text>', re.S)
+# A reader's substitutes name what they stand for; a face of none of these (a CJK one, whose
+# bold the readers draw without a bold font) is not compared.
+FAMILIES = (("mono", ("mono", "courier", "cousine")),
+            ("sans", ("sans", "arial", "arimo", "helvetica")),
+            ("serif", ("serif", "times", "tinos", "roman")))
+LATIN_WORD = re.compile(r"[A-Za-z][A-Za-z.,'-]{2,}")
+TINT = 64  # of 255 in a channel: the same colour, anti-aliased or rounded
+
+
+def family(name):
+    name = name.lower()
+    return next((kind for kind, keys in FAMILIES if any(k in name for k in keys)), None)
+
+
+def text_faces(pdf):
+    """Every word poppler reads, a page each: word -> [(family, bold, italic, colour)], the
+    family its kind (mono, sans, serif) or None."""
+    out = er.run(["pdftohtml", "-xml", "-i", "-q", "-stdout", pdf]).stdout
+    fonts = {m.group(1): (m.group(2).split("+", 1)[-1], m.group(3).lower())
+             for m in FONT_SPEC.finditer(out)}
+    pages = []
+    for page in re.findall(r"<page [^>]*>(.*?)</page>", out, re.S):
+        words = {}
+        for m in FONT_TEXT.finditer(page):
+            name, colour = fonts.get(m.group(1), ("", "#000000"))
+            body = m.group(2)
+            face = (family(name), "<b>" in body or "bold" in name.lower(),
+                    "<i>" in body or bool(re.search("italic|oblique", name, re.I)), colour)
+            for w in html.unescape(re.sub(r"<[^>]+>", "", body)).split():
+                words.setdefault(norm(w), []).append(face)
+        pages.append(words)
+    return pages
+
+
+def faces_differ(ours, theirs):
+    """Words once on a page of ours and of the reader's in another face or colour: (faces,
+    tints), each [(page, word, ours, theirs)]. Faces are compared on Latin words in a Latin
+    face of ours."""
+    faces, tints = [], []
+    for i, (mine, yours) in enumerate(zip(ours, theirs)):
+        for w, a in mine.items():
+            b = yours.get(w, ())
+            if len(a) != 1 or len(b) != 1 or len(w) < 3:
+                continue
+            (fa, ba, ia, ca), (fb, bb, ib, cb) = a[0], b[0]
+            if fa and LATIN_WORD.fullmatch(w) and (
+                    (fb and fa != fb) or ba != bb or ia != ib):
+                faces.append((i + 1, w, a[0], b[0]))
+            if max(abs(int(ca[k:k + 2], 16) - int(cb[k:k + 2], 16)) for k in (1, 3, 5)) > TINT:
+                tints.append((i + 1, w, ca, cb))
+    return faces, tints
+
+
+def check_faces(folder, result, formats=("rtf", "odt", "ods", "html")):
+    """readers faces, readers tints: each word once on its page in the face (kind of family,
+    bold, italic) and colour ours draws it in."""
+    if not shutil.which("pdftohtml"):
+        return
+    ours = text_faces(os.path.join(folder, "list-pdf.pdf"))
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            continue
+        faces, tints = faces_differ(ours, text_faces(pdf))
+        for name, bad in (("readers faces", faces), ("readers tints", tints)):
+            result.check(fmt, name, not bad, "the faces and colours of ours",
+                         "; ".join(f"page {n}: '{w}' {a} as {b}" for n, w, a, b in bad[:SHOWN])
+                         + (f" and {len(bad) - SHOWN} more" if len(bad) > SHOWN else "")
+                         or "the same")
 
 
 # ---- ink --------------------------------------------------------------------------------------

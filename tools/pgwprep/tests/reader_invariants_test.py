@@ -66,6 +66,32 @@ class Matcher(unittest.TestCase):
                 got = ri.twice(ours, [ri.Page(page, "") for page in theirs])
                 self.assertEqual([seg for _, seg, _, _ in got], found, got)
 
+    def test_faces_and_colours(self):
+        def face(name, bold=False, italic=False, colour="#000000"):
+            return [(ri.family(name), bold, italic, colour)]
+
+        ours = [{"sosida": face("Arial", bold=True), "vesera": face("Times New Roman"),
+                 "底纲俭": face("AR PL UMing CN", bold=True), "draft": face("黑体", colour="#c0c0c0"),
+                 "-324.95": face("宋体", colour="#ff0000")}]
+        same = {"sosida": face("LiberationSans-Bold", bold=True),
+                "vesera": face("LiberationSerif"),
+                "底纲俭": face("UMingCN"), "draft": face("WenQuanYiZenHei", colour="#c4c4c4"),
+                "-324.95": face("UMingCN", colour="#fe0000")}
+        cases = [  # the reader's words changed, the faces and tints that differ
+            ({}, [], []),
+            ({"sosida": face("LiberationSans")}, ["sosida"], []),  # bold lost
+            ({"vesera": face("LiberationSans")}, ["vesera"], []),  # serif drawn sans
+            ({"vesera": face("LiberationSerif", italic=True)}, ["vesera"], []),
+            ({"vesera": face("DejaVuFallback")}, [], []),  # a face of no known kind
+            ({"draft": face("WenQuanYiZenHei")}, [], ["draft"]),  # grey drawn black
+            ({"-324.95": face("UMingCN", colour="#0000ff")}, [], ["-324.95"]),
+        ]
+        for changed, faces, tints in cases:
+            with self.subTest(changed=changed):
+                got = ri.faces_differ(ours, [{**same, **changed}])
+                self.assertEqual(([w for _, w, _, _ in got[0]], [w for _, w, _, _ in got[1]]),
+                                 (faces, tints), got)
+
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
