@@ -27,12 +27,13 @@ is checked without an expected output:
   count    the page footer's "第 N 页 共 M 页" shows each page's number and the pages made
            (numbered from 1 again in each group that asks for it);
   fields   memos bound by DataField to text fields of every type print the data's text;
-  dmp      a dot-matrix report's .prn and .txt hold each row once with its character.
+  dmp      a dot-matrix report's .prn and .txt hold each row once with its character, in
+           the cells the page gives it.
 The data's text is unique, a line of ours printed in one place only (Words), so that a line a
 reader drops, cuts or prints on another page is missed. With --readers each export is also
 read as a user reads it (reader_invariants, when present): its lines on their pages, its
 numbers, and its ink against ours (shapes, pictures, charts and check boxes kept, words whole
-and in their colour).
+and in their colour), no line printed twice, the words' faces and colours as ours.
 
   random_reports.py PGWPREP OUT_DIR [--draw N] [--count K] [--readers] [--only N,M,...]
                     [--kept] [--reader-sample] [--exports pdf|all] [--jobs J]
@@ -1419,11 +1420,19 @@ def check_blanks(report, folder, result, readers, formats=("rtf", "odt", "ods", 
 
 
 DMP_EXPORTS = ["prn", "txt"]
+# The cells the row's one-character memo and its sign stand after its marker on the page.
+DMP_ONE_CELLS = (6, 8)
+
+
+def cells_to(line, at):
+    """The character cells line takes before its index at: a wide character takes two."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line[:at])
 
 
 def check_dmp(report, folder, result):
     """dmp: the dot-matrix exports hold every printed row once, its one-character memo on the
-    row's line."""
+    row's line and in the cells the page gives it after the marker (a grid of its own, stretched
+    or squeezed, moves it)."""
     for fmt in DMP_EXPORTS:
         text = reader_text(os.path.join(folder, f"list-{fmt}.{fmt}"))
         lines = text.splitlines()
@@ -1432,11 +1441,20 @@ def check_dmp(report, folder, result):
             found = [line for line in lines if mark in line]
             if len(found) != 1:
                 wrong.append(f"{mark} x{len(found)}")
-            else:
-                lost = [c for c in report.one_chars[mark] if c not in found[0]]
-                if lost:
-                    wrong.append(f"{mark} without '{''.join(lost)}'")
-        result.check("own", "dmp", not wrong, f"each row once with its character ({fmt})",
+                continue
+            line = found[0]
+            lost = [c for c in report.one_chars[mark] if c not in line]
+            if lost:
+                wrong.append(f"{mark} without '{''.join(lost)}'")
+                continue
+            start = line.index(mark)
+            for c, want in zip(report.one_chars[mark], DMP_ONE_CELLS):
+                at = line.find(c, start)
+                got = cells_to(line, at) - cells_to(line, start) if at >= 0 else None
+                if got != want:
+                    wrong.append(f"{mark} '{c}' {got} cells after it, not {want}")
+        result.check("own", "dmp", not wrong,
+                     f"each row once with its character, in its cells ({fmt})",
                      listed(wrong))
 
 
@@ -1561,6 +1579,8 @@ def main():
             for report, folder, r in made:
                 try:
                     reader_invariants.check_readers(folder, r)
+                    reader_invariants.check_twice(folder, r)
+                    reader_invariants.check_faces(folder, r)
                     reader_invariants.check_ink(folder, r, ink_boxes(report))
                     check_blanks(report, folder, r, reader_invariants)
                 except Exception as e:

@@ -6,6 +6,7 @@ import os
 import random
 import re
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -158,6 +159,28 @@ class TextInBoxes(unittest.TestCase):
                                                 "x.pdf"), passes)
                 finally:
                     rr.pdf_words = real
+
+
+class DotMatrix(unittest.TestCase):
+    def test_rows_on_the_pages_cells(self):
+        report = Report()
+        report.markers = {"R0001": 1, "R0002": 1}
+        report.one_chars = {"R0001": "底#", "R0002": "弟@"}
+        on_grid = "R0001 底# 01 Sosida mitudasa\nR0002 弟@ 01 Vesera 底 bevore\n"
+        cases = [  # the export's text, passes
+            (on_grid, True),
+            # the cells squeezed: the character and its sign moved off the page's grid
+            ("R0001     底    #  01 Sosida\nR0002     弟    @  01 Vesera\n", False),
+            ("R0001 底  01 Sosida mitudasa\nR0002 弟@ 01 Vesera\n", False),  # a sign lost
+            (on_grid + "R0002 弟@\n", False),  # a row twice
+        ]
+        for text, passes in cases:
+            with self.subTest(text=text):
+                with tempfile.TemporaryDirectory() as folder:
+                    for fmt in rr.DMP_EXPORTS:
+                        with open(os.path.join(folder, f"list-{fmt}.{fmt}"), "wb") as f:
+                            f.write(text.encode("gb18030"))
+                    self.assertEqual(not failed(rr.check_dmp, report, folder), passes)
 
 
 class UniqueText(unittest.TestCase):

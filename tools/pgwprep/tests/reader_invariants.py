@@ -18,6 +18,10 @@ held to it.
       each reader's pages drawn against ours at low resolution, each object placed by the
       unique words around it: the shapes, pictures, charts and check boxes of ours keep their
       ink, each word its ink and red.
+  check_twice(folder, result)
+      no line of ours printed more often by a reader, near its page.
+  check_faces(folder, result)
+      each word in the face (kind of family, bold, italic) and colour of ours.
 
 Run by hand over folders of exports already read:
   reader_invariants.py FOLDER...
@@ -297,6 +301,126 @@ def check_readers(folder, result, formats=READERS):
                  for where, less, more in wrong if less or more]
         result.check(fmt, "readers numbers", not wrong, "the numbers of our PDF on each page",
                      "; ".join(wrong[:4]) or "the same")
+
+
+TWICE_MIN = 6  # characters: a shorter line (a sign, a number) may well be another one's piece
+
+
+def twice(ours, theirs):
+    """Our lines a reader prints more often than we do, on the same or a page beside it:
+    (our page, line, times ours, times theirs). Our pages are layout text, a reader's Pages."""
+    def near(flats, i):
+        return "\0".join(flats[max(0, i - 1):i + 2])
+
+    ours_flat = [norm(page) for page in ours]
+    theirs_flat = [page.flat[0] for page in theirs]
+    seen = Counter(norm(seg) for page in ours for line in page.splitlines()
+                   for seg in segments(line))
+    out = []
+    for i, page in enumerate(ours):
+        done = set()
+        for line in page.splitlines():
+            for seg in segments(line):
+                flat = norm(seg)
+                if len(flat) < TWICE_MIN or seen[flat] != 1 or flat in done:
+                    continue
+                done.add(flat)
+                mine, yours = near(ours_flat, i).count(flat), near(theirs_flat, i).count(flat)
+                if yours > mine:
+                    out.append((i + 1, seg, mine, yours))
+    return out
+
+
+def check_twice(folder, result, formats=("rtf", "odt", "ods", "html")):
+    """readers twice: no line of ours printed again by a reader (a row repeated across a page
+    break, a cell's text written twice). The data's lines are unique, so a line ours prints
+    once is printed once near its page."""
+    ours = pages_of(os.path.join(folder, "list-pdf.pdf"))
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            continue
+        found = twice(ours, read_pages(pdf))
+        result.check(fmt, "readers twice", not found, "each line of ours as often as ours",
+                     "; ".join(f"page {n}: '{seg}' x{yours}" for n, seg, _, yours
+                               in found[:SHOWN]) +
+                     (f"; ... {len(found) - SHOWN} more" if len(found) > SHOWN else "") or "so")
+
+
+# ---- faces ------------------------------------------------------------------------------------
+
+FONT_SPEC = re.compile(r'<fontspec id="(\d+)" size="[\d.]+" family="([^"]*)" '
+                       r'color="(#[0-9a-fA-F]{6})"')
+FONT_TEXT = re.compile(r'<text [^>]*font="(\d+)"[^>]*>(.*?)</text>', re.S)
+# A reader's substitutes name what they stand for; a face of none of these (a CJK one, whose
+# bold the readers draw without a bold font) is not compared.
+FAMILIES = (("mono", ("mono", "courier", "cousine")),
+            ("sans", ("sans", "arial", "arimo", "helvetica")),
+            ("serif", ("serif", "times", "tinos", "roman")))
+LATIN_WORD = re.compile(r"[A-Za-z][A-Za-z.,'-]{2,}")
+TINT = 64  # of 255 in a channel: the same colour, anti-aliased or rounded
+
+
+def family(name):
+    name = name.lower()
+    return next((kind for kind, keys in FAMILIES if any(k in name for k in keys)), None)
+
+
+def text_faces(pdf):
+    """Every word poppler reads, a page each: word -> [(family, bold, italic, colour)], the
+    family its kind (mono, sans, serif) or None."""
+    out = er.run(["pdftohtml", "-xml", "-i", "-q", "-stdout", pdf]).stdout
+    fonts = {m.group(1): (m.group(2).split("+", 1)[-1], m.group(3).lower())
+             for m in FONT_SPEC.finditer(out)}
+    pages = []
+    for page in re.findall(r"<page [^>]*>(.*?)</page>", out, re.S):
+        words = {}
+        for m in FONT_TEXT.finditer(page):
+            name, colour = fonts.get(m.group(1), ("", "#000000"))
+            body = m.group(2)
+            face = (family(name), "<b>" in body or "bold" in name.lower(),
+                    "<i>" in body or bool(re.search("italic|oblique", name, re.I)), colour)
+            for w in html.unescape(re.sub(r"<[^>]+>", "", body)).split():
+                words.setdefault(norm(w), []).append(face)
+        pages.append(words)
+    return pages
+
+
+def faces_differ(ours, theirs):
+    """Words once on a page of ours and of the reader's in another face or colour: (faces,
+    tints), each [(page, word, ours, theirs)]. Faces are compared on Latin words in a Latin
+    face of ours."""
+    faces, tints = [], []
+    for i, (mine, yours) in enumerate(zip(ours, theirs)):
+        for w, a in mine.items():
+            b = yours.get(w, ())
+            if len(a) != 1 or len(b) != 1 or len(w) < 3:
+                continue
+            (fa, ba, ia, ca), (fb, bb, ib, cb) = a[0], b[0]
+            if fa and LATIN_WORD.fullmatch(w) and (
+                    (fb and fa != fb) or ba != bb or ia != ib):
+                faces.append((i + 1, w, a[0], b[0]))
+            if max(abs(int(ca[k:k + 2], 16) - int(cb[k:k + 2], 16)) for k in (1, 3, 5)) > TINT:
+                tints.append((i + 1, w, ca, cb))
+    return faces, tints
+
+
+def check_faces(folder, result, formats=("rtf", "odt", "ods", "html")):
+    """readers faces, readers tints: each word once on its page in the face (kind of family,
+    bold, italic) and colour ours draws it in."""
+    if not shutil.which("pdftohtml"):
+        return
+    ours = text_faces(os.path.join(folder, "list-pdf.pdf"))
+    for fmt in formats:
+        pdf = os.path.join(folder, f"list-{fmt}.pdf")
+        if not os.path.exists(pdf):
+            continue
+        faces, tints = faces_differ(ours, text_faces(pdf))
+        for name, bad in (("readers faces", faces), ("readers tints", tints)):
+            result.check(fmt, name, not bad, "the faces and colours of ours",
+                         "; ".join(f"page {n}: '{w}' {a} as {b}" for n, w, a, b in bad[:SHOWN])
+                         + (f" and {len(bad) - SHOWN} more" if len(bad) > SHOWN else "")
+                         or "the same")
 
 
 # ---- ink --------------------------------------------------------------------------------------

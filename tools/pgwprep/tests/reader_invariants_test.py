@@ -47,6 +47,51 @@ class Matcher(unittest.TestCase):
                 missing = ri.lost(ours, [ri.Page(reader, "")], False, raw)
                 self.assertEqual(not missing, kept, missing)
 
+    def test_lines_printed_twice(self):
+        ours = ["随机报表 页眉\nR0001  Sosida mitudasa nite\nR0002  Vesera thvosoli",
+                "随机报表 页眉\nR0003  Peme mebu pulith\n小计  12.00"]
+        cases = [  # the reader's pages, what it prints twice
+            (ours, []),
+            # a row repeated at the top of the next page, wrapped otherwise
+            ([ours[0], "随机报表 页眉\nR0002 Vesera\nthvosoli\n" + ours[1].split("\n", 1)[1]],
+             ["Vesera thvosoli"]),
+            # a cell's text written twice on its line
+            ([ours[0].replace("nite", "nite Sosida mitudasa nite"), ours[1]],
+             ["Sosida mitudasa nite"]),
+            # what ours prints on each page, and short texts, may repeat
+            ([ours[0] + "\n随机报表 页眉\n小计", ours[1]], []),
+        ]
+        for theirs, found in cases:
+            with self.subTest(found=found):
+                got = ri.twice(ours, [ri.Page(page, "") for page in theirs])
+                self.assertEqual([seg for _, seg, _, _ in got], found, got)
+
+    def test_faces_and_colours(self):
+        def face(name, bold=False, italic=False, colour="#000000"):
+            return [(ri.family(name), bold, italic, colour)]
+
+        ours = [{"sosida": face("Arial", bold=True), "vesera": face("Times New Roman"),
+                 "底纲俭": face("AR PL UMing CN", bold=True), "draft": face("黑体", colour="#c0c0c0"),
+                 "-324.95": face("宋体", colour="#ff0000")}]
+        same = {"sosida": face("LiberationSans-Bold", bold=True),
+                "vesera": face("LiberationSerif"),
+                "底纲俭": face("UMingCN"), "draft": face("WenQuanYiZenHei", colour="#c4c4c4"),
+                "-324.95": face("UMingCN", colour="#fe0000")}
+        cases = [  # the reader's words changed, the faces and tints that differ
+            ({}, [], []),
+            ({"sosida": face("LiberationSans")}, ["sosida"], []),  # bold lost
+            ({"vesera": face("LiberationSans")}, ["vesera"], []),  # serif drawn sans
+            ({"vesera": face("LiberationSerif", italic=True)}, ["vesera"], []),
+            ({"vesera": face("DejaVuFallback")}, [], []),  # a face of no known kind
+            ({"draft": face("WenQuanYiZenHei")}, [], ["draft"]),  # grey drawn black
+            ({"-324.95": face("UMingCN", colour="#0000ff")}, [], ["-324.95"]),
+        ]
+        for changed, faces, tints in cases:
+            with self.subTest(changed=changed):
+                got = ri.faces_differ(ours, [{**same, **changed}])
+                self.assertEqual(([w for _, w, _, _ in got[0]], [w for _, w, _, _ in got[1]]),
+                                 (faces, tints), got)
+
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
