@@ -646,6 +646,70 @@ TEST_F(HtmlExports, FontFamiliesFallBackToTheLaidOutFaceAndItsGenericFamily) {
     EXPECT_EQ(Count(html, "</style>"), 2) << "the print style sheet and the styles";
 }
 
+// A memo whose text is taller than its box: a clipped one shows in the browser's print the
+// lines its box holds and none past it, as our pages draw it; one that is not clipped shows
+// them all. Faces, sizes, heights and frames vary; one print holds every case side by side.
+TEST_F(HtmlExports, AClippedMemosLinesPastItsBoxStayHiddenInTheBrowsersPrint) {
+    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test installs "
+                                  "chromium and poppler-utils";
+    struct Case {
+        const char* font;
+        int size;
+        double height;
+        TpgwFrameTypes frame;
+        bool clipped;
+    };
+    const TpgwFrameTypes all = ftAll;
+    const std::vector<Case> cases = {
+        {"宋体", 11, 26, all, true},       {"Arial", 10, 14, 0, true},
+        {"Arial", 10, 40, all, true},      {"Courier New", 12, 33, 0, true},
+        {"黑体", 14, 50, all, true},       {"Times New Roman", 9, 20, FrameSide(ftBottom), true},
+        {"宋体", 11, 26, all, false},      {"Arial", 10, 14, 0, false},
+    };
+    TpgwReportPage* page = NewPage();
+    std::vector<std::string> shown, hidden;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const Case& k = cases[c];
+        const double pitch = std::round(k.size * 600.0 / 72) * 96 / 600;
+        const double room = k.height - (k.frame ? 2 : 0);
+        std::string text;
+        for (int l = 1; l <= 6; ++l) {
+            const std::string tag = "K" + std::to_string(c + 1) + "L" + std::to_string(l) + "X";
+            text += (l > 1 ? "\r\n" : "") + tag;
+            if (l * pitch <= room - 2 || !k.clipped)
+                shown.push_back(tag);
+            else if ((l - 1) * pitch >= room + 1)
+                hidden.push_back(tag);
+        }
+        TpgwMemoView* memo = Memo(page, 10 + 85.0 * static_cast<double>(c), 20, 80, k.height, text);
+        memo->Font()->SetName(k.font);
+        memo->Font()->SetSize(k.size);
+        memo->Frame()->SetTyp(k.frame);
+        memo->SetClipped(k.clipped);
+    }
+    ASSERT_FALSE(hidden.empty());
+    const TempDir dir;
+    RunToFile(dir / "r.html");
+    ASSERT_EQ(report->Errors().Text(), "");
+    int status = -1;
+    const std::string log =
+        RunTool("cd '" + dir.Path() +
+                    "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                    "--no-pdf-header-footer --user-data-dir='" +
+                    (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
+                &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string printed = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
+    std::string missing, extra;
+    for (const std::string& tag : shown)
+        if (!Has(printed, tag)) missing += " " + tag;
+    for (const std::string& tag : hidden)
+        if (Has(printed, tag)) extra += " " + tag;
+    EXPECT_EQ(missing, "") << printed;
+    EXPECT_EQ(extra, "") << printed;
+}
+
 // Bold text draws bold in the browser in every face our font mapping names: the installed CJK
 // sans family claims a medium weight, from which Chromium makes no bold of its own. Each face
 // a row, regular on the left and bold on the right; Chromium prints the page and poppler draws
