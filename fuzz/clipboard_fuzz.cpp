@@ -145,6 +145,27 @@ void Prepare(TpgwReport& report) {
     report.SetTerminated(false);
 }
 
+// A report of the kind with a designer showing its page and a clipboard of its own; text pasted
+// there may let nothing escape.
+struct TPasteDesk {
+    TpgwReport report{nullptr};
+    TStubDesigner designer{&report};
+    TpgwPictureCache cache;
+    TpgwClipboard clipboard{&designer};
+
+    explicit TPasteDesk(TPageKind kind) {
+        designer.ShowPage(BuildReport(report, kind));
+        clipboard.SetPictureCache(&cache);
+    }
+    TpgwObjectList Paste(const std::string& text, const char* escaped) {
+        try {
+            return clipboard.PasteText(text);
+        } catch (const std::exception& e) {
+            Finding(escaped, e.what());
+        }
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -162,18 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!IsDesignerClipboardText(text)) text = std::string(TpgwClipboard::kMarker) + "\n\r" + text;
     TksStepLimit steps(kScriptSteps);
 
-    TpgwReport report(nullptr);
-    TStubDesigner designer(&report);
-    designer.ShowPage(BuildReport(report, kind));
-    TpgwPictureCache cache;
-    TpgwClipboard clipboard(&designer);
-    clipboard.SetPictureCache(&cache);
-    TpgwObjectList pasted;
-    try {
-        pasted = clipboard.PasteText(text);
-    } catch (const std::exception& e) {
-        Finding("a paste let an error escape", e.what());
-    }
+    TPasteDesk desk(kind);
+    TpgwReport& report = desk.report;
+    TStubDesigner& designer = desk.designer;
+    TpgwClipboard& clipboard = desk.clipboard;
+    const TpgwObjectList pasted = desk.Paste(text, "a paste let an error escape");
 
     // Copying changes nothing of the report.
     std::vector<TObject*> selection = designer.SelectedObjects();
@@ -183,18 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The copy pasted into a twin report gives the same objects.
     if (!selection.empty() && selection.front() != designer.Page()) {
-        TpgwReport twin(nullptr);
-        TStubDesigner twinDesigner(&twin);
-        twinDesigner.ShowPage(BuildReport(twin, kind));
-        TpgwPictureCache twinCache;
-        TpgwClipboard twinClipboard(&twinDesigner);
-        twinClipboard.SetPictureCache(&twinCache);
-        TpgwObjectList again;
-        try {
-            again = twinClipboard.PasteText(copied);
-        } catch (const std::exception& e) {
-            Finding("pasting a copy let an error escape", e.what());
-        }
+        TPasteDesk twin(kind);
+        const TpgwObjectList again = twin.Paste(copied, "pasting a copy let an error escape");
         const std::vector<std::string> want = Essences(pasted), got = Essences(again);
         if (want != got) {
             std::string detail = copied + "\n";

@@ -146,7 +146,9 @@ TpgwObjectInspector::TpgwObjectInspector(TComponent* owner) : TForm(owner) {
     Edit1->OnChange = [this](TObject*) {
         if (!placing_) model_->TypeText(Edit1->Text());
     };
-    Edit1->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) { Edit1KeyDown(key); };
+    Edit1->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
+        Edit1KeyDown(key, shift);
+    };
     Edit1->OnKeyPress = [this](TObject*, char16_t& key) { Edit1KeyPress(key); };
     Edit1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int, int) {
         Edit1MouseDown(shift);
@@ -614,8 +616,16 @@ void TpgwObjectInspector::Edit1MouseDown(TShiftState shift) {
         EditBtnClick();
 }
 
-void TpgwObjectInspector::Edit1KeyDown(std::uint16_t& key) {
+void TpgwObjectInspector::Edit1KeyDown(std::uint16_t& key, TShiftState shift) {
     if (model_->RowCount() == 0) return;
+    // As in a combo box, Alt+Down and F4 open the value's list; Alt+Down does not leave the row.
+    const bool alt = (shift & ShiftBit(ssAlt)) != 0;
+    constexpr std::uint16_t kF4 = VK_F1 + 3;
+    if ((key == VK_DOWN && alt) || (key == kF4 && !alt)) {
+        key = 0;
+        if (model_->HasDropDownButton()) ComboBtnClick();
+        return;
+    }
     SyncScrollToModel();
     const bool consumed = model_->EditKeyDown(key);
     if (key == VK_ESCAPE) {

@@ -116,7 +116,7 @@ private:
     void PBMouseLeave();
     void HideHint();
     void Edit1MouseDown(TShiftState shift);
-    void Edit1KeyDown(std::uint16_t& key);
+    void Edit1KeyDown(std::uint16_t& key, TShiftState shift);
     void Edit1KeyPress(char16_t& key);
     void EditBtnClick();
     void ComboBtnClick();

@@ -564,6 +564,22 @@ std::vector<TCustomForm*>& modalForms() {
     static std::vector<TCustomForm*> forms;
     return forms;
 }
+
+// The toolkit marks a native window blocked while a modal window other than its own is up, and
+// clears the mark only when its top-level window's mark changes. A window made, shown or docked
+// into a modal form while another modal window (a preview that opened the form) was up keeps its
+// mark after the form turns modal: it never hears a click. Each is shown again, which weighs it
+// against the modal window now on top.
+void RefreshModalBlocks(QWidget* modal) {
+    QWindow* top = modal ? modal->windowHandle() : nullptr;
+    if (!top) return;
+    const QList<QWindow*> children = top->findChildren<QWindow*>();
+    for (QWindow* child : children)
+        if (child->isVisible()) {
+            child->setVisible(false);
+            child->setVisible(true);
+        }
+}
 } // namespace
 
 TCustomForm* ModalForm() {
@@ -594,6 +610,7 @@ TModalResult TCustomForm::ShowModal() {
     } finish{this, alive};
     modalForms().push_back(this);
     Show();
+    RefreshModalBlocks(w);
     while (true) {
         if (app->Terminated()) {
             modalResult_ = mrCancel;

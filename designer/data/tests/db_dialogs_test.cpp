@@ -17,6 +17,7 @@
 #include "designer/data/tests/db_fixture.h"
 #include "designer/editors/syntax_memo.h"
 #include "designer/editors/tests/modal_answer.h"
+#include "designer/editors/tests/reading_direction.h"
 #include "platform/core/ini_file.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/std_controls.h"
@@ -326,11 +327,7 @@ TEST_F(DbDialogs, MasterDetailLinks) {
 // Where the system reads right to left the dialogs come mirrored: Cancel, right of OK when read
 // left to right, stands left of it and left of the middle.
 TEST_F(DbDialogs, RightToLeftReadingMirrorsTheDialogs) {
-    for (const bool rightToLeft : {false, true}) {
-        SCOPED_TRACE(rightToLeft);
-        TSystemProfile profile = SystemProfile();
-        profile.RightToLeftReading = rightToLeft;
-        const TScopedSystemProfile scope(profile);
+    ForBothReadingDirections([](bool rightToLeft) {
         TpgwParamsEditorForm params(nullptr);
         TpgwAliasesEditorForm aliases(nullptr);
         TpgwMDEditorForm links(nullptr);
@@ -348,5 +345,5 @@ TEST_F(DbDialogs, RightToLeftReadingMirrorsTheDialogs) {
             const TPoint origin = c.form->ClientToScreen({0, 0});
             EXPECT_EQ(at.X - origin.X < c.form->ClientWidth() / 2, rightToLeft);
         }
-    }
+    });
 }

@@ -13,6 +13,7 @@
 #include "designer/editors/dialog_build.h"
 #include "designer/editors/new_item_form.h"
 #include "designer/editors/tests/modal_answer.h"
+#include "designer/editors/tests/reading_direction.h"
 #include "designer/tests/designer_test_support.h"
 #include "objects/cross_view.h"
 #include "objects/objects_module.h"
@@ -83,11 +84,7 @@ protected:
 // Where the system reads right to left, the cross-tab editor and the new-item dialog come
 // mirrored: OK stands where it would stand seen in a mirror.
 TEST_F(CrossEditor, RightToLeftReadingMirrorsTheEditorAndTheNewItemDialog) {
-    for (bool rightToLeft : {false, true}) {
-        SCOPED_TRACE(rightToLeft);
-        TSystemProfile profile = SystemProfile();
-        profile.RightToLeftReading = rightToLeft;
-        const TScopedSystemProfile scope(profile);
+    ForBothReadingDirections([this](bool rightToLeft) {
         Open(cross);
         TpgwNewItemForm newItem(nullptr);
         for (TForm* form : {static_cast<TForm*>(dialog.get()), static_cast<TForm*>(&newItem)}) {
@@ -98,7 +95,7 @@ TEST_F(CrossEditor, RightToLeftReadingMirrorsTheEditorAndTheNewItemDialog) {
             // Mirrored, Cancel stands at the left-hand edge.
             EXPECT_EQ(cancel->Left() < form->ClientWidth() / 2, rightToLeft);
         }
-    }
+    });
 }
 
 TEST_F(CrossEditor, DraggingFieldsBuildsLevelsAndCornerTexts) {

@@ -16,6 +16,7 @@
 #include "designer/editors/report_data_form.h"
 #include "designer/editors/tab_order_editor.h"
 #include "designer/editors/tests/modal_answer.h"
+#include "designer/editors/tests/reading_direction.h"
 #include "designer/surface/designer_controls.h"
 #include "objects/ole_view.h"
 #include "platform/core/files.h"
@@ -84,11 +85,7 @@ TEST_F(ObjectDialogs, EachDialogAsksForItsHelpOnF1) {
 // middle stands left of it. Escape leaves each with Cancel, the OLE dialog too, whose only
 // button gives OK.
 TEST_F(ObjectDialogs, EachDialogLeavesOnEscapeAndMirrorsForRightToLeftReading) {
-    for (const bool rightToLeft : {false, true}) {
-        SCOPED_TRACE(rightToLeft);
-        TSystemProfile profile = SystemProfile();
-        profile.RightToLeftReading = rightToLeft;
-        const TScopedSystemProfile scope(profile);
+    ForBothReadingDirections([](bool rightToLeft) {
         TpgwFrameEditorForm frame(nullptr);
         TpgwOleEditorForm ole(nullptr);
         TpgwReportDataForm data(nullptr);
@@ -111,7 +108,7 @@ TEST_F(ObjectDialogs, EachDialogLeavesOnEscapeAndMirrorsForRightToLeftReading) {
             EXPECT_EQ(c.form->ModalResult(), mrCancel);
             c.form->Hide();
         }
-    }
+    });
 }
 
 // ---- frame editor --------------------------------------------------------------------------

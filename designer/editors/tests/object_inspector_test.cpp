@@ -227,6 +227,49 @@ TEST_F(ObjectInspectorWindow, DropDownButtonRightAfterTheListClosedOnlyClosesIt)
     EXPECT_EQ(modifies, 1);
 }
 
+// As in a combo box, Alt+Down and F4 open the list of every row that has one, the current value
+// marked, and leave the row selected; on a row without a list, or whose list is empty (no data
+// sets to name), they do nothing.
+TEST_F(ObjectInspectorWindow, AltDownAndF4OpenTheValueList) {
+    TScopedTestClock clock(5000);
+    const struct {
+        std::uint16_t key;
+        TShiftState shift;
+    } keys[] = {{VK_DOWN, ShiftBit(ssAlt)}, {static_cast<std::uint16_t>(VK_F1 + 3), 0}};
+    int listed = 0;
+    for (int row = 0; row < Model().RowCount(); ++row) {
+        if ((Model().RowEditor(row).GetAttributes() & eaValueList) == 0) continue;
+        SCOPED_TRACE(Model().RowEditor(row).GetName());
+        for (const auto& k : keys) {
+            inspector->SelectRow(row);
+            const bool empty = Model().DropDownEntries().Entries.empty();
+            PressKey(*inspector->Edit1, k.key, k.shift);
+            EXPECT_EQ(Model().SelectedRow(), row);
+            if (empty) {
+                EXPECT_EQ(inspector->DropDown(), nullptr);
+                continue;
+            }
+            ASSERT_NE(inspector->DropDown(), nullptr);
+            TListBox* list = inspector->DropDownList();
+            ASSERT_GT(list->Items().Count(), 0);
+            EXPECT_EQ(list->Items().Strings(list->ItemIndex()), Model().RowEditor(row).GetValue());
+            ++listed;
+            inspector->DropDown()->Close();
+            clock.Advance(1000);
+        }
+    }
+    EXPECT_GE(listed, 6); // at least three rows, each by both keys
+    const int left = RowOf("Left");
+    ASSERT_GE(left, 0);
+    for (const auto& k : keys) {
+        inspector->SelectRow(left);
+        PressKey(*inspector->Edit1, k.key, k.shift);
+        EXPECT_EQ(inspector->DropDown(), nullptr);
+        EXPECT_EQ(Model().SelectedRow(), left);
+    }
+    EXPECT_EQ(modifies, 0);
+}
+
 // A double click on a listed value steps to the next one, once, whether the double click's first
 // press chose the row or the row was chosen before: every value comes in turn.
 TEST_F(ObjectInspectorWindow, ADoubleClickStepsAListedValueOnceThroughEveryValue) {

@@ -2,6 +2,7 @@
 // the closing protocol.
 
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/core/exception.h"
 #include "platform/core/properties.h"
@@ -10,7 +11,26 @@
 #include "platform/ui/timer.h"
 #include "ui_test_support.h"
 
+// The pointer's way in: through the toolkit's window queue, which drops what a window blocked by
+// a modal one is sent (an event sent straight to a widget passes that check by).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+
 namespace {
+
+void PointerClick(TControl* c) {
+    QWidget* native = c->Widget()->nativeParentWidget();
+    ASSERT_TRUE(native && native->windowHandle());
+    const QPointF at = c->Widget()->mapTo(native, QPoint(3, 3));
+    const QPointF global = native->mapToGlobal(at);
+    static int time = 1000;
+    time += 1000; // far apart: no double click
+    qt_handleMouseEvent(native->windowHandle(), at, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, time);
+    qt_handleMouseEvent(native->windowHandle(), at, global, Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, time + 10);
+}
 
 class ApplicationTest : public UiTest {};
 
@@ -153,6 +173,52 @@ TEST_F(ApplicationTest, ModalCloseQueryCanRefuseAndExceptionsDoNotEndTheLoop) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"query", "query", "close"}));
     ASSERT_EQ(reporter->Boxes.size(), 1u);
     EXPECT_EQ(reporter->Boxes[0].Text, "handler failed.");
+}
+
+// A modal form opened from another modal one (the page designer from the preview) with a tool
+// window docked into it: the tool window was shown while the first form was modal, and still
+// hears the pointer once the second one is.
+TEST_F(ApplicationTest, AWindowDockedIntoANestedModalFormHearsClicks) {
+    for (const bool dockedBeforeShowing : {true, false}) {
+        SCOPED_TRACE(dockedBeforeShowing);
+        TForm outer(nullptr);
+        int clicks = 0, ownClicks = 0;
+        Application()->QueueCall([&] {
+            TForm inner(nullptr);
+            inner.SetBounds(0, 0, 400, 300);
+            auto* own = new TButton(&inner);
+            own->SetParent(&inner);
+            own->SetBounds(250, 10, 80, 24);
+            own->OnClick = [&](TObject*) { ++ownClicks; };
+            auto* tool = new TForm(&inner);
+            tool->SetBounds(0, 0, 200, 100);
+            auto* button = new TButton(tool);
+            button->SetParent(tool);
+            button->SetBounds(10, 10, 80, 24);
+            button->OnClick = [&](TObject*) { ++clicks; };
+            tool->Show();
+            tool->SetStayOnTop(true); // a tool window of its own, as the watch window is
+            const auto dock = [&] {
+                tool->SetParent(&inner);
+                tool->SetBounds(0, 50, 200, 100);
+                tool->Show();
+            };
+            if (dockedBeforeShowing)
+                dock();
+            else
+                inner.OnShow = [&](TObject*) { dock(); };
+            Application()->QueueCall([&] {
+                PointerClick(button);
+                PointerClick(own);
+                inner.SetModalResult(mrOk);
+            });
+            inner.ShowModal();
+            outer.SetModalResult(mrOk);
+        });
+        outer.ShowModal();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(ownClicks, 1);
+    }
 }
 
 TEST_F(ApplicationTest, ShowModalOfVisibleFormRaises) {
