@@ -1203,18 +1203,29 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
     x.Leaf("style:table-row-properties",
            Attrs()("fo:break-before", "page")("style:row-height", "0.001cm"));
     x.Close();
+    // A text document's reader stretches a table of no width to the page's body, every column
+    // alike: a report narrower than the body came out wider, its check boxes oblong and apart
+    // from their texts. The table keeps its columns' width, at the body's left.
+    const auto tableProperties = [&] {
+        Attrs a;
+        a("table:display", "true")("style:writing-mode", "lr-tb");
+        if (text && !package.ColumnSteps.empty()) {
+            long long steps = 0;
+            for (const long long width : package.ColumnSteps)
+                steps += width;
+            a("style:width", thousandthsCm(steps) + "cm")("table:align", "left");
+        }
+        return a;
+    };
     x.Open("style:style", Attrs()("style:name", "ta1")("style:family", "table")(
                               "style:master-page-name", "PageDef"));
-    x.Leaf("style:table-properties",
-           Attrs()("table:display", "true")("style:writing-mode", "lr-tb"));
+    x.Leaf("style:table-properties", tableProperties());
     x.Close();
     // A text document starts every further page's table on a new page.
     if (text) {
         x.Open("style:style", Attrs()("style:name", "ta2")("style:family", "table")(
                                   "style:master-page-name", "PageDef"));
-        x.Leaf("style:table-properties", Attrs()("table:display", "true")(
-                                             "style:writing-mode", "lr-tb")("fo:break-before",
-                                                                            "page"));
+        x.Leaf("style:table-properties", tableProperties()("fo:break-before", "page"));
         x.Close();
     }
     x.Leaf("style:style",

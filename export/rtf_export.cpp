@@ -527,6 +527,14 @@ std::u16string plainText(const TWideStrings& memo) {
     return text;
 }
 
+// A text cell with nothing to show but its fill and frame.
+bool blank(const TpgwIEMObject& object) {
+    for (int i = 0; i < object.Memo.Count(); ++i)
+        for (const char16_t ch : object.Memo.Strings(i))
+            if (ch != u' ' && ch != u'\t' && ch != u'\r' && ch != u'\n') return false;
+    return true;
+}
+
 // The runs of tagged text parsed as the cell writes them: escaped first, so that positions are
 // those of the escaped text.
 void expandTags(TpgwHTMLTagsList& tags, const TpgwIEMStyle& style, std::u16string& escaped,
@@ -1144,10 +1152,12 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
         const std::int64_t right = rounded((object->Left + object->Width - origin) * 15.05);
         std::string& definition = row.Pieces.back().Text;
-        // Too narrow to merge: a cell in each row, the frame's top in the first and its
-        // bottom in the last.
-        const bool split = rowSpan > 1 &&
-                           rounded(object->Width * 15.05) < narrowestMerge(pass.Page);
+        // Too narrow to merge, or with nothing to hold (a check box): a cell in each row, the
+        // frame's top in the first and its bottom in the last. Writer drops the bottom line of
+        // a merged cell framed a point wide, and an empty box showed open below.
+        const bool split =
+            rowSpan > 1 && (rounded(object->Width * 15.05) < narrowestMerge(pass.Page) ||
+                            (object->IsText && !object->IsRichText && blank(*object)));
         if (split && object->Counter != -1 && object->Counter != r + 1) {
             const auto inner = static_cast<TpgwFrameTypes>(
                 FrameSide(ftTop) | (first + rowSpan == r + 1 ? 0 : FrameSide(ftBottom)));

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "report/memo_view.h"
 #include "report/picture_view.h"
 #include "report/view.h"
+#include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 
@@ -470,6 +474,182 @@ TEST_F(FrameStyles, TableExportsBorderCellsInTheFramesStyle) {
         filter->SetFileName(file);
         Drive(*filter);
         EXPECT_TRUE(Has(format.read(file), format.words[2])) << "one dotted side";
+    }
+}
+
+// A reader's print of a page, drawn by poppler at 96 dpi, and where it puts each word (pixels).
+struct Printed {
+    Darkness Page;
+    std::map<std::string, std::array<double, 4>> Words; // left, top, right, bottom
+};
+
+Printed ReadPrint(const std::string& pdf, const std::string& stem) {
+    Printed p;
+    int status = -1;
+    RunTool("pdftoppm -r 96 -f 1 -l 1 -gray -singlefile '" + pdf + "' '" + stem + "'", &status);
+    const std::string pgm = TempDir::ReadAll(stem + ".pgm");
+    int max = 0, consumed = 0;
+    if (status != 0 || std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &p.Page.Width, &p.Page.Height,
+                                   &max, &consumed) != 3)
+        return p;
+    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+    p.Page.Dark.resize(static_cast<std::size_t>(p.Page.Width) *
+                       static_cast<std::size_t>(p.Page.Height));
+    for (std::size_t i = 0; i < p.Page.Dark.size(); ++i)
+        p.Page.Dark[i] = 1 - pixels[i] / 255.0;
+    const std::string words = RunTool("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -");
+    static const std::regex word(
+        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
+         it != std::sregex_iterator(); ++it)
+        p.Words[(*it)[5]] = {std::stod((*it)[1]) * 4 / 3, std::stod((*it)[2]) * 4 / 3,
+                             std::stod((*it)[3]) * 4 / 3, std::stod((*it)[4]) * 4 / 3};
+    return p;
+}
+
+// Check boxes as the users draw them (a framed empty memo, a rectangle with and without fill;
+// 2 to 6 mm, frames 1 to 4 wide), each right of a label that shares none of its edges, so that
+// the box spans rows of its own in the table exports. In each reader's print every box stands
+// where ours does, closed on all four sides and with nothing astray around it.
+TEST_F(FrameStyles, ReadersDrawEveryCheckBoxClosed) {
+    if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftoppm") ||
+        !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    struct Box {
+        std::string label;
+        int kind; // 0 framed memo, 1 rectangle, 2 filled rectangle
+        double side;
+        int width;
+    };
+    std::vector<Box> boxes;
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    // A row of the page for each size and frame width, the three kinds side by side: the
+    // rectangle's lines, a unit thick, cut the rows the memo's box spans.
+    for (int mm = 2; mm <= 6; ++mm)
+        for (int width = 1; width <= 4; ++width)
+            for (int kind = 0; kind < 3; ++kind) {
+                // Inside the paper's margins, as prepared pages place them.
+                const double left = 40 + 180 * kind, top = 40 + 40 * ((mm - 2) * 4 + width - 1);
+                const double side = mm * 96 / 25.4;
+                Box box{"b" + std::to_string(boxes.size()) + "x", kind, side, width};
+                TpgwMemoView* label = Memo(page, left, top, 56, 22, box.label);
+                label->SetVAlign(vaCenter);
+                TpgwView* view = nullptr;
+                if (kind == 0) {
+                    view = Memo(page, left + 60, top + (22 - side) / 2, side, side, "");
+                    view->Frame()->SetTyp(ftAll);
+                } else {
+                    view = Shape(page, skRectangle, kind == 2 ? clYellow : clNone);
+                    view->SetBounds(left + 60, top + (22 - side) / 2, side, side);
+                }
+                view->Frame()->SetWidth(width);
+                boxes.push_back(box);
+            }
+
+    const std::vector<
+        std::pair<std::string, std::function<std::unique_ptr<TpgwCustomExportFilter>()>>>
+        formats = {
+            {"rtf",
+             [] { return std::make_unique<TpgwRTFExport>(TpgwCustomExportFilter::UnlistedTag{}); }},
+            {"odt",
+             [this] {
+                 auto f = std::make_unique<TpgwODTExport>(TpgwCustomExportFilter::UnlistedTag{});
+                 f->SetShowProgress(false);
+                 f->SetReport(report.get());
+                 return f;
+             }},
+            {"ods",
+             [this] {
+                 auto f = std::make_unique<TpgwODSExport>(TpgwCustomExportFilter::UnlistedTag{});
+                 f->SetShowProgress(false);
+                 f->SetReport(report.get());
+                 return f;
+             }},
+            {"html",
+             [] {
+                 return std::make_unique<TpgwHTMLExport>(TpgwCustomExportFilter::UnlistedTag{});
+             }},
+        };
+    for (const auto& [name, make] : formats) {
+        std::unique_ptr<TpgwCustomExportFilter> filter = make();
+        filter->SetFileName(dir / ("box-" + name + "." + name));
+        Drive(*filter);
+    }
+    int status = -1;
+    std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                  "--convert-to pdf box-rtf.rtf box-odt.odt box-ods.ods",
+                              &status);
+    ASSERT_EQ(status, 0) << log;
+    log = RunTool("cd '" + dir.Path() +
+                      "' && timeout 120 chromium --headless --no-sandbox "
+                      "--disable-gpu --no-pdf-header-footer --user-data-dir='" +
+                      (dir / "profile") + "' --print-to-pdf=box-html.pdf box-html.html",
+                  &status);
+    ASSERT_EQ(status, 0) << log;
+
+    for (const auto& [name, make] : formats) {
+        SCOPED_TRACE(name);
+        const Printed print = ReadPrint(dir / ("box-" + name + ".pdf"), dir / ("box-" + name));
+        ASSERT_GT(print.Page.Width, 0);
+        for (const Box& box : boxes) {
+            const std::string what = box.label + ": " +
+                                     (box.kind == 0   ? "framed memo"
+                                      : box.kind == 1 ? "rectangle"
+                                                      : "filled rectangle") +
+                                     " " + std::to_string(std::lround(box.side * 25.4 / 96)) +
+                                     " mm, frame " + std::to_string(box.width);
+            const auto word = print.Words.find(box.label);
+            if (word == print.Words.end()) {
+                ADD_FAILURE() << what << ": its label is not printed";
+                continue;
+            }
+            // The box's ink near where the label puts it: its bounds, then how much of each
+            // side's middle those bounds' edges hold.
+            const auto& [wl, wt, wr, wb] = word->second;
+            const int x0 = static_cast<int>(wl) + 48;
+            const int x1 = static_cast<int>(wl + 1.4 * box.side) + 76;
+            const int y0 = static_cast<int>((wt + wb - box.side) / 2) - 9;
+            const int y1 = static_cast<int>((wt + wb + box.side) / 2) + 9;
+            int left = x1, right = x0 - 1, top = y1, bottom = y0 - 1;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = std::max(x0, static_cast<int>(wr) + 2); x <= x1; ++x)
+                    if (print.Page.At(x, y) >= 0.35) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            if (right < left) {
+                ADD_FAILURE() << what << ": no ink where the box belongs";
+                continue;
+            }
+            // The text document's reader widens the narrow columns and rows of the other boxes'
+            // edges to its minimum, and this box with them.
+            const double size = 1.35 * box.side + 2 * box.width + 4;
+            EXPECT_LE(right - left + 1, size) << what << ": ink astray beside it";
+            EXPECT_LE(bottom - top + 1, size) << what << ": ink astray above or below it";
+            const int reach = std::max(2, box.width + 1);
+            const auto covered = [&](bool across, int from, int to, int at0, int at1) {
+                int inked = 0, all = 0;
+                for (int t = from; t <= to; ++t, ++all) {
+                    bool ink = false;
+                    for (int a = at0; a <= at1 && !ink; ++a)
+                        ink = (across ? print.Page.At(t, a) : print.Page.At(a, t)) >= 0.35;
+                    inked += ink ? 1 : 0;
+                }
+                return all == 0 ? 1.0 : static_cast<double>(inked) / all;
+            };
+            const int innerL = left + reach, innerR = right - reach;
+            const int innerT = top + reach, innerB = bottom - reach;
+            EXPECT_GE(covered(true, innerL, innerR, top, top + reach - 1), 0.8) << what << ": top";
+            EXPECT_GE(covered(true, innerL, innerR, bottom - reach + 1, bottom), 0.8)
+                << what << ": bottom";
+            EXPECT_GE(covered(false, innerT, innerB, left, left + reach - 1), 0.8)
+                << what << ": left";
+            EXPECT_GE(covered(false, innerT, innerB, right - reach + 1, right), 0.8)
+                << what << ": right";
+        }
     }
 }
 
