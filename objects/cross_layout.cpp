@@ -448,3 +448,49 @@ TpgwPoint TpgwCustomCrossView::measureCell(TpgwCustomMemoView* memo, const Varia
     if (width == 0) size.Y = 0;
     return size;
 }
+
+// A heading cut at a strip's edge prints its whole text again in each piece, and a piece
+// narrower than the heading (one column of a year on the next page) wraps it onto more lines
+// than its row was measured for: the rows grow to hold them on every page, so that no piece
+// is cut short. Headings of fixed size keep their size.
+void TpgwCustomCrossView::fitHeadingsToCuts(const std::vector<double>& cuts, double tolerance) {
+    if (cuts.empty() || !columnHeader_ || !corner_ || !rowHeader_) return;
+    bool grown = false;
+    const std::vector<TpgwCrossHeader*> nodes = columnHeader_->NodesWithMemo();
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        if (k == 0 && !showTitle_) continue;
+        TpgwCrossHeader* node = nodes[k];
+        TpgwCustomMemoView* memo = node->SourceMemo;
+        const bool measured =
+            autoSize_ || ((memo->Width() == 0 || memo->Height() == 0) && memo->Visible());
+        if (!measured || !memo->Visible() || memo->Rotation() % 360 != 0 ||
+            memo->Is<TpgwDMPMemoView>())
+            continue;
+        const double left = node->Place.Left, right = left + node->Place.Right;
+        double from = left, need = 0;
+        const auto piece = [&](double to) {
+            const int width = static_cast<int>(to - from);
+            if (width > 0 && to - from < node->Place.Right) {
+                // Measured once per width: the captions' cache knows one width only.
+                std::map<std::pair<const TpgwCustomMemoView*, std::string>, TpgwPoint> cache;
+                const double kept = memo->Width();
+                need = std::max(need, MeasureCaption(memo, node->KeyValue, width, cache).Y);
+                memo->SetWidth(kept);
+            }
+            from = to;
+        };
+        for (const double cut : cuts)
+            if (cut > from && right > cut + tolerance) piece(cut);
+        if (from == left) continue;
+        piece(right);
+        if (need > node->Place.Bottom) {
+            node->Span.Y = std::max(node->Span.Y, need);
+            grown = true;
+        }
+    }
+    if (!grown) return;
+    corner_->Arrange();
+    columnHeader_->Arrange();
+    rowHeader_->Arrange();
+    corner_->Arrange();
+}

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/preview_pages.h"
 #include "objects/cross_view.h"
@@ -316,6 +317,43 @@ void TpgwCustomCrossView::makeColumnStrips() {
     columnStrips_->Clear();
     auto work = NewStripBand();
     TpgwReport* report = output_->report;
+    const std::vector<TpgwCrossHeader*>& leaves = output_->columnLeaves;
+    TpgwCustomEngine* engine = output_->engine;
+    const int count = static_cast<int>(leaves.size());
+    auto right = [&](int q) { return leaves[q]->Place.Left + leaves[q]->Place.Right; };
+    // The table begins where output is, in a later page column or a subreport: its strips end
+    // at the paper's edge all the same.
+    const double width = engine->PageWidth() - engine->CurX();
+    auto* page = dynamic_cast<TpgwReportPage*>(Page());
+    const bool endless = page && page->EndlessWidth();
+
+    // The strips' left edges past the first, the first leaf of each and the row header's
+    // width beside it.
+    struct Cut {
+        double Line;
+        int First;
+        double RowHeader;
+    };
+    std::vector<Cut> cuts;
+    if (!endless) {
+        double r = RowHeaderWidth();
+        double start = -Left();
+        int first = 0;
+        for (int q = 0; q < count; ++q) {
+            // A leaf wider than the space stays alone in its strip rather than leaving an
+            // empty strip (a blank page) before it.
+            if (right(q) - start <= width - r || q == first) continue;
+            start = leaves[q]->Place.Left;
+            r = repeatHeaders_ ? RowHeaderWidth() : 0;
+            first = q;
+            cuts.push_back({start, first, r});
+        }
+    }
+    std::vector<double> lines;
+    for (const Cut& c : cuts)
+        lines.push_back(c.Line);
+    fitHeadingsToCuts(lines, kCutTolerance);
+
     const std::vector<TpgwCrossHeader*> nodes = columnHeader_->NodesWithMemo();
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         if (k == 0 && !showTitle_) continue;
@@ -324,42 +362,29 @@ void TpgwCustomCrossView::makeColumnStrips() {
         FireHeaderEvents(report, memo, nodes[k]->KeyValue);
     }
 
-    const std::vector<TpgwCrossHeader*>& leaves = output_->columnLeaves;
-    TpgwCustomEngine* engine = output_->engine;
-    const int count = static_cast<int>(leaves.size());
-    auto right = [&](int q) { return leaves[q]->Place.Left + leaves[q]->Place.Right; };
     double r = RowHeaderWidth();
-    // The table begins where output is, in a later page column or a subreport: its strips end
-    // at the paper's edge all the same.
-    const double width = engine->PageWidth() - engine->CurX();
-    double avail = width - r;
     double start = -Left();
-    double limit = start + avail;
+    double limit = start + width - r;
     int first = 0;
     auto cut = [&](int last) {
         auto band = CutStrip(*this, *work, true, start, limit);
         band->SetLeft(r);
         columnStrips_->AddStrip(std::move(band), first, last);
     };
-    auto* page = dynamic_cast<TpgwReportPage*>(Page());
-    if (page && page->EndlessWidth()) {
+    if (endless) {
         if (count > 0) {
             const double need = right(count - 1) - start + r;
             if (width < need) engine->SetPageWidth(engine->CurX() + need);
         }
         limit = kEndlessLimit;
     } else {
-        for (int q = 0; q < count; ++q) {
-            // A leaf wider than the space stays alone in its strip rather than leaving an
-            // empty strip (a blank page) before it.
-            if (right(q) - start <= avail || q == first) continue;
-            limit = leaves[q]->Place.Left;
-            cut(q - 1);
+        for (const Cut& c : cuts) {
+            limit = c.Line;
+            cut(c.First - 1);
             start = limit;
-            r = repeatHeaders_ ? RowHeaderWidth() : 0;
-            avail = width - r;
-            limit = start + avail;
-            first = q;
+            r = c.RowHeader;
+            limit = start + width - r;
+            first = c.First;
         }
         if (count > 0) limit = std::max(limit, right(count - 1));
     }

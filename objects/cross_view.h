@@ -476,6 +476,8 @@ private:
     // cross_layout.cpp
     TpgwPoint measureCell(TpgwCustomMemoView* memo, const Variant& value, int columnIndex,
                           int cellLevel, TpgwCrossHeader* columnLeaf);
+    // Grows the column header's rows where a heading cut at these lines needs more of them.
+    void fitHeadingsToCuts(const std::vector<double>& cuts, double tolerance);
     // cross_view.cpp
     void ensureMemos(MemoList& list, int count, int kind);
     void ensureCellMemos();

@@ -40,6 +40,7 @@
 #include "report/view.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
+#include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
 
@@ -1282,6 +1283,8 @@ TEST_F(HtmlExports, PicturesAsBmpAndAsGif) {
 // the document, pdfinfo counts its pages and reads their size. The papers (A4, B5, a wide custom
 // one), margins, fonts, row heights and page counts vary; every page is full down to a footer on
 // its bottom margin, and the pages after the first start with the empty rows of their top margin.
+// No page shows text of another: on the short and long dot-matrix papers, rows as tall as their
+// fixed-pitch face put the Chinese glyphs of each page's first row above it.
 TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
     if (!HaveTool("chromium") || !HaveTool("pdfinfo"))
         LUMETRA_MISSING_TOOL() << "chromium or pdfinfo is missing: scripts/setup --test installs "
@@ -1316,8 +1319,10 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
             int row = 0;
             for (double top = margin; top + 2 * c.rowHeight <= height - margin; top += c.rowHeight) {
                 const std::string tag = std::to_string(p + 1) + "." + std::to_string(++row);
-                Memo(page, margin, top, body / 3, c.rowHeight, "检查 " + tag)
-                    ->Font()->SetName(c.font);
+                TpgwMemoView* caption =
+                    Memo(page, margin, top, body / 3, c.rowHeight, "检查 " + tag);
+                caption->Font()->SetName(c.font);
+                caption->Font()->SetSize(c.size);
                 TpgwMemoView* fee = Memo(page, margin + body * 2 / 3, top, body / 3, c.rowHeight,
                                          "64513.0" + std::to_string(row % 10), haRight);
                 fee->Font()->SetName(c.font);
@@ -1352,6 +1357,48 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
         }
         EXPECT_EQ(count, c.pages) << info;
         EXPECT_EQ(sized, c.pages) << info;
+    }
+}
+
+// Dot-matrix rows, a fixed-pitch face on rows as tall as its character cells, under a page
+// header of Chinese text, on fanfold papers short and long: each page Chromium prints ends with
+// its footer. The Chinese glyphs reached above the page's first row, and Chromium printed
+// them at the foot of the page before, under its footer.
+TEST_F(HtmlExports, BrowserPrintShowsNothingOfTheNextPageAtAPagesFoot) {
+    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    const std::string fixture =
+        TempDir::ReadAll(std::string(LUMETRA_TESTDATA_DIR) + "/dot_matrix_rows.pg3");
+    for (const char* height : {"139.7", "101.6", "279.4"}) {
+        SCOPED_TRACE(std::string("241.3 x ") + height + " mm");
+        const TempDir dir;
+        std::string pg3 = fixture;
+        pg3.replace(pg3.find("@HEIGHT@"), 8, height);
+        TempDir::WriteAll(dir / "rows.pg3", pg3);
+        const PgwprepRun run =
+            RunPgwprep({dir / "rows.pg3", "--export", "html", dir / "rows.html"});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() +
+                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                        "--no-pdf-header-footer --user-data-dir='" +
+                        (dir / "profile") + "' --print-to-pdf=rows.pdf rows.html",
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        int pages = 0;
+        std::sscanf(RunTool("pdfinfo '" + (dir / "rows.pdf") + "' | grep Pages:").c_str(),
+                    "Pages: %d", &pages);
+        ASSERT_GE(pages, 2);
+        for (int p = 1; p <= pages; ++p) {
+            std::string text = RunTool("pdftotext -f " + std::to_string(p) + " -l " +
+                                       std::to_string(p) + " '" + (dir / "rows.pdf") + "' -");
+            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+                text.pop_back();
+            EXPECT_TRUE(text.ends_with("page " + std::to_string(p))) << "page " << p << ":\n"
+                                                                     << text;
+        }
     }
 }
 

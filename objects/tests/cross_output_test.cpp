@@ -230,6 +230,58 @@ TEST_F(CrossOutput, ATableThatFitsEndsNoPageOfItsOwn) {
     EXPECT_EQ(pagesEnded, std::vector<int>{1});
 }
 
+TEST_F(CrossOutput, EveryHeadingPieceHoldsItsTextOnEveryPage) {
+    // Measured headings whose quarter is cut at a strip's edge: the piece on either side, as
+    // narrow as one month, prints the quarter's whole text again and wraps it onto more lines
+    // than it needs over its three months. Every memo the table prints, on every page across
+    // and down, must be tall enough for its text's lines.
+    const char* labels[] = {"Q", "Early spring", "First quarter of the busy year"};
+    int cutHeadings = 0;
+    for (const char* label : labels)
+        for (int minWidth : {0, 45})
+            for (double width : {75.0, 110.0})
+                for (bool down : {false, true}) {
+                    SCOPED_TRACE(std::string(label) + ", columns from " + std::to_string(minWidth) +
+                                 ", paper " + Num(width) + (down ? ", down first" : ""));
+                    TearDown();
+                    SetUp();
+                    Build(width, down ? 45 : 297, 1, 2);
+                    query->SQL().SetText(std::string("select region, month, amount, case when "
+                                                     "month <= 3 then '1 ' else '2 ' end || '") +
+                                         label + "' as quarter from sales");
+                    cross->SetAutoSize(true);
+                    cross->SetMinWidth(minWidth);
+                    cross->SetDownThenAcross(down);
+                    for (const auto* list :
+                         {&cross->ColumnMemos(), &cross->ColumnTotalMemos(), &cross->CornerMemos(),
+                          &cross->RowMemos(), &cross->RowTotalMemos(), &cross->CellMemos()})
+                        for (const auto& memo : *list) {
+                            memo->Font()->SetName("Liberation Sans");
+                            memo->Font()->SetSize(10);
+                            memo->SetWordBreak(true);
+                        }
+                    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+                    for (int i = 0; i < PageCount(); ++i)
+                        for (TpgwComponent* placed : Store().GetPage(i)->Objects()) {
+                            if (!dynamic_cast<TpgwNullBand*>(placed)) continue;
+                            for (TpgwComponent* object : placed->Objects()) {
+                                auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+                                if (!memo || memo->Text().empty()) continue;
+                                if (memo->Text().find(label) != std::string::npos &&
+                                    memo->Width() < 60)
+                                    ++cutHeadings;
+                                EXPECT_LE(CrossMeasureMemo(memo).Y, memo->Height() + 0.5)
+                                    << "page " << i + 1 << " " << memo->Text() << " at "
+                                    << placed->Left() + memo->Left() << ","
+                                    << placed->Top() + memo->Top() << ", " << Num(memo->Width())
+                                    << "x" << Num(memo->Height());
+                            }
+                        }
+                }
+    // The widths cut quarters down to a single month's piece.
+    EXPECT_GT(cutHeadings, 0);
+}
+
 TEST_F(CrossOutput, WithoutAMatrixAnEmptyTablePrints) {
     // A script cross-tab that keeps its matrix but never began one, and a data-set cross-tab
     // without a data set, print the same empty table.
