@@ -987,8 +987,7 @@ std::string textBox(const TpgwIEMObject& object, bool frameAside, bool* overflow
     if (lines * pitch <= room + 1e-6 && closer >= pitch - 2)
         return "line-height: " + FloatToFixedStr(closer, 2, '.') + "px";
     if (overflows) *overflows = true;
-    // A clipped memo's lines past its box stay hidden, as on our pages.
-    return "max-height: " + num(rows) + "px" + (object.Clipped ? "; overflow: hidden" : "");
+    return "max-height: " + num(rows) + "px";
 }
 
 // Where a cell's frame is drawn: in the table's flow, or over the cell out of it. A browser

@@ -111,7 +111,7 @@ private:
     std::size_t at_ = 0;
 };
 
-enum SpoolObjectFlag : std::uint16_t {
+enum SpoolObjectFlag : std::uint8_t {
     kSpoolText = 1,
     kSpoolRich = 2,
     kSpoolRTL = 4,
@@ -119,8 +119,7 @@ enum SpoolObjectFlag : std::uint16_t {
     kSpoolHeader = 16,
     kSpoolTags = 32,
     kSpoolOneLine = 64,
-    kSpoolLinesKept = 128,
-    kSpoolClipped = 256
+    kSpoolLinesKept = 128
 };
 
 // Puts a view's frame back as it was, every side's own width included.
@@ -429,7 +428,6 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         if (!stripHTMLTags_) object->HTMLTags = memo->AllowHTMLTags();
         if (memo->Font() && memo->Font()->Charset() == OEM_CHARSET) convertOemText(object->Memo);
         object->RTLReading = memo->RTLReading();
-        object->Clipped = memo->Clipped();
         if (object->Memo.Count() == 0) flattenFramedEdge(*object);
     } else if (kind.rich && keepRichText_) {
         std::string text;
@@ -679,7 +677,7 @@ void TpgwIEMatrix::writeSpooledPage() {
         spoolPut(record, o.Width);
         spoolPut(record, o.Height);
         spoolPut(record, static_cast<std::int32_t>(o.StyleIndex));
-        std::uint16_t flags = 0;
+        std::uint8_t flags = 0;
         if (o.IsText) flags |= kSpoolText;
         if (o.IsRichText) flags |= kSpoolRich;
         if (o.RTLReading) flags |= kSpoolRTL;
@@ -688,7 +686,6 @@ void TpgwIEMatrix::writeSpooledPage() {
         if (o.HTMLTags) flags |= kSpoolTags;
         if (o.OneLine) flags |= kSpoolOneLine;
         if (o.LinesKept) flags |= kSpoolLinesKept;
-        if (o.Clipped) flags |= kSpoolClipped;
         spoolPut(record, flags);
         std::int32_t picture = -1;
         if (o.Image || o.Metafile) {
@@ -761,7 +758,7 @@ void TpgwIEMatrix::loadSpooledObjects(std::size_t page) {
         o->Width = in.Get<double>();
         o->Height = in.Get<double>();
         setStyle(*o, in.Get<std::int32_t>());
-        const auto flags = in.Get<std::uint16_t>();
+        const auto flags = in.Get<std::uint8_t>();
         o->IsText = flags & kSpoolText;
         o->IsRichText = flags & kSpoolRich;
         o->RTLReading = flags & kSpoolRTL;
@@ -770,7 +767,6 @@ void TpgwIEMatrix::loadSpooledObjects(std::size_t page) {
         o->HTMLTags = flags & kSpoolTags;
         o->OneLine = flags & kSpoolOneLine;
         o->LinesKept = flags & kSpoolLinesKept;
-        o->Clipped = flags & kSpoolClipped;
         if (const auto picture = in.Get<std::int32_t>(); picture >= 0) {
             TpgwIEMObject& holder = *spooledPictures_[static_cast<std::size_t>(picture)];
             o->Image = std::move(holder.Image);

@@ -121,9 +121,6 @@ public:
     bool OneLine = false;
     // Each of its own lines is one line of our layout (set with MarkKeptLines; as OneLine).
     bool LinesKept = false;
-    // A memo whose box hides the lines it cannot hold (never for a cut part, which may need
-    // the lines the layout put beside it).
-    bool Clipped = false;
     // The picture when metafile pictures are on.
     std::unique_ptr<TMetafile> Metafile;
 };
