@@ -92,9 +92,11 @@ import export_readers as er  # noqa: E402
 # A marker our PDF printed once read as missing where pdftotext set a row's "01" ahead of it
 # (851). Checked on objects: a closing line under side-by-side subreports printed across their
 # rows (4, 23, 72, 79, 105, 111, 120, 195, 367); on pages of two columns, a page header after a
-# title's subreport running on lay across its rows in the second column (7010, 7025, 7101).
+# title's subreport running on lay across its rows in the second column (7010, 7025, 7101). The
+# header check took a page header naming a master record skipped for want of details (the first
+# page's, and the summary cross-tab's pages after the last row) for a wrong one (8065).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
-        588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101]
+        588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8065]
 # Kept draws too long for CI's time (45 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
@@ -1300,6 +1302,11 @@ def check_headers(report, pages, result):
                     allowed = set(marks) | ({before} if before else set())
                     if not marks and not before and report.main_rows:
                         allowed.add(report.main_rows[0][1])
+                    # A record the loop passed over without printing it (a master row without
+                    # details) is where the data set stands: the first page's header is made
+                    # before the first row prints, pages after the last row (a summary's
+                    # cross-tab) keep the record the loop ended on.
+                    allowed |= {m for _, m, *_ in report.main_rows if m not in report.markers}
                     if shown not in allowed:
                         wrong.append(f"page {i + 1}: page header names {shown or 'nothing'} "
                                      f"over {', '.join(marks[:3]) or 'no rows'}")
