@@ -391,6 +391,19 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
             std::vector<TpgwComponent*> rest;
             placedBeside = placeBesideOwnOutput(band, rest);
             band->SetObjectList(rest);
+            if (placedBeside) {
+                // The rest of the band begins at the table's end, not above it where its part
+                // above the table stood: the band would reach over the table, off the page.
+                TpgwComponent* own = ownOutput_.Object;
+                double cut = own->Top() + own->Height();
+                for (TpgwComponent* object : rest)
+                    if (object != own) cut = std::min(cut, object->Top());
+                cut = std::max(cut, 0.0);
+                for (TpgwComponent* object : rest)
+                    object->SetTop(object->Top() - cut);
+                band->SetHeight(std::max(band->Height() - cut, 0.0));
+                SetCurY(CurY() + cut);
+            }
         }
         bool split = false;
         const bool multiColumn = data && data->Columns() > 1;

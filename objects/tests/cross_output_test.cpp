@@ -779,6 +779,8 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
                             }
                             const std::string of =
                                 dynamic_cast<TpgwNullBand*>(placed) ? "table" : placed->Name();
+                            // A band's part after the table starts on the page, not above it.
+                            EXPECT_GE(placed->Top(), -0.01) << of;
                             for (TpgwComponent* child : placed->Objects()) {
                                 auto* memo = dynamic_cast<TpgwCustomMemoView*>(child);
                                 boxes.push_back(

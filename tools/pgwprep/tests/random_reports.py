@@ -94,9 +94,11 @@ import export_readers as er  # noqa: E402
 # rows (4, 23, 72, 79, 105, 111, 120, 195, 367); on pages of two columns, a page header after a
 # title's subreport running on lay across its rows in the second column (7010, 7025, 7101). The
 # header check took a page header naming a master record skipped for want of details (the first
-# page's, and the summary cross-tab's pages after the last row) for a wrong one (8065).
+# page's, and the summary cross-tab's pages after the last row) for a wrong one (8065). A summary
+# whose cross-tab ran on over pages printed its part below the table from above the page (8042).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
-        588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8065]
+        588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8065,
+        8042]
 # Kept draws too long for CI's time (45 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
