@@ -1279,7 +1279,16 @@ def check_headers(report, pages, result):
     group_of = {mark: grp for _, mark, grp, _, _ in report.main_rows}
     master = masters_of(report)
     before = last = None
+    # The group of each page's first row: a group header at a page's foot, below all its rows,
+    # whose group's first row found no room there (a group not kept together) heads the next.
+    page_held = [[master.get(m) for _, objects, _ in page for o in objects
+                  if o.name != "HeaderMark" for m in MARKER.findall(o.text or "")]
+                 for page in pages]
+    next_group = [group_of.get(next((m for m in held if m), None))
+                  for held in page_held[1:]] + [None]
     for i, page in enumerate(pages):
+        foot = max((o.bottom for _, objects, _ in page for o in objects
+                    if o.name == "MarkMemo"), default=0)
         kinds = [b.kind for b, _, _ in page]
         if report.page_header and (i > 0 or report.page_header == "all") and \
                 "TpgwPageHeader" not in kinds:
@@ -1296,7 +1305,8 @@ def check_headers(report, pages, result):
             for o in objects:
                 if o.name == "GroupMemo":
                     named = (o.text or "").split("：", 1)[-1].strip()
-                    if named not in groups:
+                    at_foot = o.top >= foot - 0.01 and named == next_group[i]
+                    if named not in groups and not at_foot:
                         wrong.append(f"page {i + 1}: group header of {named} over "
                                      f"{', '.join(sorted(groups)) or 'no rows'}")
                 elif o.name == "HeaderMark":
