@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -390,6 +391,19 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
             std::vector<TpgwComponent*> rest;
             placedBeside = placeBesideOwnOutput(band, rest);
             band->SetObjectList(rest);
+            if (placedBeside) {
+                // The rest of the band begins at the table's end, not above it where its part
+                // above the table stood: the band would reach over the table, off the page.
+                TpgwComponent* own = ownOutput_.Object;
+                double cut = own->Top() + own->Height();
+                for (TpgwComponent* object : rest)
+                    if (object != own) cut = std::min(cut, object->Top());
+                cut = std::max(cut, 0.0);
+                for (TpgwComponent* object : rest)
+                    object->SetTop(object->Top() - cut);
+                band->SetHeight(std::max(band->Height() - cut, 0.0));
+                SetCurY(CurY() + cut);
+            }
         }
         bool split = false;
         const bool multiColumn = data && data->Columns() > 1;
@@ -574,8 +588,30 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     bool grew = false;
     // The lowest bottom before anything grew or moved.
     double designBottom = 0;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
+    // What prints bands of its own goes last, once the objects above it have grown and moved
+    // it down: it begins below them and they never print over it.
+    std::vector<std::size_t> order(objects.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    auto printsOwnBands = [&](std::size_t i) {
+        auto* view = ObjectAs<TpgwReportComponent>(objects[i]);
+        return view && view->PrintsOwnBands();
+    };
+    bool shifted = false;
+    const auto own = std::stable_partition(order.begin(), order.end(),
+                                           [&](std::size_t i) { return !printsOwnBands(i); });
+    for (auto at = order.begin(); at != order.end(); ++at) {
+        const std::size_t i = *at;
         TpgwComponent* object = objects[i];
+        // Their design places, before the objects above them moved them.
+        if (at == own)
+            for (auto later = own; later != order.end(); ++later)
+                designBottom = std::max(designBottom, objects[*later]->Top() +
+                                                          objects[*later]->Height());
+        if (at == own && grew && band->Visible()) {
+            ShiftObjects(*band);
+            grew = false;
+            shifted = true;
+        }
         if (auto* sub = ObjectAs<TpgwSubreport>(object); sub && printsOnBand(band, sub))
             onParent = true;
         auto* view = ObjectAs<TpgwReportComponent>(object);
@@ -601,7 +637,7 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
                 }
             }
         }
-        designBottom = std::max(designBottom, object->Top() + object->Height());
+        if (at < own) designBottom = std::max(designBottom, object->Top() + object->Height());
         auto* stretch = ObjectAs<TpgwStretcheable>(object);
         if (band->Visible() && object->Visible() && stretch &&
             stretch->StretchMode() != smDontStretch) {
@@ -621,6 +657,7 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     }
     if (!band->Visible()) return;
     if (grew) ShiftObjects(*band);
+    grew = grew || shifted;
     if (onParent) printSubreportsOnParent(band);
 
     // A dot-matrix memo's bottom line takes a character row of its own.

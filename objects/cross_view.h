@@ -433,6 +433,7 @@ public:
     void PrepareForRun() override;
     void SaveForPrint() override;
     void FetchData() override;
+    bool PrintsOwnBands() const override { return true; }
     void DefineProperties(TFiler& filer) override;
     bool AcceptObject(TpgwComponent* object) override;
     bool DesignMouseDown(TObject* sender, int x, int y) override;

@@ -266,6 +266,9 @@ public:
                       double offsetY) = 0;
     virtual void SaveForPrint();
     virtual void FetchData() {}
+    // True for an object that prints bands of its own while it fetches its data (a cross-tab):
+    // the engine fetches it once what stands above it in its band has grown.
+    virtual bool PrintsOwnBands() const { return false; }
     virtual void RestoreAfterPrint();
     // The object's text for an export: UTF-8 text, or with ExportAsPlainText off the object's
     // own format as it stores it (a rich view's RTF bytes).

@@ -78,6 +78,20 @@ protected:
         NewMemo(band, prefix + "Memo", prefix + "[Line]", 0, 0);
         return page;
     }
+    // A title a column wide whose subreport prints notes rows named N1, N2...
+    TpgwReportTitle* TitleWithNotes(TpgwReportPage* page, double top, double column, int notes) {
+        auto* title = NewBand<TpgwReportTitle>(page, "Title", top, 60);
+        title->SetWidth(column);
+        NewMemo(title, "TitleMemo", "T", 0, 0);
+        auto* sub = new TpgwSubreport(report.get());
+        sub->SetParent(title);
+        sub->SetName("NotesSub");
+        sub->SetBounds(0, 30, 150, 20);
+        TpgwReportPage* notesPage = RowsPage("N", notes);
+        static_cast<TpgwBand*>(notesPage->FindObject("N"))->SetWidth(std::min(300.0, column));
+        sub->SetPage(notesPage);
+        return title;
+    }
 
     // Every object of every page with its place on the page, the bands' own lines left out.
     std::vector<std::vector<SidewaysPlaced>> Placement() {
@@ -1073,16 +1087,7 @@ TEST_F(EngineSideways, TitleSubreportRunningOnLeavesTheColumnsToFollowWhereItEnd
         double width, height, column;
         TpgwReportPage* page =
             NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
-        auto* title = NewBand<TpgwReportTitle>(page, "Title", 0, 60);
-        title->SetWidth(column);
-        NewMemo(title, "TitleMemo", "T", 0, 0);
-        auto* sub = new TpgwSubreport(report.get());
-        sub->SetParent(title);
-        sub->SetName("NotesSub");
-        sub->SetBounds(0, 30, 150, 20);
-        TpgwReportPage* notes = RowsPage("N", c.Notes);
-        static_cast<TpgwBand*>(notes->FindObject("N"))->SetWidth(std::min(300.0, column));
-        sub->SetPage(notes);
+        TitleWithNotes(page, 0, column, c.Notes);
         if (c.PageHeader)
             NewMemo(NewBand<TpgwPageHeader>(page, "PageHeader", 70, 25), "PageHeaderMemo", "PH",
                     0, 0);
@@ -1201,16 +1206,7 @@ TEST_F(EngineSideways, BandsAfterARunningTitleSubreportKeepBelowThePageHeader) {
             // Left off the first page, the header prints its child there.
             pageHeader->SetPrintChildIfInvisible(true);
         }
-        auto* title = NewBand<TpgwReportTitle>(page, "Title", 40, 60);
-        title->SetWidth(column);
-        NewMemo(title, "TitleMemo", "T", 0, 0);
-        auto* sub = new TpgwSubreport(report.get());
-        sub->SetParent(title);
-        sub->SetName("NotesSub");
-        sub->SetBounds(0, 30, 150, 20);
-        TpgwReportPage* notes = RowsPage("N", c.Notes);
-        static_cast<TpgwBand*>(notes->FindObject("N"))->SetWidth(std::min(300.0, column));
-        sub->SetPage(notes);
+        TitleWithNotes(page, 40, column, c.Notes);
         const bool twoColumns = c.Columns > 1;
         if (twoColumns || c.After == ColumnFooter) {
             auto* columnHeader = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 110, 24);

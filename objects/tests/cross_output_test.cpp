@@ -717,3 +717,180 @@ TEST_F(CrossOutput, WhatItsBandHoldsAboveAndBelowATablePrintsBeforeAndAfterIt) {
                 EXPECT_GE(named["Note"].first, tableStart);
             }
 }
+
+TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
+    // A caption and a memo above the table, a note below it, in every band that can hold one;
+    // the memo a few units high or grown by its text to half a page; the table of
+    // one row, of a page or of several pages, across or down, on a tall and a short paper. On
+    // every page nothing lies over anything else and all stays on the paper; the caption and
+    // the note print once and the memo's lines once in order; what stands above the table ends
+    // above its first row on the page it begins, and the note follows its last.
+    struct Kind {
+        const char* name;
+        std::function<TpgwBand*(TpgwReportPage*, TpgwMasterData*)> make;
+    };
+    const Kind kinds[] = {
+        {"title", [this](TpgwReportPage* p,
+                         TpgwMasterData*) { return NewBand<TpgwReportTitle>(p, "Holder", 0, 100); }},
+        {"group header",
+         [this](TpgwReportPage* p, TpgwMasterData*) {
+             auto* group = NewBand<TpgwGroupHeader>(p, "Holder", 50, 100);
+             group->SetCondition("1");
+             return group;
+         }},
+        {"group footer",
+         [this](TpgwReportPage* p, TpgwMasterData*) {
+             NewBand<TpgwGroupHeader>(p, "Group", 50, 0)->SetCondition("1");
+             return NewBand<TpgwGroupFooter>(p, "Holder", 400, 100);
+         }},
+        {"child",
+         [this](TpgwReportPage* p, TpgwMasterData* before) {
+             auto* child = NewBand<TpgwChild>(p, "Holder", 300, 100);
+             before->SetChild(child);
+             return child;
+         }},
+        {"master data",
+         [this](TpgwReportPage* p, TpgwMasterData*) { return NewBand(p, "Holder", 500, 100); }},
+        {"summary",
+         [this](TpgwReportPage* p, TpgwMasterData*) {
+             return NewBand<TpgwReportSummary>(p, "Holder", 600, 100);
+         }},
+    };
+    struct Table {
+        const char* name;
+        const char* where;
+        double cellHeight;
+    };
+    const Table tables[] = {{"one row", " where city = 'Anton' and month = 1", 20},
+                            {"a page", "", 20},
+                            {"pages", "", 40}};
+    struct Paper {
+        double width, height;
+    };
+    const Paper papers[] = {{210, 297}, {150, 110}};
+    // Lines of the memo above the table: none (a few units high), or as many as half a short
+    // page holds.
+    const int memoLines[] = {0, 12};
+    for (const Kind& kind : kinds)
+        for (const Table& table : tables)
+            for (int lines : memoLines)
+                for (bool down : {false, true}) {
+                    const Paper& paper = papers[(lines / 12 + (down ? 1 : 0)) % 2];
+                    SCOPED_TRACE(std::string(kind.name) + ", table of " + table.name + ", " +
+                                 std::to_string(lines) + " lines above, " +
+                                 (down ? "down then across" : "across") + " on " +
+                                 Num(paper.width) + "x" + Num(paper.height));
+                    TearDown();
+                    SetUp();
+                    page = NewPage(paper.width, paper.height);
+                    Text(NewBand<TpgwPageFooter>(page, "Footer", 900, 20), "FooterMemo", "foot");
+                    auto* before = NewBand(page, "Before", 100, 30);
+                    Text(before, "BeforeMemo", "before");
+                    TpgwBand* holder = kind.make(page, before);
+                    Text(holder, "Caption", "caption");
+                    std::string text;
+                    for (int i = 1; i <= lines; ++i)
+                        text += "line " + std::to_string(i) + "\n";
+                    TpgwMemoView* above = Text(holder, "Above", text);
+                    above->SetBounds(0, 20, 200, lines ? 20 : 4);
+                    above->SetStretchMode(smActualHeight);
+                    Text(holder, "Note", "note")->SetTop(80);
+                    cross = NewCross(holder, "Cross1", 10);
+                    cross->SetTop(50);
+                    SqliteData(SalesTable(), std::string("select * from sales") + table.where);
+                    cross->SetDataSet(dataSet.get());
+                    cross->SetRowLevels(2);
+                    cross->RowFields()->SetText("region\ncity");
+                    cross->ColumnFields()->SetText("month");
+                    cross->CellFields()->SetText("amount");
+                    cross->SetDownThenAcross(down);
+                    FixSizes(cross, 50, table.cellHeight);
+                    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+                    struct Box {
+                        std::string of, name, text;
+                        double left, top, right, bottom;
+                    };
+                    std::map<std::string, int> printed;
+                    std::string aboveText;
+                    int firstTablePage = -1, lastTablePage = -1, notePage = -1;
+                    int lastAbovePage = -1;
+                    double firstTableTop = 0, lastTableBottom = 0, noteTop = 0;
+                    double lastAboveBottom = 0;
+                    for (int i = 0; i < PageCount(); ++i) {
+                        SCOPED_TRACE("page " + std::to_string(i + 1));
+                        TpgwComponent* sheet = Store().GetPage(i);
+                        std::vector<Box> boxes;
+                        for (TpgwComponent* object : sheet->Objects()) {
+                            auto* placed = dynamic_cast<TpgwBand*>(object);
+                            if (!placed) {
+                                boxes.push_back({"table", "", "", object->Left(), object->Top(),
+                                                 object->Left() + object->Width(),
+                                                 object->Top() + object->Height()});
+                                continue;
+                            }
+                            const std::string of =
+                                dynamic_cast<TpgwNullBand*>(placed) ? "table" : placed->Name();
+                            // A band's part after the table starts on the page, not above it.
+                            EXPECT_GE(placed->Top(), -0.01) << of;
+                            for (TpgwComponent* child : placed->Objects()) {
+                                auto* memo = dynamic_cast<TpgwCustomMemoView*>(child);
+                                boxes.push_back(
+                                    {of, of == "table" ? "" : child->Name(),
+                                     memo ? MemoText(*memo) : "", placed->Left() + child->Left(),
+                                     placed->Top() + child->Top(),
+                                     placed->Left() + child->Left() + child->Width(),
+                                     placed->Top() + child->Top() + child->Height()});
+                            }
+                        }
+                        double tableTop = HUGE_VAL, tableBottom = -HUGE_VAL;
+                        for (const Box& a : boxes) {
+                            EXPECT_GE(a.top, -0.01) << a.of << " " << a.name;
+                            EXPECT_LE(a.bottom, sheet->Height() + 0.01) << a.of << " " << a.name;
+                            if (a.of == "table") {
+                                tableTop = std::min(tableTop, a.top);
+                                tableBottom = std::max(tableBottom, a.bottom);
+                            } else if (a.of == "Holder") {
+                                ++printed[a.name];
+                            }
+                            for (const Box& b : boxes)
+                                if (&a < &b && (a.of != "table" || b.of != "table"))
+                                    EXPECT_TRUE(a.right <= b.left + 0.01 ||
+                                                b.right <= a.left + 0.01 ||
+                                                a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01)
+                                        << a.of << " " << a.name << " at " << a.left << ","
+                                        << a.top << " over " << b.of << " " << b.name << " at "
+                                        << b.left << "," << b.top << Dump();
+                        }
+                        for (const Box& a : boxes)
+                            if (a.of == "Holder" && a.name == "Above") {
+                                aboveText += a.text;
+                                lastAbovePage = i;
+                                lastAboveBottom = a.bottom;
+                            } else if (a.of == "Holder" && a.name == "Note") {
+                                notePage = i;
+                                noteTop = a.top;
+                            }
+                        if (tableTop != HUGE_VAL) {
+                            if (firstTablePage < 0) {
+                                firstTablePage = i;
+                                firstTableTop = tableTop;
+                            }
+                            lastTablePage = i;
+                            lastTableBottom = tableBottom;
+                        }
+                    }
+                    ASSERT_GE(firstTablePage, 0) << Dump();
+                    EXPECT_EQ(printed["Caption"], 1) << Dump();
+                    EXPECT_EQ(printed["Note"], 1);
+                    auto bare = [](std::string s) {
+                        std::erase_if(s, [](char c) { return c == '\r' || c == '\n' || c == '/'; });
+                        return s;
+                    };
+                    EXPECT_EQ(bare(aboveText), bare(text));
+                    EXPECT_EQ(lastAbovePage, firstTablePage) << Dump();
+                    EXPECT_LE(lastAboveBottom, firstTableTop + 0.01);
+                    EXPECT_TRUE(notePage > lastTablePage ||
+                                (notePage == lastTablePage && noteTop >= lastTableBottom - 0.01));
+                }
+}

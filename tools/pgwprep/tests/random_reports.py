@@ -95,10 +95,13 @@ import export_readers as er  # noqa: E402
 # rows (4, 23, 72, 79, 105, 111, 120, 195, 367); on pages of two columns, a page header after a
 # title's subreport running on lay across its rows in the second column (7010, 7025, 7101).
 # Checked on text: the lines of a fixed memo's note past its box, hidden by our PDF's clip, were
-# still in the file's text, over the next row (8023 to 8096; the longer draws in KEPT_LONG).
+# still in the file's text, over the next row (8023 to 8096; the longer draws in KEPT_LONG). The
+# header check took a page header naming a master record skipped for want of details (the first
+# page's, and the summary cross-tab's pages after the last row) for a wrong one (8065). A summary
+# whose cross-tab ran on over pages printed its part below the table from above the page (8042).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
-        8027, 8031, 8036, 8063, 8069, 8072, 8096]
+        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
@@ -1284,7 +1287,16 @@ def check_headers(report, pages, result):
     group_of = {mark: grp for _, mark, grp, _, _ in report.main_rows}
     master = masters_of(report)
     before = last = None
+    # The group of each page's first row: a group header at a page's foot, below all its rows,
+    # whose group's first row found no room there (a group not kept together) heads the next.
+    page_held = [[master.get(m) for _, objects, _ in page for o in objects
+                  if o.name != "HeaderMark" for m in MARKER.findall(o.text or "")]
+                 for page in pages]
+    next_group = [group_of.get(next((m for m in held if m), None))
+                  for held in page_held[1:]] + [None]
     for i, page in enumerate(pages):
+        foot = max((o.bottom for _, objects, _ in page for o in objects
+                    if o.name == "MarkMemo"), default=0)
         kinds = [b.kind for b, _, _ in page]
         if report.page_header and (i > 0 or report.page_header == "all") and \
                 "TpgwPageHeader" not in kinds:
@@ -1301,7 +1313,8 @@ def check_headers(report, pages, result):
             for o in objects:
                 if o.name == "GroupMemo":
                     named = (o.text or "").split("：", 1)[-1].strip()
-                    if named not in groups:
+                    at_foot = o.top >= foot - 0.01 and named == next_group[i]
+                    if named not in groups and not at_foot:
                         wrong.append(f"page {i + 1}: group header of {named} over "
                                      f"{', '.join(sorted(groups)) or 'no rows'}")
                 elif o.name == "HeaderMark":
@@ -1309,6 +1322,11 @@ def check_headers(report, pages, result):
                     allowed = set(marks) | ({before} if before else set())
                     if not marks and not before and report.main_rows:
                         allowed.add(report.main_rows[0][1])
+                    # A record the loop passed over without printing it (a master row without
+                    # details) is where the data set stands: the first page's header is made
+                    # before the first row prints, pages after the last row (a summary's
+                    # cross-tab) keep the record the loop ended on.
+                    allowed |= {m for _, m, *_ in report.main_rows if m not in report.markers}
                     if shown not in allowed:
                         wrong.append(f"page {i + 1}: page header names {shown or 'nothing'} "
                                      f"over {', '.join(marks[:3]) or 'no rows'}")
