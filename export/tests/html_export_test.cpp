@@ -40,7 +40,6 @@
 #include "report/view.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
-#include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
 
@@ -1237,6 +1236,8 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
         {"A4", 210, 297, 10, 3, "宋体", 10, 20},
         {"B5", 176, 250, 15, 2, "黑体", 12, 24},
         {"wide custom paper", 257, 182, 5, 4, "Arial", 14, 28},
+        {"short dot-matrix paper", 241.3, 139.7, 12.7, 3, "Courier New", 12, 16},
+        {"dot-matrix fanfold", 241.3, 279.4, 6.35, 2, "Courier New", 12, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1293,47 +1294,13 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
         }
         EXPECT_EQ(count, c.pages) << info;
         EXPECT_EQ(sized, c.pages) << info;
-    }
-}
-
-// Dot-matrix rows, a fixed-pitch face on rows as tall as its character cells, under a page
-// header of Chinese text, on fanfold papers short and long: each page Chromium prints ends with
-// its footer. The Chinese glyphs reached above the page's first row, and Chromium printed
-// them at the foot of the page before, under its footer.
-TEST_F(HtmlExports, BrowserPrintShowsNothingOfTheNextPageAtAPagesFoot) {
-    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
-                                  "installs chromium and poppler-utils";
-    const std::string fixture =
-        TempDir::ReadAll(std::string(LUMETRA_TESTDATA_DIR) + "/dot_matrix_rows.pg3");
-    for (const char* height : {"139.7", "101.6", "279.4"}) {
-        SCOPED_TRACE(std::string("241.3 x ") + height + " mm");
-        const TempDir dir;
-        std::string pg3 = fixture;
-        pg3.replace(pg3.find("@HEIGHT@"), 8, height);
-        TempDir::WriteAll(dir / "rows.pg3", pg3);
-        const PgwprepRun run =
-            RunPgwprep({dir / "rows.pg3", "--export", "html", dir / "rows.html"});
-        ASSERT_EQ(run.Status, 0) << run.Err;
-        int status = -1;
-        const std::string log =
-            RunTool("cd '" + dir.Path() +
-                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-                        "--no-pdf-header-footer --user-data-dir='" +
-                        (dir / "profile") + "' --print-to-pdf=rows.pdf rows.html",
-                    &status);
-        ASSERT_EQ(status, 0) << log;
-        int pages = 0;
-        std::sscanf(RunTool("pdfinfo '" + (dir / "rows.pdf") + "' | grep Pages:").c_str(),
-                    "Pages: %d", &pages);
-        ASSERT_GE(pages, 2);
-        for (int p = 1; p <= pages; ++p) {
-            std::string text = RunTool("pdftotext -f " + std::to_string(p) + " -l " +
-                                       std::to_string(p) + " '" + (dir / "rows.pdf") + "' -");
-            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-                text.pop_back();
-            EXPECT_TRUE(text.ends_with("page " + std::to_string(p))) << "page " << p << ":\n"
-                                                                     << text;
+        for (int p = 1; p <= count; ++p) {
+            const std::string text = RunTool("pdftotext -f " + std::to_string(p) + " -l " +
+                                             std::to_string(p) + " '" + (dir / "list.pdf") + "' -");
+            for (int other = 1; other <= c.pages; ++other)
+                if (other != p)
+                    EXPECT_FALSE(Has(text, "检查 " + std::to_string(other) + "."))
+                        << "page " << p << " shows page " << other << ": " << text;
         }
     }
 }
