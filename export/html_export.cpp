@@ -1207,11 +1207,6 @@ void TpgwHTMLExport::writePrintStyle() {
               mm(paper.Left) + ";}");
     WriteLine("body {margin: 0;}");
     WriteLine("tr.pm {display: none;}");
-    // A glyph taller than its row (a CJK face's ascent over a fixed-pitch line) reaches above
-    // a page's first row, and the browser prints what lies above a page's top at the foot of
-    // the page before: a sliver of the next page's text under the footer. Each page's table
-    // keeps its ink to itself.
-    WriteLine("table {contain: paint;}");
     WriteLine("--></style>");
 }
 

@@ -238,8 +238,8 @@ TEST_F(CrossOutput, EveryHeadingPieceHoldsItsTextOnEveryPage) {
     const char* labels[] = {"Q", "Early spring", "First quarter of the busy year"};
     int cutHeadings = 0;
     for (const char* label : labels)
-        for (int minWidth : {0, 45})
-            for (double width : {75.0, 110.0})
+        for (int minWidth : {0, 30, 45})
+            for (double width : {60.0, 75.0, 90.0, 110.0})
                 for (bool down : {false, true}) {
                     SCOPED_TRACE(std::string(label) + ", columns from " + std::to_string(minWidth) +
                                  ", paper " + Num(width) + (down ? ", down first" : ""));
