@@ -8,7 +8,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/preview_form.h"
@@ -39,6 +41,65 @@ std::vector<std::string> SalesTable() {
 
 class CrossOutput : public CrossFixture {
 protected:
+    // The kinds of band that can hold a table larger than a page, each made named "Holder"
+    // on a page after (or around) a record band.
+    struct Kind {
+        const char* name;
+        std::function<TpgwBand*(TpgwReportPage*, TpgwMasterData*)> make;
+    };
+    std::vector<Kind> HolderKinds(std::initializer_list<std::string_view> names) {
+        const Kind all[] = {
+            {"title",
+             [this](TpgwReportPage* p, TpgwMasterData*) {
+                 return NewBand<TpgwReportTitle>(p, "Holder", 0, 100);
+             }},
+            {"group header",
+             [this](TpgwReportPage* p, TpgwMasterData*) {
+                 auto* group = NewBand<TpgwGroupHeader>(p, "Holder", 50, 100);
+                 group->SetCondition("1");
+                 return group;
+             }},
+            {"group footer",
+             [this](TpgwReportPage* p, TpgwMasterData*) {
+                 NewBand<TpgwGroupHeader>(p, "Group", 50, 0)->SetCondition("1");
+                 return NewBand<TpgwGroupFooter>(p, "Holder", 400, 100);
+             }},
+            {"child",
+             [this](TpgwReportPage* p, TpgwMasterData* before) {
+                 auto* child = NewBand<TpgwChild>(p, "Holder", 300, 100);
+                 before->SetChild(child);
+                 return child;
+             }},
+            {"footer",
+             [this](TpgwReportPage* p, TpgwMasterData*) {
+                 return NewBand<TpgwFooter>(p, "Holder", 400, 100);
+             }},
+            {"master data",
+             [this](TpgwReportPage* p, TpgwMasterData*) { return NewBand(p, "Holder", 500, 100); }},
+            {"summary",
+             [this](TpgwReportPage* p, TpgwMasterData*) {
+                 return NewBand<TpgwReportSummary>(p, "Holder", 600, 100);
+             }},
+        };
+        std::vector<Kind> kinds;
+        for (const std::string_view name : names)
+            for (const Kind& kind : all)
+                if (name == kind.name) kinds.push_back(kind);
+        return kinds;
+    }
+    // A fresh report: a page of the paper with a footer, a record band and KIND's band, which
+    // holds a caption at its top.
+    TpgwBand* FreshHolder(const Kind& kind, double width, double height) {
+        TearDown();
+        SetUp();
+        page = NewPage(width, height);
+        Text(NewBand<TpgwPageFooter>(page, "Footer", 900, 20), "FooterMemo", "foot");
+        auto* before = NewBand(page, "Before", 100, 30);
+        Text(before, "BeforeMemo", "before");
+        TpgwBand* holder = kind.make(page, before);
+        Text(holder, "Caption", "caption");
+        return holder;
+    }
     // A page of width x height millimetres with a page footer, the band of the cross-tab and a
     // band printed after it; the cross-tab reads the sales by region (and city with two row
     // levels) and month (under quarter with two column levels), every memo 50 x 20.
@@ -598,36 +659,8 @@ TEST_F(CrossOutput, WhatItsBandHoldsAboveAndBelowATablePrintsBeforeAndAfterIt) {
     // is too wide, too tall or both, printed across then down or down then across. The band's
     // objects print once each: the caption and the box above the table on the page it begins,
     // the note below where it ends, none over another object.
-    struct Kind {
-        const char* name;
-        std::function<TpgwBand*(TpgwReportPage*, TpgwMasterData*)> make;
-    };
-    const Kind kinds[] = {
-        {"title",
-         [this](TpgwReportPage* p, TpgwMasterData*) {
-             return NewBand<TpgwReportTitle>(p, "Holder", 0, 100);
-         }},
-        {"group header",
-         [this](TpgwReportPage* p, TpgwMasterData*) {
-             auto* group = NewBand<TpgwGroupHeader>(p, "Holder", 50, 100);
-             group->SetCondition("1");
-             return group;
-         }},
-        {"child",
-         [this](TpgwReportPage* p, TpgwMasterData* before) {
-             auto* child = NewBand<TpgwChild>(p, "Holder", 300, 100);
-             before->SetChild(child);
-             return child;
-         }},
-        {"footer", [this](TpgwReportPage* p,
-                          TpgwMasterData*) { return NewBand<TpgwFooter>(p, "Holder", 400, 100); }},
-        {"master data",
-         [this](TpgwReportPage* p, TpgwMasterData*) { return NewBand(p, "Holder", 500, 100); }},
-        {"summary",
-         [this](TpgwReportPage* p, TpgwMasterData*) {
-             return NewBand<TpgwReportSummary>(p, "Holder", 600, 100);
-         }},
-    };
+    const std::vector<Kind> kinds =
+        HolderKinds({"title", "group header", "child", "footer", "master data", "summary"});
     struct Size {
         double width, height;
     };
@@ -642,14 +675,7 @@ TEST_F(CrossOutput, WhatItsBandHoldsAboveAndBelowATablePrintsBeforeAndAfterIt) {
             for (bool down : {false, true}) {
                 SCOPED_TRACE(std::string(kind.name) + ", " + Num(size.width) + "x" +
                              Num(size.height) + (down ? ", down then across" : ", across"));
-                TearDown();
-                SetUp();
-                page = NewPage(size.width, size.height);
-                Text(NewBand<TpgwPageFooter>(page, "Footer", 900, 20), "FooterMemo", "foot");
-                auto* before = NewBand(page, "Before", 100, 30);
-                Text(before, "BeforeMemo", "before");
-                TpgwBand* holder = kind.make(page, before);
-                Text(holder, "Caption", "caption");
+                TpgwBand* holder = FreshHolder(kind, size.width, size.height);
                 Text(holder, "BoxMemo", "box")->SetTop(20);
                 Text(holder, "Note", "note")->SetTop(80);
                 cross = NewCross(holder, "Cross1", 10);
@@ -725,37 +751,8 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
     // every page nothing lies over anything else and all stays on the paper; the caption and
     // the note print once and the memo's lines once in order; what stands above the table ends
     // above its first row on the page it begins, and the note follows its last.
-    struct Kind {
-        const char* name;
-        std::function<TpgwBand*(TpgwReportPage*, TpgwMasterData*)> make;
-    };
-    const Kind kinds[] = {
-        {"title", [this](TpgwReportPage* p,
-                         TpgwMasterData*) { return NewBand<TpgwReportTitle>(p, "Holder", 0, 100); }},
-        {"group header",
-         [this](TpgwReportPage* p, TpgwMasterData*) {
-             auto* group = NewBand<TpgwGroupHeader>(p, "Holder", 50, 100);
-             group->SetCondition("1");
-             return group;
-         }},
-        {"group footer",
-         [this](TpgwReportPage* p, TpgwMasterData*) {
-             NewBand<TpgwGroupHeader>(p, "Group", 50, 0)->SetCondition("1");
-             return NewBand<TpgwGroupFooter>(p, "Holder", 400, 100);
-         }},
-        {"child",
-         [this](TpgwReportPage* p, TpgwMasterData* before) {
-             auto* child = NewBand<TpgwChild>(p, "Holder", 300, 100);
-             before->SetChild(child);
-             return child;
-         }},
-        {"master data",
-         [this](TpgwReportPage* p, TpgwMasterData*) { return NewBand(p, "Holder", 500, 100); }},
-        {"summary",
-         [this](TpgwReportPage* p, TpgwMasterData*) {
-             return NewBand<TpgwReportSummary>(p, "Holder", 600, 100);
-         }},
-    };
+    const std::vector<Kind> kinds = HolderKinds(
+        {"title", "group header", "group footer", "child", "master data", "summary"});
     struct Table {
         const char* name;
         const char* where;
@@ -780,14 +777,7 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
                                  std::to_string(lines) + " lines above, " +
                                  (down ? "down then across" : "across") + " on " +
                                  Num(paper.width) + "x" + Num(paper.height));
-                    TearDown();
-                    SetUp();
-                    page = NewPage(paper.width, paper.height);
-                    Text(NewBand<TpgwPageFooter>(page, "Footer", 900, 20), "FooterMemo", "foot");
-                    auto* before = NewBand(page, "Before", 100, 30);
-                    Text(before, "BeforeMemo", "before");
-                    TpgwBand* holder = kind.make(page, before);
-                    Text(holder, "Caption", "caption");
+                    TpgwBand* holder = FreshHolder(kind, paper.width, paper.height);
                     std::string text;
                     for (int i = 1; i <= lines; ++i)
                         text += "line " + std::to_string(i) + "\n";
