@@ -204,6 +204,11 @@ public:
         if (index < 0 || index >= static_cast<int>(chosen_.size())) return false;
         return all_ || chosen_[static_cast<std::size_t>(index)];
     }
+    bool Empty() const {
+        for (std::size_t i = 0; i < chosen_.size(); ++i)
+            if (all_ || chosen_[i]) return false;
+        return true;
+    }
 
 private:
     std::vector<bool> chosen_;
@@ -381,6 +386,11 @@ public:
         TpgwCustomPrinter* printer = printers.Printer();
         if (!printer || !printer->IsValid()) {
             ShowErrorMessage(kInvalidPrinter);
+            return false;
+        }
+        // A job of no page would be reported as printed while nothing comes out.
+        if (PageSelection(options.PageNumbers(), store.GetCount()).Empty()) {
+            ShowErrorMessage(GetResources().GetText("clNothingToPrint"));
             return false;
         }
         printer->SetSwapPageSize(options.SwapPageSize());

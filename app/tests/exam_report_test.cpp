@@ -199,6 +199,13 @@ TEST_F(ExamReport, AMissingTemplateGivesAnEmptyReportAndKeepsTheExamName) {
         EXPECT_NE(reporter->Boxes[0].Text.find("报表中没有可以导出的页"), std::string::npos);
         EXPECT_TRUE(std::filesystem::is_empty(dir + "/empty-export"));
     }
+    // Its print sends no job and says why, where it once did nothing at all.
+    TpgwScopedPrinters printers({"Ward"});
+    reporter->Boxes.clear();
+    form->WdItem3->Click();
+    EXPECT_TRUE(printers.Recorder()->Documents().empty());
+    ASSERT_EQ(reporter->Boxes.size(), 1u);
+    EXPECT_NE(reporter->Boxes[0].Text.find("报表中没有可以打印的页"), std::string::npos);
 }
 
 TEST_F(ExamReport, AnUnreadablePictureIsListedAndTheRestStillShows) {

@@ -352,6 +352,19 @@ TEST_F(PageOutput, PrintRefusesWithoutAGoodPrinterOrPageRange) {
         EXPECT_EQ(boxes->Boxes.back().Text, "Printer selected is not valid");
     }
 
+    // A range that names no page of the run sends no job and says why.
+    for (const char* range : {"9", "5-7", "0"}) {
+        SCOPED_TRACE(range);
+        report->PrintOptions()->SetPageNumbers(range);
+        boxes->Boxes.clear();
+        const std::size_t jobs = Recorder().Documents().size();
+        EXPECT_FALSE(Store().Print());
+        EXPECT_EQ(Recorder().Documents().size(), jobs);
+        ASSERT_EQ(boxes->Boxes.size(), 1u);
+        EXPECT_EQ(boxes->Boxes[0].Text, GetResources().GetText("clNothingToPrint"));
+        EXPECT_EQ(report->PrintOptions()->PageNumbers(), range) << "options put back";
+    }
+
     report->PrintOptions()->SetPageNumbers("3-x");
     EXPECT_THROW(Store().Print(), Exception);
     EXPECT_TRUE(Recorder().Log().empty() || Recorder().Documents().empty())
