@@ -189,13 +189,14 @@ bool canvasArea(const TCanvas& canvas, TRect& area) {
     return false;
 }
 
-// The 1-based page numbers of a page-range text as a lookup by index; empty text: every page.
+// The 1-based page numbers of a page-range text as a lookup by index; blank text: every page.
 class PageSelection {
 public:
     PageSelection(const std::string& text, int count) {
         std::vector<int> numbers;
         ParsePageNumbers(text, numbers, count);
-        all_ = numbers.empty();
+        // A range wholly past the end lists nothing, yet asked for some pages, not all.
+        all_ = text.find_first_not_of(' ') == std::string::npos;
         chosen_.assign(static_cast<std::size_t>(std::max(count, 0)), false);
         for (int n : numbers)
             if (n >= 1 && n <= count) chosen_[static_cast<std::size_t>(n - 1)] = true;

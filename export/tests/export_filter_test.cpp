@@ -186,16 +186,20 @@ TEST_F(ExportFrame, PageRangesAndHeadersOfAOnePageReport) {
     }
     // A range that names no page is nothing to export: no output is opened, and the export
     // fails with the reason instead of writing a document of no page.
-    filter->Calls.clear();
-    filter->SetPageNumbers("9");
-    TMemoryStream stream;
-    filter->SetTargetStream(&stream);
-    EXPECT_FALSE(report->ExportTo(filter.get()));
-    filter->SetTargetStream(nullptr);
-    EXPECT_TRUE(filter->Calls.empty());
-    EXPECT_EQ(stream.Size(), 0);
-    ASSERT_EQ(report->Errors().Count(), 1);
-    EXPECT_EQ(report->Errors().Strings(0), GetResources().GetText("clNothingToExport"));
+    // A range past the end is such a range too, not a request for every page.
+    for (const char* range : {"9", "9-12"}) {
+        SCOPED_TRACE(range);
+        filter->Calls.clear();
+        filter->SetPageNumbers(range);
+        TMemoryStream stream;
+        filter->SetTargetStream(&stream);
+        EXPECT_FALSE(report->ExportTo(filter.get()));
+        filter->SetTargetStream(nullptr);
+        EXPECT_TRUE(filter->Calls.empty());
+        EXPECT_EQ(stream.Size(), 0);
+        ASSERT_EQ(report->Errors().Count(), 1);
+        EXPECT_EQ(report->Errors().Strings(0), GetResources().GetText("clNothingToExport"));
+    }
 
     Fixture(1);
     filter->SetPageNumbers("");
