@@ -56,6 +56,7 @@
 #include "report/small_windows.h"
 #include "report/template_formats.h"
 #include "testing/run_tool.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ public:
         form->Show();
     }
     std::string TempName(const std::string& name) const {
-        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                          ("designer-file-" + std::to_string(::getpid()));
+        const std::filesystem::path dir = scratch_.Path();
         std::filesystem::create_directories((dir / name).parent_path());
         std::filesystem::remove(dir / name);
         return (dir / name).string();
@@ -121,6 +121,9 @@ public:
             text.pop_back();
         return text;
     }
+
+private:
+    TempDir scratch_;
 };
 
 // ---- new report ---------------------------------------------------------------------------------
