@@ -661,9 +661,10 @@ TEST_F(FrameStyles, ReadersDrawEveryCheckBoxClosed) {
 // lines on some sides: each reader prints the lines beside the picture, none hidden under it,
 // across frame widths and styles.
 TEST_F(FrameStyles, ReadersPrintTheFrameLinesOfShapesCarriedAsPictures) {
-    if (!HaveTool("soffice") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
-        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup --test "
-                                  "installs them";
+    if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftoppm") ||
+        !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
     constexpr double kWidth = 240, kHeight = 60;
     struct Case {
         TpgwShapeKind kind;
@@ -705,18 +706,28 @@ TEST_F(FrameStyles, ReadersPrintTheFrameLinesOfShapesCarriedAsPictures) {
                  f->SetReport(report.get());
                  return f;
              }},
+            {"html",
+             [] {
+                 return std::make_unique<TpgwHTMLExport>(TpgwCustomExportFilter::UnlistedTag{});
+             }},
         };
     std::string files;
     for (const auto& [name, make] : formats) {
         std::unique_ptr<TpgwCustomExportFilter> filter = make();
         filter->SetFileName(dir / ("shape-" + name + "." + name));
         Drive(*filter);
-        files += " shape-" + name + "." + name;
+        if (name != "html") files += " shape-" + name + "." + name;
     }
     int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
-                                        "--convert-to pdf" + files,
-                                    &status);
+    std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                  "--convert-to pdf" + files,
+                              &status);
+    ASSERT_EQ(status, 0) << log;
+    log = RunTool("cd '" + dir.Path() +
+                      "' && timeout 120 chromium --headless --no-sandbox "
+                      "--disable-gpu --no-pdf-header-footer --user-data-dir='" +
+                      (dir / "profile") + "' --print-to-pdf=shape-html.pdf shape-html.html",
+                  &status);
     ASSERT_EQ(status, 0) << log;
 
     for (const auto& [name, make] : formats) {
