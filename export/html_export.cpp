@@ -1121,9 +1121,18 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         TBitmap& image = *object->Image;
         const std::string source = writePicture(image, "img" + num(pictureCounter_));
         // Out of the table's flow: a picture a pixel taller than the rows it spans (or a
-        // turned text's picture wider than its box) must not stretch them.
-        s += "<img src=\"" + linkAttribute(source) + "\" width=\"" + num(image.Width()) +
-             "\" height=\"" + num(image.Height()) + R"~(" style="position: absolute" alt="">)~";
+        // turned text's picture wider than its box) must not stretch them. It starts inside
+        // its cell's frame lines; where it has them it ends inside them too, as it is opaque
+        // and drawn over them.
+        long long width = image.Width(), height = image.Height();
+        if (const TpgwIEMStyle* style = object->Style; style && borderWidth(*style) > 0) {
+            if (const long long across = bordersAcross(*style, ftLeft, ftRight); across > 0)
+                width = std::max<long long>(1, Round(object->Width) - across);
+            if (const long long down = bordersAcross(*style, ftTop, ftBottom); down > 0)
+                height = std::max<long long>(1, Round(object->Height) - down);
+        }
+        s += "<img src=\"" + linkAttribute(source) + "\" width=\"" + num(width) + "\" height=\"" +
+             num(height) + R"~(" style="position: absolute" alt="">)~";
         ++pictureCounter_;
     }
     if (link) s += "</a>";

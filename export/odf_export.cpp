@@ -1492,11 +1492,24 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
                     x.Open("table:table-cell", cell);
                     anchorHere();
                     const std::size_t k = package.Pictures.size();
+                    // A sheet draws its pictures over the cells' frame lines, and ours are
+                    // opaque: the picture keeps inside the lines of its cell.
+                    double left = 0, top = 0, right = 0, bottom = 0;
+                    if (const TpgwIEMStyle* style = object->Style; !text && style) {
+                        const double w = std::max(0.0, static_cast<double>(style->FrameWidth)) *
+                                         (style->FrameStyle == fsDouble ? 3 : 1);
+                        const TpgwFrameTypes sides = style->FrameSides;
+                        left = HasFrameSide(sides, ftLeft) ? w : 0;
+                        top = HasFrameSide(sides, ftTop) ? w : 0;
+                        right = HasFrameSide(sides, ftRight) ? w : 0;
+                        bottom = HasFrameSide(sides, ftBottom) ? w : 0;
+                    }
                     Attrs frame;
                     frame("draw:z-index", "0")("draw:name", "Picture" + std::to_string(k))(
-                        "draw:style-name", "gr1")("draw:text-style-name",
-                                                  "P1")("svg:width", cm(object->Width) + "cm")(
-                        "svg:height", cm(object->Height) + "cm")("svg:x", "0cm")("svg:y", "0cm");
+                        "draw:style-name", "gr1")("draw:text-style-name", "P1")(
+                        "svg:width", cm(std::max(1.0, object->Width - left - right)) + "cm")(
+                        "svg:height", cm(std::max(1.0, object->Height - top - bottom)) +
+                                          "cm")("svg:x", cm(left) + "cm")("svg:y", cm(top) + "cm");
                     // A text document shows frames only from inside a paragraph.
                     if (text) {
                         x.Open("text:p");

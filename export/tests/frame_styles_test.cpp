@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -483,10 +484,13 @@ struct Printed {
     std::map<std::string, std::array<double, 4>> Words; // left, top, right, bottom
 };
 
-Printed ReadPrint(const std::string& pdf, const std::string& stem) {
+// dpi: 96 reads a report unit a pixel; finer reads keep lines under a pixel wide.
+Printed ReadPrint(const std::string& pdf, const std::string& stem, int dpi = 96) {
     Printed p;
     int status = -1;
-    RunTool("pdftoppm -r 96 -f 1 -l 1 -gray -singlefile '" + pdf + "' '" + stem + "'", &status);
+    RunTool("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -gray -singlefile '" + pdf + "' '" +
+                stem + "'",
+            &status);
     const std::string pgm = TempDir::ReadAll(stem + ".pgm");
     int max = 0, consumed = 0;
     if (status != 0 || std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &p.Page.Width, &p.Page.Height,
@@ -502,8 +506,8 @@ Printed ReadPrint(const std::string& pdf, const std::string& stem) {
         R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
     for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
          it != std::sregex_iterator(); ++it)
-        p.Words[(*it)[5]] = {std::stod((*it)[1]) * 4 / 3, std::stod((*it)[2]) * 4 / 3,
-                             std::stod((*it)[3]) * 4 / 3, std::stod((*it)[4]) * 4 / 3};
+        p.Words[(*it)[5]] = {std::stod((*it)[1]) * dpi / 72, std::stod((*it)[2]) * dpi / 72,
+                             std::stod((*it)[3]) * dpi / 72, std::stod((*it)[4]) * dpi / 72};
     return p;
 }
 
@@ -653,4 +657,125 @@ TEST_F(FrameStyles, ReadersDrawEveryCheckBoxClosed) {
     }
 }
 
+// Shapes the table exports carry as pictures (a triangle, an ellipse, a diamond), their frame
+// lines on some sides: each reader prints the lines beside the picture, none hidden under it,
+// across frame widths and styles.
+TEST_F(FrameStyles, ReadersPrintTheFrameLinesOfShapesCarriedAsPictures) {
+    if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftoppm") ||
+        !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    constexpr double kWidth = 240, kHeight = 60;
+    struct Case {
+        TpgwShapeKind kind;
+        TpgwFrameTypes sides;
+        double width;
+        TpgwFrameStyle style;
+    } cases[] = {
+        {skTriangle, FrameSide(ftTop) | FrameSide(ftBottom), 0.5, fsDashDot},
+        {skTriangle, FrameSide(ftTop) | FrameSide(ftBottom), 2, fsSolid},
+        {skEllipse, ftAll, 1, fsDash},
+        {skEllipse, FrameSide(ftTop), 3, fsSolid},
+        {skDiamond, ftAll, 1, fsDouble},
+        {skDiamond, FrameSide(ftLeft) | FrameSide(ftBottom), 2, fsDashDotDot},
+    };
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const double top = 30 + 130 * static_cast<double>(i);
+        Memo(page, 40, top, 80, 20, "s" + std::to_string(i) + "x");
+        TpgwShapeView* shape = Shape(page, cases[i].kind);
+        shape->SetBounds(40, top + 30, kWidth, kHeight);
+        shape->Frame()->SetTyp(cases[i].sides);
+        shape->Frame()->SetWidth(cases[i].width);
+        shape->Frame()->SetStyle(cases[i].style);
+    }
+    const std::vector<
+        std::pair<std::string, std::function<std::unique_ptr<TpgwCustomExportFilter>()>>>
+        formats = {
+            {"ods",
+             [this] {
+                 auto f = std::make_unique<TpgwODSExport>(TpgwCustomExportFilter::UnlistedTag{});
+                 f->SetShowProgress(false);
+                 f->SetReport(report.get());
+                 return f;
+             }},
+            {"odt",
+             [this] {
+                 auto f = std::make_unique<TpgwODTExport>(TpgwCustomExportFilter::UnlistedTag{});
+                 f->SetShowProgress(false);
+                 f->SetReport(report.get());
+                 return f;
+             }},
+            {"html",
+             [] {
+                 return std::make_unique<TpgwHTMLExport>(TpgwCustomExportFilter::UnlistedTag{});
+             }},
+        };
+    std::string files;
+    for (const auto& [name, make] : formats) {
+        std::unique_ptr<TpgwCustomExportFilter> filter = make();
+        filter->SetFileName(dir / ("shape-" + name + "." + name));
+        Drive(*filter);
+        if (name != "html") files += " shape-" + name + "." + name;
+    }
+    int status = -1;
+    std::string log = RunTool("cd '" + dir.Path() + "' && timeout 180 " + Office::Command() +
+                                  "--convert-to pdf" + files,
+                              &status);
+    ASSERT_EQ(status, 0) << log;
+    log = RunTool("cd '" + dir.Path() +
+                      "' && timeout 120 chromium --headless --no-sandbox "
+                      "--disable-gpu --no-pdf-header-footer --user-data-dir='" +
+                      (dir / "profile") + "' --print-to-pdf=shape-html.pdf shape-html.html",
+                  &status);
+    ASSERT_EQ(status, 0) << log;
+
+    for (const auto& [name, make] : formats) {
+        SCOPED_TRACE(name);
+        // Twice a unit's pixel: poppler leaves out a line thinner than half a pixel.
+        constexpr int kScale = 2;
+        const Printed print =
+            ReadPrint(dir / ("shape-" + name + ".pdf"), dir / ("shape-" + name), 96 * kScale);
+        ASSERT_GT(print.Page.Width, 0);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            const std::string what = "shape " + std::to_string(i);
+            const auto word = print.Words.find("s" + std::to_string(i) + "x");
+            if (word == print.Words.end()) {
+                ADD_FAILURE() << what << ": its label is not printed";
+                continue;
+            }
+            // Lines across (or down) most of the shape's box, in the room below its label: a
+            // shape's own outline touches its box's sides in a point or two only.
+            const int x0 = static_cast<int>(word->second[0]) - 8 * kScale;
+            const int y0 = static_cast<int>(word->second[3]) + 2 * kScale;
+            const int x1 = x0 + static_cast<int>((kWidth + 16) * kScale);
+            const int y1 = y0 + 100 * kScale;
+            const auto lines = [&](bool across) {
+                std::vector<int> at;
+                const int from = across ? y0 : x0, to = across ? y1 : x1;
+                for (int t = from; t <= to; ++t) {
+                    int inked = 0, all = 0;
+                    const int a0 = across ? x0 + 30 * kScale : y0 + 20 * kScale;
+                    const int a1 = across ? x1 - 30 * kScale : y1 - 30 * kScale;
+                    for (int a = a0; a <= a1; ++a, ++all)
+                        inked += (across ? print.Page.At(a, t) : print.Page.At(t, a)) >= 0.2;
+                    if (all > 0 && inked >= 0.35 * all) at.push_back(t);
+                }
+                return at;
+            };
+            const std::vector<int> rows = lines(true), columns = lines(false);
+            const bool top = HasFrameSide(c.sides, ftTop), bottom = HasFrameSide(c.sides, ftBottom);
+            const bool left = HasFrameSide(c.sides, ftLeft), right = HasFrameSide(c.sides, ftRight);
+            EXPECT_EQ(!rows.empty(), top || bottom) << what;
+            EXPECT_EQ(!columns.empty(), left || right) << what;
+            if (top && bottom && !rows.empty())
+                EXPECT_NEAR(rows.back() - rows.front(), kHeight * kScale, 8 * kScale)
+                    << what << ": top and bottom";
+            if (left && right && !columns.empty())
+                EXPECT_NEAR(columns.back() - columns.front(), kWidth * kScale, 8 * kScale)
+                    << what << ": left and right";
+        }
+    }
+}
 } // namespace

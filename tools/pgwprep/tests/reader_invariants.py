@@ -34,6 +34,7 @@ import os
 import re
 import shutil
 import sqlite3
+import statistics
 import sys
 import tempfile
 import unicodedata
@@ -485,6 +486,20 @@ MIN_WORD_INK = 0.35
 MIN_RED = 0.3
 
 
+def placed(box, anchors, nearest=3):
+    """Where a reader put an object of ours at box (points): moved as the unique words nearest
+    it moved (anchors: (our box, the reader's box)), by the median of their moves, so that one
+    word the reader cut or set otherwise does not take the object off its ink."""
+    if not anchors:
+        return box
+    cy = (box[1] + box[3]) / 2
+    near = sorted(anchors, key=lambda ab: abs((ab[0][1] + ab[0][3]) / 2 - cy) +
+                  0.2 * abs(ab[0][0] - box[0]))[:nearest]
+    dx = statistics.median(b[0] - a[0] for a, b in near)
+    dy = statistics.median(b[1] - a[1] for a, b in near)
+    return (box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy)
+
+
 def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
     """Each reader's page drawn against ours, each object placed by the unique words around
     it: every shape, picture, chart and check box of ours (shapes: per page, [(name, box in
@@ -506,20 +521,11 @@ def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
             _, _, dark, red = ours_ink[i]
             _, _, tdark, tred = theirs_ink[i]
 
-            def moved(box):
-                if not anchors:
-                    return box
-                cy = (box[1] + box[3]) / 2
-                a, b = min(anchors, key=lambda ab: abs((ab[0][1] + ab[0][3]) / 2 - cy) +
-                           0.2 * abs(ab[0][0] - box[0]))
-                dx, dy = b[0] - a[0], b[1] - a[1]
-                return (box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy)
-
             for name, box in shapes[i] if i < len(shapes) else []:
                 want = area_sum(dark, box, scale)
                 if want < 2:
                     continue
-                got = area_sum(tdark, moved(box), scale)
+                got = area_sum(tdark, placed(box, anchors), scale)
                 if got < MIN_SHAPE_INK * want:
                     lost_shapes.append(f"page {i + 1}: {name} {got:.0f} of {want:.0f}")
             for w, boxes in mine.items():

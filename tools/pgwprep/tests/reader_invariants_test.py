@@ -92,6 +92,23 @@ class Matcher(unittest.TestCase):
                 self.assertEqual(([w for _, w, _, _ in got[0]], [w for _, w, _, _ in got[1]]),
                                  (faces, tints), got)
 
+    def test_objects_placed_by_the_words_around_them(self):
+        box = (100, 100, 120, 115)
+        word = (90, 95, 98, 105)
+
+        def anchor(dx, dy, down=0):
+            ours = (word[0], word[1] + down, word[2], word[3] + down)
+            return ours, (ours[0] + dx, ours[1] + dy, ours[2] + dx, ours[3] + dy)
+        cases = [  # anchors, where the box goes
+            ([], box),
+            ([anchor(-2, -7)], (98, 93, 118, 108)),
+            # the nearest word set 6 points off by the reader, the two below it as the page
+            ([anchor(4, -1), anchor(-2, -7, 12), anchor(-2, -7, 20)], (98, 93, 118, 108)),
+        ]
+        for anchors, want in cases:
+            with self.subTest(anchors=anchors):
+                self.assertEqual(ri.placed(box, anchors), want)
+
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
