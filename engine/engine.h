@@ -115,6 +115,8 @@ private:
     bool summaryFitsColumn(double offset);
     // The summary, as wide as the page, kept to the paper from the current column.
     void fitSummaryToColumn();
+    // A piece of the summary on this page reaches over the next column.
+    bool summaryCoversNextColumn();
     double columnOffset(int index);
     // Where page column (from 1) starts and the next begins, within the page.
     std::pair<double, double> columnRange(int column);
