@@ -115,6 +115,8 @@ private:
     bool summaryFitsColumn(double offset);
     // The summary, as wide as the page, kept to the paper from the current column.
     void fitSummaryToColumn();
+    // A piece of the summary on this page reaches over the next column.
+    bool summaryCoversNextColumn();
     double columnOffset(int index);
     // Where page column (from 1) starts and the next begins, within the page.
     std::pair<double, double> columnRange(int column);
@@ -272,12 +274,13 @@ private:
     // The headers repeated at the top of a page's later column, by band, page and column.
     std::set<std::tuple<TpgwBand*, int, int>> columnHeadersShown_;
     // The object whose data is being fetched while a band is prepared, and where the first band
-    // it showed of its own (a cross-tab's strips) began: the page, CurX and CurY.
+    // it showed of its own (a cross-tab's strips) began: the page, CurX and CurY, and the width
+    // of the band holding it there (a summary widens when the table runs on to a new page).
     TpgwComponent* fetching_ = nullptr;
     struct OwnOutput {
         TpgwComponent* Object = nullptr;
         int Page = -1;
-        double X = 0, Y = 0;
+        double X = 0, Y = 0, Width = -1;
     };
     OwnOutput ownOutput_;
     // The data bands whose record loops ran, masters before their details: the first pass

@@ -336,8 +336,10 @@ void TpgwEngine::outlineUp() {
 void TpgwEngine::ShowBand(TpgwComponent* component) {
     auto* band = ObjectAs<TpgwBand>(component);
     if (!band) return;
-    if (fetching_ && !ownOutput_.Object && band->Parent() == fetching_)
-        ownOutput_ = {fetching_, store()->CurPage, CurX(), CurY()};
+    if (fetching_ && !ownOutput_.Object && band->Parent() == fetching_) {
+        auto* holder = ObjectAs<TpgwBand>(fetching_->Parent());
+        ownOutput_ = {fetching_, store()->CurPage, CurX(), CurY(), holder ? holder->Width() : -1};
+    }
     if (band->KeepChild()) StartKeep(band, 0);
     OutputBand(band);
     if (band->Child() && (band->Visible() || band->PrintChildIfInvisible()))
@@ -531,11 +533,11 @@ bool TpgwEngine::placeBesideOwnOutput(TpgwBand* band, std::vector<TpgwComponent*
     // The object began its output at its own place in the band: the band began above it there.
     store()->CurPage = ownOutput_.Page;
     band->SetObjectList(early);
-    band->SetLeft(ownOutput_.X);
-    band->SetTop(std::max(ownOutput_.Y - own->Top(), 0.0));
-    band->SetHeight(height);
+    const double width = band->Width();
+    band->SetBounds(ownOutput_.X, std::max(ownOutput_.Y - own->Top(), 0.0),
+                    ownOutput_.Width >= 0 ? ownOutput_.Width : width, height);
     auto restore = [&] {
-        band->SetBounds(left, top, band->Width(), bandHeight);
+        band->SetBounds(left, top, width, bandHeight);
         store()->CurPage = page;
     };
     try {

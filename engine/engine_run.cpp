@@ -818,9 +818,11 @@ void TpgwEngine::returnToPage(int page) {
 }
 
 void TpgwEngine::NewColumn() {
-    // A summary whose objects would run past the paper from the next column starts a new page.
+    // A summary whose objects would run past the paper from the next column starts a new page,
+    // and so does one whose piece here already lies over that column.
     if (CurColumn() >= page_->Columns() ||
-        (summaryAtEndPage_ && !summaryFitsColumn(columnOffset(CurColumn())))) {
+        (summaryAtEndPage_ &&
+         (!summaryFitsColumn(columnOffset(CurColumn())) || summaryCoversNextColumn()))) {
         NewPage();
         return;
     }
@@ -848,6 +850,12 @@ void TpgwEngine::NewColumn() {
 void TpgwEngine::fitSummaryToColumn() {
     if (TpgwBand* summary = page_->FirstBandOfClass(TpgwReportSummary::StaticClass()))
         summary->SetWidth(std::min(summaryWidth_, PageWidth() - (CurX() - pageOriginX_)));
+}
+
+bool TpgwEngine::summaryCoversNextColumn() {
+    TpgwBand* summary = page_->FirstBandOfClass(TpgwReportSummary::StaticClass());
+    return summary && store()->BandExists(summary) &&
+           CurX() - pageOriginX_ + summary->Width() > columnOffset(CurColumn()) + 0.01;
 }
 
 bool TpgwEngine::summaryFitsColumn(double offset) {

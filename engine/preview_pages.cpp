@@ -454,8 +454,10 @@ void TpgwPreviewPages::IncLogicalPageNumber() {
 void TpgwPreviewPages::ResetLogicalPageNumber() {
     // Nothing counted since the last reset: the run is closed already, its totals stay.
     if (finalPassOfTwo() || LogicalPageCount == 0) return;
+    // From the last page counted: output gone back to an earlier page (below a cross-tab that
+    // ran on across pages) leaves the later ones in the run all the same.
     TpgwXMLItem* list = Root()->FindItem(kLogicalNumbers);
-    for (int i = std::min(CurPage, list->Count() - 1); i > PassFirstPage && i >= 0; --i) {
+    for (int i = list->Count() - 1; i > PassFirstPage && i >= 0; --i) {
         TpgwXMLItem* item = list->Items(i);
         item->SetProp("t", std::to_string(LogicalPageCount));
         if (item->Prop("n") == "1") break;

@@ -469,6 +469,94 @@ TEST_F(EngineBands, ColumnFooterStaysBelowItsRowsWhenTheSummaryMovesOn) {
     }
 }
 
+// A summary split over columns and pages: a piece printed across the page from one column
+// leaves the columns it covers to nothing else, and every piece stays on the paper.
+TEST_F(EngineBands, SplitSummaryPiecesLieOverNothing) {
+    struct Paper {
+        const char* name;
+        double width, height;
+    };
+    const Paper papers[] = {{"A4", 210, 297}, {"A5 across", 210, 148}, {"B5", 176, 250}};
+    for (const Paper& paper : papers)
+        for (int columns : {1, 2, 3})
+            for (int items : {2, 12})
+                for (int notes : {8, 30}) {
+                    SCOPED_TRACE(testing::Message() << paper.name << ", " << columns << " columns, "
+                                                    << items << " rows, " << notes << " notes");
+                    tables.clear();
+                    std::vector<TTable::Row> rows;
+                    for (int i = 1; i <= items; ++i)
+                        rows.push_back({{"n", "A" + std::to_string(i)}});
+                    Table("Items", rows);
+                    Load("summary_columns.pg3");
+                    auto* page = Find<TpgwReportPage>("Page1");
+                    page->SetPaperWidth(paper.width);
+                    page->SetPaperHeight(paper.height);
+                    page->SetColumns(columns);
+                    const double pageWidth = (paper.width - 20) * pg01cm;
+                    const double pageHeight = (paper.height - 20) * pg01cm;
+                    // Within the narrowest column.
+                    Find<TpgwMemoView>("ItemMemo")->SetWidth(100);
+                    Find<TpgwMemoView>("ColumnFooterMemo")->SetWidth(100);
+                    // Notes 50 apart below the count: the summary splits between them.
+                    auto* summary = Find<TpgwBand>("Summary");
+                    summary->SetAllowSplit(true);
+                    summary->SetHeight(notes * 50 + 30);
+                    for (int k = 1; k <= notes; ++k) {
+                        auto* memo = new TpgwMemoView(report.get());
+                        memo->SetParent(summary);
+                        memo->SetName("Note" + std::to_string(k));
+                        memo->SetBounds(0, k * 50 - 20, 150, 20);
+                        memo->SetText("N" + std::to_string(k));
+                    }
+                    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+                    struct Box {
+                        std::string name;
+                        double left, top, right, bottom;
+                    };
+                    auto over = [](const Box& a, const Box& b) {
+                        return a.left < b.right - 0.01 && b.left < a.right - 0.01 &&
+                               a.top < b.bottom - 0.01 && b.top < a.bottom - 0.01;
+                    };
+                    Lines faults;
+                    std::map<std::string, int> printed;
+                    for (int p = 0; p < PageCount(); ++p) {
+                        const std::string where = " on page " + std::to_string(p + 1);
+                        std::vector<Box> bands, memos;
+                        for (TpgwComponent* object : Store().GetPage(p)->Objects()) {
+                            auto* band = dynamic_cast<TpgwBand*>(object);
+                            if (!band) continue;
+                            const Box box{band->Name(), band->Left(), band->Top(),
+                                          band->Left() + band->Width(),
+                                          band->Top() + band->Height()};
+                            if (box.right > pageWidth + 0.01 || box.bottom > pageHeight + 0.01)
+                                faults.push_back(box.name + " past the paper" + where);
+                            bands.push_back(box);
+                            for (TpgwComponent* child : band->AllObjects())
+                                if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child)) {
+                                    const std::string text = MemoText(*memo);
+                                    if (text[0] == 'N') ++printed[text];
+                                    memos.push_back({text, box.left + memo->Left(),
+                                                     box.top + memo->Top(),
+                                                     box.left + memo->Left() + memo->Width(),
+                                                     box.top + memo->Top() + memo->Height()});
+                                }
+                        }
+                        for (const std::vector<Box>* boxes : {&bands, &memos})
+                            for (std::size_t i = 0; i < boxes->size(); ++i)
+                                for (std::size_t j = i + 1; j < boxes->size(); ++j)
+                                    if (over((*boxes)[i], (*boxes)[j]))
+                                        faults.push_back((*boxes)[i].name + " over " +
+                                                         (*boxes)[j].name + where);
+                    }
+                    EXPECT_EQ(faults, Lines{});
+                    EXPECT_EQ(printed.size(), static_cast<std::size_t>(notes));
+                    for (const auto& [note, count] : printed)
+                        EXPECT_EQ(count, 1) << note;
+                }
+}
+
 // A detail's header kept with its first record takes nothing from the group around it: where
 // the pair moves on to a new column or page, the group's header is repeated above it.
 TEST_F(EngineBands, HeaderKeptWithItsFirstRecordUnderARepeatedGroupHeader) {

@@ -574,23 +574,29 @@ TEST_F(CrossOutput, ATableInALaterPageColumnPrintsThere) {
     // Records fill the first page columns; the band holding the table comes in a later one (or
     // the first, or too low in the last to hold it all). The table begins where its band is,
     // stays on the paper (cut into strips where the rest of it is too narrow), covers no record,
-    // and the band after it goes on in its column.
+    // and the band after it goes on in its column. A summary holding it, page-wide as it is,
+    // keeps its part above the table to the paper as well.
     struct Case {
         int Columns, Records;
         double Width, Height, Cell;
+        bool Summary = false;
     };
-    const std::vector<Case> cases{{2, 10, 210, 297, 40},  {2, 60, 210, 297, 40},
-                                  {2, 100, 210, 297, 60}, {2, 108, 210, 297, 40},
-                                  {3, 90, 297, 210, 40},  {3, 50, 297, 210, 40},
-                                  {3, 80, 250, 176, 30}};
+    std::vector<Case> cases{{2, 10, 210, 297, 40},  {2, 60, 210, 297, 40}, {2, 100, 210, 297, 60},
+                            {2, 108, 210, 297, 40}, {3, 90, 297, 210, 40}, {3, 50, 297, 210, 40},
+                            {3, 80, 250, 176, 30}};
+    for (std::size_t i = 0, n = cases.size(); i < n; ++i) {
+        cases.push_back(cases[i]);
+        cases.back().Summary = true;
+    }
     struct Box {
         std::string Of;
         double Left, Top, Right, Bottom;
     };
     for (const Case& c : cases) {
+        const bool summary = c.Summary;
         SCOPED_TRACE(std::to_string(c.Columns) + " columns, " + std::to_string(c.Records) +
-                     " records, " + Num(c.Width) + "x" + Num(c.Height) + ", cells " +
-                     Num(c.Cell));
+                     " records, " + Num(c.Width) + "x" + Num(c.Height) + ", cells " + Num(c.Cell) +
+                     (summary ? ", in the summary" : ""));
         TearDown();
         SetUp();
         page = NewPage(c.Width, c.Height);
@@ -599,15 +605,27 @@ TEST_F(CrossOutput, ATableInALaterPageColumnPrintsThere) {
         auto* records = NewBand(page, "Records", 0);
         records->SetRowCount(c.Records);
         Text(records, "RecordMemo", "R[Line]");
-        band = NewBand(page, "Band1", 40);
+        TpgwBand* held =
+            summary ? static_cast<TpgwBand*>(NewBand<TpgwReportSummary>(page, "Band1", 200))
+                    : NewBand(page, "Band1", 40);
         Text(NewBand(page, "After", 100), "AfterMemo", "after");
-        cross = NewCross(band, "Cross1", 10);
+        // A caption above the table prints before it, beside the table's first rows' place.
+        if (summary) Text(held, "Caption", "caption")->SetWidth(40);
+        cross = NewCross(held, "Cross1", 10);
+        if (summary) cross->SetTop(20);
         SqliteData(SalesTable(), "select * from sales");
         cross->SetDataSet(dataSet.get());
         cross->RowFields()->SetText("region");
         cross->ColumnFields()->SetText("month");
         cross->CellFields()->SetText("amount");
         FixSizes(cross, c.Cell, 20);
+        if (summary) {
+            // Rows by city, taller and wider than a page: the table runs on to pages of its
+            // own, down and across.
+            cross->SetRowLevels(2);
+            cross->RowFields()->SetText("region\ncity");
+            FixSizes(cross, 3 * c.Cell, 100);
+        }
         ASSERT_TRUE(Prepare()) << report->Errors().Text();
 
         const double paper = c.Width * pg01cm;
@@ -625,9 +643,12 @@ TEST_F(CrossOutput, ATableInALaterPageColumnPrintsThere) {
                                      object->Top() + object->Height()});
                     continue;
                 }
-                if (placed->Name() == "Band1") holder = placed->Left();
+                if (placed->Name() == "Band1" && holder < 0) holder = placed->Left();
                 const std::string of =
                     dynamic_cast<TpgwNullBand*>(placed) ? "table" : placed->Name();
+                if (of != "table")
+                    EXPECT_LE(placed->Left() + placed->Width(), paper + 0.01)
+                        << of << " at " << placed->Left() << "," << placed->Top();
                 for (TpgwComponent* memo : placed->Objects())
                     boxes.push_back({of, placed->Left() + memo->Left(), placed->Top() + memo->Top(),
                                      placed->Left() + memo->Left() + memo->Width(),
@@ -650,6 +671,34 @@ TEST_F(CrossOutput, ATableInALaterPageColumnPrintsThere) {
             if (holder >= 0) EXPECT_NEAR(leftmost, holder + 10, 0.01);
         }
         EXPECT_GE(tablePages, 1);
+    }
+}
+
+TEST_F(CrossOutput, PagesATableRunsOnToCountInTheTotalOfPages) {
+    // The band after the table goes on on the page its last rows begin, before the pages its
+    // later strips took: every page footer still shows its number of all the pages made.
+    struct Case {
+        double Width, Height;
+        bool Down;
+    };
+    const Case cases[] = {{120, 60, false}, {120, 60, true}, {100, 80, true}, {120, 297, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.Width) + "x" + Num(c.Height) + (c.Down ? ", down then across" : ""));
+        TearDown();
+        SetUp();
+        Build(c.Width, c.Height);
+        Find<TpgwMemoView>("FooterMemo")->SetText("[Page] of [TotalPages]");
+        cross->SetDownThenAcross(c.Down);
+        report->EngineOptions()->SetDoublePass(true);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        ASSERT_GE(PageCount(), 2);
+        for (int i = 0; i < PageCount(); ++i) {
+            auto* memo =
+                dynamic_cast<TpgwCustomMemoView*>(Store().GetPage(i)->FindObject("FooterMemo"));
+            ASSERT_TRUE(memo) << "page " << i + 1;
+            EXPECT_EQ(MemoText(*memo),
+                      std::to_string(i + 1) + " of " + std::to_string(PageCount()));
+        }
     }
 }
 
