@@ -29,8 +29,8 @@
 #include "report/memo_view.h"
 #include "report/picture_view.h"
 #include "report/view.h"
-#include "testing/office.h"
 #include "testing/browser_print.h"
+#include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 
@@ -513,8 +513,7 @@ Printed ReadPrint(const std::string& pdf, const std::string& stem) {
 // the box spans rows of its own in the table exports. In each reader's print every box stands
 // where ours does, closed on all four sides and with nothing astray around it.
 TEST_F(FrameStyles, ReadersDrawEveryCheckBoxClosed) {
-    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") ||
-        !HaveTool("pdftotext"))
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
                                   "--test installs them";
     struct Box {

@@ -1219,15 +1219,16 @@ TEST(BrowserPrint, EachPrintReadsItsFilesAfreshAndFailuresSayWhy) {
         const int row = (side * 3 + 3) / 4 * 4, size = 54 + row * side;
         std::string b = "BM";
         const auto put = [&](int value, int bytes) {
-            for (int i = 0; i < bytes; ++i) b += static_cast<char>((value >> (8 * i)) & 0xFF);
+            for (int i = 0; i < bytes; ++i)
+                b += static_cast<char>((value >> (8 * i)) & 0xFF);
         };
         put(size, 4), put(0, 4), put(54, 4), put(40, 4), put(side, 4), put(side, 4), put(1, 2);
         put(24, 2), put(0, 4), put(row * side, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
         return b + std::string(static_cast<std::size_t>(row * side), '\x80');
     };
     const auto page = [&](const std::string& text, int side) {
-        TempDir::WriteAll(dir / "p.html", "<html><body><p>" + text +
-                                              "</p><img src=\"i.bmp\"></body></html>");
+        TempDir::WriteAll(dir / "p.html",
+                          "<html><body><p>" + text + "</p><img src=\"i.bmp\"></body></html>");
         TempDir::WriteAll(dir / "i.bmp", bmp(side));
     };
     const auto printed = [&] {

@@ -21,8 +21,8 @@
 #include "export/text_export.h"
 #include "export/xml_export.h"
 #include "report/band.h"
-#include "testing/office.h"
 #include "testing/browser_print.h"
+#include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 
