@@ -1206,9 +1206,10 @@ TEST_F(HtmlExports, PicturesAsBmpAndAsGif) {
 
 // ---- printed from a browser ----------------------------------------------------------------------
 
-// The one browser the prints share stays a faithful printer across them: a page rewritten under
-// the same name prints its new text and picture, a missing page or one that never finishes
-// loading fails with the reason and leaves no PDF, and the print after a failure succeeds.
+// The one browser the prints share stays a faithful printer across them: a page rewritten, or
+// another page showing a picture rewritten under the same name, prints its new text and
+// picture; a missing page, or one that never finishes loading, fails with the reason and leaves
+// no PDF; and the print after a failure succeeds.
 TEST(BrowserPrint, EachPrintReadsItsFilesAfreshAndFailuresSayWhy) {
     if (!HaveBrowser() || !HaveTool("pdftotext") || !HaveTool("pdfimages"))
         LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
@@ -1226,8 +1227,8 @@ TEST(BrowserPrint, EachPrintReadsItsFilesAfreshAndFailuresSayWhy) {
         put(24, 2), put(0, 4), put(row * side, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
         return b + std::string(static_cast<std::size_t>(row * side), '\x80');
     };
-    const auto page = [&](const std::string& text, int side) {
-        TempDir::WriteAll(dir / "p.html",
+    const auto page = [&](const std::string& name, const std::string& text, int side) {
+        TempDir::WriteAll(dir / name,
                           "<html><body><p>" + text + "</p><img src=\"i.bmp\"></body></html>");
         TempDir::WriteAll(dir / "i.bmp", bmp(side));
     };
@@ -1236,11 +1237,11 @@ TEST(BrowserPrint, EachPrintReadsItsFilesAfreshAndFailuresSayWhy) {
         return RunTool("pdftotext " + pdf + " - | head -1") +
                RunTool("pdfimages -list " + pdf + " | sed -n 3p | awk '{print $4}'");
     };
-    page("first", 3);
+    page("p.html", "first", 3);
     ASSERT_EQ(PrintHtmlToPdf(dir / "p.html", dir / "p.pdf"), "");
     EXPECT_EQ(printed(), "first\n3\n");
-    page("second", 5);
-    ASSERT_EQ(PrintHtmlToPdf(dir / "p.html", dir / "p.pdf"), "");
+    page("q.html", "second", 5);
+    ASSERT_EQ(PrintHtmlToPdf(dir / "q.html", dir / "p.pdf"), "");
     EXPECT_EQ(printed(), "second\n5\n");
 
     const std::string missing = PrintHtmlToPdf(dir / "none.html", dir / "none.pdf");
@@ -1251,7 +1252,7 @@ TEST(BrowserPrint, EachPrintReadsItsFilesAfreshAndFailuresSayWhy) {
     EXPECT_FALSE(std::filesystem::exists(dir / "none.pdf"));
     EXPECT_FALSE(std::filesystem::exists(dir / "hang.pdf"));
 
-    page("third", 7);
+    page("p.html", "third", 7);
     ASSERT_EQ(PrintHtmlToPdf(dir / "p.html", dir / "p.pdf"), "");
     EXPECT_EQ(printed(), "third\n7\n");
 }
