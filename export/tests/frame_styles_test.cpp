@@ -30,6 +30,7 @@
 #include "report/memo_view.h"
 #include "report/picture_view.h"
 #include "report/view.h"
+#include "testing/browser_print.h"
 #include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
@@ -516,8 +517,7 @@ Printed ReadPrint(const std::string& pdf, const std::string& stem, int dpi = 96)
 // the box spans rows of its own in the table exports. In each reader's print every box stands
 // where ours does, closed on all four sides and with nothing astray around it.
 TEST_F(FrameStyles, ReadersDrawEveryCheckBoxClosed) {
-    if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftoppm") ||
-        !HaveTool("pdftotext"))
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
                                   "--test installs them";
     struct Box {
@@ -585,12 +585,7 @@ TEST_F(FrameStyles, ReadersDrawEveryCheckBoxClosed) {
                                   "--convert-to pdf box-rtf.rtf box-odt.odt box-ods.ods",
                               &status);
     ASSERT_EQ(status, 0) << log;
-    log = RunTool("cd '" + dir.Path() +
-                      "' && timeout 120 chromium --headless --no-sandbox "
-                      "--disable-gpu --no-pdf-header-footer --user-data-dir='" +
-                      (dir / "profile") + "' --print-to-pdf=box-html.pdf box-html.html",
-                  &status);
-    ASSERT_EQ(status, 0) << log;
+    ASSERT_EQ(PrintHtmlToPdf(dir / "box-html.html", dir / "box-html.pdf"), "");
 
     for (const auto& [name, make] : formats) {
         SCOPED_TRACE(name);

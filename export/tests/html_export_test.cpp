@@ -38,6 +38,7 @@
 #include "report/picture_view.h"
 #include "report/report.h"
 #include "report/view.h"
+#include "testing/browser_print.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 
@@ -152,14 +153,7 @@ ReadBack ExpectSound(const std::string& file) {
 void ExpectBrowserPrintsEachPage(const TempDir& dir,
                                  const std::vector<std::vector<std::string>>& expected,
                                  const std::string& end) {
-    int status = -1;
-    const std::string log =
-        RunTool("cd '" + dir.Path() +
-                    "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-                    "--no-pdf-header-footer --user-data-dir='" +
-                    (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
-                &status);
-    ASSERT_EQ(status, 0) << log;
+    ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
     const std::string all = RunTool("pdftotext '" + (dir / "r.pdf") + "' -");
     EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), static_cast<long>(expected.size())) << all;
     for (std::size_t p = 0; p < expected.size(); ++p) {
@@ -651,7 +645,7 @@ TEST_F(HtmlExports, FontFamiliesFallBackToTheLaidOutFaceAndItsGenericFamily) {
 // a row, regular on the left and bold on the right; Chromium prints the page and poppler draws
 // it: the bold half of each row carries clearly more ink than the regular one.
 TEST_F(HtmlExports, BoldDrawsBoldInTheBrowserInEveryMappedFace) {
-    if (!HaveTool("chromium") || !HaveTool("pdftoppm"))
+    if (!HaveBrowser() || !HaveTool("pdftoppm"))
         LUMETRA_MISSING_TOOL() << "chromium or pdftoppm is missing: scripts/setup --test installs "
                                   "chromium and poppler-utils";
     const std::vector<const char*> faces = {
@@ -670,12 +664,10 @@ TEST_F(HtmlExports, BoldDrawsBoldInTheBrowserInEveryMappedFace) {
     const TempDir dir;
     RunToFile(dir / "faces.html");
     ASSERT_EQ(report->Errors().Text(), "");
+    ASSERT_EQ(PrintHtmlToPdf(dir / "faces.html", dir / "faces.pdf"), "");
     int status = -1;
     const std::string log = RunTool(
-        "cd '" + dir.Path() + "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-        "--no-pdf-header-footer --user-data-dir='" + (dir / "profile") +
-        "' --print-to-pdf=faces.pdf faces.html && pdftoppm -r 96 -f 1 -l 1 -gray faces.pdf page",
-        &status);
+        "cd '" + dir.Path() + "' && pdftoppm -r 96 -f 1 -l 1 -gray faces.pdf page", &status);
     ASSERT_EQ(status, 0) << log;
     std::string pgm;
     for (const std::string& file : Files(dir))
@@ -1214,12 +1206,63 @@ TEST_F(HtmlExports, PicturesAsBmpAndAsGif) {
 
 // ---- printed from a browser ----------------------------------------------------------------------
 
+// The one browser the prints share stays a faithful printer across them: a page rewritten, or
+// another page showing a picture rewritten under the same name, prints its new text and
+// picture; a missing page, or one that never finishes loading, fails with the reason and leaves
+// no PDF; and the print after a failure succeeds.
+TEST(BrowserPrint, EachPrintReadsItsFilesAfreshAndFailuresSayWhy) {
+    if (!HaveBrowser() || !HaveTool("pdftotext") || !HaveTool("pdfimages"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    const TempDir dir;
+    // A grey square SIDE pixels wide, as a 24-bit BMP.
+    const auto bmp = [](int side) {
+        const int row = (side * 3 + 3) / 4 * 4, size = 54 + row * side;
+        std::string b = "BM";
+        const auto put = [&](int value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                b += static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        put(size, 4), put(0, 4), put(54, 4), put(40, 4), put(side, 4), put(side, 4), put(1, 2);
+        put(24, 2), put(0, 4), put(row * side, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+        return b + std::string(static_cast<std::size_t>(row * side), '\x80');
+    };
+    const auto page = [&](const std::string& name, const std::string& text, int side) {
+        TempDir::WriteAll(dir / name,
+                          "<html><body><p>" + text + "</p><img src=\"i.bmp\"></body></html>");
+        TempDir::WriteAll(dir / "i.bmp", bmp(side));
+    };
+    const auto printed = [&] {
+        const std::string pdf = "'" + (dir / "p.pdf") + "'";
+        return RunTool("pdftotext " + pdf + " - | head -1") +
+               RunTool("pdfimages -list " + pdf + " | sed -n 3p | awk '{print $4}'");
+    };
+    page("p.html", "first", 3);
+    ASSERT_EQ(PrintHtmlToPdf(dir / "p.html", dir / "p.pdf"), "");
+    EXPECT_EQ(printed(), "first\n3\n");
+    page("q.html", "second", 5);
+    ASSERT_EQ(PrintHtmlToPdf(dir / "q.html", dir / "p.pdf"), "");
+    EXPECT_EQ(printed(), "second\n5\n");
+
+    const std::string missing = PrintHtmlToPdf(dir / "none.html", dir / "none.pdf");
+    EXPECT_TRUE(Has(missing, "could not open") && Has(missing, "none.html")) << missing;
+    TempDir::WriteAll(dir / "hang.html", "<html><body><script>for (;;) {}</script></body></html>");
+    const std::string hung = PrintHtmlToPdf(dir / "hang.html", dir / "hang.pdf", 5);
+    EXPECT_TRUE(Has(hung, "did not print") && Has(hung, "within 5 s")) << hung;
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "hang.pdf"));
+
+    page("p.html", "third", 7);
+    ASSERT_EQ(PrintHtmlToPdf(dir / "p.html", dir / "p.pdf"), "");
+    EXPECT_EQ(printed(), "third\n7\n");
+}
+
 // Each report page prints as one browser page of the report's paper: headless Chromium prints
 // the document, pdfinfo counts its pages and reads their size. The papers (A4, B5, a wide custom
 // one), margins, fonts, row heights and page counts vary; every page is full down to a footer on
 // its bottom margin, and the pages after the first start with the empty rows of their top margin.
 TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
-    if (!HaveTool("chromium") || !HaveTool("pdfinfo"))
+    if (!HaveBrowser() || !HaveTool("pdfinfo"))
         LUMETRA_MISSING_TOOL() << "chromium or pdfinfo is missing: scripts/setup --test installs "
                                   "chromium and poppler-utils";
     struct Case {
@@ -1265,12 +1308,7 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
         const TempDir dir;
         RunToFile(dir / "list.html");
         ASSERT_EQ(report->Errors().Text(), "");
-        int status = -1;
-        const std::string log = RunTool(
-            "cd '" + dir.Path() + "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-            "--no-pdf-header-footer --user-data-dir='" + (dir / "profile") +
-            "' --print-to-pdf=list.pdf list.html", &status);
-        ASSERT_EQ(status, 0) << log;
+        ASSERT_EQ(PrintHtmlToPdf(dir / "list.html", dir / "list.pdf"), "");
         const std::string info = RunTool("pdfinfo -l 100 '" + (dir / "list.pdf") + "'");
         // Page sizes in points, within a point of the paper.
         const double w = c.widthMm * 72 / 25.4, h = c.heightMm * 72 / 25.4;
@@ -1298,7 +1336,7 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
 // fractional heights; side by side below a turned watermark's picture, the two lists keep their
 // columns.
 TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereTheyAre) {
-    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+    if (!HaveBrowser() || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
                                   "installs chromium and poppler-utils";
     struct Case {
@@ -1435,7 +1473,7 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereThe
 // Text aligned in characters keeps its blanks in the browser's print: each marker word stands
 // where its leading, inner and trailing blanks and tabs put it on our pages.
 TEST_F(HtmlExports, RunsOfBlanksStayWhereTheyStandInTheBrowsersPrint) {
-    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+    if (!HaveBrowser() || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
                                   "installs chromium and poppler-utils";
     for (const int size : {9, 12}) {
@@ -1444,14 +1482,7 @@ TEST_F(HtmlExports, RunsOfBlanksStayWhereTheyStandInTheBrowsersPrint) {
         BlankRowsPage(size);
         const TempDir dir;
         RunToFile(dir / "r.html");
-        int status = -1;
-        const std::string log =
-            RunTool("cd '" + dir.Path() +
-                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-                        "--no-pdf-header-footer --user-data-dir='" +
-                        (dir / "profile") + "' --print-to-pdf=r.pdf r.html",
-                    &status);
-        ASSERT_EQ(status, 0) << log;
+        ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
         ExpectBlanksKept(dir / "r.pdf");
     }
 }
@@ -1462,7 +1493,7 @@ TEST_F(HtmlExports, RunsOfBlanksStayWhereTheyStandInTheBrowsersPrint) {
 // framed tiny texts of several sizes, styles and widths down full pages; each page prints on its
 // page with its footer, and the frames are still drawn.
 TEST_F(HtmlExports, FramesWiderThanTheirBoxIsTallStretchNoRowOfThePrint) {
-    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+    if (!HaveBrowser() || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
                                   "installs chromium and poppler-utils";
     enum Box { kOutline, kFramedMemo, kRule, kFramedText };
@@ -1560,7 +1591,7 @@ TEST_F(HtmlExports, FramesWiderThanTheirBoxIsTallStretchNoRowOfThePrint) {
 // was a quarter pixel taller, and the memo's last lines ran past the page's end onto the next
 // printed page. Papers, faces, sizes, line spacings and page counts vary.
 TEST_F(HtmlExports, LongMemosKeepTheirLastLinesOnTheirPrintedPage) {
-    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+    if (!HaveBrowser() || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
                                   "installs chromium and poppler-utils";
     struct Case {
@@ -1625,7 +1656,7 @@ TEST_F(HtmlExports, LongMemosKeepTheirLastLinesOnTheirPrintedPage) {
 // end, and the browser printed the row on a page of its own, each page after it one further.
 // Papers, faces, sizes, frames and the number of lines left for the foot vary.
 TEST_F(HtmlExports, FramedMemoPartsAtThePageFootKeepTheirPrintedPage) {
-    if (!HaveTool("chromium") || !HaveTool("pdftotext"))
+    if (!HaveBrowser() || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
                                   "installs chromium and poppler-utils";
     struct Case {

@@ -21,6 +21,7 @@
 #include "export/text_export.h"
 #include "export/xml_export.h"
 #include "report/band.h"
+#include "testing/browser_print.h"
 #include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
@@ -322,7 +323,7 @@ TEST_F(OverlayExports, TheCellFormatsKeepEveryRowUnderTheWatermark) {
 // In HTML the watermark is a picture placed on its page beside the table: in the table it took
 // the cells of the rows under it, whose text then went from the document and from the print.
 TEST_F(OverlayExports, HtmlKeepsEveryRowUnderTheWatermarkAndPrintsItOnItsPage) {
-    const bool browser = HaveTool("chromium") && HaveTool("pdftotext") && HaveTool("pdfimages");
+    const bool browser = HaveBrowser() && HaveTool("pdftotext") && HaveTool("pdfimages");
     if (!browser) std::cerr << "chromium or poppler-utils is missing: the print goes unchecked\n";
     // 30°, 45°, 90° and 330°; 1, 2 and 3 pages; A4, Letter, A4 across and 241.3 x 279.4 mm;
     // under and over the rows.
@@ -360,14 +361,7 @@ TEST_F(OverlayExports, HtmlKeepsEveryRowUnderTheWatermarkAndPrintsItOnItsPage) {
                 EXPECT_EQ(Count(page, Marker(p, r) + " 患者"), 1) << Marker(p, r);
         }
         if (!browser) continue;
-        int status = -1;
-        const std::string log =
-            RunTool("cd '" + out.Path() +
-                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-                        "--no-pdf-header-footer --user-data-dir='" +
-                        (out / "profile") + "' --print-to-pdf=r.pdf r.html",
-                    &status);
-        ASSERT_EQ(status, 0) << log;
+        ASSERT_EQ(PrintHtmlToPdf(out / "r.html", out / "r.pdf"), "");
         const std::string pdf = "'" + (out / "r.pdf") + "'";
         const std::string all = RunTool("pdftotext " + pdf + " -");
         EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), w.pages) << all;

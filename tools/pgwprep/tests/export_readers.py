@@ -108,6 +108,8 @@ import sys
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+import browser_print
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 EXAM_LIST = os.path.join(HERE, "testdata", "exam-list.pg3")
@@ -1884,13 +1886,16 @@ def check_fonts_case(case, folder, result):
             "rtf": os.path.join(folder, "list-rtf.pdf"),
             "odt": os.path.join(folder, "list-odt.pdf"),
             "html": os.path.join(folder, "list-html.pdf")}
-    if shutil.which("chromium"):
-        run(["timeout", "120", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
-             "--no-pdf-header-footer", f"--user-data-dir={os.path.join(folder, 'chromium')}",
-             f"--print-to-pdf={pdfs['html']}", os.path.join(folder, "list-html.html")])
+    unprinted = "none"
+    if browser_print.available():
+        try:
+            browser_print.print_pdf(os.path.join(folder, "list-html.html"), pdfs["html"])
+        except browser_print.PrintFailed as e:
+            unprinted = str(e)
     for fmt, pdf in pdfs.items():
         if not os.path.exists(pdf):
-            result.check(fmt, "converts", False, "a PDF of the reader", "none")
+            result.check(fmt, "converts", False, "a PDF of the reader",
+                         unprinted if fmt == "html" else "none")
             continue
         seen = reader_words(pdf, words)
         headings = [w for w in words if w[0] == "heading"]

@@ -42,6 +42,7 @@ from collections import Counter
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_print  # noqa: E402
 import export_readers as er  # noqa: E402
 
 READERS = ("rtf", "odt", "ods", "xml", "html", "csv")
@@ -58,15 +59,13 @@ def fresh(made, source):
 def print_html(folder):
     """Chromium's print of the folder's HTML, as a user prints it (no header or footer)."""
     page, pdf = os.path.join(folder, "list-html.html"), os.path.join(folder, "list-html.pdf")
-    if not os.path.exists(page) or fresh(pdf, page) or not shutil.which("chromium"):
+    if not os.path.exists(page) or fresh(pdf, page) or not browser_print.available():
         return
-    profile = tempfile.mkdtemp(prefix="chromium-", dir=folder)
     try:
-        er.run(["timeout", "900", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                "--no-pdf-header-footer", f"--user-data-dir={profile}",
-                f"--print-to-pdf={pdf}", page])
-    finally:
-        shutil.rmtree(profile, ignore_errors=True)
+        browser_print.print_pdf(page, pdf, timeout=900)
+    except browser_print.PrintFailed as e:
+        # The PDF's absence fails the checks of the HTML; this says why.
+        print(e, file=sys.stderr)
 
 
 def read_all(office, folders):
