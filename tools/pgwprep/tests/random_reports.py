@@ -107,8 +107,10 @@ KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26
 # split row's last piece started its rows below the page's foot (410); the second subreport
 # left a column above where the first had ended in it, and a kept block cut from the column by
 # the subreports' rows left its master row's foot as the column's end (423).
+# A row split beside a turned memo cut at the page's foot left its fields below the text memo
+# and its fixed memo below the turned one, over the fields (9082).
 KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012, 8040, 8046,
-             8062, 8066, 8077, 8080, 8090]
+             8062, 8066, 8077, 8080, 8090, 9082]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
 # mended (our own pages pass): check boxes lost in ODT, ODS and HTML (readers shapes: 28, 58), a
 # double frame striking its memo's last line in RTF (readers ink: 31). A memo's piece above a
