@@ -99,9 +99,12 @@ import export_readers as er  # noqa: E402
 # header check took a page header naming a master record skipped for want of details (the first
 # page's, and the summary cross-tab's pages after the last row) for a wrong one (8065). A summary
 # whose cross-tab ran on over pages printed its part below the table from above the page (8042).
+# A summary's cross-tab whose first row found no room below its headers at its place in the
+# band, on the page and on a fresh one alike, left an empty page and printed the row over the
+# page footer (9106).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
-        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042]
+        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 9106]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
