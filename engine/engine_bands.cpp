@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/band_tree.h"
 #include "engine/outline.h"
@@ -817,14 +816,21 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                         object->SetTop(object->Top() - highest);
             }
             std::vector<TpgwComponent*> piece;
-            std::unordered_set<TpgwComponent*> moved;
+            // How far each object has moved down in this piece. An object below several that
+            // moved, or below one that moved with what lies above it, goes down by the most of
+            // them: moved by the first alone it would lie over the end of another.
+            std::unordered_map<TpgwComponent*, double> moved;
             auto moveBelow = [&](TpgwComponent* above, double bottom, double by) {
-                for (TpgwComponent* other : work)
-                    if (other != above && !moved.count(other) && other->Top() >= bottom &&
-                        overlaps(other, above)) {
-                        other->SetTop(other->Top() + by);
-                        moved.insert(other);
+                const double total = moved[above] + by;
+                for (TpgwComponent* other : work) {
+                    if (other == above || other->Top() < bottom || !overlaps(other, above))
+                        continue;
+                    double& done = moved[other];
+                    if (total > done) {
+                        other->SetTop(other->Top() + total - done);
+                        done = total;
                     }
+                }
             };
             for (auto& [object, part] : parts) {
                 part.topBefore = object->Top();
@@ -858,6 +864,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                         }
                         moveBelow(object, object->Top() + object->Height(), unused);
                         if (std::fabs(unused - object->Height()) < 0.0001) {
+                            moved[object] += free - object->Top();
                             object->SetTop(free);
                             object->SetHeight(part.heightBefore);
                         } else {
@@ -879,7 +886,9 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     anyPlaced = true;
                     continue;
                 } else if (object->Top() < free) {
-                    moveBelow(object, object->Top() + object->Height(), free - object->Top());
+                    const double by = free - object->Top();
+                    moveBelow(object, object->Top() + object->Height(), by);
+                    moved[object] += by;
                     object->SetTop(free);
                 }
                 ++i;

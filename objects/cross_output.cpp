@@ -409,10 +409,12 @@ void TpgwCustomCrossView::makeRowStrips() {
     auto bottom = [&](int q) { return leaves[q]->Place.Top + leaves[q]->Place.Bottom; };
     double h = ColumnHeaderHeight();
     double avail = engine->FreeSpace() - h;
-    // The space a fresh page offers below its headers; a table that would start with a row
-    // that does not fit what is left of this page starts on the next one instead.
-    const double freshPage =
-        engine->PageHeight() - engine->HeaderHeight() - engine->FooterHeight() - h;
+    // The space a fresh page offers below its headers, the table starting there as far below
+    // them as here; a table that would start with a row that does not fit what is left of this
+    // page starts on the next one instead, unless that page offers no more (the page left
+    // behind would print empty).
+    const double freshPage = engine->PageHeight() - engine->HeaderHeight() -
+                             engine->FooterHeight() - h - output_->bandOffset;
     if ((avail < maxBottom && keepTogether_) ||
         (count > 0 && bottom(0) > avail && avail < freshPage)) {
         engine->NewPage();
@@ -434,15 +436,24 @@ void TpgwCustomCrossView::makeRowStrips() {
     if (auto* data = dynamic_cast<TpgwDataBand*>(Parent()))
         if (auto* header = dynamic_cast<TpgwHeader*>(data->HeaderBand))
             headerRepeats = header->ReprintOnNewPage();
+    // The room of the pages after the first, below what prints again on each.
+    auto nextRoom = [&] {
+        const double below = repeatHeaders_ ? ColumnHeaderHeight() : 0;
+        return headerRepeats
+                   ? engine->PageHeight() - engine->CurY() - engine->FooterHeight() - below
+                   : engine->PageHeight() - engine->HeaderHeight() - engine->FooterHeight() - below;
+    };
     for (int q = 0; q < count; ++q) {
-        if (bottom(q) - start <= avail || q == first) continue;
+        if (bottom(q) - start <= avail) continue;
+        // A strip holds a row at least, however tall, or the rows would never end; but a
+        // first row that the table's place on its first page leaves no room for goes on to
+        // the next page, where it fits, rather than over the page footer.
+        if (q == first && !(q == 0 && bottom(0) <= nextRoom())) continue;
         limit = leaves[q]->Place.Top;
         cut(q - 1);
         start = limit;
         h = repeatHeaders_ ? ColumnHeaderHeight() : 0;
-        avail = headerRepeats
-                    ? engine->PageHeight() - engine->CurY() - engine->FooterHeight() - h
-                    : engine->PageHeight() - engine->HeaderHeight() - engine->FooterHeight() - h;
+        avail = nextRoom();
         limit = start + avail;
         first = q;
     }

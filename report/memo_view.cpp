@@ -518,22 +518,32 @@ std::string TpgwCustomMemoView::ChangedAttributes(TpgwComponent* reference) {
 
 // ---- measuring and drawing
 
+namespace {
+
+// The width a frame side takes across the frame's edge: a double line's inner line stands a
+// width inside it, so the side reaches one and a half widths in, as a line three widths wide.
+// The text kept clear of only half a width ran under the inner line, the last line of a memo
+// or of a split part across it.
+double sideWidth(const TpgwFrame& frame, TpgwFrameType side) {
+    return frame.Line(side)->Style() == fsDouble ? 3 * frame.Width() : frame.Width();
+}
+
+} // namespace
+
 double TpgwCustomMemoView::horizontalExtra() const {
     const TpgwFrame& frame = *Frame();
-    const double w = frame.Width();
     double extra = 2 * gapX_;
-    if (HasFrameSide(frame.Typ(), ftLeft)) extra += (w - 1) / 2;
-    if (HasFrameSide(frame.Typ(), ftRight)) extra += w / 2;
+    if (HasFrameSide(frame.Typ(), ftLeft)) extra += (sideWidth(frame, ftLeft) - 1) / 2;
+    if (HasFrameSide(frame.Typ(), ftRight)) extra += sideWidth(frame, ftRight) / 2;
     if (frame.DropShadow()) extra += frame.ShadowWidth();
     return extra;
 }
 
 double TpgwCustomMemoView::verticalExtra() const {
     const TpgwFrame& frame = *Frame();
-    const double w = frame.Width();
     double extra = 2 * gapY_;
-    if (HasFrameSide(frame.Typ(), ftTop)) extra += (w - 1) / 2;
-    if (HasFrameSide(frame.Typ(), ftBottom)) extra += w / 2;
+    if (HasFrameSide(frame.Typ(), ftTop)) extra += (sideWidth(frame, ftTop) - 1) / 2;
+    if (HasFrameSide(frame.Typ(), ftBottom)) extra += sideWidth(frame, ftBottom) / 2;
     if (frame.DropShadow()) extra += frame.ShadowWidth();
     return extra;
 }
@@ -541,11 +551,14 @@ double TpgwCustomMemoView::verticalExtra() const {
 TRect TpgwCustomMemoView::textRectFor(double scaleX, double scaleY, int x, int y, int x1,
                                       int y1) const {
     const TpgwFrame& frame = *Frame();
-    const double w = frame.Width();
-    if (HasFrameSide(frame.Typ(), ftLeft)) x += RoundToPixel((scaleX * w - 1) / 2);
-    if (HasFrameSide(frame.Typ(), ftRight)) x1 -= RoundToPixel(scaleX * w / 2);
-    if (HasFrameSide(frame.Typ(), ftTop)) y += RoundToPixel((scaleY * w - 1) / 2);
-    if (HasFrameSide(frame.Typ(), ftBottom)) y1 -= RoundToPixel(scaleY * w / 2);
+    if (HasFrameSide(frame.Typ(), ftLeft))
+        x += RoundToPixel((scaleX * sideWidth(frame, ftLeft) - 1) / 2);
+    if (HasFrameSide(frame.Typ(), ftRight))
+        x1 -= RoundToPixel(scaleX * sideWidth(frame, ftRight) / 2);
+    if (HasFrameSide(frame.Typ(), ftTop))
+        y += RoundToPixel((scaleY * sideWidth(frame, ftTop) - 1) / 2);
+    if (HasFrameSide(frame.Typ(), ftBottom))
+        y1 -= RoundToPixel(scaleY * sideWidth(frame, ftBottom) / 2);
     const int gx = RoundToPixel(scaleX * gapX_);
     const int gy = RoundToPixel(scaleY * gapY_);
     return TRect{x + gx, y + gy, x1 - gx + 1, y1 - gy + 1};

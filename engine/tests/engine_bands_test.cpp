@@ -1095,3 +1095,94 @@ TEST_F(EngineBands, VerticalBandsContinueOnTheNextPageOrWidenAnEndlessOne) {
 }
 
 } // namespace
+
+// Two memos side by side in faces of their own above a note and a line, all split over a page
+// break: whatever is cut of each memo, the note stays right below the lower memo's end and
+// nothing of the band prints over anything else of it, whichever memo ends first.
+TEST_F(EngineBands, SplitBandKeepsWhatLiesBelowSeveralCutMemosUnderTheirEnds) {
+    struct Case {
+        const char* name;
+        double room;
+        int leftLines, rightLines;
+        bool rightStretches;
+        const char* face;
+        int leftSize, rightSize;
+    };
+    const Case cases[] = {
+        {"the right memo ends first", 120, 60, 8, true, "Arial", 10, 16},
+        {"the left memo ends first", 120, 8, 60, true, "Arial", 16, 10},
+        {"both run on", 300, 70, 50, true, "Times New Roman", 9, 12},
+        {"a right memo of fixed height cut", 33, 40, 1, false, "Times New Roman", 12, 8},
+        {"little room, long memos", 45, 90, 80, true, "Courier New", 14, 8},
+        {"nearly a page of room", 1000, 100, 95, true, "Arial", 8, 11},
+    };
+    auto lines = [](const std::string& word, int count, const char* separator) {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += word + " " + std::to_string(i) + (i < count ? separator : "");
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("split_beside.pg3");
+        Find<TpgwReportTitle>("Title")->SetHeight(kA4Height - c.room);
+        for (const char* name : {"Left", "Right", "Note", "Foot"})
+            Find<TpgwMemoView>(name)->Font()->SetName(c.face);
+        Find<TpgwMemoView>("Left")->Font()->SetSize(c.leftSize);
+        Find<TpgwMemoView>("Left")->SetText(lines("left", c.leftLines, "\r\n"));
+        auto* right = Find<TpgwMemoView>("Right");
+        right->Font()->SetSize(c.rightSize);
+        right->SetText(lines("right", c.rightLines, "\r\n"));
+        if (!c.rightStretches) {
+            right->SetStretchMode(smDontStretch);
+            right->SetHeight(40);
+            Find<TpgwView>("Note")->SetTop(50);
+            Find<TpgwView>("Foot")->SetTop(72);
+        }
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        int notes = 0;
+        std::string left, rightText;
+        for (int i = 0; i < PageCount(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            std::vector<std::pair<TpgwComponent*, TpgwComponent*>> placed; // band, object
+            for (TpgwComponent* band : Store().GetPage(i)->Objects())
+                if (band->Name() == "Long")
+                    for (TpgwComponent* object : band->Objects())
+                        placed.emplace_back(band, object);
+            double memoEnd = -1;
+            for (auto [band, object] : placed) {
+                const double top = band->Top() + object->Top();
+                const double bottom = top + object->Height();
+                EXPECT_LE(bottom, kA4Height + 0.01) << object->Name();
+                for (auto [otherBand, other] : placed) {
+                    if (other == object) continue;
+                    const double otherTop = otherBand->Top() + other->Top();
+                    const bool across =
+                        top < otherTop + other->Height() - 0.01 && otherTop < bottom - 0.01;
+                    const bool beside = object->Left() < other->Left() + other->Width() &&
+                                        other->Left() < object->Left() + object->Width();
+                    EXPECT_FALSE(across && beside) << object->Name() << " over " << other->Name();
+                }
+                auto* memo = dynamic_cast<TpgwCustomMemoView*>(object);
+                if (object->Name() == "Left" || object->Name() == "Right") {
+                    memoEnd = std::max(memoEnd, bottom);
+                    (object->Name() == "Left" ? left : rightText) += MemoText(*memo) + "/";
+                }
+            }
+            for (auto [band, object] : placed)
+                if (object->Name() == "Note") {
+                    ++notes;
+                    // Below the lower end, by less than a line of the other memo's face that
+                    // ended higher with more of its box unused.
+                    if (memoEnd >= 0) {
+                        const double below = band->Top() + object->Top() - memoEnd;
+                        EXPECT_GE(below, -0.01);
+                        EXPECT_LT(below, 2 * std::min(c.leftSize, c.rightSize));
+                    }
+                }
+        }
+        EXPECT_EQ(notes, 1);
+        EXPECT_EQ(left, lines("left", c.leftLines, "/") + "/");
+        if (c.rightStretches) EXPECT_EQ(rightText, lines("right", c.rightLines, "/") + "/");
+    }
+}

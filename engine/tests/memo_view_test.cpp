@@ -789,6 +789,79 @@ TEST_F(Memos, SpacingsBeyondAnyPageAreHeldToTheLargest) {
 
 // ---- drawing
 
+// The lines of a memo, whole or each part of it split, print inside its frame: none under a
+// top or bottom line of any style and width, a double line's inner line included. Drawn in
+// red inside a blue frame, the text's ink keeps off the frame's rows.
+TEST_F(Memos, LinesWholeOrSplitPrintInsideTheFrame) {
+    if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
+    struct Font {
+        const char* name;
+        int size;
+        const char* line;
+    };
+    const Font fonts[] = {{"Arial", 10, "of the findings, the liver"},
+                          {"Times New Roman", 14, "gallbladder wall"},
+                          {"SimSun", 11, "肝脏大小正常，包膜光滑"}};
+    const TpgwFrameStyle styles[] = {fsSolid, fsDash, fsDot, fsDouble, fsAltDot, fsSquare};
+    const TpgwFrameTypes sides[] = {FrameSide(ftBottom), FrameSide(ftTop), ftAll};
+    constexpr int kLeft = 10, kTop = 20, kWidth = 200;
+    auto inkRows = [](const TRasterCanvas& canvas, bool red) {
+        std::vector<int> rows;
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = kLeft + 15; x < kLeft + kWidth - 15; ++x) {
+                const TColor c = canvas.Pixel(x, y);
+                const int r = GetRValue(c), b = GetBValue(c);
+                if (red ? r - b > 80 && r - GetGValue(c) > 80 : b - r > 80) {
+                    rows.push_back(y);
+                    break;
+                }
+            }
+        return rows;
+    };
+    for (const Font& font : fonts)
+        for (TpgwFrameStyle style : styles)
+            for (int width = 1; width <= 4; ++width)
+                for (TpgwFrameTypes side : sides) {
+                    std::string text;
+                    for (int i = 1; i <= 12; ++i)
+                        text += std::to_string(i) + " " + font.line + "\r\n";
+                    // The whole memo at its measured height, then a first part of each height.
+                    for (double height : {0.0, 45.0, 61.5, 88.0}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << font.name << " style " << int(style) << " width " << width
+                                     << " sides " << int(side) << " height " << height);
+                        TpgwMemoView* m = memo(text, kWidth, 40);
+                        m->SetBounds(kLeft, kTop, kWidth, 40);
+                        m->Font()->SetName(font.name);
+                        m->Font()->SetSize(font.size);
+                        m->Font()->SetColor(kRed);
+                        m->Frame()->SetTyp(side);
+                        m->Frame()->SetStyle(style);
+                        m->Frame()->SetWidth(width);
+                        m->Frame()->SetColor(kBlue);
+                        if (height == 0) {
+                            m->SetHeight(m->CalcHeight());
+                        } else {
+                            m->SetHeight(height);
+                            m->ResetParts();
+                            m->TakeFittingPart();
+                        }
+                        const int bottom = kTop + static_cast<int>(m->Height());
+                        TRasterCanvas canvas(kLeft + kWidth + 20, bottom + 20);
+                        m->Draw(canvas, 1, 1, 0, 0);
+                        const std::vector<int> ink = inkRows(canvas, true);
+                        ASSERT_FALSE(ink.empty());
+                        for (int row : inkRows(canvas, false)) {
+                            if (row < (kTop + bottom) / 2)
+                                EXPECT_GT(ink.front(), row) << "text on the top line";
+                            else
+                                EXPECT_LT(ink.back(), row) << "text on the bottom line";
+                        }
+                        delete m;
+                    }
+                }
+}
+
 TEST_F(Memos, FramedUnderlinedHighlightedMemoMatchesGoldenImage) {
     if (!liberationSans()) LUMETRA_MISSING_TOOL() << "Liberation Sans is not installed";
     TpgwMemoView* m = memo("Liver: normal size, homogeneous echo pattern and smooth margins. "

@@ -933,3 +933,60 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
                                 (notePage == lastTablePage && noteTop >= lastTableBottom - 0.01));
                 }
 }
+
+// A table placed so far down its band that below its headers (40 high) the page has too
+// little room for its first row (20 high), on the page the band begins and on any fresh one,
+// or just enough: no page is left with nothing but its footer, no row prints over the page
+// footer, and every city prints once.
+TEST_F(CrossOutput, AFirstRowWithoutRoomBelowItsHeadersPrintsOnTheNextPage) {
+    const std::vector<Kind> kinds = HolderKinds({"title", "master data", "summary"});
+    for (const Kind& kind : kinds)
+        for (double height : {100.0, 160.0})
+            for (double room : {2.0, 9.0, 15.0, 19.0, 21.0, 60.0}) {
+                // The page's room above its footer (20 high), less the headers and the room
+                // left below them.
+                const double offset = height * 96 / 25.4 - 20 - 40 - room;
+                SCOPED_TRACE(std::string(kind.name) + ", paper height " + Num(height) +
+                             ", room below the headers " + Num(room));
+                TpgwBand* holder = FreshHolder(kind, 150, height);
+                holder->SetHeight(offset + 30);
+                cross = NewCross(holder, "Cross1", 10);
+                cross->SetTop(offset);
+                SqliteData(SalesTable(), "select * from sales");
+                cross->SetDataSet(dataSet.get());
+                cross->SetRowLevels(2);
+                cross->RowFields()->SetText("region\ncity");
+                cross->ColumnFields()->SetText("month");
+                cross->CellFields()->SetText("amount");
+                FixSizes(cross);
+                ASSERT_TRUE(Prepare()) << report->Errors().Text();
+                std::map<std::string, int> cities;
+                for (int i = 0; i < PageCount(); ++i) {
+                    SCOPED_TRACE("page " + std::to_string(i + 1));
+                    TpgwComponent* sheet = Store().GetPage(i);
+                    double footerTop = sheet->Height();
+                    int shown = 0;
+                    for (TpgwComponent* object : sheet->Objects())
+                        if (object->Name() == "Footer")
+                            footerTop = object->Top();
+                        else
+                            ++shown;
+                    EXPECT_GT(shown, 0) << "a page with its footer alone\n" << Dump();
+                    for (TpgwComponent* object : sheet->Objects()) {
+                        if (!dynamic_cast<TpgwNullBand*>(object)) continue;
+                        for (TpgwComponent* child : object->Objects()) {
+                            EXPECT_LE(object->Top() + child->Top() + child->Height(),
+                                      footerTop + 0.01)
+                                << "over the page footer\n"
+                                << Dump();
+                            if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(child))
+                                for (const char* city :
+                                     {"Anton", "Berg", "Cole", "Dorn", "Eck", "Fenn"})
+                                    if (MemoText(*memo) == city) ++cities[city];
+                        }
+                    }
+                }
+                for (const char* city : {"Anton", "Berg", "Cole", "Dorn", "Eck", "Fenn"})
+                    EXPECT_EQ(cities[city], 1) << city;
+            }
+}

@@ -101,19 +101,22 @@ import export_readers as er  # noqa: E402
 # whose cross-tab ran on over pages printed its part below the table from above the page (8042).
 # A summary cross-tab begun in the second page column: the summary's part above it took the
 # page's width there, past the paper, and the pages the table ran on to after the summary's
-# last piece showed no total of pages in groups numbered apart (7008).
+# last piece showed no total of pages in groups numbered apart (7008). A summary's cross-tab
+# whose first row found no room below its headers at its place in the band, on the page and on
+# a fresh one alike, left an empty page and printed the row over the page footer (9106).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
-        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008]
+        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
 # left a column above where the first had ended in it, and a kept block cut from the column by
 # the subreports' rows left its master row's foot as the column's end (423). A summary split
 # from a piece printed across the page in its first column went on in the second, over that
-# piece (9139).
+# piece (9139). A row split beside a turned memo cut at the page's foot left its fields below
+# the text memo and its fixed memo below the turned one, over the fields (9082).
 KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012, 8040, 8046,
-             8062, 8066, 8077, 8080, 8090, 9139]
+             8062, 8066, 8077, 8080, 8090, 9139, 9082]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
 # mended (our own pages pass): check boxes lost in ODT, ODS and HTML (readers shapes: 28, 58), a
 # double frame striking its memo's last line in RTF (readers ink: 31). A memo's piece above a
