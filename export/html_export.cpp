@@ -1010,12 +1010,16 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
     // its lines: the last lines of a memo split at a page's foot, fitted to its height, ran out
     // of their cell past the page's end, and the browser printed the row on a page of its own.
     // Such a frame stays within the cell: one past its edge at the page's foot made a page.
-    if (blank) return FramePlace::InFlow;
+    // A browser draws a double border's lines inside the cell, half the border further in than
+    // ours: over the captions beside them, and a blank box's lines stood off its edges.
+    const FramePlace otherwise =
+        style.FrameStyle == fsDouble ? FramePlace::Centred : FramePlace::InFlow;
+    if (blank) return otherwise;
     bool overflows = false;
-    textBox(object, false, &overflows);
+    textBox(object, otherwise == FramePlace::Centred, &overflows);
     return overflows && object.Memo.Count() * cssLinePitch(style) <= object.Height + 1e-6
                ? FramePlace::Inside
-               : FramePlace::InFlow;
+               : otherwise;
 }
 
 // The frame of a cell whose frame is aside: its own box over the cell, each side centred on the
