@@ -885,6 +885,13 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
                     (s.FrameSides & FrameSide(side)) ? num(borderWidth(s)) : "0px";
                 WriteLine(std::string(" border-") + word + "-width: " + width + ";");
             }
+            // A double frame is drawn over its cell (frameAside) and takes no room from it:
+            // the text keeps off its inner line, as the border kept it off before.
+            if (s.FrameStyle == fsDouble)
+                for (const auto& [side, word] : sides)
+                    if ((side == ftLeft || side == ftRight) && (s.FrameSides & FrameSide(side)))
+                        WriteLine(std::string(" padding-") + word + ": " +
+                                  FloatToFixedStr(1.5 * s.FrameWidth, 1, '.') + "px;");
         }
         WriteLine(" text-align: " + AlignWord(s.HAlign) +
                   "; vertical-align: " + AlignWord(s.VAlign) + ";");
@@ -973,13 +980,14 @@ std::string withPictures(const std::string& cells, const std::string& pictures) 
 // ran past the page's end onto the next printed page. Lines that need more than the cell has (a
 // part the layout cut from a memo under a picture keeps all the memo's lines) overflow a box of
 // the cell's height instead of stretching its rows.
-std::string textBox(const TpgwIEMObject& object, bool frameAside, bool* overflows = nullptr) {
+std::string textBox(const TpgwIEMObject& object, bool frameAside, bool* overflows = nullptr,
+                    double asideRoom = 0) {
     if (overflows) *overflows = false;
     if (!object.IsText || !object.Style || object.HTMLTags || object.Memo.Count() == 0) return {};
     const TpgwIEMStyle& style = *object.Style;
     const double pitch = cssLinePitch(style);
     double room = object.Height;
-    if (!frameAside) room -= static_cast<double>(bordersAcross(style, ftTop, ftBottom));
+    room -= frameAside ? asideRoom : static_cast<double>(bordersAcross(style, ftTop, ftBottom));
     const long long rows = std::max(static_cast<long long>(std::floor(room + 1e-6)) - 1, 0LL);
     const double lines = object.Memo.Count();
     if (lines * pitch <= static_cast<double>(rows) + 1e-6) return {};
@@ -1010,12 +1018,19 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
     // its lines: the last lines of a memo split at a page's foot, fitted to its height, ran out
     // of their cell past the page's end, and the browser printed the row on a page of its own.
     // Such a frame stays within the cell: one past its edge at the page's foot made a page.
-    if (blank) return FramePlace::InFlow;
+    // A browser draws a double border's lines inside the cell, half the border further in than
+    // ours: over the captions beside them, and a blank box's lines stood off its edges.
+    const FramePlace otherwise =
+        style.FrameStyle == fsDouble ? FramePlace::Centred : FramePlace::InFlow;
+    if (blank) return otherwise;
+    // Centred, the inner halves of its lines still cover the text's edges.
     bool overflows = false;
-    textBox(object, false, &overflows);
+    const bool centred = otherwise == FramePlace::Centred;
+    textBox(object, centred, &overflows,
+            centred ? static_cast<double>(bordersAcross(style, ftTop, ftBottom)) / 2 : 0);
     return overflows && object.Memo.Count() * cssLinePitch(style) <= object.Height + 1e-6
                ? FramePlace::Inside
-               : FramePlace::InFlow;
+               : otherwise;
 }
 
 // The frame of a cell whose frame is aside: its own box over the cell, each side centred on the

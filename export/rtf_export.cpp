@@ -1201,6 +1201,14 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
 
 namespace {
 
+// A frame side's border width in twips: a single line a point a pixel, so that the thinnest
+// frame shows; each line of a double one a pixel, as ours. The reader draws the two lines and
+// their gap three widths tall: at a point each they stood taller than ours, struck the text of
+// the row beside them and cut a right-aligned caption.
+std::int64_t borderTwips(const TpgwIEMStyle& style) {
+    return rounded(style.FrameWidth * (style.FrameStyle == fsDouble ? 15.0 : 20.0));
+}
+
 bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side) {
     const TpgwIEMStyle* style = object ? object->Style : nullptr;
     return style && style->FrameStyle == fsDouble && (style->FrameSides & FrameSide(side)) &&
@@ -1228,7 +1236,7 @@ std::int64_t TpgwRTFExport::doubleLineBelow(const PassOutput& pass, int row) con
             const bool edge = ends
                                   ? drawsDouble(object, ftBottom)
                                   : at == row + 1 && first == row + 1 && drawsDouble(object, ftTop);
-            if (edge) widest = std::max(widest, rounded(object->Style->FrameWidth * 20.0));
+            if (edge) widest = std::max(widest, borderTwips(*object->Style));
         }
     }
     return widest;
@@ -1248,7 +1256,7 @@ std::int64_t TpgwRTFExport::tableEndLine(const PassOutput& pass, int row) const 
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
         if (first + rowSpan != row + 1) continue;
         // A double line is three border widths tall.
-        const std::int64_t width = rounded(style->FrameWidth * 20.0);
+        const std::int64_t width = borderTwips(*style);
         widest = std::max(widest, style->FrameStyle == fsDouble ? 3 * width : width);
     }
     return widest;
@@ -1259,15 +1267,14 @@ std::int64_t TpgwRTFExport::doubleLineAbove(int index) const {
     int col, row, colSpan, rowSpan;
     m.ObjectPlacement(index, col, row, colSpan, rowSpan);
     const TpgwIEMObject* object = m.ObjectById(index);
-    std::int64_t widest =
-        drawsDouble(object, ftTop) ? rounded(object->Style->FrameWidth * 20.0) : 0;
+    std::int64_t widest = drawsDouble(object, ftTop) ? borderTwips(*object->Style) : 0;
     for (int c = col; c < col + colSpan; ++c) {
         const int above = m.Cell(c, row - 1);
         const TpgwIEMObject* over = m.ObjectById(above);
         int aboveCol, aboveRow, aboveColSpan, aboveRowSpan;
         m.ObjectPlacement(above, aboveCol, aboveRow, aboveColSpan, aboveRowSpan);
         if (aboveRow + aboveRowSpan == row && drawsDouble(over, ftBottom))
-            widest = std::max(widest, rounded(over->Style->FrameWidth * 20.0));
+            widest = std::max(widest, borderTwips(*over->Style));
     }
     return widest;
 }
@@ -1347,7 +1354,7 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTyp
     for (const auto& [side, word] : sides) {
         if (!(style->FrameSides & FrameSide(side)) || (leftOut & FrameSide(side))) continue;
         words += word;
-        words += "\\brdrs\\brdrw" + num(rounded(style->FrameWidth * 20.0)) + "\\brdrcf" +
+        words += "\\brdrs\\brdrw" + num(borderTwips(*style)) + "\\brdrcf" +
                  num(colorNumber(style->FrameColor));
         words += rtfBorderStyle(style->FrameStyle);
     }

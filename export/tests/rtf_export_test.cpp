@@ -292,7 +292,7 @@ TEST_F(RtfExports, OnePageWithMergedCellsFillsFramesAndEscapes) {
         fills += Count(row.Definition, "\\clcbpat");
     EXPECT_EQ(fills, 1);
     EXPECT_TRUE(Has(RowWith(rtf, "Yellow").Definition,
-                    "\\clcbpat3\\clvertalt\\clbrdrt\\brdrs\\brdrw40\\brdrcf4\\brdrdb\\clbrdrl"));
+                    "\\clcbpat3\\clvertalt\\clbrdrt\\brdrs\\brdrw30\\brdrcf4\\brdrdb\\clbrdrl"));
     EXPECT_TRUE(Has(RowWith(rtf, "Dashed").Definition,
                     "\\clbrdrb\\brdrs\\brdrw20\\brdrcf2\\brdrdash\\cltxlrtb"));
     EXPECT_TRUE(Has(rtf, "a\\{b\\}c\\\\d \\u233\\'3f\\line\r\nnext line\\cell}"));
@@ -384,12 +384,14 @@ TEST_F(RtfExports, ADoubleLineAlongARowsEdgeStandsAstrideIt) {
                 sb = dataGap;
                 continue;
             }
-            const long long border = static_cast<long long>(c.width * 20);
+            // Each line of a double border a pixel wide, as ours.
+            const long long border = static_cast<long long>(c.width * 15);
             EXPECT_TRUE(Has(rtf, "\\brdrw" + std::to_string(border) + "\\brdrcf2\\brdrdb"));
             EXPECT_EQ(heights[0], plain[0] - 3 * border / 2);
             EXPECT_EQ(heights[1], plain[1] + 3 * border / 2);
             EXPECT_EQ(heights[2], plain[2]);
-            EXPECT_EQ(dataGap, std::max(0LL, sb - 3 * border / 2));
+            // The row rose by half the line; the reader moves the text down by all of it.
+            EXPECT_EQ(dataGap, std::max(0LL, sb - (3 * border - 3 * border / 2)));
         }
     }
 }
