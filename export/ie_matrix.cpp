@@ -412,10 +412,15 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         // The laid-out lines hold no tags: a filter that keeps them gets the memo's own text.
         const bool wrap = wrapText_ && (stripHTMLTags_ || !memo->AllowHTMLTags());
         const bool keptLines = markKeptLines_ && memo->Rotation() == 0 && memo->Memo()->Count() > 0;
+        // Laid out as drawn, a clipped memo's lines past its box are hidden on our pages: kept,
+        // they would show over the rows below (or above) it.
+        std::u16string shown;
         if (wrap || (stripHTMLTags_ && memo->AllowHTMLTags()) || (markOneLine_ && oneSourceLine) ||
             keptLines)
-            laidOut = memo->OutputText(true);
-        if (wrap || (stripHTMLTags_ && memo->AllowHTMLTags()))
+            laidOut = memo->OutputText(true, wrap ? &shown : nullptr);
+        if (wrap)
+            object->Memo.SetText(shown);
+        else if (stripHTMLTags_ && memo->AllowHTMLTags())
             object->Memo.SetText(laidOut);
         else
             object->Memo.Assign(*memo->Memo());

@@ -18,6 +18,7 @@
 
 #include "export/export_filter.h"
 #include "export/overlay_pictures.h"
+#include "report/view.h"
 
 class TComboBox;
 class TFileStream;

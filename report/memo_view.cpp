@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/date_time.h"
 #include "platform/core/exception.h"
@@ -469,16 +471,47 @@ void TpgwCustomMemoView::ExportText(std::string& text) {
         text.replace(at, 12, IntToStr(TotalPages));
 }
 
-std::u16string TpgwCustomMemoView::OutputText(bool wrapped) {
+std::u16string TpgwCustomMemoView::OutputText(bool wrapped, std::u16string* shown) {
     TpgwTextDrawing* td = textDrawing();
-    if (!td) return memo_->Text();
+    if (!td) {
+        if (shown) *shown = memo_->Text();
+        return memo_->Text();
+    }
     TpgwTextDrawingLock lock(*td);
     setUpDrawing(*td);
     const TRect layout = layoutRect();
     td->SetDimensions(layout, layout, 1, 1, 1);
     td->SetText(*memo_);
     td->ClearParagraphFlags(firstParaBreak_, lastParaBreak_);
-    return wrapped ? td->GetWrappedText() : td->StripTags(memo_->Text());
+    const std::u16string all = wrapped ? td->GetWrappedText() : td->StripTags(memo_->Text());
+    if (!shown) return all;
+    *shown = wrapped ? all : td->GetWrappedText();
+    const double pitch = td->LineHeight();
+    if (!clipped_ || rotation_ != 0 || !(pitch > 0)) return all;
+    // The lines stand where drawing puts them: from the top, the bottom or the middle of the
+    // rectangle, one pitch apart.
+    std::vector<std::u16string_view> lines;
+    const std::u16string_view laid = *shown;
+    for (std::size_t from = 0; from < laid.size();) {
+        std::size_t end = laid.find(u"\r\n", from);
+        if (end == std::u16string_view::npos) end = laid.size();
+        lines.push_back(laid.substr(from, end - from));
+        from = end + 2;
+    }
+    const double extent = layout.Bottom - layout.Top;
+    const double total = static_cast<double>(lines.size()) * pitch;
+    const double start = vAlign_ == vaBottom   ? extent - total
+                         : vAlign_ == vaCenter ? (extent - total) / 2
+                                               : 0;
+    std::u16string kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double middle = start + (static_cast<double>(i) + 0.5) * pitch;
+        if (middle < 0 || middle > extent) continue;
+        kept += lines[i];
+        kept += u"\r\n";
+    }
+    *shown = std::move(kept);
+    return all;
 }
 
 std::string TpgwCustomMemoView::ChangedAttributes(TpgwComponent* reference) {

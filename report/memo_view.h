@@ -107,7 +107,9 @@ public:
     // the value's plain text.
     std::string FormatValue(const Variant& value, const TpgwFormat* format = nullptr) const;
     // The laid-out text: the wrapped lines joined by CR LF, or the text without its tags.
-    std::u16string OutputText(bool wrapped);
+    // With shown, also the wrapped lines the box shows: a clipped memo hides a line more than
+    // half outside its text's rectangle, and a file keeping it would show it over the next row.
+    std::u16string OutputText(bool wrapped, std::u16string* shown = nullptr);
     // Replaces "[TOTALPAGES#]" and "[COPYNAME#]" before drawing.
     void ExpandPageMacros();
     // The next equal value prints again (a new page or column). Whether a value was

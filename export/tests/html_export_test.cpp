@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_text.h"
 #include "engine/preview_pages.h"
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
@@ -569,7 +570,11 @@ TEST_F(HtmlExports, FontNamesStayInTheirRuleAndTextKeepsOnlyWhatADocumentHolds) 
         Memo(page, 0, top, 200, 20, c.font)->Font()->SetName(c.font);
         top += 20;
     }
-    Memo(page, 0, top, 200, 20, "a\x01" "b\x1F\x7F\tc\xEF\xBF\xBE\xEF\xBF\xBF" "d\r\ne");
+    // Tall enough for both its lines: a clipped memo's cell holds only those its box shows.
+    Memo(page, 0, top, 200, 40,
+         "a\x01"
+         "b\x1F\x7F\tc\xEF\xBF\xBE\xEF\xBF\xBF"
+         "d\r\ne");
     const TempDir dir;
     RunToFile(dir / "r.html");
     const std::string html = TempDir::ReadAll(dir / "r.html");
@@ -1396,7 +1401,10 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereThe
                 for (int l = 1; l <= c.memoLines; ++l)
                     lines += (l > 1 ? "\r\n" : "") + std::string("M") + std::to_string(l) +
                              " the ledger entry stands as reviewed";
-                const double h = c.memoLines * (fontPx + 2) + 4;
+                // Each line whole in the box at our layout's pitch: a clipped memo's line more
+                // than half past its box is hidden.
+                const double h =
+                    c.memoLines * std::max(fontPx + 2, TpgwDrawText::LinePitch(c.size, 2)) + 4;
                 text(page, margin, top, body, h, lines);
                 shown.push_back("M" + std::to_string(c.memoLines) +
                                 " the ledger entry stands as reviewed");
@@ -1561,6 +1569,8 @@ TEST_F(HtmlExports, FramesWiderThanTheirBoxIsTallStretchNoRowOfThePrint) {
                 case kFramedText:
                     box = Memo(page, left, top, 30, c.size, "V" + std::to_string(row));
                     static_cast<TpgwMemoView*>(box)->Font()->SetSize(7);
+                    // Its frame leaves no room for a whole line: clipped, our page hides it.
+                    static_cast<TpgwMemoView*>(box)->SetClipped(false);
                     shown.push_back("V" + std::to_string(row));
                     break;
                 }
