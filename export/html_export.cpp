@@ -1231,6 +1231,16 @@ void TpgwHTMLExport::writePrintStyle() {
               mm(paper.Left) + ";}");
     WriteLine("body {margin: 0;}");
     WriteLine("tr.pm {display: none;}");
+    // A glyph taller than its line (a Chinese fallback face over a fixed-pitch row, a descender
+    // below a row as tall as its face) reaches past a page's first or last row, and the browser
+    // prints it on the page before or after. Each page's table is cut to the printed area: its
+    // rows start at the area's top, and a page picture beside or below them stays whole.
+    double width = 0, height = 0;
+    for (const Paper& p : papers_) {
+        width = std::max(width, p.Width);
+        height = std::max(height, p.Height - p.Top - p.Bottom);
+    }
+    WriteLine("table {clip-path: inset(0 -" + mm(width) + " calc(100% - " + mm(height) + "));}");
     WriteLine("--></style>");
 }
 

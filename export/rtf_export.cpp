@@ -1116,6 +1116,18 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
         std::max<std::int64_t>(0, std::min(3 * line / 2, base + raisedTop - 15));
     const std::int64_t h = base + raisedTop - raise;
     pass.Raised = raise;
+    // The reader moves the text of every cell of the row down by the widest double line along
+    // the row's top, not only the text under that line: a label beside a memo framed double
+    // lost all but its top to the row's exact height.
+    std::int64_t topLine = 0;
+    for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+        const int index = m.Cell(c, r);
+        const TpgwIEMObject* object = m.ObjectById(index);
+        if (!object || !accepts(pass.Kind, *object)) continue;
+        int col, first, colSpan, rowSpan;
+        m.ObjectPlacement(index, col, first, colSpan, rowSpan);
+        if (first == r) topLine = std::max(topLine, doubleLineAbove(index));
+    }
     PendingRow row;
     row.Height = h;
     row.Pieces.emplace_back();
@@ -1168,11 +1180,7 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             definition += split ? cellDefinition(*object, 1, static_cast<int>(right),
                                                  FrameSide(ftBottom))
                                 : cellDefinition(*object, rowSpan, static_cast<int>(right));
-            std::int64_t lift = 0;
-            if (first == r) {
-                const std::int64_t over = doubleLineAbove(index);
-                lift = over > 0 ? 3 * over - raisedTop : -raisedTop;
-            }
+            const std::int64_t lift = first == r ? 3 * topLine - raisedTop : 0;
             if (object->IsText)
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
             else

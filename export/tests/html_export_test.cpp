@@ -42,6 +42,7 @@
 #include "testing/browser_print.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
+#include "tools/pgwprep/tests/run_pgwprep.h"
 
 namespace {
 
@@ -1331,6 +1332,71 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
         }
         EXPECT_EQ(count, c.pages) << info;
         EXPECT_EQ(sized, c.pages) << info;
+    }
+}
+
+// Rows as tall as their face under a page header of Chinese text, on fanfold papers short and
+// long, on office papers upright and across: each page the browser prints starts with its header
+// and ends with its footer. A Chinese glyph reaching above a page's first row (a fallback face's
+// ascent over a fixed-pitch line) printed as a sliver under the footer of the page before.
+TEST_F(HtmlExports, BrowserPrintShowsNothingOfAnotherPageAtAPagesEdges) {
+    if (!HaveTool("chromium") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* width;
+        const char* height;
+        const char* font;
+        const char* size; // Font.Height: pixels, negative
+    };
+    const Case cases[] = {
+        {"241.3", "139.7", "Courier New", "-16"}, // short dot-matrix paper
+        {"241.3", "279.4", "Courier New", "-16"}, // fanfold
+        {"241.3", "139.7", "宋体", "-17"},        // a Chinese face as tall as the row
+        {"210", "297", "宋体", "-13"},            // A4
+        {"215.9", "279.4", "Arial", "-17"},       // letter
+        {"297", "210", "Courier New", "-12"},     // A4 across
+    };
+    const std::string fixture =
+        TempDir::ReadAll(std::string(LUMETRA_TESTDATA_DIR) + "/dot_matrix_rows.pg3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height + " mm, " + c.font + " " + c.size);
+        std::string pg3 = fixture;
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"@WIDTH@", c.width},
+                                         {"@HEIGHT@", c.height},
+                                         {"@FONT@", c.font},
+                                         {"@SIZE@", c.size}})
+            for (std::size_t at; (at = pg3.find(key)) != std::string::npos;)
+                pg3.replace(at, key.size(), value);
+        const TempDir dir;
+        TempDir::WriteAll(dir / "rows.pg3", pg3);
+        const PgwprepRun run =
+            RunPgwprep({dir / "rows.pg3", "--export", "html", dir / "rows.html"});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() +
+                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                        "--no-pdf-header-footer --user-data-dir='" +
+                        (dir / "profile") + "' --print-to-pdf=rows.pdf rows.html",
+                    &status);
+        ASSERT_EQ(status, 0) << log;
+        // The report's pages, as its last footer counts them.
+        const std::string all = RunTool("pdftotext '" + (dir / "rows.pdf") + "' -");
+        int pages = 0;
+        std::sscanf(all.c_str() + all.rfind("page "), "page %d", &pages);
+        ASSERT_GE(pages, 2) << all;
+        for (int p = 1; p <= pages; ++p) {
+            std::string text = RunTool("pdftotext -f " + std::to_string(p) + " -l " +
+                                       std::to_string(p) + " '" + (dir / "rows.pdf") + "' -");
+            const std::size_t from = text.find_first_not_of(" \t\r\n\f");
+            text.erase(0, from == std::string::npos ? text.size() : from);
+            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+                text.pop_back();
+            EXPECT_TRUE(text.starts_with("点阵报表 页眉")) << "page " << p << ":\n" << text;
+            EXPECT_TRUE(text.ends_with("page " + std::to_string(p))) << "page " << p << ":\n"
+                                                                     << text;
+        }
     }
 }
 

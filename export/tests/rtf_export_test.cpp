@@ -396,6 +396,83 @@ TEST_F(RtfExports, ADoubleLineAlongARowsEdgeStandsAstrideIt) {
     }
 }
 
+// Writer moves the text of every cell of a row down by the widest double line along the row's
+// top, not only the text under it. Labels beside memos framed on top (double and solid, 1 to 4
+// wide, of one and two lines) under a tall caption: in Writer's print each label and each line of
+// the memos has the ink of its like in a row without a frame.
+TEST_F(RtfExports, LibreOfficeKeepsEveryLineBesideADoubleTopFrameWhole) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        double width; // the frame's; 0 for none
+        TpgwFrameStyle style;
+        int lines;
+    } cases[] = {{0, fsSolid, 2},  {1, fsDouble, 1}, {2, fsDouble, 2}, {3, fsDouble, 1},
+                 {4, fsDouble, 2}, {3, fsSolid, 1},  {4, fsSolid, 2}};
+    TpgwReportPage* page = NewPage();
+    double top = 0;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        Memo(page, 0, top, 300, 30, "CAPTION" + n);
+        const double height = 24 + 16 * (c.lines - 1);
+        Memo(page, 0, top + 30, 80, 24, "LABEL" + n);
+        std::string text = "FRAMED" + n;
+        if (c.lines == 2) text += "\nSECOND" + n;
+        TpgwMemoView* framed = Memo(page, 100, top + 30, 200, height, text);
+        if (c.width > 0) {
+            framed->Frame()->SetTyp(FrameSide(ftTop));
+            framed->Frame()->SetWidth(c.width);
+            framed->Frame()->SetStyle(c.style);
+        }
+        top += 30 + height + 10;
+    }
+    const TempDir dir;
+    TempDir::WriteAll(dir / "rows.rtf", Export());
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf rows.rtf",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    RunTool("pdftoppm -r 96 -f 1 -l 1 -gray -singlefile '" + (dir / "rows.pdf") + "' '" +
+                (dir / "rows") + "'",
+            &status);
+    ASSERT_EQ(status, 0);
+    const std::string pgm = TempDir::ReadAll(dir / "rows.pgm");
+    int width = 0, height = 0, max = 0, consumed = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed), 3);
+    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+    // The ink within a word's box (points), a pixel around it taken in.
+    std::map<std::string, double> ink;
+    const std::string words = RunTool("pdftotext -f 1 -l 1 -bbox '" + (dir / "rows.pdf") + "' -");
+    static const std::regex word(
+        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const auto px = [&](int i, int bound, int out) {
+            return std::clamp(static_cast<int>(std::stod((*it)[i]) * 4 / 3) + out, 0, bound);
+        };
+        double sum = 0;
+        for (int y = px(2, height, -1); y < px(4, height, 2); ++y)
+            for (int x = px(1, width, -1); x < px(3, width, 2); ++x)
+                sum += 1 - pixels[static_cast<std::size_t>(y) * width + x] / 255.0;
+        ink[(*it)[5]] = sum;
+    }
+    for (std::size_t k = 1; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(std::to_string(c.width) + (c.style == fsDouble ? " double, " : " solid, ") +
+                     std::to_string(c.lines) + " lines");
+        std::vector<std::string> stems = {"LABEL", "FRAMED"};
+        if (c.lines == 2) stems.push_back("SECOND");
+        for (const std::string& stem : stems) {
+            const double whole = ink[stem + "0"];
+            ASSERT_GT(whole, 0) << stem << "0\n" << words;
+            EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * whole) << stem << k;
+        }
+    }
+}
+
 TEST_F(RtfExports, PagesOfOneSizeJoinByAPageBreakThatAddsNoHeight) {
     for (int i = 0; i < 3; ++i) {
         TpgwReportPage* page = NewPage();
