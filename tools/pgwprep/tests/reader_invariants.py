@@ -486,17 +486,20 @@ MIN_RED = 0.3
 
 
 def placed(box, anchors, nearest=3):
-    """Where a reader put an object of ours at box (points): moved as the unique words nearest
-    it moved (anchors: (our box, the reader's box)), by the median of their moves, so that one
-    word the reader cut or set otherwise does not take the object off its ink."""
+    """Where a reader may have put an object of ours at box (points): moved as the unique word
+    nearest it moved, and moved by the median move of the few nearest (anchors: (our box, the
+    reader's box)). One word the reader cut or set otherwise can take the first off the object's
+    ink; words of other rows, moved apart, can take the second off it. An object that is there
+    stands at one of them; a lost one at neither."""
     if not anchors:
-        return box
+        return [box]
     cy = (box[1] + box[3]) / 2
     near = sorted(anchors, key=lambda ab: abs((ab[0][1] + ab[0][3]) / 2 - cy) +
                   0.2 * abs(ab[0][0] - box[0]))[:nearest]
-    dx = statistics.median(b[0] - a[0] for a, b in near)
-    dy = statistics.median(b[1] - a[1] for a, b in near)
-    return (box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy)
+    moves = [(near[0][1][0] - near[0][0][0], near[0][1][1] - near[0][0][1]),
+             (statistics.median(b[0] - a[0] for a, b in near),
+              statistics.median(b[1] - a[1] for a, b in near))]
+    return [(box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy) for dx, dy in moves]
 
 
 def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
@@ -524,7 +527,7 @@ def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
                 want = area_sum(dark, box, scale)
                 if want < 2:
                     continue
-                got = area_sum(tdark, placed(box, anchors), scale)
+                got = max(area_sum(tdark, b, scale) for b in placed(box, anchors))
                 if got < MIN_SHAPE_INK * want:
                     lost_shapes.append(f"page {i + 1}: {name} {got:.0f} of {want:.0f}")
             for w, boxes in mine.items():
