@@ -164,6 +164,17 @@ protected:
         };
     }
 
+    // The cross-tab's amounts by region and city down, by month across, over the sales rows
+    // that pass where.
+    void CitiesByMonth(const std::string& where = "") {
+        SqliteData(SalesTable(), "select * from sales" + where);
+        cross->SetDataSet(dataSet.get());
+        cross->SetRowLevels(2);
+        cross->RowFields()->SetText("region\ncity");
+        cross->ColumnFields()->SetText("month");
+        cross->CellFields()->SetText("amount");
+    }
+
     TpgwReportPage* page = nullptr;
     TpgwMasterData* band = nullptr;
     TpgwDBCrossView* cross = nullptr;
@@ -729,12 +740,7 @@ TEST_F(CrossOutput, WhatItsBandHoldsAboveAndBelowATablePrintsBeforeAndAfterIt) {
                 Text(holder, "Note", "note")->SetTop(80);
                 cross = NewCross(holder, "Cross1", 10);
                 cross->SetTop(50);
-                SqliteData(SalesTable(), "select * from sales");
-                cross->SetDataSet(dataSet.get());
-                cross->SetRowLevels(2);
-                cross->RowFields()->SetText("region\ncity");
-                cross->ColumnFields()->SetText("month");
-                cross->CellFields()->SetText("amount");
+                CitiesByMonth();
                 cross->SetDownThenAcross(down);
                 FixSizes(cross);
                 ASSERT_TRUE(Prepare()) << report->Errors().Text();
@@ -836,12 +842,7 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
                     Text(holder, "Note", "note")->SetTop(80);
                     cross = NewCross(holder, "Cross1", 10);
                     cross->SetTop(50);
-                    SqliteData(SalesTable(), std::string("select * from sales") + table.where);
-                    cross->SetDataSet(dataSet.get());
-                    cross->SetRowLevels(2);
-                    cross->RowFields()->SetText("region\ncity");
-                    cross->ColumnFields()->SetText("month");
-                    cross->CellFields()->SetText("amount");
+                    CitiesByMonth(table.where);
                     cross->SetDownThenAcross(down);
                     FixSizes(cross, 50, table.cellHeight);
                     ASSERT_TRUE(Prepare()) << report->Errors().Text();
@@ -952,12 +953,7 @@ TEST_F(CrossOutput, AFirstRowWithoutRoomBelowItsHeadersPrintsOnTheNextPage) {
                 holder->SetHeight(offset + 30);
                 cross = NewCross(holder, "Cross1", 10);
                 cross->SetTop(offset);
-                SqliteData(SalesTable(), "select * from sales");
-                cross->SetDataSet(dataSet.get());
-                cross->SetRowLevels(2);
-                cross->RowFields()->SetText("region\ncity");
-                cross->ColumnFields()->SetText("month");
-                cross->CellFields()->SetText("amount");
+                CitiesByMonth();
                 FixSizes(cross);
                 ASSERT_TRUE(Prepare()) << report->Errors().Text();
                 std::map<std::string, int> cities;
