@@ -308,10 +308,24 @@ void TpgwEngine::runSubreportsAndClose(TpgwBand* band, ClosingPiece& piece,
     runSubreports(band, bandTop, tops,
                   bandTop + (piece.Split ? boxes : std::min(boxes, piece.Top)));
     TpgwComponent& closing = *piece.Band;
-    SetCurY(CurY() + piece.Gap);
-    if (FreeSpace() < closing.Height()) {
+    if (FreeSpace() < piece.Gap + closing.Height()) {
         activeBand_ = band;
-        NewColumn();
+        // A kept block moved on for the piece goes on below its subreports' rows, moved along:
+        // in a later page column its own left edge holds only the shortest of them. The gap
+        // follows the rows there; left here, it would put the column footer past its room.
+        const int side = sideBlock_;
+        const int kept = keepActive_ ? keepSerial_ : 0;
+        if (kept) sideBlock_ = kept;
+        try {
+            NewColumn();
+        } catch (...) {
+            sideBlock_ = side;
+            throw;
+        }
+        sideBlock_ = side;
+        if (kept && keptMove_.Serial == kept) SetCurY(CurY() + piece.Gap);
+    } else {
+        SetCurY(CurY() + piece.Gap);
     }
     closing.SetLeft(CurX());
     closing.SetTop(CurY());

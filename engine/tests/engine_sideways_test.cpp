@@ -1279,6 +1279,9 @@ TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
         int Columns, Left, Right, Masters;
         // Lines of the record's memo above the subreports: many split the record over pages.
         int Lines = 1;
+        // Each record a group of its own, kept together: a closing line with no room left
+        // under the rows moves the record on to the next column with it.
+        bool Kept = false;
     };
     const std::vector<Case> cases{
         {210, 297, 1, 1, 0, 2},     // within the box
@@ -1292,15 +1295,29 @@ TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
         {210, 297, 1, 4, 9, 2, 80}, // the record split over pages
         {210, 297, 1, 50, 3, 2, 60}, {297, 210, 2, 12, 8, 2, 40},
     };
-    for (const Case& c : cases) {
+    // Kept records of every length of the longer subreport: in some the rows end at a column's
+    // foot with no room left for the closing line.
+    std::vector<Case> all = cases;
+    for (int right = 4; right <= 22; ++right) {
+        all.push_back({297, 210, 2, 2, right, 4, 1, true});
+        all.push_back({210, 297, 2, right / 2, right, 3, 1, true});
+    }
+    all.push_back({297, 210, 1, 3, 9, 6, 1, true});
+    for (const Case& c : all) {
         SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
                      std::to_string(c.Columns) + " columns, rows " + std::to_string(c.Left) + "/" +
                      std::to_string(c.Right) + " x" + std::to_string(c.Masters) + ", " +
-                     std::to_string(c.Lines) + " lines");
+                     std::to_string(c.Lines) + " lines" + (c.Kept ? ", kept" : ""));
         SetUp();
         double width, height, column;
         TpgwReportPage* page =
             NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
+        if (c.Kept) {
+            auto* group = NewBand<TpgwGroupHeader>(page, "Group", 20, 10);
+            group->SetWidth(column);
+            group->SetCondition("Line#");
+            group->SetKeepTogether(true);
+        }
         auto* master = NewBand<TpgwMasterData>(page, "Master", 40, 110);
         master->SetWidth(column);
         master->SetRowCount(c.Masters);
@@ -1324,8 +1341,10 @@ TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
             sub->SetPage(rowsPage);
         }
         if (c.Right == 0) NewMemo(master, "Beside", "B[Line]", side + 10, 24, side, 40);
-        NewMemo(master, "Closing", "C[Line]", 0, 68, column, 16);
-        NewMemo(master, "Signature", "S[Line]", column / 2, 88, column / 2, 20);
+        // A group restarts Line: the record's number through the report is Line#.
+        const std::string line = c.Kept ? "[Line#]" : "[Line]";
+        NewMemo(master, "Closing", "C" + line, 0, 68, column, 16);
+        NewMemo(master, "Signature", "S" + line, column / 2, 88, column / 2, 20);
         NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 300, 22), "PageFooterMemo", "PF", 0, 2,
                 width, 18);
 

@@ -103,10 +103,12 @@ import export_readers as er  # noqa: E402
 # page's width there, past the paper, and the pages the table ran on to after the summary's
 # last piece showed no total of pages in groups numbered apart (7008). A summary's cross-tab
 # whose first row found no room below its headers at its place in the band, on the page and on
-# a fresh one alike, left an empty page and printed the row over the page footer (9106).
+# a fresh one alike, left an empty page and printed the row over the page footer (9106). A kept
+# record moved on to the second page column for the line closing its side-by-side subreports
+# went on below the shorter one's rows, under the longer one's (9263).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
-        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106]
+        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
