@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/net_utils.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
 
@@ -109,33 +110,6 @@ inline std::string Unquote(std::string_view raw) {
         text += raw[i];
     }
     return text;
-}
-
-inline std::string Base64Decode(std::string_view text) {
-    std::string bytes;
-    unsigned value = 0;
-    int bits = 0;
-    for (const char c : text) {
-        int digit = -1;
-        if (c >= 'A' && c <= 'Z')
-            digit = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            digit = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            digit = c - '0' + 52;
-        else if (c == '+')
-            digit = 62;
-        else if (c == '/')
-            digit = 63;
-        if (digit < 0) continue;
-        value = (value << 6) | static_cast<unsigned>(digit);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes += static_cast<char>((value >> bits) & 0xFF);
-        }
-    }
-    return bytes;
 }
 
 // A file's URL as a browser's address bar makes it: every byte but the unreserved ones
