@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "platform/core/safe_file.h"
@@ -23,9 +24,13 @@ public:
     const std::string& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
+    // Whole buffers at a time: a character at a time costs a tenth of a second a megabyte under
+    // the sanitizers, and tests read pictures and documents of several.
     static std::string ReadAll(const std::string& fileName) {
         std::ifstream in(fileName, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ostringstream out;
+        out << in.rdbuf();
+        return std::move(out).str();
     }
     static void WriteAll(const std::string& fileName, const std::string& data) {
         std::ofstream(fileName, std::ios::binary) << data;
