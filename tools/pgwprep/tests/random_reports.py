@@ -123,12 +123,13 @@ KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26
 KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012, 8040, 8046,
              8062, 8066, 8077, 8080, 8090, 9139, 9082]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
-# mended (our own pages pass): check boxes lost in ODT, ODS and HTML (readers shapes: 28, 58), a
-# double frame striking its memo's last line in RTF (readers ink: 31). A memo's piece above a
-# page break whose last line our PDF draws across its double bottom frame and Writer drops
-# (ODT and RTF lines: 7001); a side-by-side row label beside a double top frame that Writer
-# still cuts, and words thin in RTF and ODT (readers ink: 7026).
-OPEN = [28, 31, 58, 7001, 7026]
+# mended (our own pages pass): check boxes lost in ODT, ODS and HTML (readers shapes: 28, 58). A
+# memo filling its room in a table of many columns, whose cell Writer lays out a few points
+# narrower than the columns declare, so that lines break a character early and the row cuts
+# the last (ODT lines, and one RTF line: 7001); a side-by-side row label beside a double top
+# frame that Writer still cuts, and words thin in RTF and ODT (readers ink: 7026). (31's RTF
+# ink was the check's: our double frame under a memo's last line read as the word's ink.)
+OPEN = [28, 58, 7001, 7026]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
