@@ -105,10 +105,13 @@ import export_readers as er  # noqa: E402
 # whose first row found no room below its headers at its place in the band, on the page and on
 # a fresh one alike, left an empty page and printed the row over the page footer (9106). A kept
 # record moved on to the second page column for the line closing its side-by-side subreports
-# went on below the shorter one's rows, under the longer one's (9263).
+# went on below the shorter one's rows, under the longer one's (9263). In the readers: the ink
+# check took the dotted frame line our PDF draws just under a memo's last line, inside the
+# word's box, for ink of the word, which Calc printed whole without it (7027; its readers take
+# over two minutes, so CI runs our own checks on it).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
-        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263]
+        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
@@ -120,13 +123,13 @@ KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26
 KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012, 8040, 8046,
              8062, 8066, 8077, 8080, 8090, 9139, 9082]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
-# mended (our own pages pass): check boxes lost in ODT, ODS and HTML (readers shapes: 28, 58), a
-# double frame striking its memo's last line in RTF (readers ink: 31). A memo's piece above a
-# page break whose last line our PDF draws across its double bottom frame and Writer drops
-# (ODT and RTF lines: 7001); a side-by-side row label beside a double top frame that Writer
-# still cuts, and words of page 2 thin in RTF, ODS and HTML (readers ink: 7026); a word thin in
-# Calc's print of the ODS (7027).
-OPEN = [28, 31, 58, 7001, 7026, 7027]
+# mended (our own pages pass): check boxes lost in ODT, ODS and HTML (readers shapes: 28, 58). A
+# memo filling its room in a table of many columns, whose cell Writer lays out a few points
+# narrower than the columns declare, so that lines break a character early and the row cuts
+# the last (ODT lines, and one RTF line: 7001); a side-by-side row label beside a double top
+# frame that Writer still cuts, and words thin in RTF and ODT (readers ink: 7026). (31's RTF
+# ink was the check's: our double frame under a memo's last line read as the word's ink.)
+OPEN = [28, 58, 7001, 7026]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).

@@ -476,6 +476,31 @@ def area_sum(rows, box, scale, floor=0.1):
                if v > floor)
 
 
+def rules(rows, box, scale, strong=0.6, share=0.4):
+    """The pixel rows of box (points) that a frame line runs along: a row or two dark across the
+    box. A word's box reaches down to the face's descent, where the frame under its line lies;
+    the line is no ink of the word's. (Where the line ends, at a cell's corner, is no sign: a
+    reader's word a pixel further along takes in its end, ours not.)"""
+    l, t, r, b = (v * scale for v in box)
+    l, t, r, b = int(l) - 1, int(t) - 1, int(r + 0.999) + 1, int(b + 0.999) + 1
+    lined = []
+    for y in range(max(0, t), min(len(rows), b)):
+        row = rows[y][max(0, l):max(0, r)]
+        if row and sum(v >= strong for v in row) >= share * len(row):
+            lined.append(y)
+    # A stroke of a large bold word can be as dark, but not as thin as a line.
+    return {y for y in lined if sum(1 for z in range(y - 2, y + 3) if z in lined) <= 2}
+
+
+def word_ink(rows, box, scale, floor=0.1):
+    """The ink of a word at box (points), without the frame lines along it (rules)."""
+    l, t, r, b = (v * scale for v in box)
+    l, t, r, b = int(l) - 1, int(t) - 1, int(r + 0.999) + 1, int(b + 0.999) + 1
+    skip = rules(rows, box, scale)
+    return sum(v for y in range(max(0, t), min(len(rows), max(0, b))) if y not in skip
+               for v in rows[y][max(0, l):max(0, r)] if v > floor)
+
+
 # A reader's ink against ours, learnt on passing draws: fonts of other metrics draw a word
 # with 0.5 to 2 times our ink; a shape, picture or chart the reader draws at all holds at least
 # half of ours; a cut line keeps well under half its ink. (A light Latin face against our bold
@@ -533,7 +558,7 @@ def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
             for w, boxes in mine.items():
                 if len(boxes) != 1 or len(yours.get(w, ())) != 1 or len(w) < 2:
                     continue
-                want, got = area_sum(dark, boxes[0], scale), area_sum(tdark, yours[w][0], scale)
+                want, got = word_ink(dark, boxes[0], scale), word_ink(tdark, yours[w][0], scale)
                 if want >= 3 and got < MIN_WORD_INK * want:
                     cut.append(f"page {i + 1}: '{w}' {got:.0f} of {want:.0f}")
                 want_red = area_sum(red, boxes[0], scale)

@@ -111,6 +111,38 @@ class Matcher(unittest.TestCase):
             with self.subTest(anchors=anchors):
                 self.assertIn(want, ri.placed(box, anchors))
 
+    def test_word_ink_without_the_frame_lines_along_it(self):
+        # A word 8 pixels wide in rows 10 to 13 of a 40-pixel page row (at scale 1), grey as a
+        # small face is at the check's resolution.
+        def page(*lines, cut=False):
+            rows = [[0.0] * 40 for _ in range(20)]
+            for y in range(10, 11 if cut else 14):
+                for x in range(16, 24):
+                    rows[y][x] = 0.3
+            for y, x0, x1, step in lines:
+                for x in range(x0, x1, step):
+                    rows[y][x] = 1.0
+            return rows
+        box = (16, 10, 24, 15)
+        word = ri.word_ink(page(), box, 1)
+        cases = [  # lines (row, from, to, step), the word's ink as the plain word's
+            ([], 1),
+            ([(14, 0, 40, 2)], 1),  # a dotted frame under the line, inside the face's descent
+            ([(9, 0, 40, 1), (14, 0, 40, 1)], 1),  # a frame above and below
+            ([(14, 17, 20, 1)], None),  # a stroke under a letter is the word's
+            ([(11, 0, 40, 1), (12, 0, 40, 1), (13, 0, 40, 1)], None),  # a band, no line
+        ]
+        for lines, same in cases:
+            with self.subTest(lines=lines):
+                got = ri.word_ink(page(*lines), box, 1)
+                if same:
+                    self.assertAlmostEqual(got, word)
+                else:
+                    self.assertGreater(got, word)
+        # A word the reader cut to its top row still reads as cut against ours framed.
+        self.assertLess(ri.word_ink(page(cut=True), box, 1),
+                        ri.MIN_WORD_INK * ri.word_ink(page((14, 0, 40, 2)), box, 1))
+
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
