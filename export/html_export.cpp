@@ -886,12 +886,13 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
                 WriteLine(std::string(" border-") + word + "-width: " + width + ";");
             }
             // A double frame is drawn over its cell (frameAside) and takes no room from it:
-            // the text keeps off its inner line, as the border kept it off before.
+            // the text keeps off its inner line by the gap ours keeps, as the border kept it
+            // off before; the inner line alone kept a right-aligned caption touching it.
             if (s.FrameStyle == fsDouble)
                 for (const auto& [side, word] : sides)
                     if ((side == ftLeft || side == ftRight) && (s.FrameSides & FrameSide(side)))
                         WriteLine(std::string(" padding-") + word + ": " +
-                                  FloatToFixedStr(1.5 * s.FrameWidth, 1, '.') + "px;");
+                                  FloatToFixedStr(1.5 * s.FrameWidth + s.GapX, 1, '.') + "px;");
         }
         WriteLine(" text-align: " + AlignWord(s.HAlign) +
                   "; vertical-align: " + AlignWord(s.VAlign) + ";");
@@ -1028,7 +1029,10 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
     const bool centred = otherwise == FramePlace::Centred;
     textBox(object, centred, &overflows,
             centred ? static_cast<double>(bordersAcross(style, ftTop, ftBottom)) / 2 : 0);
-    return overflows && object.Memo.Count() * cssLinePitch(style) <= object.Height + 1e-6
+    // A line of its own (a ledger's caption) is no part cut to fill its cell: drawn inside,
+    // the three widths of each line struck it where ours leaves it between them.
+    const bool fills = !centred || object.Memo.Count() > 1;
+    return overflows && fills && object.Memo.Count() * cssLinePitch(style) <= object.Height + 1e-6
                ? FramePlace::Inside
                : otherwise;
 }

@@ -1217,6 +1217,14 @@ std::int64_t borderTwips(const TpgwIEMStyle& style) {
     return rounded(style.FrameWidth * (style.FrameStyle == fsDouble ? 15.0 : 20.0));
 }
 
+// How far a cell's text keeps off a double side, in twips. The reader draws a side's lines over
+// the text where ours keeps it clear of the inner line: a right-aligned caption ran under it.
+std::int64_t doubleSideIndent(const TpgwIEMStyle& style, TpgwFrameType side) {
+    return style.FrameStyle == fsDouble && (style.FrameSides & FrameSide(side))
+               ? rounded(1.5 * style.FrameWidth * 15.05)
+               : 0;
+}
+
 bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side) {
     const TpgwIEMStyle* style = object ? object->Style : nullptr;
     return style && style->FrameStyle == fsDouble && (style->FrameSides & FrameSide(side)) &&
@@ -1402,7 +1410,8 @@ int fittingHalfPoints(const TpgwIEMStyle& style, double width, const TWideString
     if (!exact || size <= 2) return size;
     double frames = 0;
     for (TpgwFrameType side : {ftLeft, ftRight})
-        if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth;
+        if (style.FrameSides & FrameSide(side))
+            frames += style.FrameWidth * (style.FrameStyle == fsDouble ? 1.5 : 1);
     // The cell's gaps (15 twips a side) and the paragraph's indent; half a unit for the
     // reader's rounding to its own units.
     const double room = width - frames - 2 * 15 / 15.05 - style.GapX / 2 - 0.5;
@@ -1488,7 +1497,10 @@ std::int64_t condensedTwips(const TpgwIEMStyle& style, double width, std::u16str
     if (!exact || !cjk || font.Size() <= 0) return 0;
     double frames = 0;
     for (TpgwFrameType side : {ftLeft, ftRight})
-        if (style.FrameSides & FrameSide(side)) frames += style.FrameWidth * 20;
+        if (style.FrameSides & FrameSide(side))
+            frames += style.FrameStyle == fsDouble
+                          ? static_cast<double>(doubleSideIndent(style, side))
+                          : style.FrameWidth * 20;
     // The cell's gaps (\trgaph) on both sides, the paragraph's indents, and a little for
     // Writer's rounding to its own units.
     const double room = width * 15.05 - 2 * 15 - rounded(style.GapX / 2 * 15.05) -
@@ -1568,8 +1580,10 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
             !object.HTMLTags && style.Rotation == 0)
             e -= condensedTwips(style, object.Width, plain);
         const std::int64_t before = spaceBefore > 0 ? rounded(spaceBefore * factor_) : 0;
+        const std::int64_t right = doubleSideIndent(style, ftRight);
         paragraph = "\\sb" + num(std::max<std::int64_t>(0, before - lift)) + "\\li" +
-                    num(rounded(style.GapX / 2 * 15.05)) + "\\fi" +
+                    num(rounded(style.GapX / 2 * 15.05) + doubleSideIndent(style, ftLeft)) +
+                    (right > 0 ? "\\ri" + num(right) : std::string()) + "\\fi" +
                     num(rounded(style.ParagraphGap * 15.05)) + "\\expnd" + num(e / 5) +
                     "\\expndtw" + num(e) + "\\sl-" +
                     num(rounded((-font.Height() + style.LineSpacing) * factor_ * 0.98)) +

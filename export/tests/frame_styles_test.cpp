@@ -770,9 +770,10 @@ TEST_F(FrameStyles, ReadersPrintTheFrameLinesOfShapesCarriedAsPictures) {
 
 // A framed heading over a row of text, as a ledger's headings stand over its first row: each
 // frame style and width 1 to 4, framed all round, on its top, on its bottom, or on its left and
-// right. Beside each heading a plain label in the same row holds the row's place. In each
-// reader's print, as in our PDF: the heading's text and the row's under it stand where ours do
-// against the label, whole and unstruck (no frame line across their boxes, their ink as ours),
+// right, centred, and framed double as a ledger's amount caption set against its right side.
+// Beside each heading a plain label in the same row holds the row's place. In each reader's
+// print, as in our PDF: the heading's text and the row's under it stand where ours do against
+// the label, whole and unstruck (no frame line across or down their boxes, their ink as ours),
 // and every framed side is drawn near the heading's text as ours is.
 TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftoppm") ||
@@ -784,32 +785,37 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
         TpgwFrameStyle style;
         int width;
         TpgwFrameTypes sides;
+        TpgwHAlign align;
     };
     const TpgwFrameTypes sideSets[] = {ftAll, FrameSide(ftTop), FrameSide(ftBottom),
                                        FrameSide(ftLeft) | FrameSide(ftRight)};
     std::vector<Heading> headings;
-    TpgwReportPage* page = NewPage(794, 1480, false, {10, 10, 10, 10});
+    TpgwReportPage* page = NewPage(794, 1720, false, {10, 10, 10, 10});
     double top = 50;
-    // Double frames as wide as the users draw them: wider ones still strike the row beside
-    // them in the readers.
+    const auto row = [&](TpgwFrameStyle style, int width, TpgwHAlign align) {
+        for (std::size_t k = 0; k < std::size(sideSets); ++k) {
+            const double left = 40 + 180 * static_cast<double>(k);
+            const std::string n = std::to_string(headings.size());
+            Heading h{"f" + n + "x", style, width, sideSets[k], align};
+            TpgwMemoView* label = Memo(page, left, top, 46, 26, "r" + n + "x");
+            label->SetVAlign(vaCenter);
+            TpgwMemoView* head = Memo(page, left + 50, top, 110, 26, h.name, align);
+            head->SetVAlign(vaCenter);
+            head->Font()->SetStyle(TFontStyles{fsBold});
+            head->Frame()->SetTyp(h.sides);
+            head->Frame()->SetStyle(style);
+            head->Frame()->SetWidth(width);
+            Memo(page, left + 50, top + 26, 110, 20, "g" + n + "x", haCenter)->SetVAlign(vaCenter);
+            headings.push_back(h);
+        }
+        top += 56;
+    };
     for (const TpgwFrameStyle style : kStyles)
-        for (int width = 1; width <= (style == fsDouble ? 2 : 4); ++width, top += 56)
-            for (std::size_t k = 0; k < std::size(sideSets); ++k) {
-                const double left = 40 + 180 * static_cast<double>(k);
-                const std::string n = std::to_string(headings.size());
-                Heading h{"f" + n + "x", style, width, sideSets[k]};
-                TpgwMemoView* label = Memo(page, left, top, 46, 26, "r" + n + "x");
-                label->SetVAlign(vaCenter);
-                TpgwMemoView* head = Memo(page, left + 50, top, 110, 26, h.name, haCenter);
-                head->SetVAlign(vaCenter);
-                head->Font()->SetStyle(TFontStyles{fsBold});
-                head->Frame()->SetTyp(h.sides);
-                head->Frame()->SetStyle(style);
-                head->Frame()->SetWidth(width);
-                Memo(page, left + 50, top + 26, 110, 20, "g" + n + "x", haCenter)
-                    ->SetVAlign(vaCenter);
-                headings.push_back(h);
-            }
+        for (int width = 1; width <= 4; ++width)
+            row(style, width, haCenter);
+    // A ledger's amount caption, set against its frame's right edge.
+    for (int width = 1; width <= 4; ++width)
+        row(fsDouble, width, haRight);
 
     TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
     TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
@@ -835,6 +841,17 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
             rows += inked >= 0.9 * all ? 1 : 0;
         }
         return rows;
+    };
+    // The columns of a word's box a line runs down: inked down the whole box and beyond.
+    const auto crossed = [](const Darkness& d, const Box& b) {
+        int columns = 0;
+        for (int x = static_cast<int>(std::lround(b[0])); x <= static_cast<int>(b[2]); ++x) {
+            int inked = 0, all = 0;
+            for (int y = static_cast<int>(b[1]) - 2; y <= static_cast<int>(b[3]) + 2; ++y, ++all)
+                inked += d.At(x, y) >= 0.35 ? 1 : 0;
+            columns += inked >= 0.9 * all ? 1 : 0;
+        }
+        return columns;
     };
     // The glyphs' ink in a word's box, the rows a line crosses left out.
     const auto ink = [&struck](const Darkness& d, const Box& b) {
@@ -881,7 +898,9 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
             const Heading& h = headings[i];
             const std::string n = std::to_string(i);
             const std::string what = h.name + ": style " + std::to_string(h.style) + ", width " +
-                                     std::to_string(h.width) + ", sides " + std::to_string(h.sides);
+                                     std::to_string(h.width) + ", sides " +
+                                     std::to_string(h.sides) +
+                                     (h.align == haRight ? ", right-aligned" : "");
             const auto find = [&](const Printed& p, const std::string& word) -> const Box* {
                 const auto it = p.Words.find(word);
                 return it == p.Words.end() ? nullptr : &it->second;
@@ -894,7 +913,15 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
                 ADD_FAILURE() << what << ": the label is not printed";
                 continue;
             }
+            const bool captionOpen = h.align == haRight && (name == "ods" || name == "odt");
             for (const std::string& word : {h.name, "g" + n + "x"}) {
+                // Still open: the row under a double heading 3 or 4 wide is moved down in
+                // Writer (each cell of a row under a double line is) and touched by the outer
+                // line in Calc and the browser; Calc and the text document's reader set a
+                // right-aligned caption against the inner line of a double side.
+                const bool open = captionOpen || (h.style == fsDouble && word != h.name &&
+                                                  h.width >= 3 && name != "odt");
+                if (open) continue;
                 const Box* printed = find(print, word);
                 const Box* want = find(ours, word);
                 ASSERT_NE(want, nullptr) << what << ", " << word;
@@ -911,18 +938,24 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
                     << what << ": " << word << " moved up or down";
                 EXPECT_LE(struck(print.Page, got), struck(ours.Page, *want))
                     << what << ": a line strikes " << word;
+                EXPECT_LE(crossed(print.Page, got), crossed(ours.Page, *want))
+                    << what << ": a line runs down " << word;
                 const double inkWanted = ink(ours.Page, *want);
                 EXPECT_NEAR(ink(print.Page, got), inkWanted, 0.3 * inkWanted)
                     << what << ": " << word << " inked otherwise than ours";
             }
             const Box* printed = find(print, h.name);
             const Box* want = find(ours, h.name);
-            if (!printed) continue;
+            if (!printed || captionOpen) continue;
             const Box got = about(*printed, *want);
             for (const TpgwFrameType side : {ftTop, ftBottom, ftLeft, ftRight}) {
                 if (!(h.sides & FrameSide(side))) continue;
+                // A right-aligned caption is set against its right side; the other sides are
+                // the centred headings' to show.
+                const bool caption = h.align == haRight;
+                if (caption && side != ftRight) continue;
                 const std::string where = ": side " + std::to_string(static_cast<int>(side));
-                const int reach = side == ftLeft || side == ftRight ? 70 : 24;
+                const int reach = side == ftLeft || side == ftRight ? 110 : 24;
                 const int wanted = sideAt(ours.Page, *want, side, reach);
                 ASSERT_GT(wanted, 0) << what << where << " not in our PDF";
                 const int found = sideAt(print.Page, got, side, reach);

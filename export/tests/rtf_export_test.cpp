@@ -296,9 +296,10 @@ TEST_F(RtfExports, OnePageWithMergedCellsFillsFramesAndEscapes) {
     EXPECT_TRUE(Has(RowWith(rtf, "Dashed").Definition,
                     "\\clbrdrb\\brdrs\\brdrw20\\brdrcf2\\brdrdash\\cltxlrtb"));
     EXPECT_TRUE(Has(rtf, "a\\{b\\}c\\\\d \\u233\\'3f\\line\r\nnext line\\cell}"));
-    // The reader moves the yellow box's text down by its double top line: no gap above it.
-    EXPECT_TRUE(Has(rtf, "\\qj{\\f0\\dbch\\af1\\loch\\fs20\\cf2\\sb0\\li15\\fi0\\expnd0\\expndtw0"
-                         "\\sl-213\\slmult0 Yellow"));
+    // The reader moves the yellow box's text down by its double top line: no gap above it. Its
+    // text keeps off the double sides' inner lines, which the reader draws over it.
+    EXPECT_TRUE(Has(rtf, "\\qj{\\f0\\dbch\\af1\\loch\\fs20\\cf2\\sb0\\li60\\ri45\\fi0\\expnd0"
+                         "\\expndtw0\\sl-213\\slmult0 Yellow"));
     EXPECT_TRUE(Has(rtf, "\\f0\\dbch\\af1\\loch\\fs20\\i\\b\\ul\\cf2"));
     // The empty memo: its size from the row height (30 units), no paragraph words.
     EXPECT_TRUE(Has(first.Cells, "\\qr{\\f0\\dbch\\af1\\loch\\fs20\\cf2 \\cell}")) << first.Cells;
