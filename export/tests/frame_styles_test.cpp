@@ -651,6 +651,130 @@ TEST_F(FrameStyles, ReadersDrawEveryCheckBoxClosed) {
     }
 }
 
+// Check boxes of 2 to 8 mm with frames 0.5 to 2 wide (a framed empty memo, a rectangle with and
+// without fill), each alone in its row under its label, beside a label and a text, or in a row
+// of framed table cells. Each reader's print holds at least half the box's ink ours holds, at
+// the place ours draws it from its label.
+TEST_F(FrameStyles, ReadersKeepTheInkOfEverySmallBox) {
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    enum Kind { kMemo, kRectangle, kFilled };
+    enum Place { kAlone, kBesideText, kInTable };
+    struct Box {
+        std::string label, what;
+        double side;
+        // The box's corner from the label's left and middle.
+        double dx, dy;
+    };
+    std::vector<Box> boxes;
+    constexpr double kLabelHeight = 16;
+    TpgwReportPage* page = NewPage(794, 1800, false, {10, 10, 10, 10});
+    double top = 40;
+    for (const Kind kind : {kMemo, kRectangle, kFilled})
+        for (const double mm : {2.0, 3.0, 5.0, 8.0})
+            for (const double width : {0.5, 1.0, 2.0}) {
+                const double side = mm * 96 / 25.4;
+                const double row = side + 16; // a table row: the box and room round it
+                for (const Place place : {kAlone, kBesideText, kInTable}) {
+                    const double left = 40 + 240 * static_cast<double>(place);
+                    const std::string n = std::to_string(boxes.size());
+                    Box box{"k" + n + "x",
+                            std::string(kind == kMemo        ? "framed memo"
+                                        : kind == kRectangle ? "rectangle"
+                                                             : "filled rectangle") +
+                                " " + std::to_string(static_cast<int>(mm)) + " mm, frame " +
+                                std::to_string(width) +
+                                (place == kAlone        ? ", alone"
+                                 : place == kBesideText ? ", beside text"
+                                                        : ", in a table row"),
+                            side, 0, 0};
+                    // Alone: the label in a row of its own above the box's.
+                    const double labelTop = place == kAlone ? top : top + (row - kLabelHeight) / 2;
+                    const double boxLeft = place == kAlone ? left + 10 : left + 76;
+                    const double boxTop = place == kAlone ? top + kLabelHeight + 6 : top + 8;
+                    TpgwMemoView* label = Memo(page, left, labelTop, 56, kLabelHeight, box.label);
+                    label->SetVAlign(vaCenter);
+                    if (place == kBesideText)
+                        Memo(page, boxLeft + side + 14, labelTop, 90, kLabelHeight, "t" + n + "x")
+                            ->SetVAlign(vaCenter);
+                    if (place == kInTable) {
+                        // The label's cell, the box's and a text's, framed, the box in the middle.
+                        label->SetBounds(left, top, 68, row);
+                        label->Frame()->SetTyp(ftAll);
+                        Memo(page, left + 68, top, side + 16, row, "")->Frame()->SetTyp(ftAll);
+                        TpgwMemoView* text =
+                            Memo(page, left + 84 + side, top, 90, row, "t" + n + "x");
+                        text->SetVAlign(vaCenter);
+                        text->Frame()->SetTyp(ftAll);
+                    }
+                    TpgwView* view = nullptr;
+                    if (kind == kMemo) {
+                        view = Memo(page, boxLeft, boxTop, side, side, "");
+                        view->Frame()->SetTyp(ftAll);
+                    } else {
+                        view = Shape(page, skRectangle, kind == kFilled ? clYellow : clNone);
+                        view->SetBounds(boxLeft, boxTop, side, side);
+                    }
+                    view->Frame()->SetWidth(width);
+                    box.dx = boxLeft - left;
+                    box.dy = boxTop - (labelTop + kLabelHeight / 2);
+                    boxes.push_back(box);
+                }
+                top += (row > kLabelHeight + 6 + side ? row : kLabelHeight + 6 + side) + 6;
+            }
+
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    // Twice a unit's pixel: a half-unit frame keeps its ink whether drawn as a line or filled.
+    constexpr int kScale = 2;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    PrintThroughReaders("small");
+
+    // The box's ink (a pixel or two either side of its frame) about where it stands from its
+    // label: a reader sets a label's text a few units off ours. The nearest cell frame or text
+    // lies beyond the search.
+    const auto inkOf = [](const Printed& p, const Box& box, const std::array<double, 4>& label) {
+        const double x0 = label[0] + box.dx * kScale;
+        const double y0 = (label[1] + label[3]) / 2 + box.dy * kScale;
+        const double s = box.side * kScale;
+        double best = 0;
+        for (int oy = -4 * kScale; oy <= 4 * kScale; ++oy)
+            for (int ox = -3 * kScale; ox <= 3 * kScale; ++ox) {
+                const double l = x0 + ox, t = y0 + oy;
+                double in = 0;
+                for (int y = static_cast<int>(t) - 2 * kScale;
+                     y <= static_cast<int>(t + s) + 2 * kScale; ++y)
+                    for (int x = static_cast<int>(l) - 2 * kScale;
+                         x <= static_cast<int>(l + s) + 2 * kScale; ++x)
+                        if (const double d = p.Page.At(x, y); d >= 0.1) in += d;
+                best = std::max(best, in);
+            }
+        return best;
+    };
+
+    for (const std::string& name : kReaderFormats) {
+        SCOPED_TRACE(name);
+        const Printed print =
+            ReadPrint(dir / ("small-" + name + ".pdf"), dir / ("small-" + name), 96 * kScale);
+        ASSERT_GT(print.Page.Width, 0);
+        for (const Box& box : boxes) {
+            const auto word = print.Words.find(box.label);
+            const auto our = ours.Words.find(box.label);
+            ASSERT_NE(our, ours.Words.end()) << box.what;
+            if (word == print.Words.end()) {
+                ADD_FAILURE() << box.label << " " << box.what << ": its label is not printed";
+                continue;
+            }
+            const double want = inkOf(ours, box, our->second);
+            const double got = inkOf(print, box, word->second);
+            EXPECT_GE(got, 0.5 * want)
+                << box.label << " " << box.what << ": " << got << " of " << want;
+        }
+    }
+}
+
 // Shapes the table exports carry as pictures (a triangle, an ellipse, a diamond), their frame
 // lines on some sides: each reader prints the lines beside the picture, none hidden under it,
 // across frame widths and styles.

@@ -123,21 +123,25 @@ KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26
 KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012, 8040, 8046,
              8062, 8066, 8077, 8080, 8090, 9139, 9082]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
-# mended (our own pages pass): check boxes lost in ODT, ODS and HTML (readers shapes: 28, 58). A
-# memo filling its room in a table of many columns, whose cell Writer lays out a few points
-# narrower than the columns declare, so that lines break a character early and the row cuts
-# the last (ODT lines, and one RTF line: 7001); a side-by-side row label beside a double top
-# frame that Writer still cuts, and words thin in RTF and ODT (readers ink: 7026). (31's RTF
-# ink was the check's: our double frame under a memo's last line read as the word's ink.)
-OPEN = [28, 58, 7001, 7026]
+# mended (our own pages pass): the HTML sets a row's text some 5 points above the row's check
+# box, so that the box, placed by the words, is missed, and words of it thin in HTML and ODS
+# (readers shapes, readers ink: 58). A memo filling its room in a table of many columns, whose
+# cell Writer lays out a few points narrower than the columns declare, so that lines break a
+# character early and the row cuts the last (ODT lines, and one RTF line: 7001); a side-by-side
+# row label beside a double top frame that Writer still cuts, and words thin in RTF and ODT
+# (readers ink: 7026). (31's RTF ink was the check's: our double frame under a memo's last line
+# read as the word's ink.)
+OPEN = [58, 7001, 7026]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
 SAMPLE = [7, 13, 19, 28, 29, 31, 58]
 # The draws CI reads in the readers, a few minutes on two cores: short reports that pass in
 # every reader today (a child band and a page background; page columns, a turned overlay,
-# details and a chart). The draws that show the readers' open faults are named in OPEN.
-READER_SAMPLE = [13, 8011]
+# details and a chart; check boxes of 3 mm in a dashed frame 3 wide, which the readers' taller
+# word boxes once made read as lost: 28). The draws that show the readers' open faults are
+# named in OPEN.
+READER_SAMPLE = [13, 8011, 28]
 
 UNIT = 96 / 25.4  # report units per millimetre
 OWN_CHECKS = ["once", "single", "area", "overlap", "inside", "objects", "text", "header",

@@ -17,7 +17,7 @@ held to it.
   check_ink(folder, result, shapes)
       each reader's pages drawn against ours at low resolution, each object placed by the
       unique words around it: the shapes, pictures, charts and check boxes of ours keep their
-      ink, each word its ink and red.
+      ink (a small one that seems lost is drawn again finely), each word its ink and red.
   check_twice(folder, result)
       no line of ours printed more often by a reader, near its page.
   check_faces(folder, result)
@@ -514,17 +514,58 @@ def placed(box, anchors, nearest=3):
     """Where a reader may have put an object of ours at box (points): moved as the unique word
     nearest it moved, and moved by the median move of the few nearest (anchors: (our box, the
     reader's box)). One word the reader cut or set otherwise can take the first off the object's
-    ink; words of other rows, moved apart, can take the second off it. An object that is there
-    stands at one of them; a lost one at neither."""
+    ink; words of other rows, moved apart, can take the second off it. A reader's face gives a
+    word a box taller or shorter than ours about the same line, so each move is taken by the
+    words' tops and by their bottoms. An object that is there stands at one of them; a lost one
+    at none."""
     if not anchors:
         return [box]
     cy = (box[1] + box[3]) / 2
     near = sorted(anchors, key=lambda ab: abs((ab[0][1] + ab[0][3]) / 2 - cy) +
                   0.2 * abs(ab[0][0] - box[0]))[:nearest]
-    moves = [(near[0][1][0] - near[0][0][0], near[0][1][1] - near[0][0][1]),
-             (statistics.median(b[0] - a[0] for a, b in near),
-              statistics.median(b[1] - a[1] for a, b in near))]
+    moves = []
+    for edge in (1, 3):
+        for dx, dy in ((near[0][1][0] - near[0][0][0], near[0][1][edge] - near[0][0][edge]),
+                       (statistics.median(b[0] - a[0] for a, b in near),
+                        statistics.median(b[edge] - a[edge] for a, b in near))):
+            if (dx, dy) not in moves:
+                moves.append((dx, dy))
     return [(box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy) for dx, dy in moves]
+
+
+# A check box's frame of half a unit: our PDF strokes it, which poppler draws a pixel wide at any
+# resolution, a browser fills it, which at DPI keeps a third of that. Shapes this small (points)
+# that seem lost are drawn again at FINE_DPI, where both keep their ink.
+SMALL_SHAPE = 40
+FINE_DPI = 144
+
+
+def fine_page(pdf, page, dpi=FINE_DPI):
+    """The page (from 0) drawn by poppler at dpi, grey: (width, height, bytes, offset)."""
+    stem = tempfile.mkdtemp(prefix="fine-", dir=os.path.dirname(pdf))
+    try:
+        er.run(["pdftoppm", "-r", str(dpi), "-f", str(page + 1), "-l", str(page + 1), "-gray",
+                "-singlefile", pdf, os.path.join(stem, "p")])
+        data = open(os.path.join(stem, "p.pgm"), "rb").read()
+    except OSError:
+        return 0, 0, b"", 0
+    finally:
+        shutil.rmtree(stem, ignore_errors=True)
+    m = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    return (int(m.group(1)), int(m.group(2)), data, m.end()) if m else (0, 0, b"", 0)
+
+
+def fine_sum(drawn, box, dpi=FINE_DPI, margin=2):
+    """The ink of a page fine_page drew within box (points), margin points around it taken
+    in."""
+    w, h, data, at = drawn
+    s = dpi / 72
+    x0, y0 = max(0, int((box[0] - margin) * s)), max(0, int((box[1] - margin) * s))
+    x1 = min(w, int((box[2] + margin) * s + 0.999))
+    y1 = min(h, int((box[3] + margin) * s + 0.999))
+    return sum(d for y in range(y0, y1) for d in (1 - v / 255 for v in
+                                                   data[at + y * w + x0:at + y * w + x1])
+               if d > 0.1)
 
 
 def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
@@ -540,6 +581,7 @@ def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
             continue
         theirs_ink, theirs_words = ppm_pages(pdf), word_boxes(pdf)
         lost_shapes, cut, pale = [], [], []
+        fine = {}  # page: ours and theirs drawn finely, for small shapes that seem lost
         for i in range(min(len(ours_ink), len(theirs_ink), len(ours_words),
                            len(theirs_words))):
             mine, yours = ours_words[i], theirs_words[i]
@@ -552,7 +594,14 @@ def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
                 want = area_sum(dark, box, scale)
                 if want < 2:
                     continue
-                got = max(area_sum(tdark, b, scale) for b in placed(box, anchors))
+                where = placed(box, anchors)
+                got = max(area_sum(tdark, b, scale) for b in where)
+                if (got < MIN_SHAPE_INK * want and box[2] - box[0] <= SMALL_SHAPE and
+                        box[3] - box[1] <= SMALL_SHAPE):
+                    if i not in fine:
+                        fine[i] = fine_page(ours_pdf, i), fine_page(pdf, i)
+                    want = fine_sum(fine[i][0], box)
+                    got = max(fine_sum(fine[i][1], b) for b in where)
                 if got < MIN_SHAPE_INK * want:
                     lost_shapes.append(f"page {i + 1}: {name} {got:.0f} of {want:.0f}")
             for w, boxes in mine.items():

@@ -96,9 +96,9 @@ class Matcher(unittest.TestCase):
         box = (100, 100, 120, 115)
         word = (90, 95, 98, 105)
 
-        def anchor(dx, dy, down=0):
+        def anchor(dx, dy, down=0, taller=0):
             ours = (word[0], word[1] + down, word[2], word[3] + down)
-            return ours, (ours[0] + dx, ours[1] + dy, ours[2] + dx, ours[3] + dy)
+            return ours, (ours[0] + dx, ours[1] + dy - taller, ours[2] + dx, ours[3] + dy)
         cases = [  # anchors, where the box goes
             ([], box),
             ([anchor(-2, -7)], (98, 93, 118, 108)),
@@ -106,6 +106,9 @@ class Matcher(unittest.TestCase):
             ([anchor(4, -1), anchor(-2, -7, 12), anchor(-2, -7, 20)], (98, 93, 118, 108)),
             # the nearest word moved with the box, the rows below it apart from both
             ([anchor(-2, -7), anchor(30, 40, 30), anchor(30, 40, 40)], (98, 93, 118, 108)),
+            # the reader's face boxes every word 4 points taller above the same line
+            ([anchor(-2, -7, taller=4), anchor(-2, -7, 12, 4), anchor(-2, -7, 20, 4)],
+             (98, 93, 118, 108)),
         ]
         for anchors, want in cases:
             with self.subTest(anchors=anchors):
