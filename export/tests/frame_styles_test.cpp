@@ -734,8 +734,35 @@ TEST_F(FrameStyles, ReadersKeepTheInkOfEverySmallBox) {
 
     // The box's ink (a pixel or two either side of its frame) about where it stands from its
     // label: a reader sets a label's text a few units off ours. The nearest cell frame or text
-    // lies beyond the search.
-    const auto inkOf = [](const Printed& p, const Box& box, const std::array<double, 4>& label) {
+    // lies beyond the search. The page's ink is summed once so each window costs four reads.
+    struct Summed {
+        int Width = 0, Height = 0;
+        std::vector<double> Sum; // (Width + 1) x (Height + 1), ink above and left of a point
+        explicit Summed(const Darkness& page) : Width(page.Width), Height(page.Height) {
+            Sum.assign(static_cast<std::size_t>(Width + 1) * static_cast<std::size_t>(Height + 1),
+                       0);
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x) {
+                    const double d = page.At(x, y);
+                    at(x + 1, y + 1) = (d >= 0.1 ? d : 0) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+                }
+        }
+        double& at(int x, int y) {
+            return Sum[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width + 1) +
+                       static_cast<std::size_t>(x)];
+        }
+        double get(int x, int y) const {
+            x = std::clamp(x, 0, Width);
+            y = std::clamp(y, 0, Height);
+            return Sum[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width + 1) +
+                       static_cast<std::size_t>(x)];
+        }
+        // Ink of the pixels x0..x1, y0..y1 (inclusive).
+        double In(int x0, int y0, int x1, int y1) const {
+            return get(x1 + 1, y1 + 1) - get(x0, y1 + 1) - get(x1 + 1, y0) + get(x0, y0);
+        }
+    };
+    const auto inkOf = [](const Summed& p, const Box& box, const std::array<double, 4>& label) {
         const double x0 = label[0] + box.dx * kScale;
         const double y0 = (label[1] + label[3]) / 2 + box.dy * kScale;
         const double s = box.side * kScale;
@@ -743,22 +770,21 @@ TEST_F(FrameStyles, ReadersKeepTheInkOfEverySmallBox) {
         for (int oy = -4 * kScale; oy <= 4 * kScale; ++oy)
             for (int ox = -3 * kScale; ox <= 3 * kScale; ++ox) {
                 const double l = x0 + ox, t = y0 + oy;
-                double in = 0;
-                for (int y = static_cast<int>(t) - 2 * kScale;
-                     y <= static_cast<int>(t + s) + 2 * kScale; ++y)
-                    for (int x = static_cast<int>(l) - 2 * kScale;
-                         x <= static_cast<int>(l + s) + 2 * kScale; ++x)
-                        if (const double d = p.Page.At(x, y); d >= 0.1) in += d;
-                best = std::max(best, in);
+                best = std::max(best, p.In(static_cast<int>(l) - 2 * kScale,
+                                           static_cast<int>(t) - 2 * kScale,
+                                           static_cast<int>(l + s) + 2 * kScale,
+                                           static_cast<int>(t + s) + 2 * kScale));
             }
         return best;
     };
+    const Summed ourInk(ours.Page);
 
     for (const std::string& name : kReaderFormats) {
         SCOPED_TRACE(name);
         const Printed print =
             ReadPrint(dir / ("small-" + name + ".pdf"), dir / ("small-" + name), 96 * kScale);
         ASSERT_GT(print.Page.Width, 0);
+        const Summed theirInk(print.Page);
         for (const Box& box : boxes) {
             const auto word = print.Words.find(box.label);
             const auto our = ours.Words.find(box.label);
@@ -767,8 +793,8 @@ TEST_F(FrameStyles, ReadersKeepTheInkOfEverySmallBox) {
                 ADD_FAILURE() << box.label << " " << box.what << ": its label is not printed";
                 continue;
             }
-            const double want = inkOf(ours, box, our->second);
-            const double got = inkOf(print, box, word->second);
+            const double want = inkOf(ourInk, box, our->second);
+            const double got = inkOf(theirInk, box, word->second);
             EXPECT_GE(got, 0.5 * want)
                 << box.label << " " << box.what << ": " << got << " of " << want;
         }
