@@ -100,7 +100,6 @@ void TMainForm::OpenPendingExam() {
 }
 
 void TMainForm::ClearExam() {
-    if (ReportRunning() && !examLabel_.empty()) cutExam_ = examLabel_;
     openedExam_ = Variant();
     RE->SetText("");
     examLabel_.clear();
