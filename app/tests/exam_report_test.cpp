@@ -32,7 +32,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/picture.h"
+#include "platform/graphics/raster_image.h"
 #include "platform/print/recording_print_backend.h"
+#include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
@@ -574,6 +576,59 @@ TEST_F(ExamMoments, WhileTheImageFolderIsAskedForNothingOfTheExamBeforeShows) {
         ASSERT_EQ(PageCount(), 1);
         EXPECT_EQ(MemosHolding("王芳"), 1);
         EXPECT_EQ(Filled("Picture1"), c.Chosen);
+    }
+}
+
+// While the next exam is opened (its record laid out, its report looked up) the window takes no
+// events and shows what was last painted; the grid already marks the row chosen. What the screen
+// shows of the pane then is the emptied pane, not the exam before, on either page of the view and
+// whichever exam came before.
+TEST_F(ExamMoments, WhileTheNextExamOpensTheScreenShowsNothingOfTheOneBefore) {
+    Start();
+    form->Show();
+    // Dark pixels of a control's area on the screen as last painted.
+    auto ink = [](TControl& c) {
+        const TRasterImage screen = Screen().Grab();
+        const TPoint at = c.ClientToScreen({0, 0});
+        int n = 0;
+        for (int y = std::max(0, at.Y); y < std::min(screen.Height, at.Y + c.Height()); ++y)
+            for (int x = std::max(0, at.X); x < std::min(screen.Width, at.X + c.Width()); ++x) {
+                const std::uint32_t p = screen.At(x, y);
+                n += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 96;
+            }
+        return n;
+    };
+    struct Case {
+        TLxRadioButton* View;
+        int Before, Next;
+    };
+    const Case cases[] = {
+        {form->Check_View_All, 2, 1},
+        {form->Check_View_All, 1, 4},
+        {form->Check_View_Report, 2, 1},
+        {form->Check_View_Report, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Before) + " then " + std::to_string(c.Next) +
+                     (c.View == form->Check_View_All ? ", 详细" : ", 报告"));
+        c.View->SetChecked(true);
+        form->Check_View_ReportClick(c.View);
+        form->ClearExam();
+        Application()->ProcessMessages();
+        TControl& pane = c.View == form->Check_View_All ? static_cast<TControl&>(*form->RE)
+                                                        : static_cast<TControl&>(*form->pgwPrv);
+        const int empty = ink(pane);
+        Open(c.Before);
+        Application()->ProcessMessages();
+        ASSERT_GT(ink(pane), empty) << "the exam before shows nothing to tell apart";
+        // The report looks its exam up again while the exam opens: no event is taken between.
+        int during = -1;
+        DM->Mqry->AfterOpen = [&](TDataSet*) {
+            if (during < 0) during = ink(pane);
+        };
+        Open(c.Next);
+        DM->Mqry->AfterOpen = nullptr;
+        EXPECT_EQ(during, empty);
     }
 }
 
