@@ -100,7 +100,6 @@ void TMainForm::OpenPendingExam() {
 }
 
 void TMainForm::ClearExam() {
-    if (ReportRunning() && !examLabel_.empty()) cutExam_ = examLabel_;
     openedExam_ = Variant();
     RE->SetText("");
     examLabel_.clear();
@@ -117,6 +116,9 @@ void TMainForm::ShowRecord() {
     // The exam shown before goes first: what follows may wait on the user (the image folder, a
     // box) or fail half-way, and must not stand beside another exam's pictures or report.
     ClearExam();
+    // The grid already marks the row chosen; laying out a long record takes a while, during
+    // which the pane must not go on showing the exam before beside it.
+    LxPageControl1->Repaint();
     std::string text;
     for (const std::string& line : ExamDetailsLines(*DM->Mqry))
         text += line + "\r\n";

@@ -32,7 +32,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/picture.h"
+#include "platform/graphics/raster_image.h"
 #include "platform/print/recording_print_backend.h"
+#include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
@@ -577,6 +579,59 @@ TEST_F(ExamMoments, WhileTheImageFolderIsAskedForNothingOfTheExamBeforeShows) {
     }
 }
 
+// While the next exam is opened (its record laid out, its report looked up) the window takes no
+// events and shows what was last painted; the grid already marks the row chosen. What the screen
+// shows of the pane then is the emptied pane, not the exam before, on either page of the view and
+// whichever exam came before.
+TEST_F(ExamMoments, WhileTheNextExamOpensTheScreenShowsNothingOfTheOneBefore) {
+    Start();
+    form->Show();
+    // Dark pixels of a control's area on the screen as last painted.
+    auto ink = [](TControl& c) {
+        const TRasterImage screen = Screen().Grab();
+        const TPoint at = c.ClientToScreen({0, 0});
+        int n = 0;
+        for (int y = std::max(0, at.Y); y < std::min(screen.Height, at.Y + c.Height()); ++y)
+            for (int x = std::max(0, at.X); x < std::min(screen.Width, at.X + c.Width()); ++x) {
+                const std::uint32_t p = screen.At(x, y);
+                n += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 96;
+            }
+        return n;
+    };
+    struct Case {
+        TLxRadioButton* View;
+        int Before, Next;
+    };
+    const Case cases[] = {
+        {form->Check_View_All, 2, 1},
+        {form->Check_View_All, 1, 4},
+        {form->Check_View_Report, 2, 1},
+        {form->Check_View_Report, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Before) + " then " + std::to_string(c.Next) +
+                     (c.View == form->Check_View_All ? ", 详细" : ", 报告"));
+        c.View->SetChecked(true);
+        form->Check_View_ReportClick(c.View);
+        form->ClearExam();
+        Application()->ProcessMessages();
+        TControl& pane = c.View == form->Check_View_All ? static_cast<TControl&>(*form->RE)
+                                                        : static_cast<TControl&>(*form->pgwPrv);
+        const int empty = ink(pane);
+        Open(c.Before);
+        Application()->ProcessMessages();
+        ASSERT_GT(ink(pane), empty) << "the exam before shows nothing to tell apart";
+        // The report looks its exam up again while the exam opens: no event is taken between.
+        int during = -1;
+        DM->Mqry->AfterOpen = [&](TDataSet*) {
+            if (during < 0) during = ink(pane);
+        };
+        Open(c.Next);
+        DM->Mqry->AfterOpen = nullptr;
+        EXPECT_EQ(during, empty);
+    }
+}
+
 // A double-click that comes through the pages of a report still preparing: that run stops, and
 // only the second exam shows, its report over its own record.
 TEST_F(ExamMoments, ASecondDoubleClickWhilePreparingOpensOnlyTheSecondExam) {
@@ -913,31 +968,40 @@ TEST_F(ExamMoments, AScriptErrorIsToldNamingTheFileAndTheExam) {
     EXPECT_EQ(MemosHolding("徐勇"), 1);
 }
 
-// A template whose script never ends, in its main block or in an object's handler, in each
-// language: the user stops it with another exam, a click moving the list, 查询 or 退出, taken
-// while the script runs; what the user asked for happens, and but for 退出 the user is told which
-// template would not end and for which exam.
-TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
+// A template whose script runs long, in its main block or in an object's handler, in each
+// language: the user stops it with another exam, a click moving the list, 查询, 退出 or the
+// preview's stop, taken while the script runs; what the user asked for happens, and a stop the
+// user asked for is no fault of the template, whether its loop would have ended or not. Only a
+// script stopped by the bound on its steps, with no one asking, is told as one that never ends,
+// naming the template and the exam; a long loop left alone ends with its report.
+TEST_F(ExamMoments, AScriptStoppedByTheUserIsNotToldAsOneThatNeverEnds) {
     const std::string file = dir + "/reportformat/custom.pg3";
     const std::string whole = ReadAll(file);
     struct Script {
         const char* Language;
         const char* Text;
         bool Handler; // "Endless" is the first memo's OnBeforePrint
+        bool Ends;    // a loop of a known length, of some hundred thousand turns
     };
     const Script scripts[] = {
-        {"PascalScript", "begin\r\n  while True do ;\r\nend.", false},
+        {"PascalScript", "begin\r\n  while True do ;\r\nend.", false, false},
         {"C++Script",
          "void Endless(Variant Sender)\r\n{\r\n  int i = 0;\r\n  while (i >= 0) { i = 1; }\r\n}"
          "\r\n\r\n{\r\n}",
+         true, false},
+        {"BasicScript", "Dim i\r\nDo\r\n  i = 1\r\nLoop While True", false, false},
+        {"JScript", "function Endless(Sender)\r\n{\r\n  while (true) {}\r\n}", true, false},
+        {"PascalScript", "var i: Integer;\r\nbegin\r\n  for i := 1 to 300000 do ;\r\nend.", false,
          true},
-        {"BasicScript", "Dim i\r\nDo\r\n  i = 1\r\nLoop While True", false},
-        {"JScript", "function Endless(Sender)\r\n{\r\n  while (true) {}\r\n}", true},
+        {"JScript",
+         "function Endless(Sender)\r\n{\r\n  var i;\r\n  for (i = 0; i < 200000; i++) {}\r\n}",
+         true, true},
     };
     struct Input {
         const char* What;
-        std::function<void()> Act;
-        const char* Shown; // the exam shown afterwards; null: none
+        std::function<void()> Act; // null: the user does nothing
+        const char* Shown;         // the exam shown afterwards; null: none
+        bool AlsoEnding;           // tried on the loops that end as well
     };
     const Input inputs[] = {
         {"another exam double-clicked",
@@ -945,11 +1009,13 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
              ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
              form->DBGridxDblClick(nullptr);
          },
-         "王芳"},
+         "王芳", true},
         {"a click moving the list", [&] { ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0)); },
-         nullptr},
-        {"查询", [&] { form->Butt_Select->Click(); }, nullptr},
-        {"退出", [&] { form->suiButton2->Click(); }, nullptr},
+         nullptr, false},
+        {"查询", [&] { form->Butt_Select->Click(); }, nullptr, false},
+        {"退出", [&] { form->suiButton2->Click(); }, nullptr, true},
+        {"the preview's stop", [&] { form->pgwPrv->Cancel(); }, "徐勇", true},
+        {"nothing", nullptr, "徐勇", true},
     };
     // The act waits, queued again and again, for the script to run; it gives up once its run
     // has ended, so that nothing of it is left queued.
@@ -983,7 +1049,9 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
             edited.SaveToFile(file);
         }
         for (const Input& input : inputs) {
-            SCOPED_TRACE(std::string(script.Language) + ", " + input.What);
+            if (script.Ends && !input.AlsoEnding) continue;
+            SCOPED_TRACE(std::string(script.Language) + (script.Ends ? " ends" : " endless") +
+                         ", " + input.What);
             Application()->ResetTerminated();
             Start();
             form->Show();
@@ -993,10 +1061,11 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
             // Taken while the script runs: the run's other breaks between bands do not count.
             taken = ended = false;
             current = &input;
-            Application()->QueueCallAfter(5, act);
+            if (input.Act) Application()->QueueCallAfter(5, act);
             {
-                // Far beyond the script's breaths: without them the run ends here, in an error.
-                TksStepLimit limit(30000000);
+                // Far beyond a loop that ends and beyond the script's breaths: an endless loop
+                // left alone ends here, and so does one whose breaths do not take the input.
+                TksStepLimit limit(input.Act ? 30000000 : 3000000);
                 form->DBGridxDblClick(nullptr);
                 WaitPrepared();
             }
@@ -1005,23 +1074,28 @@ TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
                 Application()->ProcessMessages();
                 ::usleep(2000);
             }
-            ASSERT_TRUE(taken);
             EXPECT_FALSE(form->PreparingPanel->Visible());
+            if (!input.Act && !script.Ends) {
+                ASSERT_EQ(watcher->Boxes.size(), 1u);
+                const std::string& box = watcher->Boxes[0].Text;
+                EXPECT_EQ(box.rfind("报告模板的脚本一直没有结束", 0), 0u) << box;
+                EXPECT_NE(box.find(file), std::string::npos) << box;
+                EXPECT_NE(box.find("检查: 超声号 260003, 姓名 徐勇"), std::string::npos) << box;
+                EXPECT_EQ(watcher->Boxes[0].Icon, mtWarning);
+                continue;
+            }
+            EXPECT_TRUE(watcher->Boxes.empty()) << watcher->Boxes.front().Text;
+            if (!input.Act) {
+                EXPECT_EQ(MemosHolding("徐勇"), 1);
+                continue;
+            }
+            ASSERT_TRUE(taken);
             if (std::string(input.What) == "退出") {
                 EXPECT_TRUE(Application()->Terminated());
                 EXPECT_FALSE(DM->Mqry->Active());
-                EXPECT_TRUE(watcher->Boxes.empty()) << watcher->Boxes.front().Text;
-                continue;
-            }
-            ASSERT_EQ(watcher->Boxes.size(), 1u);
-            const std::string& box = watcher->Boxes[0].Text;
-            EXPECT_NE(box.find("脚本"), std::string::npos) << box;
-            EXPECT_NE(box.find(file), std::string::npos) << box;
-            EXPECT_NE(box.find("检查: 超声号 260003, 姓名 徐勇"), std::string::npos) << box;
-            EXPECT_EQ(watcher->Boxes[0].Icon, mtWarning);
-            if (input.Shown) {
+            } else if (input.Shown) {
                 EXPECT_NE(form->RE->Text().find(input.Shown), std::string::npos);
-                EXPECT_EQ(MemosHolding(input.Shown), 1);
+                ExpectOnlyOf(input.Shown);
             } else {
                 EXPECT_EQ(form->RE->Text(), "");
                 EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0);
