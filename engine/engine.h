@@ -69,6 +69,7 @@ public:
     double HeaderHeight() override;
     double FooterHeight() override;
     double FreeSpace() override;
+    double BeginOwnOutput(TpgwComponent* object, double firstHeight) override;
     Variant GetAggregateValue(const std::string& name, const std::string& expression,
                               TpgwComponent* band, int flags) override;
     bool Run() override;
@@ -147,9 +148,15 @@ private:
     void refreshRepeatedValues(TpgwBand* band);
     void splitBand(TpgwBand* band);
     void placeBand(TpgwBand* band);
-    // The objects of the band above or beside one that printed pages of its own go where that
-    // output began; the rest of the band is left to print below its end. False: none did.
-    bool placeBesideOwnOutput(TpgwBand* band, std::vector<TpgwComponent*>& rest);
+    // Whether OBJECT prints of itself in the band that holds it (not through bands of its own).
+    static bool shownOnPage(TpgwComponent* object);
+    // Where OBJECT stands in its band's design, before anything above it grew.
+    static double designTop(TpgwComponent* object);
+    // Prints BAND's objects ABOVE (BOTTOM: their lowest bottom) where the band begins, split
+    // over pages like any band that does not fit, and moved on together with the object's
+    // first FIRSTHEIGHT below TOP when a page holds both.
+    void placeAboveOwnOutput(TpgwBand* band, const std::vector<TpgwComponent*>& above,
+                             double bottom, double top, double firstHeight);
     void clearRememberedValues(TpgwBand* band);
     void fireObjectEvents(TpgwBand* band);
     static Chain groupChain(TpgwDataBand* band);
@@ -273,14 +280,12 @@ private:
     std::map<std::tuple<TpgwBand*, int, int>, int> columnFootersShown_;
     // The headers repeated at the top of a page's later column, by band, page and column.
     std::set<std::tuple<TpgwBand*, int, int>> columnHeadersShown_;
-    // The object whose data is being fetched while a band is prepared, and where the first band
-    // it showed of its own (a cross-tab's strips) began: the page, CurX and CurY, and the width
-    // of the band holding it there (a summary widens when the table runs on to a new page).
-    TpgwComponent* fetching_ = nullptr;
+    // The band being output, the last of its objects that printed bands of its own (a
+    // cross-tab's strips) and the band's objects above the first of them, printed before it.
     struct OwnOutput {
+        TpgwBand* Band = nullptr;
         TpgwComponent* Object = nullptr;
-        int Page = -1;
-        double X = 0, Y = 0, Width = -1;
+        std::vector<TpgwComponent*> Above;
     };
     OwnOutput ownOutput_;
     // The data bands whose record loops ran, masters before their details: the first pass

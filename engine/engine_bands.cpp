@@ -335,10 +335,6 @@ void TpgwEngine::outlineUp() {
 void TpgwEngine::ShowBand(TpgwComponent* component) {
     auto* band = ObjectAs<TpgwBand>(component);
     if (!band) return;
-    if (fetching_ && !ownOutput_.Object && band->Parent() == fetching_) {
-        auto* holder = ObjectAs<TpgwBand>(fetching_->Parent());
-        ownOutput_ = {fetching_, store()->CurPage, CurX(), CurY(), holder ? holder->Width() : -1};
-    }
     if (band->KeepChild()) StartKeep(band, 0);
     OutputBand(band);
     if (band->Child() && (band->Visible() || band->PrintChildIfInvisible()))
@@ -378,32 +374,46 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
         }
         ~OwnOutputScope() { engine.ownOutput_ = outer; }
     } ownScope(*this);
-    // The band's objects while a part of them printed where an object's own output began.
+    // Collected output (a subreport printed on its parent) and vertical bands place their
+    // pieces themselves.
+    if (!outputCollector_ && !band->HasVerticalBands) ownOutput_.Band = band;
+    // The band's objects while a part of them printed before an object's own output.
     std::vector<TpgwComponent*> all;
     bool placedBeside = false;
     ClosingPiece closing;
     try {
         PrepareBand(band);
         band->HeightAfterStretch = band->Height();
-        // Collected output (a subreport printed on its parent) and vertical bands place their
-        // pieces themselves.
-        if (ownOutput_.Object && band->Visible() && !outputCollector_ && !band->HasVerticalBands) {
+        if (ownOutput_.Object && band->Visible()) {
             all = band->Objects();
+            placedBeside = !ownOutput_.Above.empty();
             std::vector<TpgwComponent*> rest;
-            placedBeside = placeBesideOwnOutput(band, rest);
+            for (TpgwComponent* object : all)
+                if (std::find(ownOutput_.Above.begin(), ownOutput_.Above.end(), object) ==
+                    ownOutput_.Above.end())
+                    rest.push_back(object);
             band->SetObjectList(rest);
-            if (placedBeside) {
-                // The rest of the band begins at the table's end, not above it where its part
-                // above the table stood: the band would reach over the table, off the page.
-                TpgwComponent* own = ownOutput_.Object;
-                double cut = own->Top() + own->Height();
-                for (TpgwComponent* object : rest)
-                    if (object != own) cut = std::min(cut, object->Top());
-                cut = std::max(cut, 0.0);
+            // What stands beside or below the table follows its end: the rest of the band
+            // begins there, at its first object, and nothing of it reaches over the table.
+            // Beside the table it did not move down with it: it keeps its design distance
+            // from the table's top.
+            TpgwComponent* own = ownOutput_.Object;
+            const double end = own->Top() + own->Height();
+            double cut = end;
+            for (TpgwComponent* object : rest)
+                if (shownOnPage(object)) {
+                    object->SetTop(
+                        std::max(object->Top(), own->Top() + designTop(object) - designTop(own)));
+                    cut = std::min(cut, object->Top());
+                }
+            cut = std::max(cut, 0.0);
+            // Otherwise the band prints whole, as far below the table's end as the table's end
+            // lies below its top.
+            if (placedBeside || cut < end) {
                 for (TpgwComponent* object : rest)
                     object->SetTop(object->Top() - cut);
                 band->SetHeight(std::max(band->Height() - cut, 0.0));
-                SetCurY(CurY() + cut);
+                SetCurY(CurY() + end);
             }
         }
         bool split = false;
@@ -511,42 +521,82 @@ void TpgwEngine::placeBand(TpgwBand* band) {
     SetCurY(CurY() + band->Height());
 }
 
-bool TpgwEngine::placeBesideOwnOutput(TpgwBand* band, std::vector<TpgwComponent*>& rest) {
-    TpgwComponent* own = ownOutput_.Object;
-    const double ownBottom = own->Top() + own->Height();
-    std::vector<TpgwComponent*> early;
-    double height = 0;
-    for (TpgwComponent* object : band->Objects()) {
-        // What prints nothing of itself (another cross-tab beside) stays with the band.
-        if (object != own && object->Top() < ownBottom &&
-            (object->ObjectTraits() & TpgwObjectTraits::ShownInPreview)) {
-            early.push_back(object);
-            height = std::max(height, object->Top() + object->Height());
-        } else {
-            rest.push_back(object);
-        }
+double TpgwEngine::BeginOwnOutput(TpgwComponent* object, double firstHeight) {
+    auto* band = ObjectAs<TpgwBand>(object->Parent());
+    if (!band || band != ownOutput_.Band)
+        return TpgwCustomEngine::BeginOwnOutput(object, firstHeight);
+    // A table after another (placed beside it) begins level with the first: the band's part
+    // above them printed already, and CurY is where the band begins.
+    if (ownOutput_.Object) {
+        ownOutput_.Object = object;
+        return object->Top();
     }
-    if (early.empty()) return false;
-    const int page = store()->CurPage;
-    const double left = band->Left(), top = band->Top(), bandHeight = band->Height();
-    // The object began its output at its own place in the band: the band began above it there.
-    store()->CurPage = ownOutput_.Page;
-    band->SetObjectList(early);
-    const double width = band->Width();
-    band->SetBounds(ownOutput_.X, std::max(ownOutput_.Y - own->Top(), 0.0),
-                    ownOutput_.Width >= 0 ? ownOutput_.Width : width, height);
+    ownOutput_.Object = object;
+    double bottom = 0;
+    for (TpgwComponent* other : band->Objects())
+        if (other != object && designTop(other) < designTop(object) && shownOnPage(other)) {
+            ownOutput_.Above.push_back(other);
+            bottom = std::max(bottom, other->Top() + other->Height());
+        }
+    if (!ownOutput_.Above.empty())
+        placeAboveOwnOutput(band, ownOutput_.Above, bottom, object->Top(), firstHeight);
+    return object->Top();
+}
+
+bool TpgwEngine::shownOnPage(TpgwComponent* object) {
+    // What prints nothing of itself (another cross-tab beside) stays with the band.
+    auto* view = ObjectAs<TpgwReportComponent>(object);
+    return (object->ObjectTraits() & TpgwObjectTraits::ShownInPreview) &&
+           !(view && view->PrintsOwnBands());
+}
+
+double TpgwEngine::designTop(TpgwComponent* object) {
+    auto* view = ObjectAs<TpgwReportComponent>(object);
+    return view ? view->SavedRect().Top : object->Top();
+}
+
+void TpgwEngine::placeAboveOwnOutput(TpgwBand* band, const std::vector<TpgwComponent*>& above,
+                                     double bottom, double top, double firstHeight) {
+    const std::vector<TpgwComponent*> all = band->Objects();
+    const double left = band->Left(), bandTop = band->Top(), width = band->Width(),
+                 height = band->Height();
+    const bool reprinting = reprintingHeaders_;
     auto restore = [&] {
-        band->SetBounds(left, top, width, bandHeight);
-        store()->CurPage = page;
+        band->SetObjectList(all);
+        band->SetBounds(left, bandTop, width, height);
+        reprintingHeaders_ = reprinting;
     };
+    // A reprinted header is put on a page only once; the rest of it follows the table.
+    reprintingHeaders_ = false;
+    band->SetObjectList(above);
+    band->SetHeight(bottom);
     try {
-        store()->AddObject(band);
+        const bool endless = page_ && page_->EndlessHeight();
+        const double freshRoom = PageHeight() - FooterHeight() - HeaderHeight();
+        const bool pageBegun = FreeSpace() < freshRoom - 0.01;
+        const double withFirst = std::max(bottom, top) + firstHeight;
+        // The part above and the table's headers go on together when a page holds both, or
+        // the part as a whole when it may not split and a page holds it.
+        if (!endless && pageBegun &&
+            ((withFirst > FreeSpace() && withFirst <= freshRoom) ||
+             (bottom > FreeSpace() && !band->AllowSplit() && bottom <= freshRoom))) {
+            activeBand_ = band;
+            NewColumn();
+        }
+        if (endless || bottom <= FreeSpace()) {
+            placeBand(band);
+            // The table begins at its place in the band.
+            SetCurY(CurY() - bottom);
+        } else {
+            splitBand(band);
+            // Below the last piece, as far as the band's design has it below the part above.
+            SetCurY(CurY() + std::max(top - bottom, 0.0) - top);
+        }
     } catch (...) {
         restore();
         throw;
     }
     restore();
-    return true;
 }
 
 void TpgwEngine::refreshRepeatedValues(TpgwBand* band) {
@@ -600,14 +650,19 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
     bool shifted = false;
     const auto own = std::stable_partition(order.begin(), order.end(),
                                            [&](std::size_t i) { return !printsOwnBands(i); });
+    // Their design tops, kept for after the print: moved down, they would stay moved for the
+    // band's next record and creep down by as much each time.
+    std::vector<double> ownTops;
     for (auto at = order.begin(); at != order.end(); ++at) {
         const std::size_t i = *at;
         TpgwComponent* object = objects[i];
         // Their design places, before the objects above them moved them.
         if (at == own)
-            for (auto later = own; later != order.end(); ++later)
+            for (auto later = own; later != order.end(); ++later) {
                 designBottom = std::max(designBottom, objects[*later]->Top() +
                                                           objects[*later]->Height());
+                ownTops.push_back(objects[*later]->Top());
+            }
         if (at == own && grew && band->Visible()) {
             ShiftObjects(*band);
             grew = false;
@@ -621,19 +676,18 @@ void TpgwEngine::PrepareBand(TpgwBand* band) {
                           i >= static_cast<std::size_t>(band->OwnObjectsCount);
         if (!copy) {
             report.SetActiveObjectName(object->Name());
-            view->SaveForPrint();
+            if (at >= own) {
+                const double top = object->Top();
+                object->SetTop(ownTops[static_cast<std::size_t>(at - own)]);
+                view->SaveForPrint();
+                object->SetTop(top);
+            } else {
+                view->SaveForPrint();
+            }
             if (band->Visible()) {
                 report.FireBeforePrint(object);
                 if (object->Visible()) {
-                    TpgwComponent* const fetching = fetching_;
-                    if (!fetching) fetching_ = object;
-                    try {
-                        view->FetchData();
-                    } catch (...) {
-                        fetching_ = fetching;
-                        throw;
-                    }
-                    fetching_ = fetching;
+                    view->FetchData();
                     report.CallScriptEvent(view->OnAfterData, object, false);
                 }
             }

@@ -680,14 +680,15 @@ void TpgwCustomCrossView::Output() {
             pages->AddToSourcePage(memo.get());
 
     const bool inBand = dynamic_cast<TpgwBand*>(Parent()) != nullptr;
-    // Held to a page: a table placed lower would begin on no page at all.
-    if (inBand && Top() > 0)
-        state.bandOffset = std::min(Top(), std::max(engine->PageHeight(), 0.0));
-    engine->SetCurY(engine->CurY() + state.bandOffset);
-    if (ColumnHeaderHeight() >= engine->FreeSpace()) {
-        engine->NewPage();
-        engine->SetCurY(engine->CurY() + state.bandOffset);
+    // What its band holds above it prints first, on as many pages as it takes.
+    if (inBand) {
+        const std::vector<TpgwCrossHeader*> rows = rowHeader_->LeafNodes();
+        const double firstRow = rows.empty() ? 0 : rows.front()->Place.Bottom;
+        state.bandOffset = engine->BeginOwnOutput(this, ColumnHeaderHeight() + firstRow);
     }
+    engine->SetCurY(engine->CurY() + state.bandOffset);
+    // On a fresh page the table begins at its top: its band's part above it is printed.
+    if (ColumnHeaderHeight() >= engine->FreeSpace()) engine->NewPage();
     state.columnLeaves = columnHeader_->LeafNodes();
     state.rowLeaves = rowHeader_->LeafNodes();
     makeColumnStrips();

@@ -1,5 +1,6 @@
 #include "report/abstract_bases.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/numbers.h"
@@ -32,6 +33,12 @@ void TpgwCustomEngine::RegisterProperties(TClassBuilder<TpgwCustomEngine>& b) {
 
 bool TpgwCustomEngine::DoublePass() const {
     return report_ && report_->EngineOptions()->DoublePass();
+}
+
+double TpgwCustomEngine::BeginOwnOutput(TpgwComponent* object, double firstHeight) {
+    (void)firstHeight;
+    // Held to a page: placed lower it would begin on no page at all.
+    return std::min(std::max(object->Top(), 0.0), std::max(PageHeight(), 0.0));
 }
 
 void TpgwCustomEngine::StopReport() {

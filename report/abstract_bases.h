@@ -39,6 +39,10 @@ public:
     virtual double HeaderHeight() = 0;
     virtual double FooterHeight() = 0;
     virtual double FreeSpace() = 0;
+    // An object printing bands of its own inside a band calls this before its first one, with
+    // the height it needs below what stands above it (its headers). The engine may print the
+    // band's part above the object first; the object begins at CurY + the value returned.
+    virtual double BeginOwnOutput(TpgwComponent* object, double firstHeight);
     virtual Variant GetAggregateValue(const std::string& name, const std::string& expression,
                                       TpgwComponent* band, int flags) = 0;
     // True when the run completed.

@@ -935,6 +935,167 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
                 }
 }
 
+TEST_F(CrossOutput, ALongPartAboveATableRunsOnOverPagesAndTheTableFollowsIt) {
+    // A caption and a memo of up to more lines than a page holds above the table, a box beside
+    // it and a note below it, in every kind of band that can hold a table larger than a page,
+    // on pages of one or two columns with a header and a footer; the table of one row or of
+    // pages across and down. On every page all stays between the header and the footer and on
+    // the paper, nothing lies over anything else and no page is left empty; the memo's lines
+    // print once in order before the table, every cell of the table once, and the box and the
+    // note after the table's end.
+    const std::vector<Kind> kinds =
+        HolderKinds({"title", "group footer", "master data", "summary"});
+    struct Paper {
+        double width, height;
+    };
+    const Paper papers[] = {{150, 110}, {210, 148}, {297, 210}};
+    struct Table {
+        const char* name;
+        const char* where;
+        double cellHeight;
+    };
+    const Table tables[] = {{"one row", " where city = 'Anton' and month = 1", 20},
+                            {"pages", "", 40}};
+    int n = 0;
+    for (const Kind& kind : kinds)
+        for (int lines : {0, 12, 60})
+            for (int columns : {1, 2})
+                for (const Table& table : tables) {
+                    const bool down = n % 2;
+                    const Paper& paper = papers[n++ % 3];
+                    if (columns > 1 && std::string_view(kind.name) == "title") continue;
+                    SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(lines) +
+                                 " lines above, " + std::to_string(columns) +
+                                 " page columns, table of " + table.name + ", " +
+                                 (down ? "down then across" : "across") + " on " +
+                                 Num(paper.width) + "x" + Num(paper.height));
+                    TpgwBand* holder = FreshHolder(kind, paper.width, paper.height);
+                    const bool title = std::string_view(kind.name) == "title";
+                    page->SetColumns(columns);
+                    Text(NewBand<TpgwPageHeader>(page, "Header", 0, 20), "HeaderMemo", "head");
+                    std::string text;
+                    for (int i = 1; i <= lines; ++i)
+                        text += "line " + std::to_string(i) + "\n";
+                    TpgwMemoView* above = Text(holder, "Above", text);
+                    above->SetBounds(0, 20, 200, lines ? 20 : 4);
+                    above->SetStretchMode(smActualHeight);
+                    Text(holder, "Side", "side")->SetBounds(220, 50, 40, 20);
+                    Text(holder, "Note", "note")->SetTop(80);
+                    cross = NewCross(holder, "Cross1", 10);
+                    cross->SetTop(50);
+                    CitiesByMonth(table.where);
+                    cross->SetDownThenAcross(down);
+                    // In page columns the table is as narrow as a column.
+                    FixSizes(cross, columns > 1 ? 25 : 50, table.cellHeight);
+                    std::map<std::string, int> cells;
+                    cross->HostPrintCell = [&cells](TpgwCustomMemoView* memo, int row, int column,
+                                                    int, const Variant&, const Variant&,
+                                                    const Variant&) {
+                        const std::string key =
+                            "cell " + std::to_string(row) + "/" + std::to_string(column);
+                        memo->SetText(key);
+                        cells[key] = 0;
+                    };
+                    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+                    struct Box {
+                        std::string of, name, text;
+                        double left, top, right, bottom;
+                    };
+                    std::map<std::string, int> printed, pageOf;
+                    std::string aboveText;
+                    int lastAbovePage = -1, firstTablePage = -1;
+                    for (int i = 0; i < PageCount(); ++i) {
+                        SCOPED_TRACE("page " + std::to_string(i + 1));
+                        TpgwComponent* sheet = Store().GetPage(i);
+                        std::vector<Box> boxes;
+                        for (TpgwComponent* object : sheet->Objects()) {
+                            auto* placed = dynamic_cast<TpgwBand*>(object);
+                            if (!placed) {
+                                boxes.push_back({"table", "", "", object->Left(), object->Top(),
+                                                 object->Left() + object->Width(),
+                                                 object->Top() + object->Height()});
+                                continue;
+                            }
+                            const std::string of =
+                                dynamic_cast<TpgwNullBand*>(placed) ? "table" : placed->Name();
+                            for (TpgwComponent* child : placed->Objects()) {
+                                auto* memo = dynamic_cast<TpgwCustomMemoView*>(child);
+                                boxes.push_back({of, child->Name(), memo ? MemoText(*memo) : "",
+                                                 placed->Left() + child->Left(),
+                                                 placed->Top() + child->Top(),
+                                                 placed->Left() + child->Left() + child->Width(),
+                                                 placed->Top() + child->Top() + child->Height()});
+                            }
+                        }
+                        double headerBottom = 0, footerTop = sheet->Height();
+                        for (const Box& a : boxes)
+                            if (a.of == "Header")
+                                headerBottom = std::max(headerBottom, a.bottom);
+                            else if (a.of == "Footer")
+                                footerTop = std::min(footerTop, a.top);
+                        int shown = 0;
+                        double tableTop = HUGE_VAL, tableBottom = -HUGE_VAL, tableRight = 0;
+                        for (const Box& a : boxes) {
+                            if (a.of == "Header" || a.of == "Footer") continue;
+                            ++shown;
+                            EXPECT_GE(a.left, -0.01) << a.of << " " << a.name;
+                            EXPECT_LE(a.right, sheet->Width() + 0.01) << a.of << " " << a.name;
+                            // The title alone comes above the first page's header.
+                            EXPECT_GE(a.top, (i == 0 && title ? 0 : headerBottom) - 0.01)
+                                << a.of << " " << a.name;
+                            EXPECT_LE(a.bottom, footerTop + 0.01) << a.of << " " << a.name;
+                            if (a.of == "table") {
+                                tableTop = std::min(tableTop, a.top);
+                                tableBottom = std::max(tableBottom, a.bottom);
+                                tableRight = std::max(tableRight, a.right);
+                                if (cells.count(a.text)) ++cells[a.text];
+                            } else if (a.of == "Holder") {
+                                ++printed[a.name];
+                                pageOf[a.name] = i;
+                                if (a.name == "Above") {
+                                    aboveText += a.text;
+                                    lastAbovePage = i;
+                                }
+                            }
+                            for (const Box& b : boxes)
+                                if (&a < &b && (a.of != "table" || b.of != "table"))
+                                    EXPECT_TRUE(
+                                        a.right <= b.left + 0.01 || b.right <= a.left + 0.01 ||
+                                        a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01)
+                                        << a.of << " " << a.name << " at " << a.left << "," << a.top
+                                        << " over " << b.of << " " << b.name << " at " << b.left
+                                        << "," << b.top;
+                        }
+                        EXPECT_GT(shown, 0) << "a page with its header and footer alone";
+                        if (tableTop != HUGE_VAL && firstTablePage < 0) firstTablePage = i;
+                        // What follows the table begins below its end, or in a later
+                        // page column.
+                        for (const Box& a : boxes)
+                            if (a.of == "Holder" && (a.name == "Side" || a.name == "Note"))
+                                EXPECT_TRUE(a.top >= tableBottom - 0.01 ||
+                                            a.left >= tableRight - 0.01)
+                                    << a.name << " at " << a.left << "," << a.top;
+                    }
+                    ASSERT_GE(firstTablePage, 0) << Dump();
+                    for (const char* name : {"Caption", "Side", "Note"})
+                        EXPECT_EQ(printed[name], 1) << name;
+                    EXPECT_LE(pageOf["Caption"], firstTablePage);
+                    EXPECT_GE(pageOf["Side"], firstTablePage);
+                    EXPECT_GE(pageOf["Note"], firstTablePage);
+                    auto bare = [](std::string s) {
+                        std::erase_if(s, [](char c) { return c == '\r' || c == '\n' || c == '/'; });
+                        return s;
+                    };
+                    EXPECT_EQ(bare(aboveText), bare(text));
+                    EXPECT_LE(lastAbovePage, firstTablePage);
+                    EXPECT_FALSE(cells.empty());
+                    for (const auto& [cell, count] : cells)
+                        EXPECT_EQ(count, 1) << cell;
+                    if (HasFailure()) return;
+                }
+}
+
 // A table placed so far down its band that below its headers (40 high) the page has too
 // little room for its first row (20 high), on the page the band begins and on any fresh one,
 // or just enough: no page is left with nothing but its footer, no row prints over the page
