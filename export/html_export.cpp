@@ -1207,9 +1207,10 @@ void TpgwHTMLExport::writeTableStart(const std::vector<double>& xs, bool pageBre
 }
 
 // Each page's anchor and table in a box of its own that the print style holds to the printed
-// area.
-void TpgwHTMLExport::openPageBox() {
-    WriteLine(R"~(<div class="pg">)~");
+// area. The box itself starts the new page: started on the page before, what it had of that
+// page counted against its height and its last rows were cut.
+void TpgwHTMLExport::openPageBox(bool pageBreak) {
+    WriteLine(pageBreak ? R"~(<div class="pg page_break">)~" : R"~(<div class="pg">)~");
 }
 
 void TpgwHTMLExport::writeTableEnd() {
@@ -1310,7 +1311,7 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
             writeTableEnd();
             tableOpen = false;
             if (r != lastRow) {
-                openPageBox();
+                openPageBox(true);
                 WriteLine("<a name=\"PageN" + num(page + 1) + "\"></a>");
                 writeTableStart(xs, true);
                 tableOpen = true;
@@ -1447,7 +1448,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
     double marginEnd = -1;
     const auto emit = [&](double bottom) {
         if (reopenAnchor > 0) {
-            openPageBox();
+            openPageBox(true);
             WriteLine("<a name=\"PageN" + num(reopenAnchor) + "\"></a>");
             writeTableStart(xs, true);
             tableOpen = true;
