@@ -871,8 +871,11 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         // The lines as our layout broke them, at its line pitch: a browser's own pitch (a CJK
         // face's is half as tall again as its size) or its own breaks made the rows taller
         // than on our page, and the pages' ends moved.
+        // A browser's face may set a line wider than ours (a fallback's wider Latin glyphs, a
+        // size rounded to whole pixels), and a line our page cuts at its box ran on: the text is
+        // cut at the cell's inner edge, not drawn over its frame or the cell beside it.
         WriteLine(" line-height: " + FloatToFixedStr(cssLinePitch(s), 2, '.') +
-                  "px; white-space: nowrap;");
+                  "px; white-space: nowrap; overflow-x: clip;");
         WriteLine(s.Color == clNone ? std::string(" background-color: transparent;")
                                     : " background-color: " + ColorToHexRGB(s.Color) + ";");
         if (s.FrameSides != 0) {
@@ -961,16 +964,18 @@ namespace {
 // where they are measured from.
 std::string withPictures(const std::string& cells, const std::string& pictures) {
     if (pictures.empty() || cells.compare(0, 3, "<td") != 0) return cells;
+    // The pictures reach past the cell: it cuts none of them.
     if (cells.compare(0, 5, "<td/>") == 0)
-        return R"~(<td style="position: relative">)~" + pictures + "</td>" + cells.substr(5);
+        return R"~(<td style="position: relative; overflow: visible">)~" + pictures + "</td>" +
+               cells.substr(5);
     const std::size_t end = cells.find('>');
     if (end == std::string::npos) return cells;
     std::string open = cells.substr(0, end);
     const std::size_t style = open.find(" style=\"");
     if (style == std::string::npos)
-        open += R"~( style="position: relative")~";
+        open += R"~( style="position: relative; overflow: visible")~";
     else
-        open.insert(style + 8, "position: relative; ");
+        open.insert(style + 8, "position: relative; overflow: visible; ");
     return open + ">" + pictures + cells.substr(end + 1);
 }
 
@@ -1167,7 +1172,8 @@ std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber, 
     if (styleNumber >= 0) s += " class=\"s" + num(styleNumber) + "\"";
     std::string style;
     // The frame's box inside is placed from the cell.
-    if (frameAside) style = "position: relative; border-width: 0";
+    // What stands out of the cell is placed from it and not cut at its edges.
+    if (frameAside) style = "position: relative; border-width: 0; overflow: visible";
     // A blank cell holds no line: a row thinner than a line keeps its height.
     if (blank) style += std::string(style.empty() ? "" : "; ") + "font-size:1px; line-height:0";
     if (!style.empty()) s += " style=\"" + style + "\"";
@@ -1204,6 +1210,18 @@ void TpgwHTMLExport::writeTableStart(const std::vector<double>& xs, bool pageBre
     WriteLine(columns);
 }
 
+// Each page's anchor and table in a box of its own that the print style holds to the printed
+// area. The box itself starts the new page: started on the page before, what it had of that
+// page counted against its height and its last rows were cut.
+void TpgwHTMLExport::openPageBox(bool pageBreak) {
+    WriteLine(pageBreak ? R"~(<div class="pg page_break">)~" : R"~(<div class="pg">)~");
+}
+
+void TpgwHTMLExport::writeTableEnd() {
+    WriteLine("</table>");
+    WriteLine("</div>");
+}
+
 void TpgwHTMLExport::writeHead(const std::vector<const TpgwIEMStyle*>& styles) {
     for (int i = 0; i < documentBegin_.Count(); ++i)
         WriteLine(documentBegin_.Strings(i));
@@ -1219,6 +1237,7 @@ void TpgwHTMLExport::writeHead(const std::vector<const TpgwIEMStyle*>& styles) {
     WriteLine(R"~( bgcolor="#FFFFFF" text="#000000">)~");
     for (int i = 0; i < documentBody_.Count(); ++i)
         WriteLine(documentBody_.Strings(i));
+    openPageBox();
     WriteLine(R"~(<a name="PageN1"></a>)~");
 }
 
@@ -1236,15 +1255,14 @@ void TpgwHTMLExport::writePrintStyle() {
     WriteLine("body {margin: 0;}");
     WriteLine("tr.pm {display: none;}");
     // A glyph taller than its line (a Chinese fallback face over a fixed-pitch row, a descender
-    // below a row as tall as its face) reaches past a page's first or last row, and the browser
-    // prints it on the page before or after. Each page's table is cut to the printed area: its
-    // rows start at the area's top, and a page picture beside or below them stays whole.
-    double width = 0, height = 0;
-    for (const Paper& p : papers_) {
-        width = std::max(width, p.Width);
+    // below a row as tall as its face) reaches past a page's first or last row: the browser
+    // printed it on the page before, or laid out a page of its own for what reached past the
+    // last page's end. Each page's box ends within the printed area and shows nothing past its
+    // top or bottom; what stands beside the rows (a page picture) stays whole.
+    double height = 0;
+    for (const Paper& p : papers_)
         height = std::max(height, p.Height - p.Top - p.Bottom);
-    }
-    WriteLine("table {clip-path: inset(0 -" + mm(width) + " calc(100% - " + mm(height) + "));}");
+    WriteLine("div.pg {max-height: " + mm(std::floor(height * 10) / 10) + "; overflow-y: clip;}");
     WriteLine("--></style>");
 }
 
@@ -1294,9 +1312,10 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
         WriteLine(cells);
         WriteLine("</tr>");
         if (breakDue) {
-            WriteLine("</table>");
+            writeTableEnd();
             tableOpen = false;
             if (r != lastRow) {
+                openPageBox(true);
                 WriteLine("<a name=\"PageN" + num(page + 1) + "\"></a>");
                 writeTableStart(xs, true);
                 tableOpen = true;
@@ -1304,7 +1323,7 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
         }
     }
     // Also when the rows stopped early or the last page's end was never reached.
-    if (tableOpen) WriteLine("</table>");
+    if (tableOpen) writeTableEnd();
     for (int i = 0; i < documentEnd_.Count(); ++i)
         WriteLine(documentEnd_.Strings(i));
     flushLines();
@@ -1433,6 +1452,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
     double marginEnd = -1;
     const auto emit = [&](double bottom) {
         if (reopenAnchor > 0) {
+            openPageBox(true);
             WriteLine("<a name=\"PageN" + num(reopenAnchor) + "\"></a>");
             writeTableStart(xs, true);
             tableOpen = true;
@@ -1475,7 +1495,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
             writeRow(false, rowHeights.Next(top, bottom));
         }
         if (breakDue) {
-            WriteLine("</table>");
+            writeTableEnd();
             tableOpen = false;
             reopenAnchor = page + 1;
             rowHeights.Restart();
@@ -1592,7 +1612,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
     if (haveKept) emit(haveBoundary && !cancelled ? (emptyLines_ ? boundary : boundary - shift)
                                                   : keptTop);
     // Also when the rows stopped early or the last page's end was never reached.
-    if (tableOpen) WriteLine("</table>");
+    if (tableOpen) writeTableEnd();
     for (int i = 0; i < documentEnd_.Count(); ++i)
         WriteLine(documentEnd_.Strings(i));
     flushLines();

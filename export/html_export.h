@@ -140,6 +140,8 @@ private:
     void flushLines();
     void writeHead(const std::vector<const TpgwIEMStyle*>& styles);
     void writeTableStart(const std::vector<double>& xs, bool pageBreak = false);
+    void writeTableEnd();
+    void openPageBox(bool pageBreak = false);
     void writeStyles(const std::vector<const TpgwIEMStyle*>& styles);
     // The cell of an object at its first cell, Rest being what follows the opening tag; false
     // when written already.

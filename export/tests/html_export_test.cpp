@@ -403,7 +403,7 @@ TEST_F(HtmlExports, PagesInOneDocumentBreakAndLinkByAnchorAndAStreamGetsNoFiles)
     EXPECT_LT(anchor, html.find(R"( class="page_break">)"));
     EXPECT_TRUE(Has(html, R"(<a href="#PageN2">to page 2</a>)"));
     EXPECT_TRUE(Has(html, R"(<a href="http://host/?a=1&amp;b=&quot;2&quot;">query</a>)"));
-    EXPECT_TRUE(html.ends_with("</tr>\r\n</table>\r\n</body></html>\r\n"));
+    EXPECT_TRUE(html.ends_with("</tr>\r\n</table>\r\n</div>\r\n</body></html>\r\n"));
 
     // Without empty rows the gap between the pages goes; each page still ends its own table
     // and the link still finds the second page's anchor.
@@ -490,7 +490,7 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
     EXPECT_TRUE(Has(
         html, " font-family: 宋体, AR PL UMing CN, serif;\r\n font-size: 13px;\r\n color: #000000; "
               "font-weight: bold; font-style: italic; text-decoration: underline "
-              "line-through;\r\n line-height: 15.28px; white-space: nowrap;\r\n "
+              "line-through;\r\n line-height: 15.28px; white-space: nowrap; overflow-x: clip;\r\n "
               "background-color: transparent;\r\n"))
         << html;
     EXPECT_TRUE(Has(html, " background-color: #FFFF00;\r\n border-color:#0000FF; border-style: "
@@ -1541,6 +1541,93 @@ TEST_F(HtmlExports, BrowserPrintKeepsEachPagesRowsOnItsPageAndTheColumnsWhereThe
             const double printed = std::atof(boxes.c_str() + x + 6);
             EXPECT_NEAR(printed, (body / 2 + 10) * 0.75 + c.marginMm * 72 / 25.4, 3) << boxes;
         }
+    }
+}
+
+// Rows as tall as their face under a page header with a picture, on fanfold and office papers,
+// upright and across, in fixed-pitch, proportional, Chinese and missing faces: the browser prints
+// our pages and no more (a glyph below the last page's footer reached past the paper and laid out
+// a blank page of its own), each with its header's picture, and the line a framed box cuts on
+// our page stays inside the frame in the browser's (it ran on over the frame and the paper
+// beside the box).
+TEST_F(HtmlExports, BrowserPrintEndsEachPageWithinItsPaperAndTextWithinItsFrame) {
+    if (!HaveBrowser() || !HaveTool("pdfinfo") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* width;
+        const char* height;
+        const char* font;
+        int row; // the face's pixels and the row's height
+        int rows;
+    };
+    const Case cases[] = {
+        {"241.3", "139.7", "Courier New", 16, 300}, // short dot-matrix paper, 12 pages and more
+        {"210", "297", "宋体", 13, 90},             // A4
+        {"210", "297", "宋体", 17, 90},
+        {"215.9", "279.4", "Arial", 12, 90}, // letter
+        {"215.9", "279.4", "Arial", 8, 200},
+        {"297", "210", "Courier New", 10, 90}, // A4 across
+        {"210", "297", "NoSuchFace", 14, 90},  // a face nowhere installed
+    };
+    const std::string fixture =
+        TempDir::ReadAll(std::string(LUMETRA_TESTDATA_DIR) + "/browser_page_rows.pg3");
+    // At 96 dots an inch a pixel of the page is a CSS pixel; the margins are 12.7 mm.
+    constexpr int kMargin = 48;
+    constexpr int kPictureLeft = kMargin + 400, kPictureTop = kMargin, kPicture = 16;
+    constexpr int kBoxRight = kMargin + 320; // the framed box of each row that cuts its line
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height + " mm, " + c.font + " " +
+                     std::to_string(c.row) + " px");
+        std::string pg3 = fixture;
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"@WIDTH@", c.width},
+                                         {"@HEIGHT@", c.height},
+                                         {"@FONT@", c.font},
+                                         {"@ROW@", std::to_string(c.row)},
+                                         {"@ROWS@", std::to_string(c.rows)}})
+            for (std::size_t at; (at = pg3.find(key)) != std::string::npos;)
+                pg3.replace(at, key.size(), value);
+        const TempDir dir;
+        TempDir::WriteAll(dir / "rows.pg3", pg3);
+        const PgwprepRun run =
+            RunPgwprep({dir / "rows.pg3", "--export", "html", dir / "rows.html"});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        int ours = 0;
+        ASSERT_EQ(std::sscanf(run.Out.c_str(), "%d pages", &ours), 1) << run.Out;
+        ASSERT_EQ(PrintHtmlToPdf(dir / "rows.html", dir / "rows.pdf"), "");
+        const std::string info = RunTool("pdfinfo '" + (dir / "rows.pdf") + "'");
+        int printed = 0;
+        std::sscanf(info.c_str() + info.find("Pages:"), "Pages: %d", &printed);
+        EXPECT_EQ(printed, ours) << info;
+
+        int status = -1;
+        const std::string log =
+            RunTool("cd '" + dir.Path() + "' && pdftoppm -r 96 -gray rows.pdf page", &status);
+        ASSERT_EQ(status, 0) << log;
+        int page = 0;
+        for (const std::string& file : Files(dir)) {
+            if (!file.ends_with(".pgm")) continue;
+            ++page;
+            const std::string pgm = TempDir::ReadAll(dir / file);
+            int width = 0, height = 0, max = 0, consumed = 0;
+            ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed),
+                      3);
+            const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+            const auto inked = [&](int left, int top, int right, int bottom) {
+                int count = 0;
+                for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+                    for (int x = std::max(left, 0); x < std::min(right, width); ++x)
+                        count += pixels[static_cast<std::size_t>(y) * width + x] < 160;
+                return count;
+            };
+            // The picture a pixel or two off its place is still there; lost, there is no ink.
+            EXPECT_GE(inked(kPictureLeft - 2, kPictureTop - 2, kPictureLeft + kPicture + 2,
+                            kPictureTop + kPicture + 2),
+                      kPicture * kPicture * 3 / 4)
+                << "page " << page;
+            EXPECT_EQ(inked(kBoxRight + 3, 0, kPictureLeft - 4, height), 0) << "page " << page;
+        }
+        EXPECT_EQ(page, ours);
     }
 }
 
