@@ -426,14 +426,18 @@ def check_faces(folder, result, formats=("rtf", "odt", "ods", "html")):
 # ---- ink --------------------------------------------------------------------------------------
 
 DPI = 36  # a pixel is about 0.7 mm: enough for a check box, quick for a long report
+# At 36 dpi a frame line of half a point, or a face's hinting, can read at a third of its ink in
+# one PDF and not the other; what falls short there is measured again on its page at this one.
+FINE_DPI = 150
 
 
-def ppm_pages(pdf, dpi=DPI):
-    """Each page of the PDF drawn by poppler: per page (width, height, darkness rows, redness
-    rows), 0 to 1."""
+def ppm_pages(pdf, dpi=DPI, page=None):
+    """Each page of the PDF drawn by poppler (or page alone, from 1): per page (width, height,
+    darkness rows, redness rows), 0 to 1."""
     stem = tempfile.mkdtemp(prefix="ink-", dir=os.path.dirname(pdf))
     try:
-        er.run(["pdftoppm", "-r", str(dpi), pdf, os.path.join(stem, "p")])
+        pages = ["-f", str(page), "-l", str(page)] if page else []
+        er.run(["pdftoppm", "-r", str(dpi)] + pages + [pdf, os.path.join(stem, "p")])
         out = []
         for name in sorted(os.listdir(stem), key=lambda n: int(re.sub(r"\D", "", n) or 0)):
             data = open(os.path.join(stem, name), "rb").read()
@@ -508,7 +512,6 @@ def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
     points)]) with its ink, every word whole and as red as ours."""
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
     ours_ink, ours_words = ppm_pages(ours_pdf), word_boxes(ours_pdf)
-    scale = DPI / 72
     for fmt in formats:
         pdf = os.path.join(folder, f"list-{fmt}.pdf")
         if not os.path.exists(pdf):
@@ -520,30 +523,55 @@ def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
             mine, yours = ours_words[i], theirs_words[i]
             anchors = [(boxes[0], yours[w][0]) for w, boxes in mine.items()
                        if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 3]
-            _, _, dark, red = ours_ink[i]
-            _, _, tdark, tred = theirs_ink[i]
-
-            for name, box in shapes[i] if i < len(shapes) else []:
-                want = area_sum(dark, box, scale)
-                if want < 2:
-                    continue
-                got = max(area_sum(tdark, b, scale) for b in placed(box, anchors))
-                if got < MIN_SHAPE_INK * want:
-                    lost_shapes.append(f"page {i + 1}: {name} {got:.0f} of {want:.0f}")
-            for w, boxes in mine.items():
-                if len(boxes) != 1 or len(yours.get(w, ())) != 1 or len(w) < 2:
-                    continue
-                want, got = area_sum(dark, boxes[0], scale), area_sum(tdark, yours[w][0], scale)
-                if want >= 3 and got < MIN_WORD_INK * want:
-                    cut.append(f"page {i + 1}: '{w}' {got:.0f} of {want:.0f}")
-                want_red = area_sum(red, boxes[0], scale)
-                if want_red >= 2 and area_sum(tred, yours[w][0], scale) < MIN_RED * want_red:
-                    pale.append(f"page {i + 1}: '{w}'")
+            page_shapes = shapes[i] if i < len(shapes) else []
+            words = [(w, boxes[0], yours[w][0]) for w, boxes in mine.items()
+                     if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 2]
+            short = ink_short(ours_ink[i], theirs_ink[i], DPI, page_shapes, words, anchors)
+            if any(short):
+                # the coarse figures are reported; the fine page only confirms them
+                fine = ink_short(ppm_pages(ours_pdf, FINE_DPI, i + 1)[0],
+                                 ppm_pages(pdf, FINE_DPI, i + 1)[0], FINE_DPI, page_shapes,
+                                 words, anchors, only=short)
+                short = [{k: v for k, v in coarse.items() if k in kept}
+                         for coarse, kept in zip(short, fine)]
+            lost_shapes += [f"page {i + 1}: {page_shapes[k][0]} {v}" for k, v in short[0].items()]
+            cut += [f"page {i + 1}: '{words[k][0]}' {v}" for k, v in short[1].items()]
+            pale += [f"page {i + 1}: '{words[k][0]}'" for k in short[2]]
         for name, bad in (("readers shapes", lost_shapes), ("readers ink", cut),
                           ("readers colours", pale)):
             result.check(fmt, name, not bad, "as much ink as ours",
                          "; ".join(bad[:SHOWN]) + (f" and {len(bad) - SHOWN} more"
                                                    if len(bad) > SHOWN else "") or "the same")
+
+
+def ink_short(ours, theirs, dpi, shapes, words, anchors, only=None):
+    """The shapes and words of a page whose ink the reader's page falls short of at dpi (ours,
+    theirs: ppm_pages' pages; words: (word, our box, the reader's box)): the shapes lost, the
+    words cut and the words pale, each {index: "got of want"}. With only (an earlier call's
+    result), those alone are measured, whatever their ink."""
+    scale = dpi / 72
+    _, _, dark, red = ours
+    _, _, tdark, tred = theirs
+    lost, cut, pale = {}, {}, {}
+    for k, (_, box) in enumerate(shapes):
+        if only is not None and k not in only[0]:
+            continue
+        want = area_sum(dark, box, scale)
+        if want < 2 and only is None:
+            continue
+        got = max(area_sum(tdark, b, scale) for b in placed(box, anchors))
+        if got < MIN_SHAPE_INK * want:
+            lost[k] = f"{got:.0f} of {want:.0f}"
+    for k, (_, mine, yours) in enumerate(words):
+        if only is None or k in only[1]:
+            want, got = area_sum(dark, mine, scale), area_sum(tdark, yours, scale)
+            if (want >= 3 or only is not None) and got < MIN_WORD_INK * want:
+                cut[k] = f"{got:.0f} of {want:.0f}"
+        if only is None or k in only[2]:
+            want = area_sum(red, mine, scale)
+            if (want >= 2 or only is not None) and area_sum(tred, yours, scale) < MIN_RED * want:
+                pale[k] = ""
+    return lost, cut, pale
 
 
 def latin(ch):
