@@ -345,6 +345,14 @@ std::string odfParagraphText(std::string_view value, std::string_view lineBreak,
                 while (blanks < line.size() && (line[blanks] == ' ' || line[blanks] == '\t'))
                     ++blanks;
                 out += EscapeMarkup(std::string(line.substr(from, i - from)));
+                // Blanks our layout broke the line at: before a line-break element the text
+                // document's reader keeps them on the line, and where that is full it breaks
+                // again, an empty line the row then cuts its last line for.
+                if (blanks == line.size() && end != std::string_view::npos &&
+                    lineBreak == "<text:line-break/>") {
+                    from = i = blanks;
+                    continue;
+                }
                 const std::string run = odfBlanks(blanks - i, i == 0, blanks == line.size());
                 if (previous >= 0x2E80 && !blankSpan.empty())
                     out +=

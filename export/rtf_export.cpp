@@ -749,6 +749,11 @@ std::u16string TpgwRTFExport::EscapeText(std::u16string_view text) {
             out += u'\\';
             out += c;
         } else if (c == u'\r' && i + 2 < text.size() && text[i + 1] == u'\n') {
+            // Blanks our layout broke a line at: a reader keeps them on the line they end, and
+            // where that is full it breaks before them, an empty line the row then cuts its
+            // last line for.
+            while (!out.empty() && (out.back() == u' ' || out.back() == u'\t'))
+                out.pop_back();
             out += u"\\line\r";
         } else {
             out += c;

@@ -782,6 +782,31 @@ TEST_F(OdfExports, MemoLinesAreKeptApartInBothDocuments) {
     }
 }
 
+// The blanks our layout broke a line at are dropped before the text document's line-break:
+// Writer keeps them on the line they end and, where that is full, breaks again before them, an
+// empty line the row's height then cuts the memo's last line for. Inner, leading and last blanks
+// stay, and so do the spreadsheet's, whose lines are paragraphs.
+TEST_F(OdfExports, BlanksAtALineBreakAreDroppedInTheTextDocument) {
+    if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
+    TpgwReportPage* page = NewPage();
+    Memo(page, 0, 0, 300, 60, "A1  B1   \r\n  A2\t\r\n   \r\nA4 ");
+    struct Case {
+        TpgwODFExport* filter;
+        const char* markup;
+    };
+    for (const Case& c :
+         {Case{odt.get(), ">A1 <text:s/>B1<text:line-break/><text:s text:c=\"2\"/>A2"
+                          "<text:line-break/><text:line-break/>A4<text:s/></text:p>"},
+          Case{ods.get(), ">A1 <text:s/>B1<text:s text:c=\"3\"/></text:p><text:p>"
+                          "<text:s text:c=\"2\"/>A2<text:s/></text:p><text:p><text:s text:c=\"3\"/>"
+                          "</text:p><text:p>A4<text:s/></text:p>"}}) {
+        SCOPED_TRACE(c.filter->DocumentType());
+        const std::string content =
+            Part(Package(*c.filter, c.filter->DocumentType() + ".zip"), "content.xml");
+        EXPECT_TRUE(Has(content, c.markup)) << content;
+    }
+}
+
 // Text aligned in characters keeps its blanks in both readers: Writer sets each marker word
 // where its leading, inner and trailing blanks put it, and both documents hand the cells' texts
 // back blank for blank.

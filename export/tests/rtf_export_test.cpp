@@ -917,6 +917,9 @@ TEST(RtfExportText, EscapingAndEncoding) {
         {u"one\r\ntwo", "one\\line\r\ntwo"},
         // A line break ending the text is no line of its own.
         {u"last\r\n", "last\r\n"},
+        // The blanks a line was broken at go: a reader breaks a full line again before them.
+        {u"full   \r\nnext \t\r\n  end  ", "full\\line\r\nnext\\line\r\n  end  "},
+        {u"   \r\nx", "\\line\r\nx"},
         {u"é肝", "\\u233\\'3f\\u32925\\'3f"},
         {u"😀", "\\u55357\\'3f\\u56832\\'3f"},
     };

@@ -426,14 +426,18 @@ def check_faces(folder, result, formats=("rtf", "odt", "ods", "html")):
 # ---- ink --------------------------------------------------------------------------------------
 
 DPI = 36  # a pixel is about 0.7 mm: enough for a check box, quick for a long report
+# At 36 dpi a frame line of half a point, or a face's hinting, can read at a third of its ink in
+# one PDF and not the other; what falls short there is measured again on its page at this one.
+FINE_DPI = 150
 
 
-def ppm_pages(pdf, dpi=DPI):
-    """Each page of the PDF drawn by poppler: per page (width, height, darkness rows, redness
-    rows), 0 to 1."""
+def ppm_pages(pdf, dpi=DPI, page=None):
+    """Each page of the PDF drawn by poppler (or page alone, from 1): per page (width, height,
+    darkness rows, redness rows), 0 to 1."""
     stem = tempfile.mkdtemp(prefix="ink-", dir=os.path.dirname(pdf))
     try:
-        er.run(["pdftoppm", "-r", str(dpi), pdf, os.path.join(stem, "p")])
+        pages = ["-f", str(page), "-l", str(page)] if page else []
+        er.run(["pdftoppm", "-r", str(dpi)] + pages + [pdf, os.path.join(stem, "p")])
         out = []
         for name in sorted(os.listdir(stem), key=lambda n: int(re.sub(r"\D", "", n) or 0)):
             data = open(os.path.join(stem, name), "rb").read()
@@ -533,91 +537,72 @@ def placed(box, anchors, nearest=3):
     return [(box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy) for dx, dy in moves]
 
 
-# A check box's frame of half a unit: our PDF strokes it, which poppler draws a pixel wide at any
-# resolution, a browser fills it, which at DPI keeps a third of that. Shapes this small (points)
-# that seem lost are drawn again at FINE_DPI, where both keep their ink.
-SMALL_SHAPE = 40
-FINE_DPI = 144
-
-
-def fine_page(pdf, page, dpi=FINE_DPI):
-    """The page (from 0) drawn by poppler at dpi, grey: (width, height, bytes, offset)."""
-    stem = tempfile.mkdtemp(prefix="fine-", dir=os.path.dirname(pdf))
-    try:
-        er.run(["pdftoppm", "-r", str(dpi), "-f", str(page + 1), "-l", str(page + 1), "-gray",
-                "-singlefile", pdf, os.path.join(stem, "p")])
-        data = open(os.path.join(stem, "p.pgm"), "rb").read()
-    except OSError:
-        return 0, 0, b"", 0
-    finally:
-        shutil.rmtree(stem, ignore_errors=True)
-    m = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-    return (int(m.group(1)), int(m.group(2)), data, m.end()) if m else (0, 0, b"", 0)
-
-
-def fine_sum(drawn, box, dpi=FINE_DPI, margin=2):
-    """The ink of a page fine_page drew within box (points), margin points around it taken
-    in."""
-    w, h, data, at = drawn
-    s = dpi / 72
-    x0, y0 = max(0, int((box[0] - margin) * s)), max(0, int((box[1] - margin) * s))
-    x1 = min(w, int((box[2] + margin) * s + 0.999))
-    y1 = min(h, int((box[3] + margin) * s + 0.999))
-    return sum(d for y in range(y0, y1) for d in (1 - v / 255 for v in
-                                                   data[at + y * w + x0:at + y * w + x1])
-               if d > 0.1)
-
-
 def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
     """Each reader's page drawn against ours, each object placed by the unique words around
     it: every shape, picture, chart and check box of ours (shapes: per page, [(name, box in
     points)]) with its ink, every word whole and as red as ours."""
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
     ours_ink, ours_words = ppm_pages(ours_pdf), word_boxes(ours_pdf)
-    scale = DPI / 72
     for fmt in formats:
         pdf = os.path.join(folder, f"list-{fmt}.pdf")
         if not os.path.exists(pdf):
             continue
         theirs_ink, theirs_words = ppm_pages(pdf), word_boxes(pdf)
         lost_shapes, cut, pale = [], [], []
-        fine = {}  # page: ours and theirs drawn finely, for small shapes that seem lost
         for i in range(min(len(ours_ink), len(theirs_ink), len(ours_words),
                            len(theirs_words))):
             mine, yours = ours_words[i], theirs_words[i]
             anchors = [(boxes[0], yours[w][0]) for w, boxes in mine.items()
                        if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 3]
-            _, _, dark, red = ours_ink[i]
-            _, _, tdark, tred = theirs_ink[i]
-
-            for name, box in shapes[i] if i < len(shapes) else []:
-                want = area_sum(dark, box, scale)
-                if want < 2:
-                    continue
-                where = placed(box, anchors)
-                got = max(area_sum(tdark, b, scale) for b in where)
-                if (got < MIN_SHAPE_INK * want and box[2] - box[0] <= SMALL_SHAPE and
-                        box[3] - box[1] <= SMALL_SHAPE):
-                    if i not in fine:
-                        fine[i] = fine_page(ours_pdf, i), fine_page(pdf, i)
-                    want = fine_sum(fine[i][0], box)
-                    got = max(fine_sum(fine[i][1], b) for b in where)
-                if got < MIN_SHAPE_INK * want:
-                    lost_shapes.append(f"page {i + 1}: {name} {got:.0f} of {want:.0f}")
-            for w, boxes in mine.items():
-                if len(boxes) != 1 or len(yours.get(w, ())) != 1 or len(w) < 2:
-                    continue
-                want, got = word_ink(dark, boxes[0], scale), word_ink(tdark, yours[w][0], scale)
-                if want >= 3 and got < MIN_WORD_INK * want:
-                    cut.append(f"page {i + 1}: '{w}' {got:.0f} of {want:.0f}")
-                want_red = area_sum(red, boxes[0], scale)
-                if want_red >= 2 and area_sum(tred, yours[w][0], scale) < MIN_RED * want_red:
-                    pale.append(f"page {i + 1}: '{w}'")
+            page_shapes = shapes[i] if i < len(shapes) else []
+            words = [(w, boxes[0], yours[w][0]) for w, boxes in mine.items()
+                     if len(boxes) == 1 and len(yours.get(w, ())) == 1 and len(w) >= 2]
+            short = ink_short(ours_ink[i], theirs_ink[i], DPI, page_shapes, words, anchors)
+            if any(short):
+                # the coarse figures are reported; the fine page only confirms them
+                fine = ink_short(ppm_pages(ours_pdf, FINE_DPI, i + 1)[0],
+                                 ppm_pages(pdf, FINE_DPI, i + 1)[0], FINE_DPI, page_shapes,
+                                 words, anchors, only=short)
+                short = [{k: v for k, v in coarse.items() if k in kept}
+                         for coarse, kept in zip(short, fine)]
+            lost_shapes += [f"page {i + 1}: {page_shapes[k][0]} {v}" for k, v in short[0].items()]
+            cut += [f"page {i + 1}: '{words[k][0]}' {v}" for k, v in short[1].items()]
+            pale += [f"page {i + 1}: '{words[k][0]}'" for k in short[2]]
         for name, bad in (("readers shapes", lost_shapes), ("readers ink", cut),
                           ("readers colours", pale)):
             result.check(fmt, name, not bad, "as much ink as ours",
                          "; ".join(bad[:SHOWN]) + (f" and {len(bad) - SHOWN} more"
                                                    if len(bad) > SHOWN else "") or "the same")
+
+
+def ink_short(ours, theirs, dpi, shapes, words, anchors, only=None):
+    """The shapes and words of a page whose ink the reader's page falls short of at dpi (ours,
+    theirs: ppm_pages' pages; words: (word, our box, the reader's box)): the shapes lost, the
+    words cut and the words pale, each {index: "got of want"}. With only (an earlier call's
+    result), those alone are measured, whatever their ink."""
+    scale = dpi / 72
+    _, _, dark, red = ours
+    _, _, tdark, tred = theirs
+    lost, cut, pale = {}, {}, {}
+    for k, (_, box) in enumerate(shapes):
+        if only is not None and k not in only[0]:
+            continue
+        want = area_sum(dark, box, scale)
+        if want < 2 and only is None:
+            continue
+        got = max(area_sum(tdark, b, scale) for b in placed(box, anchors))
+        if got < MIN_SHAPE_INK * want:
+            lost[k] = f"{got:.0f} of {want:.0f}"
+    for k, (_, mine, yours) in enumerate(words):
+        if only is None or k in only[1]:
+            want, got = word_ink(dark, mine, scale), word_ink(tdark, yours, scale)
+            if (want >= 3 or only is not None) and got < MIN_WORD_INK * want:
+                cut[k] = f"{got:.0f} of {want:.0f}"
+        if only is None or k in only[2]:
+            want = area_sum(red, mine, scale)
+            if (want >= 2 or only is not None) and area_sum(tred, yours, scale) < MIN_RED * want:
+                pale[k] = ""
+    return lost, cut, pale
 
 
 def latin(ch):

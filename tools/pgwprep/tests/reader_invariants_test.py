@@ -4,9 +4,11 @@ glued text fails."""
 
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import export_readers as er  # noqa: E402
 import reader_invariants as ri  # noqa: E402
 
 
@@ -145,6 +147,50 @@ class Matcher(unittest.TestCase):
         # A word the reader cut to its top row still reads as cut against ours framed.
         self.assertLess(ri.word_ink(page(cut=True), box, 1),
                         ri.MIN_WORD_INK * ri.word_ink(page((14, 0, 40, 2)), box, 1))
+
+    def test_ink_short_at_low_resolution_measured_again_finer(self):
+        # A half-point frame line, or a face's hinting, can draw at a third of its ink at the
+        # check's low resolution in one PDF and whole in the other: only what still falls short
+        # on the finer page is lost.
+        shape, word = (20, 20, 60, 40), (20, 60, 50, 70)  # points
+
+        def drawn(dpi, inks):  # inks: [(box, darkness, redness)]
+            size = round(100 * dpi / 72)
+            dark, red = [[0.0] * size for _ in range(size)], [[0.0] * size for _ in range(size)]
+            for box, d, r in inks:
+                for y in range(int(box[1] * dpi / 72), int(box[3] * dpi / 72)):
+                    for x in range(int(box[0] * dpi / 72), int(box[2] * dpi / 72)):
+                        dark[y][x], red[y][x] = d, r
+            return (size, size, dark, red)
+
+        ours = {dpi: [(shape, 0.6, 0), (word, 0.6, 0.6)] for dpi in (ri.DPI, ri.FINE_DPI)}
+        cases = [  # the reader's ink at each resolution, the checks failing
+            ("same", ours, []),
+            ("faint coarse only", {ri.DPI: [(shape, 0.08, 0), (word, 0.1, 0.05)],
+                                   ri.FINE_DPI: ours[ri.FINE_DPI]}, []),
+            ("lost", {ri.DPI: [], ri.FINE_DPI: []},
+             ["readers shapes", "readers ink", "readers colours"]),
+            ("shape lost, word faint", {ri.DPI: [(word, 0.1, 0.6)],
+                                        ri.FINE_DPI: [(word, 0.6, 0.6)]}, ["readers shapes"]),
+            ("word black finer", {ri.DPI: [(shape, 0.6, 0), (word, 0.6, 0)],
+                                  ri.FINE_DPI: [(shape, 0.6, 0), (word, 0.6, 0)]},
+             ["readers colours"]),
+        ]
+        saved = ri.ppm_pages, ri.word_boxes
+        try:
+            ri.word_boxes = lambda pdf: [{"sosida": [word]}]
+            with tempfile.TemporaryDirectory() as folder:
+                for name in ("list-pdf.pdf", "list-odt.pdf"):
+                    open(os.path.join(folder, name), "wb").close()
+                for name, theirs, failing in cases:
+                    with self.subTest(name):
+                        ri.ppm_pages = lambda pdf, dpi=ri.DPI, page=None, theirs=theirs: [
+                            drawn(dpi, (ours if pdf.endswith("list-pdf.pdf") else theirs)[dpi])]
+                        result = er.Result(type("Case", (), {"name": "case"}))
+                        ri.check_ink(folder, result, [[("Shape", shape)]], formats=("odt",))
+                        self.assertEqual(result.failed.get("odt", []), failing, result.lines)
+        finally:
+            ri.ppm_pages, ri.word_boxes = saved
 
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
