@@ -41,6 +41,45 @@ std::vector<std::string> SalesTable() {
 
 class CrossOutput : public CrossFixture {
 protected:
+    // What a prepared page shows: each object's box on the page, the band it stands in ("table"
+    // for the cross-tab's own pieces) and a memo's text.
+    struct Placed {
+        std::string of, name, text;
+        double left, top, right, bottom;
+    };
+    std::vector<Placed> PlacedOn(int page) {
+        std::vector<Placed> boxes;
+        for (TpgwComponent* object : Store().GetPage(page)->Objects()) {
+            auto* band = dynamic_cast<TpgwBand*>(object);
+            if (!band) {
+                // A corner caption stands on the page by itself.
+                boxes.push_back({"table", object->Name(), "", object->Left(), object->Top(),
+                                 object->Left() + object->Width(),
+                                 object->Top() + object->Height()});
+                continue;
+            }
+            const std::string of = dynamic_cast<TpgwNullBand*>(band) ? "table" : band->Name();
+            for (TpgwComponent* child : band->Objects()) {
+                auto* memo = dynamic_cast<TpgwCustomMemoView*>(child);
+                boxes.push_back({of, child->Name(), memo ? MemoText(*memo) : "",
+                                 band->Left() + child->Left(), band->Top() + child->Top(),
+                                 band->Left() + child->Left() + child->Width(),
+                                 band->Top() + child->Top() + child->Height()});
+            }
+        }
+        return boxes;
+    }
+    // Nothing lies over another band's objects; with tableOnly, two objects of one band other
+    // than the table's may not meet either.
+    static void ExpectNoneOver(const std::vector<Placed>& boxes, bool tableOnly) {
+        for (const Placed& a : boxes)
+            for (const Placed& b : boxes)
+                if (&a < &b && (tableOnly ? a.of != "table" || b.of != "table" : a.of != b.of))
+                    EXPECT_TRUE(a.right <= b.left + 0.01 || b.right <= a.left + 0.01 ||
+                                a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01)
+                        << a.of << " " << a.name << " at " << a.left << "," << a.top << " over "
+                        << b.of << " " << b.name << " at " << b.left << "," << b.top;
+    }
     // The kinds of band that can hold a table larger than a page, each made named "Holder"
     // on a page after (or around) a record band.
     struct Kind {
@@ -726,10 +765,6 @@ TEST_F(CrossOutput, WhatItsBandHoldsAboveAndBelowATablePrintsBeforeAndAfterIt) {
     };
     // One page; too wide; too tall; both (two strips each way).
     const Size sizes[] = {{210, 297}, {120, 297}, {210, 60}, {120, 60}};
-    struct Box {
-        std::string of, name;
-        double left, top, right, bottom;
-    };
     for (const Kind& kind : kinds)
         for (const Size& size : sizes)
             for (bool down : {false, true}) {
@@ -745,30 +780,13 @@ TEST_F(CrossOutput, WhatItsBandHoldsAboveAndBelowATablePrintsBeforeAndAfterIt) {
                 FixSizes(cross);
                 ASSERT_TRUE(Prepare()) << report->Errors().Text();
 
-                std::map<std::string, std::pair<int, Box>> named;
+                std::map<std::string, std::pair<int, Placed>> named;
                 int tableStart = -1;
                 for (int i = 0; i < PageCount(); ++i) {
                     SCOPED_TRACE("page " + std::to_string(i + 1));
-                    std::vector<Box> boxes;
-                    for (TpgwComponent* object : Store().GetPage(i)->Objects()) {
-                        auto* placed = dynamic_cast<TpgwBand*>(object);
-                        if (!placed) {
-                            boxes.push_back({"table", "", object->Left(), object->Top(),
-                                             object->Left() + object->Width(),
-                                             object->Top() + object->Height()});
-                            continue;
-                        }
-                        const std::string of =
-                            dynamic_cast<TpgwNullBand*>(placed) ? "table" : placed->Name();
-                        for (TpgwComponent* memo : placed->Objects())
-                            boxes.push_back({of, of == "table" ? "" : memo->Name(),
-                                             placed->Left() + memo->Left(),
-                                             placed->Top() + memo->Top(),
-                                             placed->Left() + memo->Left() + memo->Width(),
-                                             placed->Top() + memo->Top() + memo->Height()});
-                    }
+                    const std::vector<Placed> boxes = PlacedOn(i);
                     double tableTop = HUGE_VAL, tableBottom = -HUGE_VAL;
-                    for (const Box& a : boxes) {
+                    for (const Placed& a : boxes) {
                         if (a.of == "table") {
                             tableTop = std::min(tableTop, a.top);
                             tableBottom = std::max(tableBottom, a.bottom);
@@ -776,14 +794,8 @@ TEST_F(CrossOutput, WhatItsBandHoldsAboveAndBelowATablePrintsBeforeAndAfterIt) {
                             EXPECT_FALSE(named.count(a.name)) << a.name << " printed twice";
                             named[a.name] = {i, a};
                         }
-                        for (const Box& b : boxes)
-                            if (&a < &b && a.of != b.of)
-                                EXPECT_TRUE(a.right <= b.left + 0.01 || b.right <= a.left + 0.01 ||
-                                            a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01)
-                                    << a.of << " " << a.name << " at " << a.left << "," << a.top
-                                    << " over " << b.of << " " << b.name << " at " << b.left << ","
-                                    << b.top;
                     }
+                    ExpectNoneOver(boxes, false);
                     if (tableStart < 0 && tableTop != HUGE_VAL) tableStart = i;
                     for (const auto& [name, at] : named)
                         if (at.first == i && name != "Note")
@@ -847,10 +859,6 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
                     FixSizes(cross, 50, table.cellHeight);
                     ASSERT_TRUE(Prepare()) << report->Errors().Text();
 
-                    struct Box {
-                        std::string of, name, text;
-                        double left, top, right, bottom;
-                    };
                     std::map<std::string, int> printed;
                     std::string aboveText;
                     int firstTablePage = -1, lastTablePage = -1, notePage = -1;
@@ -860,31 +868,13 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
                     for (int i = 0; i < PageCount(); ++i) {
                         SCOPED_TRACE("page " + std::to_string(i + 1));
                         TpgwComponent* sheet = Store().GetPage(i);
-                        std::vector<Box> boxes;
-                        for (TpgwComponent* object : sheet->Objects()) {
-                            auto* placed = dynamic_cast<TpgwBand*>(object);
-                            if (!placed) {
-                                boxes.push_back({"table", "", "", object->Left(), object->Top(),
-                                                 object->Left() + object->Width(),
-                                                 object->Top() + object->Height()});
-                                continue;
-                            }
-                            const std::string of =
-                                dynamic_cast<TpgwNullBand*>(placed) ? "table" : placed->Name();
-                            // A band's part after the table starts on the page, not above it.
-                            EXPECT_GE(placed->Top(), -0.01) << of;
-                            for (TpgwComponent* child : placed->Objects()) {
-                                auto* memo = dynamic_cast<TpgwCustomMemoView*>(child);
-                                boxes.push_back(
-                                    {of, of == "table" ? "" : child->Name(),
-                                     memo ? MemoText(*memo) : "", placed->Left() + child->Left(),
-                                     placed->Top() + child->Top(),
-                                     placed->Left() + child->Left() + child->Width(),
-                                     placed->Top() + child->Top() + child->Height()});
-                            }
-                        }
+                        // A band's part after the table starts on the page, not above it.
+                        for (TpgwComponent* object : sheet->Objects())
+                            if (dynamic_cast<TpgwBand*>(object))
+                                EXPECT_GE(object->Top(), -0.01) << object->Name();
+                        const std::vector<Placed> boxes = PlacedOn(i);
                         double tableTop = HUGE_VAL, tableBottom = -HUGE_VAL;
-                        for (const Box& a : boxes) {
+                        for (const Placed& a : boxes) {
                             EXPECT_GE(a.top, -0.01) << a.of << " " << a.name;
                             EXPECT_LE(a.bottom, sheet->Height() + 0.01) << a.of << " " << a.name;
                             if (a.of == "table") {
@@ -893,16 +883,9 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
                             } else if (a.of == "Holder") {
                                 ++printed[a.name];
                             }
-                            for (const Box& b : boxes)
-                                if (&a < &b && (a.of != "table" || b.of != "table"))
-                                    EXPECT_TRUE(a.right <= b.left + 0.01 ||
-                                                b.right <= a.left + 0.01 ||
-                                                a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01)
-                                        << a.of << " " << a.name << " at " << a.left << ","
-                                        << a.top << " over " << b.of << " " << b.name << " at "
-                                        << b.left << "," << b.top << Dump();
                         }
-                        for (const Box& a : boxes)
+                        ExpectNoneOver(boxes, true);
+                        for (const Placed& a : boxes)
                             if (a.of == "Holder" && a.name == "Above") {
                                 aboveText += a.text;
                                 lastAbovePage = i;
@@ -998,45 +981,22 @@ TEST_F(CrossOutput, ALongPartAboveATableRunsOnOverPagesAndTheTableFollowsIt) {
                     };
                     ASSERT_TRUE(Prepare()) << report->Errors().Text();
 
-                    struct Box {
-                        std::string of, name, text;
-                        double left, top, right, bottom;
-                    };
                     std::map<std::string, int> printed, pageOf;
                     std::string aboveText;
                     int lastAbovePage = -1, firstTablePage = -1;
                     for (int i = 0; i < PageCount(); ++i) {
                         SCOPED_TRACE("page " + std::to_string(i + 1));
                         TpgwComponent* sheet = Store().GetPage(i);
-                        std::vector<Box> boxes;
-                        for (TpgwComponent* object : sheet->Objects()) {
-                            auto* placed = dynamic_cast<TpgwBand*>(object);
-                            if (!placed) {
-                                boxes.push_back({"table", "", "", object->Left(), object->Top(),
-                                                 object->Left() + object->Width(),
-                                                 object->Top() + object->Height()});
-                                continue;
-                            }
-                            const std::string of =
-                                dynamic_cast<TpgwNullBand*>(placed) ? "table" : placed->Name();
-                            for (TpgwComponent* child : placed->Objects()) {
-                                auto* memo = dynamic_cast<TpgwCustomMemoView*>(child);
-                                boxes.push_back({of, child->Name(), memo ? MemoText(*memo) : "",
-                                                 placed->Left() + child->Left(),
-                                                 placed->Top() + child->Top(),
-                                                 placed->Left() + child->Left() + child->Width(),
-                                                 placed->Top() + child->Top() + child->Height()});
-                            }
-                        }
+                        const std::vector<Placed> boxes = PlacedOn(i);
                         double headerBottom = 0, footerTop = sheet->Height();
-                        for (const Box& a : boxes)
+                        for (const Placed& a : boxes)
                             if (a.of == "Header")
                                 headerBottom = std::max(headerBottom, a.bottom);
                             else if (a.of == "Footer")
                                 footerTop = std::min(footerTop, a.top);
                         int shown = 0;
                         double tableTop = HUGE_VAL, tableBottom = -HUGE_VAL, tableRight = 0;
-                        for (const Box& a : boxes) {
+                        for (const Placed& a : boxes) {
                             if (a.of == "Header" || a.of == "Footer") continue;
                             ++shown;
                             EXPECT_GE(a.left, -0.01) << a.of << " " << a.name;
@@ -1058,20 +1018,13 @@ TEST_F(CrossOutput, ALongPartAboveATableRunsOnOverPagesAndTheTableFollowsIt) {
                                     lastAbovePage = i;
                                 }
                             }
-                            for (const Box& b : boxes)
-                                if (&a < &b && (a.of != "table" || b.of != "table"))
-                                    EXPECT_TRUE(
-                                        a.right <= b.left + 0.01 || b.right <= a.left + 0.01 ||
-                                        a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01)
-                                        << a.of << " " << a.name << " at " << a.left << "," << a.top
-                                        << " over " << b.of << " " << b.name << " at " << b.left
-                                        << "," << b.top;
                         }
+                        ExpectNoneOver(boxes, true);
                         EXPECT_GT(shown, 0) << "a page with its header and footer alone";
                         if (tableTop != HUGE_VAL && firstTablePage < 0) firstTablePage = i;
                         // What follows the table begins below its end, or in a later
                         // page column.
-                        for (const Box& a : boxes)
+                        for (const Placed& a : boxes)
                             if (a.of == "Holder" && (a.name == "Side" || a.name == "Note"))
                                 EXPECT_TRUE(a.top >= tableBottom - 0.01 ||
                                             a.left >= tableRight - 0.01)
