@@ -53,6 +53,15 @@ int Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
+// A template fixture with each @KEY@ replaced by its value.
+std::string Filled(std::string text,
+                   std::initializer_list<std::pair<std::string, std::string>> values) {
+    for (const auto& [key, value] : values)
+        for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+            text.replace(at, key.size(), value);
+    return text;
+}
+
 // What python's html.parser finds in a document: one line per finding, cell texts as JSON.
 constexpr const char* kReader = R"~(
 import json, os, re, sys
@@ -1340,7 +1349,7 @@ TEST_F(HtmlExports, EachReportPagePrintsAsOneBrowserPageOfItsPaper) {
 // and ends with its footer. A Chinese glyph reaching above a page's first row (a fallback face's
 // ascent over a fixed-pitch line) printed as a sliver under the footer of the page before.
 TEST_F(HtmlExports, BrowserPrintShowsNothingOfAnotherPageAtAPagesEdges) {
-    if (!HaveTool("chromium") || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
+    if (!HaveBrowser() || !HaveTool("pdftotext") || !HaveTool("pdfinfo"))
         LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
                                   "installs chromium and poppler-utils";
     struct Case {
@@ -1361,26 +1370,15 @@ TEST_F(HtmlExports, BrowserPrintShowsNothingOfAnotherPageAtAPagesEdges) {
         TempDir::ReadAll(std::string(LUMETRA_TESTDATA_DIR) + "/dot_matrix_rows.pg3");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height + " mm, " + c.font + " " + c.size);
-        std::string pg3 = fixture;
-        for (const auto& [key, value] : {std::pair<std::string, std::string>{"@WIDTH@", c.width},
-                                         {"@HEIGHT@", c.height},
-                                         {"@FONT@", c.font},
-                                         {"@SIZE@", c.size}})
-            for (std::size_t at; (at = pg3.find(key)) != std::string::npos;)
-                pg3.replace(at, key.size(), value);
+        const std::string pg3 = Filled(
+            fixture,
+            {{"@WIDTH@", c.width}, {"@HEIGHT@", c.height}, {"@FONT@", c.font}, {"@SIZE@", c.size}});
         const TempDir dir;
         TempDir::WriteAll(dir / "rows.pg3", pg3);
         const PgwprepRun run =
             RunPgwprep({dir / "rows.pg3", "--export", "html", dir / "rows.html"});
         ASSERT_EQ(run.Status, 0) << run.Err;
-        int status = -1;
-        const std::string log =
-            RunTool("cd '" + dir.Path() +
-                        "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-                        "--no-pdf-header-footer --user-data-dir='" +
-                        (dir / "profile") + "' --print-to-pdf=rows.pdf rows.html",
-                    &status);
-        ASSERT_EQ(status, 0) << log;
+        ASSERT_EQ(PrintHtmlToPdf(dir / "rows.html", dir / "rows.pdf"), "");
         // The report's pages, as its last footer counts them.
         const std::string all = RunTool("pdftotext '" + (dir / "rows.pdf") + "' -");
         int pages = 0;
@@ -1579,14 +1577,11 @@ TEST_F(HtmlExports, BrowserPrintEndsEachPageWithinItsPaperAndTextWithinItsFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height + " mm, " + c.font + " " +
                      std::to_string(c.row) + " px");
-        std::string pg3 = fixture;
-        for (const auto& [key, value] : {std::pair<std::string, std::string>{"@WIDTH@", c.width},
-                                         {"@HEIGHT@", c.height},
-                                         {"@FONT@", c.font},
-                                         {"@ROW@", std::to_string(c.row)},
-                                         {"@ROWS@", std::to_string(c.rows)}})
-            for (std::size_t at; (at = pg3.find(key)) != std::string::npos;)
-                pg3.replace(at, key.size(), value);
+        const std::string pg3 = Filled(fixture, {{"@WIDTH@", c.width},
+                                                 {"@HEIGHT@", c.height},
+                                                 {"@FONT@", c.font},
+                                                 {"@ROW@", std::to_string(c.row)},
+                                                 {"@ROWS@", std::to_string(c.rows)}});
         const TempDir dir;
         TempDir::WriteAll(dir / "rows.pg3", pg3);
         const PgwprepRun run =
