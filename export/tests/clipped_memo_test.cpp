@@ -20,6 +20,7 @@
 #include "export/tests/page_export_fixture.h"
 #include "export/text_export.h"
 #include "report/memo_view.h"
+#include "testing/browser_print.h"
 #include "testing/office.h"
 #include "testing/run_tool.h"
 #include "testing/temp_dir.h"
@@ -132,7 +133,7 @@ std::string Present(const std::string& text, const std::vector<std::string>& tag
 
 // Each reader's print of the documents shows the lines our page shows, and none it hides.
 TEST_F(ClippedMemos, ReadersShowTheLinesTheBoxHoldsAndNoneItHides) {
-    if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftotext"))
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
                                   "--test installs them";
     std::vector<std::string> shown, hidden, unclipped;
@@ -149,12 +150,7 @@ TEST_F(ClippedMemos, ReadersShowTheLinesTheBoxHoldsAndNoneItHides) {
                                   "--convert-to pdf m-odt.odt m-ods.ods m-rtf.rtf",
                               &status);
     ASSERT_EQ(status, 0) << log;
-    log = RunTool("cd '" + dir.Path() +
-                      "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
-                      "--no-pdf-header-footer --user-data-dir='" +
-                      (dir / "profile") + "' --print-to-pdf=m-html.pdf m-html.html",
-                  &status);
-    ASSERT_EQ(status, 0) << log;
+    ASSERT_EQ(PrintHtmlToPdf(dir / "m-html.html", dir / "m-html.pdf"), "");
     for (const std::string& name : formats) {
         SCOPED_TRACE(name);
         const std::string printed = RunTool("pdftotext '" + (dir / ("m-" + name + ".pdf")) + "' -");
