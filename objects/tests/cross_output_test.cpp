@@ -69,6 +69,16 @@ protected:
         }
         return boxes;
     }
+    // A memo "Above" the table in holder, of lines numbered lines that it grows to hold; its text.
+    std::string LinesAbove(TpgwBand* holder, int lines) {
+        std::string text;
+        for (int i = 1; i <= lines; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        TpgwMemoView* above = Text(holder, "Above", text);
+        above->SetBounds(0, 20, 200, lines ? 20 : 4);
+        above->SetStretchMode(smActualHeight);
+        return text;
+    }
     // Nothing lies over another band's objects; with tableOnly, two objects of one band other
     // than the table's may not meet either.
     static void ExpectNoneOver(const std::vector<Placed>& boxes, bool tableOnly) {
@@ -845,12 +855,7 @@ TEST_F(CrossOutput, WhatStandsAboveATableNeverPrintsOverIt) {
                                  (down ? "down then across" : "across") + " on " +
                                  Num(paper.width) + "x" + Num(paper.height));
                     TpgwBand* holder = FreshHolder(kind, paper.width, paper.height);
-                    std::string text;
-                    for (int i = 1; i <= lines; ++i)
-                        text += "line " + std::to_string(i) + "\n";
-                    TpgwMemoView* above = Text(holder, "Above", text);
-                    above->SetBounds(0, 20, 200, lines ? 20 : 4);
-                    above->SetStretchMode(smActualHeight);
+                    const std::string text = LinesAbove(holder, lines);
                     Text(holder, "Note", "note")->SetTop(80);
                     cross = NewCross(holder, "Cross1", 10);
                     cross->SetTop(50);
@@ -956,12 +961,7 @@ TEST_F(CrossOutput, ALongPartAboveATableRunsOnOverPagesAndTheTableFollowsIt) {
                     const bool title = std::string_view(kind.name) == "title";
                     page->SetColumns(columns);
                     Text(NewBand<TpgwPageHeader>(page, "Header", 0, 20), "HeaderMemo", "head");
-                    std::string text;
-                    for (int i = 1; i <= lines; ++i)
-                        text += "line " + std::to_string(i) + "\n";
-                    TpgwMemoView* above = Text(holder, "Above", text);
-                    above->SetBounds(0, 20, 200, lines ? 20 : 4);
-                    above->SetStretchMode(smActualHeight);
+                    const std::string text = LinesAbove(holder, lines);
                     Text(holder, "Side", "side")->SetBounds(220, 50, 40, 20);
                     Text(holder, "Note", "note")->SetTop(80);
                     cross = NewCross(holder, "Cross1", 10);
