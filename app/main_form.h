@@ -275,6 +275,10 @@ private:
     bool pendingQuery_ = false;
     bool pendingClose_ = false;
     bool stopRequested_ = false; // the run in progress was told to stop
+    // The stop cut the template's script short (a loop that would not end): the exam it was
+    // for, as messages name it.
+    bool scriptCut_ = false;
+    std::string cutExam_;
     bool hasPendingExam_ = false;
     Variant pendingExam_; // its id
     Variant openedExam_;  // the id of the exam whose report is loaded, empty while none is

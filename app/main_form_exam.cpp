@@ -100,6 +100,7 @@ void TMainForm::OpenPendingExam() {
 }
 
 void TMainForm::ClearExam() {
+    if (ReportRunning() && !examLabel_.empty()) cutExam_ = examLabel_;
     openedExam_ = Variant();
     RE->SetText("");
     examLabel_.clear();

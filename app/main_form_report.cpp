@@ -54,7 +54,7 @@
 #include "report/report_data_sets.h"
 #include "report/resources.h"
 #include "report/template_fault.h"
-#include "script/statements.h"
+#include "script/script.h"
 #include "toolbar/wd2_dock.h"
 #include "toolbar/wd2_item.h"
 #include "toolbar/wd2_toolbar.h"
@@ -389,6 +389,9 @@ void TMainForm::ClearReport() {
     // PrepareReport).
     if (ReportRunning()) {
         stopRequested_ = true;
+        // Asked for from within the script's run (it lets events through as it runs).
+        if (const TksScript* script = pgwpt->Script())
+            scriptCut_ = scriptCut_ || script->Running || script->ActiveProgram;
         pgwpt->SetTerminated(true);
         UpdateReportCommands();
         return;
@@ -420,21 +423,20 @@ void TMainForm::PrepareReport() {
         throw;
     }
     options->SetNewSilentMode(mode);
-    // A run the user stopped (another exam, the query, the closing, the preview's stop) is no
-    // fault of the template, however long its script had run: no word. A script stopped by the
-    // bound on its steps, with no one asking, would not have ended: that is the template's fault.
+    // A run stopped for another exam, the query or the closing is no one's concern any more;
+    // but a script that would not end is the template's fault, told before the next exam opens
+    // (the user closing the program needs no word).
     const bool stopped = stopRequested_;
-    const bool endless = ksStepsLeft < 0 && pgwpt->Errors().Count() > 0;
-    RunEnded();
-    if (stopped) return;
-    if (endless) {
+    const bool cut = scriptCut_ && !pendingClose_;
+    scriptCut_ = false;
+    if (stopped && cut)
         MessageBox(this,
                    "报告模板的脚本一直没有结束, 已被中止, 这份报告没有做完。\n" + templateFile_ +
-                       "\n\n检查: " + examLabel_,
+                       "\n\n检查: " + cutExam_,
                    "警告", MB_ICONWARNING);
-        return;
-    }
-    if (pgwpt->Errors().Count() == 0) return;
+    cutExam_.clear();
+    RunEnded();
+    if (stopped || pgwpt->Errors().Count() == 0) return;
     std::string text = templateFile_ + "\n" + GetResources().GetText("clErrors");
     for (int i = 0; i < pgwpt->Errors().Count(); ++i)
         text += "\n" + pgwpt->Errors().Strings(i);

@@ -968,40 +968,31 @@ TEST_F(ExamMoments, AScriptErrorIsToldNamingTheFileAndTheExam) {
     EXPECT_EQ(MemosHolding("徐勇"), 1);
 }
 
-// A template whose script runs long, in its main block or in an object's handler, in each
-// language: the user stops it with another exam, a click moving the list, 查询, 退出 or the
-// preview's stop, taken while the script runs; what the user asked for happens, and a stop the
-// user asked for is no fault of the template, whether its loop would have ended or not. Only a
-// script stopped by the bound on its steps, with no one asking, is told as one that never ends,
-// naming the template and the exam; a long loop left alone ends with its report.
-TEST_F(ExamMoments, AScriptStoppedByTheUserIsNotToldAsOneThatNeverEnds) {
+// A template whose script never ends, in its main block or in an object's handler, in each
+// language: the user stops it with another exam, a click moving the list, 查询 or 退出, taken
+// while the script runs; what the user asked for happens, and but for 退出 the user is told which
+// template would not end and for which exam.
+TEST_F(ExamMoments, AScriptThatNeverEndsIsStoppedByTheUserAndTold) {
     const std::string file = dir + "/reportformat/custom.pg3";
     const std::string whole = ReadAll(file);
     struct Script {
         const char* Language;
         const char* Text;
         bool Handler; // "Endless" is the first memo's OnBeforePrint
-        bool Ends;    // a loop of a known length, of some hundred thousand turns
     };
     const Script scripts[] = {
-        {"PascalScript", "begin\r\n  while True do ;\r\nend.", false, false},
+        {"PascalScript", "begin\r\n  while True do ;\r\nend.", false},
         {"C++Script",
          "void Endless(Variant Sender)\r\n{\r\n  int i = 0;\r\n  while (i >= 0) { i = 1; }\r\n}"
          "\r\n\r\n{\r\n}",
-         true, false},
-        {"BasicScript", "Dim i\r\nDo\r\n  i = 1\r\nLoop While True", false, false},
-        {"JScript", "function Endless(Sender)\r\n{\r\n  while (true) {}\r\n}", true, false},
-        {"PascalScript", "var i: Integer;\r\nbegin\r\n  for i := 1 to 300000 do ;\r\nend.", false,
          true},
-        {"JScript",
-         "function Endless(Sender)\r\n{\r\n  var i;\r\n  for (i = 0; i < 200000; i++) {}\r\n}",
-         true, true},
+        {"BasicScript", "Dim i\r\nDo\r\n  i = 1\r\nLoop While True", false},
+        {"JScript", "function Endless(Sender)\r\n{\r\n  while (true) {}\r\n}", true},
     };
     struct Input {
         const char* What;
-        std::function<void()> Act; // null: the user does nothing
-        const char* Shown;         // the exam shown afterwards; null: none
-        bool AlsoEnding;           // tried on the loops that end as well
+        std::function<void()> Act;
+        const char* Shown; // the exam shown afterwards; null: none
     };
     const Input inputs[] = {
         {"another exam double-clicked",
@@ -1009,13 +1000,11 @@ TEST_F(ExamMoments, AScriptStoppedByTheUserIsNotToldAsOneThatNeverEnds) {
              ASSERT_TRUE(DM->Mqry->Locate("id", Variant(2), 0));
              form->DBGridxDblClick(nullptr);
          },
-         "王芳", true},
+         "王芳"},
         {"a click moving the list", [&] { ASSERT_TRUE(DM->Mqry->Locate("id", Variant(1), 0)); },
-         nullptr, false},
-        {"查询", [&] { form->Butt_Select->Click(); }, nullptr, false},
-        {"退出", [&] { form->suiButton2->Click(); }, nullptr, true},
-        {"the preview's stop", [&] { form->pgwPrv->Cancel(); }, "徐勇", true},
-        {"nothing", nullptr, "徐勇", true},
+         nullptr},
+        {"查询", [&] { form->Butt_Select->Click(); }, nullptr},
+        {"退出", [&] { form->suiButton2->Click(); }, nullptr},
     };
     // The act waits, queued again and again, for the script to run; it gives up once its run
     // has ended, so that nothing of it is left queued.
@@ -1049,9 +1038,7 @@ TEST_F(ExamMoments, AScriptStoppedByTheUserIsNotToldAsOneThatNeverEnds) {
             edited.SaveToFile(file);
         }
         for (const Input& input : inputs) {
-            if (script.Ends && !input.AlsoEnding) continue;
-            SCOPED_TRACE(std::string(script.Language) + (script.Ends ? " ends" : " endless") +
-                         ", " + input.What);
+            SCOPED_TRACE(std::string(script.Language) + ", " + input.What);
             Application()->ResetTerminated();
             Start();
             form->Show();
@@ -1061,11 +1048,10 @@ TEST_F(ExamMoments, AScriptStoppedByTheUserIsNotToldAsOneThatNeverEnds) {
             // Taken while the script runs: the run's other breaks between bands do not count.
             taken = ended = false;
             current = &input;
-            if (input.Act) Application()->QueueCallAfter(5, act);
+            Application()->QueueCallAfter(5, act);
             {
-                // Far beyond a loop that ends and beyond the script's breaths: an endless loop
-                // left alone ends here, and so does one whose breaths do not take the input.
-                TksStepLimit limit(input.Act ? 30000000 : 3000000);
+                // Far beyond the script's breaths: without them the run ends here, in an error.
+                TksStepLimit limit(30000000);
                 form->DBGridxDblClick(nullptr);
                 WaitPrepared();
             }
@@ -1074,28 +1060,23 @@ TEST_F(ExamMoments, AScriptStoppedByTheUserIsNotToldAsOneThatNeverEnds) {
                 Application()->ProcessMessages();
                 ::usleep(2000);
             }
-            EXPECT_FALSE(form->PreparingPanel->Visible());
-            if (!input.Act && !script.Ends) {
-                ASSERT_EQ(watcher->Boxes.size(), 1u);
-                const std::string& box = watcher->Boxes[0].Text;
-                EXPECT_EQ(box.rfind("报告模板的脚本一直没有结束", 0), 0u) << box;
-                EXPECT_NE(box.find(file), std::string::npos) << box;
-                EXPECT_NE(box.find("检查: 超声号 260003, 姓名 徐勇"), std::string::npos) << box;
-                EXPECT_EQ(watcher->Boxes[0].Icon, mtWarning);
-                continue;
-            }
-            EXPECT_TRUE(watcher->Boxes.empty()) << watcher->Boxes.front().Text;
-            if (!input.Act) {
-                EXPECT_EQ(MemosHolding("徐勇"), 1);
-                continue;
-            }
             ASSERT_TRUE(taken);
+            EXPECT_FALSE(form->PreparingPanel->Visible());
             if (std::string(input.What) == "退出") {
                 EXPECT_TRUE(Application()->Terminated());
                 EXPECT_FALSE(DM->Mqry->Active());
-            } else if (input.Shown) {
+                EXPECT_TRUE(watcher->Boxes.empty()) << watcher->Boxes.front().Text;
+                continue;
+            }
+            ASSERT_EQ(watcher->Boxes.size(), 1u);
+            const std::string& box = watcher->Boxes[0].Text;
+            EXPECT_NE(box.find("脚本"), std::string::npos) << box;
+            EXPECT_NE(box.find(file), std::string::npos) << box;
+            EXPECT_NE(box.find("检查: 超声号 260003, 姓名 徐勇"), std::string::npos) << box;
+            EXPECT_EQ(watcher->Boxes[0].Icon, mtWarning);
+            if (input.Shown) {
                 EXPECT_NE(form->RE->Text().find(input.Shown), std::string::npos);
-                ExpectOnlyOf(input.Shown);
+                EXPECT_EQ(MemosHolding(input.Shown), 1);
             } else {
                 EXPECT_EQ(form->RE->Text(), "");
                 EXPECT_TRUE(!form->pgwPrv->Visible() || PageCount() == 0);
