@@ -152,6 +152,7 @@ public:
         int Style = -1;
         bool Blank = false;
         bool FrameAside = false;
+        bool CutAcross = false;
         std::string Rest;
     };
     struct Page {
@@ -194,8 +195,8 @@ public:
                 put(static_cast<std::int32_t>(item.ColSpan));
                 put(static_cast<std::int32_t>(item.RowSpan));
                 put(static_cast<std::int32_t>(item.Style));
-                putByte(
-                    static_cast<std::uint8_t>((item.Blank ? 1 : 0) | (item.FrameAside ? 2 : 0)));
+                putByte(static_cast<std::uint8_t>((item.Blank ? 1 : 0) | (item.FrameAside ? 2 : 0) |
+                                                  (item.CutAcross ? 4 : 0)));
                 put(static_cast<std::uint32_t>(item.Rest.size()));
                 putBytes(item.Rest.data(), item.Rest.size());
             }
@@ -229,6 +230,7 @@ public:
                 const std::uint8_t flags = getByte();
                 item.Blank = (flags & 1) != 0;
                 item.FrameAside = (flags & 2) != 0;
+                item.CutAcross = (flags & 4) != 0;
                 std::uint32_t size = 0;
                 get(size);
                 item.Rest.resize(size);
@@ -793,6 +795,12 @@ double cssLinePitch(const TpgwIEMStyle& style) {
     return std::max(std::floor(pitch * 100 + 1e-6) / 100, 1.0);
 }
 
+// The font's size as our layout sets it, to the hundredth of a pixel: rounded to whole pixels
+// (8 points as 11), each line came out wider than ours by as much as it was rounded up.
+std::string cssFontSize(const TpgwIEMStyle& style) {
+    return FloatToFixedStr(std::max(TpgwDrawText::LinePitch(style.Font.Size(), 0), 0.0), 2, '.');
+}
+
 // The width of the frame's sides across one way: top and bottom, or left and right.
 long long bordersAcross(const TpgwIEMStyle& style, TpgwFrameType first, TpgwFrameType second) {
     const long long width = borderWidth(style);
@@ -859,7 +867,7 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         WriteLine(".s" + num(i) + " {");
         const TFontStyles fs = s.Font.Style();
         std::string font = " font-family: " + cssFontFamily(s.Font.Name()) +
-                           ";\r\n font-size: " + num(Round(s.Font.Size() * 96.0 / 72.0)) +
+                           ";\r\n font-size: " + cssFontSize(s) +
                            "px;\r\n color: " + ColorToHexRGB(s.Font.Color()) + ";";
         if (fs.Contains(fsBold)) font += " font-weight: bold;";
         font += fs.Contains(fsItalic) ? " font-style: italic;" : " font-style: normal;";
@@ -871,11 +879,8 @@ void TpgwHTMLExport::writeStyles(const std::vector<const TpgwIEMStyle*>& styles)
         // The lines as our layout broke them, at its line pitch: a browser's own pitch (a CJK
         // face's is half as tall again as its size) or its own breaks made the rows taller
         // than on our page, and the pages' ends moved.
-        // A browser's face may set a line wider than ours (a fallback's wider Latin glyphs, a
-        // size rounded to whole pixels), and a line our page cuts at its box ran on: the text is
-        // cut at the cell's inner edge, not drawn over its frame or the cell beside it.
         WriteLine(" line-height: " + FloatToFixedStr(cssLinePitch(s), 2, '.') +
-                  "px; white-space: nowrap; overflow-x: clip;");
+                  "px; white-space: nowrap;");
         WriteLine(s.Color == clNone ? std::string(" background-color: transparent;")
                                     : " background-color: " + ColorToHexRGB(s.Color) + ";");
         if (s.FrameSides != 0) {
@@ -1111,6 +1116,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
     parts.Blank = Trim(text).empty();
     const FramePlace aside = exportStyles_ ? frameAside(*object, parts.Blank) : FramePlace::InFlow;
     parts.FrameAside = aside != FramePlace::InFlow;
+    parts.CutAcross = object->IsText && !parts.Blank && object->CutAcross;
 
     std::string& s = parts.Rest;
     s.clear();
@@ -1165,7 +1171,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
 }
 
 std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber, bool blank,
-                                     bool frameAside) const {
+                                     bool frameAside, bool cutAcross) const {
     std::string s = "<td";
     if (colSpan >= 2) s += " colspan=\"" + num(colSpan) + "\"";
     if (rowSpan >= 2) s += " rowspan=\"" + num(rowSpan) + "\"";
@@ -1174,6 +1180,11 @@ std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber, 
     // The frame's box inside is placed from the cell.
     // What stands out of the cell is placed from it and not cut at its edges.
     if (frameAside) style = "position: relative; border-width: 0; overflow: visible";
+    // Where our page cuts a line at the box's sides, the browser's cell cuts it at its inner
+    // edges. Elsewhere a line of ours shows whole: the browser's advances (a face's hinted
+    // widths at small sizes) may set it a little wider than our layout did.
+    else if (cutAcross)
+        style = "overflow-x: clip";
     // A blank cell holds no line: a row thinner than a line keeps its height.
     if (blank) style += std::string(style.empty() ? "" : "; ") + "font-size:1px; line-height:0";
     if (!style.empty()) s += " style=\"" + style + "\"";
@@ -1183,7 +1194,8 @@ std::string TpgwHTMLExport::openCell(int colSpan, int rowSpan, int styleNumber, 
 std::string TpgwHTMLExport::cell(int index) {
     CellParts parts;
     if (!cellParts(index, parts)) return {};
-    return openCell(parts.ColSpan, parts.RowSpan, parts.StyleIndex, parts.Blank, parts.FrameAside) +
+    return openCell(parts.ColSpan, parts.RowSpan, parts.StyleIndex, parts.Blank, parts.FrameAside,
+                    parts.CutAcross) +
            parts.Rest;
 }
 
@@ -1387,6 +1399,7 @@ void TpgwHTMLExport::spoolPage() {
                                                : -1;
             item.Blank = parts.Blank;
             item.FrameAside = parts.FrameAside;
+            item.CutAcross = parts.CutAcross;
             item.Rest = std::move(parts.Rest);
         }
         page.Rows.push_back(std::move(row));
@@ -1535,7 +1548,7 @@ void TpgwHTMLExport::writeDocument(TStream& out, TpgwProgress* progress) {
                 cells +=
                     openCell(column(x[end]) - from, item.RowSpan,
                              item.Style >= 0 ? number[static_cast<std::size_t>(item.Style)] : -1,
-                             item.Blank, item.FrameAside) +
+                             item.Blank, item.FrameAside, item.CutAcross) +
                     item.Rest;
             }
             at = std::max(at, to);

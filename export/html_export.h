@@ -152,11 +152,13 @@ private:
         bool Blank = false;
         // The frame is drawn over the cell: it is thicker than the cell is high or wide.
         bool FrameAside = false;
+        // Our pages cut a line of its text at its sides.
+        bool CutAcross = false;
         std::string Rest;
     };
     bool cellParts(int index, CellParts& parts);
-    std::string openCell(int colSpan, int rowSpan, int styleNumber, bool blank,
-                         bool frameAside) const;
+    std::string openCell(int colSpan, int rowSpan, int styleNumber, bool blank, bool frameAside,
+                         bool cutAcross) const;
     std::string cell(int index);
     // The run's style of one of the page matrix's styles, found by value.
     int runStyle(const TpgwIEMStyle& style, bool base);

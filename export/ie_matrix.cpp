@@ -111,7 +111,7 @@ private:
     std::size_t at_ = 0;
 };
 
-enum SpoolObjectFlag : std::uint8_t {
+enum SpoolObjectFlag : std::uint16_t {
     kSpoolText = 1,
     kSpoolRich = 2,
     kSpoolRTL = 4,
@@ -119,7 +119,8 @@ enum SpoolObjectFlag : std::uint8_t {
     kSpoolHeader = 16,
     kSpoolTags = 32,
     kSpoolOneLine = 64,
-    kSpoolLinesKept = 128
+    kSpoolLinesKept = 128,
+    kSpoolCutAcross = 256
 };
 
 // Puts a view's frame back as it was, every side's own width included.
@@ -417,7 +418,8 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
         std::u16string shown;
         if (wrap || (stripHTMLTags_ && memo->AllowHTMLTags()) || (markOneLine_ && oneSourceLine) ||
             keptLines)
-            laidOut = memo->OutputText(true, wrap ? &shown : nullptr);
+            laidOut = memo->OutputText(true, wrap ? &shown : nullptr,
+                                       wrap ? &object->CutAcross : nullptr);
         if (wrap)
             object->Memo.SetText(shown);
         else if (stripHTMLTags_ && memo->AllowHTMLTags())
@@ -682,7 +684,7 @@ void TpgwIEMatrix::writeSpooledPage() {
         spoolPut(record, o.Width);
         spoolPut(record, o.Height);
         spoolPut(record, static_cast<std::int32_t>(o.StyleIndex));
-        std::uint8_t flags = 0;
+        std::uint16_t flags = 0;
         if (o.IsText) flags |= kSpoolText;
         if (o.IsRichText) flags |= kSpoolRich;
         if (o.RTLReading) flags |= kSpoolRTL;
@@ -691,6 +693,7 @@ void TpgwIEMatrix::writeSpooledPage() {
         if (o.HTMLTags) flags |= kSpoolTags;
         if (o.OneLine) flags |= kSpoolOneLine;
         if (o.LinesKept) flags |= kSpoolLinesKept;
+        if (o.CutAcross) flags |= kSpoolCutAcross;
         spoolPut(record, flags);
         std::int32_t picture = -1;
         if (o.Image || o.Metafile) {
@@ -763,7 +766,7 @@ void TpgwIEMatrix::loadSpooledObjects(std::size_t page) {
         o->Width = in.Get<double>();
         o->Height = in.Get<double>();
         setStyle(*o, in.Get<std::int32_t>());
-        const auto flags = in.Get<std::uint8_t>();
+        const auto flags = in.Get<std::uint16_t>();
         o->IsText = flags & kSpoolText;
         o->IsRichText = flags & kSpoolRich;
         o->RTLReading = flags & kSpoolRTL;
@@ -772,6 +775,7 @@ void TpgwIEMatrix::loadSpooledObjects(std::size_t page) {
         o->HTMLTags = flags & kSpoolTags;
         o->OneLine = flags & kSpoolOneLine;
         o->LinesKept = flags & kSpoolLinesKept;
+        o->CutAcross = flags & kSpoolCutAcross;
         if (const auto picture = in.Get<std::int32_t>(); picture >= 0) {
             TpgwIEMObject& holder = *spooledPictures_[static_cast<std::size_t>(picture)];
             o->Image = std::move(holder.Image);

@@ -121,6 +121,9 @@ public:
     bool OneLine = false;
     // Each of its own lines is one line of our layout (set with MarkKeptLines; as OneLine).
     bool LinesKept = false;
+    // Our pages cut a line of its text at its box's side (a clipped memo whose line runs past
+    // it unbroken); set with WrapText, and it goes with the text to the part that holds it.
+    bool CutAcross = false;
     // The picture when metafile pictures are on.
     std::unique_ptr<TMetafile> Metafile;
 };

@@ -444,6 +444,7 @@ void TpgwIEMatrix::cutCoveredObjects() {
         part.Image = std::move(object.Image);
         part.Metafile = std::move(object.Metafile);
         part.IsText = object.IsText;
+        part.CutAcross = object.CutAcross;
         part.Memo.Assign(object.Memo);
         object.Memo.Clear();
         object.IsText = true;

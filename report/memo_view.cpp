@@ -471,7 +471,9 @@ void TpgwCustomMemoView::ExportText(std::string& text) {
         text.replace(at, 12, IntToStr(TotalPages));
 }
 
-std::u16string TpgwCustomMemoView::OutputText(bool wrapped, std::u16string* shown) {
+std::u16string TpgwCustomMemoView::OutputText(bool wrapped, std::u16string* shown,
+                                              bool* cutAcross) {
+    if (cutAcross) *cutAcross = false;
     TpgwTextDrawing* td = textDrawing();
     if (!td) {
         if (shown) *shown = memo_->Text();
@@ -487,7 +489,10 @@ std::u16string TpgwCustomMemoView::OutputText(bool wrapped, std::u16string* show
     if (!shown) return all;
     *shown = wrapped ? all : td->GetWrappedText();
     const double pitch = td->LineHeight();
-    if (!clipped_ || rotation_ != 0 || !(pitch > 0)) return all;
+    if (!clipped_ || rotation_ != 0) return all;
+    // Less than half a pixel cut off shows nothing missing.
+    if (cutAcross) *cutAcross = td->CalcWidth() > layout.Right - layout.Left + 0.5;
+    if (!(pitch > 0)) return all;
     // The lines stand where drawing puts them: from the top, the bottom or the middle of the
     // rectangle, one pitch apart.
     std::vector<std::u16string_view> lines;

@@ -109,7 +109,10 @@ public:
     // The laid-out text: the wrapped lines joined by CR LF, or the text without its tags.
     // With shown, also the wrapped lines the box shows: a clipped memo hides a line more than
     // half outside its text's rectangle, and a file keeping it would show it over the next row.
-    std::u16string OutputText(bool wrapped, std::u16string* shown = nullptr);
+    // With cutAcross, whether the box cuts a line of it across: clipped, a line unbroken wider
+    // than its text's rectangle.
+    std::u16string OutputText(bool wrapped, std::u16string* shown = nullptr,
+                              bool* cutAcross = nullptr);
     // Replaces "[TOTALPAGES#]" and "[COPYNAME#]" before drawing.
     void ExpandPageMacros();
     // The next equal value prints again (a new page or column). Whether a value was

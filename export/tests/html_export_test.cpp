@@ -497,9 +497,9 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
 
     EXPECT_TRUE(Has(html, "<title>Exam &lt;1&gt; &amp; &quot;x&quot;</title>")) << html;
     EXPECT_TRUE(Has(
-        html, " font-family: 宋体, AR PL UMing CN, serif;\r\n font-size: 13px;\r\n color: #000000; "
+        html, " font-family: 宋体, AR PL UMing CN, serif;\r\n font-size: 13.28px;\r\n color: #000000; "
               "font-weight: bold; font-style: italic; text-decoration: underline "
-              "line-through;\r\n line-height: 15.28px; white-space: nowrap; overflow-x: clip;\r\n "
+              "line-through;\r\n line-height: 15.28px; white-space: nowrap;\r\n "
               "background-color: transparent;\r\n"))
         << html;
     EXPECT_TRUE(Has(html, " background-color: #FFFF00;\r\n border-color:#0000FF; border-style: "
@@ -1806,6 +1806,62 @@ TEST_F(HtmlExports, LongMemosKeepTheirLastLinesOnTheirPrintedPage) {
         ASSERT_EQ(report->Errors().Text(), "");
         ExpectBrowserPrintsEachPage(dir, expected, "");
     }
+}
+
+// Memos whose lines our layout fits to their boxes, beside a right-aligned amount: every line
+// prints whole in the browser. The browser sets a line a little wider than ours (a CJK face's
+// hinted Latin glyphs at small sizes, a size rounded to whole pixels), and a cell cutting its
+// text at its edges cut the last word of each full line. Faces, sizes, widths and the number of
+// lines vary; the lines are our layout's own.
+TEST_F(HtmlExports, LinesOurLayoutFitsPrintWholeInTheBrowser) {
+    if (!HaveBrowser() || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or pdftotext is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* font;
+        int size;
+        double width;
+        int words;
+    };
+    const Case cases[] = {
+        {"宋体", 8, 420, 45}, {"宋体", 11, 560, 50}, {"宋体", 10, 300, 30},
+        {"Arial", 8, 380, 45}, {"黑体", 9, 500, 40}, {"Courier New", 11, 460, 30},
+    };
+    pages.clear();
+    TpgwReportPage* page = NewPage();
+    std::vector<std::string> lineEnds;
+    double top = 60;
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string text;
+        for (int w = 0; w < c.words; ++w)
+            text += (w ? " " : "") + std::string(w % 7 == 3 ? "检查" : "") + "qz" +
+                    std::to_string(++n) + (w % 3 ? "kosu" : "mebisodi");
+        TpgwMemoView* memo = Memo(page, 40, top, c.width, 400, text);
+        memo->Font()->SetName(c.font);
+        memo->Font()->SetSize(c.size);
+        Memo(page, 44 + c.width, top, 90, 20, "6451" + std::to_string(n) + ".25", haRight)
+            ->Font()->SetName(c.font);
+        const std::string laid = Utf16ToUtf8(memo->OutputText(true));
+        std::istringstream lines(laid);
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
+            if (line.empty()) continue;
+            ++count;
+            lineEnds.push_back(line.substr(line.rfind("qz")));
+        }
+        ASSERT_GE(count, 3) << c.font << " " << c.size;
+        const double height = count * TpgwDrawText::LinePitch(c.size, memo->LineSpacing()) + 8;
+        memo->SetHeight(height);
+        top += height + 6;
+    }
+    ASSERT_LT(top, 1080);
+    const TempDir dir;
+    RunToFile(dir / "r.html");
+    ASSERT_EQ(report->Errors().Text(), "");
+    ExpectBrowserPrintsEachPage(dir, {lineEnds}, "");
 }
 
 // A memo split at a page's foot: its last lines, fitted to their part's height under a framed
