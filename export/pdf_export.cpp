@@ -1008,7 +1008,6 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     if (memo && view.Color() == clNone &&
         (view.BrushStyle() == bsSolid || view.BrushStyle() == bsClear)) {
         std::string drawnBy = std::string(view.ClassName()) + '\n' + view.FullAttributeText(nullptr);
-        if (view.Parent()) drawnBy += '\n' + view.Parent()->FullAttributeText(nullptr);
         char place[160];
         std::snprintf(place, sizeof place, "\n%a %a %a %a %a %a %a %d %d %d", view.AbsLeft(),
                       view.AbsTop(), left, top, w, h, f, a, width, height);

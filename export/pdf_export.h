@@ -260,9 +260,9 @@ private:
     // See-through pictures written so far by their pixels' digest: a watermark repeated on every
     // page is one object.
     std::unordered_map<std::string, int> seeThrough_;
-    // The same by what draws them (the view's class, stored properties, its parent's and its
-    // place): drawing and digesting a page-sized watermark again on each page is most of a
-    // long report's export.
+    // The same by what draws them (the view's class, stored properties and place): drawing
+    // and digesting a page-sized watermark again on each page is most of a long report's
+    // export.
     std::unordered_map<std::string, int> seeThroughViews_;
     std::string buffer_;
     std::unordered_map<std::u16string, TpgwPDFLineShape> shapes_;
