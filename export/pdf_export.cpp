@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -556,6 +557,7 @@ void TpgwPDFExport::clearWork() {
     contentPictures_.clear();
     pageXObjects_.clear();
     seeThrough_.clear();
+    seeThroughViews_.clear();
     buffer_.clear();
     shapes_.clear();
     shapeBytes_ = 0;
@@ -998,8 +1000,6 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
                    pdfX(view.AbsLeft() + view.Width()), pdfY(view.AbsTop() + view.Height()));
         return;
     }
-    TBitmap bitmap(width, height, pf24bit);
-    view.Draw(bitmap.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
     const std::string placed = Num(w * 0.75) + " 0 0 " + Num(h * 0.75) + " " + Num(pdfX(left)) +
                                " " + Num(pdfY(top + h)) + " cm";
 
@@ -1007,11 +1007,25 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
     // does not paint.
     if (memo && view.Color() == clNone &&
         (view.BrushStyle() == bsSolid || view.BrushStyle() == bsClear)) {
-        TBitmap onBlack(width, height, pf24bit);
-        onBlack.Canvas().Brush().SetColor(clBlack);
-        onBlack.Canvas().FillRect(TRect{0, 0, width, height});
-        view.Draw(onBlack.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
-        const std::string name = writeSeeThroughImage(bitmap, onBlack);
+        std::string drawnBy = std::string(view.ClassName()) + '\n' + view.FullAttributeText(nullptr);
+        char place[160];
+        std::snprintf(place, sizeof place, "\n%a %a %a %a %a %a %a %d %d %d", view.AbsLeft(),
+                      view.AbsTop(), left, top, w, h, f, a, width, height);
+        drawnBy += place;
+        int& known = seeThroughViews_[drawnBy];
+        std::string name;
+        if (known > 0) {
+            name = pageImage(known);
+        } else {
+            TBitmap bitmap(width, height, pf24bit);
+            view.Draw(bitmap.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
+            TBitmap onBlack(width, height, pf24bit);
+            onBlack.Canvas().Brush().SetColor(clBlack);
+            onBlack.Canvas().FillRect(TRect{0, 0, width, height});
+            view.Draw(onBlack.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
+            name = writeSeeThroughImage(bitmap, onBlack);
+            known = std::stoi(name.substr(3));
+        }
         op("q");
         op(placed);
         op(name + " Do");
@@ -1023,6 +1037,8 @@ void TpgwPDFExport::writeImage(TpgwView& view) {
         return;
     }
 
+    TBitmap bitmap(width, height, pf24bit);
+    view.Draw(bitmap.Canvas(), f, f, a - Nearest(left * f), -Nearest(top * f));
     const bool vector =
         dynamic_cast<TpgwCustomLineView*>(&view) || dynamic_cast<TpgwShapeView*>(&view);
     TJPEGImage jpeg;
@@ -1090,12 +1106,7 @@ std::string TpgwPDFExport::writeSeeThroughImage(const TBitmap& onWhite, const TB
         md5.Update(part.data(), part.size());
     md5.Finish();
     int& image = seeThrough_[DigestToHex(md5.Digest().data())];
-    if (image > 0) {
-        const std::string name = "/Im" + std::to_string(image);
-        const std::string entry = name + " " + std::to_string(image) + " 0 R ";
-        if (pageXObjects_.find(entry) == std::string::npos) pageXObjects_ += entry;
-        return name;
-    }
+    if (image > 0) return pageImage(image);
     const auto picture = [this](const std::string& dictionary, const std::string& data) {
         const int n = newObject();
         beginObject(n);
@@ -1112,6 +1123,13 @@ std::string TpgwPDFExport::writeSeeThroughImage(const TBitmap& onWhite, const TB
         picture(size + " /ColorSpace /DeviceRGB /SMask " + std::to_string(mask) + " 0 R", colour);
     pageXObjects_ += "/Im" + std::to_string(image) + " " + std::to_string(image) + " 0 R ";
     return "/Im" + std::to_string(image);
+}
+
+std::string TpgwPDFExport::pageImage(int image) {
+    const std::string name = "/Im" + std::to_string(image);
+    const std::string entry = name + " " + std::to_string(image) + " 0 R ";
+    if (pageXObjects_.find(entry) == std::string::npos) pageXObjects_ += entry;
+    return name;
 }
 
 void TpgwPDFExport::writeFrame(TpgwView& view, double x1, double y1, double x2, double y2) {

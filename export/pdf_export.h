@@ -222,6 +222,7 @@ private:
     // A picture that shows what lies under it where the view paints nothing, from the view
     // drawn on white and on black; its name among the page's resources.
     std::string writeSeeThroughImage(const TBitmap& onWhite, const TBitmap& onBlack);
+    std::string pageImage(int image);
     void writeFrame(TpgwView& view, double x1, double y1, double x2, double y2);
     void writeMemo(TpgwCustomMemoView& memo);
     bool hasTags(TpgwCustomMemoView& memo) const;
@@ -259,6 +260,10 @@ private:
     // See-through pictures written so far by their pixels' digest: a watermark repeated on every
     // page is one object.
     std::unordered_map<std::string, int> seeThrough_;
+    // The same by what draws them (the view's class, stored properties and place): drawing
+    // and digesting a page-sized watermark again on each page is most of a long report's
+    // export.
+    std::unordered_map<std::string, int> seeThroughViews_;
     std::string buffer_;
     std::unordered_map<std::u16string, TpgwPDFLineShape> shapes_;
     std::size_t shapeBytes_ = 0;

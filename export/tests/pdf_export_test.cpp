@@ -1300,6 +1300,51 @@ TEST_F(PdfExports, ATurnedWatermarkOverTheRowsLeavesThemToBeSeen) {
             << page;
 }
 
+// Watermarks that differ from page to page each keep their own picture, however alike the
+// pages' overlays are otherwise: the text, the angle, the colour, the band's face a memo takes.
+TEST_F(PdfExports, EachPageKeepsItsOwnWatermarkWhereTheyDiffer) {
+    struct Case {
+        const char* text;
+        int rotation;
+        TColor colour;
+        const char* bandFace; // the memo takes its band's face where one is given
+    };
+    const Case cases[] = {{"样本", 30, 0xC0C0C0, nullptr}, {"副本", 30, 0xC0C0C0, nullptr},
+                          {"样本", 60, 0xC0C0C0, nullptr}, {"样本", 30, 0x0000C0, nullptr},
+                          {"样本", 30, 0xC0C0C0, "黑体"},   {"样本", 30, 0xC0C0C0, "Courier New"},
+                          {"样本", 30, 0xC0C0C0, nullptr}};
+    for (const Case& c : cases) {
+        TpgwReportPage* page = Page();
+        Memo(page, 40, 40, 300, 20, "第" + std::to_string(pages.size()) + "页");
+        auto* band = new TpgwOverlay(page);
+        band->SetParent(page);
+        band->SetBounds(0, 0, 794, 300);
+        if (c.bandFace) band->Font()->SetName(c.bandFace);
+        TpgwMemoView* mark = Memo(page, 60, 60, 300, 200, c.text);
+        mark->SetParent(band);
+        if (c.bandFace) mark->SetParentFont(true);
+        mark->SetRotation(c.rotation);
+        mark->Font()->SetColor(c.colour);
+    }
+    const std::string pdf = Export();
+    const std::vector<std::string> objects = PageObjects(pdf);
+    ASSERT_EQ(objects.size(), std::size(cases));
+    std::vector<std::string> images;
+    for (const std::string& page : objects) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(page, m, std::regex("/XObject <<\r\n(/Im\\d+) \\d+ 0 R >>")))
+            << page;
+        images.push_back(m[1]);
+    }
+    // The last page's watermark is the first's again: the one picture serves both.
+    EXPECT_EQ(images.back(), images.front());
+    images.pop_back();
+    for (std::size_t i = 0; i < images.size(); ++i)
+        for (std::size_t j = i + 1; j < images.size(); ++j)
+            EXPECT_NE(images[i], images[j]) << "pages " << i + 1 << " and " << j + 1;
+    EXPECT_EQ(Count(pdf, "/SMask "), static_cast<int>(images.size()));
+}
+
 // Memos whose text is taller than they are: what the clip hides is not in the file's text
 // either, or text extraction, search and copying find it over the row below (or above) the
 // memo. Each word must read back within its own memo's box; the lines in view stay.

@@ -16,8 +16,8 @@ held to it.
       as "readers ...".
   check_ink(folder, result, shapes)
       each reader's pages drawn against ours at low resolution, each object placed by the
-      unique words around it: the shapes, pictures, charts and check boxes of ours keep their
-      ink (a small one that seems lost is drawn again finely), each word its ink and red.
+      unique words around it or at its own left: the shapes, pictures, charts and check boxes
+      of ours keep their ink (a small one that seems lost is drawn again finely), each word its ink and red.
   check_twice(folder, result)
       no line of ours printed more often by a reader, near its page.
   check_faces(folder, result)
@@ -514,16 +514,21 @@ MIN_WORD_INK = 0.35
 MIN_RED = 0.3
 
 
-def placed(box, anchors, nearest=3):
+def placed(box, anchors, nearest=3, page=(1.0, 1.0)):
     """Where a reader may have put an object of ours at box (points): moved as the unique word
     nearest it moved, and moved by the median move of the few nearest (anchors: (our box, the
     reader's box)). One word the reader cut or set otherwise can take the first off the object's
     ink; words of other rows, moved apart, can take the second off it. A reader's face gives a
     word a box taller or shorter than ours about the same line, so each move is taken by the
-    words' tops and by their bottoms. An object that is there stands at one of them; a lost one
-    at none."""
+    words' tops and by their bottoms. A reader's face narrower or wider than ours moves the
+    words along their lines, not the objects beside them: so the object is looked for at its own
+    left too (scaled as the reader's page is to ours: page, width and height), moved down as the
+    words were, and where it is on the page. An object that is there stands at one of them; a
+    lost one at none."""
+    sx, sy = page
+    own = (box[0] * sx, box[1] * sy, box[2] * sx, box[3] * sy)
     if not anchors:
-        return [box]
+        return [own] if own == tuple(box) else [tuple(box), own]
     cy = (box[1] + box[3]) / 2
     near = sorted(anchors, key=lambda ab: abs((ab[0][1] + ab[0][3]) / 2 - cy) +
                   0.2 * abs(ab[0][0] - box[0]))[:nearest]
@@ -532,9 +537,11 @@ def placed(box, anchors, nearest=3):
         for dx, dy in ((near[0][1][0] - near[0][0][0], near[0][1][edge] - near[0][0][edge]),
                        (statistics.median(b[0] - a[0] for a, b in near),
                         statistics.median(b[edge] - a[edge] for a, b in near))):
-            if (dx, dy) not in moves:
-                moves.append((dx, dy))
-    return [(box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy) for dx, dy in moves]
+            for move in ((dx, dy), (own[0] - box[0], dy)):
+                if move not in moves:
+                    moves.append(move)
+    out = [(box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy) for dx, dy in moves]
+    return out + ([own] if own not in out else [])
 
 
 def check_ink(folder, result, shapes, formats=("rtf", "odt", "ods", "html")):
@@ -581,8 +588,9 @@ def ink_short(ours, theirs, dpi, shapes, words, anchors, only=None):
     words cut and the words pale, each {index: "got of want"}. With only (an earlier call's
     result), those alone are measured, whatever their ink."""
     scale = dpi / 72
-    _, _, dark, red = ours
-    _, _, tdark, tred = theirs
+    w, h, dark, red = ours
+    tw, th, tdark, tred = theirs
+    page = (tw / w, th / h)
     lost, cut, pale = {}, {}, {}
     for k, (_, box) in enumerate(shapes):
         if only is not None and k not in only[0]:
@@ -590,7 +598,7 @@ def ink_short(ours, theirs, dpi, shapes, words, anchors, only=None):
         want = area_sum(dark, box, scale)
         if want < 2 and only is None:
             continue
-        got = max(area_sum(tdark, b, scale) for b in placed(box, anchors))
+        got = max(area_sum(tdark, b, scale) for b in placed(box, anchors, page=page))
         if got < MIN_SHAPE_INK * want:
             lost[k] = f"{got:.0f} of {want:.0f}"
     for k, (_, mine, yours) in enumerate(words):

@@ -192,6 +192,60 @@ class Matcher(unittest.TestCase):
         finally:
             ri.ppm_pages, ri.word_boxes = saved
 
+    def test_picture_found_where_the_words_beside_it_moved_along_their_line(self):
+        # A reader's Latin face narrower than ours sets the words of a line ever further left;
+        # the picture beside them keeps its place on the page. Lost or moved, it is missed.
+        picture, other = (160, 38, 176, 54), (20, 20, 50, 30)
+        line = {"bravo": (60, 40, 90, 50), "delta": (95, 40, 125, 50), "echo": (130, 40, 150, 50)}
+        narrower = {w: (b[0] - 10 * (k + 1), b[1], b[2] - 10 * (k + 1), b[3])
+                    for k, (w, b) in enumerate(line.items())}
+
+        def drawn(dpi, size, boxes):
+            scale = dpi / 72
+            w, h = round(size[0] * scale), round(size[1] * scale)
+            dark = [[0.0] * w for _ in range(h)]
+            for box in boxes:
+                for y in range(int(box[1] * scale), int(box[3] * scale)):
+                    for x in range(int(box[0] * scale), int(box[2] * scale)):
+                        dark[y][x] = 0.6
+            return (w, h, dark, [[0.0] * w for _ in range(h)])
+
+        def grown(box, k):
+            return tuple(v * k for v in box)
+
+        ours = ((200, 100), {"alpha": other, **line}, picture)
+        cases = [  # the reader's page size, words and picture; the checks failing
+            ("in place", ((200, 100), {"alpha": other, **narrower}, picture), []),
+            ("lost", ((200, 100), {"alpha": other, **narrower}, None), ["readers shapes"]),
+            ("moved down", ((200, 100), {"alpha": other, **narrower}, (160, 58, 176, 74)),
+             ["readers shapes"]),
+            ("moved right", ((200, 100), {"alpha": other, **narrower}, (182, 38, 198, 54)),
+             ["readers shapes"]),
+            # a reader's page a quarter larger, all on it as much larger
+            ("larger page", ((250, 125), {w: grown(b, 1.25) for w, b in
+                                          {"alpha": other, **narrower}.items()},
+                             grown(picture, 1.25)), []),
+        ]
+        saved = ri.ppm_pages, ri.word_boxes
+        try:
+            with tempfile.TemporaryDirectory() as folder:
+                for name in ("list-pdf.pdf", "list-html.pdf"):
+                    open(os.path.join(folder, name), "wb").close()
+                for name, theirs, failing in cases:
+                    with self.subTest(name):
+                        def page(pdf, theirs=theirs):
+                            return ours if pdf.endswith("list-pdf.pdf") else theirs
+                        ri.word_boxes = lambda pdf: [{w: [b] for w, b in page(pdf)[1].items()}]
+                        ri.ppm_pages = lambda pdf, dpi=ri.DPI, n=None: [drawn(
+                            dpi, page(pdf)[0], list(page(pdf)[1].values()) +
+                            ([page(pdf)[2]] if page(pdf)[2] else []))]
+                        result = er.Result(type("Case", (), {"name": "case"}))
+                        ri.check_ink(folder, result, [[("HeaderPicture", picture)]],
+                                     formats=("html",))
+                        self.assertEqual(result.failed.get("html", []), failing, result.lines)
+        finally:
+            ri.ppm_pages, ri.word_boxes = saved
+
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
