@@ -1192,7 +1192,11 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 row.Cells += pictureCell(*object);
             object->Counter = r + 1;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
-            definition += "\\clvmrg" + borderWords(*object) + "\\cltxlrtb\\cellx" + num(right);
+            // Without the top side: Writer takes it for a line along this row's top and moves
+            // the text of every cell starting in the row down by it, the rows of a subreport
+            // beside the merged cell among them.
+            definition += "\\clvmrg" + borderWords(*object, FrameSide(ftTop)) +
+                          "\\cltxlrtb\\cellx" + num(right);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
             object->Counter = r + 1;
         }
