@@ -546,6 +546,63 @@ TEST_F(RtfExports, LibreOfficeKeepsRowsBesideAMemoFramedOnTopWhole) {
     }
 }
 
+// Writer moves the text of every cell of a row under a double top line down by the line's
+// height, which a row straight under another (a caption a pixel above it) cannot give up: the
+// last lines of the framed memo and of the rows beside it ran under the row's foot. Memos of 2
+// and 3 lines framed double 1 to 4 wide, rows beside them of 8 to 12 points, each as tall as
+// ours needs: every line keeps the ink of its like beside an unframed memo.
+TEST_F(RtfExports, LibreOfficeKeepsARowWithoutRoomAboveForItsDoubleTopLineWhole) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        double width; // the frame's; 0 for none, the case the others are held to
+        int size;     // the face of the rows beside it, points
+        int lines;    // of the framed memo
+    } cases[] = {{0, 9, 3}, {1, 9, 3}, {2, 9, 3}, {3, 9, 3}, {4, 9, 3}, {0, 12, 2},
+                 {3, 12, 2}, {4, 12, 2}, {0, 8, 2}, {2, 8, 2}, {4, 8, 2}};
+    TpgwReportPage* page = NewPage(794, 1600, false, {10, 10, 10, 10});
+    double top = 0;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        Memo(page, 0, top, 400, 24, "CAPTION" + n);
+        const double line = c.size * 96.0 / 72 * 1.15;
+        const double height = std::ceil(c.lines * line + 4);
+        std::string text = "FRAMED" + n + "\nMIDDLE" + n;
+        if (c.lines == 3) text += "\nLAST" + n;
+        TpgwMemoView* framed = Memo(page, 100, top + 25, 200, height, text);
+        framed->Font()->SetSize(c.size);
+        if (c.width > 0) {
+            framed->Frame()->SetTyp(FrameSide(ftTop));
+            framed->Frame()->SetWidth(c.width);
+            framed->Frame()->SetStyle(fsDouble);
+        }
+        Memo(page, 0, top + 25, 90, std::ceil(line + 4), "LB" + n)->Font()->SetSize(c.size);
+        Memo(page, 320, top + 25, 200, height, "BESIDE" + n + "\nUNDER" + n)
+            ->Font()
+            ->SetSize(c.size);
+        top += 25 + height + 12;
+    }
+    std::map<std::string, double> ink = WriterWordInk(Export());
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        if (c.width == 0) continue;
+        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt, " +
+                     std::to_string(c.lines) + " lines");
+        const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
+            return p.width == 0 && p.size == c.size && p.lines == c.lines;
+        });
+        const std::string whole = std::to_string(plain - std::begin(cases));
+        std::vector<std::string> stems = {"LB", "FRAMED", "MIDDLE", "BESIDE", "UNDER"};
+        if (c.lines == 3) stems.push_back("LAST");
+        for (const std::string& stem : stems) {
+            ASSERT_GT(ink[stem + whole], 0) << stem + whole;
+            EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
+        }
+    }
+}
+
 TEST_F(RtfExports, PagesOfOneSizeJoinByAPageBreakThatAddsNoHeight) {
     for (int i = 0; i < 3; ++i) {
         TpgwReportPage* page = NewPage();
