@@ -1,6 +1,7 @@
 #include "export/rtf_export.h"
 
 #include <algorithm>
+#include <limits>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -40,6 +41,9 @@
 #include "report/wide_strings.h"
 
 namespace {
+
+// Twips: a double line drawn thinner for want of room keeps at least lines this wide.
+constexpr std::int64_t kThinnestDoubleTwips = 5;
 
 // A paragraph of a 2-twip line: it fits in what the margins leave over.
 const std::string kThinParagraph = "\\pard\\plain\\fs2\\sb0\\sa0\\sl-2\\slmult0";
@@ -1080,6 +1084,13 @@ void TpgwRTFExport::flushPending(bool tableEnds) {
     pending_ = PendingRow{};
 }
 
+namespace {
+
+std::int64_t borderTwips(const TpgwIEMStyle& style);
+bool drawsDouble(const TpgwIEMObject* object, TpgwFrameType side);
+
+} // namespace
+
 void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     TpgwIEMatrix& m = *matrix_;
     TStream& out = *pass.File;
@@ -1125,13 +1136,35 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
     // the row's top, not only the text under that line: a label beside a memo framed double
     // lost all but its top to the row's exact height.
     std::int64_t topLine = 0;
+    // Where the edge could not go up far enough (a row straight under another) and a cell
+    // starting here has too little room below its lines for the rest, the row's own double
+    // top lines are drawn thinner: a thinner line beats lost lines of text. The double
+    // bottoms of the row above stay as they are.
+    std::int64_t ownTop = 0, fromAbove = 0, thinnest = std::numeric_limits<std::int64_t>::max();
     for (int c = 0; c + 1 < m.GridWidth(); ++c) {
         const int index = m.Cell(c, r);
         const TpgwIEMObject* object = m.ObjectById(index);
         if (!object || !accepts(pass.Kind, *object)) continue;
         int col, first, colSpan, rowSpan;
         m.ObjectPlacement(index, col, first, colSpan, rowSpan);
-        if (first == r) topLine = std::max(topLine, doubleLineAbove(index));
+        if (first != r) continue;
+        const std::int64_t above = doubleLineAbove(index);
+        topLine = std::max(topLine, above);
+        const std::int64_t own = drawsDouble(object, ftTop) ? borderTwips(*object->Style) : 0;
+        ownTop = std::max(ownTop, own);
+        if (above > own) fromAbove = std::max(fromAbove, above);
+        const std::int64_t height =
+            rounded((m.YPosition(first + rowSpan) - m.YPosition(first)) * factor_);
+        // The line's three widths may take no more than the room the edge rose by, the
+        // text's top gap and the room below its lines, and a pixel of the last line's foot.
+        if (const std::optional<std::int64_t> room = roomBelowLines(*object, height))
+            thinnest = std::min(thinnest, (raisedTop + textGap(*object->Style) +
+                                           std::max<std::int64_t>(0, *room) + 15) / 3);
+    }
+    std::int64_t ownTopTwips = -1;
+    if (ownTop > fromAbove && 3 * ownTop > raisedTop && thinnest < ownTop) {
+        ownTopTwips = std::max({fromAbove, thinnest, kThinnestDoubleTwips});
+        topLine = std::max(fromAbove, std::min(ownTop, ownTopTwips));
     }
     PendingRow row;
     row.Height = h;
@@ -1182,9 +1215,10 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
             object->Counter = r + 1;
         } else if (object->Counter == -1) {
+            const std::int64_t top = first == r ? ownTopTwips : -1;
             definition += split ? cellDefinition(*object, 1, static_cast<int>(right),
-                                                 FrameSide(ftBottom))
-                                : cellDefinition(*object, rowSpan, static_cast<int>(right));
+                                                 FrameSide(ftBottom), top)
+                                : cellDefinition(*object, rowSpan, static_cast<int>(right), 0, top);
             const std::int64_t lift = first == r ? 3 * topLine - raisedTop : 0;
             if (object->IsText)
                 row.Cells += textCell(*object, static_cast<int>(h), lift);
@@ -1192,7 +1226,11 @@ void TpgwRTFExport::writeRow(PassOutput& pass, int r) {
                 row.Cells += pictureCell(*object);
             object->Counter = r + 1;
         } else if (rowSpan > 1 && object->Counter != r + 1) {
-            definition += "\\clvmrg" + borderWords(*object) + "\\cltxlrtb\\cellx" + num(right);
+            // Without the top side: Writer takes it for a line along this row's top and moves
+            // the text of every cell starting in the row down by it, the rows of a subreport
+            // beside the merged cell among them.
+            definition += "\\clvmrg" + borderWords(*object, FrameSide(ftTop)) +
+                          "\\cltxlrtb\\cellx" + num(right);
             row.Cells += "{\\fs" + num(std::min<std::int64_t>(h / 15, 20)) + "\\cell}";
             object->Counter = r + 1;
         }
@@ -1364,7 +1402,8 @@ std::string TpgwRTFExport::overlayShape(const TpgwPagePicture& picture, int id) 
     return out;
 }
 
-std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut) {
+std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut,
+                                       std::int64_t top) {
     const TpgwIEMStyle* style = object.Style;
     if (!style) return {};
     std::string words;
@@ -1375,7 +1414,9 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTyp
     for (const auto& [side, word] : sides) {
         if (!(style->FrameSides & FrameSide(side)) || (leftOut & FrameSide(side))) continue;
         words += word;
-        words += "\\brdrs\\brdrw" + num(borderTwips(*style)) + "\\brdrcf" +
+        const std::int64_t width = borderTwips(*style);
+        words += "\\brdrs\\brdrw" + num(side == ftTop && top >= 0 ? std::min(top, width) : width) +
+                 "\\brdrcf" +
                  num(colorNumber(style->FrameColor));
         words += rtfBorderStyle(style->FrameStyle);
     }
@@ -1383,7 +1424,7 @@ std::string TpgwRTFExport::borderWords(const TpgwIEMObject& object, TpgwFrameTyp
 }
 
 std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSpan, int right,
-                                          TpgwFrameTypes leftOut) {
+                                          TpgwFrameTypes leftOut, std::int64_t top) {
     std::string d;
     if (rowSpan > 1) d += "\\clvmgf";
     const TpgwIEMStyle* style = object.Style;
@@ -1392,7 +1433,7 @@ std::string TpgwRTFExport::cellDefinition(const TpgwIEMObject& object, int rowSp
         d += "\\clcbpat" + num(colorNumber(style->Color));
     const TpgwVAlign valign = style ? style->VAlign : vaTop;
     d += valign == vaBottom ? "\\clvertalb" : valign == vaCenter ? "\\clvertalc" : "\\clvertalt";
-    d += borderWords(object, leftOut);
+    d += borderWords(object, leftOut, top);
     d += "\\cltxlrtb\\cellx" + num(right);
     return d;
 }
@@ -1546,6 +1587,23 @@ std::int64_t condensedTwips(const TpgwIEMStyle& style, double width, std::u16str
 
 } // namespace
 
+std::int64_t TpgwRTFExport::textGap(const TpgwIEMStyle& style) const {
+    const double gap = style.GapY + style.LineSpacing - 1;
+    return gap > 0 ? rounded(gap * factor_) : 0;
+}
+
+std::int64_t TpgwRTFExport::lineTwips(const TpgwIEMStyle& style) const {
+    return rounded((-style.Font.Height() + style.LineSpacing) * factor_ * 0.98);
+}
+
+std::optional<std::int64_t> TpgwRTFExport::roomBelowLines(const TpgwIEMObject& object,
+                                                          std::int64_t height) const {
+    if (!object.IsText || object.IsRichText || object.HTMLTags || !object.Style ||
+        object.Style->Rotation != 0 || blank(object))
+        return std::nullopt;
+    return height - textGap(*object.Style) - object.Memo.Count() * lineTwips(*object.Style);
+}
+
 std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, std::int64_t lift) {
     static const TpgwIEMStyle kPlain;
     const TpgwIEMStyle& style = object.Style ? *object.Style : kPlain;
@@ -1578,21 +1636,18 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
 
     std::string paragraph;
     if (!Trim(text).empty()) {
-        const double spaceBefore = style.GapY + style.LineSpacing - 1;
         std::int64_t e = rounded(style.CharSpacing * 15);
         // A cut part's face already shrinks to the part (cutPlain).
         if ((object.LinesKept || (matrix_->WrapText() && !cutPlain)) && !object.IsRichText &&
             !object.HTMLTags && style.Rotation == 0)
             e -= condensedTwips(style, object.Width, plain);
-        const std::int64_t before = spaceBefore > 0 ? rounded(spaceBefore * factor_) : 0;
+        const std::int64_t before = textGap(style);
         const std::int64_t right = doubleSideIndent(style, ftRight);
         paragraph = "\\sb" + num(std::max<std::int64_t>(0, before - lift)) + "\\li" +
                     num(rounded(style.GapX / 2 * 15.05) + doubleSideIndent(style, ftLeft)) +
                     (right > 0 ? "\\ri" + num(right) : std::string()) + "\\fi" +
                     num(rounded(style.ParagraphGap * 15.05)) + "\\expnd" + num(e / 5) +
-                    "\\expndtw" + num(e) + "\\sl-" +
-                    num(rounded((-font.Height() + style.LineSpacing) * factor_ * 0.98)) +
-                    "\\slmult0";
+                    "\\expndtw" + num(e) + "\\sl-" + num(lineTwips(style)) + "\\slmult0";
         if (style.WordBreak) paragraph += "\\hyphauto1\\hyphcaps1";
     }
     const char* align = style.HAlign == haRight    ? "\\qr"

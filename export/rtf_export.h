@@ -11,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -193,10 +194,19 @@ private:
     // The shapes of the overlays not yet written, up to page.
     std::string overlayShapes(int page);
     std::string overlayShape(const TpgwPagePicture& picture, int id);
-    // left out: frame sides not drawn (the inner edges of an object split into rows).
-    std::string borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut = 0);
+    // left out: frame sides not drawn (the inner edges of an object split into rows); top: the
+    // top side's border width in twips, if narrower than the frame's.
+    std::string borderWords(const TpgwIEMObject& object, TpgwFrameTypes leftOut = 0,
+                            std::int64_t top = -1);
     std::string cellDefinition(const TpgwIEMObject& object, int rowSpan, int right,
-                               TpgwFrameTypes leftOut = 0);
+                               TpgwFrameTypes leftOut = 0, std::int64_t top = -1);
+    // A text's top gap and its lines' height, in twips.
+    std::int64_t textGap(const TpgwIEMStyle& style) const;
+    std::int64_t lineTwips(const TpgwIEMStyle& style) const;
+    // Twips a plain text cell of the height has below its last line in a reader; none for
+    // other cells.
+    std::optional<std::int64_t> roomBelowLines(const TpgwIEMObject& object,
+                                               std::int64_t height) const;
     // Twips: a vertical merge of cells narrower than this is written as cells of single rows.
     std::int64_t narrowestMerge(int page) const;
     // lift: twips the text stands higher than the cell's top gap would place it (negative:

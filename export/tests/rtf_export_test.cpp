@@ -347,6 +347,45 @@ TEST_F(RtfExports, PageBoundariesBecomeSectionsAndKeepRowsThatStartThere) {
 // widths tall, and moves the text under it down by as much; ours stands astride the edge. The
 // edge goes up by half the line and the text under it up by the rest (within its top gap), so
 // that neither the line nor the data row's text drops into the next row's rule.
+// The ink of each word on the first page of Writer's print of RTF, within the word's box with a
+// pixel around it taken in.
+std::map<std::string, double> WriterWordInk(const std::string& rtf) {
+    std::map<std::string, double> ink;
+    const TempDir dir;
+    TempDir::WriteAll(dir / "rows.rtf", rtf);
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf rows.rtf",
+                                    &status);
+    EXPECT_EQ(status, 0) << log;
+    RunTool("pdftoppm -r 96 -f 1 -l 1 -gray -singlefile '" + (dir / "rows.pdf") + "' '" +
+                (dir / "rows") + "'",
+            &status);
+    EXPECT_EQ(status, 0);
+    const std::string pgm = TempDir::ReadAll(dir / "rows.pgm");
+    int width = 0, height = 0, max = 0, consumed = 0;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed) != 3) {
+        ADD_FAILURE() << "no page printed";
+        return ink;
+    }
+    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
+    const std::string words = RunTool("pdftotext -f 1 -l 1 -bbox '" + (dir / "rows.pdf") + "' -");
+    static const std::regex word(
+        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const auto px = [&](int i, int bound, int out) {
+            return std::clamp(static_cast<int>(std::stod((*it)[i]) * 4 / 3) + out, 0, bound);
+        };
+        double sum = 0;
+        for (int y = px(2, height, -1); y < px(4, height, 2); ++y)
+            for (int x = px(1, width, -1); x < px(3, width, 2); ++x)
+                sum += 1 - pixels[static_cast<std::size_t>(y) * width + x] / 255.0;
+        ink[(*it)[5]] = sum;
+    }
+    return ink;
+}
+
 TEST_F(RtfExports, ADoubleLineAlongARowsEdgeStandsAstrideIt) {
     const auto number = [](const std::string& text, const char* word) {
         std::smatch m;
@@ -429,37 +468,7 @@ TEST_F(RtfExports, LibreOfficeKeepsEveryLineBesideADoubleTopFrameWhole) {
         }
         top += 30 + height + 10;
     }
-    const TempDir dir;
-    TempDir::WriteAll(dir / "rows.rtf", Export());
-    int status = -1;
-    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
-                                        "--convert-to pdf rows.rtf",
-                                    &status);
-    ASSERT_EQ(status, 0) << log;
-    RunTool("pdftoppm -r 96 -f 1 -l 1 -gray -singlefile '" + (dir / "rows.pdf") + "' '" +
-                (dir / "rows") + "'",
-            &status);
-    ASSERT_EQ(status, 0);
-    const std::string pgm = TempDir::ReadAll(dir / "rows.pgm");
-    int width = 0, height = 0, max = 0, consumed = 0;
-    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed), 3);
-    const auto* pixels = reinterpret_cast<const unsigned char*>(pgm.data()) + consumed + 1;
-    // The ink within a word's box (points), a pixel around it taken in.
-    std::map<std::string, double> ink;
-    const std::string words = RunTool("pdftotext -f 1 -l 1 -bbox '" + (dir / "rows.pdf") + "' -");
-    static const std::regex word(
-        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
-    for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
-         it != std::sregex_iterator(); ++it) {
-        const auto px = [&](int i, int bound, int out) {
-            return std::clamp(static_cast<int>(std::stod((*it)[i]) * 4 / 3) + out, 0, bound);
-        };
-        double sum = 0;
-        for (int y = px(2, height, -1); y < px(4, height, 2); ++y)
-            for (int x = px(1, width, -1); x < px(3, width, 2); ++x)
-                sum += 1 - pixels[static_cast<std::size_t>(y) * width + x] / 255.0;
-        ink[(*it)[5]] = sum;
-    }
+    std::map<std::string, double> ink = WriterWordInk(Export());
     for (std::size_t k = 1; k < std::size(cases); ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(std::to_string(c.width) + (c.style == fsDouble ? " double, " : " solid, ") +
@@ -468,8 +477,128 @@ TEST_F(RtfExports, LibreOfficeKeepsEveryLineBesideADoubleTopFrameWhole) {
         if (c.lines == 2) stems.push_back("SECOND");
         for (const std::string& stem : stems) {
             const double whole = ink[stem + "0"];
-            ASSERT_GT(whole, 0) << stem << "0\n" << words;
+            ASSERT_GT(whole, 0) << stem << "0";
             EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * whole) << stem << k;
+        }
+    }
+}
+
+// A memo framed on top beside rows of another subreport spans those rows as one merged cell.
+// Writer takes a top line on the merged cell's later rows for a line along those rows' tops and
+// moves the text of every cell starting there down by it: the labels beside a memo framed double
+// lost their foot, or all but a sliver. Labels of 8 to 12 points beside memos framed double and
+// solid, 1 to 4 wide: each label and line keeps the ink of its like beside an unframed memo.
+TEST_F(RtfExports, LibreOfficeKeepsRowsBesideAMemoFramedOnTopWhole) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        double width; // the frame's; 0 for none, the case the others are held to
+        TpgwFrameStyle style;
+        int size; // the labels' face, points
+    } cases[] = {{0, fsSolid, 10},  {1, fsDouble, 10}, {2, fsDouble, 10}, {3, fsDouble, 10},
+                 {4, fsDouble, 10}, {3, fsSolid, 10},  {0, fsSolid, 8},   {2, fsDouble, 8},
+                 {4, fsDouble, 8},  {0, fsSolid, 12},  {3, fsDouble, 12}};
+    constexpr int kLabels = 3;
+    TpgwReportPage* page = NewPage(794, 1600, false, {10, 10, 10, 10});
+    double top = 0;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        Memo(page, 0, top, 400, 30, "CAPTION" + n);
+        // The labels start below the memo's top and end above its foot, so that each of their
+        // rows is a later row of the memo's cell.
+        const double row = 1.6 * c.size + 3;
+        TpgwMemoView* framed = Memo(page, 0, top + 30, 200, 8 + kLabels * (row + 4),
+                                    "FRAMED" + n + "\nMIDDLE" + n + "\nLAST" + n);
+        if (c.width > 0) {
+            framed->Frame()->SetTyp(FrameSide(ftTop));
+            framed->Frame()->SetWidth(c.width);
+            framed->Frame()->SetStyle(c.style);
+        }
+        for (int j = 0; j < kLabels; ++j)
+            Memo(page, 220, top + 36 + j * (row + 4), 120, row,
+                 "SIDE" + n + static_cast<char>('A' + j))
+                ->Font()
+                ->SetSize(c.size);
+        top += 30 + framed->Height() + 12;
+    }
+    std::map<std::string, double> ink = WriterWordInk(Export());
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        if (c.width == 0) continue;
+        SCOPED_TRACE(std::to_string(c.width) + (c.style == fsDouble ? " double, " : " solid, ") +
+                     std::to_string(c.size) + " pt");
+        const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
+            return p.width == 0 && p.size == c.size;
+        });
+        const std::string whole = std::to_string(plain - std::begin(cases));
+        std::vector<std::string> stems = {"FRAMED", "MIDDLE", "LAST"};
+        for (int j = 0; j < kLabels; ++j)
+            stems.push_back(std::string("SIDE") + static_cast<char>('A' + j));
+        for (const std::string& stem : stems) {
+            const auto word = [&](const std::string& number) {
+                return stem.starts_with("SIDE") ? "SIDE" + number + stem.substr(4) : stem + number;
+            };
+            ASSERT_GT(ink[word(whole)], 0) << word(whole);
+            EXPECT_GT(ink[word(std::to_string(k))], 0.8 * ink[word(whole)]) << word(std::to_string(k));
+        }
+    }
+}
+
+// Writer moves the text of every cell of a row under a double top line down by the line's
+// height, which a row straight under another (a caption a pixel above it) cannot give up: the
+// last lines of the framed memo and of the rows beside it ran under the row's foot. Memos of 2
+// and 3 lines framed double 1 to 4 wide, rows beside them of 8 to 12 points, each as tall as
+// ours needs: every line keeps the ink of its like beside an unframed memo.
+TEST_F(RtfExports, LibreOfficeKeepsARowWithoutRoomAboveForItsDoubleTopLineWhole) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    struct Case {
+        double width; // the frame's; 0 for none, the case the others are held to
+        int size;     // the face of the rows beside it, points
+        int lines;    // of the framed memo
+    } cases[] = {{0, 9, 3}, {1, 9, 3}, {2, 9, 3}, {3, 9, 3}, {4, 9, 3}, {0, 12, 2},
+                 {3, 12, 2}, {4, 12, 2}, {0, 8, 2}, {2, 8, 2}, {4, 8, 2}};
+    TpgwReportPage* page = NewPage(794, 1600, false, {10, 10, 10, 10});
+    double top = 0;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string n = std::to_string(k);
+        Memo(page, 0, top, 400, 24, "CAPTION" + n);
+        const double line = c.size * 96.0 / 72 * 1.15;
+        const double height = std::ceil(c.lines * line + 4);
+        std::string text = "FRAMED" + n + "\nMIDDLE" + n;
+        if (c.lines == 3) text += "\nLAST" + n;
+        TpgwMemoView* framed = Memo(page, 100, top + 25, 200, height, text);
+        framed->Font()->SetSize(c.size);
+        if (c.width > 0) {
+            framed->Frame()->SetTyp(FrameSide(ftTop));
+            framed->Frame()->SetWidth(c.width);
+            framed->Frame()->SetStyle(fsDouble);
+        }
+        Memo(page, 0, top + 25, 90, std::ceil(line + 4), "LB" + n)->Font()->SetSize(c.size);
+        Memo(page, 320, top + 25, 200, height, "BESIDE" + n + "\nUNDER" + n)
+            ->Font()
+            ->SetSize(c.size);
+        top += 25 + height + 12;
+    }
+    std::map<std::string, double> ink = WriterWordInk(Export());
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        if (c.width == 0) continue;
+        SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.size) + " pt, " +
+                     std::to_string(c.lines) + " lines");
+        const auto plain = std::find_if(std::begin(cases), std::end(cases), [&](const Case& p) {
+            return p.width == 0 && p.size == c.size && p.lines == c.lines;
+        });
+        const std::string whole = std::to_string(plain - std::begin(cases));
+        std::vector<std::string> stems = {"LB", "FRAMED", "MIDDLE", "BESIDE", "UNDER"};
+        if (c.lines == 3) stems.push_back("LAST");
+        for (const std::string& stem : stems) {
+            ASSERT_GT(ink[stem + whole], 0) << stem + whole;
+            EXPECT_GT(ink[stem + std::to_string(k)], 0.8 * ink[stem + whole]) << stem << k;
         }
     }
 }
