@@ -495,9 +495,14 @@ TEST_F(FrameStyles, TableExportsBorderCellsInTheFramesStyle) {
             const std::string text = format.read(file);
             if (!format.words[s].empty())
                 EXPECT_TRUE(Has(text, format.words[s])) << text.substr(0, 4000);
-            for (std::size_t other = 0; other < std::size(kStyles); ++other)
-                if (!format.words[other].empty() && format.words[other] != format.words[s])
+            for (std::size_t other = 0; other < std::size(kStyles); ++other) {
+                // The page draws a double frame over its cell as its two lines, each solid.
+                const bool lines = std::string(format.name) == "html" &&
+                                   kStyles[s] == fsDouble && kStyles[other] == fsSolid;
+                if (!format.words[other].empty() && format.words[other] != format.words[s] &&
+                    !lines)
                     EXPECT_FALSE(Has(text, format.words[other])) << format.words[other];
+            }
         }
         // A solid frame whose one drawn side is dotted: dotted there.
         pages.clear();
