@@ -1052,6 +1052,28 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
 // a rectangle's edges bring each in a cell of their own meet at its corners; or inside the
 // cell's edges.
 std::string asideFrame(const TpgwIEMStyle& style, FramePlace aside) {
+    if (style.FrameStyle == fsDouble && aside == FramePlace::Centred) {
+        // Two boxes, each a line as ours: the inner line a width wide half a width in, and of
+        // the outer line the half that ours shows (it stops a width past the edge). A double
+        // border's outer line three widths out struck the row under a heading framed 3 or 4
+        // wide.
+        const double w = style.FrameWidth;
+        const auto box = [&style](double in, double line) {
+            std::string at, widths;
+            for (const auto& [side, word] : {std::pair{ftTop, "top"}, std::pair{ftRight, "right"},
+                                             std::pair{ftBottom, "bottom"},
+                                             std::pair{ftLeft, "left"}}) {
+                const bool framed = (style.FrameSides & FrameSide(side)) != 0;
+                at += std::string(word) + ": " + FloatToFixedStr(framed ? in : 0, 2, '.') + "px; ";
+                widths += " " + FloatToFixedStr(framed ? line : 0, 2, '.') + "px";
+            }
+            return R"~(<div style="position: absolute; )~" + at +
+                   "pointer-events: none; border-style: solid; border-color: " +
+                   ColorToHexRGB(style.FrameColor) + "; border-width:" + widths +
+                   R"~("></div>)~";
+        };
+        return box(-w, w / 2) + box(w / 2, w);
+    }
     const long long width = borderWidth(style);
     const std::string out =
         aside == FramePlace::Inside

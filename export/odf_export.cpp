@@ -1098,8 +1098,11 @@ struct OdfSideGaps {
 OdfSideGaps sideGaps(const TpgwIEMStyle& style, bool framesInside) {
     const bool left = style.HAlign == haLeft || style.HAlign == haBlock,
                right = style.HAlign == haRight;
+    // A double side's inner line stands inside our text's gap, where the text document draws
+    // it out of it: a right-aligned caption ran against it. Text set against such a side keeps
+    // the whole gap; centred text keeps the room it had (a narrow caption would shrink).
     double frames = 0;
-    if (framesInside)
+    if (framesInside && (style.FrameStyle != fsDouble || !(left || right)))
         for (TpgwFrameType side : {ftLeft, ftRight})
             if (style.FrameSides & FrameSide(side)) frames += insideFrame(style);
     const double near =
@@ -1309,12 +1312,27 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
                                    odfBorderStyle(s.FrameStyle) + " " + hexColor(s.FrameColor);
         const std::string line = cm(s.FrameWidth) + "cm";
         const std::string lineWidths = line + " " + line + " " + line;
+        // The spreadsheet centres a double line on the cell's edge as ours does, and ours shows
+        // of the outer line only the half nearer the edge: at its full width it struck the row
+        // under a heading framed 3 or 4 wide. The reader takes the last of the widths for the
+        // outer line of a top or right side, the first for a bottom or left one.
+        const std::string half = cm(s.FrameWidth / 2) + "cm";
+        const std::string outerLast = line + " " + line + " " + half;
+        const std::string outerFirst = half + " " + line + " " + line;
         const std::pair<TpgwFrameType, const char*> sides[] = {
             {ftLeft, "left"}, {ftRight, "right"}, {ftTop, "top"}, {ftBottom, "bottom"}};
         for (const auto& [side, word] : sides) {
             if (!(s.FrameSides & FrameSide(side)) || (variant == 't' && side == ftTop)) continue;
             cell(std::string("fo:border-") + word, border);
-            if (twoLines) cell(std::string("style:border-line-width-") + word, lineWidths);
+            if (twoLines)
+                cell(std::string("style:border-line-width-") + word,
+                     text                                ? lineWidths
+                     : side == ftTop || side == ftRight ? outerLast
+                                                         : outerFirst);
+            // The spreadsheet sets a cell's text from its edges whatever its borders: a
+            // right-aligned caption ran under the inner line. It keeps off it by the memo's gap.
+            if (twoLines && !text && (side == ftLeft || side == ftRight))
+                cell(std::string("fo:padding-") + word, cm(1.5 * s.FrameWidth + s.GapX) + "cm");
         }
         x.Leaf("style:table-cell-properties", cell);
         x.Close();

@@ -495,9 +495,14 @@ TEST_F(FrameStyles, TableExportsBorderCellsInTheFramesStyle) {
             const std::string text = format.read(file);
             if (!format.words[s].empty())
                 EXPECT_TRUE(Has(text, format.words[s])) << text.substr(0, 4000);
-            for (std::size_t other = 0; other < std::size(kStyles); ++other)
-                if (!format.words[other].empty() && format.words[other] != format.words[s])
+            for (std::size_t other = 0; other < std::size(kStyles); ++other) {
+                // The page draws a double frame over its cell as its two lines, each solid.
+                const bool lines = std::string(format.name) == "html" &&
+                                   kStyles[s] == fsDouble && kStyles[other] == fsSolid;
+                if (!format.words[other].empty() && format.words[other] != format.words[s] &&
+                    !lines)
                     EXPECT_FALSE(Has(text, format.words[other])) << format.words[other];
+            }
         }
         // A solid frame whose one drawn side is dotted: dotted there.
         pages.clear();
@@ -924,7 +929,8 @@ TEST_F(FrameStyles, ReadersPrintTheFrameLinesOfShapesCarriedAsPictures) {
 // Beside each heading a plain label in the same row holds the row's place. In each reader's
 // print, as in our PDF: the heading's text and the row's under it stand where ours do against
 // the label, whole and unstruck (no frame line across or down their boxes, their ink as ours),
-// and every framed side is drawn near the heading's text as ours is.
+// and every framed side is drawn near the heading's text as ours is. Captions set against a
+// double side, right or left, keep off its inner line.
 TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     if (!HaveTool("soffice") || !HaveTool("chromium") || !HaveTool("pdftoppm") ||
         !HaveTool("pdftotext"))
@@ -940,7 +946,7 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     const TpgwFrameTypes sideSets[] = {ftAll, FrameSide(ftTop), FrameSide(ftBottom),
                                        FrameSide(ftLeft) | FrameSide(ftRight)};
     std::vector<Heading> headings;
-    TpgwReportPage* page = NewPage(794, 1720, false, {10, 10, 10, 10});
+    TpgwReportPage* page = NewPage(794, 1950, false, {10, 10, 10, 10});
     double top = 50;
     const auto row = [&](TpgwFrameStyle style, int width, TpgwHAlign align) {
         for (std::size_t k = 0; k < std::size(sideSets); ++k) {
@@ -963,9 +969,11 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
     for (const TpgwFrameStyle style : kStyles)
         for (int width = 1; width <= 4; ++width)
             row(style, width, haCenter);
-    // A ledger's amount caption, set against its frame's right edge.
-    for (int width = 1; width <= 4; ++width)
-        row(fsDouble, width, haRight);
+    // A ledger's amount caption, set against its frame's right edge, and a caption set against
+    // its left one.
+    for (const TpgwHAlign align : {haRight, haLeft})
+        for (int width = 1; width <= 4; ++width)
+            row(fsDouble, width, align);
 
     TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
     TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
@@ -1050,7 +1058,9 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
             const std::string what = h.name + ": style " + std::to_string(h.style) + ", width " +
                                      std::to_string(h.width) + ", sides " +
                                      std::to_string(h.sides) +
-                                     (h.align == haRight ? ", right-aligned" : "");
+                                     (h.align == haRight  ? ", right-aligned"
+                                      : h.align == haLeft ? ", left-aligned"
+                                                          : "");
             const auto find = [&](const Printed& p, const std::string& word) -> const Box* {
                 const auto it = p.Words.find(word);
                 return it == p.Words.end() ? nullptr : &it->second;
@@ -1063,14 +1073,13 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
                 ADD_FAILURE() << what << ": the label is not printed";
                 continue;
             }
-            const bool captionOpen = h.align == haRight && (name == "ods" || name == "odt");
             for (const std::string& word : {h.name, "g" + n + "x"}) {
                 // Still open: the row under a double heading 3 or 4 wide is moved down in
-                // Writer (each cell of a row under a double line is) and touched by the outer
-                // line in Calc and the browser; Calc and the text document's reader set a
-                // right-aligned caption against the inner line of a double side.
-                const bool open = captionOpen || (h.style == fsDouble && word != h.name &&
-                                                  h.width >= 3 && name != "odt");
+                // Writer (each cell of a row under a double line is). Calc and the browser set
+                // a cell's text a unit or two higher in its row than ours: under a line 4 wide
+                // the outer line, drawn as ours, clears the glyphs but lies in the word's box.
+                const bool open = h.style == fsDouble && word != h.name &&
+                                  (name == "rtf" ? h.width >= 3 : name != "odt" && h.width >= 4);
                 if (open) continue;
                 const Box* printed = find(print, word);
                 const Box* want = find(ours, word);
@@ -1096,15 +1105,18 @@ TEST_F(FrameStyles, ReadersKeepTextBesideEveryFrame) {
             }
             const Box* printed = find(print, h.name);
             const Box* want = find(ours, h.name);
-            if (!printed || captionOpen) continue;
+            if (!printed) continue;
             const Box got = about(*printed, *want);
             for (const TpgwFrameType side : {ftTop, ftBottom, ftLeft, ftRight}) {
                 if (!(h.sides & FrameSide(side))) continue;
-                // A right-aligned caption is set against its right side; the other sides are
-                // the centred headings' to show.
-                const bool caption = h.align == haRight;
-                if (caption && side != ftRight) continue;
+                // A caption is set against its right or left side; the other sides are the
+                // centred headings' to show.
+                if (h.align != haCenter && side != (h.align == haRight ? ftRight : ftLeft))
+                    continue;
                 const std::string where = ": side " + std::to_string(static_cast<int>(side));
+                // Where our own side runs down the word (a left-aligned caption's inner line
+                // 4 wide), there is no distance of ours to keep: the readers keep clear of it.
+                if ((side == ftLeft || side == ftRight) && crossed(ours.Page, *want) > 0) continue;
                 const int reach = side == ftLeft || side == ftRight ? 110 : 24;
                 const int wanted = sideAt(ours.Page, *want, side, reach);
                 ASSERT_GT(wanted, 0) << what << where << " not in our PDF";

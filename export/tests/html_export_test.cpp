@@ -1666,11 +1666,12 @@ TEST_F(HtmlExports, FramesWiderThanTheirBoxIsTallStretchNoRowOfThePrint) {
     };
     const Case cases[] = {
         {"241.3 x 279.4, double outlined squares", 241.3, 279.4, 10, 1, 18.3, kOutline, 14,
-         fsDouble, 2, "border-style: double; border-color: #000000; border-width: 6px 0px 0px 0px"},
+         fsDouble, 2,
+         "border-style: solid; border-color: #000000; border-width: 2.00px 0.00px 0.00px 0.00px"},
         {"Letter across, solid outlined squares", 279.4, 215.9, 12.7, 2, 15.6, kOutline, 10,
          fsSolid, 3, "border-style: solid; border-color: #000000; border-width: 3px 0px 0px 0px"},
         {"A4, double framed empty boxes", 210, 297, 10, 3, 17.2, kFramedMemo, 12, fsDouble, 3,
-         "border-style: double; border-color: #000000; border-width: 9px 9px 9px 9px"},
+         "border-style: solid; border-color: #000000; border-width: 3.00px 3.00px 3.00px 3.00px"},
         {"B5, dotted rules", 176, 250, 15, 2, 16.4, kRule, 0, fsDot, 3,
          "border-style: dotted; border-color: #000000; border-width: 3px 0px 0px 0px"},
         {"A4 across, framed tiny texts", 297, 210, 10, 2, 21.5, kFramedText, 10, fsDash, 6,
