@@ -882,6 +882,25 @@ std::vector<long long> TpgwODFExport::columnWidths() const {
             widest -= taken;
             added -= taken;
         }
+        // The reader rounds each column to whole twips, and the table's width too: where the
+        // columns so rounded came to more than the table, it laid out every column anew, a
+        // memo's cell in a table of many columns some points narrower than declared. Each
+        // column gives up a thousandth or two where its rounding would run the columns past
+        // their true sum, and the next takes it back, so no edge moves by more.
+        const auto twips = [](long long thousandths) {
+            return std::llround(static_cast<double>(thousandths) * 1440 / 2540);
+        };
+        long long rounded = 0, sum = 0, edge = 0;
+        for (long long& width : widths) {
+            edge += width;
+            width = edge - sum;
+            while (width > kMinimum &&
+                   static_cast<double>(rounded + twips(width)) >
+                       static_cast<double>(sum + width) * 1440 / 2540)
+                --width;
+            rounded += twips(width);
+            sum += width;
+        }
     }
     return widths;
 }

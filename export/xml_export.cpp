@@ -245,7 +245,7 @@ bool TpgwXMLExport::OpenOutput() {
     if (FileName().empty() && !TargetStream()) return false;
     PlaceInDefaultPath();
     firstPage_ = true;
-    leftMargin_ = topMargin_ = rightMargin_ = bottomMargin_ = pageWidth_ = 0;
+    leftMargin_ = topMargin_ = rightMargin_ = bottomMargin_ = pageWidth_ = pageHeight_ = 0;
     landscape_ = false;
     paperSizeIndex_ = 0;
     rowBreaks_.clear();
@@ -277,6 +277,7 @@ void TpgwXMLExport::EnterPage(TpgwComponent* page, int) {
     if (!firstPage_ || !p) return;
     firstPage_ = false;
     pageWidth_ = p->Width();
+    pageHeight_ = p->Height();
     leftMargin_ = p->LeftMargin();
     topMargin_ = p->TopMargin();
     bottomMargin_ = p->BottomMargin();
@@ -540,11 +541,22 @@ void TpgwXMLExport::writeCell(std::string& out, const TpgwIEMObject& object, int
     line(out, "</Cell>");
 }
 
+long long TpgwXMLExport::paperHundredths(bool across) const {
+    // A dot-matrix page is cut to whole character cells and may be a little larger than the
+    // standard paper it names; the sheet knows only that paper.
+    if (const TPaperSizeInfo* paper = FindPaperSizeInfo(paperSizeIndex_)) {
+        const int tenths = across == landscape_ ? paper->Height : paper->Width;
+        return static_cast<long long>(std::floor(tenths * 7200.0 / 254 + 1e-6));
+    }
+    return static_cast<long long>(
+        std::floor((across ? pageWidth_ : pageHeight_) * 100 / kUnitsPerPoint + 1e-6));
+}
+
 std::vector<std::string> TpgwXMLExport::columnWidths() const {
     const int count = matrix_->GridWidth() - 1;
-    // Hundredths of a point; the page as the sheet gives it (its margins in the sheet's unit),
+    // Hundredths of a point; the paper as the sheet gives it (its margins in the sheet's unit),
     // less a hundredth for every column, or the reader starts a page for the last column.
-    const long long body = hundredths(pageWidth_ / kUnitsPerPoint) -
+    const long long body = paperHundredths(true) -
                            (marginHundredths(leftMargin_) + marginHundredths(rightMargin_)) * 72 -
                            count;
     std::vector<std::string> widths;
@@ -577,6 +589,7 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
         }
     } rows;
     const auto cancelled = [&progress] { return progress && progress->Cancelled(); };
+    std::vector<long long> rowHeights;
     int page = 0;
     bool stop = false;
     m.Prepare([&](int firstRow, int endRow) {
@@ -584,11 +597,9 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
         for (int r = firstRow; r < endRow && !stop; ++r) {
             // The difference of the rounded edges: a page's rows add up to its height as the
             // sheet rounds it rather than gaining a rounding each.
-            line(out, "<Row" +
-                          attribute("ss:Height",
-                                    fromHundredths(hundredths(m.YPosition(r + 1) / kUnitsPerPoint) -
-                                                   hundredths(m.YPosition(r) / kUnitsPerPoint))) +
-                          ">");
+            rowHeights.push_back(hundredths(m.YPosition(r + 1) / kUnitsPerPoint) -
+                                 hundredths(m.YPosition(r) / kUnitsPerPoint));
+            line(out, "<Row" + attribute("ss:Height", fromHundredths(rowHeights.back())) + ">");
             if (page < m.PageCount() && m.PageBottom(page) <= m.YPosition(r)) {
                 ++page;
                 // The break stands before the next page's first row, numbered from 0 as the
@@ -678,14 +689,36 @@ void TpgwXMLExport::WriteWorkbook(TStream& stream) {
     stream.CopyFrom(*rows.File, 0);
     line(out, "</Table>");
 
+    // A page's rows may reach into its bottom margin (a dot-matrix page's footer snapped to
+    // the character lines) or its paper be taller than the standard one the sheet names: the
+    // sheet's margins give way, the bottom first, so that its page holds every row of ours.
+    long long top = marginHundredths(topMargin_), bottom = marginHundredths(bottomMargin_);
+    long long tallest = 0, height = 0;
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < rowHeights.size(); ++r) {
+        bool breaks = false;
+        while (exportPageBreaks_ && next < rowBreaks_.size() &&
+               rowBreaks_[next] == static_cast<int>(r)) {
+            breaks = true;
+            ++next;
+        }
+        if (breaks) tallest = std::max(tallest, std::exchange(height, 0));
+        height += rowHeights[r];
+    }
+    tallest = std::max(tallest, height);
+    // Whole hundredths of an inch (72 hundredths of a point) left over the rows.
+    const long long spare = paperHundredths(false) - tallest;
+    if (spare < (top + bottom) * 72 && spare >= 0) {
+        bottom = std::max(0LL, spare / 72 - top);
+        top = std::min(top, spare / 72);
+    }
     line(out, std::string("<WorksheetOptions xmlns=\"") + kExcelNs + "\">");
     line(out, "<PageSetup>");
     if (landscape_) line(out, "<Layout x:Orientation=\"Landscape\"/>");
-    line(out, "<PageMargins" +
-                  attribute("x:Bottom", fromHundredths(marginHundredths(bottomMargin_))) +
+    line(out, "<PageMargins" + attribute("x:Bottom", fromHundredths(bottom)) +
                   attribute("x:Left", fromHundredths(marginHundredths(leftMargin_))) +
                   attribute("x:Right", fromHundredths(marginHundredths(rightMargin_))) +
-                  attribute("x:Top", fromHundredths(marginHundredths(topMargin_))) + "/>");
+                  attribute("x:Top", fromHundredths(top)) + "/>");
     line(out, "</PageSetup>");
     // The paper by its code, as the format knows papers; none for a size of its own.
     if (paperSizeIndex_ > 0) {

@@ -126,11 +126,14 @@ private:
     double bottomMargin_ = 0;
     bool landscape_ = false;
     int paperSizeIndex_ = 0;
-    // The first page's width in report units.
+    // The first page's width and height in report units.
     double pageWidth_ = 0;
+    double pageHeight_ = 0;
     // The matrix's row boundaries when the current page began.
     int pageStartBoundaries_ = 0;
     std::vector<int> rowBreaks_;
+    // The paper the sheet prints on, in hundredths of a point, turned as the sheet says.
+    long long paperHundredths(bool across) const;
     std::vector<std::string> columnWidths() const;
 };
 

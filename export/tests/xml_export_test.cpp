@@ -349,6 +349,76 @@ TEST_F(XmlExports, EveryPageOfOursIsAPageOfTheSheet) {
     }
 }
 
+// A page whose rows fill its body, a footer reaching a few units into the bottom margin (as a
+// dot-matrix page's footer snapped to its character lines does), on a page a little larger
+// than the standard paper it names (a dot-matrix page cut up to whole cells): the sheet still
+// prints each page of ours on one page of that paper, and keeps our top margin where it can.
+TEST_F(XmlExports, RowsFillingThePagePrintOnOnePageOfTheNamedPaper) {
+    struct Paper {
+        int code;
+        double width, height; // mm, as the page prints
+        bool landscape;
+    };
+    const Paper papers[] = {{9, 297, 210, true}, {9, 210, 297, false}, {1, 215.9, 279.4, false},
+                            {13, 257, 182, true}};
+    const std::array<double, 4> marginSets[] = {{20, 20, 12, 8}, {10, 10, 10, 10}, {0, 0, 5, 5}};
+    constexpr double kUnitsPerMm = 96 / 25.4;
+    for (const Paper& paper : papers) {
+        for (const double larger : {0.0, 1.4}) {
+            for (const double into : {0.0, 8.0}) {
+                for (const auto& margins : marginSets) {
+                    for (const int count : {1, 3}) {
+                        SCOPED_TRACE(std::to_string(paper.width) + " x " +
+                                     std::to_string(paper.height) + " +" + std::to_string(larger) +
+                                     " into " + std::to_string(into) + " margins " +
+                                     std::to_string(margins[0]) + " pages " +
+                                     std::to_string(count));
+                        for (TpgwReportPage* page : pages)
+                            delete page;
+                        pages.clear();
+                        for (int p = 0; p < count; ++p) {
+                            TpgwReportPage* page = NewPage();
+                            if (paper.landscape) page->SetOrientation(poLandscape);
+                            page->SetPaperDimensions(paper.code, paper.width + larger / 10,
+                                                     paper.height + larger);
+                            page->SetLeftMargin(margins[0]);
+                            page->SetRightMargin(margins[1]);
+                            page->SetTopMargin(margins[2]);
+                            page->SetBottomMargin(margins[3]);
+                            const double across =
+                                page->Width() - (margins[0] + margins[1]) * kUnitsPerMm;
+                            const double body =
+                                page->Height() - (margins[2] + margins[3]) * kUnitsPerMm;
+                            Memo(page, 0, 0, across, 17, "title " + std::to_string(p));
+                            // Two columns: a column wider than the paper still prints on
+                            // one page across.
+                            Memo(page, 0, body - 17 + into, across / 2, 17,
+                                 "footer " + std::to_string(p));
+                            Memo(page, across / 2, body - 17 + into, across / 2, 17,
+                                 "of " + std::to_string(count));
+                        }
+                        const std::string xml = Export();
+                        EXPECT_EQ(SheetPages(xml, paper.width < paper.height ? paper.width
+                                                                             : paper.height,
+                                             paper.width < paper.height ? paper.height
+                                                                        : paper.width),
+                                  count)
+                            << xml;
+                        EXPECT_EQ(RowBreaks(xml).size() + 1, static_cast<std::size_t>(count));
+                        // Our top margin, or less only where the rows need more room.
+                        std::smatch m;
+                        static const std::regex top(R"re(x:Top="([\d.]+)")re");
+                        ASSERT_TRUE(std::regex_search(xml, m, top));
+                        EXPECT_LE(std::stod(m[1]), margins[2] / 26.6 + 1e-9);
+                        if (larger == 0 && into == 0)
+                            EXPECT_NEAR(std::stod(m[1]), margins[2] / 26.6, 0.01);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(XmlExports, MergedCellsAndPicturesLeaveCellsOutAndTheNextCellCarriesItsIndex) {
     TpgwReportPage* page = NewPage();
     Memo(page, 0, 0, 100, 20, "a1");
