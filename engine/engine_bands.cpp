@@ -416,6 +416,16 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 SetCurY(CurY() + end);
             }
         }
+        bool ofTitle = false;
+        for (TpgwBand* b = titleAboveHeader_; b && !ofTitle; b = b->Child())
+            ofTitle = b == band;
+        if (ofTitle && band->Visible()) {
+            double headerRoom = 0;
+            for (TpgwBand* b = headerBelowTitle_.Band; b; b = b->Child())
+                headerRoom += b->Height();
+            // Run on past the page's room, the title would leave its header nowhere to stand.
+            if (FreeSpace() < band->Height() + headerRoom) showHeaderAboveTitle(titleAboveHeader_);
+        }
         bool split = false;
         const bool multiColumn = data && data->Columns() > 1;
         if (band->Visible() && !multiColumn && !ObjectAs<TpgwOverlay>(band) &&
