@@ -419,12 +419,18 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
         bool ofTitle = false;
         for (TpgwBand* b = titleAboveHeader_; b && !ofTitle; b = b->Child())
             ofTitle = b == band;
+        // A title at the page's top that leaves its header no room: below the header no page
+        // holds it whole, so it splits where it stands.
+        bool belowHeader = false;
         if (ofTitle && band->Visible()) {
             double headerRoom = 0;
             for (TpgwBand* b = headerBelowTitle_.Band; b; b = b->Child())
                 headerRoom += b->Height();
             // Run on past the page's room, the title would leave its header nowhere to stand.
-            if (FreeSpace() < band->Height() + headerRoom) showHeaderAboveTitle(titleAboveHeader_);
+            if (FreeSpace() < band->Height() + headerRoom) {
+                belowHeader = band == titleAboveHeader_;
+                showHeaderAboveTitle(titleAboveHeader_);
+            }
         }
         bool split = false;
         const bool multiColumn = data && data->Columns() > 1;
@@ -432,7 +438,7 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
             !ObjectAs<TpgwNullBand>(band) && FreeSpace() < band->Height() && !outputCollector_) {
             const bool tallerThanPage =
                 band->Height() > PageHeight() - FooterHeight() && !band->HasVerticalBands;
-            if ((band->AllowSplit() && !keepActive_) || tallerThanPage) {
+            if ((band->AllowSplit() && !keepActive_) || tallerThanPage || belowHeader) {
                 if (!band->AllowSplit() && band->RepeatRecordNo > 1 && !band->StartNewPage()) {
                     activeBand_ = band;
                     NewColumn();
