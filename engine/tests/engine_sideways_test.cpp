@@ -1410,22 +1410,23 @@ TEST_F(EngineSideways, TitleRunningPastItsRoomLeavesThePageHeaderAtThePageTop) {
         double Fill = 0;
     };
     const std::vector<Case> cases{
-        {210, 297, 2, 3, 1},                          // fits above the header
-        {210, 297, 2, 120, 2},                        // into the second column
-        {210, 297, 2, 300, 3},                        // past the first page
-        {297, 210, 2, 80, 2},                         // landscape
-        {176, 250, 2, 100, 2},                        // B5
-        {297, 420, 3, 250, 3},                        // A3, three columns, into the third
-        {210, 297, 1, 120, 2},                        // one column: into the next page
-        {216, 279, 1, 300, 3},                        // letter, past two pages
-        {210, 297, 2, 120, 2, true, true},            // the header with a child
-        {210, 297, 2, 120, 2, true, false, true},     // no header on the first page
-        {210, 297, 2, 120, 2, true, true, true},      // only its child there
-        {210, 297, 2, 120, 2, false},                 // the header above the title
-        {210, 297, 2, 120, 2, true, false, false, 6}, // notes below the title's text
-        {297, 210, 1, 60, 2, true, false, false, 30},
-        {210, 297, 2, 0, 1, true, false, false, 0, 10}, // fills its column but the header
+        {210, 297, 2, 3, 1},                            // fits above the header
+        {210, 297, 2, 120, 2},                          // into the second column
+        {210, 297, 2, 300, 3},                          // past the first page
+        {297, 210, 2, 80, 2},                           // landscape
+        {176, 250, 2, 100, 2},                          // B5
+        {297, 420, 3, 250, 3},                          // A3, three columns, into the third
+        {210, 297, 1, 120, 2},                          // one column: into the next page
+        {216, 279, 1, 300, 3},                          // letter, past two pages
+        {210, 297, 2, 120, 2, true, true},              // the header with a child
+        {210, 297, 2, 120, 2, true, false, true},       // no header on the first page
+        {210, 297, 2, 120, 2, true, true, true},        // only its child there
+        {210, 297, 2, 120, 2, false},                   // the header above the title
+        {210, 297, 2, 120, 2, true, false, false, 6},   // notes below the title's text
+        {297, 210, 1, 60, 2, true, false, false, 30},   // one column, the notes running on
+        {210, 297, 2, 0, 1, true, false, false, 0, 10}, // all the room but the header's
         {210, 297, 1, 0, 1, true, false, false, 0, 10},
+        {176, 250, 1, 0, 1, true, true, false, 0, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
@@ -1451,8 +1452,8 @@ TEST_F(EngineSideways, TitleRunningPastItsRoomLeavesThePageHeaderAtThePageTop) {
         const double footerHeight = 22;
         NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 170, footerHeight), "PageFooterMemo",
                 "PF [Page#]", 0, 2, width, 18);
-        TpgwReportTitle* title =
-            c.Notes ? TitleWithNotes(page, 40, column, c.Notes) : NewBand<TpgwReportTitle>(page, "Title", 40, 20);
+        TpgwReportTitle* title = c.Notes ? TitleWithNotes(page, 40, column, c.Notes)
+                                         : NewBand<TpgwReportTitle>(page, "Title", 40, 20);
         title->SetWidth(column);
         std::string lines;
         for (int i = 1; i <= c.Lines; ++i)
@@ -1525,7 +1526,10 @@ TEST_F(EngineSideways, TitleRunningPastItsRoomLeavesThePageHeaderAtThePageTop) {
                 content = content || p.Band == "Title" || p.Band == "Master" || p.Band == "N";
             }
             EXPECT_TRUE(content) << "a page of headers and footers only";
-            ASSERT_NE(footer, nullptr);
+            if (!footer) {
+                ADD_FAILURE() << "no page footer";
+                continue;
+            }
             for (const SidewaysPlaced& p : pages[n])
                 if (p.Band != "PageFooter")
                     EXPECT_LE(p.Bottom, footer->Top - 2 + 0.01) << p.Object << " " << p.Text;
@@ -1533,7 +1537,10 @@ TEST_F(EngineSideways, TitleRunningPastItsRoomLeavesThePageHeaderAtThePageTop) {
                 EXPECT_EQ(header, nullptr);
                 continue;
             }
-            ASSERT_NE(header, nullptr);
+            if (!header) {
+                ADD_FAILURE() << "no page header";
+                continue;
+            }
             // The header with its child.
             double headerTop = header->Top, headerBottom = header->Bottom;
             for (const SidewaysPlaced& p : pages[n])
