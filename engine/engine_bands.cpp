@@ -1025,6 +1025,17 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             band->SetObjectList(piece);
             band->SetLeft(CurX());
             band->SetTop(CurY());
+            // A title is as wide as the page: run on over page columns, its pieces would lie
+            // over the next column's bands and past the paper. They take their column's width,
+            // or what their objects need.
+            if (ObjectAs<TpgwReportTitle>(band) && page_ && page_->Columns() > 1) {
+                const auto [left, right] = columnRange(CurColumn());
+                double need = 0;
+                for (TpgwComponent* object : piece)
+                    need = std::max(need, object->Left() + object->Width());
+                band->SetWidth(
+                    std::min(band->Width(), std::max(std::min(right, PageWidth()) - left, need)));
+            }
             lastPlacedTop_ = CurY();
             store()->AddObject(band);
             SetCurY(CurY() + band->Height());
