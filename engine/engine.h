@@ -107,6 +107,7 @@ private:
     void startPage();
     void beginOutputPage();
     void reprintHeader(TpgwHeaderListItem item);
+    void showHeaderAboveTitle(TpgwBand* title);
     void showFixedBand(TpgwBand* band);
     void showColumnFooter();
     // The column footer printed where one subreport side by side left the current column goes
@@ -262,6 +263,12 @@ private:
     // it was shown meanwhile.
     TpgwBand* deferSubreportsOf_ = nullptr;
     bool subreportsDeferred_ = false;
+    // The title printed as a page begins with the page header to follow it, that header, and
+    // whether the title printed it first: one that does not fit above the header leaves it the
+    // page's top.
+    TpgwBand* titleAboveHeader_ = nullptr;
+    TpgwHeaderListItem headerBelowTitle_;
+    bool headerShownFirst_ = false;
     // The record loop runs the vertical bands of a master band: no keeps, band columns or
     // outline entries.
     bool verticalRun_ = false;

@@ -416,13 +416,29 @@ void TpgwEngine::OutputBand(TpgwBand* band) {
                 SetCurY(CurY() + end);
             }
         }
+        bool ofTitle = false;
+        for (TpgwBand* b = titleAboveHeader_; b && !ofTitle; b = b->Child())
+            ofTitle = b == band;
+        // A title at the page's top that leaves its header no room: below the header no page
+        // holds it whole, so it splits where it stands.
+        bool belowHeader = false;
+        if (ofTitle && band->Visible()) {
+            double headerRoom = 0;
+            for (TpgwBand* b = headerBelowTitle_.Band; b; b = b->Child())
+                headerRoom += b->Height();
+            // Run on past the page's room, the title would leave its header nowhere to stand.
+            if (FreeSpace() < band->Height() + headerRoom) {
+                belowHeader = band == titleAboveHeader_;
+                showHeaderAboveTitle(titleAboveHeader_);
+            }
+        }
         bool split = false;
         const bool multiColumn = data && data->Columns() > 1;
         if (band->Visible() && !multiColumn && !ObjectAs<TpgwOverlay>(band) &&
             !ObjectAs<TpgwNullBand>(band) && FreeSpace() < band->Height() && !outputCollector_) {
             const bool tallerThanPage =
                 band->Height() > PageHeight() - FooterHeight() && !band->HasVerticalBands;
-            if ((band->AllowSplit() && !keepActive_) || tallerThanPage) {
+            if ((band->AllowSplit() && !keepActive_) || tallerThanPage || belowHeader) {
                 if (!band->AllowSplit() && band->RepeatRecordNo > 1 && !band->StartNewPage()) {
                     activeBand_ = band;
                     NewColumn();
@@ -1009,6 +1025,17 @@ void TpgwEngine::splitBand(TpgwBand* band) {
             band->SetObjectList(piece);
             band->SetLeft(CurX());
             band->SetTop(CurY());
+            // A title is as wide as the page: run on over page columns, its pieces would lie
+            // over the next column's bands and past the paper. They take their column's width,
+            // or what their objects need.
+            if (ObjectAs<TpgwReportTitle>(band) && page_ && page_->Columns() > 1) {
+                const auto [left, right] = columnRange(CurColumn());
+                double need = 0;
+                for (TpgwComponent* object : piece)
+                    need = std::max(need, object->Left() + object->Width());
+                band->SetWidth(
+                    std::min(band->Width(), std::max(std::min(right, PageWidth()) - left, need)));
+            }
             lastPlacedTop_ = CurY();
             store()->AddObject(band);
             SetCurY(CurY() + band->Height());

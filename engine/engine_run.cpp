@@ -452,29 +452,41 @@ void TpgwEngine::beginOutputPage() {
     }
     columnsTopY_ = 0;
     TpgwHeaderListItem title;
+    // The header a title printed above itself: the list goes on after it.
+    int shownUpTo = -1;
     // Showing a header may change the list (a title's item empties itself): walk a copy.
     for (int i = 0; i < headerList_.Count(); ++i) {
+        if (i <= shownUpTo) continue;
         TpgwHeaderListItem item = headerList_.Items(i);
         const bool isTitle = item.Band && ObjectAs<TpgwReportTitle>(item.Band);
         if (isTitle) headerList_.Items(i).Band = nullptr;
         // A title above the page header runs its subreports below that header: run on to the
         // next page first, they would leave this one without it.
-        bool headerFollows = false;
-        for (int j = i + 1; isTitle && j < headerList_.Count(); ++j)
-            headerFollows = headerFollows || headerList_.Items(j).Band;
+        int follows = -1;
+        for (int j = i + 1; isTitle && follows < 0 && j < headerList_.Count(); ++j)
+            if (headerList_.Items(j).Band) follows = j;
+        const bool headerFollows = follows >= 0;
         if (headerFollows) {
             deferSubreportsOf_ = item.Band;
             subreportsDeferred_ = false;
+            titleAboveHeader_ = item.Band;
+            headerBelowTitle_ = headerList_.Items(follows);
+            headerShownFirst_ = false;
         }
         try {
             reprintHeader(item);
         } catch (...) {
-            if (headerFollows) deferSubreportsOf_ = nullptr;
+            if (headerFollows) {
+                deferSubreportsOf_ = nullptr;
+                titleAboveHeader_ = nullptr;
+            }
             throw;
         }
         if (headerFollows) {
             deferSubreportsOf_ = nullptr;
+            titleAboveHeader_ = nullptr;
             if (subreportsDeferred_) title = item;
+            if (headerShownFirst_) shownUpTo = follows;
         }
         // A title whose subreports ran on to another page: that page's start has printed the
         // rest of the list already, above them.
@@ -541,6 +553,17 @@ void TpgwEngine::reprintHeader(TpgwHeaderListItem item) {
         throw;
     }
     restore();
+}
+
+void TpgwEngine::showHeaderAboveTitle(TpgwBand* title) {
+    titleAboveHeader_ = nullptr;
+    headerShownFirst_ = true;
+    // Below the header already, its subreports need not wait for it.
+    if (deferSubreportsOf_ == title) deferSubreportsOf_ = nullptr;
+    const double x = CurX();
+    reprintHeader(headerBelowTitle_);
+    SetCurX(x);
+    activeBand_ = title;
 }
 
 void TpgwEngine::EndPage() {

@@ -1390,3 +1390,175 @@ TEST_F(EngineSideways, ClosingLinesUnderSubreportsPrintBelowTheirRows) {
         TearDown();
     }
 }
+
+TEST_F(EngineSideways, TitleRunningPastItsRoomLeavesThePageHeaderAtThePageTop) {
+    // A title above the page header whose text runs past the first page column, past the page,
+    // or fills the room the header needs: every page that asks for its header has it at the
+    // top, above the title's pieces and the columns; nothing lies over anything, nothing past
+    // the page footer, and the title's lines and the records print once, in reading order.
+    // Papers, one to three columns, title lengths, the header with a child or left off the
+    // first page, a subreport in the title, the header above the title.
+    struct Case {
+        double PaperWidth, PaperHeight;
+        int Columns, Lines;
+        // The least pieces the title is printed in: the case runs past where it begins.
+        int Pieces;
+        bool TitleFirst = true, HeaderChild = false, NotOnFirst = false;
+        int Notes = 0;
+        // A title band of fixed height that fills its first column less than that: it fits
+        // alone, not with the header.
+        double Fill = 0;
+    };
+    const std::vector<Case> cases{
+        {210, 297, 2, 3, 1},                            // fits above the header
+        {210, 297, 2, 120, 2},                          // into the second column
+        {210, 297, 2, 300, 3},                          // past the first page
+        {297, 210, 2, 80, 2},                           // landscape
+        {176, 250, 2, 100, 2},                          // B5
+        {297, 420, 3, 250, 3},                          // A3, three columns, into the third
+        {210, 297, 1, 120, 2},                          // one column: into the next page
+        {216, 279, 1, 300, 3},                          // letter, past two pages
+        {210, 297, 2, 120, 2, true, true},              // the header with a child
+        {210, 297, 2, 120, 2, true, false, true},       // no header on the first page
+        {210, 297, 2, 120, 2, true, true, true},        // only its child there
+        {210, 297, 2, 120, 2, false},                   // the header above the title
+        {210, 297, 2, 120, 2, true, false, false, 6},   // notes below the title's text
+        {297, 210, 1, 60, 2, true, false, false, 30},   // one column, the notes running on
+        {210, 297, 2, 0, 1, true, false, false, 0, 10}, // all the room but the header's
+        {210, 297, 1, 0, 1, true, false, false, 0, 10},
+        {176, 250, 1, 0, 1, true, true, false, 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Num(c.PaperWidth) + "x" + Num(c.PaperHeight) + ", " +
+                     std::to_string(c.Columns) + " columns, " + std::to_string(c.Lines) +
+                     " lines, " + std::to_string(c.Notes) + " notes" +
+                     (c.Fill > 0 ? ", filling" : "") + (c.TitleFirst ? "" : ", header first") +
+                     (c.HeaderChild ? ", header child" : "") +
+                     (c.NotOnFirst ? ", no header on page 1" : ""));
+        SetUp();
+        double width, height, column;
+        TpgwReportPage* page =
+            NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
+        page->SetTitleBeforeHeader(c.TitleFirst);
+        auto* pageHeader = NewBand<TpgwPageHeader>(page, "PageHeader", 0, 26);
+        NewMemo(pageHeader, "PageHeaderMemo", "PH", 0, 0, width, 24);
+        pageHeader->SetPrintOnFirstPage(!c.NotOnFirst);
+        if (c.HeaderChild) {
+            auto* child = NewBand<TpgwChild>(page, "HeaderChild", 300, 20);
+            NewMemo(child, "HeaderChildMemo", "PHC", 0, 0, width, 20);
+            pageHeader->SetChild(child);
+            pageHeader->SetPrintChildIfInvisible(true);
+        }
+        const double footerHeight = 22;
+        NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 170, footerHeight), "PageFooterMemo",
+                "PF [Page#]", 0, 2, width, 18);
+        TpgwReportTitle* title = c.Notes ? TitleWithNotes(page, 40, column, c.Notes)
+                                         : NewBand<TpgwReportTitle>(page, "Title", 40, 20);
+        title->SetWidth(column);
+        std::string lines;
+        for (int i = 1; i <= c.Lines; ++i)
+            lines += (i > 1 ? "\r\n" : "") + std::string("L") + std::to_string(i);
+        if (c.Fill > 0) {
+            title->SetHeight(height - footerHeight - c.Fill);
+            NewMemo(title, "TitleText", "Filling", 0, 0, column, title->Height());
+        } else {
+            // Below the notes' caption, above their subreport.
+            auto* text = NewMemo(title, "TitleText", lines, 0, c.Notes ? 22 : 0, column, 20);
+            text->SetStretchMode(smActualHeight);
+            if (c.Notes) {
+                title->FindObject("NotesSub")->SetTop(50);
+                title->SetHeight(80);
+            }
+            title->SetStretched(true);
+            title->SetAllowSplit(true);
+        }
+        auto* columnHeader = NewBand<TpgwColumnHeader>(page, "ColumnHeader", 110, 24);
+        columnHeader->SetWidth(column);
+        NewMemo(columnHeader, "ColumnHeaderMemo", "CH", 0, 0, column, 24);
+        auto* master = NewBand<TpgwMasterData>(page, "Master", 240, 22);
+        master->SetWidth(column);
+        master->SetRowCount(12);
+        NewMemo(master, "MasterMemo", "M[Line]", 0, 0, column, 22);
+
+        Watchdog watchdog(60);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        const auto pages = Placement();
+        ExpectSoundSidewaysPagesWithoutOverlay(pages, width, height);
+
+        // The memos of one name in reading order: page, column, top.
+        auto reading = [&](const std::string& name) {
+            std::vector<std::tuple<std::size_t, double, double, std::string>> seen;
+            for (std::size_t n = 0; n < pages.size(); ++n)
+                for (const SidewaysPlaced& p : pages[n])
+                    if (p.Object == name) seen.emplace_back(n, p.BandLeft, p.Top, p.Text);
+            std::sort(seen.begin(), seen.end());
+            std::vector<std::string> texts;
+            for (const auto& s : seen)
+                texts.push_back(std::get<3>(s));
+            return texts;
+        };
+        const std::vector<std::string> pieces = reading("TitleText");
+        EXPECT_GE(static_cast<int>(pieces.size()), c.Pieces);
+        if (c.Fill == 0) {
+            std::string joined;
+            for (const std::string& piece : pieces)
+                if (!piece.empty()) joined += (joined.empty() ? "" : "/") + piece;
+            std::string expected = lines;
+            for (std::size_t at = expected.find("\r\n"); at != std::string::npos;
+                 at = expected.find("\r\n", at))
+                expected.replace(at, 2, "/");
+            EXPECT_EQ(joined, expected);
+        }
+        EXPECT_EQ(reading("NMemo"), RowTexts("N", c.Notes, 1));
+        EXPECT_EQ(reading("MasterMemo"), RowTexts("M", 12, 1));
+
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            SCOPED_TRACE("page " + std::to_string(n + 1));
+            const SidewaysPlaced *header = nullptr, *footer = nullptr;
+            const std::string headerMemo = c.HeaderChild ? "HeaderChildMemo" : "PageHeaderMemo";
+            bool content = false;
+            for (const SidewaysPlaced& p : pages[n]) {
+                if (p.Object == headerMemo) {
+                    EXPECT_EQ(header, nullptr) << "a second page header";
+                    header = &p;
+                }
+                if (p.Object == "PageFooterMemo") footer = &p;
+                content = content || p.Band == "Title" || p.Band == "Master" || p.Band == "N";
+            }
+            EXPECT_TRUE(content) << "a page of headers and footers only";
+            if (!footer) {
+                ADD_FAILURE() << "no page footer";
+                continue;
+            }
+            for (const SidewaysPlaced& p : pages[n])
+                if (p.Band != "PageFooter")
+                    EXPECT_LE(p.Bottom, footer->Top - 2 + 0.01) << p.Object << " " << p.Text;
+            if (n == 0 && c.NotOnFirst && !c.HeaderChild) {
+                EXPECT_EQ(header, nullptr);
+                continue;
+            }
+            if (!header) {
+                ADD_FAILURE() << "no page header";
+                continue;
+            }
+            // The header with its child.
+            double headerTop = header->Top, headerBottom = header->Bottom;
+            for (const SidewaysPlaced& p : pages[n])
+                if (p.Band == "PageHeader" || p.Band == "HeaderChild") {
+                    headerTop = std::min(headerTop, p.Top);
+                    headerBottom = std::max(headerBottom, p.Bottom);
+                }
+            // Only a whole title stands above its header, on the first page.
+            bool titleAbove = n == 0 && c.TitleFirst;
+            for (const SidewaysPlaced& p : pages[n])
+                if (p.Band == "Title") titleAbove = titleAbove && p.Bottom <= headerTop + 0.01;
+            if (!titleAbove) EXPECT_NEAR(headerTop, 0, 0.01);
+            for (const SidewaysPlaced& p : pages[n]) {
+                if (p.Band == "PageHeader" || p.Band == "HeaderChild") continue;
+                if (titleAbove && p.Band == "Title") continue;
+                EXPECT_GE(p.Top, headerBottom - 0.01) << p.Object << " " << p.Text;
+            }
+        }
+        TearDown();
+    }
+}

@@ -8,8 +8,8 @@ a SQLite file it writes, prepares it with pgwprep and exports it to every docume
 
 Every record holds a marker of its own (R0001 for the master rows, D00001 for their details,
 S000001 for the subdetails, L/K0001 for the rows of the two subreports side by side under a
-master row, T0001 for the rows of a subreport in the title), so that what our pages must keep
-is checked without an expected output:
+master row, T0001 for the rows of a subreport in the title, T5001 for the paragraphs of a
+title's long text), so that what our pages must keep is checked without an expected output:
   once     every marker printed exactly once, in the prepared pages and in our PDF;
   single   at most one overlay, page header and page footer on each page;
   area     no band and no object past the printable area (paper less margins);
@@ -169,6 +169,8 @@ LATIN_WORDS = ("liver spleen kidney thyroid nodule echo Doppler follow review ma
 
 
 NEWER = 2000
+# The first draw whose title may hold a long text (drawn from a stream of its own).
+TITLE_TEXT = 10600
 
 
 class Never:
@@ -273,6 +275,7 @@ class Report:
         # in.
         self.words = Words(draw, blanks=draw >= NEWER)
         self.more = random.Random(f"more-{draw}") if draw >= NEWER else Never()
+        self.title_text = (random.Random(f"title-{draw}") if draw >= TITLE_TEXT else Never())
         self.name = f"draw-{draw}"
         self.features = []
         self.markers = {}  # marker: times it must print
@@ -585,6 +588,25 @@ class Report:
                      frame(rnd) + "/>")
             h += 64
             self.features.append("large shape")
+        # A text that runs the title past its first page column, or past its page, above the
+        # page header printed after it on the first page; most often in page columns.
+        g = self.title_text
+        stretched = g.random() < (0.6 if self.columns > 1 else 0.15)
+        if stretched:
+            paragraphs = g.choice([g.randint(2, 4), g.randint(15, 40), g.randint(40, 90)])
+            lang = g.choice(["cjk", "latin", "mixed"])
+            lines = []
+            for i in range(paragraphs):
+                mark = f"T{5001 + i}"
+                self.markers[mark] = 1
+                lines.append(mark + prose(g, lang, 1, self.words)[2:])
+            body += text_memo("TitleText", 0, h, self.band_w, er.px(self.pt) + 4, self.face,
+                              self.pt, "\r\n".join(lines),
+                              ' StretchMode="smActualHeight"' +
+                              (frame(g) if g.random() < 0.5 else "")
+                              ).replace("\r\n", "&#13;&#10;")
+            h += er.px(self.pt) + 8
+            self.features.append(f"title of {paragraphs} paragraphs")
         # Page columns with a title's subreport are drawn more often than the old draws did.
         old = rnd.random() < 0.25
         if old or (self.columns > 1 and self.more.random() < 0.6):
@@ -603,7 +625,8 @@ class Report:
             self.pages.append(("NotesPage", self.list_page("NotesBand", "Notes", sub_w, g)))
             h += 34
             self.features.append("subreport in title")
-        return band(f'<TpgwReportTitle Name="ReportTitle1" Left="0" Width="{self.band_w:.2f}"', h,
+        return band(f'<TpgwReportTitle Name="ReportTitle1" Left="0" Width="{self.band_w:.2f}"' +
+                    (' Stretched="True" AllowSplit="True"' if stretched else ""), h,
                     body, "</TpgwReportTitle>")
 
     def list_page(self, band_name, alias, width, rnd=None):
