@@ -1485,31 +1485,61 @@ int fittingHalfPoints(const TpgwIEMStyle& style, double width, const TWideString
 
 } // namespace
 
+namespace {
+
+// Our pages draw a tab one blank wide; Writer would move on to its next tab stop.
+bool isBlankUnit(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+// A run of blanks as Writer must set it. Writer reads blanks that follow one another in the
+// text between two control words or group marks as wider ones (a sixth of an em more each),
+// and a line holding such a run broke a word early, the row cutting off what it pushed down:
+// each blank after the first stands in a group of its own, a run of single blanks to Writer.
+// Blanks ending the text (closing: true) are no-break ones, which Writer does not hang past a
+// right-aligned or centred line's end as it does blanks.
+std::string encodeBlankRun(std::size_t count, bool closing) {
+    if (closing) {
+        std::string out;
+        for (std::size_t k = 0; k < count; ++k)
+            out += "\\~";
+        return out;
+    }
+    std::string out = count > 0 ? " " : "";
+    for (std::size_t k = 1; k < count; ++k)
+        out += "{ }";
+    return out;
+}
+
+} // namespace
+
 // A reader draws a blank in the face of the character before it: after Chinese text in the
 // double-byte face, whose blank is wider than the Latin one our layout measured, so that a
 // mixed line filling its memo broke a word early and the row cut off the line it pushed down.
 // Such blanks go in a group that names the Latin face for the double-byte characters
 // (latinBlanks: the group's opening words; empty where the two faces are one).
 std::string TpgwRTFExport::encodeBlanksApart(std::u16string_view escaped,
-                                             const std::string& latinBlanks) {
-    if (latinBlanks.empty()) return EncodeText(escaped);
+                                             const std::string& latinBlanks, bool keepClosing) {
     std::string out;
-    std::size_t from = 0;
     bool afterChinese = false;
     for (std::size_t i = 0; i < escaped.size();) {
-        if (escaped[i] != u' ' || !afterChinese) {
-            afterChinese = isChineseUnit(escaped[i++]);
+        std::size_t end = i;
+        if (!isBlankUnit(escaped[i])) {
+            while (end < escaped.size() && !isBlankUnit(escaped[end]))
+                ++end;
+            out += EncodeText(escaped.substr(i, end - i));
+            afterChinese = isChineseUnit(escaped[end - 1]);
+            i = end;
             continue;
         }
-        std::size_t end = i;
-        while (end < escaped.size() && escaped[end] == u' ')
+        while (end < escaped.size() && isBlankUnit(escaped[end]))
             ++end;
-        out += EncodeText(escaped.substr(from, i - from));
-        out += latinBlanks + std::string(end - i, ' ') + "}";
-        from = i = end;
+        const std::string run = encodeBlankRun(end - i, keepClosing && end == escaped.size());
+        out += afterChinese && !latinBlanks.empty() ? latinBlanks + run + "}" : run;
         afterChinese = false;
+        i = end;
     }
-    return out + EncodeText(escaped.substr(from));
+    return out;
 }
 
 namespace {
@@ -1620,7 +1650,8 @@ std::string TpgwRTFExport::textCell(const TpgwIEMObject& object, int rowHeight, 
     else if (object.HTMLTags && object.Style)
         text = tagRuns(object, latinBlanks);
     else
-        text = encodeBlanksApart(EscapeText(plain), latinBlanks);
+        text = encodeBlanksApart(EscapeText(plain), latinBlanks, style.HAlign == haRight ||
+                                                                     style.HAlign == haCenter);
 
     // The double-byte characters' face is named apart: a reader sets "\f" for Latin text only
     // and would draw the Chinese in its own default face.
@@ -1693,11 +1724,15 @@ std::string TpgwRTFExport::tagRuns(const TpgwIEMObject& object, const std::strin
             }
             const std::size_t at = static_cast<std::size_t>(run.CharPos - 1);
             if (run.CharPos < 1 || at >= escaped.size()) continue;
-            if (escaped[at] == u' ' && afterChinese && !latinBlanks.empty())
+            // A blank after a blank (encodeBlankRun) or after Chinese text goes in a group.
+            const bool blank = isBlankUnit(escaped[at]);
+            if (blank && afterChinese && !latinBlanks.empty())
                 out += latinBlanks + " }";
+            else if (blank && at > 0 && isBlankUnit(escaped[at - 1]))
+                out += "{ }";
             else
-                out += EncodeText(std::u16string_view(&escaped[at], 1));
-            if (escaped[at] != u' ') afterChinese = isChineseUnit(escaped[at]);
+                out += blank ? " " : EncodeText(std::u16string_view(&escaped[at], 1));
+            if (!blank) afterChinese = isChineseUnit(escaped[at]);
         }
     }
     return out + "\\plain";

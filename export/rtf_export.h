@@ -213,8 +213,9 @@ private:
     // lower), as long as that gap lasts.
     std::string textCell(const TpgwIEMObject& object, int rowHeight, std::int64_t lift = 0);
     std::string tagRuns(const TpgwIEMObject& object, const std::string& latinBlanks);
+    // keepClosing: the blanks ending the text keep their width (right-aligned or centred).
     static std::string encodeBlanksApart(std::u16string_view escaped,
-                                         const std::string& latinBlanks);
+                                         const std::string& latinBlanks, bool keepClosing);
     std::string pictureCell(const TpgwIEMObject& object);
 
     bool exportEMF_ = true;

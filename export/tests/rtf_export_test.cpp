@@ -1579,7 +1579,8 @@ TEST_F(RtfExports, LibreOfficeShowsEveryMemoTextAndThePictures) {
 // took the Chinese face's blank, wider than the Latin one our layout measured: a mixed memo
 // filling its width broke a word early in Writer and the row cut the line it pushed down off.
 // Each memo at the narrowest width our layout gives its lines, on a portrait and a landscape
-// page: every line our layout made is a line in Writer.
+// page: every line our layout made is a line in Writer (also where tagged text holds runs of
+// blanks, which Writer reads as wider ones when they are written together).
 TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBrokeThem) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
@@ -1609,6 +1610,10 @@ TEST_F(RtfExports, LibreOfficeBreaksMixedChineseAndLatinMemosWhereOurLayoutBroke
         {"<b>副主任医师</b>，专注 <i>obstetric</i> screening 及 breast BI-RADS 评估，参与 contrast "
          "enhanced US 课题",
          "Arial", 10, 2, true},
+        // Runs of blanks in tagged text (each a wider blank to Writer when written together).
+        {"<b>主任医师</b>     擅长 <i>abdominal</i>    ultrasound 与   thyroid nodule    的 TI-RADS "
+         "分级     每周 <b>CDFI</b>   门诊",
+         "Tahoma", 11, 2, true},
     };
     const TempDir dir;
     std::vector<std::string> laid; // our lines, without blanks
@@ -1716,11 +1721,11 @@ TEST_F(RtfExports, LibreOfficeShowsMergedCellsBesideANarrowMergedOne) {
 }
 
 // Lines our layout keeps whole in their memo, the memo at the narrowest width that keeps them
-// so: Writer's advances, the face's own, and the fifth of an em it sets between Chinese and
-// Latin text made some lines a little wider than the cell's room, and Writer broke them a word
-// or a character early and the row cut off the rest. Faces, sizes, frames, Latin, Chinese and
-// mixed lines, one line or several, on a portrait and a landscape page: each line is whole in
-// Writer.
+// so: Writer's advances, the face's own, the fifth of an em it sets between Chinese and Latin
+// text, and the sixth of an em it added to each blank of a run made some lines a little wider
+// than the cell's room, and Writer broke them a word or a character early and the row cut off
+// the rest. Faces, sizes, frames, Latin, Chinese and mixed lines, runs of blanks, one line or
+// several, on a portrait and a landscape page: each line is whole in Writer.
 TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
     if (!HaveTool("soffice") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
@@ -1751,6 +1756,15 @@ TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
         {"10 住院医师（第3年）完成routine abdomen与urinary tract检查\n11 报告须经senior review后签发",
          "宋体", 10, true},
         {"12 CDFI专家门诊每周2次，TI-RADS分级4a与4b，BI-RADS 3类", "Arial", 10, false},
+        // Runs of blanks, after Latin text and after Chinese (in a face of its own or one face
+        // for both), inside a line and leading one.
+        {"13 Liver     size normal      echo pattern    homogeneous flow review.", "Arial", 9,
+         false},
+        {"14 肝脏  大小正常     回声均匀    CDFI     未见异常 flow", "宋体", 12, false},
+        {"15 主任医师     abdominal    ultrasound 门诊     quality control", "Arial", 10, true},
+        {"16 Kidney      flow\n         Indented    ledger  amount   memo", "Tahoma", 11, false},
+        {"17 回声   均匀 Doppler    flow      spleen", "黑体", 10, false},
+        {"18 Amount      12.50     total    ledger", "Courier New", 10, false},
     };
     const TempDir dir;
     std::vector<std::string> lines;
@@ -1787,6 +1801,33 @@ TEST_F(RtfExports, LibreOfficeKeepsALineOurLayoutKeptWhole) {
         TempDir::WriteAll(dir / (landscape ? "landscape.rtf" : "portrait.rtf"), Export());
     }
     ExpectWriterShowsEveryLine(dir, lines);
+}
+
+// Text aligned in characters keeps its blanks in Writer: each marker word stands where its
+// leading, inner and trailing blanks put it, though Writer reads blanks that follow one another
+// in the document as wider ones.
+TEST_F(RtfExports, LibreOfficeSetsRunsOfBlanksWhereTheyStand) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice or poppler-utils is missing: scripts/setup installs "
+                                  "libreoffice-writer-nogui and poppler-utils";
+    const TempDir dir;
+    std::string names;
+    for (const int size : {9, 12}) {
+        pages.clear();
+        BlankRowsPage(size);
+        const std::string stem = "blanks" + std::to_string(size);
+        TempDir::WriteAll(dir / (stem + ".rtf"), Export());
+        names += " " + stem + ".rtf";
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf" + names,
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    for (const int size : {9, 12}) {
+        SCOPED_TRACE(size);
+        ExpectBlanksKept(dir / ("blanks" + std::to_string(size) + ".pdf"));
+    }
 }
 
 // Memos our layout wraps, in narrow page columns: at a face's pixel height between two half
