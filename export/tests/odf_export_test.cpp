@@ -1549,6 +1549,107 @@ TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
     }
 }
 
+// A table of many columns, each a width of its own (labels of varied widths either side of the
+// memos, as a row's fields and check boxes leave them): the text document's reader rounds
+// every column to whole twips, and where they came to more than the table's width it laid
+// all of them out anew, the memos' cell some points narrower than ours, so that their lines
+// broke a word early and the row cut the last. Every line prints whole on its page. Papers,
+// margins, label widths, faces and scripts vary.
+TEST_F(OdfExports, MemosAmongManyColumnsKeepEveryLineInTheTextDocument) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    struct Paper {
+        const char* name;
+        double width, height, margin; // mm
+    };
+    struct Case {
+        const char* face;
+        int size;
+        bool chinese;
+        double labels[5]; // widths, repeated on each side of the memos
+    };
+    const Paper papers[] = {{"a4", 210, 297, 6.35}, {"letter", 215.9, 279.4, 12}};
+    const Case cases[] = {{"黑体", 10, true, {27.54, 22.18, 28.52, 29.47, 14.79}},
+                          {"Arial", 9, false, {22.78, 13.37, 24.92, 25.72, 6.61}},
+                          {"宋体", 11, true, {3.35, 8.78, 18.8, 13.23, 3.25}}};
+    int draw = 300;
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        for (TpgwReportPage* page : pages)
+            delete page;
+        pages.clear();
+        std::vector<std::vector<std::string>> laid;
+        for (const Case& c : cases) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(paper.width * 96 / 25.4);
+            page->SetHeight(paper.height * 96 / 25.4);
+            page->SetLeftMargin(paper.margin);
+            page->SetRightMargin(paper.margin);
+            page->SetTopMargin(paper.margin);
+            page->SetBottomMargin(paper.margin);
+            const double body = page->Width() - 2 * paper.margin * 96 / 25.4;
+            // Labels 4 units apart: four runs of the case's widths, two either side.
+            double left = 0;
+            for (int run = 0; run < 2; ++run)
+                for (const double width : c.labels) {
+                    Memo(page, left, 0, width, 16, "x");
+                    left += width + 4;
+                }
+            double right = body;
+            for (int run = 0; run < 2; ++run)
+                for (const double width : c.labels) {
+                    Memo(page, right - width, 0, width, 16, "y");
+                    right -= width + 4;
+                }
+            double top = 24;
+            std::vector<std::string> lines;
+            while (top < paper.height * 96 / 25.4 * 0.6) {
+                TpgwMemoView* memo =
+                    Memo(page, left, top, right - left, 20, LetterText(2, c.chinese, ++draw));
+                memo->Font()->SetName(c.face);
+                memo->Font()->SetSize(c.size);
+                memo->SetHeight(memo->CalcHeight());
+                top += memo->Height() + 6;
+                std::string line;
+                for (char16_t ch : memo->OutputText(true)) {
+                    if (ch == u'\r' || ch == u'\n') {
+                        if (!line.empty()) lines.push_back(line);
+                        line.clear();
+                    } else if (ch != u' ') {
+                        AppendUtf8(line, ch);
+                    }
+                }
+                if (!line.empty()) lines.push_back(line);
+            }
+            laid.push_back(lines);
+        }
+        const std::string pdf = ReaderPdf(*odt, std::string("columns-") + paper.name);
+        ASSERT_FALSE(pdf.empty());
+        const std::string info = RunTool("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(std::regex_search(
+            info, std::regex("Pages:\\s+" + std::to_string(std::size(cases)) + "\n")))
+            << info;
+        for (std::size_t p = 0; p < std::size(cases); ++p) {
+            const std::string page = std::to_string(p + 1);
+            const std::string text =
+                RunTool("pdftotext -layout -f " + page + " -l " + page + " '" + pdf + "' -");
+            std::vector<std::string> shown;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) {
+                std::erase(line, ' ');
+                shown.push_back(line);
+            }
+            int missing = 0;
+            for (const std::string& line : laid[p])
+                if (!std::any_of(shown.begin(), shown.end(),
+                                 [&](const std::string& s) { return Has(s, line); }))
+                    ADD_FAILURE() << cases[p].face << " " << cases[p].size << ": " << line
+                                  << (++missing > 1 ? "" : "\n" + text);
+        }
+    }
+}
+
 // Memos stacked without a gap, each as tall as its lines, framed above and below with a double
 // line, as a subreport's rows print: where one memo's bottom line and the next one's top line
 // fall on the same edge ours draw one line, and the text document's reader drew both, the
