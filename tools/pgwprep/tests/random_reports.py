@@ -108,10 +108,14 @@ import export_readers as er  # noqa: E402
 # went on below the shorter one's rows, under the longer one's (9263). In the readers: the ink
 # check took the dotted frame line our PDF draws just under a memo's last line, inside the
 # word's box, for ink of the word, which Calc printed whole without it (7027; its readers take
-# over two minutes, so CI runs our own checks on it).
+# over two minutes, so CI runs our own checks on it). A title running past its room in the
+# first page column went on at the next column's top, under the page header printed after it,
+# and its boxes ran past the paper (10617); in one column it filled page 1 without the page
+# header, and its subreport's rows were lost (10641).
 KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26, 424, 462, 11,
         588, 878, 1066, 1191, 4, 23, 72, 79, 105, 111, 120, 195, 367, 7010, 7025, 7101, 8023,
-        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027]
+        8027, 8031, 8036, 8063, 8069, 8072, 8096, 8065, 8042, 7008, 9106, 9263, 7027, 10617,
+        10641]
 # Kept draws too long for CI's time (17 to 780 pages): their faults have tests of their own.
 # Beside the faults of 367 and 278 they showed: a subreport's box that did not fit below a
 # split row's last piece started its rows below the page's foot (410); the second subreport
@@ -119,18 +123,18 @@ KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26
 # the subreports' rows left its master row's foot as the column's end (423). A summary split
 # from a piece printed across the page in its first column went on in the second, over that
 # piece (9139). A row split beside a turned memo cut at the page's foot left its fields below
-# the text memo and its fixed memo below the turned one, over the fields (9082).
+# the text memo and its fixed memo below the turned one, over the fields (9082). A page-sized
+# watermark drawn again on each of 83 and 109 pages took the sanitized run past its time limit
+# (9446, 9431).
 KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012, 8040, 8046,
-             8062, 8066, 8077, 8080, 8090, 9139, 9082]
+             8062, 8066, 8077, 8080, 8090, 9139, 9082, 9446, 9431]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
 # mended (our own pages pass): the HTML sets a row's text some 5 points above the row's check
 # box, so that the box, placed by the words, is missed, and words of it thin in HTML and ODS
-# (readers shapes, readers ink: 58). A memo filling its room in a table of many columns, whose
-# cell Writer lays out a few points narrower than the columns declare, so that lines break a
-# character early and the row cuts the last (ODT lines, and one RTF line: 7001); a side-by-side
-# row label beside a double top frame that Writer still cuts, and words thin in RTF and ODT
-# (readers ink: 7026). (31's RTF ink was the check's: our double frame under a memo's last line
-# read as the word's ink.)
+# (readers shapes, readers ink: 58). Check boxes in a dotted frame drawn with fewer dots in the
+# text document, the spreadsheet and the browser, and a memo's line Writer breaks early at a
+# run of blanks (7001, 7026). (31's RTF ink was the check's: our double frame under a memo's
+# last line read as the word's ink.)
 OPEN = [58, 7001, 7026]
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
