@@ -1313,12 +1313,24 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
     dt.SetOptions(true, memo.AllowHTMLTags(), memo.RTLReading(), memo.WordBreak(), memo.Clipped(),
                   memo.Wysiwyg(), memo.Rotation());
     dt.SetSpacing(memo.ParagraphGap(), memo.CharSpacing(), memo.LineSpacing());
-    int left = Nearest(AL), top = Nearest(AT), right = Nearest(AL + W), bottom = Nearest(AT + H);
+    // The text's rectangle as the screen lays it out: a double side is as wide as both its
+    // lines, and a shadow takes its width off the right and the bottom. With the frame's width
+    // alone a line wrapped where the screen had none, words ran over a double side's inner
+    // line, and a line the screen hides past the box's foot printed.
+    int left = Nearest(AL), top = Nearest(AT);
+    int right = Nearest(AL + W), bottom = Nearest(AT + H);
+    if (frame.DropShadow()) {
+        right -= Nearest(sw);
+        bottom -= Nearest(sw);
+    }
     const TpgwFrameTypes sides = frame.Typ();
-    if (sides & FrameSide(ftLeft)) left += Nearest((FW - 1) / 2);
-    if (sides & FrameSide(ftTop)) top += Nearest((FW - 1) / 2);
-    if (sides & FrameSide(ftRight)) right -= Nearest(FW / 2);
-    if (sides & FrameSide(ftBottom)) bottom -= Nearest(FW / 2);
+    const auto side = [&frame, FW](TpgwFrameType s) {
+        return frame.Line(s)->Style() == fsDouble ? 3 * FW : FW;
+    };
+    if (sides & FrameSide(ftLeft)) left += Nearest((side(ftLeft) - 1) / 2);
+    if (sides & FrameSide(ftTop)) top += Nearest((side(ftTop) - 1) / 2);
+    if (sides & FrameSide(ftRight)) right -= Nearest(side(ftRight) / 2);
+    if (sides & FrameSide(ftBottom)) bottom -= Nearest(side(ftBottom) / 2);
     const TRect rect{left + Nearest(memo.GapX()), top + Nearest(memo.GapY()),
                      right - Nearest(memo.GapX()) + 1, bottom - Nearest(memo.GapY()) + 1};
     dt.SetDimensions(rect, rect, 1, 1, 1);
@@ -1377,10 +1389,6 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
         const bool underline = font.Style().Contains(fsUnderline);
         const TpgwHAlign align = memo.HAlign();
         const int n = static_cast<int>(lines.size());
-        // Half way between the face's ascent and descent, in report pixels: where readers put
-        // the middle of a line.
-        const TOutlineMetrics& metrics = primaryFont.Face().Metrics();
-        const double middleAboveBaseline = (metrics.Ascent + metrics.Descent) / 2000.0 * s / 0.75;
         const auto measure = [&dt](const std::u16string& line) {
             dt.SetText(std::vector<std::u16string>{line});
             return dt.CalcWidth();
@@ -1396,8 +1404,15 @@ void TpgwPDFExport::writeMemo(TpgwCustomMemoView& memo) {
             // The clip hides a line more than half out of the text's rectangle; written all
             // the same, it would be found by text extraction, search and copying, over the
             // band below or above the memo.
-            const double middle = ys - middleAboveBaseline;
-            if (middle < rect.Top || middle > rect.Bottom) continue;
+            // Which lines those are is the screen's reckoning, the lines one pitch apart from
+            // the rectangle's top, foot or middle, as the other exports leave them out: a line
+            // the screen shows was lost here, one it hides was half drawn.
+            const double extent = rect.Bottom - rect.Top;
+            const double first = memo.VAlign() == vaBottom   ? extent - n * lh
+                                 : memo.VAlign() == vaCenter ? (extent - n * lh) / 2
+                                                             : 0;
+            const double middle = first + (i + 0.5) * lh;
+            if (lh > 0 && (middle < 0 || middle > extent)) continue;
             const double pg = i == 0 ? memo.ParagraphGap() : 0;
             const double avail = ws - 2 * memo.GapX() - pg;
             const double base = s * 0.01 + AL + memo.GapX() + memo.GapX() / 2 + pg;

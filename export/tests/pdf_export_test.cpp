@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -1443,6 +1444,110 @@ TEST_F(PdfExports, TextPastAMemosBoxIsNeitherSeenNorReadBack) {
         if (c.valign == vaTop) EXPECT_EQ(words.front(), 1);
         if (c.valign == vaBottom) EXPECT_EQ(words.back(), c.words);
         if (!c.fits) EXPECT_LT(words.size(), static_cast<std::size_t>(c.words));
+    }
+}
+
+// A memo framed double, or with a shadow, prints the lines the screen lays out: the same words
+// on each line, the lines a clipped box hides left out, every word inside the box. Faces, sizes,
+// frame widths and sides, alignments and heights vary.
+TEST_F(PdfExports, FramedMemosPrintTheLinesTheScreenLaysOut) {
+    if (!HaveTool("pdftotext")) LUMETRA_MISSING_TOOL() << "poppler-utils is not installed";
+    struct Case {
+        const char* face;
+        int size;
+        double width, height;
+        int frameWidth;
+        int sides; // frame sides; 0: none
+        TpgwFrameStyle style;
+        bool shadow;
+        TpgwHAlign halign;
+    };
+    const Case cases[] = {
+        {"宋体", 9, 230, 60, 3, 15, fsDouble, false, haLeft},
+        {"Arial", 10, 181, 44, 4, 15, fsDouble, false, haRight},
+        {"Courier New", 11, 263, 80, 2, 1, fsDouble, false, haLeft},  // left side only
+        {"Tahoma", 8, 157, 30, 1, 2, fsDouble, false, haCenter},    // right side only
+        {"黑体", 12, 317, 95, 4, 12, fsDouble, false, haLeft},      // top and bottom
+        {"Arial", 9, 205, 50, 2, 15, fsSolid, true, haLeft},
+        {"宋体", 10, 244, 47, 3, 15, fsDouble, true, haBlock},
+    };
+    TpgwReportPage* page = Page();
+    std::vector<TpgwMemoView*> memos;
+    double top = 20;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        std::string text;
+        // Words of uneven lengths, so that some line ends just fit.
+        for (int w = 1; w <= 40; ++w)
+            text += (w > 1 ? " " : "") + ("c" + std::to_string(k) + "w" + std::to_string(w)) +
+                    std::string(static_cast<std::size_t>((w * 7 + static_cast<int>(k)) % 5), 'x');
+        TpgwMemoView* memo = Memo(page, 30 + 9.37 * static_cast<double>(k), top, c.width,
+                                  c.height, text);
+        memo->Font()->SetName(c.face);
+        memo->Font()->SetSize(c.size);
+        memo->SetHAlign(c.halign);
+        memo->SetClipped(true);
+        memo->Frame()->SetTyp(c.sides);
+        memo->Frame()->SetWidth(c.frameWidth);
+        memo->Frame()->SetStyle(c.style);
+        memo->Frame()->SetDropShadow(c.shadow);
+        memos.push_back(memo);
+        top += c.height + 30.5;
+    }
+    // The lines the screen shows, each a list of word numbers.
+    const auto numbers = [](std::string_view line, std::size_t k) {
+        std::vector<int> found;
+        static const std::regex word(R"re(c(\d+)w(\d+)x*)re");
+        const std::string s(line);
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), word); it != std::sregex_iterator();
+             ++it)
+            if (std::stoul((*it)[1]) == k) found.push_back(std::stoi((*it)[2]));
+        return found;
+    };
+    std::vector<std::vector<std::vector<int>>> expected(std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        std::u16string shown;
+        memos[k]->OutputText(true, &shown);
+        const std::string lines = Utf16ToUtf8(shown);
+        for (std::size_t from = 0; from < lines.size();) {
+            std::size_t end = lines.find("\r\n", from);
+            if (end == std::string::npos) end = lines.size();
+            if (std::vector<int> line = numbers(std::string_view(lines).substr(from, end - from), k);
+                !line.empty())
+                expected[k].push_back(std::move(line));
+            from = end + 2;
+        }
+        ASSERT_GE(expected[k].size(), 2u) << "case " << k;
+    }
+    TempDir dir;
+    const std::string file = dir / "framed.pdf";
+    TempDir::WriteAll(file, Export());
+    const ShellResult read = Shell("pdftotext -bbox '" + file + "' -");
+    ASSERT_EQ(read.Status, 0) << read.Out;
+    static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
+                                 R"re(xMax="([\d.]+)" yMax="([\d.]+)">c(\d+)w(\d+)x*</word>)re");
+    // Each case's words by their line's top.
+    std::vector<std::map<long, std::vector<int>>> printed(std::size(cases));
+    for (auto it = std::sregex_iterator(read.Out.begin(), read.Out.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const std::size_t k = std::stoul(m[5]);
+        ASSERT_LT(k, std::size(cases)) << m[0];
+        const TpgwMemoView& memo = *memos[k];
+        const double x0 = std::stod(m[1]) / 0.75, x1 = std::stod(m[3]) / 0.75;
+        const double cy = (std::stod(m[2]) + std::stod(m[4])) / 2 / 0.75;
+        // The screen puts a line's middle a pitch's half below its top, the extraction half way
+        // down the face's box: they part by a pixel or so at a line the box's foot halves.
+        EXPECT_TRUE(x0 >= memo.Left() && x1 <= memo.Left() + memo.Width() &&
+                    cy >= memo.Top() - 2 && cy <= memo.Top() + memo.Height() + 2)
+            << "case " << k << ": " << m[0] << " outside its box";
+        printed[k][std::lround(cy)].push_back(std::stoi(m[6]));
+    }
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        std::vector<std::vector<int>> lines;
+        for (auto& [y, words] : printed[k]) lines.push_back(words);
+        EXPECT_EQ(lines, expected[k]) << "case " << k << " (" << cases[k].face << " "
+                                      << cases[k].size << ", frame " << cases[k].frameWidth << ")";
     }
 }
 
