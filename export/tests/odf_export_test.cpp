@@ -1453,6 +1453,52 @@ TEST_F(OdfExports, EveryLineOfAFullMemoPrintsInTheReaders) {
     }
 }
 
+namespace {
+
+// The lines our layout gives a memo, without their blanks, as the reader's text reads them.
+void AppendLaidLines(TpgwMemoView& memo, std::vector<std::string>& lines) {
+    std::string line;
+    for (char16_t ch : memo.OutputText(true)) {
+        if (ch == u'\r' || ch == u'\n') {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+        } else if (ch != u' ') {
+            AppendUtf8(line, ch);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+}
+
+// The reader's print has a page for each list of lines, and each line of it on its page: a line
+// of the reader's alone (whole), or within one (a row's other cells beside it).
+void ExpectLinesOnTheirPages(const std::string& pdf,
+                             const std::vector<std::vector<std::string>>& laid, bool whole,
+                             const std::function<std::string(std::size_t)>& label) {
+    const std::string info = RunTool("pdfinfo '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(
+        info, std::regex("Pages:\\s+" + std::to_string(laid.size()) + "\n")))
+        << info;
+    for (std::size_t p = 0; p < laid.size(); ++p) {
+        const std::string page = std::to_string(p + 1);
+        const std::string text =
+            RunTool("pdftotext -layout -f " + page + " -l " + page + " '" + pdf + "' -");
+        std::vector<std::string> shown;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            std::erase(line, ' ');
+            shown.push_back(line);
+        }
+        int missing = 0;
+        for (const std::string& line : laid[p])
+            if (!std::any_of(shown.begin(), shown.end(), [&](const std::string& s) {
+                    return whole ? s == line : Has(s, line);
+                }))
+                ADD_FAILURE() << label(p) << ": " << line << (++missing > 1 ? "" : "\n" + text);
+    }
+}
+
+} // namespace
+
 // Memos of many lines, Latin words our layout broke at their width, so that many lines end
 // within a point or two of the room, beside labels a unit apart (as frame lines and small
 // objects leave columns narrower than the text document's reader allows). The reader widened
@@ -1510,43 +1556,17 @@ TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
             }
             memo->SetHeight(memo->CalcHeight());
             top += memo->Height() + 6;
-            std::string line;
-            for (char16_t ch : memo->OutputText(true)) {
-                if (ch == u'\r' || ch == u'\n') {
-                    if (!line.empty()) lines.push_back(line);
-                    line.clear();
-                } else if (ch != u' ') {
-                    AppendUtf8(line, ch);
-                }
-            }
-            if (!line.empty()) lines.push_back(line);
+            AppendLaidLines(*memo, lines);
         }
         ASSERT_LT(top, 1000) << c.face << " " << c.size;
         laid.push_back(lines);
     }
     const std::string pdf = ReaderPdf(*odt, "edges");
     ASSERT_FALSE(pdf.empty());
-    const std::string info = RunTool("pdfinfo '" + pdf + "'");
-    EXPECT_TRUE(std::regex_search(
-        info, std::regex("Pages:\\s+" + std::to_string(std::size(cases)) + "\n")))
-        << info;
-    for (std::size_t p = 0; p < std::size(cases); ++p) {
-        const std::string page = std::to_string(p + 1);
-        const std::string text =
-            RunTool("pdftotext -layout -f " + page + " -l " + page + " '" + pdf + "' -");
-        std::vector<std::string> shown;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            std::erase(line, ' ');
-            shown.push_back(line);
-        }
-        int missing = 0;
-        for (const std::string& line : laid[p])
-            if (!std::any_of(shown.begin(), shown.end(),
-                             [&](const std::string& s) { return s == line; }))
-                ADD_FAILURE() << cases[p].face << " " << cases[p].size << " " << cases[p].width
-                              << ": " << line << (++missing > 1 ? "" : "\n" + text);
-    }
+    ExpectLinesOnTheirPages(pdf, laid, true, [&cases](std::size_t p) {
+        return std::string(cases[p].face) + " " + std::to_string(cases[p].size) + " " +
+               std::to_string(cases[p].width);
+    });
 }
 
 // A table of many columns, each a width of its own (labels of varied widths either side of the
@@ -1611,42 +1631,15 @@ TEST_F(OdfExports, MemosAmongManyColumnsKeepEveryLineInTheTextDocument) {
                 memo->Font()->SetSize(c.size);
                 memo->SetHeight(memo->CalcHeight());
                 top += memo->Height() + 6;
-                std::string line;
-                for (char16_t ch : memo->OutputText(true)) {
-                    if (ch == u'\r' || ch == u'\n') {
-                        if (!line.empty()) lines.push_back(line);
-                        line.clear();
-                    } else if (ch != u' ') {
-                        AppendUtf8(line, ch);
-                    }
-                }
-                if (!line.empty()) lines.push_back(line);
+                AppendLaidLines(*memo, lines);
             }
             laid.push_back(lines);
         }
         const std::string pdf = ReaderPdf(*odt, std::string("columns-") + paper.name);
         ASSERT_FALSE(pdf.empty());
-        const std::string info = RunTool("pdfinfo '" + pdf + "'");
-        EXPECT_TRUE(std::regex_search(
-            info, std::regex("Pages:\\s+" + std::to_string(std::size(cases)) + "\n")))
-            << info;
-        for (std::size_t p = 0; p < std::size(cases); ++p) {
-            const std::string page = std::to_string(p + 1);
-            const std::string text =
-                RunTool("pdftotext -layout -f " + page + " -l " + page + " '" + pdf + "' -");
-            std::vector<std::string> shown;
-            std::istringstream in(text);
-            for (std::string line; std::getline(in, line);) {
-                std::erase(line, ' ');
-                shown.push_back(line);
-            }
-            int missing = 0;
-            for (const std::string& line : laid[p])
-                if (!std::any_of(shown.begin(), shown.end(),
-                                 [&](const std::string& s) { return Has(s, line); }))
-                    ADD_FAILURE() << cases[p].face << " " << cases[p].size << ": " << line
-                                  << (++missing > 1 ? "" : "\n" + text);
-        }
+        ExpectLinesOnTheirPages(pdf, laid, false, [&cases](std::size_t p) {
+            return std::string(cases[p].face) + " " + std::to_string(cases[p].size);
+        });
     }
 }
 
