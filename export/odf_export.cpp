@@ -882,25 +882,6 @@ std::vector<long long> TpgwODFExport::columnWidths() const {
             widest -= taken;
             added -= taken;
         }
-        // The reader rounds each column to whole twips, and the table's width too: where the
-        // columns so rounded came to more than the table, it laid out every column anew, a
-        // memo's cell in a table of many columns some points narrower than declared. Each
-        // column gives up a thousandth or two where its rounding would run the columns past
-        // their true sum, and the next takes it back, so no edge moves by more.
-        const auto twips = [](long long thousandths) {
-            return std::llround(static_cast<double>(thousandths) * 1440 / 2540);
-        };
-        long long rounded = 0, sum = 0, edge = 0;
-        for (long long& width : widths) {
-            edge += width;
-            width = edge - sum;
-            while (width > kMinimum &&
-                   static_cast<double>(rounded + twips(width)) >
-                       static_cast<double>(sum + width) * 1440 / 2540)
-                --width;
-            rounded += twips(width);
-            sum += width;
-        }
     }
     return widths;
 }
@@ -1240,9 +1221,17 @@ void TpgwODFExport::writeAutomaticStyles(TpgwODFPart& x, Package& package) {
         Attrs a;
         a("table:display", "true")("style:writing-mode", "lr-tb");
         if (text && !package.ColumnSteps.empty()) {
-            long long steps = 0;
-            for (const long long width : package.ColumnSteps)
+            // The reader rounds each column to whole twips, and the table's width too: where
+            // the columns so rounded came to more than the table, it laid out every column
+            // anew, a memo's cell in a table of many columns some points narrower than
+            // declared. The table is as wide as its rounded columns (the body keeps a
+            // thousandth a column for it), and the columns keep their widths.
+            long long steps = 0, twips = 0;
+            for (const long long width : package.ColumnSteps) {
                 steps += width;
+                twips += std::llround(static_cast<double>(width) * 1440 / 2540);
+            }
+            steps = std::max(steps, (twips * 2540 + 1439) / 1440);
             a("style:width", thousandthsCm(steps) + "cm")("table:align", "left");
         }
         return a;
