@@ -125,17 +125,16 @@ KEPT = [38, 50, 94, 147, 151, 128, 177, 27, 97, 130, 174, 114, 127, 158, 196, 26
 # piece (9139). A row split beside a turned memo cut at the page's foot left its fields below
 # the text memo and its fixed memo below the turned one, over the fields (9082). A page-sized
 # watermark drawn again on each of 83 and 109 pages took the sanitized run past its time limit
-# (9446, 9431).
+# (9446, 9431). In the readers: Writer laid out anew a table of many columns whose widths,
+# rounded to whole twips, came to more than the table's, and the memos' cell lost lines (7001).
 KEPT_LONG = [36, 76, 278, 270, 276, 289, 403, 410, 423, 437, 647, 851, 981, 8012, 8040, 8046,
-             8062, 8066, 8077, 8080, 8090, 9139, 9082, 9446, 9431]
+             8062, 8066, 8077, 8080, 8090, 9139, 9082, 9446, 9431,
+             7001]
 # Draws that fail still in the readers, left out of CI's reader sample until their faults are
-# mended (our own pages pass): the HTML sets a row's text some 5 points above the row's check
-# box, so that the box, placed by the words, is missed, and words of it thin in HTML and ODS
-# (readers shapes, readers ink: 58). Check boxes in a dotted frame drawn with fewer dots in the
-# text document, the spreadsheet and the browser, and a memo's line Writer breaks early at a
-# run of blanks (7001, 7026). (31's RTF ink was the check's: our double frame under a memo's
-# last line read as the word's ink.)
-OPEN = [58, 7001, 7026]
+# mended (our own pages pass). None at present: the last ones, 58 (the HTML's check boxes),
+# 7001 (a table of many columns in Writer) and 7026 (side-by-side rows beside a double top
+# frame in Writer), pass every reader.
+OPEN = []
 # The sample CI runs: a spread of shapes within a couple of minutes on two cores (0 to 15 rows,
 # page columns, a subreport in the title, details and subdetails, cross-tabs, a chart, rich
 # text, overlays turned, page backgrounds, papers and orientations).
