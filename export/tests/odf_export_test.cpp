@@ -1455,20 +1455,6 @@ TEST_F(OdfExports, EveryLineOfAFullMemoPrintsInTheReaders) {
 
 namespace {
 
-// The lines our layout gives a memo, without their blanks, as the reader's text reads them.
-void AppendLaidLines(TpgwMemoView& memo, std::vector<std::string>& lines) {
-    std::string line;
-    for (char16_t ch : memo.OutputText(true)) {
-        if (ch == u'\r' || ch == u'\n') {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-        } else if (ch != u' ') {
-            AppendUtf8(line, ch);
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-}
-
 // The reader's print has a page for each list of lines, and each line of it on its page: a line
 // of the reader's alone (whole), or within one (a row's other cells beside it).
 void ExpectLinesOnTheirPages(const std::string& pdf,
@@ -1556,7 +1542,8 @@ TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
             }
             memo->SetHeight(memo->CalcHeight());
             top += memo->Height() + 6;
-            AppendLaidLines(*memo, lines);
+            for (std::string& line : LaidLines(memo))
+                lines.push_back(std::move(line));
         }
         ASSERT_LT(top, 1000) << c.face << " " << c.size;
         laid.push_back(lines);
@@ -1631,7 +1618,8 @@ TEST_F(OdfExports, MemosAmongManyColumnsKeepEveryLineInTheTextDocument) {
                 memo->Font()->SetSize(c.size);
                 memo->SetHeight(memo->CalcHeight());
                 top += memo->Height() + 6;
-                AppendLaidLines(*memo, lines);
+                for (std::string& line : LaidLines(memo))
+                lines.push_back(std::move(line));
             }
             laid.push_back(lines);
         }
@@ -1992,27 +1980,9 @@ TEST_F(OdfExports, MemosKeepEveryLineWhereContentReachesPastTheBodyInTheTextDocu
         filter.SetReport(report.get());
         const std::string pdf = ReaderPdf(filter, "beyond" + std::to_string(d));
         ASSERT_FALSE(pdf.empty());
-        const std::string info = RunTool("pdfinfo '" + pdf + "'");
-        EXPECT_TRUE(
-            std::regex_search(info, std::regex("Pages:\\s+" + std::to_string(shown.size()) + "\n")))
-            << info;
-        for (std::size_t p = 0; p < shown.size(); ++p) {
-            const Case& c = *shown[p];
-            const std::string page = std::to_string(p + 1);
-            const std::string text =
-                RunTool("pdftotext -layout -f " + page + " -l " + page + " '" + pdf + "' -");
-            std::vector<std::string> printed;
-            std::istringstream in(text);
-            for (std::string line; std::getline(in, line);) {
-                std::erase(line, ' ');
-                printed.push_back(line);
-            }
-            int missing = 0;
-            for (const std::string& line : laid[p])
-                if (!std::any_of(printed.begin(), printed.end(),
-                                 [&](const std::string& s) { return Has(s, line); }))
-                    ADD_FAILURE() << c.face << " " << c.size << " " << c.width << ": " << line
-                                  << (++missing > 1 ? "" : "\n" + text);
-        }
+        ExpectLinesOnTheirPages(pdf, laid, false, [&shown](std::size_t p) {
+            return std::string(shown[p]->face) + " " + std::to_string(shown[p]->size) + " " +
+                   std::to_string(shown[p]->width);
+        });
     }
 }
