@@ -52,6 +52,21 @@ protected:
         column = columns > 1 ? page->ColumnWidth() * pg01cm : width;
         return page;
     }
+    // A page header "PH" across the width, left off page 1 or not, with a child "PHC" or not.
+    TpgwPageHeader* NewPageHeader(TpgwReportPage* page, double width, bool notOnFirst,
+                                  bool withChild) {
+        auto* pageHeader = NewBand<TpgwPageHeader>(page, "PageHeader", 0, 26);
+        NewMemo(pageHeader, "PageHeaderMemo", "PH", 0, 0, width, 24);
+        pageHeader->SetPrintOnFirstPage(!notOnFirst);
+        if (withChild) {
+            auto* child = NewBand<TpgwChild>(page, "HeaderChild", 300, 20);
+            NewMemo(child, "HeaderChildMemo", "PHC", 0, 0, width, 20);
+            pageHeader->SetChild(child);
+            // Left off the first page, the header prints its child there.
+            pageHeader->SetPrintChildIfInvisible(true);
+        }
+        return pageHeader;
+    }
     template <class B>
     B* NewBand(TpgwReportPage* page, const std::string& name, double top, double height = 30) {
         auto* band = new B(page);
@@ -1196,16 +1211,7 @@ TEST_F(EngineSideways, BandsAfterARunningTitleSubreportKeepBelowThePageHeader) {
         TpgwReportPage* page =
             NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
         page->SetTitleBeforeHeader(c.TitleFirst);
-        auto* pageHeader = NewBand<TpgwPageHeader>(page, "PageHeader", 0, 26);
-        NewMemo(pageHeader, "PageHeaderMemo", "PH", 0, 0, width, 24);
-        pageHeader->SetPrintOnFirstPage(!c.NotOnFirst);
-        if (c.HeaderChild) {
-            auto* child = NewBand<TpgwChild>(page, "HeaderChild", 300, 20);
-            NewMemo(child, "HeaderChildMemo", "PHC", 0, 0, width, 20);
-            pageHeader->SetChild(child);
-            // Left off the first page, the header prints its child there.
-            pageHeader->SetPrintChildIfInvisible(true);
-        }
+        NewPageHeader(page, width, c.NotOnFirst, c.HeaderChild);
         TitleWithNotes(page, 40, column, c.Notes);
         const bool twoColumns = c.Columns > 1;
         if (twoColumns || c.After == ColumnFooter) {
@@ -1440,15 +1446,7 @@ TEST_F(EngineSideways, TitleRunningPastItsRoomLeavesThePageHeaderAtThePageTop) {
         TpgwReportPage* page =
             NewPaperPage(c.PaperWidth, c.PaperHeight, c.Columns, width, height, column);
         page->SetTitleBeforeHeader(c.TitleFirst);
-        auto* pageHeader = NewBand<TpgwPageHeader>(page, "PageHeader", 0, 26);
-        NewMemo(pageHeader, "PageHeaderMemo", "PH", 0, 0, width, 24);
-        pageHeader->SetPrintOnFirstPage(!c.NotOnFirst);
-        if (c.HeaderChild) {
-            auto* child = NewBand<TpgwChild>(page, "HeaderChild", 300, 20);
-            NewMemo(child, "HeaderChildMemo", "PHC", 0, 0, width, 20);
-            pageHeader->SetChild(child);
-            pageHeader->SetPrintChildIfInvisible(true);
-        }
+        NewPageHeader(page, width, c.NotOnFirst, c.HeaderChild);
         const double footerHeight = 22;
         NewMemo(NewBand<TpgwPageFooter>(page, "PageFooter", 170, footerHeight), "PageFooterMemo",
                 "PF [Page#]", 0, 2, width, 18);
