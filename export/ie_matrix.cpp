@@ -120,7 +120,8 @@ enum SpoolObjectFlag : std::uint16_t {
     kSpoolTags = 32,
     kSpoolOneLine = 64,
     kSpoolLinesKept = 128,
-    kSpoolCutAcross = 256
+    kSpoolCutAcross = 256,
+    kSpoolWholeText = 512
 };
 
 // Puts a view's frame back as it was, every side's own width included.
@@ -420,6 +421,7 @@ void TpgwIEMatrix::addObject(TpgwView* view, TpgwComponent* band) {
             keptLines)
             laidOut = memo->OutputText(true, wrap ? &shown : nullptr,
                                        wrap ? &object->CutAcross : nullptr);
+        if (wrap && shown != laidOut) object->WholeText = memo->Memo()->Text();
         if (wrap)
             object->Memo.SetText(shown);
         else if (stripHTMLTags_ && memo->AllowHTMLTags())
@@ -694,6 +696,7 @@ void TpgwIEMatrix::writeSpooledPage() {
         if (o.OneLine) flags |= kSpoolOneLine;
         if (o.LinesKept) flags |= kSpoolLinesKept;
         if (o.CutAcross) flags |= kSpoolCutAcross;
+        if (!o.WholeText.empty()) flags |= kSpoolWholeText;
         spoolPut(record, flags);
         std::int32_t picture = -1;
         if (o.Image || o.Metafile) {
@@ -710,6 +713,7 @@ void TpgwIEMatrix::writeSpooledPage() {
             spoolPutText(record, std::u16string_view(o.Memo.Strings(i)));
         spoolPutText(record, std::string_view(o.URL));
         spoolPutText(record, std::string_view(o.Name));
+        if (!o.WholeText.empty()) spoolPutText(record, std::u16string_view(o.WholeText));
     }
     spool_->WriteBuffer(record.data(), static_cast<std::int64_t>(record.size()));
     page.Size = static_cast<std::int64_t>(record.size());
@@ -786,6 +790,7 @@ void TpgwIEMatrix::loadSpooledObjects(std::size_t page) {
             o->Memo.Add(in.WideText());
         o->URL = in.Text();
         o->Name = in.Text();
+        if (flags & kSpoolWholeText) o->WholeText = in.WideText();
         entries_.push_back(TpgwIEMObjectList{std::move(o), 0, 0, 1, 1, false});
     }
 }

@@ -124,6 +124,9 @@ public:
     // Our pages cut a line of its text at its box's side (a clipped memo whose line runs past
     // it unbroken); set with WrapText, and it goes with the text to the part that holds it.
     bool CutAcross = false;
+    // Our pages hide lines of the text past its box (set with WrapText): the memo's whole text,
+    // empty when every line shows. A value read from Memo would be the cut one.
+    std::u16string WholeText;
     // The picture when metafile pictures are on.
     std::unique_ptr<TMetafile> Metafile;
 };

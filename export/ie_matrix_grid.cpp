@@ -445,6 +445,7 @@ void TpgwIEMatrix::cutCoveredObjects() {
         part.Metafile = std::move(object.Metafile);
         part.IsText = object.IsText;
         part.CutAcross = object.CutAcross;
+        part.WholeText = std::move(object.WholeText);
         part.Memo.Assign(object.Memo);
         object.Memo.Clear();
         object.IsText = true;

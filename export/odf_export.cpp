@@ -1564,9 +1564,16 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             // the cell's number and shows it in the cell's number style, so an empty or
             // textual cell of a numeric memo (a cross-tab's cell without records) would read
             // "0.00" where the report leaves it blank or shows its text.
+            // A number our page cuts at its box: the sheet's cell holds the whole value, not
+            // the piece (1813.2 of 1813.23); a text document shows the piece as printed, and a
+            // value would have Writer print it whole again, its tail over the row below.
             const TpgwIEMStyle* style = object->Style;
-            if (style && style->DisplayFormat.Kind() == fkNumeric) {
-                if (std::string number = numericValue(value, style->DisplayFormat);
+            const bool cut = !object->WholeText.empty();
+            if (style && style->DisplayFormat.Kind() == fkNumeric && !(text && cut)) {
+                TWideStrings whole;
+                if (cut) whole.SetText(object->WholeText);
+                if (std::string number =
+                        numericValue(cut ? cellText(whole) : value, style->DisplayFormat);
                     !number.empty()) {
                     value = std::move(number);
                     cell("office:value-type", "float")("office:value", value);

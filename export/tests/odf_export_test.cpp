@@ -881,6 +881,72 @@ TEST_F(OdfExports, NumericCellsCarryTheNumberStyleOfTheirFormat) {
     }
 }
 
+// A number its clipped box cuts (1813.23 in a box holding "1813.2") is a number all the same:
+// the sheet's cell holds its whole value, and the text document prints the piece our page
+// prints. Given the piece as its value, both readers printed "1813.20", a number nobody wrote.
+TEST_F(OdfExports, ANumberItsBoxCutsKeepsItsValueInTheSheetAndItsPieceInTheText) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, unzip, xmllint or python3 is missing";
+    struct Case {
+        const char* face;
+        int size;
+        double width, height;
+        const char* value;
+        bool cut; // our page hides part of it
+    };
+    const Case cases[] = {
+        {"Courier New", 12, 62.25, 22, "1813.23", true},
+        {"Arial", 10, 34, 16, "-12345.67", true},
+        {"宋体", 9, 30, 14, "98765.4321", true},
+        {"Courier New", 12, 44, 36, "4242424.42", true}, // two lines of three shown
+        {"Courier New", 12, 120, 22, "2718.28", false},
+        {"Arial", 10, 90, 16, "-31415.93", false},
+    };
+    pages.clear();
+    TpgwReportPage* page = NewPage();
+    double top = 20;
+    for (const Case& c : cases) {
+        TpgwMemoView* memo = Number(page, top, c.value, ".");
+        memo->SetBounds(40, top, c.width, c.height);
+        memo->DisplayFormat()->SetFormatStr("%2.2f");
+        memo->Font()->SetName(c.face);
+        memo->Font()->SetSize(c.size);
+        memo->SetClipped(true);
+        top += c.height + 30;
+    }
+    const std::string sheet = Table(Package(*ods, "cut.ods"));
+    const std::string text = Table(Package(*odt, "cut.odt"));
+    const auto valued = [](const std::string& table, const std::string& value) {
+        return std::regex_search(
+            table, std::regex("\\[" + std::regex_replace(value, std::regex("[.]"), "\\.") +
+                              "\\](\\*[0-9]+)?=float"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_TRUE(valued(sheet, c.value)) << sheet;
+        EXPECT_EQ(valued(text, c.value), !c.cut) << text;
+    }
+    int status = -1;
+    const std::string log = RunTool("cd '" + dir.Path() + "' && timeout 120 " + Office::Command() +
+                                        "--convert-to pdf cut.odt",
+                                    &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string printed = RunTool("pdftotext -layout '" + (dir / "cut.pdf") + "' -");
+    // Every figure printed is a piece of a value (none made up), and a value prints whole only
+    // where our page shows it whole.
+    const std::regex figure(R"(-?[0-9][0-9.]*)");
+    for (auto it = std::sregex_iterator(printed.begin(), printed.end(), figure);
+         it != std::sregex_iterator(); ++it) {
+        const std::string piece = it->str();
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+                                [&](const Case& c) { return Has(c.value, piece); }))
+            << piece << " in\n"
+            << printed;
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Has(printed, c.value), !c.cut) << c.value << " in\n" << printed;
+}
+
 // A page of the report is a page of the reader's: the top margin below a page break is not
 // repeated as empty rows, a page's rows fit the page's body, and the text document starts
 // every further page with a table that breaks before it and ends with no room for an empty

@@ -50,7 +50,9 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix="lumetra-browser-")
         self.log = open(os.path.join(self.profile, "stderr.log"), "wb")
         # The protocol's pipe: the browser reads our commands from its fd 3, answers on fd 4.
-        # Its ends lifted above 4 first, so that placing one cannot close the other.
+        # Its ends lifted above 4 first, so that placing one cannot close the other. Not
+        # pass_fds: the child makes those inheritable before placing them, and fails where this
+        # process has no fd 3 or 4 open at that moment. Every other fd is close-on-exec.
         ends = os.pipe() + os.pipe()
         to_browser, commands, answers, from_browser = (
             fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10) for fd in ends)
@@ -60,7 +62,7 @@ class Browser:
             ["chromium", "--headless", "--no-sandbox", "--disable-gpu",
              "--remote-debugging-pipe", f"--user-data-dir={self.profile}", "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.log,
-            start_new_session=True, pass_fds=(3, 4),
+            start_new_session=True, close_fds=False,
             preexec_fn=lambda: (os.dup2(to_browser, 3), os.dup2(from_browser, 4)))
         os.close(to_browser)
         os.close(from_browser)

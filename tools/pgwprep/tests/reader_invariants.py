@@ -238,11 +238,44 @@ def shown(missing, limit=SHOWN):
 
 
 def decoded(path):
-    raw = open(path, "rb").read()
+    with open(path, "rb") as f:
+        raw = f.read()
     try:
         return raw.decode("utf-8-sig")
     except UnicodeDecodeError:
         return raw.decode("gb18030", errors="replace")
+
+
+def cut_numbers(folder):
+    """The heads of the numbers our memos hold, each with the numbers it heads: a clipped box
+    too narrow for its number prints a head of it (1813.2 of 1813.23), and a sheet's cell, the
+    CSV and the spreadsheet's grid hold the value whole."""
+    path = os.path.join(folder, "list.pp3")
+    if not os.path.exists(path):
+        return {}
+    wholes = set()
+    for value in re.findall(r'\su="([^"]*)"', decoded(path)):
+        text = unicodedata.normalize("NFKC", html.unescape(value)).strip().lstrip("-")
+        if NUMBER.fullmatch(text):
+            wholes.add(text.replace(",", ""))
+    heads = {}
+    for whole in wholes:
+        for cut in range(1, len(whole)):
+            if whole[:cut] not in wholes:
+                heads.setdefault(whole[:cut], set()).add(whole)
+    return heads
+
+
+def cut_kept(less, more, heads):
+    """LESS (ours a reader lacks) and MORE (the reader's beyond ours) without each number of
+    ours that is a head of one of the reader's, printed whole there."""
+    less, more = Counter(less), Counter(more)
+    for number in list(less.elements()):
+        whole = next((w for w in sorted(heads.get(number, ())) if more[w] > 0), None)
+        if whole is not None:
+            less[number] -= 1
+            more[whole] -= 1
+    return +less, +more
 
 
 def check_readers(folder, result, formats=READERS):
@@ -251,9 +284,10 @@ def check_readers(folder, result, formats=READERS):
     ours_pdf = os.path.join(folder, "list-pdf.pdf")
     ours, ours_raw = pages_of(ours_pdf), pages_of(ours_pdf, "-raw")
     ours_count = er.pdf_pages(ours_pdf)
+    heads = cut_numbers(folder)
     for fmt in formats:
         if fmt == "csv":
-            check_csv(folder, result, ours_raw, ours)
+            check_csv(folder, result, ours_raw, ours, heads)
             continue
         pdf = os.path.join(folder, f"list-{fmt}.pdf")
         if not os.path.exists(pdf):
@@ -288,13 +322,13 @@ def check_readers(folder, result, formats=READERS):
             want = numbers("".join(ours_raw))
             have = (theirs[-1].numbers_either if os.path.exists(grid) else
                     sum((p.numbers_either for p in theirs), Counter()))
-            wrong = [("", want - have, Counter())]
+            wrong = [("", cut_kept(want - have, have - want, heads)[0], Counter())]
         else:
             none = Page("", "")
             wrong = [(f"page {i + 1}: ", numbers(raw) | numbers(layout), numbers(raw),
                       theirs[i] if i < len(theirs) else none)
                      for i, (raw, layout) in enumerate(zip(ours_raw, ours))]
-            wrong = [(where, mine - page.numbers_either, page.numbers - either)
+            wrong = [(where, *cut_kept(mine - page.numbers_either, page.numbers - either, heads))
                      for where, either, mine, page in wrong]
         wrong = [f"{where}missing {' '.join(sorted(less.elements())[:6])} "
                  f"extra {' '.join(sorted(more.elements())[:6])}"
@@ -650,22 +684,33 @@ def source_text(folder):
 
 def wrapped_words(raw, source):
     """Our lines' pieces of a word wrapped inside it, as the source holds the word whole (a hard
-    line end between the two is no wrap): piece -> the words joined again."""
+    line end between the two is no wrap): piece -> the words joined again. A line that is one
+    piece of a word may take its middle, wrapped at both ends ("bokosaz" / "o远lulo" / "kino")."""
     whole = {}
     lines = [unicodedata.normalize("NFKC", line).split()
              for line in raw.splitlines()]
-    for above, below in zip(lines, lines[1:]):
-        if above and below and latin(above[-1][-1]) and latin(below[0][0]):
-            joined = above[-1] + below[0]
-            if joined not in source:
-                continue
-            whole.setdefault(above[-1], set()).add(joined)
-            whole.setdefault(below[0], set()).add(joined)
+    for i, line in enumerate(lines):
+        if not line:
+            continue
+        pieces = [line[-1]]
+        for below in lines[i + 1:]:
+            if not below or not latin(pieces[-1][-1]) or not latin(below[0][0]):
+                break
+            if "".join(pieces) + below[0] not in source:
+                break
+            pieces.append(below[0])
+            if len(below) > 1:
+                break
+        if len(pieces) > 1:
+            joined = "".join(pieces)
+            for piece in pieces:
+                whole.setdefault(piece, set()).add(joined)
     return whole
 
 
-def check_csv(folder, result, ours, ours_layout):
-    """The CSV keeps every word of our lines, each apart from its neighbours."""
+def check_csv(folder, result, ours, ours_layout, heads=None):
+    """The CSV keeps every word of our lines, each apart from its neighbours; a number a box
+    cut, whole (HEADS, see cut_numbers)."""
     path = os.path.join(folder, "list-csv.csv")
     if not os.path.exists(path):
         result.check("csv", "readers converts", False, "list-csv.csv", "none")
@@ -682,7 +727,8 @@ def check_csv(folder, result, ours, ours_layout):
         # pieces as words; the cell holds the word whole.
         raw = er.run(["pdftotext", "-raw", os.path.join(folder, "list-pdf.pdf"), "-"]).stdout
         whole = wrapped_words(raw, source_text(folder))
-        missing = [w for w in missing if not any(holds_word(text, j) for j in whole.get(w, ()))]
+        missing = [w for w in missing if not any(holds_word(text, j) for j in whole.get(w, ()))
+                   and not any(holds_word(text, j) for j in (heads or {}).get(w, ()))]
     result.check("csv", "readers words", not missing, "every word of our PDF",
                  " ".join(missing[:10]) + (" ..." if len(missing) > 10 else "") or "all")
     # Every line of ours whole in the cells, as a line of another report's text that happens

@@ -249,6 +249,27 @@ class Matcher(unittest.TestCase):
     def test_numbers(self):
         self.assertEqual(ri.numbers("总计 １,２３４.５６ 第 3 页"), {"1234.56": 1, "3": 1})
 
+    def test_numbers_a_box_cut(self):
+        # Our page prints 1813.2 of the memo's 1813.23: a sheet showing the value whole keeps
+        # it, a value nobody wrote (1813.20) or a head of no memo's number does not.
+        pp3 = '<m9 u="1813.23"/><m9 u="1,234.50"/><m9 u="77"/><m9 u="7"/><m9 u="42 kg"/>'
+        cases = [  # ours missing, reader's extra, kept
+            ("1813.2", "1813.23", True),
+            ("1234.5", "1234.50", True),
+            ("1813.2", "1813.20", False),
+            ("7", "77", False),  # 7 is a memo's own number
+            ("42", "42.5", False),
+            ("1813.2 1813.2", "1813.23", False),  # once cut, once lost
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "list.pp3"), "w", encoding="utf-8") as f:
+                f.write(pp3)
+            heads = ri.cut_numbers(folder)
+        for less, more, kept in cases:
+            with self.subTest(less=less, more=more):
+                left, extra = ri.cut_kept(ri.numbers(less), ri.numbers(more), heads)
+                self.assertEqual(not left and not extra, kept, (left, extra))
+
     def test_csv_words(self):
         cases = [  # CSV text, our word, kept
             ("财务处 Attn: 张会计", "Attn:", True),
@@ -270,6 +291,14 @@ class Matcher(unittest.TestCase):
         whole = ri.wrapped_words(ours, source)
         self.assertEqual(whole.get("outine"), {"在上级医师指导下完成routine"})
         self.assertNotIn("reporting", whole)
+        # Wrapped twice: its middle a line of its own.
+        ours = "键喧nipasiv\nu bokosaz\no远lulo\nkino misizu\nvuludi"
+        source = "键喧nipasivu bokosazo远lulokino misizu\nvuludi"
+        whole = ri.wrapped_words(ours, source)
+        for piece in ("bokosaz", "o远lulo", "kino"):
+            self.assertIn("bokosazo远lulokino", whole.get(piece, ()), piece)
+        self.assertTrue(ri.holds_word(source, "bokosazo远lulokino"))
+        self.assertNotIn("misizu", whole)
 
 
 if __name__ == "__main__":
