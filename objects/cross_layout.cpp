@@ -268,7 +268,9 @@ void TpgwCrossColumnHeader::Arrange() {
                 tallest = std::max(tallest, caption->Span.Y);
         }
         if (tallest > sum) {
-            if (n == 0)
+            // Without a column (no record) no level row stands below the title to grow: the
+            // title row takes the height, or the corner would reach below the headings.
+            if (n == 0 || Children.empty())
                 Span.Y += tallest - sum;
             else
                 for (int k = 0; k <= n && k <= levels; ++k)
@@ -319,6 +321,9 @@ double TpgwCustomCrossView::ColumnHeaderHeight() const {
 
 double TpgwCustomCrossView::RowHeaderWidth() const {
     if (rowLevelsEmpty_ || !rowHeader_) return 0;
+    // Without a row (no record) the corner's captions still stand at the left: the headings
+    // across begin beside them, not over them.
+    if (!LastLeaf(rowHeader_.get()) && corner_) return corner_->TotalWidth();
     return rowHeader_->TotalWidth();
 }
 

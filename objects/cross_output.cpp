@@ -703,9 +703,10 @@ void TpgwCustomCrossView::Output() {
     const double savedY = engine->CurY();
     double y = savedY;
     // Where following output goes on: below the last row strip on the page of the first
-    // column strip.
+    // column strip, and where that strip began.
     int endPage = startPage;
     double endY = savedY;
+    double endTop = savedY;
     // The page of the first row strip of the last column strip.
     int lastColumnPage = startPage;
     auto placeNextCross = [&] {
@@ -722,6 +723,7 @@ void TpgwCustomCrossView::Output() {
             lastColumnPage = base;
             for (int j = 0; j < rowCount; ++j) {
                 pages->CurPage = base + j;
+                if (i == 0) endTop = y;
                 outputStrip(j, i, y);
                 if (j + 1 < rowCount) {
                     engine->NewPage();
@@ -755,6 +757,7 @@ void TpgwCustomCrossView::Output() {
                 }
                 if (i == 0 && j + 1 == columnCount) lastColumnPage = pages->CurPage;
             }
+            endTop = y;
             y = engine->CurY();
             endPage = base;
             endY = y;
@@ -766,8 +769,14 @@ void TpgwCustomCrossView::Output() {
         }
     }
 
-    // The band goes on below the table as if the table were as tall as it is in the band.
-    if (inBand) endY -= state.bandOffset + Height();
+    // The band goes on below the table as if the table were as tall as it is in the band. A
+    // table shorter than its box there still takes the box, as a subreport does: placed back
+    // by the box's height, the band would begin above where it began, or above the table's
+    // last piece on a later page, over what printed before.
+    if (inBand) {
+        const double floor = endPage == startPage ? savedY : endTop + state.bandOffset;
+        endY = std::max(endY, floor + Height()) - state.bandOffset - Height();
+    }
     if (columnCount > 1) engine->EndPage();
     pages->PageAddMode = pamAppend;
     if (nextCross_) {

@@ -1100,3 +1100,83 @@ TEST_F(CrossOutput, AFirstRowWithoutRoomBelowItsHeadersPrintsOnTheNextPage) {
                     EXPECT_EQ(cities[city], 1) << city;
             }
 }
+
+TEST_F(CrossOutput, ATableInItsOwnBandAfterMasterAndDetailRowsLiesOverNothing) {
+    // Master and detail rows, then a band of its own holding a small table (a few cells, or
+    // none at all when the data has no record: its headings alone; in a box as tall as the
+    // band or taller than the table), then a summary with its caption at its top. The rows are
+    // as many as put the table near the page's top, down to its foot and on the next page, on
+    // a short and a taller paper, under one and two column levels. On every page no band lies over another
+    // and no object over another, the table's pieces included.
+    struct Table {
+        const char* name;
+        const char* where;
+        double box;
+    };
+    const Table tables[] = {
+        {"no record", " where 0", 30},
+        {"one cell in a taller box", " where city = 'Anton' and month = 1", 120},
+        {"one row of three months", " where city = 'Anton' and month <= 3", 30},
+        {"two regions", " where region <> 'West' and month <= 2", 30}};
+    for (double height : {100.0, 130.0})
+        for (int columnLevels : {1, 2})
+            for (const Table& table : tables)
+                for (int masters : {1, 4, 5, 6, 7}) {
+                    const int details = height < 120 ? 2 : 3;
+                    SCOPED_TRACE("paper height " + Num(height) + ", " +
+                                 std::to_string(columnLevels) + " column levels, table of " +
+                                 table.name + ", " + std::to_string(masters) + " masters of " +
+                                 std::to_string(details) + " details");
+                    TearDown();
+                    SetUp();
+                    page = NewPage(150, height);
+                    Text(NewBand<TpgwPageFooter>(page, "Footer", 900, 20), "FooterMemo", "foot");
+                    auto* master = NewBand(page, "Master", 100, 24);
+                    master->SetRowCount(masters);
+                    Text(master, "MasterMemo", "master");
+                    auto* detail = NewBand<TpgwDetailData>(page, "Detail", 200, 18);
+                    detail->SetRowCount(details);
+                    Text(detail, "DetailMemo", "detail")->SetHeight(18);
+                    auto* holder = NewBand(page, "Holder", 300, table.box);
+                    auto* summary = NewBand<TpgwReportSummary>(page, "Summary", 400, 30);
+                    Text(summary, "Caption", "total")->SetTop(2);
+                    cross = NewCross(holder, "Cross1");
+                    cross->SetHeight(table.box);
+                    CitiesByMonth(table.where);
+                    cross->SetColumnLevels(columnLevels);
+                    cross->ColumnFields()->SetText(columnLevels == 1 ? "month" : "quarter\nmonth");
+                    FixSizes(cross);
+                    for (std::size_t i = 0; i < cross->CornerMemos().size(); ++i)
+                        cross->CornerMemos()[i]->SetText("corner " + std::to_string(i));
+                    ASSERT_TRUE(Prepare()) << report->Errors().Text();
+
+                    for (int i = 0; i < PageCount(); ++i) {
+                        SCOPED_TRACE("page " + std::to_string(i + 1));
+                        std::vector<TpgwComponent*> bands;
+                        for (TpgwComponent* object : Store().GetPage(i)->Objects())
+                            if (dynamic_cast<TpgwBand*>(object) &&
+                                !dynamic_cast<TpgwNullBand*>(object))
+                                bands.push_back(object);
+                        for (TpgwComponent* a : bands)
+                            for (TpgwComponent* b : bands)
+                                if (a < b)
+                                    EXPECT_TRUE(a->Top() + a->Height() <= b->Top() + 0.01 ||
+                                                b->Top() + b->Height() <= a->Top() + 0.01)
+                                        << a->Name() << "@" << a->Top() << " over " << b->Name()
+                                        << "@" << b->Top() << "\n"
+                                        << Dump();
+                        const std::vector<Placed> boxes = PlacedOn(i);
+                        for (const Placed& a : boxes)
+                            for (const Placed& b : boxes)
+                                if (&a < &b)
+                                    EXPECT_TRUE(
+                                        a.right <= b.left + 0.01 || b.right <= a.left + 0.01 ||
+                                        a.bottom <= b.top + 0.01 || b.bottom <= a.top + 0.01)
+                                        << a.of << " " << a.name << " " << a.text << " at "
+                                        << a.left << "," << a.top << " over " << b.of << " "
+                                        << b.name << " " << b.text << " at " << b.left << ","
+                                        << b.top << "\n"
+                                        << Dump();
+                    }
+                }
+}
