@@ -575,6 +575,7 @@ bool TpgwHTMLExport::OpenOutput() {
     pictureCounter_ = 0;
     papers_.clear();
     pagePictures_.clear();
+    drawnPictures_.Clear();
     failed_ = false;
     pageHasBackground_ = false;
     backgroundBitmap_ = std::make_unique<TBitmap>();
@@ -932,7 +933,7 @@ std::string TpgwHTMLExport::writePicture(TBitmap& bitmap, const std::string& nam
 
 void TpgwHTMLExport::addPagePicture(TpgwView& view) {
     TpgwPagePicture picture;
-    if (!DrawPagePicture(view, std::max(pageCounter_ - 1, 0), picture)) return;
+    if (drawnPictures_.Draw(view, std::max(pageCounter_ - 1, 0), picture) < 0) return;
     const std::string name = "img" + num(pictureCounter_++) + ".png";
     const std::string file = pictureFileName(name);
     WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(picture.Png.data()),

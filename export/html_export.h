@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "export/export_filter.h"
+#include "export/overlay_pictures.h"
 #include "platform/core/string_list.h"
 #include "report/text_drawing.h"
 
@@ -231,6 +232,7 @@ private:
         bool OnTop = false;
     };
     std::vector<PagePicture> pagePictures_;
+    TpgwPagePictures drawnPictures_;
     void addPagePicture(TpgwView& view);
     // The pictures of page placed from the point left, top, as the first cell of a row holds
     // them.

@@ -493,6 +493,7 @@ void TpgwODFExport::freeRun() {
     matrix_.reset();
     firstPage_ = false;
     overlays_.clear();
+    drawnPictures_.Clear();
     overlayTops_.clear();
     pageIndex_ = -1;
 }
@@ -549,7 +550,7 @@ void TpgwODFExport::WriteItem(TpgwComponent* object) {
     if (!matrix_ || !view || (!view->Printable() && !ExportNotPrintable())) return;
     if (IsTurnedOverlay(*view)) {
         TpgwPagePicture picture;
-        if (DrawPagePicture(*view, std::max(pageIndex_, 0), picture)) {
+        if (drawnPictures_.Draw(*view, std::max(pageIndex_, 0), picture) >= 0) {
             const int pages = matrix_->PageCount();
             overlayTops_.push_back(picture.Top + (pages > 0 ? matrix_->PageBottom(pages - 1) : 0));
             overlays_.push_back(std::move(picture));

@@ -140,6 +140,7 @@ private:
     // Turned memos of overlay bands, beside the grid; each one's top in the grid's
     // coordinates (pages stacked).
     std::vector<TpgwPagePicture> overlays_;
+    TpgwPagePictures drawnPictures_;
     std::vector<double> overlayTops_;
     int pageIndex_ = -1;
     // The first page's geometry: margins in millimetres, size in report units.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/png_encoder.h"
@@ -55,4 +56,22 @@ bool DrawPagePicture(TpgwView& view, int page, TpgwPagePicture& picture) {
     picture.PixelHeight = h;
     picture.OnTop = band->PrintOnTop();
     return true;
+}
+
+int TpgwPagePictures::Draw(TpgwView& view, int page, TpgwPagePicture& picture) {
+    std::string key = std::string(view.ClassName()) + '\n' + view.FullAttributeText(nullptr) +
+                      '\n' + (view.Parent() ? view.Parent()->Name() : std::string());
+    char place[96];
+    std::snprintf(place, sizeof place, "\n%a %a %a %a", view.AbsLeft(), view.AbsTop(),
+                  view.Width(), view.Height());
+    key += place;
+    if (const auto known = drawn_.find(key); known != drawn_.end()) {
+        picture = known->second.second;
+        picture.Page = page;
+        return known->second.first;
+    }
+    if (!DrawPagePicture(view, page, picture)) return -1;
+    const int number = static_cast<int>(drawn_.size());
+    drawn_.emplace(std::move(key), std::make_pair(number, picture));
+    return number;
 }

@@ -4,6 +4,8 @@
 // beside their grid as pictures placed on their page.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class TpgwView;
@@ -25,3 +27,16 @@ bool IsTurnedOverlay(const TpgwView& view);
 
 // The view drawn as its picture on page; false when it has no area or no overlay band.
 bool DrawPagePicture(TpgwView& view, int page, TpgwPagePicture& picture);
+
+// The pictures of a run: a watermark that draws alike on every page (the same kind, stored
+// properties, place and size) is drawn and encoded once, not on each of a long report's pages.
+class TpgwPagePictures {
+public:
+    // As DrawPagePicture; the number of the distinct picture drawn (alike views share it), -1
+    // for none.
+    int Draw(TpgwView& view, int page, TpgwPagePicture& picture);
+    void Clear() { drawn_.clear(); }
+
+private:
+    std::unordered_map<std::string, std::pair<int, TpgwPagePicture>> drawn_;
+};

@@ -408,6 +408,7 @@ void TpgwRTFExport::freeRun() {
     colorIndex_.clear();
     pageCount_ = 0;
     overlays_.clear();
+    drawnPictures_.Clear();
     overlaysWritten_ = 0;
 }
 
@@ -424,7 +425,7 @@ void TpgwRTFExport::WriteItem(TpgwComponent* object) {
     if (!exportPictures_ && !dynamic_cast<TpgwCustomMemoView*>(view)) return;
     if (IsTurnedOverlay(*view)) {
         TpgwPagePicture picture;
-        if (DrawPagePicture(*view, std::max(pageCount_ - 1, 0), picture))
+        if (drawnPictures_.Draw(*view, std::max(pageCount_ - 1, 0), picture) >= 0)
             overlays_.push_back(std::move(picture));
         return;
     }

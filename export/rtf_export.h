@@ -240,6 +240,7 @@ private:
     // Turned memos of overlay bands, beside the grid, in page order; the body writes each as
     // a shape placed on its page, in the thin paragraph that ends that page.
     std::vector<TpgwPagePicture> overlays_;
+    TpgwPagePictures drawnPictures_;
     std::size_t overlaysWritten_ = 0;
     // The white page under everything: its style (as the matrix would share it) and its parts.
     std::unique_ptr<TpgwIEMStyle> fillStyle_;

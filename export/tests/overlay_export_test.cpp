@@ -232,6 +232,74 @@ TEST_F(OverlayExports, EachPageCarriesItsWatermarkAtItsPlaceBesideTheRows) {
     }
 }
 
+// A watermark drawn alike on every page of a long report is drawn once (it took four fifths
+// of a long RTF export), but a page whose watermark differs in text, angle, colour or its
+// band's face keeps its own picture, in every table format.
+TEST_F(OverlayExports, EachPageKeepsItsOwnWatermarkWhereTheyDiffer) {
+    if (!HaveTool("unzip")) LUMETRA_MISSING_TOOL() << "unzip is missing";
+    struct Case {
+        const char* text;
+        int rotation;
+        TColor colour;
+        const char* bandFace; // the memo takes its band's face where one is given
+    };
+    const Case cases[] = {{"样本", 30, 0xC0C0C0, nullptr}, {"副本", 30, 0xC0C0C0, nullptr},
+                          {"样本", 60, 0xC0C0C0, nullptr}, {"样本", 30, 0x0000C0, nullptr},
+                          {"样本", 30, 0xC0C0C0, "黑体"},   {"样本", 30, 0xC0C0C0, "Courier New"},
+                          {"样本", 30, 0xC0C0C0, nullptr}};
+    for (const Case& c : cases) {
+        TpgwReportPage* page = NewPage();
+        Memo(page, 40, 40, 300, 20, "第" + std::to_string(pages.size()) + "页");
+        auto* band = new TpgwOverlay(page);
+        band->SetParent(page);
+        band->SetBounds(0, 0, 794, 300);
+        if (c.bandFace) band->Font()->SetName(c.bandFace);
+        TpgwMemoView* mark = Memo(page, 60, 60, 300, 200, c.text);
+        mark->SetParent(band);
+        if (c.bandFace) mark->SetParentFont(true);
+        mark->SetRotation(c.rotation);
+        mark->Font()->SetSize(40);
+        mark->Font()->SetColor(c.colour);
+    }
+    // Each page's picture, as each format holds it.
+    const auto expect = [&](const std::vector<std::string>& pictures) {
+        ASSERT_EQ(pictures.size(), std::size(cases));
+        EXPECT_EQ(pictures.back(), pictures.front());
+        for (std::size_t i = 0; i + 1 < pictures.size(); ++i)
+            for (std::size_t j = i + 1; j + 1 < pictures.size(); ++j)
+                EXPECT_NE(pictures[i], pictures[j]) << "pages " << i + 1 << " and " << j + 1;
+    };
+    {
+        SCOPED_TRACE("rtf");
+        const std::string doc = Run(*rtf);
+        std::vector<std::string> pictures;
+        for (std::size_t at = doc.find("\\pngblip"); at != std::string::npos;
+             at = doc.find("\\pngblip", at + 1))
+            pictures.push_back(doc.substr(at, doc.find('}', at) - at));
+        expect(pictures);
+    }
+    {
+        SCOPED_TRACE("odt");
+        const std::string package = Save(*odt, "w.odt");
+        std::vector<std::string> pictures;
+        for (std::size_t k = 1; k <= std::size(cases); ++k)
+            pictures.push_back(Part(package, "Pictures/overlay" + std::to_string(k) + ".png"));
+        expect(pictures);
+    }
+    {
+        SCOPED_TRACE("html");
+        html->SetFileName(dir / "w.html");
+        Drive(*html);
+        const std::string text = TempDir::ReadAll(dir / "w.html");
+        std::vector<std::string> pictures;
+        static const std::regex img(R"re(<img src="([^"]+\.png)")re");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), img);
+             it != std::sregex_iterator(); ++it)
+            pictures.push_back(TempDir::ReadAll(dir / (*it)[1].str()));
+        expect(pictures);
+    }
+}
+
 // As LibreOffice prints them: as many pages as ours, on each its rows, and its watermark
 // picture at its size.
 TEST_F(OverlayExports, LibreOfficePrintsTheWatermarkOnEveryPageAndKeepsTheRows) {
