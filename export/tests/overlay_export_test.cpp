@@ -237,33 +237,10 @@ TEST_F(OverlayExports, EachPageCarriesItsWatermarkAtItsPlaceBesideTheRows) {
 // band's face keeps its own picture, in every table format.
 TEST_F(OverlayExports, EachPageKeepsItsOwnWatermarkWhereTheyDiffer) {
     if (!HaveTool("unzip")) LUMETRA_MISSING_TOOL() << "unzip is missing";
-    struct Case {
-        const char* text;
-        int rotation;
-        TColor colour;
-        const char* bandFace; // the memo takes its band's face where one is given
-    };
-    const Case cases[] = {{"样本", 30, 0xC0C0C0, nullptr}, {"副本", 30, 0xC0C0C0, nullptr},
-                          {"样本", 60, 0xC0C0C0, nullptr}, {"样本", 30, 0x0000C0, nullptr},
-                          {"样本", 30, 0xC0C0C0, "黑体"},   {"样本", 30, 0xC0C0C0, "Courier New"},
-                          {"样本", 30, 0xC0C0C0, nullptr}};
-    for (const Case& c : cases) {
-        TpgwReportPage* page = NewPage();
-        Memo(page, 40, 40, 300, 20, "第" + std::to_string(pages.size()) + "页");
-        auto* band = new TpgwOverlay(page);
-        band->SetParent(page);
-        band->SetBounds(0, 0, 794, 300);
-        if (c.bandFace) band->Font()->SetName(c.bandFace);
-        TpgwMemoView* mark = Memo(page, 60, 60, 300, 200, c.text);
-        mark->SetParent(band);
-        if (c.bandFace) mark->SetParentFont(true);
-        mark->SetRotation(c.rotation);
-        mark->Font()->SetSize(40);
-        mark->Font()->SetColor(c.colour);
-    }
+    const std::size_t count = DifferingWatermarkPages();
     // Each page's picture, as each format holds it.
     const auto expect = [&](const std::vector<std::string>& pictures) {
-        ASSERT_EQ(pictures.size(), std::size(cases));
+        ASSERT_EQ(pictures.size(), count);
         EXPECT_EQ(pictures.back(), pictures.front());
         for (std::size_t i = 0; i + 1 < pictures.size(); ++i)
             for (std::size_t j = i + 1; j + 1 < pictures.size(); ++j)
@@ -282,7 +259,7 @@ TEST_F(OverlayExports, EachPageKeepsItsOwnWatermarkWhereTheyDiffer) {
         SCOPED_TRACE("odt");
         const std::string package = Save(*odt, "w.odt");
         std::vector<std::string> pictures;
-        for (std::size_t k = 1; k <= std::size(cases); ++k)
+        for (std::size_t k = 1; k <= count; ++k)
             pictures.push_back(Part(package, "Pictures/overlay" + std::to_string(k) + ".png"));
         expect(pictures);
     }

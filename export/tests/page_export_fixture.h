@@ -62,6 +62,37 @@ protected:
         memo->Font()->SetSize(10);
         return memo;
     }
+    // Pages without margins, each under a watermark turned on an overlay band that differs from
+    // every other page's in text, angle, colour or its band's face, but for the last page's,
+    // which is the first's again. How many pages.
+    std::size_t DifferingWatermarkPages() {
+        struct Case {
+            const char* text;
+            int rotation;
+            TColor colour;
+            const char* bandFace; // the memo takes its band's face where one is given
+        };
+        const Case cases[] = {{"样本", 30, 0xC0C0C0, nullptr}, {"副本", 30, 0xC0C0C0, nullptr},
+                              {"样本", 60, 0xC0C0C0, nullptr}, {"样本", 30, 0x0000C0, nullptr},
+                              {"样本", 30, 0xC0C0C0, "黑体"},   {"样本", 30, 0xC0C0C0, "Courier New"},
+                              {"样本", 30, 0xC0C0C0, nullptr}};
+        for (const Case& c : cases) {
+            TpgwReportPage* page = NewPage();
+            page->SetLeftMargin(0);
+            page->SetTopMargin(0);
+            Memo(page, 40, 40, 300, 20, "第" + std::to_string(pages.size()) + "页");
+            auto* band = new TpgwOverlay(page);
+            band->SetParent(page);
+            band->SetBounds(0, 0, 794, 300);
+            if (c.bandFace) band->Font()->SetName(c.bandFace);
+            TpgwMemoView* mark = Memo(page, 60, 60, 300, 200, c.text);
+            mark->SetParent(band);
+            if (c.bandFace) mark->SetParentFont(true);
+            mark->SetRotation(c.rotation);
+            mark->Font()->SetColor(c.colour);
+        }
+        return std::size(cases);
+    }
     // BlankRows() one under another in a fixed-pitch face of the size given.
     void BlankRowsPage(int size) {
         TpgwReportPage* page = NewPage();

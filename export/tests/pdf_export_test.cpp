@@ -1304,32 +1304,10 @@ TEST_F(PdfExports, ATurnedWatermarkOverTheRowsLeavesThemToBeSeen) {
 // Watermarks that differ from page to page each keep their own picture, however alike the
 // pages' overlays are otherwise: the text, the angle, the colour, the band's face a memo takes.
 TEST_F(PdfExports, EachPageKeepsItsOwnWatermarkWhereTheyDiffer) {
-    struct Case {
-        const char* text;
-        int rotation;
-        TColor colour;
-        const char* bandFace; // the memo takes its band's face where one is given
-    };
-    const Case cases[] = {{"样本", 30, 0xC0C0C0, nullptr}, {"副本", 30, 0xC0C0C0, nullptr},
-                          {"样本", 60, 0xC0C0C0, nullptr}, {"样本", 30, 0x0000C0, nullptr},
-                          {"样本", 30, 0xC0C0C0, "黑体"},   {"样本", 30, 0xC0C0C0, "Courier New"},
-                          {"样本", 30, 0xC0C0C0, nullptr}};
-    for (const Case& c : cases) {
-        TpgwReportPage* page = Page();
-        Memo(page, 40, 40, 300, 20, "第" + std::to_string(pages.size()) + "页");
-        auto* band = new TpgwOverlay(page);
-        band->SetParent(page);
-        band->SetBounds(0, 0, 794, 300);
-        if (c.bandFace) band->Font()->SetName(c.bandFace);
-        TpgwMemoView* mark = Memo(page, 60, 60, 300, 200, c.text);
-        mark->SetParent(band);
-        if (c.bandFace) mark->SetParentFont(true);
-        mark->SetRotation(c.rotation);
-        mark->Font()->SetColor(c.colour);
-    }
+    const std::size_t count = DifferingWatermarkPages();
     const std::string pdf = Export();
     const std::vector<std::string> objects = PageObjects(pdf);
-    ASSERT_EQ(objects.size(), std::size(cases));
+    ASSERT_EQ(objects.size(), count);
     std::vector<std::string> images;
     for (const std::string& page : objects) {
         std::smatch m;
