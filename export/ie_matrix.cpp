@@ -236,6 +236,8 @@ struct TpgwIEMatrix::Kind {
     TpgwCustomMemoView* memo = nullptr;
     TpgwCustomLineView* line = nullptr;
     TpgwShapeView* rectangle = nullptr;
+    // Any shape; its outline is drawn with its frame's width.
+    bool shape = false;
     // A memo exported as text rather than as a picture.
     bool textMemo = false;
     // A line of width or height 0.
@@ -252,6 +254,7 @@ TpgwIEMatrix::Kind TpgwIEMatrix::classify(TpgwView* view) const {
     } else if ((kind.line = dynamic_cast<TpgwCustomLineView*>(view))) {
         kind.straightLine = view->Width() == 0 || view->Height() == 0;
     } else if (auto* shape = dynamic_cast<TpgwShapeView*>(view)) {
+        kind.shape = true;
         if (shape->Shape() == skRectangle) kind.rectangle = shape;
     } else {
         kind.rich = view->ClassName() == "TpgwRichView";
@@ -548,8 +551,10 @@ void TpgwIEMatrix::addRectangle(TpgwShapeView* shape, TpgwComponent* band) {
 
 bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object) {
     // Frame lines belong to the cell style, except a line's, whose frame is the line itself.
+    // A shape draws no frame lines: its frame's width is the pen of its outline and the gap
+    // of a double one, which without it shrank to a hairline drawn once.
     std::unique_ptr<FrameRestorer> restorer;
-    if (!kind.line && view->Frame()->Width() > 0) {
+    if (!kind.line && !kind.shape && view->Frame()->Width() > 0) {
         restorer = std::make_unique<FrameRestorer>(view->Frame());
         view->Frame()->SetWidth(0);
     }
