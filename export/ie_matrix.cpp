@@ -595,7 +595,12 @@ bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& 
     const int pixelHeight = std::max<int>(1, static_cast<int>(Round(height)));
     if (metafilePictures_) {
         TRecordingCanvas canvas(pixelWidth, pixelHeight);
-        view->Draw(canvas, 1, 1, -left, -top);
+        // A shape's outline runs along the box's right and bottom edges, a pixel past a
+        // recording of the box's size (the bitmap has that pixel): a round rectangle lost two
+        // sides, a triangle its base. The shape is drawn a pixel narrower and shorter.
+        const double sx = kind.shape && width > 1 ? (width - 1) / width : 1;
+        const double sy = kind.shape && height > 1 ? (height - 1) / height : 1;
+        view->Draw(canvas, sx, sy, -left * sx, -top * sy);
         object.Metafile = std::make_unique<TMetafile>(canvas.TakeRecording());
     } else {
         object.Image = std::make_unique<TBitmap>(pixelWidth + 1, pixelHeight + 1, pf24bit);

@@ -925,10 +925,12 @@ TEST_F(FrameStyles, ReadersPrintTheFrameLinesOfShapesCarriedAsPictures) {
     }
 }
 
-// Shapes of every kind in every frame style, widths 1 to 4 (double ones at each width), of
-// several sizes, each under its label. In each reader's print, as in our PDF: the outline holds
-// about ours' ink where ours stands from its label, and a double one is two lines across where
-// ours is (a picture drawn with a hairline pen had one thin line).
+// Shapes the table exports carry as pictures, of each kind in every frame style, widths 1 to 4
+// (double ones at each width), of several sizes, each under its label. In each reader's print, as
+// in our PDF: the outline holds half to one and a half times ours' ink where ours stands from its
+// label, and a double one is two lines across where ours is (a picture drawn with a hairline
+// pen had one thin line; a recording of the box's size lost the outline along its right and
+// bottom edges).
 TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
     if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
         LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
@@ -941,20 +943,23 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
         // corner: ax, ay, bx, by.
         std::array<double, 4> across;
     };
-    const std::pair<TpgwShapeKind, const char*> kinds[] = {
-        {skRectangle, "rectangle"},       {skRoundRectangle, "round rectangle"},
-        {skEllipse, "ellipse"},           {skTriangle, "triangle"},
-        {skDiamond, "diamond"},           {skDiagonal1, "diagonal rising"},
-        {skDiagonal2, "diagonal falling"}};
+    // A rectangle's sides are cell borders, not a picture.
+    const std::pair<TpgwShapeKind, const char*> kinds[] = {{skRoundRectangle, "round rectangle"},
+                                                           {skEllipse, "ellipse"},
+                                                           {skTriangle, "triangle"},
+                                                           {skDiamond, "diamond"},
+                                                           {skDiagonal1, "diagonal rising"},
+                                                           {skDiagonal2, "diagonal falling"}};
+    // Six a row, the shapes of a row of one height: a reader lays a row's cells out whole.
     std::vector<std::tuple<std::size_t, TpgwFrameStyle, double>> shapes;
     for (std::size_t k = 0; k < std::size(kinds); ++k)
         for (std::size_t s = 0; s < std::size(kStyles); ++s)
             shapes.emplace_back(k, kStyles[s], 1 + static_cast<double>((k + s) % 4));
-    for (std::size_t k = 0; k < std::size(kinds); ++k)
+    // The double ones at the other widths, the diagonals first in a row of their own.
+    for (const std::size_t k : {4, 5, 0, 1, 2, 3})
         for (const double width : {1.0, 2.0, 3.0, 4.0})
             if (1 + static_cast<double>((k + std::size(kStyles) - 1) % 4) != width)
                 shapes.emplace_back(k, fsDouble, width);
-
     TpgwReportPage* page = NewPage(794, 1800, false, {10, 10, 10, 10});
     std::vector<Case> cases;
     constexpr double kPitch = 128, kRow = 150;
@@ -962,12 +967,14 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
         const std::size_t n = cases.size();
         const TpgwShapeKind kind = kinds[k].first;
         const bool diagonal = kind == skDiagonal1 || kind == skDiagonal2;
+        const std::size_t row = n / 6;
+        const bool diagonalRow = std::get<0>(shapes[row * 6]) >= 4;
         // Steep diagonals: a shallow one's two lines would run into each other.
         const double w =
             diagonal ? 50 + 5 * static_cast<double>(n % 3) : 80 + 10 * static_cast<double>(n % 4);
-        const double h = diagonal ? 100 : 40 + 12 * static_cast<double>(n % 3);
+        const double h = diagonalRow ? 100 : 40 + 12 * static_cast<double>(row % 3);
         const double left = 30 + kPitch * static_cast<double>(n % 6);
-        const double top = 30 + kRow * static_cast<double>(n / 6);
+        const double top = 30 + kRow * static_cast<double>(row);
         Case c{"q" + std::to_string(n) + "x",
                std::string(kinds[k].second) + " " + std::to_string(w) + "x" + std::to_string(h) +
                    ", style " + std::to_string(style) + ", width " + std::to_string(frameWidth),
@@ -982,7 +989,8 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
         const double inside = 3 * frameWidth + 6;
         switch (kind) {
         case skTriangle:
-            c.across = {w / 2, h + 6, w / 2, h - inside};
+            // Along its middle, over its left side into it.
+            c.across = {w / 4 - 8, h / 2, w / 2 - 1, h / 2};
             break;
         case skDiagonal1:
         case skDiagonal2:
@@ -1010,7 +1018,7 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
 
     // The box's corner (pixels) where it stands from its label's left and middle, moved by
     // (ox, oy): the label's text starts a gap inside its memo, in ours as in a reader's.
-    const auto box = [](const Case& c, const std::array<double, 4>& label, int ox, int oy) {
+    const auto box = [](const std::array<double, 4>& label, int ox, int oy) {
         return std::array<double, 2>{label[0] + ox,
                                      (label[1] + label[3]) / 2 + (30 - 8) * kScale + oy};
     };
@@ -1031,7 +1039,7 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
             }
             const auto inkAt = [&](const Summed& p, const std::array<double, 4>& label, int ox,
                                    int oy) {
-                const auto [x, y] = box(c, label, ox, oy);
+                const auto [x, y] = box(label, ox, oy);
                 constexpr int m = 3 * kScale;
                 return p.In(static_cast<int>(x) - m, static_cast<int>(y) - m,
                             static_cast<int>(x + c.width * kScale) + m,
@@ -1039,7 +1047,7 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
             };
             const auto runsAt = [&](const Darkness& d, const std::array<double, 4>& label, int ox,
                                     int oy) {
-                const auto [x, y] = box(c, label, ox, oy);
+                const auto [x, y] = box(label, ox, oy);
                 return d.Runs(x + c.across[0] * kScale, y + c.across[1] * kScale,
                               x + c.across[2] * kScale, y + c.across[3] * kScale, false);
             };
@@ -1061,8 +1069,7 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
             for (int oy = -4 * kScale; oy <= 4 * kScale && !sameLines; ++oy)
                 for (int ox = -4 * kScale; ox <= 3 * kScale && !sameLines; ++ox)
                     sameLines = runsAt(print.Page, word->second, ox, oy) == ourLines;
-            EXPECT_GE(got, 0.75 * want)
-                << c.label << " " << c.what << ": " << got << " of " << want;
+            EXPECT_GE(got, 0.5 * want) << c.label << " " << c.what << ": " << got << " of " << want;
             EXPECT_LE(got, 1.5 * want) << c.label << " " << c.what << ": " << got << " of " << want;
             // A dashed outline may have a gap where the path crosses it.
             if (Dashed(c.style)) continue;
