@@ -237,6 +237,8 @@ struct TpgwIEMatrix::Kind {
     TpgwCustomMemoView* memo = nullptr;
     TpgwCustomLineView* line = nullptr;
     TpgwShapeView* rectangle = nullptr;
+    // Any shape; its outline is drawn with its frame's width.
+    bool shape = false;
     // A memo exported as text rather than as a picture.
     bool textMemo = false;
     // A line of width or height 0.
@@ -253,6 +255,7 @@ TpgwIEMatrix::Kind TpgwIEMatrix::classify(TpgwView* view) const {
     } else if ((kind.line = dynamic_cast<TpgwCustomLineView*>(view))) {
         kind.straightLine = view->Width() == 0 || view->Height() == 0;
     } else if (auto* shape = dynamic_cast<TpgwShapeView*>(view)) {
+        kind.shape = true;
         if (shape->Shape() == skRectangle) kind.rectangle = shape;
     } else {
         kind.rich = view->ClassName() == "TpgwRichView";
@@ -550,8 +553,10 @@ void TpgwIEMatrix::addRectangle(TpgwShapeView* shape, TpgwComponent* band) {
 
 bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& object) {
     // Frame lines belong to the cell style, except a line's, whose frame is the line itself.
+    // A shape draws no frame lines: its frame's width is the pen of its outline and the gap
+    // of a double one, which without it shrank to a hairline drawn once.
     std::unique_ptr<FrameRestorer> restorer;
-    if (!kind.line && view->Frame()->Width() > 0) {
+    if (!kind.line && !kind.shape && view->Frame()->Width() > 0) {
         restorer = std::make_unique<FrameRestorer>(view->Frame());
         view->Frame()->SetWidth(0);
     }
@@ -592,7 +597,12 @@ bool TpgwIEMatrix::takePicture(TpgwView* view, const Kind& kind, TpgwIEMObject& 
     const int pixelHeight = std::max<int>(1, static_cast<int>(Round(height)));
     if (metafilePictures_) {
         TRecordingCanvas canvas(pixelWidth, pixelHeight);
-        view->Draw(canvas, 1, 1, -left, -top);
+        // A shape's outline runs along the box's right and bottom edges, a pixel past a
+        // recording of the box's size (the bitmap has that pixel): a round rectangle lost two
+        // sides, a triangle its base. The shape is drawn a pixel narrower and shorter.
+        const double sx = kind.shape && width > 1 ? (width - 1) / width : 1;
+        const double sy = kind.shape && height > 1 ? (height - 1) / height : 1;
+        view->Draw(canvas, sx, sy, -left * sx, -top * sy);
         object.Metafile = std::make_unique<TMetafile>(canvas.TakeRecording());
     } else {
         object.Image = std::make_unique<TBitmap>(pixelWidth + 1, pixelHeight + 1, pf24bit);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "export/html_export.h"
@@ -550,6 +551,34 @@ Printed ReadPrint(const std::string& pdf, const std::string& stem, int dpi = 96)
     return p;
 }
 
+// A page's ink summed once, so that the ink of any window costs four reads.
+struct Summed {
+    int Width = 0, Height = 0;
+    std::vector<double> Sum; // (Width + 1) x (Height + 1), ink above and left of a point
+    explicit Summed(const Darkness& page) : Width(page.Width), Height(page.Height) {
+        Sum.assign(static_cast<std::size_t>(Width + 1) * static_cast<std::size_t>(Height + 1), 0);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const double d = page.At(x, y);
+                at(x + 1, y + 1) = (d >= 0.1 ? d : 0) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+            }
+    }
+    double& at(int x, int y) {
+        return Sum[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width + 1) +
+                   static_cast<std::size_t>(x)];
+    }
+    double get(int x, int y) const {
+        x = std::clamp(x, 0, Width);
+        y = std::clamp(y, 0, Height);
+        return Sum[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width + 1) +
+                   static_cast<std::size_t>(x)];
+    }
+    // Ink of the pixels x0..x1, y0..y1 (inclusive).
+    double In(int x0, int y0, int x1, int y1) const {
+        return get(x1 + 1, y1 + 1) - get(x0, y1 + 1) - get(x1 + 1, y0) + get(x0, y0);
+    }
+};
+
 // Check boxes as the users draw them (a framed empty memo, a rectangle with and without fill;
 // 2 to 6 mm, frames 1 to 4 wide), each right of a label that shares none of its edges, so that
 // the box spans rows of its own in the table exports. In each reader's print every box stands
@@ -739,34 +768,7 @@ TEST_F(FrameStyles, ReadersKeepTheInkOfEverySmallBox) {
 
     // The box's ink (a pixel or two either side of its frame) about where it stands from its
     // label: a reader sets a label's text a few units off ours. The nearest cell frame or text
-    // lies beyond the search. The page's ink is summed once so each window costs four reads.
-    struct Summed {
-        int Width = 0, Height = 0;
-        std::vector<double> Sum; // (Width + 1) x (Height + 1), ink above and left of a point
-        explicit Summed(const Darkness& page) : Width(page.Width), Height(page.Height) {
-            Sum.assign(static_cast<std::size_t>(Width + 1) * static_cast<std::size_t>(Height + 1),
-                       0);
-            for (int y = 0; y < Height; ++y)
-                for (int x = 0; x < Width; ++x) {
-                    const double d = page.At(x, y);
-                    at(x + 1, y + 1) = (d >= 0.1 ? d : 0) + at(x, y + 1) + at(x + 1, y) - at(x, y);
-                }
-        }
-        double& at(int x, int y) {
-            return Sum[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width + 1) +
-                       static_cast<std::size_t>(x)];
-        }
-        double get(int x, int y) const {
-            x = std::clamp(x, 0, Width);
-            y = std::clamp(y, 0, Height);
-            return Sum[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width + 1) +
-                       static_cast<std::size_t>(x)];
-        }
-        // Ink of the pixels x0..x1, y0..y1 (inclusive).
-        double In(int x0, int y0, int x1, int y1) const {
-            return get(x1 + 1, y1 + 1) - get(x0, y1 + 1) - get(x1 + 1, y0) + get(x0, y0);
-        }
-    };
+    // lies beyond the search.
     const auto inkOf = [](const Summed& p, const Box& box, const std::array<double, 4>& label) {
         const double x0 = label[0] + box.dx * kScale;
         const double y0 = (label[1] + label[3]) / 2 + box.dy * kScale;
@@ -919,6 +921,162 @@ TEST_F(FrameStyles, ReadersPrintTheFrameLinesOfShapesCarriedAsPictures) {
             if (left && right && !columns.empty())
                 EXPECT_NEAR(columns.back() - columns.front(), kWidth * kScale, 8 * kScale)
                     << what << ": left and right";
+        }
+    }
+}
+
+// Shapes the table exports carry as pictures, of each kind in every frame style, widths 1 to 4
+// (double ones at each width), of several sizes, each under its label. In each reader's print, as
+// in our PDF: the outline holds half to one and a half times ours' ink where ours stands from its
+// label, and a double one is two lines across where ours is (a picture drawn with a hairline
+// pen had one thin line; a recording of the box's size lost the outline along its right and
+// bottom edges).
+TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
+    if (!HaveTool("soffice") || !HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "soffice, chromium or poppler-utils is missing: scripts/setup "
+                                  "--test installs them";
+    struct Case {
+        std::string label, what;
+        double left, top, width, height;
+        TpgwFrameStyle style;
+        // A path across the outline where a double one's lines stand apart, from the box's
+        // corner: ax, ay, bx, by.
+        std::array<double, 4> across;
+    };
+    // A rectangle's sides are cell borders, not a picture.
+    const std::pair<TpgwShapeKind, const char*> kinds[] = {{skRoundRectangle, "round rectangle"},
+                                                           {skEllipse, "ellipse"},
+                                                           {skTriangle, "triangle"},
+                                                           {skDiamond, "diamond"},
+                                                           {skDiagonal1, "diagonal rising"},
+                                                           {skDiagonal2, "diagonal falling"}};
+    // Six a row, the shapes of a row of one height: a reader lays a row's cells out whole.
+    std::vector<std::tuple<std::size_t, TpgwFrameStyle, double>> shapes;
+    for (std::size_t k = 0; k < std::size(kinds); ++k)
+        for (std::size_t s = 0; s < std::size(kStyles); ++s)
+            shapes.emplace_back(k, kStyles[s], 1 + static_cast<double>((k + s) % 4));
+    // The double ones at the other widths, the diagonals first in a row of their own.
+    for (const std::size_t k : {4, 5, 0, 1, 2, 3})
+        for (const double width : {1.0, 2.0, 3.0, 4.0})
+            if (1 + static_cast<double>((k + std::size(kStyles) - 1) % 4) != width)
+                shapes.emplace_back(k, fsDouble, width);
+    TpgwReportPage* page = NewPage(794, 1800, false, {10, 10, 10, 10});
+    std::vector<Case> cases;
+    constexpr double kPitch = 128, kRow = 150;
+    for (const auto& [k, style, frameWidth] : shapes) {
+        const std::size_t n = cases.size();
+        const TpgwShapeKind kind = kinds[k].first;
+        const bool diagonal = kind == skDiagonal1 || kind == skDiagonal2;
+        const std::size_t row = n / 6;
+        const bool diagonalRow = std::get<0>(shapes[row * 6]) >= 4;
+        // Steep diagonals: a shallow one's two lines would run into each other.
+        const double w =
+            diagonal ? 50 + 5 * static_cast<double>(n % 3) : 80 + 10 * static_cast<double>(n % 4);
+        const double h = diagonalRow ? 100 : 40 + 12 * static_cast<double>(row % 3);
+        const double left = 30 + kPitch * static_cast<double>(n % 6);
+        const double top = 30 + kRow * static_cast<double>(row);
+        Case c{"q" + std::to_string(n) + "x",
+               std::string(kinds[k].second) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                   ", style " + std::to_string(style) + ", width " + std::to_string(frameWidth),
+               left,
+               top + 30,
+               w,
+               h,
+               style,
+               {}};
+        // The second line lies up to three widths inside the first (a diagonal's, two to the
+        // right of it).
+        const double inside = 3 * frameWidth + 6;
+        switch (kind) {
+        case skTriangle:
+            // Along its middle, over its left side into it.
+            c.across = {w / 4 - 8, h / 2, w / 2 - 1, h / 2};
+            break;
+        case skDiagonal1:
+        case skDiagonal2:
+            c.across = {w / 2 - 8, h / 2, w / 2 + 2 * frameWidth + 8, h / 2};
+            break;
+        default:
+            c.across = {w / 2, -6, w / 2, inside};
+            break;
+        }
+        Memo(page, left, top, 50, 16, c.label);
+        TpgwShapeView* shape = Shape(page, kind);
+        shape->SetBounds(c.left, c.top, w, h);
+        shape->Frame()->SetStyle(style);
+        shape->Frame()->SetWidth(frameWidth);
+        cases.push_back(c);
+    }
+
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    // Twice a unit's pixel: a double outline a unit wide keeps the gap between its lines.
+    constexpr int kScale = 2;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    ASSERT_GT(ours.Page.Width, 0);
+    PrintThroughReaders("outline");
+
+    // The box's corner (pixels) where it stands from its label's left and middle, moved by
+    // (ox, oy): the label's text starts a gap inside its memo, in ours as in a reader's.
+    const auto box = [](const std::array<double, 4>& label, int ox, int oy) {
+        return std::array<double, 2>{label[0] + ox,
+                                     (label[1] + label[3]) / 2 + (30 - 8) * kScale + oy};
+    };
+    const Summed ourInk(ours.Page);
+    for (const std::string& name : kReaderFormats) {
+        SCOPED_TRACE(name);
+        const Printed print =
+            ReadPrint(dir / ("outline-" + name + ".pdf"), dir / ("outline-" + name), 96 * kScale);
+        ASSERT_GT(print.Page.Width, 0);
+        const Summed theirInk(print.Page);
+        for (const Case& c : cases) {
+            const auto our = ours.Words.find(c.label);
+            ASSERT_NE(our, ours.Words.end()) << c.what;
+            const auto word = print.Words.find(c.label);
+            if (word == print.Words.end()) {
+                ADD_FAILURE() << c.label << " " << c.what << ": its label is not printed";
+                continue;
+            }
+            const auto inkAt = [&](const Summed& p, const std::array<double, 4>& label, int ox,
+                                   int oy) {
+                const auto [x, y] = box(label, ox, oy);
+                constexpr int m = 3 * kScale;
+                return p.In(static_cast<int>(x) - m, static_cast<int>(y) - m,
+                            static_cast<int>(x + c.width * kScale) + m,
+                            static_cast<int>(y + c.height * kScale) + m);
+            };
+            const auto runsAt = [&](const Darkness& d, const std::array<double, 4>& label, int ox,
+                                    int oy) {
+                const auto [x, y] = box(label, ox, oy);
+                return d.Runs(x + c.across[0] * kScale, y + c.across[1] * kScale,
+                              x + c.across[2] * kScale, y + c.across[3] * kScale, false);
+            };
+            // Each print's box where the most ink is: a reader sets a label's text a few units
+            // off ours, and our label's text may not start where its memo does.
+            const auto best = [&](const Summed& p, const std::array<double, 4>& label) {
+                std::pair<double, std::array<int, 2>> most{-1, {0, 0}};
+                for (int oy = -4 * kScale; oy <= 4 * kScale; ++oy)
+                    for (int ox = -4 * kScale; ox <= 3 * kScale; ++ox)
+                        if (const double ink = inkAt(p, label, ox, oy); ink > most.first)
+                            most = {ink, {ox, oy}};
+                return most;
+            };
+            const auto [want, at] = best(ourInk, our->second);
+            const int ourLines = runsAt(ours.Page, our->second, at[0], at[1]);
+            const double got = best(theirInk, word->second).first;
+            // The reader's lines may be a pixel or two off the box that holds the most ink.
+            bool sameLines = false;
+            for (int oy = -4 * kScale; oy <= 4 * kScale && !sameLines; ++oy)
+                for (int ox = -4 * kScale; ox <= 3 * kScale && !sameLines; ++ox)
+                    sameLines = runsAt(print.Page, word->second, ox, oy) == ourLines;
+            EXPECT_GE(got, 0.5 * want) << c.label << " " << c.what << ": " << got << " of " << want;
+            EXPECT_LE(got, 1.5 * want) << c.label << " " << c.what << ": " << got << " of " << want;
+            // A dashed outline may have a gap where the path crosses it.
+            if (Dashed(c.style)) continue;
+            EXPECT_EQ(ourLines, c.style == fsDouble ? 2 : 1)
+                << c.label << " " << c.what << " in our PDF";
+            EXPECT_TRUE(sameLines)
+                << c.label << " " << c.what << ": not " << ourLines << " lines across";
         }
     }
 }
