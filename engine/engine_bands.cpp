@@ -918,7 +918,7 @@ void TpgwEngine::splitBand(TpgwBand* band) {
                     work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
                     if (stretch) {
                         const TpgwLongWork splitting;
-                        stretch->TakeFittingPart();
+                        stretch->TakeWholePart();
                     }
                     anyPlaced = true;
                     continue;

@@ -738,6 +738,20 @@ void TpgwCustomMemoView::ResetParts() {
     pendingRaw_ = pendingLines_.size();
     firstParaBreak_ = false;
     lastParaBreak_ = false;
+    partTaken_ = false;
+}
+
+void TpgwCustomMemoView::TakeWholePart() {
+    if (partTaken_) {
+        TakeFittingPart();
+        return;
+    }
+    // Never cut: the text stays whole, lines past a fixed box included, as in a band that does
+    // not split. Cut to its box, a clipped memo lost them from the CSV, and a sheet took the
+    // value of a number's shown piece (2497.1 of 2497.10).
+    memo_->SetText(PendingText());
+    pendingFrom_ = pendingLines_.size();
+    lastParaBreak_ = false;
 }
 
 std::u16string TpgwCustomMemoView::PendingText() const {
@@ -811,6 +825,7 @@ double TpgwCustomMemoView::TakeFittingPart(bool atLeastOneLine) {
     td->SplitAtBottom(cutInsideParagraph, rest);
     putBackRest(headEnd, rest);
     memo_->SetText(td->GetSourceText());
+    if (!memo_->Text().empty()) partTaken_ = true;
     lastParaBreak_ = cutInsideParagraph;
     const double space = td->SpaceBelowLines();
     if (space == 0 && !atLeastOneLine) return Height();

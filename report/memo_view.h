@@ -146,6 +146,7 @@ public:
     // print stays the same. Prepared pages' memos are left alone.
     void Loaded() override;
     double TakeFittingPart(bool atLeastOneLine = false) override;
+    void TakeWholePart() override;
     void ResetParts() override;
     bool HasPendingPart() const override { return pendingFrom_ < pendingLines_.size(); }
     // The text still to print after the parts taken, as the next part takes it.
@@ -226,6 +227,8 @@ private:
     // the text still to print holds with an empty line as one space.
     std::vector<std::u16string> pendingLines_;
     std::size_t pendingFrom_ = 0;
+    // A part of the text was taken since ResetParts.
+    bool partTaken_ = false;
     std::size_t pendingRaw_ = 0;
     TWideStrings savedLines_;
     TRect textRect_{};

@@ -320,6 +320,9 @@ public:
         (void)atLeastOneLine;
         return 0;
     }
+    // Keeps all that is left: the object lies wholly in a piece of a split and goes on in no
+    // further one (TakeFittingPart in the base).
+    virtual void TakeWholePart() { TakeFittingPart(); }
     // Makes the whole content pending again before a split.
     virtual void ResetParts() {}
     // Whether content is left for a further part after TakeFittingPart. An object without

@@ -1096,6 +1096,52 @@ TEST_F(EngineBands, VerticalBandsContinueOnTheNextPageOrWidenAnEndlessOne) {
 
 } // namespace
 
+// A fixed memo lying wholly in the first piece of a split row keeps its whole text, the lines
+// its box hides included, as in a row that does not split: cut to its box, the CSV lost them
+// and a sheet read a number's shown piece as its value (2497.1 of 2497.10). It prints once.
+TEST_F(EngineBands, FixedMemoInASplitRowKeepsItsWholeText) {
+    struct Case {
+        double room;
+        const char* text;
+        double width, height;
+        const char* face;
+        int size;
+    };
+    const Case cases[] = {
+        {200, "right 1\r\nright 2\r\nright 3\r\nright 4\r\nright 5", 190, 20, "Arial", 10},
+        {120, "2497.10", 42, 20, "Courier New", 12},
+        {60, "right 1\r\nright 2\r\nright 3", 190, 40, "Times New Roman", 12},
+        {33, "第一行\r\n第二行", 190, 22, "宋体", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Load("split_beside.pg3");
+        Find<TpgwReportTitle>("Title")->SetHeight(kA4Height - c.room);
+        std::string left;
+        for (int i = 1; i <= 80; ++i)
+            left += "left " + std::to_string(i) + "\r\n";
+        Find<TpgwMemoView>("Left")->SetText(left);
+        auto* right = Find<TpgwMemoView>("Right");
+        right->SetStretchMode(smDontStretch);
+        right->SetClipped(true);
+        right->SetBounds(310, 0, c.width, c.height);
+        right->Font()->SetName(c.face);
+        right->Font()->SetSize(c.size);
+        right->SetText(c.text);
+        ASSERT_TRUE(Prepare()) << report->Errors().Text();
+        ASSERT_GT(PageCount(), 1) << "the row splits";
+        std::vector<std::string> printed;
+        for (int i = 0; i < PageCount(); ++i)
+            for (TpgwComponent* band : Store().GetPage(i)->Objects())
+                if (auto* memo = dynamic_cast<TpgwCustomMemoView*>(band->FindObject("Right")))
+                    printed.push_back(MemoText(*memo));
+        std::string whole = c.text;
+        for (std::size_t at; (at = whole.find("\r\n")) != std::string::npos;)
+            whole.replace(at, 2, "/");
+        EXPECT_EQ(printed, std::vector<std::string>{whole});
+    }
+}
+
 // Two memos side by side in faces of their own above a note and a line, all split over a page
 // break: whatever is cut of each memo, the note stays right below the lower memo's end and
 // nothing of the band prints over anything else of it, whichever memo ends first.
