@@ -1159,19 +1159,28 @@ long long narrowedTwips(const TpgwIEMStyle& style, double width, const TWideStri
     for (TpgwFrameType side : {ftLeft, ftRight})
         if (style.FrameSides & FrameSide(side)) frames += insideFrame(style);
     const OdfSideGaps gaps = sideGaps(style, true);
-    // Half a unit short of the room, for the reader's rounding to its own units.
-    const double room = width - frames - gaps.Left - gaps.Right - 0.5;
-    int widest = 0;
+    // The room in the face's pixels (the document's lengths are written at 37.82 units a
+    // centimetre, a little short of the pixel's), half a pixel short for the reader's
+    // rounding to its own units.
+    const double room = (width - frames - gaps.Left - gaps.Right) * (96 / 2.54) / 37.82 - 0.5;
+    if (room <= 0) return 0;
+    // The reader rounds each character's advance to a sixth of a twip, up as often as down:
+    // a line of 64 characters at 11.95 pt stood 5 twips wider than its advances, past a cell
+    // it fitted to the hair. Each character keeps room for a twelfth of a twip.
+    constexpr double kRounding = 1.0 / 12 / 15;
+    const long long twips = odfTwips(font);
+    const double unitsPerEm = twips / 20.0 * 96 / 72 / kExactEm;
+    double scale = 1;
     for (int i = 0; i < lines.Count(); ++i) {
         std::u16string line = lines.Strings(i);
         while (!line.empty() && (line.back() == u' ' || line.back() == u'\r'))
             line.pop_back();
-        widest = std::max(widest, exact->TextWidth(line));
+        const double wide = exact->TextWidth(line) * unitsPerEm;
+        const double rounding = static_cast<double>(line.size()) * kRounding;
+        if (wide + rounding > room) scale = std::min(scale, (room - rounding) / wide);
     }
-    const long long twips = odfTwips(font);
-    const double wide = widest * (twips / 20.0 * 96 / 72) / kExactEm;
-    if (room <= 0 || wide <= room) return 0;
-    return std::max(1LL, static_cast<long long>(static_cast<double>(twips) * room / wide));
+    if (scale >= 1) return 0;
+    return std::max(1LL, static_cast<long long>(static_cast<double>(twips) * scale));
 }
 
 } // namespace
@@ -1577,13 +1586,17 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             Attrs paragraph;
             if (text && object->StyleIndex >= 0) {
                 std::string name = "p" + std::to_string(object->StyleIndex);
-                // The room is the cell's width as the columns are written, not as laid out.
-                long long steps = 0;
+                // The room is the cell's width as the reader takes the columns written, each
+                // rounded to whole twips, not as laid out: a memo across many narrow columns
+                // lost some twips to their rounding.
+                long long twips = 0;
                 for (int k = col; k < col + colSpan; ++k)
                     if (k < static_cast<int>(package.ColumnSteps.size()))
-                        steps += package.ColumnSteps[static_cast<std::size_t>(k)];
+                        twips += std::llround(
+                            static_cast<double>(package.ColumnSteps[static_cast<std::size_t>(k)]) *
+                            1440 / 2540);
                 const double width =
-                    steps > 0 ? static_cast<double>(steps) * 37.82 / 1000 : object->Width;
+                    twips > 0 ? static_cast<double>(twips) * 2.54 / 1440 * 37.82 : object->Width;
                 const long long narrowed =
                     style && style->Rotation == 0 ? narrowedTwips(*style, width, object->Memo)
                                                   : 0;

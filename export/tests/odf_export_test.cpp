@@ -1556,6 +1556,110 @@ TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
     });
 }
 
+// Lines exactly as wide as their memos: dot-matrix memos (a fixed-pitch face, no gap, a whole
+// number of characters wide) of widths from a few characters to the paper's, and ordinary
+// memos as wide as their line. The text document's reader rounds every character's advance
+// on its own, so that a line of 64 characters narrowed to fit its cell to the hair still came
+// out a few twips wider and broke its last word. Every line prints whole on its page. Papers,
+// faces, sizes and widths in characters vary.
+TEST_F(OdfExports, LinesFillingTheirMemosExactlyStayWholeInTheTextDocument) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    static const char* words[] = {"bosiga",   "nazavi", "tito.", "Fosati", "kushfo",   "gebudi",
+                                  "galifare", "sodepe", "gepo",  "rozusa", "mapudago."};
+    // A line of exactly count characters, words a blank apart (a wider gap reads in the PDF's
+    // text as two columns, though the reader prints one line).
+    const auto line = [](int count, unsigned seed) {
+        std::string text;
+        for (unsigned w = seed; static_cast<int>(text.size()) < count; ++w) {
+            if (!text.empty()) text += " ";
+            text += words[w % std::size(words)];
+        }
+        text.resize(static_cast<std::size_t>(count));
+        if (text.back() == ' ') text.back() = 'x';
+        return text;
+    };
+    struct Paper {
+        double width, height, margin; // millimetres
+        double past;                  // units the widest caption reaches past the body
+    };
+    struct Case {
+        const char* face;
+        std::vector<int> sizes;
+        // A dot-matrix page's narrowest memo in characters, every other width down to it from
+        // the widest the body holds; 0: an ordinary page, memos as wide as their line.
+        int first;
+    };
+    const Paper papers[] = {
+        {241.3, 279.4, 6.35, 20}, {297, 420, 6.35, 16}, {210, 297, 10, 1}, {420, 297, 8, 3}};
+    const std::vector<int> sizes = {8, 9, 10, 11, 12, 13, 14};
+    const Case cases[] = {{"Courier New", {12}, 5},
+                          {"Courier New", {12}, 6},
+                          {"Courier New", sizes, 0},
+                          {"Arial", sizes, 0},
+                          {"宋体", sizes, 0}};
+    constexpr double kUnitsPerMm = 96 / 25.4;
+    unsigned seed = 0;
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.width);
+        for (TpgwReportPage* page : pages)
+            delete page;
+        pages.clear();
+        std::vector<std::vector<std::string>> laid;
+        const double body = (paper.width - 2 * paper.margin) * kUnitsPerMm;
+        for (const Case& c : cases) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(paper.width * kUnitsPerMm);
+            page->SetHeight(paper.height * kUnitsPerMm);
+            page->SetLeftMargin(paper.margin);
+            page->SetRightMargin(paper.margin);
+            page->SetTopMargin(paper.margin);
+            page->SetBottomMargin(paper.margin);
+            // A caption reaching past the body's right edge: the columns are narrowed to the
+            // body, and the memos' lines with them, each to a size of its own.
+            Memo(page, 0, 0, body + paper.past, 16, "x");
+            std::vector<std::string> lines;
+            double top = 20;
+            const auto add = [&](TpgwMemoView* memo) {
+                memo->SetHeight(memo->CalcHeight());
+                top += memo->Height();
+                for (std::string& l : LaidLines(memo))
+                    lines.push_back(std::move(l));
+            };
+            if (c.first > 0) {
+                // From the widest memo the body holds down, while the page has room.
+                const int widest = static_cast<int>(body / 9.6);
+                for (int count = widest - (widest - c.first) % 2;
+                     count >= c.first && top + 17 < (paper.height - 2 * paper.margin) * kUnitsPerMm;
+                     count -= 2) {
+                    TpgwMemoView* memo = Memo(page, 0, top, count * 9.6, 17, line(count, ++seed));
+                    memo->SetGapX(0);
+                    memo->Font()->SetName(c.face);
+                    memo->Font()->SetSize(12);
+                    add(memo);
+                }
+            } else {
+                for (const int size : c.sizes)
+                    for (const int count : {19, 41, 64}) {
+                        TpgwMemoView* memo = Memo(page, 0, top, 800, 17, line(count, ++seed));
+                        memo->Font()->SetName(c.face);
+                        memo->Font()->SetSize(size);
+                        memo->SetWidth(memo->CalcWidth());
+                        add(memo);
+                    }
+            }
+            ASSERT_LT(top, (paper.height - 2 * paper.margin) * kUnitsPerMm) << c.face;
+            laid.push_back(lines);
+        }
+        const std::string pdf = ReaderPdf(*odt, "filled");
+        ASSERT_FALSE(pdf.empty());
+        ExpectLinesOnTheirPages(pdf, laid, true, [&cases](std::size_t p) {
+            return std::string(cases[p].face) + (cases[p].first > 0 ? " dot-matrix" : "");
+        });
+    }
+}
+
 // A table of many columns, each a width of its own (labels of varied widths either side of the
 // memos, as a row's fields and check boxes leave them): the text document's reader rounds
 // every column to whole twips, and where they came to more than the table's width it laid
