@@ -794,11 +794,36 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
         const auto i = static_cast<std::size_t>(b - first);
         if (down > 0) {
             heights[i - 1] += down;
-            for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
-                const double taken = std::min(down, std::max(0.0, heights[k] - minRow));
-                heights[k] -= taken;
-                down -= taken;
-            }
+            // The room comes first from rows below that no text starting at or under the edge
+            // reaches into (a gap, or beside cells that stand astride the edge): a cell starting
+            // there, which its rows shrank under it, lost the foot of its last line. The rows
+            // right below give what those leave, on the same page.
+            const auto free = [&](int r) {
+                for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+                    const int index = m.Cell(c, r);
+                    if (index < 0) continue;
+                    int col, row, colSpan, rowSpan;
+                    m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+                    const TpgwIEMObject* object = m.ObjectById(index);
+                    if (row >= b && object && (!object->IsText || object->Memo.Count() > 0))
+                        return false;
+                }
+                return true;
+            };
+            double pageBottom = std::numeric_limits<double>::max();
+            for (int p = 0; p < m.PageCount(); ++p)
+                if (m.PageBottom(p) > m.YPosition(b) + 0.5) {
+                    pageBottom = m.PageBottom(p);
+                    break;
+                }
+            for (int pass = 0; pass < 2; ++pass)
+                for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
+                    const int r = first + static_cast<int>(k);
+                    if (pass == 0 && (m.YPosition(r) >= pageBottom - 0.5 || !free(r))) continue;
+                    const double taken = std::min(down, std::max(0.0, heights[k] - minRow));
+                    heights[k] -= taken;
+                    down -= taken;
+                }
             heights[i - 1] -= down;
         } else if (up > 0) {
             const double taken = std::min(up, std::max(0.0, heights[i - 1] - minRow));

@@ -888,8 +888,9 @@ TEST_F(OdfExports, NumericCellsCarryTheNumberStyleOfTheirFormat) {
 // A text document's reader draws a double line inside the cell whose side it is, three frame
 // widths tall: the edge under a caption's double bottom goes down by half the line, so that the
 // line stands astride it as ours does instead of over the caption's text. A check box makes the
-// row below thinner than that: the rows below it give way. A spreadsheet's reader draws the
-// line astride the edge already.
+// row below thinner than that. The memo below keeps its height: taken from its rows, its text
+// started lower and lost the foot of its last line. A spreadsheet's reader draws the line
+// astride the edge already.
 TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     const auto heights = [this](const std::string& package) {
@@ -916,6 +917,7 @@ TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument
         caption->Frame()->SetWidth(c.width);
         Memo(page, 0, 30, 200, 20, "Data");
         if (c.boxTop > 0) Memo(page, 220, 30 + c.boxTop, 13, 13, "")->Frame()->SetTyp(ftAll);
+        Memo(page, 0, 60, 200, 20, "Foot");
         const std::vector<double> sheet = heights(Package(*ods, "sheet.zip"));
         const std::vector<double> text = heights(Package(*odt, "text.zip"));
         ASSERT_EQ(text.size(), sheet.size());
@@ -923,11 +925,17 @@ TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument
         const double half = 1.5 * c.width / 37.82;
         EXPECT_NEAR(sheet[0], 30 / 37.82, 0.002);
         EXPECT_NEAR(text[0], sheet[0] + half, 0.002);
+        // The memo under the line keeps its height, standing lower by as much: the gap above
+        // the next memo gives the room, and that one stands where ours does.
         double total = 0, sheetTotal = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             total += text[i];
             sheetTotal += sheet[i];
             EXPECT_GE(text[i], 0.045 - 0.001) << i;
+            if (std::abs(sheetTotal - 50 / 37.82) < 0.002)
+                EXPECT_NEAR(total, sheetTotal + half, 0.003) << "the memo under the line";
+            if (std::abs(sheetTotal - 60 / 37.82) < 0.002)
+                EXPECT_NEAR(total, sheetTotal, 0.003) << "the memo under the gap";
         }
         EXPECT_NEAR(total, sheetTotal, 0.004);
     }
