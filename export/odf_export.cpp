@@ -795,11 +795,36 @@ void TpgwODFExport::centreDoubleLines(Package& package, int first, int end,
         const auto i = static_cast<std::size_t>(b - first);
         if (down > 0) {
             heights[i - 1] += down;
-            for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
-                const double taken = std::min(down, std::max(0.0, heights[k] - minRow));
-                heights[k] -= taken;
-                down -= taken;
-            }
+            // The room comes first from rows below that no text starting at or under the edge
+            // reaches into (a gap, or beside cells that stand astride the edge): a cell starting
+            // there, which its rows shrank under it, lost the foot of its last line. The rows
+            // right below give what those leave, on the same page.
+            const auto free = [&](int r) {
+                for (int c = 0; c + 1 < m.GridWidth(); ++c) {
+                    const int index = m.Cell(c, r);
+                    if (index < 0) continue;
+                    int col, row, colSpan, rowSpan;
+                    m.ObjectPlacement(index, col, row, colSpan, rowSpan);
+                    const TpgwIEMObject* object = m.ObjectById(index);
+                    if (row >= b && object && (!object->IsText || object->Memo.Count() > 0))
+                        return false;
+                }
+                return true;
+            };
+            double pageBottom = std::numeric_limits<double>::max();
+            for (int p = 0; p < m.PageCount(); ++p)
+                if (m.PageBottom(p) > m.YPosition(b) + 0.5) {
+                    pageBottom = m.PageBottom(p);
+                    break;
+                }
+            for (int pass = 0; pass < 2; ++pass)
+                for (std::size_t k = i; k < heights.size() && down > 0; ++k) {
+                    const int r = first + static_cast<int>(k);
+                    if (pass == 0 && (m.YPosition(r) >= pageBottom - 0.5 || !free(r))) continue;
+                    const double taken = std::min(down, std::max(0.0, heights[k] - minRow));
+                    heights[k] -= taken;
+                    down -= taken;
+                }
             heights[i - 1] -= down;
         } else if (up > 0) {
             const double taken = std::min(up, std::max(0.0, heights[i - 1] - minRow));
@@ -1160,19 +1185,28 @@ long long narrowedTwips(const TpgwIEMStyle& style, double width, const TWideStri
     for (TpgwFrameType side : {ftLeft, ftRight})
         if (style.FrameSides & FrameSide(side)) frames += insideFrame(style);
     const OdfSideGaps gaps = sideGaps(style, true);
-    // Half a unit short of the room, for the reader's rounding to its own units.
-    const double room = width - frames - gaps.Left - gaps.Right - 0.5;
-    int widest = 0;
+    // The room in the face's pixels (the document's lengths are written at 37.82 units a
+    // centimetre, a little short of the pixel's), half a pixel short for the reader's
+    // rounding to its own units.
+    const double room = (width - frames - gaps.Left - gaps.Right) * (96 / 2.54) / 37.82 - 0.5;
+    if (room <= 0) return 0;
+    // The reader rounds each character's advance to a sixth of a twip, up as often as down:
+    // a line of 64 characters at 11.95 pt stood 5 twips wider than its advances, past a cell
+    // it fitted to the hair. Each character keeps room for a twelfth of a twip.
+    constexpr double kRounding = 1.0 / 12 / 15;
+    const long long twips = odfTwips(font);
+    const double unitsPerEm = twips / 20.0 * 96 / 72 / kExactEm;
+    double scale = 1;
     for (int i = 0; i < lines.Count(); ++i) {
         std::u16string line = lines.Strings(i);
         while (!line.empty() && (line.back() == u' ' || line.back() == u'\r'))
             line.pop_back();
-        widest = std::max(widest, exact->TextWidth(line));
+        const double wide = exact->TextWidth(line) * unitsPerEm;
+        const double rounding = static_cast<double>(line.size()) * kRounding;
+        if (wide + rounding > room) scale = std::min(scale, (room - rounding) / wide);
     }
-    const long long twips = odfTwips(font);
-    const double wide = widest * (twips / 20.0 * 96 / 72) / kExactEm;
-    if (room <= 0 || wide <= room) return 0;
-    return std::max(1LL, static_cast<long long>(static_cast<double>(twips) * room / wide));
+    if (scale >= 1) return 0;
+    return std::max(1LL, static_cast<long long>(static_cast<double>(twips) * scale));
 }
 
 } // namespace
@@ -1585,13 +1619,17 @@ void TpgwODFExport::writeRows(TpgwODFPart& x, Package& package, int first, int e
             Attrs paragraph;
             if (text && object->StyleIndex >= 0) {
                 std::string name = "p" + std::to_string(object->StyleIndex);
-                // The room is the cell's width as the columns are written, not as laid out.
-                long long steps = 0;
+                // The room is the cell's width as the reader takes the columns written, each
+                // rounded to whole twips, not as laid out: a memo across many narrow columns
+                // lost some twips to their rounding.
+                long long twips = 0;
                 for (int k = col; k < col + colSpan; ++k)
                     if (k < static_cast<int>(package.ColumnSteps.size()))
-                        steps += package.ColumnSteps[static_cast<std::size_t>(k)];
+                        twips += std::llround(
+                            static_cast<double>(package.ColumnSteps[static_cast<std::size_t>(k)]) *
+                            1440 / 2540);
                 const double width =
-                    steps > 0 ? static_cast<double>(steps) * 37.82 / 1000 : object->Width;
+                    twips > 0 ? static_cast<double>(twips) * 2.54 / 1440 * 37.82 : object->Width;
                 const long long narrowed =
                     style && style->Rotation == 0 ? narrowedTwips(*style, width, object->Memo)
                                                   : 0;

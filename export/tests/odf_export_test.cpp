@@ -954,8 +954,9 @@ TEST_F(OdfExports, ANumberItsBoxCutsKeepsItsValueInTheSheetAndItsPieceInTheText)
 // A text document's reader draws a double line inside the cell whose side it is, three frame
 // widths tall: the edge under a caption's double bottom goes down by half the line, so that the
 // line stands astride it as ours does instead of over the caption's text. A check box makes the
-// row below thinner than that: the rows below it give way. A spreadsheet's reader draws the
-// line astride the edge already.
+// row below thinner than that. The memo below keeps its height: taken from its rows, its text
+// started lower and lost the foot of its last line. A spreadsheet's reader draws the line
+// astride the edge already.
 TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument) {
     if (!HaveReaders()) LUMETRA_MISSING_TOOL() << "unzip, xmllint or python3 is missing";
     const auto heights = [this](const std::string& package) {
@@ -982,6 +983,7 @@ TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument
         caption->Frame()->SetWidth(c.width);
         Memo(page, 0, 30, 200, 20, "Data");
         if (c.boxTop > 0) Memo(page, 220, 30 + c.boxTop, 13, 13, "")->Frame()->SetTyp(ftAll);
+        Memo(page, 0, 60, 200, 20, "Foot");
         const std::vector<double> sheet = heights(Package(*ods, "sheet.zip"));
         const std::vector<double> text = heights(Package(*odt, "text.zip"));
         ASSERT_EQ(text.size(), sheet.size());
@@ -989,11 +991,17 @@ TEST_F(OdfExports, ADoubleLineUnderACaptionStandsAstrideTheEdgeInTheTextDocument
         const double half = 1.5 * c.width / 37.82;
         EXPECT_NEAR(sheet[0], 30 / 37.82, 0.002);
         EXPECT_NEAR(text[0], sheet[0] + half, 0.002);
+        // The memo under the line keeps its height, standing lower by as much: the gap above
+        // the next memo gives the room, and that one stands where ours does.
         double total = 0, sheetTotal = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             total += text[i];
             sheetTotal += sheet[i];
             EXPECT_GE(text[i], 0.045 - 0.001) << i;
+            if (std::abs(sheetTotal - 50 / 37.82) < 0.002)
+                EXPECT_NEAR(total, sheetTotal + half, 0.003) << "the memo under the line";
+            if (std::abs(sheetTotal - 60 / 37.82) < 0.002)
+                EXPECT_NEAR(total, sheetTotal, 0.003) << "the memo under the gap";
         }
         EXPECT_NEAR(total, sheetTotal, 0.004);
     }
@@ -1620,6 +1628,110 @@ TEST_F(OdfExports, LinesEndingAtTheirRoomsEdgeStayWholeInTheTextDocument) {
         return std::string(cases[p].face) + " " + std::to_string(cases[p].size) + " " +
                std::to_string(cases[p].width);
     });
+}
+
+// Lines exactly as wide as their memos: dot-matrix memos (a fixed-pitch face, no gap, a whole
+// number of characters wide) of widths from a few characters to the paper's, and ordinary
+// memos as wide as their line. The text document's reader rounds every character's advance
+// on its own, so that a line of 64 characters narrowed to fit its cell to the hair still came
+// out a few twips wider and broke its last word. Every line prints whole on its page. Papers,
+// faces, sizes and widths in characters vary.
+TEST_F(OdfExports, LinesFillingTheirMemosExactlyStayWholeInTheTextDocument) {
+    if (!HaveTool("soffice") || !HaveTool("pdftotext") || !HaveTool("pdfinfo") || !HaveReaders())
+        LUMETRA_MISSING_TOOL() << "soffice, pdftotext, pdfinfo, unzip, xmllint or python3 is "
+                                  "missing: scripts/setup --test installs them";
+    static const char* words[] = {"bosiga",   "nazavi", "tito.", "Fosati", "kushfo",   "gebudi",
+                                  "galifare", "sodepe", "gepo",  "rozusa", "mapudago."};
+    // A line of exactly count characters, words a blank apart (a wider gap reads in the PDF's
+    // text as two columns, though the reader prints one line).
+    const auto line = [](int count, unsigned seed) {
+        std::string text;
+        for (unsigned w = seed; static_cast<int>(text.size()) < count; ++w) {
+            if (!text.empty()) text += " ";
+            text += words[w % std::size(words)];
+        }
+        text.resize(static_cast<std::size_t>(count));
+        if (text.back() == ' ') text.back() = 'x';
+        return text;
+    };
+    struct Paper {
+        double width, height, margin; // millimetres
+        double past;                  // units the widest caption reaches past the body
+    };
+    struct Case {
+        const char* face;
+        std::vector<int> sizes;
+        // A dot-matrix page's narrowest memo in characters, every other width down to it from
+        // the widest the body holds; 0: an ordinary page, memos as wide as their line.
+        int first;
+    };
+    const Paper papers[] = {
+        {241.3, 279.4, 6.35, 20}, {297, 420, 6.35, 16}, {210, 297, 10, 1}, {420, 297, 8, 3}};
+    const std::vector<int> sizes = {8, 9, 10, 11, 12, 13, 14};
+    const Case cases[] = {{"Courier New", {12}, 5},
+                          {"Courier New", {12}, 6},
+                          {"Courier New", sizes, 0},
+                          {"Arial", sizes, 0},
+                          {"宋体", sizes, 0}};
+    constexpr double kUnitsPerMm = 96 / 25.4;
+    unsigned seed = 0;
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.width);
+        for (TpgwReportPage* page : pages)
+            delete page;
+        pages.clear();
+        std::vector<std::vector<std::string>> laid;
+        const double body = (paper.width - 2 * paper.margin) * kUnitsPerMm;
+        for (const Case& c : cases) {
+            TpgwReportPage* page = NewPage();
+            page->SetWidth(paper.width * kUnitsPerMm);
+            page->SetHeight(paper.height * kUnitsPerMm);
+            page->SetLeftMargin(paper.margin);
+            page->SetRightMargin(paper.margin);
+            page->SetTopMargin(paper.margin);
+            page->SetBottomMargin(paper.margin);
+            // A caption reaching past the body's right edge: the columns are narrowed to the
+            // body, and the memos' lines with them, each to a size of its own.
+            Memo(page, 0, 0, body + paper.past, 16, "x");
+            std::vector<std::string> lines;
+            double top = 20;
+            const auto add = [&](TpgwMemoView* memo) {
+                memo->SetHeight(memo->CalcHeight());
+                top += memo->Height();
+                for (std::string& l : LaidLines(memo))
+                    lines.push_back(std::move(l));
+            };
+            if (c.first > 0) {
+                // From the widest memo the body holds down, while the page has room.
+                const int widest = static_cast<int>(body / 9.6);
+                for (int count = widest - (widest - c.first) % 2;
+                     count >= c.first && top + 17 < (paper.height - 2 * paper.margin) * kUnitsPerMm;
+                     count -= 2) {
+                    TpgwMemoView* memo = Memo(page, 0, top, count * 9.6, 17, line(count, ++seed));
+                    memo->SetGapX(0);
+                    memo->Font()->SetName(c.face);
+                    memo->Font()->SetSize(12);
+                    add(memo);
+                }
+            } else {
+                for (const int size : c.sizes)
+                    for (const int count : {19, 41, 64}) {
+                        TpgwMemoView* memo = Memo(page, 0, top, 800, 17, line(count, ++seed));
+                        memo->Font()->SetName(c.face);
+                        memo->Font()->SetSize(size);
+                        memo->SetWidth(memo->CalcWidth());
+                        add(memo);
+                    }
+            }
+            ASSERT_LT(top, (paper.height - 2 * paper.margin) * kUnitsPerMm) << c.face;
+            laid.push_back(lines);
+        }
+        const std::string pdf = ReaderPdf(*odt, "filled");
+        ASSERT_FALSE(pdf.empty());
+        ExpectLinesOnTheirPages(pdf, laid, true, [&cases](std::size_t p) {
+            return std::string(cases[p].face) + (cases[p].first > 0 ? " dot-matrix" : "");
+        });
+    }
 }
 
 // A table of many columns, each a width of its own (labels of varied widths either side of the
