@@ -143,6 +143,7 @@ class Page:
 
     def __init__(self, layout, raw):
         self.flat = (norm(layout), norm(raw))
+        self.cells = cells(layout)
         lines = [[w for w in map(norm, unicodedata.normalize("NFKC", line).split()) if w]
                  for line in layout.splitlines()]
         # Each line's words as one text, a word's end or start marked, so that a head ending a
@@ -340,14 +341,20 @@ def check_readers(folder, result, formats=READERS):
 TWICE_MIN = 6  # characters: a shorter line (a sign, a number) may well be another one's piece
 
 
+def cells(layout):
+    """The layout reading flat, texts side by side on a line kept apart: glued, the end of one
+    column's word and the start of the next column's read as a word of neither."""
+    return "".join("\0".join(norm(s) for s in segments(line)) for line in layout.splitlines())
+
+
 def twice(ours, theirs):
     """Our lines a reader prints more often than we do, on the same or a page beside it:
     (our page, line, times ours, times theirs). Our pages are layout text, a reader's Pages."""
     def near(flats, i):
         return "\0".join(flats[max(0, i - 1):i + 2])
 
-    ours_flat = [norm(page) for page in ours]
-    theirs_flat = [page.flat[0] for page in theirs]
+    ours_flat = [cells(page) for page in ours]
+    theirs_flat = [page.cells for page in theirs]
     seen = Counter(norm(seg) for page in ours for line in page.splitlines()
                    for seg in segments(line))
     out = []

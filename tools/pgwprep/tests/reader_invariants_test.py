@@ -62,6 +62,8 @@ class Matcher(unittest.TestCase):
              ["Sosida mitudasa nite"]),
             # what ours prints on each page, and short texts, may repeat
             ([ours[0] + "\n随机报表 页眉\n小计", ours[1]], []),
+            # columns side by side whose words glued would read as a line of ours
+            ([ours[0], ours[1] + "\nR0004  Sosida mi    tudasa nite"], []),
         ]
         for theirs, found in cases:
             with self.subTest(found=found):
