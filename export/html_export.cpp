@@ -758,15 +758,18 @@ namespace {
 // Row heights in whole pixels that add up to no more than the positions they run between:
 // each row rounded on its own let a page's rows outgrow the printed page by a pixel here and
 // there, and the browser's print pushed the page's last rows (its footer) onto a page of their
-// own. A row never gets less than a pixel; the rows after it give the pixel back.
+// own. A row never gets less than a pixel; the rows after it give the pixel back. The rows are
+// whole pixels from where the page's first starts, as the browser lays them from the printed
+// area's top: from the whole pixel below it, every row stood up to two pixels above ours.
 class RowHeights {
 public:
     long long Next(double top, double bottom) {
         if (!started_) {
-            end_ = static_cast<long long>(std::ceil(top - 1e-6));
+            origin_ = top;
+            end_ = 0;
             started_ = true;
         }
-        const long long end = static_cast<long long>(std::floor(bottom + 1e-6));
+        const long long end = static_cast<long long>(std::floor(bottom - origin_ + 1e-6));
         const long long height = std::max(end - end_, 1LL);
         end_ += height;
         return height;
@@ -776,6 +779,7 @@ public:
 
 private:
     bool started_ = false;
+    double origin_ = 0;
     long long end_ = 0;
 };
 
@@ -1124,6 +1128,50 @@ std::string keptBlanks(std::string_view escaped) {
     return out;
 }
 
+// How far a text cell's lines are moved down (up when negative) to stand where our PDF sets
+// them. Our PDF puts a line's baseline a pitch less a tenth of the size in points below the
+// top of its line, the first line the memo's vertical gap below its top, or the last as far
+// above its foot, whatever the face and the frame; its foot is a shadow's width (the frame's
+// own, drawn or not; the matrix keeps no other than the default) above the box's. The browser
+// centres the face's ascent and descent in its line and the lines in the cell's box inside its
+// borders: the baseline stood 2 to 5 pixels off ours, the more so the larger the size and the
+// gap. The shift holds for any number of lines, so that a memo whose lines the browser breaks
+// itself moves alike.
+double baselineShift(const TpgwIEMObject& object, bool frameAside) {
+    if (!object.Style) return 0;
+    static const double shadow = TpgwFrame().ShadowWidth();
+    const TpgwIEMStyle& style = *object.Style;
+    const double size = std::max(TpgwDrawText::LinePitch(style.Font.Size(), 0), 0.0);
+    const double pitch = cssLinePitch(style);
+    constexpr int kEm = 2048;
+    const TTextMetric& m =
+        TFontMeasurer::Get(FontFaceName(style.Font.Data()), style.Font.Style(), kEm)->Metrics();
+    const double ascent = size * m.Ascent / kEm, descent = size * m.Descent / kEm;
+    const double browser = (pitch + ascent - descent) / 2;
+    const double ours = pitch - 0.1 * std::clamp(style.Font.Size(), -TpgwDrawText::kMaxFontPoints,
+                                                 TpgwDrawText::kMaxFontPoints);
+    const long long border = frameAside ? 0 : borderWidth(style);
+    const double top = (style.FrameSides & FrameSide(ftTop)) ? static_cast<double>(border) : 0;
+    const double bottom =
+        (style.FrameSides & FrameSide(ftBottom)) ? static_cast<double>(border) : 0;
+    switch (style.VAlign) {
+    case vaCenter:
+        return ours - browser - (top - bottom + shadow) / 2;
+    case vaBottom:
+        return ours - browser - style.GapY + bottom - shadow;
+    case vaTop:
+        break;
+    }
+    return ours - browser + style.GapY - top;
+}
+
+// The content moved by the shift, out of the table's flow: the rows keep their heights.
+std::string shifted(std::string style, double shift) {
+    if (std::fabs(shift) < 0.05) return style;
+    return style + (style.empty() ? "" : "; ") + "position: relative; top: " +
+           FloatToFixedStr(shift, 2, '.') + "px";
+}
+
 } // namespace
 
 bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
@@ -1161,12 +1209,16 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         if (object->IsText && !parts.Blank)
             content = object->HTMLTags ? Trim(EscapeText(text, true))
                                        : keptBlanks(EscapeText(text, false));
+        const double shift = content.empty() ? 0 : baselineShift(*object, parts.FrameAside);
         // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
         if (object->HTMLTags && !content.empty())
-            s += R"~(<span style="white-space: normal">)~" + content + "</span>";
+            s += "<span style=\"" + shifted("white-space: normal", shift) + "\">" + content +
+                 "</span>";
         else if (const std::string box = textBox(*object, parts.FrameAside);
                  !box.empty() && !content.empty())
-            s += R"~(<div style=")~" + box + R"~(">)~" + content + "</div>";
+            s += "<div style=\"" + shifted(box, shift) + "\">" + content + "</div>";
+        else if (const std::string moved = shifted({}, shift); !moved.empty())
+            s += "<span style=\"" + moved + "\">" + content + "</span>";
         else
             s += content.empty() ? "&nbsp;" : content;
     } else {
@@ -1300,6 +1352,13 @@ void TpgwHTMLExport::writePrintStyle() {
     WriteLine("--></style>");
 }
 
+double TpgwHTMLExport::firstPageMargin() const {
+    // Each page of Multipage is a document of its own; otherwise only the first page's top
+    // lies at the top of a table.
+    if (papers_.empty() || (!multipage_ && papers_.size() != 1)) return -1;
+    return papers_.back().Top * 96 / 25.4;
+}
+
 void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
     out_ = &out;
     lines_.clear();
@@ -1317,6 +1376,15 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
 
     const bool cancellable = progress && !multipage_;
     RowHeights rowHeights;
+    if (const double margin = firstPageMargin();
+        margin >= 0 && m.GridHeight() > 1 && m.YPosition(0) > margin + 0.5) {
+        std::string cells = R"~(<tr style="height:)~" +
+                            num(rowHeights.Next(margin, m.YPosition(0))) + R"~(px">)~";
+        for (int c = 0; c + 1 < m.GridWidth(); ++c)
+            cells += "<td/>";
+        if (m.GridWidth() < 2) cells += "<td/>";
+        WriteLine(cells + "</tr>");
+    }
     int page = 0;
     const int lastRow = m.GridHeight() - 2;
     for (int r = 0; r <= lastRow; ++r) {
@@ -1425,6 +1493,14 @@ void TpgwHTMLExport::spoolPage() {
             item.Rest = std::move(parts.Rest);
         }
         page.Rows.push_back(std::move(row));
+    }
+    // The room between the paper's top margin and the first object: the browser's first page
+    // starts at the margin, and everything on it stood that much higher than on ours. The
+    // pages after keep it in the rows between the pages.
+    if (const double margin = firstPageMargin(); !page.Ys.empty() && page.Ys.front() > margin + 0.5) {
+        page.Ys.insert(page.Ys.begin(), margin);
+        page.Rows.insert(page.Rows.begin(),
+                         std::vector<THtmlBodySpool::Item>(static_cast<std::size_t>(columns)));
     }
     spool_->Write(page);
 }
