@@ -37,6 +37,7 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/jpeg_image.h"
+#include "platform/graphics/pen.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
 #include "report/line_view.h"
@@ -1018,7 +1019,7 @@ std::string textBox(const TpgwIEMObject& object, bool frameAside, bool* overflow
 // each row a few pixels down and the page's footer onto a printed page of its own: a frame
 // thicker than its cell is high or wide goes over the cell, centred on its edges as our pages
 // draw it. The rows under a cell may come out a pixel short of it, and each has a pixel at least.
-enum class FramePlace { InFlow, Centred, Inside };
+enum class FramePlace { InFlow, Centred, Inside, Drawn };
 
 FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
     if (!object.Style || object.Style->FrameSides == 0) return FramePlace::InFlow;
@@ -1026,6 +1027,11 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
         return std::max(static_cast<long long>(std::floor(size + 1e-6)) - 1, 1LL);
     };
     const TpgwIEMStyle& style = *object.Style;
+    // A box with nothing in it (a check box, an empty framed cell): its frame as ours, astride
+    // its edges in our dashes. The browser's border lay inside the cell, smaller by its width,
+    // with dots of its own (8 round ones on a 14-pixel box with a frame 3 wide, where ours
+    // has 10 square ones).
+    if (blank && style.FrameStyle != fsDouble) return FramePlace::Drawn;
     if (bordersAcross(style, ftTop, ftBottom) > room(object.Height) ||
         bordersAcross(style, ftLeft, ftRight) > room(object.Width))
         return FramePlace::Centred;
@@ -1049,6 +1055,64 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
     return overflows && fills && object.Memo.Count() * cssLinePitch(style) <= object.Height + 1e-6
                ? FramePlace::Inside
                : otherwise;
+}
+
+// A frame drawn as our PDF strokes it, over a cell as large as the object (width by height):
+// each side a strip the line's width wide centred on the cell's edge, in the dashes of the
+// screen's one-pixel pens at any width. All four sides in one style are one path from the top
+// left corner round to the right, its dashes running on round the corners, which its strips
+// take in; other sides are each a line of its own from its top or left end. The strips keep
+// their colour in a print without backgrounds.
+std::string drawnFrame(const TpgwIEMStyle& style, double width, double height) {
+    const double w = style.FrameWidth;
+    if (!(w > 0)) return {};
+    std::vector<int> dashes = style.FrameStyle == fsAltDot || style.FrameStyle == fsSquare
+                                  ? std::vector<int>{1, 1}
+                                  : StockPenDashes(FramePenStyle(style.FrameStyle));
+    int period = 0;
+    for (const int d : dashes)
+        period += d;
+    const std::string colour = ColorToHexRGB(style.FrameColor);
+    const auto px = [](double v) { return FloatToFixedStr(v, 2, '.') + "px"; };
+    // The strip's paint, the path's length at its start being start.
+    const auto paint = [&](const char* direction, double start) {
+        if (period <= 0) return "background-color: " + colour;
+        double at = -std::fmod(start, period);
+        if (at > 0) at -= period;
+        std::string stops;
+        for (std::size_t i = 0; i < dashes.size(); ++i) {
+            const std::string ink = i % 2 == 0 ? colour : std::string("transparent");
+            stops += ", " + ink + " " + px(at) + ", " + ink + " " + px(at + dashes[i]);
+            at += dashes[i];
+        }
+        return std::string("background-image: repeating-linear-gradient(") + direction + stops +
+               ")";
+    };
+    const auto strip = [&](const std::string& place, const std::string& background) {
+        return R"~(<div style="position: absolute; )~" + place +
+               "; pointer-events: none; -webkit-print-color-adjust: exact; "
+               "print-color-adjust: exact; " +
+               background + R"~("></div>)~";
+    };
+    const std::string half = px(-w / 2), line = px(w);
+    const bool closed = (style.FrameSides & ftAll) == ftAll;
+    const std::string along = closed ? half : std::string("0");
+    const std::string inner = closed ? px(w / 2) : std::string("0");
+    std::string s;
+    if (style.FrameSides & FrameSide(ftTop))
+        s += strip("left: " + along + "; right: " + along + "; top: " + half + "; height: " + line,
+                   paint("to right", closed ? -w / 2 : 0));
+    if (style.FrameSides & FrameSide(ftRight))
+        s += strip("top: " + inner + "; bottom: " + inner + "; right: " + half + "; width: " + line,
+                   paint("to bottom", closed ? width + w / 2 : 0));
+    if (style.FrameSides & FrameSide(ftBottom))
+        s += strip("left: " + along + "; right: " + along + "; bottom: " + half +
+                       "; height: " + line,
+                   closed ? paint("to left", width + height - w / 2) : paint("to right", 0));
+    if (style.FrameSides & FrameSide(ftLeft))
+        s += strip("top: " + inner + "; bottom: " + inner + "; left: " + half + "; width: " + line,
+                   closed ? paint("to top", 2 * width + height + w / 2) : paint("to bottom", 0));
+    return s;
 }
 
 // The frame of a cell whose frame is aside: its own box over the cell, each side centred on the
@@ -1190,7 +1254,10 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
 
     std::string& s = parts.Rest;
     s.clear();
-    if (parts.FrameAside) s += asideFrame(*object->Style, aside);
+    if (aside == FramePlace::Drawn)
+        s += drawnFrame(*object->Style, object->Width, object->Height);
+    else if (parts.FrameAside)
+        s += asideFrame(*object->Style, aside);
     // A link whose target could run code is left out; the content stays.
     std::string href;
     if (!object->URL.empty()) {
