@@ -1031,7 +1031,7 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
     // its edges in our dashes. The browser's border lay inside the cell, smaller by its width,
     // with dots of its own (8 round ones on a 14-pixel box with a frame 3 wide, where ours
     // has 10 square ones).
-    if (blank && style.FrameStyle != fsDouble) return FramePlace::Drawn;
+    if (blank && object.IsText && style.FrameStyle != fsDouble) return FramePlace::Drawn;
     if (bordersAcross(style, ftTop, ftBottom) > room(object.Height) ||
         bordersAcross(style, ftLeft, ftRight) > room(object.Width))
         return FramePlace::Centred;
@@ -1210,7 +1210,11 @@ double baselineShift(const TpgwIEMObject& object, bool frameAside) {
     constexpr int kEm = 2048;
     const TTextMetric& m =
         TFontMeasurer::Get(FontFaceName(style.Font.Data()), style.Font.Style(), kEm)->Metrics();
-    const double ascent = size * m.Ascent / kEm, descent = size * m.Descent / kEm;
+    // The browser's ascent and descent are whole pixels, a pixel of the ascent going to the
+    // descent where that was rounded down.
+    const double exactAscent = size * m.Ascent / kEm, exactDescent = size * m.Descent / kEm;
+    double ascent = std::round(exactAscent), descent = std::round(exactDescent);
+    if (descent < exactDescent && ascent >= 1) ++descent, --ascent;
     const double browser = (pitch + ascent - descent) / 2;
     const double ours = pitch - 0.1 * std::clamp(style.Font.Size(), -TpgwDrawText::kMaxFontPoints,
                                                  TpgwDrawText::kMaxFontPoints);
@@ -1268,6 +1272,13 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         href = linkAttribute(url);
     }
     const bool link = !href.empty();
+    // The text moved onto our baselines, the link inside as it was; lines in a box of their
+    // own move with it.
+    const bool plain = object->IsText && !parts.Blank && !object->HTMLTags;
+    const double shift = plain ? baselineShift(*object, parts.FrameAside) : 0;
+    const std::string box = plain ? textBox(*object, parts.FrameAside) : std::string();
+    const std::string moved = box.empty() ? shifted({}, shift) : std::string();
+    if (!moved.empty()) s += "<span style=\"" + moved + "\">";
     if (link) s += "<a href=\"" + href + "\">";
     if (object->IsText || !object->Image || !exportPictures_) {
         // Without picture files (a stream, or pictures off) a rotated memo or a diagonal line
@@ -1276,16 +1287,11 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         if (object->IsText && !parts.Blank)
             content = object->HTMLTags ? Trim(EscapeText(text, true))
                                        : keptBlanks(EscapeText(text, false));
-        const double shift = content.empty() ? 0 : baselineShift(*object, parts.FrameAside);
         // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
         if (object->HTMLTags && !content.empty())
-            s += "<span style=\"" + shifted("white-space: normal", shift) + "\">" + content +
-                 "</span>";
-        else if (const std::string box = textBox(*object, parts.FrameAside);
-                 !box.empty() && !content.empty())
-            s += "<div style=\"" + shifted(box, shift) + "\">" + content + "</div>";
-        else if (const std::string moved = shifted({}, shift); !moved.empty())
-            s += "<span style=\"" + moved + "\">" + content + "</span>";
+            s += R"~(<span style="white-space: normal">)~" + content + "</span>";
+        else if (!box.empty() && !content.empty())
+            s += R"~(<div style=")~" + shifted(box, shift) + R"~(">)~" + content + "</div>";
         else
             s += content.empty() ? "&nbsp;" : content;
     } else {
@@ -1307,6 +1313,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         ++pictureCounter_;
     }
     if (link) s += "</a>";
+    if (!moved.empty()) s += "</span>";
     s += "</td>";
     return true;
 }
@@ -1564,7 +1571,8 @@ void TpgwHTMLExport::spoolPage() {
     // The room between the paper's top margin and the first object: the browser's first page
     // starts at the margin, and everything on it stood that much higher than on ours. The
     // pages after keep it in the rows between the pages.
-    if (const double margin = firstPageMargin(); !page.Ys.empty() && page.Ys.front() > margin + 0.5) {
+    if (const double margin = firstPageMargin();
+        margin >= 0 && !page.Ys.empty() && page.Ys.front() > margin + 0.5) {
         page.Ys.insert(page.Ys.begin(), margin);
         page.Rows.insert(page.Rows.begin(),
                          std::vector<THtmlBodySpool::Item>(static_cast<std::size_t>(columns)));
