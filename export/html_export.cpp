@@ -37,6 +37,7 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/font_measurer.h"
 #include "platform/graphics/jpeg_image.h"
+#include "platform/graphics/pen.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/std_controls.h"
 #include "report/line_view.h"
@@ -759,15 +760,18 @@ namespace {
 // Row heights in whole pixels that add up to no more than the positions they run between:
 // each row rounded on its own let a page's rows outgrow the printed page by a pixel here and
 // there, and the browser's print pushed the page's last rows (its footer) onto a page of their
-// own. A row never gets less than a pixel; the rows after it give the pixel back.
+// own. A row never gets less than a pixel; the rows after it give the pixel back. The rows are
+// whole pixels from where the page's first starts, as the browser lays them from the printed
+// area's top: from the whole pixel below it, every row stood up to two pixels above ours.
 class RowHeights {
 public:
     long long Next(double top, double bottom) {
         if (!started_) {
-            end_ = static_cast<long long>(std::ceil(top - 1e-6));
+            origin_ = top;
+            end_ = 0;
             started_ = true;
         }
-        const long long end = static_cast<long long>(std::floor(bottom + 1e-6));
+        const long long end = static_cast<long long>(std::floor(bottom - origin_ + 1e-6));
         const long long height = std::max(end - end_, 1LL);
         end_ += height;
         return height;
@@ -777,6 +781,7 @@ public:
 
 private:
     bool started_ = false;
+    double origin_ = 0;
     long long end_ = 0;
 };
 
@@ -1015,7 +1020,7 @@ std::string textBox(const TpgwIEMObject& object, bool frameAside, bool* overflow
 // each row a few pixels down and the page's footer onto a printed page of its own: a frame
 // thicker than its cell is high or wide goes over the cell, centred on its edges as our pages
 // draw it. The rows under a cell may come out a pixel short of it, and each has a pixel at least.
-enum class FramePlace { InFlow, Centred, Inside };
+enum class FramePlace { InFlow, Centred, Inside, Drawn };
 
 FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
     if (!object.Style || object.Style->FrameSides == 0) return FramePlace::InFlow;
@@ -1023,6 +1028,11 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
         return std::max(static_cast<long long>(std::floor(size + 1e-6)) - 1, 1LL);
     };
     const TpgwIEMStyle& style = *object.Style;
+    // A box with nothing in it (a check box, an empty framed cell): its frame as ours, astride
+    // its edges in our dashes. The browser's border lay inside the cell, smaller by its width,
+    // with dots of its own (8 round ones on a 14-pixel box with a frame 3 wide, where ours
+    // has 10 square ones).
+    if (blank && object.IsText && style.FrameStyle != fsDouble) return FramePlace::Drawn;
     if (bordersAcross(style, ftTop, ftBottom) > room(object.Height) ||
         bordersAcross(style, ftLeft, ftRight) > room(object.Width))
         return FramePlace::Centred;
@@ -1046,6 +1056,64 @@ FramePlace frameAside(const TpgwIEMObject& object, bool blank) {
     return overflows && fills && object.Memo.Count() * cssLinePitch(style) <= object.Height + 1e-6
                ? FramePlace::Inside
                : otherwise;
+}
+
+// A frame drawn as our PDF strokes it, over a cell as large as the object (width by height):
+// each side a strip the line's width wide centred on the cell's edge, in the dashes of the
+// screen's one-pixel pens at any width. All four sides in one style are one path from the top
+// left corner round to the right, its dashes running on round the corners, which its strips
+// take in; other sides are each a line of its own from its top or left end. The strips keep
+// their colour in a print without backgrounds.
+std::string drawnFrame(const TpgwIEMStyle& style, double width, double height) {
+    const double w = style.FrameWidth;
+    if (!(w > 0)) return {};
+    std::vector<int> dashes = style.FrameStyle == fsAltDot || style.FrameStyle == fsSquare
+                                  ? std::vector<int>{1, 1}
+                                  : StockPenDashes(FramePenStyle(style.FrameStyle));
+    int period = 0;
+    for (const int d : dashes)
+        period += d;
+    const std::string colour = ColorToHexRGB(style.FrameColor);
+    const auto px = [](double v) { return FloatToFixedStr(v, 2, '.') + "px"; };
+    // The strip's paint, the path's length at its start being start.
+    const auto paint = [&](const char* direction, double start) {
+        if (period <= 0) return "background-color: " + colour;
+        double at = -std::fmod(start, period);
+        if (at > 0) at -= period;
+        std::string stops;
+        for (std::size_t i = 0; i < dashes.size(); ++i) {
+            const std::string ink = i % 2 == 0 ? colour : std::string("transparent");
+            stops += ", " + ink + " " + px(at) + ", " + ink + " " + px(at + dashes[i]);
+            at += dashes[i];
+        }
+        return std::string("background-image: repeating-linear-gradient(") + direction + stops +
+               ")";
+    };
+    const auto strip = [&](const std::string& place, const std::string& background) {
+        return R"~(<div style="position: absolute; )~" + place +
+               "; pointer-events: none; -webkit-print-color-adjust: exact; "
+               "print-color-adjust: exact; " +
+               background + R"~("></div>)~";
+    };
+    const std::string half = px(-w / 2), line = px(w);
+    const bool closed = (style.FrameSides & ftAll) == ftAll;
+    const std::string along = closed ? half : std::string("0");
+    const std::string inner = closed ? px(w / 2) : std::string("0");
+    std::string s;
+    if (style.FrameSides & FrameSide(ftTop))
+        s += strip("left: " + along + "; right: " + along + "; top: " + half + "; height: " + line,
+                   paint("to right", closed ? -w / 2 : 0));
+    if (style.FrameSides & FrameSide(ftRight))
+        s += strip("top: " + inner + "; bottom: " + inner + "; right: " + half + "; width: " + line,
+                   paint("to bottom", closed ? width + w / 2 : 0));
+    if (style.FrameSides & FrameSide(ftBottom))
+        s += strip("left: " + along + "; right: " + along + "; bottom: " + half +
+                       "; height: " + line,
+                   closed ? paint("to left", width + height - w / 2) : paint("to right", 0));
+    if (style.FrameSides & FrameSide(ftLeft))
+        s += strip("top: " + inner + "; bottom: " + inner + "; left: " + half + "; width: " + line,
+                   closed ? paint("to top", 2 * width + height + w / 2) : paint("to bottom", 0));
+    return s;
 }
 
 // The frame of a cell whose frame is aside: its own box over the cell, each side centred on the
@@ -1125,6 +1193,54 @@ std::string keptBlanks(std::string_view escaped) {
     return out;
 }
 
+// How far a text cell's lines are moved down (up when negative) to stand where our PDF sets
+// them. Our PDF puts a line's baseline a pitch less a tenth of the size in points below the
+// top of its line, the first line the memo's vertical gap below its top, or the last as far
+// above its foot, whatever the face and the frame; its foot is a shadow's width (the frame's
+// own, drawn or not; the matrix keeps no other than the default) above the box's. The browser
+// centres the face's ascent and descent in its line and the lines in the cell's box inside its
+// borders: the baseline stood 2 to 5 pixels off ours, the more so the larger the size and the
+// gap. The shift holds for any number of lines, so that a memo whose lines the browser breaks
+// itself moves alike.
+double baselineShift(const TpgwIEMObject& object, bool frameAside) {
+    if (!object.Style) return 0;
+    static const double shadow = TpgwFrame().ShadowWidth();
+    const TpgwIEMStyle& style = *object.Style;
+    const double size = std::max(TpgwDrawText::LinePitch(style.Font.Size(), 0), 0.0);
+    const double pitch = cssLinePitch(style);
+    constexpr int kEm = 2048;
+    const TTextMetric& m =
+        TFontMeasurer::Get(FontFaceName(style.Font.Data()), style.Font.Style(), kEm)->Metrics();
+    // The browser's ascent and descent are whole pixels, a pixel of the ascent going to the
+    // descent where that was rounded down.
+    const double exactAscent = size * m.Ascent / kEm, exactDescent = size * m.Descent / kEm;
+    double ascent = std::round(exactAscent), descent = std::round(exactDescent);
+    if (descent < exactDescent && ascent >= 1) ++descent, --ascent;
+    const double browser = (pitch + ascent - descent) / 2;
+    const double ours = pitch - 0.1 * std::clamp(style.Font.Size(), -TpgwDrawText::kMaxFontPoints,
+                                                 TpgwDrawText::kMaxFontPoints);
+    const long long border = frameAside ? 0 : borderWidth(style);
+    const double top = (style.FrameSides & FrameSide(ftTop)) ? static_cast<double>(border) : 0;
+    const double bottom =
+        (style.FrameSides & FrameSide(ftBottom)) ? static_cast<double>(border) : 0;
+    switch (style.VAlign) {
+    case vaCenter:
+        return ours - browser - (top - bottom + shadow) / 2;
+    case vaBottom:
+        return ours - browser - style.GapY + bottom - shadow;
+    case vaTop:
+        break;
+    }
+    return ours - browser + style.GapY - top;
+}
+
+// The content moved by the shift, out of the table's flow: the rows keep their heights.
+std::string shifted(std::string style, double shift) {
+    if (std::fabs(shift) < 0.05) return style;
+    return style + (style.empty() ? "" : "; ") + "position: relative; top: " +
+           FloatToFixedStr(shift, 2, '.') + "px";
+}
+
 } // namespace
 
 bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
@@ -1143,7 +1259,10 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
 
     std::string& s = parts.Rest;
     s.clear();
-    if (parts.FrameAside) s += asideFrame(*object->Style, aside);
+    if (aside == FramePlace::Drawn)
+        s += drawnFrame(*object->Style, object->Width, object->Height);
+    else if (parts.FrameAside)
+        s += asideFrame(*object->Style, aside);
     // A link whose target could run code is left out; the content stays.
     std::string href;
     if (!object->URL.empty()) {
@@ -1154,6 +1273,13 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         href = linkAttribute(url);
     }
     const bool link = !href.empty();
+    // The text moved onto our baselines, the link inside as it was; lines in a box of their
+    // own move with it.
+    const bool plain = object->IsText && !parts.Blank && !object->HTMLTags;
+    const double shift = plain ? baselineShift(*object, parts.FrameAside) : 0;
+    const std::string box = plain ? textBox(*object, parts.FrameAside) : std::string();
+    const std::string moved = box.empty() ? shifted({}, shift) : std::string();
+    if (!moved.empty()) s += "<span style=\"" + moved + "\">";
     if (link) s += "<a href=\"" + href + "\">";
     if (object->IsText || !object->Image || !exportPictures_) {
         // Without picture files (a stream, or pictures off) a rotated memo or a diagonal line
@@ -1165,9 +1291,8 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         // A memo with tags comes as its own text, unbroken: the browser breaks its lines.
         if (object->HTMLTags && !content.empty())
             s += R"~(<span style="white-space: normal">)~" + content + "</span>";
-        else if (const std::string box = textBox(*object, parts.FrameAside);
-                 !box.empty() && !content.empty())
-            s += R"~(<div style=")~" + box + R"~(">)~" + content + "</div>";
+        else if (!box.empty() && !content.empty())
+            s += R"~(<div style=")~" + shifted(box, shift) + R"~(">)~" + content + "</div>";
         else
             s += content.empty() ? "&nbsp;" : content;
     } else {
@@ -1189,6 +1314,7 @@ bool TpgwHTMLExport::cellParts(int index, CellParts& parts) {
         ++pictureCounter_;
     }
     if (link) s += "</a>";
+    if (!moved.empty()) s += "</span>";
     s += "</td>";
     return true;
 }
@@ -1301,6 +1427,13 @@ void TpgwHTMLExport::writePrintStyle() {
     WriteLine("--></style>");
 }
 
+double TpgwHTMLExport::firstPageMargin() const {
+    // Each page of Multipage is a document of its own; otherwise only the first page's top
+    // lies at the top of a table.
+    if (papers_.empty() || (!multipage_ && papers_.size() != 1)) return -1;
+    return papers_.back().Top * 96 / 25.4;
+}
+
 void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
     out_ = &out;
     lines_.clear();
@@ -1318,6 +1451,15 @@ void TpgwHTMLExport::WritePage(TStream& out, TpgwProgress* progress) {
 
     const bool cancellable = progress && !multipage_;
     RowHeights rowHeights;
+    if (const double margin = firstPageMargin();
+        margin >= 0 && m.GridHeight() > 1 && m.YPosition(0) > margin + 0.5) {
+        std::string cells = R"~(<tr style="height:)~" +
+                            num(rowHeights.Next(margin, m.YPosition(0))) + R"~(px">)~";
+        for (int c = 0; c + 1 < m.GridWidth(); ++c)
+            cells += "<td/>";
+        if (m.GridWidth() < 2) cells += "<td/>";
+        WriteLine(cells + "</tr>");
+    }
     int page = 0;
     const int lastRow = m.GridHeight() - 2;
     for (int r = 0; r <= lastRow; ++r) {
@@ -1426,6 +1568,15 @@ void TpgwHTMLExport::spoolPage() {
             item.Rest = std::move(parts.Rest);
         }
         page.Rows.push_back(std::move(row));
+    }
+    // The room between the paper's top margin and the first object: the browser's first page
+    // starts at the margin, and everything on it stood that much higher than on ours. The
+    // pages after keep it in the rows between the pages.
+    if (const double margin = firstPageMargin();
+        margin >= 0 && !page.Ys.empty() && page.Ys.front() > margin + 0.5) {
+        page.Ys.insert(page.Ys.begin(), margin);
+        page.Rows.insert(page.Rows.begin(),
+                         std::vector<THtmlBodySpool::Item>(static_cast<std::size_t>(columns)));
     }
     spool_->Write(page);
 }

@@ -220,6 +220,9 @@ private:
         double Left = 0, Top = 0, Right = 0, Bottom = 0;
     };
     std::vector<Paper> papers_;
+    // Where the paper's top margin ends on the page whose rows are written now, when they
+    // start a document's table; -1 otherwise.
+    double firstPageMargin() const;
     // The print style: the paper and its margins.
     void writePrintStyle();
     // Turned memos of overlay bands: a picture each, on its page over or under the rows, as a

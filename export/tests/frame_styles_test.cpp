@@ -1081,6 +1081,115 @@ TEST_F(FrameStyles, ReadersDrawTheOutlinesOfShapesAsOurs) {
     }
 }
 
+// Check boxes and empty framed boxes (a memo 14 and 40 units square, a rectangle 12 square) in
+// every frame style, 1 to 4 wide: the browser's print draws each where ours does and as large,
+// its frame astride the box's edges, with as much ink, and a dotted one with our dots. The
+// browser drew the border inside the box (14 units overall where ours is 17 with a frame 3
+// wide) in round dots of its own, 8 where ours has 10.
+TEST_F(FrameStyles, BrowserDrawsEachEmptyBoxsFrameAsOurs) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs them";
+    const TpgwFrameStyle styles[] = {fsSolid, fsDash,   fsDot,   fsDashDot,
+                                     fsDashDotDot, fsAltDot, fsSquare, fsDouble};
+    struct Box {
+        std::string what;
+        TpgwFrameStyle style;
+        int width;
+        double left, top, side;
+        bool picture; // a rectangle: the browser shows the picture of our drawing of it
+    };
+    std::vector<Box> boxes;
+    TpgwReportPage* page = NewPage(794, 1123, false, {10, 10, 10, 10});
+    double top = 60;
+    for (const TpgwFrameStyle style : styles) {
+        // From the paper's left margin: the browser's table starts there.
+        double left = 10 * 96 / 25.4;
+        for (int width = 1; width <= 4; ++width)
+            for (const int kind : {0, 1, 2}) {
+                const double side = kind == 0 ? 14 : kind == 1 ? 12 : 40;
+                TpgwView* view = nullptr;
+                if (kind == 1) {
+                    view = Shape(page, skRectangle);
+                    view->SetBounds(left, top, side, side);
+                } else {
+                    view = Memo(page, left, top, side, side, "");
+                    view->Frame()->SetTyp(ftAll);
+                }
+                view->Frame()->SetStyle(style);
+                view->Frame()->SetWidth(width);
+                boxes.push_back({std::string(kind == 1 ? "rectangle " : "memo ") +
+                                     std::to_string(static_cast<int>(side)) + ", style " +
+                                     std::to_string(style) + ", width " + std::to_string(width),
+                                 style, width, left, top, side, kind == 1});
+                left += side + 16;
+            }
+        top += 70;
+    }
+    // Below the boxes: a box's frame at the page's last row is cut at the printed page's end.
+    Memo(page, 10 * 96 / 25.4, top, 100, 20, "end");
+    TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+    TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+    TpgwHTMLExport html(TpgwCustomExportFilter::UnlistedTag{});
+    html.SetFileName(dir / "boxes.html");
+    Drive(html);
+    ASSERT_EQ(PrintHtmlToPdf(dir / "boxes.html", dir / "boxes.pdf"), "");
+    constexpr int kScale = 2;
+    const Printed ours = ReadPrint(dir / "ours.pdf", dir / "ours", 96 * kScale);
+    const Printed print = ReadPrint(dir / "boxes.pdf", dir / "boxes", 96 * kScale);
+    ASSERT_GT(print.Page.Width, 0);
+
+    struct Found {
+        int left = 0, top = 0, right = -1, bottom = -1;
+        double ink = 0;
+        int dots = 0; // the runs of ink along the box's top side
+    };
+    // The ink about the box, a few units round its place; on a frame's top side, its dots.
+    const auto find = [](const Darkness& page, const Box& box) {
+        Found f;
+        const int x0 = static_cast<int>((box.left - 8) * kScale);
+        const int y0 = static_cast<int>((box.top - 8) * kScale);
+        const int x1 = static_cast<int>((box.left + box.side + 8) * kScale);
+        const int y1 = static_cast<int>((box.top + box.side + 8) * kScale);
+        f.left = x1;
+        f.top = y1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (const double d = page.At(x, y); d >= 0.35) {
+                    f.left = std::min(f.left, x);
+                    f.top = std::min(f.top, y);
+                    f.right = std::max(f.right, x);
+                    f.bottom = std::max(f.bottom, y);
+                    f.ink += d;
+                }
+        // Along the middle of the top side's line.
+        const int middle = f.top + (box.width * kScale - 1) / 2;
+        if (f.right >= f.left) f.dots = page.Runs(f.left, middle, f.right, middle, false);
+        return f;
+    };
+    for (const Box& box : boxes) {
+        // Left open: the picture of a rectangle framed double 3 or 4 wide reaches 2 to 3 units
+        // past our PDF's outline on every side (our drawing of the shape, not the export).
+        if (box.picture && box.style == fsDouble && box.width >= 3) continue;
+        const Found want = find(ours.Page, box);
+        const Found got = find(print.Page, box);
+        ASSERT_GE(want.right, want.left) << box.what << ": not in our PDF";
+        if (got.right < got.left) {
+            ADD_FAILURE() << box.what << ": no ink in the browser's print";
+            continue;
+        }
+        // A unit and a half: the browser's rows and columns are whole pixels.
+        constexpr double kNear = 1.5 * kScale;
+        EXPECT_NEAR(got.left, want.left, kNear) << box.what << ": left";
+        EXPECT_NEAR(got.top, want.top, kNear) << box.what << ": top";
+        EXPECT_NEAR(got.right, want.right, kNear) << box.what << ": right";
+        EXPECT_NEAR(got.bottom, want.bottom, kNear) << box.what << ": bottom";
+        if (box.picture) continue; // its frame is our own drawing, its ink the picture's
+        EXPECT_NEAR(got.ink, want.ink, 0.4 * want.ink) << box.what << ": ink";
+        if (box.style == fsDot) EXPECT_NEAR(got.dots, want.dots, 1) << box.what << ": dots";
+    }
+}
+
 // A framed heading over a row of text, as a ledger's headings stand over its first row: each
 // frame style and width 1 to 4, framed all round, on its top, on its bottom, or on its left and
 // right, centred, and framed double as a ledger's amount caption set against its right side.

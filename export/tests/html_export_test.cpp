@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +27,7 @@
 #include "engine/tests/modal_steps.h"
 #include "export/export_formats.h"
 #include "export/markup_text.h"
+#include "export/pdf_export.h"
 #include "export/tests/export_test_helpers.h"
 #include "export/tests/page_export_fixture.h"
 #include "platform/core/exception.h"
@@ -507,8 +511,11 @@ TEST_F(HtmlExports, StylesRowsAndTitleAsWritten) {
                           "border-top-width: 0px;\r\n border-bottom-width: 2;\r\n text-align: "
                           "Center; vertical-align: Middle;\r\n}\r\n"))
         << html;
-    EXPECT_TRUE(Has(html, "<tr style=\"height:20px\">\r\n<td class=\"s0\">decorated</td><td "
-                          "rowspan=\"2\" class=\"s1\">framed</td>\r\n</tr>"))
+    // Each text moved onto our PDF's baselines.
+    EXPECT_TRUE(Has(html, "<tr style=\"height:20px\">\r\n<td class=\"s0\"><span style=\"position: "
+                          "relative; top: 3.64px\">decorated</span></td><td rowspan=\"2\" "
+                          "class=\"s1\"><span style=\"position: relative; top: "
+                          "1.14px\">framed</span></td>\r\n</tr>"))
         << html;
     EXPECT_TRUE(Has(html, "<tr style=\"height:1px\">\r\n<td/>\r\n</tr>\r\n</table>")) << html;
     EXPECT_EQ(Occurrences(html, "<table"), 1);
@@ -1669,11 +1676,15 @@ TEST_F(HtmlExports, FramesWiderThanTheirBoxIsTallStretchNoRowOfThePrint) {
          fsDouble, 2,
          "border-style: solid; border-color: #000000; border-width: 2.00px 0.00px 0.00px 0.00px"},
         {"Letter across, solid outlined squares", 279.4, 215.9, 12.7, 2, 15.6, kOutline, 10,
-         fsSolid, 3, "border-style: solid; border-color: #000000; border-width: 3px 0px 0px 0px"},
+         fsSolid, 3,
+         "top: -1.50px; height: 3.00px; pointer-events: none; -webkit-print-color-adjust: exact; "
+         "print-color-adjust: exact; background-color: #000000"},
         {"A4, double framed empty boxes", 210, 297, 10, 3, 17.2, kFramedMemo, 12, fsDouble, 3,
          "border-style: solid; border-color: #000000; border-width: 3.00px 3.00px 3.00px 3.00px"},
         {"B5, dotted rules", 176, 250, 15, 2, 16.4, kRule, 0, fsDot, 3,
-         "border-style: dotted; border-color: #000000; border-width: 3px 0px 0px 0px"},
+         "top: -1.50px; height: 3.00px; pointer-events: none; -webkit-print-color-adjust: exact; "
+         "print-color-adjust: exact; background-image: repeating-linear-gradient(to right, "
+         "#000000 0.00px, #000000 3.00px, transparent 3.00px, transparent 6.00px)"},
         {"A4 across, framed tiny texts", 297, 210, 10, 2, 21.5, kFramedText, 10, fsDash, 6,
          "border-style: dashed; border-color: #000000; border-width: 6px 6px 6px 6px"},
     };
@@ -1806,6 +1817,149 @@ TEST_F(HtmlExports, LongMemosKeepTheirLastLinesOnTheirPrintedPage) {
         RunToFile(dir / "r.html");
         ASSERT_EQ(report->Errors().Text(), "");
         ExpectBrowserPrintsEachPage(dir, expected, "");
+    }
+}
+
+// A page of a PDF as a reader shows it: its gray pixels at the resolution given and where
+// poppler puts each word (points).
+struct PrintedPage {
+    int Dpi = 0, Width = 0, Height = 0;
+    std::string Gray;
+    std::map<std::string, std::array<double, 4>> Words; // left, top, right, bottom
+    bool Inked(int x, int y) const {
+        return x >= 0 && y >= 0 && x < Width && y < Height &&
+               static_cast<unsigned char>(Gray[static_cast<std::size_t>(y) * Width + x]) < 128;
+    }
+    // The baseline of a word without descenders, in points from the page's top: the foot of the
+    // lowest row of its ink across the middle of its box. A frame line along the word, inked
+    // across that middle whole, is left out.
+    double Baseline(const std::string& word) const {
+        const auto found = Words.find(word);
+        if (found == Words.end()) return -1;
+        const auto& [l, t, r, b] = found->second;
+        const double k = Dpi / 72.0;
+        const int x0 = static_cast<int>((l + 0.2 * (r - l)) * k);
+        const int x1 = static_cast<int>((r - 0.2 * (r - l)) * k);
+        int foot = -1;
+        for (int y = static_cast<int>(t * k); y <= static_cast<int>(b * k); ++y) {
+            int inked = 0;
+            for (int x = x0; x <= x1; ++x)
+                inked += Inked(x, y) ? 1 : 0;
+            if (inked > 0 && inked < 0.9 * (x1 - x0 + 1)) foot = y;
+        }
+        return foot < 0 ? -1 : (foot + 1) / k;
+    }
+};
+
+PrintedPage ReadPrintedPage(const std::string& pdf, int page, int dpi, const std::string& stem) {
+    PrintedPage p;
+    p.Dpi = dpi;
+    const std::string n = std::to_string(page);
+    int status = -1;
+    RunTool("pdftoppm -r " + std::to_string(dpi) + " -f " + n + " -l " + n +
+                " -gray -singlefile '" + pdf + "' '" + stem + "'",
+            &status);
+    const std::string pgm = TempDir::ReadAll(stem + ".pgm");
+    int max = 0, consumed = 0;
+    if (status != 0 ||
+        std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &p.Width, &p.Height, &max, &consumed) != 3)
+        return p;
+    p.Gray = pgm.substr(static_cast<std::size_t>(consumed) + 1);
+    const std::string words = RunTool("pdftotext -f " + n + " -l " + n + " -bbox '" + pdf + "' -");
+    static const std::regex word(
+        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    for (auto it = std::sregex_iterator(words.begin(), words.end(), word);
+         it != std::sregex_iterator(); ++it)
+        p.Words[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                             std::stod((*it)[4])};
+    return p;
+}
+
+// Memos in four faces, sizes 8 to 16 points, aligned to the top, the middle and the foot, with
+// no vertical gap and with one of 3, plain on a first page and framed (all round, above,
+// below; 1 to 3 wide) on a second, under top margins of 10 to 20 mm with the first row 3.6 to
+// 20 units below: in the browser's print every line stands where our PDF sets it. The browser
+// started page 1 at the margin (the room above the first row lost), set no vertical gap, and
+// put the baseline by its own reckoning of the face: lines stood 2 to 20 points off ours.
+TEST_F(HtmlExports, BrowserPrintSetsEachLineOnOurPdfsBaseline) {
+    if (!HaveBrowser() || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        LUMETRA_MISSING_TOOL() << "chromium or poppler-utils is missing: scripts/setup --test "
+                                  "installs chromium and poppler-utils";
+    struct Case {
+        const char* what;
+        double widthMm, heightMm, topMm;
+        double first; // the first row below the top margin
+    };
+    const Case cases[] = {
+        {"A4, 10 mm, 20 below", 210, 297, 10, 20},
+        {"Letter, 12.7 mm, 7.3 below", 215.9, 279.4, 12.7, 7.3},
+        {"B5, 20.4 mm, 3.6 below", 176, 250, 20.4, 3.6},
+    };
+    const char* const faces[] = {"Arial", "宋体", "Times New Roman", "Courier New"};
+    const TpgwFrameTypes frames[] = {ftAll, FrameSide(ftTop), FrameSide(ftBottom)};
+    constexpr int kDpi = 288;
+    // The browser's rows are whole pixels, up to one above ours, and it sets a baseline to
+    // whole units of its own; a row of ink is read to a quarter point. Measured: -2.5 to +0.4.
+    constexpr double kNear = 2.75;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        const double px = 96 / 25.4;
+        std::map<std::string, std::string> words; // the word and what it shows
+        for (int p = 0; p < 2; ++p) {
+            TpgwReportPage* page =
+                NewPage(c.widthMm * px, c.heightMm * px, false, {10, 10, c.topMm, 10});
+            double top = c.topMm * px + c.first + 5 * p;
+            for (const char* face : faces)
+                for (const int size : {8, 11, 16}) {
+                    const double height = 24 + 2 * size;
+                    int column = 0;
+                    for (const TpgwVAlign align : {vaTop, vaCenter, vaBottom})
+                        for (const double gap : {0.0, 3.0}) {
+                            const std::string word = "mx" + std::to_string(words.size());
+                            TpgwMemoView* memo =
+                                Memo(page, 10 * px + 96 * column, top, 92, height, word);
+                            memo->Font()->SetName(face);
+                            memo->Font()->SetSize(size);
+                            memo->SetVAlign(align);
+                            memo->SetGapY(gap);
+                            std::string what = std::string(face) + " " + std::to_string(size) +
+                                               ", align " + std::to_string(align) + ", gap " +
+                                               std::to_string(static_cast<int>(gap));
+                            if (p == 1) {
+                                const int k = column % 3;
+                                memo->Frame()->SetTyp(frames[k]);
+                                memo->Frame()->SetWidth(k + 1);
+                                what += ", frame " + std::to_string(frames[k]) + " " +
+                                        std::to_string(k + 1) + " wide";
+                            }
+                            words[word] = "page " + std::to_string(p + 1) + ": " + what;
+                            ++column;
+                        }
+                    top += height + 6;
+                }
+        }
+        const TempDir dir;
+        TpgwPDFExport pdf(TpgwCustomExportFilter::UnlistedTag{});
+        TempDir::WriteAll(dir / "ours.pdf", Run(pdf));
+        RunToFile(dir / "r.html");
+        ASSERT_EQ(report->Errors().Text(), "");
+        ASSERT_EQ(PrintHtmlToPdf(dir / "r.html", dir / "r.pdf"), "");
+        for (int p = 1; p <= 2; ++p) {
+            const PrintedPage ours = ReadPrintedPage(dir / "ours.pdf", p, kDpi, dir / "ours");
+            const PrintedPage print = ReadPrintedPage(dir / "r.pdf", p, kDpi, dir / "print");
+            ASSERT_GT(print.Width, 0);
+            for (const auto& [word, what] : words) {
+                const double want = ours.Baseline(word);
+                if (want < 0) continue; // the other page's
+                const double got = print.Baseline(word);
+                if (got < 0) {
+                    ADD_FAILURE() << what << ": " << word << " is not on the browser's page";
+                    continue;
+                }
+                EXPECT_NEAR(got, want, kNear) << what << ": " << word;
+            }
+        }
     }
 }
 
